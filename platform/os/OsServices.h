@@ -1,0 +1,73 @@
+#pragma once
+// The operating-system services the game and the engine use, in the shape the game expects
+// of them (counter, tick clock, debugger output, message boxes, program file, files), over
+// POSIX and std::filesystem.
+//
+// Game paths use backslashes and were resolved without regard to letter case on the original
+// file system. ResolvePath maps such a path onto the host: separators become '/', and each
+// component that does not exist with its exact spelling is matched against the entries of its
+// folder without regard to ASCII case; when several entries match that way, the first in byte
+// order is taken. A path that begins with a backslash (or slash) is absolute (the program
+// directory is reported in that form by GetModuleFileName); a drive prefix ("c:") names the host's
+// root. Other paths are relative to the current directory. Empty components and "." are dropped;
+// ".." is kept. Components below the first missing one are kept as given, so that a file or folder
+// created through the result gets the caller's spelling. Thread-safe unless noted.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os
+{
+// High-resolution counter: ticks since an arbitrary start, and ticks per second. Both always succeed.
+bool QueryPerformanceCounter(int64_t* pTicks);
+bool QueryPerformanceFrequency(int64_t* pTicksPerSecond);
+// Milliseconds since an arbitrary start, wrapping at 2^32.
+uint32_t GetTickCount();
+void Sleep(uint32_t uiMilliseconds);
+uint32_t GetCurrentThreadId();
+
+// Debugger output: written to stderr and handed to the installed hook (the engine's log).
+void OutputDebugStringA(const char* pcText);
+using DebugOutputHook = std::function<void(const char*)>;
+// Replaces the hook (an empty function removes it); returns the previous one.
+DebugOutputHook SetDebugOutputHook(DebugOutputHook hook);
+
+// Message box: written to stderr as "caption: text" until a window layer takes over through
+// the hook; answers the hook's result, or kIdOk.
+constexpr int kIdOk = 1;
+constexpr unsigned kMbOk = 0x0;
+constexpr unsigned kMbIconError = 0x10;
+int MessageBoxA(void* pOwnerWindow, const char* pcText, const char* pcCaption, unsigned uiType);
+using MessageBoxHook = std::function<int(const char* pcText, const char* pcCaption, unsigned uiType)>;
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// The running program file's full path in game form (backslash separators, e.g.
+// "\\opt\\marova\\Marova"), cut to uiSize - 1 characters; answers the characters written
+// (0 when uiSize is 0). SetModuleFileNameOverride replaces the reported path (tests; an empty
+// text restores the real one).
+uint32_t GetModuleFileNameA(char* pcBuffer, uint32_t uiSize);
+void SetModuleFileNameOverride(const std::string& kGamePath);
+
+// Game path (backslashes or slashes, any letter case) to host path (see above); a trailing
+// separator is kept. Empty (or null) gives an empty text.
+std::string ResolvePath(const char* pcGamePath);
+// Host path to game form: '/' becomes '\\'.
+std::string ToGamePath(const std::string& kHostPath);
+
+// fopen over a resolved path (the text flag 't' of a mode is dropped). Write and append modes
+// create missing files in the resolved folder. A folder is not opened: null with errno EISDIR.
+FILE* FOpen(const char* pcGamePath, const char* pcMode);
+bool FileExists(const char* pcGamePath);
+bool DirectoryExists(const char* pcGamePath);
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool CreateDirectories(const char* pcGamePath);
+bool DeleteFileA(const char* pcGamePath);
+// Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> ListDirectory(const char* pcGamePath);
+
+// The user's data folder for the program's files (XDG data home + "/MarovaDovera"), in game form
+// with a trailing backslash; created on first use.
+std::string GetUserDataDir();
+}

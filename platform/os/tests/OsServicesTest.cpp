@@ -1,0 +1,294 @@
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A fresh folder per test holding a small tree of mixed-case names; the current directory is
+// restored afterwards.
+class OsFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string kTemplate = (fs::temp_directory_path() / "marova_os_XXXXXX").string();
+        ASSERT_NE(mkdtemp(kTemplate.data()), nullptr);
+        m_kRoot = kTemplate;
+        m_kOldCwd = fs::current_path();
+        WriteFile("ResSystem/FONT.INI", "font");
+        WriteFile("ResMenu/Icons/a.DDS", "icon");
+        WriteFile("dup/Font.ini", "upper");
+        WriteFile("dup/font.ini", "lower");
+        WriteFile("dup/fONT.INI", "mixed");
+        fs::create_directories(m_kRoot / "Empty");
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(m_kOldCwd);
+        std::error_code kError;
+        fs::remove_all(m_kRoot, kError);
+    }
+
+    void WriteFile(const std::string& kRelative, const std::string& kContent)
+    {
+        const fs::path kPath = m_kRoot / kRelative;
+        fs::create_directories(kPath.parent_path());
+        std::ofstream(kPath, std::ios::binary) << kContent;
+    }
+
+    std::string RootGame() const { return os::ToGamePath(m_kRoot.string()); }
+
+    fs::path m_kRoot;
+    fs::path m_kOldCwd;
+};
+
+std::string ReadAll(FILE* pFile)
+{
+    std::string kText;
+    char acChunk[64];
+    size_t uiRead;
+    while ((uiRead = std::fread(acChunk, 1, sizeof(acChunk), pFile)) > 0)
+        kText.append(acChunk, uiRead);
+    return kText;
+}
+}
+
+TEST_F(OsFilesTest, ResolvesRelativePathsWithoutRegardToCase)
+{
+    fs::current_path(m_kRoot);
+    struct Case
+    {
+        const char* pcGame;
+        const char* pcHost;
+    };
+    const Case akCases[] = {
+        {"ressystem\\FONT.INI", "ResSystem/FONT.INI"},
+        {"RESSYSTEM\\font.ini", "ResSystem/FONT.INI"},
+        {"ResMenu/icons\\A.dds", "ResMenu/Icons/a.DDS"},          // mixed separators
+        {"ResSystem\\\\font.ini", "ResSystem/FONT.INI"},          // doubled separator
+        {".\\ressystem\\font.ini", "ResSystem/FONT.INI"},
+        {"ressystem\\", "ResSystem/"},                            // trailing separator kept
+        {"ressystem\\New\\x.TXT", "ResSystem/New/x.TXT"},         // missing parts keep spelling
+        {"nothere\\ressystem", "nothere/ressystem"},              // nothing below a missing folder
+        {"dup\\font.ini", "dup/font.ini"},                        // exact spelling first
+        {"dup\\Font.ini", "dup/Font.ini"},
+        {"dup\\FONT.ini", "dup/Font.ini"},                        // several matches: first in byte order
+        {"empty\\..\\ressystem\\font.ini", "Empty/../ResSystem/FONT.INI"},
+        {"", ""},
+    };
+    for (const Case& kCase : akCases)
+        EXPECT_EQ(os::ResolvePath(kCase.pcGame), kCase.pcHost) << kCase.pcGame;
+    EXPECT_EQ(os::ResolvePath(nullptr), "");
+}
+
+TEST_F(OsFilesTest, ResolvesAbsoluteAndDrivePaths)
+{
+    const std::string kExpected = (m_kRoot / "ResSystem/FONT.INI").string();
+    EXPECT_EQ(os::ResolvePath((RootGame() + "\\ressystem\\font.ini").c_str()), kExpected);
+    EXPECT_EQ(os::ResolvePath((m_kRoot.string() + "/RESSYSTEM/Font.Ini").c_str()), kExpected);
+    // A drive names the host's root: "c:\tmp\..." is "/tmp/...".
+    EXPECT_EQ(os::ResolvePath(("c:" + RootGame() + "\\ressystem\\font.ini").c_str()), kExpected);
+    EXPECT_EQ(os::ResolvePath("\\"), "/");
+}
+
+TEST_F(OsFilesTest, ResolvesFromAnyWorkingDirectoryWhenAbsolute)
+{
+    fs::current_path(m_kRoot / "Empty");
+    FILE* pFile = os::FOpen((RootGame() + "\\RESSYSTEM\\font.ini").c_str(), "rb");
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(ReadAll(pFile), "font");
+    std::fclose(pFile);
+}
+
+TEST_F(OsFilesTest, OpensReadsAndWritesThroughResolvedFolders)
+{
+    fs::current_path(m_kRoot);
+    FILE* pRead = os::FOpen("ressystem\\font.ini", "rt");
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(ReadAll(pRead), "font");
+    std::fclose(pRead);
+
+    FILE* pWrite = os::FOpen("RESSYSTEM\\NewFile.txt", "wb");
+    ASSERT_NE(pWrite, nullptr);
+    std::fputs("written", pWrite);
+    std::fclose(pWrite);
+    // The file lands in the existing folder with the caller's spelling of its own name.
+    EXPECT_TRUE(fs::exists(m_kRoot / "ResSystem/NewFile.txt"));
+    EXPECT_FALSE(fs::exists(m_kRoot / "RESSYSTEM"));
+
+    FILE* pAppend = os::FOpen("ressystem\\newfile.TXT", "a");
+    ASSERT_NE(pAppend, nullptr);
+    std::fputs("+more", pAppend);
+    std::fclose(pAppend);
+    std::ifstream kIn(m_kRoot / "ResSystem/NewFile.txt");
+    std::string kContent((std::istreambuf_iterator<char>(kIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kContent, "written+more");
+
+    EXPECT_EQ(os::FOpen("ressystem\\missing.ini", "rb"), nullptr);
+    EXPECT_EQ(os::FOpen("ResSystem", "rb"), nullptr);  // a folder is not a file
+    EXPECT_EQ(os::FOpen("missingfolder\\x.txt", "w"), nullptr);
+    EXPECT_EQ(os::FOpen(nullptr, "r"), nullptr);
+    EXPECT_EQ(os::FOpen("", "r"), nullptr);
+}
+
+TEST_F(OsFilesTest, FileAndFolderQueries)
+{
+    fs::current_path(m_kRoot);
+    EXPECT_TRUE(os::FileExists("RESSYSTEM\\font.ini"));
+    EXPECT_FALSE(os::FileExists("ressystem"));
+    EXPECT_FALSE(os::FileExists("ressystem\\none.ini"));
+    EXPECT_TRUE(os::DirectoryExists("RESSYSTEM"));
+    EXPECT_TRUE(os::DirectoryExists("resmenu\\ICONS\\"));
+    EXPECT_FALSE(os::DirectoryExists("ressystem\\font.ini"));
+    EXPECT_FALSE(os::FileExists(nullptr));
+    EXPECT_FALSE(os::DirectoryExists(nullptr));
+
+    EXPECT_TRUE(os::CreateDirectories("ressystem\\Save\\Slot1"));
+    EXPECT_TRUE(fs::is_directory(m_kRoot / "ResSystem/Save/Slot1"));
+    EXPECT_TRUE(os::CreateDirectories("RESSYSTEM"));  // already there
+    EXPECT_FALSE(os::CreateDirectories("ressystem\\font.ini\\sub"));
+
+    EXPECT_EQ(os::ListDirectory("DUP"), (std::vector<std::string>{"Font.ini", "fONT.INI", "font.ini"}));
+    EXPECT_EQ(os::ListDirectory("ressystem"), (std::vector<std::string>{"FONT.INI", "Save"}));
+    EXPECT_TRUE(os::ListDirectory("nothere").empty());
+
+    EXPECT_FALSE(os::DeleteFileA("ressystem\\save"));  // folders are not deleted as files
+    EXPECT_TRUE(os::DeleteFileA("dup\\FONT.INI"));      // takes "Font.ini"
+    EXPECT_EQ(os::ListDirectory("dup"), (std::vector<std::string>{"fONT.INI", "font.ini"}));
+    EXPECT_FALSE(os::DeleteFileA("dup\\none"));
+}
+
+TEST_F(OsFilesTest, UserDataDirFollowsXdgAndHome)
+{
+    const char* pcOldXdg = std::getenv("XDG_DATA_HOME");
+    const char* pcOldHome = std::getenv("HOME");
+    const std::string kOldXdg = pcOldXdg ? pcOldXdg : "";
+    const std::string kOldHome = pcOldHome ? pcOldHome : "";
+
+    setenv("XDG_DATA_HOME", (m_kRoot / "xdg").c_str(), 1);
+    EXPECT_EQ(os::GetUserDataDir(), RootGame() + "\\xdg\\MarovaDovera\\");
+    EXPECT_TRUE(fs::is_directory(m_kRoot / "xdg/MarovaDovera"));
+
+    // A relative XDG data home is ignored; the home folder's ".local/share" is taken.
+    setenv("XDG_DATA_HOME", "relative/xdg", 1);
+    setenv("HOME", (m_kRoot / "home").c_str(), 1);
+    EXPECT_EQ(os::GetUserDataDir(), RootGame() + "\\home\\.local\\share\\MarovaDovera\\");
+    EXPECT_TRUE(fs::is_directory(m_kRoot / "home/.local/share/MarovaDovera"));
+
+    if (pcOldXdg)
+        setenv("XDG_DATA_HOME", kOldXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (pcOldHome)
+        setenv("HOME", kOldHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+TEST(OsModuleTest, ReportsTheProgramFileInGameForm)
+{
+    char acPath[1024];
+    const uint32_t uiLength = os::GetModuleFileNameA(acPath, sizeof(acPath));
+    ASSERT_GT(uiLength, 1u);
+    EXPECT_EQ(std::strlen(acPath), uiLength);
+    EXPECT_EQ(acPath[0], '\\');
+    EXPECT_EQ(std::strchr(acPath, '/'), nullptr);
+    const std::string kReal = fs::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(os::ResolvePath(acPath), kReal);
+    EXPECT_TRUE(os::FileExists(acPath));
+
+    char acShort[5];
+    EXPECT_EQ(os::GetModuleFileNameA(acShort, sizeof(acShort)), 4u);
+    EXPECT_EQ(std::string(acShort), std::string(acPath, 4));
+    EXPECT_EQ(os::GetModuleFileNameA(acShort, 0), 0u);
+    EXPECT_EQ(os::GetModuleFileNameA(nullptr, 10), 0u);
+}
+
+TEST(OsModuleTest, OverrideReplacesTheReportedPathUntilCleared)
+{
+    char acPath[260];
+    os::SetModuleFileNameOverride("\\games\\marova\\Marova");
+    EXPECT_EQ(os::GetModuleFileNameA(acPath, sizeof(acPath)), 20u);
+    EXPECT_STREQ(acPath, "\\games\\marova\\Marova");
+    os::SetModuleFileNameOverride("");
+    os::GetModuleFileNameA(acPath, sizeof(acPath));
+    EXPECT_EQ(os::ResolvePath(acPath), fs::read_symlink("/proc/self/exe").string());
+}
+
+TEST(OsDebugTest, DebugOutputReachesTheHook)
+{
+    std::vector<std::string> kSeen;
+    os::DebugOutputHook kOld = os::SetDebugOutputHook([&](const char* pcText) { kSeen.emplace_back(pcText); });
+    os::OutputDebugStringA("first\n");
+    os::OutputDebugStringA(nullptr);
+    os::OutputDebugStringA("second\n");
+    EXPECT_EQ(kSeen, (std::vector<std::string>{"first\n", "second\n"}));
+
+    // Replacing answers the previous hook; an empty hook stops the delivery.
+    os::DebugOutputHook kMine = os::SetDebugOutputHook(os::DebugOutputHook());
+    ASSERT_TRUE(kMine);
+    kMine("direct");
+    EXPECT_EQ(kSeen.back(), "direct");
+    os::OutputDebugStringA("unseen\n");
+    EXPECT_EQ(kSeen.size(), 3u);
+    os::SetDebugOutputHook(kOld);
+}
+
+TEST(OsDebugTest, MessageBoxAnswersTheHookOrOk)
+{
+    EXPECT_EQ(os::MessageBoxA(nullptr, "text", "caption", os::kMbOk), os::kIdOk);
+    std::string kCaption, kText;
+    unsigned uiType = 0;
+    os::SetMessageBoxHook([&](const char* pcText, const char* pcCaption, unsigned uiGivenType) {
+        kText = pcText;
+        kCaption = pcCaption;
+        uiType = uiGivenType;
+        return 7;
+    });
+    EXPECT_EQ(os::MessageBoxA(nullptr, "Cannot start", "Marova", os::kMbOk | os::kMbIconError), 7);
+    EXPECT_EQ(kText, "Cannot start");
+    EXPECT_EQ(kCaption, "Marova");
+    EXPECT_EQ(uiType, os::kMbIconError);
+    EXPECT_EQ(os::MessageBoxA(nullptr, nullptr, nullptr, 0), 7);
+    EXPECT_EQ(kText, "");
+    EXPECT_TRUE(os::SetMessageBoxHook(os::MessageBoxHook()));
+    EXPECT_EQ(os::MessageBoxA(nullptr, "text", "caption", os::kMbOk), os::kIdOk);
+}
+
+TEST(OsClockTest, CountersAreMonotonic)
+{
+    int64_t iFrequency = 0;
+    ASSERT_TRUE(os::QueryPerformanceFrequency(&iFrequency));
+    EXPECT_EQ(iFrequency, 1000000000);
+    EXPECT_FALSE(os::QueryPerformanceCounter(nullptr));
+
+    int64_t iPrevious = 0;
+    ASSERT_TRUE(os::QueryPerformanceCounter(&iPrevious));
+    for (int i = 0; i < 10000; ++i)
+    {
+        int64_t iNow = 0;
+        os::QueryPerformanceCounter(&iNow);
+        ASSERT_GE(iNow, iPrevious);
+        iPrevious = iNow;
+    }
+
+    int64_t iBefore = 0, iAfter = 0;
+    const uint32_t uiTickBefore = os::GetTickCount();
+    os::QueryPerformanceCounter(&iBefore);
+    os::Sleep(20);
+    os::QueryPerformanceCounter(&iAfter);
+    const uint32_t uiTickAfter = os::GetTickCount();
+    EXPECT_GE(iAfter - iBefore, 20 * 1000000);
+    EXPECT_GE(static_cast<uint32_t>(uiTickAfter - uiTickBefore), 19u);
+    EXPECT_NE(os::GetCurrentThreadId(), 0u);
+}
