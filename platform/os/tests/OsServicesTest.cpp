@@ -11,8 +11,6 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
 // A fresh folder per test holding a small tree of mixed-case names; the current directory is
 // restored afterwards.
 class OsFilesTest : public ::testing::Test
@@ -52,6 +50,8 @@ protected:
     fs::path m_kOldCwd;
 };
 
+namespace
+{
 std::string ReadAll(FILE* pFile)
 {
     std::string kText;
