@@ -1,0 +1,119 @@
+#pragma once
+// The login-server record: launcher token and launcher-mode switch, the addresses given on the
+// command line, the launcher hand-off enciphered again under the token, the login-server
+// address and port, the zone-server address, the account handle, the server clock and the
+// world list.
+//
+// One global record (Instance), built at program start with the default address and port and
+// empty buffers; Reset restores that state (tests). Main thread only. Every text setter copies
+// with bounds and refuses (false, field unchanged) a value that does not fit its field.
+#include <cstdint>
+#include <vector>
+
+// The built-in login-server address and port, used until the hand-off or the command line
+// gives others; a deployment replaces them here.
+constexpr char kDefaultLoginServerAddress[] = "127.0.0.1";
+constexpr int kDefaultLoginServerPort = 9010;
+
+class LoginServerInfo
+{
+public:
+    static constexpr int kTextBufferSize = 20480;
+    static constexpr int kAddressSize = 16;
+    static constexpr int kWorldNameSize = 16;
+    static constexpr int kWorldEntryWireSize = 18;
+
+    // One world of the world list: its name (16 bytes, zero-padded as received) and the byte
+    // that preceded and the byte that followed it on the wire.
+    struct WorldEntry
+    {
+        char acName[kWorldNameSize];
+        uint8_t ucFirstByte;
+        uint8_t ucLastByte;
+    };
+
+    struct LastChoice
+    {
+        uint16_t usValue = 0;
+        uint8_t aucBytes[3] = {};
+    };
+
+    LoginServerInfo();
+    // Frees the world list.
+    ~LoginServerInfo();
+    LoginServerInfo(const LoginServerInfo&) = delete;
+    LoginServerInfo& operator=(const LoginServerInfo&) = delete;
+
+    static LoginServerInfo& Instance();
+    // Back to the constructed state (default address and port, empty buffers, no worlds);
+    // the token buffer is wiped.
+    void Reset();
+
+    // World list from a world-list message payload: the count byte, then per world 18 bytes
+    // (one byte, the 16-byte name, one byte). Answers the position after the list; a payload
+    // shorter than 1 + 18 x count is dropped (logged; the previous list stays) and null answered.
+    // A count of 0 empties the list.
+    const uint8_t* SetWorldList(const uint8_t* pucPayload, int iLength);
+    int GetWorldCount() const { return m_ucWorldCount; }
+    const WorldEntry* GetWorld(int iIndex) const;
+
+    bool IsLauncherMode() const { return m_bLauncherMode; }
+    void SetLauncherMode(bool bOn) { m_bLauncherMode = bOn; }
+
+    // Launcher token: at most kTextBufferSize - 1 characters.
+    bool SetToken(const char* pcToken);
+    const char* GetToken() const { return m_acToken; }
+    // The whole "-vqk_server" value.
+    bool SetServerAddressCopy(const char* pcValue);
+    const char* GetServerAddressCopy() const { return m_acServerAddressCopy; }
+    // The hand-off plain text enciphered again under the token, as lowercase hex.
+    char* GetHandoffCipherBuffer() { return m_acHandoffCipher; }
+    const char* GetHandoffCipher() const { return m_acHandoffCipher; }
+    // The whole "-vqk_store" value.
+    bool SetStoreAddress(const char* pcValue);
+    const char* GetStoreAddress() const { return m_acStoreAddress; }
+
+    // Login-server address: a text of at most 15 characters (it stays terminated in its 16 bytes).
+    bool SetServerAddress(const char* pcAddress);
+    const char* GetServerAddress() const { return m_acServerAddress; }
+    void SetPort(int iPort) { m_iPort = iPort; }
+    int GetPort() const { return m_iPort; }
+
+    bool SetZoneServerAddress(const char* pcAddress);
+    const char* GetZoneServerAddress() const { return m_acZoneServerAddress; }
+    void SetZoneServerPort(int iPort) { m_iZoneServerPort = iPort; }
+    int GetZoneServerPort() const { return m_iZoneServerPort; }
+
+    void SetAccountHandle(int32_t iHandle) { m_iAccountHandle = iHandle; }
+    int32_t GetAccountHandle() const { return m_iAccountHandle; }
+    LastChoice& GetLastChoice() { return m_kLastChoice; }
+
+    // Server clock from the server-time message: hours, minutes, seconds, and the frame time
+    // at receipt; the time of day in seconds is hours x 3600 + minutes x 60 + seconds.
+    void SetServerTime(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, float fFrameTime);
+    uint8_t GetServerHours() const { return m_ucServerHours; }
+    uint8_t GetServerMinutes() const { return m_ucServerMinutes; }
+    uint8_t GetServerSeconds() const { return m_ucServerSeconds; }
+    float GetServerTimeOfDay() const { return m_fServerTimeOfDay; }
+    float GetServerTimeReceived() const { return m_fServerTimeReceived; }
+
+private:
+    bool m_bLauncherMode = false;
+    char m_acToken[kTextBufferSize];
+    char m_acServerAddressCopy[kTextBufferSize];
+    char m_acHandoffCipher[kTextBufferSize];
+    char m_acStoreAddress[kTextBufferSize];
+    char m_acServerAddress[kAddressSize];
+    int32_t m_iPort = kDefaultLoginServerPort;
+    char m_acZoneServerAddress[kAddressSize];
+    int32_t m_iZoneServerPort = 0;
+    uint8_t m_ucWorldCount = 0;
+    int32_t m_iAccountHandle = -1;
+    LastChoice m_kLastChoice;
+    uint8_t m_ucServerHours = 0;
+    uint8_t m_ucServerMinutes = 0;
+    uint8_t m_ucServerSeconds = 0;
+    float m_fServerTimeOfDay = 0.0f;
+    float m_fServerTimeReceived = 0.0f;
+    std::vector<WorldEntry> m_kWorlds;
+};

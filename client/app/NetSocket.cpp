@@ -1,0 +1,275 @@
+#include "client/app/NetSocket.h"
+
+#include <cstring>
+
+#include "client/app/ScrambleTable.h"
+#include "platform/os/OsServices.h"
+
+NetSocket::NetSocket() = default;
+
+NetSocket::~NetSocket()
+{
+    Close();
+}
+
+int NetSocket::Create()
+{
+    Close();
+    m_hSocket = net::socket(net::kAfInet, net::kSockStream, 0);
+    if (m_hSocket == net::kInvalidSocket)
+        return -1;
+    uint32_t uiNonBlocking = 1;
+    net::ioctlsocket(m_hSocket, net::kFionbio, &uiNonBlocking);
+    const int iNoDelay = 1;
+    net::setsockopt(m_hSocket, net::kIpProtoTcp, net::kTcpNoDelay, reinterpret_cast<const char*>(&iNoDelay), sizeof(iNoDelay));
+    const int iSendSize = 8192;
+    net::setsockopt(m_hSocket, net::kSolSocket, net::kSoSndBuf, reinterpret_cast<const char*>(&iSendSize), sizeof(iSendSize));
+    const int iReceiveSize = kBufferSize;
+    net::setsockopt(m_hSocket, net::kSolSocket, net::kSoRcvBuf, reinterpret_cast<const char*>(&iReceiveSize), sizeof(iReceiveSize));
+    return 0;
+}
+
+bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
+{
+    if (iPort < 1 || iPort > 65535)
+        return false;
+    if (!IsOpen())
+        Create();
+    if (!IsOpen())
+        return false;
+
+    const uint32_t uiStart = os::GetTickCount();
+    net::SockAddrIn kAddress;
+    kAddress.sin_addr[0] = a;
+    kAddress.sin_addr[1] = b;
+    kAddress.sin_addr[2] = c;
+    kAddress.sin_addr[3] = d;
+    kAddress.sin_port = net::HostToNetworkShort(static_cast<uint16_t>(iPort));
+    // The would-block answer is the normal case; the poll below decides.
+    net::connect(m_hSocket, &kAddress, sizeof(kAddress));
+
+    do
+    {
+        net::FdSet kRead;
+        net::FdSet kWrite;
+        net::FdSet kExcept;
+        net::FdZero(&kRead);
+        net::FdZero(&kWrite);
+        net::FdZero(&kExcept);
+        net::FdAdd(m_hSocket, &kRead);
+        net::FdAdd(m_hSocket, &kWrite);
+        net::FdAdd(m_hSocket, &kExcept);
+        const net::TimeVal kNoWait;
+        if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
+        {
+            m_iReceiveLength = 0;
+            m_iSendLength = 0;
+            return true;
+        }
+    } while (os::GetTickCount() - uiStart < kConnectTimeoutMs);
+    return false;
+}
+
+bool NetSocket::ParseDottedAddress(const char* pcAddress, uint8_t aucOut[4])
+{
+    if (!pcAddress)
+        return false;
+    const char* pc = pcAddress;
+    for (int iPart = 0; iPart < 4; ++iPart)
+    {
+        if (iPart > 0)
+        {
+            if (*pc != '.')
+                return false;
+            ++pc;
+        }
+        int iValue = 0;
+        int iDigits = 0;
+        while (*pc >= '0' && *pc <= '9')
+        {
+            if (++iDigits > 3)
+                return false;
+            iValue = iValue * 10 + (*pc - '0');
+            ++pc;
+        }
+        if (iDigits == 0 || iValue > 255)
+            return false;
+        aucOut[iPart] = static_cast<uint8_t>(iValue);
+    }
+    return *pc == '\0';
+}
+
+bool NetSocket::ConnectDotted(const char* pcAddress, int iPort)
+{
+    uint8_t aucAddress[4];
+    if (!ParseDottedAddress(pcAddress, aucAddress))
+    {
+        os::OutputDebugStringA("NetSocket: refused to connect to an address that is not a.b.c.d\n");
+        return false;
+    }
+    return Connect(aucAddress[0], aucAddress[1], aucAddress[2], aucAddress[3], iPort);
+}
+
+int NetSocket::Close()
+{
+    if (!IsOpen())
+        return -1;
+    if (net::shutdown(m_hSocket, net::kSdSend) != net::kSocketError)
+    {
+        net::FdSet kRead;
+        net::FdSet kExcept;
+        net::FdZero(&kRead);
+        net::FdZero(&kExcept);
+        net::FdAdd(m_hSocket, &kRead);
+        net::FdAdd(m_hSocket, &kExcept);
+        const net::TimeVal kWait{kCloseWaitSeconds, 0};
+        net::select(0, &kRead, nullptr, &kExcept, &kWait);
+    }
+    const int iResult = net::closesocket(m_hSocket);
+    m_hSocket = net::kInvalidSocket;
+    return iResult == net::kSocketError ? net::WSAGetLastError() : 0;
+}
+
+void NetSocket::SetScrambleSeed(int iSeed)
+{
+    m_usScrambleIndex = static_cast<uint16_t>(static_cast<uint16_t>(iSeed) % kScrambleTableSize);
+}
+
+void NetSocket::Scramble(uint8_t* pucBytes, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+    {
+        pucBytes[i] ^= kScrambleTable[m_usScrambleIndex];
+        ++m_usScrambleIndex;
+        if (m_usScrambleIndex > kScrambleTableSize - 1)
+            m_usScrambleIndex = 0;
+    }
+}
+
+bool NetSocket::WaitWritable(uint32_t uiTimeoutMs)
+{
+    if (!IsOpen())
+        return false;
+    net::FdSet kWrite;
+    net::FdSet kExcept;
+    net::FdZero(&kWrite);
+    net::FdZero(&kExcept);
+    net::FdAdd(m_hSocket, &kWrite);
+    net::FdAdd(m_hSocket, &kExcept);
+    const net::TimeVal kWait{static_cast<long>(uiTimeoutMs / 1000), static_cast<long>((uiTimeoutMs % 1000) * 1000)};
+    const int iReady = net::select(0, nullptr, &kWrite, &kExcept, &kWait);
+    return iReady > 0 && net::FdIsSet(m_hSocket, &kWrite);
+}
+
+bool NetSocket::QueuePacket(const void* pBody, int iLength)
+{
+    if (iLength == 0)
+        return true;
+    if (iLength < 0 || iLength > kMaxBodyLength || !pBody)
+        return false;
+
+    const uint32_t uiStart = os::GetTickCount();
+    while (m_iSendLength + iLength + 3 > kBufferSize)
+    {
+        const int32_t iQueuedBefore = m_iSendLength;
+        if (FlushSend() != 0)
+            return false;
+        if (m_iSendLength == iQueuedBefore)
+        {
+            // The system took nothing: wait for room rather than drop or reorder frames.
+            const uint32_t uiSpent = os::GetTickCount() - uiStart;
+            if (uiSpent >= kQueueWaitMs || !WaitWritable(kQueueWaitMs - uiSpent))
+                return false;
+        }
+    }
+
+    uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
+    int iPrefixSize = 1;
+    if (iLength <= 255)
+    {
+        pucFrame[0] = static_cast<uint8_t>(iLength);
+    }
+    else
+    {
+        pucFrame[0] = 0;
+        pucFrame[1] = static_cast<uint8_t>(iLength & 0xFF);
+        pucFrame[2] = static_cast<uint8_t>((iLength >> 8) & 0xFF);
+        iPrefixSize = 3;
+    }
+    std::memcpy(pucFrame + iPrefixSize, pBody, static_cast<size_t>(iLength));
+    Scramble(pucFrame + iPrefixSize, iLength);
+    m_iSendLength += iPrefixSize + iLength;
+    return true;
+}
+
+int NetSocket::FlushSend()
+{
+    while (m_iSendLength > 0)
+    {
+        const int iSent = net::send(m_hSocket, reinterpret_cast<const char*>(m_aucSendBuffer), m_iSendLength, 0);
+        if (iSent == net::kSocketError)
+        {
+            // A full system buffer is no failure: the bytes wait for the next flush.
+            return net::WSAGetLastError() == net::kWsaEWouldBlock ? 0 : 1;
+        }
+        if (iSent <= 0)
+            return 0;
+        // Keep the unsent tail at the front, in order.
+        std::memmove(m_aucSendBuffer, m_aucSendBuffer + iSent, static_cast<size_t>(m_iSendLength - iSent));
+        m_iSendLength -= iSent;
+    }
+    return 0;
+}
+
+int NetSocket::ExtractPacket(uint8_t* pucDest)
+{
+    if (m_iReceiveLength == 3 && m_aucReceiveBuffer[0] == 2)
+    {
+        pucDest[0] = m_aucReceiveBuffer[1];
+        pucDest[1] = m_aucReceiveBuffer[2];
+        m_iReceiveLength = 0;
+        return 2;
+    }
+    if (m_iReceiveLength <= 3)
+        return 0;
+
+    int iLength = m_aucReceiveBuffer[0];
+    int iPrefixSize = 1;
+    if (iLength == 0)
+    {
+        iLength = m_aucReceiveBuffer[1] | (m_aucReceiveBuffer[2] << 8);
+        iPrefixSize = 3;
+    }
+    const int iFrameSize = iPrefixSize + iLength;
+    if (m_iReceiveLength < iFrameSize)
+        return 0;
+    std::memcpy(pucDest, m_aucReceiveBuffer + iPrefixSize, static_cast<size_t>(iLength));
+    std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + iFrameSize, static_cast<size_t>(m_iReceiveLength - iFrameSize));
+    m_iReceiveLength -= iFrameSize;
+    return iLength;
+}
+
+int NetSocket::Receive(uint8_t* pucDest)
+{
+    const int iCut = ExtractPacket(pucDest);
+    if (iCut > 0)
+        return iCut;
+
+    const int iFree = kBufferSize - m_iReceiveLength;
+    const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveLength), iFree, 0);
+    if (iRead == net::kSocketError)
+    {
+        if (net::WSAGetLastError() == net::kWsaEWouldBlock)
+            return 0;
+        Close();
+        return -1;
+    }
+    if (iRead == 0)
+    {
+        // The peer closed, or a frame longer than the buffer filled it: the stream cannot go on.
+        Close();
+        return -1;
+    }
+    m_iReceiveLength += iRead;
+    return ExtractPacket(pucDest);
+}

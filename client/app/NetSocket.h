@@ -1,0 +1,92 @@
+#pragma once
+// The transport under every network session: one non-blocking IPv4 TCP socket with a 32768-byte
+// send buffer and a 32768-byte receive buffer.
+//
+// Wire format, both directions: a prefix, then the body. Bodies of 1..255 bytes take a one-byte
+// prefix (the length); longer bodies take byte 0 followed by the length as unsigned 16-bit
+// little-endian. Outgoing bodies are scrambled with a running index into kScrambleTable; the
+// prefix never is; incoming bodies are plain. Frames collect in the send buffer until
+// FlushSend; whatever a send leaves over stays queued, in order, for the next flush.
+//
+// Main thread only. Nothing waits except Connect (up to 5 s), Close (up to 10 s) and a
+// QueuePacket that finds the system's send buffer full (up to 5 s, see there).
+#include <cstdint>
+
+#include "platform/net/SocketApi.h"
+
+class NetSocket
+{
+public:
+    static constexpr int kBufferSize = 32768;
+    // The largest body that fits the send buffer with its three-byte prefix.
+    static constexpr int kMaxBodyLength = kBufferSize - 3;
+    static constexpr uint32_t kConnectTimeoutMs = 5000;
+    static constexpr long kCloseWaitSeconds = 10;
+    static constexpr uint32_t kQueueWaitMs = 5000;
+
+    // Socket invalid, both buffers empty, scramble index 0 (a connection's seed sets it).
+    NetSocket();
+    // Closes the socket.
+    ~NetSocket();
+    NetSocket(const NetSocket&) = delete;
+    NetSocket& operator=(const NetSocket&) = delete;
+
+    // Closes any open socket, then opens a fresh non-blocking stream socket with TCP_NODELAY,
+    // an 8192-byte system send buffer and a 32768-byte system receive buffer.
+    // Answers 0, or -1 when no socket could be made.
+    int Create();
+    // Connects to a.b.c.d:iPort (creating the socket when there is none), polling without
+    // sleeping until the socket is writable or 5 s have passed. On success both buffers are
+    // emptied. A port outside 1..65535 is refused. On failure the socket stays open.
+    bool Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort);
+    // The same for a dotted address text; refused (false, nothing attempted) unless the text is
+    // exactly four decimal numbers 0..255 separated by dots.
+    bool ConnectDotted(const char* pcAddress, int iPort);
+    // Shuts the sending direction, waits once (up to 10 s) for the peer to answer or fail, and
+    // closes. Answers 0 or the close error; -1 when already closed.
+    int Close();
+
+    // Frames and scrambles one body into the send buffer (n = 0: nothing, true). A body over
+    // kMaxBodyLength, or a negative length, is refused with false and nothing queued. When the
+    // frame would not fit, the queued bytes are sent first; while the system accepts none of
+    // them, the socket is awaited for writability up to kQueueWaitMs. False (nothing queued)
+    // when sending fails or room does not come in time.
+    bool QueuePacket(const void* pBody, int iLength);
+    // Sends the queued bytes: 0 when all left or the rest stays queued for the next flush
+    // (the system took only part of them or none right now), 1 on a socket error (the queued
+    // bytes are kept). 0 when nothing is queued.
+    int FlushSend();
+    // One cut message copied to pucDest (at least kBufferSize bytes): its length (> 0); 0 when
+    // no complete message is there yet; -1 when the connection failed or the peer closed it
+    // (the socket is then closed).
+    int Receive(uint8_t* pucDest);
+
+    // Scramble index = seed (as unsigned 16-bit) mod 499.
+    void SetScrambleSeed(int iSeed);
+    // XORs each byte with the table byte at the running index, which advances and wraps after
+    // 498; the index runs on across frames and flushes.
+    void Scramble(uint8_t* pucBytes, int iCount);
+
+    // Parses "a.b.c.d" (four decimal numbers 0..255, one to three digits each, nothing else)
+    // into aucOut; false leaves aucOut unspecified.
+    static bool ParseDottedAddress(const char* pcAddress, uint8_t aucOut[4]);
+
+    bool IsOpen() const { return m_hSocket != net::kInvalidSocket; }
+    uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
+    int GetSendLength() const { return m_iSendLength; }
+    int GetReceiveLength() const { return m_iReceiveLength; }
+
+private:
+    // Cuts one complete message from the receive buffer into pucDest: its length, or 0 (none, or
+    // a zero-length frame that was consumed).
+    int ExtractPacket(uint8_t* pucDest);
+    // Waits up to the given time for the socket to take bytes; false on time-out or failure.
+    bool WaitWritable(uint32_t uiTimeoutMs);
+
+    uint16_t m_usScrambleIndex = 0;
+    net::Socket m_hSocket = net::kInvalidSocket;
+    uint8_t m_aucSendBuffer[kBufferSize];
+    int32_t m_iSendLength = 0;
+    uint8_t m_aucReceiveBuffer[kBufferSize];
+    int32_t m_iReceiveLength = 0;
+};
