@@ -1,0 +1,202 @@
+#include "client/data/DataTable.h"
+
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTableBytes.h"
+#include "client/data/TableScrambleKey.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace
+{
+// Closes the file on every path out of Load.
+struct TableFileCloser
+{
+    void operator()(FILE* pFile) const { std::fclose(pFile); }
+};
+using TableFilePtr = std::unique_ptr<FILE, TableFileCloser>;
+
+// The file's length, or -1 when it cannot be measured or does not fit the 32-bit size field.
+int64_t MeasureTableFile(FILE* pFile)
+{
+    if (std::fseek(pFile, 0, SEEK_END) != 0)
+        return -1;
+    const long lLength = std::ftell(pFile);
+    if (lLength < 0 || static_cast<unsigned long>(lLength) > UINT32_MAX ||
+        std::fseek(pFile, 0, SEEK_SET) != 0)
+        return -1;
+    return lLength;
+}
+}
+
+DataTable::DataTable() = default;
+
+DataTable::~DataTable()
+{
+    FreeAll();
+}
+
+bool DataTable::Load(const char* pcPath)
+{
+    if (pcPath == nullptr)
+        return false;
+    TableFilePtr pFile(os::FOpen(pcPath, "rb"));
+    if (!pFile)
+        return false;
+    const int64_t iLength = MeasureTableFile(pFile.get());
+    if (iLength < 0)
+        return false;
+
+    m_uiFileSize = static_cast<uint32_t>(iLength);
+    if (m_uiBufferCapacity < m_uiFileSize || !m_pucImage)
+    {
+        FreeFile();
+        // One byte at least, so that an empty file still has an image to fail on.
+        m_pucImage.reset(new (std::nothrow) uint8_t[m_uiFileSize > 0 ? m_uiFileSize : 1]);
+        if (!m_pucImage)
+            return false;
+        m_uiBufferCapacity = m_uiFileSize;
+    }
+
+    const size_t uiRead = m_uiFileSize > 0 ? std::fread(m_pucImage.get(), 1, m_uiFileSize, pFile.get()) : 0;
+    pFile.reset();
+    if (uiRead != m_uiFileSize || m_uiFileSize < kHeaderSize)
+    {
+        FreeFile();
+        return false;
+    }
+
+    if (ReadTableU32(m_pucImage.get() + kScrambleFlagOffset) != 0)
+        Unscramble(m_pucImage.get() + kScrambledRegionOffset, m_uiFileSize - kScrambledRegionOffset);
+
+    if (!IndexRows())
+    {
+        FreeFile();
+        return false;
+    }
+
+    const std::string kDigest = ComputeMd5Text(m_pucImage.get(), m_uiFileSize);
+    if (kDigest.size() != kDigestLength)
+    {
+        FreeFile();
+        return false;
+    }
+    std::memcpy(m_acDigest, kDigest.data(), kDigestLength);
+    return DataFileChecksums::GetInstance().Store(pcPath, m_acDigest);
+}
+
+bool DataTable::IndexRows()
+{
+    const uint8_t* pucImage = m_pucImage.get();
+    const uint64_t ulColumnCount = ReadTableU32(pucImage + kColumnCountOffset);
+    const uint64_t ulFirstRowOffset = kHeaderSize + kColumnDescriptorSize * ulColumnCount;
+    if (ulFirstRowOffset > m_uiFileSize)
+        return false;
+    const uint32_t uiRowCount = ReadTableU32(pucImage + kRowCountOffset);
+    // Every row takes two bytes at least: a larger count cannot be true, and must not size the
+    // row array.
+    if (uiRowCount > (m_uiFileSize - ulFirstRowOffset) / 2)
+        return false;
+
+    if (m_uiRowArrayCapacity < uiRowCount || !m_ppucRows)
+    {
+        m_ppucRows.reset();
+        m_uiRowArrayCapacity = 0;
+        m_ppucRows.reset(new (std::nothrow) const uint8_t*[uiRowCount > 0 ? uiRowCount : 1]);
+        if (!m_ppucRows)
+            return false;
+        m_uiRowArrayCapacity = uiRowCount;
+    }
+
+    m_pucFirstRow = pucImage + ulFirstRowOffset;
+    uint64_t ulPosition = ulFirstRowOffset;
+    for (uint32_t i = 0; i < uiRowCount; ++i)
+    {
+        if (ulPosition + 2 > m_uiFileSize)
+            return false;
+        const uint16_t usLength = ReadTableU16(pucImage + ulPosition);
+        if (usLength < 2 || ulPosition + usLength > m_uiFileSize)
+            return false;
+        m_ppucRows[i] = pucImage + ulPosition + 2;
+        ulPosition += usLength;
+    }
+    m_uiRowCount = uiRowCount;
+    return true;
+}
+
+bool DataTable::LoadChecked(const char* pcPath, uint32_t uiLayoutId, uint32_t uiRowLength)
+{
+    if (!Load(pcPath))
+        return false;
+    const uint32_t uiHeaderRowLength = GetHeaderRowLength();
+    if (GetLayoutId() != uiLayoutId || uiHeaderRowLength < 2 || uiHeaderRowLength - 2 != uiRowLength)
+        return false;
+    for (uint32_t i = 0; i < m_uiRowCount; ++i)
+    {
+        if (GetRowLength(i) < uiRowLength)
+            return false;
+    }
+    return true;
+}
+
+const uint8_t* DataTable::GetRow(uint32_t uiIndex) const
+{
+    if (!m_pucImage || uiIndex >= m_uiRowCount)
+        return nullptr;
+    return m_ppucRows[uiIndex];
+}
+
+uint32_t DataTable::GetRowLength(uint32_t uiIndex) const
+{
+    const uint8_t* pucRow = GetRow(uiIndex);
+    return pucRow ? ReadTableU16(pucRow - 2) - 2u : 0;
+}
+
+uint32_t DataTable::GetRowCount() const
+{
+    return m_pucImage ? m_uiRowCount : 0;
+}
+
+const uint8_t* DataTable::GetHeader() const
+{
+    return m_pucImage.get();
+}
+
+uint32_t DataTable::GetLayoutId() const
+{
+    return m_pucImage ? ReadTableU32(m_pucImage.get()) : 0;
+}
+
+uint32_t DataTable::GetHeaderRowLength() const
+{
+    return m_pucImage ? ReadTableU32(m_pucImage.get() + kRowLengthOffset) : 0;
+}
+
+void DataTable::FreeFile()
+{
+    m_pucImage.reset();
+    m_uiBufferCapacity = 0;
+    m_pucFirstRow = nullptr;
+    m_uiRowCount = 0;
+}
+
+void DataTable::FreeAll()
+{
+    FreeFile();
+    m_ppucRows.reset();
+    m_uiRowArrayCapacity = 0;
+}
+
+void DataTable::Unscramble(uint8_t* pucRegion, uint32_t uiLength)
+{
+    uint8_t ucKey = static_cast<uint8_t>(uiLength & 0xFF);
+    for (uint32_t i = uiLength; i-- > 0;)
+    {
+        pucRegion[i] ^= ucKey;
+        ucKey = static_cast<uint8_t>(static_cast<uint8_t>(i * kTableScrambleKey.m_ucPositionFactor) ^
+                                     static_cast<uint8_t>(ucKey * kTableScrambleKey.m_ucKeyFactor +
+                                                          kTableScrambleKey.m_ucKeyAddend));
+    }
+}
