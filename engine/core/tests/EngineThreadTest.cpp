@@ -1,0 +1,89 @@
+#include "engine/core/EngineThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+// Waits up to five seconds for the condition.
+template <typename Condition>
+bool EventuallyTrue(Condition kCondition)
+{
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!kCondition())
+    {
+        if (std::chrono::steady_clock::now() > kDeadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+}
+
+TEST(EngineThreadTest, WithoutAThreadSuspendAnswersMinusOne)
+{
+    EngineThread kThread;
+    EXPECT_EQ(kThread.Suspend(), -1);
+    EXPECT_EQ(kThread.Resume(), -1);
+    EXPECT_FALSE(kThread.IsSuspended());
+    EXPECT_FALSE(kThread.Join());
+    EXPECT_FALSE(kThread.Start(EngineThread::ThreadBody()));
+}
+
+TEST(EngineThreadTest, SuspendStopsTheBodyAtItsNextWaitPoint)
+{
+    std::atomic<bool> bStop{false};
+    std::atomic<uint64_t> ulSteps{0};
+    EngineThread kThread;
+    ASSERT_TRUE(kThread.Start([&](EngineThread& kSelf) {
+        while (!bStop)
+        {
+            kSelf.WaitWhileSuspended();
+            ++ulSteps;
+        }
+    }));
+    EXPECT_FALSE(kThread.Start([](EngineThread&) {}));
+    ASSERT_TRUE(EventuallyTrue([&] { return ulSteps > 0; }));
+
+    EXPECT_EQ(kThread.Suspend(), 0);
+    EXPECT_EQ(kThread.Suspend(), 1);
+    EXPECT_TRUE(kThread.IsSuspended());
+    EXPECT_EQ(kThread.GetSuspendCount(), 2u);
+
+    // At most one step finishes after the suspension; then the count stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t ulParked = ulSteps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ulSteps, ulParked);
+
+    EXPECT_EQ(kThread.Resume(), 2);
+    EXPECT_TRUE(kThread.IsSuspended());
+    EXPECT_EQ(kThread.Resume(), 1);
+    EXPECT_FALSE(kThread.IsSuspended());
+    EXPECT_TRUE(EventuallyTrue([&] { return ulSteps > ulParked; }));
+    EXPECT_EQ(kThread.Resume(), 0);
+
+    bStop = true;
+    EXPECT_TRUE(kThread.Join());
+    EXPECT_EQ(kThread.Suspend(), -1);
+}
+
+TEST(EngineThreadTest, DestroyingASuspendedThreadResumesAndJoinsIt)
+{
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bFinished{false};
+    {
+        EngineThread kThread;
+        ASSERT_TRUE(kThread.Start([&](EngineThread& kSelf) {
+            while (!bStop)
+                kSelf.WaitWhileSuspended();
+            bFinished = true;
+        }));
+        kThread.Suspend();
+        bStop = true;
+    }
+    EXPECT_TRUE(bFinished);
+}
