@@ -94,11 +94,12 @@ std::string HomeFolder()
     const char* pcHome = std::getenv("HOME");
     if (pcHome != nullptr && pcHome[0] == '/')
         return pcHome;
-    if (const passwd* pEntry = getpwuid(getuid()))
-    {
-        if (pEntry->pw_dir != nullptr)
-            return pEntry->pw_dir;
-    }
+    passwd kEntry{};
+    passwd* pEntry = nullptr;
+    std::vector<char> kStorage(16384);
+    if (getpwuid_r(getuid(), &kEntry, kStorage.data(), kStorage.size(), &pEntry) == 0 && pEntry != nullptr &&
+        pEntry->pw_dir != nullptr && pEntry->pw_dir[0] == '/')
+        return pEntry->pw_dir;
     return "/tmp";
 }
 }
