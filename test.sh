@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the build needs (when missing), builds the test configuration with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source ./scripts/setup.sh
+
+marova_install_packages
+build_dir=${MAROVA_TEST_BUILD_DIR:-build/test}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=ON
+cmake --build "$build_dir" -j "$(nproc)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
