@@ -11,9 +11,10 @@
 #include <random>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace
 {
-namespace fs = std::filesystem;
 
 std::vector<unsigned char> FilePattern(size_t n)
 {
@@ -21,6 +22,7 @@ std::vector<unsigned char> FilePattern(size_t n)
     for (size_t i = 0; i < n; ++i)
         k[i] = static_cast<unsigned char>((i * 31 + 7) & 0xFF);
     return k;
+}
 }
 
 class NiBinaryFileTest : public ::testing::Test
@@ -55,7 +57,6 @@ protected:
 
     fs::path m_kFolder;
 };
-}
 
 TEST_F(NiBinaryFileTest, BufferedReadsMatchTheFileForEveryBufferSize)
 {

@@ -22,6 +22,7 @@ void LogStopC() { g_kSystemCallLog.push_back("stopC"); }
 
 int g_iLibraryStartCount = 0;
 void CountLibraryStart() { ++g_iLibraryStartCount; }
+}
 
 class NiSystemTest : public ::testing::Test
 {
@@ -35,6 +36,8 @@ protected:
     void TearDown() override { ResetEngineLibrariesForTests(); }
 };
 
+namespace
+{
 // Captures the debugger output while alive.
 class DebugOutputCapture
 {
