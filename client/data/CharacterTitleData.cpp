@@ -1,0 +1,52 @@
+#include "client/data/CharacterTitleData.h"
+
+#include "client/data/TableRowRule.h"
+
+namespace
+{
+DataTable& CharacterTitleTable()
+{
+    static DataTable s_kTable;
+    return s_kTable;
+}
+
+constexpr TableTextField kCharacterTitleTexts[] = {
+    {CharacterTitleData::kTextOffset, CharacterTitleData::kTextSize},
+    {CharacterTitleData::kTextOffset + CharacterTitleData::kTextSize, CharacterTitleData::kTextSize},
+    {CharacterTitleData::kTextOffset + 2 * CharacterTitleData::kTextSize, CharacterTitleData::kTextSize},
+    {CharacterTitleData::kTextOffset + 3 * CharacterTitleData::kTextSize, CharacterTitleData::kTextSize}};
+}
+
+bool CharacterTitleData::Load(const char* pcPath)
+{
+    DataTable& kTable = CharacterTitleTable();
+    const bool bLoaded = kTable.LoadChecked(pcPath, kLayoutId, kRowLength);
+    if (kTable.GetHeader() == nullptr)
+        return false;
+    if (!CheckTableRows(kTable, TableRowRule{kRowLength, kCharacterTitleTexts}))
+    {
+        // The texts are served without further checks: keep no file of another shape.
+        kTable.FreeFile();
+        return false;
+    }
+    return bLoaded;
+}
+
+const char* CharacterTitleData::GetTitleText(uint8_t ucRow, uint8_t ucKind)
+{
+    const DataTable& kTable = CharacterTitleTable();
+    const uint8_t* pucRow = kTable.GetRow(ucRow);
+    if (pucRow == nullptr || ucKind >= kTextKinds)
+        return "";
+    return reinterpret_cast<const char*>(pucRow + kTextOffset + kTextSize * ucKind);
+}
+
+const DataTable& CharacterTitleData::GetTable()
+{
+    return CharacterTitleTable();
+}
+
+void CharacterTitleData::Release()
+{
+    CharacterTitleTable().FreeAll();
+}

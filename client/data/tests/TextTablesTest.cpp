@@ -1,0 +1,214 @@
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/ErrorCodeText.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextLookup.h"
+#include "client/data/tests/TableTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct TextRow
+{
+    uint32_t m_uiKey;
+    std::string m_kVoice;
+    std::string m_kSound;
+    std::string m_kText;
+};
+
+class TextTablesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DataFileChecksums::GetInstance().Reset();
+        TextSoundHooks kHooks;
+        kHooks.m_kPlayVoice = [this](const char* pcName) { m_kPlayed.push_back(std::string("voice:") + pcName); };
+        kHooks.m_kPlaySound = [this](const char* pcName) { m_kPlayed.push_back(std::string("sound:") + pcName); };
+        SetTextSoundHooks(kHooks);
+    }
+    void TearDown() override
+    {
+        SetTextSoundHooks({});
+        TextData::Release();
+        TextData2::Release();
+        DataFileChecksums::GetInstance().Reset();
+    }
+
+    std::string WriteTexts(const std::string& kName, const std::vector<TextRow>& kRows, bool bScrambled = true)
+    {
+        DataTableWriter kWriter(TextTableFile::kLayoutId);
+        kWriter.SetScrambled(bScrambled);
+        for (const TextRow& kRow : kRows)
+        {
+            TableRowBuilder kBuilder;
+            kBuilder.PutU32(kRow.m_uiKey).PutText(kRow.m_kVoice, 32).PutText(kRow.m_kSound, 32).PutTerminatedText(kRow.m_kText);
+            kWriter.AddRow(kBuilder);
+        }
+        const std::string kPath = m_kFolder.Path(kName);
+        EXPECT_TRUE(kWriter.WriteFile(kPath.c_str()));
+        return kPath;
+    }
+
+    TableTestFolder m_kFolder;
+    std::vector<std::string> m_kPlayed;
+};
+}
+
+TEST_F(TextTablesTest, LookupBeforeLoadingGivesTheEmptyText)
+{
+    EXPECT_STREQ(GetTextByHash(1), "");
+    EXPECT_STREQ(GetText2ByHash(1), "");
+    EXPECT_TRUE(m_kPlayed.empty());
+}
+
+TEST_F(TextTablesTest, TextsAreFoundByUnsignedKeyWithTheirSounds)
+{
+    const std::string kPath = WriteTexts(
+        "TextData.qzt", {{0x90000000u, "None", "None", "High key"},
+                         {5, "Greeting", "Bell", "Hello"},
+                         {0x7FFFFFFFu, "None", "Click", "Below the top bit"},
+                         {3, "NoneSuch", "None", "Voice only"},
+                         {0xFFFFFFFFu, "None", "None", "Last"}});
+    ASSERT_TRUE(TextData::Load(kPath.c_str()));
+
+    EXPECT_STREQ(GetTextByHash(0x90000000u), "High key");
+    EXPECT_STREQ(GetTextByHash(0xFFFFFFFFu), "Last");
+    EXPECT_TRUE(m_kPlayed.empty());  // both names "None": nothing played
+
+    EXPECT_STREQ(GetTextByHash(0x7FFFFFFFu), "Below the top bit");
+    EXPECT_EQ(m_kPlayed, (std::vector<std::string>{"sound:Click"}));  // only the effect
+
+    m_kPlayed.clear();
+    EXPECT_STREQ(GetTextByHash(5), "Hello");
+    EXPECT_STREQ(GetTextByHash(5), "Hello");
+    EXPECT_EQ(m_kPlayed, (std::vector<std::string>{"voice:Greeting", "sound:Bell", "voice:Greeting", "sound:Bell"}));
+
+    m_kPlayed.clear();
+    EXPECT_STREQ(GetTextByHash(3), "Voice only");  // a name that only begins with "None" is a name
+    EXPECT_EQ(m_kPlayed, (std::vector<std::string>{"voice:NoneSuch"}));
+
+    m_kPlayed.clear();
+    EXPECT_STREQ(GetTextByHash(4), "");
+    EXPECT_STREQ(GetText2ByHash(5), "");  // the other table is not loaded
+    EXPECT_TRUE(m_kPlayed.empty());
+}
+
+TEST_F(TextTablesTest, TableWithoutRowsLoadsAndFindsNothing)
+{
+    ASSERT_TRUE(TextData2::Load(WriteTexts("TextData2.qzt", {}).c_str()));
+    EXPECT_STREQ(GetText2ByHash(0), "");
+}
+
+TEST_F(TextTablesTest, EachTableHasItsOwnIndexAndUnloadFreesIt)
+{
+    ASSERT_TRUE(TextData::Load(WriteTexts("TextData.qzt", {{1, "None", "None", "one"}}).c_str()));
+    ASSERT_TRUE(TextData2::Load(WriteTexts("TextData2.qzt", {{1, "None", "None", "uno"}}, false).c_str()));
+    EXPECT_STREQ(GetTextByHash(1), "one");
+    EXPECT_STREQ(GetText2ByHash(1), "uno");
+    TextData2::Release();
+    EXPECT_STREQ(GetText2ByHash(1), "");
+    EXPECT_STREQ(GetTextByHash(1), "one");
+}
+
+TEST_F(TextTablesTest, BadTextRowsFailTheLoad)
+{
+    // A text without its terminator, and a row too short to hold any text.
+    DataTableWriter kWriter(TextTableFile::kLayoutId);
+    kWriter.AddRow(TableRowBuilder().PutU32(1).PutText("None", 32).PutText("None", 32).PutBytes("abc", 3));
+    const std::string kPath = m_kFolder.Path("TextData.qzt");
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    EXPECT_FALSE(TextData::Load(kPath.c_str()));
+    EXPECT_STREQ(GetTextByHash(1), "");
+
+    DataTableWriter kShort(TextTableFile::kLayoutId);
+    kShort.AddRow(TableRowBuilder().PutU32(1).PutText("None", 32));
+    ASSERT_TRUE(kShort.WriteFile(kPath.c_str()));
+    EXPECT_FALSE(TextData::Load(kPath.c_str()));
+
+    // A voice name that fills its 32 bytes.
+    DataTableWriter kLongName(TextTableFile::kLayoutId);
+    kLongName.AddRow(TableRowBuilder().PutU32(1).PutText(std::string(32, 'v'), 32).PutText("None", 32).PutTerminatedText("t"));
+    ASSERT_TRUE(kLongName.WriteFile(kPath.c_str()));
+    EXPECT_FALSE(TextData::Load(kPath.c_str()));
+}
+
+TEST_F(TextTablesTest, ReloadReplacesTheIndex)
+{
+    const std::string kPath = WriteTexts("TextData.qzt", {{1, "None", "None", "old"}});
+    ASSERT_TRUE(TextData::Load(kPath.c_str()));
+    WriteTexts("TextData.qzt", {{2, "None", "None", "new"}});
+    ASSERT_TRUE(TextData::Load(kPath.c_str()));
+    EXPECT_STREQ(GetTextByHash(1), "");
+    EXPECT_STREQ(GetTextByHash(2), "new");
+    EXPECT_FALSE(TextData::Load(m_kFolder.Path("Missing.qzt").c_str()));
+    EXPECT_STREQ(GetTextByHash(2), "");
+}
+
+TEST_F(TextTablesTest, ErrorCodeTableHasThe278CodesInTheirGroups)
+{
+    EXPECT_EQ(GetErrorCodeTextEntryCount(), 278u);
+    int iFromData = 0, iFromData2 = 0, iFixed = 0;
+    std::set<uint32_t> kKeys1, kKeys2;
+    for (uint32_t i = 0; i < GetErrorCodeTextEntryCount(); ++i)
+    {
+        const ErrorCodeTextEntry& kEntry = GetErrorCodeTextEntries()[i];
+        if (i > 0)
+        {
+            EXPECT_LT(GetErrorCodeTextEntries()[i - 1].m_iCode, kEntry.m_iCode);
+        }
+        if (kEntry.m_eSource == ErrorCodeTextEntry::kErrorTextFromTextData)
+            ++iFromData, kKeys1.insert(kEntry.m_uiKey);
+        else if (kEntry.m_eSource == ErrorCodeTextEntry::kErrorTextFromTextData2)
+            ++iFromData2, kKeys2.insert(kEntry.m_uiKey);
+        else
+            ++iFixed;
+    }
+    EXPECT_EQ(iFromData, 107);
+    EXPECT_EQ(iFromData2, 163);
+    EXPECT_EQ(iFixed, 8);
+    // Groups share a key: 107 codes in 5 groups of 5, 2, 2, 3, 2 codes; 163 in 14 groups.
+    EXPECT_EQ(kKeys1.size(), 107u - (4 + 1 + 1 + 2 + 1));
+    EXPECT_EQ(kKeys2.size(), 163u - (1 + 1 + 1 + 1 + 1 + 1 + 2 + 3 + 1 + 2 + 1 + 1 + 1 + 2));
+    EXPECT_EQ(FindErrorCodeTextEntry(4865)->m_uiKey, FindErrorCodeTextEntry(4993)->m_uiKey);
+    EXPECT_EQ(FindErrorCodeTextEntry(6730)->m_uiKey, FindErrorCodeTextEntry(6755)->m_uiKey);
+    EXPECT_NE(FindErrorCodeTextEntry(6730)->m_uiKey, FindErrorCodeTextEntry(6733)->m_uiKey);
+    EXPECT_EQ(FindErrorCodeTextEntry(100), nullptr);
+}
+
+TEST_F(TextTablesTest, ServerResultCodesBecomeTheirTexts)
+{
+    const uint32_t uiKey4801 = FindErrorCodeTextEntry(4801)->m_uiKey;
+    const uint32_t uiKey6727 = FindErrorCodeTextEntry(6727)->m_uiKey;
+    ASSERT_TRUE(TextData::Load(WriteTexts("TextData.qzt", {{kGenericErrorTextKey, "None", "None", "Error"},
+                                                           {FindErrorCodeTextEntry(66)->m_uiKey, "None", "Beep", "Wrong password"},
+                                                           {uiKey4801, "None", "None", "Not enough money"}})
+                                   .c_str()));
+    ASSERT_TRUE(TextData2::Load(WriteTexts("TextData2.qzt", {{uiKey6727, "Sorry", "None", "Guild is full"}}).c_str()));
+
+    EXPECT_STREQ(GetErrorCodeText(67), "DB error");
+    EXPECT_STREQ(GetErrorCodeText(70), "DB error");
+    EXPECT_STREQ(GetErrorCodeText(5314), "");
+    EXPECT_STREQ(GetErrorCodeText(7009), "");
+    EXPECT_TRUE(m_kPlayed.empty());
+
+    EXPECT_STREQ(GetErrorCodeText(66), "Wrong password");
+    EXPECT_EQ(m_kPlayed, (std::vector<std::string>{"sound:Beep"}));
+    for (int iCode : {4801, 4865, 4866, 4929, 4993})
+        EXPECT_STREQ(GetErrorCodeText(iCode), "Not enough money") << iCode;
+    m_kPlayed.clear();
+    for (int iCode : {6727, 6728, 6729})
+        EXPECT_STREQ(GetErrorCodeText(iCode), "Guild is full") << iCode;
+    EXPECT_EQ(m_kPlayed.size(), 3u);
+    EXPECT_STREQ(GetErrorCodeText(6730), "");  // its own text, absent here
+
+    EXPECT_STREQ(GetErrorCodeText(100), "Error: 100");
+    EXPECT_STREQ(GetErrorCodeText(-5), "Error: -5");
+}
