@@ -1,0 +1,58 @@
+#pragma once
+// Process-wide watcher of SDL's event queue for the DirectInput layer: it sees every event as it
+// enters the queue (whoever drains the queue), keeps the keyboard's scan-code state and the
+// window focus, and hands mouse events to the acquired mouse devices. Shared by every DirectInput
+// object alive; the last one to let go removes the watch. All state is guarded by one recursive
+// lock, taken by the devices around their own state as well.
+#include "platform/input/DirectInputTypes.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+union SDL_Event;
+
+namespace dinput
+{
+class SdlInputDevice;
+
+class SdlInputHub
+{
+public:
+    // The hub, made (with SDL's event and joystick subsystems) when none is alive.
+    static std::shared_ptr<SdlInputHub> Get();
+    ~SdlInputHub();
+    SdlInputHub(const SdlInputHub&) = delete;
+    SdlInputHub& operator=(const SdlInputHub&) = delete;
+
+    std::recursive_mutex& Lock() { return m_kLock; }
+
+    // True unless the program's window lost the focus (and has not regained it).
+    bool HasFocus() const { return m_bFocused; }
+    // Copies the 256-byte scan-code state (0x80 while down).
+    void CopyKeyState(uint8_t* pucState) const;
+    bool HasJoysticks() const { return m_bJoysticks; }
+
+    // Devices that want keyboard/mouse/focus notifications.
+    void Register(SdlInputDevice* pkDevice);
+    void Unregister(SdlInputDevice* pkDevice);
+
+    // Sequence numbers for buffered events, shared by every device.
+    uint32_t NextSequence() { return ++m_uiSequence; }
+
+private:
+    SdlInputHub();
+    static int OnEventWatch(void* pvHub, SDL_Event* pkEvent);
+    void OnEvent(const SDL_Event& kEvent);
+    void SendMouse(uint32_t uiOffset, uint32_t uiData, uint32_t uiTimeMs);
+
+    mutable std::recursive_mutex m_kLock;
+    std::array<uint8_t, 256> m_aucKeys{};
+    std::vector<SdlInputDevice*> m_kDevices;
+    bool m_bFocused = true;
+    bool m_bEvents = false;
+    bool m_bJoysticks = false;
+    uint32_t m_uiSequence = 0;
+};
+}  // namespace dinput
