@@ -120,7 +120,7 @@ bool CreateDumpFolder(const char* pcHostFolder)
     return errno == EEXIST && stat(pcHostFolder, &kStat) == 0 && S_ISDIR(kStat.st_mode);
 }
 
-bool WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, int* piError)
+DumpWriteResult WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, int* piError)
 {
     int iIgnored = 0;
     int& iError = piError ? *piError : iIgnored;
@@ -128,13 +128,13 @@ bool WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, i
     if (!pcHostPath || !kPointers.pkExceptionRecord || !kPointers.pkContextRecord)
     {
         iError = EINVAL;
-        return false;
+        return DumpWriteResult::kCreateFailed;
     }
     const int iFd = open(pcHostPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (iFd < 0)
     {
         iError = errno;
-        return false;
+        return DumpWriteResult::kCreateFailed;
     }
     const ExceptionRecord& kRecord = *kPointers.pkExceptionRecord;
     const CrashContext& kContext = *kPointers.pkContextRecord;
@@ -189,8 +189,8 @@ bool WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, i
     if (iError != 0)
     {
         unlink(pcHostPath);
-        return false;
+        return DumpWriteResult::kWriteFailed;
     }
-    return true;
+    return DumpWriteResult::kWritten;
 }
 }

@@ -8,8 +8,14 @@ namespace crash
 // Creates the folder pcHostFolder (its parent must exist); true when it exists afterwards.
 bool CreateDumpFolder(const char* pcHostFolder);
 
-// Creates or replaces pcHostPath and writes the dump of the fault into it. False with *piError
-// (may be null) set to the system error number when the file cannot be created or written;
-// a file that could not be written whole is removed.
-bool WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, int* piError);
+enum class DumpWriteResult
+{
+    kWritten,
+    kCreateFailed, // the file could not be created
+    kWriteFailed,  // created but not written whole (the file is removed)
+};
+
+// Creates or replaces pcHostPath and writes the dump of the fault into it. On failure *piError
+// (may be null) is the system error number; it is 0 after success.
+DumpWriteResult WriteDumpFile(const char* pcHostPath, const ExceptionPointers& kPointers, int* piError);
 }

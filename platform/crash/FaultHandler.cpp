@@ -27,14 +27,19 @@ long CurrentThreadIdForFault()
     return static_cast<long>(syscall(SYS_gettid));
 }
 
-void RestoreDefaultAndReraise(int iSignal)
+// The actions that were in place before ours (the default, or a runtime's own handler).
+struct sigaction g_akPreviousActions[std::size(kFaultSignals)];
+
+// Puts back the action that was there before ours and lets it take the fault: a fault the
+// instruction raised happens again when the handler returns; a sent signal is sent again.
+void HandFaultToPreviousAction(int iSignal, const siginfo_t* pkInfo)
 {
-    struct sigaction kDefault;
-    std::memset(&kDefault, 0, sizeof(kDefault));
-    kDefault.sa_handler = SIG_DFL;
-    sigemptyset(&kDefault.sa_mask);
-    sigaction(iSignal, &kDefault, nullptr);
-    raise(iSignal); // pending until the handler returns, then the default action runs
+    for (size_t i = 0; i < std::size(kFaultSignals); ++i)
+        if (kFaultSignals[i] == iSignal)
+            sigaction(iSignal, &g_akPreviousActions[i], nullptr);
+    const bool bRaisedByInstruction = pkInfo && pkInfo->si_code > 0 && iSignal != SIGABRT;
+    if (!bRaisedByInstruction)
+        raise(iSignal); // pending until the handler returns
 }
 
 void OnFaultSignal(int iSignal, siginfo_t* pkInfo, void* pvUcontext)
@@ -66,7 +71,7 @@ void OnFaultSignal(int iSignal, siginfo_t* pkInfo, void* pvUcontext)
     if (iDecision == kExceptionContinueSearch)
     {
         alarm(0);
-        RestoreDefaultAndReraise(iSignal);
+        HandFaultToPreviousAction(iSignal, pkInfo);
         return;
     }
     _exit(128 + iSignal);
@@ -81,8 +86,8 @@ void InstallSignalHandlers()
     sigemptyset(&kAction.sa_mask);
     for (int iSignal : kFaultSignals)
         sigaddset(&kAction.sa_mask, iSignal);
-    for (int iSignal : kFaultSignals)
-        sigaction(iSignal, &kAction, nullptr);
+    for (size_t i = 0; i < std::size(kFaultSignals); ++i)
+        sigaction(kFaultSignals[i], &kAction, &g_akPreviousActions[i]);
 }
 }
 

@@ -7,8 +7,9 @@
 // The handler runs at most once per process: a second fault on another thread while it runs
 // waits until the process ends; a fault inside the handler itself ends the process at once.
 // While the filter runs the fault signals are blocked and a watchdog alarm ends a hung handler.
-// Filter decisions: kExceptionContinueSearch restores the signal's default action and re-raises
-// it (core dump or debugger); kExceptionExecuteHandler ends the process with status 128 + signal.
+// Filter decisions: kExceptionContinueSearch hands the fault to the action that was installed
+// before (the default action: core dump or debugger; or a runtime's own handler), as does a
+// null filter; kExceptionExecuteHandler ends the process with status 128 + signal.
 #include "platform/crash/ExceptionRecord.h"
 
 namespace crash

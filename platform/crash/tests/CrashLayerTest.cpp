@@ -272,7 +272,7 @@ std::vector<uint8_t> WriteSyntheticDump(const fs::path& kPath)
     kRecord.iSignalCode = SEGV_MAPERR;
     crash::ExceptionPointers kPointers{&kRecord, &kContext};
     int iError = -1;
-    EXPECT_TRUE(crash::WriteDumpFile(kPath.c_str(), kPointers, &iError));
+    EXPECT_EQ(crash::WriteDumpFile(kPath.c_str(), kPointers, &iError), crash::DumpWriteResult::kWritten);
     EXPECT_EQ(iError, 0);
     std::ifstream kFile(kPath, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(kFile)), std::istreambuf_iterator<char>());
@@ -347,7 +347,8 @@ TEST(CrashLayer, DumpFileThatCannotBeCreatedReportsTheError)
     crash::ExceptionRecord kRecord;
     crash::ExceptionPointers kPointers{&kRecord, &kContext};
     int iError = 0;
-    EXPECT_FALSE(crash::WriteDumpFile("/nonexistent-folder/x/MiniDump.dmp", kPointers, &iError));
+    EXPECT_EQ(crash::WriteDumpFile("/nonexistent-folder/x/MiniDump.dmp", kPointers, &iError),
+              crash::DumpWriteResult::kCreateFailed);
     EXPECT_NE(iError, 0);
     EXPECT_FALSE(crash::CreateDumpFolder("/nonexistent-folder/x"));
 }
@@ -414,6 +415,7 @@ TEST(CrashLayer, ContinueSearchLetsTheSignalEndTheProcess)
     g_iFilterDecision = crash::kExceptionContinueSearch;
     const crash::ChildOutcome kOutcome = crash::RunInChildProcess([] {
         NoCoreFiles();
+        std::signal(SIGSEGV, SIG_DFL); // the action the filter hands the fault back to
         crash::SetUnhandledExceptionFilter(DumpingFilter);
         StoreToUnmappedAddress();
     });
