@@ -1,0 +1,460 @@
+#include "client/app/NetSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "client/app/ScrambleTable.h"
+#include "client/app/tests/LoopbackPeer.h"
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+class NetSocketTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        net::WsaData kData;
+        ASSERT_EQ(net::WSAStartup(net::MakeWord(1, 1), &kData), 0);
+        m_pkPeer = std::make_unique<LoopbackPeer>();
+        m_pkSocket = std::make_unique<NetSocket>();
+        ASSERT_TRUE(m_pkSocket->Connect(127, 0, 0, 1, m_pkPeer->GetPort()));
+        ASSERT_TRUE(m_pkPeer->WaitConnected());
+    }
+    void TearDown() override
+    {
+        m_pkSocket.reset();
+        m_pkPeer.reset();
+        net::WSACleanup();
+    }
+
+    // Polls Receive until a message is cut or the time is up; answers its bytes (empty: none)
+    // and the last result in *piResult.
+    Bytes ReceiveOne(int* piResult = nullptr, int iTimeoutMs = 3000)
+    {
+        static uint8_t s_aucMessage[NetSocket::kBufferSize];
+        int iResult = 0;
+        LoopbackPeer::WaitFor(
+            [&] {
+                iResult = m_pkSocket->Receive(s_aucMessage);
+                return iResult != 0;
+            },
+            iTimeoutMs);
+        if (piResult)
+            *piResult = iResult;
+        return iResult > 0 ? Bytes(s_aucMessage, s_aucMessage + iResult) : Bytes();
+    }
+
+    // The table bytes from position iStart on, iCount of them (wrapping).
+    static Bytes TableRun(int iStart, int iCount)
+    {
+        Bytes kOut;
+        for (int i = 0; i < iCount; ++i)
+            kOut.push_back(kScrambleTable[(iStart + i) % kScrambleTableSize]);
+        return kOut;
+    }
+
+    std::unique_ptr<LoopbackPeer> m_pkPeer;
+    std::unique_ptr<NetSocket> m_pkSocket;
+};
+
+TEST(NetSocketAddress, DottedAddressesAreFourNumbersUpTo255)
+{
+    struct Case
+    {
+        const char* pcText;
+        bool bValid;
+    };
+    const Case akCases[] = {
+        {"127.0.0.1", true},      {"255.255.255.255", true}, {"0.0.0.0", true},     {"10.1.2.256", false},
+        {"1.2.3", false},         {"1.2.3.4.5", false},      {"1.2.3.4 ", false},   {" 1.2.3.4", false},
+        {"1..3.4", false},        {"1.2.3.-4", false},       {"0001.2.3.4", false}, {"a.b.c.d", false},
+        {"", false},              {"1.2.3.4x", false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        uint8_t aucAddress[4] = {};
+        EXPECT_EQ(NetSocket::ParseDottedAddress(kCase.pcText, aucAddress), kCase.bValid) << kCase.pcText;
+    }
+    uint8_t aucAddress[4] = {};
+    ASSERT_TRUE(NetSocket::ParseDottedAddress("192.168.7.42", aucAddress));
+    EXPECT_EQ(aucAddress[0], 192);
+    EXPECT_EQ(aucAddress[1], 168);
+    EXPECT_EQ(aucAddress[2], 7);
+    EXPECT_EQ(aucAddress[3], 42);
+    EXPECT_FALSE(NetSocket::ParseDottedAddress(nullptr, aucAddress));
+}
+
+TEST(NetSocketAddress, BadAddressOrPortIsRefusedBeforeConnecting)
+{
+    net::WsaData kData;
+    ASSERT_EQ(net::WSAStartup(net::MakeWord(1, 1), &kData), 0);
+    NetSocket kSocket;
+    EXPECT_FALSE(kSocket.ConnectDotted("127.0.0.300", 9010));
+    EXPECT_FALSE(kSocket.IsOpen());
+    EXPECT_FALSE(kSocket.ConnectDotted("localhost", 9010));
+    EXPECT_FALSE(kSocket.Connect(127, 0, 0, 1, 0));
+    EXPECT_FALSE(kSocket.Connect(127, 0, 0, 1, 70000));
+    EXPECT_FALSE(kSocket.IsOpen());
+    net::WSACleanup();
+}
+
+TEST(NetSocketScramble, SeedsSetTheTablePosition)
+{
+    NetSocket kSocket;
+    kSocket.SetScrambleSeed(500);
+    EXPECT_EQ(kSocket.GetScrambleIndex(), 1);
+    uint8_t aucBody[10] = {};
+    kSocket.Scramble(aucBody, 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(aucBody[i], kScrambleTable[1 + i]) << i;
+    EXPECT_EQ(kSocket.GetScrambleIndex(), 11);
+
+    kSocket.SetScrambleSeed(498);
+    uint8_t aucShort[3] = {0x11, 0x22, 0x33};
+    kSocket.Scramble(aucShort, 3);
+    EXPECT_EQ(aucShort[0], 0x11 ^ kScrambleTable[498]);
+    EXPECT_EQ(aucShort[1], 0x22 ^ kScrambleTable[0]);
+    EXPECT_EQ(aucShort[2], 0x33 ^ kScrambleTable[1]);
+    EXPECT_EQ(kSocket.GetScrambleIndex(), 2);
+
+    // The seed is taken as unsigned 16-bit: -1 is 65535, and 65535 mod 499 is 166.
+    kSocket.SetScrambleSeed(-1);
+    EXPECT_EQ(kSocket.GetScrambleIndex(), 65535 % 499);
+}
+
+TEST_F(NetSocketTest, PrefixFormsAt255And256Bytes)
+{
+    m_pkSocket->SetScrambleSeed(0);
+    const Bytes kShort(255, 0);
+    const Bytes kLong(256, 0);
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kShort.data(), 255));
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kLong.data(), 256));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 1 + 255 + 3 + 256);
+    ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
+
+    const Bytes kWire = m_pkPeer->WaitForBytes(1 + 255 + 3 + 256);
+    ASSERT_EQ(kWire.size(), 1u + 255 + 3 + 256u);
+    EXPECT_EQ(kWire[0], 0xFF);
+    // Bodies are zeros, so the wire shows the table itself, running on across frames.
+    EXPECT_EQ(Bytes(kWire.begin() + 1, kWire.begin() + 256), TableRun(0, 255));
+    EXPECT_EQ(kWire[256], 0x00);
+    EXPECT_EQ(kWire[257], 0x00);
+    EXPECT_EQ(kWire[258], 0x01);
+    EXPECT_EQ(Bytes(kWire.begin() + 259, kWire.end()), TableRun(255, 256));
+}
+
+TEST_F(NetSocketTest, ScrambleRunsOnAcrossFramesAndFlushes)
+{
+    m_pkSocket->SetScrambleSeed(500);
+    const Bytes kBody = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 10));
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 4));
+    ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 3));
+    ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+
+    const Bytes kWire = m_pkPeer->WaitForBytes(11 + 5 + 4);
+    ASSERT_EQ(kWire.size(), 20u);
+    // Frame 1: positions 1..10; frame 2: 11..14; frame 3 after the flush: 15..17.
+    int iPosition = 1;
+    size_t uiOffset = 0;
+    for (int iLength : {10, 4, 3})
+    {
+        ASSERT_EQ(kWire[uiOffset], iLength);
+        for (int i = 0; i < iLength; ++i)
+            EXPECT_EQ(kWire[uiOffset + 1 + i] ^ kScrambleTable[iPosition++], kBody[i]) << "frame of " << iLength << " byte " << i;
+        uiOffset += 1 + iLength;
+    }
+}
+
+TEST_F(NetSocketTest, EmptyAndOversizedBodiesAreNotFramed)
+{
+    const Bytes kBody(NetSocket::kMaxBodyLength + 1, 0x5A);
+    EXPECT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 0));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
+    EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), NetSocket::kMaxBodyLength + 1));
+    EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), -5));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
+    EXPECT_EQ(m_pkSocket->GetScrambleIndex(), 0);
+    // The largest body still fits as one frame.
+    EXPECT_TRUE(m_pkSocket->QueuePacket(kBody.data(), NetSocket::kMaxBodyLength));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), NetSocket::kBufferSize);
+}
+
+TEST_F(NetSocketTest, AFrameThatWouldNotFitSendsTheQueuedBytesFirst)
+{
+    m_pkSocket->SetScrambleSeed(0);
+    const Bytes kBig(31997, 0);
+    const Bytes kNext(800, 0);
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kBig.data(), 31997));
+    ASSERT_EQ(m_pkSocket->GetSendLength(), 32000);
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kNext.data(), 800));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 803);
+
+    const Bytes kFirst = m_pkPeer->WaitForBytes(32000);
+    ASSERT_EQ(kFirst.size(), 32000u);
+    EXPECT_EQ(kFirst[0], 0);
+    EXPECT_EQ(kFirst[1] | (kFirst[2] << 8), 31997);
+    ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    const Bytes kAll = m_pkPeer->WaitForBytes(32803);
+    ASSERT_EQ(kAll.size(), 32803u);
+    EXPECT_EQ(kAll[32000], 0);
+    EXPECT_EQ(kAll[32001] | (kAll[32002] << 8), 800);
+    EXPECT_EQ(kAll[32003], kScrambleTable[31997 % kScrambleTableSize]);
+}
+
+TEST_F(NetSocketTest, APartialSendKeepsTheTailAndSendsItInOrder)
+{
+    m_pkPeer->SetReading(false);
+    m_pkSocket->SetScrambleSeed(7);
+    Bytes kExpectedBodies;
+    int iFrames = 0;
+    // Queue and flush frames until the system stops taking all of them.
+    Bytes kBody(1000);
+    while (m_pkSocket->GetSendLength() == 0 && iFrames < 20000)
+    {
+        for (size_t i = 0; i < kBody.size(); ++i)
+            kBody[i] = static_cast<uint8_t>(iFrames + i);
+        ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), static_cast<int>(kBody.size())));
+        kExpectedBodies.insert(kExpectedBodies.end(), kBody.begin(), kBody.end());
+        ++iFrames;
+        ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    }
+    ASSERT_GT(m_pkSocket->GetSendLength(), 0) << "the system never backed up";
+    // A flush while nothing can be taken keeps everything.
+    const int iKept = m_pkSocket->GetSendLength();
+    EXPECT_EQ(m_pkSocket->FlushSend(), 0);
+    EXPECT_LE(m_pkSocket->GetSendLength(), iKept);
+
+    m_pkPeer->SetReading(true);
+    const size_t uiTotal = static_cast<size_t>(iFrames) * (3 + kBody.size());
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            EXPECT_EQ(m_pkSocket->FlushSend(), 0);
+            return m_pkSocket->GetSendLength() == 0;
+        },
+        5000));
+    const Bytes kWire = m_pkPeer->WaitForBytes(uiTotal, 5000);
+    ASSERT_EQ(kWire.size(), uiTotal);
+
+    // Every frame arrives whole and in order, and descrambles to what was queued.
+    int iPosition = 7;
+    size_t uiBody = 0;
+    for (size_t uiOffset = 0; uiOffset < kWire.size(); uiOffset += 3 + kBody.size())
+    {
+        ASSERT_EQ(kWire[uiOffset], 0);
+        ASSERT_EQ(kWire[uiOffset + 1] | (kWire[uiOffset + 2] << 8), 1000);
+        for (size_t i = 0; i < kBody.size(); ++i)
+        {
+            ASSERT_EQ(kWire[uiOffset + 3 + i] ^ kScrambleTable[iPosition], kExpectedBodies[uiBody]) << "at " << uiBody;
+            iPosition = (iPosition + 1) % kScrambleTableSize;
+            ++uiBody;
+        }
+    }
+}
+
+TEST_F(NetSocketTest, QueueingIntoAFullBufferWaitsForRoomInsteadOfDroppingFrames)
+{
+    m_pkPeer->SetReading(false);
+    const Bytes kBody(30000, 0x42);
+    // Fill the system buffers until the send buffer keeps bytes.
+    int iFrames = 0;
+    while (m_pkSocket->GetSendLength() == 0 && iFrames < 2000)
+    {
+        ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 30000));
+        ++iFrames;
+        ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    }
+    ASSERT_GT(m_pkSocket->GetSendLength(), 0);
+    // Resume the peer a little later: the queue call waits for room and then succeeds.
+    std::thread kResume([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m_pkPeer->SetReading(true);
+    });
+    EXPECT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 30000));
+    kResume.join();
+    ++iFrames;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            m_pkSocket->FlushSend();
+            return m_pkSocket->GetSendLength() == 0;
+        },
+        5000));
+    EXPECT_EQ(m_pkPeer->WaitForBytes(static_cast<size_t>(iFrames) * 30003, 5000).size(), static_cast<size_t>(iFrames) * 30003);
+}
+
+TEST_F(NetSocketTest, ATwoByteMessageIsCutFromItsThreeBytesAtOnce)
+{
+    ASSERT_TRUE(m_pkPeer->Send({0x02, 0xAB, 0xCD}));
+    int iResult = 0;
+    const Bytes kMessage = ReceiveOne(&iResult);
+    EXPECT_EQ(iResult, 2);
+    EXPECT_EQ(kMessage, (Bytes{0xAB, 0xCD}));
+    EXPECT_EQ(m_pkSocket->GetReceiveLength(), 0);
+}
+
+TEST_F(NetSocketTest, TheFirstThreeBytesOfALongFrameCutNothing)
+{
+    ASSERT_TRUE(m_pkPeer->Send({0x00, 0x2C, 0x01}));  // 300-byte body announced
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            EXPECT_EQ(m_pkSocket->Receive(aucMessage), 0);
+            return m_pkSocket->GetReceiveLength() == 3;
+        },
+        3000));
+    Bytes kBody(300);
+    for (size_t i = 0; i < kBody.size(); ++i)
+        kBody[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(m_pkPeer->Send(kBody));
+    EXPECT_EQ(ReceiveOne(), kBody);
+    EXPECT_EQ(m_pkSocket->GetReceiveLength(), 0);
+}
+
+TEST_F(NetSocketTest, AZeroLengthLongFrameIsConsumedWithoutAMessage)
+{
+    ASSERT_TRUE(m_pkPeer->Send({0x00, 0x00, 0x00, 0x04, 0x11, 0x22, 0x33, 0x44}));
+    std::vector<Bytes> kMessages;
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    LoopbackPeer::WaitFor(
+        [&] {
+            const int iResult = m_pkSocket->Receive(aucMessage);
+            EXPECT_GE(iResult, 0);
+            if (iResult > 0)
+                kMessages.emplace_back(aucMessage, aucMessage + iResult);
+            return !kMessages.empty() && m_pkSocket->GetReceiveLength() == 0;
+        },
+        3000);
+    ASSERT_EQ(kMessages.size(), 1u);
+    EXPECT_EQ(kMessages[0], (Bytes{0x11, 0x22, 0x33, 0x44}));
+}
+
+TEST_F(NetSocketTest, FramesSentByteByByteAreCutWhole)
+{
+    Bytes kStream;
+    std::vector<Bytes> kExpected;
+    for (int iLength : {2, 5, 255, 256, 3, 1000})
+    {
+        Bytes kBody(static_cast<size_t>(iLength));
+        for (int i = 0; i < iLength; ++i)
+            kBody[static_cast<size_t>(i)] = static_cast<uint8_t>(iLength + i);
+        if (iLength <= 255)
+        {
+            kStream.push_back(static_cast<uint8_t>(iLength));
+        }
+        else
+        {
+            kStream.push_back(0);
+            kStream.push_back(static_cast<uint8_t>(iLength & 0xFF));
+            kStream.push_back(static_cast<uint8_t>(iLength >> 8));
+        }
+        kStream.insert(kStream.end(), kBody.begin(), kBody.end());
+        kExpected.push_back(kBody);
+    }
+    std::thread kSender([&] {
+        for (uint8_t ucByte : kStream)
+        {
+            m_pkPeer->Send({ucByte});
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    std::vector<Bytes> kMessages;
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    LoopbackPeer::WaitFor(
+        [&] {
+            const int iResult = m_pkSocket->Receive(aucMessage);
+            EXPECT_GE(iResult, 0);
+            if (iResult > 0)
+                kMessages.emplace_back(aucMessage, aucMessage + iResult);
+            return kMessages.size() == kExpected.size();
+        },
+        10000);
+    kSender.join();
+    EXPECT_EQ(kMessages, kExpected);
+}
+
+TEST_F(NetSocketTest, APeerThatClosesEndsTheConnection)
+{
+    ASSERT_TRUE(m_pkPeer->Send({0x02, 0x01, 0x02}));
+    m_pkPeer->CloseConnection();
+    // The message that arrived before the close is still cut, then the close shows.
+    EXPECT_EQ(ReceiveOne(), (Bytes{0x01, 0x02}));
+    int iResult = 0;
+    ReceiveOne(&iResult);
+    EXPECT_EQ(iResult, -1);
+    EXPECT_FALSE(m_pkSocket->IsOpen());
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    EXPECT_EQ(m_pkSocket->Receive(aucMessage), -1);
+    EXPECT_EQ(m_pkSocket->Close(), -1);
+}
+
+TEST_F(NetSocketTest, AFrameLongerThanTheBufferClosesTheConnectionWhenTheBufferIsFull)
+{
+    // Declares 40000 body bytes: it can never be cut.
+    Bytes kStream = {0x00, 0x40, 0x9C};
+    kStream.resize(NetSocket::kBufferSize + 10, 0x77);
+    ASSERT_TRUE(m_pkPeer->Send(kStream));
+    int iResult = 0;
+    ReceiveOne(&iResult);
+    EXPECT_EQ(iResult, -1);
+    EXPECT_FALSE(m_pkSocket->IsOpen());
+}
+
+TEST_F(NetSocketTest, SendingAfterThePeerIsGoneReportsAnError)
+{
+    m_pkPeer->CloseConnection();
+    const Bytes kBody(2000, 1);
+    int iResult = 0;
+    for (int i = 0; i < 200 && iResult == 0; ++i)
+    {
+        ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2000));
+        iResult = m_pkSocket->FlushSend();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(iResult, 1);
+    // The queued bytes are kept after the error.
+    EXPECT_GT(m_pkSocket->GetSendLength(), 0);
+}
+
+TEST_F(NetSocketTest, CloseShutsDownAndTheNextConnectStartsClean)
+{
+    ASSERT_TRUE(m_pkPeer->Send({0x05, 1, 2}));  // part of a frame stays buffered
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return m_pkSocket->Receive(aucMessage) == 0 && m_pkSocket->GetReceiveLength() == 3; }, 3000));
+    const Bytes kBody = {9, 9};
+    ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2));
+    EXPECT_EQ(m_pkSocket->Close(), 0);
+    EXPECT_FALSE(m_pkSocket->IsOpen());
+    EXPECT_TRUE(m_pkPeer->WaitClientClosed());
+
+    ASSERT_TRUE(m_pkSocket->ConnectDotted("127.0.0.1", m_pkPeer->GetPort()));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
+    EXPECT_EQ(m_pkSocket->GetReceiveLength(), 0);
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return m_pkPeer->GetAcceptCount() == 2; }, 3000));
+}
+
+TEST(NetSocketConnect, NoListenerMeansNoConnectionAfterTheTimeOut)
+{
+    net::WsaData kData;
+    ASSERT_EQ(net::WSAStartup(net::MakeWord(1, 1), &kData), 0);
+    int iPort = 0;
+    {
+        // A port that had a listener a moment ago and has none now.
+        LoopbackPeer kPeer;
+        iPort = kPeer.GetPort();
+    }
+    NetSocket kSocket;
+    const auto kStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(kSocket.Connect(127, 0, 0, 1, iPort));
+    const auto kElapsed = std::chrono::steady_clock::now() - kStart;
+    EXPECT_GE(kElapsed, std::chrono::milliseconds(4900));
+    // The socket stays open after a failed connect.
+    EXPECT_TRUE(kSocket.IsOpen());
+    net::WSACleanup();
+}
+}
