@@ -8,6 +8,7 @@
 // sequences complete this class.
 // Threading: one stream is used by one thread at a time.
 #include "engine/core/NiHashMap.h"
+#include "engine/core/NiObject.h"
 #include "engine/core/NiPtrArray.h"
 #include "engine/core/NiRefPtrArray.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 
 class EngineStreamBase;
-class NiObject;
 
 // A block of bytes that objects loaded from one file share (created by the stream, never freed
 // by it): byte size, the block (none for 0), the current position in it, and the object count.

@@ -347,3 +347,24 @@ TEST(NiObjectTest, GroupHooksAreEmptyInTheRoot)
     EXPECT_EQ(kObject.GetGroup(), nullptr);
     EXPECT_EQ(kObject.GetGroupSize(), 0u);
 }
+
+TEST(NiRefPtrTest, ComparisonsAndConversionToABase)
+{
+    ObjModelA* pkRaw = new ObjModelA;
+    NiRefPtr<ObjModelA> spA = pkRaw;
+    NiRefPtr<ObjModelA> spSame = spA;
+    NiRefPtr<ObjModelA> spEmpty;
+    EXPECT_TRUE(spA == spSame);
+    EXPECT_TRUE(spA == pkRaw);
+    EXPECT_TRUE(pkRaw == spA);
+    EXPECT_TRUE(spA != nullptr);
+    EXPECT_TRUE(spEmpty == nullptr);
+    EXPECT_FALSE(spA == spEmpty);
+    EXPECT_EQ(&*spA, pkRaw);
+
+    NiRefPtr<NiObject> spBase = spA;
+    EXPECT_EQ(spBase.get(), pkRaw);
+    EXPECT_EQ(pkRaw->GetRefCount(), 3u);
+    spBase = spSame;
+    EXPECT_EQ(pkRaw->GetRefCount(), 3u);
+}
