@@ -34,11 +34,13 @@
 // stream lock (GetStreamLock) guards the top-level list while it is emptied, the object table
 // while it is emptied at the end of a load and the replacement of the load helper.
 #include "engine/core/NiHashMap.h"
+#include "engine/core/NiObject.h"
 #include "engine/core/NiPtrArray.h"
 #include "engine/core/NiRefPtr.h"
 #include "engine/core/NiRefPtrArray.h"
 #include "engine/core/NiSimpleArray.h"
 #include "engine/core/StreamGroup.h"
+#include "engine/core/TextureLookup.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,10 +48,8 @@
 
 class EngineStreamBase;
 class NiCriticalSection;
-class NiObject;
 class NiTexture;
 class SearchPath;
-class TextureLookup;
 
 class NiObjectStream
 {
