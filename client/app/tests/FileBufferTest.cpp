@@ -46,7 +46,7 @@ protected:
 
 namespace
 {
-FileBuffer MakeBuffer(const std::vector<uint8_t>& kBytes)
+FileBuffer MakeFileBuffer(const std::vector<uint8_t>& kBytes)
 {
     FileBuffer kBuffer;
     EXPECT_TRUE(kBuffer.Resize(static_cast<uint32_t>(kBytes.size())));
@@ -55,12 +55,12 @@ FileBuffer MakeBuffer(const std::vector<uint8_t>& kBytes)
     return kBuffer;
 }
 
-std::vector<uint8_t> Bytes(const FileBuffer& kBuffer)
+std::vector<uint8_t> BufferBytes(const FileBuffer& kBuffer)
 {
     return std::vector<uint8_t>(kBuffer.data.get(), kBuffer.data.get() + kBuffer.size);
 }
 
-const std::vector<uint8_t> kFontBytes = {0x00, 0x01, 'F', 'o', 'n', 't', 0xFF, 0x80, 0x7E, 0x10, 0x20, 0x30, 0x40};
+const std::vector<uint8_t> kSampleFontBytes = {0x00, 0x01, 'F', 'o', 'n', 't', 0xFF, 0x80, 0x7E, 0x10, 0x20, 0x30, 0x40};
 }
 
 TEST_F(FileBufferTest, DefaultIsEmptyAndResizeGivesBytes)
@@ -76,26 +76,26 @@ TEST_F(FileBufferTest, DefaultIsEmptyAndResizeGivesBytes)
 
 TEST_F(FileBufferTest, WriteThenReadGivesTheSameBytes)
 {
-    const FileBuffer kOut = MakeBuffer(kFontBytes);
+    const FileBuffer kOut = MakeFileBuffer(kSampleFontBytes);
     ASSERT_TRUE(kOut.WriteFile(Path("plain.ttf").c_str()));
-    EXPECT_EQ(fs::file_size(m_kRoot / "plain.ttf"), kFontBytes.size());
+    EXPECT_EQ(fs::file_size(m_kRoot / "plain.ttf"), kSampleFontBytes.size());
     FileBuffer kIn;
     ASSERT_TRUE(kIn.ReadFile(Path("PLAIN.TTF").c_str()));  // any letter case
-    EXPECT_EQ(Bytes(kIn), kFontBytes);
+    EXPECT_EQ(BufferBytes(kIn), kSampleFontBytes);
 
     // Writing again truncates.
-    ASSERT_TRUE(MakeBuffer({1, 2}).WriteFile(Path("plain.ttf").c_str()));
+    ASSERT_TRUE(MakeFileBuffer({1, 2}).WriteFile(Path("plain.ttf").c_str()));
     ASSERT_TRUE(kIn.ReadFile(Path("plain.ttf").c_str()));
-    EXPECT_EQ(Bytes(kIn), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(BufferBytes(kIn), (std::vector<uint8_t>{1, 2}));
 }
 
 TEST_F(FileBufferTest, FailedReadLeavesTheBufferUnchanged)
 {
-    FileBuffer kBuffer = MakeBuffer({9, 8, 7});
+    FileBuffer kBuffer = MakeFileBuffer({9, 8, 7});
     EXPECT_FALSE(kBuffer.ReadFile(Path("missing.bin").c_str()));
     EXPECT_FALSE(kBuffer.ReadFile(os::ToGamePath(m_kRoot.string()).c_str()));  // a folder
     EXPECT_FALSE(kBuffer.ReadFile(nullptr));
-    EXPECT_EQ(Bytes(kBuffer), (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(BufferBytes(kBuffer), (std::vector<uint8_t>{9, 8, 7}));
 
     WriteBytes("empty.bin", {});
     ASSERT_TRUE(kBuffer.ReadFile(Path("empty.bin").c_str()));
@@ -107,13 +107,13 @@ TEST_F(FileBufferTest, EmptyBufferWritesNothing)
     FileBuffer kEmpty;
     EXPECT_FALSE(kEmpty.WriteFile(Path("none.bin").c_str()));
     EXPECT_FALSE(fs::exists(m_kRoot / "none.bin"));
-    EXPECT_FALSE(MakeBuffer({1}).WriteFile(Path("nofolder\\x.bin").c_str()));
+    EXPECT_FALSE(MakeFileBuffer({1}).WriteFile(Path("nofolder\\x.bin").c_str()));
 }
 
 TEST_F(FileBufferTest, EncodedFileHasXorBytesAndCheckByte)
 {
     KeyedXorTransform kTransform("ab");
-    const FileBuffer kPlain = MakeBuffer({0x00, 0x01, 0x02, 0xFF});
+    const FileBuffer kPlain = MakeFileBuffer({0x00, 0x01, 0x02, 0xFF});
     ASSERT_TRUE(EncodeToFile(kPlain, Path("font.enc").c_str(), kTransform));
     FileBuffer kFile;
     ASSERT_TRUE(kFile.ReadFile(Path("font.enc").c_str()));
@@ -123,28 +123,28 @@ TEST_F(FileBufferTest, EncodedFileHasXorBytesAndCheckByte)
         static_cast<uint8_t>(0xFF ^ b),
         static_cast<uint8_t>((0x00 ^ a) + (0x01 ^ b) + (0x02 ^ a) + (0xFF ^ b)),
     };
-    EXPECT_EQ(Bytes(kFile), kExpected);
+    EXPECT_EQ(BufferBytes(kFile), kExpected);
 }
 
 TEST_F(FileBufferTest, EncodeThenDecodeRoundTrips)
 {
     KeyedXorTransform kTransform("font key");
-    ASSERT_TRUE(EncodeToFile(MakeBuffer(kFontBytes), Path("f.enc").c_str(), kTransform));
-    EXPECT_EQ(fs::file_size(m_kRoot / "f.enc"), kFontBytes.size() + 1);
+    ASSERT_TRUE(EncodeToFile(MakeFileBuffer(kSampleFontBytes), Path("f.enc").c_str(), kTransform));
+    EXPECT_EQ(fs::file_size(m_kRoot / "f.enc"), kSampleFontBytes.size() + 1);
     FileBuffer kDecoded;
     ASSERT_TRUE(DecodeFromFile(kDecoded, Path("f.enc").c_str(), kTransform));
-    EXPECT_EQ(Bytes(kDecoded), kFontBytes);
+    EXPECT_EQ(BufferBytes(kDecoded), kSampleFontBytes);
 }
 
 TEST_F(FileBufferTest, WrongKeyGivesWrongContentNotRefusal)
 {
     KeyedXorTransform kRight("right");
     KeyedXorTransform kWrong("wrong");
-    ASSERT_TRUE(EncodeToFile(MakeBuffer(kFontBytes), Path("f.enc").c_str(), kRight));
+    ASSERT_TRUE(EncodeToFile(MakeFileBuffer(kSampleFontBytes), Path("f.enc").c_str(), kRight));
     FileBuffer kDecoded;
     ASSERT_TRUE(DecodeFromFile(kDecoded, Path("f.enc").c_str(), kWrong));
-    EXPECT_EQ(kDecoded.size, kFontBytes.size());
-    EXPECT_NE(Bytes(kDecoded), kFontBytes);
+    EXPECT_EQ(kDecoded.size, kSampleFontBytes.size());
+    EXPECT_NE(BufferBytes(kDecoded), kSampleFontBytes);
 }
 
 TEST_F(FileBufferTest, EmptyInputOrKeyFailsAndWritesNoFile)
@@ -153,40 +153,40 @@ TEST_F(FileBufferTest, EmptyInputOrKeyFailsAndWritesNoFile)
     KeyedXorTransform kNoKey("");
     KeyedXorTransform kNullKey(nullptr);
     EXPECT_FALSE(EncodeToFile(FileBuffer(), Path("a.enc").c_str(), kTransform));
-    EXPECT_FALSE(EncodeToFile(MakeBuffer({}), Path("b.enc").c_str(), kTransform));  // size 0
-    EXPECT_FALSE(EncodeToFile(MakeBuffer(kFontBytes), Path("c.enc").c_str(), kNoKey));
-    EXPECT_FALSE(EncodeToFile(MakeBuffer(kFontBytes), Path("d.enc").c_str(), kNullKey));
+    EXPECT_FALSE(EncodeToFile(MakeFileBuffer({}), Path("b.enc").c_str(), kTransform));  // size 0
+    EXPECT_FALSE(EncodeToFile(MakeFileBuffer(kSampleFontBytes), Path("c.enc").c_str(), kNoKey));
+    EXPECT_FALSE(EncodeToFile(MakeFileBuffer(kSampleFontBytes), Path("d.enc").c_str(), kNullKey));
     for (const char* pcName : {"a.enc", "b.enc", "c.enc", "d.enc"})
         EXPECT_FALSE(fs::exists(m_kRoot / pcName)) << pcName;
 
-    FileBuffer kOut = MakeBuffer({5});
+    FileBuffer kOut = MakeFileBuffer({5});
     WriteBytes("one.enc", {0x00});
     EXPECT_FALSE(DecodeFromFile(kOut, Path("one.enc").c_str(), kNoKey));
     EXPECT_FALSE(kTransform.Decode(kOut, FileBuffer()));
-    EXPECT_EQ(Bytes(kOut), (std::vector<uint8_t>{5}));
+    EXPECT_EQ(BufferBytes(kOut), (std::vector<uint8_t>{5}));
 }
 
 TEST_F(FileBufferTest, BadCheckByteFailsAndLeavesOutput)
 {
     KeyedXorTransform kTransform("key");
-    ASSERT_TRUE(EncodeToFile(MakeBuffer(kFontBytes), Path("f.enc").c_str(), kTransform));
+    ASSERT_TRUE(EncodeToFile(MakeFileBuffer(kSampleFontBytes), Path("f.enc").c_str(), kTransform));
     FileBuffer kFile;
     ASSERT_TRUE(kFile.ReadFile(Path("f.enc").c_str()));
     kFile.data[kFile.size - 1] ^= 0x01;
     ASSERT_TRUE(kFile.WriteFile(Path("f.enc").c_str()));
 
-    FileBuffer kOut = MakeBuffer({1, 2, 3});
+    FileBuffer kOut = MakeFileBuffer({1, 2, 3});
     EXPECT_FALSE(DecodeFromFile(kOut, Path("f.enc").c_str(), kTransform));
-    EXPECT_EQ(Bytes(kOut), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(BufferBytes(kOut), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(DecodeFromFile(kOut, Path("missing.enc").c_str(), kTransform));
-    EXPECT_EQ(Bytes(kOut), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(BufferBytes(kOut), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(FileBufferTest, OneZeroByteDecodesToEmpty)
 {
     KeyedXorTransform kTransform("key");
     WriteBytes("one.enc", {0x00});
-    FileBuffer kOut = MakeBuffer({1, 2, 3});
+    FileBuffer kOut = MakeFileBuffer({1, 2, 3});
     ASSERT_TRUE(DecodeFromFile(kOut, Path("one.enc").c_str(), kTransform));
     EXPECT_EQ(kOut.size, 0u);
 
@@ -203,18 +203,18 @@ TEST_F(FileBufferTest, KeyIsCutAfter31Characters)
     // 31 'k' then 9 other characters: only the first 31 count, so it enciphers as 31 'k'.
     KeyedXorTransform kCut((std::string(31, 'k') + "zzzzzzzzz").c_str());
     FileBuffer kA, kB;
-    const FileBuffer kPlain = MakeBuffer(std::vector<uint8_t>(64, 0x5A));
+    const FileBuffer kPlain = MakeFileBuffer(std::vector<uint8_t>(64, 0x5A));
     ASSERT_TRUE(kLong.Encode(kA, kPlain));
     ASSERT_TRUE(kCut.Encode(kB, kPlain));
-    EXPECT_EQ(Bytes(kA), Bytes(kB));
+    EXPECT_EQ(BufferBytes(kA), BufferBytes(kB));
 }
 
 TEST_F(FileBufferTest, TransformWorksInPlace)
 {
     KeyedXorTransform kTransform("inplace");
-    FileBuffer kBuffer = MakeBuffer(kFontBytes);
+    FileBuffer kBuffer = MakeFileBuffer(kSampleFontBytes);
     ASSERT_TRUE(kTransform.Encode(kBuffer, kBuffer));
-    EXPECT_EQ(kBuffer.size, kFontBytes.size() + 1);
+    EXPECT_EQ(kBuffer.size, kSampleFontBytes.size() + 1);
     ASSERT_TRUE(kTransform.Decode(kBuffer, kBuffer));
-    EXPECT_EQ(Bytes(kBuffer), kFontBytes);
+    EXPECT_EQ(BufferBytes(kBuffer), kSampleFontBytes);
 }

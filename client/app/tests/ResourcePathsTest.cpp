@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path MakeUniqueFolder(const char* pcPrefix)
+fs::path MakeUniqueAppTestFolder(const char* pcPrefix)
 {
     std::random_device kRandom;
     for (;;)
@@ -33,7 +33,7 @@ class ResourcePathsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_kRoot = MakeUniqueFolder("marova_app_");
+        m_kRoot = MakeUniqueAppTestFolder("marova_app_");
         m_kProgramDir = os::ToGamePath(m_kRoot.string()) + "\\";
         os::SetModuleFileNameOverride(m_kProgramDir + "Marova");
         ResetResourcePathsForTest();
@@ -231,7 +231,7 @@ TEST_F(ResourcePathsTest, FoldersPointUnderTheProgramFromAnotherWorkingDirectory
         std::fputs("[font]", pFile);
         std::fclose(pFile);
     }
-    const fs::path kElsewhere = MakeUniqueFolder("marova_cwd_");
+    const fs::path kElsewhere = MakeUniqueAppTestFolder("marova_cwd_");
     fs::current_path(kElsewhere);
 
     EXPECT_EQ(std::string(GetResSystemPath()), m_kProgramDir + "ResSystem\\");
