@@ -1,0 +1,17 @@
+#pragma once
+// "DiceDividind.qzt": dice game shares.
+#include "client/data/TableFile.h"
+#include "client/data/TableSingleton.h"
+
+class DiceDividindTable final : public TableFile, public TableSingleton<DiceDividindTable>
+{
+public:
+    static constexpr uint32_t kLayoutId = 2686;
+    // The least row data length that the readers of this table need.
+    static constexpr uint32_t kMinRowLength = 0;
+    static const TableRowRule& GetRowRule()
+    {
+        static const TableRowRule s_kRule = {kMinRowLength, {}};
+        return s_kRule;
+    }
+};

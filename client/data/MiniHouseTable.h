@@ -1,0 +1,17 @@
+#pragma once
+// "MiniHouse.qzt": mini-houses.
+#include "client/data/TableFile.h"
+#include "client/data/TableSingleton.h"
+
+class MiniHouseTable final : public TableFile, public TableSingleton<MiniHouseTable>
+{
+public:
+    static constexpr uint32_t kLayoutId = 488;
+    // The least row data length that the readers of this table need.
+    static constexpr uint32_t kMinRowLength = 0;
+    static const TableRowRule& GetRowRule()
+    {
+        static const TableRowRule s_kRule = {kMinRowLength, {}};
+        return s_kRule;
+    }
+};

@@ -1,0 +1,17 @@
+#pragma once
+// "MobCoordinate.qzt": monster positions, by id.
+#include "client/data/TableSingleton.h"
+#include "client/data/U16KeyedTableFile.h"
+
+class MobCoordinateTable final : public U16KeyedTableFile, public TableSingleton<MobCoordinateTable>
+{
+public:
+    static constexpr uint32_t kLayoutId = 257;
+    // The least row data length that the readers of this table need.
+    static constexpr uint32_t kMinRowLength = 2;
+    static const TableRowRule& GetRowRule()
+    {
+        static const TableRowRule s_kRule = {kMinRowLength, {}};
+        return s_kRule;
+    }
+};

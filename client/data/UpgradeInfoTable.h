@@ -1,0 +1,17 @@
+#pragma once
+// "UpgradeInfo.qzt": item upgrades, by id.
+#include "client/data/TableSingleton.h"
+#include "client/data/U16KeyedTableFile.h"
+
+class UpgradeInfoTable final : public U16KeyedTableFile, public TableSingleton<UpgradeInfoTable>
+{
+public:
+    static constexpr uint32_t kLayoutId = 2622;
+    // The least row data length that the readers of this table need.
+    static constexpr uint32_t kMinRowLength = 2;
+    static const TableRowRule& GetRowRule()
+    {
+        static const TableRowRule s_kRule = {kMinRowLength, {}};
+        return s_kRule;
+    }
+};
