@@ -1,0 +1,167 @@
+#include "client/app/NetSession.h"
+
+#include <cstring>
+
+#include "client/app/NetSocket.h"
+#include "client/app/PgFrameWork.h"
+#include "platform/os/OsServices.h"
+
+NetSession::NetSession() : m_pkSocket(std::make_unique<NetSocket>()) {}
+
+NetSession::~NetSession() = default;
+
+bool NetSession::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
+{
+    if (m_bConnected)
+        return true;
+    if (!m_pkSocket->IsOpen())
+        m_pkSocket->Create();
+    m_bConnected = m_pkSocket->Connect(a, b, c, d, iPort);
+    return m_bConnected;
+}
+
+bool NetSession::ConnectStored()
+{
+    if (m_bConnected)
+        return true;
+    if (!m_pkSocket)
+        return false;
+    if (!m_pkSocket->IsOpen())
+        m_pkSocket->Create();
+    m_bConnected = m_pkSocket->ConnectDotted(m_acServerAddress, m_iServerPort);
+    return m_bConnected;
+}
+
+void NetSession::SetScrambleSeed(int iSeed)
+{
+    m_pkSocket->SetScrambleSeed(iSeed);
+}
+
+void NetSession::PollAndDispatch(PgFrameWork* pkFrameWork, int iMaxCount)
+{
+    if (!m_bConnected)
+        return;
+    for (int iRound = 0; iRound < iMaxCount && m_bReceiveEnabled; ++iRound)
+    {
+        if (m_bConnected)
+        {
+            const int iCut = m_pkSocket->Receive(m_aucReceived);
+            if (iCut < 0)
+            {
+                m_bErrorDisconnect = true;
+                OnDisconnect();
+                m_bConnected = false;
+                m_iReceivedLength = 0;
+            }
+            else
+            {
+                m_iReceivedLength = iCut;
+            }
+        }
+        else
+        {
+            m_iReceivedLength = 0;
+        }
+        if (m_iReceivedLength <= 0)
+            continue;
+        if (m_iReceivedLength < 2)
+        {
+            os::OutputDebugStringA("NetSession: message shorter than its opcode dropped\n");
+            m_iReceivedLength = 0;
+            continue;
+        }
+        const int iOpcode = m_aucReceived[0] | (m_aucReceived[1] << 8);
+        const int iDepartment = iOpcode >> 10;
+        const int iCommand = iOpcode & 0x3FF;
+        const int iPayloadLength = m_iReceivedLength - 2;
+        const uint8_t* pucPayload = m_aucReceived + 2;
+        if (!OnPacket(iDepartment, iCommand, iPayloadLength, pucPayload) && pkFrameWork)
+            pkFrameWork->OnPacket(iDepartment, iCommand, iPayloadLength, pucPayload);
+        m_iReceivedLength = 0;
+    }
+}
+
+void NetSession::SetTime(float fTime)
+{
+    m_fTimeDelta = fTime - m_fTime;
+    m_fTime = fTime;
+}
+
+bool NetSession::OnPacket(int, int, int, const uint8_t*)
+{
+    return false;
+}
+
+void NetSession::OnDisconnect() {}
+
+bool NetSession::SetServerAddress(const char* pcAddress)
+{
+    if (!pcAddress)
+        return false;
+    const size_t uiLength = strnlen(pcAddress, sizeof(m_acServerAddress));
+    if (uiLength >= sizeof(m_acServerAddress))
+    {
+        os::OutputDebugStringA("NetSession: server address too long refused\n");
+        return false;
+    }
+    std::memcpy(m_acServerAddress, pcAddress, uiLength);
+    std::memset(m_acServerAddress + uiLength, 0, sizeof(m_acServerAddress) - uiLength);
+    return true;
+}
+
+void NetSession::Append(const void* pData, int iCount)
+{
+    if (!m_bConnected || iCount <= 0 || !pData)
+        return;
+    if (m_bOutgoingSpoiled || iCount > kMessageBufferSize - m_iOutgoingLength)
+    {
+        m_bOutgoingSpoiled = true;
+        return;
+    }
+    std::memcpy(m_aucOutgoing + m_iOutgoingLength, pData, static_cast<size_t>(iCount));
+    m_iOutgoingLength += iCount;
+}
+
+bool NetSession::EndPacket(const void* pData, int iCount)
+{
+    if (!m_bConnected)
+        return false;
+    if (iCount < 0)
+        m_bOutgoingSpoiled = true;
+    Append(pData, iCount);
+    bool bResult = false;
+    if (m_bOutgoingSpoiled)
+        os::OutputDebugStringA("NetSession: message longer than its buffer refused\n");
+    else
+        bResult = m_pkSocket->QueuePacket(m_aucOutgoing, m_iOutgoingLength);
+    m_iOutgoingLength = 0;
+    m_bOutgoingSpoiled = false;
+    return bResult;
+}
+
+bool NetSession::Flush()
+{
+    m_iOutgoingLength = 0;
+    m_bOutgoingSpoiled = false;
+    if (!m_bConnected)
+        return true;
+    if (m_pkSocket->FlushSend() != 0)
+    {
+        m_pkSocket->Close();
+        m_bErrorDisconnect = true;
+        m_bConnected = false;
+        return false;
+    }
+    return true;
+}
+
+bool NetSession::Disconnect()
+{
+    m_bErrorDisconnect = false;
+    if (!m_bConnected)
+        return false;
+    m_pkSocket->Close();
+    const int iCreated = m_pkSocket->Create();
+    m_bConnected = false;
+    return iCreated == 0;
+}

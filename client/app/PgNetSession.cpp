@@ -1,0 +1,98 @@
+#include "client/app/PgNetSession.h"
+
+#include "client/app/LoginServerInfo.h"
+#include "engine/core/NiBoundedText.h"
+#include "platform/os/OsServices.h"
+
+namespace
+{
+constexpr int kSessionDepartment = 2;
+constexpr int kCommandHeartbeatRequest = 4;
+constexpr int kCommandServerTime = 14;
+constexpr int kCommandIgnored25 = 25;
+constexpr int kServerTimePayloadSize = 3;
+}
+
+PgNetSession::PgNetSession() = default;
+
+PgNetSession::~PgNetSession() = default;
+
+bool PgNetSession::ConnectStored()
+{
+    const bool bConnected = NetSession::ConnectStored();
+    m_bHeartbeatEnabled = false;
+    return bConnected;
+}
+
+void PgNetSession::SetScrambleSeed(int iSeed)
+{
+    m_fSeedTime = m_fTime;
+    m_bHeartbeatEnabled = true;
+    NetSession::SetScrambleSeed(iSeed);
+}
+
+bool PgNetSession::EndEmptyMessage(uint16_t usOpcode)
+{
+    const uint8_t aucOpcode[2] = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
+    Append(aucOpcode, sizeof(aucOpcode));
+    return EndPacket(nullptr, 0);
+}
+
+bool PgNetSession::OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload)
+{
+    if (iDepartment != kSessionDepartment)
+        return false;
+    switch (iCommand)
+    {
+    case kCommandHeartbeatRequest:
+        if (m_bHeartbeatEnabled)
+        {
+            EndEmptyMessage(kOpcodeHeartbeat);
+            m_fSeedTime = m_fTime;
+            Flush();
+            Flush();
+        }
+        return true;
+    case kCommandServerTime:
+        if (iLength < kServerTimePayloadSize || !pucPayload)
+        {
+            os::OutputDebugStringA("PgNetSession: server time message too short dropped\n");
+            return true;
+        }
+        LoginServerInfo::Instance().SetServerTime(pucPayload[0], pucPayload[1], pucPayload[2], m_fTime);
+        return true;
+    case kCommandIgnored25:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PgNetSession::SetHeartbeatEnabled(bool bEnabled)
+{
+    m_bHeartbeatEnabled = bEnabled;
+}
+
+void PgNetSession::SetName(const char* pcName)
+{
+    CopyStringBounded(m_acName, sizeof(m_acName), pcName);
+}
+
+bool PgNetSession::HeartbeatDue() const
+{
+    return m_fTime - m_fSeedTime >= kHeartbeatIntervalSeconds;
+}
+
+void PgNetSession::SendPing()
+{
+    EndEmptyMessage(kOpcodePing);
+}
+
+void PgNetSession::SendHeartbeat()
+{
+    if (!m_bHeartbeatEnabled)
+        return;
+    EndEmptyMessage(kOpcodeHeartbeat);
+    m_fSeedTime = m_fTime;
+    Flush();
+}
