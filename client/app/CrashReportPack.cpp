@@ -1,0 +1,67 @@
+#include "client/app/CrashReportPack.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "client/app/CrashRecord.h"
+#include "client/app/ZlibBuffer.h"
+#include "platform/crash/ImageChecksum.h"
+#include "platform/os/OsServices.h"
+
+namespace
+{
+constexpr int kCrashReportDeflateLevel = 6;
+
+void PutReportU32(uint8_t* puc, uint32_t uiValue)
+{
+    for (int i = 0; i < 4; ++i)
+        puc[i] = static_cast<uint8_t>(uiValue >> (8 * i));
+}
+}
+
+bool ReadImageChecksum(const char* pcProgramPath, uint32_t* puiTimeStamp, uint32_t* puiHeaderSum, uint32_t* puiFileSum)
+{
+    if (!pcProgramPath || pcProgramPath[0] == '\0')
+        return false;
+    const std::string kHostPath = os::ResolvePath(pcProgramPath);
+    return crash::MapFileAndCheckSum(kHostPath.c_str(), puiTimeStamp, puiHeaderSum, puiFileSum);
+}
+
+uint32_t CrashReportPack(std::unique_ptr<uint8_t[]>* ppucReport, const CrashRecord& kRecord, const char* pcProgramPath,
+                         const char* pcName)
+{
+    if (!ppucReport)
+        return 0;
+    ppucReport->reset();
+    uint32_t uiTimeStamp = 0, uiHeaderSum = 0, uiFileSum = 0;
+    if (!ReadImageChecksum(pcProgramPath, &uiTimeStamp, &uiHeaderSum, &uiFileSum))
+        return 0;
+
+    uint8_t aucName[kCrashReportNameChars + 1] = {};
+    if (pcName)
+        for (uint32_t i = 0; i < kCrashReportNameChars && pcName[i] != '\0'; ++i)
+            aucName[i] = static_cast<uint8_t>(pcName[i]);
+    const uint32_t uiNow = static_cast<uint32_t>(std::time(nullptr));
+
+    ZlibBuffer kZlib;
+    const uint8_t* pucDeflated = nullptr;
+    uint32_t uiDeflated = 0;
+    // A failed deflate would send a report that cannot be read: none is built.
+    if (kZlib.Compress(kRecord.GetBytes(), static_cast<uint32_t>(kRecord.GetSize()), &pucDeflated, &uiDeflated,
+                       kCrashReportDeflateLevel) < 0 ||
+        !pucDeflated)
+        return 0;
+
+    const uint32_t uiTotal = kCrashReportHeaderBytes + uiDeflated;
+    std::unique_ptr<uint8_t[]> pucReport(new uint8_t[uiTotal]);
+    PutReportU32(pucReport.get() + 0, uiTotal);
+    PutReportU32(pucReport.get() + 4, uiTimeStamp);
+    PutReportU32(pucReport.get() + 8, uiHeaderSum);
+    PutReportU32(pucReport.get() + 12, uiFileSum);
+    std::memcpy(pucReport.get() + 16, aucName, sizeof(aucName));
+    PutReportU32(pucReport.get() + 33, uiNow);
+    std::memcpy(pucReport.get() + kCrashReportHeaderBytes, pucDeflated, uiDeflated);
+    *ppucReport = std::move(pucReport);
+    return uiTotal;
+}
