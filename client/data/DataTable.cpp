@@ -189,14 +189,63 @@ void DataTable::FreeAll()
     m_uiRowArrayCapacity = 0;
 }
 
+namespace
+{
+uint8_t NextScrambleKey(uint32_t uiPosition, uint8_t ucKey)
+{
+    return static_cast<uint8_t>(static_cast<uint8_t>(uiPosition * kTableScrambleKey.m_ucPositionFactor) ^
+                                static_cast<uint8_t>(ucKey * kTableScrambleKey.m_ucKeyFactor +
+                                                     kTableScrambleKey.m_ucKeyAddend));
+}
+
+// The key stream depends on the position only through its low byte, so a 256-byte block that
+// starts at a multiple of 256 is restored with a pattern chosen by the key it is entered with:
+// one XOR pass per block instead of a serial key chain per byte.
+struct ScrambleBlockTable
+{
+    uint8_t m_aaucPattern[256][256];  // [entry key][offset in the block]
+    uint8_t m_aucExitKey[256];        // the key after the block's first byte
+
+    ScrambleBlockTable()
+    {
+        for (uint32_t uiEntry = 0; uiEntry < 256; ++uiEntry)
+        {
+            uint8_t ucKey = static_cast<uint8_t>(uiEntry);
+            for (uint32_t uiOffset = 256; uiOffset-- > 0;)
+            {
+                m_aaucPattern[uiEntry][uiOffset] = ucKey;
+                ucKey = NextScrambleKey(uiOffset, ucKey);
+            }
+            m_aucExitKey[uiEntry] = ucKey;
+        }
+    }
+};
+
+const ScrambleBlockTable& GetScrambleBlockTable()
+{
+    static const ScrambleBlockTable s_kTable;
+    return s_kTable;
+}
+}
+
 void DataTable::Unscramble(uint8_t* pucRegion, uint32_t uiLength)
 {
     uint8_t ucKey = static_cast<uint8_t>(uiLength & 0xFF);
-    for (uint32_t i = uiLength; i-- > 0;)
+    // The bytes above the last multiple of 256, one by one.
+    const uint32_t uiBlockBytes = uiLength & ~0xFFu;
+    for (uint32_t i = uiLength; i-- > uiBlockBytes;)
     {
         pucRegion[i] ^= ucKey;
-        ucKey = static_cast<uint8_t>(static_cast<uint8_t>(i * kTableScrambleKey.m_ucPositionFactor) ^
-                                     static_cast<uint8_t>(ucKey * kTableScrambleKey.m_ucKeyFactor +
-                                                          kTableScrambleKey.m_ucKeyAddend));
+        ucKey = NextScrambleKey(i, ucKey);
+    }
+    const ScrambleBlockTable& kBlocks = GetScrambleBlockTable();
+    for (uint32_t uiBlock = uiBlockBytes; uiBlock > 0;)
+    {
+        uiBlock -= 256;
+        uint8_t* pucBlock = pucRegion + uiBlock;
+        const uint8_t* pucPattern = kBlocks.m_aaucPattern[ucKey];
+        for (uint32_t j = 0; j < 256; ++j)
+            pucBlock[j] ^= pucPattern[j];
+        ucKey = kBlocks.m_aucExitKey[ucKey];
     }
 }

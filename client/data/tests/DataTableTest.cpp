@@ -3,6 +3,7 @@
 #include "client/data/DataTableBytes.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
+#include "client/data/TableScrambleKey.h"
 #include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,30 @@ TEST_F(DataTableTest, UnscrambleIsItsOwnInverseAndDependsOnLength)
     EXPECT_EQ(kCopy, kData);
     DataTable::Unscramble(kCopy.data(), 0);  // nothing to do, nothing touched
     EXPECT_EQ(kCopy, kData);
+}
+
+TEST_F(DataTableTest, UnscrambleFollowsTheRollingKeyByteForByte)
+{
+    // The rolling XOR written out byte by byte from the shared constants, against the reader's
+    // block-wise form, over lengths around the 256-byte blocks.
+    for (uint32_t uiLength : {1u, 2u, 255u, 256u, 257u, 511u, 512u, 1000u, 4099u})
+    {
+        SCOPED_TRACE(uiLength);
+        std::vector<uint8_t> kData(uiLength);
+        for (uint32_t i = 0; i < uiLength; ++i)
+            kData[i] = static_cast<uint8_t>(i * 13 + 5);
+        std::vector<uint8_t> kExpected = kData;
+        uint8_t ucKey = static_cast<uint8_t>(uiLength & 0xFF);
+        for (uint32_t i = uiLength; i-- > 0;)
+        {
+            kExpected[i] ^= ucKey;
+            ucKey = static_cast<uint8_t>(static_cast<uint8_t>(i * kTableScrambleKey.m_ucPositionFactor) ^
+                                         static_cast<uint8_t>(ucKey * kTableScrambleKey.m_ucKeyFactor +
+                                                              kTableScrambleKey.m_ucKeyAddend));
+        }
+        DataTable::Unscramble(kData.data(), uiLength);
+        EXPECT_EQ(kData, kExpected);
+    }
 }
 
 TEST_F(DataTableTest, PlainFileRowsAreTakenExactlyAsStored)

@@ -1,0 +1,153 @@
+// Loading data tables against reading the same files into memory: a set of generated tables of
+// 50 MB in all (half of them scrambled), loaded with DataTable::Load (read, restore, row walk,
+// MD5) and read whole with one fread each. The program ends with the ratio of the two.
+#include "client/data/DataTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "platform/os/OsServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr int kBenchTableCount = 10;
+constexpr size_t kBenchTotalBytes = 50u * 1024u * 1024u;
+
+struct BenchTableSet
+{
+    std::filesystem::path m_kFolder;
+    std::vector<std::string> m_kPaths;
+    size_t m_uiTotalBytes = 0;
+
+    BenchTableSet()
+    {
+        m_kFolder = std::filesystem::temp_directory_path() / ("marova_table_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_kFolder);
+        const size_t uiBytesPerTable = kBenchTotalBytes / kBenchTableCount;
+        for (int t = 0; t < kBenchTableCount; ++t)
+        {
+            DataTableWriter kWriter(1000 + static_cast<uint32_t>(t));
+            kWriter.SetScrambled(t % 2 == 1);
+            for (int c = 0; c < 12; ++c)
+                kWriter.AddColumn("Column" + std::to_string(c), 1, 4);
+            size_t uiBytes = 52 + 56 * 12;
+            uint32_t uiRow = 0;
+            while (uiBytes < uiBytesPerTable)
+            {
+                // Rows of 120 to 375 bytes: an id, numbers and a name.
+                TableRowBuilder kRow;
+                kRow.PutU16(static_cast<uint16_t>(uiRow)).PutU32(uiRow * 7).PutU32(uiRow ^ 0x5A5A5A5A);
+                kRow.PutText("Row " + std::to_string(uiRow), 32);
+                kRow.PutZeros(78 + (uiRow * 37) % 256).PutTerminatedText("a sample text of the row");
+                uiBytes += kRow.GetLength() + 2;
+                kWriter.AddRow(kRow);
+                ++uiRow;
+            }
+            const std::string kPath = (m_kFolder / ("BenchTable" + std::to_string(t) + ".qzt")).string();
+            if (!kWriter.WriteFile(kPath.c_str()))
+                std::fprintf(stderr, "cannot write %s\n", kPath.c_str());
+            m_kPaths.push_back(kPath);
+            m_uiTotalBytes += std::filesystem::file_size(kPath);
+        }
+    }
+    ~BenchTableSet() { std::filesystem::remove_all(m_kFolder); }
+};
+
+BenchTableSet& GetBenchTables()
+{
+    static BenchTableSet s_kTables;
+    return s_kTables;
+}
+
+void BM_LoadDataTables(benchmark::State& kState)
+{
+    BenchTableSet& kSet = GetBenchTables();
+    std::vector<std::unique_ptr<DataTable>> kTables;
+    for (size_t i = 0; i < kSet.m_kPaths.size(); ++i)
+        kTables.push_back(std::make_unique<DataTable>());
+    for (auto _ : kState)
+    {
+        for (size_t i = 0; i < kSet.m_kPaths.size(); ++i)
+        {
+            // As the table classes do: the buffer is allocated afresh for every load.
+            kTables[i]->FreeFile();
+            if (!kTables[i]->Load(kSet.m_kPaths[i].c_str()))
+                kState.SkipWithError("load failed");
+            benchmark::DoNotOptimize(kTables[i]->GetRow(kTables[i]->GetRowCount() - 1));
+        }
+    }
+    kState.SetBytesProcessed(static_cast<int64_t>(kState.iterations()) * static_cast<int64_t>(kSet.m_uiTotalBytes));
+}
+BENCHMARK(BM_LoadDataTables)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFilesIntoMemory(benchmark::State& kState)
+{
+    BenchTableSet& kSet = GetBenchTables();
+    for (auto _ : kState)
+    {
+        for (const std::string& kPath : kSet.m_kPaths)
+        {
+            FILE* pFile = os::FOpen(kPath.c_str(), "rb");
+            if (pFile == nullptr)
+            {
+                kState.SkipWithError("open failed");
+                break;
+            }
+            std::fseek(pFile, 0, SEEK_END);
+            const long lSize = std::ftell(pFile);
+            std::fseek(pFile, 0, SEEK_SET);
+            std::unique_ptr<uint8_t[]> pucBuffer(new uint8_t[static_cast<size_t>(lSize)]);
+            if (std::fread(pucBuffer.get(), 1, static_cast<size_t>(lSize), pFile) != static_cast<size_t>(lSize))
+                kState.SkipWithError("short read");
+            std::fclose(pFile);
+            benchmark::DoNotOptimize(pucBuffer.get());
+        }
+    }
+    kState.SetBytesProcessed(static_cast<int64_t>(kState.iterations()) * static_cast<int64_t>(kSet.m_uiTotalBytes));
+}
+BENCHMARK(BM_ReadFilesIntoMemory)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps each run's time per iteration for the closing ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& kRuns) override
+    {
+        for (const Run& kRun : kRuns)
+        {
+            if (kRun.run_type == Run::RT_Iteration && !kRun.error_occurred)
+                m_kSeconds[kRun.benchmark_name()] = kRun.GetAdjustedRealTime() / 1000.0;
+        }
+        ConsoleReporter::ReportRuns(kRuns);
+    }
+    std::map<std::string, double> m_kSeconds;
+};
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    GetBenchTables();
+    RatioReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
+    const auto kLoad = kReporter.m_kSeconds.find("BM_LoadDataTables");
+    const auto kRead = kReporter.m_kSeconds.find("BM_ReadFilesIntoMemory");
+    if (kLoad != kReporter.m_kSeconds.end() && kRead != kReporter.m_kSeconds.end() && kRead->second > 0.0)
+    {
+        const double fMegabytes = static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0);
+        std::printf("%.1f MB in %d tables: load %.3f s (%.0f MB/s), read %.3f s (%.0f MB/s), load/read %.2f\n",
+                    fMegabytes, kBenchTableCount, kLoad->second, fMegabytes / kLoad->second, kRead->second,
+                    fMegabytes / kRead->second, kLoad->second / kRead->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
