@@ -360,6 +360,9 @@ protected:
 
     // Records an error code and text (cut to 259 characters).
     void SetLastError(uint32_t uiCode, const char* pcText);
+    // The byte-order query of the file layer (IsBigEndianPlatform); a file whose byte order is
+    // not little endian is refused with kEndianMismatch when it answers true.
+    virtual bool IsBigEndianHost() const;
 
     NiPtrArray<StreamGroup> m_kGroups{0, 1};
     uint32_t m_uiFileVersion = 0;
