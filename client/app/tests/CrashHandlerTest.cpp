@@ -66,6 +66,8 @@ std::string ReadCrashTestText(const fs::path& kPath)
     return iResult + 1;
 }
 
+}
+
 // Writes the record it receives to a file for the parent process to read.
 class FileCrashListener : public CrashListener
 {
@@ -94,7 +96,6 @@ public:
     std::vector<std::string> m_kLines;
     void OnCrashLogLine(const char* pcLine) override { m_kLines.emplace_back(pcLine); }
 };
-}
 
 // The program file "Marova" sits in a fresh temporary folder; the user's data folder is another
 // folder inside it. Every test starts with the handler, the log and the secrets reset.
