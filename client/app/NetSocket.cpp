@@ -63,6 +63,7 @@ bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
         if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
         {
             m_iReceiveLength = 0;
+            m_iReceiveStart = 0;
             m_iSendLength = 0;
             return true;
         }
@@ -137,10 +138,16 @@ void NetSocket::SetScrambleSeed(int iSeed)
 
 void NetSocket::Scramble(uint8_t* pucBytes, int iCount)
 {
-    for (int i = 0; i < iCount; ++i)
+    // In runs up to the table's end, so the inner loop carries no wrap test.
+    while (iCount > 0)
     {
-        pucBytes[i] ^= kScrambleTable[m_usScrambleIndex];
-        ++m_usScrambleIndex;
+        const int iRun = iCount < kScrambleTableSize - m_usScrambleIndex ? iCount : kScrambleTableSize - m_usScrambleIndex;
+        const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
+        for (int i = 0; i < iRun; ++i)
+            pucBytes[i] ^= pucTable[i];
+        pucBytes += iRun;
+        iCount -= iRun;
+        m_usScrambleIndex = static_cast<uint16_t>(m_usScrambleIndex + iRun);
         if (m_usScrambleIndex > kScrambleTableSize - 1)
             m_usScrambleIndex = 0;
     }
@@ -168,7 +175,8 @@ bool NetSocket::QueuePacket(const void* pBody, int iLength)
     if (iLength < 0 || iLength > kMaxBodyLength || !pBody)
         return false;
 
-    const uint32_t uiStart = os::GetTickCount();
+    uint32_t uiWaitStart = 0;
+    bool bWaiting = false;
     while (m_iSendLength + iLength + 3 > kBufferSize)
     {
         const int32_t iQueuedBefore = m_iSendLength;
@@ -177,7 +185,12 @@ bool NetSocket::QueuePacket(const void* pBody, int iLength)
         if (m_iSendLength == iQueuedBefore)
         {
             // The system took nothing: wait for room rather than drop or reorder frames.
-            const uint32_t uiSpent = os::GetTickCount() - uiStart;
+            if (!bWaiting)
+            {
+                uiWaitStart = os::GetTickCount();
+                bWaiting = true;
+            }
+            const uint32_t uiSpent = os::GetTickCount() - uiWaitStart;
             if (uiSpent >= kQueueWaitMs || !WaitWritable(kQueueWaitMs - uiSpent))
                 return false;
         }
@@ -223,29 +236,32 @@ int NetSocket::FlushSend()
 
 int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
-    if (m_iReceiveLength == 3 && m_aucReceiveBuffer[0] == 2)
+    const uint8_t* pucBuffered = m_aucReceiveBuffer + m_iReceiveStart;
+    if (m_iReceiveLength == 3 && pucBuffered[0] == 2)
     {
-        pucDest[0] = m_aucReceiveBuffer[1];
-        pucDest[1] = m_aucReceiveBuffer[2];
+        pucDest[0] = pucBuffered[1];
+        pucDest[1] = pucBuffered[2];
         m_iReceiveLength = 0;
+        m_iReceiveStart = 0;
         return 2;
     }
     if (m_iReceiveLength <= 3)
         return 0;
 
-    int iLength = m_aucReceiveBuffer[0];
+    int iLength = pucBuffered[0];
     int iPrefixSize = 1;
     if (iLength == 0)
     {
-        iLength = m_aucReceiveBuffer[1] | (m_aucReceiveBuffer[2] << 8);
+        iLength = pucBuffered[1] | (pucBuffered[2] << 8);
         iPrefixSize = 3;
     }
     const int iFrameSize = iPrefixSize + iLength;
     if (m_iReceiveLength < iFrameSize)
         return 0;
-    std::memcpy(pucDest, m_aucReceiveBuffer + iPrefixSize, static_cast<size_t>(iLength));
-    std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + iFrameSize, static_cast<size_t>(m_iReceiveLength - iFrameSize));
+    std::memcpy(pucDest, pucBuffered + iPrefixSize, static_cast<size_t>(iLength));
+    // The remaining bytes move to the front lazily (before the next read), not after every cut.
     m_iReceiveLength -= iFrameSize;
+    m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;
     return iLength;
 }
 
@@ -255,6 +271,11 @@ int NetSocket::Receive(uint8_t* pucDest)
     if (iCut > 0)
         return iCut;
 
+    if (m_iReceiveStart > 0)
+    {
+        std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));
+        m_iReceiveStart = 0;
+    }
     const int iFree = kBufferSize - m_iReceiveLength;
     const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveLength), iFree, 0);
     if (iRead == net::kSocketError)

@@ -89,4 +89,7 @@ private:
     int32_t m_iSendLength = 0;
     uint8_t m_aucReceiveBuffer[kBufferSize];
     int32_t m_iReceiveLength = 0;
+    // Where the buffered bytes begin: cut frames are skipped, and the rest moves to the front
+    // only before the next read.
+    int32_t m_iReceiveStart = 0;
 };

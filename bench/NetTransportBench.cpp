@@ -1,0 +1,210 @@
+// The transport's cost over loopback: one million small frames queued, scrambled and flushed by
+// NetSocket and received and cut by NetSocket, beside a plain send/recv of the same bytes in the
+// same batches. Prints both times and their ratio after the runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "client/app/NetSocket.h"
+#include "platform/net/SocketApi.h"
+
+namespace
+{
+constexpr int kFrameCount = 1000000;
+constexpr int kBodySize = 8;
+constexpr int kFramesPerBatch = 1000;
+constexpr int kBatchBytes = kFramesPerBatch * (1 + kBodySize);
+
+double g_dTransportSeconds = 0.0;
+double g_dPlainSeconds = 0.0;
+
+// A listening socket on 127.0.0.1 at a free port.
+struct Listener
+{
+    net::Socket hSocket = net::kInvalidSocket;
+    int iPort = 0;
+
+    Listener()
+    {
+        hSocket = net::socket(net::kAfInet, net::kSockStream, 0);
+        net::SockAddrIn kAddress;
+        kAddress.sin_addr[0] = 127;
+        kAddress.sin_addr[3] = 1;
+        net::bind(hSocket, &kAddress, sizeof(kAddress));
+        net::listen(hSocket, 4);
+        int iLength = sizeof(kAddress);
+        net::getsockname(hSocket, &kAddress, &iLength);
+        iPort = net::NetworkToHostShort(kAddress.sin_port);
+    }
+    ~Listener() { net::closesocket(hSocket); }
+};
+
+// Receives exactly iCount bytes on a blocking socket.
+bool ReceiveAll(net::Socket hSocket, char* pcBuffer, int iCount)
+{
+    int iDone = 0;
+    while (iDone < iCount)
+    {
+        const int iRead = net::recv(hSocket, pcBuffer + iDone, iCount - iDone, 0);
+        if (iRead <= 0)
+            return false;
+        iDone += iRead;
+    }
+    return true;
+}
+
+bool SendAll(net::Socket hSocket, const char* pcBuffer, int iCount)
+{
+    int iDone = 0;
+    while (iDone < iCount)
+    {
+        const int iSent = net::send(hSocket, pcBuffer + iDone, iCount - iDone, 0);
+        if (iSent <= 0)
+            return false;
+        iDone += iSent;
+    }
+    return true;
+}
+
+// A plain client socket connected to the listener, blocking, without delay.
+net::Socket PlainConnect(const Listener& kListener)
+{
+    const net::Socket hSocket = net::socket(net::kAfInet, net::kSockStream, 0);
+    const int iOn = 1;
+    net::setsockopt(hSocket, net::kIpProtoTcp, net::kTcpNoDelay, reinterpret_cast<const char*>(&iOn), sizeof(iOn));
+    net::SockAddrIn kAddress;
+    kAddress.sin_addr[0] = 127;
+    kAddress.sin_addr[3] = 1;
+    kAddress.sin_port = net::HostToNetworkShort(static_cast<uint16_t>(kListener.iPort));
+    net::connect(hSocket, &kAddress, sizeof(kAddress));
+    return hSocket;
+}
+
+void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
+{
+    Listener kListener;
+    NetSocket kSender;
+    NetSocket kReceiver;
+    if (!kSender.Connect(127, 0, 0, 1, kListener.iPort))
+    {
+        kState.SkipWithError("connect failed");
+        return;
+    }
+    const net::Socket hSenderPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+    kReceiver.Connect(127, 0, 0, 1, kListener.iPort);
+    const net::Socket hReceiverPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+    kSender.SetScrambleSeed(123);
+
+    // What the server sends: batches of framed small messages.
+    std::vector<char> kServerBatch;
+    for (int i = 0; i < kFramesPerBatch; ++i)
+    {
+        kServerBatch.push_back(static_cast<char>(kBodySize));
+        for (int j = 0; j < kBodySize; ++j)
+            kServerBatch.push_back(static_cast<char>(i + j));
+    }
+    std::vector<char> kDrain(kBatchBytes);
+    std::vector<uint8_t> kMessage(NetSocket::kBufferSize);
+    uint8_t aucBody[kBodySize] = {0x05, 0x08, 1, 2, 3, 4, 5, 6};
+
+    double dSeconds = 0.0;
+    int64_t iIterations = 0;
+    for (auto _ : kState)
+    {
+        const auto kStart = std::chrono::steady_clock::now();
+        for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
+        {
+            for (int i = 0; i < kFramesPerBatch; ++i)
+            {
+                aucBody[2] = static_cast<uint8_t>(i);
+                kSender.QueuePacket(aucBody, kBodySize);
+            }
+            if (kSender.FlushSend() != 0 || kSender.GetSendLength() != 0 || !ReceiveAll(hSenderPeer, kDrain.data(), kBatchBytes))
+            {
+                kState.SkipWithError("send path failed");
+                return;
+            }
+            SendAll(hReceiverPeer, kServerBatch.data(), kBatchBytes);
+            int iCut = 0;
+            while (iCut < kFramesPerBatch)
+            {
+                const int iResult = kReceiver.Receive(kMessage.data());
+                if (iResult < 0)
+                {
+                    kState.SkipWithError("receive path failed");
+                    return;
+                }
+                if (iResult > 0)
+                    ++iCut;
+            }
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+        ++iIterations;
+    }
+    g_dTransportSeconds = dSeconds / static_cast<double>(iIterations);
+    kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
+    net::closesocket(hSenderPeer);
+    net::closesocket(hReceiverPeer);
+}
+
+void BM_PlainSendRecvSameBytes(benchmark::State& kState)
+{
+    Listener kListener;
+    const net::Socket hSender = PlainConnect(kListener);
+    const net::Socket hSenderPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+    const net::Socket hReceiver = PlainConnect(kListener);
+    const net::Socket hReceiverPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+
+    std::vector<char> kBatch(kBatchBytes, 0x11);
+    std::vector<char> kDrain(kBatchBytes);
+    double dSeconds = 0.0;
+    int64_t iIterations = 0;
+    for (auto _ : kState)
+    {
+        const auto kStart = std::chrono::steady_clock::now();
+        for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
+        {
+            if (!SendAll(hSender, kBatch.data(), kBatchBytes) || !ReceiveAll(hSenderPeer, kDrain.data(), kBatchBytes) ||
+                !SendAll(hReceiverPeer, kBatch.data(), kBatchBytes) || !ReceiveAll(hReceiver, kDrain.data(), kBatchBytes))
+            {
+                kState.SkipWithError("plain path failed");
+                return;
+            }
+            benchmark::DoNotOptimize(kDrain.data());
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+        ++iIterations;
+    }
+    g_dPlainSeconds = dSeconds / static_cast<double>(iIterations);
+    kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
+    for (net::Socket hSocket : {hSender, hSenderPeer, hReceiver, hReceiverPeer})
+        net::closesocket(hSocket);
+}
+
+BENCHMARK(BM_TransportQueueScrambleFlushReceiveCut)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainSendRecvSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
+
+int main(int argc, char** argv)
+{
+    net::WsaData kData;
+    if (net::WSAStartup(net::MakeWord(1, 1), &kData) != 0)
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_dTransportSeconds > 0.0 && g_dPlainSeconds > 0.0)
+    {
+        std::printf("\n%d frames of %d body bytes each way, batches of %d:\n", kFrameCount, kBodySize, kFramesPerBatch);
+        std::printf("  transport (queue+scramble+flush, receive+cut): %.1f ms\n", g_dTransportSeconds * 1000.0);
+        std::printf("  plain send/recv of the same bytes:             %.1f ms\n", g_dPlainSeconds * 1000.0);
+        std::printf("  ratio transport / plain:                       %.2f\n", g_dTransportSeconds / g_dPlainSeconds);
+    }
+    net::WSACleanup();
+    return 0;
+}
