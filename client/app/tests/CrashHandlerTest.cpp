@@ -66,6 +66,17 @@ std::string ReadCrashTestText(const fs::path& kPath)
     return iResult + 1;
 }
 
+// Recurses until the stack runs out, each frame holding a page of stack.
+volatile int g_iCrashTestDepthLimit = -1;
+[[gnu::noinline]] int CrashTestOverflow(int iDepth)
+{
+    if (iDepth == g_iCrashTestDepthLimit)
+        return 0;
+    volatile char acPage[4096];
+    acPage[0] = static_cast<char>(iDepth);
+    acPage[4095] = acPage[0];
+    return CrashTestOverflow(iDepth + 1) + acPage[4095];
+}
 }
 
 // Writes the record it receives to a file for the parent process to read.
@@ -335,6 +346,22 @@ TEST_F(CrashHandlerTest, DeepStackGivesExactlyOneHundredFrames)
     ASSERT_TRUE(kRecord.Parse(kBytes.data(), kBytes.size()));
     EXPECT_EQ(kRecord.GetFrameCount(), 100u);
     EXPECT_EQ(kBytes.size(), 1164u + 48u * 100u);
+}
+
+TEST_F(CrashHandlerTest, StackOverflowIsReportedFromTheSignalStack)
+{
+    const crash::ChildOutcome kOutcome = CrashInChild([] {
+        SetCrashLogFile("crash.log");
+        CrashTestOverflow(0);
+    });
+    ASSERT_TRUE(kOutcome.bExited);
+    const std::vector<uint8_t> kBytes = ReadCrashTestFile(m_kRoot / "record.bin");
+    CrashRecord kRecord;
+    ASSERT_TRUE(kRecord.Parse(kBytes.data(), kBytes.size()));
+    EXPECT_EQ(kRecord.GetExceptionCode(), 0xC00000FDu);
+    EXPECT_EQ(kRecord.GetFrameCount(), 100u);
+    EXPECT_NE(ReadCrashTestText(m_kRoot / "crash.log").find("Exception: Stack Overflow(C00000FD)"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_kRoot / "Dump" / "MiniDump.dmp"));
 }
 
 TEST_F(CrashHandlerTest, MessageBoxDecidesWhetherToHandTheFaultOn)
