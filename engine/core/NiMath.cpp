@@ -11,7 +11,7 @@
 namespace
 {
 constexpr uint32_t kFastSqrtTableSize = 256;
-constexpr uint32_t kMantissaMask = 0x007FFFFFu;
+constexpr uint32_t kFastSqrtMantissaMask = 0x007FFFFFu;
 
 std::unique_ptr<uint32_t[]> g_spFastSqrtTable;
 
@@ -20,7 +20,7 @@ uint32_t MantissaBitsOfSqrt(float fValue)
     const float fRoot = std::sqrt(fValue);
     uint32_t uiBits;
     std::memcpy(&uiBits, &fRoot, sizeof(uiBits));
-    return uiBits & kMantissaMask;
+    return uiBits & kFastSqrtMantissaMask;
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ bool WriteMathFloats(NiObjectStream& kStream, const float* pfValues, uint32_t ui
 }
 
 // The shared three- and four-float records: x, y, z and w, x, y, z in file order.
-bool ReadThreeFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2)
+bool ReadMathThreeFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2)
 {
     float af[3];
     if (!ReadMathFloats(kStream, af, 3))
@@ -46,13 +46,13 @@ bool ReadThreeFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2)
     return true;
 }
 
-bool WriteThreeFloats(NiObjectStream& kStream, float f0, float f1, float f2)
+bool WriteMathThreeFloats(NiObjectStream& kStream, float f0, float f1, float f2)
 {
     const float af[3] = {f0, f1, f2};
     return WriteMathFloats(kStream, af, 3);
 }
 
-bool ReadFourFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2, float& f3)
+bool ReadMathFourFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2, float& f3)
 {
     float af[4];
     if (!ReadMathFloats(kStream, af, 4))
@@ -64,7 +64,7 @@ bool ReadFourFloats(NiObjectStream& kStream, float& f0, float& f1, float& f2, fl
     return true;
 }
 
-bool WriteFourFloats(NiObjectStream& kStream, float f0, float f1, float f2, float f3)
+bool WriteMathFourFloats(NiObjectStream& kStream, float f0, float f1, float f2, float f3)
 {
     const float af[4] = {f0, f1, f2, f3};
     return WriteMathFloats(kStream, af, 4);
@@ -73,22 +73,22 @@ bool WriteFourFloats(NiObjectStream& kStream, float f0, float f1, float f2, floa
 
 bool NiPoint3::LoadBinary(NiObjectStream& kStream)
 {
-    return ReadThreeFloats(kStream, x, y, z);
+    return ReadMathThreeFloats(kStream, x, y, z);
 }
 
 bool NiPoint3::SaveBinary(NiObjectStream& kStream) const
 {
-    return WriteThreeFloats(kStream, x, y, z);
+    return WriteMathThreeFloats(kStream, x, y, z);
 }
 
 bool NiColorRGB::LoadBinary(NiObjectStream& kStream)
 {
-    return ReadThreeFloats(kStream, r, g, b);
+    return ReadMathThreeFloats(kStream, r, g, b);
 }
 
 bool NiColorRGB::SaveBinary(NiObjectStream& kStream) const
 {
-    return WriteThreeFloats(kStream, r, g, b);
+    return WriteMathThreeFloats(kStream, r, g, b);
 }
 
 bool NiFloatPair::LoadBinary(NiObjectStream& kStream)
@@ -140,22 +140,22 @@ bool NiTransform3D::SaveBinary(NiObjectStream& kStream)
 
 bool NiSphereBound::LoadBinary(NiObjectStream& kStream)
 {
-    return ReadFourFloats(kStream, m_kCenter.x, m_kCenter.y, m_kCenter.z, m_fRadius);
+    return ReadMathFourFloats(kStream, m_kCenter.x, m_kCenter.y, m_kCenter.z, m_fRadius);
 }
 
 bool NiSphereBound::SaveBinary(NiObjectStream& kStream) const
 {
-    return WriteFourFloats(kStream, m_kCenter.x, m_kCenter.y, m_kCenter.z, m_fRadius);
+    return WriteMathFourFloats(kStream, m_kCenter.x, m_kCenter.y, m_kCenter.z, m_fRadius);
 }
 
 bool NiQuaternion::LoadBinary(NiObjectStream& kStream)
 {
-    return ReadFourFloats(kStream, w, x, y, z);
+    return ReadMathFourFloats(kStream, w, x, y, z);
 }
 
 bool NiQuaternion::SaveBinary(NiObjectStream& kStream) const
 {
-    return WriteFourFloats(kStream, w, x, y, z);
+    return WriteMathFourFloats(kStream, w, x, y, z);
 }
 
 bool NiQuaternion::SaveBinaryFlushed(NiObjectStream& kStream)
@@ -166,10 +166,10 @@ bool NiQuaternion::SaveBinaryFlushed(NiObjectStream& kStream)
 
 bool NiColorRGBA::LoadBinary(NiObjectStream& kStream)
 {
-    return ReadFourFloats(kStream, r, g, b, a);
+    return ReadMathFourFloats(kStream, r, g, b, a);
 }
 
 bool NiColorRGBA::SaveBinary(NiObjectStream& kStream) const
 {
-    return WriteFourFloats(kStream, r, g, b, a);
+    return WriteMathFourFloats(kStream, r, g, b, a);
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-NiMatrix3x3 MatrixFromRows(const float (&afRows)[3][3])
+NiMatrix3x3 MatrixTestFromRows(const float (&afRows)[3][3])
 {
     NiMatrix3x3 kMatrix;
     for (int r = 0; r < 3; ++r)
@@ -25,14 +25,14 @@ void ExpectMatrixNear(const NiMatrix3x3& kActual, const NiMatrix3x3& kExpected, 
                 << "element " << r << "," << c;
 }
 
-float Determinant(const NiMatrix3x3& k)
+float MatrixTestDeterminant(const NiMatrix3x3& k)
 {
     const float (&m)[3][3] = k.m_afEntry;
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
-NiMatrix3x3 IdentityMatrix()
+NiMatrix3x3 MatrixTestIdentity()
 {
     NiMatrix3x3 kIdentity;
     kIdentity.MakeIdentity();
@@ -59,10 +59,10 @@ TEST(NiMatrix3x3, StorageIsRowMajorAndColumnsAreVectors)
 
 TEST(NiMatrix3x3, IdentityAndDiagonal)
 {
-    ExpectMatrixNear(IdentityMatrix(), MatrixFromRows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 0.0f);
-    NiMatrix3x3 kDiagonal = MatrixFromRows({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
+    ExpectMatrixNear(MatrixTestIdentity(), MatrixTestFromRows({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 0.0f);
+    NiMatrix3x3 kDiagonal = MatrixTestFromRows({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
     kDiagonal.FromDiagonal(2, 3, 4);
-    ExpectMatrixNear(kDiagonal, MatrixFromRows({{2, 0, 0}, {0, 3, 0}, {0, 0, 4}}), 0.0f);
+    ExpectMatrixNear(kDiagonal, MatrixTestFromRows({{2, 0, 0}, {0, 3, 0}, {0, 0, 4}}), 0.0f);
 }
 
 TEST(NiMatrix3x3, RotationBuildersUseTheTransposedConvention)
@@ -72,8 +72,8 @@ TEST(NiMatrix3x3, RotationBuildersUseTheTransposedConvention)
     NiMatrix3x3 kZ, kY, kAxisZ, kAxisY;
     kZ.FromZAngle(fAngle);
     kY.FromYAngle(fAngle);
-    ExpectMatrixNear(kZ, MatrixFromRows({{c, s, 0}, {-s, c, 0}, {0, 0, 1}}), 0.0f);
-    ExpectMatrixNear(kY, MatrixFromRows({{c, 0, -s}, {0, 1, 0}, {s, 0, c}}), 0.0f);
+    ExpectMatrixNear(kZ, MatrixTestFromRows({{c, s, 0}, {-s, c, 0}, {0, 0, 1}}), 0.0f);
+    ExpectMatrixNear(kY, MatrixTestFromRows({{c, 0, -s}, {0, 1, 0}, {s, 0, c}}), 0.0f);
     kAxisZ.FromAngleAxis(fAngle, 0, 0, 1);
     kAxisY.FromAngleAxis(fAngle, 0, 1, 0);
     ExpectMatrixNear(kAxisZ, kZ, 1e-7f);
@@ -95,28 +95,28 @@ TEST(NiMatrix3x3, RotationBuildersUseTheTransposedConvention)
     }();
     NiMatrix3x3 kGeneral;
     kGeneral.FromAngleAxis(1.1f, kAxis.x, kAxis.y, kAxis.z);
-    ExpectMatrixNear(kGeneral.TransposeTimesMatrix(kGeneral), IdentityMatrix(), 1e-6f);
-    EXPECT_NEAR(Determinant(kGeneral), 1.0f, 1e-6f);
+    ExpectMatrixNear(kGeneral.TransposeTimesMatrix(kGeneral), MatrixTestIdentity(), 1e-6f);
+    EXPECT_NEAR(MatrixTestDeterminant(kGeneral), 1.0f, 1e-6f);
     const NiPoint3 kFixed = kGeneral.TimesPoint(kAxis);
     EXPECT_NEAR(kFixed.Subtract(kAxis).Length(), 0.0f, 1e-6f);
 }
 
 TEST(NiMatrix3x3, ProductsAndElementWise)
 {
-    const NiMatrix3x3 kA = MatrixFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
-    const NiMatrix3x3 kB = MatrixFromRows({{2, 0, 1}, {1, 3, 0}, {0, 1, 4}});
-    ExpectMatrixNear(kA.TimesMatrix(kB), MatrixFromRows({{4, 9, 13}, {13, 21, 28}, {22, 34, 47}}), 0.0f);
+    const NiMatrix3x3 kA = MatrixTestFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
+    const NiMatrix3x3 kB = MatrixTestFromRows({{2, 0, 1}, {1, 3, 0}, {0, 1, 4}});
+    ExpectMatrixNear(kA.TimesMatrix(kB), MatrixTestFromRows({{4, 9, 13}, {13, 21, 28}, {22, 34, 47}}), 0.0f);
     ExpectMatrixNear(kA.TransposeTimesMatrix(kB), kA.Transpose().TimesMatrix(kB), 0.0f);
-    ExpectMatrixNear(kA.Transpose(), MatrixFromRows({{1, 4, 7}, {2, 5, 8}, {3, 6, 10}}), 0.0f);
-    ExpectMatrixNear(kA.Add(kB), MatrixFromRows({{3, 2, 4}, {5, 8, 6}, {7, 9, 14}}), 0.0f);
-    ExpectMatrixNear(kA.Subtract(kB), MatrixFromRows({{-1, 2, 2}, {3, 2, 6}, {7, 7, 6}}), 0.0f);
-    ExpectMatrixNear(kB.Scale(0.5f), MatrixFromRows({{1, 0, 0.5f}, {0.5f, 1.5f, 0}, {0, 0.5f, 2}}), 0.0f);
+    ExpectMatrixNear(kA.Transpose(), MatrixTestFromRows({{1, 4, 7}, {2, 5, 8}, {3, 6, 10}}), 0.0f);
+    ExpectMatrixNear(kA.Add(kB), MatrixTestFromRows({{3, 2, 4}, {5, 8, 6}, {7, 9, 14}}), 0.0f);
+    ExpectMatrixNear(kA.Subtract(kB), MatrixTestFromRows({{-1, 2, 2}, {3, 2, 6}, {7, 7, 6}}), 0.0f);
+    ExpectMatrixNear(kB.Scale(0.5f), MatrixTestFromRows({{1, 0, 0.5f}, {0.5f, 1.5f, 0}, {0, 0.5f, 2}}), 0.0f);
 
     const NiPoint3 kP(1, -1, 2);
     EXPECT_TRUE(kA.TimesPoint(kP).Equals(NiPoint3(5, 11, 19)));
     EXPECT_TRUE(kA.TransposeTimesPoint(kP).Equals(NiPoint3(11, 13, 17)));
 
-    EXPECT_TRUE(kA.Equals(MatrixFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}})));
+    EXPECT_TRUE(kA.Equals(MatrixTestFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}})));
     NiMatrix3x3 kAlmost = kA;
     kAlmost.m_afEntry[2][2] = std::nextafter(10.0f, 11.0f);
     EXPECT_FALSE(kA.Equals(kAlmost));
@@ -139,12 +139,12 @@ TEST(NiMatrix3x3, InvertTable)
     };
     for (const Case& kCase : akCases)
     {
-        const NiMatrix3x3 kMatrix = MatrixFromRows(kCase.afRows);
+        const NiMatrix3x3 kMatrix = MatrixTestFromRows(kCase.afRows);
         NiMatrix3x3 kInverse;
         EXPECT_EQ(kMatrix.Invert(kInverse), kCase.bInvertible);
         if (kCase.bInvertible)
         {
-            ExpectMatrixNear(kMatrix.TimesMatrix(kInverse), IdentityMatrix(), 1e-5f);
+            ExpectMatrixNear(kMatrix.TimesMatrix(kInverse), MatrixTestIdentity(), 1e-5f);
             ExpectMatrixNear(kMatrix.Inverted(), kInverse, 0.0f);
         }
         else
@@ -155,19 +155,19 @@ TEST(NiMatrix3x3, InvertTable)
 
     // A failed inversion leaves the unscaled cofactors in the output.
     NiMatrix3x3 kCofactors;
-    EXPECT_FALSE(MatrixFromRows({{1e-7f, 0, 0}, {0, 1, 0}, {0, 0, 1}}).Invert(kCofactors));
-    ExpectMatrixNear(kCofactors, MatrixFromRows({{1, 0, 0}, {0, 1e-7f, 0}, {0, 0, 1e-7f}}), 0.0f);
+    EXPECT_FALSE(MatrixTestFromRows({{1e-7f, 0, 0}, {0, 1, 0}, {0, 0, 1}}).Invert(kCofactors));
+    ExpectMatrixNear(kCofactors, MatrixTestFromRows({{1, 0, 0}, {0, 1e-7f, 0}, {0, 0, 1e-7f}}), 0.0f);
 
     // The output may be the matrix itself.
-    NiMatrix3x3 kSelf = MatrixFromRows({{2, 0, 0}, {0, 4, 0}, {0, 0, 0.5f}});
+    NiMatrix3x3 kSelf = MatrixTestFromRows({{2, 0, 0}, {0, 4, 0}, {0, 0, 0.5f}});
     EXPECT_TRUE(kSelf.Invert(kSelf));
-    ExpectMatrixNear(kSelf, MatrixFromRows({{0.5f, 0, 0}, {0, 0.25f, 0}, {0, 0, 2}}), 0.0f);
+    ExpectMatrixNear(kSelf, MatrixTestFromRows({{0.5f, 0, 0}, {0, 0.25f, 0}, {0, 0, 2}}), 0.0f);
 }
 
 TEST(NiMatrix3x3, ToAngleAxisIdentityGivesXAxis)
 {
     float fAngle = -1, fX = -1, fY = -1, fZ = -1;
-    IdentityMatrix().ToAngleAxis(fAngle, fX, fY, fZ);
+    MatrixTestIdentity().ToAngleAxis(fAngle, fX, fY, fZ);
     EXPECT_EQ(fAngle, 0.0f);
     EXPECT_EQ(fX, 1.0f);
     EXPECT_EQ(fY, 0.0f);
@@ -223,7 +223,7 @@ TEST(NiMatrix3x3, ToAngleAxisHalfTurnBranch)
     };
     for (const Case& kCase : akCases)
     {
-        MatrixFromRows(kCase.afRows).ToAngleAxis(fAngle, fX, fY, fZ);
+        MatrixTestFromRows(kCase.afRows).ToAngleAxis(fAngle, fX, fY, fZ);
         EXPECT_FLOAT_EQ(fAngle, NI_PI);
         EXPECT_NEAR(fX, kCase.kAxis.x, 1e-6f);
         EXPECT_NEAR(fY, kCase.kAxis.y, 1e-6f);
@@ -245,7 +245,7 @@ TEST(NiMatrix3x3, EigenSolveKeepsSolverOrderForDiagonalInput)
     EXPECT_EQ(afValues[0], 3.0f);
     EXPECT_EQ(afValues[1], 1.0f);
     EXPECT_EQ(afValues[2], 2.0f);
-    ExpectMatrixNear(kVectors, IdentityMatrix(), 0.0f);
+    ExpectMatrixNear(kVectors, MatrixTestIdentity(), 0.0f);
 }
 
 TEST(NiMatrix3x3, EigenSolveTable)
@@ -261,13 +261,13 @@ TEST(NiMatrix3x3, EigenSolveTable)
     };
     for (const auto& afRows : afMatrices)
     {
-        const NiMatrix3x3 kMatrix = MatrixFromRows(afRows);
+        const NiMatrix3x3 kMatrix = MatrixTestFromRows(afRows);
         float afValues[3];
         NiMatrix3x3 kVectors;
         kMatrix.EigenSolve(afValues, kVectors);
         // The rows form a rotation.
-        ExpectMatrixNear(kVectors.TimesMatrix(kVectors.Transpose()), IdentityMatrix(), 1e-5f);
-        EXPECT_NEAR(Determinant(kVectors), 1.0f, 1e-5f);
+        ExpectMatrixNear(kVectors.TimesMatrix(kVectors.Transpose()), MatrixTestIdentity(), 1e-5f);
+        EXPECT_NEAR(MatrixTestDeterminant(kVectors), 1.0f, 1e-5f);
         // Row i is the eigenvector of eigenvalue i.
         for (int i = 0; i < 3; ++i)
         {
@@ -281,7 +281,7 @@ TEST(NiMatrix3x3, EigenSolveTable)
 
 TEST(NiMatrix3x3, QLAlgorithmConvergesAndReportsStages)
 {
-    const NiMatrix3x3 kMatrix = MatrixFromRows({{4, 1, 2}, {1, 3, 0.5f}, {2, 0.5f, 1}});
+    const NiMatrix3x3 kMatrix = MatrixTestFromRows({{4, 1, 2}, {1, 3, 0.5f}, {2, 0.5f, 1}});
     float afDiag[3], afSub[2];
     NiMatrix3x3 kQ;
     EXPECT_TRUE(NiMatrix3x3::Tridiagonalize(kMatrix, afDiag, afSub, kQ));
@@ -295,15 +295,15 @@ TEST(NiMatrix3x3, QLAlgorithmConvergesAndReportsStages)
     EXPECT_EQ(afSub[0], 0.0f);
     EXPECT_EQ(afSub[1], 0.0f);
 
-    const NiMatrix3x3 kNoReflection = MatrixFromRows({{2, 1, 0}, {1, 2, 0}, {0, 0, 5}});
+    const NiMatrix3x3 kNoReflection = MatrixTestFromRows({{2, 1, 0}, {1, 2, 0}, {0, 0, 5}});
     EXPECT_FALSE(NiMatrix3x3::Tridiagonalize(kNoReflection, afDiag, afSub, kQ));
-    EXPECT_TRUE(kQ.Equals(IdentityMatrix()));
+    EXPECT_TRUE(kQ.Equals(MatrixTestIdentity()));
 }
 
 TEST(NiMatrix3x3, ZeroTinyElements)
 {
-    NiMatrix3x3 kMatrix = MatrixFromRows({{1e-9f, -1e-9f, 1e-8f}, {2e-8f, -2e-8f, 1}, {0, -1e-8f, 0.5f}});
+    NiMatrix3x3 kMatrix = MatrixTestFromRows({{1e-9f, -1e-9f, 1e-8f}, {2e-8f, -2e-8f, 1}, {0, -1e-8f, 0.5f}});
     kMatrix.ZeroTinyElements();
-    ExpectMatrixNear(kMatrix, MatrixFromRows({{0, 0, 0}, {2e-8f, -2e-8f, 1}, {0, 0, 0.5f}}), 0.0f);
+    ExpectMatrixNear(kMatrix, MatrixTestFromRows({{0, 0, 0}, {2e-8f, -2e-8f, 1}, {0, 0, 0.5f}}), 0.0f);
     EXPECT_EQ(kMatrix.m_afEntry[1][0], 2e-8f);
 }

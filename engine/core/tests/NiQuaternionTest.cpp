@@ -23,7 +23,7 @@ void ExpectSameRotation(const NiQuaternion& kActual, const NiQuaternion& kExpect
     EXPECT_NEAR(std::fabs(kActual.Dot(kExpected)), 1.0f, fTolerance);
 }
 
-float QuatLength(const NiQuaternion& q)
+float QuatTestLength(const NiQuaternion& q)
 {
     return std::sqrt(q.Dot(q));
 }
@@ -37,7 +37,7 @@ NiQuaternion QuatFromAngleAxis(float fAngle, NiPoint3 kAxis)
 }
 
 // Reference slerp in double precision.
-NiQuaternion ExactSlerp(float fT, const NiQuaternion& p, const NiQuaternion& q)
+NiQuaternion QuatTestExactSlerp(float fT, const NiQuaternion& p, const NiQuaternion& q)
 {
     const double dDot = p.Dot(q);
     const double dAngle = std::acos(std::fmin(1.0, dDot));
@@ -98,7 +98,7 @@ TEST(NiQuaternion, NormalizeAndFastNormalize)
         const float fComponent = std::sqrt(fSqrLength / 4.0f);
         NiQuaternion kNear(fComponent, -fComponent, fComponent, fComponent);
         kNear.FastNormalize();
-        EXPECT_NEAR(QuatLength(kNear), 1.0f, 0.01f) << "squared length " << fSqrLength;
+        EXPECT_NEAR(QuatTestLength(kNear), 1.0f, 0.01f) << "squared length " << fSqrLength;
         EXPECT_NEAR(kNear.w, -kNear.x, 1e-7f);
     }
     // The first stage alone is the linear term around 0.959066.
@@ -143,7 +143,7 @@ TEST(NiQuaternion, MatrixRoundTripsThroughAllBranches)
         NiQuaternion kBack;
         kBack.FromRotation(kMatrix);
         ExpectSameRotation(kBack, kQuat, 1e-5f);
-        EXPECT_NEAR(QuatLength(kBack), 1.0f, 1e-5f);
+        EXPECT_NEAR(QuatTestLength(kBack), 1.0f, 1e-5f);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(NiQuaternion, IntermediateOfEvenlySpacedKeysIsTheKeyItself)
     const NiQuaternion kFar = QuatFromAngleAxis(1.5f, NiPoint3(1, 0, 0));
     const NiQuaternion kControl = NiQuaternion::Intermediate(kPrevious, kCurrent, kFar);
     EXPECT_LT(std::fabs(kControl.Dot(kCurrent)), 0.9999f);
-    EXPECT_NEAR(QuatLength(kControl), 1.0f, 1e-5f);
+    EXPECT_NEAR(QuatTestLength(kControl), 1.0f, 1e-5f);
 }
 
 TEST(NiQuaternion, FastSlerpTable)
@@ -214,7 +214,7 @@ TEST(NiQuaternion, FastSlerpTable)
         const NiQuaternion kFast = NiQuaternion::FastSlerp(kCase.fT, kCase.kFrom, kCase.kTo);
         const NiQuaternion kExact = kCase.kFrom.Dot(kCase.kTo) >= 0.99999f
                                         ? kCase.kFrom
-                                        : ExactSlerp(kCase.fT, kCase.kFrom, kCase.kTo);
+                                        : QuatTestExactSlerp(kCase.fT, kCase.kFrom, kCase.kTo);
         ExpectQuatNear(kFast, kExact, 2e-3f);
         // Symmetric in the ends.
         ExpectQuatNear(NiQuaternion::FastSlerp(1.0f - kCase.fT, kCase.kTo, kCase.kFrom), kFast, 1e-5f);

@@ -13,7 +13,7 @@ void ExpectTransformPointNear(const NiPoint3& kActual, const NiPoint3& kExpected
     EXPECT_NEAR(kActual.z, kExpected.z, fTolerance);
 }
 
-NiTransform3D MakeTransform(float fAngle, const NiPoint3& kAxis, const NiPoint3& kTranslate, float fScale)
+NiTransform3D MakeTransformTestValue(float fAngle, const NiPoint3& kAxis, const NiPoint3& kTranslate, float fScale)
 {
     NiTransform3D kTransform;
     NiPoint3 kUnit = kAxis;
@@ -48,8 +48,8 @@ TEST(NiTransform3D, TransformPointRotatesScalesThenTranslates)
 
 TEST(NiTransform3D, ComposeAppliesOuterAfterInner)
 {
-    const NiTransform3D kOuter = MakeTransform(0.8f, NiPoint3(1, 2, 3), NiPoint3(1, -2, 0.5f), 2.0f);
-    const NiTransform3D kInner = MakeTransform(-1.3f, NiPoint3(0, 1, 0), NiPoint3(4, 0, -1), 0.5f);
+    const NiTransform3D kOuter = MakeTransformTestValue(0.8f, NiPoint3(1, 2, 3), NiPoint3(1, -2, 0.5f), 2.0f);
+    const NiTransform3D kInner = MakeTransformTestValue(-1.3f, NiPoint3(0, 1, 0), NiPoint3(4, 0, -1), 0.5f);
     const NiTransform3D kComposed = kOuter.Compose(kInner);
     EXPECT_EQ(kComposed.m_fScale, 1.0f);
     const NiPoint3 akPoints[] = {{0, 0, 0}, {1, 0, 0}, {-3, 2, 7}};
@@ -66,7 +66,7 @@ TEST(NiTransform3D, ComposeAppliesOuterAfterInner)
 
 TEST(NiTransform3D, InvertUndoesTheTransform)
 {
-    const NiTransform3D kTransform = MakeTransform(2.1f, NiPoint3(-1, 0.5f, 2), NiPoint3(3, 4, 5), 4.0f);
+    const NiTransform3D kTransform = MakeTransformTestValue(2.1f, NiPoint3(-1, 0.5f, 2), NiPoint3(3, 4, 5), 4.0f);
     const NiTransform3D kInverse = kTransform.Invert();
     EXPECT_EQ(kInverse.m_fScale, 0.25f);
     EXPECT_TRUE(kInverse.m_kRotate.Equals(kTransform.m_kRotate.Transpose()));
@@ -83,7 +83,7 @@ TEST(NiTransform3D, InvertUndoesTheTransform)
 
 TEST(NiTransform3D, DiffersIsExactPerPart)
 {
-    const NiTransform3D kBase = MakeTransform(0.3f, NiPoint3(0, 0, 1), NiPoint3(1, 2, 3), 1.5f);
+    const NiTransform3D kBase = MakeTransformTestValue(0.3f, NiPoint3(0, 0, 1), NiPoint3(1, 2, 3), 1.5f);
     EXPECT_FALSE(kBase.Differs(kBase));
     NiTransform3D kRotation = kBase;
     kRotation.m_kRotate.m_afEntry[1][2] += 1e-6f;
@@ -98,7 +98,7 @@ TEST(NiTransform3D, DiffersIsExactPerPart)
 
 TEST(NiTransform3D, PointArrayRoutinesAgree)
 {
-    const NiTransform3D kTransform = MakeTransform(1.7f, NiPoint3(1, 1, -1), NiPoint3(-5, 6, 0.25f), 3.0f);
+    const NiTransform3D kTransform = MakeTransformTestValue(1.7f, NiPoint3(1, 1, -1), NiPoint3(-5, 6, 0.25f), 3.0f);
     NiPoint3 akIn[7];
     for (int i = 0; i < 7; ++i)
         akIn[i] = NiPoint3(static_cast<float>(i), static_cast<float>(i * i) - 3.0f, 1.0f / (i + 1));
