@@ -31,6 +31,7 @@ public:
     void OnStatus(const char* pcText) override { m_kStatuses.emplace_back(pcText); }
     std::vector<std::string> m_kStatuses;
 };
+}
 
 class ZlibFileReaderTest : public ::testing::Test
 {
@@ -61,7 +62,6 @@ protected:
 
     std::filesystem::path m_kFolder;
 };
-}
 
 TEST(ZlibBufferTest, CompressingNothingGivesASmallValidStream)
 {

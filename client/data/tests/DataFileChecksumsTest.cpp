@@ -14,6 +14,7 @@ namespace
 {
 const char kDigestA[] = "0123456789abcdef0123456789abcdef";
 const char kDigestB[] = "ffffffffffffffffffffffffffffffff";
+}
 
 class DataFileChecksumsTest : public ::testing::Test
 {
@@ -26,7 +27,6 @@ protected:
     }
     DataFileChecksums m_kStore;
 };
-}
 
 TEST_F(DataFileChecksumsTest, NamesAreTheListedFilesInLowerCase)
 {

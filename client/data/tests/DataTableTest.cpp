@@ -48,6 +48,7 @@ void ExpectSampleRows(const DataTable& kTable, int iRowCount)
         EXPECT_EQ(kTable.GetRowLength(static_cast<uint32_t>(i)), 7 + kName.size() + 1);
     }
 }
+}
 
 class DataTableTest : public ::testing::Test
 {
@@ -56,7 +57,6 @@ protected:
     void TearDown() override { DataFileChecksums::GetInstance().Reset(); }
     TableTestFolder m_kFolder;
 };
-}
 
 TEST_F(DataTableTest, PlainAndScrambledFilesReadBackRowForRow)
 {

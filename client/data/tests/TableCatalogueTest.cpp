@@ -162,6 +162,7 @@ TableRowBuilder CatalogueRow(const CatalogueCase& kCase, uint8_t ucKey, uint32_t
     kRow.PutBytes(kBytes.data(), kBytes.size());
     return kRow;
 }
+}
 
 class TableCatalogueTest : public ::testing::Test
 {
@@ -181,7 +182,6 @@ protected:
     TableTestFolder m_kFolder;
     os::DebugOutputHook m_kPreviousHook;
 };
-}
 
 TEST_F(TableCatalogueTest, EveryClassLoadsItsOwnLayoutAndRefusesOthers)
 {

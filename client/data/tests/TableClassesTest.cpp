@@ -38,6 +38,7 @@ TableRowBuilder LevelRow(uint16_t usKey, uint8_t ucLevel, uint32_t uiThreshold, 
     kRow.PutU16(usKey).PutU8(ucLevel).PutU8(ucTag).PutZeros(31).PutU32(uiThreshold).PutZeros(25);
     return kRow;
 }
+}
 
 class TableClassesTest : public ::testing::Test
 {
@@ -92,7 +93,6 @@ protected:
     std::vector<std::string> m_kDebugLines;
     os::DebugOutputHook m_kPreviousHook;
 };
-}
 
 TEST_F(TableClassesTest, IndexedTableFindsRowsById)
 {

@@ -22,6 +22,7 @@ struct TextRow
     std::string m_kSound;
     std::string m_kText;
 };
+}
 
 class TextTablesTest : public ::testing::Test
 {
@@ -60,7 +61,6 @@ protected:
     TableTestFolder m_kFolder;
     std::vector<std::string> m_kPlayed;
 };
-}
 
 TEST_F(TextTablesTest, LookupBeforeLoadingGivesTheEmptyText)
 {
