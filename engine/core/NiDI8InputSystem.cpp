@@ -94,10 +94,7 @@ uint32_t NiDI8InputSystem::Shutdown()
 uint32_t NiDI8InputSystem::ConfirmEnumeration()
 {
     if (!m_ucEnumerationDone)
-    {
-        m_uiLastResult = NiInputResult::kEnumNotDone;
-        return m_uiLastResult;
-    }
+        return NiInputResult::kEnumNotDone;
     m_ucEnumerationDone = 0;
     // A game pad that could not be opened (all slots used, action map refused) leaves its code
     // behind; it must not make the keyboard and mouse fail to open.

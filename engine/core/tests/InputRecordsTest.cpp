@@ -169,6 +169,7 @@ TEST_F(KeyboardRecordTest, SetUpUsesFlagsAndReportsFailures)
 TEST_F(KeyboardRecordTest, HeldKeyIsJustPressedOnceAndJustReleasedOnce)
 {
     FakeDevice* pkDevice = NewKeyboardDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
     const uint32_t uiW = 17;  // scan code 0x11
@@ -198,6 +199,7 @@ TEST_F(KeyboardRecordTest, HeldKeyIsJustPressedOnceAndJustReleasedOnce)
 TEST_F(KeyboardRecordTest, ModifierBitsByKeyCode)
 {
     FakeDevice* pkDevice = NewKeyboardDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
     struct Case
@@ -220,6 +222,7 @@ TEST_F(KeyboardRecordTest, ModifierBitsByKeyCode)
 TEST_F(KeyboardRecordTest, CapsLockTogglesOnPressOnly)
 {
     FakeDevice* pkDevice = NewKeyboardDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
     EXPECT_EQ(0, kKeyboard.GetCapsLock());
@@ -236,6 +239,7 @@ TEST_F(KeyboardRecordTest, CapsLockTogglesOnPressOnly)
 TEST_F(KeyboardRecordTest, ScanCodeWithoutKeyCodeNeverShows)
 {
     FakeDevice* pkDevice = NewKeyboardDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
     Frame(kKeyboard, pkDevice, {0x54});
@@ -252,6 +256,7 @@ TEST_F(KeyboardRecordTest, ScanCodeWithoutKeyCodeNeverShows)
 TEST_F(KeyboardRecordTest, LostReadReacquiresOtherFailureKeepsKeys)
 {
     FakeDevice* pkDevice = NewKeyboardDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
     Frame(kKeyboard, pkDevice, {dinput::DIK_SPACE});
@@ -303,6 +308,7 @@ TEST_F(MouseRecordTest, SetUpAsksForSixtyFourEvents)
 TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
 {
     FakeDevice* pkDevice = NewMouseDevice();
+    input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
     NiInputDI8Mouse kMouse(nullptr, pkDevice, 0x90000000);
     pkDevice->PushEvent(0, dinput::DIMOFS_X, 4);
