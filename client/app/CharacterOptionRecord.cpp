@@ -74,6 +74,7 @@ bool CharacterOptionRecordHasName(const CharacterOptionRecord& kRecord, const ch
 void SetCharacterOptionRecordName(CharacterOptionRecord* pkRecord, const char* pcName)
 {
     std::memset(pkRecord->acName, 0, sizeof(pkRecord->acName));
-    if (pcName)
-        std::strncpy(pkRecord->acName, pcName, kCharacterOptionNameChars);
+    // The key is NUL-padded, not terminated: a 64-character name fills it.
+    for (uint32_t i = 0; pcName && i < kCharacterOptionNameChars && pcName[i] != '\0'; ++i)
+        pkRecord->acName[i] = pcName[i];
 }

@@ -277,10 +277,10 @@ bool AddressToSectionOffset(uintptr_t uiAddress, char* pcModule, size_t uiModule
     if (pcModule && uiModuleSize > 0)
     {
         pcModule[0] = '\0';
-        if (bFound)
+        for (size_t i = 0; bFound && i + 1 < uiModuleSize && kModule.acPath[i] != '\0'; ++i)
         {
-            std::strncpy(pcModule, kModule.acPath, uiModuleSize - 1);
-            pcModule[uiModuleSize - 1] = '\0';
+            pcModule[i] = kModule.acPath[i];
+            pcModule[i + 1] = '\0';
         }
     }
     if (puiSection)

@@ -49,9 +49,10 @@ std::string ReadCrashTestText(const fs::path& kPath)
 }
 
 // A store to an unmapped low address, past the sanitizers, so the crash handler sees it.
+volatile uintptr_t g_uiCrashTestStoreToUnmappedAddress = 16;
 [[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void CrashTestStoreToUnmapped()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    *reinterpret_cast<volatile int*>(g_uiCrashTestStoreToUnmappedAddress) = 1;
 }
 
 [[gnu::noinline]] int CrashTestRecurse(int iDepth)
@@ -62,7 +63,7 @@ std::string ReadCrashTestText(const fs::path& kPath)
         CrashTestStoreToUnmapped();
         return 0;
     }
-    const int iResult = CrashTestRecurse(iDepth - 1);
+    volatile int iResult = CrashTestRecurse(iDepth - 1); // keeps every frame on the stack
     return iResult + 1;
 }
 

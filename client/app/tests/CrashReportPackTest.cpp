@@ -57,9 +57,10 @@ std::vector<uint8_t> InflateReport(const std::vector<uint8_t>& kReport)
     return pucOut ? std::vector<uint8_t>(pucOut, pucOut + uiOut) : std::vector<uint8_t>();
 }
 
+volatile uintptr_t g_uiReportTestStoreToUnmappedAddress = 16;
 [[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void ReportTestStoreToUnmapped()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    *reinterpret_cast<volatile int*>(g_uiReportTestStoreToUnmappedAddress) = 1;
 }
 
 // The application's way of listening: packs the report with the program path and the

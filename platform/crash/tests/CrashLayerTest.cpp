@@ -38,9 +38,10 @@ fs::path MakeScratchFolder(const char* pcName)
 }
 
 // A store to an unmapped low address, past the sanitizers, so the signal handler sees it.
+volatile uintptr_t g_uiStoreToUnmappedAddressAddress = 16;
 [[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void StoreToUnmappedAddress()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    *reinterpret_cast<volatile int*>(g_uiStoreToUnmappedAddressAddress) = 1;
 }
 
 // Children that end by a signal leave no core file behind.
