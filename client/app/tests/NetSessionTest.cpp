@@ -21,12 +21,22 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
+// A message body: the opcode (little-endian), then the payload.
+Bytes Body(uint16_t usOpcode, const Bytes& kPayload = {})
+{
+    Bytes kBody;
+    kBody.reserve(2 + kPayload.size());
+    kBody.push_back(static_cast<uint8_t>(usOpcode & 0xFF));
+    kBody.push_back(static_cast<uint8_t>(usOpcode >> 8));
+    for (uint8_t ucByte : kPayload)
+        kBody.push_back(ucByte);
+    return kBody;
+}
+
 // A frame as the server sends it: prefix, then the plain body.
 Bytes ServerFrame(int iDepartment, int iCommand, const Bytes& kPayload = {})
 {
-    const uint16_t usOpcode = MakeOpcode(iDepartment, iCommand);
-    Bytes kBody = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
-    kBody.insert(kBody.end(), kPayload.begin(), kPayload.end());
+    const Bytes kBody = Body(MakeOpcode(iDepartment, iCommand), kPayload);
     Bytes kFrame;
     if (kBody.size() <= 255)
     {
@@ -70,12 +80,6 @@ std::vector<Bytes> DecodeClientFrames(const Bytes& kWire, int iIndex)
     return kBodies;
 }
 
-Bytes Body(uint16_t usOpcode, const Bytes& kPayload = {})
-{
-    Bytes kBody = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
-    kBody.insert(kBody.end(), kPayload.begin(), kPayload.end());
-    return kBody;
-}
 
 // A game state that records the messages the session hands it.
 class PacketRecordingState : public PgFrameWork
