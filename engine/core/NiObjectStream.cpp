@@ -23,6 +23,7 @@ constexpr char kMalformedText[] = "Malformed NIF file.";
 constexpr uint32_t kSceneHeaderLineSize = 128; // at most 127 characters
 constexpr uint32_t kLoaderRegistryBuckets = 59;
 constexpr uint32_t kClassNameMapBuckets = 37;
+constexpr uint32_t kObjectTableGrowBy = 1024;
 
 constexpr uint32_t kComponentSize1 = 1;
 constexpr uint32_t kComponentSize2 = 2;
@@ -71,7 +72,7 @@ NiObjectStream::~NiObjectStream()
         NiCriticalSection::Scope kLock(GetStreamLock());
         m_kObjects.RemoveAll();
     }
-    m_kLinkIdMap.RemoveAll();
+    m_kLinkIdMap.clear();
     ReleaseLoadGroups();
 }
 
@@ -367,12 +368,13 @@ bool NiObjectStream::RegisterSaveObject(NiObject* pkObject)
 {
     if (pkObject == nullptr)
         return false;
-    uint32_t uiLinkId = 0;
-    if (m_kLinkIdMap.GetAt(pkObject, uiLinkId))
+    if (!m_kLinkIdMap.emplace(pkObject, m_kObjects.GetSize()).second)
         return false;
-    uiLinkId = m_kObjects.GetSize();
+    // Growing 1024 entries at a time would copy the table quadratically for large scenes; the
+    // step follows the table's size (at least 1024).
+    const uint32_t uiCapacity = m_kObjects.GetAllocatedSize();
+    m_kObjects.SetGrowBy(uiCapacity > kObjectTableGrowBy ? uiCapacity : kObjectTableGrowBy);
     m_kObjects.Add(pkObject);
-    m_kLinkIdMap.SetAt(pkObject, uiLinkId);
     return true;
 }
 
@@ -385,10 +387,10 @@ void NiObjectStream::ReplaceCurrentObject(NiObject* pkObject)
 
 uint32_t NiObjectStream::GetLinkId(const NiObject* pkObject) const
 {
-    uint32_t uiLinkId = kNullLinkId;
-    if (pkObject == nullptr || !m_kLinkIdMap.GetAt(pkObject, uiLinkId))
+    if (pkObject == nullptr)
         return kNullLinkId;
-    return uiLinkId;
+    const auto kIt = m_kLinkIdMap.find(pkObject);
+    return kIt != m_kLinkIdMap.end() ? kIt->second : kNullLinkId;
 }
 
 void NiObjectStream::SaveLinkId(const NiObject* pkObject)
@@ -703,7 +705,7 @@ bool NiObjectStream::LoadAllObjects()
         NiCriticalSection::Scope kLock(GetStreamLock());
         m_kObjects.RemoveAll();
     }
-    m_kLinkIdMap.RemoveAll();
+    m_kLinkIdMap.clear();
 
     if (!ReadHeader())
     {
@@ -812,14 +814,15 @@ bool NiObjectStream::LoadAllObjects()
     if (!LoadTopLevelObjects())
         return FailLoad();
 
+    // Both link passes run over every object even after a class reported a malformed link, so
+    // that each class's own checks (ownership cycles among them) run and leave nothing that
+    // would outlive the release of a failed load.
     const uint32_t uiLoaded = m_kObjects.GetSize();
     for (uint32_t i = 0; i < uiLoaded; ++i)
     {
         m_auiProgress[1] = i;
         if (NiObject* pkObject = m_kObjects.GetAt(i))
             pkObject->ResolveLinks(*this);
-        if (m_bMalformed)
-            return FailLoad();
     }
     m_auiProgress[1] = uiLoaded;
     for (uint32_t i = 0; i < uiLoaded; ++i)
@@ -827,10 +830,10 @@ bool NiObjectStream::LoadAllObjects()
         m_auiProgress[2] = i;
         if (NiObject* pkObject = m_kObjects.GetAt(i))
             pkObject->PostResolveLinks(*this);
-        if (m_bMalformed)
-            return FailLoad();
     }
     m_auiProgress[2] = uiLoaded;
+    if (m_bMalformed)
+        return FailLoad();
 
     for (uint32_t i = 0; i < m_kTopObjects.GetSize(); ++i)
     {
@@ -968,7 +971,7 @@ bool NiObjectStream::SaveAllObjects()
     SaveTopLevelObjects();
 
     m_kObjects.RemoveAll();
-    m_kLinkIdMap.RemoveAll();
+    m_kLinkIdMap.clear();
     // The groups belong to the saved objects; the table must not outlive them.
     m_kGroups.RemoveAll();
     m_pkOutputFile->SetEndianSwap(false);

@@ -24,8 +24,13 @@
 // - Any other inconsistency a class finds in its body (an index beyond its own arrays, a value
 //   out of range that would corrupt memory) is reported with SetMalformed; the class then
 //   returns from LoadBinary leaving its members in a state its destructor can free.
-// - The stream checks IsMalformed after each object's LoadBinary and fails the load (error
-//   kMalformedFile, "Malformed NIF file.").
+// - The stream checks IsMalformed after each object's LoadBinary, and after the link passes
+//   (ResolveLinks and PostResolveLinks run over every object first), and fails the load (error
+//   kMalformedFile, "Malformed NIF file."), releasing every object it created.
+// - Links from a file can form any graph. A class whose links own objects (NiRefPtr) must not
+//   let a file make an object own itself, directly or through others: such a cycle is never
+//   freed. Check it in ResolveLinks or PostResolveLinks, drop the offending links and report
+//   SetMalformed.
 // Link ids read with ReadLinkId are checked against the object count: an id beyond the objects
 // marks the file malformed, so GetObjectFromLinkId only ever answers a loaded object or null.
 //
@@ -45,6 +50,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 
 class EngineStreamBase;
 class NiCriticalSection;
@@ -379,7 +385,9 @@ protected:
     uint32_t m_uiLinkIdPos = 0;
     NiSimpleArray<uint32_t> m_kLinkCounts;
     uint32_t m_uiLinkCountPos = 0;
-    NiHashMap<const NiObject*, uint32_t> m_kLinkIdMap{37};
+    // Object to link id while saving. A hash map that grows, rather than a fixed 37-bucket
+    // array: a scene of 100,000 objects would otherwise make saving quadratic.
+    std::unordered_map<const NiObject*, uint32_t> m_kLinkIdMap;
     NiRefPtr<TextureLookup> m_spLoadHelper;
     uint16_t m_ausLegacyFlags[3] = {};
     uint32_t m_auiProgress[3] = {};

@@ -45,12 +45,17 @@ void* StreamGroup::Carve(uint32_t uiBytes)
 {
     if (uiBytes == 0 || m_pucBlock == nullptr)
         return nullptr;
+    // The carves together may not exceed the size the file gave; the padding between them
+    // comes out of the allowance beyond it.
+    if (m_ulCarvedBytes + uiBytes > m_uiSize)
+        return nullptr;
     const uint64_t ulUsed = uint64_t(m_pucCurrent - m_pucBlock);
     const uint64_t ulStart = (ulUsed + kCarveAlignment - 1) / kCarveAlignment * kCarveAlignment;
     if (ulStart + uiBytes > m_ulCapacity)
         return nullptr;
     unsigned char* pucCarved = m_pucBlock + ulStart;
     m_pucCurrent = pucCarved + uiBytes;
+    m_ulCarvedBytes += uiBytes;
     ++m_uiObjectCount;
     return pucCarved;
 }

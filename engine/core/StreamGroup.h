@@ -30,7 +30,7 @@ public:
 
     // The current position, which then advances past uiBytes bytes (after aligning it to
     // kCarveAlignment); the object count goes up by one. Null, with nothing changed, when the
-    // block has no room for uiBytes more bytes (a malformed file) or uiBytes is 0.
+    // carves would together exceed the group's size (a malformed file) or uiBytes is 0.
     void* Carve(uint32_t uiBytes);
     // Takes one carve back: the count goes down by one; a heap group whose count reaches 0 while
     // the stream no longer holds it is freed (block and record). Nothing at count 0.
@@ -55,6 +55,8 @@ public:
 private:
     // Bytes allocated for the block: m_uiSize plus the alignment padding allowance.
     uint64_t m_ulCapacity = 0;
+    // Bytes handed out by Carve, padding not counted.
+    uint64_t m_ulCarvedBytes = 0;
     bool m_bOnHeap = false;
     bool m_bHeldByStream = false;
 };
