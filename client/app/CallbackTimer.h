@@ -55,3 +55,6 @@ private:
     int m_iRepeatCount = 1;
     bool m_bActive = false;
 };
+
+// The name other parts of the client use for the same timer.
+using NamedCallbackTimer = CallbackTimer;

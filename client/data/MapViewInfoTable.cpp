@@ -18,3 +18,9 @@ uint16_t MapViewInfoTable::GetRowKey(const uint8_t* pucRow) const
 {
     return ReadTableU16(pucRow);
 }
+
+const uint8_t* GetMapViewInfoRow(uint16_t usMapId)
+{
+    const MapViewInfoTable* pkTable = MapViewInfoTable::GetInstance();
+    return pkTable != nullptr ? pkTable->GetById(usMapId) : nullptr;
+}

@@ -16,3 +16,7 @@ public:
     // The row's first u16.
     uint16_t GetRowKey(const uint8_t* pucRow) const override;
 };
+
+// The map view row of a map id (MapViewInfoTable::GetById); null when the table is not loaded or
+// no row has the id.
+const uint8_t* GetMapViewInfoRow(uint16_t usMapId);

@@ -398,3 +398,29 @@ TEST_F(TableClassesTest, CharacterTitleTexts)
     EXPECT_FALSE(CharacterTitleData::Load(Write("ShortTitles.qzt", kShort).c_str()));
     EXPECT_STREQ(CharacterTitleData::GetTitleText(0, 0), "");
 }
+
+TEST_F(TableClassesTest, MapViewRowsByMapId)
+{
+    EXPECT_EQ(GetMapViewInfoRow(3), nullptr);  // not loaded
+    DataTableWriter kWriter(MapViewInfoTable::kLayoutId);
+    TableRowBuilder kRow;
+    kRow.PutU16(3).PutZeros(12).PutText("town", 32).PutText("night", 32).PutText("battle", 32).PutU16(1500).PutZeros(52).PutU32(80);
+    ASSERT_EQ(kRow.GetLength(), 168u);
+    kWriter.AddRow(kRow);
+    ASSERT_TRUE(MapViewInfoTable::Load(Write("MapViewInfo.qzt", kWriter).c_str()));
+    const uint8_t* pucRow = GetMapViewInfoRow(3);
+    ASSERT_NE(pucRow, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pucRow + 46), "night");
+    EXPECT_EQ(ReadTableU16(pucRow + 110), 1500);
+    EXPECT_EQ(ReadTableU32(pucRow + 164), 80u);
+    EXPECT_EQ(GetMapViewInfoRow(4), nullptr);
+}
+
+TEST_F(TableClassesTest, FindClassIdIsTheSameLookup)
+{
+    DataTableWriter kWriter(ClassNameTable::kLayoutId);
+    kWriter.AddRow(TableRowBuilder().PutU8(4).PutZeros(4).PutTerminatedText("Mage"));
+    ASSERT_TRUE(ClassNameTable::Load(Write("ClassName.qzt", kWriter).c_str()));
+    EXPECT_EQ(ClassNameTable::FindClassId("Mage"), 4);
+    EXPECT_EQ(ClassNameTable::FindClassId("Archer"), 0);
+}
