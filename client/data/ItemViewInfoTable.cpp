@@ -4,7 +4,7 @@
 
 namespace
 {
-// Use, equip and drop sound names, 32 characters each.
+// The three sound names, 32 characters each.
 constexpr TableTextField kItemViewInfoTableTexts[] = {{536, 32}, {568, 32}, {600, 32}};
 }
 
