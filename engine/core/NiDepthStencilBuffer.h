@@ -13,9 +13,8 @@ class NiDepthStencilBuffer : public Ni2DBuffer
 public:
     ~NiDepthStencilBuffer() override;
 
-    // Null without a renderer or unless the format code is 15 (depth/stencil); else a new buffer
-    // of that size whose CreateRendererData (format) must succeed (made by that renderer when it
-    // is the current one), else null.
+    // Null unless the format code is 15 (depth/stencil); else a new buffer of that size whose
+    // CreateRendererData (format) must succeed (through the current renderer), else null.
     static NiRefPtr<NiDepthStencilBuffer> Create(uint32_t uiWidth, uint32_t uiHeight, NiRenderer* pkRenderer,
                                                  const PixelFormatDesc& kFormat);
     // Wraps renderer data the renderer already has (its implicit depth buffer); null without data.

@@ -39,7 +39,7 @@ public:
     NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat, uint32_t uiLevels = 1,
                 uint32_t uiFaces = 1);
     // Same format, levels, stride, faces and arrays; a new palette copied from the other's (when
-    // it has one); a fresh pixel block holding a copy of the other's first face; revision 1.
+    // it has one); a fresh pixel block holding a copy of all the other's faces; revision 1.
     NiPixelData(const NiPixelData& kOther);
     ~NiPixelData() override;
     NiPixelData& operator=(const NiPixelData&) = delete;
@@ -91,7 +91,7 @@ public:
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     // NiObject parts match, formats do not differ, palettes equal (when this one has one), levels,
-    // stride, per-level arrays, face size and faces equal, and the first face's bytes equal.
+    // stride, per-level arrays, face size and faces equal, and the bytes of every face equal.
     bool IsEqual(const NiObject* pkOther) const override;
     // The "NiPixelData" header, "Width", "Height", "m_uiMipmapLevels", "m_uiFaces",
     // "TotalSizeInBytes" and "FaceSizeInBytes".

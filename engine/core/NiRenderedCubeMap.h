@@ -12,6 +12,8 @@ class NiRenderedCubeMap : public NiRenderedTexture
 public:
     static constexpr uint32_t kFaceCount = 6;
 
+    // No face buffers; the renderer's data for the cube map sets them.
+    NiRenderedCubeMap();
     // Releases the face buffers.
     ~NiRenderedCubeMap() override;
 
@@ -24,8 +26,5 @@ public:
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 protected:
-    // No face buffers; the renderer's data for the cube map sets them.
-    NiRenderedCubeMap();
-
     NiRefPtr<Ni2DBuffer> m_aspFaceBuffers[kFaceCount];
 };

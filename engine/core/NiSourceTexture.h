@@ -115,8 +115,9 @@ protected:
     NiRefPtr<NiPixelData> m_spPixelData;
     bool m_bStatic = true;
     bool m_bLoadDirect = false;
-    // Set once this texture has resolved its own links in a load.
-    bool m_bLinksResolved = false;
+    // Set by LoadBinary until the texture has resolved its own links; a later ResolveLinks on
+    // it stands in for another texture of the same name.
+    bool m_bOwnLinksPending = false;
 
     static bool ms_bPreload;
     static bool ms_bReleaseAfterUpload;
