@@ -55,7 +55,7 @@ uint32_t HatAngle(bool bUp, bool bDown, bool bLeft, bool bRight)
     return kAngles[iY + 1][iX + 1];
 }
 
-void CopyName(char* pcDest, size_t uiSize, const char* pcSource)
+void CopyPadText(char* pcDest, size_t uiSize, const char* pcSource)
 {
     std::snprintf(pcDest, uiSize, "%s", pcSource ? pcSource : "");
 }
@@ -103,8 +103,8 @@ DIDEVICEINSTANCEA SdlJoystickDevice::MakeInstance(int iDeviceIndex)
         uiType = DI8DEVTYPE_GAMEPAD | (DI8DEVTYPEGAMEPAD_STANDARD << 8);
     kInstance.dwDevType = uiType;
     const char* pcName = SDL_JoystickNameForIndex(iDeviceIndex);
-    CopyName(kInstance.tszInstanceName, sizeof(kInstance.tszInstanceName), pcName ? pcName : "Game Pad");
-    CopyName(kInstance.tszProductName, sizeof(kInstance.tszProductName), pcName ? pcName : "Game Pad");
+    CopyPadText(kInstance.tszInstanceName, sizeof(kInstance.tszInstanceName), pcName ? pcName : "Game Pad");
+    CopyPadText(kInstance.tszProductName, sizeof(kInstance.tszProductName), pcName ? pcName : "Game Pad");
     return kInstance;
 }
 
@@ -161,7 +161,7 @@ HRESULT SdlJoystickDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA pCallback,
         kObject.dwOfs = static_cast<uint32_t>(i) * 4;
         kObject.dwType = DIDFT_ABSAXIS | DIDFT_MakeInstance(static_cast<uint32_t>(i));
         if (bNamed)
-            CopyName(kObject.tszName, sizeof(kObject.tszName), kAxisNames[i]);
+            CopyPadText(kObject.tszName, sizeof(kObject.tszName), kAxisNames[i]);
         else
             std::snprintf(kObject.tszName, sizeof(kObject.tszName), "Slider %d", i - 5);
         if (pCallback(&kObject, pvRef) == DIENUM_STOP)
@@ -174,7 +174,7 @@ HRESULT SdlJoystickDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA pCallback,
         kObject.dwOfs = 32 + static_cast<uint32_t>(i) * 4;
         kObject.dwType = DIDFT_POV | DIDFT_MakeInstance(static_cast<uint32_t>(i));
         if (i == 0)
-            CopyName(kObject.tszName, sizeof(kObject.tszName), "Hat Switch");
+            CopyPadText(kObject.tszName, sizeof(kObject.tszName), "Hat Switch");
         else
             std::snprintf(kObject.tszName, sizeof(kObject.tszName), "Hat Switch %d", i + 1);
         if (pCallback(&kObject, pvRef) == DIENUM_STOP)
@@ -414,13 +414,15 @@ void SdlJoystickDevice::OnAcquired()
 
 HRESULT SdlJoystickDevice::Poll()
 {
+    // SDL's update pushes events, which reach the hub's watch under SDL's own lock: run it before
+    // taking the hub's lock so that the two locks are never taken in the other order.
+    SDL_JoystickUpdate();
     std::lock_guard<std::recursive_mutex> kGuard(m_spHub->Lock());
     if (!HasFormat())
         return DIERR_INVALIDPARAM;
     HRESULT hrReadable = CheckReadable();
     if (Failed(hrReadable))
         return hrReadable;
-    SDL_JoystickUpdate();
     if (!SDL_JoystickGetAttached(m_pkJoystick))
     {
         LoseAcquisition();

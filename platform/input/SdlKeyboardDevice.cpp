@@ -13,7 +13,7 @@ namespace dinput
 {
 namespace
 {
-void CopyName(char* pcDest, size_t uiSize, const char* pcSource)
+void CopyKeyboardText(char* pcDest, size_t uiSize, const char* pcSource)
 {
     std::snprintf(pcDest, uiSize, "%s", pcSource ? pcSource : "");
 }
@@ -35,8 +35,8 @@ DIDEVICEINSTANCEA SdlKeyboardDevice::MakeInstance()
     kInstance.guidInstance = GUID_SysKeyboard;
     kInstance.guidProduct = GUID_SysKeyboard;
     kInstance.dwDevType = DI8DEVTYPE_KEYBOARD | (DI8DEVTYPEKEYBOARD_PCENH << 8);
-    CopyName(kInstance.tszInstanceName, sizeof(kInstance.tszInstanceName), "Keyboard");
-    CopyName(kInstance.tszProductName, sizeof(kInstance.tszProductName), "Keyboard");
+    CopyKeyboardText(kInstance.tszInstanceName, sizeof(kInstance.tszInstanceName), "Keyboard");
+    CopyKeyboardText(kInstance.tszProductName, sizeof(kInstance.tszProductName), "Keyboard");
     return kInstance;
 }
 
@@ -62,7 +62,7 @@ HRESULT SdlKeyboardDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA pCallback,
         kObject.dwType = DIDFT_PSHBUTTON | DIDFT_MakeInstance(uiScan);
         const char* pcName = SDL_GetScancodeName(static_cast<SDL_Scancode>(iHostKey));
         if (pcName && pcName[0])
-            CopyName(kObject.tszName, sizeof(kObject.tszName), pcName);
+            CopyKeyboardText(kObject.tszName, sizeof(kObject.tszName), pcName);
         else
             std::snprintf(kObject.tszName, sizeof(kObject.tszName), "Key 0x%02X", uiScan);
         if (pCallback(&kObject, pvRef) == DIENUM_STOP)

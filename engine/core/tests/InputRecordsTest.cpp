@@ -16,7 +16,7 @@ using input_test::FakeDevice;
 
 namespace input_records_test
 {
-int s_iWindow = 0;
+int s_iRecordsWindow = 0;
 
 FakeDevice* NewKeyboardDevice()
 {
@@ -104,7 +104,7 @@ TEST(InputButtonTest, JustPressedAndReleasedReportModifiers)
 class KeyboardRecordTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { NiInputSystem::SetEngineHandles(&s_iWindow, &s_iWindow); }
+    void SetUp() override { NiInputSystem::SetEngineHandles(&s_iRecordsWindow, &s_iRecordsWindow); }
     void TearDown() override { NiInputSystem::ResetGlobalsForTests(); }
 
     // One frame with the given scan codes down.
@@ -284,7 +284,7 @@ TEST_F(KeyboardRecordTest, LostReadReacquiresOtherFailureKeepsKeys)
 class MouseRecordTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { NiInputSystem::SetEngineHandles(&s_iWindow, &s_iWindow); }
+    void SetUp() override { NiInputSystem::SetEngineHandles(&s_iRecordsWindow, &s_iRecordsWindow); }
     void TearDown() override { NiInputSystem::ResetGlobalsForTests(); }
 };
 

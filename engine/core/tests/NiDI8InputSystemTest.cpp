@@ -25,8 +25,8 @@ using input_test::FakeDirectInput;
 
 namespace input_system_test
 {
-int s_iInstance = 0;
-int s_iWindow = 0;
+int s_iSystemInstance = 0;
+int s_iSystemWindow = 0;
 
 // Creation parameters as the application passes them.
 std::unique_ptr<NiDI8InputSystem::DI8CreateParams> MakeParams()
@@ -37,8 +37,8 @@ std::unique_ptr<NiDI8InputSystem::DI8CreateParams> MakeParams()
     pkParams->m_uiGamePadFlags = 2;
     pkParams->m_iAxisMin = -100;
     pkParams->m_iAxisMax = 100;
-    pkParams->m_pvInstance = &s_iInstance;
-    pkParams->m_pvWindow = &s_iWindow;
+    pkParams->m_pvInstance = &s_iSystemInstance;
+    pkParams->m_pvWindow = &s_iSystemWindow;
     return pkParams;
 }
 
@@ -107,8 +107,8 @@ TEST_F(InputSystemTest, FindsDevicesAndOpensKeyboardMouseAndPad)
     NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
     ASSERT_TRUE(spSystem);
     EXPECT_TRUE(IsKindOf(&NiDI8InputSystem::ms_kTypeRecord, spSystem.get()));
-    EXPECT_EQ(&s_iWindow, NiInputSystem::GetWindowHandle());
-    EXPECT_EQ(&s_iInstance, NiInputSystem::GetInstanceHandle());
+    EXPECT_EQ(&s_iSystemWindow, NiInputSystem::GetWindowHandle());
+    EXPECT_EQ(&s_iSystemInstance, NiInputSystem::GetInstanceHandle());
     EXPECT_EQ(0u, spSystem->GetLastResult());
 
     // The pad (semantic enumeration) first, then keyboard and mouse; the keyboard and mouse
@@ -645,7 +645,7 @@ public:
         const std::array<uint32_t, 7>& kTrailing) override
     {
         kCalls.push_back({uiWidth, uiHeight, uiFlags});
-        EXPECT_EQ(&s_iWindow, pvWindow);
+        EXPECT_EQ(&s_iSystemWindow, pvWindow);
         EXPECT_EQ((std::array<uint32_t, 7>{0, 0, 1, 0, 0, 1, 0}), kTrailing);
         return true;
     }
@@ -680,7 +680,7 @@ TEST_F(InputSystemFakeTest, ConfigureDevicesSwitchesFullScreenRendererAndReappli
         EXPECT_EQ(dinput::DICD_EDIT, kDirectInput.uiLastConfigureFlags);
         EXPECT_EQ(1u, kDirectInput.kLastConfigure.dwcUsers);
         EXPECT_EQ(1u, kDirectInput.kLastConfigure.dwcFormats);
-        EXPECT_EQ(&s_iWindow, kDirectInput.kLastConfigure.hwnd);
+        EXPECT_EQ(&s_iSystemWindow, kDirectInput.kLastConfigure.hwnd);
         EXPECT_EQ(iBuilds + 1, pkPad->iBuildCalls);
 
         // Full screen: 640 x 480 windowed for the dialog, then back at the old size.

@@ -9,9 +9,24 @@
 
 using namespace dinput;
 
-namespace
+namespace dinput_test
 {
 int s_iInstanceToken = 0;
+
+int CollectInstances(const DIDEVICEINSTANCEA* pInstance, void* pvRef)
+{
+    static_cast<std::vector<DIDEVICEINSTANCEA>*>(pvRef)->push_back(*pInstance);
+    return DIENUM_CONTINUE;
+}
+
+int CollectObjects(const DIDEVICEOBJECTINSTANCEA* pObject, void* pvRef)
+{
+    static_cast<std::vector<DIDEVICEOBJECTINSTANCEA>*>(pvRef)->push_back(*pObject);
+    return DIENUM_CONTINUE;
+}
+}  // namespace dinput_test
+
+using namespace dinput_test;
 
 struct DirectInputFixture : ::testing::Test
 {
@@ -70,19 +85,6 @@ struct DirectInputFixture : ::testing::Test
         return kEvents;
     }
 };
-
-int CollectInstances(const DIDEVICEINSTANCEA* pInstance, void* pvRef)
-{
-    static_cast<std::vector<DIDEVICEINSTANCEA>*>(pvRef)->push_back(*pInstance);
-    return DIENUM_CONTINUE;
-}
-
-int CollectObjects(const DIDEVICEOBJECTINSTANCEA* pObject, void* pvRef)
-{
-    static_cast<std::vector<DIDEVICEOBJECTINSTANCEA>*>(pvRef)->push_back(*pObject);
-    return DIENUM_CONTINUE;
-}
-}  // namespace
 
 TEST(DirectInputKeys, HostKeysMapToScanCodes)
 {
@@ -294,7 +296,7 @@ TEST_F(DirectInputFixture, FocusLossLosesForegroundDevicesUntilRegained)
     EXPECT_EQ(1u, ReadAll(pkMouse).size());
 }
 
-namespace
+namespace dinput_test
 {
 // The action set a game pad is mapped with: stick axes, a hat, buttons (semantic type bits decide).
 struct PadActions
@@ -335,7 +337,7 @@ std::ostream& operator<<(std::ostream& kOut, const PadEvent& kEvent)
 {
     return kOut << "{" << kEvent.uAppData << ", " << static_cast<int32_t>(kEvent.uiData) << "}";
 }
-}  // namespace
+}  // namespace dinput_test
 
 struct PadFixture : DirectInputFixture
 {
