@@ -1,0 +1,179 @@
+#include "engine/render/BmpImageReader.h"
+
+#include "engine/core/EngineStreamBase.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSystem.h"
+#include "engine/render/ImageFileRead.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint16_t kBmpSignature = 0x4D42; // "BM"
+constexpr uint32_t kBmpFileHeaderSize = 14;
+constexpr uint32_t kBmpInfoHeaderSize = 40;
+
+uint32_t BmpRead32(const uint8_t* puc)
+{
+    return uint32_t(puc[0]) | (uint32_t(puc[1]) << 8) | (uint32_t(puc[2]) << 16) | (uint32_t(puc[3]) << 24);
+}
+
+uint16_t BmpRead16(const uint8_t* puc)
+{
+    return uint16_t(puc[0] | (puc[1] << 8));
+}
+} // namespace
+
+bool BmpImageReader::AcceptsExtension(const char* pcExtension)
+{
+    return CompareNoCase(pcExtension, ".bmp") == 0;
+}
+
+bool BmpImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight,
+                                 PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
+{
+    kFile.SetEndianSwap(false);
+    ruiFaces = 1;
+    uint8_t aucHeader[kBmpFileHeaderSize + kBmpInfoHeaderSize];
+    if (!ReadImageBytes(kFile, aucHeader, 2) || BmpRead16(aucHeader) != kBmpSignature)
+        return false;
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    if (!ReadImageBytes(kFile, aucHeader + 2, sizeof(aucHeader) - 2))
+        return false;
+
+    m_uiDataOffset = BmpRead32(aucHeader + 10);
+    m_uiInfoSize = BmpRead32(aucHeader + 14);
+    const int32_t iWidth = int32_t(BmpRead32(aucHeader + 18));
+    const int32_t iHeight = int32_t(BmpRead32(aucHeader + 22));
+    m_usBitCount = BmpRead16(aucHeader + 28);
+    const uint32_t uiCompression = BmpRead32(aucHeader + 30);
+    m_uiColorCount = BmpRead32(aucHeader + 46);
+
+    switch (m_usBitCount)
+    {
+    case 4:
+    case 8:
+        m_kOutputFormat = PixelFormatDesc::PAL8;
+        break;
+    case 24:
+        m_kOutputFormat = PixelFormatDesc::RGB24;
+        break;
+    case 32:
+        m_kOutputFormat = PixelFormatDesc::RGBA32;
+        break;
+    default:
+        return false;
+    }
+    if (uiCompression == 1 || uiCompression == 2)
+        return false;
+
+    m_bBottomUp = iHeight >= 0;
+    const int64_t iAbsHeight = iHeight < 0 ? -int64_t(iHeight) : int64_t(iHeight);
+    if (iWidth <= 0 || iAbsHeight == 0 || iWidth > int32_t(kMaxImageFileSide) || iAbsHeight > kMaxImageFileSide)
+        return false;
+    m_uiWidth = uint32_t(iWidth);
+    m_uiHeight = uint32_t(iAbsHeight);
+
+    if (m_uiColorCount == 0 && (m_usBitCount == 4 || m_usBitCount == 8))
+        m_uiColorCount = 1u << m_usBitCount;
+    // A colour table longer than an 8-bit index reaches, an information header shorter than the
+    // one read here, or pixels said to start inside the headers or the colour table contradict
+    // the file's own layout.
+    if (m_uiColorCount > NiPalette::kMaxEntries || m_uiInfoSize < kBmpInfoHeaderSize ||
+        uint64_t(m_uiDataOffset) < uint64_t(kBmpFileHeaderSize) + m_uiInfoSize + uint64_t(m_uiColorCount) * 4)
+        return false;
+
+    ruiWidth = m_uiWidth;
+    ruiHeight = m_uiHeight;
+    kFormat = m_kOutputFormat;
+    rbMipmapped = false;
+    return true;
+}
+
+NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting)
+{
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    uint32_t uiFaces = 0;
+    if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+        return nullptr;
+
+    NiRefPtr<NiPixelData> spPixels;
+    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
+        pkExisting->GetPixelFormat() == m_kOutputFormat)
+    {
+        spPixels = pkExisting;
+        spPixels->MarkAsChanged();
+    }
+    else
+    {
+        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+        if (!spPixels->IsValid())
+            return nullptr;
+    }
+
+    // The colour table follows the information header, whatever its length.
+    if (!SkipImageBytes(kFile, m_uiInfoSize - kBmpInfoHeaderSize))
+        return nullptr;
+    if (m_kOutputFormat == PixelFormatDesc::PAL8)
+    {
+        uint8_t aucTable[NiPalette::kMaxEntries * 4];
+        if (!ReadImageBytes(kFile, aucTable, m_uiColorCount * 4))
+            return nullptr;
+        NiPalette::PaletteEntry akEntries[NiPalette::kMaxEntries] = {};
+        for (uint32_t i = 0; i < m_uiColorCount; ++i)
+            akEntries[i] = NiPalette::PaletteEntry{aucTable[i * 4 + 2], aucTable[i * 4 + 1], aucTable[i * 4], 255};
+        spPixels->SetPalette(new NiPalette(false, NiPalette::kMaxEntries, akEntries));
+    }
+    else if (!SkipImageBytes(kFile, uint64_t(m_uiColorCount) * 4))
+    {
+        return nullptr;
+    }
+    if (!SkipImageBytes(kFile, uint64_t(m_uiDataOffset) - kBmpFileHeaderSize - m_uiInfoSize - uint64_t(m_uiColorCount) * 4))
+        return nullptr;
+
+    const uint32_t uiOutBytes = m_kOutputFormat.m_ucBitsPerPixel / 8;
+    const size_t uiStride = size_t(uiWidth) * uiOutBytes;
+    const size_t uiFileRow = ((size_t(m_usBitCount) * uiWidth + 31) / 32) * 4;
+    if (uiStride * uiHeight > spPixels->GetSizeInBytes(0))
+        return nullptr;
+    uint8_t* pucPixels = spPixels->GetPixels(0);
+    std::vector<uint8_t> aucRow(uiFileRow);
+    for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
+    {
+        const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
+        uint8_t* pucDest = pucPixels + uiDestRow * uiStride;
+        if (m_usBitCount == 4)
+        {
+            if (!ReadImageBytes(kFile, aucRow.data(), uint32_t(uiFileRow)))
+                return nullptr;
+            for (uint32_t x = 0; x < uiWidth; ++x)
+            {
+                const uint8_t ucByte = aucRow[x / 2];
+                pucDest[x] = (x & 1) ? (ucByte & 0x0F) : (ucByte >> 4);
+            }
+            continue;
+        }
+        if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) ||
+            !SkipImageBytes(kFile, uiFileRow - uiStride))
+            return nullptr;
+    }
+
+    if (uiOutBytes >= 3)
+    {
+        const size_t uiCount = size_t(uiWidth) * uiHeight;
+        uint8_t* puc = pucPixels;
+        for (size_t i = 0; i < uiCount; ++i, puc += uiOutBytes)
+        {
+            const uint8_t ucBlue = puc[0];
+            puc[0] = puc[2];
+            puc[2] = ucBlue;
+        }
+    }
+    return spPixels;
+}

@@ -1,0 +1,315 @@
+#include "engine/render/DdsImageReader.h"
+
+#include "engine/core/EngineStreamBase.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSystem.h"
+#include "engine/render/ImageFileRead.h"
+
+#include <bit>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kDdsMagic = 0x20534444;         // "DDS "
+constexpr uint32_t kDdsMagicReversed = 0x44445320;
+constexpr uint32_t kDdsHeaderSize = 124;
+constexpr uint32_t kDdsRequiredFlags = 0x1007;     // caps, height, width, pixel format
+constexpr uint32_t kDdsFlagDepth = 0x800000;
+constexpr uint32_t kDdsPfAlphaPixels = 0x1;
+constexpr uint32_t kDdsPfFourCc = 0x4;
+constexpr uint32_t kDdsPfRgb = 0x40;
+constexpr uint32_t kDdsCapsComplex = 0x8;
+constexpr uint32_t kDdsCapsTexture = 0x1000;
+constexpr uint32_t kDdsCapsMipmap = 0x400000;
+constexpr uint32_t kDdsCaps2CubeMap = 0x200;
+constexpr uint32_t kDdsCaps2AllFaces = 0xFC00;
+constexpr uint32_t kDdsCaps2Volume = 0x200000;
+
+constexpr uint32_t DdsFourCc(char a, char b, char c, char d)
+{
+    return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) |
+           (uint32_t(uint8_t(d)) << 24);
+}
+
+// Position and width of a mask's bits.
+struct DdsMaskChannel
+{
+    uint32_t m_uiMask = 0;
+    uint32_t m_uiShift = 0;
+    uint32_t m_uiBits = 0;
+
+    explicit DdsMaskChannel(uint32_t uiMask) : m_uiMask(uiMask)
+    {
+        if (uiMask == 0)
+            return;
+        m_uiShift = uint32_t(std::countr_zero(uiMask));
+        m_uiBits = 32 - uint32_t(std::countl_zero(uiMask >> m_uiShift));
+    }
+    uint8_t Extract(uint32_t uiPixel) const
+    {
+        return m_uiBits == 0 ? 0 : DdsImageReader::WidenChannel((uiPixel & m_uiMask) >> m_uiShift, m_uiBits);
+    }
+};
+} // namespace
+
+bool DdsImageReader::AcceptsExtension(const char* pcExtension)
+{
+    return CompareNoCase(pcExtension, ".dds") == 0;
+}
+
+uint8_t DdsImageReader::WidenChannel(uint32_t uiValue, uint32_t uiBits)
+{
+    if (uiBits == 0)
+        return 0;
+    if (uiBits >= 8)
+        return uint8_t(uiValue >> (uiBits - 8));
+    uint32_t uiResult = 0;
+    for (int32_t iShift = 8 - int32_t(uiBits); iShift > -int32_t(uiBits); iShift -= int32_t(uiBits))
+        uiResult |= iShift >= 0 ? uiValue << iShift : uiValue >> -iShift;
+    return uint8_t(uiResult);
+}
+
+bool DdsImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight,
+                                 PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
+{
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    kFile.SetEndianSwap(false);
+    uint32_t uiMagic = 0;
+    if (!ReadImageField32(kFile, uiMagic))
+        return false;
+    if (uiMagic != kDdsMagic)
+    {
+        if (uiMagic != kDdsMagicReversed)
+            return false;
+        kFile.SetEndianSwap(true);
+    }
+
+    uint32_t uiHeaderSize = 0;
+    uint32_t uiFlags = 0;
+    uint32_t uiPitch = 0;
+    uint32_t uiDepth = 0;
+    uint32_t uiMipCount = 0;
+    if (!ReadImageField32(kFile, uiHeaderSize) || !ReadImageField32(kFile, uiFlags) || uiHeaderSize != kDdsHeaderSize ||
+        (uiFlags & kDdsRequiredFlags) != kDdsRequiredFlags)
+        return false;
+    if (!ReadImageField32(kFile, m_uiHeight) || !ReadImageField32(kFile, m_uiWidth) ||
+        !ReadImageField32(kFile, uiPitch) || !ReadImageField32(kFile, uiDepth))
+        return false;
+    if ((uiFlags & kDdsFlagDepth) && uiDepth != 0)
+        return false;
+    uint32_t uiPfSize = 0;
+    uint32_t uiPfFlags = 0;
+    uint32_t uiFourCc = 0;
+    if (!ReadImageField32(kFile, uiMipCount) || !SkipImageBytes(kFile, 44) || !ReadImageField32(kFile, uiPfSize) ||
+        !ReadImageField32(kFile, uiPfFlags) || !ReadImageField32(kFile, uiFourCc))
+        return false;
+
+    if (uiPfFlags & kDdsPfFourCc)
+    {
+        switch (uiFourCc)
+        {
+        case 111:
+            m_kFileFormat = PixelFormatDesc::R16H;
+            break;
+        case 112:
+            m_kFileFormat = PixelFormatDesc::RG16H;
+            break;
+        case 113:
+            m_kFileFormat = PixelFormatDesc::RGBA64H;
+            break;
+        case 114:
+            m_kFileFormat = PixelFormatDesc::R32F;
+            break;
+        case 115:
+            m_kFileFormat = PixelFormatDesc::RG32F;
+            break;
+        case 116:
+            m_kFileFormat = PixelFormatDesc::RGBA128F;
+            break;
+        case DdsFourCc('D', 'X', 'T', '1'):
+            m_kFileFormat = PixelFormatDesc::DXT1;
+            break;
+        case DdsFourCc('D', 'X', 'T', '3'):
+            m_kFileFormat = PixelFormatDesc::DXT3;
+            break;
+        case DdsFourCc('D', 'X', 'T', '5'):
+            m_kFileFormat = PixelFormatDesc::DXT5;
+            break;
+        default:
+            return false;
+        }
+        m_kOutputFormat = m_kFileFormat;
+        m_uiBitCount = 0;
+        if (!SkipImageBytes(kFile, 20))
+            return false;
+    }
+    else if (uiPfFlags & kDdsPfRgb)
+    {
+        if (!ReadImageField32(kFile, m_uiBitCount))
+            return false;
+        for (uint32_t& ruiMask : m_auiMasks)
+        {
+            if (!ReadImageField32(kFile, ruiMask))
+                return false;
+        }
+        if (!(uiPfFlags & kDdsPfAlphaPixels))
+            m_auiMasks[3] = 0;
+        if (m_uiBitCount != 16 && m_uiBitCount != 24 && m_uiBitCount != 32)
+            return false;
+        m_kFileFormat =
+            PixelFormatDesc::FromMasks(uint8_t(m_uiBitCount), m_auiMasks[0], m_auiMasks[1], m_auiMasks[2], m_auiMasks[3]);
+        if (m_uiBitCount == 24)
+            m_kOutputFormat = PixelFormatDesc::RGB24;
+        else if (m_uiBitCount == 32)
+            m_kOutputFormat = PixelFormatDesc::RGBA32;
+        else
+            m_kOutputFormat = m_kFileFormat.GetChannelBits(PixelFormatDesc::COMP_ALPHA) != 0 ? PixelFormatDesc::RGBA32
+                                                                                               : PixelFormatDesc::RGB24;
+    }
+    else
+    {
+        return false;
+    }
+
+    uint32_t uiCaps1 = 0;
+    uint32_t uiCaps2 = 0;
+    if (!ReadImageField32(kFile, uiCaps1))
+        return false;
+    if (!(uiCaps1 & kDdsCapsComplex) && !(uiCaps1 & (kDdsCapsTexture | kDdsCapsMipmap)))
+        return false;
+    if (!ReadImageField32(kFile, uiCaps2) || (uiCaps2 & kDdsCaps2Volume))
+        return false;
+    const bool bCube = (uiCaps2 & kDdsCaps2CubeMap) != 0;
+    if (bCube && (uiCaps2 & kDdsCaps2AllFaces) != kDdsCaps2AllFaces)
+        return false;
+    if (!SkipImageBytes(kFile, 12))
+        return false;
+    if (m_uiWidth == 0 || m_uiHeight == 0 || m_uiWidth > kMaxImageFileSide || m_uiHeight > kMaxImageFileSide)
+        return false;
+    m_uiFaces = bCube ? 6 : 1;
+
+    // A level count of 0 asks for the full chain; no count may go beyond it.
+    const uint32_t uiChain = NiPixelData::ComputeMipmapLevels(m_uiWidth, m_uiHeight);
+    const bool bMipmapped = (uiCaps1 & kDdsCapsComplex) && (uiCaps1 & kDdsCapsMipmap) && uiMipCount != 1;
+    m_uiLevels = bMipmapped ? ((uiMipCount == 0 || uiMipCount > uiChain) ? uiChain : uiMipCount) : 1;
+
+    ruiWidth = m_uiWidth;
+    ruiHeight = m_uiHeight;
+    kFormat = m_kOutputFormat;
+    rbMipmapped = bMipmapped;
+    ruiFaces = m_uiFaces;
+    return true;
+}
+
+bool DdsImageReader::ReadMaskedLevel(EngineStreamBase& kFile, uint8_t* pucDest, uint32_t uiWidth,
+                                     uint32_t uiHeight) const
+{
+    const DdsMaskChannel kRed(m_auiMasks[0]);
+    const DdsMaskChannel kGreen(m_auiMasks[1]);
+    const DdsMaskChannel kBlue(m_auiMasks[2]);
+    const DdsMaskChannel kAlpha(m_auiMasks[3]);
+    const size_t uiPixels = size_t(uiWidth) * uiHeight;
+
+    if (m_uiBitCount == 16)
+    {
+        const bool bAlphaOut = m_kOutputFormat == PixelFormatDesc::RGBA32;
+        const uint32_t uiOutBytes = bAlphaOut ? 4 : 3;
+        uint8_t aucPiece[512];
+        size_t uiDone = 0;
+        while (uiDone < uiPixels)
+        {
+            const size_t uiTake = uiPixels - uiDone < 256 ? uiPixels - uiDone : 256;
+            if (!ReadImageBytes(kFile, aucPiece, uint32_t(uiTake * 2)))
+                return false;
+            for (size_t i = 0; i < uiTake; ++i, pucDest += uiOutBytes)
+            {
+                const uint32_t uiPixel = uint32_t(aucPiece[2 * i]) | (uint32_t(aucPiece[2 * i + 1]) << 8);
+                pucDest[0] = kRed.Extract(uiPixel);
+                pucDest[1] = kGreen.Extract(uiPixel);
+                pucDest[2] = kBlue.Extract(uiPixel);
+                if (bAlphaOut)
+                    pucDest[3] = kAlpha.m_uiBits ? kAlpha.Extract(uiPixel) : 255;
+            }
+            uiDone += uiTake;
+        }
+        return true;
+    }
+    if (m_uiBitCount == 24)
+    {
+        if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 3)))
+            return false;
+        if (m_kFileFormat != PixelFormatDesc::RGB24 && m_auiMasks[0] == 0xFF0000u)
+        {
+            for (size_t i = 0; i < uiPixels; ++i, pucDest += 3)
+            {
+                const uint8_t ucFirst = pucDest[0];
+                pucDest[0] = pucDest[2];
+                pucDest[2] = ucFirst;
+            }
+        }
+        return true;
+    }
+    if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 4)))
+        return false;
+    for (size_t i = 0; i < uiPixels; ++i, pucDest += 4)
+    {
+        uint32_t uiPixel = 0;
+        std::memcpy(&uiPixel, pucDest, 4);
+        pucDest[0] = kRed.Extract(uiPixel);
+        pucDest[1] = kGreen.Extract(uiPixel);
+        pucDest[2] = kBlue.Extract(uiPixel);
+        pucDest[3] = kAlpha.m_uiBits ? kAlpha.Extract(uiPixel) : 255;
+    }
+    return true;
+}
+
+NiRefPtr<NiPixelData> DdsImageReader::LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting)
+{
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    uint32_t uiFaces = 0;
+    if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+        return nullptr;
+
+    NiRefPtr<NiPixelData> spPixels;
+    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
+        pkExisting->GetPixelFormat() == m_kOutputFormat && pkExisting->GetNumMipmapLevels() == m_uiLevels &&
+        pkExisting->GetNumFaces() == m_uiFaces)
+    {
+        spPixels = pkExisting;
+        spPixels->MarkAsChanged();
+    }
+    else
+    {
+        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, m_uiLevels, m_uiFaces);
+        if (!spPixels->IsValid() || spPixels->GetNumMipmapLevels() != m_uiLevels || spPixels->GetNumFaces() != m_uiFaces)
+            return nullptr;
+    }
+
+    const bool bDirect = m_kOutputFormat == m_kFileFormat;
+    for (uint32_t uiFace = 0; uiFace < m_uiFaces; ++uiFace)
+    {
+        for (uint32_t uiLevel = 0; uiLevel < m_uiLevels; ++uiLevel)
+        {
+            uint8_t* pucDest = spPixels->GetPixels(uiLevel, uiFace);
+            const uint32_t uiLevelWidth = spPixels->GetWidth(uiLevel);
+            const uint32_t uiLevelHeight = spPixels->GetHeight(uiLevel);
+            if (!pucDest)
+                return nullptr;
+            if (bDirect)
+            {
+                if (!ReadImageBytes(kFile, pucDest, spPixels->GetSizeInBytes(uiLevel)))
+                    return nullptr;
+                continue;
+            }
+            const uint32_t uiOutBytes = m_kOutputFormat.m_ucBitsPerPixel / 8;
+            if (uint64_t(uiLevelWidth) * uiLevelHeight * uiOutBytes > spPixels->GetSizeInBytes(uiLevel) ||
+                !ReadMaskedLevel(kFile, pucDest, uiLevelWidth, uiLevelHeight))
+                return nullptr;
+        }
+    }
+    return spPixels;
+}

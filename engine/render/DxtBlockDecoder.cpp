@@ -1,0 +1,211 @@
+#include "engine/render/DxtBlockDecoder.h"
+
+#include "engine/core/NiPixelData.h"
+#include "engine/core/PixelFormatDesc.h"
+
+#include <cstring>
+
+namespace
+{
+// For every byte: its low and its high nibble scaled to 8 bits (nibble x 17).
+struct DxtNibblePairs
+{
+    uint8_t m_aucLow[256];
+    uint8_t m_aucHigh[256];
+
+    constexpr DxtNibblePairs() : m_aucLow(), m_aucHigh()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            m_aucLow[i] = uint8_t((i & 0x0F) * 17);
+            m_aucHigh[i] = uint8_t((i >> 4) * 17);
+        }
+    }
+};
+constexpr DxtNibblePairs kDxtNibbles;
+
+uint16_t DxtRead16(const uint8_t* puc)
+{
+    return uint16_t(puc[0] | (puc[1] << 8));
+}
+
+// A 5:6:5 endpoint widened by shifting, without repeating bits.
+void DxtExpand565(uint16_t usColor, uint8_t* pucRgb)
+{
+    pucRgb[0] = uint8_t(((usColor >> 11) & 0x1F) << 3);
+    pucRgb[1] = uint8_t(((usColor >> 5) & 0x3F) << 2);
+    pucRgb[2] = uint8_t((usColor & 0x1F) << 3);
+}
+
+// The four colours of a colour block as R, G, B, A; bThreeColor selects the averaged colour and
+// the transparent fourth entry.
+void DxtBuildPalette(const uint8_t* pucBlock, bool bAllowThreeColor, uint8_t aucColors[4][4])
+{
+    const uint16_t usColor0 = DxtRead16(pucBlock);
+    const uint16_t usColor1 = DxtRead16(pucBlock + 2);
+    DxtExpand565(usColor0, aucColors[0]);
+    DxtExpand565(usColor1, aucColors[1]);
+    aucColors[0][3] = 255;
+    aucColors[1][3] = 255;
+    if (!bAllowThreeColor || usColor0 > usColor1)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            aucColors[2][c] = uint8_t((2 * aucColors[0][c] + aucColors[1][c]) / 3);
+            aucColors[3][c] = uint8_t((aucColors[0][c] + 2 * aucColors[1][c]) / 3);
+        }
+        aucColors[2][3] = 255;
+        aucColors[3][3] = 255;
+    }
+    else
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            aucColors[2][c] = uint8_t((aucColors[0][c] + aucColors[1][c]) / 2);
+            aucColors[3][c] = aucColors[2][c];
+        }
+        aucColors[2][3] = 255;
+        aucColors[3][3] = 0;
+    }
+}
+} // namespace
+
+DxtBlockDecoder::DxtBlockDecoder() : m_pfnAlphaBlock(nullptr), m_pfnColorBlock(&DecodeFourColorBlock)
+{
+}
+
+void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+{
+    uint8_t aucColors[4][4];
+    DxtBuildPalette(pucBlock, true, aucColors);
+    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow)
+    {
+        const uint8_t ucBits = pucBlock[4 + uiRow];
+        for (uint32_t uiCol = 0; uiCol < 4; ++uiCol)
+            std::memcpy(pucRgba + (uiRow * 4 + uiCol) * 4, aucColors[(ucBits >> (2 * uiCol)) & 3], 4);
+    }
+}
+
+void DxtBlockDecoder::DecodeFourColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+{
+    uint8_t aucColors[4][4];
+    DxtBuildPalette(pucBlock, false, aucColors);
+    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow)
+    {
+        const uint8_t ucBits = pucBlock[4 + uiRow];
+        for (uint32_t uiCol = 0; uiCol < 4; ++uiCol)
+            std::memcpy(pucRgba + (uiRow * 4 + uiCol) * 4, aucColors[(ucBits >> (2 * uiCol)) & 3], 3);
+    }
+}
+
+void DxtBlockDecoder::DecodeExplicitAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+{
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        pucRgba[(2 * i) * 4 + 3] = kDxtNibbles.m_aucLow[pucBlock[i]];
+        pucRgba[(2 * i + 1) * 4 + 3] = kDxtNibbles.m_aucHigh[pucBlock[i]];
+    }
+}
+
+void DxtBlockDecoder::DecodeInterpolatedAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+{
+    const uint32_t a0 = pucBlock[0];
+    const uint32_t a1 = pucBlock[1];
+    uint8_t aucAlpha[8];
+    aucAlpha[0] = uint8_t(a0);
+    aucAlpha[1] = uint8_t(a1);
+    if (a0 > a1)
+    {
+        for (uint32_t i = 1; i <= 6; ++i)
+            aucAlpha[1 + i] = uint8_t(((7 - i) * a0 + i * a1) / 7);
+    }
+    else
+    {
+        for (uint32_t i = 1; i <= 4; ++i)
+            aucAlpha[1 + i] = uint8_t(((5 - i) * a0 + i * a1) / 5);
+        aucAlpha[6] = 0;
+        aucAlpha[7] = 255;
+    }
+    uint64_t uiIndices = 0;
+    for (uint32_t i = 0; i < 6; ++i)
+        uiIndices |= uint64_t(pucBlock[2 + i]) << (8 * i);
+    for (uint32_t i = 0; i < 16; ++i)
+        pucRgba[i * 4 + 3] = aucAlpha[(uiIndices >> (3 * i)) & 7];
+}
+
+bool DxtBlockDecoder::SelectRoutines(uint32_t uiFormat)
+{
+    switch (uiFormat)
+    {
+    case PixelFormatDesc::FORMAT_DXT1:
+        m_pfnAlphaBlock = nullptr;
+        m_pfnColorBlock = &DecodeDxt1ColorBlock;
+        return true;
+    case PixelFormatDesc::FORMAT_DXT3:
+        m_pfnAlphaBlock = &DecodeExplicitAlphaBlock;
+        m_pfnColorBlock = &DecodeFourColorBlock;
+        return true;
+    case PixelFormatDesc::FORMAT_DXT5:
+        m_pfnAlphaBlock = &DecodeInterpolatedAlphaBlock;
+        m_pfnColorBlock = &DecodeFourColorBlock;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
+{
+    uint8_t aucScratch[64];
+    for (uint32_t uiBlockY = 0; uiBlockY < uiHeight; uiBlockY += 4)
+    {
+        const uint32_t uiRows = uiHeight - uiBlockY < 4 ? uiHeight - uiBlockY : 4;
+        for (uint32_t uiBlockX = 0; uiBlockX < uiWidth; uiBlockX += 4)
+        {
+            const uint32_t uiCols = uiWidth - uiBlockX < 4 ? uiWidth - uiBlockX : 4;
+            if (m_pfnAlphaBlock)
+            {
+                m_pfnAlphaBlock(m_pucCursor, aucScratch);
+                m_pucCursor += 8;
+            }
+            m_pfnColorBlock(m_pucCursor, aucScratch);
+            m_pucCursor += 8;
+            uint8_t* pucOut = pucDest + size_t(uiBlockY) * m_uiDestPitch + size_t(uiBlockX) * 4;
+            for (uint32_t uiRow = 0; uiRow < uiRows; ++uiRow)
+                std::memcpy(pucOut + size_t(uiRow) * m_uiDestPitch, aucScratch + uiRow * 16, size_t(uiCols) * 4);
+        }
+    }
+}
+
+NiRefPtr<NiPixelData> DxtBlockDecoder::Decompress(const NiPixelData& kSource)
+{
+    const PixelFormatDesc& kFormat = kSource.GetPixelFormat();
+    if (!SelectRoutines(kFormat.m_uiFormat) || !kSource.IsValid())
+        return nullptr;
+
+    const uint32_t uiLevels = kSource.GetNumMipmapLevels();
+    const uint32_t uiFaces = kSource.GetNumFaces();
+    NiRefPtr<NiPixelData> spResult =
+        new NiPixelData(kSource.GetWidth(), kSource.GetHeight(), PixelFormatDesc::RGBA32, uiLevels, uiFaces);
+    if (!spResult->IsValid() || spResult->GetNumMipmapLevels() != uiLevels || spResult->GetNumFaces() != uiFaces)
+        return nullptr;
+
+    for (uint32_t uiFace = 0; uiFace < uiFaces; ++uiFace)
+    {
+        for (uint32_t uiLevel = 0; uiLevel < uiLevels; ++uiLevel)
+        {
+            const uint32_t uiWidth = kSource.GetWidth(uiLevel);
+            const uint32_t uiHeight = kSource.GetHeight(uiLevel);
+            // Both sides must describe the same level, and the source must hold all its blocks.
+            if (spResult->GetWidth(uiLevel) != uiWidth || spResult->GetHeight(uiLevel) != uiHeight ||
+                NiPixelData::ComputeLevelSize(kFormat, uiWidth, uiHeight) > kSource.GetSizeInBytes(uiLevel) ||
+                uint64_t(uiWidth) * uiHeight * 4 > spResult->GetSizeInBytes(uiLevel))
+                return nullptr;
+            m_pucCursor = kSource.GetPixels(uiLevel, uiFace);
+            m_uiDestPitch = uiWidth * 4;
+            DecodeLevel(uiWidth, uiHeight, spResult->GetPixels(uiLevel, uiFace));
+        }
+    }
+    m_pucCursor = nullptr;
+    return spResult;
+}

@@ -1,0 +1,34 @@
+#include "engine/render/ImageFileRead.h"
+
+#include "engine/core/EngineStreamBase.h"
+
+bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount)
+{
+    if (uiCount == 0)
+        return true;
+    return StreamReadBytes(&kFile, pvBuffer, uiCount) == uiCount;
+}
+
+bool ReadImageField16(EngineStreamBase& kFile, uint16_t& ruiValue)
+{
+    const uint32_t uiSize = 2;
+    return kFile.Read(&ruiValue, 2, &uiSize, 1) == 2;
+}
+
+bool ReadImageField32(EngineStreamBase& kFile, uint32_t& ruiValue)
+{
+    return StreamReadDword(&kFile, &ruiValue) == 4;
+}
+
+bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount)
+{
+    uint8_t aucScratch[512];
+    while (uiCount > 0)
+    {
+        const uint32_t uiChunk = uiCount < sizeof(aucScratch) ? uint32_t(uiCount) : uint32_t(sizeof(aucScratch));
+        if (StreamReadBytes(&kFile, aucScratch, uiChunk) != uiChunk)
+            return false;
+        uiCount -= uiChunk;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Checked reads shared by the image readers: every read of a file's bytes goes through these, so
+// that a short or damaged file gives a refusal instead of what happened to be in a buffer.
+#include <cstdint>
+
+class EngineStreamBase;
+
+// Longest side, in pixels, of an image that a reader accepts. Larger headers are refused before
+// anything is allocated.
+constexpr uint32_t kMaxImageFileSide = 16384;
+
+// Reads exactly uiCount bytes without swapping; false when the file gives fewer.
+bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount);
+// Reads one 2-byte or 4-byte field with its component size, so that the stream's byte swapping,
+// when on, puts it into this machine's order; false on a short read.
+bool ReadImageField16(EngineStreamBase& kFile, uint16_t& ruiValue);
+bool ReadImageField32(EngineStreamBase& kFile, uint32_t& ruiValue);
+// Reads and drops uiCount bytes; false when the file ends first.
+bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount);

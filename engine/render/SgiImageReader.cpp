@@ -1,0 +1,216 @@
+#include "engine/render/SgiImageReader.h"
+
+#include "engine/core/EngineStreamBase.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSystem.h"
+#include "engine/render/ImageFileRead.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint16_t kSgiMagic = 474;
+constexpr uint32_t kSgiHeaderSize = 512;
+// Read step of the pixel data, so that memory grows only as far as the file really reaches.
+constexpr uint32_t kSgiReadChunk = 1u << 20;
+
+// Reads uiSize bytes in steps, growing the buffer as the data arrives; false when the file
+// ends first.
+bool SgiReadData(EngineStreamBase& kFile, std::vector<uint8_t>& raucData, uint64_t uiSize)
+{
+    raucData.clear();
+    while (raucData.size() < uiSize)
+    {
+        const uint64_t uiLeft = uiSize - raucData.size();
+        const uint32_t uiStep = uiLeft < kSgiReadChunk ? uint32_t(uiLeft) : kSgiReadChunk;
+        const size_t uiOld = raucData.size();
+        raucData.resize(uiOld + uiStep);
+        if (!ReadImageBytes(kFile, raucData.data() + uiOld, uiStep))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool SgiImageReader::AcceptsExtension(const char* pcExtension)
+{
+    return CompareNoCase(pcExtension, ".sgi") == 0 || CompareNoCase(pcExtension, ".rgb") == 0 ||
+           CompareNoCase(pcExtension, ".rgba") == 0 || CompareNoCase(pcExtension, ".int") == 0 ||
+           CompareNoCase(pcExtension, ".inta") == 0;
+}
+
+bool SgiImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight,
+                                 PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
+{
+    kFile.SetEndianSwap(true);
+    ruiFaces = 1;
+    uint16_t usMagic = 0;
+    uint8_t ucStorage = 0;
+    if (!ReadImageField16(kFile, usMagic) || usMagic != kSgiMagic || !ReadImageBytes(kFile, &ucStorage, 1))
+        return false;
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+
+    uint16_t usDimension = 0;
+    uint32_t uiMin = 0;
+    uint32_t uiMax = 0;
+    uint32_t uiColorMap = 0;
+    if (!ReadImageBytes(kFile, &m_ucBytesPerChannel, 1) || !ReadImageField16(kFile, usDimension) ||
+        !ReadImageField16(kFile, m_usWidth) || !ReadImageField16(kFile, m_usHeight) ||
+        !ReadImageField16(kFile, m_usChannels) || !ReadImageField32(kFile, uiMin) || !ReadImageField32(kFile, uiMax) ||
+        !SkipImageBytes(kFile, 84) || !ReadImageField32(kFile, uiColorMap) || !SkipImageBytes(kFile, 404))
+        return false;
+
+    if (ucStorage > 1 || m_usChannels > 4 || (m_ucBytesPerChannel != 1 && m_ucBytesPerChannel != 2))
+        return false;
+    // An image without channels or pixels has nothing to read.
+    if (m_usChannels == 0 || m_usWidth == 0 || m_usHeight == 0 || m_usWidth > kMaxImageFileSide ||
+        m_usHeight > kMaxImageFileSide)
+        return false;
+    m_bRunLength = ucStorage == 1;
+    m_kOutputFormat = (m_usChannels == 2 || m_usChannels == 4) ? PixelFormatDesc::RGBA32 : PixelFormatDesc::RGB24;
+
+    ruiWidth = m_usWidth;
+    ruiHeight = m_usHeight;
+    kFormat = m_kOutputFormat;
+    rbMipmapped = false;
+    return true;
+}
+
+bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest,
+                                        uint32_t uiStride) const
+{
+    const uint32_t uiUnit = m_ucBytesPerChannel;
+    uint32_t uiPos = 0;
+    uint32_t uiWritten = 0;
+    while (uiWritten < m_usWidth)
+    {
+        if (uiPos + uiUnit > uiRowBytes)
+            return false;
+        // The count is the low byte of a 16-bit unit when values are 2 bytes wide.
+        const uint8_t ucCount = pucRow[uiPos + uiUnit - 1];
+        uiPos += uiUnit;
+        uint32_t uiCount = ucCount & 0x7F;
+        if (uiCount == 0)
+            break;
+        if (uiCount > uint32_t(m_usWidth) - uiWritten)
+            uiCount = uint32_t(m_usWidth) - uiWritten;
+        if (ucCount & 0x80)
+        {
+            if (uiPos + uint64_t(ucCount & 0x7F) * uiUnit > uiRowBytes)
+                return false;
+            for (uint32_t i = 0; i < uiCount; ++i)
+                pucDest[size_t(uiWritten + i) * uiStride] = pucRow[uiPos + i * uiUnit];
+            uiPos += (ucCount & 0x7F) * uiUnit;
+        }
+        else
+        {
+            if (uiPos + uiUnit > uiRowBytes)
+                return false;
+            const uint8_t ucValue = pucRow[uiPos];
+            uiPos += uiUnit;
+            for (uint32_t i = 0; i < uiCount; ++i)
+                pucDest[size_t(uiWritten + i) * uiStride] = ucValue;
+        }
+        uiWritten += uiCount;
+    }
+    return true;
+}
+
+NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting)
+{
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    uint32_t uiFaces = 0;
+    if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+        return nullptr;
+
+    NiRefPtr<NiPixelData> spPixels;
+    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
+        pkExisting->GetPixelFormat() == m_kOutputFormat)
+    {
+        spPixels = pkExisting;
+        spPixels->MarkAsChanged();
+    }
+    else
+    {
+        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+        if (!spPixels->IsValid())
+            return nullptr;
+    }
+
+    const uint32_t uiChannels = m_usChannels;
+    const uint32_t uiPixelBytes = m_kOutputFormat.m_ucBitsPerPixel / 8;
+    const size_t uiPitch = size_t(uiWidth) * uiPixelBytes;
+    if (uiPitch * uiHeight > spPixels->GetSizeInBytes(0))
+        return nullptr;
+    uint8_t* pucPixels = spPixels->GetPixels(0);
+    const uint32_t uiRowCount = uiHeight * uiChannels;
+    std::vector<uint8_t> aucData;
+
+    if (m_bRunLength)
+    {
+        std::vector<uint32_t> auiStarts(uiRowCount);
+        std::vector<uint32_t> auiLengths(uiRowCount);
+        if (StreamReadDwords(&kFile, auiStarts.data(), uiRowCount) != uiRowCount * 4 ||
+            StreamReadDwords(&kFile, auiLengths.data(), uiRowCount) != uiRowCount * 4)
+            return nullptr;
+        // Rows may come in any order or share their bytes; the data read reaches to the end of
+        // the furthest row, and every row must lie inside it and be no longer than a row can be.
+        const uint64_t uiBase = kSgiHeaderSize + uint64_t(8) * uiRowCount;
+        const uint64_t uiMaxRowBytes = (uint64_t(2) * uiWidth + 2) * m_ucBytesPerChannel;
+        uint64_t uiEnd = 0;
+        for (uint32_t i = 0; i < uiRowCount; ++i)
+        {
+            if (auiStarts[i] < uiBase || auiLengths[i] > uiMaxRowBytes)
+                return nullptr;
+            const uint64_t uiRowEnd = auiStarts[i] - uiBase + auiLengths[i];
+            uiEnd = uiRowEnd > uiEnd ? uiRowEnd : uiEnd;
+        }
+        if (!SgiReadData(kFile, aucData, uiEnd))
+            return nullptr;
+        for (uint32_t c = 0; c < uiChannels; ++c)
+        {
+            for (uint32_t r = 0; r < uiHeight; ++r)
+            {
+                const uint32_t i = r + c * uiHeight;
+                uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
+                if (!DecodeRunLengthRow(aucData.data() + (auiStarts[i] - uiBase), auiLengths[i], pucDest,
+                                        uiPixelBytes))
+                    return nullptr;
+            }
+        }
+    }
+    else
+    {
+        const uint64_t uiRowBytes = uint64_t(m_ucBytesPerChannel) * uiWidth;
+        if (!SgiReadData(kFile, aucData, uiRowBytes * uiRowCount))
+            return nullptr;
+        const uint8_t* pucIn = aucData.data();
+        for (uint32_t c = 0; c < uiChannels; ++c)
+        {
+            for (uint32_t r = 0; r < uiHeight; ++r, pucIn += uiRowBytes)
+            {
+                uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
+                for (uint32_t x = 0; x < uiWidth; ++x)
+                    pucDest[size_t(x) * uiPixelBytes] = pucIn[size_t(x) * m_ucBytesPerChannel];
+            }
+        }
+    }
+
+    if (uiChannels <= 2)
+    {
+        const size_t uiCount = size_t(uiWidth) * uiHeight;
+        uint8_t* puc = pucPixels;
+        for (size_t i = 0; i < uiCount; ++i, puc += uiPixelBytes)
+        {
+            if (uiChannels == 2)
+                puc[3] = puc[1];
+            puc[1] = puc[0];
+            puc[2] = puc[0];
+        }
+    }
+    return spPixels;
+}

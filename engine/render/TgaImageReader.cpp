@@ -1,0 +1,389 @@
+#include "engine/render/TgaImageReader.h"
+
+#include "engine/core/EngineStreamBase.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSystem.h"
+#include "engine/render/ImageFileRead.h"
+
+#include <cstring>
+
+namespace
+{
+// Image types.
+constexpr uint8_t kTgaColorMapped = 1;
+constexpr uint8_t kTgaTrueColor = 2;
+constexpr uint8_t kTgaGrey = 3;
+constexpr uint8_t kTgaColorMappedRle = 9;
+constexpr uint8_t kTgaTrueColorRle = 10;
+constexpr uint8_t kTgaGreyRle = 11;
+// Map positions (first entry index plus length) must stay below this.
+constexpr uint32_t kTgaMaxMapEnd = 0x3FFF;
+
+// Bytes of one colour-map entry of the given bit size; 0 for sizes the reader does not know.
+uint32_t TgaMapEntryBytes(uint8_t ucBits)
+{
+    switch (ucBits)
+    {
+    case 8:
+        return 1;
+    case 15:
+    case 16:
+        return 2;
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+bool TgaImageReader::AcceptsExtension(const char* pcExtension)
+{
+    return CompareNoCase(pcExtension, ".tga") == 0 || CompareNoCase(pcExtension, ".targa") == 0;
+}
+
+bool TgaImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight,
+                                 PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
+{
+    kFile.SetEndianSwap(false);
+    ruiFaces = 1;
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+
+    uint8_t aucHeader[18];
+    if (!ReadImageBytes(kFile, aucHeader, sizeof(aucHeader)))
+        return false;
+    m_ucIdLength = aucHeader[0];
+    m_ucColorMapType = aucHeader[1];
+    m_ucImageType = aucHeader[2];
+    m_usColorMapFirst = uint16_t(aucHeader[3] | (aucHeader[4] << 8));
+    m_usColorMapLength = uint16_t(aucHeader[5] | (aucHeader[6] << 8));
+    m_ucColorMapEntryBits = aucHeader[7];
+    m_usXOrigin = uint16_t(aucHeader[8] | (aucHeader[9] << 8));
+    m_usYOrigin = uint16_t(aucHeader[10] | (aucHeader[11] << 8));
+    m_usWidth = uint16_t(aucHeader[12] | (aucHeader[13] << 8));
+    m_usHeight = uint16_t(aucHeader[14] | (aucHeader[15] << 8));
+    m_ucPixelDepth = aucHeader[16];
+    m_ucDescriptor = aucHeader[17];
+    if (!SkipImageBytes(kFile, m_ucIdLength))
+        return false;
+
+    m_bBottomUp = (m_ucDescriptor & 0x20) == 0;
+    switch (m_ucImageType)
+    {
+    case kTgaColorMapped:
+        m_bColorMapped = true;
+        m_bRunLength = false;
+        break;
+    case kTgaTrueColor:
+    case kTgaGrey:
+        m_bColorMapped = false;
+        m_bRunLength = false;
+        break;
+    case kTgaColorMappedRle:
+        m_bColorMapped = true;
+        m_bRunLength = true;
+        break;
+    case kTgaTrueColorRle:
+    case kTgaGreyRle:
+        m_bColorMapped = false;
+        m_bRunLength = true;
+        break;
+    default:
+        return false;
+    }
+    if (m_usWidth == 0 || m_usHeight == 0 || m_usWidth > kMaxImageFileSide || m_usHeight > kMaxImageFileSide)
+        return false;
+
+    // A present colour map must be one the reader can read and must stay inside the index range.
+    if (m_ucColorMapType != 0 &&
+        (TgaMapEntryBytes(m_ucColorMapEntryBits) == 0 ||
+         uint32_t(m_usColorMapFirst) + m_usColorMapLength >= kTgaMaxMapEnd))
+        return false;
+
+    m_bAlpha = (m_bColorMapped ? m_ucColorMapEntryBits : m_ucPixelDepth) == 32;
+    if (m_bColorMapped)
+    {
+        // The map's length decides the palette format, the depth the pixel size: the two must
+        // agree (4-bit pixels with a 16-entry map, 8-bit pixels with up to 256 other entries).
+        if (m_ucColorMapType == 0 || m_usColorMapLength == 0)
+            return false;
+        if (m_ucPixelDepth == 4)
+        {
+            if (m_usColorMapLength != 16 || m_bRunLength || (m_usWidth & 1) != 0)
+                return false;
+            m_kOutputFormat = m_bAlpha ? PixelFormatDesc::PALA4 : PixelFormatDesc::PAL4;
+            m_uiFileBytesPerPixel = 0;
+            m_pfnUnpack = &TgaImageReader::UnpackIndices4;
+        }
+        else if (m_ucPixelDepth == 8)
+        {
+            if (m_usColorMapLength == 16 || m_usColorMapLength > NiPalette::kMaxEntries)
+                return false;
+            m_kOutputFormat = m_bAlpha ? PixelFormatDesc::PALA8 : PixelFormatDesc::PAL8;
+            m_uiFileBytesPerPixel = 1;
+            m_pfnUnpack = &TgaImageReader::UnpackIndices8;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    else
+    {
+        m_kOutputFormat = m_bAlpha ? PixelFormatDesc::RGBA32 : PixelFormatDesc::RGB24;
+        switch (m_ucPixelDepth)
+        {
+        case 8:
+            m_uiFileBytesPerPixel = 1;
+            m_pfnUnpack = &TgaImageReader::UnpackGrey8;
+            break;
+        case 15:
+        case 16:
+            m_uiFileBytesPerPixel = 2;
+            m_pfnUnpack = &TgaImageReader::UnpackRgb555;
+            break;
+        case 24:
+            m_uiFileBytesPerPixel = 3;
+            m_pfnUnpack = &TgaImageReader::UnpackBgr24;
+            break;
+        case 32:
+            m_uiFileBytesPerPixel = 4;
+            m_pfnUnpack = &TgaImageReader::UnpackBgra32;
+            break;
+        default:
+            return false;
+        }
+    }
+
+    m_uiPacketLeft = 0;
+    m_bPacketIsRun = false;
+    std::memset(m_aucRunPixel, 0, sizeof(m_aucRunPixel));
+    ruiWidth = m_usWidth;
+    ruiHeight = m_usHeight;
+    kFormat = m_kOutputFormat;
+    rbMipmapped = false;
+    return true;
+}
+
+bool TgaImageReader::ReadColorMap(EngineStreamBase& kFile)
+{
+    const uint32_t uiEntryBytes = TgaMapEntryBytes(m_ucColorMapEntryBits);
+    const uint32_t uiCount = m_usColorMapLength;
+    std::vector<uint8_t> aucRaw(size_t(uiCount) * uiEntryBytes);
+    if (!ReadImageBytes(kFile, aucRaw.data(), uint32_t(aucRaw.size())))
+        return false;
+    m_akColorMap.assign(uiCount, NiPalette::PaletteEntry{});
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        const uint8_t* pucIn = aucRaw.data() + size_t(i) * uiEntryBytes;
+        uint8_t aucOut[4];
+        uint8_t* pucOut = aucOut;
+        switch (uiEntryBytes)
+        {
+        case 1:
+            pucOut[0] = pucOut[1] = pucOut[2] = pucIn[0];
+            pucOut[3] = 255;
+            break;
+        case 2:
+        {
+            const uint32_t uiPixel = uint32_t(pucIn[0]) | (uint32_t(pucIn[1]) << 8);
+            pucOut[0] = uint8_t(((uiPixel >> 10) & 0x1F) << 3);
+            pucOut[1] = uint8_t(((uiPixel >> 5) & 0x1F) << 3);
+            pucOut[2] = uint8_t((uiPixel & 0x1F) << 3);
+            pucOut[3] = 255;
+            break;
+        }
+        case 3:
+            pucOut[0] = pucIn[2];
+            pucOut[1] = pucIn[1];
+            pucOut[2] = pucIn[0];
+            pucOut[3] = 255;
+            break;
+        default:
+            pucOut[0] = pucIn[2];
+            pucOut[1] = pucIn[1];
+            pucOut[2] = pucIn[0];
+            pucOut[3] = pucIn[3];
+            break;
+        }
+        m_akColorMap[i] = NiPalette::PaletteEntry{aucOut[0], aucOut[1], aucOut[2], aucOut[3]};
+    }
+    return true;
+}
+
+bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
+{
+    const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
+    uint32_t uiLeft = m_usWidth;
+    uint8_t* pucOut = m_aucRow.data();
+    while (uiLeft > 0)
+    {
+        if (m_uiPacketLeft == 0)
+        {
+            uint8_t ucHeader = 0;
+            if (!ReadImageBytes(kFile, &ucHeader, 1))
+                return false;
+            if (ucHeader >= 128)
+            {
+                m_bPacketIsRun = true;
+                m_uiPacketLeft = uint32_t(ucHeader) - 127;
+                if (!ReadImageBytes(kFile, m_aucRunPixel, uiPixelBytes))
+                    return false;
+            }
+            else
+            {
+                m_bPacketIsRun = false;
+                m_uiPacketLeft = uint32_t(ucHeader) + 1;
+            }
+        }
+        const uint32_t uiTake = m_uiPacketLeft < uiLeft ? m_uiPacketLeft : uiLeft;
+        if (m_bPacketIsRun)
+        {
+            for (uint32_t i = 0; i < uiTake; ++i, pucOut += uiPixelBytes)
+                std::memcpy(pucOut, m_aucRunPixel, uiPixelBytes);
+        }
+        else
+        {
+            if (!ReadImageBytes(kFile, pucOut, uiTake * uiPixelBytes))
+                return false;
+            pucOut += size_t(uiTake) * uiPixelBytes;
+        }
+        m_uiPacketLeft -= uiTake;
+        uiLeft -= uiTake;
+    }
+    return true;
+}
+
+bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
+{
+    if (m_bRunLength)
+        return ReadRunLengthRow(kFile);
+    return ReadImageBytes(kFile, m_aucRow.data(), uiRowBytes);
+}
+
+bool TgaImageReader::UnpackIndices4(uint8_t* pucDest) const
+{
+    const uint32_t uiBytes = m_usWidth / 2u;
+    for (uint32_t i = 0; i < uiBytes; ++i)
+    {
+        const uint8_t ucByte = m_aucRow[i];
+        const int32_t iHigh = int32_t(ucByte >> 4) - m_usColorMapFirst;
+        const int32_t iLow = int32_t(ucByte & 0x0F) - m_usColorMapFirst;
+        if (iHigh < 0 || iLow < 0 || iHigh >= int32_t(m_usColorMapLength) || iLow >= int32_t(m_usColorMapLength))
+            return false;
+        pucDest[i] = uint8_t((iHigh << 4) | iLow);
+    }
+    return true;
+}
+
+bool TgaImageReader::UnpackIndices8(uint8_t* pucDest) const
+{
+    for (uint32_t i = 0; i < m_usWidth; ++i)
+    {
+        const int32_t iIndex = int32_t(m_aucRow[i]) - m_usColorMapFirst;
+        if (iIndex < 0 || iIndex >= int32_t(m_usColorMapLength))
+            return false;
+        pucDest[i] = uint8_t(iIndex);
+    }
+    return true;
+}
+
+bool TgaImageReader::UnpackGrey8(uint8_t* pucDest) const
+{
+    for (uint32_t i = 0; i < m_usWidth; ++i, pucDest += 3)
+        pucDest[0] = pucDest[1] = pucDest[2] = m_aucRow[i];
+    return true;
+}
+
+bool TgaImageReader::UnpackRgb555(uint8_t* pucDest) const
+{
+    const uint8_t* pucIn = m_aucRow.data();
+    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 2, pucDest += 3)
+    {
+        const uint32_t uiPixel = uint32_t(pucIn[0]) | (uint32_t(pucIn[1]) << 8);
+        pucDest[0] = uint8_t(((uiPixel >> 10) & 0x1F) << 3);
+        pucDest[1] = uint8_t(((uiPixel >> 5) & 0x1F) << 3);
+        pucDest[2] = uint8_t((uiPixel & 0x1F) << 3);
+    }
+    return true;
+}
+
+bool TgaImageReader::UnpackBgr24(uint8_t* pucDest) const
+{
+    const uint8_t* pucIn = m_aucRow.data();
+    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 3, pucDest += 3)
+    {
+        pucDest[0] = pucIn[2];
+        pucDest[1] = pucIn[1];
+        pucDest[2] = pucIn[0];
+    }
+    return true;
+}
+
+bool TgaImageReader::UnpackBgra32(uint8_t* pucDest) const
+{
+    const uint8_t* pucIn = m_aucRow.data();
+    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 4, pucDest += 4)
+    {
+        pucDest[0] = pucIn[2];
+        pucDest[1] = pucIn[1];
+        pucDest[2] = pucIn[0];
+        pucDest[3] = pucIn[3];
+    }
+    return true;
+}
+
+NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting)
+{
+    NiCriticalSection::Scope kLock(m_kReaderLock);
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    uint32_t uiFaces = 0;
+    if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+        return nullptr;
+
+    const uint32_t uiRowBytes = m_uiFileBytesPerPixel == 0 ? uiWidth / 2 : uiWidth * m_uiFileBytesPerPixel;
+    if (m_ucColorMapType != 0)
+    {
+        if (!ReadColorMap(kFile))
+            return nullptr;
+    }
+
+    NiRefPtr<NiPixelData> spPixels;
+    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
+        pkExisting->GetPixelFormat() == m_kOutputFormat)
+    {
+        spPixels = pkExisting;
+        spPixels->MarkAsChanged();
+    }
+    else
+    {
+        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+        if (!spPixels->IsValid())
+            return nullptr;
+    }
+
+    if (m_bColorMapped)
+    {
+        spPixels->SetPalette(new NiPalette(m_bAlpha, m_usColorMapLength, m_akColorMap.data()));
+    }
+
+    m_aucRow.resize(uiRowBytes);
+    const uint32_t uiOutBits = m_kOutputFormat.m_ucBitsPerPixel;
+    const size_t uiStride = uiOutBits < 8 ? uiWidth / 2 : size_t(uiWidth) * (uiOutBits / 8);
+    if (uiStride * uiHeight > spPixels->GetSizeInBytes(0))
+        return nullptr;
+    uint8_t* pucPixels = spPixels->GetPixels(0);
+    for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
+    {
+        const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
+        if (!ReadRow(kFile, uiRowBytes) || !(this->*m_pfnUnpack)(pucPixels + uiDestRow * uiStride))
+            return nullptr;
+    }
+    return spPixels;
+}

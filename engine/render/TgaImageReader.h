@@ -1,0 +1,74 @@
+#pragma once
+// TgaImageReader: reads ".tga" and ".targa" files: colour-mapped, true-colour and grey images,
+// plain or run-length encoded, into one level and one face with rows top to bottom. Colour-mapped
+// images give PAL4/PALA4 (16-entry maps with 4-bit pixels) or PAL8/PALA8 (8-bit pixels, at most
+// 256 entries) with the map as palette; true-colour and grey images give RGB24, or RGBA32 for
+// 32-bit pixels.
+//
+// The reader keeps the last parsed header, its row buffer, its colour-map table and the
+// run-length state in itself and holds its lock for the whole of each call. Files whose map
+// disagrees with the pixel depth, whose indices leave the map, or that end early are refused.
+#include "engine/core/ImageReader.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/PixelFormatDesc.h"
+
+#include <cstdint>
+#include <vector>
+
+class TgaImageReader : public ImageReader
+{
+public:
+    TgaImageReader() = default;
+
+    // ".tga" and ".targa", letter case ignored.
+    bool AcceptsExtension(const char* pcExtension) override;
+    bool ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight, PixelFormatDesc& kFormat,
+                     bool& rbMipmapped, uint32_t& ruiFaces) override;
+    NiRefPtr<NiPixelData> LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting) override;
+
+private:
+    // Unpacks one file row (in m_aucRow) into a destination row.
+    using RowUnpacker = bool (TgaImageReader::*)(uint8_t* pucDest) const;
+
+    bool ReadColorMap(EngineStreamBase& kFile);
+    // Fills m_aucRow with one row of file pixels, through the run-length packets when encoded.
+    bool ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes);
+    bool ReadRunLengthRow(EngineStreamBase& kFile);
+
+    bool UnpackIndices4(uint8_t* pucDest) const;
+    bool UnpackIndices8(uint8_t* pucDest) const;
+    bool UnpackGrey8(uint8_t* pucDest) const;
+    bool UnpackRgb555(uint8_t* pucDest) const;
+    bool UnpackBgr24(uint8_t* pucDest) const;
+    bool UnpackBgra32(uint8_t* pucDest) const;
+
+    // Header fields.
+    uint8_t m_ucIdLength = 0;
+    uint8_t m_ucColorMapType = 0;
+    uint8_t m_ucImageType = 0;
+    uint16_t m_usColorMapFirst = 0;
+    uint16_t m_usColorMapLength = 0;
+    uint8_t m_ucColorMapEntryBits = 0;
+    uint16_t m_usXOrigin = 0;
+    uint16_t m_usYOrigin = 0;
+    uint16_t m_usWidth = 0;
+    uint16_t m_usHeight = 0;
+    uint8_t m_ucPixelDepth = 0;
+    uint8_t m_ucDescriptor = 0;
+
+    bool m_bColorMapped = false;
+    bool m_bRunLength = false;
+    bool m_bBottomUp = true;
+    bool m_bAlpha = false;
+    PixelFormatDesc m_kOutputFormat = PixelFormatDesc::RGB24;
+    uint32_t m_uiFileBytesPerPixel = 0;
+    RowUnpacker m_pfnUnpack = nullptr;
+
+    std::vector<uint8_t> m_aucRow;
+    std::vector<NiPalette::PaletteEntry> m_akColorMap;
+
+    // Run-length state, kept across rows of one image.
+    uint32_t m_uiPacketLeft = 0;
+    bool m_bPacketIsRun = false;
+    uint8_t m_aucRunPixel[4] = {0, 0, 0, 0};
+};
