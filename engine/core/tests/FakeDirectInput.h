@@ -163,6 +163,7 @@ public:
     dinput::HRESULT CreateDevice(const dinput::GUID& kGuid, dinput::IDirectInputDevice8A** ppDevice, void*) override
     {
         *ppDevice = nullptr;
+        ++iCreateCalls;
         if (dinput::Failed(hrCreateDevice))
             return hrCreateDevice;
         for (FakeDevice* pkDevice : kAttached)
@@ -218,6 +219,7 @@ public:
     dinput::HRESULT hrEnumSemantics = dinput::DI_OK;
     dinput::HRESULT hrConfigure = dinput::DI_OK;
     int iConfigureCalls = 0;
+    int iCreateCalls = 0;
     dinput::DICONFIGUREDEVICESPARAMSA kLastConfigure;
     uint32_t uiLastConfigureFlags = 0;
 };

@@ -569,7 +569,12 @@ TEST_F(InputSystemFakeTest, DeviceThatCannotBeCreatedIsSkipped)
     kDirectInput.hrCreateDevice = dinput::DI_OK;
     EXPECT_EQ(nullptr, spSystem->OpenMouse());
     spSystem->UpdateAllDevices();
-    EXPECT_NE(nullptr, spSystem->OpenMouse());
+    NiInputMouse* pkMouse = spSystem->OpenMouse();
+    EXPECT_NE(nullptr, pkMouse);
+    // Opening again answers the same mouse without asking the platform.
+    const int iCreates = kDirectInput.iCreateCalls;
+    EXPECT_EQ(pkMouse, spSystem->OpenMouse());
+    EXPECT_EQ(iCreates, kDirectInput.iCreateCalls);
 }
 
 TEST_F(InputSystemFakeTest, DuplicateControlsListedOnce)
