@@ -1,0 +1,54 @@
+#pragma once
+// The OpenGL context the OpenGL device draws with: on an SDL window created for OpenGL when the
+// device is given one, else an offscreen context through EGL (Mesa's surfaceless platform, or a
+// 1 x 1 pbuffer on the default display), which is what tests and machines without a display get.
+// Drawing goes to framebuffer objects either way; a window context also shows them.
+//
+// Shared by the device and its resources so that GL objects are deleted with their context
+// current. Main thread only.
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+namespace d3d9
+{
+class GLContext
+{
+public:
+    // A context for the window (an SDL_Window created with the OpenGL flag) or, when the window is
+    // null or cannot carry OpenGL, an offscreen one. Null when neither can be made.
+    static std::shared_ptr<GLContext> Create(void* pvWindow);
+    ~GLContext();
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    // Makes the context current on this thread (nothing when it already is).
+    bool MakeCurrent();
+    // Shows the window's framebuffer (nothing offscreen).
+    void SwapBuffers();
+    // 0 immediate, 1 wait for one vertical blank.
+    void SetSwapInterval(int iInterval);
+
+    bool HasWindow() const { return m_pkWindow != nullptr; }
+    SDL_Window* GetWindow() const { return m_pkWindow; }
+    // The window's drawable size; false offscreen.
+    bool GetWindowSize(uint32_t& uiWidth, uint32_t& uiHeight) const;
+    // Switches the window between full screen at the size and rate given and windowed.
+    bool SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate);
+    // GL_MAX_SAMPLES of the context.
+    int GetMaxSamples() const { return m_iMaxSamples; }
+
+private:
+    GLContext() = default;
+    bool InitOffscreen();
+    bool InitWindow(SDL_Window* pkWindow);
+
+    SDL_Window* m_pkWindow = nullptr;
+    void* m_pvSdlContext = nullptr;
+    void* m_pvEglDisplay = nullptr;
+    void* m_pvEglContext = nullptr;
+    void* m_pvEglSurface = nullptr;
+    int m_iMaxSamples = 0;
+};
+} // namespace d3d9

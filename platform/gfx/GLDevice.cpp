@@ -1,0 +1,748 @@
+#include "platform/gfx/GLDevice.h"
+
+#include "platform/gfx/D3DDefaultStates.h"
+#include "platform/gfx/GLContext.h"
+#include "platform/gfx/GLDirect3D.h"
+#include "platform/gfx/GLResources.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d9
+{
+namespace
+{
+constexpr UINT kGLVertexFloatRegisters = 8192;
+constexpr UINT kGLPixelFloatRegisters = 224;
+constexpr UINT kGLIntRegisters = 16;
+constexpr UINT kGLBoolRegisters = 16;
+// The back-buffer size of an offscreen device asked for size 0.
+constexpr UINT kGLOffscreenDefaultWidth = 640;
+constexpr UINT kGLOffscreenDefaultHeight = 480;
+
+template <class T>
+HRESULT GLStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, const T* pData, UINT uiCount)
+{
+    if (pData == nullptr && uiCount != 0)
+        return D3DERR_INVALIDCALL;
+    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
+    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
+    if (uiFirst + uiValues > kStore.size())
+        return D3DERR_INVALIDCALL;
+    std::copy(pData, pData + uiValues, kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst));
+    return D3D_OK;
+}
+} // namespace
+
+GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
+                   DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode)
+    : m_spContext(std::move(spContext)), m_spRegistry(std::make_shared<DeviceResourceRegistry>()),
+      m_pkDirect3D(pkDirect3D), m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kDesktopMode(kDesktopMode),
+      m_kVertexConstantsF(kGLVertexFloatRegisters * 4, 0.0f), m_kPixelConstantsF(kGLPixelFloatRegisters * 4, 0.0f),
+      m_kVertexConstantsI(kGLIntRegisters * 4, 0), m_kPixelConstantsI(kGLIntRegisters * 4, 0),
+      m_kVertexConstantsB(kGLBoolRegisters, 0), m_kPixelConstantsB(kGLBoolRegisters, 0)
+{
+    m_pkDirect3D->AddRef();
+    m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
+    m_pkSwapChain = new GLSwapChain(this);
+    if (!m_spContext->MakeCurrent())
+        return;
+    GLuint auiNames[3] = {};
+    glGenFramebuffers(3, auiNames);
+    m_uiDrawFramebuffer = auiNames[0];
+    m_uiReadFramebuffer = auiNames[1];
+    m_uiCopyFramebuffer = auiNames[2];
+    if (!kParameters.Windowed)
+        m_spContext->SetFullscreen(true, kParameters.BackBufferWidth, kParameters.BackBufferHeight,
+                                   kParameters.FullScreen_RefreshRateInHz);
+    m_bValid = BuildSwapChain(kParameters);
+    ResetStates();
+}
+
+GLDevice::~GLDevice()
+{
+    ReleaseSwapChain();
+    m_pkSwapChain->Release();
+    if (m_spContext->MakeCurrent())
+    {
+        const GLuint auiNames[3] = {m_uiDrawFramebuffer, m_uiReadFramebuffer, m_uiCopyFramebuffer};
+        glDeleteFramebuffers(3, auiNames);
+    }
+    if (!m_kParameters.Windowed)
+        m_spContext->SetFullscreen(false, 0, 0, 0);
+    m_pkDirect3D->Release();
+}
+
+uint32_t GLDevice::Release()
+{
+    const uint32_t uiCount = --m_uiRefs;
+    if (uiCount == 0)
+        delete this;
+    return uiCount;
+}
+
+void GLDevice::ReleaseSwapChain()
+{
+    for (GLSurface*& pkTarget : m_apkRenderTargets)
+        ExchangeHold<GLSurface>(pkTarget, nullptr);
+    ExchangeHold<GLSurface>(m_pkDepthStencil, nullptr);
+    ExchangeHold<GLSurface>(m_pkBackBuffer, nullptr);
+    ExchangeHold<GLSurface>(m_pkAutoDepth, nullptr);
+    if (m_uiFrontImage && m_spContext->MakeCurrent())
+    {
+        const GLuint uiName = m_uiFrontImage;
+        glDeleteRenderbuffers(1, &uiName);
+    }
+    m_uiFrontImage = 0;
+}
+
+bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
+{
+    if (kParameters.Windowed)
+    {
+        uint32_t uiWidth = kGLOffscreenDefaultWidth;
+        uint32_t uiHeight = kGLOffscreenDefaultHeight;
+        m_spContext->GetWindowSize(uiWidth, uiHeight);
+        if (kParameters.BackBufferWidth == 0)
+            kParameters.BackBufferWidth = uiWidth ? uiWidth : kGLOffscreenDefaultWidth;
+        if (kParameters.BackBufferHeight == 0)
+            kParameters.BackBufferHeight = uiHeight ? uiHeight : kGLOffscreenDefaultHeight;
+        if (kParameters.BackBufferFormat == D3DFMT_UNKNOWN)
+            kParameters.BackBufferFormat = m_kDesktopMode.Format;
+    }
+    if (kParameters.BackBufferCount == 0)
+        kParameters.BackBufferCount = 1;
+    m_kParameters = kParameters;
+    ReleaseSwapChain();
+
+    D3DSURFACE_DESC kDesc;
+    kDesc.Format = kParameters.BackBufferFormat;
+    kDesc.Usage = D3DUSAGE_RENDERTARGET;
+    kDesc.Pool = D3DPOOL_DEFAULT;
+    kDesc.MultiSampleType = kParameters.MultiSampleType;
+    kDesc.MultiSampleQuality = kParameters.MultiSampleQuality;
+    kDesc.Width = kParameters.BackBufferWidth;
+    kDesc.Height = kParameters.BackBufferHeight;
+    auto* pkBack = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
+    ExchangeHold(m_pkBackBuffer, pkBack);
+    ExchangeHold(m_apkRenderTargets[0], pkBack);
+    bool bValid = pkBack->IsValid();
+    if (kParameters.EnableAutoDepthStencil)
+    {
+        kDesc.Format = kParameters.AutoDepthStencilFormat;
+        kDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
+        auto* pkDepth = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
+        ExchangeHold(m_pkAutoDepth, pkDepth);
+        ExchangeHold(m_pkDepthStencil, pkDepth);
+        bValid = bValid && pkDepth->IsValid();
+    }
+    if (m_spContext->MakeCurrent())
+    {
+        GLuint uiName = 0;
+        glGenRenderbuffers(1, &uiName);
+        glBindRenderbuffer(GL_RENDERBUFFER, uiName);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(kParameters.BackBufferWidth),
+                              static_cast<GLsizei>(kParameters.BackBufferHeight));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_uiFrontImage = uiName;
+        m_spContext->SetSwapInterval(
+            kParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    }
+    m_kViewport = D3DVIEWPORT9{0, 0, kParameters.BackBufferWidth, kParameters.BackBufferHeight, 0.0f, 1.0f};
+    return bValid && m_uiFrontImage != 0;
+}
+
+void GLDevice::ResetStates()
+{
+    const D3DStateDefault* pkDefaults = GetDefaultRenderStates();
+    std::memset(m_auiRenderStates, 0, sizeof(m_auiRenderStates));
+    for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
+        m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
+    m_auiRenderStates[D3DRS_ZENABLE] = m_kParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
+    {
+        for (DWORD uiState = 0; uiState < 33; ++uiState)
+            m_aauiStageStates[uiStage][uiState] = GetDefaultTextureStageState(uiStage, uiState);
+        for (DWORD uiState = 0; uiState < 14; ++uiState)
+            m_aauiSamplerStates[uiStage][uiState] = GetDefaultSamplerState(uiState);
+        m_apkTextures[uiStage] = nullptr;
+    }
+    m_kTransforms.clear();
+    m_kMaterial = D3DMATERIAL9{};
+    m_pkVertexShader = nullptr;
+    m_pkPixelShader = nullptr;
+    m_pkDeclaration = nullptr;
+    m_uiFVF = 0;
+}
+
+bool GLDevice::BindDrawTargets()
+{
+    if (!m_spContext->MakeCurrent())
+        return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiDrawFramebuffer);
+    GLenum auiDrawBuffers[kMaxRenderTargets] = {};
+    GLsizei iDrawBufferCount = 0;
+    for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
+    {
+        const GLenum uiAttachment = GL_COLOR_ATTACHMENT0 + i;
+        if (m_apkRenderTargets[i])
+        {
+            m_apkRenderTargets[i]->Attach(GL_DRAW_FRAMEBUFFER, uiAttachment);
+            auiDrawBuffers[i] = uiAttachment;
+            iDrawBufferCount = static_cast<GLsizei>(i + 1);
+        }
+        else
+        {
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, uiAttachment, GL_RENDERBUFFER, 0);
+            auiDrawBuffers[i] = GL_NONE;
+        }
+    }
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (m_pkDepthStencil)
+        m_pkDepthStencil->Attach(GL_DRAW_FRAMEBUFFER, m_pkDepthStencil->GetFormat().bStencil
+                                                          ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                          : GL_DEPTH_ATTACHMENT);
+    glDrawBuffers(iDrawBufferCount, auiDrawBuffers);
+    return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+HRESULT GLDevice::GetDeviceCaps(D3DCAPS9* pCaps)
+{
+    if (pCaps == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pCaps = m_kCaps;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode)
+{
+    if (pMode == nullptr || uiSwapChain != 0)
+        return D3DERR_INVALIDCALL;
+    if (m_kParameters.Windowed)
+        *pMode = m_kDesktopMode;
+    else
+        *pMode = D3DDISPLAYMODE{m_kParameters.BackBufferWidth, m_kParameters.BackBufferHeight,
+                                m_kParameters.FullScreen_RefreshRateInHz, m_kParameters.BackBufferFormat};
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain)
+{
+    if (ppSwapChain == nullptr || uiSwapChain != 0)
+        return D3DERR_INVALIDCALL;
+    m_pkSwapChain->AddRef();
+    *ppSwapChain = m_pkSwapChain;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
+{
+    if (pParameters == nullptr || pParameters->BackBufferCount > 3 || m_bInScene)
+        return D3DERR_INVALIDCALL;
+    if (m_spRegistry->AnyProgramHeldDefaultPool())
+        return D3DERR_INVALIDCALL;
+    if (pParameters->Windowed != m_kParameters.Windowed || !pParameters->Windowed)
+        m_spContext->SetFullscreen(!pParameters->Windowed, pParameters->BackBufferWidth,
+                                   pParameters->BackBufferHeight, pParameters->FullScreen_RefreshRateInHz);
+    if (!BuildSwapChain(*pParameters))
+        return D3DERR_OUTOFVIDEOMEMORY;
+    ResetStates();
+    return D3D_OK;
+}
+
+HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    if (m_bInScene || m_pkBackBuffer == nullptr || !m_spContext->MakeCurrent())
+        return D3DERR_INVALIDCALL;
+    const GLint iWidth = static_cast<GLint>(m_kParameters.BackBufferWidth);
+    const GLint iHeight = static_cast<GLint>(m_kParameters.BackBufferHeight);
+    // Back buffer into the front image (resolving multisampling on the way).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+    m_pkBackBuffer->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFramebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uiFrontImage);
+    const GLenum uiColor0 = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &uiColor0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, iWidth, iHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_spContext->HasWindow())
+    {
+        uint32_t uiWindowWidth = 0;
+        uint32_t uiWindowHeight = 0;
+        m_spContext->GetWindowSize(uiWindowWidth, uiWindowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiCopyFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, static_cast<GLint>(uiWindowWidth),
+                          static_cast<GLint>(uiWindowHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        m_spContext->SwapBuffers();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++m_uiPresentCount;
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+HRESULT GLDevice::GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer)
+{
+    if (ppBackBuffer == nullptr || uiSwapChain != 0 || uiIndex >= m_kParameters.BackBufferCount || !m_pkBackBuffer)
+        return D3DERR_INVALIDCALL;
+    m_pkBackBuffer->AddRef();
+    *ppBackBuffer = m_pkBackBuffer;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
+                                D3DPOOL ePool, IDirect3DTexture9** ppTexture, HANDLE*)
+{
+    if (ppTexture == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = nullptr;
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    if (kFormat.uiInternalFormat == 0 || kFormat.bDepth ||
+        ((dwUsage & D3DUSAGE_RENDERTARGET) && (ePool != D3DPOOL_DEFAULT || !kFormat.bRenderable)))
+        return D3DERR_INVALIDCALL;
+    auto* pkTexture =
+        new GLTexture(m_spRegistry, m_spContext, uiWidth, uiHeight, uiLevels, dwUsage, eFormat, ePool);
+    if (!pkTexture->IsValid())
+    {
+        pkTexture->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppTexture = pkTexture;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                                    IDirect3DCubeTexture9** ppCubeTexture, HANDLE*)
+{
+    if (ppCubeTexture == nullptr || uiEdgeLength == 0)
+        return D3DERR_INVALIDCALL;
+    *ppCubeTexture = nullptr;
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    if (kFormat.uiInternalFormat == 0 || kFormat.bDepth ||
+        ((dwUsage & D3DUSAGE_RENDERTARGET) && (ePool != D3DPOOL_DEFAULT || !kFormat.bRenderable)))
+        return D3DERR_INVALIDCALL;
+    auto* pkTexture =
+        new GLCubeTexture(m_spRegistry, m_spContext, uiEdgeLength, uiLevels, dwUsage, eFormat, ePool);
+    if (!pkTexture->IsValid())
+    {
+        pkTexture->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppCubeTexture = pkTexture;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
+                                            D3DMULTISAMPLE_TYPE eMultiSample, DWORD dwQuality, BOOL,
+                                            IDirect3DSurface9** ppSurface, HANDLE*)
+{
+    if (ppSurface == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    *ppSurface = nullptr;
+    if (!GetGLFormat(eFormat).bDepth)
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC kDesc;
+    kDesc.Format = eFormat;
+    kDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
+    kDesc.Pool = D3DPOOL_DEFAULT;
+    kDesc.MultiSampleType = eMultiSample;
+    kDesc.MultiSampleQuality = dwQuality;
+    kDesc.Width = uiWidth;
+    kDesc.Height = uiHeight;
+    auto* pkSurface = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 1);
+    if (!pkSurface->IsValid())
+    {
+        pkSurface->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppSurface = pkSurface;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat, D3DPOOL ePool,
+                                              IDirect3DSurface9** ppSurface, HANDLE*)
+{
+    if (ppSurface == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    *ppSurface = nullptr;
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    if (kFormat.uiInternalFormat == 0 || kFormat.bDepth || ePool == D3DPOOL_MANAGED)
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC kDesc;
+    kDesc.Format = eFormat;
+    kDesc.Pool = ePool;
+    kDesc.Width = uiWidth;
+    kDesc.Height = uiHeight;
+    *ppSurface = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Memory, 1);
+    return D3D_OK;
+}
+
+HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
+{
+    if (!m_spContext->MakeCurrent())
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& kDestDesc = pkDest->GetDescRef();
+    const GLFormat& kDestFormat = pkDest->GetFormat();
+    if (kDestFormat.bCompressed || kDestFormat.bDepth || kDestFormat.uiClientFormat == 0)
+        return D3DERR_INVALIDCALL;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+    if (pkSource)
+        pkSource->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+    else
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uiFrontImage);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return D3DERR_INVALIDCALL;
+    }
+    const uint32_t uiPitch = pkDest->GetPitch();
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiPitch) * kDestDesc.Height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(kDestDesc.Width), static_cast<GLsizei>(kDestDesc.Height),
+                 kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom up; Direct3D's top down.
+    std::vector<uint8_t>& kBits = pkDest->GetBits();
+    kBits.resize(kRows.size());
+    for (uint32_t uiRow = 0; uiRow < kDestDesc.Height; ++uiRow)
+        std::memcpy(&kBits[static_cast<size_t>(uiRow) * uiPitch],
+                    &kRows[static_cast<size_t>(kDestDesc.Height - 1 - uiRow) * uiPitch], uiPitch);
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+HRESULT GLDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface)
+{
+    auto* pkSource = dynamic_cast<GLSurface*>(pRenderTarget);
+    auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
+    if (pkSource == nullptr || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& kSource = pkSource->GetDescRef();
+    const D3DSURFACE_DESC& kDest = pkDest->GetDescRef();
+    if ((kSource.Usage & D3DUSAGE_RENDERTARGET) == 0 || kSource.MultiSampleType != D3DMULTISAMPLE_NONE ||
+        kSource.Width != kDest.Width || kSource.Height != kDest.Height || kSource.Format != kDest.Format)
+        return D3DERR_INVALIDCALL;
+    return ReadColor(pkSource, pkDest);
+}
+
+HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface)
+{
+    auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
+    if (uiSwapChain != 0 || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& kDest = pkDest->GetDescRef();
+    if (kDest.Format != D3DFMT_A8R8G8B8 || kDest.Width != m_kParameters.BackBufferWidth ||
+        kDest.Height != m_kParameters.BackBufferHeight)
+        return D3DERR_INVALIDCALL;
+    return ReadColor(nullptr, pkDest);
+}
+
+HRESULT GLDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget)
+{
+    if (dwIndex >= kMaxRenderTargets || dwIndex >= m_kCaps.NumSimultaneousRTs || (dwIndex == 0 && !pRenderTarget))
+        return D3DERR_INVALIDCALL;
+    auto* pkSurface = dynamic_cast<GLSurface*>(pRenderTarget);
+    if (pRenderTarget && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0))
+        return D3DERR_INVALIDCALL;
+    ExchangeHold(m_apkRenderTargets[dwIndex], pkSurface);
+    if (dwIndex == 0)
+        m_kViewport = D3DVIEWPORT9{0, 0, pkSurface->GetDescRef().Width, pkSurface->GetDescRef().Height, 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget)
+{
+    if (ppRenderTarget == nullptr || dwIndex >= kMaxRenderTargets)
+        return D3DERR_INVALIDCALL;
+    *ppRenderTarget = nullptr;
+    if (m_apkRenderTargets[dwIndex] == nullptr)
+        return D3DERR_NOTFOUND;
+    m_apkRenderTargets[dwIndex]->AddRef();
+    *ppRenderTarget = m_apkRenderTargets[dwIndex];
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
+{
+    auto* pkSurface = dynamic_cast<GLSurface*>(pNewZStencil);
+    if (pNewZStencil && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_DEPTHSTENCIL) == 0))
+        return D3DERR_INVALIDCALL;
+    ExchangeHold(m_pkDepthStencil, pkSurface);
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
+{
+    if (ppZStencilSurface == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppZStencilSurface = nullptr;
+    if (m_pkDepthStencil == nullptr)
+        return D3DERR_NOTFOUND;
+    m_pkDepthStencil->AddRef();
+    *ppZStencilSurface = m_pkDepthStencil;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::BeginScene()
+{
+    if (m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = true;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::EndScene()
+{
+    if (!m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = false;
+    if (m_spContext->MakeCurrent())
+        glFlush();
+    return D3D_OK;
+}
+
+HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
+                        DWORD dwStencil)
+{
+    if ((dwCount != 0) != (pRects != nullptr))
+        return D3DERR_INVALIDCALL;
+    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && m_pkDepthStencil == nullptr)
+        return D3DERR_INVALIDCALL;
+    if ((dwFlags & D3DCLEAR_STENCIL) && !m_pkDepthStencil->GetFormat().bStencil)
+        return D3DERR_INVALIDCALL;
+    if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
+        return D3DERR_INVALIDCALL;
+    GLbitfield uiMask = 0;
+    if (dwFlags & D3DCLEAR_TARGET)
+        uiMask |= GL_COLOR_BUFFER_BIT;
+    if (dwFlags & D3DCLEAR_ZBUFFER)
+        uiMask |= GL_DEPTH_BUFFER_BIT;
+    if (dwFlags & D3DCLEAR_STENCIL)
+        uiMask |= GL_STENCIL_BUFFER_BIT;
+    if (uiMask == 0)
+        return D3D_OK;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glClearColor(static_cast<float>((uiColor >> 16) & 0xFF) / 255.0f, static_cast<float>((uiColor >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(uiColor & 0xFF) / 255.0f, static_cast<float>(uiColor >> 24) / 255.0f);
+    glClearDepth(static_cast<double>(fZ));
+    glClearStencil(static_cast<GLint>(dwStencil));
+
+    // The viewport bounds every clear; the rectangles cut it further. GL counts rows bottom up.
+    const int64_t iTargetHeight = m_apkRenderTargets[0]->GetDescRef().Height;
+    const int64_t iViewLeft = m_kViewport.X;
+    const int64_t iViewTop = m_kViewport.Y;
+    const int64_t iViewRight = iViewLeft + m_kViewport.Width;
+    const int64_t iViewBottom = iViewTop + m_kViewport.Height;
+    const D3DRECT kWhole{static_cast<int32_t>(iViewLeft), static_cast<int32_t>(iViewTop),
+                         static_cast<int32_t>(iViewRight), static_cast<int32_t>(iViewBottom)};
+    const D3DRECT* pkRects = dwCount ? pRects : &kWhole;
+    const DWORD uiRectCount = dwCount ? dwCount : 1;
+    glEnable(GL_SCISSOR_TEST);
+    for (DWORD i = 0; i < uiRectCount; ++i)
+    {
+        const int64_t iLeft = std::max<int64_t>(pkRects[i].x1, iViewLeft);
+        const int64_t iTop = std::max<int64_t>(pkRects[i].y1, iViewTop);
+        const int64_t iRight = std::min<int64_t>(pkRects[i].x2, iViewRight);
+        const int64_t iBottom = std::min<int64_t>(pkRects[i].y2, iViewBottom);
+        if (iLeft >= iRight || iTop >= iBottom)
+            continue;
+        glScissor(static_cast<GLint>(iLeft), static_cast<GLint>(iTargetHeight - iBottom),
+                  static_cast<GLsizei>(iRight - iLeft), static_cast<GLsizei>(iBottom - iTop));
+        glClear(uiMask);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
+{
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kTransforms[eState] = *pMatrix;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix)
+{
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    auto kIt = m_kTransforms.find(eState);
+    if (kIt != m_kTransforms.end())
+    {
+        *pMatrix = kIt->second;
+        return D3D_OK;
+    }
+    *pMatrix = D3DMATRIX{};
+    for (int i = 0; i < 4; ++i)
+        pMatrix->m[i][i] = 1.0f;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kViewport = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pViewport = m_kViewport;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetMaterial(const D3DMATERIAL9* pMaterial)
+{
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kMaterial = *pMaterial;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetMaterial(D3DMATERIAL9* pMaterial)
+{
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pMaterial = m_kMaterial;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
+{
+    if (eState >= 256)
+        return D3DERR_INVALIDCALL;
+    m_auiRenderStates[eState] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
+{
+    if (pValue == nullptr || eState >= 256)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_auiRenderStates[eState];
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
+{
+    if (dwStage >= kMaxStages)
+        return D3DERR_INVALIDCALL;
+    m_apkTextures[dwStage] = pTexture;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
+{
+    if (dwStage >= kMaxStages || eType >= 33)
+        return D3DERR_INVALIDCALL;
+    m_aauiStageStates[dwStage][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwStage >= kMaxStages || eType >= 33)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiStageStates[dwStage][eType];
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
+{
+    if (dwSampler >= kMaxStages || eType >= 14)
+        return D3DERR_INVALIDCALL;
+    m_aauiSamplerStates[dwSampler][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= 14)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiSamplerStates[dwSampler][eType];
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetSoftwareVertexProcessing(BOOL bSoftware)
+{
+    if ((m_uiBehaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) == 0)
+        return D3DERR_INVALIDCALL;
+    m_bSoftwareVertexProcessing = bSoftware ? 1 : 0;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetFVF(DWORD dwFVF)
+{
+    m_uiFVF = dwFVF;
+    m_pkDeclaration = nullptr;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration)
+{
+    m_pkDeclaration = pDeclaration;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    m_pkVertexShader = pShader;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    m_pkPixelShader = pShader;
+    return D3D_OK;
+}
+
+HRESULT GLDevice::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    return GLStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+}
+
+HRESULT GLDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9*, UINT, UINT)
+{
+    return uiStream < m_kCaps.MaxStreams ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT GLDevice::SetIndices(IDirect3DIndexBuffer9*) { return D3D_OK; }
+} // namespace d3d9

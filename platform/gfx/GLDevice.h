@@ -1,0 +1,149 @@
+#pragma once
+// The OpenGL device: a Direct3D 9 device whose back buffer, depth-stencil surfaces and render
+// targets are GL renderbuffers and textures drawn through framebuffer objects. It clears, begins
+// and ends scenes, presents (the back buffer is copied into a front image that a window then
+// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It keeps
+// every state it is given for the drawing that later parts add. An OpenGL device is never lost.
+#include "platform/gfx/DeviceResource.h"
+#include "platform/gfx/Direct3D9.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace d3d9
+{
+class GLContext;
+class GLDirect3D;
+class GLSurface;
+class GLSwapChain;
+
+class GLDevice final : public IDirect3DDevice9
+{
+public:
+    static constexpr uint32_t kMaxRenderTargets = 4;
+    static constexpr uint32_t kMaxStages = 16;
+
+    // Builds the swap chain; IsValid tells whether its GL storage could be made.
+    GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
+             DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode);
+    bool IsValid() const { return m_bValid; }
+
+    uint32_t AddRef() override { return ++m_uiRefs; }
+    uint32_t Release() override;
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
+    HRESULT GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode) override;
+    HRESULT GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pParameters) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const void* pDirtyRegion) override;
+    HRESULT GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE eType,
+                          IDirect3DSurface9** ppBackBuffer) override;
+    HRESULT CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
+                          D3DPOOL ePool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                              IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
+                                      D3DMULTISAMPLE_TYPE eMultiSample, DWORD dwQuality, BOOL bDiscard,
+                                      IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat, D3DPOOL ePool,
+                                        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
+    HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) override;
+    HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
+                  DWORD dwStencil) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
+    HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
+    BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
+    HRESULT SetFVF(DWORD dwFVF) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    HRESULT SetPixelShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
+                            UINT uiStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
+    uint32_t GetPresentCount() const { return m_uiPresentCount; }
+
+private:
+    ~GLDevice() override;
+    // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
+    // depth-stencil surface. False when GL storage could not be made.
+    bool BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
+    void ReleaseSwapChain();
+    void ResetStates();
+    // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
+    bool BindDrawTargets();
+    // Reads a colour surface (or the front image when pkSource is null) into a memory surface of
+    // the same size, rows top first.
+    HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
+
+    std::shared_ptr<GLContext> m_spContext;
+    std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
+    GLDirect3D* m_pkDirect3D;
+    D3DCAPS9 m_kCaps;
+    DWORD m_uiBehaviorFlags;
+    D3DPRESENT_PARAMETERS m_kParameters;
+    D3DDISPLAYMODE m_kDesktopMode;
+    uint32_t m_uiRefs = 1;
+    bool m_bValid = false;
+
+    GLSwapChain* m_pkSwapChain = nullptr;
+    GLSurface* m_pkBackBuffer = nullptr;
+    GLSurface* m_pkAutoDepth = nullptr;
+    GLSurface* m_apkRenderTargets[kMaxRenderTargets] = {};
+    GLSurface* m_pkDepthStencil = nullptr;
+    uint32_t m_uiFrontImage = 0;   // renderbuffer of the last presented image
+    uint32_t m_uiDrawFramebuffer = 0;
+    uint32_t m_uiReadFramebuffer = 0;
+    uint32_t m_uiCopyFramebuffer = 0;
+
+    bool m_bInScene = false;
+    uint32_t m_uiPresentCount = 0;
+    D3DVIEWPORT9 m_kViewport;
+    D3DMATERIAL9 m_kMaterial;
+    std::map<uint32_t, D3DMATRIX> m_kTransforms;
+    DWORD m_auiRenderStates[256] = {};
+    DWORD m_aauiStageStates[kMaxStages][33] = {};
+    DWORD m_aauiSamplerStates[kMaxStages][14] = {};
+    IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
+    IDirect3DVertexShader9* m_pkVertexShader = nullptr;
+    IDirect3DPixelShader9* m_pkPixelShader = nullptr;
+    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
+    DWORD m_uiFVF = 0;
+    BOOL m_bSoftwareVertexProcessing = 0;
+    std::vector<float> m_kVertexConstantsF;
+    std::vector<float> m_kPixelConstantsF;
+    std::vector<int32_t> m_kVertexConstantsI;
+    std::vector<int32_t> m_kPixelConstantsI;
+    std::vector<BOOL> m_kVertexConstantsB;
+    std::vector<BOOL> m_kPixelConstantsB;
+};
+} // namespace d3d9

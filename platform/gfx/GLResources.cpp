@@ -1,0 +1,332 @@
+#include "platform/gfx/GLResources.h"
+
+#include "platform/gfx/GLContext.h"
+#include "platform/gfx/GLDevice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+namespace d3d9
+{
+namespace
+{
+// Allocates one level of a bound texture target.
+void GLAllocateLevel(GLenum uiTarget, GLint iLevel, const GLFormat& kFormat, UINT uiWidth, UINT uiHeight)
+{
+    if (kFormat.bCompressed)
+    {
+        const std::vector<uint8_t> kZero(
+            static_cast<size_t>(GetGLFormatPitch(kFormat, uiWidth)) * GetGLFormatRows(kFormat, uiHeight), 0);
+        glCompressedTexImage2D(uiTarget, iLevel, kFormat.uiInternalFormat, static_cast<GLsizei>(uiWidth),
+                               static_cast<GLsizei>(uiHeight), 0, static_cast<GLsizei>(kZero.size()), kZero.data());
+    }
+    else
+    {
+        glTexImage2D(uiTarget, iLevel, static_cast<GLint>(kFormat.uiInternalFormat), static_cast<GLsizei>(uiWidth),
+                     static_cast<GLsizei>(uiHeight), 0, kFormat.uiClientFormat, kFormat.uiClientType, nullptr);
+    }
+}
+
+UINT GLFullMipCount(UINT uiWidth, UINT uiHeight)
+{
+    UINT uiCount = 1;
+    while (uiWidth > 1 || uiHeight > 1)
+    {
+        uiWidth = uiWidth > 1 ? uiWidth / 2 : 1;
+        uiHeight = uiHeight > 1 ? uiHeight / 2 : 1;
+        ++uiCount;
+    }
+    return uiCount;
+}
+} // namespace
+
+GLSurface::GLSurface(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+                     const D3DSURFACE_DESC& kDesc, Storage eStorage, uint32_t uiProgramRefs, uint32_t uiTexture,
+                     uint32_t uiTarget, uint32_t uiLevel)
+    : DeviceResource(std::move(spRegistry), kDesc.Pool, uiProgramRefs), m_spContext(std::move(spContext)),
+      m_kDesc(kDesc), m_kFormat(GetGLFormat(kDesc.Format)), m_eStorage(eStorage), m_uiTexture(uiTexture),
+      m_uiTarget(uiTarget), m_uiLevel(uiLevel)
+{
+    if (m_eStorage == Storage::Renderbuffer)
+    {
+        m_bValid = false;
+        if (m_kFormat.uiInternalFormat == 0 || !m_kFormat.bRenderable || !m_spContext->MakeCurrent())
+            return;
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        GLuint uiName = 0;
+        glGenRenderbuffers(1, &uiName);
+        glBindRenderbuffer(GL_RENDERBUFFER, uiName);
+        // Non-maskable multisampling stands for the context's usual 4 samples; no more than the
+        // context offers.
+        GLsizei iSamples = 0;
+        if (m_kDesc.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE)
+            iSamples = 4;
+        else if (m_kDesc.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES)
+            iSamples = static_cast<GLsizei>(m_kDesc.MultiSampleType);
+        iSamples = std::min<GLsizei>(iSamples, m_spContext->GetMaxSamples());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, iSamples, m_kFormat.uiInternalFormat,
+                                         static_cast<GLsizei>(m_kDesc.Width), static_cast<GLsizei>(m_kDesc.Height));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_uiRenderbuffer = uiName;
+        m_bValid = glGetError() == GL_NO_ERROR;
+    }
+    else if (m_eStorage == Storage::Memory)
+    {
+        m_kBits.assign(static_cast<size_t>(GetPitch()) * GetGLFormatRows(m_kFormat, m_kDesc.Height), 0);
+    }
+}
+
+GLSurface::~GLSurface()
+{
+    if (m_uiRenderbuffer && m_spContext->MakeCurrent())
+    {
+        const GLuint uiName = m_uiRenderbuffer;
+        glDeleteRenderbuffers(1, &uiName);
+    }
+}
+
+HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* pDesc)
+{
+    if (pDesc == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pDesc = m_kDesc;
+    return D3D_OK;
+}
+
+HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags)
+{
+    if (pLockedRect == nullptr || m_bLocked || m_eStorage == Storage::Renderbuffer || m_kFormat.uiInternalFormat == 0)
+        return D3DERR_INVALIDCALL;
+    if (m_eStorage == Storage::TextureLevel && m_kDesc.Pool == D3DPOOL_DEFAULT &&
+        (m_kDesc.Usage & D3DUSAGE_DYNAMIC) == 0)
+        return D3DERR_INVALIDCALL;
+    const uint32_t uiPitch = GetPitch();
+    if (m_kBits.empty())
+        m_kBits.assign(static_cast<size_t>(uiPitch) * GetGLFormatRows(m_kFormat, m_kDesc.Height), 0);
+    size_t uiOffset = 0;
+    if (pRect)
+    {
+        if (pRect->left < 0 || pRect->top < 0 || pRect->right > static_cast<int32_t>(m_kDesc.Width) ||
+            pRect->bottom > static_cast<int32_t>(m_kDesc.Height) || pRect->left >= pRect->right ||
+            pRect->top >= pRect->bottom)
+            return D3DERR_INVALIDCALL;
+        const uint32_t uiRow = m_kFormat.bCompressed ? static_cast<uint32_t>(pRect->top) / 4
+                                                     : static_cast<uint32_t>(pRect->top);
+        const uint32_t uiColumnBytes = m_kFormat.bCompressed
+                                           ? static_cast<uint32_t>(pRect->left) / 4 * m_kFormat.uiBytesPerPixel
+                                           : static_cast<uint32_t>(pRect->left) * m_kFormat.uiBytesPerPixel;
+        uiOffset = static_cast<size_t>(uiRow) * uiPitch + uiColumnBytes;
+    }
+    pLockedRect->Pitch = static_cast<int32_t>(uiPitch);
+    pLockedRect->pBits = m_kBits.data() + uiOffset;
+    m_bLocked = true;
+    m_bReadOnlyLock = (dwFlags & D3DLOCK_READONLY) != 0;
+    return D3D_OK;
+}
+
+HRESULT GLSurface::UnlockRect()
+{
+    if (!m_bLocked)
+        return D3DERR_INVALIDCALL;
+    m_bLocked = false;
+    if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock || !m_spContext->MakeCurrent())
+        return D3D_OK;
+    const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    glBindTexture(uiBindTarget, m_uiTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (m_kFormat.bCompressed)
+        glCompressedTexSubImage2D(m_uiTarget, static_cast<GLint>(m_uiLevel), 0, 0,
+                                  static_cast<GLsizei>(m_kDesc.Width), static_cast<GLsizei>(m_kDesc.Height),
+                                  m_kFormat.uiInternalFormat, static_cast<GLsizei>(m_kBits.size()), m_kBits.data());
+    else
+        glTexSubImage2D(m_uiTarget, static_cast<GLint>(m_uiLevel), 0, 0, static_cast<GLsizei>(m_kDesc.Width),
+                        static_cast<GLsizei>(m_kDesc.Height), m_kFormat.uiClientFormat, m_kFormat.uiClientType,
+                        m_kBits.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(uiBindTarget, 0);
+    return D3D_OK;
+}
+
+void GLSurface::Attach(uint32_t uiFramebufferTarget, uint32_t uiAttachment) const
+{
+    if (m_eStorage == Storage::Renderbuffer)
+        glFramebufferRenderbuffer(uiFramebufferTarget, uiAttachment, GL_RENDERBUFFER, m_uiRenderbuffer);
+    else if (m_eStorage == Storage::TextureLevel)
+        glFramebufferTexture2D(uiFramebufferTarget, uiAttachment, m_uiTarget, m_uiTexture,
+                               static_cast<GLint>(m_uiLevel));
+}
+
+GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+                     UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool)
+    : DeviceResource(spRegistry, ePool, 1), m_spContext(std::move(spContext))
+{
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    if (kFormat.uiInternalFormat == 0 || !m_spContext->MakeCurrent())
+        return;
+    const UINT uiCount = uiLevels == 0 ? GLFullMipCount(uiWidth, uiHeight)
+                                       : std::min(uiLevels, GLFullMipCount(uiWidth, uiHeight));
+    GLuint uiName = 0;
+    glGenTextures(1, &uiName);
+    glBindTexture(GL_TEXTURE_2D, uiName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uiCount - 1));
+    UINT uiW = uiWidth;
+    UINT uiH = uiHeight;
+    for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
+    {
+        GLAllocateLevel(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), kFormat, uiW, uiH);
+        D3DSURFACE_DESC kDesc;
+        kDesc.Format = eFormat;
+        kDesc.Usage = uiUsage;
+        kDesc.Pool = ePool;
+        kDesc.Width = uiW;
+        kDesc.Height = uiH;
+        auto* pkLevel = new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
+                                      GL_TEXTURE_2D, uiLevel);
+        pkLevel->Hold();
+        m_kLevels.push_back(pkLevel);
+        uiW = uiW > 1 ? uiW / 2 : 1;
+        uiH = uiH > 1 ? uiH / 2 : 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_uiTexture = uiName;
+}
+
+GLTexture::~GLTexture()
+{
+    for (GLSurface* pkLevel : m_kLevels)
+        pkLevel->Unhold();
+    if (m_uiTexture && m_spContext->MakeCurrent())
+    {
+        const GLuint uiName = m_uiTexture;
+        glDeleteTextures(1, &uiName);
+    }
+}
+
+HRESULT GLTexture::GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc)
+{
+    if (uiLevel >= m_kLevels.size())
+        return D3DERR_INVALIDCALL;
+    return m_kLevels[uiLevel]->GetDesc(pDesc);
+}
+
+HRESULT GLTexture::GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface)
+{
+    if (ppSurface == nullptr || uiLevel >= m_kLevels.size())
+        return D3DERR_INVALIDCALL;
+    m_kLevels[uiLevel]->AddRef();
+    *ppSurface = m_kLevels[uiLevel];
+    return D3D_OK;
+}
+
+GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
+                             std::shared_ptr<GLContext> spContext, UINT uiEdge, UINT uiLevels, DWORD uiUsage,
+                             D3DFORMAT eFormat, D3DPOOL ePool)
+    : DeviceResource(spRegistry, ePool, 1), m_spContext(std::move(spContext))
+{
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    if (kFormat.uiInternalFormat == 0 || !m_spContext->MakeCurrent())
+        return;
+    m_uiLevels = uiLevels == 0 ? GLFullMipCount(uiEdge, uiEdge) : std::min(uiLevels, GLFullMipCount(uiEdge, uiEdge));
+    GLuint uiName = 0;
+    glGenTextures(1, &uiName);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, uiName);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_uiLevels - 1));
+    for (UINT uiFace = 0; uiFace < 6; ++uiFace)
+    {
+        UINT uiE = uiEdge;
+        const GLenum uiTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + uiFace;
+        for (UINT uiLevel = 0; uiLevel < m_uiLevels; ++uiLevel)
+        {
+            GLAllocateLevel(uiTarget, static_cast<GLint>(uiLevel), kFormat, uiE, uiE);
+            D3DSURFACE_DESC kDesc;
+            kDesc.Format = eFormat;
+            kDesc.Usage = uiUsage;
+            kDesc.Pool = ePool;
+            kDesc.Width = uiE;
+            kDesc.Height = uiE;
+            auto* pkSurface = new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0,
+                                            uiName, uiTarget, uiLevel);
+            pkSurface->Hold();
+            m_kSurfaces.push_back(pkSurface);
+            uiE = uiE > 1 ? uiE / 2 : 1;
+        }
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    m_uiTexture = uiName;
+}
+
+GLCubeTexture::~GLCubeTexture()
+{
+    for (GLSurface* pkSurface : m_kSurfaces)
+        pkSurface->Unhold();
+    if (m_uiTexture && m_spContext->MakeCurrent())
+    {
+        const GLuint uiName = m_uiTexture;
+        glDeleteTextures(1, &uiName);
+    }
+}
+
+HRESULT GLCubeTexture::GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc)
+{
+    if (uiLevel >= m_uiLevels)
+        return D3DERR_INVALIDCALL;
+    return m_kSurfaces[uiLevel]->GetDesc(pDesc);
+}
+
+HRESULT GLCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface)
+{
+    if (ppSurface == nullptr || eFace > D3DCUBEMAP_FACE_NEGATIVE_Z || uiLevel >= m_uiLevels)
+        return D3DERR_INVALIDCALL;
+    GLSurface* pkSurface = m_kSurfaces[eFace * m_uiLevels + uiLevel];
+    pkSurface->AddRef();
+    *ppSurface = pkSurface;
+    return D3D_OK;
+}
+
+uint32_t GLSwapChain::AddRef()
+{
+    m_pkDevice->AddRef();
+    return ++m_uiRefs;
+}
+
+uint32_t GLSwapChain::Release()
+{
+    const uint32_t uiCount = --m_uiRefs;
+    if (uiCount == 0)
+    {
+        delete this;
+        return 0;
+    }
+    m_pkDevice->Release();
+    return uiCount;
+}
+
+HRESULT GLSwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                             const void* pDirtyRegion, DWORD)
+{
+    return m_pkDevice->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
+}
+
+HRESULT GLSwapChain::GetFrontBufferData(IDirect3DSurface9* pDestSurface)
+{
+    return m_pkDevice->GetFrontBufferData(0, pDestSurface);
+}
+
+HRESULT GLSwapChain::GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer)
+{
+    return m_pkDevice->GetBackBuffer(0, uiIndex, eType, ppBackBuffer);
+}
+
+HRESULT GLSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters)
+{
+    if (pParameters == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pParameters = m_pkDevice->GetPresentParameters();
+    return D3D_OK;
+}
+} // namespace d3d9

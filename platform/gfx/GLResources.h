@@ -1,0 +1,130 @@
+#pragma once
+// The resources of the OpenGL device. A surface is a GL renderbuffer (back buffers, depth-stencil
+// surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
+// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level.
+#include "platform/gfx/DeviceResource.h"
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/GLFormat.h"
+
+#include <memory>
+#include <vector>
+
+namespace d3d9
+{
+class GLContext;
+class GLDevice;
+
+class GLSurface final : public IDirect3DSurface9, public DeviceResource
+{
+public:
+    enum class Storage
+    {
+        Renderbuffer,
+        TextureLevel,
+        Memory,
+    };
+
+    // A renderbuffer of the description's size, format and samples (made here), or a memory
+    // surface, or a texture level that refers to the owner's texture.
+    GLSurface(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+              const D3DSURFACE_DESC& kDesc, Storage eStorage, uint32_t uiProgramRefs, uint32_t uiTexture = 0,
+              uint32_t uiTarget = 0, uint32_t uiLevel = 0);
+    ~GLSurface() override;
+
+    uint32_t AddRef() override { return AddProgramRef(); }
+    uint32_t Release() override { return ReleaseProgramRef(); }
+    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) override;
+    HRESULT UnlockRect() override;
+
+    // False when the GL storage could not be made.
+    bool IsValid() const { return m_bValid; }
+    const D3DSURFACE_DESC& GetDescRef() const { return m_kDesc; }
+    const GLFormat& GetFormat() const { return m_kFormat; }
+    Storage GetStorage() const { return m_eStorage; }
+    // Attaches the surface to the bound draw or read framebuffer at the attachment point.
+    void Attach(uint32_t uiFramebufferTarget, uint32_t uiAttachment) const;
+    // The memory of a memory surface (or the lock copy), rows top first in Direct3D's layout.
+    std::vector<uint8_t>& GetBits() { return m_kBits; }
+    uint32_t GetPitch() const { return GetGLFormatPitch(m_kFormat, m_kDesc.Width); }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    D3DSURFACE_DESC m_kDesc;
+    GLFormat m_kFormat;
+    Storage m_eStorage;
+    uint32_t m_uiRenderbuffer = 0;
+    uint32_t m_uiTexture = 0;
+    uint32_t m_uiTarget = 0;
+    uint32_t m_uiLevel = 0;
+    bool m_bValid = true;
+    bool m_bLocked = false;
+    bool m_bReadOnlyLock = false;
+    std::vector<uint8_t> m_kBits;
+};
+
+class GLTexture final : public IDirect3DTexture9, public DeviceResource
+{
+public:
+    GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext, UINT uiWidth,
+              UINT uiHeight, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+    ~GLTexture() override;
+
+    uint32_t AddRef() override { return AddProgramRef(); }
+    uint32_t Release() override { return ReleaseProgramRef(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_kLevels.size()); }
+    HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface) override;
+
+    bool IsValid() const { return m_uiTexture != 0; }
+    uint32_t GetName() const { return m_uiTexture; }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    uint32_t m_uiTexture = 0;
+    std::vector<GLSurface*> m_kLevels;   // held by the texture
+};
+
+class GLCubeTexture final : public IDirect3DCubeTexture9, public DeviceResource
+{
+public:
+    GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+                  UINT uiEdge, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+    ~GLCubeTexture() override;
+
+    uint32_t AddRef() override { return AddProgramRef(); }
+    uint32_t Release() override { return ReleaseProgramRef(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return m_uiLevels; }
+    HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface) override;
+
+    bool IsValid() const { return m_uiTexture != 0; }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    uint32_t m_uiTexture = 0;
+    uint32_t m_uiLevels = 0;
+    std::vector<GLSurface*> m_kSurfaces;   // face * levels + level; held by the texture
+};
+
+class GLSwapChain final : public IDirect3DSwapChain9
+{
+public:
+    explicit GLSwapChain(GLDevice* pkDevice) : m_pkDevice(pkDevice) {}
+
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const void* pDirtyRegion, DWORD dwFlags) override;
+    HRESULT GetFrontBufferData(IDirect3DSurface9* pDestSurface) override;
+    HRESULT GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer) override;
+    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters) override;
+
+private:
+    ~GLSwapChain() override = default;
+    GLDevice* m_pkDevice;
+    uint32_t m_uiRefs = 1;
+};
+} // namespace d3d9

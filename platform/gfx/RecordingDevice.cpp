@@ -1,0 +1,673 @@
+#include "platform/gfx/RecordingDevice.h"
+
+#include "platform/gfx/D3DDefaultStates.h"
+#include "platform/gfx/RecordingDirect3D.h"
+#include "platform/gfx/RecordingResources.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace d3d9
+{
+namespace
+{
+std::string RecordingHex(uint32_t uiValue)
+{
+    char acText[16];
+    std::snprintf(acText, sizeof(acText), "0x%x", uiValue);
+    return acText;
+}
+
+std::string RecordingFloat(float fValue)
+{
+    char acText[32];
+    std::snprintf(acText, sizeof(acText), "%g", static_cast<double>(fValue));
+    return acText;
+}
+
+constexpr UINT kRecordingFloatRegisters = 8192;
+constexpr UINT kRecordingIntRegisters = 16;
+constexpr UINT kRecordingBoolRegisters = 16;
+constexpr UINT kRecordingPixelFloatRegisters = 224;
+} // namespace
+
+std::string RecordingDevice::DescribeParameters(const D3DPRESENT_PARAMETERS& kP)
+{
+    return std::to_string(kP.BackBufferWidth) + "x" + std::to_string(kP.BackBufferHeight) + "," +
+           std::to_string(kP.BackBufferFormat) + "," + std::to_string(kP.BackBufferCount) + "," +
+           std::to_string(kP.MultiSampleType) + "," + std::to_string(kP.MultiSampleQuality) + "," +
+           std::to_string(kP.SwapEffect) + "," + std::to_string(kP.Windowed) + "," +
+           std::to_string(kP.EnableAutoDepthStencil) + "," + std::to_string(kP.AutoDepthStencilFormat) + "," +
+           std::to_string(kP.Flags) + "," + std::to_string(kP.FullScreen_RefreshRateInHz) + "," +
+           RecordingHex(kP.PresentationInterval);
+}
+
+RecordingDevice::RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
+                                 const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
+                                 const D3DDISPLAYMODE& kDesktopMode)
+    : m_spMachine(std::move(spMachine)), m_spRegistry(std::make_shared<DeviceResourceRegistry>()),
+      m_pkDirect3D(pkDirect3D), m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kDesktopMode(kDesktopMode),
+      m_kVertexConstantsF(kRecordingFloatRegisters * 4, 0.0f),
+      m_kPixelConstantsF(kRecordingPixelFloatRegisters * 4, 0.0f),
+      m_kVertexConstantsI(kRecordingIntRegisters * 4, 0), m_kPixelConstantsI(kRecordingIntRegisters * 4, 0),
+      m_kVertexConstantsB(kRecordingBoolRegisters, 0), m_kPixelConstantsB(kRecordingBoolRegisters, 0)
+{
+    m_pkDirect3D->AddRef();
+    m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
+    m_pkSwapChain = new RecordingSwapChain(this);
+    BuildSwapChain(kParameters);
+    ResetStates();
+}
+
+RecordingDevice::~RecordingDevice()
+{
+    for (RecordingSurface*& pkTarget : m_apkRenderTargets)
+        ExchangeHold<RecordingSurface>(pkTarget, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkDepthStencil, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkBackBuffer, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkAutoDepth, nullptr);
+    m_pkSwapChain->Release();
+    m_pkDirect3D->Release();
+}
+
+uint32_t RecordingDevice::Release()
+{
+    const uint32_t uiCount = --m_uiRefs;
+    if (uiCount == 0)
+    {
+        Record("Release(device)");
+        delete this;
+    }
+    return uiCount;
+}
+
+RecordingSurface* RecordingDevice::MakeSurface(const std::string& kName, UINT uiWidth, UINT uiHeight,
+                                               D3DFORMAT eFormat, DWORD uiUsage, D3DPOOL ePool,
+                                               D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality, bool bLockable,
+                                               uint32_t uiProgramRefs)
+{
+    D3DSURFACE_DESC kDesc;
+    kDesc.Format = eFormat;
+    kDesc.Type = D3DRTYPE_SURFACE;
+    kDesc.Usage = uiUsage;
+    kDesc.Pool = ePool;
+    kDesc.MultiSampleType = eSamples;
+    kDesc.MultiSampleQuality = uiQuality;
+    kDesc.Width = uiWidth;
+    kDesc.Height = uiHeight;
+    return new RecordingSurface(m_spRegistry, m_spMachine, kName, kDesc, bLockable, uiProgramRefs);
+}
+
+void RecordingDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
+{
+    if (kParameters.Windowed)
+    {
+        if (kParameters.BackBufferWidth == 0)
+            kParameters.BackBufferWidth = m_spMachine->m_uiWindowClientWidth;
+        if (kParameters.BackBufferHeight == 0)
+            kParameters.BackBufferHeight = m_spMachine->m_uiWindowClientHeight;
+        if (kParameters.BackBufferFormat == D3DFMT_UNKNOWN)
+            kParameters.BackBufferFormat = m_kDesktopMode.Format;
+    }
+    if (kParameters.BackBufferCount == 0)
+        kParameters.BackBufferCount = 1;
+    m_kParameters = kParameters;
+
+    for (RecordingSurface*& pkTarget : m_apkRenderTargets)
+        ExchangeHold<RecordingSurface>(pkTarget, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkDepthStencil, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkBackBuffer, nullptr);
+    ExchangeHold<RecordingSurface>(m_pkAutoDepth, nullptr);
+
+    RecordingSurface* pkBack = MakeSurface("backbuffer", kParameters.BackBufferWidth, kParameters.BackBufferHeight,
+                                           kParameters.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
+                                           kParameters.MultiSampleType, kParameters.MultiSampleQuality,
+                                           (kParameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, 0);
+    ExchangeHold(m_pkBackBuffer, pkBack);
+    ExchangeHold(m_apkRenderTargets[0], pkBack);
+    if (kParameters.EnableAutoDepthStencil)
+    {
+        RecordingSurface* pkDepth = MakeSurface(
+            "autodepth", kParameters.BackBufferWidth, kParameters.BackBufferHeight, kParameters.AutoDepthStencilFormat,
+            D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, kParameters.MultiSampleType, kParameters.MultiSampleQuality,
+            false, 0);
+        ExchangeHold(m_pkAutoDepth, pkDepth);
+        ExchangeHold(m_pkDepthStencil, pkDepth);
+    }
+    m_kViewport = D3DVIEWPORT9{0, 0, kParameters.BackBufferWidth, kParameters.BackBufferHeight, 0.0f, 1.0f};
+}
+
+void RecordingDevice::ResetStates()
+{
+    const D3DStateDefault* pkDefaults = GetDefaultRenderStates();
+    std::memset(m_auiRenderStates, 0, sizeof(m_auiRenderStates));
+    for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
+        m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
+    m_auiRenderStates[D3DRS_ZENABLE] = m_kParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
+    {
+        for (DWORD uiState = 0; uiState < 33; ++uiState)
+            m_aauiStageStates[uiStage][uiState] = GetDefaultTextureStageState(uiStage, uiState);
+        for (DWORD uiState = 0; uiState < 14; ++uiState)
+            m_aauiSamplerStates[uiStage][uiState] = GetDefaultSamplerState(uiState);
+        m_apkTextures[uiStage] = nullptr;
+    }
+    m_kTransforms.clear();
+    m_kMaterial = D3DMATERIAL9{};
+    m_pkVertexShader = nullptr;
+    m_pkPixelShader = nullptr;
+    m_pkDeclaration = nullptr;
+    m_uiFVF = 0;
+}
+
+HRESULT RecordingDevice::TestCooperativeLevel()
+{
+    Record("TestCooperativeLevel()");
+    return m_spMachine->m_hrCooperativeLevel;
+}
+
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* pCaps)
+{
+    Record("GetDeviceCaps()");
+    if (const HRESULT hr = Fail("GetDeviceCaps"); Failed(hr))
+        return hr;
+    if (pCaps == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pCaps = m_kCaps;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode)
+{
+    Record("GetDisplayMode(" + std::to_string(uiSwapChain) + ")");
+    if (pMode == nullptr || uiSwapChain != 0)
+        return D3DERR_INVALIDCALL;
+    if (m_kParameters.Windowed)
+        *pMode = m_kDesktopMode;
+    else
+        *pMode = D3DDISPLAYMODE{m_kParameters.BackBufferWidth, m_kParameters.BackBufferHeight,
+                                m_kParameters.FullScreen_RefreshRateInHz, m_kParameters.BackBufferFormat};
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain)
+{
+    Record("GetSwapChain(" + std::to_string(uiSwapChain) + ")");
+    if (ppSwapChain == nullptr || uiSwapChain != 0)
+        return D3DERR_INVALIDCALL;
+    m_pkSwapChain->AddRef();
+    *ppSwapChain = m_pkSwapChain;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
+{
+    Record(pParameters ? "Reset(" + DescribeParameters(*pParameters) + ")" : "Reset(null)");
+    if (pParameters == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (m_spMachine->m_hrCooperativeLevel == D3DERR_DEVICELOST)
+        return D3DERR_DEVICELOST;
+    if (const HRESULT hr = Fail("Reset"); Failed(hr))
+        return hr;
+    if (m_spRegistry->AnyProgramHeldDefaultPool() || m_bInScene || pParameters->BackBufferCount > 3)
+        return D3DERR_INVALIDCALL;
+    if (m_spMachine->m_kReset)
+    {
+        const HRESULT hr = m_spMachine->m_kReset(*pParameters);
+        if (Failed(hr))
+            return hr;
+    }
+    BuildSwapChain(*pParameters);
+    ResetStates();
+    m_spMachine->m_hrCooperativeLevel = D3D_OK;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    Record("Present()");
+    if (m_spMachine->m_hrCooperativeLevel != D3D_OK)
+        return D3DERR_DEVICELOST;
+    if (const HRESULT hr = Fail("Present"); Failed(hr))
+        return hr;
+    if (m_bInScene)
+        return D3DERR_INVALIDCALL;
+    ++m_uiPresentCount;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBack)
+{
+    Record("GetBackBuffer(" + std::to_string(uiSwapChain) + "," + std::to_string(uiIndex) + ")");
+    if (ppBack == nullptr || uiSwapChain != 0 || uiIndex >= m_kParameters.BackBufferCount || !m_pkBackBuffer)
+        return D3DERR_INVALIDCALL;
+    m_pkBackBuffer->AddRef();
+    *ppBack = m_pkBackBuffer;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
+                                       D3DPOOL ePool, IDirect3DTexture9** ppTexture, HANDLE*)
+{
+    const std::string kName = "texture#" + std::to_string(m_spMachine->NextResourceId());
+    Record("CreateTexture(" + std::to_string(uiWidth) + "," + std::to_string(uiHeight) + "," +
+           std::to_string(uiLevels) + "," + RecordingHex(dwUsage) + "," + std::to_string(eFormat) + "," +
+           std::to_string(ePool) + ")=" + kName);
+    if (const HRESULT hr = Fail("CreateTexture"); Failed(hr))
+        return hr;
+    if (ppTexture == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    if ((dwUsage & D3DUSAGE_RENDERTARGET) && ePool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = new RecordingTexture(m_spRegistry, m_spMachine, kName, uiWidth, uiHeight, uiLevels, dwUsage,
+                                      eFormat, ePool);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
+                                           D3DPOOL ePool, IDirect3DCubeTexture9** ppCubeTexture, HANDLE*)
+{
+    const std::string kName = "cubetexture#" + std::to_string(m_spMachine->NextResourceId());
+    Record("CreateCubeTexture(" + std::to_string(uiEdgeLength) + "," + std::to_string(uiLevels) + "," +
+           RecordingHex(dwUsage) + "," + std::to_string(eFormat) + "," + std::to_string(ePool) + ")=" + kName);
+    if (const HRESULT hr = Fail("CreateCubeTexture"); Failed(hr))
+        return hr;
+    if (ppCubeTexture == nullptr || uiEdgeLength == 0)
+        return D3DERR_INVALIDCALL;
+    *ppCubeTexture = new RecordingCubeTexture(m_spRegistry, m_spMachine, kName, uiEdgeLength, uiLevels, dwUsage,
+                                              eFormat, ePool);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
+                                                   D3DMULTISAMPLE_TYPE eMultiSample, DWORD dwQuality, BOOL bDiscard,
+                                                   IDirect3DSurface9** ppSurface, HANDLE*)
+{
+    const std::string kName = "surface#" + std::to_string(m_spMachine->NextResourceId());
+    Record("CreateDepthStencilSurface(" + std::to_string(uiWidth) + "," + std::to_string(uiHeight) + "," +
+           std::to_string(eFormat) + "," + std::to_string(eMultiSample) + "," + std::to_string(dwQuality) + "," +
+           std::to_string(bDiscard) + ")=" + kName);
+    if (const HRESULT hr = Fail("CreateDepthStencilSurface"); Failed(hr))
+        return hr;
+    if (ppSurface == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    if (!m_spMachine->m_kFormatCheck(m_kCaps.DeviceType, m_kDesktopMode.Format, D3DUSAGE_DEPTHSTENCIL,
+                                     D3DRTYPE_SURFACE, eFormat))
+        return D3DERR_INVALIDCALL;
+    *ppSurface = MakeSurface(kName, uiWidth, uiHeight, eFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, eMultiSample,
+                             dwQuality, false, 1);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat, D3DPOOL ePool,
+                                                     IDirect3DSurface9** ppSurface, HANDLE*)
+{
+    const std::string kName = "surface#" + std::to_string(m_spMachine->NextResourceId());
+    Record("CreateOffscreenPlainSurface(" + std::to_string(uiWidth) + "," + std::to_string(uiHeight) + "," +
+           std::to_string(eFormat) + "," + std::to_string(ePool) + ")=" + kName);
+    if (const HRESULT hr = Fail("CreateOffscreenPlainSurface"); Failed(hr))
+        return hr;
+    if (ppSurface == nullptr || uiWidth == 0 || uiHeight == 0)
+        return D3DERR_INVALIDCALL;
+    *ppSurface = MakeSurface(kName, uiWidth, uiHeight, eFormat, 0, ePool, D3DMULTISAMPLE_NONE, 0, true, 1);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface)
+{
+    Record("GetRenderTargetData(" + RecordingNameOf(pRenderTarget) + "," + RecordingNameOf(pDestSurface) + ")");
+    if (const HRESULT hr = Fail("GetRenderTargetData"); Failed(hr))
+        return hr;
+    if (pRenderTarget == nullptr || pDestSurface == nullptr)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface)
+{
+    Record("GetFrontBufferData(" + std::to_string(uiSwapChain) + "," + RecordingNameOf(pDestSurface) + ")");
+    if (const HRESULT hr = Fail("GetFrontBufferData"); Failed(hr))
+        return hr;
+    if (pDestSurface == nullptr || uiSwapChain != 0)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget)
+{
+    Record("SetRenderTarget(" + std::to_string(dwIndex) + "," + RecordingNameOf(pRenderTarget) + ")");
+    if (const HRESULT hr = Fail("SetRenderTarget"); Failed(hr))
+        return hr;
+    if (dwIndex >= kMaxRenderTargets || dwIndex >= m_kCaps.NumSimultaneousRTs || (dwIndex == 0 && !pRenderTarget))
+        return D3DERR_INVALIDCALL;
+    auto* pkSurface = dynamic_cast<RecordingSurface*>(pRenderTarget);
+    if (pRenderTarget && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0))
+        return D3DERR_INVALIDCALL;
+    ExchangeHold(m_apkRenderTargets[dwIndex], pkSurface);
+    if (dwIndex == 0)
+        m_kViewport = D3DVIEWPORT9{0, 0, pkSurface->GetDescRef().Width, pkSurface->GetDescRef().Height, 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget)
+{
+    Record("GetRenderTarget(" + std::to_string(dwIndex) + ")");
+    if (ppRenderTarget == nullptr || dwIndex >= kMaxRenderTargets)
+        return D3DERR_INVALIDCALL;
+    *ppRenderTarget = nullptr;
+    if (m_apkRenderTargets[dwIndex] == nullptr)
+        return D3DERR_NOTFOUND;
+    m_apkRenderTargets[dwIndex]->AddRef();
+    *ppRenderTarget = m_apkRenderTargets[dwIndex];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
+{
+    Record("SetDepthStencilSurface(" + RecordingNameOf(pNewZStencil) + ")");
+    if (const HRESULT hr = Fail("SetDepthStencilSurface"); Failed(hr))
+        return hr;
+    auto* pkSurface = dynamic_cast<RecordingSurface*>(pNewZStencil);
+    if (pNewZStencil && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_DEPTHSTENCIL) == 0))
+        return D3DERR_INVALIDCALL;
+    ExchangeHold(m_pkDepthStencil, pkSurface);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
+{
+    Record("GetDepthStencilSurface()");
+    if (ppZStencilSurface == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppZStencilSurface = nullptr;
+    if (m_pkDepthStencil == nullptr)
+        return D3DERR_NOTFOUND;
+    m_pkDepthStencil->AddRef();
+    *ppZStencilSurface = m_pkDepthStencil;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::BeginScene()
+{
+    Record("BeginScene()");
+    if (const HRESULT hr = Fail("BeginScene"); Failed(hr))
+        return hr;
+    if (m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = true;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::EndScene()
+{
+    Record("EndScene()");
+    if (const HRESULT hr = Fail("EndScene"); Failed(hr))
+        return hr;
+    if (!m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = false;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
+                               DWORD dwStencil)
+{
+    std::string kRects;
+    for (DWORD i = 0; pRects && i < dwCount; ++i)
+        kRects += "[" + std::to_string(pRects[i].x1) + "," + std::to_string(pRects[i].y1) + "," +
+                  std::to_string(pRects[i].x2) + "," + std::to_string(pRects[i].y2) + "]";
+    Record("Clear(" + std::to_string(dwCount) + "," + kRects + "," + RecordingHex(dwFlags) + "," +
+           RecordingHex(uiColor) + "," + RecordingFloat(fZ) + "," + std::to_string(dwStencil) + ")");
+    if (const HRESULT hr = Fail("Clear"); Failed(hr))
+        return hr;
+    if ((dwCount != 0) != (pRects != nullptr))
+        return D3DERR_INVALIDCALL;
+    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && m_pkDepthStencil == nullptr)
+        return D3DERR_INVALIDCALL;
+    if ((dwFlags & D3DCLEAR_TARGET) && dwCount == 0)
+        for (RecordingSurface* pkTarget : m_apkRenderTargets)
+            if (pkTarget)
+                pkTarget->SetClearColor(uiColor);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
+{
+    Record("SetTransform(" + std::to_string(eState) + ")");
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kTransforms[eState] = *pMatrix;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix)
+{
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    auto kIt = m_kTransforms.find(eState);
+    if (kIt != m_kTransforms.end())
+    {
+        *pMatrix = kIt->second;
+        return D3D_OK;
+    }
+    *pMatrix = D3DMATRIX{};
+    for (int i = 0; i < 4; ++i)
+        pMatrix->m[i][i] = 1.0f;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    Record("SetViewport(" + std::to_string(pViewport->X) + "," + std::to_string(pViewport->Y) + "," +
+           std::to_string(pViewport->Width) + "," + std::to_string(pViewport->Height) + "," +
+           RecordingFloat(pViewport->MinZ) + "," + RecordingFloat(pViewport->MaxZ) + ")");
+    m_kViewport = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pViewport = m_kViewport;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* pMaterial)
+{
+    Record("SetMaterial()");
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kMaterial = *pMaterial;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetMaterial(D3DMATERIAL9* pMaterial)
+{
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pMaterial = m_kMaterial;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
+{
+    Record("SetRenderState(" + std::to_string(eState) + "," + std::to_string(dwValue) + ")");
+    if (eState >= 256)
+        return D3DERR_INVALIDCALL;
+    m_auiRenderStates[eState] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
+{
+    if (pValue == nullptr || eState >= 256)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_auiRenderStates[eState];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
+{
+    Record("SetTexture(" + std::to_string(dwStage) + "," + RecordingNameOf(pTexture) + ")");
+    if (dwStage >= kMaxStages)
+        return D3DERR_INVALIDCALL;
+    m_apkTextures[dwStage] = pTexture;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
+{
+    Record("SetTextureStageState(" + std::to_string(dwStage) + "," + std::to_string(eType) + "," +
+           std::to_string(dwValue) + ")");
+    if (dwStage >= kMaxStages || eType >= 33)
+        return D3DERR_INVALIDCALL;
+    m_aauiStageStates[dwStage][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwStage >= kMaxStages || eType >= 33)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiStageStates[dwStage][eType];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
+{
+    Record("SetSamplerState(" + std::to_string(dwSampler) + "," + std::to_string(eType) + "," +
+           std::to_string(dwValue) + ")");
+    if (dwSampler >= kMaxStages || eType >= 14)
+        return D3DERR_INVALIDCALL;
+    m_aauiSamplerStates[dwSampler][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= 14)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiSamplerStates[dwSampler][eType];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetSoftwareVertexProcessing(BOOL bSoftware)
+{
+    Record("SetSoftwareVertexProcessing(" + std::to_string(bSoftware) + ")");
+    if ((m_uiBehaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) == 0)
+        return D3DERR_INVALIDCALL;
+    m_bSoftwareVertexProcessing = bSoftware ? 1 : 0;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetFVF(DWORD dwFVF)
+{
+    Record("SetFVF(" + RecordingHex(dwFVF) + ")");
+    m_uiFVF = dwFVF;
+    m_pkDeclaration = nullptr;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration)
+{
+    Record("SetVertexDeclaration(" + RecordingNameOf(pDeclaration) + ")");
+    m_pkDeclaration = pDeclaration;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    Record("SetVertexShader(" + RecordingNameOf(pShader) + ")");
+    m_pkVertexShader = pShader;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    Record("SetPixelShader(" + RecordingNameOf(pShader) + ")");
+    m_pkPixelShader = pShader;
+    return D3D_OK;
+}
+
+namespace
+{
+template <class T>
+HRESULT RecordingStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, const T* pData, UINT uiCount)
+{
+    if (pData == nullptr && uiCount != 0)
+        return D3DERR_INVALIDCALL;
+    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
+    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
+    if (uiFirst + uiValues > kStore.size())
+        return D3DERR_INVALIDCALL;
+    for (size_t i = 0; i < uiValues; ++i)
+        kStore[uiFirst + i] = pData[i];
+    return D3D_OK;
+}
+} // namespace
+
+HRESULT RecordingDevice::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    Record("SetVertexShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT RecordingDevice::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    Record("SetVertexShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT RecordingDevice::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    Record("SetVertexShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    Record("SetPixelShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    Record("SetPixelShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT RecordingDevice::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    Record("SetPixelShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    return RecordingStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+}
+
+const float* RecordingDevice::GetVertexConstantF(UINT uiRegister) const
+{
+    return uiRegister < kRecordingFloatRegisters ? &m_kVertexConstantsF[uiRegister * 4] : nullptr;
+}
+
+const float* RecordingDevice::GetPixelConstantF(UINT uiRegister) const
+{
+    return uiRegister < kRecordingPixelFloatRegisters ? &m_kPixelConstantsF[uiRegister * 4] : nullptr;
+}
+
+HRESULT RecordingDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
+                                         UINT uiStride)
+{
+    Record("SetStreamSource(" + std::to_string(uiStream) + "," + RecordingNameOf(pStreamData) + "," +
+           std::to_string(uiOffsetInBytes) + "," + std::to_string(uiStride) + ")");
+    if (uiStream >= m_kCaps.MaxStreams)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData)
+{
+    Record("SetIndices(" + RecordingNameOf(pIndexData) + ")");
+    return D3D_OK;
+}
+} // namespace d3d9

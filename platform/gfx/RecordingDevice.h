@@ -1,0 +1,161 @@
+#pragma once
+// The recording device: keeps every state it is given (readable through the Get operations and
+// the accessors below), answers creation, reset and loss as its RecordingMachine says, and logs
+// every call. It draws nothing.
+#include "platform/gfx/DeviceResource.h"
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/RecordingMachine.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace d3d9
+{
+class RecordingDirect3D;
+class RecordingSurface;
+class RecordingSwapChain;
+
+class RecordingDevice final : public IDirect3DDevice9
+{
+public:
+    static constexpr uint32_t kMaxRenderTargets = 4;
+    static constexpr uint32_t kMaxStages = 16;
+
+    RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
+                    const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
+                    const D3DDISPLAYMODE& kDesktopMode);
+
+    // "w x h fmt count ms q swap windowed autodepth dsfmt flags refresh interval" of a record,
+    // as the log shows presentation parameters: "640x480,22,1,0,0,1,1,1,75,0,0,0x80000000".
+    static std::string DescribeParameters(const D3DPRESENT_PARAMETERS& kParameters);
+
+    uint32_t AddRef() override { return ++m_uiRefs; }
+    uint32_t Release() override;
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
+    HRESULT GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode) override;
+    HRESULT GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pParameters) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const void* pDirtyRegion) override;
+    HRESULT GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE eType,
+                          IDirect3DSurface9** ppBackBuffer) override;
+    HRESULT CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
+                          D3DPOOL ePool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                              IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
+                                      D3DMULTISAMPLE_TYPE eMultiSample, DWORD dwQuality, BOOL bDiscard,
+                                      IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat, D3DPOOL ePool,
+                                        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
+    HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) override;
+    HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
+                  DWORD dwStencil) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
+    HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
+    HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
+    BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
+    HRESULT SetFVF(DWORD dwFVF) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    HRESULT SetPixelShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
+                            UINT uiStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+
+    // Read-back for tests.
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
+    DWORD GetBehaviorFlags() const { return m_uiBehaviorFlags; }
+    bool IsInScene() const { return m_bInScene; }
+    IDirect3DBaseTexture9* GetBoundTexture(DWORD dwStage) const
+    {
+        return dwStage < kMaxStages ? m_apkTextures[dwStage] : nullptr;
+    }
+    IDirect3DVertexShader9* GetVertexShader() const { return m_pkVertexShader; }
+    IDirect3DPixelShader9* GetPixelShader() const { return m_pkPixelShader; }
+    DWORD GetFVF() const { return m_uiFVF; }
+    IDirect3DVertexDeclaration9* GetVertexDeclaration() const { return m_pkDeclaration; }
+    // A shader constant register's four values (floats as bits, integers) or a bool register.
+    const float* GetVertexConstantF(UINT uiRegister) const;
+    const float* GetPixelConstantF(UINT uiRegister) const;
+    uint32_t GetPresentCount() const { return m_uiPresentCount; }
+    // The program's references to live default-pool resources block Reset.
+    DeviceResourceRegistry& GetRegistry() { return *m_spRegistry; }
+    RecordingMachine& GetMachine() { return *m_spMachine; }
+
+private:
+    ~RecordingDevice() override;
+    HRESULT Fail(const char* pcName) const { return m_spMachine->FailureOf(pcName); }
+    void Record(std::string kLine) { m_spMachine->Record(std::move(kLine)); }
+    // Fills in the sizes and formats a device derives, then makes the implicit surfaces.
+    void BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
+    void ResetStates();
+    RecordingSurface* MakeSurface(const std::string& kName, UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
+                                  DWORD uiUsage, D3DPOOL ePool, D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality,
+                                  bool bLockable, uint32_t uiProgramRefs);
+
+    std::shared_ptr<RecordingMachine> m_spMachine;
+    std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
+    RecordingDirect3D* m_pkDirect3D;
+    D3DCAPS9 m_kCaps;
+    DWORD m_uiBehaviorFlags;
+    D3DPRESENT_PARAMETERS m_kParameters;
+    D3DDISPLAYMODE m_kDesktopMode;
+    uint32_t m_uiRefs = 1;
+
+    RecordingSwapChain* m_pkSwapChain = nullptr;
+    RecordingSurface* m_pkBackBuffer = nullptr;   // device hold
+    RecordingSurface* m_pkAutoDepth = nullptr;    // device hold
+    RecordingSurface* m_apkRenderTargets[kMaxRenderTargets] = {};
+    RecordingSurface* m_pkDepthStencil = nullptr;
+
+    bool m_bInScene = false;
+    uint32_t m_uiPresentCount = 0;
+    D3DVIEWPORT9 m_kViewport;
+    D3DMATERIAL9 m_kMaterial;
+    std::map<uint32_t, D3DMATRIX> m_kTransforms;
+    DWORD m_auiRenderStates[256] = {};
+    DWORD m_aauiStageStates[kMaxStages][33] = {};
+    DWORD m_aauiSamplerStates[kMaxStages][14] = {};
+    IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
+    IDirect3DVertexShader9* m_pkVertexShader = nullptr;
+    IDirect3DPixelShader9* m_pkPixelShader = nullptr;
+    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
+    DWORD m_uiFVF = 0;
+    BOOL m_bSoftwareVertexProcessing = 0;
+    std::vector<float> m_kVertexConstantsF;
+    std::vector<float> m_kPixelConstantsF;
+    std::vector<int32_t> m_kVertexConstantsI;
+    std::vector<int32_t> m_kPixelConstantsI;
+    std::vector<BOOL> m_kVertexConstantsB;
+    std::vector<BOOL> m_kPixelConstantsB;
+};
+} // namespace d3d9

@@ -1,0 +1,244 @@
+// The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace d3d9;
+
+namespace
+{
+class GLDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDirect3DCreateFunction(nullptr);
+        m_pvLibrary = LoadDirect3DLibrary("d3d9.dll");
+        ASSERT_NE(m_pvLibrary, nullptr);
+        Direct3DCreate9Function pfnCreate = GetDirect3DFunction(m_pvLibrary, "Direct3DCreate9");
+        ASSERT_NE(pfnCreate, nullptr);
+        m_kDirect3D.Reset(pfnCreate(D3D_SDK_VERSION));
+        ASSERT_TRUE(m_kDirect3D);
+    }
+    void TearDown() override
+    {
+        m_kDevice.Reset();
+        m_kDirect3D.Reset();
+        FreeDirect3DLibrary(m_pvLibrary);
+    }
+
+    D3DPRESENT_PARAMETERS MakeParameters(UINT uiWidth, UINT uiHeight, D3DFORMAT eDepth = D3DFMT_D24S8) const
+    {
+        D3DPRESENT_PARAMETERS kParameters;
+        kParameters.BackBufferWidth = uiWidth;
+        kParameters.BackBufferHeight = uiHeight;
+        kParameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        kParameters.BackBufferCount = 1;
+        kParameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        kParameters.Windowed = 1;
+        kParameters.EnableAutoDepthStencil = eDepth != D3DFMT_UNKNOWN;
+        kParameters.AutoDepthStencilFormat = eDepth;
+        kParameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        return kParameters;
+    }
+
+    void CreateDevice(UINT uiWidth, UINT uiHeight)
+    {
+        D3DPRESENT_PARAMETERS kParameters = MakeParameters(uiWidth, uiHeight);
+        ASSERT_EQ(m_kDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                            &kParameters, m_kDevice.Out()),
+                  D3D_OK);
+    }
+
+    // The A8R8G8B8 pixels of a surface read back into system memory.
+    std::vector<uint32_t> ReadPixels(bool bFront, UINT uiWidth, UINT uiHeight)
+    {
+        D3DRef<IDirect3DSurface9> kCopy;
+        EXPECT_EQ(m_kDevice->CreateOffscreenPlainSurface(uiWidth, uiHeight, bFront ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                                                         D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr),
+                  D3D_OK);
+        if (bFront)
+        {
+            EXPECT_EQ(m_kDevice->GetFrontBufferData(0, kCopy.Get()), D3D_OK);
+        }
+        else
+        {
+            D3DRef<IDirect3DSurface9> kBack;
+            EXPECT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+            EXPECT_EQ(m_kDevice->GetRenderTargetData(kBack.Get(), kCopy.Get()), D3D_OK);
+        }
+        D3DLOCKED_RECT kLocked;
+        std::vector<uint32_t> kPixels(static_cast<size_t>(uiWidth) * uiHeight);
+        if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+            return kPixels;
+        for (UINT y = 0; y < uiHeight; ++y)
+            std::memcpy(&kPixels[static_cast<size_t>(y) * uiWidth],
+                        static_cast<uint8_t*>(kLocked.pBits) + static_cast<size_t>(y) * kLocked.Pitch, uiWidth * 4);
+        kCopy->UnlockRect();
+        return kPixels;
+    }
+
+    void* m_pvLibrary = nullptr;
+    D3DRef<IDirect3D9> m_kDirect3D;
+    D3DRef<IDirect3DDevice9> m_kDevice;
+};
+} // namespace
+
+TEST_F(GLDeviceTest, ClearsPresentsAndReadsTheColourBack)
+{
+    CreateDevice(64, 32);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                               D3DCOLOR_ARGB(255, 0x33, 0x66, 0x99), 1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+
+    const std::vector<uint32_t> kBack = ReadPixels(false, 64, 32);
+    EXPECT_EQ(kBack.front(), 0xFF336699u);
+    EXPECT_EQ(kBack.back(), 0xFF336699u);
+
+    ASSERT_EQ(m_kDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<uint32_t> kFront = ReadPixels(true, 64, 32);
+    EXPECT_EQ(kFront[0], 0xFF336699u);
+    EXPECT_EQ(kFront[64 * 32 - 1], 0xFF336699u);
+}
+
+TEST_F(GLDeviceTest, ClearsOnlyTheRectanglesWithinTheViewportTopDown)
+{
+    CreateDevice(8, 8);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    // The top-left 4 x 2 pixels.
+    const D3DRECT kRect{0, 0, 4, 2};
+    ASSERT_EQ(m_kDevice->Clear(1, &kRect, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+    // A viewport over the bottom row bounds a whole clear.
+    const D3DVIEWPORT9 kViewport{0, 7, 8, 1, 0.0f, 1.0f};
+    ASSERT_EQ(m_kDevice->SetViewport(&kViewport), D3D_OK);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 8, 8);
+    EXPECT_EQ(kPixels[0], 0xFFFF0000u);
+    EXPECT_EQ(kPixels[1 * 8 + 3], 0xFFFF0000u);
+    EXPECT_EQ(kPixels[1 * 8 + 4], 0xFF000000u);
+    EXPECT_EQ(kPixels[2 * 8 + 0], 0xFF000000u);
+    EXPECT_EQ(kPixels[7 * 8 + 0], 0xFF00FF00u);
+    EXPECT_EQ(kPixels[6 * 8 + 0], 0xFF000000u);
+}
+
+TEST_F(GLDeviceTest, ResetIsRefusedWhileTheBackBufferIsHeldAndResizesAfterwards)
+{
+    CreateDevice(16, 16);
+    D3DRef<IDirect3DSurface9> kBack;
+    ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+    D3DPRESENT_PARAMETERS kParameters = MakeParameters(32, 8);
+    EXPECT_EQ(m_kDevice->Reset(&kParameters), D3DERR_INVALIDCALL);
+
+    kBack.Reset();
+    ASSERT_EQ(m_kDevice->Reset(&kParameters), D3D_OK);
+    ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+    D3DSURFACE_DESC kDesc;
+    ASSERT_EQ(kBack->GetDesc(&kDesc), D3D_OK);
+    EXPECT_EQ(kDesc.Width, 32u);
+    EXPECT_EQ(kDesc.Height, 8u);
+    D3DVIEWPORT9 kViewport;
+    ASSERT_EQ(m_kDevice->GetViewport(&kViewport), D3D_OK);
+    EXPECT_EQ(kViewport.Width, 32u);
+    kBack.Reset();
+
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<uint32_t> kFront = ReadPixels(true, 32, 8);
+    EXPECT_EQ(kFront[31], 0xFF0000FFu);
+}
+
+TEST_F(GLDeviceTest, MultisampledBackBufferIsResolvedOnPresent)
+{
+    D3DPRESENT_PARAMETERS kParameters = MakeParameters(16, 16);
+    kParameters.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+    ASSERT_EQ(m_kDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &kParameters,
+                                        m_kDevice.Out()),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808000u, 1.0f, 0), D3D_OK);
+    // A multisampled target cannot be read directly.
+    D3DRef<IDirect3DSurface9> kBack;
+    D3DRef<IDirect3DSurface9> kCopy;
+    ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+    ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr),
+              D3D_OK);
+    EXPECT_EQ(m_kDevice->GetRenderTargetData(kBack.Get(), kCopy.Get()), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(ReadPixels(true, 16, 16)[100], 0xFF808000u);
+}
+
+TEST_F(GLDeviceTest, RendersIntoATextureAndADepthSurface)
+{
+    CreateDevice(16, 16);
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       kTexture.Out(), nullptr),
+              D3D_OK);
+    D3DRef<IDirect3DSurface9> kLevel;
+    ASSERT_EQ(kTexture->GetSurfaceLevel(0, kLevel.Out()), D3D_OK);
+    D3DRef<IDirect3DSurface9> kDepth;
+    ASSERT_EQ(m_kDevice->CreateDepthStencilSurface(8, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, 1, kDepth.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kLevel.Get()), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetDepthStencilSurface(kDepth.Get()), D3D_OK);
+    // A depth format without stencil cannot clear stencil.
+    EXPECT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80112233u, 1.0f, 0), D3D_OK);
+
+    D3DRef<IDirect3DSurface9> kCopy;
+    ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->GetRenderTargetData(kLevel.Get(), kCopy.Get()), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t uiPixel = 0;
+    std::memcpy(&uiPixel, kLocked.pBits, 4);
+    EXPECT_EQ(uiPixel, 0x80112233u);
+    kCopy->UnlockRect();
+}
+
+TEST(GLDirect3DTest, ReportsOneHardwareAdapterWithoutAReferenceDevice)
+{
+    SetDirect3DCreateFunction(nullptr);
+    void* pvLibrary = LoadDirect3DLibrary("D3D9.DLL");
+    D3DRef<IDirect3D9> kDirect3D(GetDirect3DFunction(pvLibrary, "Direct3DCreate9")(D3D_SDK_VERSION));
+    ASSERT_TRUE(kDirect3D);
+    EXPECT_EQ(kDirect3D->GetAdapterCount(), 1u);
+    D3DCAPS9 kCaps;
+    EXPECT_EQ(kDirect3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &kCaps), D3D_OK);
+    EXPECT_EQ(kCaps.DeviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(kDirect3D->GetDeviceCaps(0, D3DDEVTYPE_REF, &kCaps), D3DERR_NOTAVAILABLE);
+    EXPECT_GT(kDirect3D->GetAdapterModeCount(0, D3DFMT_X8R8G8B8), 0u);
+    EXPECT_EQ(kDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                           D3DRTYPE_SURFACE, D3DFMT_D24S8),
+              D3D_OK);
+    EXPECT_EQ(kDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                           D3DRTYPE_TEXTURE, D3DFMT_DXT1),
+              D3DERR_NOTAVAILABLE);
+    kDirect3D.Reset();
+    FreeDirect3DLibrary(pvLibrary);
+}
+
+TEST(Direct3DModuleTest, LoadsOnlyTheDirect3DLibraryAndItsCreationFunction)
+{
+    EXPECT_EQ(LoadDirect3DLibrary("d3d8.dll"), nullptr);
+    EXPECT_EQ(LoadDirect3DLibrary(nullptr), nullptr);
+    const uint32_t uiBefore = GetDirect3DLibraryLoadCount();
+    void* pvLibrary = LoadDirect3DLibrary("D3d9.Dll");
+    ASSERT_NE(pvLibrary, nullptr);
+    EXPECT_EQ(GetDirect3DLibraryLoadCount(), uiBefore + 1);
+    EXPECT_EQ(GetDirect3DFunction(pvLibrary, "Direct3DCreate9Ex"), nullptr);
+    EXPECT_NE(GetDirect3DFunction(pvLibrary, "Direct3DCreate9"), nullptr);
+    EXPECT_EQ(GetDirect3DFunction(pvLibrary, "Direct3DCreate9")(31), nullptr);
+    FreeDirect3DLibrary(pvLibrary);
+    EXPECT_EQ(GetDirect3DLibraryLoadCount(), uiBefore);
+
+    SetDirect3DLibraryAvailable(false);
+    EXPECT_EQ(LoadDirect3DLibrary("D3D9.DLL"), nullptr);
+    SetDirect3DLibraryAvailable(true);
+}
