@@ -1,0 +1,214 @@
+#include "engine/render/tests/ImageFixtures.h"
+
+#include "engine/core/EngineMemoryStream.h"
+#include "engine/core/ImageReader.h"
+#include "engine/core/NiPixelData.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+ImageByteWriter& ImageByteWriter::U8(uint32_t v)
+{
+    m_aucBytes.push_back(uint8_t(v));
+    return *this;
+}
+
+ImageByteWriter& ImageByteWriter::U16(uint32_t v)
+{
+    return U8(v).U8(v >> 8);
+}
+
+ImageByteWriter& ImageByteWriter::U32(uint32_t v)
+{
+    return U16(v).U16(v >> 16);
+}
+
+ImageByteWriter& ImageByteWriter::U16Be(uint32_t v)
+{
+    return U8(v >> 8).U8(v);
+}
+
+ImageByteWriter& ImageByteWriter::U32Be(uint32_t v)
+{
+    return U16Be(v >> 16).U16Be(v);
+}
+
+ImageByteWriter& ImageByteWriter::Bytes(const ImageBytes& aucBytes)
+{
+    m_aucBytes.insert(m_aucBytes.end(), aucBytes.begin(), aucBytes.end());
+    return *this;
+}
+
+ImageByteWriter& ImageByteWriter::Zeros(size_t uiCount)
+{
+    m_aucBytes.resize(m_aucBytes.size() + uiCount, 0);
+    return *this;
+}
+
+ImageBytes TgaFixture::Build() const
+{
+    ImageByteWriter w;
+    w.U8(m_ucIdLength).U8(m_ucColorMapType).U8(m_ucImageType).U16(m_usMapFirst).U16(m_usMapLength).U8(m_ucMapEntryBits);
+    w.U16(0).U16(0).U16(m_usWidth).U16(m_usHeight).U8(m_ucDepth).U8(m_ucDescriptor);
+    for (uint32_t i = 0; i < m_ucIdLength; ++i)
+        w.U8('i');
+    return w.Bytes(m_aucColorMap).Bytes(m_aucPixels).m_aucBytes;
+}
+
+ImageBytes BmpFixture::Build() const
+{
+    const uint32_t uiInfoSize = 40 + m_uiExtraInfoBytes;
+    const uint32_t uiTable = uint32_t(m_auiColorTable.size()) * 4;
+    const uint32_t uiOffset = m_iDataOffset >= 0 ? uint32_t(m_iDataOffset) : 14 + uiInfoSize + uiTable;
+    ImageByteWriter w;
+    w.U16(0x4D42).U32(uiOffset + uint32_t(m_aucPixels.size())).U16(0).U16(0).U32(uiOffset);
+    w.U32(uiInfoSize).U32(uint32_t(m_iWidth)).U32(uint32_t(m_iHeight)).U16(1).U16(m_usBitCount).U32(m_uiCompression);
+    w.U32(uint32_t(m_aucPixels.size())).U32(2835).U32(2835).U32(m_uiColorsUsed).U32(0);
+    w.Zeros(m_uiExtraInfoBytes);
+    for (uint32_t uiColor : m_auiColorTable)
+        w.U8(uiColor).U8(uiColor >> 8).U8(uiColor >> 16).U8(0);
+    if (w.m_aucBytes.size() < uiOffset)
+        w.Zeros(uiOffset - w.m_aucBytes.size());
+    return w.Bytes(m_aucPixels).m_aucBytes;
+}
+
+ImageBytes SgiFixture::Build() const
+{
+    ImageByteWriter w;
+    w.U16Be(m_usMagic).U8(m_ucStorage).U8(m_ucBytesPerChannel).U16Be(3).U16Be(m_usWidth).U16Be(m_usHeight);
+    w.U16Be(m_usChannels).U32Be(0).U32Be(255).Zeros(84).U32Be(0).Zeros(404);
+    return w.Bytes(m_aucData).m_aucBytes;
+}
+
+uint32_t DdsFixture::FourCc(const char* pcCode)
+{
+    return uint32_t(uint8_t(pcCode[0])) | (uint32_t(uint8_t(pcCode[1])) << 8) | (uint32_t(uint8_t(pcCode[2])) << 16) |
+           (uint32_t(uint8_t(pcCode[3])) << 24);
+}
+
+ImageBytes DdsFixture::Build() const
+{
+    ImageByteWriter w;
+    auto Field = [&](uint32_t v) {
+        if (m_bByteReversed)
+            w.U32Be(v);
+        else
+            w.U32(v);
+    };
+    Field(0x20534444);
+    Field(124);
+    Field(m_uiFlags);
+    Field(m_uiHeight);
+    Field(m_uiWidth);
+    Field(0);
+    Field(m_uiDepth);
+    Field(m_uiMipCount);
+    w.Zeros(44);
+    Field(32);
+    Field(m_uiPfFlags);
+    Field(m_uiFourCc);
+    Field(m_uiBitCount);
+    for (uint32_t uiMask : m_auiMasks)
+        Field(uiMask);
+    Field(m_uiCaps1);
+    Field(m_uiCaps2);
+    w.Zeros(12);
+    return w.Bytes(m_aucData).m_aucBytes;
+}
+
+namespace
+{
+void FixturePngWrite(png_structp pkPng, png_bytep pucData, size_t uiLength)
+{
+    ImageBytes* paucOut = static_cast<ImageBytes*>(png_get_io_ptr(pkPng));
+    paucOut->insert(paucOut->end(), pucData, pucData + uiLength);
+}
+
+void FixturePngFlush(png_structp)
+{
+}
+} // namespace
+
+ImageBytes PngFixture::Build() const
+{
+    // Everything with a destructor exists before the recovery point, so a jump back skips none.
+    ImageBytes aucOut;
+    std::vector<png_color> akPalette;
+    for (size_t i = 0; i + 2 < m_aucPalette.size(); i += 3)
+        akPalette.push_back(png_color{m_aucPalette[i], m_aucPalette[i + 1], m_aucPalette[i + 2]});
+    std::vector<png_bytep> apucRows;
+    for (const ImageBytes& aucRow : m_aaucRows)
+        apucRows.push_back(const_cast<png_bytep>(aucRow.data()));
+
+    png_structp pkPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pkInfo = png_create_info_struct(pkPng);
+    if (setjmp(png_jmpbuf(pkPng)))
+    {
+        png_destroy_write_struct(&pkPng, &pkInfo);
+        aucOut.clear();
+        return aucOut;
+    }
+    png_set_write_fn(pkPng, &aucOut, &FixturePngWrite, &FixturePngFlush);
+    png_set_IHDR(pkPng, pkInfo, m_uiWidth, m_uiHeight, m_iBitDepth, m_iColorType,
+                 m_bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!akPalette.empty())
+        png_set_PLTE(pkPng, pkInfo, akPalette.data(), int(akPalette.size()));
+    if (!m_aucAlphas.empty())
+        png_set_tRNS(pkPng, pkInfo, m_aucAlphas.data(), int(m_aucAlphas.size()), nullptr);
+    png_write_info(pkPng, pkInfo);
+    png_write_image(pkPng, apucRows.data());
+    png_write_end(pkPng, nullptr);
+    png_destroy_write_struct(&pkPng, &pkInfo);
+    return aucOut;
+}
+
+std::string WriteImageTestFile(const std::string& kName, const ImageBytes& aucBytes)
+{
+    const std::filesystem::path kDir =
+        std::filesystem::temp_directory_path() / ("marova_image_tests_" + std::to_string(getpid()));
+    std::filesystem::create_directories(kDir);
+    const std::filesystem::path kPath = kDir / kName;
+    std::ofstream kOut(kPath, std::ios::binary | std::ios::trunc);
+    kOut.write(reinterpret_cast<const char*>(aucBytes.data()), std::streamsize(aucBytes.size()));
+    if (!kOut)
+        throw std::runtime_error("cannot write " + kPath.string());
+    return kPath.string();
+}
+
+NiRefPtr<NiPixelData> LoadImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, NiPixelData* pkExisting)
+{
+    EngineMemoryStream kStream(aucBytes.data(), uint32_t(aucBytes.size()));
+    return kReader.LoadPixels(kStream, pkExisting);
+}
+
+bool ParseImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, uint32_t& ruiWidth, uint32_t& ruiHeight,
+                     PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
+{
+    EngineMemoryStream kStream(aucBytes.data(), uint32_t(aucBytes.size()));
+    return kReader.ParseHeader(kStream, ruiWidth, ruiHeight, kFormat, rbMipmapped, ruiFaces);
+}
+
+ImageBytes LevelBytes(const NiPixelData& kPixels, uint32_t uiLevel, uint32_t uiFace)
+{
+    const uint8_t* puc = kPixels.GetPixels(uiLevel, uiFace);
+    if (!puc)
+        return {};
+    return ImageBytes(puc, puc + kPixels.GetSizeInBytes(uiLevel));
+}
+
+NiRefPtr<NiPixelData> MakePixels(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat,
+                                 const ImageBytes& aucLevel0, uint32_t uiLevels, uint32_t uiFaces)
+{
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(uiWidth, uiHeight, kFormat, uiLevels, uiFaces);
+    if (!spPixels->IsValid() || aucLevel0.size() > spPixels->GetSizeInBytes(0))
+        throw std::runtime_error("fixture does not fit its pixel data");
+    if (!aucLevel0.empty())
+        std::memcpy(spPixels->GetPixels(0), aucLevel0.data(), aucLevel0.size());
+    return spPixels;
+}

@@ -1,0 +1,190 @@
+#include "engine/core/NiPixelData.h"
+#include "engine/render/SgiImageReader.h"
+#include "engine/render/tests/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PFD = PixelFormatDesc;
+
+// Start and length tables for run-length rows given in file order (channel-major, bottom row
+// first), followed by the rows.
+ImageBytes SgiRunLengthData(const std::vector<ImageBytes>& aaucRows)
+{
+    const uint32_t uiBase = 512 + 8 * uint32_t(aaucRows.size());
+    ImageByteWriter w;
+    uint32_t uiOffset = uiBase;
+    for (const ImageBytes& aucRow : aaucRows)
+    {
+        w.U32Be(uiOffset);
+        uiOffset += uint32_t(aucRow.size());
+    }
+    for (const ImageBytes& aucRow : aaucRows)
+        w.U32Be(uint32_t(aucRow.size()));
+    for (const ImageBytes& aucRow : aaucRows)
+        w.Bytes(aucRow);
+    return w.m_aucBytes;
+}
+} // namespace
+
+TEST(SgiImageReaderTest, AcceptsItsExtensionsInAnyCase)
+{
+    SgiImageReader kReader;
+    for (const char* pcExtension : {".sgi", ".RGB", ".rgba", ".Int", ".INTA"})
+        EXPECT_TRUE(kReader.AcceptsExtension(pcExtension)) << pcExtension;
+    EXPECT_FALSE(kReader.AcceptsExtension(".bw"));
+}
+
+TEST(SgiImageReaderTest, PlainThreeChannelsPutTheFirstFileRowLast)
+{
+    SgiFixture kSgi;
+    kSgi.m_usWidth = 2;
+    kSgi.m_usHeight = 2;
+    // Red rows (bottom, top), then green rows, then blue rows.
+    kSgi.m_aucData = {1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24};
+    SgiImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PFD kFormat;
+    bool bMipmapped = true;
+    ASSERT_TRUE(ParseImageBytes(kReader, kSgi.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(uiWidth, 2u);
+    EXPECT_EQ(uiHeight, 2u);
+    EXPECT_TRUE(kFormat == PFD::RGB24);
+    EXPECT_FALSE(bMipmapped);
+    EXPECT_EQ(uiFaces, 1u);
+
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{3, 13, 23, 4, 14, 24, 1, 11, 21, 2, 12, 22}));
+}
+
+TEST(SgiImageReaderTest, ChannelCountsGiveTheirFormats)
+{
+    struct Case
+    {
+        uint16_t m_usChannels;
+        uint8_t m_ucBytesPerChannel;
+        ImageBytes m_aucData; // 2 x 1
+        PFD m_kFormat;
+        ImageBytes m_aucExpected;
+    };
+    const Case akCases[] = {
+        {1, 1, {5, 6}, PFD::RGB24, {5, 5, 5, 6, 6, 6}},
+        {2, 1, {5, 6, 200, 100}, PFD::RGBA32, {5, 5, 5, 200, 6, 6, 6, 100}},
+        {4, 1, {1, 2, 3, 4, 5, 6, 7, 8}, PFD::RGBA32, {1, 3, 5, 7, 2, 4, 6, 8}},
+        // Two bytes per channel: the most significant byte of each value is kept.
+        {3, 2, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04}, PFD::RGB24,
+         {0x12, 0x9A, 0x01, 0x56, 0xDE, 0x03}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.m_usChannels);
+        SgiFixture kSgi;
+        kSgi.m_usWidth = 2;
+        kSgi.m_usChannels = kCase.m_usChannels;
+        kSgi.m_ucBytesPerChannel = kCase.m_ucBytesPerChannel;
+        kSgi.m_aucData = kCase.m_aucData;
+        SgiImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_TRUE(spPixels->GetPixelFormat() == kCase.m_kFormat);
+        EXPECT_EQ(LevelBytes(*spPixels), kCase.m_aucExpected);
+    }
+}
+
+TEST(SgiImageReaderTest, RunLengthRowsDecodeLiteralsAndRepeats)
+{
+    SgiFixture kSgi;
+    kSgi.m_ucStorage = 1;
+    kSgi.m_usWidth = 5;
+    kSgi.m_usHeight = 1;
+    kSgi.m_usChannels = 1;
+    kSgi.m_aucData = SgiRunLengthData({{0x83, 'a', 'b', 'c', 0x02, 'd', 0x00}});
+    SgiImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{'a', 'a', 'a', 'b', 'b', 'b', 'c', 'c', 'c', 'd', 'd', 'd', 'd', 'd', 'd'}));
+}
+
+TEST(SgiImageReaderTest, RunLengthRowsInAnyOrderAndSharedRows)
+{
+    // Two rows of one channel, both pointing at the same bytes.
+    SgiFixture kSgi;
+    kSgi.m_ucStorage = 1;
+    kSgi.m_usWidth = 2;
+    kSgi.m_usHeight = 2;
+    kSgi.m_usChannels = 1;
+    ImageByteWriter w;
+    w.U32Be(512 + 16).U32Be(512 + 16).U32Be(3).U32Be(3).U8(0x02).U8(9).U8(0x00);
+    kSgi.m_aucData = w.m_aucBytes;
+    SgiImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), ImageBytes(12, 9));
+}
+
+TEST(SgiImageReaderTest, RunLengthTwoBytesPerChannelUsesSixteenBitUnits)
+{
+    SgiFixture kSgi;
+    kSgi.m_ucStorage = 1;
+    kSgi.m_ucBytesPerChannel = 2;
+    kSgi.m_usWidth = 3;
+    kSgi.m_usChannels = 1;
+    // Literal of 1 value 0xAB00, then a run of 2 of 0xCD11, then the end.
+    kSgi.m_aucData = SgiRunLengthData({{0x00, 0x81, 0xAB, 0x00, 0x00, 0x02, 0xCD, 0x11, 0x00, 0x00}});
+    SgiImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{0xAB, 0xAB, 0xAB, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD}));
+}
+
+TEST(SgiImageReaderTest, RefusesMalformedFiles)
+{
+    SgiFixture kGood;
+    kGood.m_usWidth = 2;
+    kGood.m_usHeight = 1;
+    kGood.m_aucData = {1, 2, 3, 4, 5, 6};
+    SgiImageReader kReader;
+    ASSERT_TRUE(LoadImageBytes(kReader, kGood.Build()));
+
+    SgiFixture kRle = kGood;
+    kRle.m_ucStorage = 1;
+    kRle.m_usChannels = 1;
+    kRle.m_aucData = SgiRunLengthData({{0x82, 7, 8, 0}});
+    ASSERT_TRUE(LoadImageBytes(kReader, kRle.Build()));
+
+    struct Case
+    {
+        const char* m_pcName;
+        SgiFixture m_kSgi;
+    };
+    std::vector<Case> akCases;
+    auto Add = [&](const char* pcName, const SgiFixture& kBase, auto fnChange) {
+        Case kCase{pcName, kBase};
+        fnChange(kCase.m_kSgi);
+        akCases.push_back(kCase);
+    };
+    Add("wrong magic", kGood, [](SgiFixture& k) { k.m_usMagic = 475; });
+    Add("storage 2", kGood, [](SgiFixture& k) { k.m_ucStorage = 2; });
+    Add("5 channels", kGood, [](SgiFixture& k) { k.m_usChannels = 5; });
+    Add("0 channels", kGood, [](SgiFixture& k) { k.m_usChannels = 0; });
+    Add("3 bytes per channel", kGood, [](SgiFixture& k) { k.m_ucBytesPerChannel = 3; });
+    Add("zero width", kGood, [](SgiFixture& k) { k.m_usWidth = 0; });
+    Add("height beyond the limit", kGood, [](SgiFixture& k) { k.m_usHeight = 30000; });
+    Add("truncated plain data", kGood, [](SgiFixture& k) { k.m_aucData.resize(5); });
+    Add("row offset before the data", kRle, [](SgiFixture& k) { k.m_aucData[3] = 0; });
+    Add("row beyond the data", kRle, [](SgiFixture& k) { k.m_aucData[7] = 5; });
+    Add("row longer than a row can be", kRle, [](SgiFixture& k) {
+        k.m_aucData[4] = 0x7F;
+        k.m_aucData[5] = 0xFF;
+    });
+    Add("literal past the row's bytes", kRle, [](SgiFixture& k) { k.m_aucData[8] = 0x85; });
+    Add("truncated tables", kRle, [](SgiFixture& k) { k.m_aucData.resize(6); });
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.m_pcName);
+        EXPECT_FALSE(LoadImageBytes(kReader, kCase.m_kSgi.Build()));
+    }
+    EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{0x01, 0xDA}));
+}

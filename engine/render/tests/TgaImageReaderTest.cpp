@@ -1,0 +1,334 @@
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/render/TgaImageReader.h"
+#include "engine/render/tests/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PFD = PixelFormatDesc;
+
+// A colour map of uiCount entries of the given bytes each: entry i has bytes {i, i + 1, ...}.
+ImageBytes TgaCountingMap(uint32_t uiCount, uint32_t uiEntryBytes)
+{
+    ImageBytes aucMap;
+    for (uint32_t i = 0; i < uiCount; ++i)
+        for (uint32_t b = 0; b < uiEntryBytes; ++b)
+            aucMap.push_back(uint8_t(i + b));
+    return aucMap;
+}
+} // namespace
+
+TEST(TgaImageReaderTest, AcceptsItsExtensionsInAnyCase)
+{
+    TgaImageReader kReader;
+    EXPECT_TRUE(kReader.AcceptsExtension(".tga"));
+    EXPECT_TRUE(kReader.AcceptsExtension(".TGA"));
+    EXPECT_TRUE(kReader.AcceptsExtension(".Targa"));
+    EXPECT_FALSE(kReader.AcceptsExtension("tga"));
+    EXPECT_FALSE(kReader.AcceptsExtension(".bmp"));
+}
+
+TEST(TgaImageReaderTest, BottomUpTrueColourPutsTheFirstFileRowLast)
+{
+    TgaFixture kTga;
+    kTga.m_usWidth = 2;
+    kTga.m_usHeight = 2;
+    kTga.m_ucDescriptor = 0;
+    // File rows: blue, blue / green, green (bytes B, G, R).
+    kTga.m_aucPixels = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0};
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_TRUE(spPixels->GetPixelFormat() == PFD::RGB24);
+    EXPECT_EQ(spPixels->GetNumMipmapLevels(), 1u);
+    EXPECT_EQ(spPixels->GetNumFaces(), 1u);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255}));
+}
+
+TEST(TgaImageReaderTest, ParseHeaderReportsSizeFormatAndSkipsTheImageId)
+{
+    TgaFixture kTga;
+    kTga.m_ucIdLength = 5;
+    kTga.m_usWidth = 3;
+    kTga.m_usHeight = 1;
+    kTga.m_ucDepth = 32;
+    kTga.m_aucPixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    TgaImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PFD kFormat;
+    bool bMipmapped = true;
+    ASSERT_TRUE(ParseImageBytes(kReader, kTga.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(uiWidth, 3u);
+    EXPECT_EQ(uiHeight, 1u);
+    EXPECT_TRUE(kFormat == PFD::RGBA32);
+    EXPECT_FALSE(bMipmapped);
+    EXPECT_EQ(uiFaces, 1u);
+
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12}));
+}
+
+TEST(TgaImageReaderTest, TrueColourAndGreyVariants)
+{
+    struct Case
+    {
+        const char* m_pcName;
+        uint8_t m_ucType;
+        uint8_t m_ucDepth;
+        ImageBytes m_aucFile;
+        PFD m_kFormat;
+        ImageBytes m_aucExpected;
+    };
+    const Case akCases[] = {
+        {"grey 8", 3, 8, {7, 200}, PFD::RGB24, {7, 7, 7, 200, 200, 200}},
+        {"true colour 8 as grey", 2, 8, {9, 10}, PFD::RGB24, {9, 9, 9, 10, 10, 10}},
+        // 5:5:5, red in bits 10 to 14: 0x7C00 red, 0x03E0 green, 0x801F blue with bit 15 ignored.
+        {"5:5:5 as 16", 2, 16, {0x00, 0x7C, 0xE0, 0x03}, PFD::RGB24, {248, 0, 0, 0, 248, 0}},
+        {"5:5:5 as 15", 2, 15, {0x1F, 0x80, 0x21, 0x04}, PFD::RGB24, {0, 0, 248, 8, 8, 8}},
+        {"24 bit", 2, 24, {1, 2, 3, 4, 5, 6}, PFD::RGB24, {3, 2, 1, 6, 5, 4}},
+        {"32 bit", 2, 32, {1, 2, 3, 4, 5, 6, 7, 8}, PFD::RGBA32, {3, 2, 1, 4, 7, 6, 5, 8}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.m_pcName);
+        TgaFixture kTga;
+        kTga.m_ucImageType = kCase.m_ucType;
+        kTga.m_ucDepth = kCase.m_ucDepth;
+        kTga.m_usWidth = 2;
+        kTga.m_aucPixels = kCase.m_aucFile;
+        TgaImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_TRUE(spPixels->GetPixelFormat() == kCase.m_kFormat);
+        EXPECT_EQ(LevelBytes(*spPixels), kCase.m_aucExpected);
+    }
+}
+
+TEST(TgaImageReaderTest, RunLengthPacketContinuesIntoTheNextRow)
+{
+    TgaFixture kTga;
+    kTga.m_ucImageType = 10;
+    kTga.m_usWidth = 3;
+    kTga.m_usHeight = 2;
+    // 0x83: a run of 4 of (B 1, G 2, R 3); then a raw packet of 2 pixels.
+    kTga.m_aucPixels = {0x83, 1, 2, 3, 0x01, 10, 20, 30, 40, 50, 60};
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{3, 2, 1, 3, 2, 1, 3, 2, 1, 3, 2, 1, 30, 20, 10, 60, 50, 40}));
+}
+
+TEST(TgaImageReaderTest, RunLengthGreyAndColourMapped)
+{
+    TgaFixture kGrey;
+    kGrey.m_ucImageType = 11;
+    kGrey.m_ucDepth = 8;
+    kGrey.m_usWidth = 4;
+    kGrey.m_aucPixels = {0x81, 9, 0x01, 1, 2};
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spGrey = LoadImageBytes(kReader, kGrey.Build());
+    ASSERT_TRUE(spGrey);
+    EXPECT_EQ(LevelBytes(*spGrey), (ImageBytes{9, 9, 9, 9, 9, 9, 1, 1, 1, 2, 2, 2}));
+
+    TgaFixture kMapped;
+    kMapped.m_ucImageType = 9;
+    kMapped.m_ucColorMapType = 1;
+    kMapped.m_usMapLength = 3;
+    kMapped.m_ucMapEntryBits = 24;
+    kMapped.m_aucColorMap = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    kMapped.m_ucDepth = 8;
+    kMapped.m_usWidth = 4;
+    kMapped.m_aucPixels = {0x82, 2, 0x00, 1};
+    NiRefPtr<NiPixelData> spMapped = LoadImageBytes(kReader, kMapped.Build());
+    ASSERT_TRUE(spMapped);
+    EXPECT_TRUE(spMapped->GetPixelFormat() == PFD::PAL8);
+    EXPECT_EQ(LevelBytes(*spMapped), (ImageBytes{2, 2, 2, 1}));
+}
+
+TEST(TgaImageReaderTest, ColourMappedEightBitGivesPaletteOfTheMapLength)
+{
+    struct Case
+    {
+        uint8_t m_ucEntryBits;
+        PFD m_kFormat;
+        bool m_bAlpha;
+    };
+    const Case akCases[] = {{24, PFD::PAL8, false}, {32, PFD::PALA8, true}};
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(int(kCase.m_ucEntryBits));
+        TgaFixture kTga;
+        kTga.m_ucImageType = 1;
+        kTga.m_ucColorMapType = 1;
+        kTga.m_usMapLength = 256;
+        kTga.m_ucMapEntryBits = kCase.m_ucEntryBits;
+        kTga.m_aucColorMap = TgaCountingMap(256, kCase.m_ucEntryBits / 8);
+        kTga.m_ucDepth = 8;
+        kTga.m_usWidth = 2;
+        kTga.m_aucPixels = {5, 255};
+        TgaImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_TRUE(spPixels->GetPixelFormat() == kCase.m_kFormat);
+        EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{5, 255}));
+        NiPalette* pkPalette = spPixels->GetPalette();
+        ASSERT_NE(pkPalette, nullptr);
+        EXPECT_EQ(pkPalette->GetNumEntries(), 256u);
+        EXPECT_EQ(pkPalette->GetHasAlpha(), kCase.m_bAlpha);
+        // Entry 5 of the file is B 5, G 6, R 7 (, A 8).
+        const NiPalette::PaletteEntry& kEntry = pkPalette->GetEntries()[5];
+        EXPECT_EQ(kEntry.m_ucRed, 7);
+        EXPECT_EQ(kEntry.m_ucGreen, 6);
+        EXPECT_EQ(kEntry.m_ucBlue, 5);
+        EXPECT_EQ(kEntry.m_ucAlpha, kCase.m_bAlpha ? 8 : 255);
+    }
+}
+
+TEST(TgaImageReaderTest, ColourMapEntrySizesAndFirstIndex)
+{
+    struct Case
+    {
+        uint8_t m_ucEntryBits;
+        ImageBytes m_aucMap; // two entries
+        NiPalette::PaletteEntry m_kSecond;
+    };
+    const Case akCases[] = {
+        {8, {10, 77}, {77, 77, 77, 255}},
+        {16, {0, 0, 0x1F, 0x7C}, {248, 0, 248, 255}},
+        {15, {0, 0, 0xE0, 0x03}, {0, 248, 0, 255}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(int(kCase.m_ucEntryBits));
+        TgaFixture kTga;
+        kTga.m_ucImageType = 1;
+        kTga.m_ucColorMapType = 1;
+        kTga.m_usMapFirst = 100;
+        kTga.m_usMapLength = 2;
+        kTga.m_ucMapEntryBits = kCase.m_ucEntryBits;
+        kTga.m_aucColorMap = kCase.m_aucMap;
+        kTga.m_ucDepth = 8;
+        kTga.m_usWidth = 2;
+        kTga.m_aucPixels = {101, 100}; // the first entry index is subtracted
+        TgaImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{1, 0}));
+        const NiPalette::PaletteEntry& kEntry = spPixels->GetPalette()->GetEntries()[1];
+        EXPECT_EQ(kEntry.m_ucRed, kCase.m_kSecond.m_ucRed);
+        EXPECT_EQ(kEntry.m_ucGreen, kCase.m_kSecond.m_ucGreen);
+        EXPECT_EQ(kEntry.m_ucBlue, kCase.m_kSecond.m_ucBlue);
+        EXPECT_EQ(kEntry.m_ucAlpha, kCase.m_kSecond.m_ucAlpha);
+    }
+}
+
+TEST(TgaImageReaderTest, FourBitPixelsWithSixteenEntryMapGivePal4)
+{
+    TgaFixture kTga;
+    kTga.m_ucImageType = 1;
+    kTga.m_ucColorMapType = 1;
+    kTga.m_usMapLength = 16;
+    kTga.m_ucMapEntryBits = 32;
+    kTga.m_aucColorMap = TgaCountingMap(16, 4);
+    kTga.m_ucDepth = 4;
+    kTga.m_usWidth = 4;
+    kTga.m_usHeight = 2;
+    kTga.m_ucDescriptor = 0; // bottom to top
+    kTga.m_aucPixels = {0x12, 0x34, 0xAB, 0xCF};
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_TRUE(spPixels->GetPixelFormat() == PFD::PALA4);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{0xAB, 0xCF, 0x12, 0x34}));
+    EXPECT_EQ(spPixels->GetPalette()->GetNumEntries(), 16u);
+}
+
+TEST(TgaImageReaderTest, ReusesAFittingDestination)
+{
+    TgaFixture kTga;
+    kTga.m_usWidth = 1;
+    kTga.m_aucPixels = {1, 2, 3};
+    NiRefPtr<NiPixelData> spExisting = MakePixels(1, 1, PFD::RGB24, {9, 9, 9});
+    const uint32_t uiRevision = spExisting->GetRevisionID();
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build(), spExisting.get());
+    EXPECT_EQ(spPixels.get(), spExisting.get());
+    EXPECT_EQ(LevelBytes(*spExisting), (ImageBytes{3, 2, 1}));
+    EXPECT_NE(spExisting->GetRevisionID(), uiRevision);
+
+    NiRefPtr<NiPixelData> spOther = MakePixels(2, 1, PFD::RGB24, {});
+    NiRefPtr<NiPixelData> spFresh = LoadImageBytes(kReader, kTga.Build(), spOther.get());
+    ASSERT_TRUE(spFresh);
+    EXPECT_NE(spFresh.get(), spOther.get());
+}
+
+TEST(TgaImageReaderTest, RefusesMalformedFiles)
+{
+    TgaFixture kGood;
+    kGood.m_ucImageType = 1;
+    kGood.m_ucColorMapType = 1;
+    kGood.m_usMapLength = 4;
+    kGood.m_ucMapEntryBits = 24;
+    kGood.m_aucColorMap = TgaCountingMap(4, 3);
+    kGood.m_ucDepth = 8;
+    kGood.m_usWidth = 2;
+    kGood.m_usHeight = 2;
+    kGood.m_aucPixels = {0, 1, 2, 3};
+    TgaImageReader kReader;
+    ASSERT_TRUE(LoadImageBytes(kReader, kGood.Build()));
+
+    struct Case
+    {
+        const char* m_pcName;
+        TgaFixture m_kTga;
+    };
+    std::vector<Case> akCases;
+    auto Add = [&](const char* pcName, auto fnChange) {
+        Case kCase{pcName, kGood};
+        fnChange(kCase.m_kTga);
+        akCases.push_back(kCase);
+    };
+    Add("map beyond 16383", [](TgaFixture& k) { k.m_usMapFirst = 16000; k.m_usMapLength = 500; });
+    Add("true colour depth 4", [](TgaFixture& k) { k.m_ucImageType = 2; k.m_ucColorMapType = 0; k.m_ucDepth = 4; });
+    Add("image type 5", [](TgaFixture& k) { k.m_ucImageType = 5; });
+    Add("image type 0", [](TgaFixture& k) { k.m_ucImageType = 0; });
+    Add("index outside the map", [](TgaFixture& k) { k.m_aucPixels = {0, 1, 4, 3}; });
+    Add("index below the first entry", [](TgaFixture& k) { k.m_usMapFirst = 1; });
+    Add("8-bit pixels with a 16-entry map", [](TgaFixture& k) {
+        k.m_usMapLength = 16;
+        k.m_aucColorMap = TgaCountingMap(16, 3);
+    });
+    Add("4-bit pixels with a 4-entry map", [](TgaFixture& k) { k.m_ucDepth = 4; k.m_aucPixels = {0x01, 0x23}; });
+    Add("16-bit colour-mapped pixels", [](TgaFixture& k) { k.m_ucDepth = 16; k.m_aucPixels.resize(8); });
+    Add("map longer than 256 entries", [](TgaFixture& k) {
+        k.m_usMapLength = 300;
+        k.m_aucColorMap = TgaCountingMap(300, 3);
+    });
+    Add("colour-mapped without a map", [](TgaFixture& k) { k.m_ucColorMapType = 0; k.m_aucColorMap.clear(); });
+    Add("unknown map entry size", [](TgaFixture& k) { k.m_ucMapEntryBits = 12; });
+    Add("truncated map", [](TgaFixture& k) { k.m_aucColorMap.resize(5); k.m_aucPixels.clear(); });
+    Add("truncated pixels", [](TgaFixture& k) { k.m_aucPixels.resize(3); });
+    Add("zero width", [](TgaFixture& k) { k.m_usWidth = 0; });
+    Add("width beyond the limit", [](TgaFixture& k) { k.m_usWidth = 20000; });
+    Add("depth 12", [](TgaFixture& k) { k.m_ucImageType = 2; k.m_ucColorMapType = 0; k.m_ucDepth = 12; });
+    Add("run-length data cut", [](TgaFixture& k) {
+        k.m_ucImageType = 9;
+        k.m_aucPixels = {0x01, 0, 1, 0x81};
+    });
+    Add("run-length 4-bit", [](TgaFixture& k) {
+        k.m_ucImageType = 9;
+        k.m_ucDepth = 4;
+        k.m_usMapLength = 16;
+        k.m_aucColorMap = TgaCountingMap(16, 3);
+        k.m_aucPixels = {0x83, 0x00};
+    });
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.m_pcName);
+        EXPECT_FALSE(LoadImageBytes(kReader, kCase.m_kTga.Build()));
+    }
+    EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{2, 0, 2}));
+}
