@@ -1,0 +1,96 @@
+#pragma once
+// Test support for pixel data, palettes and textures: a scope that registers their loaders (and
+// those of the named-object tests) and restores every process-wide texture setting afterwards,
+// and small builders of pixel data and scene-file bodies.
+#include "NiObjectNETTestSupport.h"
+
+#include "engine/core/ImageConverterBase.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSourceCubeMap.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/PlaceholderPixelData.h"
+#include "engine/core/TextureFileName.h"
+
+#include <cstdint>
+
+class TextureLoaderScope
+{
+public:
+    TextureLoaderScope()
+    {
+        NiObjectStream::RegisterLoader("NiPixelData", &NiPixelData::CreateObject);
+        NiObjectStream::RegisterLoader("NiPalette", &NiPalette::CreateObject);
+        NiObjectStream::RegisterLoader("NiSourceTexture", &NiSourceTexture::CreateObject);
+        NiObjectStream::RegisterLoader("NiSourceCubeMap", &NiSourceCubeMap::CreateObject);
+    }
+    ~TextureLoaderScope()
+    {
+        NiObjectStream::UnregisterLoader("NiPixelData");
+        NiObjectStream::UnregisterLoader("NiPalette");
+        NiObjectStream::UnregisterLoader("NiSourceTexture");
+        NiObjectStream::UnregisterLoader("NiSourceCubeMap");
+        NiSourceTexture::SetUsePreloading(true);
+        NiSourceTexture::SetReleaseAfterUpload(false);
+        ImageConverterBase::SetCurrent(nullptr);
+        SetPlatformSubdirectory(nullptr);
+        ReleasePlaceholders();
+    }
+    TextureLoaderScope(const TextureLoaderScope&) = delete;
+    TextureLoaderScope& operator=(const TextureLoaderScope&) = delete;
+
+private:
+    // Created first, so the stream registry exists for the registrations above.
+    NetLoaderScope m_kNetScope;
+};
+
+// Pixel data whose bytes count up from a seed (every face, every level).
+inline NiRefPtr<NiPixelData> MakeCountingPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat,
+                                                   uint32_t uiLevels = 1, uint32_t uiFaces = 1, uint8_t ucSeed = 1)
+{
+    NiRefPtr<NiPixelData> spData = new NiPixelData(uiWidth, uiHeight, kFormat, uiLevels, uiFaces);
+    uint8_t ucValue = ucSeed;
+    for (uint32_t uiFace = 0; uiFace < spData->GetNumFaces(); ++uiFace)
+    {
+        for (uint32_t uiLevel = 0; uiLevel < spData->GetNumMipmapLevels(); ++uiLevel)
+        {
+            uint8_t* pucPixels = spData->GetPixels(uiLevel, uiFace);
+            for (uint32_t i = 0; i < spData->GetSizeInBytes(uiLevel); ++i)
+                pucPixels[i] = ucValue++;
+        }
+    }
+    return spData;
+}
+
+// A palette of uiEntries entries (i, 255 - i, i / 2, 255).
+inline NiRefPtr<NiPalette> MakeRampPalette(uint32_t uiEntries, bool bHasAlpha = false)
+{
+    std::vector<NiPalette::PaletteEntry> kEntries(uiEntries);
+    for (uint32_t i = 0; i < uiEntries; ++i)
+        kEntries[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255};
+    return new NiPalette(bHasAlpha, uiEntries, kEntries.data());
+}
+
+// The 58-byte descriptor form of a file body.
+inline NetBytes& AppendPixelFormat(NetBytes& kBytes, const PixelFormatDesc& kFormat)
+{
+    kBytes.U32(kFormat.m_uiFormat).U8(kFormat.m_ucBitsPerPixel).I32(kFormat.m_iRendererHint).U32(kFormat.m_uiExtraData);
+    kBytes.U8(kFormat.m_ucFlags).U32(kFormat.m_uiTiling);
+    for (const PixelFormatDesc::Channel& kChannel : kFormat.m_akChannels)
+        kBytes.U32(kChannel.m_uiComponent).U32(kChannel.m_uiRepresentation).U8(kChannel.m_ucBits).U8(kChannel.m_ucFlag);
+    return kBytes;
+}
+
+// The NiObjectNET part of a body for the builder's version: no name, no extra data, no controller.
+inline NetBytes NetPartOf(const NetFileBuilder& kBuilder, uint32_t uiVersion)
+{
+    NetBytes kBody = kBuilder.ObjectPart();
+    kBody.Text(nullptr);
+    if (uiVersion >= NiObjectStream::PackVersion(5, 0, 0, 11))
+        kBody.U32(0);
+    else
+        kBody.U32(NiObjectStream::kNullLinkId);
+    kBody.U32(NiObjectStream::kNullLinkId);
+    return kBody;
+}
