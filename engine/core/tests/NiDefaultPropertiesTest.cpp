@@ -1,5 +1,6 @@
 // The default properties: one instance of each class at its type code while they exist.
 #include "engine/core/NiDefaultProperties.h"
+#include "engine/core/NiInheritedProperties.h"
 #include "engine/core/tests/NiPropertyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +56,23 @@ TEST(NiDefaultPropertiesTest, CreatingAgainReplacesAndReleaseDropsTheInstances)
     EXPECT_FALSE(NiDefaultProperties::AreCreated());
     EXPECT_EQ(NiDefaultProperties::GetDefaultZBuffer(), nullptr);
     EXPECT_EQ(spZ->GetRefCount(), 1u);
+}
+
+TEST(NiDefaultPropertiesTest, ADefaultPropertyStateHoldsTheDefaultsWhileTheyExist)
+{
+    NiDefaultProperties::CreateDefaults();
+    {
+        NiRefPtr<NiInheritedProperties> spState = new NiInheritedProperties;
+        for (uint32_t i = 0; i < NiProperty::MAX_TYPES; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(spState->GetAt(i), NiDefaultProperties::GetDefault(i));
+            ASSERT_NE(spState->GetAt(i), nullptr);
+            EXPECT_EQ(spState->GetAt(i)->Type(), i);
+        }
+    }
+    NiDefaultProperties::ReleaseDefaults();
+    NiRefPtr<NiInheritedProperties> spAfter = new NiInheritedProperties;
+    for (uint32_t i = 0; i < NiProperty::MAX_TYPES; ++i)
+        EXPECT_EQ(spAfter->GetAt(i), nullptr);
 }

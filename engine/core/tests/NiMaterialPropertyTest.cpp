@@ -1,6 +1,7 @@
 // The material property: defaults, material indices, revision, stream layout, clone step and
 // debug lines.
 #include "engine/core/tests/NiPropertyTestSupport.h"
+#include "engine/core/tests/TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,19 @@ TEST(NiMaterialPropertyTest, DebugLines)
     ASSERT_EQ(kLines.size(), size_t(iHeader) + 1 + kExpected.size());
     for (size_t i = 0; i < kExpected.size(); ++i)
         EXPECT_EQ(kLines[size_t(iHeader) + 1 + i], kExpected[i]);
+}
+
+TEST(NiMaterialPropertyTest, DestroyingAMaterialHasTheCurrentRendererReleaseItsData)
+{
+    {
+        TestRenderer kRenderer;
+        kRenderer.ClearCalls();
+        NiRefPtr<NiMaterialProperty> spMaterial = new NiMaterialProperty;
+        EXPECT_EQ(kRenderer.CountCalls("PurgeMaterial"), 0u);
+        spMaterial = nullptr;
+        EXPECT_EQ(kRenderer.CountCalls("PurgeMaterial"), 1u);
+    }
+    // Without a current renderer nothing is asked of anyone.
+    NiRefPtr<NiMaterialProperty> spLone = new NiMaterialProperty;
+    spLone = nullptr;
 }
