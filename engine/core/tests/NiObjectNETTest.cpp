@@ -13,14 +13,14 @@ class ExtraDataLead : public NiExtraData
     NI_DECLARE_TYPE_RECORD(ExtraDataLead, NiExtraData)
 };
 
-NiStringExtraData* NamedString(const char* pcName, const char* pcValue = "v")
+NiStringExtraData* NetNamedString(const char* pcName, const char* pcValue = "v")
 {
     NiStringExtraData* pkData = new NiStringExtraData(pcValue);
     pkData->SetName(pcName);
     return pkData;
 }
 
-std::vector<std::string> ExtraNames(const NiObjectNET& kObject)
+std::vector<std::string> NetExtraNames(const NiObjectNET& kObject)
 {
     std::vector<std::string> kNames;
     for (uint32_t i = 0; i < kObject.GetExtraDataSize(); ++i)
@@ -28,7 +28,7 @@ std::vector<std::string> ExtraNames(const NiObjectNET& kObject)
     return kNames;
 }
 
-std::vector<NiTimeController*> Chain(const NiObjectNET& kObject)
+std::vector<NiTimeController*> NetChainOf(const NiObjectNET& kObject)
 {
     std::vector<NiTimeController*> kChain;
     for (NiTimeController* pkController = kObject.GetControllerHead(); pkController != nullptr;
@@ -38,7 +38,7 @@ std::vector<NiTimeController*> Chain(const NiObjectNET& kObject)
 }
 
 constexpr uint32_t kNetV5010 = NiObjectStream::PackVersion(5, 0, 0, 10);
-constexpr uint32_t kNull = NiObjectStream::kNullLinkId;
+constexpr uint32_t kNetNullLink = NiObjectStream::kNullLinkId;
 } // namespace
 
 // ---- Extra data -------------------------------------------------------------------------------
@@ -46,10 +46,10 @@ constexpr uint32_t kNull = NiObjectStream::kNullLinkId;
 TEST(NiObjectNETTest, ExtraDataIsKeptInNameOrderAndFound)
 {
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
-    EXPECT_TRUE(spObject->AddExtraData(NamedString("b")));
-    EXPECT_TRUE(spObject->AddExtraData(NamedString("a")));
-    EXPECT_TRUE(spObject->AddExtraData(NamedString("c")));
-    EXPECT_EQ(ExtraNames(*spObject), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(spObject->AddExtraData(NetNamedString("b")));
+    EXPECT_TRUE(spObject->AddExtraData(NetNamedString("a")));
+    EXPECT_TRUE(spObject->AddExtraData(NetNamedString("c")));
+    EXPECT_EQ(NetExtraNames(*spObject), (std::vector<std::string>{"a", "b", "c"}));
     for (const char* pcName : {"a", "b", "c"})
     {
         ASSERT_NE(spObject->GetExtraData(pcName), nullptr);
@@ -66,8 +66,8 @@ TEST(NiObjectNETTest, NamesCompareAsUnsignedBytes)
 {
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
     for (const char* pcName : {"ab", "\xE0", "a", "Z", "b", "A"})
-        ASSERT_TRUE(spObject->AddExtraData(NamedString(pcName)));
-    EXPECT_EQ(ExtraNames(*spObject), (std::vector<std::string>{"A", "Z", "a", "ab", "b", "\xE0"}));
+        ASSERT_TRUE(spObject->AddExtraData(NetNamedString(pcName)));
+    EXPECT_EQ(NetExtraNames(*spObject), (std::vector<std::string>{"A", "Z", "a", "ab", "b", "\xE0"}));
     for (const char* pcName : {"ab", "\xE0", "a", "Z", "b", "A"})
         EXPECT_NE(spObject->GetExtraData(pcName), nullptr) << pcName;
 }
@@ -75,8 +75,8 @@ TEST(NiObjectNETTest, NamesCompareAsUnsignedBytes)
 TEST(NiObjectNETTest, ADuplicateNameIsRefusedAndNotKept)
 {
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
-    NiRefPtr<NiStringExtraData> spFirst = NamedString("a", "first");
-    NiRefPtr<NiStringExtraData> spSecond = NamedString("a", "second");
+    NiRefPtr<NiStringExtraData> spFirst = NetNamedString("a", "first");
+    NiRefPtr<NiStringExtraData> spSecond = NetNamedString("a", "second");
     EXPECT_TRUE(spObject->AddExtraData(spFirst.get()));
     EXPECT_FALSE(spObject->AddExtraData(spSecond.get()));
     EXPECT_EQ(spObject->GetExtraDataSize(), 1u);
@@ -84,12 +84,12 @@ TEST(NiObjectNETTest, ADuplicateNameIsRefusedAndNotKept)
     EXPECT_EQ(spSecond->GetRefCount(), 1u); // only our reference
 
     // Inserted between others, the duplicate leaves the order as it was.
-    spObject->AddExtraData(NamedString("0"));
-    spObject->AddExtraData(NamedString("b"));
+    spObject->AddExtraData(NetNamedString("0"));
+    spObject->AddExtraData(NetNamedString("b"));
     const uint32_t uiLive = NiRefObject::GetLiveObjectCount();
-    EXPECT_FALSE(spObject->AddExtraData(NamedString("a"))); // nobody holds it: destroyed
+    EXPECT_FALSE(spObject->AddExtraData(NetNamedString("a"))); // nobody holds it: destroyed
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLive);
-    EXPECT_EQ(ExtraNames(*spObject), (std::vector<std::string>{"0", "a", "b"}));
+    EXPECT_EQ(NetExtraNames(*spObject), (std::vector<std::string>{"0", "a", "b"}));
     EXPECT_EQ(spObject->GetExtraData("a"), spFirst.get());
 }
 
@@ -118,7 +118,7 @@ TEST(NiObjectNETTest, UnnamedExtraDataIsNamedAfterItsClass)
         {
             char acName[16];
             std::snprintf(acName, sizeof(acName), "~%05u", i); // sorts after every generated name
-            ASSERT_TRUE(spObject->AddExtraData(NamedString(acName)));
+            ASSERT_TRUE(spObject->AddExtraData(NetNamedString(acName)));
         }
         NiRefPtr<NiExtraData> spData = kCase.fnMake();
         EXPECT_TRUE(spObject->AddExtraData(spData.get()));
@@ -141,7 +141,7 @@ TEST(NiObjectNETTest, AddExtraDataWithName)
     EXPECT_STREQ(spUnnamed->GetName(), "action");
     EXPECT_EQ(spObject->GetExtraData("action"), spUnnamed.get());
 
-    NiRefPtr<NiStringExtraData> spNamed = NamedString("mine");
+    NiRefPtr<NiStringExtraData> spNamed = NetNamedString("mine");
     EXPECT_FALSE(spObject->AddExtraDataWithName("other", spNamed.get()));
     EXPECT_EQ(spObject->GetExtraData("other"), nullptr);
     EXPECT_STREQ(spNamed->GetName(), "mine");
@@ -157,28 +157,28 @@ TEST(NiObjectNETTest, AddExtraDataWithName)
 TEST(NiObjectNETTest, RemovingExtraData)
 {
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
-    NiRefPtr<NiStringExtraData> spMiddle = NamedString("b");
-    spObject->AddExtraData(NamedString("a"));
+    NiRefPtr<NiStringExtraData> spMiddle = NetNamedString("b");
+    spObject->AddExtraData(NetNamedString("a"));
     spObject->AddExtraData(spMiddle.get());
-    spObject->AddExtraData(NamedString("c"));
+    spObject->AddExtraData(NetNamedString("c"));
     EXPECT_EQ(spMiddle->GetRefCount(), 2u);
 
     EXPECT_TRUE(spObject->RemoveExtraData("b"));
     EXPECT_EQ(spMiddle->GetRefCount(), 1u);
-    EXPECT_EQ(ExtraNames(*spObject), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(NetExtraNames(*spObject), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(spObject->GetExtraData("c")->GetName(), std::string("c"));
     EXPECT_FALSE(spObject->RemoveExtraData("b"));
     EXPECT_FALSE(spObject->RemoveExtraData(nullptr));
     EXPECT_FALSE(spObject->RemoveExtraDataAt(2));
     EXPECT_TRUE(spObject->RemoveExtraDataAt(1));
-    EXPECT_EQ(ExtraNames(*spObject), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(NetExtraNames(*spObject), (std::vector<std::string>{"a"}));
 
     const uint32_t uiLive = NiRefObject::GetLiveObjectCount();
     spObject->RemoveAllExtraData();
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLive - 1);
     EXPECT_EQ(spObject->GetExtraDataSize(), 0u);
     EXPECT_EQ(spObject->GetExtraDataCapacity(), 0u);
-    EXPECT_TRUE(spObject->AddExtraData(NamedString("again")));
+    EXPECT_TRUE(spObject->AddExtraData(NetNamedString("again")));
 }
 
 TEST(NiObjectNETTest, ExtraDataBlockGrowth)
@@ -189,7 +189,7 @@ TEST(NiObjectNETTest, ExtraDataBlockGrowth)
     {
         char acName[8];
         std::snprintf(acName, sizeof(acName), "%u", i);
-        spObject->AddExtraData(NamedString(acName));
+        spObject->AddExtraData(NetNamedString(acName));
         EXPECT_EQ(spObject->GetExtraDataCapacity(), auiCapacities[i]) << i;
     }
     EXPECT_FALSE(spObject->SetExtraDataCapacity(0));
@@ -213,7 +213,7 @@ TEST(NiObjectNETTest, ControllerChainOperations)
     spObject->PrependController(spA.get());
     spObject->PrependController(nullptr);
     spObject->PrependController(spB.get()); // already in the chain: no loop
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get(), spC.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get(), spC.get()}));
     EXPECT_EQ(NiObjectNET::CountControllers(spObject->GetControllerHead()), 3u);
     EXPECT_EQ(NiObjectNET::CountControllers(spB.get()), 2u);
     EXPECT_EQ(NiObjectNET::CountControllers(nullptr), 0u);
@@ -226,25 +226,25 @@ TEST(NiObjectNETTest, ControllerChainOperations)
     NiRefPtr<NetTestController> spStranger = new NetTestController;
     spStranger->SetNext(spC.get());
     spObject->RemoveController(spStranger.get());
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get(), spC.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get(), spC.get()}));
     EXPECT_EQ(spStranger->GetNext(), spC.get());
     spObject->RemoveController(nullptr);
 
     // The last one.
     spObject->RemoveController(spC.get());
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spA.get(), spB.get()}));
     EXPECT_EQ(spB->GetNext(), nullptr);
 
     // The head.
     spObject->RemoveController(spA.get());
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spB.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spB.get()}));
     EXPECT_EQ(spA->GetNext(), nullptr);
 
     // The middle.
     spObject->PrependController(spA.get());
     spB->SetNext(spC.get());
     spObject->RemoveController(spB.get());
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spA.get(), spC.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spA.get(), spC.get()}));
     EXPECT_EQ(spB->GetNext(), nullptr);
 
     // Removing keeps the controller alive until it is unlinked, and then releases it.
@@ -255,7 +255,7 @@ TEST(NiObjectNETTest, ControllerChainOperations)
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLive - 1);
 
     spObject->SetControllerHead(spB.get());
-    EXPECT_EQ(Chain(*spObject), (std::vector<NiTimeController*>{spB.get()}));
+    EXPECT_EQ(NetChainOf(*spObject), (std::vector<NiTimeController*>{spB.get()}));
     spObject->RemoveAllControllers();
     EXPECT_EQ(spObject->GetControllerHead(), nullptr);
     spObject->RemoveController(spA.get()); // empty chain: nothing
@@ -296,7 +296,7 @@ TEST(NiObjectNETTest, RoundTripWithExtraDataAndControllers)
     NetLoaderScope kLoaders;
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
     spObject->SetName("Root");
-    spObject->AddExtraData(NamedString("b", "beta"));
+    spObject->AddExtraData(NetNamedString("b", "beta"));
     spObject->AddExtraData(new NiFloatExtraData);
     NiRefPtr<NetTestController> spFirst = new NetTestController;
     NiRefPtr<NetTestController> spSecond = new NetTestController;
@@ -312,8 +312,8 @@ TEST(NiObjectNETTest, RoundTripWithExtraDataAndControllers)
     ASSERT_TRUE(IsExactKindOf(&NetTestObject::ms_kTypeRecord, pkLoaded));
     EXPECT_TRUE(pkLoaded->IsEqual(spObject.get()));
     EXPECT_STREQ(pkLoaded->GetName(), "Root");
-    EXPECT_EQ(ExtraNames(*pkLoaded), ExtraNames(*spObject));
-    const std::vector<NiTimeController*> kChain = Chain(*pkLoaded);
+    EXPECT_EQ(NetExtraNames(*pkLoaded), NetExtraNames(*spObject));
+    const std::vector<NiTimeController*> kChain = NetChainOf(*pkLoaded);
     ASSERT_EQ(kChain.size(), 2u);
     EXPECT_EQ(kChain[0]->GetFrequency(), 2.0f);
     EXPECT_EQ(kChain[1]->GetCycleType(), NiTimeController::LOOP);
@@ -339,7 +339,7 @@ TEST(NiObjectNETTest, OnlyStreamableExtraDataAndControllersAreWritten)
 {
     NetLoaderScope kLoaders;
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
-    spObject->AddExtraData(NamedString("kept"));
+    spObject->AddExtraData(NetNamedString("kept"));
     spObject->AddExtraData(new NetTestPrivateExtraData);
     NiRefPtr<NetTestController> spLast = new NetTestController;
     NiRefPtr<NetTestController> spHidden = new NetTestController;
@@ -354,8 +354,8 @@ TEST(NiObjectNETTest, OnlyStreamableExtraDataAndControllersAreWritten)
     NiObjectStream kStream;
     ASSERT_TRUE(NetLoad(kStream, NetSave({spObject.get()})));
     auto* pkLoaded = static_cast<NetTestObject*>(kStream.GetObjectAt(0));
-    EXPECT_EQ(ExtraNames(*pkLoaded), (std::vector<std::string>{"kept"}));
-    const std::vector<NiTimeController*> kChain = Chain(*pkLoaded);
+    EXPECT_EQ(NetExtraNames(*pkLoaded), (std::vector<std::string>{"kept"}));
+    const std::vector<NiTimeController*> kChain = NetChainOf(*pkLoaded);
     ASSERT_EQ(kChain.size(), 2u);
     EXPECT_EQ(kChain[0]->GetPhase(), 5.0f);
     EXPECT_EQ(kChain[1]->GetPhase(), 6.0f);
@@ -364,7 +364,7 @@ TEST(NiObjectNETTest, OnlyStreamableExtraDataAndControllersAreWritten)
     spObject->RemoveController(spHead.get());
     NiObjectStream kSecond;
     ASSERT_TRUE(NetLoad(kSecond, NetSave({spObject.get()})));
-    const std::vector<NiTimeController*> kSecondChain = Chain(*static_cast<NetTestObject*>(kSecond.GetObjectAt(0)));
+    const std::vector<NiTimeController*> kSecondChain = NetChainOf(*static_cast<NetTestObject*>(kSecond.GetObjectAt(0)));
     ASSERT_EQ(kSecondChain.size(), 1u);
     EXPECT_EQ(kSecondChain[0]->GetPhase(), 6.0f);
 }
@@ -374,12 +374,12 @@ TEST(NiObjectNETTest, VertWeightsExtraDataIsDroppedOnLoad)
     NetLoaderScope kLoaders;
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
     spObject->AddExtraData(new NiVertWeightsExtraData);
-    spObject->AddExtraData(NamedString("z"));
+    spObject->AddExtraData(NetNamedString("z"));
     spObject->AddExtraData(new NiVertWeightsExtraData);
     ASSERT_EQ(spObject->GetExtraDataSize(), 3u);
     NiObjectStream kStream;
     ASSERT_TRUE(NetLoad(kStream, NetSave({spObject.get()})));
-    EXPECT_EQ(ExtraNames(*static_cast<NetTestObject*>(kStream.GetObjectAt(0))), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(NetExtraNames(*static_cast<NetTestObject*>(kStream.GetObjectAt(0))), (std::vector<std::string>{"z"}));
 }
 
 TEST(NiObjectNETTest, OldExtraDataChainIsNamedSortedAndCleaned)
@@ -390,7 +390,7 @@ TEST(NiObjectNETTest, OldExtraDataChainIsNamedSortedAndCleaned)
         // Object 0 heads the chain 1 -> 2 -> 3 -> 4.
         NetFileBuilder kFile(kNetV5010);
         NetBytes kObject = kFile.ObjectPart();
-        kObject.Text("Old").U32(1).U32(kNull);
+        kObject.Text("Old").U32(1).U32(kNetNullLink);
         NetBytes kString = kFile.ObjectPart();
         kString.U32(2).U32(9).Text("text");
         NetBytes kInteger = kFile.ObjectPart();
@@ -398,7 +398,7 @@ TEST(NiObjectNETTest, OldExtraDataChainIsNamedSortedAndCleaned)
         NetBytes kWeights = kFile.ObjectPart();
         kWeights.U32(4).U32(12).U32(2).F32(0.5f).F32(0.5f);
         NetBytes kFloat = kFile.ObjectPart();
-        kFloat.U32(kNull).U32(4).F32(1.5f);
+        kFloat.U32(kNetNullLink).U32(4).F32(1.5f);
         kFile.Top(kFile.Add("NetTestObject", kObject));
         kFile.Add("NiStringExtraData", kString);
         kFile.Add("NiIntegerExtraData", kInteger);
@@ -409,7 +409,7 @@ TEST(NiObjectNETTest, OldExtraDataChainIsNamedSortedAndCleaned)
         ASSERT_TRUE(NetLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
         auto* pkLoaded = static_cast<NetTestObject*>(kStream.GetObjectAt(0));
         EXPECT_STREQ(pkLoaded->GetName(), "Old");
-        EXPECT_EQ(ExtraNames(*pkLoaded),
+        EXPECT_EQ(NetExtraNames(*pkLoaded),
                   (std::vector<std::string>{"NiFloatED003", "NiIntegerED001", "NiStringED000"}));
         EXPECT_STREQ(static_cast<NiStringExtraData*>(pkLoaded->GetExtraData("NiStringED000"))->GetValue(), "text");
         EXPECT_EQ(static_cast<NiIntegerExtraData*>(pkLoaded->GetExtraData("NiIntegerED001"))->GetValue(), 12);
@@ -424,11 +424,11 @@ TEST(NiObjectNETTest, OldPayloadExtraDataJoinsTheChainAsBinary)
     NetLoaderScope kLoaders;
     NetFileBuilder kFile(kNetV5010);
     NetBytes kObject = kFile.ObjectPart();
-    kObject.Text(nullptr).U32(1).U32(kNull);
+    kObject.Text(nullptr).U32(1).U32(kNetNullLink);
     NetBytes kPlain = kFile.ObjectPart();
     kPlain.U32(2).U32(3).U8(1).U8(2).U8(3);
     NetBytes kInteger = kFile.ObjectPart();
-    kInteger.U32(kNull).U32(4).I32(5);
+    kInteger.U32(kNetNullLink).U32(4).I32(5);
     kFile.Top(kFile.Add("NetTestObject", kObject));
     kFile.Add("NiExtraData", kPlain);
     kFile.Add("NiIntegerExtraData", kInteger);
@@ -437,7 +437,7 @@ TEST(NiObjectNETTest, OldPayloadExtraDataJoinsTheChainAsBinary)
     ASSERT_TRUE(NetLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
     auto* pkLoaded = static_cast<NetTestObject*>(kStream.GetObjectAt(0));
     EXPECT_EQ(pkLoaded->GetName(), nullptr);
-    EXPECT_EQ(ExtraNames(*pkLoaded), (std::vector<std::string>{"NiBinaryED000", "NiIntegerED001"}));
+    EXPECT_EQ(NetExtraNames(*pkLoaded), (std::vector<std::string>{"NiBinaryED000", "NiIntegerED001"}));
     auto* pkBinary = static_cast<NiBinaryExtraData*>(pkLoaded->GetExtraData("NiBinaryED000"));
     ASSERT_TRUE(IsExactKindOf(&NiBinaryExtraData::ms_kTypeRecord, pkBinary));
     EXPECT_EQ(pkBinary->GetSize(), 3u);
@@ -448,7 +448,7 @@ TEST(NiObjectNETTest, AnOldChainThatLoopsEnds)
     NetLoaderScope kLoaders;
     NetFileBuilder kFile(kNetV5010);
     NetBytes kObject = kFile.ObjectPart();
-    kObject.Text("loop").U32(1).U32(kNull);
+    kObject.Text("loop").U32(1).U32(kNetNullLink);
     NetBytes kFirst = kFile.ObjectPart();
     kFirst.U32(2).U32(4).I32(1);
     NetBytes kSecond = kFile.ObjectPart();
@@ -458,7 +458,7 @@ TEST(NiObjectNETTest, AnOldChainThatLoopsEnds)
     kFile.Add("NiIntegerExtraData", kSecond);
     NiObjectStream kStream;
     ASSERT_TRUE(NetLoad(kStream, kFile.Build()));
-    EXPECT_EQ(ExtraNames(*static_cast<NetTestObject*>(kStream.GetObjectAt(0))),
+    EXPECT_EQ(NetExtraNames(*static_cast<NetTestObject*>(kStream.GetObjectAt(0))),
               (std::vector<std::string>{"NiIntegerED000", "NiIntegerED001"}));
 }
 
@@ -470,9 +470,9 @@ TEST(NiObjectNETTest, FilesBeforeTheClassTableLoad)
     NetBytes kObject;
     kObject.Text("Ancient").U32(1).U32(2);
     NetBytes kString;
-    kString.U32(kNull).U32(8).Text("four");
+    kString.U32(kNetNullLink).U32(8).Text("four");
     NetBytes kController;
-    kController.U32(kNull).U16(0x0008 | (1 << 1)).F32(1.0f).F32(0.0f).F32(0.0f).F32(3.0f).U32(0);
+    kController.U32(kNetNullLink).U16(0x0008 | (1 << 1)).F32(1.0f).F32(0.0f).F32(0.0f).F32(3.0f).U32(0);
     kFile.Top(kFile.Add("NetTestObject", kObject));
     kFile.Add("NiStringExtraData", kString);
     kFile.Add("NetTestController", kController);
@@ -480,7 +480,7 @@ TEST(NiObjectNETTest, FilesBeforeTheClassTableLoad)
     ASSERT_TRUE(NetLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
     auto* pkLoaded = static_cast<NetTestObject*>(kStream.GetObjectAt(0));
     EXPECT_STREQ(pkLoaded->GetName(), "Ancient");
-    EXPECT_EQ(ExtraNames(*pkLoaded), (std::vector<std::string>{"NiStringED000"}));
+    EXPECT_EQ(NetExtraNames(*pkLoaded), (std::vector<std::string>{"NiStringED000"}));
     ASSERT_NE(pkLoaded->GetControllerHead(), nullptr);
     EXPECT_EQ(pkLoaded->GetControllerHead()->GetTarget(), pkLoaded);
     EXPECT_EQ(pkLoaded->GetControllerHead()->GetCycleType(), NiTimeController::REVERSE);
@@ -504,14 +504,14 @@ TEST(NiObjectNETTest, LinksOfTheWrongKindAreRefused)
         bool bLoads;
     };
     const LinkCase akCases[] = {
-        {"well formed", 2, 1, kNull, 0, true},
-        {"extra data link to a controller", 1, kNull, kNull, 0, false},
-        {"extra data link to the object itself", 0, kNull, kNull, 0, false},
-        {"controller link to extra data", 2, 2, kNull, 0, false},
+        {"well formed", 2, 1, kNetNullLink, 0, true},
+        {"extra data link to a controller", 1, kNetNullLink, kNetNullLink, 0, false},
+        {"extra data link to the object itself", 0, kNetNullLink, kNetNullLink, 0, false},
+        {"controller link to extra data", 2, 2, kNetNullLink, 0, false},
         {"controller that is its own next", 2, 1, 1, 0, false},
         {"controller next link to the object", 2, 1, 0, 0, false},
-        {"controller target is extra data", 2, 1, kNull, 2, false},
-        {"extra data link beyond the objects", 7, 1, kNull, 0, false},
+        {"controller target is extra data", 2, 1, kNetNullLink, 2, false},
+        {"extra data link beyond the objects", 7, 1, kNetNullLink, 0, false},
     };
     for (const LinkCase& kCase : akCases)
     {
@@ -570,9 +570,9 @@ TEST(NiObjectNETTest, AControllerWhoseTargetDoesNotHoldItLosesTheTarget)
     NetBytes kHolder;
     kHolder.Text("holder").U32(0).U32(2);
     NetBytes kOther;
-    kOther.Text("other").U32(0).U32(kNull);
+    kOther.Text("other").U32(0).U32(kNetNullLink);
     NetBytes kController;
-    kController.U32(kNull).U16(12).F32(1).F32(0).F32(0).F32(1).U32(1);
+    kController.U32(kNetNullLink).U16(12).F32(1).F32(0).F32(0).F32(1).U32(1);
     kFile.Top(kFile.Add("NetTestObject", kHolder));
     kFile.Add("NetTestObject", kOther); // released at the end of the load
     kFile.Add("NetTestController", kController);
@@ -588,7 +588,7 @@ TEST(NiObjectNETTest, TruncatedAndCorruptedFilesAreRefusedCleanly)
     NetLoaderScope kLoaders;
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
     spObject->SetName("Scene");
-    spObject->AddExtraData(NamedString("a", "alpha"));
+    spObject->AddExtraData(NetNamedString("a", "alpha"));
     NiRefPtr<NiStringsExtraData> spStrings = new NiStringsExtraData;
     const char* apcTexts[] = {"x", "yy"};
     spStrings->SetArray(2, apcTexts);
@@ -642,7 +642,7 @@ TEST(NiObjectNETTest, CloneNamesByTheContextsMode)
         CloneSettings::SetNameMode(kCase.iMode);
         NiRefPtr<NetTestObject> spObject = new NetTestObject;
         spObject->SetName(kCase.pcSource);
-        spObject->AddExtraData(NamedString("tag"));
+        spObject->AddExtraData(NetNamedString("tag"));
         NiRefPtr<NiObject> spCopy = spObject->Clone();
         auto* pkCopy = static_cast<NetTestObject*>(spCopy.get());
         ASSERT_NE(pkCopy, spObject.get());
@@ -654,7 +654,7 @@ TEST(NiObjectNETTest, CloneNamesByTheContextsMode)
         {
             EXPECT_STREQ(pkCopy->GetName(), kCase.pcExpected);
         }
-        EXPECT_EQ(ExtraNames(*pkCopy), (std::vector<std::string>{"tag"})); // extra data keep their names
+        EXPECT_EQ(NetExtraNames(*pkCopy), (std::vector<std::string>{"tag"})); // extra data keep their names
     }
     CloneSettings::SetNameMode(CloneSettings::COPY_UNIQUE);
     CloneSettings::SetAppendChar('#');
@@ -672,7 +672,7 @@ TEST(NiObjectNETTest, CloneCopiesExtraDataAndControllers)
     spObject->SetName("Body");
     NiRefPtr<NiExtraData> spPlain = new NiExtraData;
     spPlain->SetName("plain");
-    NiRefPtr<NiStringExtraData> spText = NamedString("text", "value");
+    NiRefPtr<NiStringExtraData> spText = NetNamedString("text", "value");
     spObject->AddExtraData(spPlain.get());
     spObject->AddExtraData(spText.get());
     spObject->AddExtraData(new NetTestPrivateExtraData);
@@ -686,12 +686,12 @@ TEST(NiObjectNETTest, CloneCopiesExtraDataAndControllers)
     NiRefPtr<NiObject> spCopyObject = spObject->Clone();
     auto* pkCopy = static_cast<NetTestObject*>(spCopyObject.get());
     EXPECT_STREQ(pkCopy->GetName(), "Body");
-    EXPECT_EQ(ExtraNames(*pkCopy), (std::vector<std::string>{"plain", "text"})); // not the private one
+    EXPECT_EQ(NetExtraNames(*pkCopy), (std::vector<std::string>{"plain", "text"})); // not the private one
     EXPECT_EQ(pkCopy->GetExtraData("plain"), spPlain.get());                   // shared
     EXPECT_NE(pkCopy->GetExtraData("text"), spText.get());                     // copied
     EXPECT_TRUE(pkCopy->GetExtraData("text")->IsEqual(spText.get()));
 
-    const std::vector<NiTimeController*> kChain = Chain(*pkCopy);
+    const std::vector<NiTimeController*> kChain = NetChainOf(*pkCopy);
     ASSERT_EQ(kChain.size(), 2u);
     EXPECT_NE(kChain[0], spFirst.get());
     EXPECT_NE(kChain[1], spSecond.get());
@@ -708,7 +708,7 @@ TEST(NiObjectNETTest, DebugLinesListTheObjectThenItsExtraDataAndControllers)
 {
     NiRefPtr<NetTestObject> spObject = new NetTestObject;
     spObject->SetName("Lamp");
-    spObject->AddExtraData(NamedString("z", "last"));
+    spObject->AddExtraData(NetNamedString("z", "last"));
     NiRefPtr<NiIntegerExtraData> spInteger = new NiIntegerExtraData;
     spInteger->SetValue(42);
     spObject->AddExtraDataWithName("a", spInteger.get());
