@@ -13,7 +13,13 @@
 #include "engine/core/PlaceholderPixelData.h"
 #include "engine/core/TextureFileName.h"
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
 
 class TextureLoaderScope
 {
@@ -94,3 +100,36 @@ inline NetBytes NetPartOf(const NetFileBuilder& kBuilder, uint32_t uiVersion)
     kBody.U32(NiObjectStream::kNullLinkId);
     return kBody;
 }
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TextureTempFolder
+{
+public:
+    TextureTempFolder()
+    {
+        static std::atomic<int> s_iCounter{0};
+        m_kPath = std::filesystem::temp_directory_path() /
+                  ("textures_" + std::to_string(std::random_device{}()) + "_" + std::to_string(s_iCounter++));
+        std::filesystem::create_directories(m_kPath);
+    }
+    ~TextureTempFolder()
+    {
+        std::error_code kError;
+        std::filesystem::remove_all(m_kPath, kError);
+    }
+    TextureTempFolder(const TextureTempFolder&) = delete;
+    TextureTempFolder& operator=(const TextureTempFolder&) = delete;
+
+    std::string Path(const std::string& strName) const { return (m_kPath / strName).string(); }
+    // Writes the bytes into the named file; answers its path.
+    std::string Write(const std::string& strName, const std::vector<unsigned char>& kBytes) const
+    {
+        const std::string strPath = Path(strName);
+        std::ofstream kFile(strPath, std::ios::binary);
+        kFile.write(reinterpret_cast<const char*>(kBytes.data()), std::streamsize(kBytes.size()));
+        return strPath;
+    }
+
+private:
+    std::filesystem::path m_kPath;
+};
