@@ -31,12 +31,13 @@ constexpr uint32_t DdsFourCc(char a, char b, char c, char d)
            (uint32_t(uint8_t(d)) << 24);
 }
 
-// Position and width of a mask's bits.
+// Position and width of a mask's bits, with the widened byte of every value of up to 8 bits.
 struct DdsMaskChannel
 {
     uint32_t m_uiMask = 0;
     uint32_t m_uiShift = 0;
     uint32_t m_uiBits = 0;
+    uint8_t m_aucWidened[256] = {};
 
     explicit DdsMaskChannel(uint32_t uiMask) : m_uiMask(uiMask)
     {
@@ -44,10 +45,16 @@ struct DdsMaskChannel
             return;
         m_uiShift = uint32_t(std::countr_zero(uiMask));
         m_uiBits = 32 - uint32_t(std::countl_zero(uiMask >> m_uiShift));
+        if (m_uiBits <= 8)
+        {
+            for (uint32_t v = 0; v < (1u << m_uiBits); ++v)
+                m_aucWidened[v] = DdsImageReader::WidenChannel(v, m_uiBits);
+        }
     }
     uint8_t Extract(uint32_t uiPixel) const
     {
-        return m_uiBits == 0 ? 0 : DdsImageReader::WidenChannel((uiPixel & m_uiMask) >> m_uiShift, m_uiBits);
+        const uint32_t uiValue = (uiPixel & m_uiMask) >> m_uiShift;
+        return m_uiBits <= 8 ? m_aucWidened[uiValue] : uint8_t(uiValue >> (m_uiBits - 8));
     }
 };
 } // namespace

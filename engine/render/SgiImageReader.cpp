@@ -6,30 +6,12 @@
 #include "engine/render/ImageFileRead.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
 constexpr uint16_t kSgiMagic = 474;
 constexpr uint32_t kSgiHeaderSize = 512;
-// Read step of the pixel data, so that memory grows only as far as the file really reaches.
-constexpr uint32_t kSgiReadChunk = 1u << 20;
-
-// Reads uiSize bytes in steps, growing the buffer as the data arrives; false when the file
-// ends first.
-bool SgiReadData(EngineStreamBase& kFile, std::vector<uint8_t>& raucData, uint64_t uiSize)
-{
-    raucData.clear();
-    while (raucData.size() < uiSize)
-    {
-        const uint64_t uiLeft = uiSize - raucData.size();
-        const uint32_t uiStep = uiLeft < kSgiReadChunk ? uint32_t(uiLeft) : kSgiReadChunk;
-        const size_t uiOld = raucData.size();
-        raucData.resize(uiOld + uiStep);
-        if (!ReadImageBytes(kFile, raucData.data() + uiOld, uiStep))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 bool SgiImageReader::AcceptsExtension(const char* pcExtension)
@@ -148,7 +130,6 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         return nullptr;
     uint8_t* pucPixels = spPixels->GetPixels(0);
     const uint32_t uiRowCount = uiHeight * uiChannels;
-    std::vector<uint8_t> aucData;
 
     if (m_bRunLength)
     {
@@ -162,14 +143,23 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         const uint64_t uiBase = kSgiHeaderSize + uint64_t(8) * uiRowCount;
         const uint64_t uiMaxRowBytes = (uint64_t(2) * uiWidth + 2) * m_ucBytesPerChannel;
         uint64_t uiEnd = 0;
+        uint64_t uiLengthSum = 0;
         for (uint32_t i = 0; i < uiRowCount; ++i)
         {
             if (auiStarts[i] < uiBase || auiLengths[i] > uiMaxRowBytes)
                 return nullptr;
             const uint64_t uiRowEnd = auiStarts[i] - uiBase + auiLengths[i];
             uiEnd = uiRowEnd > uiEnd ? uiRowEnd : uiEnd;
+            uiLengthSum += auiLengths[i];
         }
-        if (!SgiReadData(kFile, aucData, uiEnd))
+        // The data holds the rows and nothing else, so it ends within the sum of their lengths;
+        // offsets that claim more are refused before anything is allocated.
+        if (uiEnd > uiLengthSum)
+            return nullptr;
+        std::unique_ptr<uint8_t[]> spData(new uint8_t[size_t(uiEnd) + 1]);
+        // The pixel data is bytes: no swapping from here on.
+        kFile.SetEndianSwap(false);
+        if (!ReadImageBytes(kFile, spData.get(), uint32_t(uiEnd)))
             return nullptr;
         for (uint32_t c = 0; c < uiChannels; ++c)
         {
@@ -177,25 +167,29 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             {
                 const uint32_t i = r + c * uiHeight;
                 uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
-                if (!DecodeRunLengthRow(aucData.data() + (auiStarts[i] - uiBase), auiLengths[i], pucDest,
-                                        uiPixelBytes))
+                if (!DecodeRunLengthRow(spData.get() + (auiStarts[i] - uiBase), auiLengths[i], pucDest, uiPixelBytes))
                     return nullptr;
             }
         }
     }
     else
     {
-        const uint64_t uiRowBytes = uint64_t(m_ucBytesPerChannel) * uiWidth;
-        if (!SgiReadData(kFile, aucData, uiRowBytes * uiRowCount))
-            return nullptr;
-        const uint8_t* pucIn = aucData.data();
+        const size_t uiStep = m_ucBytesPerChannel;
+        const size_t uiStride = uiPixelBytes;
+        const uint32_t uiRowBytes = uint32_t(uiStep) * uiWidth;
+        std::vector<uint8_t> aucRow(uiRowBytes);
+        const uint8_t* pucIn = aucRow.data();
+        kFile.SetEndianSwap(false);
         for (uint32_t c = 0; c < uiChannels; ++c)
         {
-            for (uint32_t r = 0; r < uiHeight; ++r, pucIn += uiRowBytes)
+            for (uint32_t r = 0; r < uiHeight; ++r)
             {
+                if (!ReadImageBytes(kFile, aucRow.data(), uiRowBytes))
+                    return nullptr;
                 uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
-                for (uint32_t x = 0; x < uiWidth; ++x)
-                    pucDest[size_t(x) * uiPixelBytes] = pucIn[size_t(x) * m_ucBytesPerChannel];
+                const uint8_t* pucEnd = pucIn + uiRowBytes;
+                for (const uint8_t* puc = pucIn; puc < pucEnd; puc += uiStep, pucDest += uiStride)
+                    *pucDest = *puc;
             }
         }
     }

@@ -174,6 +174,7 @@ TEST(SgiImageReaderTest, RefusesMalformedFiles)
     Add("height beyond the limit", kGood, [](SgiFixture& k) { k.m_usHeight = 30000; });
     Add("truncated plain data", kGood, [](SgiFixture& k) { k.m_aucData.resize(5); });
     Add("row offset before the data", kRle, [](SgiFixture& k) { k.m_aucData[3] = 0; });
+    Add("row offset far beyond the file", kRle, [](SgiFixture& k) { k.m_aucData[0] = 0x7F; });
     Add("row beyond the data", kRle, [](SgiFixture& k) { k.m_aucData[7] = 5; });
     Add("row longer than a row can be", kRle, [](SgiFixture& k) {
         k.m_aucData[4] = 0x7F;

@@ -1,0 +1,389 @@
+// Image reading throughput: a 2048 x 2048 image decoded from memory by each reader (TGA plain
+// and run-length, BMP, SGI plain and run-length, DDS in DXT1 and as 32-bit masks, PNG), and DXT1
+// decompression, each beside a memcpy of the decoded bytes in the same run. The ratio of a
+// decode to its memcpy is the cost of the format over moving the bytes.
+#include "engine/core/EngineMemoryStream.h"
+#include "engine/core/ImageReader.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/render/BmpImageReader.h"
+#include "engine/render/DdsImageReader.h"
+#include "engine/render/DxtBlockDecoder.h"
+#include "engine/render/PngImageReader.h"
+#include "engine/render/SgiImageReader.h"
+#include "engine/render/TgaImageReader.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kBenchSide = 2048;
+using BenchBytes = std::vector<uint8_t>;
+
+// A photo-like pattern: smooth gradients with a little pseudo-random grain, so run lengths and
+// compression behave as on real pictures rather than on flat colour.
+uint8_t BenchSample(uint32_t x, uint32_t y, uint32_t c)
+{
+    uint32_t uiHash = (x * 73856093u) ^ (y * 19349663u) ^ (c * 83492791u);
+    uiHash ^= uiHash >> 13;
+    const uint32_t uiBase = (c == 0 ? x : c == 1 ? y : (x + y) / 2) / 8;
+    return uint8_t(uiBase + (uiHash & 3));
+}
+
+void BenchPut16(BenchBytes& a, uint32_t v)
+{
+    a.push_back(uint8_t(v));
+    a.push_back(uint8_t(v >> 8));
+}
+
+void BenchPut32(BenchBytes& a, uint32_t v)
+{
+    BenchPut16(a, v);
+    BenchPut16(a, v >> 16);
+}
+
+void BenchPut16Be(BenchBytes& a, uint32_t v)
+{
+    a.push_back(uint8_t(v >> 8));
+    a.push_back(uint8_t(v));
+}
+
+void BenchPut32Be(BenchBytes& a, uint32_t v)
+{
+    BenchPut16Be(a, v >> 16);
+    BenchPut16Be(a, v);
+}
+
+BenchBytes BenchTga(bool bRunLength)
+{
+    BenchBytes a = {0, 0, uint8_t(bRunLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    BenchPut16(a, kBenchSide);
+    BenchPut16(a, kBenchSide);
+    a.push_back(24);
+    a.push_back(0x20);
+    for (uint32_t y = 0; y < kBenchSide; ++y)
+    {
+        for (uint32_t x = 0; x < kBenchSide;)
+        {
+            if (!bRunLength)
+            {
+                a.insert(a.end(), {BenchSample(x, y, 2), BenchSample(x, y, 1), BenchSample(x, y, 0)});
+                ++x;
+                continue;
+            }
+            // Alternate runs of 8 equal pixels and raw packets of 8.
+            if ((x / 8) % 2 == 0)
+            {
+                a.insert(a.end(), {uint8_t(0x80 + 7), BenchSample(x, y, 2), BenchSample(x, y, 1), BenchSample(x, y, 0)});
+            }
+            else
+            {
+                a.push_back(7);
+                for (uint32_t i = 0; i < 8; ++i)
+                    a.insert(a.end(), {BenchSample(x + i, y, 2), BenchSample(x + i, y, 1), BenchSample(x + i, y, 0)});
+            }
+            x += 8;
+        }
+    }
+    return a;
+}
+
+BenchBytes BenchBmp()
+{
+    BenchBytes a;
+    BenchPut16(a, 0x4D42);
+    BenchPut32(a, 54 + kBenchSide * kBenchSide * 3);
+    BenchPut32(a, 0);
+    BenchPut32(a, 54);
+    BenchPut32(a, 40);
+    BenchPut32(a, kBenchSide);
+    BenchPut32(a, kBenchSide);
+    BenchPut16(a, 1);
+    BenchPut16(a, 24);
+    for (int i = 0; i < 6; ++i)
+        BenchPut32(a, 0);
+    for (uint32_t y = 0; y < kBenchSide; ++y)
+        for (uint32_t x = 0; x < kBenchSide; ++x)
+            a.insert(a.end(), {BenchSample(x, y, 2), BenchSample(x, y, 1), BenchSample(x, y, 0)});
+    return a;
+}
+
+BenchBytes BenchSgi(bool bRunLength)
+{
+    BenchBytes a;
+    BenchPut16Be(a, 474);
+    a.push_back(bRunLength ? 1 : 0);
+    a.push_back(1);
+    BenchPut16Be(a, 3);
+    BenchPut16Be(a, kBenchSide);
+    BenchPut16Be(a, kBenchSide);
+    BenchPut16Be(a, 3);
+    a.resize(512, 0);
+    if (!bRunLength)
+    {
+        for (uint32_t c = 0; c < 3; ++c)
+            for (uint32_t y = 0; y < kBenchSide; ++y)
+                for (uint32_t x = 0; x < kBenchSide; ++x)
+                    a.push_back(BenchSample(x, y, c));
+        return a;
+    }
+    // Each row: literal packets of 64 values.
+    std::vector<BenchBytes> aaRows;
+    for (uint32_t c = 0; c < 3; ++c)
+    {
+        for (uint32_t y = 0; y < kBenchSide; ++y)
+        {
+            BenchBytes aRow;
+            for (uint32_t x = 0; x < kBenchSide; x += 64)
+            {
+                aRow.push_back(0x80 | 64);
+                for (uint32_t i = 0; i < 64; ++i)
+                    aRow.push_back(BenchSample(x + i, y, c));
+            }
+            aRow.push_back(0);
+            aaRows.push_back(aRow);
+        }
+    }
+    uint32_t uiOffset = 512 + 8 * uint32_t(aaRows.size());
+    for (const BenchBytes& aRow : aaRows)
+    {
+        BenchPut32Be(a, uiOffset);
+        uiOffset += uint32_t(aRow.size());
+    }
+    for (const BenchBytes& aRow : aaRows)
+        BenchPut32Be(a, uint32_t(aRow.size()));
+    for (const BenchBytes& aRow : aaRows)
+        a.insert(a.end(), aRow.begin(), aRow.end());
+    return a;
+}
+
+BenchBytes BenchDdsHeader(uint32_t uiPfFlags, uint32_t uiFourCc, uint32_t uiBits, const uint32_t auiMasks[4])
+{
+    BenchBytes a;
+    for (uint32_t v : {0x20534444u, 124u, 0x1007u, kBenchSide, kBenchSide, 0u, 0u, 0u})
+        BenchPut32(a, v);
+    a.resize(a.size() + 44, 0);
+    for (uint32_t v : {32u, uiPfFlags, uiFourCc, uiBits, auiMasks[0], auiMasks[1], auiMasks[2], auiMasks[3], 0x1000u, 0u})
+        BenchPut32(a, v);
+    a.resize(a.size() + 12, 0);
+    return a;
+}
+
+BenchBytes BenchDxt1Blocks()
+{
+    BenchBytes a;
+    for (uint32_t by = 0; by < kBenchSide / 4; ++by)
+    {
+        for (uint32_t bx = 0; bx < kBenchSide / 4; ++bx)
+        {
+            const uint32_t uiColor0 = ((bx & 31) << 11) | ((by & 63) << 5) | 31;
+            BenchPut16(a, uiColor0);
+            BenchPut16(a, uiColor0 >> 1);
+            BenchPut32(a, (bx * 2654435761u) ^ by);
+        }
+    }
+    return a;
+}
+
+BenchBytes BenchDds(bool bDxt1)
+{
+    if (bDxt1)
+    {
+        const uint32_t auiNone[4] = {0, 0, 0, 0};
+        BenchBytes a = BenchDdsHeader(0x4, 0x31545844u, 0, auiNone);
+        const BenchBytes aBlocks = BenchDxt1Blocks();
+        a.insert(a.end(), aBlocks.begin(), aBlocks.end());
+        return a;
+    }
+    const uint32_t auiMasks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    BenchBytes a = BenchDdsHeader(0x41, 0, 32, auiMasks);
+    for (uint32_t y = 0; y < kBenchSide; ++y)
+        for (uint32_t x = 0; x < kBenchSide; ++x)
+            a.insert(a.end(), {BenchSample(x, y, 2), BenchSample(x, y, 1), BenchSample(x, y, 0), 255});
+    return a;
+}
+
+void BenchPngWrite(png_structp pkPng, png_bytep pucData, size_t uiLength)
+{
+    BenchBytes* pa = static_cast<BenchBytes*>(png_get_io_ptr(pkPng));
+    pa->insert(pa->end(), pucData, pucData + uiLength);
+}
+
+void BenchPngFlush(png_structp)
+{
+}
+
+BenchBytes BenchPng()
+{
+    BenchBytes aOut;
+    BenchBytes aImage(size_t(kBenchSide) * kBenchSide * 3);
+    std::vector<png_bytep> apRows(kBenchSide);
+    for (uint32_t y = 0; y < kBenchSide; ++y)
+    {
+        apRows[y] = aImage.data() + size_t(y) * kBenchSide * 3;
+        for (uint32_t x = 0; x < kBenchSide; ++x)
+            for (uint32_t c = 0; c < 3; ++c)
+                apRows[y][x * 3 + c] = BenchSample(x, y, c);
+    }
+    png_structp pkPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pkInfo = png_create_info_struct(pkPng);
+    if (setjmp(png_jmpbuf(pkPng)))
+    {
+        png_destroy_write_struct(&pkPng, &pkInfo);
+        aOut.clear();
+        return aOut;
+    }
+    png_set_write_fn(pkPng, &aOut, &BenchPngWrite, &BenchPngFlush);
+    png_set_IHDR(pkPng, pkInfo, kBenchSide, kBenchSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(pkPng, pkInfo);
+    png_write_image(pkPng, apRows.data());
+    png_write_end(pkPng, nullptr);
+    png_destroy_write_struct(&pkPng, &pkInfo);
+    return aOut;
+}
+
+// Decodes the file once per iteration; the decoded size is the bytes processed.
+void BenchDecode(benchmark::State& kState, ImageReader& kReader, const BenchBytes& aFile)
+{
+    uint64_t uiDecoded = 0;
+    for (auto _ : kState)
+    {
+        EngineMemoryStream kStream(aFile.data(), uint32_t(aFile.size()));
+        NiRefPtr<NiPixelData> spPixels = kReader.LoadPixels(kStream, nullptr);
+        if (!spPixels)
+        {
+            kState.SkipWithError("decode failed");
+            return;
+        }
+        uiDecoded = spPixels->GetTotalSizeInBytes();
+        benchmark::DoNotOptimize(spPixels->GetPixels(0));
+    }
+    kState.SetBytesProcessed(int64_t(kState.iterations() * uiDecoded));
+    kState.counters["file_bytes"] = double(aFile.size());
+}
+
+// A memcpy of uiBytes (the decoded size) into a fresh allocation, as the decode makes one too.
+void BenchMemcpy(benchmark::State& kState, uint64_t uiBytes)
+{
+    std::vector<uint8_t> aSource(uiBytes, 1);
+    for (auto _ : kState)
+    {
+        std::unique_ptr<uint8_t[]> spDest(new uint8_t[uiBytes]);
+        std::memcpy(spDest.get(), aSource.data(), uiBytes);
+        benchmark::DoNotOptimize(spDest.get());
+        benchmark::ClobberMemory();
+    }
+    kState.SetBytesProcessed(int64_t(kState.iterations() * uiBytes));
+}
+
+constexpr uint64_t kBenchRgbBytes = uint64_t(kBenchSide) * kBenchSide * 3;
+constexpr uint64_t kBenchRgbaBytes = uint64_t(kBenchSide) * kBenchSide * 4;
+constexpr uint64_t kBenchDxt1Bytes = uint64_t(kBenchSide) * kBenchSide / 2;
+
+void BM_TgaDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchTga(false);
+    TgaImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_TgaRunLengthDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchTga(true);
+    TgaImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_BmpDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchBmp();
+    BmpImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_SgiDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchSgi(false);
+    SgiImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_SgiRunLengthDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchSgi(true);
+    SgiImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_DdsDxt1Decode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchDds(true);
+    DdsImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_DdsMasked32Decode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchDds(false);
+    DdsImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_PngDecode(benchmark::State& kState)
+{
+    static const BenchBytes s_aFile = BenchPng();
+    PngImageReader kReader;
+    BenchDecode(kState, kReader, s_aFile);
+}
+
+void BM_Dxt1Decompress(benchmark::State& kState)
+{
+    static const BenchBytes s_aBlocks = BenchDxt1Blocks();
+    NiRefPtr<NiPixelData> spSource = new NiPixelData(kBenchSide, kBenchSide, PixelFormatDesc::DXT1, 1, 1);
+    std::memcpy(spSource->GetPixels(0), s_aBlocks.data(), s_aBlocks.size());
+    DxtBlockDecoder kDecoder;
+    for (auto _ : kState)
+    {
+        NiRefPtr<NiPixelData> spResult = kDecoder.Decompress(*spSource);
+        benchmark::DoNotOptimize(spResult->GetPixels(0));
+    }
+    kState.SetBytesProcessed(int64_t(kState.iterations() * kBenchRgbaBytes));
+}
+
+void BM_MemcpyRgb24(benchmark::State& kState)
+{
+    BenchMemcpy(kState, kBenchRgbBytes);
+}
+
+void BM_MemcpyRgba32(benchmark::State& kState)
+{
+    BenchMemcpy(kState, kBenchRgbaBytes);
+}
+
+void BM_MemcpyDxt1(benchmark::State& kState)
+{
+    BenchMemcpy(kState, kBenchDxt1Bytes);
+}
+} // namespace
+
+// Each decode beside the memcpy of its decoded bytes: TGA, BMP and SGI give RGB24; DDS DXT1
+// keeps its blocks; the 32-bit DDS, PNG and DXT1 decompression give RGBA32.
+BENCHMARK(BM_MemcpyRgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TgaDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TgaRunLengthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SgiDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SgiRunLengthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyDxt1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DdsDxt1Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyRgba32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
