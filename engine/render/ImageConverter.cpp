@@ -274,8 +274,10 @@ const PixelFormatDesc* ImageConverter::PickFormatForPrefs(uint32_t uiMode, const
         return PickRendererFormat(kPrefs, kCurrent, pkSuggested);
     if (uiMode != 0 || !pkSuggested)
         return pkSuggested;
-    if (ConverterIsPalettized(*pkSuggested) ||
-        (pkSuggested->m_ucBitsPerPixel == 16 && kPrefs.m_ePixelLayout == NiTextureFormatPrefs::BUMPMAP))
+    // A bump map is derived from a 24- or 32-bit height image, which palettized and 16-bit data
+    // are not.
+    if ((ConverterIsPalettized(*pkSuggested) || pkSuggested->m_ucBitsPerPixel == 16) &&
+        kPrefs.m_ePixelLayout == NiTextureFormatPrefs::BUMPMAP)
         return &PixelFormatDesc::RGBA32;
     return pkSuggested;
 }

@@ -77,8 +77,8 @@ public:
     // Adds the reader at the head of the list; the converter owns it from then on (null ignored).
     virtual void RegisterReader(ImageReader* pkReader);
     // The format to convert to: mode 4 asks PickRendererFormat, other non-zero modes take the
-    // suggestion, mode 0 answers RGBA32 for a palettized suggestion or a 16-bit suggestion with
-    // the bump-map layout, else the suggestion (which may be null).
+    // suggestion, mode 0 answers RGBA32 for a palettized or 16-bit suggestion with the bump-map
+    // layout, else the suggestion (which may be null).
     virtual const PixelFormatDesc* PickFormatForPrefs(uint32_t uiMode, const NiTextureFormatPrefs& kPrefs,
                                                       const PixelFormatDesc& kCurrent,
                                                       const PixelFormatDesc* pkSuggested);

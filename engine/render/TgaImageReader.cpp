@@ -17,6 +17,8 @@ constexpr uint8_t kTgaGrey = 3;
 constexpr uint8_t kTgaColorMappedRle = 9;
 constexpr uint8_t kTgaTrueColorRle = 10;
 constexpr uint8_t kTgaGreyRle = 11;
+// Bytes of run-length data read ahead at a time.
+constexpr uint32_t kTgaReadAhead = 65536;
 // Map positions (first entry index plus length) must stay below this.
 constexpr uint32_t kTgaMaxMapEnd = 0x3FFF;
 
@@ -214,6 +216,27 @@ bool TgaImageReader::ReadColorMap(EngineStreamBase& kFile)
     return true;
 }
 
+bool TgaImageReader::TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount)
+{
+    while (uiCount > 0)
+    {
+        if (m_uiAheadPos == m_uiAheadFill)
+        {
+            m_uiAheadPos = 0;
+            m_uiAheadFill = StreamReadBytes(&kFile, m_aucAhead.data(), uint32_t(m_aucAhead.size()));
+            if (m_uiAheadFill == 0)
+                return false;
+        }
+        const uint32_t uiHeld = m_uiAheadFill - m_uiAheadPos;
+        const uint32_t uiTake = uiCount < uiHeld ? uiCount : uiHeld;
+        std::memcpy(pucOut, m_aucAhead.data() + m_uiAheadPos, uiTake);
+        m_uiAheadPos += uiTake;
+        pucOut += uiTake;
+        uiCount -= uiTake;
+    }
+    return true;
+}
+
 bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
 {
     const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
@@ -224,13 +247,13 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
         if (m_uiPacketLeft == 0)
         {
             uint8_t ucHeader = 0;
-            if (!ReadImageBytes(kFile, &ucHeader, 1))
+            if (!TakeRunLengthBytes(kFile, &ucHeader, 1))
                 return false;
             if (ucHeader >= 128)
             {
                 m_bPacketIsRun = true;
                 m_uiPacketLeft = uint32_t(ucHeader) - 127;
-                if (!ReadImageBytes(kFile, m_aucRunPixel, uiPixelBytes))
+                if (!TakeRunLengthBytes(kFile, m_aucRunPixel, uiPixelBytes))
                     return false;
             }
             else
@@ -247,7 +270,7 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
         }
         else
         {
-            if (!ReadImageBytes(kFile, pucOut, uiTake * uiPixelBytes))
+            if (!TakeRunLengthBytes(kFile, pucOut, uiTake * uiPixelBytes))
                 return false;
             pucOut += size_t(uiTake) * uiPixelBytes;
         }
@@ -374,6 +397,12 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     }
 
     m_aucRow.resize(uiRowBytes);
+    if (m_bRunLength)
+    {
+        m_aucAhead.resize(kTgaReadAhead);
+        m_uiAheadPos = 0;
+        m_uiAheadFill = 0;
+    }
     const uint32_t uiOutBits = m_kOutputFormat.m_ucBitsPerPixel;
     const size_t uiStride = uiOutBits < 8 ? uiWidth / 2 : size_t(uiWidth) * (uiOutBits / 8);
     if (uiStride * uiHeight > spPixels->GetSizeInBytes(0))

@@ -34,6 +34,8 @@ private:
     // Fills m_aucRow with one row of file pixels, through the run-length packets when encoded.
     bool ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes);
     bool ReadRunLengthRow(EngineStreamBase& kFile);
+    // Run-length packets are small: they are taken from a read-ahead buffer of the file.
+    bool TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount);
 
     bool UnpackIndices4(uint8_t* pucDest) const;
     bool UnpackIndices8(uint8_t* pucDest) const;
@@ -66,6 +68,11 @@ private:
 
     std::vector<uint8_t> m_aucRow;
     std::vector<NiPalette::PaletteEntry> m_akColorMap;
+
+    // Read-ahead of run-length data: the bytes, the next one to take and the bytes held.
+    std::vector<uint8_t> m_aucAhead;
+    uint32_t m_uiAheadPos = 0;
+    uint32_t m_uiAheadFill = 0;
 
     // Run-length state, kept across rows of one image.
     uint32_t m_uiPacketLeft = 0;

@@ -372,8 +372,10 @@ TEST(ImageConverterTest, PickFormatForPrefsAndConvertForPrefs)
     NiRefPtr<ImageConverter> spConverter = new ImageConverter();
     EXPECT_EQ(spConverter->PickFormatForPrefs(4, IcPrefs(2), PFD::RGB24, &PFD::RGB24), &PFD::BGRA32);
     EXPECT_EQ(spConverter->PickFormatForPrefs(1, IcPrefs(2), PFD::RGB24, &PFD::BGR565), &PFD::BGR565);
-    EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(2), PFD::PAL8, &PFD::PAL8), &PFD::RGBA32);
+    EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(4), PFD::PAL8, &PFD::PAL8), &PFD::RGBA32);
     EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(4), PFD::BGR565, &PFD::BGR565), &PFD::RGBA32);
+    EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(4), PFD::RGB24, &PFD::RGB24), &PFD::RGB24);
+    EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(2), PFD::PAL8, &PFD::PAL8), &PFD::PAL8);
     EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(2), PFD::BGR565, &PFD::BGR565), &PFD::BGR565);
     EXPECT_EQ(spConverter->PickFormatForPrefs(0, IcPrefs(2), PFD::RGB24, nullptr), nullptr);
 
