@@ -6,6 +6,8 @@ namespace
 {
 using PFD = PixelFormatDesc;
 
+} // namespace
+
 class ImageConverterBaseTest : public ::testing::Test
 {
 protected:
@@ -13,7 +15,6 @@ protected:
     TextureTempFolder m_kFolder;
     NiRefPtr<ImageConverterBase> m_spConverter = new ImageConverterBase;
 };
-} // namespace
 
 TEST_F(ImageConverterBaseTest, ReadsAnImageStoredAsASceneFile)
 {

@@ -24,12 +24,13 @@ NiTriShape* RtShape(RendererTestBlob& kBlob)
     return reinterpret_cast<NiTriShape*>(&kBlob);
 }
 
+} // namespace
+
 class NiRendererTest : public ::testing::Test
 {
 protected:
     NiRefPtr<TestRenderer> m_spRenderer = new TestRenderer;
 };
-} // namespace
 
 TEST_F(NiRendererTest, ConstructionPublishesAndDestructionClearsTheCurrentRenderer)
 {

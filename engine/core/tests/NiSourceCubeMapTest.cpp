@@ -9,12 +9,6 @@ namespace
 {
 using PFD = PixelFormatDesc;
 
-class NiSourceCubeMapTest : public ::testing::Test
-{
-protected:
-    TextureLoaderScope m_kScope;
-};
-
 // An old-layout cube map body: external flag, six names, six links, preferences, static byte.
 NetBytes CmOldBody(const NetFileBuilder& kBuilder, uint32_t uiVersion, uint8_t ucExternal,
                    const std::vector<std::string>& kNames, const std::vector<uint32_t>& kLinks)
@@ -46,6 +40,12 @@ NetBytes CmPixelBody(const NetFileBuilder& kBuilder, uint32_t uiVersion, const N
     return kBody;
 }
 } // namespace
+
+class NiSourceCubeMapTest : public ::testing::Test
+{
+protected:
+    TextureLoaderScope m_kScope;
+};
 
 TEST_F(NiSourceCubeMapTest, CombineFacesCopiesEachFacesLevels)
 {

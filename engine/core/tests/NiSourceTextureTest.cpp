@@ -33,12 +33,13 @@ NetBytes StBody(const NetFileBuilder& kBuilder, uint32_t uiVersion, uint8_t ucEx
     return kBody;
 }
 
+} // namespace
+
 class NiSourceTextureTest : public ::testing::Test
 {
 protected:
     TextureLoaderScope m_kScope;
 };
-} // namespace
 
 TEST_F(NiSourceTextureTest, CreateFromFileKeepsTheNamesAndMakesRendererData)
 {

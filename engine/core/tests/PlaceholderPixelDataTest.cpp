@@ -18,6 +18,8 @@ uint32_t PhPixel(const NiPixelData& kData, uint32_t uiFace, uint32_t uiRow, uint
     return uiValue;
 }
 
+} // namespace
+
 class PlaceholderPixelDataTest : public ::testing::Test
 {
 protected:
@@ -28,7 +30,6 @@ protected:
         ResetPlaceholderPixelFormat();
     }
 };
-} // namespace
 
 TEST_F(PlaceholderPixelDataTest, OnlyTheTenNegativeIdsHavePlaceholders)
 {

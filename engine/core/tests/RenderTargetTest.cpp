@@ -10,12 +10,13 @@
 
 namespace
 {
+} // namespace
+
 class RenderTargetTest : public ::testing::Test
 {
 protected:
     NiRefPtr<TestRenderer> m_spRenderer = new TestRenderer;
 };
-} // namespace
 
 TEST_F(RenderTargetTest, RenderedTextureSizesDependOnTheRendererFlags)
 {

@@ -70,6 +70,8 @@ int SfErrorCallback(const char* pcText, uint32_t uiCode, bool)
     return 42;
 }
 
+} // namespace
+
 class ShaderFactoryTest : public ::testing::Test
 {
 protected:
@@ -80,7 +82,6 @@ protected:
     int m_iGeometry = 0;
     NiGeometry* Geometry() { return reinterpret_cast<NiGeometry*>(&m_iGeometry); }
 };
-} // namespace
 
 TEST_F(ShaderFactoryTest, ForwardersAnswerFalseOrNoneWithoutAFactory)
 {
