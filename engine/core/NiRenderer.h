@@ -148,7 +148,8 @@ public:
     NiAccumulator* GetSorter() const { return m_pkSorter; }
 
     // How the renderer holds a reference on its sorter: the accumulator as a reference-counted
-    // object. Installed by the accumulators; without it the sorter is held uncounted.
+    // object. Installed by the accumulators at start-up, before any sorter is set; without it the
+    // sorter is held uncounted.
     using SorterAsRefObject = NiRefObject* (*)(NiAccumulator* pkSorter);
     static void SetSorterRefHook(SorterAsRefObject pfnHook);
 
