@@ -101,6 +101,14 @@ NiRefPtr<NiAVObject> NiNode::SetChildAt(uint32_t uiIndex, NiAVObject* pkChild)
     return NiRefPtr<NiAVObject>();
 }
 
+void NiNode::RemoveAllChildren()
+{
+    const uint32_t uiUsed = m_kChildren.GetSize();
+    for (uint32_t i = 0; i < uiUsed; ++i)
+        DetachChildAt(i);
+    m_kChildren.RemoveAll();
+}
+
 void NiNode::CompactChildArray()
 {
     uint32_t uiTarget = 0;

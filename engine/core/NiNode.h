@@ -25,6 +25,10 @@ class NiNode : public NiAVObject
     NI_DECLARE_TYPE_RECORD(NiNode, NiAVObject)
 
 public:
+    // The deepest nesting of nodes a scene file may hold. Real scenes stay far below it; deeper
+    // files are refused, since every traversal of the graph recurses once per level.
+    static constexpr uint32_t kMaxLoadedDepth = 512;
+
     // A child array of the capacity (grow-by 1), no effects.
     explicit NiNode(uint32_t uiInitialCapacity = 0);
     // Removes every effect, detaches and releases every child (a child held elsewhere survives
@@ -70,6 +74,9 @@ public:
     // Moves the children to the lowest slots, keeping their order; holes vanish and indices of
     // children after a hole change.
     void CompactChildArray();
+    // Detaches and releases every child (a child held elsewhere survives without a parent); the
+    // used size becomes 0. What callers otherwise do with RemoveAll on the child array.
+    void RemoveAllChildren();
     // Whether the object is this node or one of its ancestors.
     bool IsSelfOrAncestor(const NiAVObject* pkObject) const;
 
@@ -138,8 +145,13 @@ public:
     void LoadBinary(NiObjectStream& kStream) override;
     // The scene-object part; each child stored at its index (links to objects that are not scene
     // objects, or that would put a node below itself, mark the file malformed and are dropped);
-    // each effect put at the head of the list and told to light this node.
+    // each effect put at the head of the list and told to light this node. A child that would
+    // nest nodes deeper than kMaxLoadedDepth is refused the same way.
     void ResolveLinks(NiObjectStream& kStream) override;
+    // At a root: a subtree nested deeper than kMaxLoadedDepth marks the file malformed and is
+    // taken apart (every node lets go of its children, which the stream still holds), so that
+    // releasing it cannot recurse that deep.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     // The scene-object registration; when new, every child and every effect.
     bool RegisterForSave(NiObjectStream& kStream) override;
     // The scene-object part, the used size and each slot's link (holes as null links), the effect

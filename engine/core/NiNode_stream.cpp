@@ -7,7 +7,32 @@
 #include "engine/core/NiDynamicEffect.h"
 #include "engine/core/NiObjectStream.h"
 
+#include <utility>
 #include <vector>
+
+namespace
+{
+// Whether attaching the child below the node closes a loop (the child is the node or one of its
+// ancestors) or nests the node deeper than the limit; the walk up stops at the limit.
+bool NodeLinkRefused(const NiNode* pkNode, const NiAVObject* pkChild, const char*& rpcWhy)
+{
+    uint32_t uiDepth = 0;
+    for (const NiAVObject* pkWalk = pkNode; pkWalk != nullptr; pkWalk = pkWalk->GetParent())
+    {
+        if (pkWalk == pkChild)
+        {
+            rpcWhy = "node links itself or an ancestor as a child";
+            return true;
+        }
+        if (++uiDepth > NiNode::kMaxLoadedDepth)
+        {
+            rpcWhy = "nodes nested too deeply";
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 // ---- Cloning ------------------------------------------------------------------------------------
 
@@ -105,9 +130,10 @@ void NiNode::ResolveLinks(NiObjectStream& kStream)
             continue;
         }
         NiAVObject* pkChild = static_cast<NiAVObject*>(pkObject);
-        if (IsSelfOrAncestor(pkChild))
+        const char* pcWhy = nullptr;
+        if (NodeLinkRefused(this, pkChild, pcWhy))
         {
-            kStream.SetMalformed("node links itself or an ancestor as a child");
+            kStream.SetMalformed(pcWhy);
             continue;
         }
         SetChildAt(i, pkChild);
@@ -126,6 +152,40 @@ void NiNode::ResolveLinks(NiObjectStream& kStream)
         }
         AddEffect(static_cast<NiDynamicEffect*>(pkObject));
     }
+}
+
+void NiNode::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiAVObject::PostResolveLinks(kStream);
+    if (m_pkParent != nullptr)
+        return;
+
+    // Depth-first without recursion: the depth itself is what is being checked.
+    std::vector<std::pair<NiNode*, uint32_t>> kStack{{this, 1}};
+    std::vector<NiNode*> kNodes;
+    bool bTooDeep = false;
+    while (!kStack.empty())
+    {
+        const auto [pkNode, uiDepth] = kStack.back();
+        kStack.pop_back();
+        kNodes.push_back(pkNode);
+        if (uiDepth > kMaxLoadedDepth)
+            bTooDeep = true;
+        for (uint32_t i = 0; i < pkNode->m_kChildren.GetSize(); ++i)
+        {
+            NiAVObject* pkChild = pkNode->m_kChildren.GetAt(i);
+            if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                kStack.emplace_back(static_cast<NiNode*>(pkChild), uiDepth + 1);
+        }
+    }
+    if (!bTooDeep)
+        return;
+
+    kStream.SetMalformed("nodes nested too deeply");
+    // Every node of the file is still held by the stream's object table, so letting go of the
+    // children destroys nothing now; the failed load then releases each node on its own.
+    for (NiNode* pkNode : kNodes)
+        pkNode->RemoveAllChildren();
 }
 
 bool NiNode::RegisterForSave(NiObjectStream& kStream)

@@ -402,3 +402,54 @@ TEST_F(NiAVObjectStreamTest, EveryNodeClassRoundTripsAtOlderVersions)
         EXPECT_TRUE(pkRoot->IsEqual(spAgain.get())) << std::hex << uiVersion;
     }
 }
+
+TEST_F(NiAVObjectStreamTest, NodesNestedBeyondTheLimitAreRefusedInEitherOrder)
+{
+    struct Case
+    {
+        uint32_t uiDepth;
+        bool bTopDown; // parents before children in the file
+        bool bLoads;
+    };
+    const Case akCases[] = {
+        {NiNode::kMaxLoadedDepth, true, true},
+        {NiNode::kMaxLoadedDepth, false, true},
+        {NiNode::kMaxLoadedDepth + 1, true, false},
+        {NiNode::kMaxLoadedDepth + 1, false, false},
+        {4 * NiNode::kMaxLoadedDepth, false, false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+        {
+            NetFileBuilder kFile(kAVStreamV20);
+            SceneBodyBuilder kB(kAVStreamV20);
+            // Node k (k = 0 at the top) is stored at link id k (top-down) or depth - 1 - k.
+            auto kLinkOf = [&](uint32_t k) { return kCase.bTopDown ? k : kCase.uiDepth - 1 - k; };
+            for (uint32_t uiLink = 0; uiLink < kCase.uiDepth; ++uiLink)
+            {
+                const uint32_t k = kCase.bTopDown ? uiLink : kCase.uiDepth - 1 - uiLink;
+                std::vector<uint32_t> kChildren;
+                if (k + 1 < kCase.uiDepth)
+                    kChildren.push_back(kLinkOf(k + 1));
+                kFile.Add("NiNode", kB.Node(nullptr, AVFields(), kChildren));
+            }
+            kFile.Top(kLinkOf(0));
+            NiObjectStream kStream;
+            const bool bLoaded = NetLoad(kStream, kFile.Build());
+            EXPECT_EQ(bLoaded, kCase.bLoads) << kCase.uiDepth << " " << kCase.bTopDown;
+            if (!bLoaded)
+            {
+                EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
+                EXPECT_NE(std::string(kStream.GetLastErrorText()).find("too deeply"), std::string::npos);
+            }
+            else
+            {
+                NiAVObject* pkRoot = static_cast<NiAVObject*>(kStream.GetObjectAt(0));
+                pkRoot->Update(0.0f);
+                EXPECT_EQ(pkRoot->GetParent(), nullptr);
+            }
+        }
+        EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore);
+    }
+}

@@ -151,6 +151,19 @@ TEST_F(NiNodeTest, DestroyingANodeReleasesItsChildrenAndLeavesSurvivorsWithoutPa
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore + 1);
 }
 
+TEST_F(NiNodeTest, RemoveAllChildrenReleasesEveryChildAndClearsItsParent)
+{
+    NiRefPtr<NiNode> spNode = new NiNode;
+    NiRefPtr<SceneTestLeaf> spKept = new SceneTestLeaf("kept");
+    spNode->SetChildAt(1, spKept.get());
+    spNode->SetChildAt(3, new SceneTestLeaf("dropped"));
+    spNode->RemoveAllChildren();
+    EXPECT_EQ(spNode->GetArrayCount(), 0u);
+    EXPECT_EQ(spNode->GetChildCount(), 0u);
+    EXPECT_EQ(spKept->GetParent(), nullptr);
+    EXPECT_EQ(spKept->GetRefCount(), 1u);
+}
+
 TEST_F(NiNodeTest, CompactingMovesChildrenDownInOrder)
 {
     NiRefPtr<NiNode> spNode = new NiNode;
