@@ -1,0 +1,190 @@
+#include "engine/core/tests/GeometryTestSupport.h"
+
+std::vector<GeomLoaderEntry> GeomStandardLoaders()
+{
+    return {
+        {"NiTriShapeData", &NiTriShapeData::CreateObject},
+        {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
+        {"NiTriStripsData", &NiTriStripsData::CreateObject},
+    };
+}
+
+GeomBytes GeomDataBody(uint32_t uiVersion, const GeomDataSpec& kSpec)
+{
+    GeomBytes kBody;
+    if (uiVersion >= GeomVersion(5, 0, 0, 6) && uiVersion <= GeomVersion(10, 1, 0, 113))
+        kBody.U32(kSpec.uiGroup);
+    if (uiVersion >= GeomVersion(10, 1, 0, 114))
+        kBody.U32(kSpec.uiGroup);
+    kBody.U16(kSpec.usVertices);
+    if (uiVersion >= GeomVersion(10, 0, 1, 16))
+        kBody.U8(kSpec.ucKeep).U8(kSpec.ucCompress);
+    const bool bWideFlags = uiVersion < GeomVersion(4, 1, 0, 0);
+    auto presence = [&](bool bPresent) {
+        if (bWideFlags)
+            kBody.U32(bPresent ? 1 : 0);
+        else
+            kBody.U8(bPresent ? 1 : 0);
+    };
+    presence(!kSpec.kPositions.empty());
+    for (float f : kSpec.kPositions)
+        kBody.F32(f);
+    const uint16_t usFlags = uint16_t(kSpec.usSets | kSpec.usNBTMethod);
+    if (uiVersion >= GeomVersion(10, 0, 0, 2))
+        kBody.U16(usFlags);
+    presence(!kSpec.kNormals.empty());
+    for (float f : kSpec.kNormals)
+        kBody.F32(f);
+    kBody.Floats({kSpec.afBound[0], kSpec.afBound[1], kSpec.afBound[2], kSpec.afBound[3]});
+    presence(!kSpec.kColors.empty());
+    for (float f : kSpec.kColors)
+        kBody.F32(f);
+    if (uiVersion < GeomVersion(10, 0, 0, 2))
+        kBody.U16(usFlags);
+    if (bWideFlags)
+        kBody.U32(kSpec.usSets > 0 ? 1 : 0);
+    for (float f : kSpec.kTextures)
+        kBody.F32(f);
+    if (uiVersion >= GeomVersion(5, 0, 0, 10))
+        kBody.U16(kSpec.usConsistency);
+    if (uiVersion >= GeomVersion(10, 3, 0, 7))
+        kBody.U32(kSpec.uiAdditionalLink);
+    return kBody;
+}
+
+std::vector<unsigned char> GeomFileBuilder::Build() const
+{
+    GeomBytes kFile;
+    const char acLine[] = "Corvexia File Format, Version 20.0.0.4\n";
+    kFile.Raw(std::vector<unsigned char>(acLine, acLine + sizeof(acLine) - 1));
+    kFile.U32(m_uiHeaderVersion);
+    if (m_uiHeaderVersion >= GeomVersion(20, 0, 0, 3))
+        kFile.U8(1);
+    if (m_uiHeaderVersion >= GeomVersion(10, 0, 1, 8))
+        kFile.U32(0);
+    kFile.U32(uint32_t(m_kObjects.size()));
+    const bool bClassTable = m_uiBodyVersion >= GeomVersion(5, 0, 0, 1);
+    if (bClassTable)
+    {
+        std::vector<std::string> kNames;
+        std::vector<uint16_t> kIndices;
+        for (const Object& kObject : m_kObjects)
+        {
+            size_t i = 0;
+            while (i < kNames.size() && kNames[i] != kObject.strClass)
+                ++i;
+            if (i == kNames.size())
+                kNames.push_back(kObject.strClass);
+            kIndices.push_back(uint16_t(i));
+        }
+        kFile.U16(uint16_t(kNames.size()));
+        for (const std::string& strName : kNames)
+            kFile.Text(strName.c_str());
+        for (uint16_t usIndex : kIndices)
+            kFile.U16(usIndex);
+    }
+    if (m_uiBodyVersion >= GeomVersion(5, 0, 0, 6))
+    {
+        kFile.U32(uint32_t(m_kGroups.size()));
+        for (uint32_t uiSize : m_kGroups)
+            kFile.U32(uiSize);
+    }
+    for (const Object& kObject : m_kObjects)
+    {
+        if (!bClassTable)
+            kFile.Text(kObject.strClass.c_str());
+        kFile.Raw(kObject.kBody);
+    }
+    kFile.U32(uint32_t(m_kTop.size()));
+    for (uint32_t uiLink : m_kTop)
+        kFile.U32(uiLink);
+    return kFile.Get();
+}
+
+std::vector<unsigned char> GeomSave(const std::vector<NiObject*>& kTopObjects)
+{
+    NiObjectStream kStream;
+    for (NiObject* pkObject : kTopObjects)
+        kStream.InsertTopLevelObject(pkObject);
+    std::unique_ptr<unsigned char[]> spBuffer;
+    uint32_t uiSize = 0;
+    if (!kStream.Save(spBuffer, uiSize))
+        return {};
+    return std::vector<unsigned char>(spBuffer.get(), spBuffer.get() + uiSize);
+}
+
+bool GeomLoad(NiObjectStream& kStream, const std::vector<unsigned char>& kBytes)
+{
+    return kStream.Load(kBytes.data(), uint32_t(kBytes.size()));
+}
+
+NiRefPtr<NiObject> GeomRoundTrip(NiObject* pkObject)
+{
+    const std::vector<unsigned char> kBytes = GeomSave({pkObject});
+    NiObjectStream kStream;
+    if (kBytes.empty() || !GeomLoad(kStream, kBytes) || kStream.GetObjectCount() != 1)
+        return nullptr;
+    return kStream.GetObjectAt(0);
+}
+
+std::vector<std::string> GeomDebugLines(const NiObject& kObject)
+{
+    DebugLineArray kLines;
+    kObject.GetDebugLines(kLines);
+    std::vector<std::string> kTexts;
+    for (uint32_t i = 0; i < kLines.GetSize(); ++i)
+        kTexts.emplace_back(kLines.GetAt(i) ? kLines.GetAt(i) : "");
+    return kTexts;
+}
+
+bool GeomHasLine(const std::vector<std::string>& kLines, const std::string& strLine)
+{
+    for (const std::string& strText : kLines)
+    {
+        if (strText == strLine)
+            return true;
+    }
+    return false;
+}
+
+NiPoint3* GeomPoints(const std::vector<NiPoint3>& kPoints)
+{
+    NiPoint3* pkPoints = new NiPoint3[kPoints.size()];
+    for (size_t i = 0; i < kPoints.size(); ++i)
+        pkPoints[i] = kPoints[i];
+    return pkPoints;
+}
+
+uint16_t* GeomIndices(const std::vector<uint16_t>& kIndices)
+{
+    uint16_t* pusIndices = new uint16_t[kIndices.size()];
+    for (size_t i = 0; i < kIndices.size(); ++i)
+        pusIndices[i] = kIndices[i];
+    return pusIndices;
+}
+
+NiRefPtr<NiTriShapeData> GeomMakeShapeData(const std::vector<NiPoint3>& kPositions,
+                                           const std::vector<uint16_t>& kIndices)
+{
+    return new NiTriShapeData(uint16_t(kPositions.size()), GeomPoints(kPositions), nullptr, nullptr, nullptr, 0, 0,
+                              uint16_t(kIndices.size() / 3), GeomIndices(kIndices));
+}
+
+NiRefPtr<NiTriStripsData> GeomMakeStripsData(const std::vector<NiPoint3>& kPositions,
+                                             const std::vector<std::vector<uint16_t>>& kStrips)
+{
+    NiRefPtr<NiTriStripsData> spData = new NiTriStripsData;
+    std::vector<uint16_t> kLengths;
+    std::vector<uint16_t> kLists;
+    uint32_t uiTriangles = 0;
+    for (const std::vector<uint16_t>& kStrip : kStrips)
+    {
+        kLengths.push_back(uint16_t(kStrip.size()));
+        kLists.insert(kLists.end(), kStrip.begin(), kStrip.end());
+        uiTriangles += kStrip.size() >= 3 ? uint32_t(kStrip.size() - 2) : 0;
+    }
+    spData->ReplaceArrays(uint16_t(kPositions.size()), GeomPoints(kPositions), nullptr, nullptr, nullptr, 0, 0);
+    spData->ReplaceStripData(uint16_t(kStrips.size()), GeomIndices(kLengths), GeomIndices(kLists));
+    spData->SetTriangleCount(uint16_t(uiTriangles));
+    return spData;
+}

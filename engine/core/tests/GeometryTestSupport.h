@@ -1,0 +1,218 @@
+#pragma once
+// Test support for geometry, cameras, culling and the special nodes: a loader scope registering
+// the classes the tests stream, a byte builder for scene files of any version (with stream
+// groups), a stream that reads bodies of versions older than the header accepts, save/load
+// helpers and small scene builders.
+#include "engine/core/DebugLineArray.h"
+#include "engine/core/NiObjectStream.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/core/NiTriStripsData.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every class the geometry tests stream; extended by GeomLoaderScope's callers through extra
+// entries.
+struct GeomLoaderEntry
+{
+    const char* pcName;
+    NiObjectStream::CreateFunction pfnCreate;
+};
+std::vector<GeomLoaderEntry> GeomStandardLoaders();
+
+// Registers the geometry classes (and any extra entries) for the lifetime of the scope.
+class GeomLoaderScope
+{
+public:
+    explicit GeomLoaderScope(std::vector<GeomLoaderEntry> kExtra = {}) : m_kEntries(GeomStandardLoaders())
+    {
+        m_kEntries.insert(m_kEntries.end(), kExtra.begin(), kExtra.end());
+        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
+        NiObjectStream::StreamStaticInit();
+        for (const GeomLoaderEntry& kEntry : m_kEntries)
+            NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
+        NiTriStripsData::ResetStripCursor();
+    }
+    ~GeomLoaderScope()
+    {
+        for (const GeomLoaderEntry& kEntry : m_kEntries)
+            NiObjectStream::UnregisterLoader(kEntry.pcName);
+        if (m_bStarted)
+            NiObjectStream::StreamStaticShutdown();
+        NiTriStripsData::ResetStripCursor();
+    }
+    GeomLoaderScope(const GeomLoaderScope&) = delete;
+    GeomLoaderScope& operator=(const GeomLoaderScope&) = delete;
+
+private:
+    std::vector<GeomLoaderEntry> m_kEntries;
+    bool m_bStarted = false;
+};
+
+// Little-endian bytes.
+class GeomBytes
+{
+public:
+    GeomBytes& U8(uint8_t v)
+    {
+        m_kBytes.push_back(v);
+        return *this;
+    }
+    GeomBytes& U16(uint16_t v) { return Put(v, 2); }
+    GeomBytes& U32(uint32_t v) { return Put(v, 4); }
+    GeomBytes& I32(int32_t v) { return Put(uint32_t(v), 4); }
+    GeomBytes& F32(float f)
+    {
+        uint32_t v = 0;
+        std::memcpy(&v, &f, 4);
+        return Put(v, 4);
+    }
+    GeomBytes& Floats(std::initializer_list<float> kValues)
+    {
+        for (float f : kValues)
+            F32(f);
+        return *this;
+    }
+    GeomBytes& U16s(const std::vector<uint16_t>& kValues)
+    {
+        for (uint16_t v : kValues)
+            U16(v);
+        return *this;
+    }
+    // A counted text (length 0 for null).
+    GeomBytes& Text(const char* pcText)
+    {
+        const uint32_t uiLength = pcText ? uint32_t(std::strlen(pcText)) : 0;
+        U32(uiLength);
+        if (uiLength > 0)
+            m_kBytes.insert(m_kBytes.end(), pcText, pcText + uiLength);
+        return *this;
+    }
+    GeomBytes& Raw(const std::vector<unsigned char>& kBytes)
+    {
+        m_kBytes.insert(m_kBytes.end(), kBytes.begin(), kBytes.end());
+        return *this;
+    }
+    const std::vector<unsigned char>& Get() const { return m_kBytes; }
+    size_t Size() const { return m_kBytes.size(); }
+
+private:
+    GeomBytes& Put(uint32_t v, int iBytes)
+    {
+        for (int i = 0; i < iBytes; ++i)
+            m_kBytes.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    std::vector<unsigned char> m_kBytes;
+};
+
+constexpr uint32_t GeomVersion(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    return NiObjectStream::PackVersion(a, b, c, d);
+}
+constexpr uint32_t kGeomCurrentVersion = GeomVersion(20, 0, 0, 4);
+
+// The vertex arrays of a geometry-data body written by GeomDataBody.
+struct GeomDataSpec
+{
+    uint16_t usVertices = 0;
+    std::vector<float> kPositions; // 3 per vertex, empty for none
+    std::vector<float> kNormals;   // 3 per entry, empty for none
+    std::vector<float> kColors;    // 4 per vertex, empty for none
+    std::vector<float> kTextures;  // 2 per vertex and set
+    uint16_t usSets = 0;
+    uint16_t usNBTMethod = 0;      // bits 12-15
+    uint8_t ucKeep = 0;
+    uint8_t ucCompress = 0;
+    uint16_t usConsistency = 0;
+    uint32_t uiGroup = 0;          // group index (from 5.0.0.6)
+    float afBound[4] = {0, 0, 0, 0};
+    uint32_t uiAdditionalLink = NiObjectStream::kNullLinkId;
+};
+
+// The NiObject and NiGeometryData parts of a body laid out for the version.
+GeomBytes GeomDataBody(uint32_t uiVersion, const GeomDataSpec& kSpec);
+
+// A scene file: objects (class name and body) in link-id order, stream groups and the top-level
+// link ids. uiHeaderVersion is the version written into the header; uiBodyVersion the version the
+// bodies are laid out for (the same unless a GeomForcedVersionStream reads the file).
+class GeomFileBuilder
+{
+public:
+    explicit GeomFileBuilder(uint32_t uiBodyVersion, uint32_t uiHeaderVersion = 0)
+        : m_uiBodyVersion(uiBodyVersion), m_uiHeaderVersion(uiHeaderVersion ? uiHeaderVersion : uiBodyVersion)
+    {
+    }
+    uint32_t GetBodyVersion() const { return m_uiBodyVersion; }
+    // Appends an object; answers its link id.
+    uint32_t Add(const char* pcClass, const GeomBytes& kBody)
+    {
+        m_kObjects.push_back({pcClass, kBody.Get()});
+        return uint32_t(m_kObjects.size() - 1);
+    }
+    // Appends a group of the size; answers its index (1 for the first).
+    uint32_t AddGroup(uint32_t uiSize)
+    {
+        m_kGroups.push_back(uiSize);
+        return uint32_t(m_kGroups.size());
+    }
+    void Top(uint32_t uiLinkId) { m_kTop.push_back(uiLinkId); }
+    std::vector<unsigned char> Build() const;
+
+private:
+    struct Object
+    {
+        std::string strClass;
+        std::vector<unsigned char> kBody;
+    };
+    uint32_t m_uiBodyVersion;
+    uint32_t m_uiHeaderVersion;
+    std::vector<Object> m_kObjects;
+    std::vector<uint32_t> m_kGroups;
+    std::vector<uint32_t> m_kTop;
+};
+
+// A stream that reads a file whose header says an accepted version as if it were of another
+// (the bodies of files older than the stream accepts).
+class GeomForcedVersionStream : public NiObjectStream
+{
+public:
+    explicit GeomForcedVersionStream(uint32_t uiVersion) : m_uiForcedVersion(uiVersion) {}
+
+protected:
+    bool ReadHeader() override
+    {
+        if (!NiObjectStream::ReadHeader())
+            return false;
+        m_uiFileVersion = m_uiForcedVersion;
+        return true;
+    }
+
+private:
+    uint32_t m_uiForcedVersion;
+};
+
+// Saves the objects as top-level objects of a fresh stream at the current version.
+std::vector<unsigned char> GeomSave(const std::vector<NiObject*>& kTopObjects);
+// Loads the bytes into the stream; true on success.
+bool GeomLoad(NiObjectStream& kStream, const std::vector<unsigned char>& kBytes);
+// Saves one object and loads it back through a fresh stream; the loaded object or null.
+NiRefPtr<NiObject> GeomRoundTrip(NiObject* pkObject);
+// The debug lines of an object.
+std::vector<std::string> GeomDebugLines(const NiObject& kObject);
+// Whether a line equal to the text exists.
+bool GeomHasLine(const std::vector<std::string>& kLines, const std::string& strLine);
+
+// New arrays (new[]) from values, for the constructors that take ownership.
+NiPoint3* GeomPoints(const std::vector<NiPoint3>& kPoints);
+uint16_t* GeomIndices(const std::vector<uint16_t>& kIndices);
+
+// Triangle-list data over the positions and indices (no normals, colours or coordinates).
+NiRefPtr<NiTriShapeData> GeomMakeShapeData(const std::vector<NiPoint3>& kPositions,
+                                           const std::vector<uint16_t>& kIndices);
+// Strip data over the positions with the strips given one vector per strip.
+NiRefPtr<NiTriStripsData> GeomMakeStripsData(const std::vector<NiPoint3>& kPositions,
+                                             const std::vector<std::vector<uint16_t>>& kStrips);
