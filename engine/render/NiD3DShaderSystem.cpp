@@ -1,0 +1,26 @@
+#include "engine/render/NiD3DShaderSystem.h"
+
+namespace
+{
+NiDX9Renderer* g_pkShaderSystemRenderer = nullptr;
+uint32_t g_uiShaderSystemBlendStages = 0;
+uint32_t g_uiShaderSystemSimultaneousTextures = 0;
+uint32_t g_uiShaderSystemShaderStages = 0;
+} // namespace
+
+namespace NiD3DShaderSystem
+{
+void Start(NiDX9Renderer* pkRenderer) { g_pkShaderSystemRenderer = pkRenderer; }
+void Stop() { g_pkShaderSystemRenderer = nullptr; }
+NiDX9Renderer* GetRenderer() { return g_pkShaderSystemRenderer; }
+
+void SetStageLimits(uint32_t uiBlendStages, uint32_t uiSimultaneousTextures, uint32_t uiShaderStages)
+{
+    g_uiShaderSystemBlendStages = uiBlendStages;
+    g_uiShaderSystemSimultaneousTextures = uiSimultaneousTextures;
+    g_uiShaderSystemShaderStages = uiShaderStages;
+}
+uint32_t GetMaxTextureBlendStages() { return g_uiShaderSystemBlendStages; }
+uint32_t GetMaxSimultaneousTextures() { return g_uiShaderSystemSimultaneousTextures; }
+uint32_t GetMaxShaderStages() { return g_uiShaderSystemShaderStages; }
+} // namespace NiD3DShaderSystem

@@ -1,0 +1,23 @@
+#pragma once
+// The shader system's start and stop, called by the renderer when its device is made and
+// destroyed, and the stage limits the renderer hands it. The pass, texture-stage, state-group and
+// program modules that bind to the renderer here arrive with the shader core.
+#include <cstdint>
+
+class NiDX9Renderer;
+
+namespace NiD3DShaderSystem
+{
+// Binds the shader system to the renderer.
+void Start(NiDX9Renderer* pkRenderer);
+// Unbinds it.
+void Stop();
+// The renderer the shader system is bound to, or null.
+NiDX9Renderer* GetRenderer();
+
+// Texture blend stages, simultaneous textures, and the stages a shader may use.
+void SetStageLimits(uint32_t uiBlendStages, uint32_t uiSimultaneousTextures, uint32_t uiShaderStages);
+uint32_t GetMaxTextureBlendStages();
+uint32_t GetMaxSimultaneousTextures();
+uint32_t GetMaxShaderStages();
+} // namespace NiD3DShaderSystem

@@ -1,0 +1,140 @@
+// Renderer operations whose work belongs to the texture, geometry, light and shader parts of the
+// renderer. Until those parts exist these answer what a renderer without them can: nothing is
+// drawn, no texture gets device data, and the purges have nothing to free.
+#include "engine/core/NiSystem.h"
+#include "engine/core/PixelFormatDesc.h"
+#include "engine/render/DX9RenderState.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/NiDX9TexturePreparer.h"
+
+using namespace d3d9;
+
+// ---- Forwarded to the render-state object --------------------------------------------------------
+
+void NiDX9Renderer::PurgeMaterial(NiMaterialProperty* pkMaterial)
+{
+    if (m_spRenderState)
+        m_spRenderState->PurgeMaterial(pkMaterial);
+}
+
+bool NiDX9Renderer::GetCullSwap() const { return m_spRenderState && m_spRenderState->GetLeftRightSwap(); }
+
+bool NiDX9Renderer::SetCullSwap(bool bCullSwap)
+{
+    if (!m_spRenderState)
+        return false;
+    m_spRenderState->SetLeftRightSwap(bCullSwap);
+    return true;
+}
+
+float NiDX9Renderer::GetFarFogAmount() const { return m_spRenderState ? m_spRenderState->GetMaxFogValue() : 1.0f; }
+
+void NiDX9Renderer::SetFarFogAmount(float fAmount)
+{
+    if (m_spRenderState)
+        m_spRenderState->SetMaxFogValue(fAmount);
+}
+
+void NiDX9Renderer::ReleaseVertexShader(IDirect3DVertexShader9*& rpkShader)
+{
+    if (m_spRenderState)
+        m_spRenderState->SetVertexShader(nullptr, false);
+    if (rpkShader)
+        rpkShader->Release();
+    rpkShader = nullptr;
+}
+
+void NiDX9Renderer::ReleasePixelShader(IDirect3DPixelShader9*& rpkShader)
+{
+    if (m_spRenderState)
+        m_spRenderState->SetPixelShader(nullptr, false);
+    if (rpkShader)
+        rpkShader->Release();
+    rpkShader = nullptr;
+}
+
+// ---- Camera records of the engine --------------------------------------------------------------
+
+void NiDX9Renderer::Do_SetCameraData(const NiPoint3&, const NiPoint3&, const NiPoint3&, const NiPoint3&,
+                                     const NiViewFrustum&, const NiCameraPort&)
+{
+    // The engine's frustum and port records are read here once the camera classes exist; until
+    // then cameras reach the renderer through the NiDX9Frustum overload.
+    EngineDebugOutput("NiDX9Renderer::SetCameraData> engine camera records are not readable yet\n");
+}
+
+void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiCameraPort* pkPort)
+{
+    if (pkPort == nullptr)
+        SetScreenSpaceCameraData(nullptr);
+    else
+        EngineDebugOutput("NiDX9Renderer::SetScreenSpaceCameraData> engine camera ports are not readable yet\n");
+}
+
+// ---- Texture formats and texture data -------------------------------------------------------
+
+const PixelFormatDesc* NiDX9Renderer::FindClosestPixelFormat(const NiTextureFormatPrefs&) const
+{
+    // The format choice by preferences comes with the texture formats; the source table's
+    // default is the closest answer without it.
+    return m_apkDefaultFormats[TEXTURE_SOURCE];
+}
+
+bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return false; }
+
+bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture*) { return false; }
+
+bool NiDX9Renderer::CreateRenderedTextureRendererData(NiRenderedTexture*) { return false; }
+
+bool NiDX9Renderer::CreateSourceCubeMapRendererData(NiSourceCubeMap*) { return false; }
+
+bool NiDX9Renderer::CreateRenderedCubeMapRendererData(NiRenderedCubeMap*) { return false; }
+
+bool NiDX9Renderer::CreateDynamicTextureRendererData(NiTexture*) { return false; }
+
+void NiDX9Renderer::CreatePaletteRendererData(NiPalette*) {}
+
+void* NiDX9Renderer::LockDynamicTexture(NiTexture*, uint32_t& ruiPitch)
+{
+    ruiPitch = 0;
+    return nullptr;
+}
+
+bool NiDX9Renderer::UnLockDynamicTexture(NiTexture*) { return false; }
+
+bool NiDX9Renderer::PurgeTexture(NiTexture*) { return false; }
+
+bool NiDX9Renderer::PurgeAllTextures(bool) { return true; }
+
+NiRefPtr<NiPixelData> NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>*) { return nullptr; }
+
+bool NiDX9Renderer::FastCopy(Ni2DBuffer*, Ni2DBuffer*, const NiRect<uint32_t>*, uint32_t, uint32_t) { return false; }
+
+bool NiDX9Renderer::Copy(Ni2DBuffer*, Ni2DBuffer*, const NiRect<uint32_t>*, const NiRect<uint32_t>*, uint32_t)
+{
+    return false;
+}
+
+// ---- Geometry, effects and drawing --------------------------------------------------------------
+
+bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t) { return false; }
+
+void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
+
+void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
+
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
+
+void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
+
+void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
+
+void NiDX9Renderer::Do_RenderShape(NiTriShape*) {}
+
+void NiDX9Renderer::Do_RenderTristrips(NiTriStrips*) {}
+
+void NiDX9Renderer::Do_RenderPoints(NiParticles*) {}
+
+void NiDX9Renderer::Do_RenderLines(NiLines*) {}
+
+void NiDX9Renderer::Do_RenderScreenTexture(NiScreenTexture*) {}

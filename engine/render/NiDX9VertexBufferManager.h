@@ -1,0 +1,28 @@
+#pragma once
+// NiDX9VertexBufferManager: packs geometry into device vertex buffers and counts frames. The
+// renderer owns one; the packers arrive with geometry drawing, the frame counter is used now by
+// the frame end and the bone-matrix calculation. Main thread only.
+#include "platform/gfx/Direct3D9.h"
+
+#include <cstdint>
+
+class NiDX9VertexBufferManager
+{
+public:
+    // Holds the device.
+    explicit NiDX9VertexBufferManager(d3d9::IDirect3DDevice9* pkDevice);
+    ~NiDX9VertexBufferManager();
+    NiDX9VertexBufferManager(const NiDX9VertexBufferManager&) = delete;
+    NiDX9VertexBufferManager& operator=(const NiDX9VertexBufferManager&) = delete;
+
+    uint32_t GetFrameCounter() const { return m_uiFrameCounter; }
+    // Called at the end of every frame.
+    void AdvanceFrame() { ++m_uiFrameCounter; }
+    // Called before every device reset; the vertex buffers belong to the buffer groups, so there
+    // is nothing to release here.
+    void ReleaseAllVertexBuffers() {}
+
+private:
+    d3d9::D3DRef<d3d9::IDirect3DDevice9> m_kDevice;
+    uint32_t m_uiFrameCounter = 0;
+};
