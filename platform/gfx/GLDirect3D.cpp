@@ -169,7 +169,9 @@ HRESULT GLDirect3D::CheckDeviceType(UINT uiAdapter, D3DDEVTYPE eDeviceType, D3DF
 {
     if (!IsHal(uiAdapter, eDeviceType))
         return D3DERR_NOTAVAILABLE;
-    if (!IsGLDisplayFormat(eAdapterFormat) || !IsGLBackBufferFormat(eBackBufferFormat))
+    // A back buffer converts only within its display format's depth.
+    if (!IsGLDisplayFormat(eAdapterFormat) || !IsGLBackBufferFormat(eBackBufferFormat) ||
+        D3DFormatBits(eAdapterFormat) != D3DFormatBits(eBackBufferFormat))
         return D3DERR_NOTAVAILABLE;
     if (bWindowed && eAdapterFormat != m_kDesktopMode.Format)
         return D3DERR_NOTAVAILABLE;
