@@ -19,8 +19,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class RenderStateTest : public ::testing::Test
 {
 protected:
@@ -72,6 +70,9 @@ protected:
     D3DCAPS9 m_kCaps;
     NiRefPtr<DX9RenderState> m_spState;
 };
+
+namespace
+{
 
 // A named stand-in for shaders and declarations that the device only compares.
 template <class T>

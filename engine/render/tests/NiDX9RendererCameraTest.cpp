@@ -7,8 +7,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class RendererCameraTest : public RendererTestBase
 {
 protected:
@@ -44,6 +42,9 @@ protected:
                                     NiPoint3(0.0f, 0.0f, 1.0f), kFrustum, kViewport);
     }
 };
+
+namespace
+{
 
 void ExpectRows(const D3DMATRIX& kMatrix, const float (&afRows)[4][4])
 {

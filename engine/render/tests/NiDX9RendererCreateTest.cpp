@@ -8,8 +8,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class RendererCreateTest : public RendererTestBase
 {
 protected:
@@ -24,6 +22,9 @@ protected:
         };
     }
 };
+
+namespace
+{
 
 constexpr DWORD kPure = D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING;
 constexpr DWORD kHW = D3DCREATE_HARDWARE_VERTEXPROCESSING;

@@ -10,8 +10,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class RendererFrameTest : public RendererTestBase
 {
 protected:
@@ -47,7 +45,7 @@ protected:
         return spBuffer;
     }
 };
-} // namespace
+
 
 TEST_F(RendererFrameTest, AFramePresentsEachEndedOnScreenGroupOnce)
 {

@@ -8,8 +8,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class GLDeviceTest : public ::testing::Test
 {
 protected:
@@ -85,7 +83,7 @@ protected:
     D3DRef<IDirect3D9> m_kDirect3D;
     D3DRef<IDirect3DDevice9> m_kDevice;
 };
-} // namespace
+
 
 TEST_F(GLDeviceTest, ClearsPresentsAndReadsTheColourBack)
 {

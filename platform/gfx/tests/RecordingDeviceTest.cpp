@@ -9,8 +9,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 class RecordingDeviceTest : public ::testing::Test
 {
 protected:
@@ -52,7 +50,7 @@ protected:
     D3DRef<IDirect3DDevice9> m_kDevice;
     D3DPRESENT_PARAMETERS m_kParameters;
 };
-} // namespace
+
 
 TEST_F(RecordingDeviceTest, ConfiguredMachineAnswersTheDescriptionQueries)
 {
