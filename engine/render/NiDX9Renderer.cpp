@@ -123,25 +123,25 @@ bool NiDX9Renderer::TranslateDeviceType(uint32_t uiDeviceType, DeviceChoice& rkC
 {
     switch (uiDeviceType)
     {
-    case DEVDESC_PURE:
+    case HAL_PURE_HWVP:
         rkChoice = {D3DDEVTYPE_HAL, D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING};
         return true;
-    case DEVDESC_HAL_HWVERTEX:
+    case HAL_HWVP:
         rkChoice = {D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING};
         return true;
-    case DEVDESC_HAL_MIXEDVERTEX:
+    case HAL_MIXEDVP:
         rkChoice = {D3DDEVTYPE_HAL, D3DCREATE_MIXED_VERTEXPROCESSING};
         return true;
-    case DEVDESC_HAL_SWVERTEX:
+    case HAL_SWVP:
         rkChoice = {D3DDEVTYPE_HAL, D3DCREATE_SOFTWARE_VERTEXPROCESSING};
         return true;
-    case DEVDESC_REF:
+    case REF_SWVP:
         rkChoice = {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING};
         return true;
-    case DEVDESC_REF_HWVERTEX:
+    case REF_HWVP:
         rkChoice = {D3DDEVTYPE_REF, D3DCREATE_HARDWARE_VERTEXPROCESSING};
         return true;
-    case DEVDESC_REF_MIXEDVERTEX:
+    case REF_MIXEDVP:
         rkChoice = {D3DDEVTYPE_REF, D3DCREATE_MIXED_VERTEXPROCESSING};
         return true;
     default:
@@ -204,9 +204,9 @@ bool NiDX9Renderer::Initialize(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiU
         return false;
     }
     DWORD uiExtraBehavior = 0;
-    if (uiUseFlags & USE_FPU_PRESERVE)
+    if (uiUseFlags & FPU_PRESERVE)
         uiExtraBehavior |= D3DCREATE_FPU_PRESERVE;
-    if (uiUseFlags & USE_MULTITHREADED)
+    if (uiUseFlags & MULTITHREADED)
         uiExtraBehavior |= D3DCREATE_MULTITHREADED;
 
     m_pkAdapterDesc = pkSystem->GetAdapter(uiAdapter);
@@ -266,14 +266,14 @@ bool NiDX9Renderer::Initialize(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiU
             }
         }
 
-        if (uiId == DEVDESC_REF)
+        if (uiId == REF_SWVP)
         {
             SetLastErrorString("Creation failed: Could not create reference device");
             EngineDebugOutput("NiDX9Renderer::Initialize> Could not create requested reference device - FAILING\n");
             return false;
         }
         ++uiId;
-        if (uiId == DEVDESC_REF)
+        if (uiId == REF_SWVP)
         {
             EngineDebugOutput("NiDX9Renderer::Initialize> Could not create hardware device of any type - FAILING\n");
             return false;
@@ -319,7 +319,7 @@ bool NiDX9Renderer::Initialize(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiU
     m_spIBManager = std::make_unique<NiDX9IndexBufferManager>(m_kDevice.Get());
     m_spTexturePreparer = std::make_unique<NiDX9TexturePreparer>();
     m_spBufferGroupManager =
-        std::make_unique<NiDX9BufferGroupManager>(m_kDevice.Get(), (m_uiRendererFlags & CAPS_HW_SKINNING) != 0);
+        std::make_unique<NiDX9BufferGroupManager>(m_kDevice.Get(), (m_uiRendererFlags & HW_SKINNING) != 0);
     m_pkPrivateGroup = m_spBufferGroupManager->CreateGroup(NiDX9BufferGroup::KIND_PRIVATE);
     m_pkVolatileGroup = m_spBufferGroupManager->CreateGroup(NiDX9BufferGroup::KIND_VOLATILE);
     m_spLightManager = std::make_unique<NiDX9LightManager>(m_spRenderState.get(), m_kDevice.Get());

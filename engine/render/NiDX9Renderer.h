@@ -88,32 +88,30 @@ public:
     // Use flags of Create.
     enum CreateFlags : uint32_t
     {
-        USE_NOFLAGS = 0x00,
-        USE_NO_AUTO_DEPTH_STENCIL = 0x01,
-        USE_FULLSCREEN = 0x04,
-        USE_STENCIL = 0x08,
-        USE_16BIT_BUFFERS = 0x10,
-        USE_MULTITHREADED = 0x20,
-        USE_FPU_PRESERVE = 0x40,
+        NO_AUTO_DEPTH_STENCIL = 0x01,
+        FULLSCREEN = 0x04,
+        STENCIL = 0x08,
+        BITS16 = 0x10,
+        MULTITHREADED = 0x20,
+        FPU_PRESERVE = 0x40,
     };
     // Device type and vertex processing asked of Create.
     enum DeviceTypeId : uint32_t
     {
-        DEVDESC_PURE = 0,    // hardware, pure device with hardware vertex processing
-        DEVDESC_HAL_HWVERTEX = 1,
-        DEVDESC_HAL_MIXEDVERTEX = 2,
-        DEVDESC_HAL_SWVERTEX = 3,
-        DEVDESC_REF = 4,     // reference, software vertex processing
-        DEVDESC_REF_HWVERTEX = 5,
-        DEVDESC_REF_MIXEDVERTEX = 6,
-        DEVDESC_NUM = 7,
+        HAL_PURE_HWVP = 0,    // hardware, pure device with hardware vertex processing
+        HAL_HWVP = 1,
+        HAL_MIXEDVP = 2,
+        HAL_SWVP = 3,
+        REF_SWVP = 4,     // reference, software vertex processing
+        REF_HWVP = 5,
+        REF_MIXEDVP = 6,
     };
     // Renderer capability flags of GetFlags.
     enum RendererFlags : uint32_t
     {
-        CAPS_HW_SKINNING = 0x2,
-        CAPS_NONPOW2_CONDITIONAL_TEXTURES = 0x4,
-        CAPS_NONPOW2_TEXTURES = 0x8,
+        HW_SKINNING = 0x2,
+        NONPOW2_CONDITIONAL_TEXTURES = 0x4,
+        NONPOW2_TEXTURES = 0x8,
     };
     // Presentation intervals and swap effects of Create.
     enum PresentationInterval : uint32_t
@@ -161,7 +159,7 @@ public:
     // when any step fails.
     static NiRefPtr<NiDX9Renderer> Create(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiUseFlags,
                                           d3d9::HWND hDeviceWindow, d3d9::HWND hFocusWindow,
-                                          uint32_t uiAdapter = 0, uint32_t uiDeviceType = DEVDESC_PURE,
+                                          uint32_t uiAdapter = 0, uint32_t uiDeviceType = HAL_PURE_HWVP,
                                           uint32_t uiFramebufferFormat = 0, uint32_t uiDepthStencilFormat = 0,
                                           uint32_t uiPresentationInterval = PRESENT_INTERVAL_ONE,
                                           uint32_t uiSwapEffect = SWAPEFFECT_DEFAULT,

@@ -41,8 +41,8 @@ bool NiDX9Renderer::InitializePresentParams(D3DPRESENT_PARAMETERS& kParameters, 
                                             uint32_t uiBackBufferCount, uint32_t uiRefreshRate) const
 {
     kParameters = D3DPRESENT_PARAMETERS{};
-    const bool bWindowed = (uiUseFlags & USE_FULLSCREEN) == 0;
-    const uint32_t uiBits = (uiUseFlags & USE_16BIT_BUFFERS) ? 16 : 32;
+    const bool bWindowed = (uiUseFlags & FULLSCREEN) == 0;
+    const uint32_t uiBits = (uiUseFlags & BITS16) ? 16 : 32;
 
     uint32_t uiFramebufferId = uiFramebufferFormat;
     if (uiFramebufferId == 0)
@@ -58,7 +58,7 @@ bool NiDX9Renderer::InitializePresentParams(D3DPRESENT_PARAMETERS& kParameters, 
     D3DFORMAT eDepth = static_cast<D3DFORMAT>(uiDepthStencilFormat);
     if (eDepth == D3DFMT_UNKNOWN)
         eDepth = m_pkDeviceDesc->FindDepthStencilFormat(FramebufferFormat::DisplayFormatOf(uiFramebufferId),
-                                                        eBackBuffer, uiBits, (uiUseFlags & USE_STENCIL) ? 1 : 0);
+                                                        eBackBuffer, uiBits, (uiUseFlags & STENCIL) ? 1 : 0);
     if (eDepth == D3DFMT_UNKNOWN)
     {
         SetLastErrorString("Creation failed: Could not find desired depth/stencil format");
@@ -89,7 +89,7 @@ bool NiDX9Renderer::InitializePresentParams(D3DPRESENT_PARAMETERS& kParameters, 
         kParameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     kParameters.hDeviceWindow = hDeviceWindow;
     kParameters.Windowed = bWindowed ? 1 : 0;
-    kParameters.EnableAutoDepthStencil = (uiUseFlags & USE_NO_AUTO_DEPTH_STENCIL) ? 0 : 1;
+    kParameters.EnableAutoDepthStencil = (uiUseFlags & NO_AUTO_DEPTH_STENCIL) ? 0 : 1;
     kParameters.AutoDepthStencilFormat = eDepth;
     if (uiFramebufferMode == FBMODE_LOCKABLE)
         kParameters.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
@@ -165,13 +165,13 @@ bool NiDX9Renderer::InitializeDeviceCaps(const D3DPRESENT_PARAMETERS& kParameter
 
     m_uiRendererFlags = 0;
     if ((kCaps.TextureCaps & D3DPTEXTURECAPS_POW2) == 0)
-        m_uiRendererFlags |= CAPS_NONPOW2_TEXTURES;
+        m_uiRendererFlags |= NONPOW2_TEXTURES;
     else if (kCaps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL)
-        m_uiRendererFlags |= CAPS_NONPOW2_CONDITIONAL_TEXTURES;
+        m_uiRendererFlags |= NONPOW2_CONDITIONAL_TEXTURES;
     m_uiMaxBonesPerPartition =
         (m_bSWVertexProcessing && !m_bMixedVertexProcessing) ? 4 : kCaps.MaxVertexBlendMatrices;
     if (m_uiMaxBonesPerPartition >= 4)
-        m_uiRendererFlags |= CAPS_HW_SKINNING;
+        m_uiRendererFlags |= HW_SKINNING;
 
     m_bMipmapCubeMaps = (kCaps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) != 0;
     m_bDynamicTextures = (kCaps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) != 0;

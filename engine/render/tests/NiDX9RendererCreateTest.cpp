@@ -35,7 +35,7 @@ constexpr DWORD kSW = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
 TEST_F(RendererCreateTest, HardwareKindsFallBackInOrderAndNeverOntoTheReferenceDevice)
 {
     RefuseBehaviors({kPure, kHW, kMixed, kSW});
-    EXPECT_EQ(CreateWindowed(640, 480, 0, NiDX9Renderer::DEVDESC_PURE), nullptr);
+    EXPECT_EQ(CreateWindowed(640, 480, 0, NiDX9Renderer::HAL_PURE_HWVP), nullptr);
     const std::vector<std::string> kCreates = m_spMachine->CallsStartingWith("CreateDevice(");
     ASSERT_EQ(kCreates.size(), 4u);
     EXPECT_EQ(kCreates[0].substr(0, 20), "CreateDevice(0,1,0x5");
@@ -49,7 +49,7 @@ TEST_F(RendererCreateTest, HardwareKindsFallBackInOrderAndNeverOntoTheReferenceD
 TEST_F(RendererCreateTest, APureDeviceRefusalFallsBackToHardwareVertexProcessing)
 {
     RefuseBehaviors({kPure});
-    NiDX9Renderer* pkRenderer = CreateWindowed(640, 480, 0, NiDX9Renderer::DEVDESC_PURE);
+    NiDX9Renderer* pkRenderer = CreateWindowed(640, 480, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(pkRenderer, nullptr);
     EXPECT_EQ(pkRenderer->GetBehaviorFlags(), kHW);
     EXPECT_STREQ(pkRenderer->GetDriverInfo(), "Recording Adapter (HAL- HWVP)");
@@ -61,7 +61,7 @@ TEST_F(RendererCreateTest, AFailedReferenceRequestEndsAtOnce)
     m_spMachine->m_kCreateDevice = [](UINT, D3DDEVTYPE eType, DWORD, D3DPRESENT_PARAMETERS&) {
         return eType == D3DDEVTYPE_REF ? D3DERR_NOTAVAILABLE : D3D_OK;
     };
-    EXPECT_EQ(CreateWindowed(640, 480, 0, NiDX9Renderer::DEVDESC_REF), nullptr);
+    EXPECT_EQ(CreateWindowed(640, 480, 0, NiDX9Renderer::REF_SWVP), nullptr);
     EXPECT_STREQ(NiDX9Renderer::GetLastErrorString(), "Creation failed: Could not create reference device");
     EXPECT_EQ(m_spMachine->CountCalls("CreateDevice("), 1u);
 }
@@ -95,7 +95,7 @@ TEST_F(RendererCreateTest, BackBufferCountIsKeptBetweenOneAndThree)
     for (const Case& kCase : {Case{0, 1}, Case{2, 2}, Case{7, 3}})
     {
         m_spMachine->ClearCalls();
-        m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+        m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0,
                                              0, 1, 0, 0, kCase.uiAsked);
         ASSERT_NE(m_spRenderer, nullptr);
         EXPECT_EQ(Device()->GetPresentParameters().BackBufferCount, kCase.uiSent) << kCase.uiAsked;
@@ -113,7 +113,7 @@ TEST_F(RendererCreateTest, ALoweredBackBufferCountIsTriedOnceMore)
         }
         return D3D_OK;
     };
-    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, 0,
+    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0, 0,
                                          1, 0, 0, 3);
     ASSERT_NE(m_spRenderer, nullptr);
     EXPECT_EQ(m_spMachine->CountCalls("CreateDevice(0,1,0x40,"), 2u);
@@ -124,7 +124,7 @@ TEST_F(RendererCreateTest, ALoweredBackBufferCountIsTriedOnceMore)
 TEST_F(RendererCreateTest, PresentationParametersFollowTheRequest)
 {
     // Frame-buffer mode 4 with the copy swap effect still discards; windows present immediately.
-    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, 0,
+    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0, 0,
                                          NiDX9Renderer::PRESENT_INTERVAL_TWO, NiDX9Renderer::SWAPEFFECT_COPY, 4, 1);
     ASSERT_NE(m_spRenderer, nullptr);
     const D3DPRESENT_PARAMETERS& kParameters = Device()->GetPresentParameters();
@@ -139,8 +139,8 @@ TEST_F(RendererCreateTest, PresentationParametersFollowTheRequest)
     m_spRenderer = nullptr;
 
     // Without multisampling: the copy swap effect, the lockable flag of mode 1.
-    m_spRenderer = NiDX9Renderer::Create(640, 480, NiDX9Renderer::USE_NO_AUTO_DEPTH_STENCIL, nullptr, nullptr, 0,
-                                         NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, 0, 1, NiDX9Renderer::SWAPEFFECT_COPY,
+    m_spRenderer = NiDX9Renderer::Create(640, 480, NiDX9Renderer::NO_AUTO_DEPTH_STENCIL, nullptr, nullptr, 0,
+                                         NiDX9Renderer::HAL_HWVP, 0, 0, 1, NiDX9Renderer::SWAPEFFECT_COPY,
                                          NiDX9Renderer::FBMODE_LOCKABLE, 1);
     ASSERT_NE(m_spRenderer, nullptr);
     EXPECT_EQ(Device()->GetPresentParameters().SwapEffect, D3DSWAPEFFECT_COPY);
@@ -152,14 +152,14 @@ TEST_F(RendererCreateTest, PresentationParametersFollowTheRequest)
 
 TEST_F(RendererCreateTest, UnsupportedMultisamplingIsDisabledAndQualityClamped)
 {
-    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, 0,
+    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0, 0,
                                          1, 0, 8, 1);
     ASSERT_NE(m_spRenderer, nullptr);
     EXPECT_EQ(Device()->GetPresentParameters().MultiSampleType, D3DMULTISAMPLE_NONE);
     EXPECT_TRUE(DebugContains("Could not support requested antialiasing mode - disabling"));
     m_spRenderer = nullptr;
 
-    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, 0,
+    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0, 0,
                                          1, 0, NiDX9Renderer::FBMODE_QUALITY | 9, 1);
     ASSERT_NE(m_spRenderer, nullptr);
     EXPECT_EQ(Device()->GetPresentParameters().MultiSampleType, D3DMULTISAMPLE_NONMASKABLE);
@@ -168,12 +168,12 @@ TEST_F(RendererCreateTest, UnsupportedMultisamplingIsDisabledAndQualityClamped)
 
 TEST_F(RendererCreateTest, FullScreenModesMustBeListedAndTakeTheClosestRate)
 {
-    const uint32_t uiFlags = NiDX9Renderer::USE_FULLSCREEN;
-    m_spRenderer = NiDX9Renderer::Create(1000, 700, uiFlags, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX);
+    const uint32_t uiFlags = NiDX9Renderer::FULLSCREEN;
+    m_spRenderer = NiDX9Renderer::Create(1000, 700, uiFlags, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP);
     EXPECT_EQ(m_spRenderer, nullptr);
     EXPECT_STREQ(NiDX9Renderer::GetLastErrorString(), "Creation failed: Could not match desired fullscreen mode");
 
-    m_spRenderer = NiDX9Renderer::Create(800, 600, uiFlags, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0,
+    m_spRenderer = NiDX9Renderer::Create(800, 600, uiFlags, nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP, 0,
                                          0, NiDX9Renderer::PRESENT_INTERVAL_FOUR, 0, 0, 1, 70);
     ASSERT_NE(m_spRenderer, nullptr);
     const D3DPRESENT_PARAMETERS& kParameters = Device()->GetPresentParameters();
@@ -186,8 +186,8 @@ TEST_F(RendererCreateTest, FullScreenModesMustBeListedAndTakeTheClosestRate)
 
 TEST_F(RendererCreateTest, SixteenBitRequestsTakeASixteenBitFullScreenFormat)
 {
-    m_spRenderer = NiDX9Renderer::Create(640, 480, NiDX9Renderer::USE_FULLSCREEN | NiDX9Renderer::USE_16BIT_BUFFERS,
-                                         nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX);
+    m_spRenderer = NiDX9Renderer::Create(640, 480, NiDX9Renderer::FULLSCREEN | NiDX9Renderer::BITS16,
+                                         nullptr, nullptr, 0, NiDX9Renderer::HAL_HWVP);
     ASSERT_NE(m_spRenderer, nullptr);
     EXPECT_EQ(Device()->GetPresentParameters().BackBufferFormat, D3DFMT_R5G6B5);
     EXPECT_EQ(Device()->GetPresentParameters().AutoDepthStencilFormat, D3DFMT_D16);
@@ -219,11 +219,11 @@ TEST_F(RendererCreateTest, LimitsAndDefaultsComeFromTheCapabilities)
     kAdapter.kHalCaps.TextureCaps &= ~D3DPTEXTURECAPS_POW2;
     kAdapter.kHalCaps.MaxVertexBlendMatrices = 2;
     kAdapter.kHalCaps.PixelShaderVersion = D3DPS_VERSION(1, 4);
-    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_HAL_SWVERTEX);
+    m_spRenderer = NiDX9Renderer::Create(640, 480, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_SWVP);
     ASSERT_NE(m_spRenderer, nullptr);
     // Software processing draws 4 bones per partition whatever the device says.
     EXPECT_EQ(m_spRenderer->GetMaxBonesPerPartition(), 4u);
-    EXPECT_EQ(m_spRenderer->GetFlags(), NiDX9Renderer::CAPS_HW_SKINNING | NiDX9Renderer::CAPS_NONPOW2_TEXTURES);
+    EXPECT_EQ(m_spRenderer->GetFlags(), NiDX9Renderer::HW_SKINNING | NiDX9Renderer::NONPOW2_TEXTURES);
     EXPECT_TRUE(m_spRenderer->GetSWVertexCapable());
     EXPECT_EQ(NiD3DShaderSystem::GetMaxShaderStages(), 8u);
     EXPECT_EQ(NiD3DShaderSystem::GetRenderer(), m_spRenderer.get());

@@ -280,7 +280,7 @@ TEST_F(RendererFrameTest, AdditionalDepthBuffersAreMadeAgainByTheReset)
 TEST_F(RendererFrameTest, RecreateTakesNewParametersOrKeepsTheDevice)
 {
     // An unlisted full-screen size: nothing reaches the device.
-    EXPECT_EQ(m_spRenderer->Recreate(1000, 700, NiDX9Renderer::USE_FULLSCREEN, nullptr),
+    EXPECT_EQ(m_spRenderer->Recreate(1000, 700, NiDX9Renderer::FULLSCREEN, nullptr),
               static_cast<uint32_t>(NiDX9Renderer::RECREATESTATUS_FAILED));
     EXPECT_EQ(m_spMachine->CountCalls("Reset("), 0u);
     EXPECT_EQ(m_spRenderer->GetPresentParameters()->BackBufferWidth, 640u);

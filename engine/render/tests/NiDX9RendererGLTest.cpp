@@ -16,7 +16,7 @@ TEST(RendererOnOpenGLTest, ClearsPresentsAndReadsTheColourBack)
     SetDirect3DCreateFunction(nullptr);
     NiDX9Renderer::ShutdownDirect3D();
     NiRefPtr<NiDX9Renderer> spRenderer =
-        NiDX9Renderer::Create(96, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::DEVDESC_PURE);
+        NiDX9Renderer::Create(96, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
     EXPECT_STREQ(spRenderer->GetDriverInfo(), "OpenGL device (HAL-PURE HWVP)");
 

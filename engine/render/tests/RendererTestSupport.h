@@ -33,7 +33,7 @@ protected:
 
     // A windowed renderer of the typical machine (hardware, hardware vertex processing).
     NiDX9Renderer* CreateWindowed(uint32_t uiWidth = 640, uint32_t uiHeight = 480, uint32_t uiFlags = 0,
-                                  uint32_t uiDeviceType = NiDX9Renderer::DEVDESC_HAL_HWVERTEX)
+                                  uint32_t uiDeviceType = NiDX9Renderer::HAL_HWVP)
     {
         m_spRenderer = NiDX9Renderer::Create(uiWidth, uiHeight, uiFlags, nullptr, nullptr, 0, uiDeviceType);
         return m_spRenderer.get();
