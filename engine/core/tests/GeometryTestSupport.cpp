@@ -1,12 +1,51 @@
 #include "engine/core/tests/GeometryTestSupport.h"
 
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiBSPNode.h"
+#include "engine/core/NiBillboardNode.h"
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiLODNode.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiRangeLODData.h"
+#include "engine/core/NiScreenLODData.h"
+#include "engine/core/NiSortAdjustNode.h"
+#include "engine/core/NiSwitchNode.h"
+#include "engine/core/NiTriStrips.h"
+
 std::vector<GeomLoaderEntry> GeomStandardLoaders()
 {
     return {
         {"NiTriShapeData", &NiTriShapeData::CreateObject},
         {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
         {"NiTriStripsData", &NiTriStripsData::CreateObject},
+        {"NiTriShape", &NiTriShape::CreateObject},
+        {"NiTriStrips", &NiTriStrips::CreateObject},
+        {"NiCamera", &NiCamera::CreateObject},
+        {"NiNode", &NiNode::CreateObject},
+        {"NiSwitchNode", &NiSwitchNode::CreateObject},
+        {"NiLODNode", &NiLODNode::CreateObject},
+        {"NiRangeLODData", &NiRangeLODData::CreateObject},
+        {"NiScreenLODData", &NiScreenLODData::CreateObject},
+        {"NiSortAdjustNode", &NiSortAdjustNode::CreateObject},
+        {"NiBSPNode", &NiBSPNode::CreateObject},
+        {"NiBillboardNode", &NiBillboardNode::CreateObject},
+        {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
     };
+}
+
+NiRefPtr<NiTriShape> GeomMakeTriangle(const NiPoint3& kCenter, float fSize)
+{
+    // An equilateral-ish triangle in the x = centre plane whose bound is centred at the point.
+    const std::vector<NiPoint3> kPoints = {kCenter.Add(NiPoint3(0, fSize, 0)), kCenter.Add(NiPoint3(0, -fSize, 0)),
+                                           kCenter.Add(NiPoint3(0, 0, fSize))};
+    NiPoint3* pkPoints = GeomPoints(kPoints);
+    NiRefPtr<NiTriShape> spShape =
+        new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, GeomIndices({0, 1, 2}));
+    NiSphereBound kBound;
+    kBound.m_kCenter = kCenter;
+    kBound.m_fRadius = fSize;
+    spShape->GetModelData()->SetBound(kBound);
+    return spShape;
 }
 
 GeomBytes GeomDataBody(uint32_t uiVersion, const GeomDataSpec& kSpec)

@@ -4,10 +4,14 @@
 // groups), a stream that reads bodies of versions older than the header accepts, save/load
 // helpers and small scene builders.
 #include "engine/core/DebugLineArray.h"
+#include "engine/core/NiAVObject.h"
 #include "engine/core/NiObjectStream.h"
+#include "engine/core/NiSceneCuller.h"
+#include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/core/NiTriStripsData.h"
+#include "engine/core/tests/TestRenderer.h"
 
 #include <cstring>
 #include <memory>
@@ -216,3 +220,50 @@ NiRefPtr<NiTriShapeData> GeomMakeShapeData(const std::vector<NiPoint3>& kPositio
 // Strip data over the positions with the strips given one vector per strip.
 NiRefPtr<NiTriStripsData> GeomMakeStripsData(const std::vector<NiPoint3>& kPositions,
                                              const std::vector<std::vector<uint16_t>>& kStrips);
+
+// A triangle of the size whose model bound is centred at the point (a bound of radius fSize).
+NiRefPtr<NiTriShape> GeomMakeTriangle(const NiPoint3& kCenter, float fSize);
+
+// A scene object with a fixed world bound that records how the culler reached it.
+class GeomProbe : public NiAVObject
+{
+    NI_DECLARE_TYPE_RECORD(GeomProbe, NiAVObject)
+public:
+    GeomProbe(const NiPoint3& kCenter, float fRadius)
+    {
+        m_kWorldBound.m_kCenter = kCenter;
+        m_kWorldBound.m_fRadius = fRadius;
+    }
+    // Keeps the fixed bound through updates.
+    void UpdateWorldBound() override {}
+    void OnVisible(NiSceneCuller* pkCuller) override
+    {
+        ++m_iVisible;
+        m_uiMaskSeen = pkCuller->GetPlanes().GetActiveMask();
+    }
+    int m_iVisible = 0;
+    uint32_t m_uiMaskSeen = 0xFFFFFFFFu;
+};
+
+// A test renderer inside a frame with its default target group in use, for the scope.
+class GeomDrawingScope
+{
+public:
+    explicit GeomDrawingScope(TestRenderer& kRenderer) : m_kRenderer(kRenderer)
+    {
+        m_bOpen = kRenderer.BeginFrame() && kRenderer.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    }
+    ~GeomDrawingScope()
+    {
+        m_kRenderer.EndUsingRenderTargetGroup();
+        m_kRenderer.EndFrame();
+        m_kRenderer.DisplayFrame();
+    }
+    GeomDrawingScope(const GeomDrawingScope&) = delete;
+    GeomDrawingScope& operator=(const GeomDrawingScope&) = delete;
+    bool IsOpen() const { return m_bOpen; }
+
+private:
+    TestRenderer& m_kRenderer;
+    bool m_bOpen = false;
+};
