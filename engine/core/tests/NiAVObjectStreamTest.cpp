@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
 class NiAVObjectStreamTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 constexpr uint32_t kAVStreamV20 = NiObjectStream::PackVersion(20, 0, 0, 4);
 
 using AVFields = SceneBodyBuilder::AVFields;
@@ -204,7 +204,9 @@ TEST_F(NiAVObjectStreamTest, OldCollisionSettingsBecomeCollisionDataOnlyWhenThey
         EXPECT_EQ(pkCollision->m_uiLegacyType, kCase.uiType) << iCase;
         EXPECT_EQ(pkCollision->m_bLegacyBound, kCase.ucHasBound != 0);
         if (kCase.ucHasBound)
+        {
             EXPECT_EQ(pkCollision->m_kLegacyBound.m_fRadius, 4.0f);
+        }
         EXPECT_EQ(pkCollision->m_uiConvertedVersion, uiOld); // modes converted before 10.0.1.6
     }
 }
@@ -349,8 +351,10 @@ TEST_F(NiAVObjectStreamTest, MalformedLinksFailTheLoadAndLeakNothing)
             EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile)) << kCase.pcWhat;
             EXPECT_EQ(kStream.GetObjectCount(), 0u) << kCase.pcWhat;
             if (kCase.pcDetail != nullptr)
+            {
                 EXPECT_NE(std::string(kStream.GetLastErrorText()).find(kCase.pcDetail), std::string::npos)
                     << kCase.pcWhat << ": " << kStream.GetLastErrorText();
+            }
         }
         EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << kCase.pcWhat;
     }

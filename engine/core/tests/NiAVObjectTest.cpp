@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
 class NiAVObjectTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 NiTransform3D AVTransform(float fX, float fY, float fZ, float fScale, float fZAngle = 0.0f)
 {
     NiTransform3D kTransform;

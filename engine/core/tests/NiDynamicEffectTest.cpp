@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
 class NiDynamicEffectTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 constexpr uint32_t kEffectV20 = NiObjectStream::PackVersion(20, 0, 0, 4);
 using EffectFields = SceneBodyBuilder::AVFields;
 } // namespace

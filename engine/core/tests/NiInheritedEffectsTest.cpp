@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
 class NiInheritedEffectsTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 NiRefPtr<NiTextureEffect> EffectsTextureEffect(uint32_t eType)
 {
     NiRefPtr<NiTextureEffect> spEffect = new NiTextureEffect;

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
 class NiInheritedPropertiesTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
-} // namespace
 
 TEST_F(NiInheritedPropertiesTest, ANewStateHoldsTheDefaultOfEveryType)
 {

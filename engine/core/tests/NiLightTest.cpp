@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
 class NiLightTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 NiMatrix3x3 LightRotation(float fAngle)
 {
     NiMatrix3x3 kRotate;

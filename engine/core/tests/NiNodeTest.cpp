@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-namespace
-{
 class NiNodeTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 NiNode* NamedNode(const char* pcName)
 {
     NiNode* pkNode = new NiNode;
@@ -619,9 +619,13 @@ TEST_F(NiNodeTest, CloneNamesFollowTheCloningMode)
         NiRefPtr<NiObject> spClone = spRoot->Clone();
         const char* pcName = static_cast<NiNode*>(spClone.get())->GetAt(0)->GetName();
         if (kCase.pcExpected == nullptr)
+        {
             EXPECT_EQ(pcName, nullptr);
+        }
         else
+        {
             EXPECT_STREQ(pcName, kCase.pcExpected);
+        }
     }
 }
 

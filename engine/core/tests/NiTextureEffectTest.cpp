@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-namespace
-{
 class NiTextureEffectTest : public ::testing::Test
 {
 protected:
     SceneLoaderScope m_kScope;
 };
 
+namespace
+{
 constexpr uint32_t kTexEffectV20 = NiObjectStream::PackVersion(20, 0, 0, 4);
 
 bool TexMatrixNear(const NiMatrix3x3& kA, const NiMatrix3x3& kB)
