@@ -16,38 +16,18 @@ namespace d3d9
 {
 namespace
 {
-constexpr UINT kGLVertexFloatRegisters = 8192;
-constexpr UINT kGLPixelFloatRegisters = 224;
-constexpr UINT kGLIntRegisters = 16;
-constexpr UINT kGLBoolRegisters = 16;
 // The back-buffer size of an offscreen device asked for size 0.
 constexpr UINT kGLOffscreenDefaultWidth = 640;
 constexpr UINT kGLOffscreenDefaultHeight = 480;
 
-template <class T>
-HRESULT GLStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, const T* pData, UINT uiCount)
-{
-    if (pData == nullptr && uiCount != 0)
-        return D3DERR_INVALIDCALL;
-    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
-    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
-    if (uiFirst + uiValues > kStore.size())
-        return D3DERR_INVALIDCALL;
-    std::copy(pData, pData + uiValues, kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst));
-    return D3D_OK;
-}
 } // namespace
 
 GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
                    DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode)
-    : m_spContext(std::move(spContext)), m_spRegistry(std::make_shared<DeviceResourceRegistry>()),
-      m_pkDirect3D(pkDirect3D), m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kDesktopMode(kDesktopMode),
-      m_kVertexConstantsF(kGLVertexFloatRegisters * 4, 0.0f), m_kPixelConstantsF(kGLPixelFloatRegisters * 4, 0.0f),
-      m_kVertexConstantsI(kGLIntRegisters * 4, 0), m_kPixelConstantsI(kGLIntRegisters * 4, 0),
-      m_kVertexConstantsB(kGLBoolRegisters, 0), m_kPixelConstantsB(kGLBoolRegisters, 0)
+    : D3DDeviceStateBase(kCaps, uiBehaviorFlags), m_spContext(std::move(spContext)),
+      m_spRegistry(std::make_shared<DeviceResourceRegistry>()), m_pkDirect3D(pkDirect3D), m_kDesktopMode(kDesktopMode)
 {
     m_pkDirect3D->AddRef();
-    m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
     m_pkSwapChain = new GLSwapChain(this);
     if (!m_spContext->MakeCurrent())
         return;
@@ -60,7 +40,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
         m_spContext->SetFullscreen(true, kParameters.BackBufferWidth, kParameters.BackBufferHeight,
                                    kParameters.FullScreen_RefreshRateInHz);
     m_bValid = BuildSwapChain(kParameters);
-    ResetStates();
+    ResetStoredStates(m_kParameters.EnableAutoDepthStencil);
 }
 
 GLDevice::~GLDevice()
@@ -156,29 +136,6 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
     return bValid && m_uiFrontImage != 0;
 }
 
-void GLDevice::ResetStates()
-{
-    const D3DStateDefault* pkDefaults = GetDefaultRenderStates();
-    std::memset(m_auiRenderStates, 0, sizeof(m_auiRenderStates));
-    for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
-        m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
-    m_auiRenderStates[D3DRS_ZENABLE] = m_kParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-    for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
-    {
-        for (DWORD uiState = 0; uiState < 33; ++uiState)
-            m_aauiStageStates[uiStage][uiState] = GetDefaultTextureStageState(uiStage, uiState);
-        for (DWORD uiState = 0; uiState < 14; ++uiState)
-            m_aauiSamplerStates[uiStage][uiState] = GetDefaultSamplerState(uiState);
-        m_apkTextures[uiStage] = nullptr;
-    }
-    m_kTransforms.clear();
-    m_kMaterial = D3DMATERIAL9{};
-    m_pkVertexShader = nullptr;
-    m_pkPixelShader = nullptr;
-    m_pkDeclaration = nullptr;
-    m_uiFVF = 0;
-}
-
 bool GLDevice::BindDrawTargets()
 {
     if (!m_spContext->MakeCurrent())
@@ -251,7 +208,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
                                    pParameters->BackBufferHeight, pParameters->FullScreen_RefreshRateInHz);
     if (!BuildSwapChain(*pParameters))
         return D3DERR_OUTOFVIDEOMEMORY;
-    ResetStates();
+    ResetStoredStates(m_kParameters.EnableAutoDepthStencil);
     return D3D_OK;
 }
 
@@ -563,186 +520,4 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
     glDisable(GL_SCISSOR_TEST);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
-
-HRESULT GLDevice::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
-{
-    if (pMatrix == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kTransforms[eState] = *pMatrix;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix)
-{
-    if (pMatrix == nullptr)
-        return D3DERR_INVALIDCALL;
-    auto kIt = m_kTransforms.find(eState);
-    if (kIt != m_kTransforms.end())
-    {
-        *pMatrix = kIt->second;
-        return D3D_OK;
-    }
-    *pMatrix = D3DMATRIX{};
-    for (int i = 0; i < 4; ++i)
-        pMatrix->m[i][i] = 1.0f;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetViewport(const D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kViewport = *pViewport;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetViewport(D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pViewport = m_kViewport;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetMaterial(const D3DMATERIAL9* pMaterial)
-{
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kMaterial = *pMaterial;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetMaterial(D3DMATERIAL9* pMaterial)
-{
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pMaterial = m_kMaterial;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
-{
-    if (eState >= 256)
-        return D3DERR_INVALIDCALL;
-    m_auiRenderStates[eState] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
-{
-    if (pValue == nullptr || eState >= 256)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_auiRenderStates[eState];
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
-{
-    if (dwStage >= kMaxStages)
-        return D3DERR_INVALIDCALL;
-    m_apkTextures[dwStage] = pTexture;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
-{
-    if (dwStage >= kMaxStages || eType >= 33)
-        return D3DERR_INVALIDCALL;
-    m_aauiStageStates[dwStage][eType] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
-{
-    if (pValue == nullptr || dwStage >= kMaxStages || eType >= 33)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiStageStates[dwStage][eType];
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
-{
-    if (dwSampler >= kMaxStages || eType >= 14)
-        return D3DERR_INVALIDCALL;
-    m_aauiSamplerStates[dwSampler][eType] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
-{
-    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= 14)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiSamplerStates[dwSampler][eType];
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetSoftwareVertexProcessing(BOOL bSoftware)
-{
-    if ((m_uiBehaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) == 0)
-        return D3DERR_INVALIDCALL;
-    m_bSoftwareVertexProcessing = bSoftware ? 1 : 0;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetFVF(DWORD dwFVF)
-{
-    m_uiFVF = dwFVF;
-    m_pkDeclaration = nullptr;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration)
-{
-    m_pkDeclaration = pDeclaration;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
-{
-    m_pkVertexShader = pShader;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
-{
-    m_pkPixelShader = pShader;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
-{
-    return GLStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
-}
-
-HRESULT GLDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9*, UINT, UINT)
-{
-    return uiStream < m_kCaps.MaxStreams ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
-HRESULT GLDevice::SetIndices(IDirect3DIndexBuffer9*) { return D3D_OK; }
 } // namespace d3d9

@@ -4,10 +4,10 @@
 // and ends scenes, presents (the back buffer is copied into a front image that a window then
 // shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It keeps
 // every state it is given for the drawing that later parts add. An OpenGL device is never lost.
+#include "platform/gfx/D3DDeviceStateBase.h"
 #include "platform/gfx/DeviceResource.h"
 #include "platform/gfx/Direct3D9.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,11 +18,10 @@ class GLDirect3D;
 class GLSurface;
 class GLSwapChain;
 
-class GLDevice final : public IDirect3DDevice9
+class GLDevice final : public D3DDeviceStateBase
 {
 public:
     static constexpr uint32_t kMaxRenderTargets = 4;
-    static constexpr uint32_t kMaxStages = 16;
 
     // Builds the swap chain; IsValid tells whether its GL storage could be made.
     GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
@@ -60,34 +59,6 @@ public:
     HRESULT EndScene() override;
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                   DWORD dwStencil) override;
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix) override;
-    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
-    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
-    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
-    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
-    HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
-    HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
-    HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
-    HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;
-    HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) override;
-    HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
-    HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
-    HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
-    BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
-    HRESULT SetFVF(DWORD dwFVF) override;
-    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
-    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
-    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
-    HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
-    HRESULT SetVertexShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
-    HRESULT SetVertexShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
-    HRESULT SetPixelShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
-    HRESULT SetPixelShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
-    HRESULT SetPixelShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
-    HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
-                            UINT uiStride) override;
-    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
 
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
     uint32_t GetPresentCount() const { return m_uiPresentCount; }
@@ -98,7 +69,6 @@ private:
     // depth-stencil surface. False when GL storage could not be made.
     bool BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
     void ReleaseSwapChain();
-    void ResetStates();
     // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
     bool BindDrawTargets();
     // Reads a colour surface (or the front image when pkSource is null) into a memory surface of
@@ -108,8 +78,6 @@ private:
     std::shared_ptr<GLContext> m_spContext;
     std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
     GLDirect3D* m_pkDirect3D;
-    D3DCAPS9 m_kCaps;
-    DWORD m_uiBehaviorFlags;
     D3DPRESENT_PARAMETERS m_kParameters;
     D3DDISPLAYMODE m_kDesktopMode;
     uint32_t m_uiRefs = 1;
@@ -127,23 +95,5 @@ private:
 
     bool m_bInScene = false;
     uint32_t m_uiPresentCount = 0;
-    D3DVIEWPORT9 m_kViewport;
-    D3DMATERIAL9 m_kMaterial;
-    std::map<uint32_t, D3DMATRIX> m_kTransforms;
-    DWORD m_auiRenderStates[256] = {};
-    DWORD m_aauiStageStates[kMaxStages][33] = {};
-    DWORD m_aauiSamplerStates[kMaxStages][14] = {};
-    IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
-    IDirect3DVertexShader9* m_pkVertexShader = nullptr;
-    IDirect3DPixelShader9* m_pkPixelShader = nullptr;
-    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
-    DWORD m_uiFVF = 0;
-    BOOL m_bSoftwareVertexProcessing = 0;
-    std::vector<float> m_kVertexConstantsF;
-    std::vector<float> m_kPixelConstantsF;
-    std::vector<int32_t> m_kVertexConstantsI;
-    std::vector<int32_t> m_kPixelConstantsI;
-    std::vector<BOOL> m_kVertexConstantsB;
-    std::vector<BOOL> m_kPixelConstantsB;
 };
 } // namespace d3d9

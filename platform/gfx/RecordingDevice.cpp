@@ -25,10 +25,6 @@ std::string RecordingFloat(float fValue)
     return acText;
 }
 
-constexpr UINT kRecordingFloatRegisters = 8192;
-constexpr UINT kRecordingIntRegisters = 16;
-constexpr UINT kRecordingBoolRegisters = 16;
-constexpr UINT kRecordingPixelFloatRegisters = 224;
 } // namespace
 
 std::string RecordingDevice::DescribeParameters(const D3DPRESENT_PARAMETERS& kP)
@@ -45,18 +41,13 @@ std::string RecordingDevice::DescribeParameters(const D3DPRESENT_PARAMETERS& kP)
 RecordingDevice::RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
                                  const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
                                  const D3DDISPLAYMODE& kDesktopMode)
-    : m_spMachine(std::move(spMachine)), m_spRegistry(std::make_shared<DeviceResourceRegistry>()),
-      m_pkDirect3D(pkDirect3D), m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kDesktopMode(kDesktopMode),
-      m_kVertexConstantsF(kRecordingFloatRegisters * 4, 0.0f),
-      m_kPixelConstantsF(kRecordingPixelFloatRegisters * 4, 0.0f),
-      m_kVertexConstantsI(kRecordingIntRegisters * 4, 0), m_kPixelConstantsI(kRecordingIntRegisters * 4, 0),
-      m_kVertexConstantsB(kRecordingBoolRegisters, 0), m_kPixelConstantsB(kRecordingBoolRegisters, 0)
+    : D3DDeviceStateBase(kCaps, uiBehaviorFlags), m_spMachine(std::move(spMachine)),
+      m_spRegistry(std::make_shared<DeviceResourceRegistry>()), m_pkDirect3D(pkDirect3D), m_kDesktopMode(kDesktopMode)
 {
     m_pkDirect3D->AddRef();
-    m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
     m_pkSwapChain = new RecordingSwapChain(this);
     BuildSwapChain(kParameters);
-    ResetStates();
+    ResetStoredStates(m_kParameters.EnableAutoDepthStencil);
 }
 
 RecordingDevice::~RecordingDevice()
@@ -137,29 +128,6 @@ void RecordingDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
     m_kViewport = D3DVIEWPORT9{0, 0, kParameters.BackBufferWidth, kParameters.BackBufferHeight, 0.0f, 1.0f};
 }
 
-void RecordingDevice::ResetStates()
-{
-    const D3DStateDefault* pkDefaults = GetDefaultRenderStates();
-    std::memset(m_auiRenderStates, 0, sizeof(m_auiRenderStates));
-    for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
-        m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
-    m_auiRenderStates[D3DRS_ZENABLE] = m_kParameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-    for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
-    {
-        for (DWORD uiState = 0; uiState < 33; ++uiState)
-            m_aauiStageStates[uiStage][uiState] = GetDefaultTextureStageState(uiStage, uiState);
-        for (DWORD uiState = 0; uiState < 14; ++uiState)
-            m_aauiSamplerStates[uiStage][uiState] = GetDefaultSamplerState(uiState);
-        m_apkTextures[uiStage] = nullptr;
-    }
-    m_kTransforms.clear();
-    m_kMaterial = D3DMATERIAL9{};
-    m_pkVertexShader = nullptr;
-    m_pkPixelShader = nullptr;
-    m_pkDeclaration = nullptr;
-    m_uiFVF = 0;
-}
-
 HRESULT RecordingDevice::TestCooperativeLevel()
 {
     Record("TestCooperativeLevel()");
@@ -218,7 +186,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
             return hr;
     }
     BuildSwapChain(*pParameters);
-    ResetStates();
+    ResetStoredStates(m_kParameters.EnableAutoDepthStencil);
     m_spMachine->m_hrCooperativeLevel = D3D_OK;
     return D3D_OK;
 }
@@ -434,26 +402,7 @@ HRESULT RecordingDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFla
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
 {
     Record("SetTransform(" + std::to_string(eState) + ")");
-    if (pMatrix == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kTransforms[eState] = *pMatrix;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix)
-{
-    if (pMatrix == nullptr)
-        return D3DERR_INVALIDCALL;
-    auto kIt = m_kTransforms.find(eState);
-    if (kIt != m_kTransforms.end())
-    {
-        *pMatrix = kIt->second;
-        return D3D_OK;
-    }
-    *pMatrix = D3DMATRIX{};
-    for (int i = 0; i < 4; ++i)
-        pMatrix->m[i][i] = 1.0f;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetTransform(eState, pMatrix);
 }
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* pViewport)
@@ -463,196 +412,115 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* pViewport)
     Record("SetViewport(" + std::to_string(pViewport->X) + "," + std::to_string(pViewport->Y) + "," +
            std::to_string(pViewport->Width) + "," + std::to_string(pViewport->Height) + "," +
            RecordingFloat(pViewport->MinZ) + "," + RecordingFloat(pViewport->MaxZ) + ")");
-    m_kViewport = *pViewport;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pViewport = m_kViewport;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetViewport(pViewport);
 }
 
 HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* pMaterial)
 {
     Record("SetMaterial()");
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kMaterial = *pMaterial;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetMaterial(D3DMATERIAL9* pMaterial)
-{
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pMaterial = m_kMaterial;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetMaterial(pMaterial);
 }
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
 {
     Record("SetRenderState(" + std::to_string(eState) + "," + std::to_string(dwValue) + ")");
-    if (eState >= 256)
-        return D3DERR_INVALIDCALL;
-    m_auiRenderStates[eState] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
-{
-    if (pValue == nullptr || eState >= 256)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_auiRenderStates[eState];
-    return D3D_OK;
+    return D3DDeviceStateBase::SetRenderState(eState, dwValue);
 }
 
 HRESULT RecordingDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
 {
     Record("SetTexture(" + std::to_string(dwStage) + "," + RecordingNameOf(pTexture) + ")");
-    if (dwStage >= kMaxStages)
-        return D3DERR_INVALIDCALL;
-    m_apkTextures[dwStage] = pTexture;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetTexture(dwStage, pTexture);
 }
 
 HRESULT RecordingDevice::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
 {
     Record("SetTextureStageState(" + std::to_string(dwStage) + "," + std::to_string(eType) + "," +
            std::to_string(dwValue) + ")");
-    if (dwStage >= kMaxStages || eType >= 33)
-        return D3DERR_INVALIDCALL;
-    m_aauiStageStates[dwStage][eType] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
-{
-    if (pValue == nullptr || dwStage >= kMaxStages || eType >= 33)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiStageStates[dwStage][eType];
-    return D3D_OK;
+    return D3DDeviceStateBase::SetTextureStageState(dwStage, eType, dwValue);
 }
 
 HRESULT RecordingDevice::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
 {
     Record("SetSamplerState(" + std::to_string(dwSampler) + "," + std::to_string(eType) + "," +
            std::to_string(dwValue) + ")");
-    if (dwSampler >= kMaxStages || eType >= 14)
-        return D3DERR_INVALIDCALL;
-    m_aauiSamplerStates[dwSampler][eType] = dwValue;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
-{
-    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= 14)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiSamplerStates[dwSampler][eType];
-    return D3D_OK;
+    return D3DDeviceStateBase::SetSamplerState(dwSampler, eType, dwValue);
 }
 
 HRESULT RecordingDevice::SetSoftwareVertexProcessing(BOOL bSoftware)
 {
     Record("SetSoftwareVertexProcessing(" + std::to_string(bSoftware) + ")");
-    if ((m_uiBehaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) == 0)
-        return D3DERR_INVALIDCALL;
-    m_bSoftwareVertexProcessing = bSoftware ? 1 : 0;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetSoftwareVertexProcessing(bSoftware);
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD dwFVF)
 {
     Record("SetFVF(" + RecordingHex(dwFVF) + ")");
-    m_uiFVF = dwFVF;
-    m_pkDeclaration = nullptr;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetFVF(dwFVF);
 }
 
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration)
 {
     Record("SetVertexDeclaration(" + RecordingNameOf(pDeclaration) + ")");
-    m_pkDeclaration = pDeclaration;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetVertexDeclaration(pDeclaration);
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
     Record("SetVertexShader(" + RecordingNameOf(pShader) + ")");
-    m_pkVertexShader = pShader;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetVertexShader(pShader);
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
     Record("SetPixelShader(" + RecordingNameOf(pShader) + ")");
-    m_pkPixelShader = pShader;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetPixelShader(pShader);
 }
-
-namespace
-{
-template <class T>
-HRESULT RecordingStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, const T* pData, UINT uiCount)
-{
-    if (pData == nullptr && uiCount != 0)
-        return D3DERR_INVALIDCALL;
-    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
-    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
-    if (uiFirst + uiValues > kStore.size())
-        return D3DERR_INVALIDCALL;
-    for (size_t i = 0; i < uiValues; ++i)
-        kStore[uiFirst + i] = pData[i];
-    return D3D_OK;
-}
-} // namespace
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
     Record("SetVertexShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetVertexShaderConstantF(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
     Record("SetVertexShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetVertexShaderConstantI(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
     Record("SetVertexShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetVertexShaderConstantB(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
     Record("SetPixelShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetPixelShaderConstantF(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
     Record("SetPixelShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetPixelShaderConstantI(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
     Record("SetPixelShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
-    return RecordingStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+    return D3DDeviceStateBase::SetPixelShaderConstantB(uiStart, pData, uiCount);
 }
 
 const float* RecordingDevice::GetVertexConstantF(UINT uiRegister) const
 {
-    return uiRegister < kRecordingFloatRegisters ? &m_kVertexConstantsF[uiRegister * 4] : nullptr;
+    return uiRegister < kVertexFloatRegisters ? &m_kVertexConstantsF[uiRegister * 4] : nullptr;
 }
 
 const float* RecordingDevice::GetPixelConstantF(UINT uiRegister) const
 {
-    return uiRegister < kRecordingPixelFloatRegisters ? &m_kPixelConstantsF[uiRegister * 4] : nullptr;
+    return uiRegister < kPixelFloatRegisters ? &m_kPixelConstantsF[uiRegister * 4] : nullptr;
 }
 
 HRESULT RecordingDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
@@ -660,9 +528,7 @@ HRESULT RecordingDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* 
 {
     Record("SetStreamSource(" + std::to_string(uiStream) + "," + RecordingNameOf(pStreamData) + "," +
            std::to_string(uiOffsetInBytes) + "," + std::to_string(uiStride) + ")");
-    if (uiStream >= m_kCaps.MaxStreams)
-        return D3DERR_INVALIDCALL;
-    return D3D_OK;
+    return D3DDeviceStateBase::SetStreamSource(uiStream, pStreamData, uiOffsetInBytes, uiStride);
 }
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData)

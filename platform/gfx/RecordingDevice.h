@@ -2,11 +2,11 @@
 // The recording device: keeps every state it is given (readable through the Get operations and
 // the accessors below), answers creation, reset and loss as its RecordingMachine says, and logs
 // every call. It draws nothing.
+#include "platform/gfx/D3DDeviceStateBase.h"
 #include "platform/gfx/DeviceResource.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/RecordingMachine.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +17,10 @@ class RecordingDirect3D;
 class RecordingSurface;
 class RecordingSwapChain;
 
-class RecordingDevice final : public IDirect3DDevice9
+class RecordingDevice final : public D3DDeviceStateBase
 {
 public:
     static constexpr uint32_t kMaxRenderTargets = 4;
-    static constexpr uint32_t kMaxStages = 16;
 
     RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
                     const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
@@ -63,20 +62,13 @@ public:
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                   DWORD dwStencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
-    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
     HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
-    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
-    HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
     HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
     HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;
-    HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) override;
     HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
-    HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
     HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
-    BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
     HRESULT SetFVF(DWORD dwFVF) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
@@ -117,7 +109,6 @@ private:
     void Record(std::string kLine) { m_spMachine->Record(std::move(kLine)); }
     // Fills in the sizes and formats a device derives, then makes the implicit surfaces.
     void BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
-    void ResetStates();
     RecordingSurface* MakeSurface(const std::string& kName, UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
                                   DWORD uiUsage, D3DPOOL ePool, D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality,
                                   bool bLockable, uint32_t uiProgramRefs);
@@ -125,8 +116,6 @@ private:
     std::shared_ptr<RecordingMachine> m_spMachine;
     std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
     RecordingDirect3D* m_pkDirect3D;
-    D3DCAPS9 m_kCaps;
-    DWORD m_uiBehaviorFlags;
     D3DPRESENT_PARAMETERS m_kParameters;
     D3DDISPLAYMODE m_kDesktopMode;
     uint32_t m_uiRefs = 1;
@@ -139,23 +128,5 @@ private:
 
     bool m_bInScene = false;
     uint32_t m_uiPresentCount = 0;
-    D3DVIEWPORT9 m_kViewport;
-    D3DMATERIAL9 m_kMaterial;
-    std::map<uint32_t, D3DMATRIX> m_kTransforms;
-    DWORD m_auiRenderStates[256] = {};
-    DWORD m_aauiStageStates[kMaxStages][33] = {};
-    DWORD m_aauiSamplerStates[kMaxStages][14] = {};
-    IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
-    IDirect3DVertexShader9* m_pkVertexShader = nullptr;
-    IDirect3DPixelShader9* m_pkPixelShader = nullptr;
-    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
-    DWORD m_uiFVF = 0;
-    BOOL m_bSoftwareVertexProcessing = 0;
-    std::vector<float> m_kVertexConstantsF;
-    std::vector<float> m_kPixelConstantsF;
-    std::vector<int32_t> m_kVertexConstantsI;
-    std::vector<int32_t> m_kPixelConstantsI;
-    std::vector<BOOL> m_kVertexConstantsB;
-    std::vector<BOOL> m_kPixelConstantsB;
 };
 } // namespace d3d9

@@ -1,0 +1,239 @@
+#include "platform/gfx/D3DDeviceStateBase.h"
+
+#include "platform/gfx/D3DDefaultStates.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d9
+{
+namespace
+{
+template <class T>
+HRESULT D3DStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, const T* pData, UINT uiCount)
+{
+    if (pData == nullptr && uiCount != 0)
+        return D3DERR_INVALIDCALL;
+    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
+    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
+    if (uiFirst + uiValues > kStore.size())
+        return D3DERR_INVALIDCALL;
+    std::copy(pData, pData + uiValues, kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst));
+    return D3D_OK;
+}
+} // namespace
+
+D3DDeviceStateBase::D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags)
+    : m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kVertexConstantsF(kVertexFloatRegisters * 4, 0.0f),
+      m_kPixelConstantsF(kPixelFloatRegisters * 4, 0.0f), m_kVertexConstantsI(kIntRegisters * 4, 0),
+      m_kPixelConstantsI(kIntRegisters * 4, 0), m_kVertexConstantsB(kBoolRegisters, 0),
+      m_kPixelConstantsB(kBoolRegisters, 0)
+{
+    m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
+}
+
+void D3DDeviceStateBase::ResetStoredStates(bool bAutoDepthStencil)
+{
+    const D3DStateDefault* pkDefaults = GetDefaultRenderStates();
+    std::memset(m_auiRenderStates, 0, sizeof(m_auiRenderStates));
+    for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
+        m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
+    m_auiRenderStates[D3DRS_ZENABLE] = bAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
+    {
+        for (DWORD uiState = 0; uiState < kStageStateCount; ++uiState)
+            m_aauiStageStates[uiStage][uiState] = GetDefaultTextureStageState(uiStage, uiState);
+        for (DWORD uiState = 0; uiState < kSamplerStateCount; ++uiState)
+            m_aauiSamplerStates[uiStage][uiState] = GetDefaultSamplerState(uiState);
+        m_apkTextures[uiStage] = nullptr;
+    }
+    m_kTransforms.clear();
+    m_kMaterial = D3DMATERIAL9{};
+    m_pkVertexShader = nullptr;
+    m_pkPixelShader = nullptr;
+    m_pkDeclaration = nullptr;
+    m_uiFVF = 0;
+}
+
+HRESULT D3DDeviceStateBase::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
+{
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kTransforms[eState] = *pMatrix;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix)
+{
+    if (pMatrix == nullptr)
+        return D3DERR_INVALIDCALL;
+    auto kIt = m_kTransforms.find(eState);
+    if (kIt != m_kTransforms.end())
+    {
+        *pMatrix = kIt->second;
+        return D3D_OK;
+    }
+    *pMatrix = D3DMATRIX{};
+    for (int i = 0; i < 4; ++i)
+        pMatrix->m[i][i] = 1.0f;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kViewport = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pViewport = m_kViewport;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial)
+{
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_kMaterial = *pMaterial;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetMaterial(D3DMATERIAL9* pMaterial)
+{
+    if (pMaterial == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pMaterial = m_kMaterial;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
+{
+    if (eState >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    m_auiRenderStates[eState] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue)
+{
+    if (pValue == nullptr || eState >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_auiRenderStates[eState];
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
+{
+    if (dwStage >= kMaxStages)
+        return D3DERR_INVALIDCALL;
+    m_apkTextures[dwStage] = pTexture;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
+{
+    if (dwStage >= kMaxStages || eType >= kStageStateCount)
+        return D3DERR_INVALIDCALL;
+    m_aauiStageStates[dwStage][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwStage >= kMaxStages || eType >= kStageStateCount)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiStageStates[dwStage][eType];
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
+{
+    if (dwSampler >= kMaxStages || eType >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    m_aauiSamplerStates[dwSampler][eType] = dwValue;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
+{
+    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_aauiSamplerStates[dwSampler][eType];
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetSoftwareVertexProcessing(BOOL bSoftware)
+{
+    if ((m_uiBehaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) == 0)
+        return D3DERR_INVALIDCALL;
+    m_bSoftwareVertexProcessing = bSoftware ? 1 : 0;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetFVF(DWORD dwFVF)
+{
+    m_uiFVF = dwFVF;
+    m_pkDeclaration = nullptr;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration)
+{
+    m_pkDeclaration = pDeclaration;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    m_pkVertexShader = pShader;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    m_pkPixelShader = pShader;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
+{
+    return D3DStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+}
+
+HRESULT D3DDeviceStateBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9*, UINT, UINT)
+{
+    return uiStream < m_kCaps.MaxStreams ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDeviceStateBase::SetIndices(IDirect3DIndexBuffer9*) { return D3D_OK; }
+} // namespace d3d9

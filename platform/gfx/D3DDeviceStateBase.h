@@ -1,0 +1,95 @@
+#pragma once
+// D3DDeviceStateBase: the state a Direct3D 9 device keeps for the drawing that uses it, shared by
+// the OpenGL and the recording device. It stores transforms, viewport, material, render, texture
+// stage and sampler states, bound textures, shaders, vertex declaration or FVF and the shader
+// constant registers, and answers the Get operations from them. A device that does more on a
+// state call (the recording device logs it) overrides the call and then stores through this one.
+// Main thread only, as its device.
+#include "platform/gfx/Direct3D9.h"
+
+#include <map>
+#include <vector>
+
+namespace d3d9
+{
+class D3DDeviceStateBase : public IDirect3DDevice9
+{
+public:
+    static constexpr uint32_t kMaxStages = 16;
+    static constexpr uint32_t kRenderStateCount = 256;
+    static constexpr uint32_t kStageStateCount = 33;
+    static constexpr uint32_t kSamplerStateCount = 14;
+    static constexpr UINT kVertexFloatRegisters = 8192;
+    static constexpr UINT kPixelFloatRegisters = 224;
+    static constexpr UINT kIntRegisters = 16;
+    static constexpr UINT kBoolRegisters = 16;
+
+    // Stores the matrix; an unset transform reads as identity.
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
+    // Keeps the pointer only (no reference), as the bound texture of the stage.
+    HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
+    HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
+    // Only a device created for mixed vertex processing may switch.
+    HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
+    BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
+    // Stores the FVF and drops the vertex declaration.
+    HRESULT SetFVF(DWORD dwFVF) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    // Copy the registers in; a range past the last register or null data for a count is refused
+    // and changes nothing.
+    HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    HRESULT SetPixelShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) override;
+    // Checks the stream index against the device's limit; keeps nothing.
+    HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
+                            UINT uiStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+
+protected:
+    // Zeroed registers; software vertex processing on when the behaviour flags ask for it.
+    D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags);
+    ~D3DDeviceStateBase() override = default;
+
+    // Back to the device defaults (as after creation or Reset): default render, stage and sampler
+    // states, z-buffering as the automatic depth-stencil surface says, no textures, transforms,
+    // material, shaders, declaration or FVF. Constant registers, viewport and software vertex
+    // processing are kept.
+    void ResetStoredStates(bool bAutoDepthStencil);
+
+    D3DCAPS9 m_kCaps;
+    DWORD m_uiBehaviorFlags;
+    D3DVIEWPORT9 m_kViewport;
+    D3DMATERIAL9 m_kMaterial;
+    std::map<uint32_t, D3DMATRIX> m_kTransforms;
+    DWORD m_auiRenderStates[kRenderStateCount] = {};
+    DWORD m_aauiStageStates[kMaxStages][kStageStateCount] = {};
+    DWORD m_aauiSamplerStates[kMaxStages][kSamplerStateCount] = {};
+    IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
+    IDirect3DVertexShader9* m_pkVertexShader = nullptr;
+    IDirect3DPixelShader9* m_pkPixelShader = nullptr;
+    IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
+    DWORD m_uiFVF = 0;
+    BOOL m_bSoftwareVertexProcessing = 0;
+    std::vector<float> m_kVertexConstantsF;
+    std::vector<float> m_kPixelConstantsF;
+    std::vector<int32_t> m_kVertexConstantsI;
+    std::vector<int32_t> m_kPixelConstantsI;
+    std::vector<BOOL> m_kVertexConstantsB;
+    std::vector<BOOL> m_kPixelConstantsB;
+};
+} // namespace d3d9
