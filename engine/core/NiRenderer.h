@@ -92,6 +92,8 @@ public:
 
     // The current renderer, or null.
     static NiRenderer* GetCurrent() { return ms_pkRenderer; }
+    // Forgets the current renderer without destroying it (the core library's shut-down).
+    static void ClearCurrent() { ms_pkRenderer = nullptr; }
 
     // ---- Frame protocol -------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "engine/core/NiSystem.h"
 
 #include "engine/core/NiBoundedText.h"
+#include "engine/core/NiCoreLibrary.h"
 #include "platform/os/OsServices.h"
 
 #include <bit>
@@ -82,6 +83,9 @@ void SetEngineStartupHooks(EngineLibraryFunction pfnPreStart, EngineLibraryFunct
 
 void EngineStartup()
 {
+    // Keeps the core library's object file, whose static object installs the two hooks, in every
+    // program linked from the static libraries.
+    NiCoreLibraryLink();
     LibraryList& kList = g_kEngineLibraries;
     // The engine's log keeps its default configuration, which opens no log file.
     kList.bStarted = true;

@@ -1,0 +1,204 @@
+#include "engine/core/NiCoreLibrary.h"
+
+#include "engine/core/ImageConverterBase.h"
+#include "engine/core/ListNodePool.h"
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiBinaryExtraData.h"
+#include "engine/core/NiBooleanExtraData.h"
+#include "engine/core/NiColorExtraData.h"
+#include "engine/core/NiDefaultAVObjectPalette.h"
+#include "engine/core/NiDefaultProperties.h"
+#include "engine/core/NiDirectionalLight.h"
+#include "engine/core/NiDitherProperty.h"
+#include "engine/core/NiExtraData.h"
+#include "engine/core/NiFloatExtraData.h"
+#include "engine/core/NiFloatsExtraData.h"
+#include "engine/core/NiFogProperty.h"
+#include "engine/core/NiIntegerExtraData.h"
+#include "engine/core/NiIntegersExtraData.h"
+#include "engine/core/NiMaterialProperty.h"
+#include "engine/core/NiMath.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiObjectStream.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiPointLight.h"
+#include "engine/core/NiRenderer.h"
+#include "engine/core/NiRendererSpecificProperty.h"
+#include "engine/core/NiShadeProperty.h"
+#include "engine/core/NiSourceCubeMap.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiSpecularProperty.h"
+#include "engine/core/NiSpotLight.h"
+#include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiStringExtraData.h"
+#include "engine/core/NiStringsExtraData.h"
+#include "engine/core/NiSwitchStringExtraData.h"
+#include "engine/core/NiSystem.h"
+#include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/core/NiTriStripsData.h"
+#include "engine/core/NiVectorExtraData.h"
+#include "engine/core/NiVertWeightsExtraData.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "engine/core/NiWireframeProperty.h"
+#include "engine/core/NiZBufferProperty.h"
+#include "engine/core/PlaceholderPixelData.h"
+
+namespace
+{
+// The class table in registration order. Old class names create the newer classes they were
+// replaced by (the particle variants, the collision switch, the cluster accumulator).
+constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
+    {"NiAdditionalGeometryData", nullptr},
+    {"NiAlphaAccumulator", nullptr},
+    {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
+    {"NiAmbientLight", &NiAmbientLight::CreateObject},
+    {"NiAutoNormalParticles", nullptr},
+    {"NiAutoNormalParticlesData", nullptr},
+    {"NiBillboardNode", nullptr},
+    {"NiBinaryExtraData", &NiBinaryExtraData::CreateObject},
+    {"NiBooleanExtraData", &NiBooleanExtraData::CreateObject},
+    {"NiBSPNode", nullptr},
+    {"NiCamera", nullptr},
+    {"NiClusterAccumulator", nullptr},
+    {"NiCollisionSwitch", &NiNode::CreateObject},
+    {"NiColorExtraData", &NiColorExtraData::CreateObject},
+    {"NiDefaultAVObjectPalette", &NiDefaultAVObjectPalette::CreateObject},
+    {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
+    {"NiDitherProperty", &NiDitherProperty::CreateObject},
+    {"NiExtraData", &NiExtraData::CreateObject},
+    {"NiFloatExtraData", &NiFloatExtraData::CreateObject},
+    {"NiFloatsExtraData", &NiFloatsExtraData::CreateObject},
+    {"NiFogProperty", &NiFogProperty::CreateObject},
+    {"NiIntegerExtraData", &NiIntegerExtraData::CreateObject},
+    {"NiIntegersExtraData", &NiIntegersExtraData::CreateObject},
+    {"NiLODNode", nullptr},
+    {"NiLines", nullptr},
+    {"NiLinesData", nullptr},
+    {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
+    {"NiNode", &NiNode::CreateObject},
+    {"NiPalette", &NiPalette::CreateObject},
+    {"NiParticleMeshes", nullptr},
+    {"NiParticleMeshesData", nullptr},
+    {"NiParticles", nullptr},
+    {"NiParticlesData", nullptr},
+    {"NiPixelData", &NiPixelData::CreateObject},
+    {"NiPointLight", &NiPointLight::CreateObject},
+    {"NiRangeLODData", nullptr},
+    {"NiRendererSpecificProperty", &NiRendererSpecificProperty::CreateObject},
+    {"NiRotatingParticles", nullptr},
+    {"NiRotatingParticlesData", nullptr},
+    {"NiScreenLODData", nullptr},
+    {"NiScreenElements", nullptr},
+    {"NiScreenElementsData", nullptr},
+    {"NiScreenTexture", nullptr},
+    {"NiShadeProperty", &NiShadeProperty::CreateObject},
+    {"NiSkinData", nullptr},
+    {"NiSkinInstance", nullptr},
+    {"NiSkinPartition", nullptr},
+    {"NiSortAdjustNode", nullptr},
+    {"NiSourceTexture", &NiSourceTexture::CreateObject},
+    {"NiSourceCubeMap", &NiSourceCubeMap::CreateObject},
+    {"NiSpecularProperty", &NiSpecularProperty::CreateObject},
+    {"NiSpotLight", &NiSpotLight::CreateObject},
+    {"NiStencilProperty", &NiStencilProperty::CreateObject},
+    {"NiStringExtraData", &NiStringExtraData::CreateObject},
+    {"NiStringsExtraData", &NiStringsExtraData::CreateObject},
+    {"NiSwitchNode", nullptr},
+    {"NiSwitchStringExtraData", &NiSwitchStringExtraData::CreateObject},
+    {"NiTextureEffect", &NiTextureEffect::CreateObject},
+    {"NiTexturingProperty", &NiTexturingProperty::CreateObject},
+    {"NiTriShape", nullptr},
+    {"NiTriShapeData", &NiTriShapeData::CreateObject},
+    {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
+    {"NiTriStrips", nullptr},
+    {"NiTriStripsData", &NiTriStripsData::CreateObject},
+    {"NiVectorExtraData", &NiVectorExtraData::CreateObject},
+    {"NiVertexColorProperty", &NiVertexColorProperty::CreateObject},
+    {"NiVertWeightsExtraData", &NiVertWeightsExtraData::CreateObject},
+    {"NiWireframeProperty", &NiWireframeProperty::CreateObject},
+    {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
+    {"NiScreenSpaceCamera", nullptr},
+    {"NiScreenGeometry", nullptr},
+    {"NiScreenGeometryData", nullptr},
+    {"NiScreenPolygon", nullptr},
+};
+
+constinit bool g_bMainLoadersRegistered = false;
+// Constant-initialised, so the count is 0 whatever runs first during static initialisation.
+constinit uint32_t g_uiCoreLibraryConstructions = 0;
+
+// The library's static object; see NiCoreLibrary.
+const NiCoreLibrary g_kCoreLibrary;
+} // namespace
+
+const MainLoaderEntry* GetMainLoader(uint32_t uiIndex)
+{
+    return uiIndex < kMainLoaderCount ? &kMainLoaders[uiIndex] : nullptr;
+}
+
+void RegisterMainLoaders()
+{
+    if (g_bMainLoadersRegistered)
+        return;
+    g_bMainLoadersRegistered = true;
+
+    NiDefaultProperties::CreateDefaults();
+    NiRefPtr<ImageConverterBase> spConverter = new ImageConverterBase;
+    ImageConverterBase::SetCurrent(spConverter.get());
+
+    NiObjectStream::StreamStaticInit();
+    for (const MainLoaderEntry& kEntry : kMainLoaders)
+    {
+        if (kEntry.pfnCreate)
+            NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
+    }
+
+    ResetPlaceholderPixelFormat();
+    BuildFastSqrtTable();
+    SelectPointArrayRoutines(true);
+}
+
+void UnregisterMainLoaders()
+{
+    if (!g_bMainLoadersRegistered)
+        return;
+    g_bMainLoadersRegistered = false;
+
+    for (const MainLoaderEntry& kEntry : kMainLoaders)
+    {
+        if (kEntry.pfnCreate)
+            NiObjectStream::UnregisterLoader(kEntry.pcClassName);
+    }
+
+    NiDefaultProperties::ReleaseDefaults();
+    ImageConverterBase::SetCurrent(nullptr);
+    NiObjectStream::StreamStaticShutdown();
+    NiRenderer::ClearCurrent();
+
+    ReleasePlaceholders();
+    FreeFastSqrtTable();
+    ListNodePool::Shutdown();
+}
+
+bool AreMainLoadersRegistered()
+{
+    return g_bMainLoadersRegistered;
+}
+
+NiCoreLibrary::NiCoreLibrary()
+{
+    if (g_uiCoreLibraryConstructions++ == 0)
+        SetEngineStartupHooks(&RegisterMainLoaders, &UnregisterMainLoaders);
+}
+
+uint32_t NiCoreLibrary::GetConstructionCount()
+{
+    return g_uiCoreLibraryConstructions;
+}
+
+void NiCoreLibraryLink() {}
