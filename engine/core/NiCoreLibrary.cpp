@@ -2,10 +2,14 @@
 
 #include "engine/core/ImageConverterBase.h"
 #include "engine/core/ListNodePool.h"
+#include "engine/core/NiAlphaAccumulator.h"
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiBillboardNode.h"
 #include "engine/core/NiBinaryExtraData.h"
 #include "engine/core/NiBooleanExtraData.h"
+#include "engine/core/NiBSPNode.h"
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiColorExtraData.h"
 #include "engine/core/NiDefaultAVObjectPalette.h"
 #include "engine/core/NiDefaultProperties.h"
@@ -17,6 +21,7 @@
 #include "engine/core/NiFogProperty.h"
 #include "engine/core/NiIntegerExtraData.h"
 #include "engine/core/NiIntegersExtraData.h"
+#include "engine/core/NiLODNode.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiMath.h"
 #include "engine/core/NiNode.h"
@@ -24,9 +29,15 @@
 #include "engine/core/NiPalette.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiRangeLODData.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiRendererSpecificProperty.h"
+#include "engine/core/NiScreenLODData.h"
 #include "engine/core/NiShadeProperty.h"
+#include "engine/core/NiSkinData.h"
+#include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
+#include "engine/core/NiSortAdjustNode.h"
 #include "engine/core/NiSourceCubeMap.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiSpecularProperty.h"
@@ -34,16 +45,19 @@
 #include "engine/core/NiStencilProperty.h"
 #include "engine/core/NiStringExtraData.h"
 #include "engine/core/NiStringsExtraData.h"
+#include "engine/core/NiSwitchNode.h"
 #include "engine/core/NiSwitchStringExtraData.h"
 #include "engine/core/NiSystem.h"
 #include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTexturingProperty.h"
+#include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/core/NiTriStrips.h"
 #include "engine/core/NiTriStripsData.h"
 #include "engine/core/NiVectorExtraData.h"
-#include "engine/core/NiVertWeightsExtraData.h"
 #include "engine/core/NiVertexColorProperty.h"
+#include "engine/core/NiVertWeightsExtraData.h"
 #include "engine/core/NiWireframeProperty.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/core/PlaceholderPixelData.h"
@@ -54,17 +68,17 @@ namespace
 // replaced by (the particle variants, the collision switch, the cluster accumulator).
 constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiAdditionalGeometryData", nullptr},
-    {"NiAlphaAccumulator", nullptr},
+    {"NiAlphaAccumulator", &NiAlphaAccumulator::CreateObject},
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
     {"NiAmbientLight", &NiAmbientLight::CreateObject},
     {"NiAutoNormalParticles", nullptr},
     {"NiAutoNormalParticlesData", nullptr},
-    {"NiBillboardNode", nullptr},
+    {"NiBillboardNode", &NiBillboardNode::CreateObject},
     {"NiBinaryExtraData", &NiBinaryExtraData::CreateObject},
     {"NiBooleanExtraData", &NiBooleanExtraData::CreateObject},
-    {"NiBSPNode", nullptr},
-    {"NiCamera", nullptr},
-    {"NiClusterAccumulator", nullptr},
+    {"NiBSPNode", &NiBSPNode::CreateObject},
+    {"NiCamera", &NiCamera::CreateObject},
+    {"NiClusterAccumulator", &NiAlphaAccumulator::CreateObject},
     {"NiCollisionSwitch", &NiNode::CreateObject},
     {"NiColorExtraData", &NiColorExtraData::CreateObject},
     {"NiDefaultAVObjectPalette", &NiDefaultAVObjectPalette::CreateObject},
@@ -76,7 +90,7 @@ constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiFogProperty", &NiFogProperty::CreateObject},
     {"NiIntegerExtraData", &NiIntegerExtraData::CreateObject},
     {"NiIntegersExtraData", &NiIntegersExtraData::CreateObject},
-    {"NiLODNode", nullptr},
+    {"NiLODNode", &NiLODNode::CreateObject},
     {"NiLines", nullptr},
     {"NiLinesData", nullptr},
     {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
@@ -88,19 +102,19 @@ constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiParticlesData", nullptr},
     {"NiPixelData", &NiPixelData::CreateObject},
     {"NiPointLight", &NiPointLight::CreateObject},
-    {"NiRangeLODData", nullptr},
+    {"NiRangeLODData", &NiRangeLODData::CreateObject},
     {"NiRendererSpecificProperty", &NiRendererSpecificProperty::CreateObject},
     {"NiRotatingParticles", nullptr},
     {"NiRotatingParticlesData", nullptr},
-    {"NiScreenLODData", nullptr},
+    {"NiScreenLODData", &NiScreenLODData::CreateObject},
     {"NiScreenElements", nullptr},
     {"NiScreenElementsData", nullptr},
     {"NiScreenTexture", nullptr},
     {"NiShadeProperty", &NiShadeProperty::CreateObject},
-    {"NiSkinData", nullptr},
-    {"NiSkinInstance", nullptr},
-    {"NiSkinPartition", nullptr},
-    {"NiSortAdjustNode", nullptr},
+    {"NiSkinData", &NiSkinData::CreateObject},
+    {"NiSkinInstance", &NiSkinInstance::CreateObject},
+    {"NiSkinPartition", &NiSkinPartition::CreateObject},
+    {"NiSortAdjustNode", &NiSortAdjustNode::CreateObject},
     {"NiSourceTexture", &NiSourceTexture::CreateObject},
     {"NiSourceCubeMap", &NiSourceCubeMap::CreateObject},
     {"NiSpecularProperty", &NiSpecularProperty::CreateObject},
@@ -108,14 +122,14 @@ constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiStencilProperty", &NiStencilProperty::CreateObject},
     {"NiStringExtraData", &NiStringExtraData::CreateObject},
     {"NiStringsExtraData", &NiStringsExtraData::CreateObject},
-    {"NiSwitchNode", nullptr},
+    {"NiSwitchNode", &NiSwitchNode::CreateObject},
     {"NiSwitchStringExtraData", &NiSwitchStringExtraData::CreateObject},
     {"NiTextureEffect", &NiTextureEffect::CreateObject},
     {"NiTexturingProperty", &NiTexturingProperty::CreateObject},
-    {"NiTriShape", nullptr},
+    {"NiTriShape", &NiTriShape::CreateObject},
     {"NiTriShapeData", &NiTriShapeData::CreateObject},
     {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
-    {"NiTriStrips", nullptr},
+    {"NiTriStrips", &NiTriStrips::CreateObject},
     {"NiTriStripsData", &NiTriStripsData::CreateObject},
     {"NiVectorExtraData", &NiVectorExtraData::CreateObject},
     {"NiVertexColorProperty", &NiVertexColorProperty::CreateObject},
