@@ -1,11 +1,13 @@
 #include "platform/audio/Sample2D.h"
 
 #include "platform/audio/AlBuffer.h"
+#include "platform/audio/SafeClamp.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace miles
 {
@@ -24,8 +26,8 @@ Sample2D::Sample2D(AudioDevice& rkDevice, uint32_t uiSource, std::shared_ptr<AlB
 
 void Sample2D::SetLevels(float fLeft, float fRight)
 {
-    m_fLeft = std::clamp(fLeft, 0.0f, 1.0f);
-    m_fRight = std::clamp(fRight, 0.0f, 1.0f);
+    m_fLeft = SafeClamp(fLeft, 0.0f, 1.0f);
+    m_fRight = SafeClamp(fRight, 0.0f, 1.0f);
     alSourcef(m_kVoice.GetSource(), AL_GAIN, std::max(m_fLeft, m_fRight));
 }
 
@@ -35,6 +37,6 @@ void Sample2D::SetRate(int32_t iRate)
         return;
     m_iRate = iRate;
     const float fPitch = float(iRate) / float(m_kVoice.GetBuffer()->GetRate());
-    alSourcef(m_kVoice.GetSource(), AL_PITCH, std::clamp(fPitch, 1.0f / 16.0f, 16.0f));
+    alSourcef(m_kVoice.GetSource(), AL_PITCH, SafeClamp(fPitch, 1.0f / 16.0f, 16.0f));
 }
 }  // namespace miles

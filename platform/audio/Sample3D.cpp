@@ -2,11 +2,13 @@
 
 #include "platform/audio/AlBuffer.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/SafeClamp.h"
 
 #include <AL/al.h>
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace miles
 {
@@ -43,15 +45,15 @@ void Sample3D::SetBuffer(std::shared_ptr<AlBuffer> spBuffer)
 
 void Sample3D::SetVolume(float fVolume)
 {
-    m_fVolume = std::clamp(fVolume, 0.0f, 1.0f);
+    m_fVolume = SafeClamp(fVolume, 0.0f, 1.0f);
     ApplyGain();
 }
 
 void Sample3D::SetCone(float fInner, float fOuter, float fOuterVolume)
 {
-    m_fConeInner = std::clamp(fInner, 0.0f, 360.0f);
-    m_fConeOuter = std::clamp(fOuter, 0.0f, 360.0f);
-    m_fConeOuterVolume = std::clamp(fOuterVolume, 0.0f, 1.0f);
+    m_fConeInner = SafeClamp(fInner, 0.0f, 360.0f);
+    m_fConeOuter = SafeClamp(fOuter, 0.0f, 360.0f);
+    m_fConeOuterVolume = SafeClamp(fOuterVolume, 0.0f, 1.0f);
     const ALuint uiSource = m_kVoice.GetSource();
     alSourcef(uiSource, AL_CONE_INNER_ANGLE, m_fConeInner);
     alSourcef(uiSource, AL_CONE_OUTER_ANGLE, m_fConeOuter);
@@ -67,8 +69,8 @@ void Sample3D::GetCone(float& rfInner, float& rfOuter, float& rfOuterVolume) con
 
 void Sample3D::SetDistances(float fMax, float fMin)
 {
-    m_fMinDistance = std::max(fMin, 0.0f);
-    m_fMaxDistance = std::max(fMax, m_fMinDistance);
+    m_fMinDistance = SafeClamp(fMin, 0.0f, FLT_MAX);
+    m_fMaxDistance = SafeClamp(fMax, m_fMinDistance, FLT_MAX);
     const ALuint uiSource = m_kVoice.GetSource();
     alSourcef(uiSource, AL_REFERENCE_DISTANCE, m_fMinDistance);
     alSourcef(uiSource, AL_MAX_DISTANCE, m_fMaxDistance);
@@ -82,24 +84,24 @@ void Sample3D::SetRate(int32_t iRate)
         return;
     m_iRate = iRate;
     const float fPitch = float(iRate) / float(pkBuffer->GetRate());
-    alSourcef(m_kVoice.GetSource(), AL_PITCH, std::clamp(fPitch, 1.0f / 16.0f, 16.0f));
+    alSourcef(m_kVoice.GetSource(), AL_PITCH, SafeClamp(fPitch, 1.0f / 16.0f, 16.0f));
 }
 
 void Sample3D::SetEffectsLevel(float fLevel)
 {
-    m_fEffectsLevel = std::clamp(fLevel, 0.0f, 1.0f);
+    m_fEffectsLevel = SafeClamp(fLevel, 0.0f, 1.0f);
     ApplyFilters();
 }
 
 void Sample3D::SetOcclusion(float fOcclusion)
 {
-    m_fOcclusion = std::clamp(fOcclusion, 0.0f, 1.0f);
+    m_fOcclusion = SafeClamp(fOcclusion, 0.0f, 1.0f);
     ApplyFilters();
 }
 
 void Sample3D::SetObstruction(float fObstruction)
 {
-    m_fObstruction = std::clamp(fObstruction, 0.0f, 1.0f);
+    m_fObstruction = SafeClamp(fObstruction, 0.0f, 1.0f);
     ApplyFilters();
 }
 

@@ -4,11 +4,13 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MilesTypes.h"
 #include "platform/audio/SoundFileReader.h"
+#include "platform/audio/SafeClamp.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace miles
 {
@@ -150,8 +152,8 @@ uint32_t StreamVoice::GetStatus()
 
 void StreamVoice::SetLevels(float fLeft, float fRight)
 {
-    m_fLeft = std::clamp(fLeft, 0.0f, 1.0f);
-    m_fRight = std::clamp(fRight, 0.0f, 1.0f);
+    m_fLeft = SafeClamp(fLeft, 0.0f, 1.0f);
+    m_fRight = SafeClamp(fRight, 0.0f, 1.0f);
     alSourcef(m_uiSource, AL_GAIN, std::max(m_fLeft, m_fRight));
 }
 
@@ -161,7 +163,7 @@ void StreamVoice::SetRate(int32_t iRate)
         return;
     m_iRate = iRate;
     const float fPitch = float(iRate) / float(m_spReader->GetRate());
-    alSourcef(m_uiSource, AL_PITCH, std::clamp(fPitch, 1.0f / 16.0f, 16.0f));
+    alSourcef(m_uiSource, AL_PITCH, SafeClamp(fPitch, 1.0f / 16.0f, 16.0f));
 }
 
 uint64_t StreamVoice::GetFrame()
