@@ -103,10 +103,12 @@ TEST_F(NiAudioStreamTest, ProviderIsChosenByNameAndDefaultsToTheCurrentOne)
 
 TEST_F(NiAudioStreamTest, PlainSourceCarriesNoProviderName)
 {
-    const std::string kPath = WriteWave("plainsave.wav", std::vector<int16_t>(480, 5000), 2);
+    const std::vector<int16_t> kSound = audiotest::MakeRamp(480, 2);
+    const std::string kPath = WriteWave("plainsave.wav", kSound, 2);
     NiRefPtr<NiMilesSource> spSource = static_cast<NiMilesSource*>(m_pkSystem->CreateSource(1));
     spSource->SetFilename(kPath.c_str());
     spSource->SetStreamed(true);
+    spSource->SetGain(1.0f);
     const std::vector<unsigned char> kBytes = AudioSceneSave({spSource.get()});
     NiObjectStream kStream;
     NiMilesSource* pkLoaded = static_cast<NiMilesSource*>(AudioSceneLoad(kStream, kBytes));
@@ -115,6 +117,12 @@ TEST_F(NiAudioStreamTest, PlainSourceCarriesNoProviderName)
     EXPECT_TRUE(pkLoaded->GetStreamed());
     EXPECT_FALSE(pkLoaded->GetAllowSharing());
     EXPECT_TRUE(pkLoaded->IsEqual(spSource.get()));
+    // The loaded stream plays the file.
+    ASSERT_TRUE(pkLoaded->Load());
+    ASSERT_TRUE(pkLoaded->Play());
+    const std::vector<float> kOut = Render(480);
+    for (size_t i = 0; i < kSound.size(); ++i)
+        ASSERT_EQ(kOut[i], audiotest::ToFloat(kSound[i])) << i;
 }
 
 TEST_F(NiAudioStreamTest, SystemAndListenerLoadIntoTheSingletons)
