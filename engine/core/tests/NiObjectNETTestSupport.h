@@ -1,7 +1,9 @@
 #pragma once
 // Test support for named objects, extra data and time controllers: a concrete named object and
-// controllers that copy themselves, a loader scope registering every class the tests stream, a
+// controllers that copy themselves, a loader scope over the engine start-up with the test classes, a
 // byte builder for scene files of any version, and save/load helpers.
+#include "EngineStartupScope.h"
+
 #include "engine/core/DebugLineArray.h"
 #include "engine/core/NiBinaryExtraData.h"
 #include "engine/core/NiBooleanExtraData.h"
@@ -107,14 +109,13 @@ class NetTestTag : public NiExtraData
     NI_DECLARE_TYPE_RECORD(NetTestTag, NiExtraData)
 };
 
-// Registers every class the tests stream for the lifetime of the scope.
+// Starts the engine (whose core library registers the extra-data classes) and registers the test
+// classes for the lifetime of the scope.
 class NetLoaderScope
 {
 public:
     NetLoaderScope()
     {
-        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
-        NiObjectStream::StreamStaticInit();
         for (const Entry& kEntry : Entries())
             NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
     }
@@ -122,8 +123,6 @@ public:
     {
         for (const Entry& kEntry : Entries())
             NiObjectStream::UnregisterLoader(kEntry.pcName);
-        if (m_bStarted)
-            NiObjectStream::StreamStaticShutdown();
         NiTimeController::SetMarkTargetDataVolatileHook(nullptr);
         NiTimeController::SetStartAnimationsSceneHook(nullptr);
         NiTimeController::ResetScaledTimeMemo();
@@ -145,22 +144,10 @@ private:
             {"NetTestOtherObject", &NetTestOtherObject::CreateObject},
             {"NetTestController", &NetTestController::CreateObject},
             {"NetTestDataController", &NetTestDataController::CreateObject},
-            {"NiExtraData", &NiExtraData::CreateObject},
-            {"NiBinaryExtraData", &NiBinaryExtraData::CreateObject},
-            {"NiIntegerExtraData", &NiIntegerExtraData::CreateObject},
-            {"NiStringExtraData", &NiStringExtraData::CreateObject},
-            {"NiFloatExtraData", &NiFloatExtraData::CreateObject},
-            {"NiBooleanExtraData", &NiBooleanExtraData::CreateObject},
-            {"NiColorExtraData", &NiColorExtraData::CreateObject},
-            {"NiVectorExtraData", &NiVectorExtraData::CreateObject},
-            {"NiFloatsExtraData", &NiFloatsExtraData::CreateObject},
-            {"NiIntegersExtraData", &NiIntegersExtraData::CreateObject},
-            {"NiStringsExtraData", &NiStringsExtraData::CreateObject},
-            {"NiSwitchStringExtraData", &NiSwitchStringExtraData::CreateObject},
-            {"NiVertWeightsExtraData", &NiVertWeightsExtraData::CreateObject},
         };
     }
-    bool m_bStarted = false;
+    // Constructed first, so the registry exists for the registrations above.
+    EngineStartupScope m_kEngine;
 };
 
 // Little-endian bytes of an object body or a whole file.

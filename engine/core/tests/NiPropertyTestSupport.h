@@ -1,7 +1,9 @@
 #pragma once
-// Test support for the rendering properties: a loader scope registering every property class and
+// Test support for the rendering properties: a loader scope over the engine's start-up that adds
 // a small test texture, byte builders for property bodies and whole scene files of any version,
 // a stream that reads bodies at versions older than the header accepts, and save/load helpers.
+#include "EngineStartupScope.h"
+
 #include "engine/core/DebugLineArray.h"
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCloningContext.h"
@@ -61,14 +63,13 @@ public:
     float m_fLastTime = -1.0f;
 };
 
-// Registers the property classes and the test classes for the lifetime of the scope.
+// Starts the engine (whose core library registers the property classes) and registers the test
+// classes for the lifetime of the scope.
 class PropLoaderScope
 {
 public:
     PropLoaderScope()
     {
-        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
-        NiObjectStream::StreamStaticInit();
         for (const Entry& kEntry : Entries())
             NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
     }
@@ -76,8 +77,6 @@ public:
     {
         for (const Entry& kEntry : Entries())
             NiObjectStream::UnregisterLoader(kEntry.pcName);
-        if (m_bStarted)
-            NiObjectStream::StreamStaticShutdown();
         CloneSettings::Reset();
     }
     PropLoaderScope(const PropLoaderScope&) = delete;
@@ -92,23 +91,12 @@ private:
     static std::vector<Entry> Entries()
     {
         return {
-            {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
-            {"NiDitherProperty", &NiDitherProperty::CreateObject},
-            {"NiFogProperty", &NiFogProperty::CreateObject},
-            {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
-            {"NiRendererSpecificProperty", &NiRendererSpecificProperty::CreateObject},
-            {"NiShadeProperty", &NiShadeProperty::CreateObject},
-            {"NiSpecularProperty", &NiSpecularProperty::CreateObject},
-            {"NiStencilProperty", &NiStencilProperty::CreateObject},
-            {"NiTexturingProperty", &NiTexturingProperty::CreateObject},
-            {"NiVertexColorProperty", &NiVertexColorProperty::CreateObject},
-            {"NiWireframeProperty", &NiWireframeProperty::CreateObject},
-            {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
             {"PropTestTexture", &PropTestTexture::CreateObject},
             {"PropTestOther", &PropTestOther::CreateObject},
         };
     }
-    bool m_bStarted = false;
+    // Constructed first, so the registry exists for the registrations above.
+    EngineStartupScope m_kEngine;
 };
 
 // Little-endian bytes.

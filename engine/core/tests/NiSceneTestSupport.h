@@ -3,6 +3,7 @@
 // is handed, a collision object, controllers that move their targets and log their updates, a
 // small texture, a loader scope for every class the scene tests stream, a builder of scene-file
 // bodies of any version, and save/load helpers.
+#include "EngineStartupScope.h"
 #include "NiObjectNETTestSupport.h"
 
 #include "engine/core/NiAVObject.h"
@@ -210,20 +211,16 @@ public:
     uint32_t GetHeight() const override { return 4; }
 };
 
-// Registers every class the scene tests stream and creates the default properties for the
-// lifetime of the scope; puts the process-wide switches back afterwards.
+// Starts the engine (whose core library registers the scene classes and creates the default
+// properties) and registers the test classes for the lifetime of the scope; puts the
+// process-wide switches back afterwards.
 class SceneLoaderScope
 {
 public:
     SceneLoaderScope()
     {
-        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
-        NiObjectStream::StreamStaticInit();
         for (const Entry& kEntry : Entries())
             NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
-        m_bDefaults = !NiDefaultProperties::AreCreated();
-        if (m_bDefaults)
-            NiDefaultProperties::CreateDefaults();
         SceneLog().clear();
     }
     ~SceneLoaderScope()
@@ -231,10 +228,6 @@ public:
         for (const Entry& kEntry : Entries())
             NiObjectStream::UnregisterLoader(kEntry.pcName);
         NiObjectStream::UnregisterLoader("NiCollisionData");
-        if (m_bStarted)
-            NiObjectStream::StreamStaticShutdown();
-        if (m_bDefaults)
-            NiDefaultProperties::ReleaseDefaults();
         NiAVObject::SetCullTestHook(nullptr);
         CloneSettings::Reset();
         SceneLog().clear();
@@ -251,24 +244,14 @@ private:
     static std::vector<Entry> Entries()
     {
         return {
-            {"NiNode", &NiNode::CreateObject},
-            {"NiAmbientLight", &NiAmbientLight::CreateObject},
-            {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
-            {"NiPointLight", &NiPointLight::CreateObject},
-            {"NiSpotLight", &NiSpotLight::CreateObject},
-            {"NiTextureEffect", &NiTextureEffect::CreateObject},
-            {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
-            {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
-            {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
-            {"NiStringExtraData", &NiStringExtraData::CreateObject},
             {"SceneTestLeaf", &SceneTestLeaf::CreateObject},
             {"SceneTestCollision", &SceneTestCollision::CreateObject},
             {"SceneTestController", &SceneTestController::CreateObject},
             {"SceneTestTexture", &SceneTestTexture::CreateObject},
         };
     }
-    bool m_bStarted = false;
-    bool m_bDefaults = false;
+    // Constructed first, so the registry exists for the registrations above.
+    EngineStartupScope m_kEngine;
 };
 
 // Bodies of scene objects in the layout of a file version.

@@ -1,6 +1,6 @@
 #pragma once
-// Test support for pixel data, palettes and textures: a scope that registers their loaders (and
-// those of the named-object tests) and restores every process-wide texture setting afterwards,
+// Test support for pixel data, palettes and textures: a scope that starts the engine (with the
+// named-object tests' classes) and restores every process-wide texture setting afterwards,
 // and small builders of pixel data and scene-file bodies.
 #include "NiObjectNETTestSupport.h"
 
@@ -21,22 +21,14 @@
 #include <string>
 #include <vector>
 
+// The engine's start-up (through the named-object scope) registers the texture classes.
 class TextureLoaderScope
 {
 public:
-    TextureLoaderScope()
-    {
-        NiObjectStream::RegisterLoader("NiPixelData", &NiPixelData::CreateObject);
-        NiObjectStream::RegisterLoader("NiPalette", &NiPalette::CreateObject);
-        NiObjectStream::RegisterLoader("NiSourceTexture", &NiSourceTexture::CreateObject);
-        NiObjectStream::RegisterLoader("NiSourceCubeMap", &NiSourceCubeMap::CreateObject);
-    }
+    // The texture tests choose their image converter: none is current at the start.
+    TextureLoaderScope() { ImageConverterBase::SetCurrent(nullptr); }
     ~TextureLoaderScope()
     {
-        NiObjectStream::UnregisterLoader("NiPixelData");
-        NiObjectStream::UnregisterLoader("NiPalette");
-        NiObjectStream::UnregisterLoader("NiSourceTexture");
-        NiObjectStream::UnregisterLoader("NiSourceCubeMap");
         NiSourceTexture::SetUsePreloading(true);
         NiSourceTexture::SetReleaseAfterUpload(false);
         ImageConverterBase::SetCurrent(nullptr);
@@ -47,7 +39,6 @@ public:
     TextureLoaderScope& operator=(const TextureLoaderScope&) = delete;
 
 private:
-    // Created first, so the stream registry exists for the registrations above.
     NetLoaderScope m_kNetScope;
 };
 
