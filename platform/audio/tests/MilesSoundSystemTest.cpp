@@ -2,6 +2,9 @@
 // attributes and the call trace.
 #include "platform/audio/tests/AudioTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace miles;
 using namespace audiotest;
 
@@ -160,5 +163,42 @@ TEST_F(ProviderTest, ShutdownClosesEverything)
     float fX = 1.0f;
     AIL_3D_position(hListener, &fX, nullptr, nullptr);
     EXPECT_EQ(fX, 0.0f);
+}
+}  // namespace
+
+namespace
+{
+// The system's output device: where the machine has none the driver fails cleanly; where it has
+// one, streams and looping samples are served by the driver's thread and shut-down joins it.
+TEST(SoundLibraryTest, SystemDeviceServesFromItsThreadOrFailsCleanly)
+{
+    UseDeviceOutput();
+    AIL_startup();
+    if (AIL_quick_startup(1, 0, 0, 0, 0) == 0)
+    {
+        EXPECT_STRNE(AIL_last_error(), "");
+        HDIGDRIVER hNone = nullptr;
+        AIL_quick_handles(&hNone, nullptr, nullptr);
+        EXPECT_EQ(hNone, nullptr);
+        AIL_shutdown();
+        return;
+    }
+    HDIGDRIVER hDriver = nullptr;
+    AIL_quick_handles(&hDriver, nullptr, nullptr);
+    std::vector<float> kOut(64);
+    EXPECT_FALSE(RenderLoopback(hDriver, kOut.data(), 16)); // not a loopback driver
+    // A short sound looped many times only plays through when the thread tops its queue up.
+    void* pvImage = ToBlock(MakeWaveBytes(std::vector<int16_t>(480, 100), 1, kRate));
+    HSAMPLE hSample = AIL_allocate_file_sample(hDriver, pvImage, 0);
+    ASSERT_NE(hSample, nullptr);
+    AIL_set_sample_volume_levels(hSample, 0.0f, 0.0f);
+    AIL_set_sample_loop_count(hSample, 40); // 0.4 s
+    AIL_start_sample(hSample);
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AIL_sample_status(hSample) == SMP_PLAYING && std::chrono::steady_clock::now() < kDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(AIL_sample_status(hSample), SMP_DONE);
+    AIL_shutdown();
+    AIL_mem_free_lock(pvImage);
 }
 }  // namespace
