@@ -4,6 +4,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiTextureFormatPrefs.h"
 #include "engine/core/NifImageReader.h"
+#include "engine/core/tests/EngineStartupScope.h"
 #include "engine/render/BmpImageReader.h"
 #include "engine/render/DdsImageReader.h"
 #include "engine/render/ImageConverter.h"
@@ -157,10 +158,8 @@ TEST(ImageConverterTest, QueriesAndLoadsEachFormatByExtension)
 
 TEST(ImageConverterTest, ReadsAnImageStoredAsASceneFile)
 {
-    const bool bWasStarted = NiObjectStream::IsStreamStaticInitialized();
-    NiObjectStream::StreamStaticInit();
-    NiObjectStream::RegisterLoader("NiPixelData", &NiPixelData::CreateObject);
-    NiObjectStream::RegisterLoader("NiPalette", &NiPalette::CreateObject);
+    // The engine's start-up registers the pixel-data and palette classes.
+    EngineStartupScope kEngine;
     NiRefPtr<NiPixelData> spImage = MakePixels(2, 2, PFD::RGBA32, ImageBytes(16, 42));
     ImageBytes aucScene;
     {
@@ -174,8 +173,6 @@ TEST(ImageConverterTest, ReadsAnImageStoredAsASceneFile)
     const std::string kPath = WriteImageTestFile("scene.nif", aucScene);
     NiRefPtr<ImageConverter> spConverter = new ImageConverter();
     NiRefPtr<NiPixelData> spPixels = spConverter->LoadImageFile(kPath.c_str(), nullptr);
-    if (!bWasStarted)
-        NiObjectStream::StreamStaticShutdown();
     ASSERT_TRUE(spPixels);
     EXPECT_EQ(LevelBytes(*spPixels), ImageBytes(16, 42));
 }
