@@ -1,7 +1,7 @@
 #pragma once
 // Test support for named objects, extra data and time controllers: a concrete named object and
-// controllers that copy themselves, a loader scope over the engine start-up with the test classes, a
-// byte builder for scene files of any version, and save/load helpers.
+// controllers that copy themselves, a loader scope over the engine start-up with the test
+// classes, a byte builder for scene files of any version, and save/load helpers.
 #include "EngineStartupScope.h"
 
 #include "engine/core/DebugLineArray.h"
