@@ -2,6 +2,7 @@
 
 #include "engine/core/ImageConverterBase.h"
 #include "engine/core/ListNodePool.h"
+#include "engine/core/NiAdditionalGeometryData.h"
 #include "engine/core/NiAlphaAccumulator.h"
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiAmbientLight.h"
@@ -21,18 +22,31 @@
 #include "engine/core/NiFogProperty.h"
 #include "engine/core/NiIntegerExtraData.h"
 #include "engine/core/NiIntegersExtraData.h"
+#include "engine/core/NiLines.h"
+#include "engine/core/NiLinesData.h"
 #include "engine/core/NiLODNode.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiMath.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiObjectStream.h"
 #include "engine/core/NiPalette.h"
+#include "engine/core/NiParticleMeshes.h"
+#include "engine/core/NiParticleMeshesData.h"
+#include "engine/core/NiParticles.h"
+#include "engine/core/NiParticlesData.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
 #include "engine/core/NiRangeLODData.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiRendererSpecificProperty.h"
+#include "engine/core/NiScreenElements.h"
+#include "engine/core/NiScreenElementsData.h"
+#include "engine/core/NiScreenGeometry.h"
+#include "engine/core/NiScreenGeometryData.h"
 #include "engine/core/NiScreenLODData.h"
+#include "engine/core/NiScreenPolygon.h"
+#include "engine/core/NiScreenSpaceCamera.h"
+#include "engine/core/NiScreenTexture.h"
 #include "engine/core/NiShadeProperty.h"
 #include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinInstance.h"
@@ -61,18 +75,19 @@
 #include "engine/core/NiWireframeProperty.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/core/PlaceholderPixelData.h"
+#include "engine/core/ScreenGeometryElementPool.h"
 
 namespace
 {
 // The class table in registration order. Old class names create the newer classes they were
 // replaced by (the particle variants, the collision switch, the cluster accumulator).
 constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
-    {"NiAdditionalGeometryData", nullptr},
+    {"NiAdditionalGeometryData", &NiAdditionalGeometryData::CreateObject},
     {"NiAlphaAccumulator", &NiAlphaAccumulator::CreateObject},
     {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
     {"NiAmbientLight", &NiAmbientLight::CreateObject},
-    {"NiAutoNormalParticles", nullptr},
-    {"NiAutoNormalParticlesData", nullptr},
+    {"NiAutoNormalParticles", &NiParticles::CreateObject},
+    {"NiAutoNormalParticlesData", &NiParticlesData::CreateObject},
     {"NiBillboardNode", &NiBillboardNode::CreateObject},
     {"NiBinaryExtraData", &NiBinaryExtraData::CreateObject},
     {"NiBooleanExtraData", &NiBooleanExtraData::CreateObject},
@@ -91,25 +106,25 @@ constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiIntegerExtraData", &NiIntegerExtraData::CreateObject},
     {"NiIntegersExtraData", &NiIntegersExtraData::CreateObject},
     {"NiLODNode", &NiLODNode::CreateObject},
-    {"NiLines", nullptr},
-    {"NiLinesData", nullptr},
+    {"NiLines", &NiLines::CreateObject},
+    {"NiLinesData", &NiLinesData::CreateObject},
     {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
     {"NiNode", &NiNode::CreateObject},
     {"NiPalette", &NiPalette::CreateObject},
-    {"NiParticleMeshes", nullptr},
-    {"NiParticleMeshesData", nullptr},
-    {"NiParticles", nullptr},
-    {"NiParticlesData", nullptr},
+    {"NiParticleMeshes", &NiParticleMeshes::CreateObject},
+    {"NiParticleMeshesData", &NiParticleMeshesData::CreateObject},
+    {"NiParticles", &NiParticles::CreateObject},
+    {"NiParticlesData", &NiParticlesData::CreateObject},
     {"NiPixelData", &NiPixelData::CreateObject},
     {"NiPointLight", &NiPointLight::CreateObject},
     {"NiRangeLODData", &NiRangeLODData::CreateObject},
     {"NiRendererSpecificProperty", &NiRendererSpecificProperty::CreateObject},
-    {"NiRotatingParticles", nullptr},
-    {"NiRotatingParticlesData", nullptr},
+    {"NiRotatingParticles", &NiParticles::CreateObject},
+    {"NiRotatingParticlesData", &NiParticlesData::CreateRotatingObject},
     {"NiScreenLODData", &NiScreenLODData::CreateObject},
-    {"NiScreenElements", nullptr},
-    {"NiScreenElementsData", nullptr},
-    {"NiScreenTexture", nullptr},
+    {"NiScreenElements", &NiScreenElements::CreateObject},
+    {"NiScreenElementsData", &NiScreenElementsData::CreateObject},
+    {"NiScreenTexture", &NiScreenTexture::CreateObject},
     {"NiShadeProperty", &NiShadeProperty::CreateObject},
     {"NiSkinData", &NiSkinData::CreateObject},
     {"NiSkinInstance", &NiSkinInstance::CreateObject},
@@ -136,10 +151,10 @@ constexpr MainLoaderEntry kMainLoaders[kMainLoaderCount] = {
     {"NiVertWeightsExtraData", &NiVertWeightsExtraData::CreateObject},
     {"NiWireframeProperty", &NiWireframeProperty::CreateObject},
     {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
-    {"NiScreenSpaceCamera", nullptr},
-    {"NiScreenGeometry", nullptr},
-    {"NiScreenGeometryData", nullptr},
-    {"NiScreenPolygon", nullptr},
+    {"NiScreenSpaceCamera", &NiScreenSpaceCamera::CreateObject},
+    {"NiScreenGeometry", &NiScreenGeometry::CreateObject},
+    {"NiScreenGeometryData", &NiScreenGeometryData::CreateObject},
+    {"NiScreenPolygon", &NiScreenPolygon::CreateObject},
 };
 
 constinit bool g_bMainLoadersRegistered = false;
@@ -172,6 +187,7 @@ void RegisterMainLoaders()
             NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
     }
 
+    ScreenGeometryElementPool::Create();
     ResetPlaceholderPixelFormat();
     BuildFastSqrtTable();
     SelectPointArrayRoutines(true);
@@ -194,6 +210,7 @@ void UnregisterMainLoaders()
     NiObjectStream::StreamStaticShutdown();
     NiRenderer::ClearCurrent();
 
+    ScreenGeometryElementPool::Free();
     ReleasePlaceholders();
     FreeFastSqrtTable();
     ListNodePool::Shutdown();

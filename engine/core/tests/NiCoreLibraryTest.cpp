@@ -10,6 +10,7 @@
 #include "engine/core/NiDefaultProperties.h"
 #include "engine/core/NiMath.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/ScreenGeometryElementPool.h"
 #include "engine/core/NiObjectStream.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiRefObject.h"
@@ -156,6 +157,7 @@ struct CoreShutdownSnapshot
     bool bRegistryExists = false;
     bool bRendererCurrent = false;
     bool bSqrtTableBuilt = false;
+    bool bElementPoolExists = false;
     size_t uiPurgedMaterials = 0;
 };
 
@@ -174,6 +176,7 @@ public:
         m_kSnapshot.bRegistryExists = NiObjectStream::IsStreamStaticInitialized();
         m_kSnapshot.bRendererCurrent = NiRenderer::GetCurrent() == &m_kRenderer;
         m_kSnapshot.bSqrtTableBuilt = GetFastSqrtTable() != nullptr;
+        m_kSnapshot.bElementPoolExists = ScreenGeometryElementPool::Exists();
         m_kSnapshot.uiPurgedMaterials = m_kRenderer.CountCalls("PurgeMaterial");
     }
 
@@ -312,6 +315,7 @@ TEST_F(NiCoreLibraryTest, StartupPreparesAndShutdownReleasesTheProcessWideData)
         EXPECT_NE(ImageConverterBase::GetCurrent(), nullptr);
         EXPECT_EQ(GetPlaceholderPixelFormat(), PixelFormatDesc::RGBA32);
         EXPECT_NE(GetFastSqrtTable(), nullptr);
+        EXPECT_TRUE(ScreenGeometryElementPool::Exists());
         EXPECT_EQ(g_pfnTransformPointArray, &TransformPointArrayUnrolled);
         EXPECT_EQ(g_pfnRotateVectorArray, &RotateVectorArrayUnrolled);
     }
@@ -322,6 +326,7 @@ TEST_F(NiCoreLibraryTest, StartupPreparesAndShutdownReleasesTheProcessWideData)
         EXPECT_EQ(NiDefaultProperties::GetDefault(uiType), nullptr) << uiType;
     EXPECT_EQ(ImageConverterBase::GetCurrent(), nullptr);
     EXPECT_EQ(GetFastSqrtTable(), nullptr);
+    EXPECT_FALSE(ScreenGeometryElementPool::Exists());
     if (ListNodePool::GetNodesInUse() == 0)
     {
         EXPECT_EQ(ListNodePool::GetBlockCount(), 0u);
@@ -391,6 +396,7 @@ TEST_F(NiCoreLibraryTest, ShutdownRunsInTheLibraryOrder)
     EXPECT_TRUE(kSnapshot.bRegistryExists);
     EXPECT_TRUE(kSnapshot.bRendererCurrent);
     EXPECT_TRUE(kSnapshot.bSqrtTableBuilt);
+    EXPECT_TRUE(kSnapshot.bElementPoolExists);
 
     // The renderer itself lives on, no longer current.
     EXPECT_EQ(NiRenderer::GetCurrent(), nullptr);
