@@ -12,27 +12,6 @@
 #include "engine/core/NiSwitchNode.h"
 #include "engine/core/NiTriStrips.h"
 
-std::vector<GeomLoaderEntry> GeomStandardLoaders()
-{
-    return {
-        {"NiTriShapeData", &NiTriShapeData::CreateObject},
-        {"NiTriShapeDynamicData", &NiTriShapeDynamicData::CreateObject},
-        {"NiTriStripsData", &NiTriStripsData::CreateObject},
-        {"NiTriShape", &NiTriShape::CreateObject},
-        {"NiTriStrips", &NiTriStrips::CreateObject},
-        {"NiCamera", &NiCamera::CreateObject},
-        {"NiNode", &NiNode::CreateObject},
-        {"NiSwitchNode", &NiSwitchNode::CreateObject},
-        {"NiLODNode", &NiLODNode::CreateObject},
-        {"NiRangeLODData", &NiRangeLODData::CreateObject},
-        {"NiScreenLODData", &NiScreenLODData::CreateObject},
-        {"NiSortAdjustNode", &NiSortAdjustNode::CreateObject},
-        {"NiBSPNode", &NiBSPNode::CreateObject},
-        {"NiBillboardNode", &NiBillboardNode::CreateObject},
-        {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
-    };
-}
-
 NiRefPtr<NiTriShape> GeomMakeTriangle(const NiPoint3& kCenter, float fSize)
 {
     // An equilateral-ish triangle in the x = centre plane whose bound is centred at the point.

@@ -1,6 +1,6 @@
 #pragma once
-// Test support for geometry, cameras, culling and the special nodes: a loader scope registering
-// the classes the tests stream, a byte builder for scene files of any version (with stream
+// Test support for geometry, cameras, culling and the special nodes: a scope starting the engine
+// (and registering extra test classes), a byte builder for scene files of any version (with stream
 // groups), a stream that reads bodies of versions older than the header accepts, save/load
 // helpers and small scene builders.
 #include "engine/core/DebugLineArray.h"
@@ -11,49 +11,54 @@
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/core/NiTriStripsData.h"
+#include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/TestRenderer.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Every class the geometry tests stream; extended by GeomLoaderScope's callers through extra
-// entries.
+// A class the tests register beyond the engine's own, for a scope.
 struct GeomLoaderEntry
 {
     const char* pcName;
     NiObjectStream::CreateFunction pfnCreate;
 };
-std::vector<GeomLoaderEntry> GeomStandardLoaders();
 
-// Registers the geometry classes (and any extra entries) for the lifetime of the scope.
+// Starts the engine for the lifetime of the scope (its core library registers every class the
+// geometry tests stream) and registers extra test classes, restoring what each name created before.
 class GeomLoaderScope
 {
 public:
-    explicit GeomLoaderScope(std::vector<GeomLoaderEntry> kExtra = {}) : m_kEntries(GeomStandardLoaders())
+    explicit GeomLoaderScope(std::vector<GeomLoaderEntry> kExtra = {}) : m_kEntries(std::move(kExtra))
     {
-        m_kEntries.insert(m_kEntries.end(), kExtra.begin(), kExtra.end());
-        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
-        NiObjectStream::StreamStaticInit();
         for (const GeomLoaderEntry& kEntry : m_kEntries)
+        {
+            m_kPrevious.push_back(NiObjectStream::GetLoader(kEntry.pcName));
             NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
+        }
         NiTriStripsData::ResetStripCursor();
     }
     ~GeomLoaderScope()
     {
-        for (const GeomLoaderEntry& kEntry : m_kEntries)
-            NiObjectStream::UnregisterLoader(kEntry.pcName);
-        if (m_bStarted)
-            NiObjectStream::StreamStaticShutdown();
+        for (size_t i = m_kEntries.size(); i-- > 0;)
+        {
+            if (m_kPrevious[i] != nullptr)
+                NiObjectStream::RegisterLoader(m_kEntries[i].pcName, m_kPrevious[i]);
+            else
+                NiObjectStream::UnregisterLoader(m_kEntries[i].pcName);
+        }
         NiTriStripsData::ResetStripCursor();
     }
     GeomLoaderScope(const GeomLoaderScope&) = delete;
     GeomLoaderScope& operator=(const GeomLoaderScope&) = delete;
 
 private:
+    EngineStartupScope m_kEngine;
     std::vector<GeomLoaderEntry> m_kEntries;
-    bool m_bStarted = false;
+    std::vector<NiObjectStream::CreateFunction> m_kPrevious;
 };
 
 // Little-endian bytes.

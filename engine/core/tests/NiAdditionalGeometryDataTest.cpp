@@ -85,11 +85,6 @@ bool AgdContains(const std::vector<unsigned char>& kHaystack, const std::vector<
     return std::search(kHaystack.begin(), kHaystack.end(), kNeedle.begin(), kNeedle.end()) != kHaystack.end();
 }
 
-std::vector<GeomLoaderEntry> AgdLoaders()
-{
-    return {{"NiAdditionalGeometryData", &NiAdditionalGeometryData::CreateObject}};
-}
-
 // Loads the body, saves the object and expects the saved file to hold the body unchanged.
 void AgdExpectSavedAsLoaded(const GeomBytes& kBody)
 {
@@ -106,7 +101,7 @@ void AgdExpectSavedAsLoaded(const GeomBytes& kBody)
 
 TEST(NiAdditionalGeometryDataTest, InterleavedStreamsShareOneGroup)
 {
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     const uint16_t usVertices = 3;
     const GeomBytes kBody =
         AgdBody(usVertices,
@@ -133,7 +128,7 @@ TEST(NiAdditionalGeometryDataTest, InterleavedStreamsShareOneGroup)
 
 TEST(NiAdditionalGeometryDataTest, AdjoiningStreamsShareAGroupAndDistantOnesOpenAnother)
 {
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     const uint16_t usVertices = 2;
     // FLOAT2 at 0 (8 bytes per vertex) and FLOAT1 right after it: one group (4, 4, 4).
     AgdExpectSavedAsLoaded(
@@ -153,7 +148,7 @@ TEST(NiAdditionalGeometryDataTest, AdjoiningStreamsShareAGroupAndDistantOnesOpen
 
 TEST(NiAdditionalGeometryDataTest, EmptyBlocksAndStreamsWithoutDataAnswerFalse)
 {
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     const uint16_t usVertices = 2;
     const GeomBytes kBody =
         AgdBody(usVertices,
@@ -203,7 +198,7 @@ TEST(NiAdditionalGeometryDataTest, EmptyBlocksAndStreamsWithoutDataAnswerFalse)
 
 TEST(NiAdditionalGeometryDataTest, DebugLinesNameTypesFlagsAndBlocks)
 {
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     NiObjectStream kStream;
     NiRefPtr<NiAdditionalGeometryData> spData =
         AgdLoad(kStream, AgdBody(1,
@@ -234,7 +229,7 @@ TEST(NiAdditionalGeometryDataTest, DebugLinesNameTypesFlagsAndBlocks)
 
 TEST(NiAdditionalGeometryDataTest, EqualityComparesDescriptionsAndBlockBytes)
 {
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     auto kMake = [](uint8_t ucFlags, unsigned char ucFirst, uint32_t uiStride) {
         return AgdBody(2, {{1, 4, 8, uiStride, 0, 0, ucFlags}}, {AgdBlock{8, {{0, {4}, AgdCounting(8, ucFirst)}}}});
     };
@@ -277,13 +272,13 @@ TEST(NiAdditionalGeometryDataTest, BadFilesAreRefused)
     for (const Case& kCase : kCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(AgdLoaders());
+        GeomLoaderScope kScope;
         NiObjectStream kStream;
         EXPECT_FALSE(AgdLoad(kStream, kCase.kBody));
         EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
     }
     // 25 groups and 25 components are within the limits.
-    GeomLoaderScope kScope(AgdLoaders());
+    GeomLoaderScope kScope;
     NiObjectStream kStream;
     EXPECT_TRUE(AgdLoad(kStream, AgdBody(usVertices, {},
                                          {AgdBlock{8, std::vector<AgdGroup>(25, AgdGroup{0, {}, {}})},
@@ -293,8 +288,7 @@ TEST(NiAdditionalGeometryDataTest, BadFilesAreRefused)
 
 TEST(NiAdditionalGeometryDataTest, GeometryDataLinksItsExtraStreams)
 {
-    std::vector<GeomLoaderEntry> kLoaders = AgdLoaders();
-    GeomLoaderScope kScope(kLoaders);
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(kGeomCurrentVersion);
     const uint32_t uiExtra =
         kBuilder.Add("NiAdditionalGeometryData", AgdBody(1, {{1, 4, 4, 4, 0, 0}}, {AgdBlock{4, {{0, {4}, AgdCounting(4)}}}}));

@@ -6,11 +6,13 @@ namespace
 {
 TEST(NiAudioLibraryTest, LoadersAndSingletonLiveBetweenStartAndEnd)
 {
-    AudioLoaderScope kScope;
+    UnregisterAudioLoaders(); // without a start-up: nothing
     EXPECT_EQ(NiAudioSystem::GetAudioSystem(), nullptr);
     EXPECT_GE(NiAudioLibrary::GetConstructionCount(), 1u);
-    UnregisterAudioLoaders(); // without a start-up: nothing
-    RegisterAudioLoaders();
+
+    // The engine's start-up runs the audio library's start-up after the core library's.
+    AudioLoaderScope kScope;
+    ASSERT_TRUE(kScope.IsOwner());
     NiAudioSystem* pkSystem = NiAudioSystem::GetAudioSystem();
     ASSERT_NE(pkSystem, nullptr);
     EXPECT_TRUE(IsExactKindOf(&NiMilesAudioSystem::ms_kTypeRecord, pkSystem));

@@ -11,6 +11,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiObjectStream.h"
 
+#include "engine/core/tests/EngineStartupScope.h"
 #include "platform/audio/tests/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,9 @@
 #include <string>
 #include <vector>
 
-// The loader registry with the node class for the lifetime of the scope (the audio classes
-// come with RegisterAudioLoaders).
-class AudioLoaderScope
-{
-public:
-    AudioLoaderScope()
-    {
-        m_bStarted = !NiObjectStream::IsStreamStaticInitialized();
-        NiObjectStream::StreamStaticInit();
-        NiObjectStream::RegisterLoader("NiNode", &NiNode::CreateObject);
-    }
-    ~AudioLoaderScope()
-    {
-        NiObjectStream::UnregisterLoader("NiNode");
-        if (m_bStarted)
-            NiObjectStream::StreamStaticShutdown();
-    }
-    AudioLoaderScope(const AudioLoaderScope&) = delete;
-    AudioLoaderScope& operator=(const AudioLoaderScope&) = delete;
-
-private:
-    bool m_bStarted = false;
-};
+// The engine's start-up for the lifetime of the scope: the core library registers the node
+// class, the audio library its own classes and the audio system.
+using AudioLoaderScope = EngineStartupScope;
 
 // Little-endian bytes of an object body.
 class AudioFileBytes

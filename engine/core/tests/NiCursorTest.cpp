@@ -12,8 +12,9 @@
 
 #include <cstring>
 
-namespace
-{
+// Fixture classes sit outside an unnamed namespace: the tests derive from them, and in a unity
+// build an unnamed-namespace base would give every test class internal-linkage subobjects.
+
 // A test renderer whose source textures are as large as their file names say ("64" in the
 // name: 64 x 64, otherwise 32 x 32) and that remembers the preferences it was asked with.
 class CursorTestRenderer : public TestRenderer
@@ -78,7 +79,6 @@ protected:
     NiRefPtr<CursorTestRenderer> m_spRenderer;
     NiRefPtr<CursorUnderTest> m_spCursor;
 };
-} // namespace
 
 TEST_F(NiCursorTest, AFreshCursorHoldsTheRendererAndNothingElse)
 {

@@ -307,8 +307,7 @@ TEST(NiGeometryDataTest, OldFilesTakeOnlyTheSetCountBeforeFiveZeroZeroTen)
 
 TEST(NiGeometryDataTest, CurrentFilesRoundTripWithEveryField)
 {
-    GeomLoaderScope kScope({{"NiAdditionalGeometryData",
-                             []() -> NiObject* { return new NiAdditionalGeometryData; }}});
+    GeomLoaderScope kScope;
     GeomDataSpec kSpec = GdtFullSpec();
     kSpec.ucKeep = 0x33;
     kSpec.ucCompress = 1;
@@ -316,7 +315,8 @@ TEST(NiGeometryDataTest, CurrentFilesRoundTripWithEveryField)
     kSpec.uiAdditionalLink = 1;
     GeomFileBuilder kBuilder(kGeomCurrentVersion);
     kBuilder.Top(kBuilder.Add("NiTriShapeData", GdtShapeBody(kGeomCurrentVersion, kSpec)));
-    kBuilder.Add("NiAdditionalGeometryData", GeomBytes());
+    // Extra vertex data with no streams and no blocks: vertex count, stream count, block count.
+    kBuilder.Add("NiAdditionalGeometryData", GeomBytes().U16(0).U32(0).U32(0));
     NiObjectStream kStream;
     NiRefPtr<NiTriShapeData> spData = GdtLoadShape(kStream, kBuilder.Build());
     ASSERT_TRUE(spData) << kStream.GetLastErrorText();

@@ -23,7 +23,7 @@ TEST(NiLinesDataTest, ConnectivityBytesLoadAndRoundTrip)
     const std::vector<std::vector<uint8_t>> kPatterns = {{1, 1, 1, 1}, {1, 0, 1, 0}, {0, 0, 0, 0}};
     for (const std::vector<uint8_t>& kFlags : kPatterns)
     {
-        GeomLoaderScope kScope({{"NiLinesData", &NiLinesData::CreateObject}});
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(kGeomCurrentVersion);
         kBuilder.Top(kBuilder.Add("NiLinesData", LdBody(kFlags)));
         NiObjectStream kStream;
@@ -58,7 +58,7 @@ TEST(NiLinesDataTest, EqualityComparesTheFlags)
 
 TEST(NiLinesDataTest, AShortFileIsRefused)
 {
-    GeomLoaderScope kScope({{"NiLinesData", &NiLinesData::CreateObject}});
+    GeomLoaderScope kScope;
     std::vector<unsigned char> kBody = LdBody({1, 1, 1, 1}).Get();
     for (int i = 0; i < 4; ++i)
         kBody.pop_back();

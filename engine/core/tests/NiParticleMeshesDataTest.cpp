@@ -32,12 +32,6 @@ struct PmdFixture
     }
 };
 
-std::vector<GeomLoaderEntry> PmdLoaders()
-{
-    return {{"NiParticleMeshesData", &NiParticleMeshesData::CreateObject},
-            {"NiParticleMeshes", &NiParticleMeshes::CreateObject},
-            {"NiNode", &NiNode::CreateObject}};
-}
 } // namespace
 
 TEST(NiParticleMeshesDataTest, NewDataHasAnEmptyContainer)
@@ -112,7 +106,7 @@ TEST(NiParticleMeshesDataTest, MeshesFollowTheirParticles)
 
 TEST(NiParticleMeshesDataTest, FilesRoundTripWithTheirMeshes)
 {
-    GeomLoaderScope kScope(PmdLoaders());
+    GeomLoaderScope kScope;
     PmdFixture kFixture(2);
     kFixture.kMeshes[1]->SetName("Spark");
     NiRefPtr<NiObject> spLoaded = GeomRoundTrip(kFixture.spData.get());
@@ -130,7 +124,7 @@ TEST(NiParticleMeshesDataTest, FilesRoundTripWithTheirMeshes)
 
 TEST(NiParticleMeshesDataTest, AContainerThatDrawsTheDataItselfIsRefused)
 {
-    GeomLoaderScope kScope(PmdLoaders());
+    GeomLoaderScope kScope;
     // The data's container holds a mesh-particle object drawing that same data: saved while the
     // loop exists, then taken apart so that the test's objects can go.
     NiRefPtr<NiParticleMeshesData> spData = new NiParticleMeshesData;
@@ -162,7 +156,7 @@ TEST(NiParticleMeshesDataTest, AContainerThatDrawsTheDataItselfIsRefused)
 
 TEST(NiParticleMeshesDataTest, TheContainerLinkMustNameANode)
 {
-    GeomLoaderScope kScope(PmdLoaders());
+    GeomLoaderScope kScope;
     GeomDataSpec kData;
     kData.usVertices = 1;
     kData.kPositions = {0, 0, 0};

@@ -72,13 +72,6 @@ GeomDataSpec PtdPositions(uint16_t usVertices)
     return kData;
 }
 
-std::vector<GeomLoaderEntry> PtdLoaders()
-{
-    return {{"NiParticlesData", &NiParticlesData::CreateObject},
-            {"NiRotatingParticlesData", &NiParticlesData::CreateRotatingObject},
-            {"NiParticleMeshesData", &NiParticleMeshesData::CreateObject}};
-}
-
 // Loads one particle-data object of the class from a body laid out for the version.
 NiRefPtr<NiParticlesData> PtdLoad(NiObjectStream& kStream, uint32_t uiVersion, const char* pcClass,
                                   const GeomBytes& kBody)
@@ -178,7 +171,7 @@ TEST(NiParticlesDataTest, TheLiveCountIsClampedToTheSlots)
 
 TEST(NiParticlesDataTest, CurrentFilesRoundTripEveryArray)
 {
-    GeomLoaderScope kScope(PtdLoaders());
+    GeomLoaderScope kScope;
     NiRefPtr<NiParticlesData> spData = PtdFull();
     spData->RemoveParticle(1);
     NiRefPtr<NiObject> spLoaded = GeomRoundTrip(spData.get());
@@ -226,7 +219,7 @@ TEST(NiParticlesDataTest, EveryVersionLayoutLoads)
     for (const Case& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(PtdLoaders());
+        GeomLoaderScope kScope;
         PtdSpec kSpec;
         kSpec.fRadius = 2.5f;
         kSpec.kRadii = {7, 8, 9};
@@ -265,7 +258,7 @@ TEST(NiParticlesDataTest, EveryVersionLayoutLoads)
 
 TEST(NiParticlesDataTest, MissingRadiiAndSizesBecomeOnes)
 {
-    GeomLoaderScope kScope(PtdLoaders());
+    GeomLoaderScope kScope;
     PtdSpec kSpec;
     kSpec.usActive = 3;
     kSpec.kAngles = {1, 2, 3};
@@ -299,7 +292,7 @@ TEST(NiParticlesDataTest, BadFilesAreRefused)
     for (const Case& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(PtdLoaders());
+        GeomLoaderScope kScope;
         PtdSpec kSpec;
         kSpec.usActive = kCase.usActive;
         kSpec.kSizes = kCase.kSizes;

@@ -108,10 +108,7 @@ TEST(NiParticlesTest, ParticleDataStaysVolatile)
 
 TEST(NiParticlesTest, ClonesShareTheDataAndFilesRoundTrip)
 {
-    GeomLoaderScope kScope({{"NiParticles", &NiParticles::CreateObject},
-                            {"NiParticlesData", &NiParticlesData::CreateObject},
-                            {"NiLines", &NiLines::CreateObject},
-                            {"NiLinesData", &NiLinesData::CreateObject}});
+    GeomLoaderScope kScope;
     NiRefPtr<NiParticles> spParticles = new NiParticles(PtParticleData(4).get());
     spParticles->SetName("Sparks");
     NiRefPtr<NiObject> spCopy = spParticles->Clone();

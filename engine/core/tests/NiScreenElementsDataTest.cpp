@@ -22,11 +22,6 @@ std::vector<uint16_t> SedTriangleList(const NiScreenElementsData& kData)
     return std::vector<uint16_t>(pusList, pusList + 3 * kData.GetTriangleCount());
 }
 
-GeomLoaderScope SedLoaders()
-{
-    return GeomLoaderScope({{"NiScreenElementsData", &NiScreenElementsData::CreateObject}});
-}
-
 // Overwrites a little-endian 16-bit value at an offset counted back from the end of the file.
 void SedPatchFromEnd(std::vector<unsigned char>& kBytes, size_t uiFromEnd, uint16_t usValue)
 {
@@ -375,7 +370,7 @@ TEST(NiScreenElementsDataTest, SixteenBitCountsNeverOverflow)
 
 TEST(NiScreenElementsDataTest, SavedAndLoadedDataIsEqualAndKeepsWorking)
 {
-    auto kLoaders = SedLoaders();
+    GeomLoaderScope kLoaders;
     NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, true, 1, 4, 2, 40, 4, 20, 2);
     const int h0 = spData->InsertPolygon(4);
     const int h1 = spData->InsertPolygon(3);
@@ -414,7 +409,7 @@ TEST(NiScreenElementsDataTest, SavedAndLoadedDataIsEqualAndKeepsWorking)
 
 TEST(NiScreenElementsDataTest, LoadedDataWithoutStoredPositionsStillTakesRectangles)
 {
-    auto kLoaders = SedLoaders();
+    GeomLoaderScope kLoaders;
     // A file whose data has its polygons removed: no vertices, capacity 4 stored.
     NiRefPtr<NiScreenElementsData> spData = SedQuadData();
     spData->InsertPolygon(4);
@@ -433,7 +428,7 @@ TEST(NiScreenElementsDataTest, LoadedDataWithoutStoredPositionsStillTakesRectang
 
 TEST(NiScreenElementsDataTest, MalformedPolygonRecordsRefuseTheFile)
 {
-    auto kLoaders = SedLoaders();
+    GeomLoaderScope kLoaders;
     NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, false, 0, 2, 1, 8, 1, 4, 1);
     spData->InsertPolygon(4);
     const std::vector<unsigned char> kGood = GeomSave({spData.get()});
@@ -474,7 +469,7 @@ TEST(NiScreenElementsDataTest, MalformedPolygonRecordsRefuseTheFile)
 
 TEST(NiScreenElementsDataTest, ALoadedStepOfZeroStillGrows)
 {
-    auto kLoaders = SedLoaders();
+    GeomLoaderScope kLoaders;
     NiRefPtr<NiScreenElementsData> spData = SedQuadData();
     spData->InsertPolygon(4);
     std::vector<unsigned char> kBytes = GeomSave({spData.get()});

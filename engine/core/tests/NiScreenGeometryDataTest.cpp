@@ -257,13 +257,15 @@ TEST(NiScreenGeometryDataTest, MalformedFilesAreRefused)
 
 TEST(NiScreenGeometryDataTest, ElementsNeedThePool)
 {
-    GeomLoaderScope kLoaders({{"NiScreenGeometryData", &NiScreenGeometryData::CreateObject}});
+    GeomLoaderScope kLoaders;
+    ScreenGeometryElementPool::Free(); // made again before the engine stops
     NiObjectStream kStream;
     EXPECT_FALSE(SgdLoad(kStream, SgdBody(kGeomCurrentVersion, {0, 1, 2}, false, SgdThreeSlots()), kGeomCurrentVersion));
     EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile);
     // Data without elements loads anyway.
     NiObjectStream kEmptyStream;
     EXPECT_TRUE(SgdLoad(kEmptyStream, SgdBody(kGeomCurrentVersion, {0, 1, 2}, false, {}), kGeomCurrentVersion));
+    ScreenGeometryElementPool::Create();
 }
 
 TEST(NiScreenGeometryTest, StreamsClonesAndDrawsAsATriangleShape)

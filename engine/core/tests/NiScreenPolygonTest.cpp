@@ -199,7 +199,9 @@ TEST(NiScreenPolygonTest, MalformedFilesAreRefused)
 TEST(NiScreenPolygonTest, NullPropertyLinksLeaveTheirSlotsAsTheyWere)
 {
     ScreenTestScope kScope;
-    // Without the engine's defaults every slot but the one stored stays empty.
+    // Without the engine's defaults (made again before the engine stops) every slot but the one
+    // stored stays empty.
+    NiDefaultProperties::ReleaseDefaults();
     NiRefPtr<NiScreenPolygon> spPolygon = new NiScreenPolygon(3, akSpTriangle, nullptr, nullptr);
     spPolygon->GetPropertyState()->Store(NiRefPtr<NiZBufferProperty>(new NiZBufferProperty).get());
     NiRefPtr<NiObject> spLoaded = GeomRoundTrip(spPolygon.get());
@@ -212,6 +214,7 @@ TEST(NiScreenPolygonTest, NullPropertyLinksLeaveTheirSlotsAsTheyWere)
         else
             EXPECT_EQ(pkState->GetAt(i), nullptr) << i;
     }
+    NiDefaultProperties::CreateDefaults();
 }
 
 TEST(NiScreenPolygonTest, DebugLinesNameTheArraysAndEachSlotsClass)

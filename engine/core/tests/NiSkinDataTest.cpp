@@ -44,7 +44,7 @@ NiRefPtr<NiSkinData> SkdLoad(NiObjectStream& kStream, const GeomFileBuilder& kBu
 
 TEST(NiSkinDataTest, CurrentFilesLoadEveryBoneAndWeight)
 {
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(kGeomCurrentVersion);
     kBuilder.Top(kBuilder.Add("NiSkinData", SkdBody(kGeomCurrentVersion, {{{0, 1.0f}, {2, 0.25f}}, {{1, 0.5f}}})));
     NiObjectStream kStream;
@@ -64,7 +64,7 @@ TEST(NiSkinDataTest, CurrentFilesLoadEveryBoneAndWeight)
 
 TEST(NiSkinDataTest, FilesWithoutWeightsKeepTheCountsOnly)
 {
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(kGeomCurrentVersion);
     kBuilder.Top(kBuilder.Add("NiSkinData", SkdBody(kGeomCurrentVersion, {{{0, 1.0f}, {1, 1.0f}}}, false)));
     NiObjectStream kStream;
@@ -81,7 +81,7 @@ TEST(NiSkinDataTest, OlderLayoutsLoad)
     for (uint32_t uiVersion : {GeomVersion(4, 1, 0, 9), GeomVersion(4, 1, 0, 12), GeomVersion(10, 1, 0, 100)})
     {
         SCOPED_TRACE(uiVersion);
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(uiVersion, kGeomCurrentVersion);
         kBuilder.Top(kBuilder.Add("NiSkinData", SkdBody(uiVersion, {{{3, 0.75f}}})));
         GeomForcedVersionStream kStream(uiVersion);
@@ -96,7 +96,7 @@ TEST(NiSkinDataTest, OlderLayoutsLoad)
 
 TEST(NiSkinDataTest, RoundTripKeepsWeightsWhenTheFirstBoneMovesNothing)
 {
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     SkinTestBone kRoot;
     kRoot.kBound.m_fRadius = 3.0f;
     SkinTestBone kArm;
@@ -152,7 +152,7 @@ TEST(NiSkinDataTest, FreeVertexWeightsKeepsTheCounts)
         EXPECT_EQ(spData->GetBoneData()[b].m_usVerts, 2u);
     }
     // Freed weights travel as a file without weights and come back equal.
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     NiRefPtr<NiObject> spLoaded = GeomRoundTrip(spData.get());
     ASSERT_TRUE(spLoaded);
     EXPECT_TRUE(spData->IsEqual(spLoaded.get()));
@@ -183,7 +183,7 @@ TEST(NiSkinDataTest, BadFilesAreRefused)
     for (const Case& kCase : kCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(kGeomCurrentVersion);
         kBuilder.Top(kBuilder.Add("NiSkinData", kCase.kBody));
         NiObjectStream kStream;
@@ -195,7 +195,7 @@ TEST(NiSkinDataTest, BadFilesAreRefused)
 TEST(NiSkinDataTest, AnOldPartitionLinkMustNameAPartition)
 {
     const uint32_t uiVersion = GeomVersion(10, 1, 0, 100);
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(uiVersion);
     // The skin data links itself instead of a partition.
     kBuilder.Top(kBuilder.Add("NiSkinData", SkdBody(uiVersion, {{{0, 1.0f}}}, true, 0xFFFFFFFFu, 0)));

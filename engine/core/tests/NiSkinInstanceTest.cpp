@@ -200,7 +200,7 @@ TEST(NiSkinInstanceTest, DeformTakesBinormalsAndTangentsFromTheNormalSections)
 
 TEST(NiSkinInstanceTest, SavedInstancesLoadWithTheirBonesDataAndPartition)
 {
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     SkinTestBone kBone;
     kBone.kWeights = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}};
     NiRefPtr<NiSkinData> spData = SkinMakeData({kBone, kBone});
@@ -244,7 +244,7 @@ TEST(NiSkinInstanceTest, SavedInstancesLoadWithTheirBonesDataAndPartition)
 TEST(NiSkinInstanceTest, OldFilesMoveThePartitionFromTheSkinData)
 {
     const uint32_t uiVersion = GeomVersion(10, 1, 0, 100);
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(uiVersion);
     const uint32_t uiPartition = kBuilder.Add("NiSkinPartition", SkiPartitionBody(uiVersion, 1));
     const uint32_t uiData = kBuilder.Add("NiSkinData", SkiDataBody(uiVersion, 2, uiPartition));
@@ -281,7 +281,7 @@ TEST(NiSkinInstanceTest, BadLinksAndCountsAreRefused)
     for (const Case& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(kGeomCurrentVersion);
         const uint32_t uiData = kBuilder.Add("NiSkinData", SkiDataBody(kGeomCurrentVersion, kCase.uiDataBones));
         const uint32_t uiPartition =
@@ -298,7 +298,7 @@ TEST(NiSkinInstanceTest, BadLinksAndCountsAreRefused)
     // The skin-data link must name skin data, the partition link a partition.
     for (bool bSwap : {false, true})
     {
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(kGeomCurrentVersion);
         const uint32_t uiData = kBuilder.Add("NiSkinData", SkiDataBody(kGeomCurrentVersion, 0));
         const uint32_t uiPartition = kBuilder.Add("NiSkinPartition", SkiPartitionBody(kGeomCurrentVersion, 0));

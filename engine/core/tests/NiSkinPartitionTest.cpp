@@ -359,7 +359,7 @@ TEST(NiSkinPartitionTest, FilesLoadAndRoundTripEveryArray)
     for (uint32_t uiVersion : {kGeomCurrentVersion, GeomVersion(10, 0, 1, 17)})
     {
         SCOPED_TRACE(uiVersion);
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         NiObjectStream kStream;
         NiRefPtr<NiSkinPartition> spPartition = SkpLoadedFixture(kStream, uiVersion);
         ASSERT_TRUE(spPartition) << kStream.GetLastErrorText();
@@ -382,7 +382,7 @@ TEST(NiSkinPartitionTest, FilesLoadAndRoundTripEveryArray)
 
 TEST(NiSkinPartitionTest, BuiltPartitionsRoundTripAndCompare)
 {
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     NiRefPtr<NiTriShapeData> spMesh = SkpMesh(4, {0, 1, 2, 1, 3, 2});
     NiRefPtr<NiSkinData> spSkin = SkpSkin({{{0, 1.0f}}, {{0, 0.5f}, {1, 0.5f}}, {{1, 1.0f}}, {{2, 1.0f}}});
     NiRefPtr<NiSkinPartition> spA = new NiSkinPartition;
@@ -431,7 +431,7 @@ TEST(NiSkinPartitionTest, BadFilesAreRefused)
     for (const Case& kCase : kCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        GeomLoaderScope kScope(SkinLoaders());
+        GeomLoaderScope kScope;
         GeomFileBuilder kBuilder(kGeomCurrentVersion);
         kBuilder.Top(kBuilder.Add("NiSkinPartition", kCase.kBody));
         NiObjectStream kStream;
@@ -439,7 +439,7 @@ TEST(NiSkinPartitionTest, BadFilesAreRefused)
         EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
     }
     // The same piece with valid entries loads.
-    GeomLoaderScope kScope(SkinLoaders());
+    GeomLoaderScope kScope;
     GeomFileBuilder kBuilder(kGeomCurrentVersion);
     kBuilder.Top(kBuilder.Add("NiSkinPartition", kPiece(2, 0, 3)));
     NiObjectStream kStream;

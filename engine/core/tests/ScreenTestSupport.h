@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the screen-space classes (screen elements, screen textures, screen polygons,
-// screen geometry, the screen-space camera and the cursor): a scope that registers every class
-// their files hold and makes the screen-geometry element pool, and a small texture.
+// screen geometry, the screen-space camera and the cursor): a scope running the engine's start-up,
+// and a small texture.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDitherProperty.h"
@@ -31,47 +31,9 @@
 
 #include <vector>
 
-inline std::vector<GeomLoaderEntry> ScreenLoaderEntries()
-{
-    return {
-        {"NiScreenElementsData", &NiScreenElementsData::CreateObject},
-        {"NiScreenElements", &NiScreenElements::CreateObject},
-        {"NiScreenTexture", &NiScreenTexture::CreateObject},
-        {"NiScreenPolygon", &NiScreenPolygon::CreateObject},
-        {"NiScreenGeometry", &NiScreenGeometry::CreateObject},
-        {"NiScreenGeometryData", &NiScreenGeometryData::CreateObject},
-        {"NiScreenSpaceCamera", &NiScreenSpaceCamera::CreateObject},
-        {"NiTriShape", &NiTriShape::CreateObject},
-        {"NiCamera", &NiCamera::CreateObject},
-        {"NiSourceTexture", &NiSourceTexture::CreateObject},
-        {"NiPixelData", &NiPixelData::CreateObject},
-        {"NiAlphaProperty", &NiAlphaProperty::CreateObject},
-        {"NiDitherProperty", &NiDitherProperty::CreateObject},
-        {"NiFogProperty", &NiFogProperty::CreateObject},
-        {"NiMaterialProperty", &NiMaterialProperty::CreateObject},
-        {"NiRendererSpecificProperty", &NiRendererSpecificProperty::CreateObject},
-        {"NiShadeProperty", &NiShadeProperty::CreateObject},
-        {"NiSpecularProperty", &NiSpecularProperty::CreateObject},
-        {"NiStencilProperty", &NiStencilProperty::CreateObject},
-        {"NiTexturingProperty", &NiTexturingProperty::CreateObject},
-        {"NiVertexColorProperty", &NiVertexColorProperty::CreateObject},
-        {"NiWireframeProperty", &NiWireframeProperty::CreateObject},
-        {"NiZBufferProperty", &NiZBufferProperty::CreateObject},
-    };
-}
-
-// Until the engine library start-up exists: the loaders and the element pool for the scope.
-class ScreenTestScope
-{
-public:
-    ScreenTestScope() { ScreenGeometryElementPool::Create(); }
-    ~ScreenTestScope() { ScreenGeometryElementPool::Free(); }
-    ScreenTestScope(const ScreenTestScope&) = delete;
-    ScreenTestScope& operator=(const ScreenTestScope&) = delete;
-
-private:
-    GeomLoaderScope m_kLoaders{ScreenLoaderEntries()};
-};
+// The engine's start-up for the scope: its core library registers every class the screen files
+// hold and makes the screen-geometry element pool.
+using ScreenTestScope = GeomLoaderScope;
 
 // A 4 x 4 texture held in memory (saved with its pixels).
 inline NiRefPtr<NiSourceTexture> ScreenTestTexture()

@@ -10,16 +10,6 @@
 #include <utility>
 #include <vector>
 
-inline std::vector<GeomLoaderEntry> SkinLoaders()
-{
-    return {
-        {"NiSkinData", &NiSkinData::CreateObject},
-        {"NiSkinInstance", &NiSkinInstance::CreateObject},
-        {"NiSkinPartition", &NiSkinPartition::CreateObject},
-        {"NiNode", &NiNode::CreateObject},
-    };
-}
-
 // One bone of a skin data built in a test.
 struct SkinTestBone
 {
