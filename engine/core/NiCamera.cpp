@@ -18,20 +18,6 @@ bool CameraHasThirdList(uint32_t uiVersion)
 {
     return uiVersion >= kCameraThirdListFirst && uiVersion <= kCameraThirdListLast;
 }
-
-// Window pixel to fractions of buffer 0 of the renderer's current target group (y upwards).
-// False when there is no group or the buffer is empty.
-bool CameraWindowToBufferFraction(const NiRenderer& kRenderer, int32_t iPixelX, int32_t iPixelY, float& rfX,
-                                  float& rfY)
-{
-    const NiRenderTargetGroup* pkGroup = kRenderer.GetCurrentRenderTargetGroup();
-    const Ni2DBuffer* pkBuffer = pkGroup ? pkGroup->GetBuffer(0) : nullptr;
-    if (pkBuffer == nullptr || pkBuffer->GetWidth() == 0 || pkBuffer->GetHeight() == 0)
-        return false;
-    rfX = float(iPixelX) / float(pkBuffer->GetWidth());
-    rfY = 1.0f - float(iPixelY) / float(pkBuffer->GetHeight());
-    return true;
-}
 } // namespace
 
 NiCamera::NiCamera()
@@ -148,7 +134,7 @@ bool NiCamera::WindowPointToRay(int32_t iPixelX, int32_t iPixelY, NiPoint3& kOri
     const NiRenderer* pkRenderer = NiRenderer::GetCurrent();
     float fX = 0.0f;
     float fY = 0.0f;
-    if (pkRenderer == nullptr || !CameraWindowToBufferFraction(*pkRenderer, iPixelX, iPixelY, fX, fY))
+    if (pkRenderer == nullptr || !pkRenderer->WindowToBufferFraction(iPixelX, iPixelY, fX, fY))
         return false;
     if (fX < m_kPort.m_fLeft || fX > m_kPort.m_fRight || fY < m_kPort.m_fBottom || fY > m_kPort.m_fTop)
         return false;

@@ -1,6 +1,8 @@
 #include "engine/core/NiRenderer.h"
 
 #include "engine/core/DebugLineArray.h"
+#include "engine/core/Ni2DBuffer.h"
+#include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiSystem.h"
 #include "engine/core/PixelFormatDesc.h"
 
@@ -247,4 +249,15 @@ void NiRenderer::GetDebugLines(DebugLineArray& kLines) const
 {
     NiObject::GetDebugLines(kLines);
     kLines.Add(ViewerStringHeader(NiRenderer::ms_kTypeRecord.GetName()));
+}
+
+bool NiRenderer::WindowToBufferFraction(int32_t iPixelX, int32_t iPixelY, float& rfX, float& rfY) const
+{
+    const NiRenderTargetGroup* pkGroup = GetCurrentRenderTargetGroup();
+    const Ni2DBuffer* pkBuffer = pkGroup ? pkGroup->GetBuffer(0) : nullptr;
+    if (pkBuffer == nullptr || pkBuffer->GetWidth() == 0 || pkBuffer->GetHeight() == 0)
+        return false;
+    rfX = float(iPixelX) / float(pkBuffer->GetWidth());
+    rfY = 1.0f - float(iPixelY) / float(pkBuffer->GetHeight());
+    return true;
 }

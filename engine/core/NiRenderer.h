@@ -196,6 +196,10 @@ public:
     virtual NiRenderTargetGroup* GetDefaultRenderTargetGroup() const = 0;
     // The group bound by the last successful Do_BeginUsingRenderTargetGroup.
     virtual NiRenderTargetGroup* GetCurrentRenderTargetGroup() const = 0;
+    // A window pixel as fractions of buffer 0 of the current target group: x / width and
+    // 1 - y / height (pixel rows count downwards, fractions upwards). False when there is no group
+    // or the buffer has no width or height.
+    bool WindowToBufferFraction(int32_t iPixelX, int32_t iPixelY, float& rfX, float& rfY) const;
     virtual NiDepthStencilBuffer* GetDefaultDepthStencilBuffer() const = 0;
     virtual Ni2DBuffer* GetDefaultBackBuffer() const = 0;
     // The supported texture format nearest to the preferences; null when none.
