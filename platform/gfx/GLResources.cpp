@@ -46,8 +46,8 @@ UINT GLFullMipCount(UINT uiWidth, UINT uiHeight)
 GLSurface::GLSurface(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
                      const D3DSURFACE_DESC& kDesc, Storage eStorage, uint32_t uiProgramRefs, uint32_t uiTexture,
                      uint32_t uiTarget, uint32_t uiLevel)
-    : DeviceResource(std::move(spRegistry), kDesc.Pool, uiProgramRefs), m_spContext(std::move(spContext)),
-      m_kDesc(kDesc), m_kFormat(GetGLFormat(kDesc.Format)), m_eStorage(eStorage), m_uiTexture(uiTexture),
+    : D3DSurfaceBase(std::move(spRegistry), kDesc, uiProgramRefs), m_spContext(std::move(spContext)),
+      m_kFormat(GetGLFormat(kDesc.Format)), m_eStorage(eStorage), m_uiTexture(uiTexture),
       m_uiTarget(uiTarget), m_uiLevel(uiLevel)
 {
     if (m_eStorage == Storage::Renderbuffer)
@@ -90,50 +90,26 @@ GLSurface::~GLSurface()
     }
 }
 
-HRESULT GLSurface::GetDesc(D3DSURFACE_DESC* pDesc)
-{
-    if (pDesc == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pDesc = m_kDesc;
-    return D3D_OK;
-}
-
 HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags)
 {
-    if (pLockedRect == nullptr || m_bLocked || m_eStorage == Storage::Renderbuffer || m_kFormat.uiInternalFormat == 0)
+    if (pLockedRect == nullptr || IsLocked() || m_eStorage == Storage::Renderbuffer ||
+        m_kFormat.uiInternalFormat == 0)
         return D3DERR_INVALIDCALL;
     if (m_eStorage == Storage::TextureLevel && m_kDesc.Pool == D3DPOOL_DEFAULT &&
         (m_kDesc.Usage & D3DUSAGE_DYNAMIC) == 0)
         return D3DERR_INVALIDCALL;
-    const uint32_t uiPitch = GetPitch();
-    if (m_kBits.empty())
-        m_kBits.assign(static_cast<size_t>(uiPitch) * GetGLFormatRows(m_kFormat, m_kDesc.Height), 0);
-    size_t uiOffset = 0;
-    if (pRect)
-    {
-        if (pRect->left < 0 || pRect->top < 0 || pRect->right > static_cast<int32_t>(m_kDesc.Width) ||
-            pRect->bottom > static_cast<int32_t>(m_kDesc.Height) || pRect->left >= pRect->right ||
-            pRect->top >= pRect->bottom)
-            return D3DERR_INVALIDCALL;
-        const uint32_t uiRow = m_kFormat.bCompressed ? static_cast<uint32_t>(pRect->top) / 4
-                                                     : static_cast<uint32_t>(pRect->top);
-        const uint32_t uiColumnBytes = m_kFormat.bCompressed
-                                           ? static_cast<uint32_t>(pRect->left) / 4 * m_kFormat.uiBytesPerPixel
-                                           : static_cast<uint32_t>(pRect->left) * m_kFormat.uiBytesPerPixel;
-        uiOffset = static_cast<size_t>(uiRow) * uiPitch + uiColumnBytes;
-    }
-    pLockedRect->Pitch = static_cast<int32_t>(uiPitch);
-    pLockedRect->pBits = m_kBits.data() + uiOffset;
-    m_bLocked = true;
-    m_bReadOnlyLock = (dwFlags & D3DLOCK_READONLY) != 0;
-    return D3D_OK;
+    // Compressed formats lock whole 4 x 4 blocks of uiBytesPerPixel bytes each.
+    const HRESULT hr = LockMemory(pLockedRect, pRect, GetPitch(), GetGLFormatRows(m_kFormat, m_kDesc.Height),
+                                  m_kFormat.bCompressed ? 4 : 1, m_kFormat.uiBytesPerPixel);
+    if (hr == D3D_OK)
+        m_bReadOnlyLock = (dwFlags & D3DLOCK_READONLY) != 0;
+    return hr;
 }
 
 HRESULT GLSurface::UnlockRect()
 {
-    if (!m_bLocked)
+    if (!EndLock())
         return D3DERR_INVALIDCALL;
-    m_bLocked = false;
     if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock || !m_spContext->MakeCurrent())
         return D3D_OK;
     const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
@@ -163,7 +139,7 @@ void GLSurface::Attach(uint32_t uiFramebufferTarget, uint32_t uiAttachment) cons
 
 GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
                      UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool)
-    : DeviceResource(spRegistry, ePool, 1), m_spContext(std::move(spContext))
+    : D3DTextureBase(spRegistry, ePool), m_spContext(std::move(spContext))
 {
     const GLFormat kFormat = GetGLFormat(eFormat);
     if (kFormat.uiInternalFormat == 0 || !m_spContext->MakeCurrent())
@@ -185,10 +161,8 @@ GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
         kDesc.Pool = ePool;
         kDesc.Width = uiW;
         kDesc.Height = uiH;
-        auto* pkLevel = new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
-                                      GL_TEXTURE_2D, uiLevel);
-        pkLevel->Hold();
-        m_kLevels.push_back(pkLevel);
+        AddLevel(new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
+                               GL_TEXTURE_2D, uiLevel));
         uiW = uiW > 1 ? uiW / 2 : 1;
         uiH = uiH > 1 ? uiH / 2 : 1;
     }
@@ -198,8 +172,6 @@ GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
 
 GLTexture::~GLTexture()
 {
-    for (GLSurface* pkLevel : m_kLevels)
-        pkLevel->Unhold();
     if (m_uiTexture && m_spContext->MakeCurrent())
     {
         const GLuint uiName = m_uiTexture;
@@ -207,40 +179,26 @@ GLTexture::~GLTexture()
     }
 }
 
-HRESULT GLTexture::GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc)
-{
-    if (uiLevel >= m_kLevels.size())
-        return D3DERR_INVALIDCALL;
-    return m_kLevels[uiLevel]->GetDesc(pDesc);
-}
-
-HRESULT GLTexture::GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface)
-{
-    if (ppSurface == nullptr || uiLevel >= m_kLevels.size())
-        return D3DERR_INVALIDCALL;
-    m_kLevels[uiLevel]->AddRef();
-    *ppSurface = m_kLevels[uiLevel];
-    return D3D_OK;
-}
-
 GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
                              std::shared_ptr<GLContext> spContext, UINT uiEdge, UINT uiLevels, DWORD uiUsage,
                              D3DFORMAT eFormat, D3DPOOL ePool)
-    : DeviceResource(spRegistry, ePool, 1), m_spContext(std::move(spContext))
+    : D3DCubeTextureBase(spRegistry, ePool), m_spContext(std::move(spContext))
 {
     const GLFormat kFormat = GetGLFormat(eFormat);
     if (kFormat.uiInternalFormat == 0 || !m_spContext->MakeCurrent())
         return;
-    m_uiLevels = uiLevels == 0 ? GLFullMipCount(uiEdge, uiEdge) : std::min(uiLevels, GLFullMipCount(uiEdge, uiEdge));
+    const UINT uiCount =
+        uiLevels == 0 ? GLFullMipCount(uiEdge, uiEdge) : std::min(uiLevels, GLFullMipCount(uiEdge, uiEdge));
+    SetLevelCount(uiCount);
     GLuint uiName = 0;
     glGenTextures(1, &uiName);
     glBindTexture(GL_TEXTURE_CUBE_MAP, uiName);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_uiLevels - 1));
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uiCount - 1));
     for (UINT uiFace = 0; uiFace < 6; ++uiFace)
     {
         UINT uiE = uiEdge;
         const GLenum uiTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + uiFace;
-        for (UINT uiLevel = 0; uiLevel < m_uiLevels; ++uiLevel)
+        for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
         {
             GLAllocateLevel(uiTarget, static_cast<GLint>(uiLevel), kFormat, uiE, uiE);
             D3DSURFACE_DESC kDesc;
@@ -249,10 +207,8 @@ GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
             kDesc.Pool = ePool;
             kDesc.Width = uiE;
             kDesc.Height = uiE;
-            auto* pkSurface = new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0,
-                                            uiName, uiTarget, uiLevel);
-            pkSurface->Hold();
-            m_kSurfaces.push_back(pkSurface);
+            AddSurface(new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
+                                     uiTarget, uiLevel));
             uiE = uiE > 1 ? uiE / 2 : 1;
         }
     }
@@ -262,30 +218,11 @@ GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
 
 GLCubeTexture::~GLCubeTexture()
 {
-    for (GLSurface* pkSurface : m_kSurfaces)
-        pkSurface->Unhold();
     if (m_uiTexture && m_spContext->MakeCurrent())
     {
         const GLuint uiName = m_uiTexture;
         glDeleteTextures(1, &uiName);
     }
-}
-
-HRESULT GLCubeTexture::GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc)
-{
-    if (uiLevel >= m_uiLevels)
-        return D3DERR_INVALIDCALL;
-    return m_kSurfaces[uiLevel]->GetDesc(pDesc);
-}
-
-HRESULT GLCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface)
-{
-    if (ppSurface == nullptr || eFace > D3DCUBEMAP_FACE_NEGATIVE_Z || uiLevel >= m_uiLevels)
-        return D3DERR_INVALIDCALL;
-    GLSurface* pkSurface = m_kSurfaces[eFace * m_uiLevels + uiLevel];
-    pkSurface->AddRef();
-    *ppSurface = pkSurface;
-    return D3D_OK;
 }
 
 uint32_t GLSwapChain::AddRef()

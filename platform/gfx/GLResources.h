@@ -2,6 +2,9 @@
 // The resources of the OpenGL device. A surface is a GL renderbuffer (back buffers, depth-stencil
 // surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
 // surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level.
+#include "platform/gfx/D3DCubeTextureBase.h"
+#include "platform/gfx/D3DSurfaceBase.h"
+#include "platform/gfx/D3DTextureBase.h"
 #include "platform/gfx/DeviceResource.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/GLFormat.h"
@@ -14,7 +17,7 @@ namespace d3d9
 class GLContext;
 class GLDevice;
 
-class GLSurface final : public IDirect3DSurface9, public DeviceResource
+class GLSurface final : public D3DSurfaceBase
 {
 public:
     enum class Storage
@@ -31,15 +34,11 @@ public:
               uint32_t uiTarget = 0, uint32_t uiLevel = 0);
     ~GLSurface() override;
 
-    uint32_t AddRef() override { return AddProgramRef(); }
-    uint32_t Release() override { return ReleaseProgramRef(); }
-    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
     HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) override;
     HRESULT UnlockRect() override;
 
     // False when the GL storage could not be made.
     bool IsValid() const { return m_bValid; }
-    const D3DSURFACE_DESC& GetDescRef() const { return m_kDesc; }
     const GLFormat& GetFormat() const { return m_kFormat; }
     Storage GetStorage() const { return m_eStorage; }
     // Attaches the surface to the bound draw or read framebuffer at the attachment point.
@@ -50,7 +49,6 @@ public:
 
 private:
     std::shared_ptr<GLContext> m_spContext;
-    D3DSURFACE_DESC m_kDesc;
     GLFormat m_kFormat;
     Storage m_eStorage;
     uint32_t m_uiRenderbuffer = 0;
@@ -58,24 +56,15 @@ private:
     uint32_t m_uiTarget = 0;
     uint32_t m_uiLevel = 0;
     bool m_bValid = true;
-    bool m_bLocked = false;
     bool m_bReadOnlyLock = false;
-    std::vector<uint8_t> m_kBits;
 };
 
-class GLTexture final : public IDirect3DTexture9, public DeviceResource
+class GLTexture final : public D3DTextureBase
 {
 public:
     GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext, UINT uiWidth,
               UINT uiHeight, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
     ~GLTexture() override;
-
-    uint32_t AddRef() override { return AddProgramRef(); }
-    uint32_t Release() override { return ReleaseProgramRef(); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    DWORD GetLevelCount() override { return static_cast<DWORD>(m_kLevels.size()); }
-    HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) override;
-    HRESULT GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface) override;
 
     bool IsValid() const { return m_uiTexture != 0; }
     uint32_t GetName() const { return m_uiTexture; }
@@ -83,30 +72,20 @@ public:
 private:
     std::shared_ptr<GLContext> m_spContext;
     uint32_t m_uiTexture = 0;
-    std::vector<GLSurface*> m_kLevels;   // held by the texture
 };
 
-class GLCubeTexture final : public IDirect3DCubeTexture9, public DeviceResource
+class GLCubeTexture final : public D3DCubeTextureBase
 {
 public:
     GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
                   UINT uiEdge, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
     ~GLCubeTexture() override;
 
-    uint32_t AddRef() override { return AddProgramRef(); }
-    uint32_t Release() override { return ReleaseProgramRef(); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
-    DWORD GetLevelCount() override { return m_uiLevels; }
-    HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) override;
-    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface) override;
-
     bool IsValid() const { return m_uiTexture != 0; }
 
 private:
     std::shared_ptr<GLContext> m_spContext;
     uint32_t m_uiTexture = 0;
-    uint32_t m_uiLevels = 0;
-    std::vector<GLSurface*> m_kSurfaces;   // face * levels + level; held by the texture
 };
 
 class GLSwapChain final : public IDirect3DSwapChain9
