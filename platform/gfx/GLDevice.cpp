@@ -20,15 +20,14 @@ namespace
 constexpr UINT kGLOffscreenDefaultWidth = 640;
 constexpr UINT kGLOffscreenDefaultHeight = 480;
 
+// Every surface the GL device stores is one of its own (FindOwnSurface admits no other).
+GLSurface* AsGLSurface(D3DSurfaceBase* pkSurface) { return static_cast<GLSurface*>(pkSurface); }
 } // namespace
 
 GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
                    DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode)
-    : D3DDeviceStateBase(kCaps, uiBehaviorFlags), m_spContext(std::move(spContext)),
-      m_spRegistry(std::make_shared<DeviceResourceRegistry>()), m_pkDirect3D(pkDirect3D), m_kDesktopMode(kDesktopMode)
+    : D3DDeviceBase(pkDirect3D, kCaps, uiBehaviorFlags, kDesktopMode), m_spContext(std::move(spContext))
 {
-    m_pkDirect3D->AddRef();
-    m_pkSwapChain = new GLSwapChain(this);
     if (!m_spContext->MakeCurrent())
         return;
     GLuint auiNames[3] = {};
@@ -46,7 +45,6 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
 GLDevice::~GLDevice()
 {
     ReleaseSwapChain();
-    m_pkSwapChain->Release();
     if (m_spContext->MakeCurrent())
     {
         const GLuint auiNames[3] = {m_uiDrawFramebuffer, m_uiReadFramebuffer, m_uiCopyFramebuffer};
@@ -54,7 +52,6 @@ GLDevice::~GLDevice()
     }
     if (!m_kParameters.Windowed)
         m_spContext->SetFullscreen(false, 0, 0, 0);
-    m_pkDirect3D->Release();
 }
 
 uint32_t GLDevice::Release()
@@ -65,13 +62,14 @@ uint32_t GLDevice::Release()
     return uiCount;
 }
 
+D3DSurfaceBase* GLDevice::FindOwnSurface(IDirect3DSurface9* pkSurface) const
+{
+    return dynamic_cast<GLSurface*>(pkSurface);
+}
+
 void GLDevice::ReleaseSwapChain()
 {
-    for (GLSurface*& pkTarget : m_apkRenderTargets)
-        ExchangeHold<GLSurface>(pkTarget, nullptr);
-    ExchangeHold<GLSurface>(m_pkDepthStencil, nullptr);
-    ExchangeHold<GLSurface>(m_pkBackBuffer, nullptr);
-    ExchangeHold<GLSurface>(m_pkAutoDepth, nullptr);
+    ReleaseTargets();
     if (m_uiFrontImage && m_spContext->MakeCurrent())
     {
         const GLuint uiName = m_uiFrontImage;
@@ -82,21 +80,12 @@ void GLDevice::ReleaseSwapChain()
 
 bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
 {
+    uint32_t uiWidth = kGLOffscreenDefaultWidth;
+    uint32_t uiHeight = kGLOffscreenDefaultHeight;
     if (kParameters.Windowed)
-    {
-        uint32_t uiWidth = kGLOffscreenDefaultWidth;
-        uint32_t uiHeight = kGLOffscreenDefaultHeight;
         m_spContext->GetWindowSize(uiWidth, uiHeight);
-        if (kParameters.BackBufferWidth == 0)
-            kParameters.BackBufferWidth = uiWidth ? uiWidth : kGLOffscreenDefaultWidth;
-        if (kParameters.BackBufferHeight == 0)
-            kParameters.BackBufferHeight = uiHeight ? uiHeight : kGLOffscreenDefaultHeight;
-        if (kParameters.BackBufferFormat == D3DFMT_UNKNOWN)
-            kParameters.BackBufferFormat = m_kDesktopMode.Format;
-    }
-    if (kParameters.BackBufferCount == 0)
-        kParameters.BackBufferCount = 1;
-    m_kParameters = kParameters;
+    StoreParameters(kParameters, uiWidth ? uiWidth : kGLOffscreenDefaultWidth,
+                    uiHeight ? uiHeight : kGLOffscreenDefaultHeight);
     ReleaseSwapChain();
 
     D3DSURFACE_DESC kDesc;
@@ -108,18 +97,16 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
     kDesc.Width = kParameters.BackBufferWidth;
     kDesc.Height = kParameters.BackBufferHeight;
     auto* pkBack = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
-    ExchangeHold(m_pkBackBuffer, pkBack);
-    ExchangeHold(m_apkRenderTargets[0], pkBack);
     bool bValid = pkBack->IsValid();
+    GLSurface* pkDepth = nullptr;
     if (kParameters.EnableAutoDepthStencil)
     {
         kDesc.Format = kParameters.AutoDepthStencilFormat;
         kDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
-        auto* pkDepth = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
-        ExchangeHold(m_pkAutoDepth, pkDepth);
-        ExchangeHold(m_pkDepthStencil, pkDepth);
+        pkDepth = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
         bValid = bValid && pkDepth->IsValid();
     }
+    HoldImplicitSurfaces(pkBack, pkDepth);
     if (m_spContext->MakeCurrent())
     {
         GLuint uiName = 0;
@@ -132,7 +119,6 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
         m_spContext->SetSwapInterval(
             kParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     }
-    m_kViewport = D3DVIEWPORT9{0, 0, kParameters.BackBufferWidth, kParameters.BackBufferHeight, 0.0f, 1.0f};
     return bValid && m_uiFrontImage != 0;
 }
 
@@ -148,7 +134,7 @@ bool GLDevice::BindDrawTargets()
         const GLenum uiAttachment = GL_COLOR_ATTACHMENT0 + i;
         if (m_apkRenderTargets[i])
         {
-            m_apkRenderTargets[i]->Attach(GL_DRAW_FRAMEBUFFER, uiAttachment);
+            AsGLSurface(m_apkRenderTargets[i])->Attach(GL_DRAW_FRAMEBUFFER, uiAttachment);
             auiDrawBuffers[i] = uiAttachment;
             iDrawBufferCount = static_cast<GLsizei>(i + 1);
         }
@@ -160,48 +146,16 @@ bool GLDevice::BindDrawTargets()
     }
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    if (m_pkDepthStencil)
-        m_pkDepthStencil->Attach(GL_DRAW_FRAMEBUFFER, m_pkDepthStencil->GetFormat().bStencil
-                                                          ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                          : GL_DEPTH_ATTACHMENT);
+    if (GLSurface* pkDepth = AsGLSurface(m_pkDepthStencil))
+        pkDepth->Attach(GL_DRAW_FRAMEBUFFER,
+                        pkDepth->GetFormat().bStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
     glDrawBuffers(iDrawBufferCount, auiDrawBuffers);
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-HRESULT GLDevice::GetDeviceCaps(D3DCAPS9* pCaps)
-{
-    if (pCaps == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pCaps = m_kCaps;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode)
-{
-    if (pMode == nullptr || uiSwapChain != 0)
-        return D3DERR_INVALIDCALL;
-    if (m_kParameters.Windowed)
-        *pMode = m_kDesktopMode;
-    else
-        *pMode = D3DDISPLAYMODE{m_kParameters.BackBufferWidth, m_kParameters.BackBufferHeight,
-                                m_kParameters.FullScreen_RefreshRateInHz, m_kParameters.BackBufferFormat};
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain)
-{
-    if (ppSwapChain == nullptr || uiSwapChain != 0)
-        return D3DERR_INVALIDCALL;
-    m_pkSwapChain->AddRef();
-    *ppSwapChain = m_pkSwapChain;
-    return D3D_OK;
-}
-
 HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
 {
-    if (pParameters == nullptr || pParameters->BackBufferCount > 3 || m_bInScene)
-        return D3DERR_INVALIDCALL;
-    if (m_spRegistry->AnyProgramHeldDefaultPool())
+    if (pParameters == nullptr || !CanReset(*pParameters))
         return D3DERR_INVALIDCALL;
     if (pParameters->Windowed != m_kParameters.Windowed || !pParameters->Windowed)
         m_spContext->SetFullscreen(!pParameters->Windowed, pParameters->BackBufferWidth,
@@ -220,7 +174,7 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     const GLint iHeight = static_cast<GLint>(m_kParameters.BackBufferHeight);
     // Back buffer into the front image (resolving multisampling on the way).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
-    m_pkBackBuffer->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+    AsGLSurface(m_pkBackBuffer)->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFramebuffer);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uiFrontImage);
@@ -243,15 +197,6 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++m_uiPresentCount;
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
-}
-
-HRESULT GLDevice::GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer)
-{
-    if (ppBackBuffer == nullptr || uiSwapChain != 0 || uiIndex >= m_kParameters.BackBufferCount || !m_pkBackBuffer)
-        return D3DERR_INVALIDCALL;
-    m_pkBackBuffer->AddRef();
-    *ppBackBuffer = m_pkBackBuffer;
-    return D3D_OK;
 }
 
 HRESULT GLDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
@@ -402,78 +347,20 @@ HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestS
     return ReadColor(nullptr, pkDest);
 }
 
-HRESULT GLDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget)
-{
-    if (dwIndex >= kMaxRenderTargets || dwIndex >= m_kCaps.NumSimultaneousRTs || (dwIndex == 0 && !pRenderTarget))
-        return D3DERR_INVALIDCALL;
-    auto* pkSurface = dynamic_cast<GLSurface*>(pRenderTarget);
-    if (pRenderTarget && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0))
-        return D3DERR_INVALIDCALL;
-    ExchangeHold(m_apkRenderTargets[dwIndex], pkSurface);
-    if (dwIndex == 0)
-        m_kViewport = D3DVIEWPORT9{0, 0, pkSurface->GetDescRef().Width, pkSurface->GetDescRef().Height, 0.0f, 1.0f};
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget)
-{
-    if (ppRenderTarget == nullptr || dwIndex >= kMaxRenderTargets)
-        return D3DERR_INVALIDCALL;
-    *ppRenderTarget = nullptr;
-    if (m_apkRenderTargets[dwIndex] == nullptr)
-        return D3DERR_NOTFOUND;
-    m_apkRenderTargets[dwIndex]->AddRef();
-    *ppRenderTarget = m_apkRenderTargets[dwIndex];
-    return D3D_OK;
-}
-
-HRESULT GLDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
-{
-    auto* pkSurface = dynamic_cast<GLSurface*>(pNewZStencil);
-    if (pNewZStencil && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_DEPTHSTENCIL) == 0))
-        return D3DERR_INVALIDCALL;
-    ExchangeHold(m_pkDepthStencil, pkSurface);
-    return D3D_OK;
-}
-
-HRESULT GLDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
-{
-    if (ppZStencilSurface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppZStencilSurface = nullptr;
-    if (m_pkDepthStencil == nullptr)
-        return D3DERR_NOTFOUND;
-    m_pkDepthStencil->AddRef();
-    *ppZStencilSurface = m_pkDepthStencil;
-    return D3D_OK;
-}
-
-HRESULT GLDevice::BeginScene()
-{
-    if (m_bInScene)
-        return D3DERR_INVALIDCALL;
-    m_bInScene = true;
-    return D3D_OK;
-}
-
 HRESULT GLDevice::EndScene()
 {
-    if (!m_bInScene)
-        return D3DERR_INVALIDCALL;
-    m_bInScene = false;
-    if (m_spContext->MakeCurrent())
+    const HRESULT hr = D3DDeviceBase::EndScene();
+    if (hr == D3D_OK && m_spContext->MakeCurrent())
         glFlush();
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                         DWORD dwStencil)
 {
-    if ((dwCount != 0) != (pRects != nullptr))
-        return D3DERR_INVALIDCALL;
-    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && m_pkDepthStencil == nullptr)
-        return D3DERR_INVALIDCALL;
-    if ((dwFlags & D3DCLEAR_STENCIL) && !m_pkDepthStencil->GetFormat().bStencil)
+    if (const HRESULT hr = CheckClear(dwCount, pRects, dwFlags); hr != D3D_OK)
+        return hr;
+    if ((dwFlags & D3DCLEAR_STENCIL) && !AsGLSurface(m_pkDepthStencil)->GetFormat().bStencil)
         return D3DERR_INVALIDCALL;
     if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
         return D3DERR_INVALIDCALL;

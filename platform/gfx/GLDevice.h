@@ -4,42 +4,31 @@
 // and ends scenes, presents (the back buffer is copied into a front image that a window then
 // shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It keeps
 // every state it is given for the drawing that later parts add. An OpenGL device is never lost.
-#include "platform/gfx/D3DDeviceStateBase.h"
-#include "platform/gfx/DeviceResource.h"
+#include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/Direct3D9.h"
 
 #include <memory>
-#include <vector>
 
 namespace d3d9
 {
 class GLContext;
 class GLDirect3D;
 class GLSurface;
-class GLSwapChain;
 
-class GLDevice final : public D3DDeviceStateBase
+class GLDevice final : public D3DDeviceBase
 {
 public:
-    static constexpr uint32_t kMaxRenderTargets = 4;
-
     // Builds the swap chain; IsValid tells whether its GL storage could be made.
     GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
              DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode);
     bool IsValid() const { return m_bValid; }
 
-    uint32_t AddRef() override { return ++m_uiRefs; }
     uint32_t Release() override;
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
-    HRESULT GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode) override;
-    HRESULT GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* pParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const void* pDirtyRegion) override;
-    HRESULT GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE eType,
-                          IDirect3DSurface9** ppBackBuffer) override;
     HRESULT CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
                           D3DPOOL ePool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
@@ -51,20 +40,14 @@ public:
                                         IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
     HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) override;
-    HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
-    HRESULT GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget) override;
-    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
-    HRESULT GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) override;
-    HRESULT BeginScene() override;
+    // Ends the scene and flushes the GL commands.
     HRESULT EndScene() override;
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                   DWORD dwStencil) override;
 
-    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
-    uint32_t GetPresentCount() const { return m_uiPresentCount; }
-
 private:
     ~GLDevice() override;
+    D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.
     bool BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
@@ -76,24 +59,11 @@ private:
     HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
 
     std::shared_ptr<GLContext> m_spContext;
-    std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
-    GLDirect3D* m_pkDirect3D;
-    D3DPRESENT_PARAMETERS m_kParameters;
-    D3DDISPLAYMODE m_kDesktopMode;
-    uint32_t m_uiRefs = 1;
     bool m_bValid = false;
 
-    GLSwapChain* m_pkSwapChain = nullptr;
-    GLSurface* m_pkBackBuffer = nullptr;
-    GLSurface* m_pkAutoDepth = nullptr;
-    GLSurface* m_apkRenderTargets[kMaxRenderTargets] = {};
-    GLSurface* m_pkDepthStencil = nullptr;
     uint32_t m_uiFrontImage = 0;   // renderbuffer of the last presented image
     uint32_t m_uiDrawFramebuffer = 0;
     uint32_t m_uiReadFramebuffer = 0;
     uint32_t m_uiCopyFramebuffer = 0;
-
-    bool m_bInScene = false;
-    uint32_t m_uiPresentCount = 0;
 };
 } // namespace d3d9

@@ -1,7 +1,6 @@
 #include "platform/gfx/GLResources.h"
 
 #include "platform/gfx/GLContext.h"
-#include "platform/gfx/GLDevice.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -223,47 +222,5 @@ GLCubeTexture::~GLCubeTexture()
         const GLuint uiName = m_uiTexture;
         glDeleteTextures(1, &uiName);
     }
-}
-
-uint32_t GLSwapChain::AddRef()
-{
-    m_pkDevice->AddRef();
-    return ++m_uiRefs;
-}
-
-uint32_t GLSwapChain::Release()
-{
-    const uint32_t uiCount = --m_uiRefs;
-    if (uiCount == 0)
-    {
-        delete this;
-        return 0;
-    }
-    m_pkDevice->Release();
-    return uiCount;
-}
-
-HRESULT GLSwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                             const void* pDirtyRegion, DWORD)
-{
-    return m_pkDevice->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
-}
-
-HRESULT GLSwapChain::GetFrontBufferData(IDirect3DSurface9* pDestSurface)
-{
-    return m_pkDevice->GetFrontBufferData(0, pDestSurface);
-}
-
-HRESULT GLSwapChain::GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer)
-{
-    return m_pkDevice->GetBackBuffer(0, uiIndex, eType, ppBackBuffer);
-}
-
-HRESULT GLSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters)
-{
-    if (pParameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pParameters = m_pkDevice->GetPresentParameters();
-    return D3D_OK;
 }
 } // namespace d3d9

@@ -15,7 +15,6 @@
 namespace d3d9
 {
 class GLContext;
-class GLDevice;
 
 class GLSurface final : public D3DSurfaceBase
 {
@@ -86,24 +85,5 @@ public:
 private:
     std::shared_ptr<GLContext> m_spContext;
     uint32_t m_uiTexture = 0;
-};
-
-class GLSwapChain final : public IDirect3DSwapChain9
-{
-public:
-    explicit GLSwapChain(GLDevice* pkDevice) : m_pkDevice(pkDevice) {}
-
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                    const void* pDirtyRegion, DWORD dwFlags) override;
-    HRESULT GetFrontBufferData(IDirect3DSurface9* pDestSurface) override;
-    HRESULT GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer) override;
-    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters) override;
-
-private:
-    ~GLSwapChain() override = default;
-    GLDevice* m_pkDevice;
-    uint32_t m_uiRefs = 1;
 };
 } // namespace d3d9

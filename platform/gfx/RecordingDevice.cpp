@@ -41,24 +41,17 @@ std::string RecordingDevice::DescribeParameters(const D3DPRESENT_PARAMETERS& kP)
 RecordingDevice::RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
                                  const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
                                  const D3DDISPLAYMODE& kDesktopMode)
-    : D3DDeviceStateBase(kCaps, uiBehaviorFlags), m_spMachine(std::move(spMachine)),
-      m_spRegistry(std::make_shared<DeviceResourceRegistry>()), m_pkDirect3D(pkDirect3D), m_kDesktopMode(kDesktopMode)
+    : D3DDeviceBase(pkDirect3D, kCaps, uiBehaviorFlags, kDesktopMode), m_spMachine(std::move(spMachine))
 {
-    m_pkDirect3D->AddRef();
-    m_pkSwapChain = new RecordingSwapChain(this);
     BuildSwapChain(kParameters);
     ResetStoredStates(m_kParameters.EnableAutoDepthStencil);
 }
 
-RecordingDevice::~RecordingDevice()
+RecordingDevice::~RecordingDevice() { ReleaseTargets(); }
+
+D3DSurfaceBase* RecordingDevice::FindOwnSurface(IDirect3DSurface9* pkSurface) const
 {
-    for (RecordingSurface*& pkTarget : m_apkRenderTargets)
-        ExchangeHold<RecordingSurface>(pkTarget, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkDepthStencil, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkBackBuffer, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkAutoDepth, nullptr);
-    m_pkSwapChain->Release();
-    m_pkDirect3D->Release();
+    return dynamic_cast<RecordingSurface*>(pkSurface);
 }
 
 uint32_t RecordingDevice::Release()
@@ -91,41 +84,19 @@ RecordingSurface* RecordingDevice::MakeSurface(const std::string& kName, UINT ui
 
 void RecordingDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
 {
-    if (kParameters.Windowed)
-    {
-        if (kParameters.BackBufferWidth == 0)
-            kParameters.BackBufferWidth = m_spMachine->m_uiWindowClientWidth;
-        if (kParameters.BackBufferHeight == 0)
-            kParameters.BackBufferHeight = m_spMachine->m_uiWindowClientHeight;
-        if (kParameters.BackBufferFormat == D3DFMT_UNKNOWN)
-            kParameters.BackBufferFormat = m_kDesktopMode.Format;
-    }
-    if (kParameters.BackBufferCount == 0)
-        kParameters.BackBufferCount = 1;
-    m_kParameters = kParameters;
-
-    for (RecordingSurface*& pkTarget : m_apkRenderTargets)
-        ExchangeHold<RecordingSurface>(pkTarget, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkDepthStencil, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkBackBuffer, nullptr);
-    ExchangeHold<RecordingSurface>(m_pkAutoDepth, nullptr);
+    StoreParameters(kParameters, m_spMachine->m_uiWindowClientWidth, m_spMachine->m_uiWindowClientHeight);
+    ReleaseTargets();
 
     RecordingSurface* pkBack = MakeSurface("backbuffer", kParameters.BackBufferWidth, kParameters.BackBufferHeight,
                                            kParameters.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
                                            kParameters.MultiSampleType, kParameters.MultiSampleQuality,
                                            (kParameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0, 0);
-    ExchangeHold(m_pkBackBuffer, pkBack);
-    ExchangeHold(m_apkRenderTargets[0], pkBack);
+    RecordingSurface* pkDepth = nullptr;
     if (kParameters.EnableAutoDepthStencil)
-    {
-        RecordingSurface* pkDepth = MakeSurface(
-            "autodepth", kParameters.BackBufferWidth, kParameters.BackBufferHeight, kParameters.AutoDepthStencilFormat,
-            D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, kParameters.MultiSampleType, kParameters.MultiSampleQuality,
-            false, 0);
-        ExchangeHold(m_pkAutoDepth, pkDepth);
-        ExchangeHold(m_pkDepthStencil, pkDepth);
-    }
-    m_kViewport = D3DVIEWPORT9{0, 0, kParameters.BackBufferWidth, kParameters.BackBufferHeight, 0.0f, 1.0f};
+        pkDepth = MakeSurface("autodepth", kParameters.BackBufferWidth, kParameters.BackBufferHeight,
+                              kParameters.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+                              kParameters.MultiSampleType, kParameters.MultiSampleQuality, false, 0);
+    HoldImplicitSurfaces(pkBack, pkDepth);
 }
 
 HRESULT RecordingDevice::TestCooperativeLevel()
@@ -139,33 +110,19 @@ HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* pCaps)
     Record("GetDeviceCaps()");
     if (const HRESULT hr = Fail("GetDeviceCaps"); Failed(hr))
         return hr;
-    if (pCaps == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pCaps = m_kCaps;
-    return D3D_OK;
+    return D3DDeviceBase::GetDeviceCaps(pCaps);
 }
 
 HRESULT RecordingDevice::GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode)
 {
     Record("GetDisplayMode(" + std::to_string(uiSwapChain) + ")");
-    if (pMode == nullptr || uiSwapChain != 0)
-        return D3DERR_INVALIDCALL;
-    if (m_kParameters.Windowed)
-        *pMode = m_kDesktopMode;
-    else
-        *pMode = D3DDISPLAYMODE{m_kParameters.BackBufferWidth, m_kParameters.BackBufferHeight,
-                                m_kParameters.FullScreen_RefreshRateInHz, m_kParameters.BackBufferFormat};
-    return D3D_OK;
+    return D3DDeviceBase::GetDisplayMode(uiSwapChain, pMode);
 }
 
 HRESULT RecordingDevice::GetSwapChain(UINT uiSwapChain, IDirect3DSwapChain9** ppSwapChain)
 {
     Record("GetSwapChain(" + std::to_string(uiSwapChain) + ")");
-    if (ppSwapChain == nullptr || uiSwapChain != 0)
-        return D3DERR_INVALIDCALL;
-    m_pkSwapChain->AddRef();
-    *ppSwapChain = m_pkSwapChain;
-    return D3D_OK;
+    return D3DDeviceBase::GetSwapChain(uiSwapChain, ppSwapChain);
 }
 
 HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
@@ -177,7 +134,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
         return D3DERR_DEVICELOST;
     if (const HRESULT hr = Fail("Reset"); Failed(hr))
         return hr;
-    if (m_spRegistry->AnyProgramHeldDefaultPool() || m_bInScene || pParameters->BackBufferCount > 3)
+    if (!CanReset(*pParameters))
         return D3DERR_INVALIDCALL;
     if (m_spMachine->m_kReset)
     {
@@ -204,14 +161,11 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*)
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBack)
+HRESULT RecordingDevice::GetBackBuffer(UINT uiSwapChain, UINT uiIndex, D3DBACKBUFFER_TYPE eType,
+                                       IDirect3DSurface9** ppBack)
 {
     Record("GetBackBuffer(" + std::to_string(uiSwapChain) + "," + std::to_string(uiIndex) + ")");
-    if (ppBack == nullptr || uiSwapChain != 0 || uiIndex >= m_kParameters.BackBufferCount || !m_pkBackBuffer)
-        return D3DERR_INVALIDCALL;
-    m_pkBackBuffer->AddRef();
-    *ppBack = m_pkBackBuffer;
-    return D3D_OK;
+    return D3DDeviceBase::GetBackBuffer(uiSwapChain, uiIndex, eType, ppBack);
 }
 
 HRESULT RecordingDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,
@@ -306,28 +260,13 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRend
     Record("SetRenderTarget(" + std::to_string(dwIndex) + "," + RecordingNameOf(pRenderTarget) + ")");
     if (const HRESULT hr = Fail("SetRenderTarget"); Failed(hr))
         return hr;
-    if (dwIndex >= kMaxRenderTargets || dwIndex >= m_kCaps.NumSimultaneousRTs || (dwIndex == 0 && !pRenderTarget))
-        return D3DERR_INVALIDCALL;
-    auto* pkSurface = dynamic_cast<RecordingSurface*>(pRenderTarget);
-    if (pRenderTarget && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0))
-        return D3DERR_INVALIDCALL;
-    ExchangeHold(m_apkRenderTargets[dwIndex], pkSurface);
-    if (dwIndex == 0)
-        m_kViewport = D3DVIEWPORT9{0, 0, pkSurface->GetDescRef().Width, pkSurface->GetDescRef().Height, 0.0f, 1.0f};
-    return D3D_OK;
+    return D3DDeviceBase::SetRenderTarget(dwIndex, pRenderTarget);
 }
 
 HRESULT RecordingDevice::GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget)
 {
     Record("GetRenderTarget(" + std::to_string(dwIndex) + ")");
-    if (ppRenderTarget == nullptr || dwIndex >= kMaxRenderTargets)
-        return D3DERR_INVALIDCALL;
-    *ppRenderTarget = nullptr;
-    if (m_apkRenderTargets[dwIndex] == nullptr)
-        return D3DERR_NOTFOUND;
-    m_apkRenderTargets[dwIndex]->AddRef();
-    *ppRenderTarget = m_apkRenderTargets[dwIndex];
-    return D3D_OK;
+    return D3DDeviceBase::GetRenderTarget(dwIndex, ppRenderTarget);
 }
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
@@ -335,24 +274,13 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
     Record("SetDepthStencilSurface(" + RecordingNameOf(pNewZStencil) + ")");
     if (const HRESULT hr = Fail("SetDepthStencilSurface"); Failed(hr))
         return hr;
-    auto* pkSurface = dynamic_cast<RecordingSurface*>(pNewZStencil);
-    if (pNewZStencil && (pkSurface == nullptr || (pkSurface->GetDescRef().Usage & D3DUSAGE_DEPTHSTENCIL) == 0))
-        return D3DERR_INVALIDCALL;
-    ExchangeHold(m_pkDepthStencil, pkSurface);
-    return D3D_OK;
+    return D3DDeviceBase::SetDepthStencilSurface(pNewZStencil);
 }
 
 HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
 {
     Record("GetDepthStencilSurface()");
-    if (ppZStencilSurface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppZStencilSurface = nullptr;
-    if (m_pkDepthStencil == nullptr)
-        return D3DERR_NOTFOUND;
-    m_pkDepthStencil->AddRef();
-    *ppZStencilSurface = m_pkDepthStencil;
-    return D3D_OK;
+    return D3DDeviceBase::GetDepthStencilSurface(ppZStencilSurface);
 }
 
 HRESULT RecordingDevice::BeginScene()
@@ -360,10 +288,7 @@ HRESULT RecordingDevice::BeginScene()
     Record("BeginScene()");
     if (const HRESULT hr = Fail("BeginScene"); Failed(hr))
         return hr;
-    if (m_bInScene)
-        return D3DERR_INVALIDCALL;
-    m_bInScene = true;
-    return D3D_OK;
+    return D3DDeviceBase::BeginScene();
 }
 
 HRESULT RecordingDevice::EndScene()
@@ -371,10 +296,7 @@ HRESULT RecordingDevice::EndScene()
     Record("EndScene()");
     if (const HRESULT hr = Fail("EndScene"); Failed(hr))
         return hr;
-    if (!m_bInScene)
-        return D3DERR_INVALIDCALL;
-    m_bInScene = false;
-    return D3D_OK;
+    return D3DDeviceBase::EndScene();
 }
 
 HRESULT RecordingDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
@@ -388,14 +310,13 @@ HRESULT RecordingDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFla
            RecordingHex(uiColor) + "," + RecordingFloat(fZ) + "," + std::to_string(dwStencil) + ")");
     if (const HRESULT hr = Fail("Clear"); Failed(hr))
         return hr;
-    if ((dwCount != 0) != (pRects != nullptr))
-        return D3DERR_INVALIDCALL;
-    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && m_pkDepthStencil == nullptr)
-        return D3DERR_INVALIDCALL;
+    if (const HRESULT hr = CheckClear(dwCount, pRects, dwFlags); hr != D3D_OK)
+        return hr;
+    // Every stored target is one of this device's (FindOwnSurface admits no other).
     if ((dwFlags & D3DCLEAR_TARGET) && dwCount == 0)
-        for (RecordingSurface* pkTarget : m_apkRenderTargets)
+        for (D3DSurfaceBase* pkTarget : m_apkRenderTargets)
             if (pkTarget)
-                pkTarget->SetClearColor(uiColor);
+                static_cast<RecordingSurface*>(pkTarget)->SetClearColor(uiColor);
     return D3D_OK;
 }
 

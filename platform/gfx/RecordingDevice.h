@@ -2,7 +2,7 @@
 // The recording device: keeps every state it is given (readable through the Get operations and
 // the accessors below), answers creation, reset and loss as its RecordingMachine says, and logs
 // every call. It draws nothing.
-#include "platform/gfx/D3DDeviceStateBase.h"
+#include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/DeviceResource.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/RecordingMachine.h"
@@ -15,13 +15,10 @@ namespace d3d9
 {
 class RecordingDirect3D;
 class RecordingSurface;
-class RecordingSwapChain;
 
-class RecordingDevice final : public D3DDeviceStateBase
+class RecordingDevice final : public D3DDeviceBase
 {
 public:
-    static constexpr uint32_t kMaxRenderTargets = 4;
-
     RecordingDevice(std::shared_ptr<RecordingMachine> spMachine, RecordingDirect3D* pkDirect3D,
                     const D3DCAPS9& kCaps, DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters,
                     const D3DDISPLAYMODE& kDesktopMode);
@@ -30,7 +27,6 @@ public:
     // as the log shows presentation parameters: "640x480,22,1,0,0,1,1,1,75,0,0,0x80000000".
     static std::string DescribeParameters(const D3DPRESENT_PARAMETERS& kParameters);
 
-    uint32_t AddRef() override { return ++m_uiRefs; }
     uint32_t Release() override;
 
     HRESULT TestCooperativeLevel() override;
@@ -83,8 +79,7 @@ public:
                             UINT uiStride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
 
-    // Read-back for tests.
-    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
+    // Read-back for tests (GetPresentParameters and GetPresentCount come with the device base).
     DWORD GetBehaviorFlags() const { return m_uiBehaviorFlags; }
     bool IsInScene() const { return m_bInScene; }
     IDirect3DBaseTexture9* GetBoundTexture(DWORD dwStage) const
@@ -98,13 +93,13 @@ public:
     // A shader constant register's four values (floats as bits, integers) or a bool register.
     const float* GetVertexConstantF(UINT uiRegister) const;
     const float* GetPixelConstantF(UINT uiRegister) const;
-    uint32_t GetPresentCount() const { return m_uiPresentCount; }
     // The program's references to live default-pool resources block Reset.
     DeviceResourceRegistry& GetRegistry() { return *m_spRegistry; }
     RecordingMachine& GetMachine() { return *m_spMachine; }
 
 private:
     ~RecordingDevice() override;
+    D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     HRESULT Fail(const char* pcName) const { return m_spMachine->FailureOf(pcName); }
     void Record(std::string kLine) { m_spMachine->Record(std::move(kLine)); }
     // Fills in the sizes and formats a device derives, then makes the implicit surfaces.
@@ -114,19 +109,5 @@ private:
                                   bool bLockable, uint32_t uiProgramRefs);
 
     std::shared_ptr<RecordingMachine> m_spMachine;
-    std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
-    RecordingDirect3D* m_pkDirect3D;
-    D3DPRESENT_PARAMETERS m_kParameters;
-    D3DDISPLAYMODE m_kDesktopMode;
-    uint32_t m_uiRefs = 1;
-
-    RecordingSwapChain* m_pkSwapChain = nullptr;
-    RecordingSurface* m_pkBackBuffer = nullptr;   // device hold
-    RecordingSurface* m_pkAutoDepth = nullptr;    // device hold
-    RecordingSurface* m_apkRenderTargets[kMaxRenderTargets] = {};
-    RecordingSurface* m_pkDepthStencil = nullptr;
-
-    bool m_bInScene = false;
-    uint32_t m_uiPresentCount = 0;
 };
 } // namespace d3d9

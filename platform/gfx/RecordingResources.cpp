@@ -1,6 +1,5 @@
 #include "platform/gfx/RecordingResources.h"
 
-#include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/RecordingMachine.h"
 
 namespace d3d9
@@ -102,50 +101,5 @@ RecordingCubeTexture::RecordingCubeTexture(std::shared_ptr<DeviceResourceRegistr
             uiE = uiE > 1 ? uiE / 2 : 1;
         }
     }
-}
-
-RecordingSwapChain::RecordingSwapChain(RecordingDevice* pkDevice) : m_pkDevice(pkDevice) {}
-
-uint32_t RecordingSwapChain::AddRef()
-{
-    m_pkDevice->AddRef();
-    return ++m_uiRefs;
-}
-
-uint32_t RecordingSwapChain::Release()
-{
-    // The device keeps the swap chain's own reference; program references also hold the device.
-    const uint32_t uiCount = --m_uiRefs;
-    if (uiCount == 0)
-    {
-        delete this;
-        return 0;
-    }
-    m_pkDevice->Release();
-    return uiCount;
-}
-
-HRESULT RecordingSwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                                    const void* pDirtyRegion, DWORD)
-{
-    return m_pkDevice->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
-}
-
-HRESULT RecordingSwapChain::GetFrontBufferData(IDirect3DSurface9* pDestSurface)
-{
-    return m_pkDevice->GetFrontBufferData(0, pDestSurface);
-}
-
-HRESULT RecordingSwapChain::GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer)
-{
-    return m_pkDevice->GetBackBuffer(0, uiIndex, eType, ppBackBuffer);
-}
-
-HRESULT RecordingSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters)
-{
-    if (pParameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pParameters = m_pkDevice->GetPresentParameters();
-    return D3D_OK;
 }
 } // namespace d3d9

@@ -1,6 +1,7 @@
 #pragma once
 // The resources of the recording device: surfaces (with memory when they can be locked),
-// textures, cube textures and the implicit swap chain. Each is named for the log.
+// textures and cube textures. Each is named for the log. The implicit swap chain is the shared
+// D3DImplicitSwapChain.
 #include "platform/gfx/D3DCubeTextureBase.h"
 #include "platform/gfx/D3DSurfaceBase.h"
 #include "platform/gfx/D3DTextureBase.h"
@@ -13,7 +14,6 @@
 
 namespace d3d9
 {
-class RecordingDevice;
 class RecordingMachine;
 
 // Answers a resource's log name; other objects are "object".
@@ -71,26 +71,6 @@ public:
 
 private:
     std::string m_kName;
-};
-
-// The implicit swap chain: forwards to its device.
-class RecordingSwapChain final : public IDirect3DSwapChain9
-{
-public:
-    explicit RecordingSwapChain(RecordingDevice* pkDevice);
-
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                    const void* pDirtyRegion, DWORD dwFlags) override;
-    HRESULT GetFrontBufferData(IDirect3DSurface9* pDestSurface) override;
-    HRESULT GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer) override;
-    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters) override;
-
-private:
-    ~RecordingSwapChain() override = default;
-    RecordingDevice* m_pkDevice;
-    uint32_t m_uiRefs = 1;
 };
 
 // The log name of an object: the resource's name, "null", or "object" for others.

@@ -1,0 +1,48 @@
+#include "platform/gfx/D3DImplicitSwapChain.h"
+
+#include "platform/gfx/D3DDeviceBase.h"
+
+namespace d3d9
+{
+uint32_t D3DImplicitSwapChain::AddRef()
+{
+    m_pkDevice->AddRef();
+    return ++m_uiRefs;
+}
+
+uint32_t D3DImplicitSwapChain::Release()
+{
+    const uint32_t uiCount = --m_uiRefs;
+    if (uiCount == 0)
+    {
+        delete this;
+        return 0;
+    }
+    m_pkDevice->Release();
+    return uiCount;
+}
+
+HRESULT D3DImplicitSwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                                      const void* pDirtyRegion, DWORD)
+{
+    return m_pkDevice->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
+}
+
+HRESULT D3DImplicitSwapChain::GetFrontBufferData(IDirect3DSurface9* pDestSurface)
+{
+    return m_pkDevice->GetFrontBufferData(0, pDestSurface);
+}
+
+HRESULT D3DImplicitSwapChain::GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eType, IDirect3DSurface9** ppBackBuffer)
+{
+    return m_pkDevice->GetBackBuffer(0, uiIndex, eType, ppBackBuffer);
+}
+
+HRESULT D3DImplicitSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters)
+{
+    if (pParameters == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pParameters = m_pkDevice->GetPresentParameters();
+    return D3D_OK;
+}
+} // namespace d3d9
