@@ -2,9 +2,9 @@
 // NiStringsExtraData: extra data holding an array of texts.
 // Each element is a heap text owned by the object, or null.
 #include "engine/core/NiExtraData.h"
+#include "engine/core/NiHeapTextArray.h"
 
 #include <cstdint>
-#include <memory>
 
 class NiStringsExtraData : public NiExtraData
 {
@@ -18,7 +18,7 @@ public:
 
     static NiObject* CreateObject();
 
-    uint32_t GetSize() const { return m_uiSize; }
+    uint32_t GetSize() const { return m_kValues.GetSize(); }
     // The text at the index; null for a null element or an index not below the count.
     const char* GetValue(uint32_t uiIndex) const;
     // Replaces the array by heap copies of uiSize texts (null elements stay null; none for 0 or
@@ -40,6 +40,5 @@ protected:
     void CopyInto(NiStringsExtraData* pkCopy, NiCloningContext& kContext);
 
 private:
-    uint32_t m_uiSize = 0;
-    std::unique_ptr<std::unique_ptr<char[]>[]> m_ppcValue;
+    NiHeapTextArray m_kValues;
 };

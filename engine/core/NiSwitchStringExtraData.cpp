@@ -1,10 +1,7 @@
 #include "engine/core/NiSwitchStringExtraData.h"
 
 #include "engine/core/DebugLineArray.h"
-#include "engine/core/NiHeapText.h"
 #include "engine/core/NiObjectStream.h"
-
-#include <cstdio>
 
 NiSwitchStringExtraData::NiSwitchStringExtraData() = default;
 
@@ -17,22 +14,12 @@ NiObject* NiSwitchStringExtraData::CreateObject()
 
 const char* NiSwitchStringExtraData::GetValue(uint32_t uiIndex) const
 {
-    return uiIndex < m_uiSize ? m_ppcValue[uiIndex].get() : nullptr;
+    return m_kValues.GetAt(uiIndex);
 }
 
 void NiSwitchStringExtraData::SetArray(uint32_t uiSize, const char* const* ppcValues)
 {
-    if (uiSize == 0 || ppcValues == nullptr)
-    {
-        m_ppcValue.reset();
-        m_uiSize = 0;
-        return;
-    }
-    std::unique_ptr<std::unique_ptr<char[]>[]> spValues(new std::unique_ptr<char[]>[uiSize]);
-    for (uint32_t i = 0; i < uiSize; ++i)
-        spValues[i] = NiHeapTextCopy(ppcValues[i]);
-    m_ppcValue = std::move(spValues);
-    m_uiSize = uiSize;
+    m_kValues.SetArray(uiSize, ppcValues);
 }
 
 NiObject* NiSwitchStringExtraData::NewCopy(NiCloningContext& kContext)
@@ -45,36 +32,15 @@ NiObject* NiSwitchStringExtraData::NewCopy(NiCloningContext& kContext)
 void NiSwitchStringExtraData::CopyInto(NiSwitchStringExtraData* pkCopy, NiCloningContext& kContext)
 {
     NiExtraData::CopyInto(pkCopy, kContext);
-    pkCopy->m_ppcValue.reset();
-    pkCopy->m_uiSize = 0;
-    if (m_uiSize > 0 && m_ppcValue)
-    {
-        pkCopy->m_ppcValue.reset(new std::unique_ptr<char[]>[m_uiSize]);
-        for (uint32_t i = 0; i < m_uiSize; ++i)
-            pkCopy->m_ppcValue[i] = NiHeapTextCopy(m_ppcValue[i].get());
-        pkCopy->m_uiSize = m_uiSize;
-    }
-    const bool bSelects = m_iIndex >= 0 && static_cast<uint32_t>(m_iIndex) < pkCopy->m_uiSize;
+    pkCopy->m_kValues = m_kValues;
+    const bool bSelects = m_iIndex >= 0 && static_cast<uint32_t>(m_iIndex) < pkCopy->m_kValues.GetSize();
     pkCopy->m_iIndex = bSelects ? m_iIndex : -1;
 }
 
 void NiSwitchStringExtraData::LoadBinary(NiObjectStream& kStream)
 {
     NiExtraData::LoadBinary(kStream);
-    m_ppcValue.reset();
-    m_uiSize = 0;
-    uint32_t uiSize = 0;
-    // Every counted text takes at least its 4-byte length.
-    if (kStream.ReadUInt32(uiSize) && uiSize > 0 && kStream.CheckReadCount(uiSize, 4))
-    {
-        m_ppcValue.reset(new std::unique_ptr<char[]>[uiSize]);
-        m_uiSize = uiSize;
-        for (uint32_t i = 0; i < uiSize; ++i)
-        {
-            if (!kStream.LoadCString(m_ppcValue[i]))
-                break;
-        }
-    }
+    m_kValues.LoadBinary(kStream);
     m_iIndex = -1;
     kStream.ReadInt32(m_iIndex);
 }
@@ -82,9 +48,7 @@ void NiSwitchStringExtraData::LoadBinary(NiObjectStream& kStream)
 void NiSwitchStringExtraData::SaveBinary(NiObjectStream& kStream)
 {
     NiExtraData::SaveBinary(kStream);
-    kStream.WriteUInt32(m_uiSize);
-    for (uint32_t i = 0; i < m_uiSize; ++i)
-        kStream.SaveCString(m_ppcValue[i].get());
+    m_kValues.SaveBinary(kStream);
     kStream.WriteInt32(m_iIndex);
 }
 
@@ -94,30 +58,13 @@ bool NiSwitchStringExtraData::IsEqual(const NiObject* pkOther) const
     if (!NiObject::IsEqual(pkOther))
         return false;
     const NiSwitchStringExtraData* pkData = static_cast<const NiSwitchStringExtraData*>(pkOther);
-    if (m_uiSize != pkData->m_uiSize)
-        return false;
-    if (m_iIndex != pkData->m_iIndex)
-        return false;
-    if (!m_ppcValue || !pkData->m_ppcValue)
-        return !m_ppcValue && !pkData->m_ppcValue;
-    for (uint32_t i = 0; i < m_uiSize; ++i)
-    {
-        if (!NiHeapTextEqual(m_ppcValue[i].get(), pkData->m_ppcValue[i].get()))
-            return false;
-    }
-    return true;
+    return m_iIndex == pkData->m_iIndex && m_kValues.IsEqual(pkData->m_kValues);
 }
 
 void NiSwitchStringExtraData::GetDebugLines(DebugLineArray& kLines) const
 {
     NiExtraData::GetDebugLines(kLines);
     kLines.Add(ViewerStringHeader(NiSwitchStringExtraData::ms_kTypeRecord.GetName()));
-    kLines.Add(ViewerStringUInt("m_uiSize", m_uiSize));
-    for (uint32_t i = 0; i < m_uiSize; ++i)
-    {
-        char acLabel[32];
-        std::snprintf(acLabel, sizeof(acLabel), "m_ppcValue[%u]", i);
-        kLines.Add(ViewerStringText(acLabel, m_ppcValue[i].get()));
-    }
+    m_kValues.AddDebugLines(kLines);
     kLines.Add(ViewerStringInt("m_iIndex", m_iIndex));
 }
