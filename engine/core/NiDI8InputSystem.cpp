@@ -114,16 +114,17 @@ DI8InputDeviceDescription* NiDI8InputSystem::FindFirstDescription(int32_t iKind)
     return nullptr;
 }
 
-NiInputKeyboard* NiDI8InputSystem::OpenKeyboard()
+template <class DeviceT, class DI8DeviceT>
+DeviceT* NiDI8InputSystem::OpenFirstDevice(NiRefPtr<DeviceT>& rspSlot, int32_t iKind, uint32_t uiFlags)
 {
     if (!m_pkDirectInput)
     {
         m_uiLastResult = NiInputResult::kMissing;
         return nullptr;
     }
-    if (m_spKeyboard)
-        return m_spKeyboard.get();
-    DI8InputDeviceDescription* pkDescription = FindFirstDescription(InputDeviceDescription::kKeyboard);
+    if (rspSlot)
+        return rspSlot.get();
+    DI8InputDeviceDescription* pkDescription = FindFirstDescription(iKind);
     if (!pkDescription)
     {
         m_uiLastResult = NiInputResult::kNoSuchDevice;
@@ -135,47 +136,26 @@ NiInputKeyboard* NiDI8InputSystem::OpenKeyboard()
         m_uiLastResult = NiInputResult::kDeviceCreate;
         return nullptr;
     }
-    NiRefPtr<NiInputKeyboard> spKeyboard = new NiInputDI8Keyboard(pkDescription, pkDevice, m_uiKeyboardFlags);
+    NiRefPtr<DeviceT> spDevice = new DI8DeviceT(pkDescription, pkDevice, uiFlags);
     if (m_uiLastResult != 0)
     {
         m_uiLastResult = NiInputResult::kDeviceCreate;
         return nullptr;
     }
-    spKeyboard->SetStatus(NiInputDevice::kStatusReady);
-    m_spKeyboard = spKeyboard;
-    return m_spKeyboard.get();
+    spDevice->SetStatus(NiInputDevice::kStatusReady);
+    rspSlot = spDevice;
+    return rspSlot.get();
+}
+
+NiInputKeyboard* NiDI8InputSystem::OpenKeyboard()
+{
+    return OpenFirstDevice<NiInputKeyboard, NiInputDI8Keyboard>(m_spKeyboard, InputDeviceDescription::kKeyboard,
+                                                                m_uiKeyboardFlags);
 }
 
 NiInputMouse* NiDI8InputSystem::OpenMouse()
 {
-    if (!m_pkDirectInput)
-    {
-        m_uiLastResult = NiInputResult::kMissing;
-        return nullptr;
-    }
-    if (m_spMouse)
-        return m_spMouse.get();
-    DI8InputDeviceDescription* pkDescription = FindFirstDescription(InputDeviceDescription::kMouse);
-    if (!pkDescription)
-    {
-        m_uiLastResult = NiInputResult::kNoSuchDevice;
-        return nullptr;
-    }
-    dinput::IDirectInputDevice8A* pkDevice = nullptr;
-    if (dinput::Failed(m_pkDirectInput->CreateDevice(pkDescription->GetInstanceGuid(), &pkDevice, nullptr)) || !pkDevice)
-    {
-        m_uiLastResult = NiInputResult::kDeviceCreate;
-        return nullptr;
-    }
-    NiRefPtr<NiInputMouse> spMouse = new NiInputDI8Mouse(pkDescription, pkDevice, m_uiMouseFlags);
-    if (m_uiLastResult != 0)
-    {
-        m_uiLastResult = NiInputResult::kDeviceCreate;
-        return nullptr;
-    }
-    spMouse->SetStatus(NiInputDevice::kStatusReady);
-    m_spMouse = spMouse;
-    return m_spMouse.get();
+    return OpenFirstDevice<NiInputMouse, NiInputDI8Mouse>(m_spMouse, InputDeviceDescription::kMouse, m_uiMouseFlags);
 }
 
 NiInputGamePad* NiDI8InputSystem::GetGamePad(int32_t iIndex, int32_t)

@@ -93,6 +93,12 @@ private:
     bool FillDescription(const dinput::DIDEVICEINSTANCEA* pkInstance, DI8InputDeviceDescription* pkDescription);
     // The first description of a kind, or null.
     DI8InputDeviceDescription* FindFirstDescription(int32_t iKind);
+    // OpenKeyboard and OpenMouse: the device already in the slot, else a DI8DeviceT over the first
+    // described device of the kind (it sets its own data format and cooperative level from the
+    // flags), made ready and kept in the slot. No DirectInput: 0x80000002; no such description:
+    // 0x80000005; creation failing or a last result left non-zero: 0x80000007.
+    template <class DeviceT, class DI8DeviceT>
+    DeviceT* OpenFirstDevice(NiRefPtr<DeviceT>& rspSlot, int32_t iKind, uint32_t uiFlags);
     void ReleaseDirectInput();
 
     dinput::IDirectInput8A* m_pkDirectInput = nullptr;
