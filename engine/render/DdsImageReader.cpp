@@ -4,6 +4,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/ReuseOrMakePixelData.h"
 
 #include <bit>
 #include <cstring>
@@ -281,20 +282,10 @@ NiRefPtr<NiPixelData> DdsImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
 
-    NiRefPtr<NiPixelData> spPixels;
-    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
-        pkExisting->GetPixelFormat() == m_kOutputFormat && pkExisting->GetNumMipmapLevels() == m_uiLevels &&
-        pkExisting->GetNumFaces() == m_uiFaces)
-    {
-        spPixels = pkExisting;
-        spPixels->MarkAsChanged();
-    }
-    else
-    {
-        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, m_uiLevels, m_uiFaces);
-        if (!spPixels->IsValid() || spPixels->GetNumMipmapLevels() != m_uiLevels || spPixels->GetNumFaces() != m_uiFaces)
-            return nullptr;
-    }
+    NiRefPtr<NiPixelData> spPixels =
+        ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, m_uiLevels, m_uiFaces);
+    if (!spPixels)
+        return nullptr;
 
     const bool bDirect = m_kOutputFormat == m_kFileFormat;
     for (uint32_t uiFace = 0; uiFace < m_uiFaces; ++uiFace)

@@ -38,7 +38,7 @@ public:
     bool ReadImageFileInfo(const char* pcFileName, PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiWidth,
                            uint32_t& ruiHeight, uint32_t& ruiFaces) override;
     // LoadImageFile: the same walk with each reader's whole image; the first pixel data answered
-    // wins. A destination is reused by a reader when its size and format fit.
+    // wins. A destination is reused by a reader when its size, format, level and face counts fit.
     NiRefPtr<NiPixelData> ReadImageFile(const char* pcFileName, NiPixelData* pkExisting) override;
     // CanConvertFormat: whether CopyConvertLevels can turn the one format into the other.
     bool CanConvertPixelData(const PixelFormatDesc& kSource, const PixelFormatDesc& kDest) override;

@@ -4,6 +4,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/ReuseOrMakePixelData.h"
 
 #include <png.h>
 
@@ -219,19 +220,9 @@ NiRefPtr<NiPixelData> PngImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
 
-    NiRefPtr<NiPixelData> spPixels;
-    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
-        pkExisting->GetPixelFormat() == m_kOutputFormat)
-    {
-        spPixels = pkExisting;
-        spPixels->MarkAsChanged();
-    }
-    else
-    {
-        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
-        if (!spPixels->IsValid())
-            return nullptr;
-    }
+    NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+    if (!spPixels)
+        return nullptr;
 
     const bool bFourBit = m_kOutputFormat == PixelFormatDesc::PALA4;
     const size_t uiStride = m_bPalette ? uiWidth : size_t(uiWidth) * 4;

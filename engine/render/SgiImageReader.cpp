@@ -4,6 +4,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/ReuseOrMakePixelData.h"
 
 #include <cstring>
 #include <memory>
@@ -109,19 +110,9 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
 
-    NiRefPtr<NiPixelData> spPixels;
-    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
-        pkExisting->GetPixelFormat() == m_kOutputFormat)
-    {
-        spPixels = pkExisting;
-        spPixels->MarkAsChanged();
-    }
-    else
-    {
-        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
-        if (!spPixels->IsValid())
-            return nullptr;
-    }
+    NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+    if (!spPixels)
+        return nullptr;
 
     const uint32_t uiChannels = m_usChannels;
     const uint32_t uiPixelBytes = m_kOutputFormat.m_ucBitsPerPixel / 8;

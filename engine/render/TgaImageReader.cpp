@@ -5,6 +5,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/ReuseOrMakePixelData.h"
 
 #include <cstring>
 
@@ -377,19 +378,9 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             return nullptr;
     }
 
-    NiRefPtr<NiPixelData> spPixels;
-    if (pkExisting && pkExisting->IsValid() && pkExisting->GetWidth() == uiWidth && pkExisting->GetHeight() == uiHeight &&
-        pkExisting->GetPixelFormat() == m_kOutputFormat)
-    {
-        spPixels = pkExisting;
-        spPixels->MarkAsChanged();
-    }
-    else
-    {
-        spPixels = new NiPixelData(uiWidth, uiHeight, m_kOutputFormat, 1, 1);
-        if (!spPixels->IsValid())
-            return nullptr;
-    }
+    NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
+    if (!spPixels)
+        return nullptr;
 
     if (m_bColorMapped)
     {
