@@ -54,6 +54,29 @@ bool ConverterHasAlpha(const PixelFormatDesc& kFormat)
     return false;
 }
 
+// Offers the file to each reader that accepts its extension, in list order, opening the file
+// afresh for each: kTry(reader, file) answering true ends the walk with true. A file that does not
+// open ends the walk with false, as does running out of readers.
+template <class TryReader>
+bool ConverterWalkReaders(NiPtrList<ImageReader>& kReaders, const char* pcFileName, TryReader&& kTry)
+{
+    const ConverterPath kPath(pcFileName);
+    NiPosition kPos = kReaders.GetHeadPos();
+    while (kPos)
+    {
+        ImageReader* pkReader = kReaders.GetNext(kPos);
+        if (!pkReader->AcceptsExtension(kPath.GetExtension()))
+            continue;
+        std::unique_ptr<NiBinaryFile> spFile =
+            NiBinaryFile::Open(kPath.m_acPath, NiBinaryFile::READ_ONLY, ImageConverterBase::kFileBufferSize);
+        if (!spFile || !spFile->IsGood())
+            return false;
+        if (kTry(*pkReader, *spFile))
+            return true;
+    }
+    return false;
+}
+
 const PixelFormatDesc* ConverterPickCompressed(const PixelFormatDesc* pkSuggested, bool bAlpha)
 {
     if (pkSuggested)
@@ -105,57 +128,25 @@ NiPtrList<ImageReader>& ImageConverter::GetReaders()
 bool ImageConverter::ReadImageFileInfo(const char* pcFileName, PixelFormatDesc& kFormat, bool& rbMipmapped,
                                        uint32_t& ruiWidth, uint32_t& ruiHeight, uint32_t& ruiFaces)
 {
-    const ConverterPath kPath(pcFileName);
-    NiPosition kPos = m_kReaders.GetHeadPos();
-    while (kPos)
-    {
-        ImageReader* pkReader = m_kReaders.GetNext(kPos);
-        if (!pkReader->AcceptsExtension(kPath.GetExtension()))
-            continue;
-        std::unique_ptr<NiBinaryFile> spFile =
-            NiBinaryFile::Open(kPath.m_acPath, NiBinaryFile::READ_ONLY, ImageConverterBase::kFileBufferSize);
-        if (!spFile || !spFile->IsGood())
-            return false;
-        if (pkReader->ParseHeader(*spFile, ruiWidth, ruiHeight, kFormat, rbMipmapped, ruiFaces))
-            return true;
-    }
-    return false;
+    return ConverterWalkReaders(m_kReaders, pcFileName, [&](ImageReader& kReader, NiBinaryFile& kFile) {
+        return kReader.ParseHeader(kFile, ruiWidth, ruiHeight, kFormat, rbMipmapped, ruiFaces);
+    });
 }
 
 NiRefPtr<NiPixelData> ImageConverter::ReadImageFile(const char* pcFileName, NiPixelData* pkExisting)
 {
-    const ConverterPath kPath(pcFileName);
-    NiPosition kPos = m_kReaders.GetHeadPos();
-    while (kPos)
-    {
-        ImageReader* pkReader = m_kReaders.GetNext(kPos);
-        if (!pkReader->AcceptsExtension(kPath.GetExtension()))
-            continue;
-        std::unique_ptr<NiBinaryFile> spFile =
-            NiBinaryFile::Open(kPath.m_acPath, NiBinaryFile::READ_ONLY, ImageConverterBase::kFileBufferSize);
-        if (!spFile || !spFile->IsGood())
-            return nullptr;
-        NiRefPtr<NiPixelData> spPixels = pkReader->LoadPixels(*spFile, pkExisting);
-        if (spPixels)
-            return spPixels;
-    }
-    return nullptr;
+    NiRefPtr<NiPixelData> spPixels;
+    ConverterWalkReaders(m_kReaders, pcFileName, [&](ImageReader& kReader, NiBinaryFile& kFile) {
+        spPixels = kReader.LoadPixels(kFile, pkExisting);
+        return spPixels != nullptr;
+    });
+    return spPixels;
 }
 
 bool ImageConverter::IsImageFileReadable(const char* pcFileName)
 {
-    const ConverterPath kPath(pcFileName);
-    NiPosition kPos = m_kReaders.GetHeadPos();
-    while (kPos)
-    {
-        ImageReader* pkReader = m_kReaders.GetNext(kPos);
-        if (!pkReader->AcceptsExtension(kPath.GetExtension()))
-            continue;
-        std::unique_ptr<NiBinaryFile> spFile =
-            NiBinaryFile::Open(kPath.m_acPath, NiBinaryFile::READ_ONLY, ImageConverterBase::kFileBufferSize);
-        return spFile && spFile->IsGood();
-    }
-    return false;
+    // The first accepting reader decides: the walk ends there once the file opens.
+    return ConverterWalkReaders(m_kReaders, pcFileName, [](ImageReader&, NiBinaryFile&) { return true; });
 }
 
 bool ImageConverter::IsMipWorkFormat(const PixelFormatDesc& kFormat)
