@@ -6,7 +6,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace d3d9
@@ -71,14 +70,6 @@ GLDirect3D::GLDirect3D()
     }
 }
 
-uint32_t GLDirect3D::Release()
-{
-    const uint32_t uiCount = --m_uiRefs;
-    if (uiCount == 0)
-        delete this;
-    return uiCount;
-}
-
 D3DCAPS9 GLDirect3D::GetGLCaps()
 {
     D3DCAPS9 kCaps;
@@ -127,40 +118,6 @@ HRESULT GLDirect3D::GetAdapterIdentifier(UINT uiAdapter, DWORD, D3DADAPTER_IDENT
     std::strcpy(pIdentifier->Driver, "opengl");
     std::strcpy(pIdentifier->Description, "OpenGL device");
     std::strcpy(pIdentifier->DeviceName, "DISPLAY1");
-    return D3D_OK;
-}
-
-UINT GLDirect3D::GetAdapterModeCount(UINT uiAdapter, D3DFORMAT eFormat)
-{
-    if (uiAdapter != 0)
-        return 0;
-    return static_cast<UINT>(std::count_if(m_kModes.begin(), m_kModes.end(),
-                                           [eFormat](const D3DDISPLAYMODE& kMode) { return kMode.Format == eFormat; }));
-}
-
-HRESULT GLDirect3D::EnumAdapterModes(UINT uiAdapter, D3DFORMAT eFormat, UINT uiMode, D3DDISPLAYMODE* pMode)
-{
-    if (uiAdapter != 0 || pMode == nullptr)
-        return D3DERR_INVALIDCALL;
-    UINT uiIndex = 0;
-    for (const D3DDISPLAYMODE& kMode : m_kModes)
-    {
-        if (kMode.Format != eFormat)
-            continue;
-        if (uiIndex++ == uiMode)
-        {
-            *pMode = kMode;
-            return D3D_OK;
-        }
-    }
-    return D3DERR_INVALIDCALL;
-}
-
-HRESULT GLDirect3D::GetAdapterDisplayMode(UINT uiAdapter, D3DDISPLAYMODE* pMode)
-{
-    if (uiAdapter != 0 || pMode == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pMode = m_kDesktopMode;
     return D3D_OK;
 }
 
@@ -244,17 +201,8 @@ HRESULT GLDirect3D::CreateDevice(UINT uiAdapter, D3DDEVTYPE eDeviceType, HWND hF
     *ppDevice = nullptr;
     if (!IsHal(uiAdapter, eDeviceType))
         return D3DERR_NOTAVAILABLE;
-    const DWORD uiProcessing = dwBehaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                                  D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                                  D3DCREATE_MIXED_VERTEXPROCESSING);
-    if (uiProcessing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && uiProcessing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        uiProcessing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if (pParameters->BackBufferCount > 3)
-    {
-        pParameters->BackBufferCount = 3;
-        return D3DERR_INVALIDCALL;
-    }
+    if (const HRESULT hr = CheckDeviceRequest(dwBehaviorFlags, *pParameters); hr != D3D_OK)
+        return hr;
     if (!IsGLBackBufferFormat(pParameters->BackBufferFormat) && pParameters->BackBufferFormat != D3DFMT_UNKNOWN)
         return D3DERR_INVALIDCALL;
     if (pParameters->EnableAutoDepthStencil && !GetGLFormat(pParameters->AutoDepthStencilFormat).bDepth)

@@ -2,6 +2,7 @@
 // The OpenGL device's Direct3D object: one adapter (the display SDL reports, or a fixed list of
 // common modes when there is no display), a hardware device type only, the formats the GL device
 // stores, 2- and 4-sample multisampling, and device creation on an SDL window or offscreen.
+#include "platform/gfx/D3DDirect3DBase.h"
 #include "platform/gfx/Direct3D9.h"
 
 #include <vector>
@@ -11,19 +12,13 @@ namespace d3d9
 // Direct3DCreate9 of the OpenGL device: a new object, or null for another SDK version.
 IDirect3D9* CreateGLDirect3D(UINT uiSdkVersion);
 
-class GLDirect3D final : public IDirect3D9
+class GLDirect3D final : public D3DDirect3DBase
 {
 public:
     GLDirect3D();
 
-    uint32_t AddRef() override { return ++m_uiRefs; }
-    uint32_t Release() override;
-
     UINT GetAdapterCount() override { return 1; }
     HRESULT GetAdapterIdentifier(UINT uiAdapter, DWORD dwFlags, D3DADAPTER_IDENTIFIER9* pIdentifier) override;
-    UINT GetAdapterModeCount(UINT uiAdapter, D3DFORMAT eFormat) override;
-    HRESULT EnumAdapterModes(UINT uiAdapter, D3DFORMAT eFormat, UINT uiMode, D3DDISPLAYMODE* pMode) override;
-    HRESULT GetAdapterDisplayMode(UINT uiAdapter, D3DDISPLAYMODE* pMode) override;
     HRESULT CheckDeviceType(UINT uiAdapter, D3DDEVTYPE eDeviceType, D3DFORMAT eAdapterFormat,
                             D3DFORMAT eBackBufferFormat, BOOL bWindowed) override;
     HRESULT CheckDeviceFormat(UINT uiAdapter, D3DDEVTYPE eDeviceType, D3DFORMAT eAdapterFormat, DWORD dwUsage,
@@ -44,8 +39,15 @@ public:
 private:
     ~GLDirect3D() override = default;
     bool IsHal(UINT uiAdapter, D3DDEVTYPE eType) const { return uiAdapter == 0 && eType == D3DDEVTYPE_HAL; }
+    const std::vector<D3DDISPLAYMODE>* FindAdapterModes(UINT uiAdapter) const override
+    {
+        return uiAdapter == 0 ? &m_kModes : nullptr;
+    }
+    const D3DDISPLAYMODE* FindDesktopMode(UINT uiAdapter) const override
+    {
+        return uiAdapter == 0 ? &m_kDesktopMode : nullptr;
+    }
 
-    uint32_t m_uiRefs = 1;
     D3DDISPLAYMODE m_kDesktopMode{1024, 768, 60, D3DFMT_X8R8G8B8};
     std::vector<D3DDISPLAYMODE> m_kModes;
 };

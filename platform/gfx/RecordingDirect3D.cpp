@@ -11,19 +11,23 @@ RecordingDirect3D::RecordingDirect3D(std::shared_ptr<RecordingMachine> spMachine
 {
 }
 
-uint32_t RecordingDirect3D::Release()
-{
-    const uint32_t uiCount = --m_uiRefs;
-    if (uiCount == 0)
-        delete this;
-    return uiCount;
-}
-
 const RecordingAdapter* RecordingDirect3D::FindAdapter(UINT uiAdapter) const
 {
     if (uiAdapter >= m_spMachine->m_kAdapters.size())
         return nullptr;
     return &m_spMachine->m_kAdapters[uiAdapter];
+}
+
+const std::vector<D3DDISPLAYMODE>* RecordingDirect3D::FindAdapterModes(UINT uiAdapter) const
+{
+    const RecordingAdapter* pkAdapter = FindAdapter(uiAdapter);
+    return pkAdapter ? &pkAdapter->kModes : nullptr;
+}
+
+const D3DDISPLAYMODE* RecordingDirect3D::FindDesktopMode(UINT uiAdapter) const
+{
+    const RecordingAdapter* pkAdapter = FindAdapter(uiAdapter);
+    return pkAdapter ? &pkAdapter->kDesktopMode : nullptr;
 }
 
 const D3DCAPS9* RecordingDirect3D::FindCaps(UINT uiAdapter, D3DDEVTYPE eType) const
@@ -57,45 +61,20 @@ HRESULT RecordingDirect3D::GetAdapterIdentifier(UINT uiAdapter, DWORD dwFlags, D
 UINT RecordingDirect3D::GetAdapterModeCount(UINT uiAdapter, D3DFORMAT eFormat)
 {
     m_spMachine->Record("GetAdapterModeCount(" + std::to_string(uiAdapter) + "," + std::to_string(eFormat) + ")");
-    const RecordingAdapter* pkAdapter = FindAdapter(uiAdapter);
-    if (pkAdapter == nullptr)
-        return 0;
-    UINT uiCount = 0;
-    for (const D3DDISPLAYMODE& kMode : pkAdapter->kModes)
-        if (kMode.Format == eFormat)
-            ++uiCount;
-    return uiCount;
+    return D3DDirect3DBase::GetAdapterModeCount(uiAdapter, eFormat);
 }
 
 HRESULT RecordingDirect3D::EnumAdapterModes(UINT uiAdapter, D3DFORMAT eFormat, UINT uiMode, D3DDISPLAYMODE* pMode)
 {
     m_spMachine->Record("EnumAdapterModes(" + std::to_string(uiAdapter) + "," + std::to_string(eFormat) + "," +
                         std::to_string(uiMode) + ")");
-    const RecordingAdapter* pkAdapter = FindAdapter(uiAdapter);
-    if (pkAdapter == nullptr || pMode == nullptr)
-        return D3DERR_INVALIDCALL;
-    UINT uiIndex = 0;
-    for (const D3DDISPLAYMODE& kMode : pkAdapter->kModes)
-    {
-        if (kMode.Format != eFormat)
-            continue;
-        if (uiIndex++ == uiMode)
-        {
-            *pMode = kMode;
-            return D3D_OK;
-        }
-    }
-    return D3DERR_INVALIDCALL;
+    return D3DDirect3DBase::EnumAdapterModes(uiAdapter, eFormat, uiMode, pMode);
 }
 
 HRESULT RecordingDirect3D::GetAdapterDisplayMode(UINT uiAdapter, D3DDISPLAYMODE* pMode)
 {
     m_spMachine->Record("GetAdapterDisplayMode(" + std::to_string(uiAdapter) + ")");
-    const RecordingAdapter* pkAdapter = FindAdapter(uiAdapter);
-    if (pkAdapter == nullptr || pMode == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pMode = pkAdapter->kDesktopMode;
-    return D3D_OK;
+    return D3DDirect3DBase::GetAdapterDisplayMode(uiAdapter, pMode);
 }
 
 HRESULT RecordingDirect3D::CheckDeviceType(UINT uiAdapter, D3DDEVTYPE eDeviceType, D3DFORMAT eAdapterFormat,
@@ -186,18 +165,8 @@ HRESULT RecordingDirect3D::CreateDevice(UINT uiAdapter, D3DDEVTYPE eDeviceType, 
     const D3DCAPS9* pkCaps = FindCaps(uiAdapter, eDeviceType);
     if (pkCaps == nullptr)
         return D3DERR_NOTAVAILABLE;
-    const DWORD uiProcessing = dwBehaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                                  D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                                  D3DCREATE_MIXED_VERTEXPROCESSING);
-    if (uiProcessing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && uiProcessing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        uiProcessing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if (pParameters->BackBufferCount > 3)
-    {
-        // The platform lowers an impossible count and fails; the caller may try again.
-        pParameters->BackBufferCount = 3;
-        return D3DERR_INVALIDCALL;
-    }
+    if (const HRESULT hr = CheckDeviceRequest(dwBehaviorFlags, *pParameters); hr != D3D_OK)
+        return hr;
     if (m_spMachine->m_kCreateDevice)
     {
         const HRESULT hr = m_spMachine->m_kCreateDevice(uiAdapter, eDeviceType, dwBehaviorFlags, *pParameters);

@@ -1,20 +1,19 @@
 #pragma once
 // The recording device's Direct3D object: answers adapters, modes, format checks and
 // capabilities from its RecordingMachine and creates RecordingDevices; logs every call.
+#include "platform/gfx/D3DDirect3DBase.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/RecordingMachine.h"
 
 #include <memory>
+#include <vector>
 
 namespace d3d9
 {
-class RecordingDirect3D final : public IDirect3D9
+class RecordingDirect3D final : public D3DDirect3DBase
 {
 public:
     explicit RecordingDirect3D(std::shared_ptr<RecordingMachine> spMachine);
-
-    uint32_t AddRef() override { return ++m_uiRefs; }
-    uint32_t Release() override;
 
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT uiAdapter, DWORD dwFlags, D3DADAPTER_IDENTIFIER9* pIdentifier) override;
@@ -40,10 +39,11 @@ public:
 private:
     ~RecordingDirect3D() override = default;
     const RecordingAdapter* FindAdapter(UINT uiAdapter) const;
+    const std::vector<D3DDISPLAYMODE>* FindAdapterModes(UINT uiAdapter) const override;
+    const D3DDISPLAYMODE* FindDesktopMode(UINT uiAdapter) const override;
     // The device description of the type on the adapter; null when absent.
     const D3DCAPS9* FindCaps(UINT uiAdapter, D3DDEVTYPE eType) const;
 
     std::shared_ptr<RecordingMachine> m_spMachine;
-    uint32_t m_uiRefs = 1;
 };
 } // namespace d3d9
