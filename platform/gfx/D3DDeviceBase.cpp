@@ -2,6 +2,7 @@
 
 #include "platform/gfx/D3DImplicitSwapChain.h"
 #include "platform/gfx/D3DSurfaceBase.h"
+#include "platform/gfx/D3DValueCopy.h"
 
 namespace d3d9
 {
@@ -72,13 +73,7 @@ HRESULT D3DDeviceBase::CheckClear(DWORD dwCount, const D3DRECT* pRects, DWORD dw
     return D3D_OK;
 }
 
-HRESULT D3DDeviceBase::GetDeviceCaps(D3DCAPS9* pCaps)
-{
-    if (pCaps == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pCaps = m_kCaps;
-    return D3D_OK;
-}
+HRESULT D3DDeviceBase::GetDeviceCaps(D3DCAPS9* pCaps) { return D3DCopyOut(m_kCaps, pCaps); }
 
 HRESULT D3DDeviceBase::GetDisplayMode(UINT uiSwapChain, D3DDISPLAYMODE* pMode)
 {

@@ -1,6 +1,7 @@
 #include "platform/gfx/D3DDeviceStateBase.h"
 
 #include "platform/gfx/D3DDefaultStates.h"
+#include "platform/gfx/D3DValueCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,37 +80,13 @@ HRESULT D3DDeviceStateBase::GetTransform(D3DTRANSFORMSTATETYPE eState, D3DMATRIX
     return D3D_OK;
 }
 
-HRESULT D3DDeviceStateBase::SetViewport(const D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kViewport = *pViewport;
-    return D3D_OK;
-}
+HRESULT D3DDeviceStateBase::SetViewport(const D3DVIEWPORT9* pViewport) { return D3DCopyIn(m_kViewport, pViewport); }
 
-HRESULT D3DDeviceStateBase::GetViewport(D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pViewport = m_kViewport;
-    return D3D_OK;
-}
+HRESULT D3DDeviceStateBase::GetViewport(D3DVIEWPORT9* pViewport) { return D3DCopyOut(m_kViewport, pViewport); }
 
-HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial)
-{
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    m_kMaterial = *pMaterial;
-    return D3D_OK;
-}
+HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial) { return D3DCopyIn(m_kMaterial, pMaterial); }
 
-HRESULT D3DDeviceStateBase::GetMaterial(D3DMATERIAL9* pMaterial)
-{
-    if (pMaterial == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pMaterial = m_kMaterial;
-    return D3D_OK;
-}
+HRESULT D3DDeviceStateBase::GetMaterial(D3DMATERIAL9* pMaterial) { return D3DCopyOut(m_kMaterial, pMaterial); }
 
 HRESULT D3DDeviceStateBase::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
 {

@@ -1,6 +1,7 @@
 #include "platform/gfx/D3DImplicitSwapChain.h"
 
 #include "platform/gfx/D3DDeviceBase.h"
+#include "platform/gfx/D3DValueCopy.h"
 
 namespace d3d9
 {
@@ -40,9 +41,6 @@ HRESULT D3DImplicitSwapChain::GetBackBuffer(UINT uiIndex, D3DBACKBUFFER_TYPE eTy
 
 HRESULT D3DImplicitSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pParameters)
 {
-    if (pParameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pParameters = m_pkDevice->GetPresentParameters();
-    return D3D_OK;
+    return D3DCopyOut(m_pkDevice->GetPresentParameters(), pParameters);
 }
 } // namespace d3d9

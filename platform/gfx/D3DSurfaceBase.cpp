@@ -1,5 +1,7 @@
 #include "platform/gfx/D3DSurfaceBase.h"
 
+#include "platform/gfx/D3DValueCopy.h"
+
 namespace d3d9
 {
 D3DSurfaceBase::D3DSurfaceBase(std::shared_ptr<DeviceResourceRegistry> spRegistry, const D3DSURFACE_DESC& kDesc,
@@ -8,13 +10,22 @@ D3DSurfaceBase::D3DSurfaceBase(std::shared_ptr<DeviceResourceRegistry> spRegistr
 {
 }
 
-HRESULT D3DSurfaceBase::GetDesc(D3DSURFACE_DESC* pDesc)
+D3DSURFACE_DESC D3DSurfaceBase::MakeDesc(D3DFORMAT eFormat, DWORD uiUsage, D3DPOOL ePool, UINT uiWidth, UINT uiHeight,
+                                         D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality)
 {
-    if (pDesc == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pDesc = m_kDesc;
-    return D3D_OK;
+    D3DSURFACE_DESC kDesc;
+    kDesc.Format = eFormat;
+    kDesc.Type = D3DRTYPE_SURFACE;
+    kDesc.Usage = uiUsage;
+    kDesc.Pool = ePool;
+    kDesc.MultiSampleType = eSamples;
+    kDesc.MultiSampleQuality = uiQuality;
+    kDesc.Width = uiWidth;
+    kDesc.Height = uiHeight;
+    return kDesc;
 }
+
+HRESULT D3DSurfaceBase::GetDesc(D3DSURFACE_DESC* pDesc) { return D3DCopyOut(m_kDesc, pDesc); }
 
 HRESULT D3DSurfaceBase::LockMemory(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, size_t uiPitch,
                                    size_t uiRowCount, uint32_t uiBlockEdge, uint32_t uiBlockBytes)

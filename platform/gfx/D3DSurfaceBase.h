@@ -21,6 +21,10 @@ public:
 
     const D3DSURFACE_DESC& GetDescRef() const { return m_kDesc; }
 
+    // The description of a surface of that format, usage, pool, size and multisampling.
+    static D3DSURFACE_DESC MakeDesc(D3DFORMAT eFormat, DWORD uiUsage, D3DPOOL ePool, UINT uiWidth, UINT uiHeight,
+                                    D3DMULTISAMPLE_TYPE eSamples = D3DMULTISAMPLE_NONE, DWORD uiQuality = 0);
+
 protected:
     D3DSurfaceBase(std::shared_ptr<DeviceResourceRegistry> spRegistry, const D3DSURFACE_DESC& kDesc,
                    uint32_t uiProgramRefs);

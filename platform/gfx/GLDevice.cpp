@@ -20,6 +20,28 @@ namespace
 constexpr UINT kGLOffscreenDefaultWidth = 640;
 constexpr UINT kGLOffscreenDefaultHeight = 480;
 
+// A texture's format must have GL storage and no depth; a render-target texture must be of the
+// default pool and a renderable format.
+bool IsGLTextureRequest(D3DFORMAT eFormat, DWORD dwUsage, D3DPOOL ePool)
+{
+    const GLFormat kFormat = GetGLFormat(eFormat);
+    return kFormat.uiInternalFormat != 0 && !kFormat.bDepth &&
+           ((dwUsage & D3DUSAGE_RENDERTARGET) == 0 || (ePool == D3DPOOL_DEFAULT && kFormat.bRenderable));
+}
+
+// Hands a new resource to the program, or releases it when its GL storage could not be made.
+template <class TResource, class TInterface>
+HRESULT GLHandOut(TResource* pkResource, TInterface** ppOut)
+{
+    if (!pkResource->IsValid())
+    {
+        pkResource->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *ppOut = pkResource;
+    return D3D_OK;
+}
+
 // Every surface the GL device stores is one of its own (FindOwnSurface admits no other).
 GLSurface* AsGLSurface(D3DSurfaceBase* pkSurface) { return static_cast<GLSurface*>(pkSurface); }
 } // namespace
@@ -88,14 +110,10 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
                     uiHeight ? uiHeight : kGLOffscreenDefaultHeight);
     ReleaseSwapChain();
 
-    D3DSURFACE_DESC kDesc;
-    kDesc.Format = kParameters.BackBufferFormat;
-    kDesc.Usage = D3DUSAGE_RENDERTARGET;
-    kDesc.Pool = D3DPOOL_DEFAULT;
-    kDesc.MultiSampleType = kParameters.MultiSampleType;
-    kDesc.MultiSampleQuality = kParameters.MultiSampleQuality;
-    kDesc.Width = kParameters.BackBufferWidth;
-    kDesc.Height = kParameters.BackBufferHeight;
+    D3DSURFACE_DESC kDesc = D3DSurfaceBase::MakeDesc(kParameters.BackBufferFormat, D3DUSAGE_RENDERTARGET,
+                                                     D3DPOOL_DEFAULT, kParameters.BackBufferWidth,
+                                                     kParameters.BackBufferHeight, kParameters.MultiSampleType,
+                                                     kParameters.MultiSampleQuality);
     auto* pkBack = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 0);
     bool bValid = pkBack->IsValid();
     GLSurface* pkDepth = nullptr;
@@ -205,19 +223,10 @@ HRESULT GLDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWOR
     if (ppTexture == nullptr || uiWidth == 0 || uiHeight == 0)
         return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
-    const GLFormat kFormat = GetGLFormat(eFormat);
-    if (kFormat.uiInternalFormat == 0 || kFormat.bDepth ||
-        ((dwUsage & D3DUSAGE_RENDERTARGET) && (ePool != D3DPOOL_DEFAULT || !kFormat.bRenderable)))
+    if (!IsGLTextureRequest(eFormat, dwUsage, ePool))
         return D3DERR_INVALIDCALL;
-    auto* pkTexture =
-        new GLTexture(m_spRegistry, m_spContext, uiWidth, uiHeight, uiLevels, dwUsage, eFormat, ePool);
-    if (!pkTexture->IsValid())
-    {
-        pkTexture->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppTexture = pkTexture;
-    return D3D_OK;
+    return GLHandOut(new GLTexture(m_spRegistry, m_spContext, uiWidth, uiHeight, uiLevels, dwUsage, eFormat, ePool),
+                     ppTexture);
 }
 
 HRESULT GLDevice::CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
@@ -226,19 +235,10 @@ HRESULT GLDevice::CreateCubeTexture(UINT uiEdgeLength, UINT uiLevels, DWORD dwUs
     if (ppCubeTexture == nullptr || uiEdgeLength == 0)
         return D3DERR_INVALIDCALL;
     *ppCubeTexture = nullptr;
-    const GLFormat kFormat = GetGLFormat(eFormat);
-    if (kFormat.uiInternalFormat == 0 || kFormat.bDepth ||
-        ((dwUsage & D3DUSAGE_RENDERTARGET) && (ePool != D3DPOOL_DEFAULT || !kFormat.bRenderable)))
+    if (!IsGLTextureRequest(eFormat, dwUsage, ePool))
         return D3DERR_INVALIDCALL;
-    auto* pkTexture =
-        new GLCubeTexture(m_spRegistry, m_spContext, uiEdgeLength, uiLevels, dwUsage, eFormat, ePool);
-    if (!pkTexture->IsValid())
-    {
-        pkTexture->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppCubeTexture = pkTexture;
-    return D3D_OK;
+    return GLHandOut(new GLCubeTexture(m_spRegistry, m_spContext, uiEdgeLength, uiLevels, dwUsage, eFormat, ePool),
+                     ppCubeTexture);
 }
 
 HRESULT GLDevice::CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
@@ -250,22 +250,9 @@ HRESULT GLDevice::CreateDepthStencilSurface(UINT uiWidth, UINT uiHeight, D3DFORM
     *ppSurface = nullptr;
     if (!GetGLFormat(eFormat).bDepth)
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC kDesc;
-    kDesc.Format = eFormat;
-    kDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
-    kDesc.Pool = D3DPOOL_DEFAULT;
-    kDesc.MultiSampleType = eMultiSample;
-    kDesc.MultiSampleQuality = dwQuality;
-    kDesc.Width = uiWidth;
-    kDesc.Height = uiHeight;
-    auto* pkSurface = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 1);
-    if (!pkSurface->IsValid())
-    {
-        pkSurface->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *ppSurface = pkSurface;
-    return D3D_OK;
+    const D3DSURFACE_DESC kDesc = D3DSurfaceBase::MakeDesc(eFormat, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, uiWidth,
+                                                           uiHeight, eMultiSample, dwQuality);
+    return GLHandOut(new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Renderbuffer, 1), ppSurface);
 }
 
 HRESULT GLDevice::CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat, D3DPOOL ePool,
@@ -277,12 +264,8 @@ HRESULT GLDevice::CreateOffscreenPlainSurface(UINT uiWidth, UINT uiHeight, D3DFO
     const GLFormat kFormat = GetGLFormat(eFormat);
     if (kFormat.uiInternalFormat == 0 || kFormat.bDepth || ePool == D3DPOOL_MANAGED)
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC kDesc;
-    kDesc.Format = eFormat;
-    kDesc.Pool = ePool;
-    kDesc.Width = uiWidth;
-    kDesc.Height = uiHeight;
-    *ppSurface = new GLSurface(m_spRegistry, m_spContext, kDesc, GLSurface::Storage::Memory, 1);
+    *ppSurface = new GLSurface(m_spRegistry, m_spContext, D3DSurfaceBase::MakeDesc(eFormat, 0, ePool, uiWidth, uiHeight),
+                               GLSurface::Storage::Memory, 1);
     return D3D_OK;
 }
 

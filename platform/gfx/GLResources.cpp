@@ -154,13 +154,7 @@ GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
     for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
     {
         GLAllocateLevel(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), kFormat, uiW, uiH);
-        D3DSURFACE_DESC kDesc;
-        kDesc.Format = eFormat;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = ePool;
-        kDesc.Width = uiW;
-        kDesc.Height = uiH;
-        AddLevel(new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
+        AddLevel(new GLSurface(spRegistry, m_spContext, D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiW, uiH), GLSurface::Storage::TextureLevel, 0, uiName,
                                GL_TEXTURE_2D, uiLevel));
         uiW = uiW > 1 ? uiW / 2 : 1;
         uiH = uiH > 1 ? uiH / 2 : 1;
@@ -200,13 +194,7 @@ GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
         for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
         {
             GLAllocateLevel(uiTarget, static_cast<GLint>(uiLevel), kFormat, uiE, uiE);
-            D3DSURFACE_DESC kDesc;
-            kDesc.Format = eFormat;
-            kDesc.Usage = uiUsage;
-            kDesc.Pool = ePool;
-            kDesc.Width = uiE;
-            kDesc.Height = uiE;
-            AddSurface(new GLSurface(spRegistry, m_spContext, kDesc, GLSurface::Storage::TextureLevel, 0, uiName,
+            AddSurface(new GLSurface(spRegistry, m_spContext, D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiE, uiE), GLSurface::Storage::TextureLevel, 0, uiName,
                                      uiTarget, uiLevel));
             uiE = uiE > 1 ? uiE / 2 : 1;
         }

@@ -70,16 +70,9 @@ RecordingSurface* RecordingDevice::MakeSurface(const std::string& kName, UINT ui
                                                D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality, bool bLockable,
                                                uint32_t uiProgramRefs)
 {
-    D3DSURFACE_DESC kDesc;
-    kDesc.Format = eFormat;
-    kDesc.Type = D3DRTYPE_SURFACE;
-    kDesc.Usage = uiUsage;
-    kDesc.Pool = ePool;
-    kDesc.MultiSampleType = eSamples;
-    kDesc.MultiSampleQuality = uiQuality;
-    kDesc.Width = uiWidth;
-    kDesc.Height = uiHeight;
-    return new RecordingSurface(m_spRegistry, m_spMachine, kName, kDesc, bLockable, uiProgramRefs);
+    return new RecordingSurface(m_spRegistry, m_spMachine, kName,
+                                D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiWidth, uiHeight, eSamples, uiQuality),
+                                bLockable, uiProgramRefs);
 }
 
 void RecordingDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)

@@ -54,14 +54,8 @@ RecordingTexture::RecordingTexture(std::shared_ptr<DeviceResourceRegistry> spReg
     UINT uiH = uiHeight;
     for (UINT uiLevel = 0; uiLevels == 0 || uiLevel < uiLevels; ++uiLevel)
     {
-        D3DSURFACE_DESC kDesc;
-        kDesc.Format = eFormat;
-        kDesc.Type = D3DRTYPE_SURFACE;
-        kDesc.Usage = uiUsage;
-        kDesc.Pool = ePool;
-        kDesc.Width = uiW;
-        kDesc.Height = uiH;
-        AddLevel(new RecordingSurface(spRegistry, spMachine, m_kName + "." + std::to_string(uiLevel), kDesc,
+        AddLevel(new RecordingSurface(spRegistry, spMachine, m_kName + "." + std::to_string(uiLevel),
+                                      D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiW, uiH),
                                       ePool != D3DPOOL_DEFAULT || (uiUsage & D3DUSAGE_DYNAMIC) != 0, 0));
         if (uiW == 1 && uiH == 1)
             break;
@@ -89,15 +83,9 @@ RecordingCubeTexture::RecordingCubeTexture(std::shared_ptr<DeviceResourceRegistr
         UINT uiE = uiEdge;
         for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
         {
-            D3DSURFACE_DESC kDesc;
-            kDesc.Format = eFormat;
-            kDesc.Usage = uiUsage;
-            kDesc.Pool = ePool;
-            kDesc.Width = uiE;
-            kDesc.Height = uiE;
             AddSurface(new RecordingSurface(
                 spRegistry, spMachine, m_kName + ".face" + std::to_string(uiFace) + "." + std::to_string(uiLevel),
-                kDesc, ePool != D3DPOOL_DEFAULT, 0));
+                D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiE, uiE), ePool != D3DPOOL_DEFAULT, 0));
             uiE = uiE > 1 ? uiE / 2 : 1;
         }
     }
