@@ -393,38 +393,43 @@ HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
-    Record("SetVertexShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetVertexShaderConstantF", uiStart, uiCount);
     return D3DDeviceStateBase::SetVertexShaderConstantF(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
-    Record("SetVertexShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetVertexShaderConstantI", uiStart, uiCount);
     return D3DDeviceStateBase::SetVertexShaderConstantI(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
-    Record("SetVertexShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetVertexShaderConstantB", uiStart, uiCount);
     return D3DDeviceStateBase::SetVertexShaderConstantB(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
-    Record("SetPixelShaderConstantF(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetPixelShaderConstantF", uiStart, uiCount);
     return D3DDeviceStateBase::SetPixelShaderConstantF(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
-    Record("SetPixelShaderConstantI(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetPixelShaderConstantI", uiStart, uiCount);
     return D3DDeviceStateBase::SetPixelShaderConstantI(uiStart, pData, uiCount);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
-    Record("SetPixelShaderConstantB(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
+    RecordRegisters("SetPixelShaderConstantB", uiStart, uiCount);
     return D3DDeviceStateBase::SetPixelShaderConstantB(uiStart, pData, uiCount);
+}
+
+void RecordingDevice::RecordRegisters(const char* pcCall, UINT uiStart, UINT uiCount)
+{
+    Record(std::string(pcCall) + "(" + std::to_string(uiStart) + "," + std::to_string(uiCount) + ")");
 }
 
 const float* RecordingDevice::GetVertexConstantF(UINT uiRegister) const

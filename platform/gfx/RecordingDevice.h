@@ -102,6 +102,8 @@ private:
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     HRESULT Fail(const char* pcName) const { return m_spMachine->FailureOf(pcName); }
     void Record(std::string kLine) { m_spMachine->Record(std::move(kLine)); }
+    // Logs a shader-constant call as "Name(start,count)".
+    void RecordRegisters(const char* pcCall, UINT uiStart, UINT uiCount);
     // Fills in the sizes and formats a device derives, then makes the implicit surfaces.
     void BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
     RecordingSurface* MakeSurface(const std::string& kName, UINT uiWidth, UINT uiHeight, D3DFORMAT eFormat,
