@@ -22,6 +22,27 @@ HRESULT D3DStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, co
     std::copy(pData, pData + uiValues, kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst));
     return D3D_OK;
 }
+
+// A per-stage table of states (texture stage or sampler): stage and state must be in range.
+template <size_t uiStateCount>
+HRESULT D3DSetStageState(DWORD (&aauiTable)[D3DDeviceStateBase::kMaxStages][uiStateCount], DWORD dwStage,
+                         DWORD dwState, DWORD dwValue)
+{
+    if (dwStage >= D3DDeviceStateBase::kMaxStages || dwState >= uiStateCount)
+        return D3DERR_INVALIDCALL;
+    aauiTable[dwStage][dwState] = dwValue;
+    return D3D_OK;
+}
+
+template <size_t uiStateCount>
+HRESULT D3DGetStageState(const DWORD (&aauiTable)[D3DDeviceStateBase::kMaxStages][uiStateCount], DWORD dwStage,
+                         DWORD dwState, DWORD* pValue)
+{
+    if (pValue == nullptr || dwStage >= D3DDeviceStateBase::kMaxStages || dwState >= uiStateCount)
+        return D3DERR_INVALIDCALL;
+    *pValue = aauiTable[dwStage][dwState];
+    return D3D_OK;
+}
 } // namespace
 
 D3DDeviceStateBase::D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags)
@@ -114,34 +135,22 @@ HRESULT D3DDeviceStateBase::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTe
 
 HRESULT D3DDeviceStateBase::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
 {
-    if (dwStage >= kMaxStages || eType >= kStageStateCount)
-        return D3DERR_INVALIDCALL;
-    m_aauiStageStates[dwStage][eType] = dwValue;
-    return D3D_OK;
+    return D3DSetStageState(m_aauiStageStates, dwStage, static_cast<DWORD>(eType), dwValue);
 }
 
 HRESULT D3DDeviceStateBase::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
 {
-    if (pValue == nullptr || dwStage >= kMaxStages || eType >= kStageStateCount)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiStageStates[dwStage][eType];
-    return D3D_OK;
+    return D3DGetStageState(m_aauiStageStates, dwStage, static_cast<DWORD>(eType), pValue);
 }
 
 HRESULT D3DDeviceStateBase::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
 {
-    if (dwSampler >= kMaxStages || eType >= kSamplerStateCount)
-        return D3DERR_INVALIDCALL;
-    m_aauiSamplerStates[dwSampler][eType] = dwValue;
-    return D3D_OK;
+    return D3DSetStageState(m_aauiSamplerStates, dwSampler, static_cast<DWORD>(eType), dwValue);
 }
 
 HRESULT D3DDeviceStateBase::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)
 {
-    if (pValue == nullptr || dwSampler >= kMaxStages || eType >= kSamplerStateCount)
-        return D3DERR_INVALIDCALL;
-    *pValue = m_aauiSamplerStates[dwSampler][eType];
-    return D3D_OK;
+    return D3DGetStageState(m_aauiSamplerStates, dwSampler, static_cast<DWORD>(eType), pValue);
 }
 
 HRESULT D3DDeviceStateBase::SetSoftwareVertexProcessing(BOOL bSoftware)

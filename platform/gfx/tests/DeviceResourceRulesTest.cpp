@@ -343,5 +343,59 @@ TEST_P(DeviceResourceRulesTest, ResetWaitsUntilTheProgramLetsGoOfDefaultPoolReso
     EXPECT_EQ(kDesc.Usage, static_cast<DWORD>(D3DUSAGE_RENDERTARGET));
 }
 
+TEST_P(DeviceResourceRulesTest, StageAndSamplerStatesKeepToTheirTables)
+{
+    struct Case
+    {
+        bool bSampler;
+        DWORD dwStage;
+        DWORD dwState;
+        bool bAccepted;
+    };
+    const Case akCases[] = {{false, 15, 32, true},  {false, 16, 1, false}, {false, 0, 33, false},
+                            {true, 15, 13, true},   {true, 16, 1, false},  {true, 0, 14, false}};
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << kCase.bSampler << " " << kCase.dwStage << " " << kCase.dwState);
+        const HRESULT hrExpected = kCase.bAccepted ? D3D_OK : D3DERR_INVALIDCALL;
+        DWORD uiValue = 0;
+        if (kCase.bSampler)
+        {
+            EXPECT_EQ(m_kDevice->SetSamplerState(kCase.dwStage, static_cast<D3DSAMPLERSTATETYPE>(kCase.dwState), 77),
+                      hrExpected);
+            EXPECT_EQ(m_kDevice->GetSamplerState(kCase.dwStage, static_cast<D3DSAMPLERSTATETYPE>(kCase.dwState),
+                                                 &uiValue),
+                      hrExpected);
+            EXPECT_EQ(m_kDevice->GetSamplerState(0, D3DSAMP_ADDRESSU, nullptr), D3DERR_INVALIDCALL);
+        }
+        else
+        {
+            EXPECT_EQ(m_kDevice->SetTextureStageState(kCase.dwStage,
+                                                      static_cast<D3DTEXTURESTAGESTATETYPE>(kCase.dwState), 77),
+                      hrExpected);
+            EXPECT_EQ(m_kDevice->GetTextureStageState(
+                          kCase.dwStage, static_cast<D3DTEXTURESTAGESTATETYPE>(kCase.dwState), &uiValue),
+                      hrExpected);
+            EXPECT_EQ(m_kDevice->GetTextureStageState(0, D3DTSS_COLOROP, nullptr), D3DERR_INVALIDCALL);
+        }
+        EXPECT_EQ(uiValue, kCase.bAccepted ? 77u : 0u);
+    }
+
+    // Whole records: null is refused and leaves the stored one.
+    D3DVIEWPORT9 kViewport;
+    EXPECT_EQ(m_kDevice->SetViewport(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_kDevice->GetViewport(nullptr), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->GetViewport(&kViewport), D3D_OK);
+    EXPECT_EQ(kViewport.Width, 64u);
+    D3DMATERIAL9 kMaterial;
+    kMaterial.Power = 5.0f;
+    ASSERT_EQ(m_kDevice->SetMaterial(&kMaterial), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetMaterial(nullptr), D3DERR_INVALIDCALL);
+    D3DMATERIAL9 kRead;
+    EXPECT_EQ(m_kDevice->GetMaterial(nullptr), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->GetMaterial(&kRead), D3D_OK);
+    EXPECT_EQ(kRead.Power, 5.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, DeviceResourceRulesTest,
                          ::testing::Values(RulesDevice::OpenGL, RulesDevice::Recording), RulesDeviceName);
