@@ -70,70 +70,14 @@ GeomBytes GeomDataBody(uint32_t uiVersion, const GeomDataSpec& kSpec)
     return kBody;
 }
 
-std::vector<unsigned char> GeomFileBuilder::Build() const
-{
-    GeomBytes kFile;
-    const char acLine[] = "Corvexia File Format, Version 20.0.0.4\n";
-    kFile.Raw(std::vector<unsigned char>(acLine, acLine + sizeof(acLine) - 1));
-    kFile.U32(m_uiHeaderVersion);
-    if (m_uiHeaderVersion >= GeomVersion(20, 0, 0, 3))
-        kFile.U8(1);
-    if (m_uiHeaderVersion >= GeomVersion(10, 0, 1, 8))
-        kFile.U32(0);
-    kFile.U32(uint32_t(m_kObjects.size()));
-    const bool bClassTable = m_uiBodyVersion >= GeomVersion(5, 0, 0, 1);
-    if (bClassTable)
-    {
-        std::vector<std::string> kNames;
-        std::vector<uint16_t> kIndices;
-        for (const Object& kObject : m_kObjects)
-        {
-            size_t i = 0;
-            while (i < kNames.size() && kNames[i] != kObject.strClass)
-                ++i;
-            if (i == kNames.size())
-                kNames.push_back(kObject.strClass);
-            kIndices.push_back(uint16_t(i));
-        }
-        kFile.U16(uint16_t(kNames.size()));
-        for (const std::string& strName : kNames)
-            kFile.Text(strName.c_str());
-        for (uint16_t usIndex : kIndices)
-            kFile.U16(usIndex);
-    }
-    if (m_uiBodyVersion >= GeomVersion(5, 0, 0, 6))
-    {
-        kFile.U32(uint32_t(m_kGroups.size()));
-        for (uint32_t uiSize : m_kGroups)
-            kFile.U32(uiSize);
-    }
-    for (const Object& kObject : m_kObjects)
-    {
-        if (!bClassTable)
-            kFile.Text(kObject.strClass.c_str());
-        kFile.Raw(kObject.kBody);
-    }
-    kFile.U32(uint32_t(m_kTop.size()));
-    for (uint32_t uiLink : m_kTop)
-        kFile.U32(uiLink);
-    return kFile.Get();
-}
-
 std::vector<unsigned char> GeomSave(const std::vector<NiObject*>& kTopObjects)
 {
-    NiObjectStream kStream;
-    for (NiObject* pkObject : kTopObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    if (!kStream.Save(spBuffer, uiSize))
-        return {};
-    return std::vector<unsigned char>(spBuffer.get(), spBuffer.get() + uiSize);
+    return SceneFileSave(kTopObjects);
 }
 
 bool GeomLoad(NiObjectStream& kStream, const std::vector<unsigned char>& kBytes)
 {
-    return kStream.Load(kBytes.data(), uint32_t(kBytes.size()));
+    return SceneFileLoad(kStream, kBytes);
 }
 
 NiRefPtr<NiObject> GeomRoundTrip(NiObject* pkObject)
@@ -147,12 +91,7 @@ NiRefPtr<NiObject> GeomRoundTrip(NiObject* pkObject)
 
 std::vector<std::string> GeomDebugLines(const NiObject& kObject)
 {
-    DebugLineArray kLines;
-    kObject.GetDebugLines(kLines);
-    std::vector<std::string> kTexts;
-    for (uint32_t i = 0; i < kLines.GetSize(); ++i)
-        kTexts.emplace_back(kLines.GetAt(i) ? kLines.GetAt(i) : "");
-    return kTexts;
+    return SceneFileDebugLines(kObject);
 }
 
 bool GeomHasLine(const std::vector<std::string>& kLines, const std::string& strLine)

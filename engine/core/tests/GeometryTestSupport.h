@@ -3,7 +3,6 @@
 // (and registering extra test classes), a byte builder for scene files of any version (with stream
 // groups), a stream that reads bodies of versions older than the header accepts, save/load
 // helpers and small scene builders.
-#include "engine/core/DebugLineArray.h"
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiObjectStream.h"
 #include "engine/core/NiSceneCuller.h"
@@ -12,10 +11,9 @@
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/core/NiTriStripsData.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/tests/SceneFileBytes.h"
 #include "engine/core/tests/TestRenderer.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,61 +60,7 @@ private:
 };
 
 // Little-endian bytes.
-class GeomBytes
-{
-public:
-    GeomBytes& U8(uint8_t v)
-    {
-        m_kBytes.push_back(v);
-        return *this;
-    }
-    GeomBytes& U16(uint16_t v) { return Put(v, 2); }
-    GeomBytes& U32(uint32_t v) { return Put(v, 4); }
-    GeomBytes& I32(int32_t v) { return Put(uint32_t(v), 4); }
-    GeomBytes& F32(float f)
-    {
-        uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        return Put(v, 4);
-    }
-    GeomBytes& Floats(std::initializer_list<float> kValues)
-    {
-        for (float f : kValues)
-            F32(f);
-        return *this;
-    }
-    GeomBytes& U16s(const std::vector<uint16_t>& kValues)
-    {
-        for (uint16_t v : kValues)
-            U16(v);
-        return *this;
-    }
-    // A counted text (length 0 for null).
-    GeomBytes& Text(const char* pcText)
-    {
-        const uint32_t uiLength = pcText ? uint32_t(std::strlen(pcText)) : 0;
-        U32(uiLength);
-        if (uiLength > 0)
-            m_kBytes.insert(m_kBytes.end(), pcText, pcText + uiLength);
-        return *this;
-    }
-    GeomBytes& Raw(const std::vector<unsigned char>& kBytes)
-    {
-        m_kBytes.insert(m_kBytes.end(), kBytes.begin(), kBytes.end());
-        return *this;
-    }
-    const std::vector<unsigned char>& Get() const { return m_kBytes; }
-    size_t Size() const { return m_kBytes.size(); }
-
-private:
-    GeomBytes& Put(uint32_t v, int iBytes)
-    {
-        for (int i = 0; i < iBytes; ++i)
-            m_kBytes.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    std::vector<unsigned char> m_kBytes;
-};
+using GeomBytes = SceneFileBytes;
 
 constexpr uint32_t GeomVersion(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
@@ -148,41 +92,7 @@ GeomBytes GeomDataBody(uint32_t uiVersion, const GeomDataSpec& kSpec);
 // A scene file: objects (class name and body) in link-id order, stream groups and the top-level
 // link ids. uiHeaderVersion is the version written into the header; uiBodyVersion the version the
 // bodies are laid out for (the same unless a GeomForcedVersionStream reads the file).
-class GeomFileBuilder
-{
-public:
-    explicit GeomFileBuilder(uint32_t uiBodyVersion, uint32_t uiHeaderVersion = 0)
-        : m_uiBodyVersion(uiBodyVersion), m_uiHeaderVersion(uiHeaderVersion ? uiHeaderVersion : uiBodyVersion)
-    {
-    }
-    uint32_t GetBodyVersion() const { return m_uiBodyVersion; }
-    // Appends an object; answers its link id.
-    uint32_t Add(const char* pcClass, const GeomBytes& kBody)
-    {
-        m_kObjects.push_back({pcClass, kBody.Get()});
-        return uint32_t(m_kObjects.size() - 1);
-    }
-    // Appends a group of the size; answers its index (1 for the first).
-    uint32_t AddGroup(uint32_t uiSize)
-    {
-        m_kGroups.push_back(uiSize);
-        return uint32_t(m_kGroups.size());
-    }
-    void Top(uint32_t uiLinkId) { m_kTop.push_back(uiLinkId); }
-    std::vector<unsigned char> Build() const;
-
-private:
-    struct Object
-    {
-        std::string strClass;
-        std::vector<unsigned char> kBody;
-    };
-    uint32_t m_uiBodyVersion;
-    uint32_t m_uiHeaderVersion;
-    std::vector<Object> m_kObjects;
-    std::vector<uint32_t> m_kGroups;
-    std::vector<uint32_t> m_kTop;
-};
+using GeomFileBuilder = SceneFileBuilder;
 
 // A stream that reads a file whose header says an accepted version as if it were of another
 // (the bodies of files older than the stream accepts).

@@ -12,12 +12,12 @@
 #include "engine/core/NiObjectStream.h"
 
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/tests/SceneFileBytes.h"
 #include "platform/audio/tests/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,128 +26,39 @@
 using AudioLoaderScope = EngineStartupScope;
 
 // Little-endian bytes of an object body.
-class AudioFileBytes
-{
-public:
-    AudioFileBytes& U8(uint8_t v)
-    {
-        m_kBytes.push_back(v);
-        return *this;
-    }
-    AudioFileBytes& U16(uint16_t v) { return Put(v, 2); }
-    AudioFileBytes& U32(uint32_t v) { return Put(v, 4); }
-    AudioFileBytes& F32(float f)
-    {
-        uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        return Put(v, 4);
-    }
-    // A counted text (length 0 for null).
-    AudioFileBytes& Text(const char* pcText)
-    {
-        const uint32_t uiLength = pcText ? uint32_t(std::strlen(pcText)) : 0;
-        U32(uiLength);
-        m_kBytes.insert(m_kBytes.end(), pcText, pcText + uiLength);
-        return *this;
-    }
-    AudioFileBytes& Raw(const std::vector<unsigned char>& kBytes)
-    {
-        m_kBytes.insert(m_kBytes.end(), kBytes.begin(), kBytes.end());
-        return *this;
-    }
-    const std::vector<unsigned char>& Get() const { return m_kBytes; }
-
-private:
-    AudioFileBytes& Put(uint32_t v, int iBytes)
-    {
-        for (int i = 0; i < iBytes; ++i)
-            m_kBytes.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    std::vector<unsigned char> m_kBytes;
-};
+using AudioFileBytes = SceneFileBytes;
 
 // A scene file of versions from 10.0.1.0 on holding objects of one or more classes, each its own
 // top-level object.
-class AudioSceneFile
+class AudioSceneFile : public SceneFileBuilder
 {
 public:
-    explicit AudioSceneFile(uint32_t uiVersion) : m_uiVersion(uiVersion) {}
+    explicit AudioSceneFile(uint32_t uiVersion) : SceneFileBuilder(uiVersion) {}
 
-    // The NiObject part (a group index up to 10.1.0.113).
-    AudioFileBytes ObjectPart() const
-    {
-        AudioFileBytes kBody;
-        if (m_uiVersion <= NiObjectStream::PackVersion(10, 1, 0, 113))
-            kBody.U32(0);
-        return kBody;
-    }
     // The NiObject, NiObjectNET and NiAVObject parts: a name, no extra data or controller, the
     // flags, an identity transform, no properties, no collision object.
     AudioFileBytes SceneObjectPart(const char* pcName, uint16_t usFlags) const
     {
-        AudioFileBytes kBody = ObjectPart();
-        kBody.Text(pcName).U32(0).U32(NiObjectStream::kNullLinkId);
-        kBody.U16(usFlags).F32(0).F32(0).F32(0);
-        for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f})
-            kBody.F32(f);
+        AudioFileBytes kBody = NetPart(pcName);
+        kBody.U16(usFlags).Floats({0, 0, 0});
+        kBody.Floats({1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f});
         kBody.F32(1.0f).U32(0).U32(NiObjectStream::kNullLinkId);
         return kBody;
     }
-    void Add(const char* pcClass, const AudioFileBytes& kBody) { m_kObjects.push_back({pcClass, kBody.Get()}); }
-
-    std::vector<unsigned char> Build() const
-    {
-        AudioFileBytes kFile;
-        const char acLine[] = "Corvexia File Format, Version 20.0.0.4\n";
-        kFile.Raw(std::vector<unsigned char>(acLine, acLine + sizeof(acLine) - 1));
-        kFile.U32(m_uiVersion);
-        if (m_uiVersion >= NiObjectStream::PackVersion(20, 0, 0, 3))
-            kFile.U8(1);
-        if (m_uiVersion >= NiObjectStream::PackVersion(10, 0, 1, 8))
-            kFile.U32(0);
-        kFile.U32(uint32_t(m_kObjects.size()));
-        kFile.U16(uint16_t(m_kObjects.size()));
-        for (const Object& kObject : m_kObjects)
-            kFile.Text(kObject.strClass.c_str());
-        for (size_t i = 0; i < m_kObjects.size(); ++i)
-            kFile.U16(uint16_t(i));
-        kFile.U32(0); // no groups
-        for (const Object& kObject : m_kObjects)
-            kFile.Raw(kObject.kBody);
-        kFile.U32(uint32_t(m_kObjects.size()));
-        for (size_t i = 0; i < m_kObjects.size(); ++i)
-            kFile.U32(uint32_t(i));
-        return kFile.Get();
-    }
-
-private:
-    struct Object
-    {
-        std::string strClass;
-        std::vector<unsigned char> kBody;
-    };
-    uint32_t m_uiVersion;
-    std::vector<Object> m_kObjects;
+    // Appends an object as a top-level object of the file.
+    void Add(const char* pcClass, const AudioFileBytes& kBody) { Top(SceneFileBuilder::Add(pcClass, kBody)); }
 };
 
 // The objects saved as the top-level objects of a scene file (empty on failure).
 inline std::vector<unsigned char> AudioSceneSave(const std::vector<NiObject*>& kTopObjects)
 {
-    NiObjectStream kStream;
-    for (NiObject* pkObject : kTopObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    if (!kStream.Save(spBuffer, uiSize))
-        return {};
-    return std::vector<unsigned char>(spBuffer.get(), spBuffer.get() + uiSize);
+    return SceneFileSave(kTopObjects);
 }
 
 // Loads the bytes into the stream; its first top-level object, or null on failure.
 inline NiObject* AudioSceneLoad(NiObjectStream& kStream, const std::vector<unsigned char>& kBytes)
 {
-    if (!kStream.Load(kBytes.data(), uint32_t(kBytes.size())))
+    if (!SceneFileLoad(kStream, kBytes))
         return nullptr;
     return kStream.GetObjectCount() > 0 ? kStream.GetObjectAt(0) : nullptr;
 }

@@ -3,8 +3,8 @@
 // controllers that copy themselves, a loader scope over the engine start-up with the test
 // classes, a byte builder for scene files of any version, and save/load helpers.
 #include "EngineStartupScope.h"
+#include "SceneFileBytes.h"
 
-#include "engine/core/DebugLineArray.h"
 #include "engine/core/NiBinaryExtraData.h"
 #include "engine/core/NiBooleanExtraData.h"
 #include "engine/core/NiCloningContext.h"
@@ -23,8 +23,6 @@
 #include "engine/core/NiVectorExtraData.h"
 #include "engine/core/NiVertWeightsExtraData.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,157 +148,27 @@ private:
     EngineStartupScope m_kEngine;
 };
 
-// Little-endian bytes of an object body or a whole file.
-class NetBytes
-{
-public:
-    NetBytes& U8(uint8_t v)
-    {
-        m_kBytes.push_back(v);
-        return *this;
-    }
-    NetBytes& U16(uint16_t v) { return Put(v, 2); }
-    NetBytes& U32(uint32_t v) { return Put(v, 4); }
-    NetBytes& I32(int32_t v) { return Put(uint32_t(v), 4); }
-    NetBytes& F32(float f)
-    {
-        uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        return Put(v, 4);
-    }
-    // A counted text (length 0 for null).
-    NetBytes& Text(const char* pcText)
-    {
-        const uint32_t uiLength = pcText ? uint32_t(std::strlen(pcText)) : 0;
-        U32(uiLength);
-        if (uiLength > 0)
-            m_kBytes.insert(m_kBytes.end(), pcText, pcText + uiLength);
-        return *this;
-    }
-    NetBytes& Raw(const std::vector<unsigned char>& kBytes)
-    {
-        m_kBytes.insert(m_kBytes.end(), kBytes.begin(), kBytes.end());
-        return *this;
-    }
-    const std::vector<unsigned char>& Get() const { return m_kBytes; }
-
-private:
-    NetBytes& Put(uint32_t v, int iBytes)
-    {
-        for (int i = 0; i < iBytes; ++i)
-            m_kBytes.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    std::vector<unsigned char> m_kBytes;
-};
-
-// A scene file of a given version: objects (class name and body) and top-level link ids.
-class NetFileBuilder
-{
-public:
-    explicit NetFileBuilder(uint32_t uiVersion) : m_uiVersion(uiVersion) {}
-
-    // The body of the NiObject part for this version (the group index where the version has one).
-    NetBytes ObjectPart() const
-    {
-        NetBytes kBody;
-        if (m_uiVersion >= NiObjectStream::PackVersion(5, 0, 0, 6) &&
-            m_uiVersion <= NiObjectStream::PackVersion(10, 1, 0, 113))
-            kBody.U32(0);
-        return kBody;
-    }
-    // Appends an object; answers its link id.
-    uint32_t Add(const char* pcClass, const NetBytes& kBody)
-    {
-        m_kObjects.push_back({pcClass, kBody.Get()});
-        return uint32_t(m_kObjects.size() - 1);
-    }
-    void Top(uint32_t uiLinkId) { m_kTop.push_back(uiLinkId); }
-
-    std::vector<unsigned char> Build() const
-    {
-        NetBytes kFile;
-        const char acLine[] = "Corvexia File Format, Version 20.0.0.4\n";
-        kFile.Raw(std::vector<unsigned char>(acLine, acLine + sizeof(acLine) - 1));
-        kFile.U32(m_uiVersion);
-        if (m_uiVersion >= NiObjectStream::PackVersion(20, 0, 0, 3))
-            kFile.U8(1);
-        if (m_uiVersion >= NiObjectStream::PackVersion(10, 0, 1, 8))
-            kFile.U32(0);
-        kFile.U32(uint32_t(m_kObjects.size()));
-        const bool bClassTable = m_uiVersion >= NiObjectStream::PackVersion(5, 0, 0, 1);
-        if (bClassTable)
-        {
-            std::vector<std::string> kNames;
-            std::vector<uint16_t> kIndices;
-            for (const Object& kObject : m_kObjects)
-            {
-                size_t i = 0;
-                while (i < kNames.size() && kNames[i] != kObject.strClass)
-                    ++i;
-                if (i == kNames.size())
-                    kNames.push_back(kObject.strClass);
-                kIndices.push_back(uint16_t(i));
-            }
-            kFile.U16(uint16_t(kNames.size()));
-            for (const std::string& strName : kNames)
-                kFile.Text(strName.c_str());
-            for (uint16_t usIndex : kIndices)
-                kFile.U16(usIndex);
-        }
-        if (m_uiVersion >= NiObjectStream::PackVersion(5, 0, 0, 6))
-            kFile.U32(0); // no groups
-        for (const Object& kObject : m_kObjects)
-        {
-            if (!bClassTable)
-                kFile.Text(kObject.strClass.c_str());
-            kFile.Raw(kObject.kBody);
-        }
-        kFile.U32(uint32_t(m_kTop.size()));
-        for (uint32_t uiLink : m_kTop)
-            kFile.U32(uiLink);
-        return kFile.Get();
-    }
-
-private:
-    struct Object
-    {
-        std::string strClass;
-        std::vector<unsigned char> kBody;
-    };
-    uint32_t m_uiVersion;
-    std::vector<Object> m_kObjects;
-    std::vector<uint32_t> m_kTop;
-};
+// Little-endian bytes of an object body or a whole file, and a scene file of a given version:
+// objects (class name and body) and top-level link ids.
+using NetBytes = SceneFileBytes;
+using NetFileBuilder = SceneFileBuilder;
 
 // Saves the objects as top-level objects of a fresh stream at the current version.
 inline std::vector<unsigned char> NetSave(const std::vector<NiObject*>& kTopObjects)
 {
-    NiObjectStream kStream;
-    for (NiObject* pkObject : kTopObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    if (!kStream.Save(spBuffer, uiSize))
-        return {};
-    return std::vector<unsigned char>(spBuffer.get(), spBuffer.get() + uiSize);
+    return SceneFileSave(kTopObjects);
 }
 
 // Loads the bytes into the stream; true on success.
 inline bool NetLoad(NiObjectStream& kStream, const std::vector<unsigned char>& kBytes)
 {
-    return kStream.Load(kBytes.data(), uint32_t(kBytes.size()));
+    return SceneFileLoad(kStream, kBytes);
 }
 
 // The debug lines of an object as strings.
 inline std::vector<std::string> NetDebugLines(const NiObject& kObject)
 {
-    DebugLineArray kLines;
-    kObject.GetDebugLines(kLines);
-    std::vector<std::string> kTexts;
-    for (uint32_t i = 0; i < kLines.GetSize(); ++i)
-        kTexts.emplace_back(kLines.GetAt(i) ? kLines.GetAt(i) : "");
-    return kTexts;
+    return SceneFileDebugLines(kObject);
 }
 
 // The index of the first line equal to the text, or -1.

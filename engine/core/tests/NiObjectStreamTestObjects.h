@@ -5,6 +5,7 @@
 #include "engine/core/NiObject.h"
 #include "engine/core/NiObjectStream.h"
 #include "engine/core/StreamGroup.h"
+#include "engine/core/tests/SceneFileBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -321,62 +322,7 @@ public:
 };
 
 // Little-endian (or big-endian) bytes of a hand-made scene file.
-class NosBytes
-{
-public:
-    explicit NosBytes(bool bBigEndian = false) : m_bBigEndian(bBigEndian) {}
-
-    NosBytes& Line(const char* pcText)
-    {
-        m_kBytes.insert(m_kBytes.end(), pcText, pcText + std::strlen(pcText));
-        m_kBytes.push_back('\n');
-        return *this;
-    }
-    NosBytes& U8(uint8_t v)
-    {
-        m_kBytes.push_back(v);
-        return *this;
-    }
-    NosBytes& U16(uint16_t v) { return Put(v, 2); }
-    NosBytes& U32(uint32_t v) { return Put(v, 4); }
-    NosBytes& F32(float f)
-    {
-        uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        return Put(v, 4);
-    }
-    // A counted text: uint32 length and the bytes.
-    NosBytes& Text(const char* pcText)
-    {
-        const uint32_t uiLength = uint32_t(std::strlen(pcText));
-        U32(uiLength);
-        m_kBytes.insert(m_kBytes.end(), pcText, pcText + uiLength);
-        return *this;
-    }
-    // Following values in the other byte order (the header of every file is little endian).
-    NosBytes& BigEndian(bool bBig)
-    {
-        m_bBigEndian = bBig;
-        return *this;
-    }
-
-    const std::vector<unsigned char>& Get() const { return m_kBytes; }
-    uint32_t Size() const { return uint32_t(m_kBytes.size()); }
-
-private:
-    NosBytes& Put(uint32_t v, int iBytes)
-    {
-        for (int i = 0; i < iBytes; ++i)
-        {
-            const int iShift = m_bBigEndian ? 8 * (iBytes - 1 - i) : 8 * i;
-            m_kBytes.push_back(uint8_t(v >> iShift));
-        }
-        return *this;
-    }
-
-    std::vector<unsigned char> m_kBytes;
-    bool m_bBigEndian;
-};
+using NosBytes = SceneFileBytes;
 
 // Registers the test classes for the lifetime of a test and restores the registry after it.
 class NosLoaderScope
@@ -410,14 +356,5 @@ private:
 // Saves the objects as top-level objects of a fresh stream; the bytes of the file.
 inline std::vector<unsigned char> NosSave(const std::vector<NiObject*>& kTopObjects, NiObjectStream* pkStream = nullptr)
 {
-    NiObjectStream kOwnStream;
-    NiObjectStream& kStream = pkStream != nullptr ? *pkStream : kOwnStream;
-    for (NiObject* pkObject : kTopObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    if (!kStream.Save(spBuffer, uiSize))
-        return {};
-    kStream.RemoveAllTopLevelObjects();
-    return std::vector<unsigned char>(spBuffer.get(), spBuffer.get() + uiSize);
+    return SceneFileSave(kTopObjects, pkStream);
 }

@@ -268,16 +268,7 @@ public:
     // The NiObject and NiObjectNET parts (named, no extra data, the controller link).
     NetBytes NetPart(const char* pcName, uint32_t uiController = NiObjectStream::kNullLinkId) const
     {
-        NetBytes kBody;
-        if (!Before(5, 0, 0, 6) && m_uiVersion <= NiObjectStream::PackVersion(10, 1, 0, 113))
-            kBody.U32(0);
-        kBody.Text(pcName);
-        if (!Before(5, 0, 0, 11))
-            kBody.U32(0);
-        else
-            kBody.U32(NiObjectStream::kNullLinkId);
-        kBody.U32(uiController);
-        return kBody;
+        return SceneNetPart(m_uiVersion, pcName, uiController);
     }
 
     // The scene-object fields of a file at or after 5.0.0.19.

@@ -46,10 +46,7 @@ inline NiRefPtr<NiSkinData> SkinMakeData(const std::vector<SkinTestBone>& kBones
 // The NiObject part of a body: the group index of the versions that store one.
 inline GeomBytes SkinObjectBody(uint32_t uiVersion)
 {
-    GeomBytes kBody;
-    if (uiVersion >= GeomVersion(5, 0, 0, 6) && uiVersion <= GeomVersion(10, 1, 0, 113))
-        kBody.U32(0);
-    return kBody;
+    return SceneObjectPart(uiVersion);
 }
 
 // Appends a transform: identity rotation, the translation and the scale.

@@ -83,12 +83,7 @@ inline NetBytes& AppendPixelFormat(NetBytes& kBytes, const PixelFormatDesc& kFor
 inline NetBytes NetPartOf(const NetFileBuilder& kBuilder, uint32_t uiVersion)
 {
     NetBytes kBody = kBuilder.ObjectPart();
-    kBody.Text(nullptr);
-    if (uiVersion >= NiObjectStream::PackVersion(5, 0, 0, 11))
-        kBody.U32(0);
-    else
-        kBody.U32(NiObjectStream::kNullLinkId);
-    kBody.U32(NiObjectStream::kNullLinkId);
+    AppendSceneNetFields(kBody, uiVersion, nullptr);
     return kBody;
 }
 
