@@ -12,8 +12,6 @@
 
 using namespace d3d9;
 
-namespace
-{
 enum class RulesDevice
 {
     OpenGL,
@@ -62,6 +60,8 @@ protected:
     D3DRef<IDirect3DDevice9> m_kDevice;
 };
 
+namespace
+{
 std::string RulesDeviceName(const ::testing::TestParamInfo<RulesDevice>& kInfo)
 {
     return kInfo.param == RulesDevice::OpenGL ? "OpenGL" : "Recording";
