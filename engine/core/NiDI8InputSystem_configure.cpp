@@ -1,7 +1,7 @@
 // The device-configuration dialog.
 #include "engine/core/NiDI8InputSystem.h"
 
-#include "engine/core/InputRendererSeam.h"
+#include "engine/core/InputRendererAccess.h"
 #include "engine/core/NiInputDI8GamePad.h"
 #include "engine/core/NiInputKeyboard.h"
 #include "engine/core/NiInputMouse.h"
@@ -34,21 +34,22 @@ uint32_t NiDI8InputSystem::ConfigureDevices()
 
     // The dialog cannot show over a full-screen device: switch to a small window meanwhile.
     NiRenderer* pkRenderer = m_kRenderer.Get();
-    InputRendererSeam* pkSeam = InputRendererSeam::Get();
     bool bSwitched = false;
     uint32_t uiWidth = 0;
     uint32_t uiHeight = 0;
-    if (pkRenderer && pkSeam && !pkSeam->IsDefaultOnscreenWindowed(pkRenderer))
+    if (pkRenderer && !InputRendererAccess::IsWindowed(pkRenderer))
     {
-        pkSeam->GetDefaultTargetSize(pkRenderer, uiWidth, uiHeight);
-        pkSeam->Recreate(pkRenderer, kDialogWidth, kDialogHeight, kCreateWindowed, GetWindowHandle(), kRecreateTrailing);
+        InputRendererAccess::GetTargetSize(pkRenderer, uiWidth, uiHeight);
+        InputRendererAccess::RecreateRenderer(pkRenderer, kDialogWidth, kDialogHeight, kCreateWindowed,
+            GetWindowHandle(), kRecreateTrailing);
         bSwitched = true;
     }
 
     const dinput::HRESULT hr = m_pkDirectInput->ConfigureDevices(nullptr, &kParams, dinput::DICD_EDIT, this);
 
     if (bSwitched)
-        pkSeam->Recreate(pkRenderer, uiWidth, uiHeight, kCreateFullScreen, GetWindowHandle(), kRecreateTrailing);
+        InputRendererAccess::RecreateRenderer(pkRenderer, uiWidth, uiHeight, kCreateFullScreen, GetWindowHandle(),
+            kRecreateTrailing);
     if (dinput::Failed(hr))
         return 0;
 

@@ -11,7 +11,7 @@
 // only UpdateAllDevices, UpdateActionMap, AcquireAll and ConfirmEnumeration clear. The action-map
 // mode (an application action map bound to device controls) is never entered by this program:
 // its operations keep their places and do nothing useful. Main thread only.
-#include "engine/core/InputRendererSeam.h"
+#include "engine/core/InputRendererRef.h"
 #include "engine/core/NiInputResult.h"
 #include "engine/core/NiRefObject.h"
 #include "engine/core/NiRefPtr.h"

@@ -1,7 +1,7 @@
 // The input system over the SDL-backed DirectInput layer (synthetic events and virtual pads) and
 // over a scripted DirectInput for platform failures.
 #include "engine/core/DI8InputDeviceDescription.h"
-#include "engine/core/InputRendererSeam.h"
+#include "engine/core/InputRendererAccess.h"
 #include "engine/core/NiDI8InputSystem.h"
 #include "engine/core/NiInputDI8GamePad.h"
 #include "engine/core/NiInputDI8Keyboard.h"
@@ -9,14 +9,17 @@
 #include "engine/core/NiInputMouse.h"
 #include "engine/core/NiInputResult.h"
 #include "engine/core/tests/FakeDirectInput.h"
+#include "engine/core/tests/TestRenderer.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/input/SyntheticInput.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using dinput::SyntheticInput;
 using input_test::FakeDevice;
@@ -635,52 +638,70 @@ TEST_F(InputSystemFakeTest, DescriptionListOperations)
 
 namespace input_system_test
 {
-class RecordingRendererSeam final : public InputRendererSeam
+// Answers the input system's renderer questions for one renderer and records the re-creations.
+class RecordingRendererAccess final : public InputRendererAccess
 {
 public:
-    void IncRefCount(NiRenderer*) override { ++iRefs; }
-    void DecRefCount(NiRenderer*) override { --iRefs; }
-    bool IsDefaultOnscreenWindowed(NiRenderer*) override { return bWindowed; }
-    void GetDefaultTargetSize(NiRenderer*, uint32_t& ruiWidth, uint32_t& ruiHeight) override
+    bool IsDefaultOnscreenWindowed(NiRenderer* pkRenderer) override
     {
+        EXPECT_EQ(pkExpected, pkRenderer);
+        return bWindowed;
+    }
+    void GetDefaultTargetSize(NiRenderer* pkRenderer, uint32_t& ruiWidth, uint32_t& ruiHeight) override
+    {
+        EXPECT_EQ(pkExpected, pkRenderer);
         ruiWidth = 1280;
         ruiHeight = 1024;
     }
-    bool Recreate(NiRenderer*, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiFlags, void* pvWindow,
+    bool Recreate(NiRenderer* pkRenderer, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiFlags, void* pvWindow,
         const std::array<uint32_t, 7>& kTrailing) override
     {
+        EXPECT_EQ(pkExpected, pkRenderer);
         kCalls.push_back({uiWidth, uiHeight, uiFlags});
         EXPECT_EQ(&s_iSystemWindow, pvWindow);
         EXPECT_EQ((std::array<uint32_t, 7>{0, 0, 1, 0, 0, 1, 0}), kTrailing);
         return true;
     }
 
-    int iRefs = 0;
+    NiRenderer* pkExpected = nullptr;
     bool bWindowed = true;
     std::vector<std::array<uint32_t, 3>> kCalls;
+};
+
+// Installs an access for the scope and puts the previous one back.
+class RendererAccessScope
+{
+public:
+    explicit RendererAccessScope(InputRendererAccess* pkAccess) : m_pkPrevious(InputRendererAccess::Set(pkAccess)) {}
+    ~RendererAccessScope() { InputRendererAccess::Set(m_pkPrevious); }
+    RendererAccessScope(const RendererAccessScope&) = delete;
+    RendererAccessScope& operator=(const RendererAccessScope&) = delete;
+
+private:
+    InputRendererAccess* m_pkPrevious;
 };
 }  // namespace input_system_test
 
 TEST_F(InputSystemFakeTest, ConfigureDevicesSwitchesFullScreenRendererAndReappliesActions)
 {
-    RecordingRendererSeam kSeam;
-    InputRendererSeam* pkPreviousSeam = InputRendererSeam::Set(&kSeam);
-    NiRenderer* pkRenderer = reinterpret_cast<NiRenderer*>(&kSeam);  // opaque to the input system
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer();
+    RecordingRendererAccess kAccess;
+    kAccess.pkExpected = spRenderer.get();
+    RendererAccessScope kScope(&kAccess);
     {
         FakeDevice* pkPad = Add(dinput::DI8DEVTYPE_GAMEPAD, "Pad", true, false);
         AddKeyboardAndMouse();
         auto pkParams = MakeParams();
-        pkParams->m_kRenderer.Assign(pkRenderer);
+        pkParams->m_kRenderer.Assign(spRenderer.get());
         NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
         pkParams.reset();
         ASSERT_TRUE(spSystem && StartUp(spSystem.get()));
-        EXPECT_EQ(pkRenderer, spSystem->GetRenderer());
-        EXPECT_EQ(1, kSeam.iRefs);
+        EXPECT_EQ(spRenderer.get(), spSystem->GetRenderer());
 
         // Windowed: the dialog runs over the window as it is.
         const int iBuilds = pkPad->iBuildCalls;
         EXPECT_EQ(0u, spSystem->ConfigureDevices());
-        EXPECT_TRUE(kSeam.kCalls.empty());
+        EXPECT_TRUE(kAccess.kCalls.empty());
         EXPECT_EQ(1, kDirectInput.iConfigureCalls);
         EXPECT_EQ(dinput::DICD_EDIT, kDirectInput.uiLastConfigureFlags);
         EXPECT_EQ(1u, kDirectInput.kLastConfigure.dwcUsers);
@@ -689,17 +710,106 @@ TEST_F(InputSystemFakeTest, ConfigureDevicesSwitchesFullScreenRendererAndReappli
         EXPECT_EQ(iBuilds + 1, pkPad->iBuildCalls);
 
         // Full screen: 640 x 480 windowed for the dialog, then back at the old size.
-        kSeam.bWindowed = false;
+        kAccess.bWindowed = false;
         EXPECT_EQ(0u, spSystem->ConfigureDevices());
         const std::vector<std::array<uint32_t, 3>> kExpected = {{640, 480, 0}, {1280, 1024, 4}};
-        EXPECT_EQ(kExpected, kSeam.kCalls);
+        EXPECT_EQ(kExpected, kAccess.kCalls);
 
-        // A cancelled dialog changes nothing afterwards.
+        // A cancelled dialog still gets the full-screen device back, and changes nothing else.
         kDirectInput.hrConfigure = dinput::DIERR_GENERIC;
+        kAccess.kCalls.clear();
         const int iBuildsBefore = pkPad->iBuildCalls;
         EXPECT_EQ(0u, spSystem->ConfigureDevices());
+        EXPECT_EQ(kExpected, kAccess.kCalls);
         EXPECT_EQ(iBuildsBefore, pkPad->iBuildCalls);
     }
-    EXPECT_EQ(0, kSeam.iRefs);
-    InputRendererSeam::Set(pkPreviousSeam);
+}
+
+TEST_F(InputSystemFakeTest, ConfigureDevicesWithoutRendererAccessLeavesTheRendererAlone)
+{
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer();
+    RendererAccessScope kScope(nullptr);
+    FakeDevice* pkPad = Add(dinput::DI8DEVTYPE_GAMEPAD, "Pad", true, false);
+    AddKeyboardAndMouse();
+    auto pkParams = MakeParams();
+    pkParams->m_kRenderer.Assign(spRenderer.get());
+    NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
+    pkParams.reset();
+    ASSERT_TRUE(spSystem && StartUp(spSystem.get()));
+    // Without an access the renderer reads as windowed: the dialog runs and the actions are
+    // applied again, and the renderer is not touched.
+    spRenderer->ClearCalls();
+    const int iBuilds = pkPad->iBuildCalls;
+    EXPECT_EQ(0u, spSystem->ConfigureDevices());
+    EXPECT_EQ(1, kDirectInput.iConfigureCalls);
+    EXPECT_EQ(iBuilds + 1, pkPad->iBuildCalls);
+    EXPECT_TRUE(spRenderer->Calls().empty());
+
+    uint32_t uiWidth = 7;
+    uint32_t uiHeight = 7;
+    InputRendererAccess::GetTargetSize(spRenderer.get(), uiWidth, uiHeight);
+    EXPECT_EQ(0u, uiWidth);
+    EXPECT_EQ(0u, uiHeight);
+    EXPECT_TRUE(InputRendererAccess::IsWindowed(spRenderer.get()));
+    EXPECT_FALSE(InputRendererAccess::RecreateRenderer(spRenderer.get(), 640, 480, 0, nullptr, {}));
+}
+
+TEST_F(InputSystemFakeTest, RendererCountFollowsTheInputSystemReference)
+{
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer();
+    ASSERT_EQ(1u, spRenderer->GetRefCount());
+    AddKeyboardAndMouse();
+    auto pkParams = MakeParams();
+    pkParams->m_kRenderer.Assign(spRenderer.get());
+    EXPECT_EQ(2u, spRenderer->GetRefCount());
+    NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
+    ASSERT_TRUE(spSystem);
+    EXPECT_EQ(3u, spRenderer->GetRefCount());
+    pkParams.reset();
+    EXPECT_EQ(2u, spRenderer->GetRefCount());
+    EXPECT_EQ(spRenderer.get(), spSystem->GetRenderer());
+    spSystem = nullptr;
+    EXPECT_EQ(1u, spRenderer->GetRefCount());
+}
+
+namespace input_system_test
+{
+// A renderer that reports its destruction.
+class DestructionReportingRenderer final : public TestRenderer
+{
+public:
+    explicit DestructionReportingRenderer(bool& rbDestroyed) : m_rbDestroyed(rbDestroyed) {}
+    ~DestructionReportingRenderer() override { m_rbDestroyed = true; }
+
+private:
+    bool& m_rbDestroyed;
+};
+}  // namespace input_system_test
+
+TEST(InputRendererRefTest, TakesTheNewReferenceBeforeReleasingTheOld)
+{
+    // The reference may hold the only count: re-assigning the same renderer must not destroy it,
+    // and replacing it destroys the old one.
+    bool bFirstDestroyed = false;
+    auto* pkFirst = new DestructionReportingRenderer(bFirstDestroyed);
+    InputRendererRef kRef;
+    kRef.Assign(pkFirst);
+    EXPECT_EQ(1u, pkFirst->GetRefCount());
+    kRef.Assign(pkFirst);
+    EXPECT_FALSE(bFirstDestroyed);
+    EXPECT_EQ(1u, pkFirst->GetRefCount());
+    EXPECT_EQ(pkFirst, kRef.Get());
+
+    bool bSecondDestroyed = false;
+    NiRefPtr<TestRenderer> spSecond = new DestructionReportingRenderer(bSecondDestroyed);
+    kRef.Assign(spSecond.get());
+    EXPECT_TRUE(bFirstDestroyed);
+    EXPECT_EQ(2u, spSecond->GetRefCount());
+    EXPECT_EQ(spSecond.get(), kRef.Get());
+
+    kRef.Assign(nullptr);
+    EXPECT_EQ(nullptr, kRef.Get());
+    EXPECT_EQ(1u, spSecond->GetRefCount());
+    spSecond = nullptr;
+    EXPECT_TRUE(bSecondDestroyed);
 }
