@@ -10,8 +10,8 @@
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/core/NiTriStripsData.h"
-#include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/SceneFileBytes.h"
+#include "engine/core/tests/TestLoaderScope.h"
 #include "engine/core/tests/TestRenderer.h"
 
 #include <string>
@@ -19,44 +19,20 @@
 #include <vector>
 
 // A class the tests register beyond the engine's own, for a scope.
-struct GeomLoaderEntry
-{
-    const char* pcName;
-    NiObjectStream::CreateFunction pfnCreate;
-};
+using GeomLoaderEntry = TestLoaderEntry;
 
 // Starts the engine for the lifetime of the scope (its core library registers every class the
 // geometry tests stream) and registers extra test classes, restoring what each name created before.
-class GeomLoaderScope
+class GeomLoaderScope : public TestLoaderScope
 {
 public:
-    explicit GeomLoaderScope(std::vector<GeomLoaderEntry> kExtra = {}) : m_kEntries(std::move(kExtra))
+    explicit GeomLoaderScope(std::vector<GeomLoaderEntry> kExtra = {}) : TestLoaderScope(std::move(kExtra))
     {
-        for (const GeomLoaderEntry& kEntry : m_kEntries)
-        {
-            m_kPrevious.push_back(NiObjectStream::GetLoader(kEntry.pcName));
-            NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
-        }
         NiTriStripsData::ResetStripCursor();
     }
-    ~GeomLoaderScope()
-    {
-        for (size_t i = m_kEntries.size(); i-- > 0;)
-        {
-            if (m_kPrevious[i] != nullptr)
-                NiObjectStream::RegisterLoader(m_kEntries[i].pcName, m_kPrevious[i]);
-            else
-                NiObjectStream::UnregisterLoader(m_kEntries[i].pcName);
-        }
-        NiTriStripsData::ResetStripCursor();
-    }
+    ~GeomLoaderScope() { NiTriStripsData::ResetStripCursor(); }
     GeomLoaderScope(const GeomLoaderScope&) = delete;
     GeomLoaderScope& operator=(const GeomLoaderScope&) = delete;
-
-private:
-    EngineStartupScope m_kEngine;
-    std::vector<GeomLoaderEntry> m_kEntries;
-    std::vector<NiObjectStream::CreateFunction> m_kPrevious;
 };
 
 // Little-endian bytes.
@@ -96,23 +72,7 @@ using GeomFileBuilder = SceneFileBuilder;
 
 // A stream that reads a file whose header says an accepted version as if it were of another
 // (the bodies of files older than the stream accepts).
-class GeomForcedVersionStream : public NiObjectStream
-{
-public:
-    explicit GeomForcedVersionStream(uint32_t uiVersion) : m_uiForcedVersion(uiVersion) {}
-
-protected:
-    bool ReadHeader() override
-    {
-        if (!NiObjectStream::ReadHeader())
-            return false;
-        m_uiFileVersion = m_uiForcedVersion;
-        return true;
-    }
-
-private:
-    uint32_t m_uiForcedVersion;
-};
+using GeomForcedVersionStream = SceneFileVersionStream;
 
 // Saves the objects as top-level objects of a fresh stream at the current version.
 std::vector<unsigned char> GeomSave(const std::vector<NiObject*>& kTopObjects);

@@ -2,8 +2,8 @@
 // Test support for named objects, extra data and time controllers: a concrete named object and
 // controllers that copy themselves, a loader scope over the engine start-up with the test
 // classes, a byte builder for scene files of any version, and save/load helpers.
-#include "EngineStartupScope.h"
 #include "SceneFileBytes.h"
+#include "TestLoaderScope.h"
 
 #include "engine/core/NiBinaryExtraData.h"
 #include "engine/core/NiBooleanExtraData.h"
@@ -109,18 +109,20 @@ class NetTestTag : public NiExtraData
 
 // Starts the engine (whose core library registers the extra-data classes) and registers the test
 // classes for the lifetime of the scope.
-class NetLoaderScope
+class NetLoaderScope : public TestLoaderScope
 {
 public:
     NetLoaderScope()
+        : TestLoaderScope({
+              {"NetTestObject", &NetTestObject::CreateObject},
+              {"NetTestOtherObject", &NetTestOtherObject::CreateObject},
+              {"NetTestController", &NetTestController::CreateObject},
+              {"NetTestDataController", &NetTestDataController::CreateObject},
+          })
     {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
     }
     ~NetLoaderScope()
     {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::UnregisterLoader(kEntry.pcName);
         NiTimeController::SetMarkTargetDataVolatileHook(nullptr);
         NiTimeController::SetStartAnimationsSceneHook(nullptr);
         NiTimeController::ResetScaledTimeMemo();
@@ -128,24 +130,6 @@ public:
     }
     NetLoaderScope(const NetLoaderScope&) = delete;
     NetLoaderScope& operator=(const NetLoaderScope&) = delete;
-
-private:
-    struct Entry
-    {
-        const char* pcName;
-        NiObjectStream::CreateFunction pfnCreate;
-    };
-    static std::vector<Entry> Entries()
-    {
-        return {
-            {"NetTestObject", &NetTestObject::CreateObject},
-            {"NetTestOtherObject", &NetTestOtherObject::CreateObject},
-            {"NetTestController", &NetTestController::CreateObject},
-            {"NetTestDataController", &NetTestDataController::CreateObject},
-        };
-    }
-    // Constructed first, so the registry exists for the registrations above.
-    EngineStartupScope m_kEngine;
 };
 
 // Little-endian bytes of an object body or a whole file, and a scene file of a given version:

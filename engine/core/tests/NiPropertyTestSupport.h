@@ -2,8 +2,8 @@
 // Test support for the rendering properties: a loader scope over the engine's start-up that adds
 // a small test texture, byte builders for property bodies and whole scene files of any version,
 // a stream that reads bodies at versions older than the header accepts, and save/load helpers.
-#include "EngineStartupScope.h"
 #include "SceneFileBytes.h"
+#include "TestLoaderScope.h"
 
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCloningContext.h"
@@ -63,38 +63,19 @@ public:
 
 // Starts the engine (whose core library registers the property classes) and registers the test
 // classes for the lifetime of the scope.
-class PropLoaderScope
+class PropLoaderScope : public TestLoaderScope
 {
 public:
     PropLoaderScope()
+        : TestLoaderScope({
+              {"PropTestTexture", &PropTestTexture::CreateObject},
+              {"PropTestOther", &PropTestOther::CreateObject},
+          })
     {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
     }
-    ~PropLoaderScope()
-    {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::UnregisterLoader(kEntry.pcName);
-        CloneSettings::Reset();
-    }
+    ~PropLoaderScope() { CloneSettings::Reset(); }
     PropLoaderScope(const PropLoaderScope&) = delete;
     PropLoaderScope& operator=(const PropLoaderScope&) = delete;
-
-private:
-    struct Entry
-    {
-        const char* pcName;
-        NiObjectStream::CreateFunction pfnCreate;
-    };
-    static std::vector<Entry> Entries()
-    {
-        return {
-            {"PropTestTexture", &PropTestTexture::CreateObject},
-            {"PropTestOther", &PropTestOther::CreateObject},
-        };
-    }
-    // Constructed first, so the registry exists for the registrations above.
-    EngineStartupScope m_kEngine;
 };
 
 // Little-endian bytes.
@@ -121,23 +102,7 @@ public:
 
 // A stream that reads a file whose header says an accepted version as if it were of an older
 // version (the bodies of files older than the stream accepts, for the old-file paths).
-class PropOldVersionStream : public NiObjectStream
-{
-public:
-    explicit PropOldVersionStream(uint32_t uiVersion) : m_uiForcedVersion(uiVersion) {}
-
-protected:
-    bool ReadHeader() override
-    {
-        if (!NiObjectStream::ReadHeader())
-            return false;
-        m_uiFileVersion = m_uiForcedVersion;
-        return true;
-    }
-
-private:
-    uint32_t m_uiForcedVersion;
-};
+using PropOldVersionStream = SceneFileVersionStream;
 
 // Saves the objects as top-level objects of a fresh stream at the current version.
 inline std::vector<unsigned char> PropSave(const std::vector<NiObject*>& kTopObjects)

@@ -3,8 +3,8 @@
 // is handed, a collision object, controllers that move their targets and log their updates, a
 // small texture, a loader scope for every class the scene tests stream, a builder of scene-file
 // bodies of any version, and save/load helpers.
-#include "EngineStartupScope.h"
 #include "NiObjectNETTestSupport.h"
+#include "TestLoaderScope.h"
 
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiAlphaProperty.h"
@@ -214,19 +214,21 @@ public:
 // Starts the engine (whose core library registers the scene classes and creates the default
 // properties) and registers the test classes for the lifetime of the scope; puts the
 // process-wide switches back afterwards.
-class SceneLoaderScope
+class SceneLoaderScope : public TestLoaderScope
 {
 public:
     SceneLoaderScope()
+        : TestLoaderScope({
+              {"SceneTestLeaf", &SceneTestLeaf::CreateObject},
+              {"SceneTestCollision", &SceneTestCollision::CreateObject},
+              {"SceneTestController", &SceneTestController::CreateObject},
+              {"SceneTestTexture", &SceneTestTexture::CreateObject},
+          })
     {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
         SceneLog().clear();
     }
     ~SceneLoaderScope()
     {
-        for (const Entry& kEntry : Entries())
-            NiObjectStream::UnregisterLoader(kEntry.pcName);
         NiObjectStream::UnregisterLoader("NiCollisionData");
         NiAVObject::SetCullTestHook(nullptr);
         CloneSettings::Reset();
@@ -234,24 +236,6 @@ public:
     }
     SceneLoaderScope(const SceneLoaderScope&) = delete;
     SceneLoaderScope& operator=(const SceneLoaderScope&) = delete;
-
-private:
-    struct Entry
-    {
-        const char* pcName;
-        NiObjectStream::CreateFunction pfnCreate;
-    };
-    static std::vector<Entry> Entries()
-    {
-        return {
-            {"SceneTestLeaf", &SceneTestLeaf::CreateObject},
-            {"SceneTestCollision", &SceneTestCollision::CreateObject},
-            {"SceneTestController", &SceneTestController::CreateObject},
-            {"SceneTestTexture", &SceneTestTexture::CreateObject},
-        };
-    }
-    // Constructed first, so the registry exists for the registrations above.
-    EngineStartupScope m_kEngine;
 };
 
 // Bodies of scene objects in the layout of a file version.

@@ -2,7 +2,8 @@
 // Test support shared by the core tests that make scene files by hand: a byte builder for object
 // bodies and whole files (little endian, or big endian where a test asks), the NiObject and
 // NiObjectNET parts of a body for any version, an assembler of whole files of any version (header,
-// class table, stream groups, bodies, top-level links), and save/load helpers.
+// class table, stream groups, bodies, top-level links), a stream that reads a file as if of an
+// older version, and save/load helpers.
 #include "engine/core/DebugLineArray.h"
 #include "engine/core/NiObject.h"
 #include "engine/core/NiObjectStream.h"
@@ -222,6 +223,26 @@ private:
     std::vector<Object> m_kObjects;
     std::vector<uint32_t> m_kGroups;
     std::vector<uint32_t> m_kTop;
+};
+
+// A stream that reads a file whose header says an accepted version as if it were of another (the
+// bodies of files older than the stream accepts).
+class SceneFileVersionStream : public NiObjectStream
+{
+public:
+    explicit SceneFileVersionStream(uint32_t uiVersion) : m_uiForcedVersion(uiVersion) {}
+
+protected:
+    bool ReadHeader() override
+    {
+        if (!NiObjectStream::ReadHeader())
+            return false;
+        m_uiFileVersion = m_uiForcedVersion;
+        return true;
+    }
+
+private:
+    uint32_t m_uiForcedVersion;
 };
 
 // Saves the objects as top-level objects of the stream (a fresh one when null) at the current
