@@ -6,6 +6,9 @@ namespace
 {
 TEST(NiAudioLibraryTest, LoadersAndSingletonLiveBetweenStartAndEnd)
 {
+    // The engine's library list as a fresh program has it, whatever earlier tests of this run did.
+    ResetEngineLibrariesForTests();
+    ASSERT_TRUE(RegisterLibraryInitShutdown(&RegisterAudioLoaders, &UnregisterAudioLoaders));
     UnregisterAudioLoaders(); // without a start-up: nothing
     EXPECT_EQ(NiAudioSystem::GetAudioSystem(), nullptr);
     EXPECT_GE(NiAudioLibrary::GetConstructionCount(), 1u);

@@ -10,6 +10,7 @@
 #include "engine/core/NiDefaultProperties.h"
 #include "engine/core/NiMath.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiParticlesData.h"
 #include "engine/core/ScreenGeometryElementPool.h"
 #include "engine/core/NiObjectStream.h"
 #include "engine/core/NiPixelData.h"
@@ -261,9 +262,8 @@ TEST_F(NiCoreLibraryTest, EveryClassIsCreatableByNameOnlyBetweenStartupAndShutdo
         {
             SCOPED_TRACE(kRow.pcName);
             NiObject* (*pfnCreate)() = CoreCreateFunctionOf(kRow.pcName);
+            ASSERT_NE(pfnCreate, nullptr);
             EXPECT_EQ(NiObjectStream::GetLoader(kRow.pcName), pfnCreate);
-            if (pfnCreate == nullptr)
-                continue;
             ++uiRegistered;
             NiRefPtr<NiObject> spObject = NiObjectStream::CreateObjectByClassName(kRow.pcName);
             ASSERT_NE(spObject, nullptr);
@@ -271,8 +271,7 @@ TEST_F(NiCoreLibraryTest, EveryClassIsCreatableByNameOnlyBetweenStartupAndShutdo
             EXPECT_EQ(spObject->GetRefCount(), 1u);
         }
     }
-    // The classes present in the library so far; the table has a row for each of the 73.
-    EXPECT_GE(uiRegistered, 40u);
+    EXPECT_EQ(uiRegistered, kMainLoaderCount);
 
     for (const CoreClassRow& kRow : kCoreClassRows)
     {
@@ -290,12 +289,15 @@ TEST_F(NiCoreLibraryTest, OldClassNamesCreateTheNewerClasses)
     for (const char* pcAlias : {"NiClusterAccumulator", "NiAutoNormalParticles", "NiAutoNormalParticlesData",
                                 "NiRotatingParticles", "NiRotatingParticlesData"})
     {
-        if (CoreCreateFunctionOf(pcAlias) == nullptr)
-            continue; // the class it creates is not part of the library yet
         NiRefPtr<NiObject> spObject = NiObjectStream::CreateObjectByClassName(pcAlias);
         ASSERT_NE(spObject, nullptr) << pcAlias;
         EXPECT_STRNE(spObject->GetTypeRecord()->GetName(), pcAlias);
     }
+    // Only the rotating particles' data reads rotations in the old layout.
+    NiRefPtr<NiObject> spRotating = NiObjectStream::CreateObjectByClassName("NiRotatingParticlesData");
+    NiRefPtr<NiObject> spAutoNormal = NiObjectStream::CreateObjectByClassName("NiAutoNormalParticlesData");
+    EXPECT_TRUE(static_cast<NiParticlesData*>(spRotating.get())->GetOldRotationLayout());
+    EXPECT_FALSE(static_cast<NiParticlesData*>(spAutoNormal.get())->GetOldRotationLayout());
 }
 
 TEST_F(NiCoreLibraryTest, StartupPreparesAndShutdownReleasesTheProcessWideData)
