@@ -1,0 +1,560 @@
+#include "client/app/DirectionHelpers.h"
+#include "client/app/MoveController.h"
+#include "client/app/RotateControler.h"
+#include "engine/core/NiMath.h"
+#include "engine/core/NiMatrix3x3.h"
+#include "engine/core/NiPoint3.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kDirTolerance = 1e-5f;
+
+void ExpectPointNear(const NiPoint3& kActual, const NiPoint3& kExpected, float fTolerance = kDirTolerance)
+{
+    EXPECT_NEAR(kActual.x, kExpected.x, fTolerance);
+    EXPECT_NEAR(kActual.y, kExpected.y, fTolerance);
+    EXPECT_NEAR(kActual.z, kExpected.z, fTolerance);
+}
+
+float AngleBetween(const NiPoint3& kA, const NiPoint3& kB)
+{
+    NiPoint3 kUnitA = kA;
+    NiPoint3 kUnitB = kB;
+    kUnitA.Unitize();
+    kUnitB.Unitize();
+    return ClampedACos(kUnitA.Dot(kUnitB));
+}
+
+// Collects the debugger output for the life of a test and puts the previous hook back.
+class DebugOutputCapture
+{
+public:
+    DebugOutputCapture()
+    {
+        m_kPreviousHook = os::SetDebugOutputHook([this](const char* pcText) { m_kLines.emplace_back(pcText); });
+    }
+    ~DebugOutputCapture() { os::SetDebugOutputHook(m_kPreviousHook); }
+    DebugOutputCapture(const DebugOutputCapture&) = delete;
+    DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+
+    std::vector<std::string> m_kLines;
+
+private:
+    os::DebugOutputHook m_kPreviousHook;
+};
+
+// A mover that records every position handed to OnMove, as the character movers place objects.
+class RecordingMover : public MoveController
+{
+public:
+    void OnMove(const NiPoint3& kPosition) override
+    {
+        MoveController::OnMove(kPosition);
+        m_kPlaced.push_back(kPosition);
+    }
+    std::vector<NiPoint3> m_kPlaced;
+};
+
+const NiPoint3 kUnitX(1.0f, 0.0f, 0.0f);
+const NiPoint3 kUnitY(0.0f, 1.0f, 0.0f);
+const NiPoint3 kUnitZ(0.0f, 0.0f, 1.0f);
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SignedAngle
+
+struct SignedAngleCase
+{
+    const char* pcName;
+    NiPoint3 kA;
+    NiPoint3 kB;
+    NiPoint3 kAxis;
+    bool bFullCircle;
+    float fExpected;
+};
+
+TEST(SignedAngleTest, TableOfCases)
+{
+    const float fRoot2 = std::sqrt(2.0f);
+    const SignedAngleCase akCases[] = {
+        {"x to y about z", kUnitX, kUnitY, kUnitZ, false, NI_HALF_PI},
+        {"y to x about z", kUnitY, kUnitX, kUnitZ, false, -NI_HALF_PI},
+        {"y to x about z, full circle", kUnitY, kUnitX, kUnitZ, true, 1.5f * NI_PI},
+        {"x to y about z, full circle keeps positive", kUnitX, kUnitY, kUnitZ, true, NI_HALF_PI},
+        {"x to y about -z", kUnitX, kUnitY, kUnitZ.Scale(-1.0f), false, -NI_HALF_PI},
+        {"unnormalised inputs", NiPoint3(5.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.25f, 0.0f), NiPoint3(0.0f, 0.0f, 9.0f),
+         false, NI_HALF_PI},
+        {"same direction", kUnitX, NiPoint3(2.0f, 0.0f, 0.0f), kUnitZ, false, 0.0f},
+        {"opposite direction", kUnitX, kUnitX.Scale(-1.0f), kUnitZ, false, NI_PI},
+        {"45 degrees ahead", kUnitX, NiPoint3(1.0f, 1.0f, 0.0f), kUnitZ, false, NI_PI / 4.0f},
+        {"135 degrees behind", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, false, -0.75f * NI_PI},
+        {"135 degrees behind, full circle", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, true, 1.25f * NI_PI},
+        // Out-of-plane parts are projected away before measuring.
+        {"projected into the plane", NiPoint3(1.0f, 0.0f, 3.0f), NiPoint3(0.0f, 1.0f, -7.0f), kUnitZ, false,
+         NI_HALF_PI},
+        {"about x", kUnitY, kUnitZ, kUnitX, false, NI_HALF_PI},
+        {"about a diagonal axis", NiPoint3(-1.0f / fRoot2, 1.0f / fRoot2, 0.0f), kUnitZ,
+         NiPoint3(1.0f, 1.0f, 0.0f), false, NI_HALF_PI},
+    };
+    for (const SignedAngleCase& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        EXPECT_NEAR(SignedAngle(kCase.kA, kCase.kB, kCase.kAxis, kCase.bFullCircle), kCase.fExpected, 1e-5f);
+    }
+}
+
+TEST(SignedAngleTest, DegenerateInputsGiveFiniteAnglesThroughZeroVectors)
+{
+    // a along the axis: its projection is the zero vector, so the cosine is 0 and the sign test 0.
+    EXPECT_NEAR(SignedAngle(kUnitZ, kUnitX, kUnitZ, false), NI_HALF_PI, 1e-6f);
+    // Zero vectors never give NaN.
+    EXPECT_FALSE(std::isnan(SignedAngle(NiPoint3::ZERO, kUnitX, kUnitZ, true)));
+    EXPECT_FALSE(std::isnan(SignedAngle(kUnitX, kUnitY, NiPoint3::ZERO, false)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// MakeLookRotation and MakeRotationAlong
+
+struct LookRotationCase
+{
+    const char* pcName;
+    NiPoint3 kDirection;
+    NiPoint3 kSide;
+    NiPoint3 kAlong;
+};
+
+TEST(MakeLookRotationTest, TurnsAboutTheVerticalOnly)
+{
+    const float fHalfRoot2 = std::sqrt(0.5f);
+    const LookRotationCase akCases[] = {
+        {"looking along +x", kUnitX, kUnitY, kUnitX.Scale(-1.0f)},
+        {"looking along +y", kUnitY, kUnitX.Scale(-1.0f), kUnitY.Scale(-1.0f)},
+        {"upward part ignored", NiPoint3(3.0f, 0.0f, 4.0f), kUnitY, kUnitX.Scale(-1.0f)},
+        {"diagonal", NiPoint3(1.0f, 1.0f, 0.0f), NiPoint3(-fHalfRoot2, fHalfRoot2, 0.0f),
+         NiPoint3(-fHalfRoot2, -fHalfRoot2, 0.0f)},
+        {"straight down degenerates", kUnitZ.Scale(-1.0f), NiPoint3::ZERO, NiPoint3::ZERO},
+        {"zero degenerates", NiPoint3::ZERO, NiPoint3::ZERO, NiPoint3::ZERO},
+    };
+    for (const LookRotationCase& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        NiMatrix3x3 kMatrix;
+        kMatrix.FromDiagonal(7.0f, 7.0f, 7.0f);  // every element must be written
+        MakeLookRotation(kCase.kDirection, kMatrix);
+        ExpectPointNear(kMatrix.GetColumn(0), kCase.kSide);
+        ExpectPointNear(kMatrix.GetColumn(1), kCase.kAlong);
+        ExpectPointNear(kMatrix.GetColumn(2), kUnitZ);
+    }
+}
+
+TEST(MakeRotationAlongTest, BuildsAnOrthonormalFrameAroundTheDirection)
+{
+    const NiPoint3 akDirections[] = {
+        kUnitX, kUnitY, kUnitZ, NiPoint3(0.0f, 0.0f, -5.0f), NiPoint3(1.0f, 2.0f, 3.0f), NiPoint3(-4.0f, 0.5f, 0.1f),
+    };
+    for (const NiPoint3& kDirection : akDirections)
+    {
+        SCOPED_TRACE(testing::Message() << kDirection.x << "," << kDirection.y << "," << kDirection.z);
+        NiMatrix3x3 kMatrix;
+        MakeRotationAlong(kDirection, kMatrix);
+        NiPoint3 kUnit = kDirection;
+        kUnit.Unitize();
+        const NiPoint3 kP = kMatrix.GetColumn(0);
+        const NiPoint3 kD = kMatrix.GetColumn(1);
+        const NiPoint3 kQ = kMatrix.GetColumn(2);
+        ExpectPointNear(kD, kUnit);
+        EXPECT_NEAR(kP.Length(), 1.0f, 1e-5f);
+        EXPECT_NEAR(kQ.Length(), 1.0f, 1e-5f);
+        EXPECT_NEAR(kP.Dot(kD), 0.0f, 1e-5f);
+        EXPECT_NEAR(kQ.Dot(kD), 0.0f, 1e-5f);
+        EXPECT_NEAR(kP.Dot(kQ), 0.0f, 1e-5f);
+        ExpectPointNear(kQ, kP.Cross(kD));
+        // p comes from the coordinate axis of the smallest component.
+        ExpectPointNear(kP, Perpendicular(kUnit));
+    }
+}
+
+TEST(MakeRotationAlongTest, SpecificFrameAndZeroDirection)
+{
+    NiMatrix3x3 kMatrix;
+    MakeRotationAlong(NiPoint3(0.0f, 0.0f, 2.0f), kMatrix);
+    // Smallest component: x (first on a tie), so p = z x x = y and q = y x z = x.
+    ExpectPointNear(kMatrix.GetColumn(0), kUnitY);
+    ExpectPointNear(kMatrix.GetColumn(1), kUnitZ);
+    ExpectPointNear(kMatrix.GetColumn(2), kUnitX);
+
+    kMatrix.FromDiagonal(3.0f, 3.0f, 3.0f);
+    MakeRotationAlong(NiPoint3::ZERO, kMatrix);
+    EXPECT_TRUE(kMatrix.Equals(NiMatrix3x3()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// RotateControler
+
+TEST(RotateControlerTest, StartsInactiveAndZeroed)
+{
+    const RotateControler kTurn;
+    EXPECT_FALSE(kTurn.m_bActive);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(NiPoint3::ZERO));
+    EXPECT_EQ(kTurn.m_fTotalAngle, 0.0f);
+    EXPECT_EQ(kTurn.m_fRemainingAngle, 0.0f);
+    EXPECT_EQ(kTurn.m_fStartTime, 0.0f);
+    EXPECT_EQ(kTurn.m_fCurrentTime, 0.0f);
+    EXPECT_EQ(kTurn.GetCurrentPtr(), &kTurn.m_kCurrent);
+}
+
+TEST(RotateControlerTest, QuarterTurnAboutZCompletesAfterOneSecond)
+{
+    RotateControler kTurn;
+    kTurn.m_fAngularSpeed = NI_HALF_PI;
+    kTurn.Start(10.0f, kUnitX, kUnitY, kUnitZ);
+    EXPECT_TRUE(kTurn.m_bActive);
+    EXPECT_NEAR(kTurn.m_fTotalAngle, NI_HALF_PI, 1e-6f);
+    ExpectPointNear(kTurn.GetCurrent(), kUnitX);
+
+    kTurn.Update(10.5f);
+    EXPECT_TRUE(kTurn.m_bActive);
+    EXPECT_NEAR(kTurn.m_fRemainingAngle, NI_PI / 4.0f, 1e-5f);
+    EXPECT_NEAR(AngleBetween(kTurn.GetCurrent(), kUnitX), NI_PI / 4.0f, 1e-5f);
+    EXPECT_NEAR(AngleBetween(kTurn.GetCurrent(), kUnitY), NI_PI / 4.0f, 1e-5f);
+    // Halfway lies between the ends, in the turning sense of the axis.
+    EXPECT_GT(kTurn.GetCurrent().x, 0.0f);
+    EXPECT_GT(kTurn.GetCurrent().y, 0.0f);
+    EXPECT_NEAR(kTurn.GetCurrent().Length(), 1.0f, 1e-5f);
+
+    kTurn.Update(11.0f);
+    EXPECT_FALSE(kTurn.m_bActive);
+    EXPECT_EQ(kTurn.m_fRemainingAngle, 0.0f);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitY));
+    EXPECT_EQ(kTurn.m_fCurrentTime, 11.0f);
+}
+
+struct TurnCase
+{
+    const char* pcName;
+    NiPoint3 kFrom;
+    NiPoint3 kTo;
+    NiPoint3 kAxis;
+    float fSpeed;
+    float fTotal;     // expected signed total angle
+    float fDuration;  // seconds until the turn ends
+};
+
+TEST(RotateControlerTest, TurnsFollowTheShortWayAndEndExactlyOnTheTarget)
+{
+    const TurnCase akCases[] = {
+        {"positive quarter", kUnitX, kUnitY, kUnitZ, 1.0f, NI_HALF_PI, NI_HALF_PI},
+        {"negative quarter", kUnitY, kUnitX, kUnitZ, 1.0f, -NI_HALF_PI, NI_HALF_PI},
+        {"negative three-eighths", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, 2.0f, -0.75f * NI_PI,
+         0.375f * NI_PI},
+        {"long axis and target", NiPoint3(0.0f, 2.0f, 0.0f), NiPoint3(0.0f, 0.0f, 3.0f), NiPoint3(4.0f, 0.0f, 0.0f),
+         0.5f, NI_HALF_PI, NI_PI},
+    };
+    for (const TurnCase& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        RotateControler kTurn;
+        kTurn.m_fAngularSpeed = kCase.fSpeed;
+        kTurn.Start(0.0f, kCase.kFrom, kCase.kTo, kCase.kAxis);
+        EXPECT_NEAR(kTurn.m_fTotalAngle, kCase.fTotal, 1e-5f);
+        EXPECT_EQ(kTurn.m_fRemainingAngle, kTurn.m_fTotalAngle);
+
+        // Every intermediate direction stays the target's length and sweeps monotonically
+        // from the start toward the target.
+        float fLastAngleToTarget = AngleBetween(kCase.kFrom, kCase.kTo) + 1e-4f;
+        for (int iStep = 1; iStep < 10; ++iStep)
+        {
+            kTurn.Update(kCase.fDuration * static_cast<float>(iStep) / 10.0f);
+            ASSERT_TRUE(kTurn.m_bActive) << iStep;
+            const float fToTarget = AngleBetween(kTurn.GetCurrent(), kCase.kTo);
+            EXPECT_NEAR(fToTarget, std::fabs(kTurn.m_fRemainingAngle), 1e-4f);
+            EXPECT_LT(fToTarget, fLastAngleToTarget);
+            EXPECT_NEAR(kTurn.GetCurrent().Length(), kCase.kTo.Length(), 1e-4f);
+            // The turn stays in the plane of the axis.
+            EXPECT_NEAR(kTurn.GetCurrent().Dot(kCase.kAxis), 0.0f, 1e-4f);
+            fLastAngleToTarget = fToTarget;
+        }
+        kTurn.Update(kCase.fDuration * 1.05f);
+        EXPECT_FALSE(kTurn.m_bActive);
+        EXPECT_TRUE(kTurn.GetCurrent().Equals(kCase.kTo));
+        EXPECT_EQ(kTurn.m_fRemainingAngle, 0.0f);
+
+        // Finished turns ignore later updates except for the time.
+        kTurn.Update(100.0f);
+        EXPECT_TRUE(kTurn.GetCurrent().Equals(kCase.kTo));
+        EXPECT_EQ(kTurn.m_fCurrentTime, 100.0f);
+    }
+}
+
+TEST(RotateControlerTest, ZeroAngleTurnStaysActiveWithoutMoving)
+{
+    RotateControler kTurn;
+    kTurn.m_fAngularSpeed = 1.0f;
+    kTurn.Start(0.0f, NiPoint3(2.0f, 0.0f, 0.0f), kUnitX, kUnitZ);
+    kTurn.Update(5.0f);
+    EXPECT_TRUE(kTurn.m_bActive);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(NiPoint3(2.0f, 0.0f, 0.0f)));
+}
+
+TEST(RotateControlerTest, ZeroVectorsAreRefusedWithTheDebugText)
+{
+    struct RefusedStart
+    {
+        const char* pcName;
+        NiPoint3 kTo;
+        NiPoint3 kAxis;
+    };
+    const RefusedStart akCases[] = {
+        {"zero target", NiPoint3::ZERO, kUnitZ},
+        {"short target", NiPoint3(0.005f, 0.005f, 0.0f), kUnitZ},
+        {"zero axis", kUnitY, NiPoint3::ZERO},
+        {"short axis", kUnitY, NiPoint3(0.0f, 0.0f, 0.0099f)},
+    };
+    for (const RefusedStart& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        DebugOutputCapture kCapture;
+        RotateControler kTurn;
+        kTurn.SetState(kUnitX, kUnitZ);
+        kTurn.Update(3.0f);
+        kTurn.Start(4.0f, kUnitX, kCase.kTo, kCase.kAxis);
+        EXPECT_FALSE(kTurn.m_bActive);
+        EXPECT_EQ(kTurn.m_fStartTime, 0.0f);
+        EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitZ));
+        EXPECT_TRUE(kTurn.m_kTo.Equals(NiPoint3::ZERO));
+        ASSERT_EQ(kCapture.m_kLines.size(), 1u);
+        EXPECT_EQ(kCapture.m_kLines[0], "RotateControler - INPUT ZERO VECTOR");
+    }
+}
+
+TEST(RotateControlerTest, SetStateStoresOrRefusesAndUncheckedStoresAnything)
+{
+    DebugOutputCapture kCapture;
+    RotateControler kTurn;
+    kTurn.m_fAngularSpeed = 1.0f;
+    kTurn.Start(0.0f, kUnitX, kUnitY, kUnitZ);
+    ASSERT_TRUE(kTurn.m_bActive);
+
+    kTurn.SetState(NiPoint3(0.0f, 0.001f, 0.0f), kUnitZ);  // refused: active stays
+    EXPECT_TRUE(kTurn.m_bActive);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitX));
+    kTurn.SetState(kUnitY, NiPoint3::ZERO);
+    EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitZ));
+    EXPECT_EQ(kCapture.m_kLines.size(), 2u);
+
+    kTurn.SetState(kUnitY, kUnitX);
+    EXPECT_FALSE(kTurn.m_bActive);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitY));
+    EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitX));
+    EXPECT_EQ(kCapture.m_kLines.size(), 2u);
+
+    kTurn.SetStateUnchecked(NiPoint3::ZERO, NiPoint3::ZERO);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(NiPoint3::ZERO));
+    EXPECT_TRUE(kTurn.m_kAxis.Equals(NiPoint3::ZERO));
+    EXPECT_EQ(kCapture.m_kLines.size(), 2u);
+}
+
+TEST(RotateControlerTest, TurnToStartsFromTheCurrentDirectionAndTime)
+{
+    RotateControler kTurn;
+    kTurn.m_fAngularSpeed = NI_HALF_PI;
+    kTurn.SetState(kUnitX, kUnitZ);
+    kTurn.Update(7.0f);
+    kTurn.TurnTo(kUnitY);
+    EXPECT_EQ(kTurn.m_fStartTime, 7.0f);
+    EXPECT_TRUE(kTurn.m_kFrom.Equals(kUnitX));
+    EXPECT_NEAR(kTurn.m_fTotalAngle, NI_HALF_PI, 1e-6f);
+
+    // Halfway, turn back to x at a given time: starts from where the turn had got to.
+    kTurn.Update(7.5f);
+    const NiPoint3 kHalfway = kTurn.GetCurrent();
+    kTurn.TurnToAt(9.0f, kUnitX);
+    EXPECT_EQ(kTurn.m_fStartTime, 9.0f);
+    EXPECT_TRUE(kTurn.m_kFrom.Equals(kHalfway));
+    EXPECT_NEAR(kTurn.m_fTotalAngle, -NI_PI / 4.0f, 1e-5f);
+    kTurn.Update(9.5f);
+    EXPECT_FALSE(kTurn.m_bActive);
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitX));
+}
+
+// ---------------------------------------------------------------------------------------------
+// MoveController
+
+TEST(MoveControllerTest, StartsStillAtTheDefaultSpeed)
+{
+    const MoveController kMove;
+    EXPECT_FALSE(kMove.IsMoving());
+    EXPECT_EQ(kMove.GetSpeed(), 10.0f);
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3::ZERO));
+    EXPECT_TRUE(kMove.GetDirection().Equals(NiPoint3::ZERO));
+    EXPECT_TRUE(kMove.GetPrevious().Equals(NiPoint3::ZERO));
+    EXPECT_EQ(kMove.GetAppliedPositionPtr(), &kMove.m_kAppliedPosition);
+    EXPECT_EQ(kMove.GetCurrentPtr(), &kMove.m_kCurrent);
+    EXPECT_EQ(kMove.GetDirectionPtr(), &kMove.m_kDirection);
+    EXPECT_EQ(kMove.GetPreviousPtr(), &kMove.m_kPrevious);
+}
+
+TEST(MoveControllerTest, TwentyUnitsAtSpeedTenArriveAfterTwoSeconds)
+{
+    RecordingMover kMove;
+    kMove.Start(1.0f, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(20.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(kMove.IsMoving());
+    ExpectPointNear(kMove.GetDirection(), kUnitX);
+    EXPECT_EQ(kMove.m_fDistance, 20.0f);
+
+    EXPECT_TRUE(kMove.Update(2.0f));
+    ExpectPointNear(kMove.GetCurrent(), NiPoint3(10.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(kMove.GetPrevious().Equals(NiPoint3::ZERO));
+
+    EXPECT_TRUE(kMove.Update(2.9f));
+    ExpectPointNear(kMove.GetCurrent(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
+
+    // The arriving update overshoots: OnMove gets the computed position, current the target.
+    EXPECT_FALSE(kMove.Update(3.5f));
+    EXPECT_FALSE(kMove.IsMoving());
+    ASSERT_EQ(kMove.m_kPlaced.size(), 3u);
+    ExpectPointNear(kMove.m_kPlaced.back(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectPointNear(*kMove.GetAppliedPositionPtr(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(20.0f, 0.0f, 0.0f)));
+    ExpectPointNear(kMove.GetPrevious(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
+
+    // Still: updates only record previous and time.
+    EXPECT_FALSE(kMove.Update(4.0f));
+    EXPECT_EQ(kMove.m_kPlaced.size(), 3u);
+    EXPECT_TRUE(kMove.GetPrevious().Equals(NiPoint3(20.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(kMove.m_fCurrentTime, 4.0f);
+}
+
+TEST(MoveControllerTest, ArrivesOnTheUpdateExactlyTwoSecondsIn)
+{
+    RecordingMover kMove;
+    kMove.Start(0.0f, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, -20.0f, 0.0f));
+    EXPECT_TRUE(kMove.Update(1.999f));
+    EXPECT_FALSE(kMove.Update(2.0f));
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(0.0f, -20.0f, 0.0f)));
+    EXPECT_EQ(kMove.m_kPlaced.size(), 2u);
+}
+
+struct MoveCase
+{
+    const char* pcName;
+    NiPoint3 kFrom;
+    NiPoint3 kTo;
+    float fSpeed;
+    float fArrival;  // seconds after the start
+};
+
+TEST(MoveControllerTest, ArrivesAtTheTargetOnTimeInAnyDirection)
+{
+    const MoveCase akCases[] = {
+        {"along x at 10", NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(20.0f, 0.0f, 0.0f), 10.0f, 2.0f},
+        {"diagonal 3-4-0 at 5", NiPoint3(1.0f, 1.0f, 1.0f), NiPoint3(4.0f, 5.0f, 1.0f), 5.0f, 1.0f},
+        {"backward in z at 2", NiPoint3(0.0f, 0.0f, 10.0f), NiPoint3(0.0f, 0.0f, 4.0f), 2.0f, 3.0f},
+        {"just over the minimum", NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.02f, 0.0f), 0.01f, 2.0f},
+    };
+    for (const MoveCase& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        RecordingMover kMove;
+        kMove.SetSpeed(kCase.fSpeed);
+        kMove.Start(0.0f, kCase.kFrom, kCase.kTo);
+        ASSERT_TRUE(kMove.IsMoving());
+        EXPECT_NEAR(kMove.GetDirection().Length(), 1.0f, 1e-6f);
+
+        EXPECT_TRUE(kMove.Update(kCase.fArrival * 0.5f));
+        NiPoint3 kMid = kCase.kFrom.Add(kCase.kTo);
+        kMid.ScaleInPlace(0.5f);
+        ExpectPointNear(kMove.GetCurrent(), kMid, 1e-4f);
+
+        EXPECT_TRUE(kMove.Update(kCase.fArrival * 0.99f));
+        EXPECT_FALSE(kMove.Update(kCase.fArrival * 1.01f));
+        EXPECT_TRUE(kMove.GetCurrent().Equals(kCase.kTo));
+    }
+}
+
+TEST(MoveControllerTest, ShortStartDoesNotSetMoving)
+{
+    RecordingMover kMove;
+    kMove.Start(0.0f, NiPoint3(1.0f, 1.0f, 1.0f), NiPoint3(1.005f, 1.0f, 1.0f));
+    EXPECT_FALSE(kMove.IsMoving());
+    EXPECT_TRUE(kMove.GetDirection().Equals(NiPoint3::ZERO));
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(1.0f, 1.0f, 1.0f)));
+    EXPECT_FALSE(kMove.Update(1.0f));
+    EXPECT_TRUE(kMove.m_kPlaced.empty());
+}
+
+TEST(MoveControllerTest, ShortRestartDuringAMoveEndsAtItsTarget)
+{
+    RecordingMover kMove;
+    kMove.Start(0.0f, NiPoint3::ZERO, NiPoint3(10.0f, 0.0f, 0.0f));
+    kMove.Update(0.5f);
+    // Re-aimed at a point 0.005 away: moving stays set, so the next update must end it there
+    // rather than leave the mover moving for ever in place.
+    kMove.MoveTo(NiPoint3(5.005f, 0.0f, 0.0f));
+    EXPECT_TRUE(kMove.IsMoving());
+    EXPECT_FALSE(kMove.Update(0.6f));
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(5.005f, 0.0f, 0.0f)));
+    EXPECT_FALSE(kMove.Update(0.7f));
+}
+
+TEST(MoveControllerTest, StartVariantsTakeTimeAndOriginFromTheController)
+{
+    struct StartVariant
+    {
+        const char* pcName;
+        void (*pfnStart)(MoveController& kMove);
+        float fExpectedStart;
+        NiPoint3 kExpectedFrom;
+    };
+    const StartVariant akCases[] = {
+        {"MoveTo", [](MoveController& kMove) { kMove.MoveTo(NiPoint3(10.0f, 5.0f, 0.0f)); }, 3.0f,
+         NiPoint3(5.0f, 5.0f, 0.0f)},
+        {"MoveFromTo", [](MoveController& kMove) { kMove.MoveFromTo(NiPoint3(0.0f, 5.0f, 0.0f), NiPoint3(10.0f, 5.0f, 0.0f)); },
+         3.0f, NiPoint3(0.0f, 5.0f, 0.0f)},
+        {"MoveToAt", [](MoveController& kMove) { kMove.MoveToAt(8.0f, NiPoint3(10.0f, 5.0f, 0.0f)); }, 8.0f,
+         NiPoint3(5.0f, 5.0f, 0.0f)},
+    };
+    for (const StartVariant& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        MoveController kMove;
+        kMove.Teleport(NiPoint3(5.0f, 5.0f, 0.0f));
+        kMove.Update(3.0f);
+        kCase.pfnStart(kMove);
+        EXPECT_EQ(kMove.m_fStartTime, kCase.fExpectedStart);
+        EXPECT_TRUE(kMove.m_kFrom.Equals(kCase.kExpectedFrom));
+        EXPECT_TRUE(kMove.GetCurrent().Equals(kCase.kExpectedFrom));
+        EXPECT_TRUE(kMove.m_kTo.Equals(NiPoint3(10.0f, 5.0f, 0.0f)));
+        EXPECT_TRUE(kMove.IsMoving());
+    }
+}
+
+TEST(MoveControllerTest, StopAndTeleportEndTheMove)
+{
+    RecordingMover kMove;
+    kMove.Start(0.0f, NiPoint3::ZERO, NiPoint3(0.0f, 10.0f, 0.0f));
+    kMove.Update(0.5f);
+    kMove.Stop();
+    EXPECT_FALSE(kMove.IsMoving());
+    EXPECT_FALSE(kMove.Update(0.6f));
+    ExpectPointNear(kMove.GetCurrent(), NiPoint3(0.0f, 5.0f, 0.0f));
+
+    kMove.Start(1.0f, NiPoint3::ZERO, NiPoint3(0.0f, 10.0f, 0.0f));
+    kMove.Teleport(NiPoint3(7.0f, 8.0f, 9.0f));
+    EXPECT_FALSE(kMove.IsMoving());
+    EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(7.0f, 8.0f, 9.0f)));
+    ASSERT_FALSE(kMove.m_kPlaced.empty());
+    EXPECT_TRUE(kMove.m_kPlaced.back().Equals(NiPoint3(7.0f, 8.0f, 9.0f)));
+    EXPECT_TRUE(kMove.GetAppliedPositionPtr()->Equals(NiPoint3(7.0f, 8.0f, 9.0f)));
+
+    // Teleporting to a field of the controller itself is safe.
+    kMove.Teleport(*kMove.GetPreviousPtr());
+    EXPECT_TRUE(kMove.GetCurrent().Equals(kMove.GetPrevious()));
+}
