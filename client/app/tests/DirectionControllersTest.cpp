@@ -16,14 +16,14 @@ namespace
 {
 constexpr float kDirTolerance = 1e-5f;
 
-void ExpectPointNear(const NiPoint3& kActual, const NiPoint3& kExpected, float fTolerance = kDirTolerance)
+void ExpectDirPointNear(const NiPoint3& kActual, const NiPoint3& kExpected, float fTolerance = kDirTolerance)
 {
     EXPECT_NEAR(kActual.x, kExpected.x, fTolerance);
     EXPECT_NEAR(kActual.y, kExpected.y, fTolerance);
     EXPECT_NEAR(kActual.z, kExpected.z, fTolerance);
 }
 
-float AngleBetween(const NiPoint3& kA, const NiPoint3& kB)
+float DirAngleBetween(const NiPoint3& kA, const NiPoint3& kB)
 {
     NiPoint3 kUnitA = kA;
     NiPoint3 kUnitB = kB;
@@ -33,16 +33,16 @@ float AngleBetween(const NiPoint3& kA, const NiPoint3& kB)
 }
 
 // Collects the debugger output for the life of a test and puts the previous hook back.
-class DebugOutputCapture
+class RotateDebugCapture
 {
 public:
-    DebugOutputCapture()
+    RotateDebugCapture()
     {
         m_kPreviousHook = os::SetDebugOutputHook([this](const char* pcText) { m_kLines.emplace_back(pcText); });
     }
-    ~DebugOutputCapture() { os::SetDebugOutputHook(m_kPreviousHook); }
-    DebugOutputCapture(const DebugOutputCapture&) = delete;
-    DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+    ~RotateDebugCapture() { os::SetDebugOutputHook(m_kPreviousHook); }
+    RotateDebugCapture(const RotateDebugCapture&) = delete;
+    RotateDebugCapture& operator=(const RotateDebugCapture&) = delete;
 
     std::vector<std::string> m_kLines;
 
@@ -62,14 +62,16 @@ public:
     std::vector<NiPoint3> m_kPlaced;
 };
 
-const NiPoint3 kUnitX(1.0f, 0.0f, 0.0f);
-const NiPoint3 kUnitY(0.0f, 1.0f, 0.0f);
-const NiPoint3 kUnitZ(0.0f, 0.0f, 1.0f);
+const NiPoint3 kDirUnitX(1.0f, 0.0f, 0.0f);
+const NiPoint3 kDirUnitY(0.0f, 1.0f, 0.0f);
+const NiPoint3 kDirUnitZ(0.0f, 0.0f, 1.0f);
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // SignedAngle
 
+namespace
+{
 struct SignedAngleCase
 {
     const char* pcName;
@@ -79,28 +81,29 @@ struct SignedAngleCase
     bool bFullCircle;
     float fExpected;
 };
+}  // namespace
 
 TEST(SignedAngleTest, TableOfCases)
 {
     const float fRoot2 = std::sqrt(2.0f);
     const SignedAngleCase akCases[] = {
-        {"x to y about z", kUnitX, kUnitY, kUnitZ, false, NI_HALF_PI},
-        {"y to x about z", kUnitY, kUnitX, kUnitZ, false, -NI_HALF_PI},
-        {"y to x about z, full circle", kUnitY, kUnitX, kUnitZ, true, 1.5f * NI_PI},
-        {"x to y about z, full circle keeps positive", kUnitX, kUnitY, kUnitZ, true, NI_HALF_PI},
-        {"x to y about -z", kUnitX, kUnitY, kUnitZ.Scale(-1.0f), false, -NI_HALF_PI},
+        {"x to y about z", kDirUnitX, kDirUnitY, kDirUnitZ, false, NI_HALF_PI},
+        {"y to x about z", kDirUnitY, kDirUnitX, kDirUnitZ, false, -NI_HALF_PI},
+        {"y to x about z, full circle", kDirUnitY, kDirUnitX, kDirUnitZ, true, 1.5f * NI_PI},
+        {"x to y about z, full circle keeps positive", kDirUnitX, kDirUnitY, kDirUnitZ, true, NI_HALF_PI},
+        {"x to y about -z", kDirUnitX, kDirUnitY, kDirUnitZ.Scale(-1.0f), false, -NI_HALF_PI},
         {"unnormalised inputs", NiPoint3(5.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.25f, 0.0f), NiPoint3(0.0f, 0.0f, 9.0f),
          false, NI_HALF_PI},
-        {"same direction", kUnitX, NiPoint3(2.0f, 0.0f, 0.0f), kUnitZ, false, 0.0f},
-        {"opposite direction", kUnitX, kUnitX.Scale(-1.0f), kUnitZ, false, NI_PI},
-        {"45 degrees ahead", kUnitX, NiPoint3(1.0f, 1.0f, 0.0f), kUnitZ, false, NI_PI / 4.0f},
-        {"135 degrees behind", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, false, -0.75f * NI_PI},
-        {"135 degrees behind, full circle", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, true, 1.25f * NI_PI},
+        {"same direction", kDirUnitX, NiPoint3(2.0f, 0.0f, 0.0f), kDirUnitZ, false, 0.0f},
+        {"opposite direction", kDirUnitX, kDirUnitX.Scale(-1.0f), kDirUnitZ, false, NI_PI},
+        {"45 degrees ahead", kDirUnitX, NiPoint3(1.0f, 1.0f, 0.0f), kDirUnitZ, false, NI_PI / 4.0f},
+        {"135 degrees behind", kDirUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kDirUnitZ, false, -0.75f * NI_PI},
+        {"135 degrees behind, full circle", kDirUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kDirUnitZ, true, 1.25f * NI_PI},
         // Out-of-plane parts are projected away before measuring.
-        {"projected into the plane", NiPoint3(1.0f, 0.0f, 3.0f), NiPoint3(0.0f, 1.0f, -7.0f), kUnitZ, false,
+        {"projected into the plane", NiPoint3(1.0f, 0.0f, 3.0f), NiPoint3(0.0f, 1.0f, -7.0f), kDirUnitZ, false,
          NI_HALF_PI},
-        {"about x", kUnitY, kUnitZ, kUnitX, false, NI_HALF_PI},
-        {"about a diagonal axis", NiPoint3(-1.0f / fRoot2, 1.0f / fRoot2, 0.0f), kUnitZ,
+        {"about x", kDirUnitY, kDirUnitZ, kDirUnitX, false, NI_HALF_PI},
+        {"about a diagonal axis", NiPoint3(-1.0f / fRoot2, 1.0f / fRoot2, 0.0f), kDirUnitZ,
          NiPoint3(1.0f, 1.0f, 0.0f), false, NI_HALF_PI},
     };
     for (const SignedAngleCase& kCase : akCases)
@@ -113,51 +116,54 @@ TEST(SignedAngleTest, TableOfCases)
 TEST(SignedAngleTest, DegenerateInputsGiveFiniteAnglesThroughZeroVectors)
 {
     // a along the axis: its projection is the zero vector, so the cosine is 0 and the sign test 0.
-    EXPECT_NEAR(SignedAngle(kUnitZ, kUnitX, kUnitZ, false), NI_HALF_PI, 1e-6f);
+    EXPECT_NEAR(SignedAngle(kDirUnitZ, kDirUnitX, kDirUnitZ, false), NI_HALF_PI, 1e-6f);
     // Zero vectors never give NaN.
-    EXPECT_FALSE(std::isnan(SignedAngle(NiPoint3::ZERO, kUnitX, kUnitZ, true)));
-    EXPECT_FALSE(std::isnan(SignedAngle(kUnitX, kUnitY, NiPoint3::ZERO, false)));
+    EXPECT_FALSE(std::isnan(SignedAngle(NiPoint3::ZERO, kDirUnitX, kDirUnitZ, true)));
+    EXPECT_FALSE(std::isnan(SignedAngle(kDirUnitX, kDirUnitY, NiPoint3::ZERO, false)));
 }
 
 // ---------------------------------------------------------------------------------------------
 // MakeLookRotation and MakeRotationAlong
 
-struct LookRotationCase
+namespace
+{
+struct LookRotationDirCase
 {
     const char* pcName;
     NiPoint3 kDirection;
     NiPoint3 kSide;
     NiPoint3 kAlong;
 };
+}  // namespace
 
 TEST(MakeLookRotationTest, TurnsAboutTheVerticalOnly)
 {
     const float fHalfRoot2 = std::sqrt(0.5f);
-    const LookRotationCase akCases[] = {
-        {"looking along +x", kUnitX, kUnitY, kUnitX.Scale(-1.0f)},
-        {"looking along +y", kUnitY, kUnitX.Scale(-1.0f), kUnitY.Scale(-1.0f)},
-        {"upward part ignored", NiPoint3(3.0f, 0.0f, 4.0f), kUnitY, kUnitX.Scale(-1.0f)},
+    const LookRotationDirCase akCases[] = {
+        {"looking along +x", kDirUnitX, kDirUnitY, kDirUnitX.Scale(-1.0f)},
+        {"looking along +y", kDirUnitY, kDirUnitX.Scale(-1.0f), kDirUnitY.Scale(-1.0f)},
+        {"upward part ignored", NiPoint3(3.0f, 0.0f, 4.0f), kDirUnitY, kDirUnitX.Scale(-1.0f)},
         {"diagonal", NiPoint3(1.0f, 1.0f, 0.0f), NiPoint3(-fHalfRoot2, fHalfRoot2, 0.0f),
          NiPoint3(-fHalfRoot2, -fHalfRoot2, 0.0f)},
-        {"straight down degenerates", kUnitZ.Scale(-1.0f), NiPoint3::ZERO, NiPoint3::ZERO},
+        {"straight down degenerates", kDirUnitZ.Scale(-1.0f), NiPoint3::ZERO, NiPoint3::ZERO},
         {"zero degenerates", NiPoint3::ZERO, NiPoint3::ZERO, NiPoint3::ZERO},
     };
-    for (const LookRotationCase& kCase : akCases)
+    for (const LookRotationDirCase& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
         NiMatrix3x3 kMatrix;
         kMatrix.FromDiagonal(7.0f, 7.0f, 7.0f);  // every element must be written
         MakeLookRotation(kCase.kDirection, kMatrix);
-        ExpectPointNear(kMatrix.GetColumn(0), kCase.kSide);
-        ExpectPointNear(kMatrix.GetColumn(1), kCase.kAlong);
-        ExpectPointNear(kMatrix.GetColumn(2), kUnitZ);
+        ExpectDirPointNear(kMatrix.GetColumn(0), kCase.kSide);
+        ExpectDirPointNear(kMatrix.GetColumn(1), kCase.kAlong);
+        ExpectDirPointNear(kMatrix.GetColumn(2), kDirUnitZ);
     }
 }
 
 TEST(MakeRotationAlongTest, BuildsAnOrthonormalFrameAroundTheDirection)
 {
     const NiPoint3 akDirections[] = {
-        kUnitX, kUnitY, kUnitZ, NiPoint3(0.0f, 0.0f, -5.0f), NiPoint3(1.0f, 2.0f, 3.0f), NiPoint3(-4.0f, 0.5f, 0.1f),
+        kDirUnitX, kDirUnitY, kDirUnitZ, NiPoint3(0.0f, 0.0f, -5.0f), NiPoint3(1.0f, 2.0f, 3.0f), NiPoint3(-4.0f, 0.5f, 0.1f),
     };
     for (const NiPoint3& kDirection : akDirections)
     {
@@ -169,15 +175,15 @@ TEST(MakeRotationAlongTest, BuildsAnOrthonormalFrameAroundTheDirection)
         const NiPoint3 kP = kMatrix.GetColumn(0);
         const NiPoint3 kD = kMatrix.GetColumn(1);
         const NiPoint3 kQ = kMatrix.GetColumn(2);
-        ExpectPointNear(kD, kUnit);
+        ExpectDirPointNear(kD, kUnit);
         EXPECT_NEAR(kP.Length(), 1.0f, 1e-5f);
         EXPECT_NEAR(kQ.Length(), 1.0f, 1e-5f);
         EXPECT_NEAR(kP.Dot(kD), 0.0f, 1e-5f);
         EXPECT_NEAR(kQ.Dot(kD), 0.0f, 1e-5f);
         EXPECT_NEAR(kP.Dot(kQ), 0.0f, 1e-5f);
-        ExpectPointNear(kQ, kP.Cross(kD));
+        ExpectDirPointNear(kQ, kP.Cross(kD));
         // p comes from the coordinate axis of the smallest component.
-        ExpectPointNear(kP, Perpendicular(kUnit));
+        ExpectDirPointNear(kP, Perpendicular(kUnit));
     }
 }
 
@@ -186,9 +192,9 @@ TEST(MakeRotationAlongTest, SpecificFrameAndZeroDirection)
     NiMatrix3x3 kMatrix;
     MakeRotationAlong(NiPoint3(0.0f, 0.0f, 2.0f), kMatrix);
     // Smallest component: x (first on a tie), so p = z x x = y and q = y x z = x.
-    ExpectPointNear(kMatrix.GetColumn(0), kUnitY);
-    ExpectPointNear(kMatrix.GetColumn(1), kUnitZ);
-    ExpectPointNear(kMatrix.GetColumn(2), kUnitX);
+    ExpectDirPointNear(kMatrix.GetColumn(0), kDirUnitY);
+    ExpectDirPointNear(kMatrix.GetColumn(1), kDirUnitZ);
+    ExpectDirPointNear(kMatrix.GetColumn(2), kDirUnitX);
 
     kMatrix.FromDiagonal(3.0f, 3.0f, 3.0f);
     MakeRotationAlong(NiPoint3::ZERO, kMatrix);
@@ -214,16 +220,16 @@ TEST(RotateControlerTest, QuarterTurnAboutZCompletesAfterOneSecond)
 {
     RotateControler kTurn;
     kTurn.m_fAngularSpeed = NI_HALF_PI;
-    kTurn.Start(10.0f, kUnitX, kUnitY, kUnitZ);
+    kTurn.Start(10.0f, kDirUnitX, kDirUnitY, kDirUnitZ);
     EXPECT_TRUE(kTurn.m_bActive);
     EXPECT_NEAR(kTurn.m_fTotalAngle, NI_HALF_PI, 1e-6f);
-    ExpectPointNear(kTurn.GetCurrent(), kUnitX);
+    ExpectDirPointNear(kTurn.GetCurrent(), kDirUnitX);
 
     kTurn.Update(10.5f);
     EXPECT_TRUE(kTurn.m_bActive);
     EXPECT_NEAR(kTurn.m_fRemainingAngle, NI_PI / 4.0f, 1e-5f);
-    EXPECT_NEAR(AngleBetween(kTurn.GetCurrent(), kUnitX), NI_PI / 4.0f, 1e-5f);
-    EXPECT_NEAR(AngleBetween(kTurn.GetCurrent(), kUnitY), NI_PI / 4.0f, 1e-5f);
+    EXPECT_NEAR(DirAngleBetween(kTurn.GetCurrent(), kDirUnitX), NI_PI / 4.0f, 1e-5f);
+    EXPECT_NEAR(DirAngleBetween(kTurn.GetCurrent(), kDirUnitY), NI_PI / 4.0f, 1e-5f);
     // Halfway lies between the ends, in the turning sense of the axis.
     EXPECT_GT(kTurn.GetCurrent().x, 0.0f);
     EXPECT_GT(kTurn.GetCurrent().y, 0.0f);
@@ -232,11 +238,13 @@ TEST(RotateControlerTest, QuarterTurnAboutZCompletesAfterOneSecond)
     kTurn.Update(11.0f);
     EXPECT_FALSE(kTurn.m_bActive);
     EXPECT_EQ(kTurn.m_fRemainingAngle, 0.0f);
-    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitY));
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kDirUnitY));
     EXPECT_EQ(kTurn.m_fCurrentTime, 11.0f);
 }
 
-struct TurnCase
+namespace
+{
+struct RotateTurnCase
 {
     const char* pcName;
     NiPoint3 kFrom;
@@ -246,18 +254,19 @@ struct TurnCase
     float fTotal;     // expected signed total angle
     float fDuration;  // seconds until the turn ends
 };
+}  // namespace
 
 TEST(RotateControlerTest, TurnsFollowTheShortWayAndEndExactlyOnTheTarget)
 {
-    const TurnCase akCases[] = {
-        {"positive quarter", kUnitX, kUnitY, kUnitZ, 1.0f, NI_HALF_PI, NI_HALF_PI},
-        {"negative quarter", kUnitY, kUnitX, kUnitZ, 1.0f, -NI_HALF_PI, NI_HALF_PI},
-        {"negative three-eighths", kUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kUnitZ, 2.0f, -0.75f * NI_PI,
+    const RotateTurnCase akCases[] = {
+        {"positive quarter", kDirUnitX, kDirUnitY, kDirUnitZ, 1.0f, NI_HALF_PI, NI_HALF_PI},
+        {"negative quarter", kDirUnitY, kDirUnitX, kDirUnitZ, 1.0f, -NI_HALF_PI, NI_HALF_PI},
+        {"negative three-eighths", kDirUnitX, NiPoint3(-1.0f, -1.0f, 0.0f), kDirUnitZ, 2.0f, -0.75f * NI_PI,
          0.375f * NI_PI},
         {"long axis and target", NiPoint3(0.0f, 2.0f, 0.0f), NiPoint3(0.0f, 0.0f, 3.0f), NiPoint3(4.0f, 0.0f, 0.0f),
          0.5f, NI_HALF_PI, NI_PI},
     };
-    for (const TurnCase& kCase : akCases)
+    for (const RotateTurnCase& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
         RotateControler kTurn;
@@ -268,12 +277,12 @@ TEST(RotateControlerTest, TurnsFollowTheShortWayAndEndExactlyOnTheTarget)
 
         // Every intermediate direction stays the target's length and sweeps monotonically
         // from the start toward the target.
-        float fLastAngleToTarget = AngleBetween(kCase.kFrom, kCase.kTo) + 1e-4f;
+        float fLastAngleToTarget = DirAngleBetween(kCase.kFrom, kCase.kTo) + 1e-4f;
         for (int iStep = 1; iStep < 10; ++iStep)
         {
             kTurn.Update(kCase.fDuration * static_cast<float>(iStep) / 10.0f);
             ASSERT_TRUE(kTurn.m_bActive) << iStep;
-            const float fToTarget = AngleBetween(kTurn.GetCurrent(), kCase.kTo);
+            const float fToTarget = DirAngleBetween(kTurn.GetCurrent(), kCase.kTo);
             EXPECT_NEAR(fToTarget, std::fabs(kTurn.m_fRemainingAngle), 1e-4f);
             EXPECT_LT(fToTarget, fLastAngleToTarget);
             EXPECT_NEAR(kTurn.GetCurrent().Length(), kCase.kTo.Length(), 1e-4f);
@@ -297,7 +306,7 @@ TEST(RotateControlerTest, ZeroAngleTurnStaysActiveWithoutMoving)
 {
     RotateControler kTurn;
     kTurn.m_fAngularSpeed = 1.0f;
-    kTurn.Start(0.0f, NiPoint3(2.0f, 0.0f, 0.0f), kUnitX, kUnitZ);
+    kTurn.Start(0.0f, NiPoint3(2.0f, 0.0f, 0.0f), kDirUnitX, kDirUnitZ);
     kTurn.Update(5.0f);
     EXPECT_TRUE(kTurn.m_bActive);
     EXPECT_TRUE(kTurn.GetCurrent().Equals(NiPoint3(2.0f, 0.0f, 0.0f)));
@@ -312,22 +321,22 @@ TEST(RotateControlerTest, ZeroVectorsAreRefusedWithTheDebugText)
         NiPoint3 kAxis;
     };
     const RefusedStart akCases[] = {
-        {"zero target", NiPoint3::ZERO, kUnitZ},
-        {"short target", NiPoint3(0.005f, 0.005f, 0.0f), kUnitZ},
-        {"zero axis", kUnitY, NiPoint3::ZERO},
-        {"short axis", kUnitY, NiPoint3(0.0f, 0.0f, 0.0099f)},
+        {"zero target", NiPoint3::ZERO, kDirUnitZ},
+        {"short target", NiPoint3(0.005f, 0.005f, 0.0f), kDirUnitZ},
+        {"zero axis", kDirUnitY, NiPoint3::ZERO},
+        {"short axis", kDirUnitY, NiPoint3(0.0f, 0.0f, 0.0099f)},
     };
     for (const RefusedStart& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
-        DebugOutputCapture kCapture;
+        RotateDebugCapture kCapture;
         RotateControler kTurn;
-        kTurn.SetState(kUnitX, kUnitZ);
+        kTurn.SetState(kDirUnitX, kDirUnitZ);
         kTurn.Update(3.0f);
-        kTurn.Start(4.0f, kUnitX, kCase.kTo, kCase.kAxis);
+        kTurn.Start(4.0f, kDirUnitX, kCase.kTo, kCase.kAxis);
         EXPECT_FALSE(kTurn.m_bActive);
         EXPECT_EQ(kTurn.m_fStartTime, 0.0f);
-        EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitZ));
+        EXPECT_TRUE(kTurn.m_kAxis.Equals(kDirUnitZ));
         EXPECT_TRUE(kTurn.m_kTo.Equals(NiPoint3::ZERO));
         ASSERT_EQ(kCapture.m_kLines.size(), 1u);
         EXPECT_EQ(kCapture.m_kLines[0], "RotateControler - INPUT ZERO VECTOR");
@@ -336,23 +345,23 @@ TEST(RotateControlerTest, ZeroVectorsAreRefusedWithTheDebugText)
 
 TEST(RotateControlerTest, SetStateStoresOrRefusesAndUncheckedStoresAnything)
 {
-    DebugOutputCapture kCapture;
+    RotateDebugCapture kCapture;
     RotateControler kTurn;
     kTurn.m_fAngularSpeed = 1.0f;
-    kTurn.Start(0.0f, kUnitX, kUnitY, kUnitZ);
+    kTurn.Start(0.0f, kDirUnitX, kDirUnitY, kDirUnitZ);
     ASSERT_TRUE(kTurn.m_bActive);
 
-    kTurn.SetState(NiPoint3(0.0f, 0.001f, 0.0f), kUnitZ);  // refused: active stays
+    kTurn.SetState(NiPoint3(0.0f, 0.001f, 0.0f), kDirUnitZ);  // refused: active stays
     EXPECT_TRUE(kTurn.m_bActive);
-    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitX));
-    kTurn.SetState(kUnitY, NiPoint3::ZERO);
-    EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitZ));
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kDirUnitX));
+    kTurn.SetState(kDirUnitY, NiPoint3::ZERO);
+    EXPECT_TRUE(kTurn.m_kAxis.Equals(kDirUnitZ));
     EXPECT_EQ(kCapture.m_kLines.size(), 2u);
 
-    kTurn.SetState(kUnitY, kUnitX);
+    kTurn.SetState(kDirUnitY, kDirUnitX);
     EXPECT_FALSE(kTurn.m_bActive);
-    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitY));
-    EXPECT_TRUE(kTurn.m_kAxis.Equals(kUnitX));
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kDirUnitY));
+    EXPECT_TRUE(kTurn.m_kAxis.Equals(kDirUnitX));
     EXPECT_EQ(kCapture.m_kLines.size(), 2u);
 
     kTurn.SetStateUnchecked(NiPoint3::ZERO, NiPoint3::ZERO);
@@ -365,23 +374,23 @@ TEST(RotateControlerTest, TurnToStartsFromTheCurrentDirectionAndTime)
 {
     RotateControler kTurn;
     kTurn.m_fAngularSpeed = NI_HALF_PI;
-    kTurn.SetState(kUnitX, kUnitZ);
+    kTurn.SetState(kDirUnitX, kDirUnitZ);
     kTurn.Update(7.0f);
-    kTurn.TurnTo(kUnitY);
+    kTurn.TurnTo(kDirUnitY);
     EXPECT_EQ(kTurn.m_fStartTime, 7.0f);
-    EXPECT_TRUE(kTurn.m_kFrom.Equals(kUnitX));
+    EXPECT_TRUE(kTurn.m_kFrom.Equals(kDirUnitX));
     EXPECT_NEAR(kTurn.m_fTotalAngle, NI_HALF_PI, 1e-6f);
 
     // Halfway, turn back to x at a given time: starts from where the turn had got to.
     kTurn.Update(7.5f);
     const NiPoint3 kHalfway = kTurn.GetCurrent();
-    kTurn.TurnToAt(9.0f, kUnitX);
+    kTurn.TurnToAt(9.0f, kDirUnitX);
     EXPECT_EQ(kTurn.m_fStartTime, 9.0f);
     EXPECT_TRUE(kTurn.m_kFrom.Equals(kHalfway));
     EXPECT_NEAR(kTurn.m_fTotalAngle, -NI_PI / 4.0f, 1e-5f);
     kTurn.Update(9.5f);
     EXPECT_FALSE(kTurn.m_bActive);
-    EXPECT_TRUE(kTurn.GetCurrent().Equals(kUnitX));
+    EXPECT_TRUE(kTurn.GetCurrent().Equals(kDirUnitX));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,24 +415,24 @@ TEST(MoveControllerTest, TwentyUnitsAtSpeedTenArriveAfterTwoSeconds)
     RecordingMover kMove;
     kMove.Start(1.0f, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(20.0f, 0.0f, 0.0f));
     EXPECT_TRUE(kMove.IsMoving());
-    ExpectPointNear(kMove.GetDirection(), kUnitX);
+    ExpectDirPointNear(kMove.GetDirection(), kDirUnitX);
     EXPECT_EQ(kMove.m_fDistance, 20.0f);
 
     EXPECT_TRUE(kMove.Update(2.0f));
-    ExpectPointNear(kMove.GetCurrent(), NiPoint3(10.0f, 0.0f, 0.0f));
+    ExpectDirPointNear(kMove.GetCurrent(), NiPoint3(10.0f, 0.0f, 0.0f));
     EXPECT_TRUE(kMove.GetPrevious().Equals(NiPoint3::ZERO));
 
     EXPECT_TRUE(kMove.Update(2.9f));
-    ExpectPointNear(kMove.GetCurrent(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectDirPointNear(kMove.GetCurrent(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
 
     // The arriving update overshoots: OnMove gets the computed position, current the target.
     EXPECT_FALSE(kMove.Update(3.5f));
     EXPECT_FALSE(kMove.IsMoving());
     ASSERT_EQ(kMove.m_kPlaced.size(), 3u);
-    ExpectPointNear(kMove.m_kPlaced.back(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
-    ExpectPointNear(*kMove.GetAppliedPositionPtr(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectDirPointNear(kMove.m_kPlaced.back(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectDirPointNear(*kMove.GetAppliedPositionPtr(), NiPoint3(25.0f, 0.0f, 0.0f), 1e-4f);
     EXPECT_TRUE(kMove.GetCurrent().Equals(NiPoint3(20.0f, 0.0f, 0.0f)));
-    ExpectPointNear(kMove.GetPrevious(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
+    ExpectDirPointNear(kMove.GetPrevious(), NiPoint3(19.0f, 0.0f, 0.0f), 1e-4f);
 
     // Still: updates only record previous and time.
     EXPECT_FALSE(kMove.Update(4.0f));
@@ -442,7 +451,9 @@ TEST(MoveControllerTest, ArrivesOnTheUpdateExactlyTwoSecondsIn)
     EXPECT_EQ(kMove.m_kPlaced.size(), 2u);
 }
 
-struct MoveCase
+namespace
+{
+struct StraightMoveCase
 {
     const char* pcName;
     NiPoint3 kFrom;
@@ -450,16 +461,17 @@ struct MoveCase
     float fSpeed;
     float fArrival;  // seconds after the start
 };
+}  // namespace
 
 TEST(MoveControllerTest, ArrivesAtTheTargetOnTimeInAnyDirection)
 {
-    const MoveCase akCases[] = {
+    const StraightMoveCase akCases[] = {
         {"along x at 10", NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(20.0f, 0.0f, 0.0f), 10.0f, 2.0f},
         {"diagonal 3-4-0 at 5", NiPoint3(1.0f, 1.0f, 1.0f), NiPoint3(4.0f, 5.0f, 1.0f), 5.0f, 1.0f},
         {"backward in z at 2", NiPoint3(0.0f, 0.0f, 10.0f), NiPoint3(0.0f, 0.0f, 4.0f), 2.0f, 3.0f},
         {"just over the minimum", NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.02f, 0.0f), 0.01f, 2.0f},
     };
-    for (const MoveCase& kCase : akCases)
+    for (const StraightMoveCase& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
         RecordingMover kMove;
@@ -471,7 +483,7 @@ TEST(MoveControllerTest, ArrivesAtTheTargetOnTimeInAnyDirection)
         EXPECT_TRUE(kMove.Update(kCase.fArrival * 0.5f));
         NiPoint3 kMid = kCase.kFrom.Add(kCase.kTo);
         kMid.ScaleInPlace(0.5f);
-        ExpectPointNear(kMove.GetCurrent(), kMid, 1e-4f);
+        ExpectDirPointNear(kMove.GetCurrent(), kMid, 1e-4f);
 
         EXPECT_TRUE(kMove.Update(kCase.fArrival * 0.99f));
         EXPECT_FALSE(kMove.Update(kCase.fArrival * 1.01f));
@@ -544,7 +556,7 @@ TEST(MoveControllerTest, StopAndTeleportEndTheMove)
     kMove.Stop();
     EXPECT_FALSE(kMove.IsMoving());
     EXPECT_FALSE(kMove.Update(0.6f));
-    ExpectPointNear(kMove.GetCurrent(), NiPoint3(0.0f, 5.0f, 0.0f));
+    ExpectDirPointNear(kMove.GetCurrent(), NiPoint3(0.0f, 5.0f, 0.0f));
 
     kMove.Start(1.0f, NiPoint3::ZERO, NiPoint3(0.0f, 10.0f, 0.0f));
     kMove.Teleport(NiPoint3(7.0f, 8.0f, 9.0f));
