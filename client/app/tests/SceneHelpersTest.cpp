@@ -88,6 +88,8 @@ bool HelperNameIs(const NiAVObject* pkObject, const char* pcName)
     return pkObject->GetName() != nullptr && std::string(pkObject->GetName()) == pcName;
 }
 
+}
+
 // root { A { a1, B { b1 } }, c1, C }
 class SceneSearchTest : public ::testing::Test
 {
@@ -107,7 +109,6 @@ protected:
     EngineStartupScope m_kEngine;
     NiRefPtr<NiNode> m_spRoot;
 };
-}
 
 TEST_F(SceneSearchTest, VisitsMatchingClassesDepthFirstWithTheirNestingLevel)
 {
@@ -306,8 +307,6 @@ TEST(PathBaseTest, ResolvesAgainstTheBaseFolder)
     EXPECT_STREQ(kBase.Resolve(".\\a.nif"), "Res\\a.nif");
 }
 
-namespace
-{
 class LoadNifAsNodeTest : public ::testing::Test
 {
 protected:
@@ -339,7 +338,6 @@ protected:
                                 {"SceneHelperLoadProbe", &SceneHelperLoadProbe::CreateObject}}};
     fs::path m_kDir;
 };
-}
 
 TEST_F(LoadNifAsNodeTest, WrapsTheFilesSceneInANodeNamedAfterTheFile)
 {

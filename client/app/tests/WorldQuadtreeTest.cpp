@@ -91,6 +91,8 @@ void RunFarCellPass(NiNode* pkRoot, FarCellSet& kSet, const NiPoint3& kCentre, f
     kVisitor.Traverse(pkRoot, &NiNode::ms_kTypeRecord, &kSet);
 }
 
+}
+
 class WorldQuadtreeTest : public ::testing::Test
 {
 protected:
@@ -104,7 +106,6 @@ protected:
     NiRefPtr<NiNode> m_spRoot;
     WorldQuadtree m_kTree;
 };
-}
 
 TEST_F(WorldQuadtreeTest, InitCountsTheBinaryDigitsOfTheGridSize)
 {
