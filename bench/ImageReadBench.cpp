@@ -2,9 +2,9 @@
 // and run-length, BMP, SGI plain and run-length, DDS in DXT1 and as 32-bit masks, PNG), and DXT1
 // decompression, each beside a memcpy of the decoded bytes in the same run. The ratio of a
 // decode to its memcpy is the cost of the format over moving the bytes.
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/ImageReader.h"
-#include "engine/core/NiPixelData.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/render/BmpImageReader.h"
 #include "engine/render/DdsImageReader.h"
 #include "engine/render/DxtBlockDecoder.h"

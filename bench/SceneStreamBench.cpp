@@ -1,8 +1,8 @@
 // Scene-file stream throughput: a generated scene of 101,001 objects (1,000 nodes of 100 leaves
 // each under one root) saved to and loaded from a memory buffer, beside a plain memcpy of the
 // same bytes and the allocation of the same objects without a stream.
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <benchmark/benchmark.h>
 

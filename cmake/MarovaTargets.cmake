@@ -1,8 +1,9 @@
-# One static library per folder: every .cpp beside the CMakeLists.txt belongs to it.
+# One static library per folder: every .cpp in the folder and its subfolders, tests/ excepted.
 # marova_library(<target> [DEPS <targets or libraries>...])
 function(marova_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -11,7 +12,30 @@ function(marova_library target)
   endif()
 endfunction()
 
-# One test program per folder: every .cpp under tests/ of the folder.
+# Test code builds without optimisation and with line tables only: it is compiled far more
+# than it runs. Libraries keep the configuration's flags (and the sanitizers).
+function(marova_test_flags target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  endif()
+endfunction()
+
+# Shared test support of a folder: the .cpp files under tests/support/, as a static library
+# that other folders' tests may link.
+# marova_test_support(<target> DEPS <targets>...)
+function(marova_test_support target)
+  if(NOT MAROVA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
+  marova_test_flags(${target})
+endfunction()
+
+# One test program per folder: every .cpp directly under tests/ of the folder, registered
+# with CTest as one entry (a process per test costs more than most tests).
 # marova_tests(<library target> [DEPS <extra targets>...])
 function(marova_tests target)
   if(NOT MAROVA_TESTS)
@@ -24,12 +48,13 @@ function(marova_tests target)
   endif()
   add_executable(${target}_tests ${sources})
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  marova_test_flags(${target}_tests)
   if(MAROVA_UNITY)
     set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
-  gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # One benchmark program per source file under bench/.

@@ -2,7 +2,7 @@
 // A reference-counted timer with a name and a callable: after each interval of frame time
 // (seconds) it calls the callable with its name, a set number of times per start or without end.
 // Advanced by its owner's frame step; main thread only. Its lifetime follows its reference count.
-#include "engine/core/NiRefObject.h"
+#include "engine/core/object/NiRefObject.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "client/app/FileBuffer.h"
 
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "client/app/FindNameTag.h"
 
-#include "engine/core/NiObjectNET.h"
+#include "engine/core/object/NiObjectNET.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "client/app/FindObjectByNameUpward.h"
 
-#include "engine/core/NiAVObject.h"
-#include "engine/core/NiNode.h"
+#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/NiNode.h"
 
 #include <cstring>
 

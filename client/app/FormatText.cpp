@@ -1,6 +1,6 @@
 #include "client/app/FormatText.h"
 
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 
 #include <cstdarg>
 #include <cstdint>

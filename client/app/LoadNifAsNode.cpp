@@ -1,10 +1,10 @@
 #include "client/app/LoadNifAsNode.h"
 
-#include "engine/core/NiAVObject.h"
-#include "engine/core/NiNode.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/TextureLookup.h"
+#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/stream/TextureLookup.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // Side effect: while the file loads, the process-wide release-after-upload switch of source
 // textures is on (static textures of the scene drop their pixel data once their renderer data
 // exists); its previous value is restored afterwards. Main thread only.
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 class NiNode;
 class TextureLookup;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/NiRefObject.h"
+#include "engine/core/object/NiRefObject.h"
 
 class NetSocket;
 class PgFrameWork;

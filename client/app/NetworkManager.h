@@ -9,7 +9,7 @@
 // index back to 0 (tests). Main thread only; the log-out steps wait one second.
 #include <cstdint>
 
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 class PgNetSession;
 

@@ -1,8 +1,8 @@
 #include "client/app/NodeVisitor.h"
 
-#include "engine/core/NiNode.h"
-#include "engine/core/NiRefPtr.h"
-#include "engine/core/NiTypeRecord.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/object/NiTypeRecord.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "client/app/OptionVersionStamp.h"
-#include "engine/core/EngineMemoryStream.h"
+#include "engine/core/system/EngineMemoryStream.h"
 
 template <typename T>
 void PutOptionField(EngineMemoryStream& kStream, const T& value)

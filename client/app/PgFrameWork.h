@@ -19,7 +19,7 @@
 #include "client/app/FrameWorkMessage.h"
 #include "client/app/FrameWorkRing.h"
 #include "client/app/PgEventSink.h"
-#include "engine/core/NiTypeRecord.h"
+#include "engine/core/object/NiTypeRecord.h"
 
 class PgFrameWork : public PgEventSink
 {

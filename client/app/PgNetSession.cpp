@@ -1,7 +1,7 @@
 #include "client/app/PgNetSession.h"
 
 #include "client/app/LoginServerInfo.h"
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 #include "platform/os/OsServices.h"
 
 namespace

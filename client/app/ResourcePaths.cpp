@@ -1,7 +1,7 @@
 #include "client/app/ResourcePaths.h"
 
 #include "client/app/ModulePath.h"
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "client/data/DataFileChecksums.h"
 
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 
 #include <openssl/evp.h>
 

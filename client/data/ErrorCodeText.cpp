@@ -1,6 +1,6 @@
 #include "client/data/ErrorCodeText.h"
 
-#include "client/app/FormatText.h"
+#include "engine/core/system/NiBoundedText.h"
 #include "client/data/TextLookup.h"
 
 #include <algorithm>
@@ -314,7 +314,13 @@ const char* GetErrorCodeText(int32_t iCode)
 {
     const ErrorCodeTextEntry* pkEntry = FindErrorCodeTextEntry(iCode);
     if (pkEntry == nullptr)
-        return FormatText("%s: %d", GetTextByHash(kGenericErrorTextKey), iCode);
+    {
+        // Main thread only, as the text tables are; the text stays valid until the next call.
+        static char s_acUnknownCodeText[512];
+        FormatBounded(s_acUnknownCodeText, sizeof(s_acUnknownCodeText), "%s: %d",
+                      GetTextByHash(kGenericErrorTextKey), static_cast<int>(iCode));
+        return s_acUnknownCodeText;
+    }
     switch (pkEntry->m_eSource)
     {
     case ErrorCodeTextEntry::kErrorTextFromTextData:

@@ -35,6 +35,6 @@ uint32_t GetErrorCodeTextEntryCount();
 const ErrorCodeTextEntry* GetErrorCodeTextEntries();
 
 // The message text of a result code (callers widen the reply's 16-bit result field). Table codes
-// answer their text lookup (with its voice and sound) or their fixed text; other codes answer a
-// FormatText buffer, valid until seven further FormatText calls.
+// answer their text lookup (with its voice and sound) or their fixed text; other codes answer
+// "<generic error text>: <code>" in a buffer of this function, valid until the next call.
 const char* GetErrorCodeText(int32_t iCode);

@@ -1,6 +1,6 @@
 #include "client/data/TableFile.h"
 
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>

@@ -6,8 +6,8 @@
 // The reader keeps the last parsed header in itself and holds its lock for the whole of each
 // call. Run-length encoded files, colour tables of more than 256 entries, sizes that contradict
 // each other and files that end early are refused.
-#include "engine/core/ImageReader.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 

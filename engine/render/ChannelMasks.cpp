@@ -1,6 +1,6 @@
 #include "engine/render/ChannelMasks.h"
 
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 ChannelMasks::ChannelMasks(const PixelFormatDesc& kFormat)
 {

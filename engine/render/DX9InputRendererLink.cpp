@@ -1,8 +1,8 @@
 #include "engine/render/DX9InputRendererLink.h"
 
-#include "engine/core/NiRenderTargetGroup.h"
-#include "engine/core/NiSystem.h"
-#include "engine/core/NiTypeRecord.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/object/NiTypeRecord.h"
 #include "engine/render/NiDX9ImplicitBufferData.h"
 #include "engine/render/NiDX9OnscreenBufferData.h"
 #include "engine/render/NiDX9Renderer.h"

@@ -10,7 +10,7 @@
 // object registers Install and Remove with the engine's library lists (EngineStartup /
 // EngineShutdown). The render library's link options keep this file in every program that links
 // the library, so the registration is never dropped by the static linker. Main thread only.
-#include "engine/core/InputRendererAccess.h"
+#include "engine/input/InputRendererAccess.h"
 
 #include <array>
 #include <cstdint>

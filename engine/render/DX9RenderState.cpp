@@ -1,9 +1,9 @@
 #include "engine/render/DX9RenderState.h"
 
-#include "engine/core/NiAlphaProperty.h"
-#include "engine/core/NiDefaultProperties.h"
-#include "engine/core/NiFogProperty.h"
-#include "engine/core/NiMaterialProperty.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiDefaultProperties.h"
+#include "engine/core/property/NiFogProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/render/DX9MaterialRecord.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 //
 // Owned by NiDX9Renderer (made in Initialize); every state change of the renderer and the shaders
 // goes through it. Main thread only. Out-of-range state numbers and property modes are ignored.
-#include "engine/core/NiColor.h"
-#include "engine/core/NiRefObject.h"
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/object/NiRefPtr.h"
 #include "engine/render/DX9ShaderConstantRegisters.h"
 #include "platform/gfx/D3DDefaultStates.h"
 #include "platform/gfx/Direct3D9.h"

@@ -7,8 +7,8 @@
 // The reader keeps the last parsed header in itself and holds its lock for the whole of each
 // call. Volume textures are refused; the level count is capped by the full mipmap chain of the
 // image's size; a file that holds less data than its levels need is refused.
-#include "engine/core/ImageReader.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 

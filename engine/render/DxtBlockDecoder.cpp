@@ -1,7 +1,7 @@
 #include "engine/render/DxtBlockDecoder.h"
 
-#include "engine/core/NiPixelData.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // destination row pitch. Each 4 x 4 block is decoded into a 64-byte scratch block of R, G, B, A
 // bytes and copied row by row, cut at the level's right and bottom edges. Not synchronised: the
 // converter that owns it uses it on one thread.
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 

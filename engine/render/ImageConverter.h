@@ -8,9 +8,9 @@
 // reference goes, and its destructor deletes every registered reader. Threading: the converter
 // takes no lock (its DXT decoder and reader list are unguarded; main thread); each reader
 // serialises its own calls. Failures are a null pixel data or false; nothing is logged.
-#include "engine/core/ImageConverterBase.h"
-#include "engine/core/NiPtrList.h"
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/containers/NiPtrList.h"
+#include "engine/core/object/NiRefPtr.h"
 #include "engine/render/DxtBlockDecoder.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Format conversion of the image converter: the conversion rules, the level-by-level conversion
 // with its row converters, mipmap chains and bump maps.
-#include "engine/core/NiPalette.h"
-#include "engine/core/NiPixelData.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/NiPalette.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/ChannelMasks.h"
 #include "engine/render/ImageConverter.h"
 

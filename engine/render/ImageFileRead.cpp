@@ -1,6 +1,6 @@
 #include "engine/render/ImageFileRead.h"
 
-#include "engine/core/EngineStreamBase.h"
+#include "engine/core/system/EngineStreamBase.h"
 
 bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount)
 {

@@ -3,7 +3,7 @@
 // renderer lifetime go: a shader on the renderer's notification list is told before a device
 // reset (HandleDeviceLost), after it (HandleDeviceReset), and when the renderer goes away
 // (ReleaseDeviceObjects). The drawing operations of the contract arrive with the shader core.
-#include "engine/core/NiShader.h"
+#include "engine/core/renderer/NiShader.h"
 
 class NiDX9Renderer;
 

@@ -1,7 +1,7 @@
 #include "engine/render/NiDX92DBufferData.h"
 
-#include "engine/core/NiDepthStencilBuffer.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/renderer/NiDepthStencilBuffer.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/NiDX9Renderer.h"
 
 using namespace d3d9;

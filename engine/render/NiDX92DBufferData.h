@@ -8,9 +8,9 @@
 // reference. Binding to the device goes through a process-wide cache of the surfaces bound to
 // render-target indices 0 to 3 and to the depth-stencil slot, so that a surface already bound is
 // not set again. Main thread only.
-#include "engine/core/Ni2DBuffer.h"
-#include "engine/core/NiTypeRecord.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/renderer/Ni2DBuffer.h"
+#include "engine/core/object/NiTypeRecord.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "platform/gfx/Direct3D9.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/render/NiDX9AdditionalDepthStencilBufferData.h"
 
-#include "engine/core/NiSystem.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/NiDX9Renderer.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // NiDX9AdditionalDepthStencilBufferData: a depth-stencil surface the renderer made for a buffer
 // of the engine. Every instance is on a process-wide list (guarded by its own lock) so that a
 // device reset can shut all of them down and make them again.
-#include "engine/core/NiCriticalSection.h"
+#include "engine/core/system/NiCriticalSection.h"
 #include "engine/render/NiDX9DepthStencilBufferData.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/render/NiDX9DepthStencilBufferData.h"
 
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 using namespace d3d9;
 

@@ -1,6 +1,6 @@
 #include "engine/render/NiDX9ImplicitBufferData.h"
 
-#include "engine/core/NiSystem.h"
+#include "engine/core/system/NiSystem.h"
 
 using namespace d3d9;
 

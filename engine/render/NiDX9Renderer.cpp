@@ -1,12 +1,12 @@
 // Loading Direct3D, creation and destruction of the renderer.
 #include "engine/render/NiDX9Renderer.h"
 
-#include "engine/core/NiDepthStencilBuffer.h"
-#include "engine/core/NiPixelData.h"
-#include "engine/core/NiRenderTargetGroup.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/NiSystem.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/renderer/NiDepthStencilBuffer.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/Direct3DSystemDesc.h"
 #include "engine/render/FramebufferFormat.h"

@@ -9,12 +9,12 @@
 // application holds the one renderer; its base constructor makes it the current renderer.
 // Threading: main thread only; the base class takes the renderer lock around group use.
 // Errors: failures are false or null results with a line on the engine's debug output.
-#include "engine/core/NiPixelData.h"
-#include "engine/core/NiPoint3.h"
-#include "engine/core/PixelFormatDesc.h"
-#include "engine/core/NiRenderer.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/NiTransform3D.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/core/texture/PixelFormatDesc.h"
+#include "engine/core/renderer/NiRenderer.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/math/NiTransform3D.h"
 #include "engine/render/NiDX9VertexBufferManager.h"
 #include "platform/gfx/Direct3D9.h"
 

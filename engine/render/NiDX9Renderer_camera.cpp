@@ -1,5 +1,5 @@
 // Camera, model transforms and bone matrices. Matrices are row-vector matrices, rows first.
-#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiDX9Renderer.h"
 

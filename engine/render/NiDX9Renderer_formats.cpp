@@ -1,8 +1,8 @@
 // Pixel formats of Direct3D formats, the texture format tables and the texture defaults.
-#include "engine/core/NiPixelData.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/PixelFormatDesc.h"
-#include "engine/core/PlaceholderPixelData.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/texture/PixelFormatDesc.h"
+#include "engine/core/texture/PlaceholderPixelData.h"
 #include "engine/render/NiDX9Renderer.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // Renderer operations whose work belongs to the texture, geometry, light and shader parts of the
 // renderer. Until those parts exist these answer what a renderer without them can: nothing is
 // drawn, no texture gets device data, and the purges have nothing to free.
-#include "engine/core/NiSystem.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/NiDX9TexturePreparer.h"

@@ -3,7 +3,7 @@
 #include "engine/render/FramebufferFormat.h"
 #include "engine/render/NiD3DShaderSystem.h"
 #include "engine/render/NiDX9Renderer.h"
-#include "engine/core/NiSystem.h"
+#include "engine/core/system/NiSystem.h"
 
 #include <algorithm>
 

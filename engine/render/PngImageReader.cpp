@@ -1,8 +1,8 @@
 #include "engine/render/PngImageReader.h"
 
-#include "engine/core/EngineStreamBase.h"
-#include "engine/core/NiPixelData.h"
-#include "engine/core/NiSystem.h"
+#include "engine/core/system/EngineStreamBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 

@@ -9,9 +9,9 @@
 // engine file. Unlike the other readers it takes no lock: one reader must not be used by two
 // threads at once (all image reading runs on the main thread). Damaged files, files whose first
 // chunk is not the image header and images larger than the readers accept give null.
-#include "engine/core/ImageReader.h"
-#include "engine/core/NiPalette.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/NiPalette.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 

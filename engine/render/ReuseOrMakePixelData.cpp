@@ -1,7 +1,7 @@
 #include "engine/render/ReuseOrMakePixelData.h"
 
-#include "engine/core/NiPixelData.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 NiRefPtr<NiPixelData> ReuseOrMakePixelData(NiPixelData* pkExisting, uint32_t uiWidth, uint32_t uiHeight,
                                            const PixelFormatDesc& kFormat, uint32_t uiLevels, uint32_t uiFaces)

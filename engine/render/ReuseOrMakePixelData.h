@@ -1,7 +1,7 @@
 #pragma once
 // The destination of an image reader's LoadPixels: the caller's pixel data when it already has
 // the image's shape, else new pixel data of that shape.
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // The reader keeps the last parsed header in itself and holds its lock for the whole of each
 // call. Every run-length row must lie inside the data the file holds; files that end early are
 // refused.
-#include "engine/core/ImageReader.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 #include <vector>

@@ -8,9 +8,9 @@
 // The reader keeps the last parsed header, its row buffer, its colour-map table and the
 // run-length state in itself and holds its lock for the whole of each call. Files whose map
 // disagrees with the pixel depth, whose indices leave the map, or that end early are refused.
-#include "engine/core/ImageReader.h"
-#include "engine/core/NiPalette.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/NiPalette.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 #include <vector>

@@ -15,7 +15,7 @@
 #include "client/app/PgNetSession.h"
 #include "client/app/ScrambleTable.h"
 #include "client/app/tests/LoopbackPeer.h"
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 namespace
 {

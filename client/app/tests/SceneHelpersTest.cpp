@@ -4,11 +4,11 @@
 #include "client/app/NodeVisitor.h"
 #include "client/app/PathBase.h"
 
-#include "engine/core/NiNode.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/NiStringExtraData.h"
-#include "engine/core/TextureLookup.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/extradata/NiStringExtraData.h"
+#include "engine/core/stream/TextureLookup.h"
 #include "engine/core/tests/TestLoaderScope.h"
 #include "platform/os/OsServices.h"
 

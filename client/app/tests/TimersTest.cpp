@@ -1,7 +1,7 @@
 #include "client/app/CallbackTimer.h"
 #include "client/app/IntervalTimer.h"
 #include "client/app/OneShotTimer.h"
-#include "engine/core/NiRefPtr.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <gtest/gtest.h>
 

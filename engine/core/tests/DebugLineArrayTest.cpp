@@ -1,4 +1,4 @@
-#include "engine/core/DebugLineArray.h"
+#include "engine/core/system/DebugLineArray.h"
 
 #include <gtest/gtest.h>
 

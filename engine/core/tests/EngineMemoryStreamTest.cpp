@@ -1,4 +1,4 @@
-#include "engine/core/EngineMemoryStream.h"
+#include "engine/core/system/EngineMemoryStream.h"
 
 #include <gtest/gtest.h>
 

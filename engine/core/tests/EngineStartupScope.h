@@ -6,8 +6,8 @@
 // Tests that reset the engine's library list (ResetEngineLibrariesForTests) also forget the core
 // library's hooks, which its static object installed at program start; the scope installs them
 // again before starting, so it works in any test order.
-#include "engine/core/NiCoreLibrary.h"
-#include "engine/core/NiSystem.h"
+#include "engine/core/system/NiCoreLibrary.h"
+#include "engine/core/system/NiSystem.h"
 
 class EngineStartupScope
 {

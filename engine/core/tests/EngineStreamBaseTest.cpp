@@ -1,6 +1,6 @@
-#include "engine/core/EngineStreamBase.h"
+#include "engine/core/system/EngineStreamBase.h"
 
-#include "engine/core/EngineMemoryStream.h"
+#include "engine/core/system/EngineMemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EngineThread.h"
+#include "engine/core/system/EngineThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/ListNodePool.h"
+#include "engine/core/containers/ListNodePool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/core/NiAdditionalGeometryData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/geometry/NiAdditionalGeometryData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

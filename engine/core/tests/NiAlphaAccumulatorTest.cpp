@@ -1,12 +1,12 @@
-#include "engine/core/NiAlphaAccumulator.h"
-#include "engine/core/NiAlphaProperty.h"
-#include "engine/core/NiBackToFrontAccumulator.h"
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiDefaultProperties.h"
-#include "engine/core/NiInheritedProperties.h"
-#include "engine/core/NiVisibleSet.h"
-#include "engine/core/tests/GeometryTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/scene/NiAlphaAccumulator.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/scene/NiBackToFrontAccumulator.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/property/NiDefaultProperties.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

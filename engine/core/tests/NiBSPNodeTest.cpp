@@ -1,8 +1,8 @@
-#include "engine/core/NiBSPNode.h"
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiSceneCuller.h"
-#include "engine/core/NiVisibleSet.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/scene/NiBSPNode.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/NiBinaryFile.h"
+#include "engine/core/system/NiBinaryFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/NiBoundedText.h"
+#include "engine/core/system/NiBoundedText.h"
 
 #include <gtest/gtest.h>
 

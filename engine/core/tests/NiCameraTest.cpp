@@ -1,7 +1,7 @@
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiNode.h"
-#include "engine/core/tests/GeometryTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "engine/core/NiAlphaProperty.h"
-#include "engine/core/NiCursor.h"
-#include "engine/core/NiInheritedProperties.h"
-#include "engine/core/NiScreenElements.h"
-#include "engine/core/NiScreenElementsData.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/NiTexturingProperty.h"
-#include "engine/core/tests/GeometryTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/screen/NiCursor.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "EngineStartupScope.h"
 #include "NiSceneTestSupport.h"
 
-#include "engine/core/NiAVObjectPalette.h"
-#include "engine/core/NiCloningContext.h"
-#include "engine/core/NiDefaultAVObjectPalette.h"
-#include "engine/core/NiNode.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiStringExtraData.h"
+#include "engine/core/scene/NiAVObjectPalette.h"
+#include "engine/core/object/NiCloningContext.h"
+#include "engine/core/scene/NiDefaultAVObjectPalette.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/extradata/NiStringExtraData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The default properties: one instance of each class at its type code while they exist.
-#include "engine/core/NiDefaultProperties.h"
-#include "engine/core/NiInheritedProperties.h"
+#include "engine/core/property/NiDefaultProperties.h"
+#include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/tests/NiPropertyTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "engine/core/GeometryGroupRegistry.h"
-#include "engine/core/NiAdditionalGeometryData.h"
-#include "engine/core/NiGeometryData.h"
-#include "engine/core/NiTriShapeData.h"
-#include "engine/core/StreamGroup.h"
-#include "engine/core/tests/GeometryTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/geometry/GeometryGroupRegistry.h"
+#include "engine/core/geometry/NiAdditionalGeometryData.h"
+#include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/stream/StreamGroup.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/core/ListNodePool.h"
-#include "engine/core/NiHashMap.h"
-#include "engine/core/NiRefObject.h"
+#include "engine/core/containers/ListNodePool.h"
+#include "engine/core/containers/NiHashMap.h"
+#include "engine/core/object/NiRefObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The owned text array: copies, lookups, equality, debug lines and its scene-file layout, read
 // and written through memory streams.
-#include "engine/core/NiHeapTextArray.h"
+#include "engine/core/containers/NiHeapTextArray.h"
 
-#include "engine/core/DebugLineArray.h"
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/system/DebugLineArray.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 

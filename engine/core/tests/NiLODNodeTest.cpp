@@ -1,10 +1,10 @@
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiLODNode.h"
-#include "engine/core/NiRangeLODData.h"
-#include "engine/core/NiSceneCuller.h"
-#include "engine/core/NiScreenLODData.h"
-#include "engine/core/NiVisibleSet.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiLODNode.h"
+#include "engine/core/scene/NiRangeLODData.h"
+#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/NiScreenLODData.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/core/NiLinesData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/geometry/NiLinesData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

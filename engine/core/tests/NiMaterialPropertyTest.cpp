@@ -1,7 +1,7 @@
 // The material property: defaults, material indices, revision, stream layout, clone step and
 // debug lines.
 #include "engine/core/tests/NiPropertyTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/NiColor.h"
-#include "engine/core/NiMatrix3x3.h"
-#include "engine/core/NiPlaneEquation.h"
-#include "engine/core/NiPoint3.h"
-#include "engine/core/NiQuaternion.h"
-#include "engine/core/NiSphereBound.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/math/NiPlaneEquation.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/core/math/NiQuaternion.h"
+#include "engine/core/math/NiSphereBound.h"
 
 namespace
 {

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/NiColor.h"
-#include "engine/core/NiFloatPair.h"
-#include "engine/core/NiMatrix3x3.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiPoint3.h"
-#include "engine/core/NiQuaternion.h"
-#include "engine/core/NiSphereBound.h"
-#include "engine/core/NiTransform3D.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiFloatPair.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/core/math/NiQuaternion.h"
+#include "engine/core/math/NiSphereBound.h"
+#include "engine/core/math/NiTransform3D.h"
 
 // A scene stream whose input and output files the test chooses, as a load or save sequence
 // sets them around each object's LoadBinary or SaveBinary.

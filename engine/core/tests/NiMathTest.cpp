@@ -1,12 +1,12 @@
-#include "engine/core/NiMath.h"
+#include "engine/core/math/NiMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/NiColor.h"
-#include "engine/core/NiFloatPair.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiFloatPair.h"
 
 TEST(NiMath, ConstantsComeFromFourAtanOne)
 {

@@ -1,10 +1,10 @@
-#include "engine/core/NiMatrix3x3.h"
+#include "engine/core/math/NiMatrix3x3.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/NiMath.h"
+#include "engine/core/math/NiMath.h"
 
 namespace
 {

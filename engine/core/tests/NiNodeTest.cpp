@@ -1,5 +1,5 @@
 #include "NiSceneTestSupport.h"
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/NiObjectStreamTestObjects.h"
 
 #include <gtest/gtest.h>

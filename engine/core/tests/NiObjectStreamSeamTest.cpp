@@ -1,6 +1,6 @@
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/NiCriticalSection.h"
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/SearchPath.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/system/NiCriticalSection.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/SearchPath.h"
 #include "engine/core/tests/NiObjectStreamTestObjects.h"
 
 #include <gtest/gtest.h>

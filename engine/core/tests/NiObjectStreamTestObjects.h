@@ -2,9 +2,9 @@
 // Small streamable classes and a byte builder for the scene-file stream tests. The classes use
 // every kind of stream helper: typed values, counted texts, owning and plain links, link lists,
 // arrays with a checked count and arrays carved from stream groups.
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/StreamGroup.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/stream/StreamGroup.h"
 #include "engine/core/tests/SceneFileBytes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 #include "TextureTestSupport.h"
 
-#include "engine/core/NiCriticalSection.h"
+#include "engine/core/system/NiCriticalSection.h"
 
 #include <gtest/gtest.h>
 

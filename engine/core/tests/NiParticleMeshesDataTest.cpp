@@ -1,8 +1,8 @@
-#include "engine/core/NiMath.h"
-#include "engine/core/NiNode.h"
-#include "engine/core/NiParticleMeshes.h"
-#include "engine/core/NiParticleMeshesData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/math/NiMath.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/geometry/NiParticleMeshes.h"
+#include "engine/core/geometry/NiParticleMeshesData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

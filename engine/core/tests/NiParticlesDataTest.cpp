@@ -1,6 +1,6 @@
-#include "engine/core/NiParticleMeshesData.h"
-#include "engine/core/NiParticlesData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/geometry/NiParticleMeshesData.h"
+#include "engine/core/geometry/NiParticlesData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

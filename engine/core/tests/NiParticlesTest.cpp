@@ -1,11 +1,11 @@
-#include "engine/core/NiInheritedEffects.h"
-#include "engine/core/NiLines.h"
-#include "engine/core/NiLinesData.h"
-#include "engine/core/NiParticles.h"
-#include "engine/core/NiParticlesData.h"
-#include "engine/core/NiPointLight.h"
-#include "engine/core/NiTextureEffect.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/geometry/NiLines.h"
+#include "engine/core/geometry/NiLinesData.h"
+#include "engine/core/geometry/NiParticles.h"
+#include "engine/core/geometry/NiParticlesData.h"
+#include "engine/core/scene/NiPointLight.h"
+#include "engine/core/scene/NiTextureEffect.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

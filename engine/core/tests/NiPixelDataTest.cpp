@@ -1,4 +1,4 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 #include "TextureTestSupport.h"
 
 #include <gtest/gtest.h>

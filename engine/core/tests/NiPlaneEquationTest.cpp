@@ -1,4 +1,4 @@
-#include "engine/core/NiPlaneEquation.h"
+#include "engine/core/math/NiPlaneEquation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/core/NiPoint3.h"
+#include "engine/core/math/NiPoint3.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/NiMath.h"
+#include "engine/core/math/NiMath.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "engine/core/NiPtrArray.h"
-#include "engine/core/NiRefObject.h"
-#include "engine/core/NiRefPtrArray.h"
-#include "engine/core/NiSimpleArray.h"
+#include "engine/core/containers/NiPtrArray.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/containers/NiRefPtrArray.h"
+#include "engine/core/containers/NiSimpleArray.h"
 
 #include <gtest/gtest.h>
 

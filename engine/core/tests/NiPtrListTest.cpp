@@ -1,7 +1,7 @@
-#include "engine/core/ListNodePool.h"
-#include "engine/core/NiPtrList.h"
-#include "engine/core/NiRefObject.h"
-#include "engine/core/NiRefPtrList.h"
+#include "engine/core/containers/ListNodePool.h"
+#include "engine/core/containers/NiPtrList.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/containers/NiRefPtrList.h"
 
 #include <gtest/gtest.h>
 

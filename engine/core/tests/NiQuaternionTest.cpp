@@ -1,11 +1,11 @@
-#include "engine/core/NiQuaternion.h"
+#include "engine/core/math/NiQuaternion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/NiMath.h"
-#include "engine/core/NiMatrix3x3.h"
+#include "engine/core/math/NiMath.h"
+#include "engine/core/math/NiMatrix3x3.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
-#include "engine/core/DebugLineArray.h"
-#include "engine/core/NiObjectNET.h"
+#include "engine/core/system/DebugLineArray.h"
+#include "engine/core/object/NiObjectNET.h"
 
 #include <gtest/gtest.h>
 

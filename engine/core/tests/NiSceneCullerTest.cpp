@@ -1,13 +1,13 @@
-#include "engine/core/CullAndDrawScene.h"
-#include "engine/core/NiAlphaAccumulator.h"
-#include "engine/core/NiAlphaProperty.h"
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiCullingPlanes.h"
-#include "engine/core/NiNode.h"
-#include "engine/core/NiSceneCuller.h"
-#include "engine/core/NiVisibleSet.h"
-#include "engine/core/tests/GeometryTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/scene/CullAndDrawScene.h"
+#include "engine/core/scene/NiAlphaAccumulator.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiCullingPlanes.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

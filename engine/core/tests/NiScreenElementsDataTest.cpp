@@ -1,5 +1,5 @@
-#include "engine/core/NiScreenElementsData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/core/NiInheritedProperties.h"
-#include "engine/core/NiScreenElements.h"
-#include "engine/core/NiScreenElementsData.h"
-#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/tests/ScreenTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

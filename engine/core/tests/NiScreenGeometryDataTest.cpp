@@ -1,7 +1,7 @@
-#include "engine/core/NiScreenGeometry.h"
-#include "engine/core/NiScreenGeometryData.h"
-#include "engine/core/ScreenGeometryElement.h"
-#include "engine/core/ScreenGeometryElementPool.h"
+#include "engine/core/screen/NiScreenGeometry.h"
+#include "engine/core/screen/NiScreenGeometryData.h"
+#include "engine/core/screen/ScreenGeometryElement.h"
+#include "engine/core/screen/ScreenGeometryElementPool.h"
 #include "engine/core/tests/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/core/NiDefaultProperties.h"
-#include "engine/core/NiInheritedProperties.h"
-#include "engine/core/NiScreenPolygon.h"
+#include "engine/core/property/NiDefaultProperties.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/screen/NiScreenPolygon.h"
 #include "engine/core/tests/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>

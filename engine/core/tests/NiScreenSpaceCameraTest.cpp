@@ -1,6 +1,6 @@
-#include "engine/core/NiScreenPolygon.h"
-#include "engine/core/NiScreenSpaceCamera.h"
-#include "engine/core/NiScreenTexture.h"
+#include "engine/core/screen/NiScreenPolygon.h"
+#include "engine/core/screen/NiScreenSpaceCamera.h"
+#include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/tests/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "engine/core/NiCloningContext.h"
-#include "engine/core/NiScreenTexture.h"
-#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/object/NiCloningContext.h"
+#include "engine/core/screen/NiScreenTexture.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/tests/ScreenTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

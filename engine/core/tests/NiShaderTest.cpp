@@ -1,6 +1,6 @@
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiShader.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/renderer/NiShader.h"
 
 #include <gtest/gtest.h>
 

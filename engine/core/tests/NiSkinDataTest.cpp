@@ -1,5 +1,5 @@
-#include "engine/core/NiSkinData.h"
-#include "engine/core/NiSkinPartition.h"
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/tests/SkinTestSupport.h"
 
 #include <gtest/gtest.h>

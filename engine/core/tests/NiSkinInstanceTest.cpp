@@ -1,8 +1,8 @@
-#include "engine/core/NiCloningContext.h"
-#include "engine/core/NiMath.h"
-#include "engine/core/NiSkinInstance.h"
+#include "engine/core/object/NiCloningContext.h"
+#include "engine/core/math/NiMath.h"
+#include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/tests/SkinTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/core/NiSkinPartition.h"
+#include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/tests/SkinTestSupport.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 

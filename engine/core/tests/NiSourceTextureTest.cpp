@@ -1,9 +1,9 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 #include "TextureTestSupport.h"
 
-#include "engine/core/NiCriticalSection.h"
-#include "engine/core/NiStringExtraData.h"
-#include "engine/core/TextureLookup.h"
+#include "engine/core/system/NiCriticalSection.h"
+#include "engine/core/extradata/NiStringExtraData.h"
+#include "engine/core/stream/TextureLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/core/NiSphereBound.h"
+#include "engine/core/math/NiSphereBound.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/NiTransform3D.h"
+#include "engine/core/math/NiTransform3D.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "engine/core/NiCamera.h"
-#include "engine/core/NiSceneCuller.h"
-#include "engine/core/NiSwitchNode.h"
-#include "engine/core/NiTimeController.h"
-#include "engine/core/NiVisibleSet.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/object/NiTimeController.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

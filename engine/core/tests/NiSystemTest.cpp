@@ -1,4 +1,4 @@
-#include "engine/core/NiSystem.h"
+#include "engine/core/system/NiSystem.h"
 
 #include "platform/os/OsServices.h"
 

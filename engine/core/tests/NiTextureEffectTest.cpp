@@ -1,7 +1,7 @@
 #include "NiSceneTestSupport.h"
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
-#include "engine/core/NiMath.h"
+#include "engine/core/math/NiMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Texture-coordinate transforms: the matrix of each method, the dirty mark, comparison and the
 // stream layout.
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/NiTextureTransform.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/property/NiTextureTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The texturing property: map slots, decals, shader maps, the scene-file layout across versions,
 // malformed files, cloning, comparison and debug lines.
-#include "engine/core/NiSourceTexture.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/tests/NiPropertyTestSupport.h"
 
 #include <gtest/gtest.h>

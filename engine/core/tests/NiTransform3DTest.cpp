@@ -1,8 +1,8 @@
-#include "engine/core/NiTransform3D.h"
+#include "engine/core/math/NiTransform3D.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/NiMath.h"
+#include "engine/core/math/NiMath.h"
 
 namespace
 {

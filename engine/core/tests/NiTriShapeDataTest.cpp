@@ -1,6 +1,6 @@
-#include "engine/core/NiTriShapeData.h"
-#include "engine/core/NiTriShapeDynamicData.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

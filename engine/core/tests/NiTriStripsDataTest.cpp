@@ -1,6 +1,6 @@
-#include "engine/core/NiTriStripsData.h"
-#include "engine/core/StreamGroup.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/geometry/NiTriStripsData.h"
+#include "engine/core/stream/StreamGroup.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 

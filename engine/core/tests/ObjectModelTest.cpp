@@ -1,9 +1,9 @@
-#include "engine/core/DebugLineArray.h"
-#include "engine/core/NiCloningContext.h"
-#include "engine/core/NiObject.h"
-#include "engine/core/NiRefObject.h"
-#include "engine/core/NiRefPtr.h"
-#include "engine/core/NiTypeRecord.h"
+#include "engine/core/system/DebugLineArray.h"
+#include "engine/core/object/NiCloningContext.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/object/NiTypeRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/PathComponents.h"
+#include "engine/core/system/PathComponents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
-#include "engine/core/Ni2DBuffer.h"
-#include "engine/core/NiDepthStencilBuffer.h"
-#include "engine/core/NiRenderTargetGroup.h"
-#include "engine/core/NiRenderedCubeMap.h"
-#include "engine/core/NiRenderedTexture.h"
+#include "engine/core/renderer/Ni2DBuffer.h"
+#include "engine/core/renderer/NiDepthStencilBuffer.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/texture/NiRenderedCubeMap.h"
+#include "engine/core/texture/NiRenderedTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // NiObjectNET parts of a body for any version, an assembler of whole files of any version (header,
 // class table, stream groups, bodies, top-level links), a stream that reads a file as if of an
 // older version, and save/load helpers.
-#include "engine/core/DebugLineArray.h"
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/system/DebugLineArray.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <cstdint>
 #include <cstring>

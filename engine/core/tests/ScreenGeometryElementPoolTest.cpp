@@ -1,5 +1,5 @@
-#include "engine/core/ScreenGeometryElement.h"
-#include "engine/core/ScreenGeometryElementPool.h"
+#include "engine/core/screen/ScreenGeometryElement.h"
+#include "engine/core/screen/ScreenGeometryElementPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/SearchPath.h"
+#include "engine/core/system/SearchPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TestRenderer.h"
+#include "engine/core/tests/support/TestRenderer.h"
 
-#include "engine/core/NiShader.h"
-#include "engine/core/ShaderFactory.h"
+#include "engine/core/renderer/NiShader.h"
+#include "engine/core/renderer/ShaderFactory.h"
 
 #include <gtest/gtest.h>
 

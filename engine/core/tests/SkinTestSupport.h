@@ -1,11 +1,11 @@
 #pragma once
 // Test support for skinning: loader entries of the skinning classes, builders of skin data from
 // plain tables, and scene-file bodies of skin data, instances and partitions for any version.
-#include "engine/core/NiNode.h"
-#include "engine/core/NiSkinData.h"
-#include "engine/core/NiSkinInstance.h"
-#include "engine/core/NiSkinPartition.h"
-#include "engine/core/tests/GeometryTestSupport.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiSkinPartition.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "engine/core/NiObject.h"
-#include "engine/core/NiObjectStream.h"
-#include "engine/core/StreamGroup.h"
-#include "engine/core/TextureLookup.h"
+#include "engine/core/object/NiObject.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/stream/StreamGroup.h"
+#include "engine/core/stream/TextureLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Test support: the engine's start-up for the lifetime of a scope, with extra test classes
 // registered on the scene-file stream and each name's earlier loader put back afterwards.
-#include "engine/core/NiObjectStream.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <utility>

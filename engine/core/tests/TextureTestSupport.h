@@ -4,14 +4,14 @@
 // and small builders of pixel data and scene-file bodies.
 #include "NiObjectNETTestSupport.h"
 
-#include "engine/core/ImageConverterBase.h"
-#include "engine/core/NiPalette.h"
-#include "engine/core/NiPixelData.h"
-#include "engine/core/NiSourceCubeMap.h"
-#include "engine/core/NiSourceTexture.h"
-#include "engine/core/PixelFormatDesc.h"
-#include "engine/core/PlaceholderPixelData.h"
-#include "engine/core/TextureFileName.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPalette.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceCubeMap.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/texture/PixelFormatDesc.h"
+#include "engine/core/texture/PlaceholderPixelData.h"
+#include "engine/core/texture/TextureFileName.h"
 
 #include <atomic>
 #include <cstdint>

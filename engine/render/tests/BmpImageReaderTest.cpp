@@ -1,5 +1,5 @@
-#include "engine/core/NiPalette.h"
-#include "engine/core/NiPixelData.h"
+#include "engine/core/texture/NiPalette.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/render/BmpImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 

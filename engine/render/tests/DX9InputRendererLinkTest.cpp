@@ -1,12 +1,12 @@
 // The input system's renderer questions answered for the device renderer over the recording
 // device: windowed and full-screen presentation, the default target size, re-creation for the
 // device-configuration dialog, and the link's installation by the engine's start-up.
-#include "engine/core/InputRendererAccess.h"
-#include "engine/core/NiDI8InputSystem.h"
-#include "engine/core/NiInputSystem.h"
+#include "engine/input/InputRendererAccess.h"
+#include "engine/input/NiDI8InputSystem.h"
+#include "engine/input/NiInputSystem.h"
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/core/tests/FakeDirectInput.h"
-#include "engine/core/tests/TestRenderer.h"
+#include "engine/input/tests/FakeDirectInput.h"
+#include "engine/core/tests/support/TestRenderer.h"
 #include "engine/render/DX9InputRendererLink.h"
 #include "engine/render/tests/RendererTestSupport.h"
 

@@ -1,11 +1,11 @@
 // The render-state object on a recording device: the mirror rules, save and restore, the
 // property mappings and the shader-constant shadow registers.
-#include "engine/core/NiAlphaProperty.h"
-#include "engine/core/NiFogProperty.h"
-#include "engine/core/NiMaterialProperty.h"
-#include "engine/core/NiStencilProperty.h"
-#include "engine/core/NiTransform3D.h"
-#include "engine/core/NiZBufferProperty.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiFogProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiStencilProperty.h"
+#include "engine/core/math/NiTransform3D.h"
+#include "engine/core/property/NiZBufferProperty.h"
 #include "engine/render/DX9MaterialRecord.h"
 #include "engine/render/DX9RenderState.h"
 #include "platform/gfx/Direct3DModule.h"

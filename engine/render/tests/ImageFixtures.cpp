@@ -1,8 +1,8 @@
 #include "engine/render/tests/ImageFixtures.h"
 
-#include "engine/core/EngineMemoryStream.h"
-#include "engine/core/ImageReader.h"
-#include "engine/core/NiPixelData.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/texture/ImageReader.h"
+#include "engine/core/texture/NiPixelData.h"
 
 #include <png.h>
 

@@ -2,8 +2,8 @@
 // Builders of image files for the image tests: little- and big-endian byte writers, the headers
 // of each format, PNG through libpng's writer, temporary files, and helpers that run a reader
 // over bytes in memory.
-#include "engine/core/NiRefPtr.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Renderer creation: device-type fallbacks, presentation parameters, limits and texture defaults.
 #include "RendererTestSupport.h"
 
-#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/Direct3DSystemDesc.h"
 #include "engine/render/NiD3DShaderSystem.h"

@@ -1,9 +1,9 @@
 // Frames, clears, render-target groups, device loss and reset on the recording device.
 #include "RendererTestSupport.h"
 
-#include "engine/core/NiColor.h"
-#include "engine/core/NiDepthStencilBuffer.h"
-#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/renderer/NiDepthStencilBuffer.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiDX9AdditionalDepthStencilBufferData.h"
 #include "engine/render/NiDX9TextureBufferData.h"

@@ -1,7 +1,7 @@
 // The renderer over the OpenGL device, headless: a frame clears to the background colour and
 // presents it.
-#include "engine/core/Ni2DBuffer.h"
-#include "engine/core/NiColor.h"
+#include "engine/core/renderer/Ni2DBuffer.h"
+#include "engine/core/math/NiColor.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 

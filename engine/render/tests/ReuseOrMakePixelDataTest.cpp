@@ -2,8 +2,8 @@
 // new pixel data of the image's shape.
 #include "engine/render/ReuseOrMakePixelData.h"
 
-#include "engine/core/NiPixelData.h"
-#include "engine/core/PixelFormatDesc.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/PixelFormatDesc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/NiPixelData.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/render/SgiImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 

@@ -1,0 +1,40 @@
+#include "engine/audio/MilesProvider.h"
+
+#include "engine/core/containers/NiHeapText.h"
+
+#include "platform/audio/MilesSound.h"
+
+MilesProvider::MilesProvider(const char* pcName, miles::HPROVIDER hProvider)
+    : m_spName(NiHeapTextCopy(pcName)), m_hProvider(hProvider)
+{
+}
+
+MilesProvider::~MilesProvider()
+{
+    if (m_bOpen)
+        Close();
+}
+
+bool MilesProvider::Open()
+{
+    if (miles::AIL_open_3D_provider(m_hProvider) != miles::M3D_NOERR)
+        return false;
+    miles::AIL_set_3D_speaker_type(m_hProvider, miles::AIL_3D_2_SPEAKER);
+    m_bOpen = true;
+    return true;
+}
+
+bool MilesProvider::Close()
+{
+    if (!m_bOpen)
+        return false;
+    miles::AIL_close_3D_provider(m_hProvider);
+    m_hProvider = nullptr;
+    m_bOpen = false;
+    return true;
+}
+
+int32_t MilesProvider::GetActiveSampleCount() const
+{
+    return m_bOpen ? miles::AIL_active_3D_sample_count(m_hProvider) : 0;
+}

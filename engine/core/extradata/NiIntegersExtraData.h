@@ -1,0 +1,42 @@
+#pragma once
+// NiIntegersExtraData: extra data holding an array of signed 32-bit integers.
+#include "engine/core/extradata/NiExtraData.h"
+
+#include <cstdint>
+#include <memory>
+
+class NiIntegersExtraData : public NiExtraData
+{
+    NI_DECLARE_TYPE_RECORD(NiIntegersExtraData, NiExtraData)
+
+public:
+    // No name, no elements.
+    NiIntegersExtraData();
+    ~NiIntegersExtraData() override;
+
+    static NiObject* CreateObject();
+
+    uint32_t GetSize() const { return m_uiSize; }
+    // The elements (null when there are none).
+    const int32_t* GetArray() const { return m_piValue.get(); }
+    // Replaces the array by a copy of uiSize elements (none for 0 or a null array).
+    void SetArray(uint32_t uiSize, const int32_t* pValues);
+
+    NiObject* NewCopy(NiCloningContext& kContext) override;
+    // After the NiExtraData part: uint32 count, then that many 4-byte elements. A count that
+    // cannot be in the rest of the file is refused (the stream is marked malformed).
+    void LoadBinary(NiObjectStream& kStream) override;
+    void SaveBinary(NiObjectStream& kStream) override;
+    // Equal counts and elements (the name is not compared).
+    bool IsEqual(const NiObject* pkOther) const override;
+    // After the base's lines and the header: "m_uiSize", then "m_piValue[i]" per element.
+    void GetDebugLines(DebugLineArray& kLines) const override;
+
+protected:
+    // NiExtraData's clone step, then a copy of the array.
+    void CopyInto(NiIntegersExtraData* pkCopy, NiCloningContext& kContext);
+
+private:
+    uint32_t m_uiSize = 0;
+    std::unique_ptr<int32_t[]> m_piValue;
+};

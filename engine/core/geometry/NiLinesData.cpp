@@ -1,0 +1,60 @@
+#include "engine/core/geometry/NiLinesData.h"
+
+#include "engine/core/system/DebugLineArray.h"
+#include "engine/core/stream/NiObjectStream.h"
+
+#include <algorithm>
+
+NiLinesData::NiLinesData() = default;
+
+NiLinesData::~NiLinesData()
+{
+    delete[] m_pkFlags;
+}
+
+NiObject* NiLinesData::CreateObject()
+{
+    return new NiLinesData;
+}
+
+void NiLinesData::SetFlags(uint8_t* pkFlags)
+{
+    if (pkFlags != m_pkFlags)
+        delete[] m_pkFlags;
+    m_pkFlags = pkFlags;
+}
+
+void NiLinesData::CalculateNormals() {}
+
+void NiLinesData::LoadBinary(NiObjectStream& kStream)
+{
+    NiGeometryData::LoadBinary(kStream);
+    if (kStream.IsMalformed() || m_usVertices == 0 || !kStream.CheckReadCount(m_usVertices, 1))
+        return;
+    m_pkFlags = new uint8_t[m_usVertices]();
+    kStream.ReadArray(m_pkFlags, m_usVertices);
+}
+
+void NiLinesData::SaveBinary(NiObjectStream& kStream)
+{
+    NiGeometryData::SaveBinary(kStream);
+    for (uint16_t i = 0; i < m_usVertices; ++i)
+        kStream.WriteUInt8(m_pkFlags ? m_pkFlags[i] : uint8_t(0));
+}
+
+bool NiLinesData::IsEqual(const NiObject* pkOther) const
+{
+    if (!NiGeometryData::IsEqual(pkOther))
+        return false;
+    const NiLinesData* pkData = static_cast<const NiLinesData*>(pkOther);
+    if ((m_pkFlags == nullptr) != (pkData->m_pkFlags == nullptr))
+        return false;
+    return m_pkFlags == nullptr || std::equal(m_pkFlags, m_pkFlags + m_usVertices, pkData->m_pkFlags);
+}
+
+void NiLinesData::GetDebugLines(DebugLineArray& kLines) const
+{
+    NiGeometryData::GetDebugLines(kLines);
+    kLines.Add(ViewerStringHeader(NiLinesData::ms_kTypeRecord.GetName()));
+    kLines.Add(ViewerStringPointer("m_pkFlags", m_pkFlags));
+}

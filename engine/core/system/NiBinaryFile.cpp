@@ -1,0 +1,212 @@
+#include "engine/core/system/NiBinaryFile.h"
+
+#include "platform/os/OsServices.h"
+
+#include <climits>
+#include <cstring>
+
+namespace
+{
+const char* BinaryFileModeText(NiBinaryFile::OpenMode eMode)
+{
+    switch (eMode)
+    {
+    case NiBinaryFile::READ_ONLY:
+        return "rb";
+    case NiBinaryFile::WRITE_ONLY:
+        return "wb";
+    case NiBinaryFile::APPEND_ONLY:
+        return "ab";
+    }
+    return nullptr;
+}
+}
+
+NiBinaryFile::NiBinaryFile(const char* pcPath, OpenMode eMode, uint32_t uiBufferSize)
+    : EngineStreamBase(&FileRead, &FileWrite), m_uiBufferSize(uiBufferSize), m_eMode(eMode)
+{
+    const char* pcModeText = BinaryFileModeText(eMode);
+    if (pcPath != nullptr && pcModeText != nullptr)
+        m_pFile = os::FOpen(pcPath, pcModeText);
+    m_bGood = (m_pFile != nullptr);
+    if (m_bGood && m_uiBufferSize != 0)
+        m_pucBuffer = std::make_unique_for_overwrite<unsigned char[]>(m_uiBufferSize);
+}
+
+NiBinaryFile::~NiBinaryFile()
+{
+    if (m_pFile != nullptr)
+    {
+        if (m_bGood)
+            Flush();
+        // A file that went bad is still closed, so that its handle is not lost.
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+std::unique_ptr<NiBinaryFile> NiBinaryFile::Open(const char* pcPath, OpenMode eMode, uint32_t uiBufferSize)
+{
+    return std::make_unique<NiBinaryFile>(pcPath, eMode, uiBufferSize);
+}
+
+bool NiBinaryFile::Access(const char* pcPath, OpenMode eMode)
+{
+    // Testing write access must not empty an existing file: append mode opens it for writing
+    // without truncating it.
+    const NiBinaryFile kFile(pcPath, eMode == WRITE_ONLY ? APPEND_ONLY : eMode, 0);
+    return kFile.IsGood();
+}
+
+uint32_t NiBinaryFile::FileRead(EngineStreamBase* pkStream, void* pvBuffer, uint32_t uiByteCount,
+                                const uint32_t* /*puiComponentSizes*/, uint32_t /*uiComponentCount*/)
+{
+    return static_cast<NiBinaryFile*>(pkStream)->ReadBytes(pvBuffer, uiByteCount);
+}
+
+uint32_t NiBinaryFile::FileWrite(EngineStreamBase* pkStream, const void* pvBuffer, uint32_t uiByteCount,
+                                 const uint32_t* /*puiComponentSizes*/, uint32_t /*uiComponentCount*/)
+{
+    return static_cast<NiBinaryFile*>(pkStream)->WriteBytes(pvBuffer, uiByteCount);
+}
+
+uint32_t NiBinaryFile::ReadBytes(void* pvBuffer, uint32_t uiByteCount)
+{
+    // The buffer of a file opened for writing holds bytes to be written, not bytes to read.
+    if (!m_bGood || m_eMode != READ_ONLY)
+        return 0;
+    unsigned char* pucDest = static_cast<unsigned char*>(pvBuffer);
+    if (m_uiBufferSize == 0)
+        return static_cast<uint32_t>(std::fread(pucDest, 1, uiByteCount, m_pFile));
+
+    const uint32_t uiHeld = m_uiBufferFill - m_uiBufferPos;
+    if (uiHeld >= uiByteCount)
+    {
+        std::memcpy(pucDest, m_pucBuffer.get() + m_uiBufferPos, uiByteCount);
+        m_uiBufferPos += uiByteCount;
+        return uiByteCount;
+    }
+
+    // Take what the buffer holds, then drop it.
+    if (uiHeld != 0)
+        std::memcpy(pucDest, m_pucBuffer.get() + m_uiBufferPos, uiHeld);
+    m_uiBufferPos = 0;
+    m_uiBufferFill = 0;
+    const uint32_t uiRemaining = uiByteCount - uiHeld;
+
+    // A remainder larger than the buffer goes straight into the caller's memory.
+    if (uiRemaining > m_uiBufferSize)
+        return uiHeld + static_cast<uint32_t>(std::fread(pucDest + uiHeld, 1, uiRemaining, m_pFile));
+
+    m_uiBufferFill = static_cast<uint32_t>(std::fread(m_pucBuffer.get(), 1, m_uiBufferSize, m_pFile));
+    const uint32_t uiServed = uiRemaining < m_uiBufferFill ? uiRemaining : m_uiBufferFill;
+    std::memcpy(pucDest + uiHeld, m_pucBuffer.get(), uiServed);
+    m_uiBufferPos = uiServed;
+    return uiHeld + uiServed;
+}
+
+uint32_t NiBinaryFile::WriteBytes(const void* pvBuffer, uint32_t uiByteCount)
+{
+    if (!m_bGood || m_eMode == READ_ONLY)
+        return 0;
+    const unsigned char* pucSource = static_cast<const unsigned char*>(pvBuffer);
+    if (m_uiBufferSize == 0)
+    {
+        const uint32_t uiWritten = static_cast<uint32_t>(std::fwrite(pucSource, 1, uiByteCount, m_pFile));
+        if (uiWritten != uiByteCount)
+            m_bGood = false;
+        return uiWritten;
+    }
+
+    const uint32_t uiFree = m_uiBufferSize - m_uiBufferPos;
+    if (uiFree >= uiByteCount)
+    {
+        std::memcpy(m_pucBuffer.get() + m_uiBufferPos, pucSource, uiByteCount);
+        m_uiBufferPos += uiByteCount;
+        return uiByteCount;
+    }
+
+    std::memcpy(m_pucBuffer.get() + m_uiBufferPos, pucSource, uiFree);
+    m_uiBufferPos = m_uiBufferSize;
+    if (!Flush())
+        return 0;
+    const uint32_t uiRemaining = uiByteCount - uiFree;
+    if (uiRemaining >= m_uiBufferSize)
+    {
+        const uint32_t uiWritten =
+            static_cast<uint32_t>(std::fwrite(pucSource + uiFree, 1, uiRemaining, m_pFile));
+        // Later writes would land after a gap: the file is no longer good.
+        if (uiWritten != uiRemaining)
+            m_bGood = false;
+        return uiFree + uiWritten;
+    }
+    std::memcpy(m_pucBuffer.get(), pucSource + uiFree, uiRemaining);
+    m_uiBufferPos = uiRemaining;
+    return uiByteCount;
+}
+
+bool NiBinaryFile::Flush()
+{
+    if (m_eMode == READ_ONLY)
+    {
+        m_uiBufferFill = 0;
+        m_uiBufferPos = 0;
+        return true;
+    }
+    const uint32_t uiPending = m_uiBufferPos;
+    m_uiBufferPos = 0;
+    if (uiPending == 0)
+        return true;
+    if (std::fwrite(m_pucBuffer.get(), 1, uiPending, m_pFile) != uiPending)
+    {
+        m_bGood = false;
+        return false;
+    }
+    return true;
+}
+
+bool NiBinaryFile::Seek(int32_t iOffset, int32_t iOrigin)
+{
+    if (!m_bGood)
+        return false;
+    if (iOrigin != SEEK_SET && iOrigin != SEEK_CUR && iOrigin != SEEK_END)
+        return false;
+
+    long lOffset = iOffset;
+    if (iOrigin == SEEK_CUR && m_eMode == READ_ONLY)
+    {
+        const int64_t lTarget = static_cast<int64_t>(m_uiBufferPos) + iOffset;
+        if (lTarget >= 0 && lTarget <= static_cast<int64_t>(m_uiBufferFill))
+        {
+            m_uiBufferPos = static_cast<uint32_t>(lTarget);
+            return true;
+        }
+        // The file stands at the end of the buffered data; correct for the bytes not yet read.
+        lOffset -= static_cast<long>(m_uiBufferFill - m_uiBufferPos);
+    }
+    // Writes the buffered bytes (write and append mode) or drops them (read mode); after a
+    // flush the file position is the stream's logical position.
+    if (!Flush())
+        return false;
+    m_bGood = (std::fseek(m_pFile, lOffset, iOrigin) == 0);
+    return m_bGood;
+}
+
+int32_t NiBinaryFile::GetFileSize()
+{
+    if (m_pFile == nullptr)
+        return 0;
+    // Buffered writes count as part of the file. Flushing keeps the logical position.
+    if (m_eMode != READ_ONLY && m_bGood)
+        Flush();
+    const long lPosition = std::ftell(m_pFile);
+    if (lPosition < 0)
+        return 0;
+    if (std::fseek(m_pFile, 0, SEEK_END) != 0)
+        return 0;
+    const long lEnd = std::ftell(m_pFile);
+    std::fseek(m_pFile, lPosition, SEEK_SET);
+    if (lEnd < 0 || lEnd > INT32_MAX)
+        return 0;
+    return static_cast<int32_t>(lEnd);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// NiInputDI8Mouse: the mouse read from a DirectInput mouse device's event buffer once per frame:
+// the axes hold the movement of the frame, the buttons follow the press and release events.
+#include "engine/input/DI8DeviceHandle.h"
+#include "engine/input/NiInputMouse.h"
+
+class NiInputDI8Mouse final : public NiInputMouse
+{
+    NI_DECLARE_TYPE_RECORD(NiInputDI8Mouse, NiInputMouse)
+
+public:
+    static constexpr int32_t kBufferEvents = 64;
+
+    // Takes over the device reference (null: no platform device). Sets the eight-button mouse
+    // format, the cooperative level from the mouse flags and a 64-event buffer (any failing: last
+    // result 0x80000008), then acquires (failure 0x80000006).
+    NiInputDI8Mouse(InputDeviceDescription* pkDescription, dinput::IDirectInputDevice8A* pkDevice, uint32_t uiMouseFlags);
+
+    // Reads every buffered event: movement summed per axis, buttons pressed and released. A failed
+    // read (including a buffer overflow) releases all buttons, unacquires and answers 0x80000009
+    // (0x80000006 when lost). Buttons that did not change take their state as previous state.
+    uint32_t Update() override;
+    uint32_t AcquireDevice() override;
+    uint32_t UnacquireDevice() override;
+
+    dinput::IDirectInputDevice8A* GetPlatformDevice() const { return m_kDevice.Get(); }
+
+private:
+    DI8DeviceHandle m_kDevice;
+    int32_t m_iBufferSize = kBufferEvents;
+    uint32_t m_uiChangedButtons = 0;
+};
