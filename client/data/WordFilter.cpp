@@ -31,7 +31,7 @@ std::string UpperCased(const char* pcText)
     return kText;
 }
 
-WordFilterHooks& Hooks()
+WordFilterHooks& WordFilterHookStore()
 {
     static WordFilterHooks s_kHooks;
     return s_kHooks;
@@ -118,7 +118,7 @@ EmoteRule::EmoteRule(const char* pcWord, const char* pcActionName)
 
 void EmoteRule::Apply(WordFilter&, size_t, const std::string&)
 {
-    const WordFilterHooks& rkHooks = Hooks();
+    const WordFilterHooks& rkHooks = WordFilterHookStore();
     const int iActMode = rkHooks.kGetMainCharActMode ? rkHooks.kGetMainCharActMode() : 0;
     if (iActMode == 4 || iActMode == 5)
         return;
@@ -176,7 +176,7 @@ const char* WordFilter::Filter(const char* pcText, bool bSkipSpecial)
 
 void SetWordFilterHooks(WordFilterHooks kHooks)
 {
-    Hooks() = std::move(kHooks);
+    WordFilterHookStore() = std::move(kHooks);
 }
 
 const char* ApplySlanderFilter(const char* pcText)
