@@ -2,7 +2,8 @@
 // The data-table classes that are their catalogue entry and nothing more (TableCatalogue.h):
 // each loads its file with the entry's layout id and row rule, and the keyed ones find rows by id
 // (IndexedTableFile::GetById). The tables with lookups of their own have their own headers
-// (ActionViewInfoTable.h, ClassNameTable.h, ColorInfoTable.h, MapInfoTable.h).
+// (ActionViewInfoTable.h, ClassNameTable.h, ColorInfoTable.h, MapInfoTable.h); MapViewInfoTable.h
+// adds the map view row of a map id.
 #include "client/data/CatalogueTable.h"
 
 using RaceNameInfoTable = CatalogueTable<TableId::RaceNameInfo>;

@@ -109,7 +109,7 @@ inline constexpr TableCatalogueEntry kTableCatalogue[] = {
     {TableId::Riding, "RidingTable", "Riding.qzt", 5585, 2, TableKey::U16, {}},
     // Monster positions, by id.
     {TableId::MobCoordinate, "MobCoordinateTable", "MobCoordinate.qzt", 257, 2, TableKey::U16, {}},
-    // Items, by item id.
+    // Items, by item id; rows read as ItemInfoRow.
     {TableId::ItemInfo, "ItemInfoTable", "ItemInfo.qzt", 50629, 3, TableKey::U16, kItemInfoTexts},
     // Item sets.
     {TableId::SetItem, "SetItemTable", "SetItem.qzt", 90, 0, TableKey::None, {}},
@@ -187,21 +187,21 @@ inline constexpr TableCatalogueEntry kTableCatalogue[] = {
     {TableId::GTIView, "GTIViewTable", "GTIView.qzt", 140, 0, TableKey::None, {}},
     // Damage effects.
     {TableId::DamageEffect, "DamageEffectTable", "DamageEffect.qzt", 134, 0, TableKey::None, {}},
-    // The character classes.
+    // The character classes; rows read as ClassNameRow.
     {TableId::ClassName, "ClassNameTable", "ClassName.qzt", 196, 6, TableKey::None, kClassNameTexts},
-    // Monsters by id.
+    // Monsters by id; rows read as MobInfoRow.
     {TableId::MobInfo, "MobInfoTable", "MobInfo.qzt", 1234, 3, TableKey::U16, kMobInfoTexts},
-    // Maps by id.
+    // Maps by id; rows read as MapInfoRow.
     {TableId::MapInfo, "MapInfoTable", "MapInfo.qzt", 403, 54, TableKey::U16, {}},
-    // How maps look and sound, by map id.
+    // How maps look and sound, by map id; rows read as MapViewInfoRow.
     {TableId::MapViewInfo, "MapViewInfoTable", "MapViewInfo.qzt", 2650, 168, TableKey::U16, kMapViewInfoTexts},
-    // How items look and sound, by item id.
+    // How items look and sound, by item id; rows read as ItemViewInfoRow.
     {TableId::ItemViewInfo, "ItemViewInfoTable", "ItemViewInfo.qzt", 90467, 632, TableKey::U16, kItemViewInfoTexts},
-    // The character actions (emotes and the like).
+    // The character actions (emotes and the like); rows read as ActionViewInfoRow.
     {TableId::ActionViewInfo, "ActionViewInfoTable", "ActionViewInfo.qzt", 571, 2, TableKey::U8, kActionViewInfoTexts},
     // The fixed palette of 54 colours.
     {TableId::ColorInfo, "ColorInfoTable", "ColorInfo.qzt", 44, 0, TableKey::None, {}},
-    // Effect settings such as camera shakes.
+    // Effect settings such as camera shakes; rows read as EffectViewInfoRow.
     {TableId::EffectViewInfo, "EffectViewInfoTable", "EffectViewInfo.qzt", 117, 18, TableKey::None, {}},
 };
 

@@ -126,3 +126,29 @@ static_assert(GetTableEntry(TableId::MapInfo).m_uiMinRowLength == MapInfoRow::kL
 static_assert(GetTableEntry(TableId::MapViewInfo).m_uiMinRowLength == MapViewInfoRow::kLength);
 static_assert(GetTableEntry(TableId::ItemViewInfo).m_uiMinRowLength == ItemViewInfoRow::kLength);
 static_assert(GetTableEntry(TableId::EffectViewInfo).m_uiMinRowLength == EffectViewInfoRow::kLength);
+
+bool TextTableRow::Read(ByteReader& kReader, TextTableRow& kRow)
+{
+    kRow.m_uiKey = kReader.U32();
+    ReadRowField(kReader, kNameSize, kRow.m_kVoice);
+    ReadRowField(kReader, kNameSize, kRow.m_kSound);
+    ReadRowText(kReader, kRow.m_kText);
+    return kReader.Ok();
+}
+
+bool CharacterTitleRow::Read(ByteReader& kReader, CharacterTitleRow& kRow)
+{
+    kReader.Skip(4);
+    for (std::string_view& kText : kRow.m_akTexts)
+        ReadRowField(kReader, kTextSize, kText);
+    return kReader.Ok();
+}
+
+bool LeveledRow::Read(ByteReader& kReader, LeveledRow& kRow)
+{
+    kRow.m_usKey = kReader.U16();
+    kRow.m_ucLevel = kReader.U8();
+    kReader.Skip(32);
+    kRow.m_uiThreshold = kReader.U32();
+    return kReader.Ok();
+}

@@ -114,3 +114,42 @@ struct ItemInfoRow
 
     static bool Read(ByteReader& kReader, ItemInfoRow& kRow);
 };
+
+// The text tables (TextData, TextData2): u32 key, voice clip and sound effect names in 32-byte
+// fields, terminated text.
+struct TextTableRow
+{
+    static constexpr uint32_t kNameSize = 32;
+
+    uint32_t m_uiKey = 0;
+    std::string_view m_kVoice;
+    std::string_view m_kSound;
+    std::string_view m_kText;
+
+    static bool Read(ByteReader& kReader, TextTableRow& kRow);
+};
+
+// "CharacterTitleData.qzt": u32 not read here, four title texts in 40-byte fields.
+struct CharacterTitleRow
+{
+    static constexpr uint32_t kTextKinds = 4;
+    static constexpr uint32_t kTextSize = 40;
+    static constexpr uint32_t kLength = 164;
+
+    std::string_view m_akTexts[kTextKinds];
+
+    static bool Read(ByteReader& kReader, CharacterTitleRow& kRow);
+};
+
+// The levelled tables (WeaponTitleData): u16 key, level byte, 32 bytes not read here, u32 count
+// the level needs.
+struct LeveledRow
+{
+    static constexpr uint32_t kLength = 39;
+
+    uint16_t m_usKey = 0;
+    uint8_t m_ucLevel = 0;
+    uint32_t m_uiThreshold = 0;
+
+    static bool Read(ByteReader& kReader, LeveledRow& kRow);
+};
