@@ -30,6 +30,7 @@ struct RuntimeState
     std::array<uint32_t, kParts.size()> auiUsers{};  // users per part, in kParts order
     uint32_t uiUsers = 0;
     std::string kVideoDriver;
+    std::string kErrorAtQuit;  // SDL's error text when SDL last shut down (SDL forgets it)
 };
 
 RuntimeState& RuntimeStateOf()
@@ -47,8 +48,16 @@ uint32_t SdlFlagsOf(uint32_t uiParts)
     return uiFlags;
 }
 
-// Stops the parts of uiParts whose last user left; SDL as a whole once nobody is left.
-// Called with the state locked.
+// Shuts SDL down, keeping its error text for GetLastError. Called with the state locked.
+void QuitSdl(RuntimeState& kState)
+{
+    const char* pcError = SDL_GetError();
+    if (pcError && *pcError)
+        kState.kErrorAtQuit = pcError;
+    SDL_Quit();
+}
+
+// Stops the parts of uiParts whose last user left. Called with the state locked.
 void ReleaseParts(RuntimeState& kState, uint32_t uiParts)
 {
     for (size_t i = kParts.size(); i-- > 0;)
@@ -105,7 +114,7 @@ SdlRuntime::Use SdlRuntime::Start(uint32_t uiParts)
             {
                 ReleaseParts(kState, uiTaken);
                 if (kState.uiUsers == 0)
-                    SDL_Quit();
+                    QuitSdl(kState);
                 return Use();
             }
         }
@@ -122,7 +131,7 @@ void SdlRuntime::Leave(uint32_t uiParts)
     std::lock_guard<std::mutex> kGuard(kState.kLock);
     ReleaseParts(kState, uiParts);
     if (kState.uiUsers > 0 && --kState.uiUsers == 0)
-        SDL_Quit();
+        QuitSdl(kState);
 }
 
 uint32_t SdlRuntime::GetUserCount()
@@ -142,7 +151,12 @@ bool SdlRuntime::IsRunning(uint32_t uiParts)
 
 std::string SdlRuntime::GetLastError()
 {
-    return SDL_GetError();
+    const char* pcError = SDL_GetError();
+    if (pcError && *pcError)
+        return pcError;
+    RuntimeState& kState = RuntimeStateOf();
+    std::lock_guard<std::mutex> kGuard(kState.kLock);
+    return kState.kErrorAtQuit;
 }
 
 void SdlRuntime::SetVideoDriver(const char* pcDriver)

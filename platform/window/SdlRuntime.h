@@ -57,7 +57,7 @@ public:
     static uint32_t GetUserCount();
     // True when SDL reports every part of uiParts running; uiParts 0 asks whether any part runs.
     static bool IsRunning(uint32_t uiParts);
-    // SDL's text for the last failure.
+    // SDL's text for the last failure (kept across SDL's shut-down).
     static std::string GetLastError();
 
     // The video driver the next start of the video part uses in place of the environment's choice
