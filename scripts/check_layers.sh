@@ -9,7 +9,9 @@
 #
 # Include edges (#include "folder/library/..."): a file belongs to the library of its folder
 # (platform/X, engine/X, client/X); its tests/ folder follows the same rules. Allowed:
-#   platform/*         nothing outside itself (system libraries only)
+#   platform/gfx       platform/window (the window layer owns SDL and the window)
+#   platform/input     platform/window (input subscribes to the window layer's events)
+#   platform/<other>   nothing outside itself (system libraries only)
 #   engine/core        platform/os
 #   engine/render      engine/core, engine/input, platform/*
 #   engine/<other>     engine/core, platform/*
@@ -86,6 +88,8 @@ function stdio(name) {
   return "(^|[^A-Za-z0-9_.>:])((std)?::)?" name "[ \t]*\\("
 }
 BEGIN {
+  allow["platform/gfx"] = "platform/window"
+  allow["platform/input"] = "platform/window"
   allow["engine/core"] = "platform/os"
   allow["engine/render"] = "engine/core engine/input platform/*"
   allow["client/data"] = "engine/* platform/*"

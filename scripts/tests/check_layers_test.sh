@@ -5,7 +5,7 @@ set -euo pipefail
 script="$(cd "$(dirname "$0")/.." && pwd)/check_layers.sh"
 root=$(mktemp -d "${TMPDIR:-/tmp}/marova_layers_XXXXXX")
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/scripts" "$root/client/data/tests" "$root/client/world" "$root/engine/core/tests/support" \
+mkdir -p "$root/scripts" "$root/platform/input" "$root/client/data/tests" "$root/client/world" "$root/engine/core/tests/support" \
          "$root/engine/audio/tests" "$root/engine/render" "$root/platform/os" "$root/tools"
 cp "$script" "$root/scripts/"
 
@@ -43,6 +43,9 @@ put platform/os/Clean.cpp <<'CODE'
 #include <zlib.h>
 FILE* p = fopen("x", "r");
 CODE
+put platform/input/Clean.cpp <<'CODE'
+#include "platform/window/EventPump.h"
+CODE
 put tools/Clean.cpp <<'CODE'
 #include "client/app/App.h"
 CODE
@@ -73,6 +76,7 @@ CODE
 put platform/os/Bad.cpp <<'CODE'
 #include "engine/core/Node.h"
 #include "platform/net/Socket.h"
+#include "platform/window/EventPump.h"
 CODE
 
 expected="client/data/Bad.cpp:1: include edge client/data -> client/app not allowed
@@ -92,7 +96,8 @@ client/data/tests/BadTest.cpp:2: C file call outside platform/
 engine/core/Bad.cpp:1: include edge engine/core -> engine/input not allowed
 engine/core/Bad.cpp:2: include edge engine/core -> platform/gfx not allowed
 platform/os/Bad.cpp:1: include edge platform/os -> engine/core not allowed
-platform/os/Bad.cpp:2: include edge platform/os -> platform/net not allowed"
+platform/os/Bad.cpp:2: include edge platform/os -> platform/net not allowed
+platform/os/Bad.cpp:3: include edge platform/os -> platform/window not allowed"
 
 failed=0
 cd "$root"
