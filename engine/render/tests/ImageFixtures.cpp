@@ -194,6 +194,21 @@ bool ParseImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, uint32_t&
     return kReader.ParseHeader(kStream, ruiWidth, ruiHeight, kFormat, rbMipmapped, ruiFaces);
 }
 
+std::vector<size_t> CutHeadersAccepted(ImageReader& kReader, const ImageBytes& aucFile, size_t uiHeaderBytes)
+{
+    std::vector<size_t> auiAccepted;
+    for (size_t uiLength = 0; uiLength < uiHeaderBytes && uiLength <= aucFile.size(); ++uiLength)
+    {
+        const ImageBytes aucCut(aucFile.begin(), aucFile.begin() + std::ptrdiff_t(uiLength));
+        uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+        PixelFormatDesc kFormat;
+        bool bMipmapped = false;
+        if (ParseImageBytes(kReader, aucCut, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+            auiAccepted.push_back(uiLength);
+    }
+    return auiAccepted;
+}
+
 ImageBytes LevelBytes(const NiPixelData& kPixels, uint32_t uiLevel, uint32_t uiFace)
 {
     const uint8_t* puc = kPixels.GetPixels(uiLevel, uiFace);

@@ -122,6 +122,9 @@ NiRefPtr<NiPixelData> LoadImageBytes(ImageReader& kReader, const ImageBytes& auc
                                      NiPixelData* pkExisting = nullptr);
 bool ParseImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, uint32_t& ruiWidth, uint32_t& ruiHeight,
                      PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces);
+// The lengths below uiHeaderBytes at which ParseHeader accepts the file cut to that length (a
+// reader that refuses every cut header answers none).
+std::vector<size_t> CutHeadersAccepted(ImageReader& kReader, const ImageBytes& aucFile, size_t uiHeaderBytes);
 
 // The bytes of level uiLevel of face uiFace.
 ImageBytes LevelBytes(const NiPixelData& kPixels, uint32_t uiLevel = 0, uint32_t uiFace = 0);

@@ -189,3 +189,15 @@ TEST(SgiImageReaderTest, RefusesMalformedFiles)
     }
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{0x01, 0xDA}));
 }
+
+TEST(SgiImageReaderTest, HeaderCutShortIsRefused)
+{
+    SgiFixture kSgi;
+    kSgi.m_aucData = {1, 2, 3};
+    SgiImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, kSgi.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, kSgi.Build(), 512), std::vector<size_t>{});
+}
