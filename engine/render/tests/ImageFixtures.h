@@ -1,6 +1,6 @@
 #pragma once
-// Builders of image files for the image tests: little- and big-endian byte writers, the headers
-// of each format, PNG through libpng's writer, temporary files, and helpers that run a reader
+// Builders of image files for the image tests: the headers of each format (written with the
+// project's ByteWriter), PNG through libpng's writer, temporary files, and helpers that run a reader
 // over bytes in memory.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/texture/PixelFormatDesc.h"
@@ -13,20 +13,6 @@ class ImageReader;
 class NiPixelData;
 
 using ImageBytes = std::vector<uint8_t>;
-
-// Appends values to a byte vector.
-struct ImageByteWriter
-{
-    ImageBytes m_aucBytes;
-
-    ImageByteWriter& U8(uint32_t v);
-    ImageByteWriter& U16(uint32_t v);    // little-endian
-    ImageByteWriter& U32(uint32_t v);    // little-endian
-    ImageByteWriter& U16Be(uint32_t v);
-    ImageByteWriter& U32Be(uint32_t v);
-    ImageByteWriter& Bytes(const ImageBytes& aucBytes);
-    ImageByteWriter& Zeros(size_t uiCount);
-};
 
 // TGA: 18-byte header, an image ID of uiIdLength bytes, then the given colour map and pixel bytes.
 struct TgaFixture
