@@ -61,10 +61,10 @@ void LoginServerInfo::Reset()
     m_kWorlds.clear();
 }
 
-bool LoginServerInfo::SetWorldList(ByteReader& kPayload)
+bool LoginServerInfo::SetWorldList(ByteReader& rkPayload)
 {
-    const uint8_t ucCount = kPayload.U8();
-    if (!kPayload.Ok())
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok())
     {
         os::OutputDebugStringA("LoginServerInfo: world list without its count dropped\n");
         return false;
@@ -72,11 +72,11 @@ bool LoginServerInfo::SetWorldList(ByteReader& kPayload)
     std::vector<WorldEntry> kWorlds(ucCount);
     for (WorldEntry& kEntry : kWorlds)
     {
-        kEntry.ucFirstByte = kPayload.U8();
-        kPayload.Bytes(kEntry.acName, kWorldNameSize);
-        kEntry.ucLastByte = kPayload.U8();
+        kEntry.ucFirstByte = rkPayload.U8();
+        rkPayload.Bytes(kEntry.acName, kWorldNameSize);
+        kEntry.ucLastByte = rkPayload.U8();
     }
-    if (!kPayload.Ok())
+    if (!rkPayload.Ok())
     {
         os::OutputDebugStringA("LoginServerInfo: world list shorter than its count dropped\n");
         return false;

@@ -55,7 +55,7 @@ public:
     // bytes (one byte, the 16-byte name, one byte). On success the reader stands after the
     // list. A payload shorter than 1 + 18 x count is dropped (logged; the previous list stays,
     // the reader is failed) and false answered. A count of 0 empties the list.
-    bool SetWorldList(ByteReader& kPayload);
+    bool SetWorldList(ByteReader& rkPayload);
     int GetWorldCount() const { return m_ucWorldCount; }
     const WorldEntry* GetWorld(int iIndex) const;
 

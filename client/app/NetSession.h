@@ -53,7 +53,7 @@ public:
     // Time delta = t - the previous time; time = t.
     virtual void SetTime(float fTime);
     // The session's own handling of a received message; true when handled. None in the base.
-    virtual bool OnPacket(int iDepartment, int iCommand, ByteReader& kPayload);
+    virtual bool OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload);
     // Called when the connection was lost by an error. Empty in the base.
     virtual void OnDisconnect();
 

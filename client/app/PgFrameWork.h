@@ -48,7 +48,7 @@ public:
     virtual const char* GetName() const;
     // One received message (department, command, a reader over its payload) from the network
     // session; answers the bytes used, 0 when not handled. The base handles nothing.
-    virtual int OnPacket(int iDepartment, int iCommand, ByteReader& kPayload);
+    virtual int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload);
     // One message of the own queue. The base does nothing.
     virtual void OnFrameWorkMessage(uintptr_t uiArg0, uintptr_t uiArg1, uintptr_t uiArg2);
 

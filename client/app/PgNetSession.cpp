@@ -37,7 +37,7 @@ bool PgNetSession::EndEmptyMessage(uint16_t usOpcode)
     return EndPacket(nullptr, 0);
 }
 
-bool PgNetSession::OnPacket(int iDepartment, int iCommand, ByteReader& kPayload)
+bool PgNetSession::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     if (iDepartment != kSessionDepartment)
         return false;
@@ -54,10 +54,10 @@ bool PgNetSession::OnPacket(int iDepartment, int iCommand, ByteReader& kPayload)
         return true;
     case kCommandServerTime:
     {
-        const uint8_t ucHours = kPayload.U8();
-        const uint8_t ucMinutes = kPayload.U8();
-        const uint8_t ucSeconds = kPayload.U8();
-        if (!kPayload.Ok())
+        const uint8_t ucHours = rkPayload.U8();
+        const uint8_t ucMinutes = rkPayload.U8();
+        const uint8_t ucSeconds = rkPayload.U8();
+        if (!rkPayload.Ok())
         {
             os::OutputDebugStringA("PgNetSession: server time message too short dropped\n");
             return true;

@@ -1,6 +1,6 @@
 #include "client/world/CameraOscillator.h"
 
-#include "client/data/EffectViewInfoTable.h"
+#include "client/data/CatalogueTables.h"
 #include "platform/os/PackedFields.h"
 
 #include <cmath>

@@ -93,9 +93,9 @@ public:
         int iCommand;
         Bytes kPayload;
     };
-    int OnPacket(int iDepartment, int iCommand, ByteReader& kPayload) override
+    int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override
     {
-        const std::span<const uint8_t> kBytes = kPayload.Span(kPayload.Remaining());
+        const std::span<const uint8_t> kBytes = rkPayload.Span(rkPayload.Remaining());
         m_kPackets.push_back({iDepartment, iCommand, Bytes(kBytes.begin(), kBytes.end())});
         if (m_bDisconnectOnPacket && m_pkSession)
             m_pkSession->Disconnect();
@@ -111,11 +111,11 @@ class CountingSession : public PgNetSession
 public:
     void OnDisconnect() override { ++m_iDisconnects; }
     // Optionally reads a byte of every payload before the session's own handling.
-    bool OnPacket(int iDepartment, int iCommand, ByteReader& kPayload) override
+    bool OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override
     {
         if (m_bReadFirstByte)
-            kPayload.U8();
-        return PgNetSession::OnPacket(iDepartment, iCommand, kPayload);
+            rkPayload.U8();
+        return PgNetSession::OnPacket(iDepartment, iCommand, rkPayload);
     }
     int m_iDisconnects = 0;
     bool m_bReadFirstByte = false;
