@@ -25,10 +25,7 @@ const TableRowRule& AmbienceTableFile::GetRowRule()
 
 bool AmbienceTableFile::ReadRow(uint32_t uiIndex, Row* pkRow) const
 {
-    const uint8_t* pucRow = m_kTable.GetRow(uiIndex);
-    if (pucRow == nullptr)
-        return false;
-    ByteReader kReader(pucRow, m_kTable.GetRowLength(uiIndex));
+    ByteReader kReader = GetRowReader(uiIndex);
     kReader.Seek(32);
     pkRow->kSoundName = kReader.FieldText(96);
     kReader.Seek(128);

@@ -3,11 +3,11 @@
 #include "client/app/sound/SoundBankList.h"
 #include "client/app/sound/SoundServices.h"
 #include "client/data/MapViewInfoTable.h"
+#include "client/data/TableRows.h"
 
 #include "engine/audio/NiAudioSource.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "engine/core/system/NiSystem.h"
-#include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
 namespace
@@ -35,20 +35,14 @@ SoundKey SlotKey(int32_t iSlot)
 
 bool MusicBank::ReadMapMusic(uint16_t usMapId, MapMusic* pkMusic)
 {
-    const uint8_t* pucRow = GetMapViewInfoRow(usMapId);
-    if (pucRow == nullptr)
+    const MapViewInfoTable* pkTable = MapViewInfoTable::GetInstance();
+    MapViewInfoRow kRow;
+    if (pkTable == nullptr || !pkTable->ReadById(usMapId, kRow))
         return false;
-    // The table's load checked every row for this length and the three names for terminators.
-    ByteReader kRow(pucRow, MapViewInfoTable::kMinRowLength);
-    kRow.Seek(14);
-    for (std::string& kTrack : pkMusic->akTracks)
-        kTrack = kRow.FieldText(32);
-    kRow.Seek(110);
-    pkMusic->usReplayDelayMs = kRow.U16();
-    kRow.Seek(164);
-    pkMusic->uiVolumePercent = kRow.U32();
-    if (!kRow.Ok())
-        return false;
+    for (uint32_t i = 0; i < MapViewInfoRow::kMusicCount; ++i)
+        pkMusic->akTracks[i] = kRow.m_akMusic[i];
+    pkMusic->usReplayDelayMs = kRow.m_usReplayDelayMs;
+    pkMusic->uiVolumePercent = kRow.m_uiMusicVolumePercent;
     pkMusic->iChoiceCount = 0;
     for (const std::string& kTrack : pkMusic->akTracks)
     {

@@ -9,8 +9,9 @@
 #include "client/app/sound/SoundBankList.h"
 #include "client/app/sound/SoundPaths.h"
 #include "client/app/sound/SoundServices.h"
-#include "client/data/ItemViewInfoTable.h"
-#include "client/data/MobInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRows.h"
 #include "client/data/TextLookup.h"
 
 #include "engine/audio/MilesProvider.h"
@@ -37,40 +38,22 @@ constexpr int32_t kVoiceVoices = 1;
 constexpr int32_t kVoiceCacheSize = 2;
 constexpr const char* kProviderName = "Miles Fast 2D Positional Audio";
 
-// The bytes of a row that a keyed table handed out: rows lie in the file image in index order,
-// so the row's index (and with it its checked length) is found by a binary search.
-std::span<const uint8_t> TableRowBytes(const TableFile& kTable, const uint8_t* pucRow)
+// Which of the item view row's three sound names (bytes 536, 568 and 600).
+enum ItemSound : uint32_t
 {
-    uint32_t uiLow = 0;
-    uint32_t uiHigh = kTable.GetRowCount();
-    while (uiLow < uiHigh)
-    {
-        const uint32_t uiMiddle = uiLow + (uiHigh - uiLow) / 2;
-        const uint8_t* pucMiddle = kTable.GetRow(uiMiddle);
-        if (pucMiddle == pucRow)
-            return {pucRow, kTable.GetTable().GetRowLength(uiMiddle)};
-        if (pucMiddle < pucRow)
-            uiLow = uiMiddle + 1;
-        else
-            uiHigh = uiMiddle;
-    }
-    return {};
-}
+    ITEM_SOUND_WORLD = 0,
+    ITEM_SOUND_ALT = 1,
+    ITEM_SOUND_USE = 2,
+};
 
-// The 32-character sound name at a byte of the item's view row; empty without a row.
-std::string ItemSoundName(uint32_t uiItemId, size_t uiOffset)
+// The item's sound name of that kind; empty without a row.
+std::string ItemSoundName(uint32_t uiItemId, ItemSound eSound)
 {
     const ItemViewInfoTable* pkTable = ItemViewInfoTable::GetInstance();
-    if (pkTable == nullptr || uiItemId > 0xFFFF)
+    ItemViewInfoRow kRow;
+    if (pkTable == nullptr || uiItemId > 0xFFFF || !pkTable->ReadById(static_cast<uint16_t>(uiItemId), kRow))
         return {};
-    const uint8_t* pucRow = pkTable->GetById(static_cast<uint16_t>(uiItemId));
-    if (pucRow == nullptr)
-        return {};
-    // The table's load checked every row for this length and the names for terminators.
-    ByteReader kRow(pucRow, ItemViewInfoTable::kMinRowLength);
-    kRow.Seek(uiOffset);
-    std::string kName = kRow.FieldText(32);
-    return kRow.Ok() ? kName : std::string();
+    return std::string(kRow.m_akSounds[eSound]);
 }
 
 // The scene node an action sound's attachment code names.
@@ -338,14 +321,14 @@ NiAudioSource* SoundManager::PlaySoundByName(const char* pcName)
 
 void SoundManager::PlayItemSound(uint32_t uiItemId)
 {
-    const std::string kName = ItemSoundName(uiItemId, 600);
+    const std::string kName = ItemSoundName(uiItemId, ITEM_SOUND_USE);
     if (!kName.empty())
         PlaySoundByName(kName.c_str());
 }
 
 void SoundManager::PlayItemAltSound(uint32_t uiItemId)
 {
-    const std::string kName = ItemSoundName(uiItemId, 568);
+    const std::string kName = ItemSoundName(uiItemId, ITEM_SOUND_ALT);
     if (!kName.empty())
         PlaySoundByName(kName.c_str());
 }
@@ -364,7 +347,7 @@ NiAudioSource* SoundManager::Play3DSound(const char* pcName, const NiPoint3& kPo
 
 void SoundManager::PlayItemWorldSound(uint32_t uiItemId, const NiPoint3& kPosition)
 {
-    const std::string kName = ItemSoundName(uiItemId, 536);
+    const std::string kName = ItemSoundName(uiItemId, ITEM_SOUND_WORLD);
     if (!kName.empty())
         Play3DSound(kName.c_str(), kPosition);
 }
@@ -401,7 +384,7 @@ NiAudioSource* SoundManager::PlayTextVoice(const char* pcClip)
     if (pcClip == nullptr || !m_spVoiceBank)
         return nullptr;
     char acName[kSoundNameSize];
-    const char* pcFormat = SoundPlayerGenderBit() == 0 ? "FemaleVoice\\%s.wav" : "MaleVoice\\%s.wav";
+    const char* pcFormat = PlayerCharData::Get().GetGenderBit() == 0 ? "FemaleVoice\\%s.wav" : "MaleVoice\\%s.wav";
     if (!FormatSoundName(acName, sizeof(acName), pcFormat, pcClip))
         return nullptr;
     SoundKey kKey;
@@ -428,15 +411,13 @@ NiAudioSource* SoundManager::PlayMonsterVoice(uint32_t uiMonsterId)
     const MobInfoTable* pkTable = MobInfoTable::GetInstance();
     if (!m_bMonsterVoices || !m_spVoiceBank || pkTable == nullptr || uiMonsterId > 0xFFFF)
         return nullptr;
-    const uint8_t* pucRow = pkTable->GetById(static_cast<uint16_t>(uiMonsterId));
-    if (pucRow == nullptr)
+    MobInfoRow kRow;
+    if (!pkTable->ReadById(static_cast<uint16_t>(uiMonsterId), kRow))
         return nullptr;
-    ByteReader kRow(TableRowBytes(*pkTable, pucRow));
-    kRow.Seek(2);
-    const std::string kMonster = kRow.TerminatedText();
+    const std::string kMonster(kRow.m_kName);
     // The name stands as a folder and a file name under "resvoice".
     char acStem[kSoundNameSize];
-    if (!kRow.Ok() || !IsSinglePathComponent(kMonster.c_str()) ||
+    if (!IsSinglePathComponent(kMonster.c_str()) ||
         !FormatSoundName(acStem, sizeof(acStem), "resvoice\\%s\\%s", kMonster.c_str(), kMonster.c_str()))
         return nullptr;
     const int32_t iCount = CountNumberedSoundFiles(acStem);

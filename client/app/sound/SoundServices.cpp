@@ -16,12 +16,6 @@ uintptr_t SoundWindowHandle()
     return kServices.getWindowHandle ? kServices.getWindowHandle() : 0;
 }
 
-int SoundPlayerGenderBit()
-{
-    const SoundServices& kServices = GetSoundServices();
-    return kServices.getPlayerGenderBit ? kServices.getPlayerGenderBit() : 0;
-}
-
 bool SoundPlayerPosition(NiPoint3* pkPosition)
 {
     const SoundServices& kServices = GetSoundServices();

@@ -11,8 +11,6 @@ struct SoundServices
 {
     // The game window handle published at start-up; 0 when empty.
     std::function<uintptr_t()> getWindowHandle;
-    // The own character's gender bit: 0 plays female voices, 1 male voices; 0 when empty.
-    std::function<int()> getPlayerGenderBit;
     // The own character's position (x, y on the ground, z up); false (nothing written) while
     // there is no own character, and when empty.
     std::function<bool(NiPoint3* pkPosition)> getPlayerPosition;
@@ -25,6 +23,5 @@ SoundServices& GetSoundServices();
 
 // The hook's answers, or the defaults above.
 uintptr_t SoundWindowHandle();
-int SoundPlayerGenderBit();
 bool SoundPlayerPosition(NiPoint3* pkPosition);
 int SoundRandom();

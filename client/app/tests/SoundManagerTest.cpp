@@ -143,8 +143,7 @@ TEST_F(SoundManagerTest, VoicesFollowTheGenderAndASecondVoiceIsRefused)
 {
     WriteSound("FemaleVoice/hello.wav", Constant(9600, 1000));
     WriteSound("MaleVoice/hello.wav", Constant(9600, 2000));
-    int iGender = 0;
-    GetSoundServices().getPlayerGenderBit = [&iGender]() { return iGender; };
+    PlayerCharData::Get().SetGenderBit(0);
     SoundManager& kManager = Started();
 
     ASSERT_NE(kManager.PlayTextVoice("hello"), nullptr);
@@ -153,7 +152,7 @@ TEST_F(SoundManagerTest, VoicesFollowTheGenderAndASecondVoiceIsRefused)
     EXPECT_EQ(kManager.PlayTextVoice(nullptr), nullptr);
     kManager.StopAllBanks();
     kManager.Update(1.0f, nullptr);
-    iGender = 1;
+    PlayerCharData::Get().SetGenderBit(1);
     NiAudioSource* pkMale = kManager.PlayTextVoice("hello");
     ASSERT_NE(pkMale, nullptr);
     EXPECT_TRUE(EndsWith(pkMale->GetFilename(), "MaleVoice\\hello.wav"));

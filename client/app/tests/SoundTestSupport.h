@@ -10,9 +10,8 @@
 #include "client/app/sound/SoundServices.h"
 #include "client/data/DataFileChecksums.h"
 #include "client/data/DataTableWriter.h"
-#include "client/data/ItemViewInfoTable.h"
-#include "client/data/MapViewInfoTable.h"
-#include "client/data/MobInfoTable.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/TextData.h"
 #include "client/data/TextLookup.h"
@@ -93,6 +92,7 @@ protected:
         MapViewInfoTable::Release();
         MobInfoTable::Release();
         TextData::Release();
+        PlayerCharData::Get().Reset();
         DataFileChecksums::GetInstance().Reset();
         os::SetDebugOutputHook(m_kOldHook);
         os::SetModuleFileNameOverride("");
