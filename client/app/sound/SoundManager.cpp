@@ -85,6 +85,9 @@ NiAVObject* ActionSoundNode(int32_t iCode, const SoundActor& kActor, const Sound
 
 SoundManager::SoundManager() : m_bMonsterVoices(FindMonsterVoiceFolder())
 {
+    // The bank list must outlive the static instance, whose banks leave it when destroyed: it
+    // is created first, so it is destroyed last.
+    SoundBankList::GetCount();
 }
 
 SoundManager::~SoundManager()

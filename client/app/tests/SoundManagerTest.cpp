@@ -10,6 +10,8 @@
 #include "client/app/sound/NearestSoundBank.h"
 #include "client/app/sound/SoundActor.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/app/sound/SoundSettings.h"
+#include "client/app/OptionFiles.h"
 
 #include "engine/core/scene/NiNode.h"
 
@@ -180,6 +182,38 @@ TEST_F(SoundManagerTest, EachVolumeSettingScalesItsOwnBanks)
     kManager.SetMasterVolume(0.0f);
     EXPECT_EQ(pkClick->GetGain(), 0.0f);
     EXPECT_EQ(MaxAbs(Render(2048), 2048), 0.0);
+}
+
+TEST_F(SoundManagerTest, SoundOptionsBecomeVolumesOnceTheBanksExist)
+{
+    SoundOptions kOptions;
+    kOptions.iMasterVolume = 25;
+    kOptions.iMusicVolume = 10;
+    kOptions.iEffectVolume = 0;
+    kOptions.iEnvironmentVolume = 40;
+    SoundManager kUnstarted;
+    ApplySoundOptions(kUnstarted, kOptions);  // no banks yet: nothing
+    EXPECT_EQ(GetSoundMasterVolume(), 1.0f);
+
+    SoundManager& kManager = Started();
+    ApplySoundOptions(kManager, kOptions);
+    EXPECT_FLOAT_EQ(GetSoundMasterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(kManager.GetMusicBank()->GetVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(kManager.GetVoiceBank()->GetVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(kManager.GetSpareBank()->GetVolume(), 0.8f);
+
+    SetSoundOptions(kOptions);
+    EXPECT_EQ(GetSoundOptions().iMusicVolume, 10);
+    ResetSoundOptions();
+    uint8_t aucBytes[kSoundOptionsBytes];
+    SoundOptionsToBytes(GetSoundOptions(), aucBytes);
+    uint8_t aucDefaults[kSoundOptionsBytes];
+    SoundOptions kDefaults;
+    MakeSoundOptionsRecord(&kDefaults);
+    SoundOptionsToBytes(kDefaults, aucDefaults);
+    EXPECT_EQ(std::memcmp(aucBytes, aucDefaults, kSoundOptionsBytes), 0);
+    EXPECT_EQ(GetSoundOptions().iMasterVolume, 50);
+    EXPECT_EQ(GetSoundOptions().iEnvironmentVolume, 50);
 }
 
 TEST_F(SoundManagerTest, MuteRemembersTheMasterVolumeAndUnmuteOnlyUndoesAMute)
