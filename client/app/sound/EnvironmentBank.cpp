@@ -16,7 +16,7 @@ namespace
 // Map names are fixed 12-character fields.
 constexpr size_t kMapNameLength = 12;
 
-bool EndsWith(const char* pcText, const std::string& kEnd)
+bool FileNameEndsWith(const char* pcText, const std::string& kEnd)
 {
     if (pcText == nullptr)
         return false;
@@ -153,7 +153,7 @@ int32_t EnvironmentBank::StartAreaSound(AmbienceArea& kArea)
         {
             for (size_t i = 0; i < m_kInner.GetInstanceCount(); ++i)
             {
-                if (EndsWith(m_kInner.GetInstanceAt(i)->GetFilename(), kArea.m_kSoundName))
+                if (FileNameEndsWith(m_kInner.GetInstanceAt(i)->GetFilename(), kArea.m_kSoundName))
                     return kArea.m_iId;
             }
         }

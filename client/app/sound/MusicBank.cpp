@@ -15,17 +15,17 @@ namespace
 constexpr float kSilentGain = 0.00001f;
 constexpr float kCrossfadeStartGain = 0.0001f;
 
-float Now()
+float MusicNow()
 {
     return static_cast<float>(GetElapsedSeconds());
 }
 
-bool Plays(NiAudioSource* pkSource)
+bool MusicSourcePlays(NiAudioSource* pkSource)
 {
     return pkSource != nullptr && pkSource->GetStatus() == NiAudioSource::PLAYING;
 }
 
-SoundKey SlotKey(int32_t iSlot)
+SoundKey MusicSlotKey(int32_t iSlot)
 {
     SoundKey kKey;
     kKey.iIndex = iSlot;
@@ -90,32 +90,32 @@ void MusicBank::PlayMusic(const char* pcName, bool bLoop, float fVolumeFactor)
     os::OutputDebugStringA("-----------------------enable skipeed---------------------\n");
 
     NiAudioSource* pkCurrent = GetSourceAt(m_iCurrentSlot);
-    if (!Plays(pkCurrent) || m_fFadeTime == 0.0f)
+    if (!MusicSourcePlays(pkCurrent) || m_fFadeTime == 0.0f)
     {
         StartMusicNow(bLoop);
         return;
     }
     // Crossfade: the playing slot fades out and becomes the other slot.
-    const float fNow = Now();
+    const float fNow = MusicNow();
     pkCurrent->SetFade(0.0f, fNow, m_fFadeTime);
     std::swap(m_iCurrentSlot, m_iOtherSlot);
     SetName(m_iCurrentSlot, m_kMusicName.c_str());
-    ReleaseSlot(SlotKey(m_iCurrentSlot));
-    NiAudioSource* pkNew = GetOrLoad2D(SlotKey(m_iCurrentSlot), true);
+    ReleaseSlot(MusicSlotKey(m_iCurrentSlot));
+    NiAudioSource* pkNew = GetOrLoad2D(MusicSlotKey(m_iCurrentSlot), true);
     if (pkNew == nullptr)
         return;
     pkNew->SetGain(kCrossfadeStartGain);
     pkNew->SetFade(TargetGain(), fNow, m_fFadeTime);
-    Play(SlotKey(m_iCurrentSlot), bLoop, true);
+    Play(MusicSlotKey(m_iCurrentSlot), bLoop, true);
     m_iState = STATE_STARTED;
     m_bPlaying = true;
 }
 
 void MusicBank::StartMusicNow(bool bLoop)
 {
-    ReleaseSlot(SlotKey(m_iCurrentSlot));
+    ReleaseSlot(MusicSlotKey(m_iCurrentSlot));
     SetName(m_iCurrentSlot, m_kMusicName.c_str());
-    NiAudioSource* pkSource = GetOrLoad2D(SlotKey(m_iCurrentSlot), true);
+    NiAudioSource* pkSource = GetOrLoad2D(MusicSlotKey(m_iCurrentSlot), true);
     if (pkSource == nullptr)
     {
         m_bPlaying = false;
@@ -123,8 +123,8 @@ void MusicBank::StartMusicNow(bool bLoop)
         return;
     }
     pkSource->SetGain(0.0f);
-    pkSource->SetFade(TargetGain(), Now(), m_fFadeTime);
-    Play(SlotKey(m_iCurrentSlot), bLoop, true);
+    pkSource->SetFade(TargetGain(), MusicNow(), m_fFadeTime);
+    Play(MusicSlotKey(m_iCurrentSlot), bLoop, true);
     m_iState = STATE_STARTED;
     m_bPlaying = true;
 }
@@ -171,12 +171,12 @@ void MusicBank::StopMusic()
     }
     else
     {
-        const float fNow = Now();
+        const float fNow = MusicNow();
         bool bFaded = false;
         for (int32_t iSlot : {m_iCurrentSlot, m_iOtherSlot})
         {
             NiAudioSource* pkSource = GetSourceAt(iSlot);
-            if (Plays(pkSource))
+            if (MusicSourcePlays(pkSource))
             {
                 pkSource->SetFade(0.0f, fNow, m_fFadeTime);
                 bFaded = true;
@@ -194,7 +194,7 @@ void MusicBank::Update(float fTime)
     if (!m_bEnabled)
         return;
     NiAudioSource* pkCurrent = GetSourceAt(m_iCurrentSlot);
-    if (pkCurrent != nullptr && !Plays(pkCurrent) && m_bPlaying)
+    if (pkCurrent != nullptr && !MusicSourcePlays(pkCurrent) && m_bPlaying)
     {
         m_fStoppedAt = fTime;
         m_bPlaying = false;
@@ -205,7 +205,7 @@ void MusicBank::Update(float fTime)
     if (pkOther != nullptr && pkOther->GetGain() < kSilentGain)
     {
         pkOther->Stop();
-        ReleaseSlot(SlotKey(m_iOtherSlot));
+        ReleaseSlot(MusicSlotKey(m_iOtherSlot));
         m_iState = STATE_IDLE;
     }
     if (m_iState == STATE_FADING_OUT && pkCurrent != nullptr && pkCurrent->GetGain() < kSilentGain)

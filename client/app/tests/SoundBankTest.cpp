@@ -18,14 +18,14 @@ using audiotest::ToFloat;
 
 namespace
 {
-SoundKey SlotKey(int32_t iIndex)
+SoundKey BankSlotKey(int32_t iIndex)
 {
     SoundKey kKey;
     kKey.iIndex = iIndex;
     return kKey;
 }
 
-SoundKey NameKey(const char* pcName)
+SoundKey BankNameKey(const char* pcName)
 {
     SoundKey kKey;
     kKey.pcName = pcName;
@@ -73,7 +73,7 @@ TEST_F(SoundBankTest, IndexedSlotPlaysItsFileExactlyAndStaysLoaded)
     spBank->SetName(1, "late.wav");
     spBank->SetName(5, "ignored.wav");  // outside the table: nothing
 
-    NiAudioSource* pkSource = spBank->Play(SlotKey(0), false, false);
+    NiAudioSource* pkSource = spBank->Play(BankSlotKey(0), false, false);
     ASSERT_NE(pkSource, nullptr);
     EXPECT_EQ(spBank->GetSourceAt(0), pkSource);
     EXPECT_EQ(spBank->GetInstanceCount(), 1u);
@@ -90,21 +90,21 @@ TEST_F(SoundBankTest, IndexedSlotPlaysItsFileExactlyAndStaysLoaded)
     EXPECT_TRUE(pkSource->IsLoaded());
 
     // A missing file leaves the slot empty and is tried again on the next play.
-    EXPECT_EQ(spBank->Play(SlotKey(1), false, false), nullptr);
+    EXPECT_EQ(spBank->Play(BankSlotKey(1), false, false), nullptr);
     EXPECT_EQ(spBank->GetSourceAt(1), nullptr);
     WriteSound("late.wav", kSound);
-    EXPECT_NE(spBank->Play(SlotKey(1), false, false), nullptr);
+    EXPECT_NE(spBank->Play(BankSlotKey(1), false, false), nullptr);
 
     // Keys with a name, slots without a name or outside the table, and a full bank play nothing.
-    EXPECT_EQ(spBank->Play(NameKey("a.wav"), false, false), nullptr);
+    EXPECT_EQ(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);
     for (int32_t iSlot : {2, 3, -1})
-        EXPECT_EQ(spBank->Play(SlotKey(iSlot), false, false), nullptr) << iSlot;
-    EXPECT_NE(spBank->Play(SlotKey(0), false, false), nullptr);
+        EXPECT_EQ(spBank->Play(BankSlotKey(iSlot), false, false), nullptr) << iSlot;
+    EXPECT_NE(spBank->Play(BankSlotKey(0), false, false), nullptr);
     EXPECT_TRUE(spBank->IsFull());
-    EXPECT_EQ(spBank->Play(SlotKey(0), false, false), nullptr);
+    EXPECT_EQ(spBank->Play(BankSlotKey(0), false, false), nullptr);
 
     // ReleaseSlot stops the slot's source and empties the slot.
-    spBank->ReleaseSlot(SlotKey(0));
+    spBank->ReleaseSlot(BankSlotKey(0));
     EXPECT_EQ(spBank->GetSourceAt(0), nullptr);
     EXPECT_EQ(spBank->GetInstanceCount(), 1u);
 }
@@ -117,11 +117,11 @@ TEST_F(SoundBankTest, IndexedSlotPlayedWhilePlayingCountsTwice)
     auto spBank = MakeBank<IndexedSoundBank>(3);
     spBank->AllocateSlots(1);
     spBank->SetName(0, "a.wav");
-    NiAudioSource* pkSource = spBank->Play(SlotKey(0), true, false);
+    NiAudioSource* pkSource = spBank->Play(BankSlotKey(0), true, false);
     ASSERT_NE(pkSource, nullptr);
     EXPECT_EQ(pkSource->GetLoopCount(), 0);
     Render(1000);
-    EXPECT_EQ(spBank->Play(SlotKey(0), false, false), pkSource);
+    EXPECT_EQ(spBank->Play(BankSlotKey(0), false, false), pkSource);
     EXPECT_EQ(pkSource->GetLoopCount(), 1);
     EXPECT_EQ(spBank->GetInstanceCount(), 2u);
     EXPECT_EQ(pkSource->GetStatus(), NiAudioSource::PLAYING);
@@ -140,15 +140,15 @@ TEST_F(SoundBankTest, NamedBankPlaysOnceSharesDataAndRecyclesSources)
     spBank->SetCacheSize(4);
 
     // Asked to loop, a named bank still plays once.
-    NiAudioSource* pkFirst = spBank->Play(NameKey("a.wav"), true, true);
-    NiAudioSource* pkSecond = spBank->Play(NameKey("a.wav"), false, false);
+    NiAudioSource* pkFirst = spBank->Play(BankNameKey("a.wav"), true, true);
+    NiAudioSource* pkSecond = spBank->Play(BankNameKey("a.wav"), false, false);
     ASSERT_NE(pkFirst, nullptr);
     ASSERT_NE(pkSecond, nullptr);
     EXPECT_FALSE(pkFirst->GetStreamed());
     EXPECT_EQ(static_cast<NiMilesSource*>(pkFirst)->GetDataHandle(),
         static_cast<NiMilesSource*>(pkSecond)->GetDataHandle());
     EXPECT_EQ(spBank->GetDataCount(), 1u);
-    EXPECT_EQ(spBank->Play(SlotKey(0), false, false), nullptr);  // no file name
+    EXPECT_EQ(spBank->Play(BankSlotKey(0), false, false), nullptr);  // no file name
     const std::vector<float> kOut = Render(1200);
     for (size_t i = 0; i < kSound.size(); ++i)
         ASSERT_FLOAT_EQ(kOut[i], 2.0f * ToFloat(kSound[i])) << i;
@@ -164,7 +164,7 @@ TEST_F(SoundBankTest, NamedBankPlaysOnceSharesDataAndRecyclesSources)
     EXPECT_TRUE(pkSecond->IsLoaded());
 
     // The next plain play reuses the free source.
-    EXPECT_EQ(spBank->Play(NameKey("a.wav"), false, false), pkFirst);
+    EXPECT_EQ(spBank->Play(BankNameKey("a.wav"), false, false), pkFirst);
     EXPECT_EQ(spBank->GetFreeCount(NiAudioSource::TYPE_PLAIN), 0u);
 }
 
@@ -176,8 +176,8 @@ TEST_F(SoundBankTest, CacheTrimFreesTheLeastRecentlyUsedDataOnceNoneOfItsSources
     auto spBank = MakeBank<NamedSoundBank>(3);
     spBank->SetCacheSize(1);
 
-    NiAudioSource* pkA = spBank->Play(NameKey("a.wav"), false, false);
-    NiAudioSource* pkB = spBank->Play(NameKey("b.wav"), false, false);
+    NiAudioSource* pkA = spBank->Play(BankNameKey("a.wav"), false, false);
+    NiAudioSource* pkB = spBank->Play(BankNameKey("b.wav"), false, false);
     ASSERT_NE(pkA, nullptr);
     ASSERT_NE(pkB, nullptr);
     ASSERT_EQ(spBank->GetDataCount(), 2u);
@@ -212,23 +212,23 @@ TEST_F(SoundBankTest, NearerPositionedSoundTakesTheFarthestVoice)
     auto spBank = MakeBank<NearestSoundBank>(2);
     spBank->SetCacheSize(10);
 
-    NiAudioSource* pkNear = spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 1000.0f, 0.0f), false);
-    NiAudioSource* pkFar = spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 2000.0f, 0.0f), false);
+    NiAudioSource* pkNear = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 1000.0f, 0.0f), false);
+    NiAudioSource* pkFar = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 2000.0f, 0.0f), false);
     ASSERT_NE(pkNear, nullptr);
     ASSERT_NE(pkFar, nullptr);
     EXPECT_EQ(pkFar->GetWorldTranslate().y, 2000.0f);
     ASSERT_TRUE(spBank->IsFull());
 
     // Farther than every instance, beyond the audible range, or plain: refused.
-    EXPECT_EQ(spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 3000.0f, 0.0f), false), nullptr);
-    EXPECT_EQ(spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 6000.0f, 0.0f), false), nullptr);
-    EXPECT_EQ(spBank->Play(NameKey("p.wav"), false, false), nullptr);
+    EXPECT_EQ(spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 3000.0f, 0.0f), false), nullptr);
+    EXPECT_EQ(spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 6000.0f, 0.0f), false), nullptr);
+    EXPECT_EQ(spBank->Play(BankNameKey("p.wav"), false, false), nullptr);
     EXPECT_EQ(spBank->GetInstanceCount(), 2u);
     EXPECT_EQ(pkFar->GetStatus(), NiAudioSource::PLAYING);
 
     // Nearer: the farthest instance stops and, its data being shared, is recycled; the free
     // list hands that very source to the new sound, which plays at the nearer position.
-    NiAudioSource* pkNew = spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 500.0f, 0.0f), false);
+    NiAudioSource* pkNew = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 500.0f, 0.0f), false);
     ASSERT_NE(pkNew, nullptr);
     EXPECT_EQ(pkNew, pkFar);
     EXPECT_EQ(pkNew->GetWorldTranslate().y, 500.0f);
@@ -245,8 +245,8 @@ TEST_F(SoundBankTest, PositionedInstanceThatMovesOutOfRangeStopsAtTheNextUpdate)
     StartAudio();
     WriteSound("p.wav", audiotest::MakeSine(48000, 440.0), 1);
     auto spBank = MakeBank<NamedSoundBank>(2);
-    EXPECT_EQ(spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 5001.0f, 0.0f), false), nullptr);
-    NiAudioSource* pkSource = spBank->PlayAt(NameKey("p.wav"), NiPoint3(0.0f, 4999.0f, 0.0f), false);
+    EXPECT_EQ(spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 5001.0f, 0.0f), false), nullptr);
+    NiAudioSource* pkSource = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 4999.0f, 0.0f), false);
     ASSERT_NE(pkSource, nullptr);
     float fMin = 0.0f;
     float fMax = 0.0f;
@@ -270,8 +270,8 @@ TEST_F(SoundBankTest, PlayAttachedFollowsTheNode)
     auto spBank = MakeBank<NamedSoundBank>(2);
     NiRefPtr<NiNode> spNode = new NiNode();
     spNode->SetTranslate(NiPoint3(10.0f, 20.0f, 0.0f));
-    EXPECT_EQ(spBank->PlayAttached(NameKey("p.wav"), nullptr, false), nullptr);
-    NiAudioSource* pkSource = spBank->PlayAttached(NameKey("p.wav"), spNode.get(), false);
+    EXPECT_EQ(spBank->PlayAttached(BankNameKey("p.wav"), nullptr, false), nullptr);
+    NiAudioSource* pkSource = spBank->PlayAttached(BankNameKey("p.wav"), spNode.get(), false);
     ASSERT_NE(pkSource, nullptr);
     EXPECT_EQ(pkSource->GetParent(), spNode.get());
     EXPECT_EQ(pkSource->GetWorldTranslate().y, 20.0f);
@@ -327,7 +327,7 @@ TEST_F(SoundBankTest, BankListWalksEveryBankAndTheMasterVolumeScalesEveryGain)
         const std::vector<int16_t> kSound = Constant(48000, 8000);
         WriteSound("c.wav", kSound);
         spNamed->SetVolume(0.5f);
-        NiAudioSource* pkSource = spNamed->Play(NameKey("c.wav"), false, false);
+        NiAudioSource* pkSource = spNamed->Play(BankNameKey("c.wav"), false, false);
         ASSERT_NE(pkSource, nullptr);
         EXPECT_FLOAT_EQ(pkSource->GetGain(), 0.5f);
         SetSoundMasterVolume(0.5f);
@@ -338,7 +338,7 @@ TEST_F(SoundBankTest, BankListWalksEveryBankAndTheMasterVolumeScalesEveryGain)
 
         SoundBankList::EnableAll(false);
         EXPECT_FALSE(spInterface->GetInner().IsEnabled());
-        EXPECT_EQ(spNamed->Play(NameKey("c.wav"), false, false), nullptr);
+        EXPECT_EQ(spNamed->Play(BankNameKey("c.wav"), false, false), nullptr);
         SoundBankList::StopAll();
         EXPECT_NE(pkSource->GetStatus(), NiAudioSource::PLAYING);
         EXPECT_EQ(MaxAbs(Render(100)), 0.0);
@@ -363,20 +363,20 @@ TEST_F(SoundBankTest, NamesThatLeaveTheSoundFolderOrDoNotFitAreRefused)
     const std::string kAbsolute = os::ToGamePath(HostPath("outside.wav"));
     for (const char* pcName : {"..\\outside.wav", "interface\\..\\..\\outside.wav", kAbsolute.c_str(), kLong.c_str(), ""})
     {
-        EXPECT_EQ(spBank->Play(NameKey(pcName), false, false), nullptr) << pcName;
-        EXPECT_EQ(spBank->PlayAt(NameKey(pcName), NiPoint3(), false), nullptr) << pcName;
+        EXPECT_EQ(spBank->Play(BankNameKey(pcName), false, false), nullptr) << pcName;
+        EXPECT_EQ(spBank->PlayAt(BankNameKey(pcName), NiPoint3(), false), nullptr) << pcName;
     }
-    EXPECT_NE(spBank->Play(NameKey("inside.wav"), false, false), nullptr);
+    EXPECT_NE(spBank->Play(BankNameKey("inside.wav"), false, false), nullptr);
 }
 
 TEST_F(SoundBankTest, BanksPlayNothingBeforeTheAudioSystemStartsOrWhileDisabled)
 {
     WriteSound("a.wav", MakeRamp(300, 2));
     auto spBank = MakeBank<NamedSoundBank>(2);
-    EXPECT_EQ(spBank->Play(NameKey("a.wav"), false, false), nullptr);  // no provider yet
+    EXPECT_EQ(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);  // no provider yet
     StartAudio();
     spBank->SetEnabled(false);
-    EXPECT_EQ(spBank->Play(NameKey("a.wav"), false, false), nullptr);
+    EXPECT_EQ(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);
     spBank->SetEnabled(true);
-    EXPECT_NE(spBank->Play(NameKey("a.wav"), false, false), nullptr);
+    EXPECT_NE(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);
 }

@@ -21,7 +21,7 @@ using audiotest::ToFloat;
 
 namespace
 {
-bool EndsWith(const char* pcText, const std::string& kEnd)
+bool SoundNameEndsWith(const char* pcText, const std::string& kEnd)
 {
     const std::string kText = pcText ? pcText : "";
     return kText.size() >= kEnd.size() && kText.compare(kText.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
@@ -136,7 +136,7 @@ TEST_F(SoundManagerTest, InterfaceSoundsByIndexAndByName)
         EXPECT_EQ(kManager.PlayUiSound(iIndex), nullptr) << iIndex;
     NiAudioSource* pkNamed = kManager.PlaySoundByName("SFX_SlotOne");
     ASSERT_NE(pkNamed, nullptr);
-    EXPECT_TRUE(EndsWith(pkNamed->GetFilename(), "interface\\SFX_SlotOne.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(pkNamed->GetFilename(), "interface\\SFX_SlotOne.wav"));
     EXPECT_EQ(kManager.PlaySoundByName("Unknown"), nullptr);
     EXPECT_EQ(kManager.PlaySoundByName("..\\..\\outside"), nullptr);
 }
@@ -157,7 +157,7 @@ TEST_F(SoundManagerTest, VoicesFollowTheGenderAndASecondVoiceIsRefused)
     PlayerCharData::Get().SetGenderBit(1);
     NiAudioSource* pkMale = kManager.PlayTextVoice("hello");
     ASSERT_NE(pkMale, nullptr);
-    EXPECT_TRUE(EndsWith(pkMale->GetFilename(), "MaleVoice\\hello.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(pkMale->GetFilename(), "MaleVoice\\hello.wav"));
     EXPECT_EQ(Render(64)[0], ToFloat(2000));
 }
 
@@ -267,10 +267,10 @@ TEST_F(SoundManagerTest, ItemSoundsComeFromTheItemViewTable)
 
     kManager.PlayItemSound(3);
     ASSERT_EQ(kInner.GetInstanceCount(), 1u);
-    EXPECT_TRUE(EndsWith(kInner.GetInstanceAt(0)->GetFilename(), "interface\\use.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(kInner.GetInstanceAt(0)->GetFilename(), "interface\\use.wav"));
     kManager.PlayEquipSound(3);
     ASSERT_EQ(kInner.GetInstanceCount(), 2u);
-    EXPECT_TRUE(EndsWith(kInner.GetInstanceAt(1)->GetFilename(), "interface\\equip.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(kInner.GetInstanceAt(1)->GetFilename(), "interface\\equip.wav"));
     kManager.PlayItemDropSound(3, NiPoint3(0.0f, 50.0f, 0.0f));
     ASSERT_EQ(kManager.GetEffectBank()->GetInstanceCount(), 1u);
     EXPECT_EQ(kManager.GetEffectBank()->GetInstanceAt(0)->GetWorldTranslate().y, 50.0f);
@@ -321,7 +321,7 @@ TEST_F(SoundManagerTest, ActionSoundsPlayAtTheNodeTheirCodeNames)
         std::memcpy(kRecord.data() + 332, &kCase.iCode, 4);
         NiAudioSource* pkSource = kManager.PlayActionSound(kRecord, 0, kCase.pkActor, kCase.pkTarget);
         ASSERT_NE(pkSource, nullptr) << kCase.iCode;
-        EXPECT_TRUE(EndsWith(pkSource->GetFilename(), "hitA.wav")) << kCase.iCode;
+        EXPECT_TRUE(SoundNameEndsWith(pkSource->GetFilename(), "hitA.wav")) << kCase.iCode;
         EXPECT_EQ(pkSource->GetWorldTranslate().x, kCase.fX) << kCase.iCode;
         EXPECT_EQ(pkSource->GetWorldTranslate().y, kCase.fY) << kCase.iCode;
         kManager.StopAllBanks();
@@ -338,12 +338,12 @@ TEST_F(SoundManagerTest, ActionSoundsPlayAtTheNodeTheirCodeNames)
     iRandom = 4;
     NiAudioSource* pkSecond = kManager.PlayActionSound(kRecord, 0, &kActor, &kTarget);
     ASSERT_NE(pkSecond, nullptr);
-    EXPECT_TRUE(EndsWith(pkSecond->GetFilename(), "hitB.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(pkSecond->GetFilename(), "hitB.wav"));
     EXPECT_EQ(pkSecond->GetWorldTranslate().x, 200.0f);
     iRandom = 7;
     NiAudioSource* pkFirst = kManager.PlayActionSound(kRecord, 1, &kActor, &kTarget);
     ASSERT_NE(pkFirst, nullptr);
-    EXPECT_TRUE(EndsWith(pkFirst->GetFilename(), "hitA.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(pkFirst->GetFilename(), "hitA.wav"));
     EXPECT_EQ(pkFirst->GetWorldTranslate().y, 20.0f);
 
     // A short record or no actor plays nothing.
@@ -375,7 +375,7 @@ TEST_F(SoundManagerTest, MonsterVoicesCountConsecutiveNumberedFiles)
     EXPECT_TRUE(kManager.HasMonsterVoices());
     NiAudioSource* pkVoice = kManager.PlayMonsterVoice(5);  // 3 mod 2 + 1: the second file
     ASSERT_NE(pkVoice, nullptr);
-    EXPECT_TRUE(EndsWith(pkVoice->GetFilename(), "resvoice\\Orc\\Orc02.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(pkVoice->GetFilename(), "resvoice\\Orc\\Orc02.wav"));
     EXPECT_EQ(Render(64)[0], ToFloat(2000));
     kManager.StopAllBanks();
     kManager.Update(1.0f, nullptr);
@@ -423,7 +423,7 @@ TEST_F(SoundManagerTest, TextFetchesPlayTheirVoiceAndSoundThroughTheInstalledHoo
     EXPECT_EQ(kManager.GetVoiceBank()->GetInstanceCount(), 0u);
     EXPECT_STREQ(GetTextByHash(1), "Hello");
     ASSERT_EQ(kManager.GetVoiceBank()->GetInstanceCount(), 1u);
-    EXPECT_TRUE(EndsWith(kManager.GetVoiceBank()->GetInstanceAt(0)->GetFilename(), "FemaleVoice\\greet.wav"));
+    EXPECT_TRUE(SoundNameEndsWith(kManager.GetVoiceBank()->GetInstanceAt(0)->GetFilename(), "FemaleVoice\\greet.wav"));
     ASSERT_EQ(kManager.GetInterfaceBank()->GetInner().GetInstanceCount(), 1u);
     EXPECT_FLOAT_EQ(Render(1024).back(), ToFloat(1000) + ToFloat(2000));
     kManager.Shutdown();
