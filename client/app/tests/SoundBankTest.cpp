@@ -60,6 +60,14 @@ TEST_F(SoundBankTest, VoicePoolGrantsWhatIsLeftAndInitGivesTheOldLimitBack)
     EXPECT_TRUE(kBank.Init(kSmall, 2));  // the 5 go back first
     EXPECT_EQ(kBank.GetVoiceLimit(), 2);
     EXPECT_EQ(kSmall.GetCount(), 3);
+
+    // Without an audio system nothing changes.
+    UnregisterAudioLoaders();
+    IndexedSoundBank kSilent;
+    EXPECT_FALSE(kSilent.Init(kSmall, 1));
+    EXPECT_EQ(kSilent.GetVoiceLimit(), 0);
+    EXPECT_EQ(kSmall.GetCount(), 3);
+    RegisterAudioLoaders();
 }
 
 TEST_F(SoundBankTest, IndexedSlotPlaysItsFileExactlyAndStaysLoaded)
