@@ -1,6 +1,8 @@
 #include "engine/animation/NiAnimationLibrary.h"
 
 #include "engine/animation/AnimationKeys.h"
+#include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiBSplineInterpolators.h"
 #include "engine/animation/NiBoolData.h"
 #include "engine/animation/NiBoolInterpolator.h"
 #include "engine/animation/NiColorData.h"
@@ -22,7 +24,23 @@ bool g_bAnimationLoadersRegistered = false;
 uint32_t g_uiAnimationLibraryConstructions = 0;
 
 const AnimationLoaderEntry g_akAnimationLoaders[] = {
+    {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
+    {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
+    {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
+    {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
+    {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
+    {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
     {"NiBoolData", &NiBoolData::CreateObject},
+    {"NiBSplineBasisData", &NiBSplineBasisData::CreateObject},
+    {"NiBSplineData", &NiBSplineData::CreateObject},
+    {"NiBSplineColorInterpolator", &NiBSplineColorInterpolator::CreateObject},
+    {"NiBSplineCompColorInterpolator", &NiBSplineCompColorInterpolator::CreateObject},
+    {"NiBSplineCompFloatInterpolator", &NiBSplineCompFloatInterpolator::CreateObject},
+    {"NiBSplineCompPoint3Interpolator", &NiBSplineCompPoint3Interpolator::CreateObject},
+    {"NiBSplineCompTransformInterpolator", &NiBSplineCompTransformInterpolator::CreateObject},
+    {"NiBSplineFloatInterpolator", &NiBSplineFloatInterpolator::CreateObject},
+    {"NiBSplinePoint3Interpolator", &NiBSplinePoint3Interpolator::CreateObject},
+    {"NiBSplineTransformInterpolator", &NiBSplineTransformInterpolator::CreateObject},
     {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
     {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiColorData", &NiColorData::CreateObject},
