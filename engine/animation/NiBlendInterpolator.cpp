@@ -556,7 +556,6 @@ void NiBlendInterpolator::LoadBinary(NiObjectStream& kStream)
         fnReadPriority(m_cSecondPriority);
         m_ucFlags &= ~kWeightsDirtyMask;
     }
-    InvalidateWeights();
 }
 
 void NiBlendInterpolator::ResolveLinks(NiObjectStream& kStream)
@@ -661,7 +660,8 @@ bool NiBlendInterpolator::IsEqual(const NiObject* pkOther) const
             a.m_fEase != b.m_fEase)
             return false;
     }
-    if (m_ucFlags != pkBlend->m_ucFlags || m_fWeightThreshold != pkBlend->m_fWeightThreshold ||
+    // The weights-dirty bit is cache state (cleared by loading), not part of the value.
+    if (((m_ucFlags ^ pkBlend->m_ucFlags) & ~kWeightsDirtyMask) != 0 || m_fWeightThreshold != pkBlend->m_fWeightThreshold ||
         m_ucInterpCount != pkBlend->m_ucInterpCount || m_ucSingleIdx != pkBlend->m_ucSingleIdx)
         return false;
     if (!m_pkSingleInterpolator != !pkBlend->m_pkSingleInterpolator)
