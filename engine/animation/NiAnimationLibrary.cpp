@@ -6,6 +6,7 @@
 #include "engine/animation/NiBoolData.h"
 #include "engine/animation/NiBoolInterpolator.h"
 #include "engine/animation/NiColorData.h"
+#include "engine/animation/NiColorExtraDataController.h"
 #include "engine/animation/NiColorInterpolator.h"
 #include "engine/animation/NiFloatData.h"
 #include "engine/animation/NiFloatInterpolator.h"
@@ -44,6 +45,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
     {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiColorData", &NiColorData::CreateObject},
+    {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
