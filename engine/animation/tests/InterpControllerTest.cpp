@@ -113,6 +113,37 @@ TEST(ColorExtraDataControllerTest, RecordAndCopyKeepTheName)
     EXPECT_STREQ(static_cast<NiColorExtraDataController*>(spCopy.get())->GetExtraDataName(), "tint");
 }
 
+TEST(ColorExtraDataControllerTest, OldFilesWrapTheColourDataInAnInterpolator)
+{
+    AnimationLoaderScope kScope;
+    const uint32_t uiVersion = NiObjectStream::PackVersion(10, 1, 0, 103);
+    for (uint32_t uiKeys : {1u, 2u})
+    {
+        SceneFileBuilder kFile(uiVersion);
+        SceneFileBytes kData = kFile.ObjectPart();
+        kData.U32(uiKeys).U32(LINKEY).Floats({0, 1, 0, 0, 1});
+        if (uiKeys == 2)
+            kData.Floats({1, 0, 0, 1, 1});
+        const uint32_t uiData = kFile.Add("NiColorData", kData);
+        SceneFileBytes kBody = kFile.ObjectPart();
+        kBody.U32(NiObjectStream::kNullLinkId).U16(8).Floats({1, 0, 0, 1}).U32(NiObjectStream::kNullLinkId);
+        kBody.Text("tint").U32(uiData);
+        kFile.Top(kFile.Add("NiColorExtraDataController", kBody));
+        NiObjectStream kStream;
+        ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build())) << uiKeys;
+        auto* pkController = static_cast<NiColorExtraDataController*>(kStream.GetObjectAt(0));
+        EXPECT_STREQ(pkController->GetExtraDataName(), "tint");
+        auto* pkInterp = static_cast<NiColorInterpolator*>(
+            CastIfKindOf(&NiColorInterpolator::ms_kTypeRecord, pkController->GetInterpolator()));
+        ASSERT_NE(pkInterp, nullptr) << uiKeys;
+        // One key collapses to a constant colour; two different keys stay keys.
+        EXPECT_EQ(pkInterp->GetData() == nullptr, uiKeys == 1) << uiKeys;
+        NiColorRGBA kColor;
+        ASSERT_TRUE(pkInterp->UpdateColor(0.0f, nullptr, kColor));
+        EXPECT_FALSE(Float4Differs(kColor, NiColorRGBA(1, 0, 0, 1)));
+    }
+}
+
 // A flag controller over a plain flag member of a test class.
 class TestFlagController : public NiBoolInterpController
 {
