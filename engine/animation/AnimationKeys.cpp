@@ -147,7 +147,7 @@ void InterpKeys(uint32_t eContent, float fTime, const void* pvKeys, uint32_t eTy
         rkOut = ValueAt<TValue>(pvKeys, kBracket.uiPrev, ucStride);
         return;
     }
-    const KeyOps::InterpFn pfnInterp = KeyOps::Interpolate[KeyOps::Cell(eContent, eType)];
+    const KeyOps::InterpFn pfnInterp = eType < KEYTYPE_COUNT ? KeyOps::Interpolate[KeyOps::Cell(eContent, eType)] : nullptr;
     if (pfnInterp == nullptr)
         return;
     pfnInterp(kBracket.fT, KeyAt(pvKeys, kBracket.uiPrev, ucStride), KeyAt(pvKeys, kBracket.uiPrev + 1, ucStride),

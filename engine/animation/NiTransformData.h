@@ -22,6 +22,12 @@ public:
     void ReplacePositionKeys(void* pvKeys, uint32_t uiCount, uint32_t eType);
     void ReplaceScaleKeys(void* pvKeys, uint32_t uiCount, uint32_t eType);
 
+    // The same storing rule without freeing the current keys (their owner has changed); given
+    // (null, 0, 0) they detach the channel.
+    void SetRotationKeys(void* pvKeys, uint32_t uiCount, uint32_t eType) { m_kRot.Set(KEYCONTENT_ROT, pvKeys, uiCount, eType); }
+    void SetPositionKeys(void* pvKeys, uint32_t uiCount, uint32_t eType) { m_kPos.Set(KEYCONTENT_POS, pvKeys, uiCount, eType); }
+    void SetScaleKeys(void* pvKeys, uint32_t uiCount, uint32_t eType) { m_kScale.Set(KEYCONTENT_FLOAT, pvKeys, uiCount, eType); }
+
     const KeyChannel& GetRotationChannel() const { return m_kRot; }
     const KeyChannel& GetPositionChannel() const { return m_kPos; }
     const KeyChannel& GetScaleChannel() const { return m_kScale; }

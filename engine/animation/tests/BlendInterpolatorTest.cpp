@@ -148,6 +148,27 @@ NiQuatTransform Translation(const NiPoint3& kPoint)
     return k;
 }
 
+TEST(BlendInterpolatorTest, ClonesCopySourcesUnlessManagerControlled)
+{
+    NiRefPtr<NiBlendFloatInterpolator> spBlend = FloatBlend({{1, 2, 1}, {3, 1, 0.5f}});
+    NiRefPtr<NiBlendFloatInterpolator> spCopy = static_cast<NiBlendFloatInterpolator*>(spBlend->Clone());
+    ASSERT_EQ(spCopy->GetInterpCount(), 2);
+    EXPECT_NE(spCopy->GetItem(0)->m_spInterpolator.get(), spBlend->GetItem(0)->m_spInterpolator.get());
+    EXPECT_TRUE(spCopy->IsEqual(spBlend.get()));
+    float fA = 0, fB = 0;
+    ASSERT_TRUE(spBlend->UpdateFloat(0.0f, nullptr, fA));
+    ASSERT_TRUE(spCopy->UpdateFloat(0.0f, nullptr, fB));
+    EXPECT_EQ(fA, fB);
+
+    NiRefPtr<NiBlendFloatInterpolator> spManaged = new NiBlendFloatInterpolator(true, 0.5f, 2);
+    spManaged->AddItem(new NiFloatInterpolator(1.0f), 1, 0, 1);
+    NiRefPtr<NiBlendFloatInterpolator> spManagedCopy = static_cast<NiBlendFloatInterpolator*>(spManaged->Clone());
+    EXPECT_EQ(spManagedCopy->GetInterpCount(), 0);
+    EXPECT_EQ(spManagedCopy->GetArraySize(), 2);
+    EXPECT_EQ(spManagedCopy->GetSingleIndex(), NiBlendInterpolator::kInvalidIndex);
+    EXPECT_EQ(spManagedCopy->GetWeightThreshold(), 0.5f);
+}
+
 TEST(BlendInterpolatorTest, TransformMix)
 {
     // Only the first source has a translation: it comes through unchanged (0.5 x t / 0.5).
