@@ -63,6 +63,14 @@ inline float TimeAt(const unsigned char* pucKeys, uint32_t uiIndex, uint8_t ucSt
 KeyBracket FindBracket(float fTime, const void* pvKeys, uint32_t uiCount, uint32_t& ruiLast, uint8_t ucStride)
 {
     const unsigned char* pucKeys = static_cast<const unsigned char*>(pvKeys);
+    // Forward play mostly stays in the remembered segment (one that does not end at the last key).
+    if (uint64_t(ruiLast) + 2 < uiCount)
+    {
+        const float fPrevTime = TimeAt(pucKeys, ruiLast, ucStride);
+        const float fNextTime = TimeAt(pucKeys, ruiLast + 1, ucStride);
+        if (fPrevTime < fTime && fTime <= fNextTime)
+            return {ruiLast, (fTime - fPrevTime) / (fNextTime - fPrevTime), false};
+    }
     if (!(fTime > TimeAt(pucKeys, 0, ucStride)))
     {
         ruiLast = 0;
