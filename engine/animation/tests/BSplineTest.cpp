@@ -174,3 +174,42 @@ TEST(BSplineTest, RecordsRoundTrip)
     EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile);
 }
 } // namespace
+
+namespace
+{
+TEST(BSplineTest, HandBuiltRecordsLoad)
+{
+    AnimationLoaderScope kScope;
+    SceneFileBuilder kFile(NiObjectStream::kHighestVersion);
+    const uint32_t uiData = kFile.Add("NiBSplineData", SceneFileBytes().U32(4).Floats({0, 1, 2, 3}).U32(4).U16s({32767, 0, 0, 32767}));
+    const uint32_t uiBasis = kFile.Add("NiBSplineBasisData", SceneFileBytes().U32(4));
+    // Float: start, end, points link, basis link, value, handle.
+    kFile.Top(kFile.Add("NiBSplineFloatInterpolator", SceneFileBytes().Floats({0, 2}).U32(uiData).U32(uiBasis).F32(9).U32(0)));
+    // Compact float: the same record, then offset and half-range.
+    kFile.Top(kFile.Add("NiBSplineCompFloatInterpolator",
+                        SceneFileBytes().Floats({0, 1}).U32(uiData).U32(uiBasis).F32(9).U32(0).Floats({10, 2})));
+    // Transform: the base record, the cached transform, three handles (only scale at 0).
+    kFile.Top(kFile.Add("NiBSplineTransformInterpolator", SceneFileBytes()
+                                                               .Floats({0, 1})
+                                                               .U32(uiData)
+                                                               .U32(uiBasis)
+                                                               .Floats({1, 2, 3, 1, 0, 0, 0, kInvalidFloat})
+                                                               .U32(0xFFFF)
+                                                               .U32(0xFFFF)
+                                                               .U32(0)));
+    NiObjectStream kStream;
+    ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build()));
+    float fValue = 0.0f;
+    auto* pkFloat = static_cast<NiBSplineFloatInterpolator*>(kStream.GetObjectAt(0));
+    ASSERT_TRUE(pkFloat->UpdateFloat(1.0f, nullptr, fValue));
+    EXPECT_FLOAT_EQ(fValue, 1.5f);
+    auto* pkCompact = static_cast<NiBSplineCompFloatInterpolator*>(kStream.GetObjectAt(1));
+    ASSERT_TRUE(pkCompact->UpdateFloat(0.0f, nullptr, fValue));
+    EXPECT_NEAR(fValue, 12.0f, 1e-4f);
+    auto* pkTransform = static_cast<NiBSplineTransformInterpolator*>(kStream.GetObjectAt(2));
+    NiQuatTransform kValue;
+    ASSERT_TRUE(pkTransform->UpdateTransform(1.0f, nullptr, kValue));
+    EXPECT_TRUE(kValue.m_kTranslate.Equals(NiPoint3(1, 2, 3)));
+    EXPECT_FLOAT_EQ(kValue.m_fScale, 3.0f);
+}
+} // namespace

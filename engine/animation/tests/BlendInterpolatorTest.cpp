@@ -309,6 +309,46 @@ TEST(BlendInterpolatorTest, RecordsRoundTripAndRefuseBadSlots)
     }
 }
 
+TEST(BlendInterpolatorTest, RecordLayoutsBetweenOldAndCurrent)
+{
+    AnimationLoaderScope kScope;
+    // 10.1.0.110 and 10.1.0.111: no flags byte, 8-bit slot count, slots first with 8-bit
+    // priorities, then the manager byte, threshold, highest-weight byte, 8-bit count and single
+    // index, single link and time, 8-bit priorities.
+    for (uint32_t uiVersion : {NiObjectStream::PackVersion(10, 1, 0, 110), NiObjectStream::PackVersion(10, 1, 0, 111)})
+    {
+        SceneFileBuilder kFile(uiVersion);
+        const uint32_t uiSource = kFile.Add("NiFloatInterpolator", SceneFileBytes().U32(0).F32(4).U32(NiObjectStream::kNullLinkId));
+        SceneFileBytes kBody = kFile.ObjectPart();
+        kBody.U8(2);
+        kBody.U32(uiSource).F32(1).F32(1).U8(3).F32(1);
+        kBody.U32(NiObjectStream::kNullLinkId).F32(0).F32(0).U8(0).F32(0);
+        kBody.U8(0).F32(0.25f).U8(0).U8(1).U8(0).U32(uiSource).F32(kInvalidFloat).U8(3).U8(0x80);
+        kFile.Top(kFile.Add("NiBlendFloatInterpolator", kBody.F32(0.0f)));
+        NiObjectStream kStream;
+        ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build())) << std::hex << uiVersion;
+        auto* pkBlend = static_cast<NiBlendFloatInterpolator*>(kStream.GetObjectAt(0));
+        EXPECT_EQ(pkBlend->GetArraySize(), 2);
+        EXPECT_EQ(pkBlend->GetWeightThreshold(), 0.25f);
+        EXPECT_EQ(pkBlend->GetTopPriority(), 3);
+        EXPECT_EQ(pkBlend->GetSingleIndex(), 0);
+    }
+    // 10.1.0.112 on: flags, slot count, threshold, then (not manager-controlled) the counts,
+    // priorities, cached sums, the slots and the single link.
+    SceneFileBuilder kFile(NiObjectStream::PackVersion(10, 1, 0, 112));
+    const uint32_t uiSource = kFile.Add("NiTransformInterpolator",
+                                        SceneFileBytes().U32(0).Floats({1, 2, 3, 1, 0, 0, 0, 1}).U32(NiObjectStream::kNullLinkId));
+    SceneFileBytes kBody = kFile.ObjectPart();
+    kBody.U8(0).U8(1).F32(0).U8(1).U8(0).U8(0).U8(0x80).Floats({kInvalidFloat, kInvalidFloat, kInvalidFloat, kInvalidFloat});
+    kBody.U32(uiSource).F32(1).F32(1).U8(0).F32(1).U32(uiSource);
+    kFile.Top(kFile.Add("NiBlendTransformInterpolator", kBody));
+    NiObjectStream kStream;
+    ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build()));
+    NiQuatTransform kValue;
+    ASSERT_TRUE(static_cast<NiBlendTransformInterpolator*>(kStream.GetObjectAt(0))->UpdateTransform(0.0f, nullptr, kValue));
+    EXPECT_TRUE(kValue.m_kTranslate.Equals(NiPoint3(1, 2, 3)));
+}
+
 TEST(BlendInterpolatorTest, OldRecordLayout)
 {
     AnimationLoaderScope kScope;
