@@ -9,9 +9,10 @@
 #
 # Include edges (#include "folder/library/..."): a file belongs to the library of its folder
 # (platform/X, engine/X, client/X); its tests/ folder follows the same rules. Allowed:
-#   platform/gfx       platform/window (the window layer owns SDL and the window)
-#   platform/input     platform/window (input subscribes to the window layer's events)
-#   platform/<other>   nothing outside itself (system libraries only)
+#   platform/os        nothing outside itself (system libraries only)
+#   platform/gfx       platform/os, platform/window (the window layer owns SDL and the window)
+#   platform/input     platform/os, platform/window (input subscribes to the window layer's events)
+#   platform/<other>   platform/os (files, byte reading) and the system libraries
 #   engine/core        platform/os
 #   engine/render      engine/core, engine/input, platform/*
 #   engine/<other>     engine/core, platform/*
@@ -58,7 +59,7 @@ function lib_of(path,    n, part) {
 }
 function allowed_list(src) {
   if (src in allow) return allow[src]
-  if (src ~ /^platform\//) return ""
+  if (src ~ /^platform\//) return "platform/os"
   if (src ~ /^engine\//) return "engine/core platform/*"
   if (src ~ /^client\//) return "client/app client/data engine/* platform/*"
   return "*"
@@ -88,8 +89,9 @@ function stdio(name) {
   return "(^|[^A-Za-z0-9_.>:])((std)?::)?" name "[ \t]*\\("
 }
 BEGIN {
-  allow["platform/gfx"] = "platform/window"
-  allow["platform/input"] = "platform/window"
+  allow["platform/os"] = ""
+  allow["platform/gfx"] = "platform/os platform/window"
+  allow["platform/input"] = "platform/os platform/window"
   allow["engine/core"] = "platform/os"
   allow["engine/render"] = "engine/core engine/input platform/*"
   allow["client/data"] = "engine/* platform/*"

@@ -1,6 +1,6 @@
 #include "client/app/OptionFileIo.h"
 
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 #include "client/app/ResourcePaths.h"
 #include "platform/os/File.h"
 
@@ -71,6 +71,6 @@ bool WriteOptionFileAt(const char* pcFileName, long lOffset, const uint8_t* pucB
 
 void OptionStampFromBytes(const uint8_t* pucBytes, OptionVersionStamp* pkStamp)
 {
-    EngineMemoryStream kStream(pucBytes, kOptionVersionStampBytes);
-    GetOptionStamp(kStream, pkStamp);
+    ByteReader kIn(pucBytes, kOptionVersionStampBytes);
+    GetOptionStamp(kIn, pkStamp);
 }
