@@ -10,8 +10,6 @@
 #include <new>
 #include <type_traits>
 
-using namespace KeyOps;
-
 namespace KeyCells
 {
 namespace
@@ -591,15 +589,15 @@ void CopyEuler(void* pvDest, const void* pvSrc)
         kDest.auiLastIdx[a] = 0;
         if (kSrc.auiNumKeys[a] == 0 || !IsFloatCurveKind(kSrc.auiKeyType[a]))
             continue;
-        const uint32_t uiCell = Cell(KEYCONTENT_FLOAT, kSrc.auiKeyType[a]);
-        void* pvAxis = CreateKeys[uiCell](kSrc.auiNumKeys[a]);
+        const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_FLOAT, kSrc.auiKeyType[a]);
+        void* pvAxis = KeyOps::CreateKeys[uiCell](kSrc.auiNumKeys[a]);
         if (pvAxis == nullptr)
         {
             kDest.auiNumKeys[a] = 0;
             continue;
         }
         for (uint32_t i = 0; i < kSrc.auiNumKeys[a]; ++i)
-            CopyKey[uiCell](KeyAt(pvAxis, i, KeySize[uiCell]), KeyAt(kSrc.apvKeys[a], i, KeySize[uiCell]));
+            KeyOps::CopyKey[uiCell](KeyAt(pvAxis, i, KeyOps::KeySize[uiCell]), KeyAt(kSrc.apvKeys[a], i, KeyOps::KeySize[uiCell]));
         kDest.apvKeys[a] = pvAxis;
     }
 }
@@ -651,7 +649,7 @@ void SaveEuler(NiObjectStream& kStream, void* pvKeys, uint32_t uiCount)
             if (uiAxisCount == 0)
                 continue;
             kStream.WriteUInt32(pkKeys[i].auiKeyType[a]);
-            SaveKeys[Cell(KEYCONTENT_FLOAT, pkKeys[i].auiKeyType[a])](kStream, pkKeys[i].apvKeys[a], uiAxisCount);
+            KeyOps::SaveKeys[KeyOps::Cell(KEYCONTENT_FLOAT, pkKeys[i].auiKeyType[a])](kStream, pkKeys[i].apvKeys[a], uiAxisCount);
         }
     }
 }
@@ -666,12 +664,12 @@ bool EqualEuler(const void* a, const void* b)
             return false;
         if (ka.auiNumKeys[x] == 0)
             continue;
-        const uint32_t uiCell = Cell(KEYCONTENT_FLOAT, ka.auiKeyType[x]);
-        if (KeyEqual[uiCell] == nullptr || ka.apvKeys[x] == nullptr || kb.apvKeys[x] == nullptr)
+        const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_FLOAT, ka.auiKeyType[x]);
+        if (KeyOps::KeyEqual[uiCell] == nullptr || ka.apvKeys[x] == nullptr || kb.apvKeys[x] == nullptr)
             return ka.apvKeys[x] == kb.apvKeys[x];
         for (uint32_t i = 0; i < ka.auiNumKeys[x]; ++i)
         {
-            if (!KeyEqual[uiCell](KeyAt(ka.apvKeys[x], i, ka.aucKeySize[x]), KeyAt(kb.apvKeys[x], i, kb.aucKeySize[x])))
+            if (!KeyOps::KeyEqual[uiCell](KeyAt(ka.apvKeys[x], i, ka.aucKeySize[x]), KeyAt(kb.apvKeys[x], i, kb.aucKeySize[x])))
                 return false;
         }
     }
@@ -688,7 +686,7 @@ void DerivedEuler(void* pvKeys, uint32_t uiCount, uint8_t)
         {
             if (pkKeys[i].auiNumKeys[a] == 0 || !IsFloatCurveKind(pkKeys[i].auiKeyType[a]))
                 continue;
-            if (DerivedFn pfn = ComputeDerived[Cell(KEYCONTENT_FLOAT, pkKeys[i].auiKeyType[a])])
+            if (KeyOps::DerivedFn pfn = KeyOps::ComputeDerived[KeyOps::Cell(KEYCONTENT_FLOAT, pkKeys[i].auiKeyType[a])])
                 pfn(pkKeys[i].apvKeys[a], pkKeys[i].auiNumKeys[a], pkKeys[i].aucKeySize[a]);
         }
     }
@@ -729,7 +727,7 @@ bool InsertEuler(float fTime, void*& rpvKeys, uint32_t& ruiCount)
     {
         if (k.auiNumKeys[a] == 0 || !IsFloatCurveKind(k.auiKeyType[a]))
             continue;
-        if (InsertFn pfn = InsertKey[Cell(KEYCONTENT_FLOAT, k.auiKeyType[a])])
+        if (KeyOps::InsertFn pfn = KeyOps::InsertKey[KeyOps::Cell(KEYCONTENT_FLOAT, k.auiKeyType[a])])
             bAdded = pfn(fTime, k.apvKeys[a], k.auiNumKeys[a]) || bAdded;
         k.auiLastIdx[a] = 0;
     }
@@ -833,17 +831,17 @@ void SetInsertedValue(uint32_t eContent, uint32_t eType, void* pvKey, float fTim
 template <uint32_t C, uint32_t T>
 bool InsertKeyCell(float fTime, void*& rpvKeys, uint32_t& ruiCount)
 {
-    constexpr uint32_t uiCell = Cell(C, T);
-    const uint8_t ucStride = KeySize[uiCell];
+    constexpr uint32_t uiCell = KeyOps::Cell(C, T);
+    const uint8_t ucStride = KeyOps::KeySize[uiCell];
     const uint32_t uiOldCount = rpvKeys != nullptr ? ruiCount : 0;
     uint32_t uiIndex = 0;
     if (uiOldCount > 0 && !FindKeyInsertIndex(fTime, rpvKeys, uiOldCount, uiIndex, ucStride))
         return false;
-    void* pvNew = CreateKeys[uiCell](uiOldCount + 1);
+    void* pvNew = KeyOps::CreateKeys[uiCell](uiOldCount + 1);
     if (pvNew == nullptr)
         return false;
     for (uint32_t i = 0; i < uiOldCount; ++i)
-        CopyKey[uiCell](KeyAt(pvNew, i < uiIndex ? i : i + 1, ucStride), KeyAt(rpvKeys, i, ucStride));
+        KeyOps::CopyKey[uiCell](KeyAt(pvNew, i < uiIndex ? i : i + 1, ucStride), KeyAt(rpvKeys, i, ucStride));
     void* pvKey = KeyAt(pvNew, uiIndex, ucStride);
     SetKeyTime(pvKey, fTime);
     SetInsertedValue(C, T, pvKey, fTime, rpvKeys, uiOldCount, ucStride);
@@ -874,10 +872,10 @@ bool InsertKeyCell(float fTime, void*& rpvKeys, uint32_t& ruiCount)
         }
     }
     if (rpvKeys != nullptr)
-        DeleteKeys[uiCell](rpvKeys);
+        KeyOps::DeleteKeys[uiCell](rpvKeys);
     rpvKeys = pvNew;
     ruiCount = uiOldCount + 1;
-    if (DerivedFn pfn = ComputeDerived[uiCell])
+    if (KeyOps::DerivedFn pfn = KeyOps::ComputeDerived[uiCell])
         pfn(pvNew, ruiCount, ucStride);
     return true;
 }
@@ -892,21 +890,21 @@ void NothingDelete(void*) {}
 struct CellEntries
 {
     uint8_t ucSize;
-    LoadFn pfnLoad;
-    SaveFn pfnSave;
-    CopyFn pfnCopy;
-    CreateFn pfnCreate;
-    DeleteFn pfnDelete;
-    InsertFn pfnInsert;
-    DerivedFn pfnDerived;
-    EqualFn pfnEqual;
-    InterpFn pfnInterp;
-    InterpFn pfnD1;
-    InterpFn pfnD2;
-    CurvatureFn pfnCurvature;
+    KeyOps::LoadFn pfnLoad;
+    KeyOps::SaveFn pfnSave;
+    KeyOps::CopyFn pfnCopy;
+    KeyOps::CreateFn pfnCreate;
+    KeyOps::DeleteFn pfnDelete;
+    KeyOps::InsertFn pfnInsert;
+    KeyOps::DerivedFn pfnDerived;
+    KeyOps::EqualFn pfnEqual;
+    KeyOps::InterpFn pfnInterp;
+    KeyOps::InterpFn pfnD1;
+    KeyOps::InterpFn pfnD2;
+    KeyOps::CurvatureFn pfnCurvature;
 };
 
-bool g_abRegistered[kCellCount] = {};
+bool g_abRegistered[KeyOps::kCellCount] = {};
 
 bool CellEntriesOf(uint32_t eContent, uint32_t eType, CellEntries& e)
 {
@@ -1058,26 +1056,26 @@ bool KeyOps::RegisterCell(uint32_t eContent, uint32_t eType)
 {
     if (eContent >= KEYCONTENT_COUNT || eType >= KEYTYPE_COUNT)
         return false;
-    const uint32_t uiCell = Cell(eContent, eType);
+    const uint32_t uiCell = KeyOps::Cell(eContent, eType);
     if (g_abRegistered[uiCell])
         return false;
     CellEntries e;
     if (!CellEntriesOf(eContent, eType, e))
         return false;
     g_abRegistered[uiCell] = true;
-    KeySize[uiCell] = e.ucSize;
-    LoadKeys[uiCell] = e.pfnLoad;
-    SaveKeys[uiCell] = e.pfnSave;
-    CopyKey[uiCell] = e.pfnCopy;
-    CreateKeys[uiCell] = e.pfnCreate;
-    DeleteKeys[uiCell] = e.pfnDelete;
-    InsertKey[uiCell] = e.pfnInsert;
-    ComputeDerived[uiCell] = e.pfnDerived;
-    KeyEqual[uiCell] = e.pfnEqual;
-    Interpolate[uiCell] = e.pfnInterp;
-    InterpolateD1[uiCell] = e.pfnD1;
-    InterpolateD2[uiCell] = e.pfnD2;
-    MaxCurvature[uiCell] = e.pfnCurvature;
+    KeyOps::KeySize[uiCell] = e.ucSize;
+    KeyOps::LoadKeys[uiCell] = e.pfnLoad;
+    KeyOps::SaveKeys[uiCell] = e.pfnSave;
+    KeyOps::CopyKey[uiCell] = e.pfnCopy;
+    KeyOps::CreateKeys[uiCell] = e.pfnCreate;
+    KeyOps::DeleteKeys[uiCell] = e.pfnDelete;
+    KeyOps::InsertKey[uiCell] = e.pfnInsert;
+    KeyOps::ComputeDerived[uiCell] = e.pfnDerived;
+    KeyOps::KeyEqual[uiCell] = e.pfnEqual;
+    KeyOps::Interpolate[uiCell] = e.pfnInterp;
+    KeyOps::InterpolateD1[uiCell] = e.pfnD1;
+    KeyOps::InterpolateD2[uiCell] = e.pfnD2;
+    KeyOps::MaxCurvature[uiCell] = e.pfnCurvature;
     return true;
 }
 
@@ -1125,11 +1123,11 @@ void PosCurveFrame(float fT, const void* pvKey0, const void* pvKey1, uint32_t eT
     NiPoint3 d1(0.0f, 0.0f, 0.0f), d2(0.0f, 0.0f, 0.0f);
     if (eType < KEYTYPE_COUNT)
     {
-        const uint32_t uiCell = Cell(KEYCONTENT_POS, eType);
-        if (InterpolateD1[uiCell])
-            InterpolateD1[uiCell](fT, pvKey0, pvKey1, &d1);
-        if (InterpolateD2[uiCell])
-            InterpolateD2[uiCell](fT, pvKey0, pvKey1, &d2);
+        const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_POS, eType);
+        if (KeyOps::InterpolateD1[uiCell])
+            KeyOps::InterpolateD1[uiCell](fT, pvKey0, pvKey1, &d1);
+        if (KeyOps::InterpolateD2[uiCell])
+            KeyOps::InterpolateD2[uiCell](fT, pvKey0, pvKey1, &d2);
     }
     const float fLength = d1.Length();
     rkTangent = fLength > 0.0f ? d1.Scale(1.0f / fLength) : NiPoint3(0.0f, 0.0f, 0.0f);
