@@ -40,7 +40,12 @@ DX9RenderState::DX9RenderState(IDirect3DDevice9* pkDevice, const D3DCAPS9& kCaps
     m_pkShaderConstants = std::make_unique<DX9ShaderConstantRegisters>(kCaps, bSoftwarePossible);
 }
 
-DX9RenderState::~DX9RenderState() = default;
+// The default material outlives the render state (the engine keeps it until its shut-down), so the
+// record this state made for it is freed here.
+DX9RenderState::~DX9RenderState()
+{
+    PurgeMaterial(NiDefaultProperties::GetDefaultMaterial());
+}
 
 void DX9RenderState::ReadDeviceCaps()
 {

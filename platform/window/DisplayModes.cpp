@@ -55,6 +55,11 @@ std::vector<DisplayMode> ListDisplayModes()
 
 bool TestDisplayMode(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiBitsPerPixel)
 {
+    // The desktop's own mode can always be set, whether or not the driver lists it.
+    DisplayMode kDesktop;
+    if (GetDesktopDisplayMode(kDesktop) && kDesktop.uiWidth == uiWidth && kDesktop.uiHeight == uiHeight &&
+        kDesktop.uiBitsPerPixel == uiBitsPerPixel)
+        return true;
     for (const DisplayMode& kMode : ListDisplayModes())
         if (kMode.uiWidth == uiWidth && kMode.uiHeight == uiHeight && kMode.uiBitsPerPixel == uiBitsPerPixel)
             return true;

@@ -22,7 +22,7 @@ bool GetDesktopDisplayMode(DisplayMode& kMode);
 bool GetScreenSize(uint32_t& uiWidth, uint32_t& uiHeight);
 // The full-screen modes, largest first; empty when video is not running.
 std::vector<DisplayMode> ListDisplayModes();
-// Whether a full-screen mode of exactly this size and depth exists (the refresh rate is not
-// compared).
+// Whether a full-screen mode of exactly this size and depth exists: a listed mode or the desktop
+// mode (the refresh rate is not compared).
 bool TestDisplayMode(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiBitsPerPixel);
 }  // namespace wnd
