@@ -186,7 +186,7 @@ TEST_F(NiCollisionPairsTest, UnionsReportTheFirstChildThatMeetsTheOtherShape)
     EXPECT_TRUE(TestVolumes(1.0f, kOther, kRest, kUnion, kRest));
     EXPECT_EQ(kUnion.GetHitChild(), 0);
 
-    NiSphereVolume kFar(NiPoint3(3.2f, 0, 0), 1.0f); // reaches only the second child
+    NiSphereVolume kFar(NiPoint3(2.3f, 0, 0), 1.0f); // reaches only the second child
     FindResult r = Find(1.0f, kUnion, kRest, kFar, kRest);
     ASSERT_TRUE(r.bHit);
     EXPECT_EQ(kUnion.GetHitChild(), 1);
