@@ -3,6 +3,7 @@
 #include "engine/collision/NiCollisionPairs.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -419,6 +420,157 @@ bool FindBoxTriangle(float fTime, const NiBoxVolume& kBox, const NiPoint3& kVB, 
         kN.Unitize();
         rkNormal0 = kN;
         rkNormal1 = kN.Scale(-1.0f);
+    }
+    return true;
+}
+
+// ---- Moving oriented boxes ----------------------------------------------------------------------
+
+#include "engine/core/math/NiTransform3D.h"
+
+void PlaceOrientedBox(const NiOrientedBox& kModel, const NiTransform3D& kTransform, NiOrientedBox& rkWorld)
+{
+    rkWorld.m_kCenter = kTransform.m_kRotate.TimesPoint(kModel.m_kCenter).Scale(kTransform.m_fScale).Add(kTransform.m_kTranslate);
+    for (int k = 0; k < 3; ++k)
+    {
+        rkWorld.m_akAxis[k] = kTransform.m_kRotate.TimesPoint(kModel.m_akAxis[k]);
+        rkWorld.m_afExtent[k] = kTransform.m_fScale * kModel.m_afExtent[k];
+    }
+}
+
+bool MovingBoxesOverlap(float fTime, const NiOrientedBox& kBox0, const NiPoint3& kV0, const NiOrientedBox& kBox1,
+                        const NiPoint3& kV1)
+{
+    return TestBoxBox(fTime, NiBoxVolume(kBox0), kV0, NiBoxVolume(kBox1), kV1);
+}
+
+bool MovingBoxesFirstContact(float fTime, const NiOrientedBox& A, const NiPoint3& kV0, const NiOrientedBox& B,
+                             const NiPoint3& kV1, float& rfTime, NiPoint3& rkPoint, bool& rbPointWritten)
+{
+    BoxPairAxes kAxes(A, B);
+    NiPoint3 W = kV1.Subtract(kV0);
+    NiPoint3 D0 = B.m_kCenter.Subtract(A.m_kCenter);
+    NiPoint3 D1 = D0.Add(W.Scale(fTime));
+    float fFirst = 0.0f, s = 0.0f;
+    int iAxis = 0;
+    rbPointWritten = false;
+    for (int k = 1; k <= 15; ++k)
+    {
+        float R = kAxes.Radius(k);
+        float p0 = kAxes.Project(k, D0);
+        if (p0 > R)
+        {
+            float p1 = kAxes.Project(k, D1);
+            if (p1 > R)
+                return false;
+            float T = fTime * (R - p0) / (p1 - p0);
+            if (T > fFirst)
+            {
+                fFirst = T;
+                iAxis = k;
+                s = 1.0f;
+            }
+        }
+        else if (p0 < -R)
+        {
+            float p1 = kAxes.Project(k, D1);
+            if (p1 < -R)
+                return false;
+            float T = fTime * (-R - p0) / (p1 - p0);
+            if (T > fFirst)
+            {
+                fFirst = T;
+                iAxis = k;
+                s = -1.0f;
+            }
+        }
+    }
+    rfTime = fFirst;
+    if (iAxis == 0)
+        return true;
+    const float* e = A.m_afExtent;
+    const float* f = B.m_afExtent;
+    const auto& c = kAxes.c;
+    if (iAxis <= 3)
+    {
+        int i = iAxis - 1;
+        rkPoint = B.m_kCenter.Add(kV1.Scale(fFirst));
+        for (int j = 0; j < 3; ++j)
+            rkPoint.AddInPlace(B.m_akAxis[j].Scale(-s * f[j] * Sgn(c[i][j])));
+    }
+    else if (iAxis <= 6)
+    {
+        int j = iAxis - 4;
+        rkPoint = A.m_kCenter.Add(kV0.Scale(fFirst));
+        for (int i = 0; i < 3; ++i)
+            rkPoint.AddInPlace(A.m_akAxis[i].Scale(s * e[i] * Sgn(c[i][j])));
+    }
+    else
+    {
+        int i = (iAxis - 7) / 3, j = (iAxis - 7) % 3;
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        float kA1 = -s * e[i1] * Sgn(c[i2][j]);
+        float kA2 = s * e[i2] * Sgn(c[i1][j]);
+        float kB1 = -s * f[j1] * Sgn(c[i][j2]);
+        float kB2 = s * f[j2] * Sgn(c[i][j1]);
+        NiPoint3 Dt = D0.Add(W.Scale(fFirst));
+        float fDen = 1.0f - c[i][j] * c[i][j];
+        float x = 0.0f;
+        if (std::fabs(fDen) > 1e-6f)
+            x = (A.m_akAxis[i].Dot(Dt) + c[i][j1] * kB1 + c[i][j2] * kB2 +
+                 c[i][j] * (c[i1][j] * kA1 + c[i2][j] * kA2 - B.m_akAxis[j].Dot(Dt))) /
+                fDen;
+        rkPoint = A.m_kCenter.Add(kV0.Scale(fFirst))
+                      .Add(A.m_akAxis[i].Scale(x))
+                      .Add(A.m_akAxis[i1].Scale(kA1))
+                      .Add(A.m_akAxis[i2].Scale(kA2));
+    }
+    rbPointWritten = true;
+    return true;
+}
+
+NiPoint3 OrientedBoxNormalAt(const NiOrientedBox& kBox, const NiPoint3& kPoint)
+{
+    NiPoint3 u(kBox.m_afExtent[0], kBox.m_afExtent[1], kBox.m_afExtent[2]);
+    u.Unitize();
+    if (u.x <= 0.0001f)
+        return kBox.m_akAxis[0];
+    if (u.y <= 0.0001f)
+        return kBox.m_akAxis[1];
+    if (u.z <= 0.0001f)
+        return kBox.m_akAxis[2];
+    NiPoint3 kD = kPoint.Subtract(kBox.m_kCenter);
+    float q[3];
+    for (int k = 0; k < 3; ++k)
+        q[k] = kD.Dot(kBox.m_akAxis[k]) / (kBox.m_afExtent[k] * kBox.m_afExtent[k]);
+    NiPoint3 kNormal(q[0], q[1], q[2]);
+    kNormal.Unitize();
+    return kNormal;
+}
+
+bool RayHitsOrientedBox(const NiOrientedBox& kBox, const NiPoint3& kOrigin, const NiPoint3& kDirection)
+{
+    float fMin = -3.4028235e38f, fMax = 3.4028235e38f;
+    NiPoint3 kToCenter = kBox.m_kCenter.Subtract(kOrigin);
+    for (int k = 0; k < 3; ++k)
+    {
+        float f = kBox.m_akAxis[k].Dot(kDirection);
+        float g = kBox.m_akAxis[k].Dot(kToCenter);
+        float e = std::fabs(kBox.m_afExtent[k]);
+        if (std::fabs(f) > 1e-7f)
+        {
+            float t1 = (g + e) / f, t2 = (g - e) / f;
+            if (t1 > t2)
+                std::swap(t1, t2);
+            fMin = std::fmax(fMin, t1);
+            fMax = std::fmin(fMax, t2);
+            if (fMin > fMax || fMax < 0.0f)
+                return false;
+        }
+        else if (std::fabs(g) > e)
+        {
+            return false;
+        }
     }
     return true;
 }

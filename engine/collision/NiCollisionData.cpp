@@ -1,6 +1,12 @@
 #include "engine/collision/NiCollisionData.h"
 
 #include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiTriangleTree.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/geometry/NiTriStrips.h"
+#include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/geometry/NiTriStripsData.h"
+#include <vector>
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
 #include "engine/core/geometry/NiTriBasedGeom.h"
@@ -219,6 +225,60 @@ bool NiCollisionData::GetWorldTriangle(uint16_t usIndex, NiPoint3*& rpkP0, NiPoi
     return true;
 }
 
+NiTriangleTree* NiCollisionData::CreateTriangleTree(int32_t iLeafThreshold)
+{
+    if (m_pkTriangleTree)
+        return m_pkTriangleTree.get();
+    NiAVObject* pkObject = GetSceneObject();
+    bool bShape = IsKindOf(&NiTriShape::ms_kTypeRecord, pkObject);
+    if (!bShape && !IsKindOf(&NiTriStrips::ms_kTypeRecord, pkObject))
+        return nullptr;
+    NiGeometryData* pkData = static_cast<NiGeometry*>(pkObject)->GetModelData();
+    if (pkData == nullptr || pkData->GetVertices() == nullptr)
+        return nullptr;
+    EnsureWorldVertices();
+    UpdateWorldVertices();
+    if (!m_pkWorldVertex)
+        return nullptr;
+    // The triangles whose three indices differ and name existing vertices; the same list for both
+    // kinds of geometry, so that a bad index in a file never reaches the tree.
+    NiTriBasedGeomData* pkTriData = static_cast<NiTriBasedGeomData*>(pkData);
+    std::vector<uint16_t> kList;
+    uint16_t usCount = pkTriData->GetTriangleCount();
+    kList.reserve(3u * usCount);
+    for (uint16_t t = 0; t < usCount; ++t)
+    {
+        uint16_t i0 = 0, i1 = 0, i2 = 0;
+        pkTriData->GetTriangleIndices(t, i0, i1, i2);
+        if (i0 == i1 || i1 == i2 || i0 == i2 || i0 >= m_usNumWorldVertices || i1 >= m_usNumWorldVertices ||
+            i2 >= m_usNumWorldVertices)
+            continue;
+        kList.insert(kList.end(), {i0, i1, i2});
+    }
+    if (kList.empty())
+        return nullptr;
+    m_pkTriangleTree = std::make_unique<NiTriangleTree>(static_cast<uint16_t>(kList.size() / 3), kList.data(),
+                                                        pkData->GetVertices(), m_pkWorldVertex.get(), iLeafThreshold);
+    return m_pkTriangleTree.get();
+}
+
+int32_t NiCollisionData::TestTriangleTrees(float fTime, NiCollisionData& kOther, NiAVObject* pkRoot0,
+                                           NiAVObject* pkRoot1, int32_t iDepth0, int32_t iDepth1, bool& rbCollided)
+{
+    NiTriangleTree* pkTree0 = m_pkTriangleTree.get();
+    NiTriangleTree* pkTree1 = kOther.m_pkTriangleTree.get();
+    if (pkTree0 == nullptr || pkTree1 == nullptr || GetSceneObject() == nullptr || kOther.GetSceneObject() == nullptr)
+        return 0;
+    pkTree0->SetTimeStep(fTime);
+    pkTree0->SetVelocity(m_kWorldVelocity);
+    pkTree0->SetTransform(GetSceneObject()->GetWorldTransform());
+    pkTree1->SetTimeStep(fTime);
+    pkTree1->SetVelocity(kOther.m_kWorldVelocity);
+    pkTree1->SetTransform(kOther.GetSceneObject()->GetWorldTransform());
+    return pkTree0->FindCollisions(pkTree1, pkRoot0, pkRoot1, GetSceneObject(), kOther.GetSceneObject(), iDepth0,
+                                   iDepth1, rbCollided);
+}
+
 void NiCollisionData::SetSceneObject(NiAVObject* pkSceneObject)
 {
     NiCollisionObject::SetSceneObject(pkSceneObject);
@@ -235,6 +295,7 @@ bool NiCollisionData::UpdateWorldData()
 
 void NiCollisionData::OnModelChanged()
 {
+    m_pkTriangleTree.reset();
     // The vertex array belongs to the old model data; it is rebuilt on the next triangle test.
     m_pkWorldVertex.reset();
     m_usNumWorldVertices = 0;
@@ -276,6 +337,7 @@ NiObject* NiCollisionData::NewCopy(NiCloningContext& kContext)
     pkCopy->m_eCollisionMode = m_eCollisionMode;
     if (m_pkModelABV)
         pkCopy->SetModelABV(m_pkModelABV->Clone());
+    // The copy's tree is built on its first use, once it is bound to its own scene object.
     return pkCopy;
 }
 

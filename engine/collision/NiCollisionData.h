@@ -15,6 +15,7 @@
 class NiAVObject;
 class NiBoundVolume;
 class NiGeometryData;
+class NiTriangleTree;
 
 // What a collision callback receives. Side A is the record whose callback runs.
 struct NiCollisionReport
@@ -101,6 +102,16 @@ public:
     // an index out of range or no array.
     bool GetWorldTriangle(uint16_t usIndex, NiPoint3*& rpkP0, NiPoint3*& rpkP1, NiPoint3*& rpkP2) const;
 
+    // The triangle tree of a NiTriShape or NiTriStrips scene object, built on first use with the
+    // leaf threshold; null for other objects and for geometry without a usable triangle (no
+    // tree is built over nothing).
+    NiTriangleTree* CreateTriangleTree(int32_t iLeafThreshold);
+    NiTriangleTree* GetTriangleTree() const { return m_pkTriangleTree.get(); }
+    // Hands both trees the interval, their world velocities and world transforms, then finds
+    // the contacts of this tree against the other's; 0 when either has no tree.
+    int32_t TestTriangleTrees(float fTime, NiCollisionData& kOther, NiAVObject* pkRoot0, NiAVObject* pkRoot1,
+                              int32_t iDepth0, int32_t iDepth1, bool& rbCollided);
+
     // ---- NiCollisionObject operations ---------------------------------------------------------
     void SetSceneObject(NiAVObject* pkSceneObject) override;
     bool UpdateWorldData() override;
@@ -124,6 +135,7 @@ private:
     int32_t m_eCollisionMode = NOTEST;
     std::unique_ptr<NiBoundVolume> m_pkModelABV;
     std::unique_ptr<NiBoundVolume> m_pkWorldABV;
+    std::unique_ptr<NiTriangleTree> m_pkTriangleTree;
     Callback m_pfnCollideCallback = nullptr;
     void* m_pvCallbackData = nullptr;
     std::unique_ptr<NiPoint3[]> m_pkWorldVertex;

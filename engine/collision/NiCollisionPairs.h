@@ -13,6 +13,8 @@
 
 class NiBoundVolume;
 class NiBoxVolume;
+class NiTransform3D;
+struct NiOrientedBox;
 
 using VolumeTestFunction = bool (*)(float fTime, const NiBoundVolume& kA, const NiPoint3& kVA,
                                     const NiBoundVolume& kB, const NiPoint3& kVB);
@@ -62,3 +64,24 @@ NiPoint3 BoxContactNormal(const NiBoxVolume& kBox, int iSign0, int iSign1, int i
 // Puts a box-box contact point onto the boxes' surfaces at the contact time.
 void SnapContactToBoxes(float fTime, const NiBoxVolume& kBoxA, const NiPoint3& kVA, const NiBoxVolume& kBoxB,
                         const NiPoint3& kVB, float fContactTime, NiPoint3& rkPoint);
+
+// ---- Moving oriented boxes of the triangle trees ------------------------------------------------
+
+// World box from a model box: centre = s (R c) + t, axes rotated (not renormalised), extents
+// scaled.
+void PlaceOrientedBox(const NiOrientedBox& kModel, const NiTransform3D& kTransform, NiOrientedBox& rkWorld);
+// The separating-axis overlap of two boxes moving with their velocities over dt (the test of
+// TestBoxBox).
+bool MovingBoxesOverlap(float fTime, const NiOrientedBox& kBox0, const NiPoint3& kV0, const NiOrientedBox& kBox1,
+                        const NiPoint3& kV1);
+// First contact over dt: true with the largest entry time; the point is built from the contact
+// feature when an axis recorded the time, and left unwritten when the boxes already overlap at
+// the start (time 0).
+bool MovingBoxesFirstContact(float fTime, const NiOrientedBox& kBox0, const NiPoint3& kV0,
+                             const NiOrientedBox& kBox1, const NiPoint3& kV1, float& rfTime, NiPoint3& rkPoint,
+                             bool& rbPointWritten);
+// Normal of a box at a point: the axis of a flat box, else the unit vector of box-axis
+// components (P - C) . A_k / e_k^2.
+NiPoint3 OrientedBoxNormalAt(const NiOrientedBox& kBox, const NiPoint3& kPoint);
+// Slab test of a half-line against the box.
+bool RayHitsOrientedBox(const NiOrientedBox& kBox, const NiPoint3& kOrigin, const NiPoint3& kDirection);
