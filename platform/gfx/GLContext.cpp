@@ -39,6 +39,21 @@ EGLDisplay OpenEglDisplay()
 }
 } // namespace
 
+bool GLContext::ms_bS3tcAllowed = true;
+
+void GLContext::QueryCapabilities()
+{
+    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    GLint iCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &iCount);
+    for (GLint i = 0; i < iCount; ++i)
+    {
+        const auto* pcName = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (pcName && SDL_strcmp(pcName, "GL_EXT_texture_compression_s3tc") == 0)
+            m_bS3tc = true;
+    }
+}
+
 std::shared_ptr<GLContext> GLContext::Create(void* pvWindow)
 {
     std::shared_ptr<GLContext> spContext(new GLContext());
@@ -58,7 +73,7 @@ bool GLContext::InitWindow(SDL_Window* pkWindow)
     m_pkWindow = pkWindow;
     m_pvSdlContext = pvContext;
     t_pkCurrentGLContext = this;
-    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    QueryCapabilities();
     return true;
 }
 
@@ -105,7 +120,7 @@ bool GLContext::InitOffscreen()
     m_pvEglContext = pvContext;
     m_pvEglSurface = pvSurface;
     t_pkCurrentGLContext = this;
-    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    QueryCapabilities();
     return true;
 }
 
