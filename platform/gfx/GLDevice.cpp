@@ -290,19 +290,25 @@ HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return D3DERR_INVALIDCALL;
     }
+    // The top-left part both share: the source's top rows are GL's last ones.
+    const UINT uiSourceWidth = pkSource ? pkSource->GetDescRef().Width : m_kParameters.BackBufferWidth;
+    const UINT uiSourceHeight = pkSource ? pkSource->GetDescRef().Height : m_kParameters.BackBufferHeight;
+    const UINT uiWidth = std::min(kDestDesc.Width, uiSourceWidth);
+    const UINT uiHeight = std::min(kDestDesc.Height, uiSourceHeight);
     const uint32_t uiPitch = pkDest->GetPitch();
-    std::vector<uint8_t> kRows(static_cast<size_t>(uiPitch) * kDestDesc.Height);
+    const uint32_t uiRowBytes = GetGLFormatPitch(kDestFormat, uiWidth);
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiRowBytes) * uiHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(kDestDesc.Width), static_cast<GLsizei>(kDestDesc.Height),
-                 kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
+    glReadPixels(0, static_cast<GLint>(uiSourceHeight - uiHeight), static_cast<GLsizei>(uiWidth),
+                 static_cast<GLsizei>(uiHeight), kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows run bottom up; Direct3D's top down.
+    // GL rows run bottom up; Direct3D's top down. The rest of a larger surface is black.
     std::vector<uint8_t>& kBits = pkDest->GetBits();
-    kBits.resize(kRows.size());
-    for (uint32_t uiRow = 0; uiRow < kDestDesc.Height; ++uiRow)
+    kBits.assign(static_cast<size_t>(uiPitch) * kDestDesc.Height, 0);
+    for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
         std::memcpy(&kBits[static_cast<size_t>(uiRow) * uiPitch],
-                    &kRows[static_cast<size_t>(kDestDesc.Height - 1 - uiRow) * uiPitch], uiPitch);
+                    &kRows[static_cast<size_t>(uiHeight - 1 - uiRow) * uiRowBytes], uiRowBytes);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
@@ -326,8 +332,10 @@ HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestS
     if (uiSwapChain != 0 || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
         return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC& kDest = pkDest->GetDescRef();
-    if (kDest.Format != D3DFMT_A8R8G8B8 || kDest.Width != m_kParameters.BackBufferWidth ||
-        kDest.Height != m_kParameters.BackBufferHeight)
+    // The last presented image lands at the top left; a surface of the display's size (as
+    // screenshots make) has the rest black.
+    if (kDest.Format != D3DFMT_A8R8G8B8 || kDest.Width < m_kParameters.BackBufferWidth ||
+        kDest.Height < m_kParameters.BackBufferHeight)
         return D3DERR_INVALIDCALL;
     return ReadColor(nullptr, pkDest);
 }

@@ -63,8 +63,8 @@ private:
     void ReleaseSwapChain();
     // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
     bool BindDrawTargets();
-    // Reads a colour surface (or the front image when pkSource is null) into a memory surface of
-    // the same size, rows top first.
+    // Reads a colour surface (or the front image when pkSource is null) into a memory surface,
+    // rows top first: the top-left part both cover; the rest of the memory surface is zeroed.
     HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
     // Attaches a surface to the read framebuffer; a surface that cannot be attached (a
     // compressed level, memory) is first copied into a temporary 32-bit texture, returned in
