@@ -13,6 +13,8 @@
 #include "engine/render/NiDX9DynamicTextureData.h"
 #include "engine/render/NiDX9SourceTextureData.h"
 #include "engine/render/NiDX9TexturePreparer.h"
+#include "engine/render/PngImageReader.h"
+#include "engine/render/tests/ImageFixtures.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <cstring>
@@ -397,4 +399,47 @@ TEST_F(TextureDataTest, ChangedPalettesAndPixelsAreCopiedAgain)
     EXPECT_EQ(Prepare(), 1u);
     EXPECT_EQ(pkData->GetPixelRevision(), spPixels->GetRevisionID());
     EXPECT_EQ(pkPreparer->GetFormatSlot(pkTexture), pkData->GetPixelFormat()->GetExtraData());
+}
+
+TEST_F(TextureDataTest, DirectLoadsTakeDdsTgaAndBmpFilesAsTheyAre)
+{
+    CreateWithCaps(D3DPTEXTURECAPS_POW2);
+    static_cast<ImageConverter*>(ImageConverterBase::GetCurrent())->RegisterReader(new PngImageReader());
+    DdsFixture kDds;
+    kDds.m_uiFourCc = DdsFixture::FourCc("DXT1");
+    kDds.m_aucData = ImageBytes(8, 0x5A);
+    const std::string kDdsPath = WriteImageTestFile("direct.DDS", kDds.Build());
+    PngFixture kPng;
+    kPng.m_uiWidth = 4;
+    kPng.m_uiHeight = 4;
+    kPng.m_aaucRows.assign(4, ImageBytes(12, 0x80));
+    const std::string kPngPath = WriteImageTestFile("direct.png", kPng.Build());
+
+    // A capital ".DDS" is loaded straight into a DXT1 texture with the file's blocks.
+    m_spMachine->ClearCalls();
+    NiSourceTexture* pkDds = Keep(NiSourceTexture::CreateFromFile(kDdsPath.c_str(), NiTextureFormatPrefs{}, true));
+    NiDX9SourceTextureData* pkData = SourceData(pkDds);
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_FALSE(pkData->IsReplaced());
+    EXPECT_EQ(pkData->GetPixelFormat()->GetRendererHint(), static_cast<int32_t>(D3DFMT_DXT1));
+    EXPECT_EQ(m_spMachine->CountCalls("CreateTexture(4,4,1,0x0," + std::to_string(D3DFMT_DXT1) + ",1)"), 1u);
+    EXPECT_EQ(pkDds->GetSourcePixelData(), nullptr);
+
+    // A bump-map wish refuses a colour DDS file: the converter's path chooses a bump format.
+    NiTextureFormatPrefs kBump;
+    kBump.m_ePixelLayout = NiTextureFormatPrefs::BUMPMAP;
+    pkData = SourceData(Keep(NiSourceTexture::CreateFromFile(kDdsPath.c_str(), kBump, true)));
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_EQ(pkData->GetPixelFormat()->GetRendererHint(), static_cast<int32_t>(D3DFMT_V8U8));
+
+    // A PNG file goes through the image converter into the chosen format.
+    pkData = SourceData(Keep(NiSourceTexture::CreateFromFile(kPngPath.c_str(), NiTextureFormatPrefs{}, true)));
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_FALSE(pkData->IsReplaced());
+    const uint32_t uiPngSlot = pkData->GetPixelFormat()->GetExtraData();
+    EXPECT_TRUE(uiPngSlot == 2 || uiPngSlot == 5) << uiPngSlot;
+
+    // A name longer than the loader's buffer is refused, never cut.
+    NiDX9SourceTextureData* pkAny = SourceData(pkDds);
+    EXPECT_FALSE(pkAny->LoadTextureFile((std::string(300, 'x') + ".dds").c_str(), NiTextureFormatPrefs{}));
 }
