@@ -14,12 +14,24 @@
 #include "engine/render/NiDX9SourceCubeMapData.h"
 
 #include <cstring>
-#include <strings.h>
 
 using namespace d3d9;
 
 namespace
 {
+// ASCII comparison without regard to letter case.
+bool SourceSameTextAnyCase(const char* pcA, const char* pcB)
+{
+    for (; *pcA && *pcB; ++pcA, ++pcB)
+    {
+        const char cA = (*pcA >= 'A' && *pcA <= 'Z') ? char(*pcA - 'A' + 'a') : *pcA;
+        const char cB = (*pcB >= 'A' && *pcB <= 'Z') ? char(*pcB - 'A' + 'a') : *pcB;
+        if (cA != cB)
+            return false;
+    }
+    return *pcA == *pcB;
+}
+
 bool SourceIsBumpFormat(D3DFORMAT eFormat)
 {
     return eFormat == D3DFMT_V8U8 || eFormat == D3DFMT_L6V5U5 || eFormat == D3DFMT_X8L8V8U8 ||
@@ -273,8 +285,8 @@ bool NiDX9SourceTextureData::LoadTextureFile(const char* pcFileName, const NiTex
     PathComponents kParts;
     kParts.Split(pcFileName);
     const char* pcExtension = kParts.m_acExtension;
-    if (strcasecmp(pcExtension, ".bmp") != 0 && strcasecmp(pcExtension, ".tga") != 0 &&
-        strcasecmp(pcExtension, ".dds") != 0)
+    if (!SourceSameTextAnyCase(pcExtension, ".bmp") && !SourceSameTextAnyCase(pcExtension, ".tga") &&
+        !SourceSameTextAnyCase(pcExtension, ".dds"))
         return false;
     {
         std::unique_ptr<NiBinaryFile> spFile = NiBinaryFile::Open(pcFileName, NiBinaryFile::READ_ONLY, 0x8000);

@@ -1,6 +1,6 @@
 // Screenshots of the OpenGL device (offscreen): the window clip, the numbering of the files, the
 // name buffer, and a JPEG that reads back at the right size.
-#include "client/app/Screenshot.h"
+#include "client/characters/Screenshot.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/jpeg/JpegWriter.h"

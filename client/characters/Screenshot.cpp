@@ -1,4 +1,4 @@
-#include "client/app/Screenshot.h"
+#include "client/characters/Screenshot.h"
 
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/jpeg/JpegWriter.h"
