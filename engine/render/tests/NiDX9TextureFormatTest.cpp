@@ -3,6 +3,7 @@
 // Direct3D formats.
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "engine/render/D3DErrorName.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <set>
@@ -197,4 +198,14 @@ TEST_F(TextureFormatTest, DescriptorsAndDirect3DFormatsConvertBothWays)
     NiDX9Renderer::DescFromD3DFormat(D3DFMT_UYVY, kUnknown);
     EXPECT_EQ(kUnknown.GetFormat(), PixelFormatDesc::FORMAT_ONE_CHANNEL);
     EXPECT_EQ(kUnknown.GetBitsPerPixel(), 0);
+}
+
+TEST(D3DErrorNameTest, PublishedNamesAndUnknownCodes)
+{
+    EXPECT_STREQ(D3DErrorName(E_OUTOFMEMORY), "E_OUTOFMEMORY");
+    EXPECT_STREQ(D3DErrorName(D3DERR_OUTOFVIDEOMEMORY), "D3DERR_OUTOFVIDEOMEMORY");
+    EXPECT_STREQ(D3DErrorName(D3DERR_CONFLICTINGTEXTUREPALETTE), "D3DERR_CONFLICTINGTEXTUREPALETTE");
+    EXPECT_STREQ(D3DErrorName(D3DERR_INVALIDCALL), "D3DERR_INVALIDCALL");
+    EXPECT_STREQ(D3DErrorName(D3D_OK), "UNKNOWN!");
+    EXPECT_STREQ(D3DErrorName(D3DERR_WASSTILLDRAWING), "UNKNOWN!");
 }

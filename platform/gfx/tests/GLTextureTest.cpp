@@ -195,6 +195,27 @@ TEST_F(GLTextureTest, CompressedBlocksDecodeTheSameWithAndWithoutTheExtension)
     }
 }
 
+TEST_F(GLTextureTest, SlotFormatsTheDeviceHoldsTakeTextures)
+{
+    for (D3DFORMAT eFormat : {D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,
+                              D3DFMT_A8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5, D3DFMT_V8U8, D3DFMT_L8, D3DFMT_A8,
+                              D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+                              D3DFMT_A32B32G32R32F})
+    {
+        EXPECT_EQ(m_kDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, eFormat), D3D_OK)
+            << eFormat;
+        D3DRef<IDirect3DTexture9> kTexture;
+        ASSERT_EQ(m_kDevice->CreateTexture(8, 8, 0, 0, eFormat, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK)
+            << eFormat;
+        EXPECT_EQ(kTexture->GetLevelCount(), 4u);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kTexture->LockRect(1, &kLocked, nullptr, 0), D3D_OK);
+        std::memset(kLocked.pBits, 0x3C, size_t(kLocked.Pitch) * (eFormat == D3DFMT_DXT1 || eFormat == D3DFMT_DXT3 ||
+                                                                        eFormat == D3DFMT_DXT5 ? 1 : 4));
+        EXPECT_EQ(kTexture->UnlockRect(1), D3D_OK) << eFormat;
+    }
+}
+
 TEST_F(GLTextureTest, SixteenSamplersBindTheirTextures)
 {
     D3DRef<IDirect3DTexture9> kTexture;
