@@ -1,7 +1,6 @@
 #pragma once
-// NiDX9TexturePreparer: makes the renderer data of textures ahead of their first draw. Owned by
-// the renderer; texture renderer data arrives with the texture parts of the renderer, until then
-// nothing can be prepared.
+// NiDX9TexturePreparer: asked by the renderer to make the renderer data of a texture ahead of
+// its first draw. Owned by the renderer; it prepares nothing and answers false for every texture.
 class NiTexture;
 
 class NiDX9TexturePreparer
