@@ -1,6 +1,15 @@
 #include "engine/core/object/NiRefObject.h"
 
+#include "engine/core/system/NiAssert.h"
+
 std::atomic<uint32_t> NiLiveObjectCount{0};
+
+namespace
+{
+// The object whose DeleteThis is running on this thread (the innermost one while destroying an
+// object releases others); a destructor that finds another object here was not called by its count.
+thread_local const NiRefObject* t_pkDeleting = nullptr;
+} // namespace
 
 NiRefObject::NiRefObject()
 {
@@ -14,13 +23,17 @@ NiRefObject::NiRefObject(const NiRefObject&)
 
 NiRefObject::~NiRefObject()
 {
+    NI_ASSERT_MSG(t_pkDeleting == this, "an engine object was destroyed without its reference count");
     NiLiveObjectCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void NiRefObject::DeleteThis(uint32_t uiFlags)
 {
+    const NiRefObject* pkOuter = t_pkDeleting;
+    t_pkDeleting = this;
     if (uiFlags & 1)
         delete this;
     else
         this->~NiRefObject();
+    t_pkDeleting = pkOuter;
 }
