@@ -1,34 +1,21 @@
 #include "client/data/ActionViewInfoTable.h"
 
-#include <cstring>
+#include "client/data/TableRows.h"
 
-namespace
-{
-constexpr TableTextField kActionViewInfoTexts[] = {{1, 0}};
-}
-
-const TableRowRule& ActionViewInfoTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, kActionViewInfoTexts};
-    return s_kRule;
-}
-
-uint16_t ActionViewInfoTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return pucRow[0];
-}
+#include <string_view>
 
 const uint8_t* ActionViewInfoTable::FindByName(const char* pcName)
 {
     const ActionViewInfoTable* pkTable = GetInstance();
     if (pkTable == nullptr || pcName == nullptr || pcName[0] == '\0')
         return nullptr;
+    const std::string_view kName(pcName);
     const uint32_t uiRowCount = pkTable->GetRowCount();
     for (uint32_t i = 0; i < uiRowCount; ++i)
     {
-        const uint8_t* pucRow = pkTable->GetRow(i);
-        if (std::strcmp(reinterpret_cast<const char*>(pucRow + 1), pcName) == 0)
-            return pucRow;
+        ActionViewInfoRow kRow;
+        if (pkTable->ReadRow(i, kRow) && kRow.m_kName == kName)
+            return pkTable->GetRow(i);
     }
     return nullptr;
 }

@@ -1,6 +1,13 @@
 #include "client/data/CharacterTitleData.h"
 
 #include "client/data/TableRowRule.h"
+#include "client/data/TableRows.h"
+
+static_assert(CharacterTitleData::kRowLength == CharacterTitleRow::kLength &&
+              CharacterTitleData::kTextSize == CharacterTitleRow::kTextSize &&
+              CharacterTitleData::kTextKinds == CharacterTitleRow::kTextKinds &&
+              CharacterTitleData::kTextOffset + CharacterTitleData::kTextKinds * CharacterTitleData::kTextSize ==
+                  CharacterTitleRow::kLength);
 
 namespace
 {
@@ -35,10 +42,14 @@ bool CharacterTitleData::Load(const char* pcPath)
 const char* CharacterTitleData::GetTitleText(uint8_t ucRow, uint8_t ucKind)
 {
     const DataTable& kTable = CharacterTitleTable();
-    const uint8_t* pucRow = kTable.GetRow(ucRow);
-    if (pucRow == nullptr || ucKind >= kTextKinds)
+    if (ucKind >= kTextKinds)
         return "";
-    return reinterpret_cast<const char*>(pucRow + kTextOffset + kTextSize * ucKind);
+    ByteReader kReader(kTable.GetRow(ucRow), kTable.GetRowLength(ucRow));
+    CharacterTitleRow kRow;
+    if (!CharacterTitleRow::Read(kReader, kRow))
+        return "";
+    // The field's text ends at a terminator within the field (ReadRowField checked it).
+    return kRow.m_akTexts[ucKind].data();
 }
 
 const DataTable& CharacterTitleData::GetTable()

@@ -1,6 +1,6 @@
 #pragma once
 // "CharacterTitleData.qzt": the character titles, a plain data table (layout id 1881, 164-byte
-// rows) whose rows hold four 40-byte terminated texts at row bytes 4, 44, 84 and 124.
+// rows) whose rows hold four titles in 40-byte fields, read as CharacterTitleRow (TableRows.h).
 //
 // Contract: one static table for the whole run, loaded on the main thread at start-up. A file
 // whose rows are not of that shape, or whose texts are unterminated, fails the load and is

@@ -1,29 +1,21 @@
 #include "client/data/ClassNameTable.h"
 
-#include <cstring>
+#include "client/data/TableRows.h"
 
-namespace
-{
-constexpr TableTextField kClassNameTexts[] = {{5, 0}};
-}
-
-const TableRowRule& ClassNameTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, kClassNameTexts};
-    return s_kRule;
-}
+#include <string_view>
 
 uint8_t ClassNameTable::FindClassIdByName(const char* pcName)
 {
     const ClassNameTable* pkTable = GetInstance();
     if (pkTable == nullptr || pcName == nullptr)
         return 0;
+    const std::string_view kName(pcName);
     const uint32_t uiRowCount = pkTable->GetRowCount();
     for (uint32_t i = 0; i < kSearchedRowCount && i < uiRowCount; ++i)
     {
-        const uint8_t* pucRow = pkTable->GetRow(i);
-        if (std::strcmp(reinterpret_cast<const char*>(pucRow + 5), pcName) == 0)
-            return pucRow[0];
+        ClassNameRow kRow;
+        if (pkTable->ReadRow(i, kRow) && kRow.m_kName == kName)
+            return kRow.m_ucClassId;
     }
     return 0;
 }

@@ -151,7 +151,12 @@ const uint8_t* DataTable::GetRow(uint32_t uiIndex) const
 uint32_t DataTable::GetRowLength(uint32_t uiIndex) const
 {
     const uint8_t* pucRow = GetRow(uiIndex);
-    return pucRow ? ReadTableU16(pucRow - 2) - 2u : 0;
+    return pucRow ? GetServedRowLength(pucRow) : 0;
+}
+
+uint32_t DataTable::GetServedRowLength(const uint8_t* pucRow)
+{
+    return ReadTableU16(pucRow - 2) - 2u;
 }
 
 uint32_t DataTable::GetRowCount() const

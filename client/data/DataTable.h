@@ -49,6 +49,9 @@ public:
     const uint8_t* GetRow(uint32_t uiIndex) const;
     // Bytes of data of a row (its prefix minus 2); 0 for a row GetRow does not serve.
     uint32_t GetRowLength(uint32_t uiIndex) const;
+    // Bytes of data of a row pointer that GetRow served (from the length prefix just before it);
+    // for a pointer into this table's current image only.
+    static uint32_t GetServedRowLength(const uint8_t* pucRow);
     // The header's row count; 0 without an image.
     uint32_t GetRowCount() const;
     // The file image (null when none); the layout id is its first u32.

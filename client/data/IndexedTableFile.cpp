@@ -42,6 +42,12 @@ const uint8_t* IndexedTableFile::GetById(uint16_t usId) const
     return m_ppucIndex[usId];
 }
 
+ByteReader IndexedTableFile::GetReaderById(uint16_t usId) const
+{
+    const uint8_t* pucRow = GetById(usId);
+    return pucRow != nullptr ? ByteReader(pucRow, DataTable::GetServedRowLength(pucRow)) : ByteReader();
+}
+
 void IndexedTableFile::ReleaseRowViews()
 {
     m_ppucIndex.reset();

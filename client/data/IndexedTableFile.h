@@ -29,6 +29,17 @@ public:
     // row has.
     const uint8_t* GetById(uint16_t usId) const;
     uint16_t GetMaxKey() const { return m_usMaxKey; }
+    // A bounded reader over the data of the row GetById serves; an empty reader (every read
+    // fails) when it serves none.
+    ByteReader GetReaderById(uint16_t usId) const;
+    // Reads the row whose key is usId with TRow::Read (TableRows.h); false when there is none or
+    // it is too short for TRow.
+    template <class TRow>
+    bool ReadById(uint16_t usId, TRow& kRow) const
+    {
+        ByteReader kReader = GetReaderById(usId);
+        return TRow::Read(kReader, kRow);
+    }
 
 protected:
     // The index points into the file that a new load frees: drop it first.

@@ -1,6 +1,20 @@
 #include "client/data/LeveledDataTable.h"
 
-#include "client/data/DataTableBytes.h"
+#include "client/data/TableRows.h"
+
+static_assert(LeveledDataTable::kMinRowLength == LeveledRow::kLength);
+
+namespace
+{
+// The row of an index slot, read; false for an empty slot.
+bool ReadLeveledRow(const uint8_t* pucRow, LeveledRow& kRow)
+{
+    if (pucRow == nullptr)
+        return false;
+    ByteReader kReader(pucRow, DataTable::GetServedRowLength(pucRow));
+    return LeveledRow::Read(kReader, kRow);
+}
+}
 
 LeveledDataTable WeaponTitleData;
 
@@ -21,11 +35,10 @@ bool LeveledDataTable::Load(const char* pcPath, uint32_t uiLayoutId, uint32_t ui
     {
         if (m_kTable.GetRowLength(i) < kMinRowLength)
             return false;
-        const uint8_t* pucRow = m_kTable.GetRow(i);
-        const uint32_t uiLevel = pucRow[kLevelOffset];
-        if (uiLevel >= kLevelsPerKey)
+        LeveledRow kRow;
+        if (!ReadLeveledRow(m_kTable.GetRow(i), kRow) || kRow.m_ucLevel >= kLevelsPerKey)
             return false;
-        const uint32_t uiSlot = ReadTableU16(pucRow) * kLevelsPerKey + uiLevel;
+        const uint32_t uiSlot = kRow.m_usKey * kLevelsPerKey + kRow.m_ucLevel;
         uiLength = uiSlot + 1 > uiLength ? uiSlot + 1 : uiLength;
     }
     if (uiLength == 0)
@@ -35,7 +48,9 @@ bool LeveledDataTable::Load(const char* pcPath, uint32_t uiLayoutId, uint32_t ui
     for (uint32_t i = 0; i < uiRowCount; ++i)
     {
         const uint8_t* pucRow = m_kTable.GetRow(i);
-        m_ppucLevelIndex[ReadTableU16(pucRow) * kLevelsPerKey + pucRow[kLevelOffset]] = pucRow;
+        LeveledRow kRow;
+        ReadLeveledRow(pucRow, kRow);  // read once above, cannot fail now
+        m_ppucLevelIndex[kRow.m_usKey * kLevelsPerKey + kRow.m_ucLevel] = pucRow;
     }
     m_uiIndexLength = uiLength;
     return true;
@@ -60,9 +75,10 @@ int LeveledDataTable::GetLevelForCount(uint16_t usKey, uint32_t uiCount) const
         return -1;
     for (uint32_t i = 0; i < kLevelsPerKey; ++i)
     {
-        if (uiBase + i >= m_uiIndexLength || m_ppucLevelIndex[uiBase + i] == nullptr)
+        LeveledRow kRow;
+        if (uiBase + i >= m_uiIndexLength || !ReadLeveledRow(m_ppucLevelIndex[uiBase + i], kRow))
             return static_cast<int>(i) - 1;
-        if (uiCount < ReadTableU32(m_ppucLevelIndex[uiBase + i] + kThresholdOffset))
+        if (uiCount < kRow.m_uiThreshold)
             return static_cast<int>(i);
     }
     return static_cast<int>(kLevelsPerKey) - 1;

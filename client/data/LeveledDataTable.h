@@ -1,7 +1,7 @@
 #pragma once
-// A data table whose rows are found by key and level: the u16 at row byte 0 is the key, the byte
-// at row byte 2 the level (0 to 9), and the u32 at row byte 35 the count a level needs. Slot
-// key * 10 + level of a second index holds the row (a later row with the same key and level wins).
+// A data table whose rows are found by key and level, read as LeveledRow (TableRows.h): a u16
+// key, a level (0 to 9) and the count the level needs. Slot key * 10 + level of a second index
+// holds the row (a later row with the same key and level wins).
 //
 // Contract: its only instance is WeaponTitleData, a static object that lives for the whole run;
 // loaded on the main thread at start-up. Every lookup takes the key as unsigned 16-bit and costs
@@ -15,10 +15,9 @@ class LeveledDataTable
 {
 public:
     static constexpr uint32_t kLevelsPerKey = 10;
-    static constexpr uint32_t kLevelOffset = 2;
-    static constexpr uint32_t kThresholdOffset = 35;
-    // The least row data length the level lookups need (through the threshold).
-    static constexpr uint32_t kMinRowLength = kThresholdOffset + 4;
+    // The least row data length the level lookups need (a whole LeveledRow, through the
+    // threshold).
+    static constexpr uint32_t kMinRowLength = 39;
 
     LeveledDataTable();
     ~LeveledDataTable();

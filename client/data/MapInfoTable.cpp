@@ -1,19 +1,10 @@
 #include "client/data/MapInfoTable.h"
 
-#include "client/data/DataTableBytes.h"
+#include "client/data/TableRows.h"
 
 #include <cstring>
 
-const TableRowRule& MapInfoTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, {}};
-    return s_kRule;
-}
-
-uint16_t MapInfoTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return ReadTableU16(pucRow);
-}
+static_assert(MapInfoTable::kMapNameSize == MapInfoRow::kNameSize);
 
 const uint8_t* MapInfoTable::FindByName(const char* pcName)
 {
@@ -23,9 +14,9 @@ const uint8_t* MapInfoTable::FindByName(const char* pcName)
     const uint32_t uiRowCount = pkTable->GetRowCount();
     for (uint32_t i = 0; i < uiRowCount; ++i)
     {
-        const uint8_t* pucRow = pkTable->GetRow(i);
-        if (std::memcmp(pucRow + 2, pcName, kMapNameSize) == 0)
-            return pucRow;
+        MapInfoRow kRow;
+        if (pkTable->ReadRow(i, kRow) && std::memcmp(kRow.m_kNameField.data(), pcName, kMapNameSize) == 0)
+            return pkTable->GetRow(i);
     }
     return nullptr;
 }

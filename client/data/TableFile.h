@@ -9,6 +9,7 @@
 // the load and is released, so lookups never read outside it.
 #include "client/data/DataTable.h"
 #include "client/data/TableRowRule.h"
+#include "platform/os/ByteReader.h"
 
 #include <cstdint>
 
@@ -41,6 +42,20 @@ public:
     // The loaded table's row count (0 when no file is loaded).
     uint32_t GetRowCount() const { return m_kTable.GetRowCount(); }
     const uint8_t* GetRow(uint32_t uiIndex) const { return m_kTable.GetRow(uiIndex); }
+    // A bounded reader over the data of row uiIndex; an empty reader (every read fails) for a
+    // row GetRow does not serve.
+    ByteReader GetRowReader(uint32_t uiIndex) const
+    {
+        return ByteReader(m_kTable.GetRow(uiIndex), m_kTable.GetRowLength(uiIndex));
+    }
+    // Reads row uiIndex with TRow::Read (TableRows.h); false for a missing row or one too short
+    // for TRow.
+    template <class TRow>
+    bool ReadRow(uint32_t uiIndex, TRow& kRow) const
+    {
+        ByteReader kReader = GetRowReader(uiIndex);
+        return TRow::Read(kReader, kRow);
+    }
     // The path of the last load whose layout id matched; empty before.
     const char* GetName() const { return m_acName; }
 

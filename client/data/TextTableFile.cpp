@@ -1,8 +1,12 @@
 #include "client/data/TextTableFile.h"
 
-#include "client/data/DataTableBytes.h"
+#include "client/data/TableRows.h"
 
 #include <algorithm>
+
+static_assert(TextTableFile::kNameSize == TextTableRow::kNameSize &&
+              TextTableFile::kSoundOffset == TextTableFile::kVoiceOffset + TextTableRow::kNameSize &&
+              TextTableFile::kTextOffset == TextTableFile::kSoundOffset + TextTableRow::kNameSize);
 
 namespace
 {
@@ -32,11 +36,11 @@ bool TextTableFile::OnLoaded()
     uint32_t uiCount = 0;
     for (uint32_t i = 0; i < uiRowCount; ++i)
     {
-        const uint8_t* pucRow = m_kTable.GetRow(i);
-        if (pucRow == nullptr)
+        // The row rule has checked the names and the text: the views end at their terminators.
+        TextTableRow kRow;
+        if (!ReadRow(i, kRow))
             continue;
-        const char* pcRow = reinterpret_cast<const char*>(pucRow);
-        m_pkIndex[uiCount++] = {ReadTableU32(pucRow), pcRow + kTextOffset, pcRow + kVoiceOffset, pcRow + kSoundOffset};
+        m_pkIndex[uiCount++] = {kRow.m_uiKey, kRow.m_kText.data(), kRow.m_kVoice.data(), kRow.m_kSound.data()};
     }
     // Stable, so that of rows sharing a key the first in row order is found.
     std::stable_sort(m_pkIndex.get(), m_pkIndex.get() + uiCount,

@@ -1,7 +1,7 @@
 #pragma once
-// The common part of the two text tables (TextData, TextData2; layout id 385): rows of a u32 key,
-// a 32-byte voice clip name, a 32-byte sound effect name and the terminated text from byte 68
-// ("None" names no clip or sound). A key index sorted by unsigned key is built over the rows at
+// The common part of the two text tables (TextData, TextData2; layout id 385): rows read as
+// TextTableRow (TableRows.h), a u32 key, voice clip and sound effect names and the text ("None" names
+// no clip or sound). A key index sorted by unsigned key is built over the rows at
 // every load and freed at unload; its pointers point into the loaded file.
 //
 // Contract: loaded on the main thread at start-up; looked up on the main thread with one binary

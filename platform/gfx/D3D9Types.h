@@ -12,7 +12,8 @@ using DWORD = uint32_t;
 using UINT = uint32_t;
 using BOOL = int32_t;
 using D3DCOLOR = uint32_t;
-// A window the device presents into or watches: an SDL window of the program, or null.
+// A window the device presents into or watches: the handle of the program's window
+// (wnd::AppWindow::GetHandle), or null.
 using HWND = void*;
 using HANDLE = void*;
 

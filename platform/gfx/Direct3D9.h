@@ -5,7 +5,7 @@
 // swap chains).
 //
 // Two devices stand behind these interfaces: the OpenGL device (GLDirect3D.h) that draws for real
-// on an SDL window or an offscreen context, and the recording device (RecordingDirect3D.h) that
+// on the program's window or an offscreen context, and the recording device (RecordingDirect3D.h) that
 // tests configure and whose calls they read back. Objects are reference-counted like the
 // platform's: the creator holds one reference; Release of the last one destroys. Main thread only;
 // results are HRESULT codes of D3D9Types.h, never exceptions.

@@ -1,5 +1,7 @@
 #include "platform/gfx/GLContext.h"
 
+#include "platform/window/AppWindow.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -39,20 +41,20 @@ EGLDisplay OpenEglDisplay()
 }
 } // namespace
 
-std::shared_ptr<GLContext> GLContext::Create(void* pvWindow)
+std::shared_ptr<GLContext> GLContext::Create(void* pvWindowHandle)
 {
     std::shared_ptr<GLContext> spContext(new GLContext());
-    auto* pkWindow = static_cast<SDL_Window*>(pvWindow);
-    if (pkWindow && (SDL_GetWindowFlags(pkWindow) & SDL_WINDOW_OPENGL) && spContext->InitWindow(pkWindow))
+    wnd::AppWindow* pkWindow = wnd::AppWindow::FromHandle(pvWindowHandle);
+    if (pkWindow && pkWindow->HasOpenGL() && spContext->InitWindow(pkWindow))
         return spContext;
     if (spContext->InitOffscreen())
         return spContext;
     return nullptr;
 }
 
-bool GLContext::InitWindow(SDL_Window* pkWindow)
+bool GLContext::InitWindow(wnd::AppWindow* pkWindow)
 {
-    SDL_GLContext pvContext = SDL_GL_CreateContext(pkWindow);
+    SDL_GLContext pvContext = SDL_GL_CreateContext(pkWindow->GetSdlWindow());
     if (pvContext == nullptr)
         return false;
     m_pkWindow = pkWindow;
@@ -115,7 +117,7 @@ GLContext::~GLContext()
         t_pkCurrentGLContext = nullptr;
     if (m_pvSdlContext)
     {
-        SDL_GL_MakeCurrent(m_pkWindow, nullptr);
+        SDL_GL_MakeCurrent(m_pkWindow->GetSdlWindow(), nullptr);
         SDL_GL_DeleteContext(m_pvSdlContext);
     }
     if (m_pvEglDisplay)
@@ -135,7 +137,7 @@ bool GLContext::MakeCurrent()
         return true;
     bool bDone = false;
     if (m_pvSdlContext)
-        bDone = SDL_GL_MakeCurrent(m_pkWindow, m_pvSdlContext) == 0;
+        bDone = SDL_GL_MakeCurrent(m_pkWindow->GetSdlWindow(), m_pvSdlContext) == 0;
     else if (m_pvEglDisplay)
         bDone = eglMakeCurrent(m_pvEglDisplay, m_pvEglSurface, m_pvEglSurface, m_pvEglContext) == EGL_TRUE;
     if (bDone)
@@ -146,7 +148,7 @@ bool GLContext::MakeCurrent()
 void GLContext::SwapBuffers()
 {
     if (m_pkWindow)
-        SDL_GL_SwapWindow(m_pkWindow);
+        SDL_GL_SwapWindow(m_pkWindow->GetSdlWindow());
 }
 
 void GLContext::SetSwapInterval(int iInterval)
@@ -159,31 +161,12 @@ bool GLContext::GetWindowSize(uint32_t& uiWidth, uint32_t& uiHeight) const
 {
     if (m_pkWindow == nullptr)
         return false;
-    int iWidth = 0;
-    int iHeight = 0;
-    SDL_GL_GetDrawableSize(m_pkWindow, &iWidth, &iHeight);
-    uiWidth = static_cast<uint32_t>(iWidth > 0 ? iWidth : 0);
-    uiHeight = static_cast<uint32_t>(iHeight > 0 ? iHeight : 0);
+    m_pkWindow->GetDrawableSize(uiWidth, uiHeight);
     return true;
 }
 
 bool GLContext::SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate)
 {
-    if (m_pkWindow == nullptr)
-        return true;
-    if (bFullscreen)
-    {
-        SDL_DisplayMode kMode{};
-        kMode.w = static_cast<int>(uiWidth);
-        kMode.h = static_cast<int>(uiHeight);
-        kMode.refresh_rate = static_cast<int>(uiRefreshRate);
-        SDL_DisplayMode kClosest{};
-        if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(m_pkWindow), &kMode, &kClosest) == nullptr)
-            return false;
-        if (SDL_SetWindowDisplayMode(m_pkWindow, &kClosest) != 0)
-            return false;
-        return SDL_SetWindowFullscreen(m_pkWindow, SDL_WINDOW_FULLSCREEN) == 0;
-    }
-    return SDL_SetWindowFullscreen(m_pkWindow, 0) == 0;
+    return m_pkWindow == nullptr || m_pkWindow->SetFullscreen(bFullscreen, uiWidth, uiHeight, uiRefreshRate);
 }
 } // namespace d3d9

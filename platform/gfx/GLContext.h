@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL context the OpenGL device draws with: on an SDL window created for OpenGL when the
-// device is given one, else an offscreen context through EGL (Mesa's surfaceless platform, or a
+// The OpenGL context the OpenGL device draws with: on the program's window (platform/window's
+// AppWindow, made with OpenGL) when the device is given its handle, else an offscreen context through EGL (Mesa's surfaceless platform, or a
 // 1 x 1 pbuffer on the default display), which is what tests and machines without a display get.
 // Drawing goes to framebuffer objects either way; a window context also shows them.
 //
@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <memory>
 
-struct SDL_Window;
+namespace wnd
+{
+class AppWindow;
+}
 
 namespace d3d9
 {
 class GLContext
 {
 public:
-    // A context for the window (an SDL_Window created with the OpenGL flag) or, when the window is
-    // null or cannot carry OpenGL, an offscreen one. Null when neither can be made.
-    static std::shared_ptr<GLContext> Create(void* pvWindow);
+    // A context for the window whose handle is given (AppWindow::GetHandle) or, when the handle is
+    // null, not a live window's, or its window carries no OpenGL, an offscreen one. Null when
+    // neither can be made. The window must outlive the context.
+    static std::shared_ptr<GLContext> Create(void* pvWindowHandle);
     ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
@@ -31,7 +35,7 @@ public:
     void SetSwapInterval(int iInterval);
 
     bool HasWindow() const { return m_pkWindow != nullptr; }
-    SDL_Window* GetWindow() const { return m_pkWindow; }
+    wnd::AppWindow* GetWindow() const { return m_pkWindow; }
     // The window's drawable size; false offscreen.
     bool GetWindowSize(uint32_t& uiWidth, uint32_t& uiHeight) const;
     // Switches the window between full screen at the size and rate given and windowed.
@@ -42,9 +46,9 @@ public:
 private:
     GLContext() = default;
     bool InitOffscreen();
-    bool InitWindow(SDL_Window* pkWindow);
+    bool InitWindow(wnd::AppWindow* pkWindow);
 
-    SDL_Window* m_pkWindow = nullptr;
+    wnd::AppWindow* m_pkWindow = nullptr;
     void* m_pvSdlContext = nullptr;
     void* m_pvEglDisplay = nullptr;
     void* m_pvEglContext = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL device's Direct3D object: one adapter (the display SDL reports, or a fixed list of
 // common modes when there is no display), a hardware device type only, the formats the GL device
-// stores, 2- and 4-sample multisampling, and device creation on an SDL window or offscreen.
+// stores, 2- and 4-sample multisampling, and device creation on the program's window or offscreen.
 #include "platform/gfx/D3DDirect3DBase.h"
 #include "platform/gfx/Direct3D9.h"
 

@@ -44,23 +44,15 @@ std::shared_ptr<SdlInputHub> SdlInputHub::Get()
 
 SdlInputHub::SdlInputHub()
 {
-    m_bEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     // Game pads keep reporting while the window is in the background, as background devices do.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    m_bJoysticks = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (m_bEvents)
-        SDL_AddEventWatch(&SdlInputHub::OnEventWatch, this);
+    m_kPads = wnd::SdlRuntime::Start(wnd::SdlGameController);
+    m_bJoysticks = m_kPads.IsStarted();
+    m_kSubscription = wnd::EventPump::Get().Subscribe(wnd::EventKeyboard | wnd::EventMouse | wnd::EventFocus,
+                                                      [this](const SDL_Event& kEvent) { OnEvent(kEvent); });
 }
 
-SdlInputHub::~SdlInputHub()
-{
-    if (m_bEvents)
-        SDL_DelEventWatch(&SdlInputHub::OnEventWatch, this);
-    if (m_bJoysticks)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (m_bEvents)
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
+SdlInputHub::~SdlInputHub() = default;
 
 void SdlInputHub::CopyKeyState(uint8_t* pucState) const
 {
@@ -78,13 +70,6 @@ void SdlInputHub::Unregister(SdlInputDevice* pkDevice)
 {
     std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
     m_kDevices.erase(std::remove(m_kDevices.begin(), m_kDevices.end(), pkDevice), m_kDevices.end());
-}
-
-int SdlInputHub::OnEventWatch(void* pvHub, SDL_Event* pkEvent)
-{
-    if (pkEvent)
-        static_cast<SdlInputHub*>(pvHub)->OnEvent(*pkEvent);
-    return 0;
 }
 
 void SdlInputHub::SendMouse(uint32_t uiOffset, uint32_t uiData, uint32_t uiTimeMs)

@@ -1,10 +1,13 @@
 #pragma once
-// Process-wide watcher of SDL's event queue for the DirectInput layer: it sees every event as it
-// enters the queue (whoever drains the queue), keeps the keyboard's scan-code state and the
-// window focus, and hands mouse events to the acquired mouse devices. Shared by every DirectInput
-// object alive; the last one to let go removes the watch. All state is guarded by one recursive
-// lock, taken by the devices around their own state as well.
+// Process-wide listener of the event pump (platform/window) for the DirectInput layer: it is
+// subscribed for keyboard, mouse and focus events, keeps the keyboard's scan-code state and the
+// window focus, and hands mouse events to the acquired mouse devices; it also holds SDL's pad
+// part for the joystick devices. Events reach it when the program's message loop pumps them.
+// Shared by every DirectInput object alive; the last one to let go ends the subscription. All
+// state is guarded by one recursive lock, taken by the devices around their own state as well.
 #include "platform/input/DirectInputTypes.h"
+#include "platform/window/EventPump.h"
+#include "platform/window/SdlRuntime.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +23,7 @@ class SdlInputDevice;
 class SdlInputHub
 {
 public:
-    // The hub, made (with SDL's event and joystick subsystems) when none is alive.
+    // The hub, made (subscribed to the pump, with SDL's pad part started) when none is alive.
     static std::shared_ptr<SdlInputHub> Get();
     ~SdlInputHub();
     SdlInputHub(const SdlInputHub&) = delete;
@@ -43,7 +46,6 @@ public:
 
 private:
     SdlInputHub();
-    static int OnEventWatch(void* pvHub, SDL_Event* pkEvent);
     void OnEvent(const SDL_Event& kEvent);
     void SendMouse(uint32_t uiOffset, uint32_t uiData, uint32_t uiTimeMs);
 
@@ -51,8 +53,10 @@ private:
     std::array<uint8_t, 256> m_aucKeys{};
     std::vector<SdlInputDevice*> m_kDevices;
     bool m_bFocused = true;
-    bool m_bEvents = false;
     bool m_bJoysticks = false;
     uint32_t m_uiSequence = 0;
+    // Last members: the subscription ends, and the pads stop, before the state above goes.
+    wnd::SdlRuntime::Use m_kPads;
+    wnd::EventSubscription m_kSubscription;
 };
 }  // namespace dinput

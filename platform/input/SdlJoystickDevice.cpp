@@ -414,8 +414,8 @@ void SdlJoystickDevice::OnAcquired()
 
 HRESULT SdlJoystickDevice::Poll()
 {
-    // SDL's update pushes events, which reach the hub's watch under SDL's own lock: run it before
-    // taking the hub's lock so that the two locks are never taken in the other order.
+    // SDL's update takes SDL's joystick lock: run it before taking the hub's lock so that the two
+    // locks are never held together.
     SDL_JoystickUpdate();
     std::lock_guard<std::recursive_mutex> kGuard(m_spHub->Lock());
     if (!HasFormat())

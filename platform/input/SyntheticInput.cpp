@@ -1,6 +1,7 @@
 #include "platform/input/SyntheticInput.h"
 
 #include "platform/input/DirectInputKeys.h"
+#include "platform/window/EventPump.h"
 
 #include <SDL.h>
 
@@ -45,9 +46,8 @@ int DeviceIndexOf(int iInstanceId)
 }
 }  // namespace
 
-SyntheticInput::SyntheticInput()
+SyntheticInput::SyntheticInput() : m_kSdl(wnd::SdlRuntime::Start(wnd::SdlEvents | wnd::SdlGameController))
 {
-    m_bInitialised = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 SyntheticInput::~SyntheticInput()
@@ -55,8 +55,13 @@ SyntheticInput::~SyntheticInput()
     while (!m_kPads.empty())
         DetachPad(m_kPads.begin()->first);
     Flush();
-    if (m_bInitialised)
-        SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void SyntheticInput::Send(const SDL_Event& kEvent)
+{
+    wnd::EventPump& kPump = wnd::EventPump::Get();
+    if (kPump.Post(kEvent))
+        kPump.Pump();
 }
 
 void SyntheticInput::PushHostKey(int iHostScancode, bool bDown)
@@ -66,7 +71,7 @@ void SyntheticInput::PushHostKey(int iHostScancode, bool bDown)
     kEvent.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
     kEvent.key.keysym.scancode = static_cast<SDL_Scancode>(iHostScancode);
     kEvent.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(iHostScancode));
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 bool SyntheticInput::PressKey(uint8_t ucScanCode)
@@ -93,7 +98,7 @@ void SyntheticInput::MoveMouse(int iDeltaX, int iDeltaY)
     kEvent.type = SDL_MOUSEMOTION;
     kEvent.motion.xrel = iDeltaX;
     kEvent.motion.yrel = iDeltaY;
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 void SyntheticInput::TurnWheel(int iNotches)
@@ -102,7 +107,7 @@ void SyntheticInput::TurnWheel(int iNotches)
     kEvent.type = SDL_MOUSEWHEEL;
     kEvent.wheel.y = iNotches;
     kEvent.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 void SyntheticInput::PushMouseButton(int iButton, bool bDown)
@@ -112,7 +117,7 @@ void SyntheticInput::PushMouseButton(int iButton, bool bDown)
     kEvent.button.button = SdlMouseButton(iButton);
     kEvent.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
     kEvent.button.clicks = 1;
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 bool SyntheticInput::PressMouseButton(int iButton)
@@ -136,7 +141,7 @@ void SyntheticInput::LoseFocus()
     SDL_Event kEvent{};
     kEvent.type = SDL_WINDOWEVENT;
     kEvent.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 void SyntheticInput::GainFocus()
@@ -144,12 +149,12 @@ void SyntheticInput::GainFocus()
     SDL_Event kEvent{};
     kEvent.type = SDL_WINDOWEVENT;
     kEvent.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&kEvent);
+    Send(kEvent);
 }
 
 int SyntheticInput::AttachPad(PadLayout eLayout, int iAxes, int iButtons, int iHats)
 {
-    if (!m_bInitialised)
+    if (!m_kSdl.IsStarted())
         return -1;
     const SDL_JoystickType eType =
         eLayout == PadLayout::GameController ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
@@ -201,10 +206,7 @@ bool SyntheticInput::DetachPad(int iPad)
 
 void SyntheticInput::Flush()
 {
-    if (m_bInitialised)
-    {
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    if (m_kSdl.IsStarted())
+        wnd::EventPump::Get().Pump();
 }
 }  // namespace dinput

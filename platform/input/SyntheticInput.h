@@ -1,12 +1,17 @@
 #pragma once
-// Synthetic input for tests and tools: pushes keyboard, mouse and window-focus events into SDL's
-// queue (as the system would) and drives virtual game pads, so that the DirectInput layer and
-// everything above it can be exercised without hardware. Keeps SDL's event and game-controller
-// subsystems initialised while it lives; its destruction detaches its pads and drains the queue.
+// Synthetic input for tests and tools: posts keyboard, mouse and window-focus events into SDL's
+// queue through the event pump (as the system would) and pumps them at once, so that subscribers
+// have seen an event when its call returns; it also drives virtual game pads. The DirectInput
+// layer and everything above it can so be exercised without hardware. Keeps SDL's event and
+// game-controller parts running while it lives; its destruction detaches its pads and pumps the
+// queue dry.
+#include "platform/window/SdlRuntime.h"
+
 #include <cstdint>
 #include <map>
 
 struct _SDL_Joystick;
+union SDL_Event;
 
 namespace dinput
 {
@@ -48,12 +53,14 @@ public:
     bool SetPadHat(int iPad, int iHat, uint32_t uiAngle);
     bool DetachPad(int iPad);
 
-    // Drains SDL's queue (what the window's message loop does every frame).
+    // Pumps SDL's queue (what the program's message loop does every frame).
     void Flush();
 
 private:
     void PushMouseButton(int iButton, bool bDown);
+    // Posts the event through the pump and pumps.
+    void Send(const SDL_Event& kEvent);
+    wnd::SdlRuntime::Use m_kSdl;
     std::map<int, _SDL_Joystick*> m_kPads;
-    bool m_bInitialised = false;
 };
 }  // namespace dinput

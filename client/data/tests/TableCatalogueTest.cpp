@@ -1,65 +1,23 @@
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/data/AbStateTable.h"
-#include "client/data/AbStateViewTable.h"
-#include "client/data/ActionEffectInfoTable.h"
 #include "client/data/ActionViewInfoTable.h"
-#include "client/data/ChargedEffectTable.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/ClassNameTable.h"
 #include "client/data/ColorInfoTable.h"
-#include "client/data/DamageEffectTable.h"
-#include "client/data/DamageSoundInfoTable.h"
-#include "client/data/DiceDividindTable.h"
-#include "client/data/EffectViewInfoTable.h"
-#include "client/data/FaceInfoTable.h"
-#include "client/data/GTIViewTable.h"
-#include "client/data/GatherTable.h"
-#include "client/data/GradeItemOptionTable.h"
-#include "client/data/GuildTournamentRequireTable.h"
-#include "client/data/GuildTournamentSkillDescTable.h"
-#include "client/data/GuildTournamentSkillTable.h"
-#include "client/data/HairColorInfoTable.h"
-#include "client/data/HairInfoTable.h"
-#include "client/data/ItemDismantleTable.h"
-#include "client/data/ItemInfoTable.h"
-#include "client/data/ItemShopViewTable.h"
-#include "client/data/ItemViewInfoTable.h"
-#include "client/data/KingdomQuestDescTable.h"
-#include "client/data/MHEmotionTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
-#include "client/data/MiniHouseEndureTable.h"
-#include "client/data/MiniHouseFurnitureObjEffectTable.h"
-#include "client/data/MiniHouseFurnitureTable.h"
-#include "client/data/MiniHouseObjAniTable.h"
-#include "client/data/MiniHouseTable.h"
-#include "client/data/MobCoordinateTable.h"
-#include "client/data/MobInfoTable.h"
-#include "client/data/MobKillAnnounceTextTable.h"
-#include "client/data/MobViewInfoTable.h"
-#include "client/data/NPCViewInfoTable.h"
-#include "client/data/NpcDialogDataTable.h"
-#include "client/data/ProduceTable.h"
-#include "client/data/ProduceViewTable.h"
-#include "client/data/RaceNameInfoTable.h"
-#include "client/data/RidingTable.h"
-#include "client/data/SetItemEffectTable.h"
-#include "client/data/SetItemTable.h"
-#include "client/data/SetItemViewTable.h"
-#include "client/data/SubAbStateTable.h"
-#include "client/data/TownPortalTable.h"
-#include "client/data/UpEffectTable.h"
-#include "client/data/UpgradeInfoTable.h"
-#include "client/data/WeaponAttribTable.h"
-#include "client/data/WorldMapAvatarInfoTable.h"
+#include "client/data/TableCatalogue.h"
+#include "client/data/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -76,6 +34,8 @@ struct CatalogueCase
     void (*m_pfnRelease)();
     const uint8_t* (*m_pfnGetById)(uint16_t);
     uint32_t (*m_pfnRowCount)();
+    TableId m_eId;
+    const char* m_pcClassFileName;
 };
 
 template <class T>
@@ -83,7 +43,8 @@ CatalogueCase MakeCatalogueCase(const char* pcFileName)
 {
     CatalogueCase kCase{pcFileName, T::kLayoutId, T::kMinRowLength, &T::GetRowRule(), std::is_base_of_v<IndexedTableFile, T>,
                         &T::Load, &T::Release, nullptr,
-                        []() -> uint32_t { return T::GetInstance() != nullptr ? T::GetInstance()->GetRowCount() : 0; }};
+                        []() -> uint32_t { return T::GetInstance() != nullptr ? T::GetInstance()->GetRowCount() : 0; },
+                        T::kId, T::kFileName};
     if constexpr (std::is_base_of_v<IndexedTableFile, T>)
         kCase.m_pfnGetById = [](uint16_t usId) -> const uint8_t* { return T::GetInstance()->GetById(usId); };
     return kCase;
@@ -227,4 +188,136 @@ TEST_F(TableCatalogueTest, RowsBelowTheStatedLengthAreRefused)
         EXPECT_FALSE(kCase.m_pfnLoad(kPath.c_str()));
         EXPECT_EQ(kCase.m_pfnRowCount(), 0u);
     }
+}
+
+TEST_F(TableCatalogueTest, EveryEntryHoldsItsTablesFacts)
+{
+    struct Expected
+    {
+        TableId m_eId;
+        const char* m_pcClassName;
+        const char* m_pcFileName;
+        uint32_t m_uiLayoutId;
+        uint32_t m_uiMinRowLength;
+        TableKey m_eKey;
+    };
+    const Expected kExpected[] = {
+        {TableId::RaceNameInfo, "RaceNameInfoTable", "RaceNameInfo.qzt", 148, 0, TableKey::None},
+        {TableId::MobViewInfo, "MobViewInfoTable", "MobViewInfo.qzt", 1196, 2, TableKey::U16},
+        {TableId::NPCViewInfo, "NPCViewInfoTable", "NPCViewInfo.qzt", 15482, 0, TableKey::None},
+        {TableId::Riding, "RidingTable", "Riding.qzt", 5585, 2, TableKey::U16},
+        {TableId::MobCoordinate, "MobCoordinateTable", "MobCoordinate.qzt", 257, 2, TableKey::U16},
+        {TableId::ItemInfo, "ItemInfoTable", "ItemInfo.qzt", 50629, 3, TableKey::U16},
+        {TableId::SetItem, "SetItemTable", "SetItem.qzt", 90, 0, TableKey::None},
+        {TableId::SetItemView, "SetItemViewTable", "SetItemView.qzt", 44, 0, TableKey::None},
+        {TableId::SetItemEffect, "SetItemEffectTable", "SetItemEffect.qzt", 529, 0, TableKey::None},
+        {TableId::UpgradeInfo, "UpgradeInfoTable", "UpgradeInfo.qzt", 2622, 2, TableKey::U16},
+        {TableId::KingdomQuestDesc, "KingdomQuestDescTable", "KingdomQuestDesc.qzt", 30, 0, TableKey::None},
+        {TableId::HairInfo, "HairInfoTable", "HairInfo.qzt", 13583, 0, TableKey::None},
+        {TableId::HairColorInfo, "HairColorInfoTable", "HairColorInfo.qzt", 197, 0, TableKey::None},
+        {TableId::FaceInfo, "FaceInfoTable", "FaceInfo.qzt", 571, 0, TableKey::None},
+        {TableId::WeaponAttrib, "WeaponAttribTable", "WeaponAttrib.qzt", 14, 0, TableKey::None},
+        {TableId::AbState, "AbStateTable", "AbState.qzt", 3906, 2, TableKey::U16},
+        {TableId::AbStateView, "AbStateViewTable", "AbStateView.qzt", 5667, 2, TableKey::U16},
+        {TableId::SubAbState, "SubAbStateTable", "SubAbState.qzt", 1162, 2, TableKey::U16},
+        {TableId::DamageSoundInfo, "DamageSoundInfoTable", "DamageSoundInfo.qzt", 3829, 0, TableKey::None},
+        {TableId::Produce, "ProduceTable", "Produce.qzt", 6303, 0, TableKey::None},
+        {TableId::ProduceView, "ProduceViewTable", "ProduceView.qzt", 1030, 0, TableKey::None},
+        {TableId::Gather, "GatherTable", "Gather.qzt", 972, 0, TableKey::None},
+        {TableId::NpcDialogData, "NpcDialogDataTable", "NpcDialogData.qzt", 68, 2, TableKey::U16},
+        {TableId::GradeItemOption, "GradeItemOptionTable", "GradeItemOption.qzt", 970, 0, TableKey::None},
+        {TableId::UpEffect, "UpEffectTable", "UpEffect.qzt", 14887, 0, TableKey::None},
+        {TableId::ItemDismantle, "ItemDismantleTable", "ItemDismantle.qzt", 9530, 0, TableKey::None},
+        {TableId::MiniHouse, "MiniHouseTable", "MiniHouse.qzt", 488, 0, TableKey::None},
+        {TableId::ItemShopView, "ItemShopViewTable", "ItemShopView.qzt", 4146, 0, TableKey::None},
+        {TableId::ChargedEffect, "ChargedEffectTable", "ChargedEffect.qzt", 146, 0, TableKey::None},
+        {TableId::MiniHouseFurniture, "MiniHouseFurnitureTable", "MiniHouseFurniture.qzt", 1038, 0, TableKey::None},
+        {TableId::MiniHouseObjAni, "MiniHouseObjAniTable", "MiniHouseObjAni.qzt", 625, 0, TableKey::None},
+        {TableId::MiniHouseEndure, "MiniHouseEndureTable", "MiniHouseEndure.qzt", 251, 0, TableKey::None},
+        {TableId::WorldMapAvatarInfo, "WorldMapAvatarInfoTable", "WorldMapAvatarInfo.qzt", 37, 0, TableKey::None},
+        {TableId::MiniHouseFurnitureObjEffect, "MiniHouseFurnitureObjEffectTable", "MiniHouseFurnitureObjEffect.qzt", 4631, 0, TableKey::None},
+        {TableId::TownPortal, "TownPortalTable", "TownPortal.qzt", 148, 0, TableKey::None},
+        {TableId::GuildTournamentSkillDesc, "GuildTournamentSkillDescTable", "GuildTournamentSkillDesc.qzt", 691, 0, TableKey::None},
+        {TableId::GuildTournamentSkill, "GuildTournamentSkillTable", "GuildTournamentSkill.qzt", 261, 0, TableKey::None},
+        {TableId::GuildTournamentRequire, "GuildTournamentRequireTable", "GuildTournamentRequire.qzt", 24, 0, TableKey::None},
+        {TableId::ActionEffectInfo, "ActionEffectInfoTable", "ActionEffectInfo.qzt", 333, 0, TableKey::None},
+        {TableId::DiceDividind, "DiceDividindTable", "DiceDividind.qzt", 2686, 0, TableKey::None},
+        {TableId::MHEmotion, "MHEmotionTable", "MHEmotion.qzt", 483, 0, TableKey::None},
+        {TableId::MobKillAnnounceText, "MobKillAnnounceTextTable", "MobKillAnnounceText.qzt", 140, 2, TableKey::U16},
+        {TableId::GTIView, "GTIViewTable", "GTIView.qzt", 140, 0, TableKey::None},
+        {TableId::DamageEffect, "DamageEffectTable", "DamageEffect.qzt", 134, 0, TableKey::None},
+        {TableId::ClassName, "ClassNameTable", "ClassName.qzt", 196, 6, TableKey::None},
+        {TableId::MobInfo, "MobInfoTable", "MobInfo.qzt", 1234, 3, TableKey::U16},
+        {TableId::MapInfo, "MapInfoTable", "MapInfo.qzt", 403, 54, TableKey::U16},
+        {TableId::MapViewInfo, "MapViewInfoTable", "MapViewInfo.qzt", 2650, 168, TableKey::U16},
+        {TableId::ItemViewInfo, "ItemViewInfoTable", "ItemViewInfo.qzt", 90467, 632, TableKey::U16},
+        {TableId::ActionViewInfo, "ActionViewInfoTable", "ActionViewInfo.qzt", 571, 2, TableKey::U8},
+        {TableId::ColorInfo, "ColorInfoTable", "ColorInfo.qzt", 44, 0, TableKey::None},
+        {TableId::EffectViewInfo, "EffectViewInfoTable", "EffectViewInfo.qzt", 117, 18, TableKey::None},
+    };
+    ASSERT_EQ(std::size(kExpected), kTableCount);
+    std::set<TableId> kSeen;
+    for (const Expected& kCase : kExpected)
+    {
+        SCOPED_TRACE(kCase.m_pcClassName);
+        EXPECT_TRUE(kSeen.insert(kCase.m_eId).second);
+        const TableCatalogueEntry& kEntry = GetTableEntry(kCase.m_eId);
+        EXPECT_EQ(kEntry.m_eId, kCase.m_eId);
+        EXPECT_STREQ(kEntry.m_pcClassName, kCase.m_pcClassName);
+        EXPECT_STREQ(kEntry.m_pcFileName, kCase.m_pcFileName);
+        EXPECT_EQ(kEntry.m_uiLayoutId, kCase.m_uiLayoutId);
+        EXPECT_EQ(kEntry.m_uiMinRowLength, kCase.m_uiMinRowLength);
+        EXPECT_EQ(kEntry.m_eKey, kCase.m_eKey);
+    }
+}
+
+TEST_F(TableCatalogueTest, EntriesListTheTextsTheirReadersTake)
+{
+    struct Expected
+    {
+        TableId m_eId;
+        std::vector<std::pair<uint32_t, uint32_t>> m_kTexts;  // offset, most bytes (0: to the row's end)
+    };
+    const Expected kExpected[] = {
+        {TableId::ItemInfo, {{2, 0}}},
+        {TableId::ClassName, {{5, 0}}},
+        {TableId::MobInfo, {{2, 0}}},
+        {TableId::MapViewInfo, {{14, 32}, {46, 32}, {78, 32}}},
+        {TableId::ItemViewInfo, {{536, 32}, {568, 32}, {600, 32}}},
+        {TableId::ActionViewInfo, {{1, 0}}},
+    };
+    for (const TableCatalogueEntry& kEntry : kTableCatalogue)
+    {
+        SCOPED_TRACE(kEntry.m_pcClassName);
+        std::vector<std::pair<uint32_t, uint32_t>> kWanted;
+        for (const Expected& kCase : kExpected)
+        {
+            if (kCase.m_eId == kEntry.m_eId)
+                kWanted = kCase.m_kTexts;
+        }
+        std::vector<std::pair<uint32_t, uint32_t>> kFound;
+        for (const TableTextField& kText : kEntry.m_kTexts)
+            kFound.emplace_back(kText.m_uiOffset, kText.m_uiMaxBytes);
+        EXPECT_EQ(kFound, kWanted);
+    }
+}
+
+TEST_F(TableCatalogueTest, EveryNamedClassIsItsCatalogueEntry)
+{
+    std::set<TableId> kSeen;
+    for (const CatalogueCase& kCase : AllCatalogueCases())
+    {
+        SCOPED_TRACE(kCase.m_pcFileName);
+        EXPECT_TRUE(kSeen.insert(kCase.m_eId).second);
+        const TableCatalogueEntry& kEntry = GetTableEntry(kCase.m_eId);
+        EXPECT_STREQ(kCase.m_pcClassFileName, kCase.m_pcFileName);
+        EXPECT_STREQ(kEntry.m_pcFileName, kCase.m_pcFileName);
+        EXPECT_EQ(kCase.m_uiLayoutId, kEntry.m_uiLayoutId);
+        EXPECT_EQ(kCase.m_uiMinRowLength, kEntry.m_uiMinRowLength);
+        EXPECT_EQ(kCase.m_pkRule->m_uiMinRowLength, kEntry.m_uiMinRowLength);
+        EXPECT_EQ(kCase.m_pkRule->m_kTexts.data(), kEntry.m_kTexts.data());
+        EXPECT_EQ(kCase.m_pkRule->m_kTexts.size(), kEntry.m_kTexts.size());
+        EXPECT_EQ(kCase.m_bIndexed, kEntry.m_eKey != TableKey::None);
+    }
+    EXPECT_EQ(kSeen.size(), kTableCount);
 }

@@ -1,16 +1,14 @@
 #include "client/data/ActionViewInfoTable.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/CharacterTitleData.h"
 #include "client/data/ClassNameTable.h"
 #include "client/data/ColorInfoTable.h"
 #include "client/data/DataFileChecksums.h"
 #include "client/data/DataTableBytes.h"
 #include "client/data/DataTableWriter.h"
-#include "client/data/EffectViewInfoTable.h"
-#include "client/data/ItemViewInfoTable.h"
 #include "client/data/LeveledDataTable.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
-#include "client/data/MobInfoTable.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "platform/os/OsServices.h"
@@ -24,7 +22,7 @@
 namespace
 {
 // A MapInfo row: key, 12-byte name, filler up to the start position, x and y.
-TableRowBuilder MapInfoRow(uint16_t usKey, const std::string& kName, uint32_t uiX)
+TableRowBuilder MapInfoRowBytes(uint16_t usKey, const std::string& kName, uint32_t uiX)
 {
     TableRowBuilder kRow;
     kRow.PutU16(usKey).PutText(kName, 12).PutZeros(32).PutU32(uiX).PutU32(uiX + 1);
@@ -96,7 +94,7 @@ protected:
 
 TEST_F(TableClassesTest, IndexedTableFindsRowsById)
 {
-    const std::string kPath = WriteMapInfo({MapInfoRow(7, "Rou", 10), MapInfoRow(2, "Elderine", 20), MapInfoRow(40, "Uruga", 30)}, true);
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(7, "Rou", 10), MapInfoRowBytes(2, "Elderine", 20), MapInfoRowBytes(40, "Uruga", 30)}, true);
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     const MapInfoTable* pkTable = MapInfoTable::GetInstance();
     ASSERT_NE(pkTable, nullptr);
@@ -112,7 +110,7 @@ TEST_F(TableClassesTest, IndexedTableFindsRowsById)
 
 TEST_F(TableClassesTest, KeyFFFFIsNeverServedEvenWhenTheIndexHoldsIt)
 {
-    const std::string kPath = WriteMapInfo({MapInfoRow(0xFFFF, "Edge", 1), MapInfoRow(0xFFFE, "Near", 2)});
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(0xFFFF, "Edge", 1), MapInfoRowBytes(0xFFFE, "Near", 2)});
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     const MapInfoTable* pkTable = MapInfoTable::GetInstance();
     EXPECT_EQ(pkTable->GetMaxKey(), 0xFFFF);
@@ -122,7 +120,7 @@ TEST_F(TableClassesTest, KeyFFFFIsNeverServedEvenWhenTheIndexHoldsIt)
 
 TEST_F(TableClassesTest, LaterRowWithTheSameKeyWins)
 {
-    const std::string kPath = WriteMapInfo({MapInfoRow(5, "First", 1), MapInfoRow(5, "Second", 2)});
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(5, "First", 1), MapInfoRowBytes(5, "Second", 2)});
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     EXPECT_EQ(ReadTableU32(MapInfoTable::GetInstance()->GetById(5) + 46), 2u);
 }
@@ -135,7 +133,7 @@ TEST_F(TableClassesTest, EmptyIndexedTableFailsItsLoad)
 TEST_F(TableClassesTest, LayoutMismatchIsRefusedAndReportedWithTheFileLoaded)
 {
     DataTableWriter kWriter(404);
-    kWriter.AddRow(MapInfoRow(1, "Rou", 1));
+    kWriter.AddRow(MapInfoRowBytes(1, "Rou", 1));
     const std::string kPath = Write("Other.qzt", kWriter);
     EXPECT_FALSE(MapInfoTable::Load(kPath.c_str()));
     ASSERT_EQ(m_kDebugLines.size(), 1u);
@@ -150,7 +148,7 @@ TEST_F(TableClassesTest, RowsShorterThanTheClassNeedsFailAndAreReleased)
 {
     TableRowBuilder kShort;
     kShort.PutU16(3).PutText("Short", 12).PutZeros(30);  // 44 bytes: no start position
-    const std::string kPath = WriteMapInfo({MapInfoRow(1, "Rou", 1), kShort});
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(1, "Rou", 1), kShort});
     EXPECT_FALSE(MapInfoTable::Load(kPath.c_str()));
     EXPECT_EQ(MapInfoTable::GetInstance()->GetRowCount(), 0u);
     EXPECT_EQ(MapInfoTable::GetInstance()->GetById(1), nullptr);
@@ -159,7 +157,7 @@ TEST_F(TableClassesTest, RowsShorterThanTheClassNeedsFailAndAreReleased)
 
 TEST_F(TableClassesTest, FailedReloadDropsTheIndexOfTheOldFile)
 {
-    ASSERT_TRUE(MapInfoTable::Load(WriteMapInfo({MapInfoRow(9, "Rou", 1)}).c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(WriteMapInfo({MapInfoRowBytes(9, "Rou", 1)}).c_str()));
     ASSERT_NE(MapInfoTable::GetInstance()->GetById(9), nullptr);
     EXPECT_FALSE(MapInfoTable::Load(m_kFolder.Path("Missing.qzt").c_str()));
     EXPECT_EQ(MapInfoTable::GetInstance()->GetById(9), nullptr);
@@ -167,7 +165,7 @@ TEST_F(TableClassesTest, FailedReloadDropsTheIndexOfTheOldFile)
 
 TEST_F(TableClassesTest, OverLongPathsAreRefusedWhole)
 {
-    const std::string kPath = WriteMapInfo({MapInfoRow(9, "Rou", 1)});
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(9, "Rou", 1)});
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     // 128 characters would be cut to 127 in the name field: refused, nothing changes.
     const std::string kLong = "/" + std::string(126, 'a') + "b";
@@ -180,7 +178,7 @@ TEST_F(TableClassesTest, OverLongPathsAreRefusedWhole)
 
 TEST_F(TableClassesTest, SingletonIsReusedAcrossLoads)
 {
-    const std::string kPath = WriteMapInfo({MapInfoRow(9, "Rou", 1)});
+    const std::string kPath = WriteMapInfo({MapInfoRowBytes(9, "Rou", 1)});
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     const MapInfoTable* pkFirst = MapInfoTable::GetInstance();
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
@@ -193,7 +191,7 @@ TEST_F(TableClassesTest, MapInfoFindByNameComparesAllTwelveBytes)
 {
     TableRowBuilder kOdd;
     kOdd.PutU16(4).PutBytes("Rou\0junk\0\0\0\0", 12).PutZeros(32).PutU32(4).PutU32(5);
-    const std::string kPath = WriteMapInfo({kOdd, MapInfoRow(6, "Rou", 6), MapInfoRow(8, "Rou", 8)});
+    const std::string kPath = WriteMapInfo({kOdd, MapInfoRowBytes(6, "Rou", 6), MapInfoRowBytes(8, "Rou", 8)});
     ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
     const uint8_t* pucRow = MapInfoTable::FindByName("Rou\0\0\0\0\0\0\0\0");
     ASSERT_NE(pucRow, nullptr);

@@ -1,7 +1,9 @@
 #include "platform/input/DirectInput8.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/input/SyntheticInput.h"
+#include "platform/window/EventPump.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -173,6 +175,30 @@ TEST_F(DirectInputFixture, KeyboardStateFollowsKeyEvents)
     for (uint8_t ucKey : aucKeys)
         iDown += ucKey != 0;
     EXPECT_EQ(1, iDown);
+}
+
+TEST_F(DirectInputFixture, SystemEventsArriveWhenTheMessageLoopPumps)
+{
+    IDirectInputDevice8A* pkKeyboard = OpenKeyboard();
+    EXPECT_EQ(1u, wnd::EventPump::Get().GetSubscriberCount());
+    SDL_Event kEvent{};
+    kEvent.type = SDL_KEYDOWN;
+    kEvent.key.keysym.scancode = SDL_SCANCODE_Q;
+    ASSERT_TRUE(wnd::EventPump::Get().Post(kEvent));
+    uint8_t aucKeys[256];
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x00, aucKeys[DIK_Q]);  // still in SDL's queue
+    EXPECT_EQ(1u, wnd::EventPump::Get().Pump());
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x80, aucKeys[DIK_Q]);
+
+    // The layer's subscription ends with the last DirectInput object and device.
+    for (IDirectInputDevice8A* pkDevice : kDevices)
+        pkDevice->Release();
+    kDevices.clear();
+    pkInput->Release();
+    pkInput = nullptr;
+    EXPECT_EQ(0u, wnd::EventPump::Get().GetSubscriberCount());
 }
 
 TEST_F(DirectInputFixture, DeviceSetUpRules)

@@ -1,0 +1,424 @@
+#include "client/data/SkillTables.h"
+
+#include "client/data/DataFolder.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/PackedFields.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kNameOffset = 2;
+constexpr uint32_t kDurationOffset = 195;
+constexpr uint32_t kGroupOffset = 199;
+constexpr uint32_t kGroupSharingOffset = 203;
+constexpr uint32_t kReductionOffset = 475;
+constexpr size_t kMaxFamilyNameLength = 31;
+
+constexpr TableTextField kActiveSkillTexts[] = {{kNameOffset, 0}};
+
+uint16_t FirstU16(const uint8_t* pucRow)
+{
+    return LoadPacked<uint16_t>(pucRow);
+}
+
+const char* RowName(const uint8_t* pucRow)
+{
+    return reinterpret_cast<const char*>(pucRow + kNameOffset);
+}
+
+uint32_t g_uiSkillPoints = 0;
+
+SkillHooks& SkillHookStore()
+{
+    static SkillHooks s_kHooks;
+    return s_kHooks;
+}
+
+float FrameTime()
+{
+    return SkillHookStore().kGetFrameTime ? SkillHookStore().kGetFrameTime() : 0.0f;
+}
+
+void StartCoolTimeForKey(uint16_t uiSkillId, float fNow, float fDuration, float fElapsed)
+{
+    if (SkillHookStore().kStartCoolTimeForKey)
+        SkillHookStore().kStartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
+}
+
+const uint8_t* ActiveRow(uint16_t uiSkillId)
+{
+    const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
+    return pkTable ? pkTable->GetById(uiSkillId) : nullptr;
+}
+
+std::string LevelName(const std::string& kBase, uint32_t uiLevel)
+{
+    char acLevel[16];
+    std::snprintf(acLevel, sizeof(acLevel), "%02u", uiLevel);
+    return kBase + acLevel;
+}
+
+// The family of a skill: its base name and first id; false when it cannot be resolved.
+// bRowMissing tells whether the skill itself has no row.
+bool ResolveFamily(uint16_t uiSkillId, std::string& rkBase, uint16_t& ruiFirstId, bool& rbRowMissing)
+{
+    rbRowMissing = false;
+    const uint8_t* pucRow = ActiveRow(uiSkillId);
+    if (pucRow == nullptr)
+    {
+        rbRowMissing = true;
+        return false;
+    }
+    const size_t uiLength = std::strlen(RowName(pucRow));
+    if (uiLength > kMaxFamilyNameLength || uiLength < 2)
+        return false;
+    rkBase.assign(RowName(pucRow), uiLength - 2);
+    const uint8_t* pucFirst = LookupNamedRecord(LevelName(rkBase, 1).c_str());
+    if (pucFirst == nullptr)
+        return false;
+    ruiFirstId = FirstU16(pucFirst);
+    return true;
+}
+
+// Walks the levels of a family from level 1; calls kVisit(level id) for each level found until
+// it answers false. Answers the level at which the walk stopped.
+template <class Visit>
+uint32_t WalkFamily(const std::string& kBase, uint16_t uiFirstId, Visit&& kVisit)
+{
+    uint32_t uiLevel = 1;
+    for (uint32_t uiId = uiFirstId; uiId < 0xFFFF; ++uiId, ++uiLevel)
+    {
+        const uint8_t* pucRow = ActiveRow(static_cast<uint16_t>(uiId));
+        if (pucRow == nullptr || LevelName(kBase, uiLevel) != RowName(pucRow))
+            break;
+        if (!kVisit(static_cast<uint16_t>(uiId)))
+            break;
+    }
+    return uiLevel;
+}
+}  // namespace
+
+// ---- Tables ----
+
+const TableRowRule& ActiveSkillTable::GetRowRule()
+{
+    static const TableRowRule s_kRule = {kMinRowLength, kActiveSkillTexts};
+    return s_kRule;
+}
+
+uint16_t ActiveSkillTable::GetRowKey(const uint8_t* pucRow) const
+{
+    return FirstU16(pucRow);
+}
+
+bool ActiveSkillTable::OnLoaded()
+{
+    if (!IndexedTableFile::OnLoaded())
+        return false;
+    m_kNameMap.clear();
+    m_kRowLengthById.assign(static_cast<size_t>(GetMaxKey()) + 1, 0);
+    for (uint32_t i = 0; i < GetRowCount(); ++i)
+    {
+        const uint8_t* pucRow = GetRow(i);
+        m_kNameMap.emplace(RowName(pucRow), pucRow);
+        const uint16_t uiId = GetRowKey(pucRow);
+        if (uiId < m_kRowLengthById.size() && GetById(uiId) == pucRow)
+            m_kRowLengthById[uiId] = m_kTable.GetRowLength(i);
+    }
+    return true;
+}
+
+void ActiveSkillTable::ReleaseRowViews()
+{
+    m_kNameMap.clear();
+    m_kRowLengthById.clear();
+    IndexedTableFile::ReleaseRowViews();
+}
+
+const uint8_t* ActiveSkillTable::FindByName(const std::string& kName) const
+{
+    const auto kFound = m_kNameMap.find(kName);
+    return kFound != m_kNameMap.end() ? kFound->second : nullptr;
+}
+
+uint32_t ActiveSkillTable::GetRowLengthById(uint16_t uiId) const
+{
+    return uiId < m_kRowLengthById.size() ? m_kRowLengthById[uiId] : 0;
+}
+
+const TableRowRule& ActiveSkillViewTable::GetRowRule()
+{
+    static const TableRowRule s_kRule = {kMinRowLength, {}};
+    return s_kRule;
+}
+
+uint16_t ActiveSkillViewTable::GetRowKey(const uint8_t* pucRow) const
+{
+    return FirstU16(pucRow);
+}
+
+const TableRowRule& PassiveSkillTable::GetRowRule()
+{
+    static const TableRowRule s_kRule = {kMinRowLength, {}};
+    return s_kRule;
+}
+
+uint16_t PassiveSkillTable::GetRowKey(const uint8_t* pucRow) const
+{
+    return FirstU16(pucRow);
+}
+
+const TableRowRule& PassiveSkillViewTable::GetRowRule()
+{
+    static const TableRowRule s_kRule = {kMinRowLength, {}};
+    return s_kRule;
+}
+
+uint16_t PassiveSkillViewTable::GetRowKey(const uint8_t* pucRow) const
+{
+    return FirstU16(pucRow);
+}
+
+namespace
+{
+template <class Table>
+bool LoadSkillTable()
+{
+    const std::string kPath = MakeSystemDataPath(Table::kFileName);
+    return !kPath.empty() && Table::Load(kPath.c_str());
+}
+}  // namespace
+
+bool LoadSkillTables()
+{
+    return LoadSkillTable<ActiveSkillTable>() && LoadSkillTable<ActiveSkillViewTable>() &&
+           LoadSkillTable<PassiveSkillTable>() && LoadSkillTable<PassiveSkillViewTable>();
+}
+
+const uint8_t* LookupNamedRecord(const char* pcName)
+{
+    const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
+    return (pkTable && pcName) ? pkTable->FindByName(pcName) : nullptr;
+}
+
+// ---- Learned skills ----
+
+LearnedSkillList& LearnedSkillList::Get()
+{
+    static LearnedSkillList s_kList;
+    return s_kList;
+}
+
+void LearnedSkillList::Clear()
+{
+    m_kLearned.clear();
+    m_kProduction.clear();
+}
+
+void LearnedSkillList::Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
+{
+    const bool bProduction = (uiSkillId >= 20000 && uiSkillId <= 29199) || (uiSkillId >= 29206 && uiSkillId <= 29208);
+    if (bProduction)
+    {
+        if (m_kProduction.size() < kCapacity)
+            m_kProduction.push_back({uiSkillId, uiValue});
+    }
+    else if (uiSkillId < 29200)
+    {
+        if (m_kLearned.size() < kCapacity)
+            m_kLearned.push_back({uiSkillId, aucUpgrades});
+    }
+}
+
+const LearnedSkill* LearnedSkillList::FindLearned(uint16_t uiSkillId) const
+{
+    for (const LearnedSkill& kSkill : m_kLearned)
+        if (kSkill.uiSkillId == uiSkillId)
+            return &kSkill;
+    return nullptr;
+}
+
+void AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
+{
+    LearnedSkillList::Get().Add(uiSkillId, aucUpgrades, uiValue);
+}
+
+uint32_t GetSkillPoints()
+{
+    return g_uiSkillPoints;
+}
+
+// ---- Cool-downs ----
+
+SkillCoolDownList& SkillCoolDownList::Get()
+{
+    static SkillCoolDownList s_kList;
+    return s_kList;
+}
+
+SkillCoolDown* SkillCoolDownList::Find(uint16_t uiSkillId) const
+{
+    for (const NiRefPtr<SkillCoolDown>& spRecord : m_kRecords)
+        if (spRecord->m_uiSkillId == uiSkillId)
+            return &*spRecord;
+    return nullptr;
+}
+
+void SkillCoolDownList::Expire(float fNow)
+{
+    std::erase_if(m_kRecords, [fNow](const NiRefPtr<SkillCoolDown>& spRecord) {
+        return fNow - spRecord->m_fStartTime >= spRecord->m_fDurationSeconds;
+    });
+}
+
+void SetSkillHooks(SkillHooks kHooks)
+{
+    SkillHookStore() = std::move(kHooks);
+}
+
+uint16_t GetSkillFamily(uint16_t uiSkillId, uint32_t& ruiLevelCount)
+{
+    std::string kBase;
+    uint16_t uiFirstId = 0;
+    bool bRowMissing = false;
+    if (!ResolveFamily(uiSkillId, kBase, uiFirstId, bRowMissing))
+    {
+        if (bRowMissing)
+            ruiLevelCount = 1;
+        return 0xFFFF;
+    }
+    ruiLevelCount = WalkFamily(kBase, uiFirstId, [](uint16_t) { return true; });
+    return uiFirstId;
+}
+
+std::array<uint8_t, 4> GetSkillUpgradeLevels(uint16_t uiSkillId)
+{
+    std::array<uint8_t, 4> aucSum{};
+    if (uiSkillId >= 20000)
+        return aucSum;
+    std::string kBase;
+    uint16_t uiFirstId = 0;
+    bool bRowMissing = false;
+    if (!ResolveFamily(uiSkillId, kBase, uiFirstId, bRowMissing))
+        return aucSum;
+    const LearnedSkillList& rkLearned = LearnedSkillList::Get();
+    WalkFamily(kBase, uiFirstId, [&](uint16_t uiLevelId) {
+        const LearnedSkill* pkLearned = rkLearned.FindLearned(uiLevelId);
+        if (pkLearned == nullptr)
+            return false;
+        for (size_t i = 0; i < aucSum.size(); ++i)
+            aucSum[i] = static_cast<uint8_t>(aucSum[i] + pkLearned->aucUpgrades[i]);
+        return true;
+    });
+    return aucSum;
+}
+
+uint32_t GetSkillCooldownMs(uint16_t uiSkillId)
+{
+    const std::array<uint8_t, 4> aucUpgrades = GetSkillUpgradeLevels(uiSkillId);
+    const uint8_t* pucRow = ActiveRow(uiSkillId);
+    if (pucRow == nullptr)
+        return 0;
+    const uint32_t uiDuration = LoadPacked<uint32_t>(pucRow + kDurationOffset);
+    if (aucUpgrades[3] == 0)
+        return uiDuration;
+    const uint32_t uiColumn = kReductionOffset + 4u * aucUpgrades[3];
+    if (uiColumn + 4 > ActiveSkillTable::GetInstance()->GetRowLengthById(uiSkillId))
+        return uiDuration;
+    const uint32_t uiReduction = LoadPacked<uint32_t>(pucRow + uiColumn);
+    return uiReduction >= uiDuration ? 0 : uiDuration - uiReduction;
+}
+
+void StartSkillCooldown(uint16_t uiSkillId, float fNow, float fElapsed, float fDurationOverride)
+{
+    const uint8_t* pucRow = ActiveRow(uiSkillId);
+    if (pucRow == nullptr)
+        return;
+    SkillCoolDownList& rkList = SkillCoolDownList::Get();
+    SkillCoolDown* pkRecord = rkList.Find(uiSkillId);
+    if (pkRecord == nullptr)
+    {
+        pkRecord = new SkillCoolDown;
+        rkList.Append(pkRecord);
+    }
+    const uint32_t uiGroup = LoadPacked<uint32_t>(pucRow + kGroupOffset);
+    const float fDuration =
+        fDurationOverride > 0.0f ? fDurationOverride : static_cast<float>(GetSkillCooldownMs(uiSkillId)) * 0.001f;
+    const float fStart = fNow - fElapsed;
+    pkRecord->m_uiSkillId = uiSkillId;
+    pkRecord->m_uiGroup = uiGroup;
+    pkRecord->m_fDurationSeconds = fDuration;
+    pkRecord->m_fStartTime = fStart;
+    StartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
+
+    if (LoadPacked<uint32_t>(pucRow + kGroupSharingOffset) == 0)
+        return;
+    const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        const uint8_t* pucOther = pkTable->GetRow(i);
+        const uint16_t uiOtherId = FirstU16(pucOther);
+        if (pucOther == pucRow || uiOtherId == uiSkillId || LoadPacked<uint32_t>(pucOther + kGroupOffset) != uiGroup)
+            continue;
+        SkillCoolDown* pkShared = new SkillCoolDown;
+        pkShared->m_uiSkillId = uiOtherId;
+        pkShared->m_uiGroup = uiGroup;
+        pkShared->m_fDurationSeconds = fDuration;
+        pkShared->m_fStartTime = fStart;
+        rkList.Append(pkShared);
+        StartCoolTimeForKey(uiOtherId, fNow, fDuration, fElapsed);
+    }
+}
+
+void ApplySkillList(ByteReader& rkMessage)
+{
+    LearnedSkillList::Get().Clear();
+    SkillCoolDownList::Get().Clear();
+    g_uiSkillPoints = rkMessage.U8();
+    rkMessage.Skip(4);
+    const uint16_t uiCount = rkMessage.U16();
+    const size_t uiEntries = rkMessage.ClampCount(uiCount, 12, uiCount);
+    for (size_t i = 0; i < uiEntries; ++i)
+    {
+        const uint16_t uiSkillId = rkMessage.U16();
+        const uint32_t uiRemainingSeconds = rkMessage.U32();
+        const uint8_t uiLevels01 = rkMessage.U8();
+        const uint8_t uiLevels23 = rkMessage.U8();
+        const uint32_t uiValue = rkMessage.U32();
+        if (!rkMessage.Ok())
+            break;
+        const std::array<uint8_t, 4> aucUpgrades = {
+            static_cast<uint8_t>(uiLevels01 & 0x0F), static_cast<uint8_t>(uiLevels01 >> 4),
+            static_cast<uint8_t>(uiLevels23 & 0x0F), static_cast<uint8_t>(uiLevels23 >> 4)};
+        AddLearnedSkill(uiSkillId, aucUpgrades, uiValue);
+        if (uiRemainingSeconds != 0)
+        {
+            const int64_t iElapsedMs = static_cast<int64_t>(GetSkillCooldownMs(uiSkillId)) -
+                                       1000 * static_cast<int64_t>(uiRemainingSeconds);
+            const float fElapsed = static_cast<float>(std::max<int64_t>(0, iElapsedMs)) * 0.001f;
+            StartSkillCooldown(uiSkillId, FrameTime(), fElapsed, 0.0f);
+        }
+    }
+    if (SkillHookStore().kRefreshAllLevelBars)
+        SkillHookStore().kRefreshAllLevelBars();
+}
+
+void SetSkillCooldownRemaining(uint16_t uiSkillId, float fSeconds)
+{
+    if (ActiveRow(uiSkillId) == nullptr)
+        return;
+    const float fNow = FrameTime();
+    SkillCoolDown* pkRecord = SkillCoolDownList::Get().Find(uiSkillId);
+    if (pkRecord == nullptr)
+    {
+        StartSkillCooldown(uiSkillId, fNow, 0.0f, fSeconds);
+        pkRecord = SkillCoolDownList::Get().Find(uiSkillId);
+        if (pkRecord == nullptr)
+            return;
+    }
+    pkRecord->m_fDurationSeconds = fNow + fSeconds - pkRecord->m_fStartTime;
+    StartCoolTimeForKey(uiSkillId, fNow, pkRecord->m_fDurationSeconds, fNow - pkRecord->m_fStartTime);
+}

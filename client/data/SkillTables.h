@@ -1,0 +1,174 @@
+#pragma once
+// The four skill tables (active, active view, passive, passive view; rows keyed by the skill id,
+// the u16 at byte 0) and the skill rules other subsystems share: a skill's family of levels, its
+// learned upgrade levels, its cool-down, and the starting of cool-downs with their groups. Also
+// the learned-skill lists and the running cool-downs that the server's skill list fills.
+// Loaded once at start-up; main thread only.
+#include "client/data/IndexedTableFile.h"
+#include "client/data/TableSingleton.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/object/NiRefPtr.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ByteReader;
+
+// "ActiveSkill.qzt". Row: id (u16, byte 0), name (terminated, byte 2), cool-down duration in ms
+// (u32, byte 195), cool-down group (u32, byte 199), group sharing (u32, byte 203), reductions in
+// ms per upgrade level k (u32, byte 475 + 4 k; present only in rows that long).
+class ActiveSkillTable final : public IndexedTableFile, public TableSingleton<ActiveSkillTable>
+{
+public:
+    static constexpr const char* kFileName = "ActiveSkill.qzt";
+    static constexpr uint32_t kLayoutId = 130848;
+    static constexpr uint32_t kMinRowLength = 207;
+    static const TableRowRule& GetRowRule();
+
+    uint16_t GetRowKey(const uint8_t* pucRow) const override;
+    // Builds the id index, then maps every row's name to the row (a name met again keeps its
+    // first row) and records each id's row length.
+    bool OnLoaded() override;
+
+    // The row whose name is the text; null when none.
+    const uint8_t* FindByName(const std::string& kName) const;
+    // Bytes of data of the row with this id; 0 when there is none.
+    uint32_t GetRowLengthById(uint16_t uiId) const;
+
+protected:
+    void ReleaseRowViews() override;
+
+private:
+    std::unordered_map<std::string, const uint8_t*> m_kNameMap;
+    std::vector<uint32_t> m_kRowLengthById;
+};
+
+class ActiveSkillViewTable final : public IndexedTableFile, public TableSingleton<ActiveSkillViewTable>
+{
+public:
+    static constexpr const char* kFileName = "ActiveSkillView.qzt";
+    static constexpr uint32_t kLayoutId = 27569;
+    static constexpr uint32_t kMinRowLength = 2;
+    static const TableRowRule& GetRowRule();
+    uint16_t GetRowKey(const uint8_t* pucRow) const override;
+};
+
+class PassiveSkillTable final : public IndexedTableFile, public TableSingleton<PassiveSkillTable>
+{
+public:
+    static constexpr const char* kFileName = "PassiveSkill.qzt";
+    static constexpr uint32_t kLayoutId = 3899;
+    static constexpr uint32_t kMinRowLength = 2;
+    static const TableRowRule& GetRowRule();
+    uint16_t GetRowKey(const uint8_t* pucRow) const override;
+};
+
+class PassiveSkillViewTable final : public IndexedTableFile, public TableSingleton<PassiveSkillViewTable>
+{
+public:
+    static constexpr const char* kFileName = "PassiveSkillView.qzt";
+    static constexpr uint32_t kLayoutId = 13939;
+    static constexpr uint32_t kMinRowLength = 2;
+    static const TableRowRule& GetRowRule();
+    uint16_t GetRowKey(const uint8_t* pucRow) const override;
+};
+
+// Loads the four tables from the system data folder in order; false at the first failure (no
+// message of its own).
+bool LoadSkillTables();
+// The skill-name map of the active table: the row named so, or null.
+const uint8_t* LookupNamedRecord(const char* pcName);
+
+// ---- Learned skills ----
+struct LearnedSkill
+{
+    uint16_t uiSkillId = 0;
+    std::array<uint8_t, 4> aucUpgrades{};
+};
+struct ProductionSkill
+{
+    uint16_t uiSkillId = 0;
+    uint32_t uiValue = 0;
+};
+
+class LearnedSkillList
+{
+public:
+    static constexpr size_t kCapacity = 300;
+    static LearnedSkillList& Get();
+
+    void Clear();
+    // Ids 20000..29199 and 29206..29208 go to the production list with the value; other ids below
+    // 29200 to the learned list with the upgrade levels; at most 300 entries each.
+    void Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
+    // The first learned entry of the id, or null.
+    const LearnedSkill* FindLearned(uint16_t uiSkillId) const;
+    const std::vector<LearnedSkill>& GetLearned() const { return m_kLearned; }
+    const std::vector<ProductionSkill>& GetProduction() const { return m_kProduction; }
+
+private:
+    std::vector<LearnedSkill> m_kLearned;
+    std::vector<ProductionSkill> m_kProduction;
+};
+
+void AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
+// The skill points of the last skill list.
+uint32_t GetSkillPoints();
+
+// ---- Cool-downs ----
+class SkillCoolDown : public NiRefObject
+{
+public:
+    uint16_t m_uiSkillId = 0;
+    uint32_t m_uiGroup = 0;
+    float m_fDurationSeconds = 0.0f;
+    float m_fStartTime = 0.0f;
+};
+
+class SkillCoolDownList
+{
+public:
+    static SkillCoolDownList& Get();
+    void Clear() { m_kRecords.clear(); }
+    // The first record of the skill, or null.
+    SkillCoolDown* Find(uint16_t uiSkillId) const;
+    void Append(SkillCoolDown* pkRecord) { m_kRecords.emplace_back(pkRecord); }
+    // Removes every record whose frame time minus start time has reached its duration.
+    void Expire(float fNow);
+    const std::vector<NiRefPtr<SkillCoolDown>>& GetRecords() const { return m_kRecords; }
+
+private:
+    std::vector<NiRefPtr<SkillCoolDown>> m_kRecords;
+};
+
+// What the cool-downs need of the game: the frame clock, and the slot buttons that show a
+// cool-down (StartCoolTimeForKey) and the level bars (RefreshAllLevelBars).
+struct SkillHooks
+{
+    std::function<float()> kGetFrameTime;
+    std::function<void(uint16_t uiSkillId, float fNow, float fDuration, float fElapsed)> kStartCoolTimeForKey;
+    std::function<void()> kRefreshAllLevelBars;
+};
+void SetSkillHooks(SkillHooks kHooks);
+
+// The family's first skill id and, in ruiLevelCount, the levels found + 1; 0xFFFF when the
+// family cannot be resolved (the count is 1 for an id without a row, else untouched).
+uint16_t GetSkillFamily(uint16_t uiSkillId, uint32_t& ruiLevelCount);
+// The upgrade levels of the learned levels of the family, summed byte by byte (each wraps at
+// 256); zeros for ids of 20000 and above and for skills without a family.
+std::array<uint8_t, 4> GetSkillUpgradeLevels(uint16_t uiSkillId);
+// The cool-down in ms after the reduction of upgrade level 3; 0 for an id without a row. A
+// reduction column beyond the row counts as 0; the result never wraps below 0.
+uint32_t GetSkillCooldownMs(uint16_t uiSkillId);
+// Starts the cool-down of the skill (and, when its row shares its group, of every other skill of
+// the group). Times in seconds; a duration override above 0 replaces the table's.
+void StartSkillCooldown(uint16_t uiSkillId, float fNow, float fElapsed, float fDurationOverride);
+// Applies the server's skill list: skill points, learned skills and running cool-downs. Counts
+// are clamped to the entries the message holds.
+void ApplySkillList(ByteReader& rkMessage);
+// Makes the skill's cool-down end the given seconds after now.
+void SetSkillCooldownRemaining(uint16_t uiSkillId, float fSeconds);

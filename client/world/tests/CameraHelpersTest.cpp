@@ -1,0 +1,141 @@
+#include "client/world/CameraFollow.h"
+#include "client/world/CameraOscillator.h"
+
+#include "client/data/DataTableWriter.h"
+#include "client/data/EffectViewInfoTable.h"
+#include "client/data/TableRowBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+TEST(CameraFollowTest, PitchStaysOutOfTheForbiddenBand)
+{
+    struct Case
+    {
+        float fStart;
+        float fDelta;
+        float fExpected;
+    };
+    const Case akCases[] = {{85.0f, 10.0f, 85.0f}, {0.0f, -10.0f, 350.0f}, {80.0f, 9.0f, 89.0f},
+                            {275.0f, -4.0f, 271.0f}, {350.0f, 20.0f, 10.0f}};
+    for (const Case& kCase : akCases)
+    {
+        CameraFollow kCamera;
+        NiPoint3 kPosition;
+        kCamera.SetTurn(0.0f, kCase.fStart);
+        kCamera.ComputePosition(kPosition);
+        kCamera.SetTurn(0.0f, kCase.fDelta);
+        kCamera.ComputePosition(kPosition);
+        EXPECT_NEAR(kCamera.GetPitch(), kCase.fExpected, 1e-4f) << kCase.fStart << " + " << kCase.fDelta;
+    }
+}
+
+TEST(CameraFollowTest, PositionOrbitsTheTarget)
+{
+    CameraFollow kCamera;
+    NiPoint3 kPosition;
+    kCamera.ComputePosition(kPosition);
+    EXPECT_NEAR(kPosition.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(kPosition.y, -99.0f, 1e-4f);
+    EXPECT_NEAR(kPosition.z, 0.0f, 1e-4f);
+
+    kCamera.SetTarget(NiPoint3(0.0f, 0.0f, 0.0f));
+    kCamera.SetTurn(0.0f, 0.0f);
+    kCamera.AddMouseMove(0, 0);
+    kCamera.SetAxes(0, 0, 1, 1, 0, 0, 0, 1, 0);  // yaw about z
+    kCamera.SetTurn(-90.0f / 0.9994f, 0.0f);       // close to a quarter turn in the camera's degrees
+    kCamera.ComputePosition(kPosition);
+    EXPECT_NEAR(kPosition.Length(), 100.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(kPosition.x), 100.0f, 0.1f);
+    EXPECT_GT(kCamera.GetYaw(), 89.0f);
+}
+
+TEST(CameraFollowTest, ZoomMovesTheTargetAndSmoothingClosesTheGap)
+{
+    CameraFollow kCamera;
+    kCamera.SetDistance(1000.0f);
+    kCamera.Zoom(1);
+    EXPECT_FLOAT_EQ(kCamera.GetTargetDistance(), 999.0f);
+    kCamera.SmoothDistance(5.0f);  // only notes the time
+    EXPECT_FLOAT_EQ(kCamera.GetDistance(), 1000.0f);
+    kCamera.SmoothDistance(5.1f);
+    EXPECT_NEAR(kCamera.GetDistance(), 999.2f, 1e-3f);
+    kCamera.Zoom(-100000);
+    EXPECT_FLOAT_EQ(kCamera.GetTargetDistance(), 9000.0f);
+    kCamera.SetDistance(1.0f);
+    EXPECT_FLOAT_EQ(kCamera.GetDistance(), 40.0f);
+    kCamera.SetDistanceUnchecked(1.0f);
+    EXPECT_FLOAT_EQ(kCamera.GetDistance(), 1.0f);
+}
+
+TEST(CameraOscillatorTest, ShakeDecaysUntilIdle)
+{
+    CameraOscillator kShake;
+    EXPECT_TRUE(kShake.IsIdle());
+    kShake.StartWith(1.0f, 0.1f, 0.5f, 3, 10.0f);
+    EXPECT_FALSE(kShake.IsIdle());
+    float fTime = 10.0f;
+    int iUpdates = 0;
+    float fPrevious = 1.0f;
+    while (!kShake.IsIdle() && iUpdates < 100000)
+    {
+        fTime += 0.01f;
+        kShake.Update(fTime);
+        if (!kShake.IsIdle())
+        {
+            // The output takes the amplitude before this update's decay.
+            EXPECT_EQ(std::abs(kShake.GetOffset()), fPrevious);
+            EXPECT_LE(kShake.GetAmplitude(), fPrevious);
+            fPrevious = kShake.GetAmplitude();
+        }
+        ++iUpdates;
+    }
+    EXPECT_TRUE(kShake.IsIdle());
+    EXPECT_EQ(kShake.GetOffset(), 0.0f);
+    EXPECT_GT(iUpdates, 100);
+    kShake.Reset();
+    EXPECT_EQ(kShake.GetKind(), 0);
+}
+
+TEST(CameraOscillatorTest, FlipsFollowTheOldThenTheNewPeriod)
+{
+    CameraOscillator kShake;
+    kShake.StartWith(1.0f, 0.4f, 0.1f, 0, 0.0f);
+    EXPECT_FLOAT_EQ(kShake.GetNextFlip(), 0.025f);  // a quarter of the default 0.1
+    kShake.Update(0.03f);                            // passes the first flip
+    EXPECT_NEAR(kShake.GetNextFlip(), 0.03f + 0.2f, 1e-6f);
+    kShake.Update(0.1f);
+    EXPECT_NEAR(kShake.GetNextFlip(), 0.23f, 1e-6f);
+}
+
+TEST(CameraOscillatorTest, ShakeRowsAndNames)
+{
+    const std::string kPath = "/tmp/marova_camshake_" + std::to_string(::getpid()) + ".qzt";
+    DataTableWriter kWriter(EffectViewInfoTable::kLayoutId);
+    kWriter.AddRow(TableRowBuilder().PutU16(5).PutU32(150).PutU32(40).PutU32(50).PutU32(2));
+    kWriter.AddRow(TableRowBuilder().PutU16(7).PutU32(100).PutU32(10).PutU32(50).PutU32(9));
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(EffectViewInfoTable::Load(kPath.c_str()));
+    const uint8_t* pucRow = FindCamShakeRow(0x10007);  // low 16 bits
+    ASSERT_NE(pucRow, nullptr);
+    EXPECT_EQ(FindCamShakeRow(6), nullptr);
+    CameraOscillator kShake;
+    kShake.Start(FindCamShakeRow(5), 1.0f);
+    EXPECT_FLOAT_EQ(kShake.GetAmplitude(), 1.5f);
+    EXPECT_FLOAT_EQ(kShake.GetPeriod(), 0.4f);
+    EXPECT_EQ(kShake.GetKind(), 2);
+    EffectViewInfoTable::Release();
+    std::remove(kPath.c_str());
+    EXPECT_EQ(FindCamShakeRow(5), nullptr);
+
+    std::string kName = "unchanged";
+    GetCamOscName(kName, 9);
+    EXPECT_EQ(kName, "unchanged");
+    GetCamOscName(kName, 8);
+    EXPECT_EQ(kName, "DmgOsc");
+    GetCamOscName(kName, 0);
+    EXPECT_EQ(kName, "FMyCamOsc");
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The program's window: created with a title, a client size and windowed or full-screen, owned by
+// one std::unique_ptr, destroyed with it. It keeps SDL's video part running while it lives.
+// Devices are given its handle (GetHandle); the graphics device turns the handle back into the
+// window (FromHandle) and is the only user of the native SDL window. A window must outlive the
+// devices created on it. Events of the window come through the event pump (EventPump.h), with
+// the window's id in them. Main thread only, except FromHandle.
+#include "platform/window/SdlRuntime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace wnd
+{
+struct AppWindowDesc
+{
+    std::string kTitle;  // UTF-8
+    uint32_t uiWidth = 640;   // client area in screen units, 1..kMaxWindowSide
+    uint32_t uiHeight = 480;
+    bool bFullscreen = false;  // full screen at the display mode closest to the size
+    bool bResizable = false;
+    bool bHidden = false;
+    bool bOpenGL = true;  // carries an OpenGL drawable for the graphics device
+};
+
+class AppWindow
+{
+public:
+    static constexpr uint32_t kMaxWindowSide = 16384;
+
+    // The window, or null when the size is out of range, video cannot start or SDL refuses the
+    // window (SdlRuntime::GetLastError tells why).
+    static std::unique_ptr<AppWindow> Create(const AppWindowDesc& kDesc);
+    ~AppWindow();
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    // The handle devices are given (the window's HWND).
+    void* GetHandle() { return this; }
+    // The live window of a handle; null for null, a destroyed window or anything else.
+    static AppWindow* FromHandle(void* pvHandle);
+
+    // SDL's id of the window, as carried by its window events.
+    uint32_t GetId() const;
+    // Client-area size in screen units.
+    void GetSize(uint32_t& uiWidth, uint32_t& uiHeight) const;
+    // Drawable size in pixels (larger than GetSize on scaled displays).
+    void GetDrawableSize(uint32_t& uiWidth, uint32_t& uiHeight) const;
+    bool IsFullscreen() const;
+    bool HasOpenGL() const { return m_bOpenGL; }
+
+    // Switches to full screen at the display mode closest to the size and rate given, or back to
+    // windowed; false when the display cannot do it.
+    bool SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate);
+
+    // The native window, for the graphics device's OpenGL context only.
+    SDL_Window* GetSdlWindow() const { return m_pkWindow; }
+
+private:
+    AppWindow(SdlRuntime::Use&& kVideo, SDL_Window* pkWindow, bool bOpenGL);
+
+    SdlRuntime::Use m_kVideo;
+    SDL_Window* m_pkWindow = nullptr;
+    bool m_bOpenGL = false;
+};
+}  // namespace wnd
