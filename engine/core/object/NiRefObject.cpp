@@ -23,7 +23,8 @@ NiRefObject::NiRefObject(const NiRefObject&)
 
 NiRefObject::~NiRefObject()
 {
-    NI_ASSERT_MSG(t_pkDeleting == this, "an engine object was destroyed without its reference count (hold it in an NiRefPtr, never as a local or a member by value)");
+    NI_ASSERT_MSG(t_pkDeleting == this, "an engine object was destroyed without its reference count "
+                                        "(hold it in an NiRefPtr, never as a local or a member by value)");
     NiLiveObjectCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
