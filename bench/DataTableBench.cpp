@@ -1,21 +1,19 @@
 // Loading data tables against reading the same files into memory: a set of generated tables of
 // 50 MB in all (half of them scrambled), loaded with DataTable::Load (read, restore, row walk,
-// MD5) and read whole with one fread each. The program ends with the ratio of the two.
+// MD5) and read whole with one whole-file read each. The program ends with the ratio of the two.
 #include "client/data/DataTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -24,14 +22,15 @@ constexpr size_t kBenchTotalBytes = 50u * 1024u * 1024u;
 
 struct BenchTableSet
 {
-    std::filesystem::path m_kFolder;
+    std::string m_kFolder;  // game form, trailing backslash
     std::vector<std::string> m_kPaths;
     size_t m_uiTotalBytes = 0;
 
     BenchTableSet()
     {
-        m_kFolder = std::filesystem::temp_directory_path() / ("marova_table_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_kFolder);
+        m_kFolder = os::CreateTempDirectory("marova_table_bench_");
+        if (m_kFolder.empty())
+            std::fprintf(stderr, "cannot make a temporary folder\n");
         const size_t uiBytesPerTable = kBenchTotalBytes / kBenchTableCount;
         for (int t = 0; t < kBenchTableCount; ++t)
         {
@@ -52,14 +51,19 @@ struct BenchTableSet
                 kWriter.AddRow(kRow);
                 ++uiRow;
             }
-            const std::string kPath = (m_kFolder / ("BenchTable" + std::to_string(t) + ".qzt")).string();
+            const std::string kPath = m_kFolder + "BenchTable" + std::to_string(t) + ".qzt";
             if (!kWriter.WriteFile(kPath.c_str()))
                 std::fprintf(stderr, "cannot write %s\n", kPath.c_str());
             m_kPaths.push_back(kPath);
-            m_uiTotalBytes += std::filesystem::file_size(kPath);
+            const int64_t iSize = os::GetFileSize(kPath.c_str());
+            m_uiTotalBytes += iSize > 0 ? static_cast<size_t>(iSize) : 0;
         }
     }
-    ~BenchTableSet() { std::filesystem::remove_all(m_kFolder); }
+    ~BenchTableSet()
+    {
+        if (!m_kFolder.empty())
+            os::RemoveDirectoryTree(m_kFolder.c_str());
+    }
 };
 
 BenchTableSet& GetBenchTables()
@@ -96,20 +100,13 @@ void BM_ReadFilesIntoMemory(benchmark::State& kState)
     {
         for (const std::string& kPath : kSet.m_kPaths)
         {
-            FILE* pFile = os::FOpen(kPath.c_str(), "rb");
-            if (pFile == nullptr)
+            const std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kPath.c_str(), UINT32_MAX);
+            if (!kBytes)
             {
-                kState.SkipWithError("open failed");
+                kState.SkipWithError("read failed");
                 break;
             }
-            std::fseek(pFile, 0, SEEK_END);
-            const long lSize = std::ftell(pFile);
-            std::fseek(pFile, 0, SEEK_SET);
-            std::unique_ptr<uint8_t[]> pucBuffer(new uint8_t[static_cast<size_t>(lSize)]);
-            if (std::fread(pucBuffer.get(), 1, static_cast<size_t>(lSize), pFile) != static_cast<size_t>(lSize))
-                kState.SkipWithError("short read");
-            std::fclose(pFile);
-            benchmark::DoNotOptimize(pucBuffer.get());
+            benchmark::DoNotOptimize(kBytes->data());
         }
     }
     kState.SetBytesProcessed(static_cast<int64_t>(kState.iterations()) * static_cast<int64_t>(kSet.m_uiTotalBytes));

@@ -1,17 +1,19 @@
 // qztwrite: writes a data-table file (".qzt") from a text description.
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableDescription.h"
+#include "platform/os/File.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 namespace
 {
+// A description larger than this is refused rather than read into memory.
+constexpr uint64_t kQztWriteMaxDescriptionBytes = 256u * 1024u * 1024u;
+
 const char kQztWriteUsage[] =
     "usage: qztwrite <description.txt | -> <output.qzt>\n"
     "\n"
@@ -61,15 +63,13 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::ifstream kIn(argv[1], std::ios::binary);
-        if (!kIn)
+        const std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(argv[1], kQztWriteMaxDescriptionBytes);
+        if (!kBytes)
         {
             std::fprintf(stderr, "qztwrite: cannot read %s\n", argv[1]);
             return 1;
         }
-        std::ostringstream kBuffer;
-        kBuffer << kIn.rdbuf();
-        kText = kBuffer.str();
+        kText.assign(kBytes->begin(), kBytes->end());
     }
 
     DataTableWriter kWriter;

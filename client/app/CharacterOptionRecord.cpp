@@ -3,24 +3,25 @@
 #include <cmath>
 #include <cstring>
 
-#include "client/app/OptionRecordStream.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 
 namespace
 {
-void PutChatLayout(EngineMemoryStream& kStream, const ChatWindowLayout& kLayout)
+void PutChatLayout(ByteWriter& kOut, const ChatWindowLayout& kLayout)
 {
-    PutOptionField(kStream, kLayout.fLeftFraction);
-    PutOptionField(kStream, kLayout.fTopFraction);
-    PutOptionField(kStream, kLayout.usWidth);
-    PutOptionField(kStream, kLayout.usHeight);
+    kOut.F32(kLayout.fLeftFraction);
+    kOut.F32(kLayout.fTopFraction);
+    kOut.U16(kLayout.usWidth);
+    kOut.U16(kLayout.usHeight);
 }
 
-void GetChatLayout(EngineMemoryStream& kStream, ChatWindowLayout* pkLayout)
+void GetChatLayout(ByteReader& kIn, ChatWindowLayout* pkLayout)
 {
-    GetOptionField(kStream, &pkLayout->fLeftFraction);
-    GetOptionField(kStream, &pkLayout->fTopFraction);
-    GetOptionField(kStream, &pkLayout->usWidth);
-    GetOptionField(kStream, &pkLayout->usHeight);
+    pkLayout->fLeftFraction = kIn.F32();
+    pkLayout->fTopFraction = kIn.F32();
+    pkLayout->usWidth = kIn.U16();
+    pkLayout->usHeight = kIn.U16();
 }
 
 bool IsFraction(float fValue)
@@ -41,23 +42,22 @@ bool ReplaceChatLayout(ChatWindowLayout* pkLayout, const ChatWindowLayout& kDefa
 
 void CharacterOptionRecordToBytes(const CharacterOptionRecord& kRecord, uint8_t* pucBytes)
 {
-    EngineMemoryStream kStream;
-    PutOptionBytes(kStream, kRecord.acName, kCharacterOptionNameChars);
-    PutOptionField(kStream, kRecord.ucFriendListToggle);
-    PutChatLayout(kStream, kRecord.kChat1);
-    PutChatLayout(kStream, kRecord.kChat2);
-    PutOptionField(kStream, kRecord.uiTipBits);
-    CopyOptionBytes(kStream, pucBytes, kCharacterOptionRecordBytes);
+    ByteWriter kOut(std::span<uint8_t>(pucBytes, kCharacterOptionRecordBytes));
+    kOut.Bytes(kRecord.acName, kCharacterOptionNameChars);
+    kOut.U8(kRecord.ucFriendListToggle);
+    PutChatLayout(kOut, kRecord.kChat1);
+    PutChatLayout(kOut, kRecord.kChat2);
+    kOut.U32(kRecord.uiTipBits);
 }
 
 void CharacterOptionRecordFromBytes(const uint8_t* pucBytes, CharacterOptionRecord* pkRecord)
 {
-    EngineMemoryStream kStream(pucBytes, kCharacterOptionRecordBytes);
-    GetOptionBytes(kStream, pkRecord->acName, kCharacterOptionNameChars);
-    GetOptionField(kStream, &pkRecord->ucFriendListToggle);
-    GetChatLayout(kStream, &pkRecord->kChat1);
-    GetChatLayout(kStream, &pkRecord->kChat2);
-    GetOptionField(kStream, &pkRecord->uiTipBits);
+    ByteReader kIn(pucBytes, kCharacterOptionRecordBytes);
+    kIn.Bytes(pkRecord->acName, kCharacterOptionNameChars);
+    pkRecord->ucFriendListToggle = kIn.U8();
+    GetChatLayout(kIn, &pkRecord->kChat1);
+    GetChatLayout(kIn, &pkRecord->kChat2);
+    pkRecord->uiTipBits = kIn.U32();
 }
 
 int SanitizeCharacterOptionRecord(CharacterOptionRecord* pkRecord)

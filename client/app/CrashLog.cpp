@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/app/CrashOutputFolders.h"
+#include "platform/os/File.h"
 
 namespace
 {
@@ -17,13 +18,13 @@ bool AppendCrashLogLine(const char* pcPath, const char* pcLine, bool bAddNewline
 {
     if (pcPath[0] == '\0')
         return false;
-    FILE* pkFile = std::fopen(pcPath, "a");
-    if (!pkFile)
+    // The crash paths are host paths already.
+    os::File kFile = os::File::OpenHostPath(pcPath, os::FileMode::Append);
+    if (!kFile)
         return false;
-    std::fputs(pcLine, pkFile);
+    kFile.Write(pcLine, std::strlen(pcLine));
     if (bAddNewline)
-        std::fputc('\n', pkFile);
-    std::fclose(pkFile);
+        kFile.Write("\n", 1);
     return true;
 }
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+
 namespace
 {
 constexpr size_t kCrashKindOffset = 0;
@@ -12,16 +15,10 @@ constexpr size_t kCrashExceptionCodeOffset = 1108;
 constexpr size_t kCrashFrameCopyOffset = 1112;
 constexpr size_t kCrashFrameCountOffset = 1160;
 
-void PutRecordU32(uint8_t* puc, uint32_t uiValue)
+// A writer over the record's bytes from uiOffset to the end of its storage.
+ByteWriter RecordWriterAt(uint8_t* pucRecord, size_t uiStorage, size_t uiOffset)
 {
-    for (int i = 0; i < 4; ++i)
-        puc[i] = static_cast<uint8_t>(uiValue >> (8 * i));
-}
-
-uint32_t GetRecordU32(const uint8_t* puc)
-{
-    return static_cast<uint32_t>(puc[0]) | (static_cast<uint32_t>(puc[1]) << 8) |
-           (static_cast<uint32_t>(puc[2]) << 16) | (static_cast<uint32_t>(puc[3]) << 24);
+    return ByteWriter(std::span<uint8_t>(pucRecord + uiOffset, uiStorage - uiOffset));
 }
 }
 
@@ -34,8 +31,8 @@ void CrashRecord::Reset(uint32_t uiFrameCount)
 {
     m_uiFrameCount = uiFrameCount > kCrashMaxFrames ? kCrashMaxFrames : uiFrameCount;
     std::memset(m_aucBytes, 0, sizeof(m_aucBytes));
-    PutRecordU32(m_aucBytes + kCrashKindOffset, 1);
-    PutRecordU32(m_aucBytes + kCrashFrameCountOffset, m_uiFrameCount);
+    RecordWriterAt(m_aucBytes, sizeof(m_aucBytes), kCrashKindOffset).U32(1);
+    RecordWriterAt(m_aucBytes, sizeof(m_aucBytes), kCrashFrameCountOffset).U32(m_uiFrameCount);
 }
 
 void CrashRecord::SetCodeBytes(const uint8_t* pucBytes)
@@ -52,62 +49,63 @@ void CrashRecord::SetRegisters(const crash::X86Registers& kR)
 {
     const uint32_t auiValues[16] = {kR.uiEax, kR.uiEbx, kR.uiEcx, kR.uiEdx, kR.uiEsi,    kR.uiEdi, kR.uiEbp, kR.uiEsp,
                                     kR.uiEip, kR.uiEflags, kR.uiCs, kR.uiDs, kR.uiEs, kR.uiSs,  kR.uiFs,  kR.uiGs};
-    for (size_t i = 0; i < 16; ++i)
-        PutRecordU32(m_aucBytes + kCrashRegistersOffset + 4 * i, auiValues[i]);
+    ByteWriter kOut = RecordWriterAt(m_aucBytes, sizeof(m_aucBytes), kCrashRegistersOffset);
+    for (uint32_t uiValue : auiValues)
+        kOut.U32(uiValue);
 }
 
 crash::X86Registers CrashRecord::GetRegisters() const
 {
-    const uint8_t* puc = m_aucBytes + kCrashRegistersOffset;
+    ByteReader kIn(m_aucBytes + kCrashRegistersOffset, 64);
     crash::X86Registers kR;
     uint32_t* apuiFields[16] = {&kR.uiEax, &kR.uiEbx, &kR.uiEcx,    &kR.uiEdx, &kR.uiEsi, &kR.uiEdi,
                                 &kR.uiEbp, &kR.uiEsp, &kR.uiEip,    &kR.uiEflags, &kR.uiCs, &kR.uiDs,
                                 &kR.uiEs,  &kR.uiSs,  &kR.uiFs,     &kR.uiGs};
-    for (size_t i = 0; i < 16; ++i)
-        *apuiFields[i] = GetRecordU32(puc + 4 * i);
+    for (uint32_t* puiField : apuiFields)
+        *puiField = kIn.U32();
     return kR;
 }
 
 void CrashRecord::SetExceptionCode(uint32_t uiCode)
 {
-    PutRecordU32(m_aucBytes + kCrashExceptionCodeOffset, uiCode);
+    RecordWriterAt(m_aucBytes, sizeof(m_aucBytes), kCrashExceptionCodeOffset).U32(uiCode);
 }
 
 uint32_t CrashRecord::GetExceptionCode() const
 {
-    return GetRecordU32(m_aucBytes + kCrashExceptionCodeOffset);
+    return ByteReader(m_aucBytes + kCrashExceptionCodeOffset, 4).U32();
 }
 
 uint32_t CrashRecord::GetKind() const
 {
-    return GetRecordU32(m_aucBytes + kCrashKindOffset);
+    return ByteReader(m_aucBytes + kCrashKindOffset, 4).U32();
 }
 
 void CrashRecord::PutFrame(size_t uiOffset, const CrashStackFrame& kFrame)
 {
-    uint8_t* puc = m_aucBytes + uiOffset;
-    PutRecordU32(puc + 0, kFrame.uiAddress);
-    PutRecordU32(puc + 4, kFrame.uiFramePointer);
-    PutRecordU32(puc + 8, kFrame.uiSection);
-    PutRecordU32(puc + 12, kFrame.uiOffset);
-    for (size_t i = 0; i < 4; ++i)
-        PutRecordU32(puc + 16 + 4 * i, kFrame.auiParams[i]);
-    std::memcpy(puc + 32, kFrame.acModuleTitle, kCrashModuleTitleBytes);
-    puc[32 + kCrashModuleTitleBytes - 1] = 0; // at most 15 characters
+    ByteWriter kOut = RecordWriterAt(m_aucBytes, sizeof(m_aucBytes), uiOffset);
+    kOut.U32(kFrame.uiAddress);
+    kOut.U32(kFrame.uiFramePointer);
+    kOut.U32(kFrame.uiSection);
+    kOut.U32(kFrame.uiOffset);
+    for (uint32_t uiParam : kFrame.auiParams)
+        kOut.U32(uiParam);
+    // At most 15 characters: the field keeps a terminating zero.
+    kOut.FieldText(std::string_view(kFrame.acModuleTitle, strnlen(kFrame.acModuleTitle, kCrashModuleTitleBytes - 1)),
+                   kCrashModuleTitleBytes);
 }
 
 CrashStackFrame CrashRecord::GetFrameAt(size_t uiOffset) const
 {
-    const uint8_t* puc = m_aucBytes + uiOffset;
+    ByteReader kIn(m_aucBytes + uiOffset, kCrashFrameEntryBytes);
     CrashStackFrame kFrame;
-    kFrame.uiAddress = GetRecordU32(puc + 0);
-    kFrame.uiFramePointer = GetRecordU32(puc + 4);
-    kFrame.uiSection = GetRecordU32(puc + 8);
-    kFrame.uiOffset = GetRecordU32(puc + 12);
-    for (size_t i = 0; i < 4; ++i)
-        kFrame.auiParams[i] = GetRecordU32(puc + 16 + 4 * i);
-    std::memcpy(kFrame.acModuleTitle, puc + 32, kCrashModuleTitleBytes);
-    kFrame.acModuleTitle[kCrashModuleTitleBytes - 1] = '\0';
+    kFrame.uiAddress = kIn.U32();
+    kFrame.uiFramePointer = kIn.U32();
+    kFrame.uiSection = kIn.U32();
+    kFrame.uiOffset = kIn.U32();
+    for (uint32_t& ruiParam : kFrame.auiParams)
+        ruiParam = kIn.U32();
+    kIn.FieldText(kFrame.acModuleTitle, sizeof(kFrame.acModuleTitle), kCrashModuleTitleBytes);
     return kFrame;
 }
 
@@ -131,11 +129,12 @@ CrashStackFrame CrashRecord::GetFrame(uint32_t uiIndex) const
 
 bool CrashRecord::Parse(const uint8_t* pucBytes, size_t uiSize)
 {
-    if (!pucBytes || uiSize < kCrashRecordHeaderBytes)
-        return false;
-    const uint32_t uiCount = GetRecordU32(pucBytes + kCrashFrameCountOffset);
-    if (uiCount > kCrashMaxFrames || uiSize != kCrashRecordHeaderBytes + kCrashFrameEntryBytes * uiCount ||
-        GetRecordU32(pucBytes + kCrashKindOffset) != 1)
+    ByteReader kIn(pucBytes, uiSize);
+    const uint32_t uiKind = kIn.U32();
+    kIn.Seek(kCrashFrameCountOffset);
+    const uint32_t uiCount = kIn.U32();
+    if (!kIn.Ok() || uiCount > kCrashMaxFrames ||
+        uiSize != kCrashRecordHeaderBytes + kCrashFrameEntryBytes * uiCount || uiKind != 1)
         return false;
     std::memset(m_aucBytes, 0, sizeof(m_aucBytes));
     std::memcpy(m_aucBytes, pucBytes, uiSize);

@@ -7,17 +7,13 @@
 #include "client/app/CrashRecord.h"
 #include "client/app/ZlibBuffer.h"
 #include "platform/crash/ImageChecksum.h"
+#include "platform/os/ByteWriter.h"
 #include "platform/os/OsServices.h"
 
 namespace
 {
 constexpr int kCrashReportDeflateLevel = 6;
 
-void PutReportU32(uint8_t* puc, uint32_t uiValue)
-{
-    for (int i = 0; i < 4; ++i)
-        puc[i] = static_cast<uint8_t>(uiValue >> (8 * i));
-}
 }
 
 bool ReadImageChecksum(const char* pcProgramPath, uint32_t* puiTimeStamp, uint32_t* puiHeaderSum, uint32_t* puiFileSum)
@@ -38,10 +34,7 @@ uint32_t CrashReportPack(std::unique_ptr<uint8_t[]>* ppucReport, const CrashReco
     if (!ReadImageChecksum(pcProgramPath, &uiTimeStamp, &uiHeaderSum, &uiFileSum))
         return 0;
 
-    uint8_t aucName[kCrashReportNameChars + 1] = {};
-    if (pcName)
-        for (uint32_t i = 0; i < kCrashReportNameChars && pcName[i] != '\0'; ++i)
-            aucName[i] = static_cast<uint8_t>(pcName[i]);
+    const std::string_view kName(pcName ? pcName : "", pcName ? strnlen(pcName, kCrashReportNameChars) : 0);
     const uint32_t uiNow = static_cast<uint32_t>(std::time(nullptr));
 
     ZlibBuffer kZlib;
@@ -55,13 +48,14 @@ uint32_t CrashReportPack(std::unique_ptr<uint8_t[]>* ppucReport, const CrashReco
 
     const uint32_t uiTotal = kCrashReportHeaderBytes + uiDeflated;
     std::unique_ptr<uint8_t[]> pucReport(new uint8_t[uiTotal]);
-    PutReportU32(pucReport.get() + 0, uiTotal);
-    PutReportU32(pucReport.get() + 4, uiTimeStamp);
-    PutReportU32(pucReport.get() + 8, uiHeaderSum);
-    PutReportU32(pucReport.get() + 12, uiFileSum);
-    std::memcpy(pucReport.get() + 16, aucName, sizeof(aucName));
-    PutReportU32(pucReport.get() + 33, uiNow);
-    std::memcpy(pucReport.get() + kCrashReportHeaderBytes, pucDeflated, uiDeflated);
+    ByteWriter kOut(std::span<uint8_t>(pucReport.get(), uiTotal));
+    kOut.U32(uiTotal);
+    kOut.U32(uiTimeStamp);
+    kOut.U32(uiHeaderSum);
+    kOut.U32(uiFileSum);
+    kOut.FieldText(kName, kCrashReportNameChars + 1); // at most 16 characters, then zeros
+    kOut.U32(uiNow);
+    kOut.Bytes(pucDeflated, uiDeflated);
     *ppucReport = std::move(pucReport);
     return uiTotal;
 }

@@ -1,21 +1,10 @@
 #include "client/app/FileBuffer.h"
 
 #include "engine/core/system/NiBoundedText.h"
-#include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
-
-namespace
-{
-// Closes the file when the scope ends.
-struct FileBufferCloser
-{
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
-using FileBufferHandle = std::unique_ptr<FILE, FileBufferCloser>;
-}
 
 bool FileBuffer::Resize(uint32_t n)
 {
@@ -30,22 +19,16 @@ bool FileBuffer::Resize(uint32_t n)
 
 bool FileBuffer::ReadFile(const char* pcPath)
 {
-    FileBufferHandle pFile(os::FOpen(pcPath, "rb"));
-    if (!pFile)
-        return false;
-    if (std::fseek(pFile.get(), 0, SEEK_END) != 0)
-        return false;
-    const long iLength = std::ftell(pFile.get());
-    if (iLength < 0 || static_cast<unsigned long>(iLength) > UINT32_MAX || std::fseek(pFile.get(), 0, SEEK_SET) != 0)
-        return false;
-
     // Read into new storage and take it only when the whole file came in, so that a failed read
     // leaves this buffer as it was.
+    const std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(pcPath, UINT32_MAX);
+    if (!kBytes)
+        return false;
     FileBuffer kRead;
-    if (!kRead.Resize(static_cast<uint32_t>(iLength)))
+    if (!kRead.Resize(static_cast<uint32_t>(kBytes->size())))
         return false;
-    if (std::fread(kRead.data.get(), 1, kRead.size, pFile.get()) != kRead.size)
-        return false;
+    if (!kBytes->empty())
+        std::memcpy(kRead.data.get(), kBytes->data(), kBytes->size());
     *this = std::move(kRead);
     return true;
 }
@@ -54,12 +37,7 @@ bool FileBuffer::WriteFile(const char* pcPath) const
 {
     if (IsEmpty())
         return false;
-    FILE* pFile = os::FOpen(pcPath, "wb");
-    if (pFile == nullptr)
-        return false;
-    const bool bWritten = std::fwrite(data.get(), 1, size, pFile) == size;
-    const bool bClosed = std::fclose(pFile) == 0;
-    return bWritten && bClosed;
+    return os::WriteWholeFile(pcPath, data.get(), size);
 }
 
 KeyedXorTransform::KeyedXorTransform(const char* pcKey)

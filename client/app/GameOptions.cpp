@@ -2,54 +2,54 @@
 
 #include <cmath>
 
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 
 void GameOptionsToBytes(const GameOptions& kO, uint8_t* pucBytes)
 {
-    EngineMemoryStream kStream;
-    PutOptionStamp(kStream, kO.kStamp);
-    PutOptionField(kStream, kO.fGamma);
-    PutOptionField(kStream, kO.fGroundViewDistance);
-    PutOptionField(kStream, kO.fSecondViewDistance);
-    PutOptionField(kStream, kO.fCharDisplayDistance1);
-    PutOptionField(kStream, kO.fCharDisplayDistance2);
-    PutOptionField(kStream, kO.fObjectDetailScale);
-    PutOptionField(kStream, kO.iShadowMode);
-    PutOptionField(kStream, kO.ucOutline);
-    PutOptionField(kStream, kO.uiDisplayModeWord);
-    PutOptionField(kStream, kO.iScreenWidth);
-    PutOptionField(kStream, kO.iScreenHeight);
-    PutOptionField(kStream, kO.ucFullScreen);
-    PutOptionField(kStream, kO.uiAntialias);
-    PutOptionField(kStream, kO.ucGlow);
-    PutOptionField(kStream, kO.ucUnused);
-    PutOptionField(kStream, kO.ucCameraShake);
-    PutOptionField(kStream, kO.ucAuraEffects);
-    CopyOptionBytes(kStream, pucBytes, kGameOptionsBytes);
+    ByteWriter kOut(std::span<uint8_t>(pucBytes, kGameOptionsBytes));
+    PutOptionStamp(kOut, kO.kStamp);
+    PutOptionField(kOut, kO.fGamma);
+    PutOptionField(kOut, kO.fGroundViewDistance);
+    PutOptionField(kOut, kO.fSecondViewDistance);
+    PutOptionField(kOut, kO.fCharDisplayDistance1);
+    PutOptionField(kOut, kO.fCharDisplayDistance2);
+    PutOptionField(kOut, kO.fObjectDetailScale);
+    PutOptionField(kOut, kO.iShadowMode);
+    PutOptionField(kOut, kO.ucOutline);
+    PutOptionField(kOut, kO.uiDisplayModeWord);
+    PutOptionField(kOut, kO.iScreenWidth);
+    PutOptionField(kOut, kO.iScreenHeight);
+    PutOptionField(kOut, kO.ucFullScreen);
+    PutOptionField(kOut, kO.uiAntialias);
+    PutOptionField(kOut, kO.ucGlow);
+    PutOptionField(kOut, kO.ucUnused);
+    PutOptionField(kOut, kO.ucCameraShake);
+    PutOptionField(kOut, kO.ucAuraEffects);
+    PadOptionRecord(kOut, kGameOptionsBytes);
 }
 
 void GameOptionsFromBytes(const uint8_t* pucBytes, GameOptions* pkO)
 {
-    EngineMemoryStream kStream(pucBytes, kGameOptionsBytes);
+    ByteReader kIn(pucBytes, kGameOptionsBytes);
     GameOptions& kO = *pkO;
-    GetOptionStamp(kStream, &kO.kStamp);
-    GetOptionField(kStream, &kO.fGamma);
-    GetOptionField(kStream, &kO.fGroundViewDistance);
-    GetOptionField(kStream, &kO.fSecondViewDistance);
-    GetOptionField(kStream, &kO.fCharDisplayDistance1);
-    GetOptionField(kStream, &kO.fCharDisplayDistance2);
-    GetOptionField(kStream, &kO.fObjectDetailScale);
-    GetOptionField(kStream, &kO.iShadowMode);
-    GetOptionField(kStream, &kO.ucOutline);
-    GetOptionField(kStream, &kO.uiDisplayModeWord);
-    GetOptionField(kStream, &kO.iScreenWidth);
-    GetOptionField(kStream, &kO.iScreenHeight);
-    GetOptionField(kStream, &kO.ucFullScreen);
-    GetOptionField(kStream, &kO.uiAntialias);
-    GetOptionField(kStream, &kO.ucGlow);
-    GetOptionField(kStream, &kO.ucUnused);
-    GetOptionField(kStream, &kO.ucCameraShake);
-    GetOptionField(kStream, &kO.ucAuraEffects);
+    GetOptionStamp(kIn, &kO.kStamp);
+    GetOptionField(kIn, &kO.fGamma);
+    GetOptionField(kIn, &kO.fGroundViewDistance);
+    GetOptionField(kIn, &kO.fSecondViewDistance);
+    GetOptionField(kIn, &kO.fCharDisplayDistance1);
+    GetOptionField(kIn, &kO.fCharDisplayDistance2);
+    GetOptionField(kIn, &kO.fObjectDetailScale);
+    GetOptionField(kIn, &kO.iShadowMode);
+    GetOptionField(kIn, &kO.ucOutline);
+    GetOptionField(kIn, &kO.uiDisplayModeWord);
+    GetOptionField(kIn, &kO.iScreenWidth);
+    GetOptionField(kIn, &kO.iScreenHeight);
+    GetOptionField(kIn, &kO.ucFullScreen);
+    GetOptionField(kIn, &kO.uiAntialias);
+    GetOptionField(kIn, &kO.ucGlow);
+    GetOptionField(kIn, &kO.ucUnused);
+    GetOptionField(kIn, &kO.ucCameraShake);
+    GetOptionField(kIn, &kO.ucAuraEffects);
 }
 
 bool IsGammaInRange(float fGamma)

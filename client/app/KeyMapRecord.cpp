@@ -1,22 +1,22 @@
 #include "client/app/KeyMapRecord.h"
 
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 
 void KeyMapRecordToBytes(const KeyMapRecord& kRecord, uint8_t* pucBytes)
 {
-    EngineMemoryStream kStream;
-    PutOptionStamp(kStream, kRecord.kStamp);
-    PutOptionField(kStream, kRecord.iEntryCount);
+    ByteWriter kOut(std::span<uint8_t>(pucBytes, kKeyMapRecordBytes));
+    PutOptionStamp(kOut, kRecord.kStamp);
+    PutOptionField(kOut, kRecord.iEntryCount);
     for (uint16_t usEntry : kRecord.ausEntries)
-        PutOptionField(kStream, usEntry);
-    CopyOptionBytes(kStream, pucBytes, kKeyMapRecordBytes);
+        PutOptionField(kOut, usEntry);
+    PadOptionRecord(kOut, kKeyMapRecordBytes);
 }
 
 void KeyMapRecordFromBytes(const uint8_t* pucBytes, KeyMapRecord* pkRecord)
 {
-    EngineMemoryStream kStream(pucBytes, kKeyMapRecordBytes);
-    GetOptionStamp(kStream, &pkRecord->kStamp);
-    GetOptionField(kStream, &pkRecord->iEntryCount);
+    ByteReader kIn(pucBytes, kKeyMapRecordBytes);
+    GetOptionStamp(kIn, &pkRecord->kStamp);
+    GetOptionField(kIn, &pkRecord->iEntryCount);
     for (uint16_t& usEntry : pkRecord->ausEntries)
-        GetOptionField(kStream, &usEntry);
+        GetOptionField(kIn, &usEntry);
 }

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "client/app/LoginServerInfo.h"
 #include "client/app/SeedCipher.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/Clipboard.h"
 
@@ -132,23 +132,19 @@ bool WriteTokenRecord(const char* pcGamePath, const char* pcToken)
 {
     if (!pcGamePath || !pcToken)
         return false;
-    FILE* pkFile = os::FOpen(pcGamePath, "w+");
-    if (!pkFile)
+    os::File kFile = os::File::Open(pcGamePath, os::FileMode::Write, os::kFilePermissionsOwnerOnly);
+    if (!kFile)
         return false;
-    // Narrow the permissions while the file is still empty, before the key goes in.
-    std::error_code kError;
-    std::filesystem::permissions(os::ResolvePath(pcGamePath),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, kError);
-    if (kError)
+    // Narrow the permissions of a file that existed before while it is empty, before the key goes in.
+    if (!kFile.SetPermissions(os::kFilePermissionsOwnerOnly))
     {
-        std::fclose(pkFile);
+        kFile.Close();
         os::DeleteFileA(pcGamePath);
         return false;
     }
     const size_t uiLength = std::strlen(pcToken);
-    const bool bWritten = std::fwrite(pcToken, 1, uiLength, pkFile) == uiLength;
-    return std::fclose(pkFile) == 0 && bWritten;
+    const bool bWritten = kFile.Write(pcToken, uiLength) == uiLength;
+    return kFile.Close() && bWritten;
 }
 
 bool ReadTokenOption(int iArgCount, const char* const* ppcArgs, LauncherHandoff* pkOut)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/app/SeedCipher.h"
+#include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
 namespace
@@ -60,33 +61,29 @@ void LoginServerInfo::Reset()
     m_kWorlds.clear();
 }
 
-const uint8_t* LoginServerInfo::SetWorldList(const uint8_t* pucPayload, int iLength)
+bool LoginServerInfo::SetWorldList(ByteReader& rkPayload)
 {
-    if (!pucPayload || iLength < 1)
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok())
     {
         os::OutputDebugStringA("LoginServerInfo: world list without its count dropped\n");
-        return nullptr;
+        return false;
     }
-    const int iCount = pucPayload[0];
-    if (iLength < 1 + kWorldEntryWireSize * iCount)
+    std::vector<WorldEntry> kWorlds(ucCount);
+    for (WorldEntry& kEntry : kWorlds)
+    {
+        kEntry.ucFirstByte = rkPayload.U8();
+        rkPayload.Bytes(kEntry.acName, kWorldNameSize);
+        kEntry.ucLastByte = rkPayload.U8();
+    }
+    if (!rkPayload.Ok())
     {
         os::OutputDebugStringA("LoginServerInfo: world list shorter than its count dropped\n");
-        return nullptr;
+        return false;
     }
-    m_kWorlds.clear();
-    m_kWorlds.reserve(static_cast<size_t>(iCount));
-    const uint8_t* pucRead = pucPayload + 1;
-    for (int i = 0; i < iCount; ++i)
-    {
-        WorldEntry kEntry;
-        kEntry.ucFirstByte = pucRead[0];
-        std::memcpy(kEntry.acName, pucRead + 1, kWorldNameSize);
-        kEntry.ucLastByte = pucRead[1 + kWorldNameSize];
-        m_kWorlds.push_back(kEntry);
-        pucRead += kWorldEntryWireSize;
-    }
-    m_ucWorldCount = static_cast<uint8_t>(iCount);
-    return pucRead;
+    m_kWorlds = std::move(kWorlds);
+    m_ucWorldCount = ucCount;
+    return true;
 }
 
 const LoginServerInfo::WorldEntry* LoginServerInfo::GetWorld(int iIndex) const

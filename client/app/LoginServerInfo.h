@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class ByteReader;
+
 // The built-in login-server address and port, used until the hand-off or the command line
 // gives others; a deployment replaces them here.
 constexpr char kDefaultLoginServerAddress[] = "127.0.0.1";
@@ -49,11 +51,11 @@ public:
     // the token buffer is wiped.
     void Reset();
 
-    // World list from a world-list message payload: the count byte, then per world 18 bytes
-    // (one byte, the 16-byte name, one byte). Answers the position after the list; a payload
-    // shorter than 1 + 18 x count is dropped (logged; the previous list stays) and null answered.
-    // A count of 0 empties the list.
-    const uint8_t* SetWorldList(const uint8_t* pucPayload, int iLength);
+    // World list read from a world-list message payload: the count byte, then per world 18
+    // bytes (one byte, the 16-byte name, one byte). On success the reader stands after the
+    // list. A payload shorter than 1 + 18 x count is dropped (logged; the previous list stays,
+    // the reader is failed) and false answered. A count of 0 empties the list.
+    bool SetWorldList(ByteReader& rkPayload);
     int GetWorldCount() const { return m_ucWorldCount; }
     const WorldEntry* GetWorld(int iIndex) const;
 

@@ -4,6 +4,8 @@
 
 #include "client/app/NetSocket.h"
 #include "client/app/PgFrameWork.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "platform/os/OsServices.h"
 
 NetSession::NetSession() : m_pkSocket(std::make_unique<NetSocket>()) {}
@@ -64,19 +66,23 @@ void NetSession::PollAndDispatch(PgFrameWork* pkFrameWork, int iMaxCount)
         }
         if (m_iReceivedLength <= 0)
             continue;
-        if (m_iReceivedLength < 2)
+        ByteReader kMessage(m_aucReceived, static_cast<size_t>(m_iReceivedLength));
+        const int iOpcode = kMessage.U16();
+        if (!kMessage.Ok())
         {
             os::OutputDebugStringA("NetSession: message shorter than its opcode dropped\n");
             m_iReceivedLength = 0;
             continue;
         }
-        const int iOpcode = m_aucReceived[0] | (m_aucReceived[1] << 8);
         const int iDepartment = iOpcode >> 10;
         const int iCommand = iOpcode & 0x3FF;
-        const int iPayloadLength = m_iReceivedLength - 2;
-        const uint8_t* pucPayload = m_aucReceived + 2;
-        if (!OnPacket(iDepartment, iCommand, iPayloadLength, pucPayload) && pkFrameWork)
-            pkFrameWork->OnPacket(iDepartment, iCommand, iPayloadLength, pucPayload);
+        const std::span<const uint8_t> kPayloadBytes = kMessage.Rest();
+        ByteReader kPayload(kPayloadBytes);
+        if (!OnPacket(iDepartment, iCommand, kPayload) && pkFrameWork)
+        {
+            ByteReader kStatePayload(kPayloadBytes);
+            pkFrameWork->OnPacket(iDepartment, iCommand, kStatePayload);
+        }
         m_iReceivedLength = 0;
     }
 }
@@ -87,7 +93,7 @@ void NetSession::SetTime(float fTime)
     m_fTime = fTime;
 }
 
-bool NetSession::OnPacket(int, int, int, const uint8_t*)
+bool NetSession::OnPacket(int, int, ByteReader&)
 {
     return false;
 }
@@ -120,6 +126,14 @@ void NetSession::Append(const void* pData, int iCount)
     }
     std::memcpy(m_aucOutgoing + m_iOutgoingLength, pData, static_cast<size_t>(iCount));
     m_iOutgoingLength += iCount;
+}
+
+void NetSession::AppendOpcode(uint16_t usOpcode)
+{
+    uint8_t aucOpcode[2];
+    ByteWriter kOut{std::span<uint8_t>(aucOpcode)};
+    kOut.U16(usOpcode);
+    Append(aucOpcode, sizeof(aucOpcode));
 }
 
 bool NetSession::EndPacket(const void* pData, int iCount)

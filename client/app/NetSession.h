@@ -2,7 +2,8 @@
 // One connection to a server. A session builds one outgoing message at a time (opcode, then
 // fields), hands complete messages to its transport (NetSocket: framing and scrambling), and,
 // when the active game state polls it, cuts received messages and dispatches them: first to
-// its own OnPacket, then to the state's OnPacket.
+// its own OnPacket, then to the state's OnPacket. Handlers read the payload through a ByteReader
+// over exactly its bytes.
 //
 // Message: a 16-bit little-endian opcode (department x 1024 + command) and the payload.
 // Reference-counted; created once at start-up by the network manager; connections open and
@@ -13,6 +14,7 @@
 
 #include "engine/core/object/NiRefObject.h"
 
+class ByteReader;
 class NetSocket;
 class PgFrameWork;
 
@@ -44,13 +46,14 @@ public:
     virtual void SetScrambleSeed(int iSeed);
     // While connected: up to iMaxCount rounds, each while receiving is enabled: one message from
     // the transport, dispatched to OnPacket and, when not handled there and pkFrameWork is
-    // given, to pkFrameWork->OnPacket. A transport error sets error-disconnect, calls
-    // OnDisconnect and clears connected. A message shorter than its opcode is dropped (logged).
+    // given, to pkFrameWork->OnPacket (each handler gets its own reader from the payload's
+    // start). A transport error sets error-disconnect, calls OnDisconnect and clears connected.
+    // A message shorter than its opcode is dropped (logged).
     virtual void PollAndDispatch(PgFrameWork* pkFrameWork, int iMaxCount);
     // Time delta = t - the previous time; time = t.
     virtual void SetTime(float fTime);
     // The session's own handling of a received message; true when handled. None in the base.
-    virtual bool OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload);
+    virtual bool OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload);
     // Called when the connection was lost by an error. Empty in the base.
     virtual void OnDisconnect();
 
@@ -62,6 +65,8 @@ public:
     // would pass the message buffer spoil the message: nothing more is appended and the next
     // EndPacket refuses it.
     void Append(const void* pData, int iCount);
+    // Appends a message's opcode (little-endian), as Append does.
+    void AppendOpcode(uint16_t usOpcode);
     // While connected: appends the bytes (iCount may be 0) and hands the whole message to the
     // transport; the message buffer is emptied; answers the transport's result. False when not
     // connected, or when the message was spoiled by an overlong append.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "client/app/ScrambleTable.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "platform/os/OsServices.h"
 
 NetSocket::NetSocket() = default;
@@ -197,18 +199,17 @@ bool NetSocket::QueuePacket(const void* pBody, int iLength)
     }
 
     uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
-    int iPrefixSize = 1;
+    ByteWriter kPrefix(std::span<uint8_t>(pucFrame, 3));
     if (iLength <= 255)
     {
-        pucFrame[0] = static_cast<uint8_t>(iLength);
+        kPrefix.U8(static_cast<uint8_t>(iLength));
     }
     else
     {
-        pucFrame[0] = 0;
-        pucFrame[1] = static_cast<uint8_t>(iLength & 0xFF);
-        pucFrame[2] = static_cast<uint8_t>((iLength >> 8) & 0xFF);
-        iPrefixSize = 3;
+        kPrefix.U8(0);
+        kPrefix.U16(static_cast<uint16_t>(iLength));
     }
+    const int iPrefixSize = static_cast<int>(kPrefix.Size());
     std::memcpy(pucFrame + iPrefixSize, pBody, static_cast<size_t>(iLength));
     Scramble(pucFrame + iPrefixSize, iLength);
     m_iSendLength += iPrefixSize + iLength;
@@ -236,11 +237,12 @@ int NetSocket::FlushSend()
 
 int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
-    const uint8_t* pucBuffered = m_aucReceiveBuffer + m_iReceiveStart;
-    if (m_iReceiveLength == 3 && pucBuffered[0] == 2)
+    ByteReader kFrame(m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));
+    int iLength = kFrame.U8();
+    // Exactly one frame of a bare opcode: cut at once.
+    if (m_iReceiveLength == 3 && iLength == 2)
     {
-        pucDest[0] = pucBuffered[1];
-        pucDest[1] = pucBuffered[2];
+        kFrame.Bytes(pucDest, 2);
         m_iReceiveLength = 0;
         m_iReceiveStart = 0;
         return 2;
@@ -248,17 +250,14 @@ int NetSocket::ExtractPacket(uint8_t* pucDest)
     if (m_iReceiveLength <= 3)
         return 0;
 
-    int iLength = pucBuffered[0];
-    int iPrefixSize = 1;
     if (iLength == 0)
-    {
-        iLength = pucBuffered[1] | (pucBuffered[2] << 8);
-        iPrefixSize = 3;
-    }
-    const int iFrameSize = iPrefixSize + iLength;
-    if (m_iReceiveLength < iFrameSize)
+        iLength = kFrame.U16();
+    const int iFrameSize = static_cast<int>(kFrame.Position()) + iLength;
+    const std::span<const uint8_t> kBody = kFrame.Span(static_cast<size_t>(iLength));
+    if (!kFrame.Ok())
         return 0;
-    std::memcpy(pucDest, pucBuffered + iPrefixSize, static_cast<size_t>(iLength));
+    if (!kBody.empty())
+        std::memcpy(pucDest, kBody.data(), kBody.size());
     // The remaining bytes move to the front lazily (before the next read), not after every cut.
     m_iReceiveLength -= iFrameSize;
     m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;

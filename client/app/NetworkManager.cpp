@@ -82,9 +82,7 @@ void NetworkManager::SendOn(PgNetSession* pkSession, int iDepartment, int iComma
 {
     if (!pkSession)
         return;
-    const uint16_t usOpcode = MakeOpcode(iDepartment, iCommand);
-    const uint8_t aucOpcode[2] = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
-    pkSession->Append(aucOpcode, sizeof(aucOpcode));
+    pkSession->AppendOpcode(MakeOpcode(iDepartment, iCommand));
     pkSession->EndPacket(pPayload, iLength);
 }
 
@@ -131,8 +129,7 @@ void NetworkManager::SendLogout(PgNetSession* pkSession, uint8_t ucByte)
 {
     if (!pkSession)
         return;
-    const uint8_t aucOpcode[2] = {static_cast<uint8_t>(kOpcodeLogout & 0xFF), static_cast<uint8_t>(kOpcodeLogout >> 8)};
-    pkSession->Append(aucOpcode, sizeof(aucOpcode));
+    pkSession->AppendOpcode(kOpcodeLogout);
     pkSession->EndPacket(&ucByte, 1);
     pkSession->Flush();
 }

@@ -1,26 +1,17 @@
 #include "client/app/OptionFileIo.h"
 
-#include <cstdio>
-#include <memory>
-
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 #include "client/app/ResourcePaths.h"
-#include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
 namespace
 {
-struct OptionFileCloser
-{
-    void operator()(FILE* pkFile) const { std::fclose(pkFile); }
-};
-using OptionFileHandle = std::unique_ptr<FILE, OptionFileCloser>;
-
-OptionFileHandle OpenOptionFile(const char* pcFileName, const char* pcMode)
+os::File OpenOptionFile(const char* pcFileName, os::FileMode eMode)
 {
     const std::string kPath = OptionFilePath(pcFileName);
     if (kPath.empty())
-        return OptionFileHandle();
-    return OptionFileHandle(os::FOpen(kPath.c_str(), pcMode));
+        return os::File();
+    return os::File::Open(kPath.c_str(), eMode);
 }
 }
 
@@ -31,12 +22,12 @@ std::string OptionFilePath(const char* pcFileName)
 
 long ReadOptionFile(const char* pcFileName, uint8_t* pucOut, size_t uiSize, bool* pbExists)
 {
-    OptionFileHandle kFile = OpenOptionFile(pcFileName, "rb");
+    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Read);
     if (pbExists)
-        *pbExists = kFile != nullptr;
+        *pbExists = kFile.IsOpen();
     if (!kFile)
         return -1;
-    return static_cast<long>(std::fread(pucOut, 1, uiSize, kFile.get()));
+    return static_cast<long>(kFile.Read(pucOut, uiSize));
 }
 
 bool ReadOptionFilePrefix(const char* pcFileName, size_t uiMaxBytes, std::vector<uint8_t>* pkOut,
@@ -44,43 +35,42 @@ bool ReadOptionFilePrefix(const char* pcFileName, size_t uiMaxBytes, std::vector
 {
     pkOut->clear();
     *pullFileSize = 0;
-    OptionFileHandle kFile = OpenOptionFile(pcFileName, "rb");
+    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Read);
     if (!kFile)
         return false;
-    if (std::fseek(kFile.get(), 0, SEEK_END) != 0)
+    const int64_t iSize = kFile.Size();
+    if (iSize < 0)
         return false;
-    const long lSize = std::ftell(kFile.get());
-    if (lSize < 0 || std::fseek(kFile.get(), 0, SEEK_SET) != 0)
-        return false;
-    *pullFileSize = static_cast<uint64_t>(lSize);
-    pkOut->resize(static_cast<uint64_t>(lSize) < uiMaxBytes ? static_cast<size_t>(lSize) : uiMaxBytes);
-    pkOut->resize(std::fread(pkOut->data(), 1, pkOut->size(), kFile.get()));
+    *pullFileSize = static_cast<uint64_t>(iSize);
+    pkOut->resize(static_cast<uint64_t>(iSize) < uiMaxBytes ? static_cast<size_t>(iSize) : uiMaxBytes);
+    pkOut->resize(kFile.Read(pkOut->data(), pkOut->size()));
     return true;
 }
 
 bool WriteOptionFile(const char* pcFileName, const uint8_t* pucBytes, size_t uiSize)
 {
-    OptionFileHandle kFile = OpenOptionFile(pcFileName, "wb");
+    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Write);
     if (!kFile)
         return false;
-    const bool bWritten = std::fwrite(pucBytes, 1, uiSize, kFile.get()) == uiSize;
-    return std::fclose(kFile.release()) == 0 && bWritten;
+    const bool bWritten = kFile.Write(pucBytes, uiSize) == uiSize;
+    return kFile.Close() && bWritten;
 }
 
 bool WriteOptionFileAt(const char* pcFileName, long lOffset, const uint8_t* pucBytes, size_t uiSize)
 {
-    OptionFileHandle kFile = OpenOptionFile(pcFileName, "r+b");
+    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Update);
     if (!kFile)
         return false;
-    const int iSeek = lOffset < 0 ? std::fseek(kFile.get(), 0, SEEK_END) : std::fseek(kFile.get(), lOffset, SEEK_SET);
-    if (iSeek != 0)
+    const bool bPlaced =
+        lOffset < 0 ? kFile.Seek(0, os::FileOrigin::End) : kFile.Seek(lOffset, os::FileOrigin::Begin);
+    if (!bPlaced)
         return false;
-    const bool bWritten = std::fwrite(pucBytes, 1, uiSize, kFile.get()) == uiSize;
-    return std::fclose(kFile.release()) == 0 && bWritten;
+    const bool bWritten = kFile.Write(pucBytes, uiSize) == uiSize;
+    return kFile.Close() && bWritten;
 }
 
 void OptionStampFromBytes(const uint8_t* pucBytes, OptionVersionStamp* pkStamp)
 {
-    EngineMemoryStream kStream(pucBytes, kOptionVersionStampBytes);
-    GetOptionStamp(kStream, pkStamp);
+    ByteReader kIn(pucBytes, kOptionVersionStampBytes);
+    GetOptionStamp(kIn, pkStamp);
 }

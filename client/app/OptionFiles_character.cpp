@@ -2,10 +2,12 @@
 #include "client/app/OptionFiles.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "client/app/OptionFileIo.h"
 #include "client/app/OptionServices.h"
+#include "platform/os/ByteReader.h"
 
 namespace
 {
@@ -30,11 +32,12 @@ struct CharacterOptionFile
     size_t RecordCount() const { return kBytes.size() / kCharacterOptionRecordBytes; }
     const uint8_t* Record(size_t uiIndex) const { return kBytes.data() + uiIndex * kCharacterOptionRecordBytes; }
 
-    // Index of the record keyed with pcName, or -1.
+    // Index of the record keyed with pcName (its first 64 characters), or -1.
     long Find(const char* pcName) const
     {
+        const std::string_view kKey(pcName, strnlen(pcName, kCharacterOptionNameChars));
         for (size_t i = 0; i < RecordCount(); ++i)
-            if (std::strncmp(reinterpret_cast<const char*>(Record(i)), pcName, kCharacterOptionNameChars) == 0)
+            if (ByteReader(Record(i), kCharacterOptionRecordBytes).FieldText(kCharacterOptionNameChars) == kKey)
                 return static_cast<long>(i);
         return -1;
     }

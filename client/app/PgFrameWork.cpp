@@ -52,7 +52,7 @@ const char* PgFrameWork::GetName() const
     return GetTypeRecord()->GetName();
 }
 
-int PgFrameWork::OnPacket(int, int, int, const uint8_t*)
+int PgFrameWork::OnPacket(int, int, ByteReader&)
 {
     return 0;
 }

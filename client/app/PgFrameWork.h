@@ -21,6 +21,8 @@
 #include "client/app/PgEventSink.h"
 #include "engine/core/object/NiTypeRecord.h"
 
+class ByteReader;
+
 class PgFrameWork : public PgEventSink
 {
     NI_DECLARE_ROOT_TYPE_RECORD(PgFrameWork)
@@ -44,9 +46,9 @@ public:
     virtual FrameWorkId GetID() const;
     // The class name from the type record.
     virtual const char* GetName() const;
-    // One received message (department, command, payload length, payload) from the network
+    // One received message (department, command, a reader over its payload) from the network
     // session; answers the bytes used, 0 when not handled. The base handles nothing.
-    virtual int OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload);
+    virtual int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload);
     // One message of the own queue. The base does nothing.
     virtual void OnFrameWorkMessage(uintptr_t uiArg0, uintptr_t uiArg1, uintptr_t uiArg2);
 

@@ -2,6 +2,7 @@
 
 #include "client/app/LoginServerInfo.h"
 #include "engine/core/system/NiBoundedText.h"
+#include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
 namespace
@@ -10,7 +11,6 @@ constexpr int kSessionDepartment = 2;
 constexpr int kCommandHeartbeatRequest = 4;
 constexpr int kCommandServerTime = 14;
 constexpr int kCommandIgnored25 = 25;
-constexpr int kServerTimePayloadSize = 3;
 }
 
 PgNetSession::PgNetSession() = default;
@@ -33,12 +33,11 @@ void PgNetSession::SetScrambleSeed(int iSeed)
 
 bool PgNetSession::EndEmptyMessage(uint16_t usOpcode)
 {
-    const uint8_t aucOpcode[2] = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
-    Append(aucOpcode, sizeof(aucOpcode));
+    AppendOpcode(usOpcode);
     return EndPacket(nullptr, 0);
 }
 
-bool PgNetSession::OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload)
+bool PgNetSession::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     if (iDepartment != kSessionDepartment)
         return false;
@@ -54,13 +53,18 @@ bool PgNetSession::OnPacket(int iDepartment, int iCommand, int iLength, const ui
         }
         return true;
     case kCommandServerTime:
-        if (iLength < kServerTimePayloadSize || !pucPayload)
+    {
+        const uint8_t ucHours = rkPayload.U8();
+        const uint8_t ucMinutes = rkPayload.U8();
+        const uint8_t ucSeconds = rkPayload.U8();
+        if (!rkPayload.Ok())
         {
             os::OutputDebugStringA("PgNetSession: server time message too short dropped\n");
             return true;
         }
-        LoginServerInfo::Instance().SetServerTime(pucPayload[0], pucPayload[1], pucPayload[2], m_fTime);
+        LoginServerInfo::Instance().SetServerTime(ucHours, ucMinutes, ucSeconds, m_fTime);
         return true;
+    }
     case kCommandIgnored25:
         return true;
     default:

@@ -27,7 +27,7 @@ public:
     // flushes) when the heartbeat is on; handled either way. Command 14 (server time, at least
     // three payload bytes: hours, minutes, seconds): stored in LoginServerInfo with the frame
     // time; a shorter payload is dropped (logged). Command 25: handled without action.
-    bool OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload) override;
+    bool OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override;
 
     virtual void SetHeartbeatEnabled(bool bEnabled);
     // Copies at most 34 characters of the name.

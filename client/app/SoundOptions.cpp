@@ -1,28 +1,28 @@
 #include "client/app/SoundOptions.h"
 
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 
 void SoundOptionsToBytes(const SoundOptions& kO, uint8_t* pucBytes)
 {
-    EngineMemoryStream kStream;
-    PutOptionStamp(kStream, kO.kStamp);
-    PutOptionField(kStream, kO.usUnused);
-    PutOptionField(kStream, kO.iMasterVolume);
-    PutOptionField(kStream, kO.iMusicVolume);
-    PutOptionField(kStream, kO.iEffectVolume);
-    PutOptionField(kStream, kO.iEnvironmentVolume);
-    CopyOptionBytes(kStream, pucBytes, kSoundOptionsBytes);
+    ByteWriter kOut(std::span<uint8_t>(pucBytes, kSoundOptionsBytes));
+    PutOptionStamp(kOut, kO.kStamp);
+    PutOptionField(kOut, kO.usUnused);
+    PutOptionField(kOut, kO.iMasterVolume);
+    PutOptionField(kOut, kO.iMusicVolume);
+    PutOptionField(kOut, kO.iEffectVolume);
+    PutOptionField(kOut, kO.iEnvironmentVolume);
+    PadOptionRecord(kOut, kSoundOptionsBytes);
 }
 
 void SoundOptionsFromBytes(const uint8_t* pucBytes, SoundOptions* pkO)
 {
-    EngineMemoryStream kStream(pucBytes, kSoundOptionsBytes);
-    GetOptionStamp(kStream, &pkO->kStamp);
-    GetOptionField(kStream, &pkO->usUnused);
-    GetOptionField(kStream, &pkO->iMasterVolume);
-    GetOptionField(kStream, &pkO->iMusicVolume);
-    GetOptionField(kStream, &pkO->iEffectVolume);
-    GetOptionField(kStream, &pkO->iEnvironmentVolume);
+    ByteReader kIn(pucBytes, kSoundOptionsBytes);
+    GetOptionStamp(kIn, &pkO->kStamp);
+    GetOptionField(kIn, &pkO->usUnused);
+    GetOptionField(kIn, &pkO->iMasterVolume);
+    GetOptionField(kIn, &pkO->iMusicVolume);
+    GetOptionField(kIn, &pkO->iEffectVolume);
+    GetOptionField(kIn, &pkO->iEnvironmentVolume);
 }
 
 int SanitizeSoundOptions(SoundOptions* pkO)

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "client/app/OptionRecordStream.h"
+#include "client/app/OptionRecordFields.h"
 
 namespace
 {
@@ -20,28 +20,28 @@ void SystemOptionsToBytes(const SystemOptions& kOptions, uint8_t* pucBytes)
 {
     SystemOptions kO = kOptions;
     const std::array<uint8_t*, 16> apucFields = SystemSwitchFields(kO);
-    EngineMemoryStream kStream;
-    PutOptionStamp(kStream, kO.kStamp);
+    ByteWriter kOut(std::span<uint8_t>(pucBytes, kSystemOptionsBytes));
+    PutOptionStamp(kOut, kO.kStamp);
     for (uint8_t* puc : apucFields)
-        PutOptionField(kStream, *puc);
+        PutOptionField(kOut, *puc);
     for (int32_t iWord : kO.aiInterfaceState)
-        PutOptionField(kStream, iWord);
-    PutOptionField(kStream, kO.ucChattingHideName);
-    PutOptionField(kStream, kO.ucUnsetSwitch);
-    PutOptionField(kStream, kO.ucChatInputRej);
-    CopyOptionBytes(kStream, pucBytes, kSystemOptionsBytes);
+        PutOptionField(kOut, iWord);
+    PutOptionField(kOut, kO.ucChattingHideName);
+    PutOptionField(kOut, kO.ucUnsetSwitch);
+    PutOptionField(kOut, kO.ucChatInputRej);
+    PadOptionRecord(kOut, kSystemOptionsBytes);
 }
 
 void SystemOptionsFromBytes(const uint8_t* pucBytes, SystemOptions* pkO)
 {
     const std::array<uint8_t*, 16> apucFields = SystemSwitchFields(*pkO);
-    EngineMemoryStream kStream(pucBytes, kSystemOptionsBytes);
-    GetOptionStamp(kStream, &pkO->kStamp);
+    ByteReader kIn(pucBytes, kSystemOptionsBytes);
+    GetOptionStamp(kIn, &pkO->kStamp);
     for (uint8_t* puc : apucFields)
-        GetOptionField(kStream, puc);
+        GetOptionField(kIn, puc);
     for (int32_t& iWord : pkO->aiInterfaceState)
-        GetOptionField(kStream, &iWord);
-    GetOptionField(kStream, &pkO->ucChattingHideName);
-    GetOptionField(kStream, &pkO->ucUnsetSwitch);
-    GetOptionField(kStream, &pkO->ucChatInputRej);
+        GetOptionField(kIn, &iWord);
+    GetOptionField(kIn, &pkO->ucChattingHideName);
+    GetOptionField(kIn, &pkO->ucUnsetSwitch);
+    GetOptionField(kIn, &pkO->ucChatInputRej);
 }

@@ -4,10 +4,6 @@
 
 ZlibBuffer::ZlibBuffer()
 {
-    std::memset(&m_kStream, 0, sizeof(m_kStream));
-    m_kStream.zalloc = Z_NULL;
-    m_kStream.zfree = Z_NULL;
-    m_kStream.opaque = Z_NULL;
     // An empty chunk: a flush before the first call moves nothing.
     ResetChunk();
 }
@@ -16,13 +12,12 @@ ZlibBuffer::~ZlibBuffer() = default;
 
 void ZlibBuffer::ResetChunk()
 {
-    m_kStream.next_out = m_aucChunk;
-    m_kStream.avail_out = kChunkSize;
+    m_kStream.SetOutput(m_aucChunk, kChunkSize);
 }
 
 uint32_t ZlibBuffer::FlushChunk()
 {
-    const uint32_t uiCount = kChunkSize - m_kStream.avail_out;
+    const uint32_t uiCount = kChunkSize - m_kStream.GetAvailableOutput();
     if (uiCount == 0)
         return 0;
     if (static_cast<uint64_t>(m_uiOutputLength) + uiCount > m_uiOutputCapacity)
@@ -63,40 +58,36 @@ int ZlibBuffer::Uncompress(const uint8_t* pucInput, uint32_t uiInputLength, cons
 int ZlibBuffer::Run(bool bDeflate, const uint8_t* pucInput, uint32_t uiInputLength, const uint8_t** ppucOutput,
                     uint32_t* puiOutputLength, int iLevel)
 {
-    std::memset(&m_kStream, 0, sizeof(m_kStream));
-    // zlib reads the input only; its field is not const.
-    m_kStream.next_in = const_cast<Bytef*>(pucInput);
-    m_kStream.avail_in = pucInput != nullptr ? uiInputLength : 0;
-    ResetChunk();
     m_iStatus = 0;
     m_bGrowFailed = false;
     m_pucOutput.reset();
     m_uiOutputLength = 0;
     m_uiOutputCapacity = 0;
 
-    m_iStatus = bDeflate ? deflateInit(&m_kStream, iLevel) : inflateInit(&m_kStream);
-    if (m_iStatus == Z_OK)
+    m_iStatus = bDeflate ? m_kStream.BeginDeflate(iLevel) : m_kStream.BeginInflate();
+    // Beginning clears the stream's areas: the chunk is set afterwards, so that it is empty even
+    // when the stream could not begin.
+    ResetChunk();
+    if (m_iStatus == zlib::kOk)
     {
+        m_kStream.SetInput(pucInput, uiInputLength);
         // Runs until no progress is possible; the buffer-error result that ends it is overwritten below.
         do
         {
-            m_iStatus = bDeflate ? deflate(&m_kStream, Z_NO_FLUSH) : inflate(&m_kStream, Z_NO_FLUSH);
+            m_iStatus = m_kStream.Run(zlib::kNoFlush);
             FlushChunk();
-        } while (m_iStatus == Z_OK);
+        } while (m_iStatus == zlib::kOk);
 
         uint32_t uiMoved = 0;
         do
         {
-            m_iStatus = bDeflate ? deflate(&m_kStream, Z_FINISH) : inflate(&m_kStream, Z_FINISH);
+            m_iStatus = m_kStream.Run(zlib::kFinish);
             uiMoved = FlushChunk();
-        } while (uiMoved != 0 && m_iStatus == Z_OK);
+        } while (uiMoved != 0 && m_iStatus == zlib::kOk);
 
-        if (bDeflate)
-            deflateEnd(&m_kStream);
-        else
-            inflateEnd(&m_kStream);
-        if (m_iStatus == Z_STREAM_END)
-            m_iStatus = Z_OK;
+        m_kStream.End();
+        if (m_iStatus == zlib::kStreamEnd)
+            m_iStatus = zlib::kOk;
         if (m_bGrowFailed)
             m_iStatus = -1;
     }

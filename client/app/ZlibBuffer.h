@@ -1,16 +1,16 @@
 #pragma once
-// Compresses and uncompresses memory blocks with zlib, collecting the stream's output through a
+// Compresses and uncompresses memory blocks in the zlib format, collecting the stream's output through a
 // fixed 4096-byte chunk into a heap buffer grown in 4096-byte steps.
 //
 // Contract: the output stays owned by the object and valid until its next Compress or Uncompress
-// or its destruction. Failures are zlib's negative codes, or -1 when the output could not grow;
+// or its destruction. Failures are the stream's negative codes (platform/zlib/ZStream.h), or -1 when the output could not grow;
 // a failure keeps what was produced so far. Never writes past the chunk or the output buffer.
 // One caller at a time; main thread.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
-#include <zlib.h>
+#include "platform/zlib/ZStream.h"
 
 class ZlibBuffer
 {
@@ -22,7 +22,7 @@ public:
     ZlibBuffer(const ZlibBuffer&) = delete;
     ZlibBuffer& operator=(const ZlibBuffer&) = delete;
 
-    // Deflates the input at the level (0 to 9, or -1 for zlib's default) into a complete zlib
+    // Deflates the input at the level (0 to 9, or -1 for the default level) into a complete zlib
     // stream; *ppucOutput and *puiOutputLength receive the collected output. Answers 0 on success
     // (the stream-end result counts as success).
     int Compress(const uint8_t* pucInput, uint32_t uiInputLength, const uint8_t** ppucOutput,
@@ -54,7 +54,7 @@ private:
     // Points the stream's output at the whole chunk.
     void ResetChunk();
 
-    z_stream m_kStream;
+    zlib::ZStream m_kStream;
     int m_iStatus = 0;
     // Set when the output could not grow during the current call: the call then fails.
     bool m_bGrowFailed = false;

@@ -1,17 +1,8 @@
 #include "client/app/ZlibFileReader.h"
 
-#include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
-#include <cstdio>
-#include <cstring>
-
-ZlibFileReader::ZlibFileReader()
-{
-    std::memset(&m_kStream, 0, sizeof(m_kStream));
-    m_kStream.zalloc = Z_NULL;
-    m_kStream.zfree = Z_NULL;
-    m_kStream.opaque = Z_NULL;
-}
+ZlibFileReader::ZlibFileReader() = default;
 
 ZlibFileReader::~ZlibFileReader() = default;
 
@@ -21,69 +12,65 @@ void ZlibFileReader::OnStatus(const char* pcText)
 
 void ZlibFileReader::TakeWindow()
 {
-    const uint32_t uiProduced = kBlockSize - m_kStream.avail_out;
+    const uint32_t uiProduced = kBlockSize - m_kStream.GetAvailableOutput();
     m_kResult.insert(m_kResult.end(), m_aucWindow, m_aucWindow + uiProduced);
-    m_kStream.next_out = m_aucWindow;
-    m_kStream.avail_out = kBlockSize;
+    m_kStream.SetOutput(m_aucWindow, kBlockSize);
 }
 
 int ZlibFileReader::InflateFile(const char* pcPath)
 {
-    std::memset(&m_kStream, 0, sizeof(m_kStream));
-    m_kStream.next_out = m_aucWindow;
-    m_kStream.avail_out = kBlockSize;
+    m_kStream.End();
     m_kResult.clear();
     m_iLastResult = 0;
     m_bAbort = false;
 
-    FILE* pFile = pcPath != nullptr ? os::FOpen(pcPath, "rb") : nullptr;
-    if (pFile == nullptr)
+    os::File kFile = os::File::Open(pcPath, os::FileMode::Read);
+    if (!kFile)
     {
         // The original trusted its caller here; a missing file is reported as a failure.
-        m_iLastResult = Z_ERRNO;
+        m_iLastResult = zlib::kErrno;
         OnStatus("Zlib Error");
         return m_iLastResult;
     }
-    m_iLastResult = inflateInit(&m_kStream);
-    if (m_iLastResult != Z_OK)
+    m_iLastResult = m_kStream.BeginInflate();
+    if (m_iLastResult != zlib::kOk)
     {
-        std::fclose(pFile);
         OnStatus("Zlib Error");
         return m_iLastResult;
     }
+    m_kStream.SetOutput(m_aucWindow, kBlockSize);
 
     while (!m_bAbort)
     {
-        if (m_kStream.avail_in == 0)
+        if (m_kStream.GetAvailableInput() == 0)
         {
-            const size_t uiRead = std::fread(m_aucInput, 1, kBlockSize, pFile);
+            const size_t uiRead = kFile.Read(m_aucInput, kBlockSize);
             if (uiRead == 0)
             {
-                if (std::ferror(pFile))
-                    m_iLastResult = Z_ERRNO;
+                if (kFile.HasError())
+                    m_iLastResult = zlib::kErrno;
                 break;
             }
-            m_kStream.next_in = m_aucInput;
-            m_kStream.avail_in = static_cast<uInt>(uiRead);
+            m_kStream.SetInput(m_aucInput, static_cast<uint32_t>(uiRead));
         }
-        m_iLastResult = inflate(&m_kStream, Z_NO_FLUSH);
+        m_iLastResult = m_kStream.Run(zlib::kNoFlush);
         TakeWindow();
-        if (m_iLastResult != Z_OK)
+        if (m_iLastResult != zlib::kOk)
             break;
     }
 
-    if (m_iLastResult == Z_OK)
+    if (m_iLastResult == zlib::kOk)
     {
         while (!m_bAbort)
         {
-            m_iLastResult = inflate(&m_kStream, Z_FINISH);
-            const bool bProduced = m_kStream.avail_out != kBlockSize;
+            m_iLastResult = m_kStream.Run(zlib::kFinish);
+            const bool bProduced = m_kStream.GetAvailableOutput() != kBlockSize;
             TakeWindow();
-            if (!bProduced || m_iLastResult != Z_OK)
+            if (!bProduced || m_iLastResult != zlib::kOk)
                 break;
         }
     }
-    inflateEnd(&m_kStream);
+    m_kStream.End();
 
     int iResult = m_iLastResult;
     if (m_bAbort)
@@ -91,16 +78,15 @@ int ZlibFileReader::InflateFile(const char* pcPath)
         OnStatus("User Abort");
         iResult = kAborted;
     }
-    else if (m_iLastResult != Z_OK && m_iLastResult != Z_STREAM_END)
+    else if (m_iLastResult != zlib::kOk && m_iLastResult != zlib::kStreamEnd)
     {
         OnStatus("Zlib Error");
     }
     else
     {
         OnStatus("Success");
-        m_iLastResult = Z_OK;
-        iResult = Z_OK;
+        m_iLastResult = zlib::kOk;
+        iResult = zlib::kOk;
     }
-    std::fclose(pFile);
     return iResult;
 }

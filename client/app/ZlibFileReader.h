@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <zlib.h>
+#include "platform/zlib/ZStream.h"
 
 class ZlibFileReader
 {
@@ -26,7 +26,7 @@ public:
     virtual void OnStatus(const char* pcText);
 
     // Inflates the file at the (game) path into the result. Answers 0 on success, kAborted when
-    // aborted, else the zlib error (Z_ERRNO when the file cannot be opened or read; a cut stream
+    // aborted, else the stream's error (zlib::kErrno when the file cannot be opened or read; a cut stream
     // gives the buffer error). The status callback gets "User Abort", "Zlib Error" or "Success".
     int InflateFile(const char* pcPath);
 
@@ -42,7 +42,7 @@ private:
     // Appends the window's produced bytes to the result and points the stream at the whole window.
     void TakeWindow();
 
-    z_stream m_kStream;
+    zlib::ZStream m_kStream;
     bool m_bAbort = false;
     int m_iLastResult = 0;
     uint8_t m_aucInput[kBlockSize];

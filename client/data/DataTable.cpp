@@ -3,33 +3,10 @@
 #include "client/data/DataFileChecksums.h"
 #include "client/data/DataTableBytes.h"
 #include "client/data/TableScrambleKey.h"
-#include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
-
-namespace
-{
-// Closes the file on every path out of Load.
-struct TableFileCloser
-{
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
-using TableFilePtr = std::unique_ptr<FILE, TableFileCloser>;
-
-// The file's length, or -1 when it cannot be measured or does not fit the 32-bit size field.
-int64_t MeasureTableFile(FILE* pFile)
-{
-    if (std::fseek(pFile, 0, SEEK_END) != 0)
-        return -1;
-    const long lLength = std::ftell(pFile);
-    if (lLength < 0 || static_cast<unsigned long>(lLength) > UINT32_MAX ||
-        std::fseek(pFile, 0, SEEK_SET) != 0)
-        return -1;
-    return lLength;
-}
-}
 
 DataTable::DataTable() = default;
 
@@ -42,11 +19,12 @@ bool DataTable::Load(const char* pcPath)
 {
     if (pcPath == nullptr)
         return false;
-    TableFilePtr pFile(os::FOpen(pcPath, "rb"));
-    if (!pFile)
+    os::File kFile = os::File::Open(pcPath, os::FileMode::Read);
+    if (!kFile)
         return false;
-    const int64_t iLength = MeasureTableFile(pFile.get());
-    if (iLength < 0)
+    // The length must fit the 32-bit size field.
+    const int64_t iLength = kFile.Size();
+    if (iLength < 0 || iLength > UINT32_MAX)
         return false;
 
     m_uiFileSize = static_cast<uint32_t>(iLength);
@@ -60,8 +38,8 @@ bool DataTable::Load(const char* pcPath)
         m_uiBufferCapacity = m_uiFileSize;
     }
 
-    const size_t uiRead = m_uiFileSize > 0 ? std::fread(m_pucImage.get(), 1, m_uiFileSize, pFile.get()) : 0;
-    pFile.reset();
+    const size_t uiRead = m_uiFileSize > 0 ? kFile.Read(m_pucImage.get(), m_uiFileSize) : 0;
+    kFile.Close();
     if (uiRead != m_uiFileSize || m_uiFileSize < kHeaderSize)
     {
         FreeFile();

@@ -2,9 +2,8 @@
 
 #include "client/data/DataTable.h"
 #include "client/data/TableRowBuilder.h"
-#include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -96,9 +95,5 @@ bool DataTableWriter::WriteFile(const char* pcPath) const
     if (pcPath == nullptr)
         return false;
     const std::vector<uint8_t> kImage = Build();
-    FILE* pFile = os::FOpen(pcPath, "wb");
-    if (pFile == nullptr)
-        return false;
-    const bool bWritten = std::fwrite(kImage.data(), 1, kImage.size(), pFile) == kImage.size();
-    return std::fclose(pFile) == 0 && bWritten;
+    return os::WriteWholeFile(pcPath, kImage.data(), kImage.size());
 }

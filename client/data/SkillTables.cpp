@@ -10,24 +10,7 @@
 
 namespace
 {
-constexpr uint32_t kNameOffset = 2;
-constexpr uint32_t kDurationOffset = 195;
-constexpr uint32_t kGroupOffset = 199;
-constexpr uint32_t kGroupSharingOffset = 203;
-constexpr uint32_t kReductionOffset = 475;
 constexpr size_t kMaxFamilyNameLength = 31;
-
-constexpr TableTextField kActiveSkillTexts[] = {{kNameOffset, 0}};
-
-uint16_t FirstU16(const uint8_t* pucRow)
-{
-    return LoadPacked<uint16_t>(pucRow);
-}
-
-const char* RowName(const uint8_t* pucRow)
-{
-    return reinterpret_cast<const char*>(pucRow + kNameOffset);
-}
 
 uint32_t g_uiSkillPoints = 0;
 
@@ -48,10 +31,16 @@ void StartCoolTimeForKey(uint16_t uiSkillId, float fNow, float fDuration, float 
         SkillHookStore().kStartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
 }
 
-const uint8_t* ActiveRow(uint16_t uiSkillId)
+bool ReadActiveSkill(uint16_t uiSkillId, ActiveSkillRow& kRow)
 {
     const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
-    return pkTable ? pkTable->GetById(uiSkillId) : nullptr;
+    return pkTable != nullptr && pkTable->ReadSkill(uiSkillId, kRow);
+}
+
+bool HasActiveSkill(uint16_t uiSkillId)
+{
+    ActiveSkillRow kRow;
+    return ReadActiveSkill(uiSkillId, kRow);
 }
 
 std::string LevelName(const std::string& kBase, uint32_t uiLevel)
@@ -66,20 +55,20 @@ std::string LevelName(const std::string& kBase, uint32_t uiLevel)
 bool ResolveFamily(uint16_t uiSkillId, std::string& rkBase, uint16_t& ruiFirstId, bool& rbRowMissing)
 {
     rbRowMissing = false;
-    const uint8_t* pucRow = ActiveRow(uiSkillId);
-    if (pucRow == nullptr)
+    ActiveSkillRow kRow;
+    if (!ReadActiveSkill(uiSkillId, kRow))
     {
         rbRowMissing = true;
         return false;
     }
-    const size_t uiLength = std::strlen(RowName(pucRow));
+    const size_t uiLength = kRow.m_kName.size();
     if (uiLength > kMaxFamilyNameLength || uiLength < 2)
         return false;
-    rkBase.assign(RowName(pucRow), uiLength - 2);
+    rkBase.assign(kRow.m_kName.substr(0, uiLength - 2));
     const uint8_t* pucFirst = LookupNamedRecord(LevelName(rkBase, 1).c_str());
     if (pucFirst == nullptr)
         return false;
-    ruiFirstId = FirstU16(pucFirst);
+    ruiFirstId = LoadPacked<uint16_t>(pucFirst);
     return true;
 }
 
@@ -91,8 +80,8 @@ uint32_t WalkFamily(const std::string& kBase, uint16_t uiFirstId, Visit&& kVisit
     uint32_t uiLevel = 1;
     for (uint32_t uiId = uiFirstId; uiId < 0xFFFF; ++uiId, ++uiLevel)
     {
-        const uint8_t* pucRow = ActiveRow(static_cast<uint16_t>(uiId));
-        if (pucRow == nullptr || LevelName(kBase, uiLevel) != RowName(pucRow))
+        ActiveSkillRow kRow;
+        if (!ReadActiveSkill(static_cast<uint16_t>(uiId), kRow) || LevelName(kBase, uiLevel) != kRow.m_kName)
             break;
         if (!kVisit(static_cast<uint16_t>(uiId)))
             break;
@@ -103,30 +92,16 @@ uint32_t WalkFamily(const std::string& kBase, uint16_t uiFirstId, Visit&& kVisit
 
 // ---- Tables ----
 
-const TableRowRule& ActiveSkillTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, kActiveSkillTexts};
-    return s_kRule;
-}
-
-uint16_t ActiveSkillTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return FirstU16(pucRow);
-}
-
 bool ActiveSkillTable::OnLoaded()
 {
-    if (!IndexedTableFile::OnLoaded())
+    if (!CatalogueTableBase::OnLoaded())
         return false;
     m_kNameMap.clear();
-    m_kRowLengthById.assign(static_cast<size_t>(GetMaxKey()) + 1, 0);
     for (uint32_t i = 0; i < GetRowCount(); ++i)
     {
-        const uint8_t* pucRow = GetRow(i);
-        m_kNameMap.emplace(RowName(pucRow), pucRow);
-        const uint16_t uiId = GetRowKey(pucRow);
-        if (uiId < m_kRowLengthById.size() && GetById(uiId) == pucRow)
-            m_kRowLengthById[uiId] = m_kTable.GetRowLength(i);
+        ActiveSkillRow kRow;
+        if (ReadRow(i, kRow))
+            m_kNameMap.emplace(std::string(kRow.m_kName), GetRow(i));
     }
     return true;
 }
@@ -134,8 +109,7 @@ bool ActiveSkillTable::OnLoaded()
 void ActiveSkillTable::ReleaseRowViews()
 {
     m_kNameMap.clear();
-    m_kRowLengthById.clear();
-    IndexedTableFile::ReleaseRowViews();
+    CatalogueTableBase::ReleaseRowViews();
 }
 
 const uint8_t* ActiveSkillTable::FindByName(const std::string& kName) const
@@ -144,42 +118,9 @@ const uint8_t* ActiveSkillTable::FindByName(const std::string& kName) const
     return kFound != m_kNameMap.end() ? kFound->second : nullptr;
 }
 
-uint32_t ActiveSkillTable::GetRowLengthById(uint16_t uiId) const
+bool ActiveSkillTable::ReadSkill(uint16_t uiId, ActiveSkillRow& kRow) const
 {
-    return uiId < m_kRowLengthById.size() ? m_kRowLengthById[uiId] : 0;
-}
-
-const TableRowRule& ActiveSkillViewTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, {}};
-    return s_kRule;
-}
-
-uint16_t ActiveSkillViewTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return FirstU16(pucRow);
-}
-
-const TableRowRule& PassiveSkillTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, {}};
-    return s_kRule;
-}
-
-uint16_t PassiveSkillTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return FirstU16(pucRow);
-}
-
-const TableRowRule& PassiveSkillViewTable::GetRowRule()
-{
-    static const TableRowRule s_kRule = {kMinRowLength, {}};
-    return s_kRule;
-}
-
-uint16_t PassiveSkillViewTable::GetRowKey(const uint8_t* pucRow) const
-{
-    return FirstU16(pucRow);
+    return ReadById(uiId, kRow);
 }
 
 namespace
@@ -319,23 +260,20 @@ std::array<uint8_t, 4> GetSkillUpgradeLevels(uint16_t uiSkillId)
 uint32_t GetSkillCooldownMs(uint16_t uiSkillId)
 {
     const std::array<uint8_t, 4> aucUpgrades = GetSkillUpgradeLevels(uiSkillId);
-    const uint8_t* pucRow = ActiveRow(uiSkillId);
-    if (pucRow == nullptr)
+    ActiveSkillRow kRow;
+    if (!ReadActiveSkill(uiSkillId, kRow))
         return 0;
-    const uint32_t uiDuration = LoadPacked<uint32_t>(pucRow + kDurationOffset);
     if (aucUpgrades[3] == 0)
-        return uiDuration;
-    const uint32_t uiColumn = kReductionOffset + 4u * aucUpgrades[3];
-    if (uiColumn + 4 > ActiveSkillTable::GetInstance()->GetRowLengthById(uiSkillId))
-        return uiDuration;
-    const uint32_t uiReduction = LoadPacked<uint32_t>(pucRow + uiColumn);
-    return uiReduction >= uiDuration ? 0 : uiDuration - uiReduction;
+        return kRow.m_uiCooldownMs;
+    // A reduction column beyond the row counts as none; the duration never wraps below 0.
+    const uint32_t uiReduction = kRow.GetReduction(aucUpgrades[3]);
+    return uiReduction >= kRow.m_uiCooldownMs ? 0 : kRow.m_uiCooldownMs - uiReduction;
 }
 
 void StartSkillCooldown(uint16_t uiSkillId, float fNow, float fElapsed, float fDurationOverride)
 {
-    const uint8_t* pucRow = ActiveRow(uiSkillId);
-    if (pucRow == nullptr)
+    ActiveSkillRow kRow;
+    if (!ReadActiveSkill(uiSkillId, kRow))
         return;
     SkillCoolDownList& rkList = SkillCoolDownList::Get();
     SkillCoolDown* pkRecord = rkList.Find(uiSkillId);
@@ -344,7 +282,7 @@ void StartSkillCooldown(uint16_t uiSkillId, float fNow, float fElapsed, float fD
         pkRecord = new SkillCoolDown;
         rkList.Append(pkRecord);
     }
-    const uint32_t uiGroup = LoadPacked<uint32_t>(pucRow + kGroupOffset);
+    const uint32_t uiGroup = kRow.m_uiGroup;
     const float fDuration =
         fDurationOverride > 0.0f ? fDurationOverride : static_cast<float>(GetSkillCooldownMs(uiSkillId)) * 0.001f;
     const float fStart = fNow - fElapsed;
@@ -354,15 +292,15 @@ void StartSkillCooldown(uint16_t uiSkillId, float fNow, float fElapsed, float fD
     pkRecord->m_fStartTime = fStart;
     StartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
 
-    if (LoadPacked<uint32_t>(pucRow + kGroupSharingOffset) == 0)
+    if (kRow.m_uiGroupSharing == 0)
         return;
     const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
     for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
     {
-        const uint8_t* pucOther = pkTable->GetRow(i);
-        const uint16_t uiOtherId = FirstU16(pucOther);
-        if (pucOther == pucRow || uiOtherId == uiSkillId || LoadPacked<uint32_t>(pucOther + kGroupOffset) != uiGroup)
+        ActiveSkillRow kOther;
+        if (!pkTable->ReadRow(i, kOther) || kOther.m_usSkillId == uiSkillId || kOther.m_uiGroup != uiGroup)
             continue;
+        const uint16_t uiOtherId = kOther.m_usSkillId;
         SkillCoolDown* pkShared = new SkillCoolDown;
         pkShared->m_uiSkillId = uiOtherId;
         pkShared->m_uiGroup = uiGroup;
@@ -408,7 +346,7 @@ void ApplySkillList(ByteReader& rkMessage)
 
 void SetSkillCooldownRemaining(uint16_t uiSkillId, float fSeconds)
 {
-    if (ActiveRow(uiSkillId) == nullptr)
+    if (!HasActiveSkill(uiSkillId))
         return;
     const float fNow = FrameTime();
     SkillCoolDown* pkRecord = SkillCoolDownList::Get().Find(uiSkillId);

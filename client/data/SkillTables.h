@@ -4,8 +4,9 @@
 // learned upgrade levels, its cool-down, and the starting of cool-downs with their groups. Also
 // the learned-skill lists and the running cool-downs that the server's skill list fills.
 // Loaded once at start-up; main thread only.
-#include "client/data/IndexedTableFile.h"
-#include "client/data/TableSingleton.h"
+#include "client/data/CatalogueTable.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/TableRows.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -18,63 +19,24 @@
 
 class ByteReader;
 
-// "ActiveSkill.qzt". Row: id (u16, byte 0), name (terminated, byte 2), cool-down duration in ms
-// (u32, byte 195), cool-down group (u32, byte 199), group sharing (u32, byte 203), reductions in
-// ms per upgrade level k (u32, byte 475 + 4 k; present only in rows that long).
-class ActiveSkillTable final : public IndexedTableFile, public TableSingleton<ActiveSkillTable>
+// "ActiveSkill.qzt" (catalogue entry TableId::ActiveSkill); rows read as ActiveSkillRow.
+class ActiveSkillTable final : public CatalogueTableBase<TableId::ActiveSkill, ActiveSkillTable>
 {
 public:
-    static constexpr const char* kFileName = "ActiveSkill.qzt";
-    static constexpr uint32_t kLayoutId = 130848;
-    static constexpr uint32_t kMinRowLength = 207;
-    static const TableRowRule& GetRowRule();
-
-    uint16_t GetRowKey(const uint8_t* pucRow) const override;
     // Builds the id index, then maps every row's name to the row (a name met again keeps its
-    // first row) and records each id's row length.
+    // first row).
     bool OnLoaded() override;
 
     // The row whose name is the text; null when none.
     const uint8_t* FindByName(const std::string& kName) const;
-    // Bytes of data of the row with this id; 0 when there is none.
-    uint32_t GetRowLengthById(uint16_t uiId) const;
+    // The row with this id read whole; false when there is none.
+    bool ReadSkill(uint16_t uiId, ActiveSkillRow& kRow) const;
 
 protected:
     void ReleaseRowViews() override;
 
 private:
     std::unordered_map<std::string, const uint8_t*> m_kNameMap;
-    std::vector<uint32_t> m_kRowLengthById;
-};
-
-class ActiveSkillViewTable final : public IndexedTableFile, public TableSingleton<ActiveSkillViewTable>
-{
-public:
-    static constexpr const char* kFileName = "ActiveSkillView.qzt";
-    static constexpr uint32_t kLayoutId = 27569;
-    static constexpr uint32_t kMinRowLength = 2;
-    static const TableRowRule& GetRowRule();
-    uint16_t GetRowKey(const uint8_t* pucRow) const override;
-};
-
-class PassiveSkillTable final : public IndexedTableFile, public TableSingleton<PassiveSkillTable>
-{
-public:
-    static constexpr const char* kFileName = "PassiveSkill.qzt";
-    static constexpr uint32_t kLayoutId = 3899;
-    static constexpr uint32_t kMinRowLength = 2;
-    static const TableRowRule& GetRowRule();
-    uint16_t GetRowKey(const uint8_t* pucRow) const override;
-};
-
-class PassiveSkillViewTable final : public IndexedTableFile, public TableSingleton<PassiveSkillViewTable>
-{
-public:
-    static constexpr const char* kFileName = "PassiveSkillView.qzt";
-    static constexpr uint32_t kLayoutId = 13939;
-    static constexpr uint32_t kMinRowLength = 2;
-    static const TableRowRule& GetRowRule();
-    uint16_t GetRowKey(const uint8_t* pucRow) const override;
 };
 
 // Loads the four tables from the system data folder in order; false at the first failure (no

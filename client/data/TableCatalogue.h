@@ -68,6 +68,13 @@ enum class TableId : uint32_t
     ActionViewInfo,
     ColorInfo,
     EffectViewInfo,
+    SlanderFilter,
+    EmotionFilter,
+    BadNameFilter,
+    ActiveSkill,
+    ActiveSkillView,
+    PassiveSkill,
+    PassiveSkillView,
     Count
 };
 
@@ -97,6 +104,9 @@ inline constexpr TableTextField kMobInfoTexts[] = {{2, 0}};                     
 inline constexpr TableTextField kMapViewInfoTexts[] = {{14, 32}, {46, 32}, {78, 32}};     // music names
 inline constexpr TableTextField kItemViewInfoTexts[] = {{536, 32}, {568, 32}, {600, 32}}; // sound names
 inline constexpr TableTextField kActionViewInfoTexts[] = {{1, 0}};                       // action name
+inline constexpr TableTextField kWordListTexts[] = {{0, 32}, {32, 0}};                   // word, text
+inline constexpr TableTextField kBadNameTexts[] = {{0, 32}};                             // name
+inline constexpr TableTextField kActiveSkillTexts[] = {{2, 0}};                          // skill name
 
 inline constexpr TableCatalogueEntry kTableCatalogue[] = {
     // The race names.
@@ -203,6 +213,20 @@ inline constexpr TableCatalogueEntry kTableCatalogue[] = {
     {TableId::ColorInfo, "ColorInfoTable", "ColorInfo.qzt", 44, 0, TableKey::None, {}},
     // Effect settings such as camera shakes; rows read as EffectViewInfoRow.
     {TableId::EffectViewInfo, "EffectViewInfoTable", "EffectViewInfo.qzt", 117, 18, TableKey::None, {}},
+    // Chat words replaced by other text; rows read as WordListRow.
+    {TableId::SlanderFilter, "SlanderFilterTable", "SlanderFilter.qzt", 44, 33, TableKey::None, kWordListTexts},
+    // Chat words that make the character perform an emote; rows read as WordListRow.
+    {TableId::EmotionFilter, "EmotionFilterTable", "EmotionFilter.qzt", 44, 33, TableKey::None, kWordListTexts},
+    // Forbidden names; rows read as BadNameRow.
+    {TableId::BadNameFilter, "BadNameFilterTable", "BadNameFilter.qzt", 24, 36, TableKey::None, kBadNameTexts},
+    // Active skills by skill id; rows read as ActiveSkillRow.
+    {TableId::ActiveSkill, "ActiveSkillTable", "ActiveSkill.qzt", 130848, 207, TableKey::U16, kActiveSkillTexts},
+    // How active skills are shown, by skill id.
+    {TableId::ActiveSkillView, "ActiveSkillViewTable", "ActiveSkillView.qzt", 27569, 2, TableKey::U16, {}},
+    // Passive skills by skill id.
+    {TableId::PassiveSkill, "PassiveSkillTable", "PassiveSkill.qzt", 3899, 2, TableKey::U16, {}},
+    // How passive skills are shown, by skill id.
+    {TableId::PassiveSkillView, "PassiveSkillViewTable", "PassiveSkillView.qzt", 13939, 2, TableKey::U16, {}},
 };
 
 inline constexpr size_t kTableCount = static_cast<size_t>(TableId::Count);

@@ -152,3 +152,48 @@ bool LeveledRow::Read(ByteReader& kReader, LeveledRow& kRow)
     kRow.m_uiThreshold = kReader.U32();
     return kReader.Ok();
 }
+
+bool WordListRow::Read(ByteReader& kReader, WordListRow& kRow)
+{
+    ReadRowField(kReader, 32, kRow.m_kWord);
+    ReadRowText(kReader, kRow.m_kText);
+    return kReader.Ok();
+}
+
+bool BadNameRow::Read(ByteReader& kReader, BadNameRow& kRow)
+{
+    ReadRowField(kReader, 32, kRow.m_kName);
+    kRow.m_uiMode = kReader.U32();
+    return kReader.Ok();
+}
+
+bool ActiveSkillRow::Read(ByteReader& kReader, ActiveSkillRow& kRow)
+{
+    const size_t uiStart = kReader.Position();
+    kRow.m_usSkillId = kReader.U16();
+    ReadRowText(kReader, kRow.m_kName);
+    if (!kReader.Ok() || kReader.Position() - uiStart > kCooldownOffset)
+    {
+        kReader.Fail();
+        return false;
+    }
+    kReader.Seek(uiStart + kCooldownOffset);
+    kRow.m_uiCooldownMs = kReader.U32();
+    kRow.m_uiGroup = kReader.U32();
+    kRow.m_uiGroupSharing = kReader.U32();
+    kRow.m_kReductions = {};
+    if (kReader.Ok() && kReader.Size() >= uiStart + kReductionOffset)
+    {
+        kReader.Seek(uiStart + kReductionOffset);
+        kRow.m_kReductions = kReader.Rest();
+    }
+    return kReader.Ok();
+}
+
+uint32_t ActiveSkillRow::GetReduction(uint32_t uiLevel) const
+{
+    if (uiLevel == 0 || m_kReductions.size() < 4 * static_cast<size_t>(uiLevel) + 4)
+        return 0;
+    ByteReader kColumn(m_kReductions.subspan(4 * static_cast<size_t>(uiLevel), 4));
+    return kColumn.U32();
+}

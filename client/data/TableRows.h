@@ -153,3 +153,45 @@ struct LeveledRow
 
     static bool Read(ByteReader& kReader, LeveledRow& kRow);
 };
+
+// "SlanderFilter.qzt" and "EmotionFilter.qzt": the word in a 32-byte field, then the terminated
+// replacement text or action name.
+struct WordListRow
+{
+    std::string_view m_kWord;
+    std::string_view m_kText;
+
+    static bool Read(ByteReader& kReader, WordListRow& kRow);
+};
+
+// "BadNameFilter.qzt": the name in a 32-byte field, u32 mode (0 the whole name, 1 contained).
+struct BadNameRow
+{
+    std::string_view m_kName;
+    uint32_t m_uiMode = 0;
+
+    static bool Read(ByteReader& kReader, BadNameRow& kRow);
+};
+
+// "ActiveSkill.qzt": u16 skill id, terminated name from byte 2, and at fixed places the
+// cool-down in ms (u32, byte 195), its group (u32, byte 199), group sharing (u32, byte 203) and
+// the reduction in ms of upgrade level k (u32, byte 475 + 4 k, only in rows that long).
+struct ActiveSkillRow
+{
+    static constexpr uint32_t kNameOffset = 2;
+    static constexpr uint32_t kCooldownOffset = 195;
+    static constexpr uint32_t kLength = 207;
+    static constexpr uint32_t kReductionOffset = 475;
+
+    uint16_t m_usSkillId = 0;
+    std::string_view m_kName;
+    uint32_t m_uiCooldownMs = 0;
+    uint32_t m_uiGroup = 0;
+    uint32_t m_uiGroupSharing = 0;
+    // The row from byte 475 on, where the reduction columns lie (empty for shorter rows).
+    std::span<const uint8_t> m_kReductions;
+
+    static bool Read(ByteReader& kReader, ActiveSkillRow& kRow);
+    // The reduction of upgrade level k (1..); 0 when the row has no such column.
+    uint32_t GetReduction(uint32_t uiLevel) const;
+};

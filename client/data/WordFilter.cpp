@@ -1,8 +1,9 @@
 #include "client/data/WordFilter.h"
 
 #include "client/data/ActionViewInfoTable.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/DataFolder.h"
-#include "client/data/WordFilterTables.h"
+#include "client/data/TableRows.h"
 #include "platform/os/CodePage.h"
 
 #include <array>
@@ -24,9 +25,8 @@ const std::array<bool, 256>& SpecialCharacterTable()
     return s_abTable;
 }
 
-std::string UpperCased(const char* pcText)
+std::string UpperCased(std::string kText)
 {
-    std::string kText = pcText ? pcText : "";
     UpperCaseCodePage(kText.data(), kText.size());
     return kText;
 }
@@ -69,10 +69,10 @@ bool IsFilterSpecialCharacter(uint8_t uiByte)
     return SpecialCharacterTable()[uiByte];
 }
 
-FilterRule::FilterRule(const char* pcWord) : m_kWord(UpperCased(pcWord)) {}
+FilterRule::FilterRule(std::string kWord) : m_kWord(UpperCased(std::move(kWord))) {}
 
-ReplaceRule::ReplaceRule(const char* pcWord, const char* pcReplacement)
-    : FilterRule(pcWord), m_kReplacement(pcReplacement ? pcReplacement : "")
+ReplaceRule::ReplaceRule(std::string kWord, std::string kReplacement)
+    : FilterRule(std::move(kWord)), m_kReplacement(std::move(kReplacement))
 {
 }
 
@@ -111,8 +111,8 @@ void ReplaceRule::Apply(WordFilter& rkWork, size_t uiMatch, const std::string& k
     std::memset(rkSearch.data() + uiMatch, ' ', uiWordLength);
 }
 
-EmoteRule::EmoteRule(const char* pcWord, const char* pcActionName)
-    : FilterRule(pcWord), m_kActionName(pcActionName ? pcActionName : "")
+EmoteRule::EmoteRule(std::string kWord, std::string kActionName)
+    : FilterRule(std::move(kWord)), m_kActionName(std::move(kActionName))
 {
 }
 
@@ -194,8 +194,10 @@ const char* ApplySlanderFilter(const char* pcText)
             const SlanderFilterTable* pkTable = SlanderFilterTable::GetInstance();
             for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
             {
-                const WordTextRow kRow = ReadWordTextRow(pkTable->GetRow(i));
-                rkState.pkSlander->AddRule(std::make_unique<ReplaceRule>(kRow.pcWord, kRow.pcText));
+                WordListRow kRow;
+                if (pkTable->ReadRow(i, kRow))
+                    rkState.pkSlander->AddRule(
+                        std::make_unique<ReplaceRule>(std::string(kRow.m_kWord), std::string(kRow.m_kText)));
             }
         }
         SlanderFilterTable::Release();
@@ -218,8 +220,10 @@ void ApplyEmotionFilter(const char* pcText)
             const EmotionFilterTable* pkTable = EmotionFilterTable::GetInstance();
             for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
             {
-                const WordTextRow kRow = ReadWordTextRow(pkTable->GetRow(i));
-                rkState.pkEmotion->AddRule(std::make_unique<EmoteRule>(kRow.pcWord, kRow.pcText));
+                WordListRow kRow;
+                if (pkTable->ReadRow(i, kRow))
+                    rkState.pkEmotion->AddRule(
+                        std::make_unique<EmoteRule>(std::string(kRow.m_kWord), std::string(kRow.m_kText)));
             }
         }
         EmotionFilterTable::Release();
@@ -238,8 +242,9 @@ bool IsForbiddenName(const char* pcName)
             const BadNameFilterTable* pkTable = BadNameFilterTable::GetInstance();
             for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
             {
-                const BadNameRow kRow = ReadBadNameRow(pkTable->GetRow(i));
-                rkState.kBadNames.emplace_back(UpperCased(kRow.pcName), kRow.uiMode);
+                BadNameRow kRow;
+                if (pkTable->ReadRow(i, kRow))
+                    rkState.kBadNames.emplace_back(UpperCased(std::string(kRow.m_kName)), kRow.m_uiMode);
             }
         }
         else
@@ -251,7 +256,7 @@ bool IsForbiddenName(const char* pcName)
     if (rkState.bNamesMissing)
         return true;
     const std::string kName = pcName ? pcName : "";
-    const std::string kUpper = UpperCased(kName.c_str());
+    const std::string kUpper = UpperCased(kName);
     for (const auto& [kRowName, uiMode] : rkState.kBadNames)
     {
         if (uiMode == 0 && CompareNoCaseCodePage(kName, kRowName) == 0)

@@ -18,7 +18,7 @@ class WordFilter;
 class FilterRule
 {
 public:
-    explicit FilterRule(const char* pcWord);
+    explicit FilterRule(std::string kWord);
     virtual ~FilterRule() = default;
     virtual void Apply(WordFilter& rkWork, size_t uiMatch, const std::string& kWord) = 0;
     const std::string& GetWord() const { return m_kWord; }
@@ -31,7 +31,7 @@ private:
 class ReplaceRule final : public FilterRule
 {
 public:
-    ReplaceRule(const char* pcWord, const char* pcReplacement);
+    ReplaceRule(std::string kWord, std::string kReplacement);
     void Apply(WordFilter& rkWork, size_t uiMatch, const std::string& kWord) override;
 
 private:
@@ -42,7 +42,7 @@ private:
 class EmoteRule final : public FilterRule
 {
 public:
-    EmoteRule(const char* pcWord, const char* pcActionName);
+    EmoteRule(std::string kWord, std::string kActionName);
     void Apply(WordFilter& rkWork, size_t uiMatch, const std::string& kWord) override;
 
 private:

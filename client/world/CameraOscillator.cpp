@@ -1,7 +1,8 @@
 #include "client/world/CameraOscillator.h"
 
-#include "client/data/EffectViewInfoTable.h"
-#include "platform/os/PackedFields.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/TableRows.h"
+#include "platform/os/ByteReader.h"
 
 #include <cmath>
 #include <numbers>
@@ -34,11 +35,13 @@ void CameraOscillator::StartWith(float fAmplitude, float fPeriod, float fDecay, 
 
 void CameraOscillator::Start(const uint8_t* pucRow, float fTime)
 {
-    if (pucRow == nullptr)
+    EffectViewInfoRow kRow;
+    ByteReader kReader(pucRow, pucRow ? EffectViewInfoRow::kLength : 0);
+    if (!EffectViewInfoRow::Read(kReader, kRow))
         return;
-    StartWith(static_cast<float>(LoadPacked<uint32_t>(pucRow + 2)) / 100.0f,
-              static_cast<float>(LoadPacked<uint32_t>(pucRow + 6)) / 100.0f,
-              static_cast<float>(LoadPacked<uint32_t>(pucRow + 10)) / 100.0f, LoadPacked<int32_t>(pucRow + 14), fTime);
+    StartWith(static_cast<float>(kRow.m_uiAmplitudeHundredths) / 100.0f,
+              static_cast<float>(kRow.m_uiPeriodHundredths) / 100.0f,
+              static_cast<float>(kRow.m_uiDecayHundredths) / 100.0f, static_cast<int32_t>(kRow.m_uiKind), fTime);
 }
 
 void CameraOscillator::Update(float fTime)
@@ -73,9 +76,9 @@ const uint8_t* FindCamShakeRow(uint32_t uiKey)
         return nullptr;
     for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
     {
-        const uint8_t* pucRow = pkTable->GetRow(i);
-        if (LoadPacked<uint16_t>(pucRow) == static_cast<uint16_t>(uiKey))
-            return pucRow;
+        EffectViewInfoRow kRow;
+        if (pkTable->ReadRow(i, kRow) && kRow.m_usKey == static_cast<uint16_t>(uiKey))
+            return pkTable->GetRow(i);
     }
     return nullptr;
 }

@@ -1,8 +1,8 @@
 #include "client/world/TextTokenizer.h"
 
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -32,8 +32,8 @@ void FillCharSet(std::set<char>& rkSet, const char* pcChars, uint32_t uiCount)
 
 bool TextTokenizer::LoadText(const char* pcPath)
 {
-    FILE* pFile = os::FOpen(pcPath, "rt");
-    if (pFile == nullptr)
+    os::File kFile = os::File::Open(pcPath, os::FileMode::Read);
+    if (!kFile)
     {
         os::MessageBoxA(nullptr, pcPath ? pcPath : "", "FileOpenError", os::kMbOk);
         return false;
@@ -42,10 +42,20 @@ bool TextTokenizer::LoadText(const char* pcPath)
     std::string kText;
     bool bTooLong = false;
     bool bPendingCr = false;
+    uint8_t aucChunk[4096];
+    size_t uiChunkFill = 0;
+    size_t uiChunkPos = 0;
     for (;;)
     {
-        const int iChar = std::fgetc(pFile);
-        if (iChar == EOF || iChar == 0xFF)
+        if (uiChunkPos == uiChunkFill)
+        {
+            uiChunkFill = kFile.Read(aucChunk, sizeof(aucChunk));
+            uiChunkPos = 0;
+            if (uiChunkFill == 0)
+                break;
+        }
+        const int iChar = aucChunk[uiChunkPos++];
+        if (iChar == 0xFF)
             break;
         // Text mode: a carriage return directly before a line feed is dropped.
         if (bPendingCr && iChar != '\n')
@@ -61,7 +71,7 @@ bool TextTokenizer::LoadText(const char* pcPath)
     }
     if (bPendingCr)
         kText.push_back('\r');
-    std::fclose(pFile);
+    kFile.Close();
     if (bTooLong)
         return false;
 

@@ -6,6 +6,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
+#include "platform/os/ByteReader.h"
 
 #include <cstring>
 #include <vector>
@@ -15,16 +16,6 @@ namespace
 constexpr uint16_t kBmpSignature = 0x4D42; // "BM"
 constexpr uint32_t kBmpFileHeaderSize = 14;
 constexpr uint32_t kBmpInfoHeaderSize = 40;
-
-uint32_t BmpRead32(const uint8_t* puc)
-{
-    return uint32_t(puc[0]) | (uint32_t(puc[1]) << 8) | (uint32_t(puc[2]) << 16) | (uint32_t(puc[3]) << 24);
-}
-
-uint16_t BmpRead16(const uint8_t* puc)
-{
-    return uint16_t(puc[0] | (puc[1] << 8));
-}
 } // namespace
 
 bool BmpImageReader::AcceptsExtension(const char* pcExtension)
@@ -38,19 +29,25 @@ bool BmpImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
     kFile.SetEndianSwap(false);
     ruiFaces = 1;
     uint8_t aucHeader[kBmpFileHeaderSize + kBmpInfoHeaderSize];
-    if (!ReadImageBytes(kFile, aucHeader, 2) || BmpRead16(aucHeader) != kBmpSignature)
+    if (!ReadImageBytes(kFile, aucHeader, 2) || ByteReader(aucHeader, 2).U16() != kBmpSignature)
         return false;
     NiCriticalSection::Scope kLock(m_kReaderLock);
     if (!ReadImageBytes(kFile, aucHeader + 2, sizeof(aucHeader) - 2))
         return false;
 
-    m_uiDataOffset = BmpRead32(aucHeader + 10);
-    m_uiInfoSize = BmpRead32(aucHeader + 14);
-    const int32_t iWidth = int32_t(BmpRead32(aucHeader + 18));
-    const int32_t iHeight = int32_t(BmpRead32(aucHeader + 22));
-    m_usBitCount = BmpRead16(aucHeader + 28);
-    const uint32_t uiCompression = BmpRead32(aucHeader + 30);
-    m_uiColorCount = BmpRead32(aucHeader + 46);
+    ByteReader kHeader(aucHeader, sizeof(aucHeader));
+    kHeader.Skip(10); // signature, file size, two reserved words
+    m_uiDataOffset = kHeader.U32();
+    m_uiInfoSize = kHeader.U32();
+    const int32_t iWidth = kHeader.I32();
+    const int32_t iHeight = kHeader.I32();
+    kHeader.Skip(2); // planes
+    m_usBitCount = kHeader.U16();
+    const uint32_t uiCompression = kHeader.U32();
+    kHeader.Skip(12); // image size, pixels per metre across and down
+    m_uiColorCount = kHeader.U32();
+    if (!kHeader.Ok())
+        return false;
 
     switch (m_usBitCount)
     {
@@ -116,9 +113,17 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         uint8_t aucTable[NiPalette::kMaxEntries * 4];
         if (!ReadImageBytes(kFile, aucTable, m_uiColorCount * 4))
             return nullptr;
+        // Entries are blue, green, red and a reserved byte.
+        ByteReader kTable(aucTable, size_t(m_uiColorCount) * 4);
         NiPalette::PaletteEntry akEntries[NiPalette::kMaxEntries] = {};
         for (uint32_t i = 0; i < m_uiColorCount; ++i)
-            akEntries[i] = NiPalette::PaletteEntry{aucTable[i * 4 + 2], aucTable[i * 4 + 1], aucTable[i * 4], 255};
+        {
+            const uint8_t ucBlue = kTable.U8();
+            const uint8_t ucGreen = kTable.U8();
+            const uint8_t ucRed = kTable.U8();
+            kTable.Skip(1);
+            akEntries[i] = NiPalette::PaletteEntry{ucRed, ucGreen, ucBlue, 255};
+        }
         spPixels->SetPalette(new NiPalette(false, NiPalette::kMaxEntries, akEntries));
     }
     else if (!SkipImageBytes(kFile, uint64_t(m_uiColorCount) * 4))

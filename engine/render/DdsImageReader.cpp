@@ -5,6 +5,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
+#include "platform/os/ByteReader.h"
 
 #include <bit>
 #include <cstring>
@@ -82,34 +83,39 @@ bool DdsImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
 {
     NiCriticalSection::Scope kLock(m_kReaderLock);
     kFile.SetEndianSwap(false);
-    uint32_t uiMagic = 0;
-    if (!ReadImageField32(kFile, uiMagic))
+    uint8_t aucHeader[4 + kDdsHeaderSize];
+    if (!ReadImageBytes(kFile, aucHeader, sizeof(aucHeader)))
         return false;
-    if (uiMagic != kDdsMagic)
-    {
-        if (uiMagic != kDdsMagicReversed)
-            return false;
-        kFile.SetEndianSwap(true);
-    }
+    ByteReader kHeader(aucHeader, sizeof(aucHeader));
+    const uint32_t uiMagic = kHeader.U32();
+    if (uiMagic != kDdsMagic && uiMagic != kDdsMagicReversed)
+        return false;
+    // A byte-reversed magic marks a file written with big-endian fields.
+    const bool bBigEndian = uiMagic == kDdsMagicReversed;
+    auto Field = [&kHeader, bBigEndian]() { return bBigEndian ? kHeader.U32BE() : kHeader.U32(); };
 
-    uint32_t uiHeaderSize = 0;
-    uint32_t uiFlags = 0;
-    uint32_t uiPitch = 0;
-    uint32_t uiDepth = 0;
-    uint32_t uiMipCount = 0;
-    if (!ReadImageField32(kFile, uiHeaderSize) || !ReadImageField32(kFile, uiFlags) || uiHeaderSize != kDdsHeaderSize ||
-        (uiFlags & kDdsRequiredFlags) != kDdsRequiredFlags)
+    const uint32_t uiHeaderSize = Field();
+    const uint32_t uiFlags = Field();
+    if (uiHeaderSize != kDdsHeaderSize || (uiFlags & kDdsRequiredFlags) != kDdsRequiredFlags)
         return false;
-    if (!ReadImageField32(kFile, m_uiHeight) || !ReadImageField32(kFile, m_uiWidth) ||
-        !ReadImageField32(kFile, uiPitch) || !ReadImageField32(kFile, uiDepth))
-        return false;
+    m_uiHeight = Field();
+    m_uiWidth = Field();
+    Field(); // pitch or linear size
+    const uint32_t uiDepth = Field();
     if ((uiFlags & kDdsFlagDepth) && uiDepth != 0)
         return false;
-    uint32_t uiPfSize = 0;
-    uint32_t uiPfFlags = 0;
-    uint32_t uiFourCc = 0;
-    if (!ReadImageField32(kFile, uiMipCount) || !SkipImageBytes(kFile, 44) || !ReadImageField32(kFile, uiPfSize) ||
-        !ReadImageField32(kFile, uiPfFlags) || !ReadImageField32(kFile, uiFourCc))
+    const uint32_t uiMipCount = Field();
+    kHeader.Skip(44); // reserved
+    Field();          // pixel format size
+    const uint32_t uiPfFlags = Field();
+    const uint32_t uiFourCc = Field();
+    const uint32_t uiBitCount = Field();
+    uint32_t auiMasks[4];
+    for (uint32_t& ruiMask : auiMasks)
+        ruiMask = Field();
+    const uint32_t uiCaps1 = Field();
+    const uint32_t uiCaps2 = Field();
+    if (!kHeader.Ok())
         return false;
 
     if (uiPfFlags & kDdsPfFourCc)
@@ -148,18 +154,12 @@ bool DdsImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
         }
         m_kOutputFormat = m_kFileFormat;
         m_uiBitCount = 0;
-        if (!SkipImageBytes(kFile, 20))
-            return false;
     }
     else if (uiPfFlags & kDdsPfRgb)
     {
-        if (!ReadImageField32(kFile, m_uiBitCount))
-            return false;
-        for (uint32_t& ruiMask : m_auiMasks)
-        {
-            if (!ReadImageField32(kFile, ruiMask))
-                return false;
-        }
+        m_uiBitCount = uiBitCount;
+        for (size_t i = 0; i < 4; ++i)
+            m_auiMasks[i] = auiMasks[i];
         if (!(uiPfFlags & kDdsPfAlphaPixels))
             m_auiMasks[3] = 0;
         if (m_uiBitCount != 16 && m_uiBitCount != 24 && m_uiBitCount != 32)
@@ -179,18 +179,12 @@ bool DdsImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
         return false;
     }
 
-    uint32_t uiCaps1 = 0;
-    uint32_t uiCaps2 = 0;
-    if (!ReadImageField32(kFile, uiCaps1))
-        return false;
     if (!(uiCaps1 & kDdsCapsComplex) && !(uiCaps1 & (kDdsCapsTexture | kDdsCapsMipmap)))
         return false;
-    if (!ReadImageField32(kFile, uiCaps2) || (uiCaps2 & kDdsCaps2Volume))
+    if (uiCaps2 & kDdsCaps2Volume)
         return false;
     const bool bCube = (uiCaps2 & kDdsCaps2CubeMap) != 0;
     if (bCube && (uiCaps2 & kDdsCaps2AllFaces) != kDdsCaps2AllFaces)
-        return false;
-    if (!SkipImageBytes(kFile, 12))
         return false;
     if (m_uiWidth == 0 || m_uiHeight == 0 || m_uiWidth > kMaxImageFileSide || m_uiHeight > kMaxImageFileSide)
         return false;

@@ -9,17 +9,6 @@ bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount)
     return StreamReadBytes(&kFile, pvBuffer, uiCount) == uiCount;
 }
 
-bool ReadImageField16(EngineStreamBase& kFile, uint16_t& ruiValue)
-{
-    const uint32_t uiSize = 2;
-    return kFile.Read(&ruiValue, 2, &uiSize, 1) == 2;
-}
-
-bool ReadImageField32(EngineStreamBase& kFile, uint32_t& ruiValue)
-{
-    return StreamReadDword(&kFile, &ruiValue) == 4;
-}
-
 bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount)
 {
     uint8_t aucScratch[512];

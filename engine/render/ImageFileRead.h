@@ -1,6 +1,7 @@
 #pragma once
 // Checked reads shared by the image readers: every read of a file's bytes goes through these, so
-// that a short or damaged file gives a refusal instead of what happened to be in a buffer.
+// that a short or damaged file gives a refusal instead of what happened to be in a buffer. The
+// readers read a header or table whole and take its fields apart with a ByteReader.
 #include <cstdint>
 
 class EngineStreamBase;
@@ -11,9 +12,5 @@ constexpr uint32_t kMaxImageFileSide = 16384;
 
 // Reads exactly uiCount bytes without swapping; false when the file gives fewer.
 bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount);
-// Reads one 2-byte or 4-byte field with its component size, so that the stream's byte swapping,
-// when on, puts it into this machine's order; false on a short read.
-bool ReadImageField16(EngineStreamBase& kFile, uint16_t& ruiValue);
-bool ReadImageField32(EngineStreamBase& kFile, uint32_t& ruiValue);
 // Reads and drops uiCount bytes; false when the file ends first.
 bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount);

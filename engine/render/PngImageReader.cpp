@@ -5,6 +5,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
+#include "platform/os/ByteReader.h"
 
 #include <png.h>
 
@@ -51,11 +52,6 @@ void PngReadFromEngineFile(png_structp pkPng, png_bytep pucData, size_t uiLength
         png_error(pkPng, "read");
 }
 
-uint32_t PngRead32(const uint8_t* puc)
-{
-    return (uint32_t(puc[0]) << 24) | (uint32_t(puc[1]) << 16) | (uint32_t(puc[2]) << 8) | uint32_t(puc[3]);
-}
-
 // The bit depths each colour type allows.
 bool PngIsValidDepth(uint8_t ucColorType, uint8_t ucDepth)
 {
@@ -86,18 +82,21 @@ bool PngImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
     ruiFaces = 1;
     if (!ReadImageBytes(kFile, m_aucHeader, kHeaderBytes))
         return false;
-    const uint8_t* pucChunk = m_aucHeader + 8;
-    if (std::memcmp(m_aucHeader, kPngSignature, 8) != 0 || PngRead32(pucChunk) != 13 ||
-        std::memcmp(pucChunk + 4, "IHDR", 4) != 0)
+    // The signature, then the first chunk, which must be a 13-byte "IHDR" (big-endian fields).
+    ByteReader kHeader(m_aucHeader, kHeaderBytes);
+    const std::span<const uint8_t> kSignature = kHeader.Span(sizeof(kPngSignature));
+    const uint32_t uiChunkLength = kHeader.U32BE();
+    const std::span<const uint8_t> kChunkType = kHeader.Span(4);
+    const uint32_t uiWidth = kHeader.U32BE();
+    const uint32_t uiHeight = kHeader.U32BE();
+    const uint8_t ucDepth = kHeader.U8();
+    const uint8_t ucColorType = kHeader.U8();
+    const uint8_t ucCompression = kHeader.U8();
+    const uint8_t ucFilter = kHeader.U8();
+    const uint8_t ucInterlace = kHeader.U8();
+    if (!kHeader.Ok() || std::memcmp(kSignature.data(), kPngSignature, sizeof(kPngSignature)) != 0 ||
+        uiChunkLength != 13 || std::memcmp(kChunkType.data(), "IHDR", 4) != 0)
         return false;
-    const uint8_t* pucIhdr = pucChunk + 8;
-    const uint32_t uiWidth = PngRead32(pucIhdr);
-    const uint32_t uiHeight = PngRead32(pucIhdr + 4);
-    const uint8_t ucDepth = pucIhdr[8];
-    const uint8_t ucColorType = pucIhdr[9];
-    const uint8_t ucCompression = pucIhdr[10];
-    const uint8_t ucFilter = pucIhdr[11];
-    const uint8_t ucInterlace = pucIhdr[12];
     if (uiWidth == 0 || uiHeight == 0 || uiWidth > kMaxImageFileSide || uiHeight > kMaxImageFileSide ||
         !PngIsValidDepth(ucColorType, ucDepth) || ucCompression != 0 || ucFilter != 0 || ucInterlace > 1)
         return false;

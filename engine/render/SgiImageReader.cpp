@@ -5,6 +5,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
+#include "platform/os/ByteReader.h"
 
 #include <cstring>
 #include <memory>
@@ -25,22 +26,24 @@ bool SgiImageReader::AcceptsExtension(const char* pcExtension)
 bool SgiImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, uint32_t& ruiHeight,
                                  PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces)
 {
-    kFile.SetEndianSwap(true);
+    kFile.SetEndianSwap(false);
     ruiFaces = 1;
-    uint16_t usMagic = 0;
-    uint8_t ucStorage = 0;
-    if (!ReadImageField16(kFile, usMagic) || usMagic != kSgiMagic || !ReadImageBytes(kFile, &ucStorage, 1))
+    // Big-endian fields: magic, storage, bytes per channel, dimension, width, height, channels,
+    // minimum and maximum value, a name, the colour-map kind, and reserved bytes.
+    uint8_t aucHeader[kSgiHeaderSize];
+    if (!ReadImageBytes(kFile, aucHeader, sizeof(aucHeader)))
         return false;
+    ByteReader kHeader(aucHeader, sizeof(aucHeader));
+    if (kHeader.U16BE() != kSgiMagic)
+        return false;
+    const uint8_t ucStorage = kHeader.U8();
     NiCriticalSection::Scope kLock(m_kReaderLock);
-
-    uint16_t usDimension = 0;
-    uint32_t uiMin = 0;
-    uint32_t uiMax = 0;
-    uint32_t uiColorMap = 0;
-    if (!ReadImageBytes(kFile, &m_ucBytesPerChannel, 1) || !ReadImageField16(kFile, usDimension) ||
-        !ReadImageField16(kFile, m_usWidth) || !ReadImageField16(kFile, m_usHeight) ||
-        !ReadImageField16(kFile, m_usChannels) || !ReadImageField32(kFile, uiMin) || !ReadImageField32(kFile, uiMax) ||
-        !SkipImageBytes(kFile, 84) || !ReadImageField32(kFile, uiColorMap) || !SkipImageBytes(kFile, 404))
+    m_ucBytesPerChannel = kHeader.U8();
+    kHeader.Skip(2); // dimension
+    m_usWidth = kHeader.U16BE();
+    m_usHeight = kHeader.U16BE();
+    m_usChannels = kHeader.U16BE();
+    if (!kHeader.Ok())
         return false;
 
     if (ucStorage > 1 || m_usChannels > 4 || (m_ucBytesPerChannel != 1 && m_ucBytesPerChannel != 2))
@@ -124,11 +127,17 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
 
     if (m_bRunLength)
     {
+        // Two big-endian tables: the file offset of every row, then every row's length.
+        std::vector<uint8_t> aucTables(size_t(uiRowCount) * 8);
+        if (!ReadImageBytes(kFile, aucTables.data(), uint32_t(aucTables.size())))
+            return nullptr;
+        ByteReader kTables(aucTables.data(), aucTables.size());
         std::vector<uint32_t> auiStarts(uiRowCount);
         std::vector<uint32_t> auiLengths(uiRowCount);
-        if (StreamReadDwords(&kFile, auiStarts.data(), uiRowCount) != uiRowCount * 4 ||
-            StreamReadDwords(&kFile, auiLengths.data(), uiRowCount) != uiRowCount * 4)
-            return nullptr;
+        for (uint32_t& ruiStart : auiStarts)
+            ruiStart = kTables.U32BE();
+        for (uint32_t& ruiLength : auiLengths)
+            ruiLength = kTables.U32BE();
         // Rows may come in any order or share their bytes; the data read reaches to the end of
         // the furthest row, and every row must lie inside it and be no longer than a row can be.
         const uint64_t uiBase = kSgiHeaderSize + uint64_t(8) * uiRowCount;
@@ -148,8 +157,6 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         if (uiEnd > uiLengthSum)
             return nullptr;
         std::unique_ptr<uint8_t[]> spData(new uint8_t[size_t(uiEnd) + 1]);
-        // The pixel data is bytes: no swapping from here on.
-        kFile.SetEndianSwap(false);
         if (!ReadImageBytes(kFile, spData.get(), uint32_t(uiEnd)))
             return nullptr;
         for (uint32_t c = 0; c < uiChannels; ++c)
@@ -170,7 +177,6 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         const uint32_t uiRowBytes = uint32_t(uiStep) * uiWidth;
         std::vector<uint8_t> aucRow(uiRowBytes);
         const uint8_t* pucIn = aucRow.data();
-        kFile.SetEndianSwap(false);
         for (uint32_t c = 0; c < uiChannels; ++c)
         {
             for (uint32_t r = 0; r < uiHeight; ++r)

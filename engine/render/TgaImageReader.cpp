@@ -6,6 +6,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
 #include "engine/render/ReuseOrMakePixelData.h"
+#include "platform/os/ByteReader.h"
 
 #include <cstring>
 
@@ -18,6 +19,7 @@ constexpr uint8_t kTgaGrey = 3;
 constexpr uint8_t kTgaColorMappedRle = 9;
 constexpr uint8_t kTgaTrueColorRle = 10;
 constexpr uint8_t kTgaGreyRle = 11;
+constexpr size_t kTgaHeaderSize = 18;
 // Bytes of run-length data read ahead at a time.
 constexpr uint32_t kTgaReadAhead = 65536;
 // Map positions (first entry index plus length) must stay below this.
@@ -55,21 +57,22 @@ bool TgaImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
     ruiFaces = 1;
     NiCriticalSection::Scope kLock(m_kReaderLock);
 
-    uint8_t aucHeader[18];
+    uint8_t aucHeader[kTgaHeaderSize];
     if (!ReadImageBytes(kFile, aucHeader, sizeof(aucHeader)))
         return false;
-    m_ucIdLength = aucHeader[0];
-    m_ucColorMapType = aucHeader[1];
-    m_ucImageType = aucHeader[2];
-    m_usColorMapFirst = uint16_t(aucHeader[3] | (aucHeader[4] << 8));
-    m_usColorMapLength = uint16_t(aucHeader[5] | (aucHeader[6] << 8));
-    m_ucColorMapEntryBits = aucHeader[7];
-    m_usXOrigin = uint16_t(aucHeader[8] | (aucHeader[9] << 8));
-    m_usYOrigin = uint16_t(aucHeader[10] | (aucHeader[11] << 8));
-    m_usWidth = uint16_t(aucHeader[12] | (aucHeader[13] << 8));
-    m_usHeight = uint16_t(aucHeader[14] | (aucHeader[15] << 8));
-    m_ucPixelDepth = aucHeader[16];
-    m_ucDescriptor = aucHeader[17];
+    ByteReader kHeader(aucHeader, sizeof(aucHeader));
+    m_ucIdLength = kHeader.U8();
+    m_ucColorMapType = kHeader.U8();
+    m_ucImageType = kHeader.U8();
+    m_usColorMapFirst = kHeader.U16();
+    m_usColorMapLength = kHeader.U16();
+    m_ucColorMapEntryBits = kHeader.U8();
+    m_usXOrigin = kHeader.U16();
+    m_usYOrigin = kHeader.U16();
+    m_usWidth = kHeader.U16();
+    m_usHeight = kHeader.U16();
+    m_ucPixelDepth = kHeader.U8();
+    m_ucDescriptor = kHeader.U8();
     if (!SkipImageBytes(kFile, m_ucIdLength))
         return false;
 
@@ -179,42 +182,38 @@ bool TgaImageReader::ReadColorMap(EngineStreamBase& kFile)
     if (!ReadImageBytes(kFile, aucRaw.data(), uint32_t(aucRaw.size())))
         return false;
     m_akColorMap.assign(uiCount, NiPalette::PaletteEntry{});
-    for (uint32_t i = 0; i < uiCount; ++i)
+    ByteReader kMap(aucRaw.data(), aucRaw.size());
+    for (NiPalette::PaletteEntry& rkEntry : m_akColorMap)
     {
-        const uint8_t* pucIn = aucRaw.data() + size_t(i) * uiEntryBytes;
-        uint8_t aucOut[4];
-        uint8_t* pucOut = aucOut;
         switch (uiEntryBytes)
         {
         case 1:
-            pucOut[0] = pucOut[1] = pucOut[2] = pucIn[0];
-            pucOut[3] = 255;
+        {
+            const uint8_t ucGrey = kMap.U8();
+            rkEntry = NiPalette::PaletteEntry{ucGrey, ucGrey, ucGrey, 255};
             break;
+        }
         case 2:
         {
-            const uint32_t uiPixel = uint32_t(pucIn[0]) | (uint32_t(pucIn[1]) << 8);
-            pucOut[0] = uint8_t(((uiPixel >> 10) & 0x1F) << 3);
-            pucOut[1] = uint8_t(((uiPixel >> 5) & 0x1F) << 3);
-            pucOut[2] = uint8_t((uiPixel & 0x1F) << 3);
-            pucOut[3] = 255;
+            const uint32_t uiPixel = kMap.U16();
+            rkEntry = NiPalette::PaletteEntry{uint8_t(((uiPixel >> 10) & 0x1F) << 3),
+                                              uint8_t(((uiPixel >> 5) & 0x1F) << 3), uint8_t((uiPixel & 0x1F) << 3),
+                                              255};
             break;
         }
-        case 3:
-            pucOut[0] = pucIn[2];
-            pucOut[1] = pucIn[1];
-            pucOut[2] = pucIn[0];
-            pucOut[3] = 255;
-            break;
         default:
-            pucOut[0] = pucIn[2];
-            pucOut[1] = pucIn[1];
-            pucOut[2] = pucIn[0];
-            pucOut[3] = pucIn[3];
+        {
+            // Blue, green, red and, in 4-byte entries, alpha.
+            const uint8_t ucBlue = kMap.U8();
+            const uint8_t ucGreen = kMap.U8();
+            const uint8_t ucRed = kMap.U8();
+            const uint8_t ucAlpha = uiEntryBytes == 4 ? kMap.U8() : uint8_t(255);
+            rkEntry = NiPalette::PaletteEntry{ucRed, ucGreen, ucBlue, ucAlpha};
             break;
         }
-        m_akColorMap[i] = NiPalette::PaletteEntry{aucOut[0], aucOut[1], aucOut[2], aucOut[3]};
+        }
     }
-    return true;
+    return kMap.Ok();
 }
 
 bool TgaImageReader::TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount)

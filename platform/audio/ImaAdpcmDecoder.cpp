@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/os/ByteReader.h"
+
 namespace miles
 {
 namespace
@@ -50,33 +52,30 @@ std::vector<int16_t> ImaAdpcmDecoder::Decode(const uint8_t* pucData, size_t uiSi
         return kOut;
 
     ImaChannelState akState[8];
-    for (size_t uiBlockPos = 0; uiBlockPos + uiHeader <= uiSize && kOut.size() / usChannels < uiMaxFrames;
-         uiBlockPos += uiBlockAlign)
+    ByteReader kData(pucData, uiSize);
+    while (kData.Remaining() >= uiHeader && kOut.size() / usChannels < uiMaxFrames)
     {
-        const uint8_t* pucBlock = pucData + uiBlockPos;
-        const size_t uiBlockBytes = std::min<size_t>(uiBlockAlign, uiSize - uiBlockPos);
+        ByteReader kBlock = kData.Sub(std::min<size_t>(uiBlockAlign, kData.Remaining()));
 
         // The header's sample is the block's first frame.
         for (uint16_t c = 0; c < usChannels; ++c)
         {
-            const uint8_t* pucHeader = pucBlock + 4u * c;
-            akState[c].iPredictor = static_cast<int16_t>(pucHeader[0] | (pucHeader[1] << 8));
-            akState[c].iIndex = std::min<int>(pucHeader[2], 88);
+            akState[c].iPredictor = kBlock.I16();
+            akState[c].iIndex = std::min<int>(kBlock.U8(), 88);
+            kBlock.Skip(1); // reserved
             kOut.push_back(static_cast<int16_t>(akState[c].iPredictor));
         }
 
         // Groups: 4 bytes of channel 0, 4 of channel 1, ... each giving that channel 8 frames.
         const size_t uiGroupBytes = 4u * usChannels;
-        const size_t uiGroups = (uiBlockBytes - uiHeader) / uiGroupBytes;
         int16_t asFrames[8][8];
-        for (size_t g = 0; g < uiGroups; ++g)
+        while (kBlock.Remaining() >= uiGroupBytes)
         {
-            const uint8_t* pucGroup = pucBlock + uiHeader + g * uiGroupBytes;
             for (uint16_t c = 0; c < usChannels; ++c)
             {
                 for (int b = 0; b < 4; ++b)
                 {
-                    const uint8_t ucByte = pucGroup[4u * c + b];
+                    const uint8_t ucByte = kBlock.U8();
                     asFrames[c][2 * b] = akState[c].Step(ucByte & 0x0F);
                     asFrames[c][2 * b + 1] = akState[c].Step(ucByte >> 4);
                 }

@@ -1,28 +1,14 @@
 #include "platform/audio/WaveImage.h"
 
-#include <cstring>
+#include <string>
+
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 
 namespace miles
 {
 namespace
 {
-uint16_t WaveReadU16(const uint8_t* puc) { return static_cast<uint16_t>(puc[0] | (puc[1] << 8)); }
-uint32_t WaveReadU32(const uint8_t* puc)
-{
-    return uint32_t(puc[0]) | (uint32_t(puc[1]) << 8) | (uint32_t(puc[2]) << 16) | (uint32_t(puc[3]) << 24);
-}
-void WavePutU16(std::vector<uint8_t>& rkOut, uint16_t us)
-{
-    rkOut.push_back(static_cast<uint8_t>(us));
-    rkOut.push_back(static_cast<uint8_t>(us >> 8));
-}
-void WavePutU32(std::vector<uint8_t>& rkOut, uint32_t ui)
-{
-    for (int i = 0; i < 4; ++i)
-        rkOut.push_back(static_cast<uint8_t>(ui >> (8 * i)));
-}
-void WavePutTag(std::vector<uint8_t>& rkOut, const char* pcTag) { rkOut.insert(rkOut.end(), pcTag, pcTag + 4); }
-
 constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr uint16_t kWaveFormatPcm = 0x0001;
 constexpr uint16_t kWaveFormatImaAdpcm = 0x0011;
@@ -30,8 +16,11 @@ constexpr uint16_t kWaveFormatImaAdpcm = 0x0011;
 
 std::optional<WaveLayout> WaveImage::Parse(const uint8_t* pucImage, size_t uiSize)
 {
-    if (pucImage == nullptr || uiSize < 12 || std::memcmp(pucImage, "RIFF", 4) != 0 ||
-        std::memcmp(pucImage + 8, "WAVE", 4) != 0)
+    ByteReader kImage(pucImage, uiSize);
+    const std::string kRiff = kImage.FieldText(4);
+    kImage.Skip(4); // the RIFF size: the image's own size is what counts
+    const std::string kWave = kImage.FieldText(4);
+    if (!kImage.Ok() || kRiff != "RIFF" || kWave != "WAVE")
         return std::nullopt;
 
     WaveLayout kLayout;
@@ -39,47 +28,48 @@ std::optional<WaveLayout> WaveImage::Parse(const uint8_t* pucImage, size_t uiSiz
     bool bHaveData = false;
     bool bHaveFact = false;
     uint32_t uiFactFrames = 0;
-    size_t uiPos = 12;
     // Chunk headers are read only while 8 bytes remain; chunk bodies are cut to the image.
-    while (uiPos + 8 <= uiSize)
+    while (kImage.Remaining() >= 8)
     {
-        const uint8_t* pucChunk = pucImage + uiPos;
-        const uint32_t uiChunkSize = WaveReadU32(pucChunk + 4);
-        const size_t uiBodyPos = uiPos + 8;
-        const size_t uiAvailable = uiSize - uiBodyPos;
-        const size_t uiBodySize = uiChunkSize < uiAvailable ? uiChunkSize : uiAvailable;
-        const uint8_t* pucBody = pucImage + uiBodyPos;
+        const std::string kTag = kImage.FieldText(4);
+        const uint32_t uiChunkSize = kImage.U32();
+        const size_t uiBodyPos = kImage.Position();
+        ByteReader kBody = kImage.Sub(kImage.ClampCount(uiChunkSize, 1, SIZE_MAX));
+        const size_t uiBodySize = kBody.Size();
 
-        if (std::memcmp(pucChunk, "fmt ", 4) == 0 && !bHaveFormat)
+        if (kTag == "fmt " && !bHaveFormat)
         {
             if (uiBodySize < 16)
                 return std::nullopt;
-            kLayout.usFormatTag = WaveReadU16(pucBody);
-            kLayout.usChannels = WaveReadU16(pucBody + 2);
-            kLayout.uiRate = WaveReadU32(pucBody + 4);
-            kLayout.uiBlockAlign = WaveReadU16(pucBody + 12);
-            kLayout.usBitsPerSample = WaveReadU16(pucBody + 14);
+            kLayout.usFormatTag = kBody.U16();
+            kLayout.usChannels = kBody.U16();
+            kLayout.uiRate = kBody.U32();
+            kBody.Skip(4); // bytes per second
+            kLayout.uiBlockAlign = kBody.U16();
+            kLayout.usBitsPerSample = kBody.U16();
             // An extensible header names the real format in the first two bytes of its GUID.
             if (kLayout.usFormatTag == kWaveFormatExtensible && uiBodySize >= 26)
-                kLayout.usFormatTag = WaveReadU16(pucBody + 24);
+            {
+                kBody.Skip(8); // extension size, valid bits, channel mask
+                kLayout.usFormatTag = kBody.U16();
+            }
             bHaveFormat = true;
         }
-        else if (std::memcmp(pucChunk, "fact", 4) == 0 && uiBodySize >= 4)
+        else if (kTag == "fact" && uiBodySize >= 4)
         {
-            uiFactFrames = WaveReadU32(pucBody);
+            uiFactFrames = kBody.U32();
             bHaveFact = true;
         }
-        else if (std::memcmp(pucChunk, "data", 4) == 0 && !bHaveData)
+        else if (kTag == "data" && !bHaveData)
         {
-            kLayout.pucData = pucBody;
+            kLayout.pucData = kBody.Data();
             kLayout.uiDataSize = static_cast<uint32_t>(uiBodySize);
             bHaveData = true;
         }
         // Chunks are padded to an even size.
         const uint64_t ulNext = uint64_t(uiBodyPos) + uiChunkSize + (uiChunkSize & 1u);
-        if (ulNext > uiSize)
+        if (ulNext > uiSize || !kImage.Seek(static_cast<size_t>(ulNext)))
             break;
-        uiPos = static_cast<size_t>(ulNext);
     }
     if (!bHaveFormat || !bHaveData || kLayout.usChannels == 0 || kLayout.uiRate == 0 || kLayout.uiBlockAlign == 0)
         return std::nullopt;
@@ -114,23 +104,22 @@ std::vector<uint8_t> WaveImage::BuildPcm16(const int16_t* psSamples, uint32_t ui
     uint32_t uiRate)
 {
     const uint32_t uiDataSize = uiFrames * usChannels * 2u;
-    std::vector<uint8_t> kOut;
-    kOut.reserve(44 + uiDataSize);
-    WavePutTag(kOut, "RIFF");
-    WavePutU32(kOut, 36 + uiDataSize);
-    WavePutTag(kOut, "WAVE");
-    WavePutTag(kOut, "fmt ");
-    WavePutU32(kOut, 16);
-    WavePutU16(kOut, kWaveFormatPcm);
-    WavePutU16(kOut, usChannels);
-    WavePutU32(kOut, uiRate);
-    WavePutU32(kOut, uiRate * usChannels * 2u);
-    WavePutU16(kOut, static_cast<uint16_t>(usChannels * 2u));
-    WavePutU16(kOut, 16);
-    WavePutTag(kOut, "data");
-    WavePutU32(kOut, uiDataSize);
+    ByteWriter kOut;
+    kOut.Bytes("RIFF", 4);
+    kOut.U32(36 + uiDataSize);
+    kOut.Bytes("WAVE", 4);
+    kOut.Bytes("fmt ", 4);
+    kOut.U32(16);
+    kOut.U16(kWaveFormatPcm);
+    kOut.U16(usChannels);
+    kOut.U32(uiRate);
+    kOut.U32(uiRate * usChannels * 2u);
+    kOut.U16(static_cast<uint16_t>(usChannels * 2u));
+    kOut.U16(16);
+    kOut.Bytes("data", 4);
+    kOut.U32(uiDataSize);
     for (uint32_t i = 0; i < uiFrames * usChannels; ++i)
-        WavePutU16(kOut, static_cast<uint16_t>(psSamples[i]));
-    return kOut;
+        kOut.I16(psSamples[i]);
+    return kOut.Release();
 }
 }  // namespace miles

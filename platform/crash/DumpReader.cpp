@@ -5,89 +5,58 @@
 #include <iterator>
 
 #include "platform/crash/DumpFile.h"
+#include "platform/os/ByteReader.h"
 
 namespace crash
 {
 namespace
 {
-// Bounds-checked little-endian cursor over the dump bytes.
-class DumpCursor
+bool ParseDumpFields(ByteReader& kIn, DumpContents& kOut)
 {
-public:
-    explicit DumpCursor(const std::vector<uint8_t>& kBytes) : m_kBytes(kBytes) {}
-
-    bool Take(void* pvOut, size_t uiSize)
-    {
-        if (uiSize > m_kBytes.size() - m_uiAt)
-            return false;
-        if (uiSize > 0)
-            std::memcpy(pvOut, m_kBytes.data() + m_uiAt, uiSize);
-        m_uiAt += uiSize;
-        return true;
-    }
-    template <typename T>
-    bool Little(T* pOut)
-    {
-        unsigned char aucBytes[sizeof(T)];
-        if (!Take(aucBytes, sizeof(T)))
-            return false;
-        T value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            value = static_cast<T>(value | (static_cast<T>(aucBytes[i]) << (8 * i)));
-        *pOut = value;
-        return true;
-    }
-    size_t Remaining() const { return m_kBytes.size() - m_uiAt; }
-
-private:
-    const std::vector<uint8_t>& m_kBytes;
-    size_t m_uiAt = 0;
-};
-
-bool ParseDumpFields(DumpCursor& kIn, DumpContents& kOut)
-{
-    char acMagic[sizeof(kDumpMagic)];
-    if (!kIn.Take(acMagic, sizeof(acMagic)) || std::memcmp(acMagic, kDumpMagic, sizeof(acMagic)) != 0)
+    const std::span<const uint8_t> kMagic = kIn.Span(sizeof(kDumpMagic));
+    if (!kIn.Ok() || std::memcmp(kMagic.data(), kDumpMagic, sizeof(kDumpMagic)) != 0)
         return false;
-    if (!kIn.Little(&kOut.uiFormatVersion) || kOut.uiFormatVersion != kDumpFormatVersion)
+    kOut.uiFormatVersion = kIn.U32();
+    if (!kIn.Ok() || kOut.uiFormatVersion != kDumpFormatVersion)
         return false;
-    if (!kIn.Little(&kOut.uiArch) || !kIn.Little(&kOut.uiExceptionCode) || !kIn.Little(&kOut.uiSignal) ||
-        !kIn.Little(&kOut.uiSignalCode) || !kIn.Little(&kOut.ullExceptionAddress) ||
-        !kIn.Little(&kOut.ullFaultAddress) || !kIn.Little(&kOut.ullProcessId) || !kIn.Little(&kOut.ullThreadId) ||
-        !kIn.Little(&kOut.ullTime))
-        return false;
+    kOut.uiArch = kIn.U32();
+    kOut.uiExceptionCode = kIn.U32();
+    kOut.uiSignal = kIn.U32();
+    kOut.uiSignalCode = kIn.U32();
+    kOut.ullExceptionAddress = kIn.U64();
+    kOut.ullFaultAddress = kIn.U64();
+    kOut.ullProcessId = kIn.U64();
+    kOut.ullThreadId = kIn.U64();
+    kOut.ullTime = kIn.U64();
 
-    uint32_t uiRegisters = 0;
-    if (!kIn.Little(&uiRegisters) || uiRegisters > kDumpMaxRegisters)
+    const uint32_t uiRegisters = kIn.U32();
+    if (!kIn.Ok() || uiRegisters > kDumpMaxRegisters)
         return false;
     kOut.kRegisters.resize(uiRegisters);
     for (uint64_t& ullRegister : kOut.kRegisters)
-        if (!kIn.Little(&ullRegister))
-            return false;
+        ullRegister = kIn.U64();
 
-    uint32_t uiStackBytes = 0;
-    if (!kIn.Little(&kOut.ullStackAddress) || !kIn.Little(&uiStackBytes) || uiStackBytes > kDumpStackBytes ||
-        uiStackBytes > kIn.Remaining())
+    kOut.ullStackAddress = kIn.U64();
+    const uint32_t uiStackBytes = kIn.U32();
+    if (!kIn.Ok() || uiStackBytes > kDumpStackBytes || uiStackBytes > kIn.Remaining())
         return false;
     kOut.kStack.resize(uiStackBytes);
-    if (!kIn.Take(kOut.kStack.data(), uiStackBytes))
-        return false;
+    kIn.Bytes(kOut.kStack.data(), uiStackBytes);
 
-    uint32_t uiModules = 0;
-    if (!kIn.Little(&uiModules) || uiModules > kDumpMaxModules)
+    const uint32_t uiModules = kIn.U32();
+    if (!kIn.Ok() || uiModules > kDumpMaxModules)
         return false;
     kOut.kModules.resize(uiModules);
     for (DumpModule& kModule : kOut.kModules)
     {
-        uint16_t usLength = 0;
-        if (!kIn.Little(&kModule.ullLoadBias) || !kIn.Little(&kModule.ullStart) || !kIn.Little(&kModule.ullEnd) ||
-            !kIn.Little(&usLength) || usLength > kDumpMaxPathChars)
-            return false;
-        kModule.kPath.resize(usLength);
-        if (!kIn.Take(kModule.kPath.data(), usLength))
+        kModule.ullLoadBias = kIn.U64();
+        kModule.ullStart = kIn.U64();
+        kModule.ullEnd = kIn.U64();
+        kModule.kPath = kIn.CountedText16(kDumpMaxPathChars);
+        if (!kIn.Ok())
             return false;
     }
-    return kIn.Remaining() == 0;
+    return kIn.Ok() && kIn.AtEnd();
 }
 }
 
@@ -96,7 +65,7 @@ bool ParseDump(const std::vector<uint8_t>& kBytes, DumpContents* pkOut)
     if (!pkOut)
         return false;
     DumpContents kContents;
-    DumpCursor kIn(kBytes);
+    ByteReader kIn(kBytes.data(), kBytes.size());
     if (!ParseDumpFields(kIn, kContents))
     {
         *pkOut = DumpContents();

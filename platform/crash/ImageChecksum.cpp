@@ -6,54 +6,64 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/ByteReader.h"
+
 namespace crash
 {
 namespace
 {
-uint64_t LittleAt(const unsigned char* puc, int iBytes)
-{
-    uint64_t ullValue = 0;
-    for (int i = 0; i < iBytes; ++i)
-        ullValue |= static_cast<uint64_t>(puc[i]) << (8 * i);
-    return ullValue;
-}
+constexpr uint32_t kElfNoteSegment = 4;    // PT_NOTE
+constexpr uint32_t kElfBuildIdNote = 3;    // NT_GNU_BUILD_ID
+constexpr uint16_t kElfProgramHeaderMin = 56;
 
 // The first four bytes of the build id note of a 64-bit little-endian ELF image; 0 when absent.
 uint32_t BuildIdWord(const unsigned char* puc, uint64_t ullSize)
 {
-    constexpr uint64_t kElfHeaderBytes = 64;
-    if (ullSize < kElfHeaderBytes || std::memcmp(puc, "\x7f" "ELF", 4) != 0 || puc[4] != 2 /* 64-bit */ ||
-        puc[5] != 1 /* little-endian */)
+    ByteReader kHeader(puc, ullSize);
+    const std::span<const uint8_t> kIdent = kHeader.Span(16);
+    kHeader.Seek(0x20);
+    const uint64_t ullPhOffset = kHeader.U64();
+    kHeader.Seek(0x36);
+    const uint16_t usPhEntry = kHeader.U16();
+    const uint16_t usPhCount = kHeader.U16();
+    kHeader.Seek(64); // the whole header must be there
+    if (!kHeader.Ok() || std::memcmp(kIdent.data(), "\x7f" "ELF", 4) != 0 || kIdent[4] != 2 /* 64-bit */ ||
+        kIdent[5] != 1 /* little-endian */ || usPhEntry < kElfProgramHeaderMin)
         return 0;
-    const uint64_t ullPhOffset = LittleAt(puc + 0x20, 8);
-    const uint64_t ullPhEntry = LittleAt(puc + 0x36, 2);
-    const uint64_t ullPhCount = LittleAt(puc + 0x38, 2);
-    if (ullPhEntry < 56 || ullPhOffset > ullSize || ullPhCount > (ullSize - ullPhOffset) / ullPhEntry)
+    // The whole program header table must lie inside the image.
+    ByteReader kTable(puc, ullSize);
+    if (ullPhOffset > ullSize || !kTable.Seek(static_cast<size_t>(ullPhOffset)) ||
+        kTable.ClampCount(usPhCount, usPhEntry, usPhCount) < usPhCount)
         return 0;
-    for (uint64_t i = 0; i < ullPhCount; ++i)
+    for (uint32_t i = 0; i < usPhCount; ++i)
     {
-        const unsigned char* pucPh = puc + ullPhOffset + i * ullPhEntry;
-        if (LittleAt(pucPh, 4) != 4 /* PT_NOTE */)
+        ByteReader kSegment = kTable.Sub(usPhEntry);
+        if (kSegment.U32() != kElfNoteSegment)
             continue;
-        const uint64_t ullNoteOffset = LittleAt(pucPh + 8, 8);
-        const uint64_t ullNoteSize = LittleAt(pucPh + 32, 8);
-        if (ullNoteOffset > ullSize || ullNoteSize > ullSize - ullNoteOffset)
+        kSegment.Seek(8);
+        const uint64_t ullNoteOffset = kSegment.U64();
+        kSegment.Seek(32);
+        const uint64_t ullNoteSize = kSegment.U64();
+        ByteReader kImage(puc, ullSize);
+        if (!kSegment.Ok() || ullNoteOffset > ullSize || !kImage.Seek(static_cast<size_t>(ullNoteOffset)) ||
+            ullNoteSize > kImage.Remaining())
             continue;
-        uint64_t ullAt = 0;
-        while (ullNoteSize - ullAt >= 12)
+        ByteReader kNotes = kImage.Sub(static_cast<size_t>(ullNoteSize));
+        // Notes: name size, description size, type, then name and description, each padded to 4.
+        while (kNotes.Remaining() >= 12)
         {
-            const unsigned char* pucNote = puc + ullNoteOffset + ullAt;
-            const uint64_t ullNameSize = LittleAt(pucNote, 4);
-            const uint64_t ullDescSize = LittleAt(pucNote + 4, 4);
-            const uint64_t ullType = LittleAt(pucNote + 8, 4);
-            const uint64_t ullNamePadded = (ullNameSize + 3) & ~uint64_t(3);
-            const uint64_t ullDescPadded = (ullDescSize + 3) & ~uint64_t(3);
-            if (ullNamePadded + ullDescPadded > ullNoteSize - ullAt - 12)
+            const uint32_t uiNameSize = kNotes.U32();
+            const uint32_t uiDescSize = kNotes.U32();
+            const uint32_t uiType = kNotes.U32();
+            const uint64_t ullNamePadded = (uint64_t(uiNameSize) + 3) & ~uint64_t(3);
+            const uint64_t ullDescPadded = (uint64_t(uiDescSize) + 3) & ~uint64_t(3);
+            if (ullNamePadded + ullDescPadded > kNotes.Remaining())
                 break;
-            if (ullType == 3 /* NT_GNU_BUILD_ID */ && ullNameSize == 4 && std::memcmp(pucNote + 12, "GNU", 4) == 0 &&
-                ullDescSize >= 4)
-                return static_cast<uint32_t>(LittleAt(pucNote + 12 + ullNamePadded, 4));
-            ullAt += 12 + ullNamePadded + ullDescPadded;
+            const std::span<const uint8_t> kName = kNotes.Span(static_cast<size_t>(ullNamePadded));
+            ByteReader kDesc = kNotes.Sub(static_cast<size_t>(ullDescPadded));
+            if (uiType == kElfBuildIdNote && uiNameSize == 4 && std::memcmp(kName.data(), "GNU", 4) == 0 &&
+                uiDescSize >= 4)
+                return kDesc.U32();
         }
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The operating-system services the game and the engine use, in the shape the game expects
-// of them (counter, tick clock, debugger output, message boxes, program file, files), over
+// of them (counter, tick clock, debugger output, message boxes, program file, paths and folders), over
 // POSIX and std::filesystem.
 //
 // Game paths use backslashes and were resolved without regard to letter case on the original
@@ -13,7 +13,6 @@
 // ".." is kept. Components below the first missing one are kept as given, so that a file or folder
 // created through the result gets the caller's spelling. Thread-safe unless noted.
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,9 +55,7 @@ std::string ResolvePath(const char* pcGamePath);
 // Host path to game form: '/' becomes '\\'.
 std::string ToGamePath(const std::string& kHostPath);
 
-// fopen over a resolved path (the text flag 't' of a mode is dropped). Write and append modes
-// create missing files in the resolved folder. A folder is not opened: null with errno EISDIR.
-FILE* FOpen(const char* pcGamePath, const char* pcMode);
+// Files are opened through os::File (platform/os/File.h).
 bool FileExists(const char* pcGamePath);
 bool DirectoryExists(const char* pcGamePath);
 // Creates the folder and its missing parents; true when it exists afterwards.
@@ -66,6 +63,15 @@ bool CreateDirectories(const char* pcGamePath);
 bool DeleteFileA(const char* pcGamePath);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const char* pcGamePath);
+// Size of the file in bytes; -1 when it is missing or a folder.
+int64_t GetFileSize(const char* pcGamePath);
+// Creates a new, empty folder with a unique name that starts with the prefix, in the host's
+// temporary folder, readable by the user only; answers its path in game form with a trailing
+// backslash, or "" when it cannot be made. The prefix may not hold separators.
+std::string CreateTempDirectory(const char* pcPrefix);
+// Deletes the folder with everything in it (links are removed, not followed); true when nothing
+// is left of it afterwards.
+bool RemoveDirectoryTree(const char* pcGamePath);
 
 // The user's data folder for the program's files (XDG data home + "/MarovaDovera"), in game form
 // with a trailing backslash; created on first use.

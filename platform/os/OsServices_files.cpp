@@ -77,18 +77,6 @@ std::string MatchComponent(const std::string& kHostFolder, const std::string& kC
     return std::string();
 }
 
-// fopen modes of the game may carry the text flag 't', which the host does not know.
-std::string HostOpenMode(const char* pcMode)
-{
-    std::string kMode;
-    for (const char* p = pcMode; *p; ++p)
-    {
-        if (std::strchr("rwa+bx", *p) != nullptr)
-            kMode.push_back(*p);
-    }
-    return kMode;
-}
-
 std::string HomeFolder()
 {
     const char* pcHome = std::getenv("HOME");
@@ -162,31 +150,6 @@ std::string ToGamePath(const std::string& kHostPath)
     return kGamePath;
 }
 
-FILE* FOpen(const char* pcGamePath, const char* pcMode)
-{
-    if (pcGamePath == nullptr || pcMode == nullptr)
-        return nullptr;
-    const std::string kHostPath = ResolvePath(pcGamePath);
-    if (kHostPath.empty())
-    {
-        errno = ENOENT;
-        return nullptr;
-    }
-    // As on the original file system, a folder cannot be opened as a file.
-    if (IsHostDirectory(kHostPath))
-    {
-        errno = EISDIR;
-        return nullptr;
-    }
-    const std::string kMode = HostOpenMode(pcMode);
-    if (kMode.empty())
-    {
-        errno = EINVAL;
-        return nullptr;
-    }
-    return std::fopen(kHostPath.c_str(), kMode.c_str());
-}
-
 bool FileExists(const char* pcGamePath)
 {
     if (pcGamePath == nullptr)
@@ -234,6 +197,47 @@ std::vector<std::string> ListDirectory(const char* pcGamePath)
     if (kHostPath.empty())
         return {};
     return ReadFolderNames(kHostPath);
+}
+
+int64_t GetFileSize(const char* pcGamePath)
+{
+    if (pcGamePath == nullptr)
+        return -1;
+    const std::string kHostPath = ResolvePath(pcGamePath);
+    struct stat kInfo;
+    if (kHostPath.empty() || stat(kHostPath.c_str(), &kInfo) != 0 || S_ISDIR(kInfo.st_mode))
+        return -1;
+    return static_cast<int64_t>(kInfo.st_size);
+}
+
+std::string CreateTempDirectory(const char* pcPrefix)
+{
+    const std::string kPrefix = pcPrefix != nullptr ? pcPrefix : "";
+    if (kPrefix.find_first_of("/\\") != std::string::npos)
+        return std::string();
+    std::error_code kError;
+    const std::filesystem::path kBase = std::filesystem::temp_directory_path(kError);
+    if (kError)
+        return std::string();
+    std::string kTemplate = (kBase / (kPrefix + "XXXXXX")).string();
+    if (mkdtemp(kTemplate.data()) == nullptr)
+        return std::string();
+    return ToGamePath(kTemplate) + "\\";
+}
+
+bool RemoveDirectoryTree(const char* pcGamePath)
+{
+    if (pcGamePath == nullptr)
+        return false;
+    std::string kHostPath = ResolvePath(pcGamePath);
+    while (kHostPath.size() > 1 && kHostPath.back() == '/')
+        kHostPath.pop_back();
+    // The root and the current folder are never removed whole.
+    if (kHostPath.empty() || kHostPath == "/" || kHostPath == ".")
+        return false;
+    std::error_code kError;
+    std::filesystem::remove_all(kHostPath, kError);
+    return !EntryExists(kHostPath);
 }
 
 std::string GetUserDataDir()

@@ -1,4 +1,5 @@
 #include "client/app/CrashHandler.h"
+#include "platform/os/File.h"
 #include "client/app/CrashListener.h"
 #include "client/app/CrashLog.h"
 #include "client/app/CrashRecord.h"
@@ -94,11 +95,7 @@ public:
         m_kLast = kRecord;
         if (m_kRecordPath.empty())
             return;
-        FILE* pkFile = std::fopen(m_kRecordPath.c_str(), "wb");
-        if (!pkFile)
-            return;
-        std::fwrite(kRecord.GetBytes(), 1, kRecord.GetSize(), pkFile);
-        std::fclose(pkFile);
+        os::WriteWholeFile(m_kRecordPath.c_str(), kRecord.GetBytes(), kRecord.GetSize());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "client/app/CrashHandler.h"
+#include "platform/os/File.h"
 #include "client/app/CrashListener.h"
 #include "client/app/CrashRecord.h"
 #include "client/app/CrashReportPack.h"
@@ -82,12 +83,7 @@ public:
 private:
     static void WriteBytes(const std::string& kPath, const uint8_t* puc, size_t uiSize)
     {
-        FILE* pkFile = std::fopen(kPath.c_str(), "wb");
-        if (!pkFile)
-            return;
-        if (puc)
-            std::fwrite(puc, 1, uiSize, pkFile);
-        std::fclose(pkFile);
+        os::WriteWholeFile(kPath.c_str(), puc, puc ? uiSize : 0);
     }
 };
 }

@@ -1,4 +1,5 @@
 #include "client/app/FileBuffer.h"
+#include "platform/os/File.h"
 
 #include "platform/os/OsServices.h"
 
@@ -34,11 +35,7 @@ protected:
 
     void WriteBytes(const char* pcName, const std::vector<uint8_t>& kBytes) const
     {
-        FILE* pFile = std::fopen((m_kRoot / pcName).c_str(), "wb");
-        ASSERT_NE(pFile, nullptr);
-        if (!kBytes.empty())
-            std::fwrite(kBytes.data(), 1, kBytes.size(), pFile);
-        std::fclose(pFile);
+        ASSERT_TRUE(os::WriteWholeFile((m_kRoot / pcName).c_str(), kBytes.data(), kBytes.size()));
     }
 
     fs::path m_kRoot;

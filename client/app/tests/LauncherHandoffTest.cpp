@@ -10,6 +10,7 @@
 
 #include "client/app/LoginServerInfo.h"
 #include "client/app/SeedCipher.h"
+#include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/Clipboard.h"
 
@@ -412,24 +413,33 @@ TEST(LoginServerInfoTest, WorldListsAreReadWithinTheirLength)
         kPayload.push_back(static_cast<uint8_t>(20 + iWorld));
     }
     kPayload.push_back(0xEE);  // what follows the list
-    const uint8_t* pucAfter = kInfo.SetWorldList(kPayload.data(), static_cast<int>(kPayload.size()));
-    ASSERT_EQ(pucAfter, kPayload.data() + 37);
-    EXPECT_EQ(*pucAfter, 0xEE);
+    ByteReader kList(kPayload.data(), kPayload.size());
+    ASSERT_TRUE(kInfo.SetWorldList(kList));
+    EXPECT_EQ(kList.Position(), 37u);
+    EXPECT_EQ(kList.U8(), 0xEE);
     ASSERT_EQ(kInfo.GetWorldCount(), 2);
     EXPECT_STREQ(kInfo.GetWorld(1)->acName, "World1");
     EXPECT_EQ(kInfo.GetWorld(1)->ucFirstByte, 11);
     EXPECT_EQ(kInfo.GetWorld(1)->ucLastByte, 21);
     EXPECT_EQ(kInfo.GetWorld(2), nullptr);
 
-    // One byte short of the second entry: dropped, the list stays.
+    // One byte short of the third entry: dropped, the list stays, the reader is failed.
     Bytes kShort = kPayload;
     kShort[0] = 3;
-    EXPECT_EQ(kInfo.SetWorldList(kShort.data(), 1 + 18 * 3 - 1), nullptr);
+    kShort.resize(1 + 18 * 3 - 1, 0x55);
+    ByteReader kShortList(kShort.data(), kShort.size());
+    EXPECT_FALSE(kInfo.SetWorldList(kShortList));
+    EXPECT_FALSE(kShortList.Ok());
     EXPECT_EQ(kInfo.GetWorldCount(), 2);
-    EXPECT_EQ(kInfo.SetWorldList(kPayload.data(), 0), nullptr);
+    EXPECT_STREQ(kInfo.GetWorld(0)->acName, "World0");
+    ByteReader kEmpty(kPayload.data(), 0);
+    EXPECT_FALSE(kInfo.SetWorldList(kEmpty));
+    EXPECT_EQ(kInfo.GetWorldCount(), 2);
 
     const uint8_t ucZero = 0;
-    EXPECT_EQ(kInfo.SetWorldList(&ucZero, 1), &ucZero + 1);
+    ByteReader kNone(&ucZero, 1);
+    EXPECT_TRUE(kInfo.SetWorldList(kNone));
+    EXPECT_TRUE(kNone.AtEnd());
     EXPECT_EQ(kInfo.GetWorldCount(), 0);
     EXPECT_EQ(kInfo.GetWorld(0), nullptr);
     kInfo.Reset();

@@ -16,6 +16,7 @@
 #include "client/app/ScrambleTable.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "engine/core/object/NiRefPtr.h"
+#include "platform/os/ByteReader.h"
 
 namespace
 {
@@ -92,12 +93,13 @@ public:
         int iCommand;
         Bytes kPayload;
     };
-    int OnPacket(int iDepartment, int iCommand, int iLength, const uint8_t* pucPayload) override
+    int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override
     {
-        m_kPackets.push_back({iDepartment, iCommand, Bytes(pucPayload, pucPayload + iLength)});
+        const std::span<const uint8_t> kBytes = rkPayload.Span(rkPayload.Remaining());
+        m_kPackets.push_back({iDepartment, iCommand, Bytes(kBytes.begin(), kBytes.end())});
         if (m_bDisconnectOnPacket && m_pkSession)
             m_pkSession->Disconnect();
-        return iLength;
+        return static_cast<int>(kBytes.size());
     }
     std::vector<Packet> m_kPackets;
     bool m_bDisconnectOnPacket = false;
@@ -108,7 +110,15 @@ class CountingSession : public PgNetSession
 {
 public:
     void OnDisconnect() override { ++m_iDisconnects; }
+    // Optionally reads a byte of every payload before the session's own handling.
+    bool OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override
+    {
+        if (m_bReadFirstByte)
+            rkPayload.U8();
+        return PgNetSession::OnPacket(iDepartment, iCommand, rkPayload);
+    }
     int m_iDisconnects = 0;
+    bool m_bReadFirstByte = false;
 };
 
 class NetSessionTest : public ::testing::Test
@@ -248,6 +258,15 @@ TEST_F(NetSessionTest, MessagesGoToTheSessionFirstThenToTheState)
     EXPECT_EQ(m_kState.m_kPackets[1].iDepartment, 9);
     EXPECT_EQ(m_kState.m_kPackets[1].iCommand, 1000);
     EXPECT_EQ(m_kState.m_kPackets[1].kPayload, (Bytes{5, 6, 7}));
+}
+
+TEST_F(NetSessionTest, TheStateReadsThePayloadFromItsStartWhateverTheSessionRead)
+{
+    m_pkSession->m_bReadFirstByte = true;
+    ServerSends(ServerFrame(9, 1, {5, 6, 7}));
+    PollUntil(1);
+    ASSERT_EQ(m_kState.m_kPackets.size(), 1u);
+    EXPECT_EQ(m_kState.m_kPackets[0].kPayload, (Bytes{5, 6, 7}));
 }
 
 TEST_F(NetSessionTest, AnOpcodeOnlyMessageHasAnEmptyPayloadAndAOneByteMessageIsDropped)

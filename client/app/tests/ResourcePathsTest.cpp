@@ -1,4 +1,5 @@
 #include "client/app/ModulePath.h"
+#include "platform/os/File.h"
 #include "client/app/ResourcePaths.h"
 #include "platform/os/OsServices.h"
 
@@ -226,21 +227,18 @@ TEST_F(ResourcePathsTest, FoldersPointUnderTheProgramFromAnotherWorkingDirectory
 {
     fs::create_directories(m_kRoot / "ResSystem");
     {
-        FILE* pFile = std::fopen((m_kRoot / "ResSystem" / "FONT.INI").c_str(), "wb");
-        ASSERT_NE(pFile, nullptr);
-        std::fputs("[font]", pFile);
-        std::fclose(pFile);
+        ASSERT_TRUE(os::WriteWholeFile((m_kRoot / "ResSystem" / "FONT.INI").c_str(), "[font]", 6));
     }
     const fs::path kElsewhere = MakeUniqueAppTestFolder("marova_cwd_");
     fs::current_path(kElsewhere);
 
     EXPECT_EQ(std::string(GetResSystemPath()), m_kProgramDir + "ResSystem\\");
-    FILE* pFile = os::FOpen(MakePath(GetResSystemPath(), "font.ini"), "rb");
-    ASSERT_NE(pFile, nullptr);
+    os::File kFile = os::File::Open(MakePath(GetResSystemPath(), "font.ini"), os::FileMode::Read);
+    ASSERT_TRUE(kFile.IsOpen());
     char acText[16] = {};
-    EXPECT_EQ(std::fread(acText, 1, sizeof(acText) - 1, pFile), 6u);
+    EXPECT_EQ(kFile.Read(acText, sizeof(acText) - 1), 6u);
     EXPECT_STREQ(acText, "[font]");
-    std::fclose(pFile);
+    kFile.Close();
     // Nothing is looked up in the working directory.
     EXPECT_FALSE(os::FileExists("ResSystem\\font.ini"));
 

@@ -145,7 +145,7 @@ TEST(ZlibBufferTest, CorruptedAndCutStreamsFail)
     const uint8_t* pucOut = nullptr;
     uint32_t uiOutLength = 0;
     EXPECT_EQ(kInflater.Uncompress(kBadTrailer.data(), static_cast<uint32_t>(kBadTrailer.size()), &pucOut, &uiOutLength),
-              Z_DATA_ERROR);
+              zlib::kDataError);
     EXPECT_EQ(uiOutLength, 50000u);
     EXPECT_EQ(std::vector<uint8_t>(pucOut, pucOut + uiOutLength), kInput);
 
@@ -153,7 +153,7 @@ TEST(ZlibBufferTest, CorruptedAndCutStreamsFail)
     std::vector<uint8_t> kBadHeader = kPacked;
     kBadHeader[0] = 0x00;
     EXPECT_EQ(kInflater.Uncompress(kBadHeader.data(), static_cast<uint32_t>(kBadHeader.size()), &pucOut, &uiOutLength),
-              Z_DATA_ERROR);
+              zlib::kDataError);
     EXPECT_EQ(uiOutLength, 0u);
 
     // A cut stream is not a success.
@@ -203,7 +203,7 @@ TEST_F(ZlibFileReaderTest, DamagedMissingAndCutFilesReportZlibError)
     EXPECT_EQ(kReader.m_kStatuses, (std::vector<std::string>{"Zlib Error"}));
 
     kReader.m_kStatuses.clear();
-    EXPECT_EQ(kReader.InflateFile((m_kFolder / "missing.zlib").string().c_str()), Z_ERRNO);
+    EXPECT_EQ(kReader.InflateFile((m_kFolder / "missing.zlib").string().c_str()), zlib::kErrno);
     EXPECT_EQ(kReader.m_kStatuses, (std::vector<std::string>{"Zlib Error"}));
 
     // Half of a valid stream.
@@ -213,6 +213,6 @@ TEST_F(ZlibFileReaderTest, DamagedMissingAndCutFilesReportZlibError)
     uint32_t uiPackedLength = 0;
     ASSERT_EQ(kBuffer.Compress(kContent.data(), 30000, &pucPacked, &uiPackedLength, 6), 0);
     kReader.m_kStatuses.clear();
-    EXPECT_EQ(kReader.InflateFile(WriteFile("cut.zlib", pucPacked, uiPackedLength / 2).c_str()), Z_BUF_ERROR);
+    EXPECT_EQ(kReader.InflateFile(WriteFile("cut.zlib", pucPacked, uiPackedLength / 2).c_str()), zlib::kBufError);
     EXPECT_EQ(kReader.m_kStatuses, (std::vector<std::string>{"Zlib Error"}));
 }

@@ -6,6 +6,7 @@
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
+#include "client/data/SkillTables.h"
 #include "client/data/TableCatalogue.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -104,7 +105,14 @@ std::vector<CatalogueCase> AllCatalogueCases()
         MakeCatalogueCase<ItemViewInfoTable>("ItemViewInfo.qzt"),
         MakeCatalogueCase<ActionViewInfoTable>("ActionViewInfo.qzt"),
         MakeCatalogueCase<ColorInfoTable>("ColorInfo.qzt"),
-        MakeCatalogueCase<EffectViewInfoTable>("EffectViewInfo.qzt")
+        MakeCatalogueCase<EffectViewInfoTable>("EffectViewInfo.qzt"),
+        MakeCatalogueCase<SlanderFilterTable>("SlanderFilter.qzt"),
+        MakeCatalogueCase<EmotionFilterTable>("EmotionFilter.qzt"),
+        MakeCatalogueCase<BadNameFilterTable>("BadNameFilter.qzt"),
+        MakeCatalogueCase<ActiveSkillTable>("ActiveSkill.qzt"),
+        MakeCatalogueCase<ActiveSkillViewTable>("ActiveSkillView.qzt"),
+        MakeCatalogueCase<PassiveSkillTable>("PassiveSkill.qzt"),
+        MakeCatalogueCase<PassiveSkillViewTable>("PassiveSkillView.qzt")
     };
 }
 
@@ -254,6 +262,13 @@ TEST_F(TableCatalogueTest, EveryEntryHoldsItsTablesFacts)
         {TableId::ActionViewInfo, "ActionViewInfoTable", "ActionViewInfo.qzt", 571, 2, TableKey::U8},
         {TableId::ColorInfo, "ColorInfoTable", "ColorInfo.qzt", 44, 0, TableKey::None},
         {TableId::EffectViewInfo, "EffectViewInfoTable", "EffectViewInfo.qzt", 117, 18, TableKey::None},
+        {TableId::SlanderFilter, "SlanderFilterTable", "SlanderFilter.qzt", 44, 33, TableKey::None},
+        {TableId::EmotionFilter, "EmotionFilterTable", "EmotionFilter.qzt", 44, 33, TableKey::None},
+        {TableId::BadNameFilter, "BadNameFilterTable", "BadNameFilter.qzt", 24, 36, TableKey::None},
+        {TableId::ActiveSkill, "ActiveSkillTable", "ActiveSkill.qzt", 130848, 207, TableKey::U16},
+        {TableId::ActiveSkillView, "ActiveSkillViewTable", "ActiveSkillView.qzt", 27569, 2, TableKey::U16},
+        {TableId::PassiveSkill, "PassiveSkillTable", "PassiveSkill.qzt", 3899, 2, TableKey::U16},
+        {TableId::PassiveSkillView, "PassiveSkillViewTable", "PassiveSkillView.qzt", 13939, 2, TableKey::U16},
     };
     ASSERT_EQ(std::size(kExpected), kTableCount);
     std::set<TableId> kSeen;
@@ -285,6 +300,10 @@ TEST_F(TableCatalogueTest, EntriesListTheTextsTheirReadersTake)
         {TableId::MapViewInfo, {{14, 32}, {46, 32}, {78, 32}}},
         {TableId::ItemViewInfo, {{536, 32}, {568, 32}, {600, 32}}},
         {TableId::ActionViewInfo, {{1, 0}}},
+        {TableId::SlanderFilter, {{0, 32}, {32, 0}}},
+        {TableId::EmotionFilter, {{0, 32}, {32, 0}}},
+        {TableId::BadNameFilter, {{0, 32}}},
+        {TableId::ActiveSkill, {{2, 0}}},
     };
     for (const TableCatalogueEntry& kEntry : kTableCatalogue)
     {

@@ -2,7 +2,7 @@
 #include "client/world/CameraOscillator.h"
 
 #include "client/data/DataTableWriter.h"
-#include "client/data/EffectViewInfoTable.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/TableRowBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "client/world/ScriptHandler.h"
+#include "platform/os/File.h"
 #include "client/world/ScriptNode.h"
 #include "client/world/TextTokenizer.h"
 
@@ -37,12 +38,10 @@ protected:
     NiRefPtr<ScriptNode> Read(const std::string& kText)
     {
         const fs::path kFile = m_kRoot / "script.txt";
-        FILE* pFile = std::fopen(kFile.c_str(), "wb");
-        EXPECT_NE(pFile, nullptr);
-        if (pFile == nullptr)
+        const bool bWritten = os::WriteWholeFile(kFile.c_str(), kText.data(), kText.size());
+        EXPECT_TRUE(bWritten);
+        if (!bWritten)
             return nullptr;
-        std::fwrite(kText.data(), 1, kText.size(), pFile);
-        std::fclose(pFile);
         EXPECT_TRUE(m_kTokenizer.LoadText(os::ToGamePath(kFile.string()).c_str()));
         m_kTokenizer.SetSymbols("#{}:\"", 5);
         return ReadScriptTree(m_kTokenizer, m_kTable);

@@ -1,4 +1,5 @@
 #include "client/world/TextTokenizer.h"
+#include "platform/os/File.h"
 
 #include "platform/os/OsServices.h"
 
@@ -35,11 +36,7 @@ protected:
 
     void WriteText(const char* pcName, const std::string& kText) const
     {
-        FILE* pFile = std::fopen((m_kRoot / pcName).c_str(), "wb");
-        ASSERT_NE(pFile, nullptr);
-        if (!kText.empty())
-            std::fwrite(kText.data(), 1, kText.size(), pFile);
-        std::fclose(pFile);
+        ASSERT_TRUE(os::WriteWholeFile((m_kRoot / pcName).c_str(), kText.data(), kText.size()));
     }
 
     void Load(const std::string& kText)

@@ -1,47 +1,59 @@
 #include "engine/core/system/NiBinaryFile.h"
 
-#include "platform/os/OsServices.h"
-
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace
 {
-const char* BinaryFileModeText(NiBinaryFile::OpenMode eMode)
+std::optional<os::FileMode> BinaryFileMode(NiBinaryFile::OpenMode eMode)
 {
     switch (eMode)
     {
     case NiBinaryFile::READ_ONLY:
-        return "rb";
+        return os::FileMode::Read;
     case NiBinaryFile::WRITE_ONLY:
-        return "wb";
+        return os::FileMode::Write;
     case NiBinaryFile::APPEND_ONLY:
-        return "ab";
+        return os::FileMode::Append;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+std::optional<os::FileOrigin> BinaryFileOrigin(int32_t iOrigin)
+{
+    switch (iOrigin)
+    {
+    case SEEK_SET:
+        return os::FileOrigin::Begin;
+    case SEEK_CUR:
+        return os::FileOrigin::Current;
+    case SEEK_END:
+        return os::FileOrigin::End;
+    }
+    return std::nullopt;
 }
 }
 
 NiBinaryFile::NiBinaryFile(const char* pcPath, OpenMode eMode, uint32_t uiBufferSize)
     : EngineStreamBase(&FileRead, &FileWrite), m_uiBufferSize(uiBufferSize), m_eMode(eMode)
 {
-    const char* pcModeText = BinaryFileModeText(eMode);
-    if (pcPath != nullptr && pcModeText != nullptr)
-        m_pFile = os::FOpen(pcPath, pcModeText);
-    m_bGood = (m_pFile != nullptr);
+    const std::optional<os::FileMode> eFileMode = BinaryFileMode(eMode);
+    if (pcPath != nullptr && eFileMode)
+        m_kFile = os::File::Open(pcPath, *eFileMode);
+    m_bGood = m_kFile.IsOpen();
     if (m_bGood && m_uiBufferSize != 0)
         m_pucBuffer = std::make_unique_for_overwrite<unsigned char[]>(m_uiBufferSize);
 }
 
 NiBinaryFile::~NiBinaryFile()
 {
-    if (m_pFile != nullptr)
+    if (m_kFile.IsOpen())
     {
         if (m_bGood)
             Flush();
         // A file that went bad is still closed, so that its handle is not lost.
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
+        m_kFile.Close();
     }
 }
 
@@ -77,7 +89,7 @@ uint32_t NiBinaryFile::ReadBytes(void* pvBuffer, uint32_t uiByteCount)
         return 0;
     unsigned char* pucDest = static_cast<unsigned char*>(pvBuffer);
     if (m_uiBufferSize == 0)
-        return static_cast<uint32_t>(std::fread(pucDest, 1, uiByteCount, m_pFile));
+        return static_cast<uint32_t>(m_kFile.Read(pucDest, uiByteCount));
 
     const uint32_t uiHeld = m_uiBufferFill - m_uiBufferPos;
     if (uiHeld >= uiByteCount)
@@ -96,9 +108,9 @@ uint32_t NiBinaryFile::ReadBytes(void* pvBuffer, uint32_t uiByteCount)
 
     // A remainder larger than the buffer goes straight into the caller's memory.
     if (uiRemaining > m_uiBufferSize)
-        return uiHeld + static_cast<uint32_t>(std::fread(pucDest + uiHeld, 1, uiRemaining, m_pFile));
+        return uiHeld + static_cast<uint32_t>(m_kFile.Read(pucDest + uiHeld, uiRemaining));
 
-    m_uiBufferFill = static_cast<uint32_t>(std::fread(m_pucBuffer.get(), 1, m_uiBufferSize, m_pFile));
+    m_uiBufferFill = static_cast<uint32_t>(m_kFile.Read(m_pucBuffer.get(), m_uiBufferSize));
     const uint32_t uiServed = uiRemaining < m_uiBufferFill ? uiRemaining : m_uiBufferFill;
     std::memcpy(pucDest + uiHeld, m_pucBuffer.get(), uiServed);
     m_uiBufferPos = uiServed;
@@ -112,7 +124,7 @@ uint32_t NiBinaryFile::WriteBytes(const void* pvBuffer, uint32_t uiByteCount)
     const unsigned char* pucSource = static_cast<const unsigned char*>(pvBuffer);
     if (m_uiBufferSize == 0)
     {
-        const uint32_t uiWritten = static_cast<uint32_t>(std::fwrite(pucSource, 1, uiByteCount, m_pFile));
+        const uint32_t uiWritten = static_cast<uint32_t>(m_kFile.Write(pucSource, uiByteCount));
         if (uiWritten != uiByteCount)
             m_bGood = false;
         return uiWritten;
@@ -134,7 +146,7 @@ uint32_t NiBinaryFile::WriteBytes(const void* pvBuffer, uint32_t uiByteCount)
     if (uiRemaining >= m_uiBufferSize)
     {
         const uint32_t uiWritten =
-            static_cast<uint32_t>(std::fwrite(pucSource + uiFree, 1, uiRemaining, m_pFile));
+            static_cast<uint32_t>(m_kFile.Write(pucSource + uiFree, uiRemaining));
         // Later writes would land after a gap: the file is no longer good.
         if (uiWritten != uiRemaining)
             m_bGood = false;
@@ -157,7 +169,7 @@ bool NiBinaryFile::Flush()
     m_uiBufferPos = 0;
     if (uiPending == 0)
         return true;
-    if (std::fwrite(m_pucBuffer.get(), 1, uiPending, m_pFile) != uiPending)
+    if (m_kFile.Write(m_pucBuffer.get(), uiPending) != uiPending)
     {
         m_bGood = false;
         return false;
@@ -169,7 +181,8 @@ bool NiBinaryFile::Seek(int32_t iOffset, int32_t iOrigin)
 {
     if (!m_bGood)
         return false;
-    if (iOrigin != SEEK_SET && iOrigin != SEEK_CUR && iOrigin != SEEK_END)
+    const std::optional<os::FileOrigin> eOrigin = BinaryFileOrigin(iOrigin);
+    if (!eOrigin)
         return false;
 
     long lOffset = iOffset;
@@ -188,25 +201,19 @@ bool NiBinaryFile::Seek(int32_t iOffset, int32_t iOrigin)
     // flush the file position is the stream's logical position.
     if (!Flush())
         return false;
-    m_bGood = (std::fseek(m_pFile, lOffset, iOrigin) == 0);
+    m_bGood = m_kFile.Seek(lOffset, *eOrigin);
     return m_bGood;
 }
 
 int32_t NiBinaryFile::GetFileSize()
 {
-    if (m_pFile == nullptr)
+    if (!m_kFile.IsOpen())
         return 0;
     // Buffered writes count as part of the file. Flushing keeps the logical position.
     if (m_eMode != READ_ONLY && m_bGood)
         Flush();
-    const long lPosition = std::ftell(m_pFile);
-    if (lPosition < 0)
+    const int64_t iEnd = m_kFile.Size();
+    if (iEnd < 0 || iEnd > INT32_MAX)
         return 0;
-    if (std::fseek(m_pFile, 0, SEEK_END) != 0)
-        return 0;
-    const long lEnd = std::ftell(m_pFile);
-    std::fseek(m_pFile, lPosition, SEEK_SET);
-    if (lEnd < 0 || lEnd > INT32_MAX)
-        return 0;
-    return static_cast<int32_t>(lEnd);
+    return static_cast<int32_t>(iEnd);
 }

@@ -4,6 +4,7 @@
 // positioning failed, is not good: every later read and write moves nothing. The file is flushed
 // and closed on destruction. One thread at a time.
 #include "engine/core/system/EngineStreamBase.h"
+#include "platform/os/File.h"
 
 #include <cstdio>
 #include <memory>
@@ -63,7 +64,7 @@ private:
     uint32_t m_uiBufferFill = 0;
     uint32_t m_uiBufferPos = 0;
     std::unique_ptr<unsigned char[]> m_pucBuffer;
-    FILE* m_pFile = nullptr;
+    os::File m_kFile;
     OpenMode m_eMode = READ_ONLY;
     bool m_bGood = false;
 };

@@ -1,4 +1,5 @@
 #include "engine/core/system/NiBinaryFile.h"
+#include "platform/os/File.h"
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,11 @@ TEST_F(NiBinaryFileTest, RelativeSeekInsideTheBufferDoesNotTouchTheFile)
 
     // Change the file behind the object's back: only a read that goes to the file sees it.
     {
-        std::FILE* pOther = std::fopen(PathOf("data.bin").c_str(), "r+b");
-        ASSERT_NE(pOther, nullptr);
+        os::File kOther = os::File::Open(PathOf("data.bin").c_str(), os::FileMode::Update);
+        ASSERT_TRUE(kOther.IsOpen());
         const std::vector<unsigned char> kZeros(64, 0);
-        std::fwrite(kZeros.data(), 1, kZeros.size(), pOther);
-        std::fclose(pOther);
+        EXPECT_EQ(kOther.Write(kZeros.data(), kZeros.size()), kZeros.size());
+        EXPECT_TRUE(kOther.Close());
     }
 
     EXPECT_TRUE(kFile.Seek(-1, SEEK_CUR));

@@ -1,4 +1,5 @@
 #include "engine/core/system/EngineMemoryStream.h"
+#include "platform/os/File.h"
 #include "engine/core/system/NiCriticalSection.h"
 #include "engine/core/object/NiObject.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -223,10 +224,7 @@ TEST(NiObjectStreamTest, BigEndianFileIsReadWithSwappingAndAWarning)
 
     const std::string kPath = NosTempPath("big.nif");
     {
-        std::FILE* pFile = std::fopen(kPath.c_str(), "wb");
-        ASSERT_NE(pFile, nullptr);
-        std::fwrite(kBigFile.data(), 1, kBigFile.size(), pFile);
-        std::fclose(pFile);
+        ASSERT_TRUE(os::WriteWholeFile(kPath.c_str(), kBigFile.data(), kBigFile.size()));
     }
     NiObjectStream kStream;
     ASSERT_TRUE(kStream.LoadFile(kPath.c_str())) << kStream.GetLastErrorText();

@@ -181,3 +181,15 @@ TEST(BmpImageReaderTest, RefusesMalformedFiles)
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{'B', 'M', 0, 0}));
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{'M', 'B', 0, 0}));
 }
+
+TEST(BmpImageReaderTest, HeaderCutShortIsRefused)
+{
+    BmpFixture kBmp;
+    kBmp.m_aucPixels = {1, 2, 3, 0};
+    BmpImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, kBmp.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, kBmp.Build(), 54), std::vector<size_t>{});
+}

@@ -266,3 +266,14 @@ TEST(DdsImageReaderTest, RefusesMalformedFiles)
     EXPECT_FALSE(LoadImageBytes(kReader, aucBadMagic));
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{'D', 'D', 'S', ' ', 124, 0}));
 }
+
+TEST(DdsImageReaderTest, HeaderCutShortIsRefused)
+{
+    const DdsFixture kDds = DdsDxt1(8, 8);
+    DdsImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, kDds.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, kDds.Build(), 128), std::vector<size_t>{});
+}

@@ -3,6 +3,7 @@
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/texture/ImageReader.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "platform/os/ByteWriter.h"
 
 #include <png.h>
 
@@ -12,52 +13,25 @@
 #include <stdexcept>
 #include <unistd.h>
 
-ImageByteWriter& ImageByteWriter::U8(uint32_t v)
-{
-    m_aucBytes.push_back(uint8_t(v));
-    return *this;
-}
-
-ImageByteWriter& ImageByteWriter::U16(uint32_t v)
-{
-    return U8(v).U8(v >> 8);
-}
-
-ImageByteWriter& ImageByteWriter::U32(uint32_t v)
-{
-    return U16(v).U16(v >> 16);
-}
-
-ImageByteWriter& ImageByteWriter::U16Be(uint32_t v)
-{
-    return U8(v >> 8).U8(v);
-}
-
-ImageByteWriter& ImageByteWriter::U32Be(uint32_t v)
-{
-    return U16Be(v >> 16).U16Be(v);
-}
-
-ImageByteWriter& ImageByteWriter::Bytes(const ImageBytes& aucBytes)
-{
-    m_aucBytes.insert(m_aucBytes.end(), aucBytes.begin(), aucBytes.end());
-    return *this;
-}
-
-ImageByteWriter& ImageByteWriter::Zeros(size_t uiCount)
-{
-    m_aucBytes.resize(m_aucBytes.size() + uiCount, 0);
-    return *this;
-}
-
 ImageBytes TgaFixture::Build() const
 {
-    ImageByteWriter w;
-    w.U8(m_ucIdLength).U8(m_ucColorMapType).U8(m_ucImageType).U16(m_usMapFirst).U16(m_usMapLength).U8(m_ucMapEntryBits);
-    w.U16(0).U16(0).U16(m_usWidth).U16(m_usHeight).U8(m_ucDepth).U8(m_ucDescriptor);
-    for (uint32_t i = 0; i < m_ucIdLength; ++i)
-        w.U8('i');
-    return w.Bytes(m_aucColorMap).Bytes(m_aucPixels).m_aucBytes;
+    ByteWriter w;
+    w.U8(m_ucIdLength);
+    w.U8(m_ucColorMapType);
+    w.U8(m_ucImageType);
+    w.U16(m_usMapFirst);
+    w.U16(m_usMapLength);
+    w.U8(m_ucMapEntryBits);
+    w.U16(0); // origin
+    w.U16(0);
+    w.U16(m_usWidth);
+    w.U16(m_usHeight);
+    w.U8(m_ucDepth);
+    w.U8(m_ucDescriptor);
+    w.Fill('i', m_ucIdLength);
+    w.Bytes(m_aucColorMap.data(), m_aucColorMap.size());
+    w.Bytes(m_aucPixels.data(), m_aucPixels.size());
+    return w.Release();
 }
 
 ImageBytes BmpFixture::Build() const
@@ -65,24 +39,53 @@ ImageBytes BmpFixture::Build() const
     const uint32_t uiInfoSize = 40 + m_uiExtraInfoBytes;
     const uint32_t uiTable = uint32_t(m_auiColorTable.size()) * 4;
     const uint32_t uiOffset = m_iDataOffset >= 0 ? uint32_t(m_iDataOffset) : 14 + uiInfoSize + uiTable;
-    ImageByteWriter w;
-    w.U16(0x4D42).U32(uiOffset + uint32_t(m_aucPixels.size())).U16(0).U16(0).U32(uiOffset);
-    w.U32(uiInfoSize).U32(uint32_t(m_iWidth)).U32(uint32_t(m_iHeight)).U16(1).U16(m_usBitCount).U32(m_uiCompression);
-    w.U32(uint32_t(m_aucPixels.size())).U32(2835).U32(2835).U32(m_uiColorsUsed).U32(0);
-    w.Zeros(m_uiExtraInfoBytes);
+    ByteWriter w;
+    w.U16(0x4D42);
+    w.U32(uiOffset + uint32_t(m_aucPixels.size()));
+    w.U32(0); // reserved
+    w.U32(uiOffset);
+    w.U32(uiInfoSize);
+    w.I32(m_iWidth);
+    w.I32(m_iHeight);
+    w.U16(1); // planes
+    w.U16(m_usBitCount);
+    w.U32(m_uiCompression);
+    w.U32(uint32_t(m_aucPixels.size()));
+    w.U32(2835); // pixels per metre
+    w.U32(2835);
+    w.U32(m_uiColorsUsed);
+    w.U32(0); // important colours
+    w.Fill(0, m_uiExtraInfoBytes);
     for (uint32_t uiColor : m_auiColorTable)
-        w.U8(uiColor).U8(uiColor >> 8).U8(uiColor >> 16).U8(0);
-    if (w.m_aucBytes.size() < uiOffset)
-        w.Zeros(uiOffset - w.m_aucBytes.size());
-    return w.Bytes(m_aucPixels).m_aucBytes;
+    {
+        w.U8(uint8_t(uiColor));
+        w.U8(uint8_t(uiColor >> 8));
+        w.U8(uint8_t(uiColor >> 16));
+        w.U8(0);
+    }
+    if (w.Size() < uiOffset)
+        w.Fill(0, uiOffset - w.Size());
+    w.Bytes(m_aucPixels.data(), m_aucPixels.size());
+    return w.Release();
 }
 
 ImageBytes SgiFixture::Build() const
 {
-    ImageByteWriter w;
-    w.U16Be(m_usMagic).U8(m_ucStorage).U8(m_ucBytesPerChannel).U16Be(3).U16Be(m_usWidth).U16Be(m_usHeight);
-    w.U16Be(m_usChannels).U32Be(0).U32Be(255).Zeros(84).U32Be(0).Zeros(404);
-    return w.Bytes(m_aucData).m_aucBytes;
+    ByteWriter w;
+    w.U16BE(m_usMagic);
+    w.U8(m_ucStorage);
+    w.U8(m_ucBytesPerChannel);
+    w.U16BE(3); // dimension
+    w.U16BE(m_usWidth);
+    w.U16BE(m_usHeight);
+    w.U16BE(m_usChannels);
+    w.U32BE(0);   // minimum
+    w.U32BE(255); // maximum
+    w.Fill(0, 84);
+    w.U32BE(0); // colour map
+    w.Fill(0, 404);
+    w.Bytes(m_aucData.data(), m_aucData.size());
+    return w.Release();
 }
 
 uint32_t DdsFixture::FourCc(const char* pcCode)
@@ -93,10 +96,10 @@ uint32_t DdsFixture::FourCc(const char* pcCode)
 
 ImageBytes DdsFixture::Build() const
 {
-    ImageByteWriter w;
+    ByteWriter w;
     auto Field = [&](uint32_t v) {
         if (m_bByteReversed)
-            w.U32Be(v);
+            w.U32BE(v);
         else
             w.U32(v);
     };
@@ -108,7 +111,7 @@ ImageBytes DdsFixture::Build() const
     Field(0);
     Field(m_uiDepth);
     Field(m_uiMipCount);
-    w.Zeros(44);
+    w.Fill(0, 44);
     Field(32);
     Field(m_uiPfFlags);
     Field(m_uiFourCc);
@@ -117,8 +120,9 @@ ImageBytes DdsFixture::Build() const
         Field(uiMask);
     Field(m_uiCaps1);
     Field(m_uiCaps2);
-    w.Zeros(12);
-    return w.Bytes(m_aucData).m_aucBytes;
+    w.Fill(0, 12);
+    w.Bytes(m_aucData.data(), m_aucData.size());
+    return w.Release();
 }
 
 namespace
@@ -192,6 +196,21 @@ bool ParseImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, uint32_t&
 {
     EngineMemoryStream kStream(aucBytes.data(), uint32_t(aucBytes.size()));
     return kReader.ParseHeader(kStream, ruiWidth, ruiHeight, kFormat, rbMipmapped, ruiFaces);
+}
+
+std::vector<size_t> CutHeadersAccepted(ImageReader& kReader, const ImageBytes& aucFile, size_t uiHeaderBytes)
+{
+    std::vector<size_t> auiAccepted;
+    for (size_t uiLength = 0; uiLength < uiHeaderBytes && uiLength <= aucFile.size(); ++uiLength)
+    {
+        const ImageBytes aucCut(aucFile.begin(), aucFile.begin() + std::ptrdiff_t(uiLength));
+        uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+        PixelFormatDesc kFormat;
+        bool bMipmapped = false;
+        if (ParseImageBytes(kReader, aucCut, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+            auiAccepted.push_back(uiLength);
+    }
+    return auiAccepted;
 }
 
 ImageBytes LevelBytes(const NiPixelData& kPixels, uint32_t uiLevel, uint32_t uiFace)

@@ -1,6 +1,6 @@
 #pragma once
-// Builders of image files for the image tests: little- and big-endian byte writers, the headers
-// of each format, PNG through libpng's writer, temporary files, and helpers that run a reader
+// Builders of image files for the image tests: the headers of each format (written with the
+// project's ByteWriter), PNG through libpng's writer, temporary files, and helpers that run a reader
 // over bytes in memory.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/texture/PixelFormatDesc.h"
@@ -13,20 +13,6 @@ class ImageReader;
 class NiPixelData;
 
 using ImageBytes = std::vector<uint8_t>;
-
-// Appends values to a byte vector.
-struct ImageByteWriter
-{
-    ImageBytes m_aucBytes;
-
-    ImageByteWriter& U8(uint32_t v);
-    ImageByteWriter& U16(uint32_t v);    // little-endian
-    ImageByteWriter& U32(uint32_t v);    // little-endian
-    ImageByteWriter& U16Be(uint32_t v);
-    ImageByteWriter& U32Be(uint32_t v);
-    ImageByteWriter& Bytes(const ImageBytes& aucBytes);
-    ImageByteWriter& Zeros(size_t uiCount);
-};
 
 // TGA: 18-byte header, an image ID of uiIdLength bytes, then the given colour map and pixel bytes.
 struct TgaFixture
@@ -122,6 +108,9 @@ NiRefPtr<NiPixelData> LoadImageBytes(ImageReader& kReader, const ImageBytes& auc
                                      NiPixelData* pkExisting = nullptr);
 bool ParseImageBytes(ImageReader& kReader, const ImageBytes& aucBytes, uint32_t& ruiWidth, uint32_t& ruiHeight,
                      PixelFormatDesc& kFormat, bool& rbMipmapped, uint32_t& ruiFaces);
+// The lengths below uiHeaderBytes at which ParseHeader accepts the file cut to that length (a
+// reader that refuses every cut header answers none).
+std::vector<size_t> CutHeadersAccepted(ImageReader& kReader, const ImageBytes& aucFile, size_t uiHeaderBytes);
 
 // The bytes of level uiLevel of face uiFace.
 ImageBytes LevelBytes(const NiPixelData& kPixels, uint32_t uiLevel = 0, uint32_t uiFace = 0);

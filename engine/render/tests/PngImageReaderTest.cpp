@@ -278,3 +278,14 @@ TEST(PngImageReaderTest, RefusesMalformedFiles)
     }
     EXPECT_FALSE(LoadImageBytes(kReader, aucNoPalette));
 }
+
+TEST(PngImageReaderTest, HeaderCutShortIsRefused)
+{
+    const ImageBytes aucFile = PngOf(1, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}).Build();
+    PngImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, aucFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, aucFile, 33), std::vector<size_t>{});
+}

@@ -1,6 +1,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/render/SgiImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
+#include "platform/os/ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,18 @@ using PFD = PixelFormatDesc;
 ImageBytes SgiRunLengthData(const std::vector<ImageBytes>& aaucRows)
 {
     const uint32_t uiBase = 512 + 8 * uint32_t(aaucRows.size());
-    ImageByteWriter w;
+    ByteWriter w;
     uint32_t uiOffset = uiBase;
     for (const ImageBytes& aucRow : aaucRows)
     {
-        w.U32Be(uiOffset);
+        w.U32BE(uiOffset);
         uiOffset += uint32_t(aucRow.size());
     }
     for (const ImageBytes& aucRow : aaucRows)
-        w.U32Be(uint32_t(aucRow.size()));
+        w.U32BE(uint32_t(aucRow.size()));
     for (const ImageBytes& aucRow : aaucRows)
-        w.Bytes(aucRow);
-    return w.m_aucBytes;
+        w.Bytes(aucRow.data(), aucRow.size());
+    return w.Release();
 }
 } // namespace
 
@@ -115,9 +116,12 @@ TEST(SgiImageReaderTest, RunLengthRowsInAnyOrderAndSharedRows)
     kSgi.m_usWidth = 2;
     kSgi.m_usHeight = 2;
     kSgi.m_usChannels = 1;
-    ImageByteWriter w;
-    w.U32Be(512 + 16).U32Be(512 + 16).U32Be(3).U32Be(3).U8(0x02).U8(9).U8(0x00);
-    kSgi.m_aucData = w.m_aucBytes;
+    ByteWriter w;
+    for (uint32_t uiField : {512u + 16, 512u + 16, 3u, 3u}) // both rows share one run
+        w.U32BE(uiField);
+    for (uint8_t ucByte : {0x02, 9, 0x00})
+        w.U8(ucByte);
+    kSgi.m_aucData = w.Release();
     SgiImageReader kReader;
     NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
     ASSERT_TRUE(spPixels);
@@ -188,4 +192,16 @@ TEST(SgiImageReaderTest, RefusesMalformedFiles)
         EXPECT_FALSE(LoadImageBytes(kReader, kCase.m_kSgi.Build()));
     }
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{0x01, 0xDA}));
+}
+
+TEST(SgiImageReaderTest, HeaderCutShortIsRefused)
+{
+    SgiFixture kSgi;
+    kSgi.m_aucData = {1, 2, 3};
+    SgiImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, kSgi.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, kSgi.Build(), 512), std::vector<size_t>{});
 }

@@ -332,3 +332,15 @@ TEST(TgaImageReaderTest, RefusesMalformedFiles)
     }
     EXPECT_FALSE(LoadImageBytes(kReader, ImageBytes{2, 0, 2}));
 }
+
+TEST(TgaImageReaderTest, HeaderCutShortIsRefused)
+{
+    TgaFixture kTga;
+    kTga.m_aucPixels = {1, 2, 3};
+    TgaImageReader kReader;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    ASSERT_TRUE(ParseImageBytes(kReader, kTga.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
+    EXPECT_EQ(CutHeadersAccepted(kReader, kTga.Build(), 18), std::vector<size_t>{});
+}

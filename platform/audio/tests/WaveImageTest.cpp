@@ -82,6 +82,31 @@ TEST(WaveImageTest, ChunksBeforeTheFormatAndOddSizesAreSkipped)
     EXPECT_EQ(kLayout->uiFrames, 4u);
 }
 
+TEST(WaveImageTest, ExtensibleFormatNamesItsSubFormat)
+{
+    // A 40-byte extensible format chunk whose GUID starts with the IMA ADPCM tag; a 16-byte one
+    // has no GUID and keeps the extensible tag.
+    for (const uint32_t uiFormatSize : {40u, 16u})
+    {
+        SCOPED_TRACE(uiFormatSize);
+        std::vector<uint8_t> kBytes = MakeWaveBytes(MakeRamp(8, 1), 1, 8000, 0xFFFE, 4);
+        kBytes[16] = uint8_t(uiFormatSize);
+        kBytes[32] = 36; // block alignment
+        std::vector<uint8_t> kExtension(uiFormatSize - 16, 0);
+        if (!kExtension.empty())
+        {
+            kExtension[0] = 22;      // extension size
+            kExtension[8] = 0x11;    // sub-format GUID, first two bytes
+        }
+        kBytes.insert(kBytes.begin() + 36, kExtension.begin(), kExtension.end());
+        const std::optional<WaveLayout> kLayout = WaveImage::Parse(kBytes.data(), kBytes.size());
+        ASSERT_TRUE(kLayout);
+        EXPECT_EQ(kLayout->usFormatTag, uiFormatSize == 40 ? 0x0011 : 0xFFFE);
+        EXPECT_EQ(kLayout->uiDataSize, 16u);
+        EXPECT_EQ(kLayout->uiFrames, uiFormatSize == 40 ? WaveImage::ImaAdpcmFrames(16, 36, 1) : 0u);
+    }
+}
+
 TEST(WaveImageTest, ImaAdpcmFrameCounts)
 {
     EXPECT_EQ(WaveImage::ImaAdpcmFrames(512, 512, 1), 1017u);

@@ -24,6 +24,7 @@
 #include "platform/crash/ModuleList.h"
 #include "platform/crash/SafeMemory.h"
 #include "platform/crash/StackWalker.h"
+#include "platform/os/ByteWriter.h"
 
 namespace
 {
@@ -252,6 +253,82 @@ TEST(CrashLayer, MapFileAndCheckSumReadsTheFile)
     fs::remove_all(kFolder);
 }
 
+// A minimal 64-bit little-endian ELF image: the header, a load segment and a note segment whose
+// notes are an unrelated one and the build id (first word 0x12345678).
+struct ElfFixture
+{
+    uint8_t ucClass = 2;
+    uint16_t usPhEntry = 56;
+    uint16_t usPhCount = 2;
+    uint64_t ullNoteSizeExtra = 0; // added to the note segment's size
+
+    std::vector<uint8_t> Build() const
+    {
+        constexpr uint64_t kNotesAt = 64 + 2 * 56;
+        ByteWriter kNotes;
+        kNotes.U32(4); kNotes.U32(4); kNotes.U32(1); kNotes.Bytes("GNU", 4); kNotes.U32(0xAAAAAAAA);
+        kNotes.U32(4); kNotes.U32(8); kNotes.U32(3); kNotes.Bytes("GNU", 4); kNotes.U32(0x12345678); kNotes.U32(9);
+        ByteWriter kOut;
+        kOut.Bytes("\x7f" "ELF", 4);
+        kOut.U8(ucClass);
+        kOut.U8(1);
+        kOut.Fill(0, 0x20 - 6);
+        kOut.U64(64);         // program headers
+        kOut.Fill(0, 0x36 - 0x28);
+        kOut.U16(usPhEntry);
+        kOut.U16(usPhCount);
+        kOut.Fill(0, 64 - 0x3A);
+        for (uint32_t uiType : {1u, 4u})
+        {
+            kOut.U32(uiType);
+            kOut.U32(0);
+            kOut.U64(uiType == 4 ? kNotesAt : 0);
+            kOut.Fill(0, 16);
+            kOut.U64(uiType == 4 ? kNotes.Size() + ullNoteSizeExtra : 0);
+            kOut.Fill(0, 16);
+        }
+        kOut.Bytes(kNotes.Bytes().data(), kNotes.Size());
+        return kOut.Release();
+    }
+};
+
+TEST(CrashLayer, TheHeaderWordIsTheBuildIdOfAnElfImage)
+{
+    const fs::path kFolder = MakeScratchFolder("buildid");
+    struct Case
+    {
+        const char* pcName;
+        std::vector<uint8_t> kBytes;
+        uint32_t uiExpected;
+    };
+    std::vector<Case> akCases;
+    auto Add = [&](const char* pcName, auto fnChange, uint32_t uiExpected) {
+        ElfFixture kElf;
+        fnChange(kElf);
+        akCases.push_back({pcName, kElf.Build(), uiExpected});
+    };
+    Add("whole", [](ElfFixture&) {}, 0x12345678u);
+    Add("32-bit class", [](ElfFixture& k) { k.ucClass = 1; }, 0u);
+    Add("program header entries too small", [](ElfFixture& k) { k.usPhEntry = 40; }, 0u);
+    Add("program header table beyond the image", [](ElfFixture& k) { k.usPhCount = 60; }, 0u);
+    Add("note segment beyond the image", [](ElfFixture& k) { k.ullNoteSizeExtra = 1; }, 0u);
+    const std::vector<uint8_t> kWhole = ElfFixture().Build();
+    akCases.push_back({"header cut", std::vector<uint8_t>(kWhole.begin(), kWhole.begin() + 63), 0u});
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const fs::path kFile = kFolder / "image";
+        {
+            std::ofstream kOut(kFile, std::ios::binary | std::ios::trunc);
+            kOut.write(reinterpret_cast<const char*>(kCase.kBytes.data()), std::streamsize(kCase.kBytes.size()));
+        }
+        uint32_t uiTime = 0, uiHeader = 7, uiSum = 0;
+        ASSERT_TRUE(crash::MapFileAndCheckSum(kFile.c_str(), &uiTime, &uiHeader, &uiSum));
+        EXPECT_EQ(uiHeader, kCase.uiExpected);
+    }
+    fs::remove_all(kFolder);
+}
+
 // A dump written from a made-up context (no fault) for the format tests.
 std::vector<uint8_t> WriteSyntheticDump(const fs::path& kPath)
 {
@@ -318,6 +395,14 @@ TEST(CrashLayer, MalformedDumpsAreRefused)
         return kBytes;
     };
     const size_t uiStackLengthAt = 72 + 8 * 3 + 8;
+    const size_t uiModuleCountAt = uiStackLengthAt + 4 + kOut.kStack.size();
+    ASSERT_FALSE(kOut.kModules.empty());
+    auto WithPathLength = [&](uint16_t usLength) {
+        std::vector<uint8_t> kBytes = kGood;
+        kBytes[uiModuleCountAt + 4 + 24] = static_cast<uint8_t>(usLength);
+        kBytes[uiModuleCountAt + 4 + 25] = static_cast<uint8_t>(usLength >> 8);
+        return kBytes;
+    };
     struct Case
     {
         const char* pcWhat;
@@ -329,6 +414,8 @@ TEST(CrashLayer, MalformedDumpsAreRefused)
         {"too many registers", WithU32At(68, crash::kDumpMaxRegisters + 1)},
         {"register count past the end", WithU32At(68, 60)},
         {"stack longer than allowed", WithU32At(uiStackLengthAt, crash::kDumpStackBytes + 1)},
+        {"too many modules", WithU32At(uiModuleCountAt, crash::kDumpMaxModules + 1)},
+        {"module path longer than allowed", WithPathLength(crash::kDumpMaxPathChars + 1)},
         {"truncated", std::vector<uint8_t>(kGood.begin(), kGood.end() - 1)},
         {"trailing bytes", [&] { auto k = kGood; k.push_back(0); return k; }()},
     };

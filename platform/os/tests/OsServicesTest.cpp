@@ -1,7 +1,9 @@
 #include "platform/os/OsServices.h"
+#include "platform/os/File.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,12 +54,12 @@ protected:
 
 namespace
 {
-std::string ReadAll(FILE* pFile)
+std::string ReadAll(os::File& rkFile)
 {
     std::string kText;
     char acChunk[64];
     size_t uiRead;
-    while ((uiRead = std::fread(acChunk, 1, sizeof(acChunk), pFile)) > 0)
+    while ((uiRead = rkFile.Read(acChunk, sizeof(acChunk))) > 0)
         kText.append(acChunk, uiRead);
     return kText;
 }
@@ -104,41 +106,41 @@ TEST_F(OsFilesTest, ResolvesAbsoluteAndDrivePaths)
 TEST_F(OsFilesTest, ResolvesFromAnyWorkingDirectoryWhenAbsolute)
 {
     fs::current_path(m_kRoot / "Empty");
-    FILE* pFile = os::FOpen((RootGame() + "\\RESSYSTEM\\font.ini").c_str(), "rb");
-    ASSERT_NE(pFile, nullptr);
-    EXPECT_EQ(ReadAll(pFile), "font");
-    std::fclose(pFile);
+    os::File kFile = os::File::Open((RootGame() + "\\RESSYSTEM\\font.ini").c_str(), os::FileMode::Read);
+    ASSERT_TRUE(kFile.IsOpen());
+    EXPECT_EQ(ReadAll(kFile), "font");
 }
 
 TEST_F(OsFilesTest, OpensReadsAndWritesThroughResolvedFolders)
 {
     fs::current_path(m_kRoot);
-    FILE* pRead = os::FOpen("ressystem\\font.ini", "rt");
-    ASSERT_NE(pRead, nullptr);
-    EXPECT_EQ(ReadAll(pRead), "font");
-    std::fclose(pRead);
+    os::File kRead = os::File::Open("ressystem\\font.ini", os::FileMode::Read);
+    ASSERT_TRUE(kRead.IsOpen());
+    EXPECT_EQ(ReadAll(kRead), "font");
 
-    FILE* pWrite = os::FOpen("RESSYSTEM\\NewFile.txt", "wb");
-    ASSERT_NE(pWrite, nullptr);
-    std::fputs("written", pWrite);
-    std::fclose(pWrite);
+    os::File kWrite = os::File::Open("RESSYSTEM\\NewFile.txt", os::FileMode::Write);
+    ASSERT_TRUE(kWrite.IsOpen());
+    EXPECT_EQ(kWrite.Write("written", 7), 7u);
+    EXPECT_TRUE(kWrite.Close());
     // The file lands in the existing folder with the caller's spelling of its own name.
     EXPECT_TRUE(fs::exists(m_kRoot / "ResSystem/NewFile.txt"));
     EXPECT_FALSE(fs::exists(m_kRoot / "RESSYSTEM"));
 
-    FILE* pAppend = os::FOpen("ressystem\\newfile.TXT", "a");
-    ASSERT_NE(pAppend, nullptr);
-    std::fputs("+more", pAppend);
-    std::fclose(pAppend);
+    os::File kAppend = os::File::Open("ressystem\\newfile.TXT", os::FileMode::Append);
+    ASSERT_TRUE(kAppend.IsOpen());
+    EXPECT_EQ(kAppend.Write("+more", 5), 5u);
+    EXPECT_TRUE(kAppend.Close());
     std::ifstream kIn(m_kRoot / "ResSystem/NewFile.txt");
     std::string kContent((std::istreambuf_iterator<char>(kIn)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kContent, "written+more");
 
-    EXPECT_EQ(os::FOpen("ressystem\\missing.ini", "rb"), nullptr);
-    EXPECT_EQ(os::FOpen("ResSystem", "rb"), nullptr);  // a folder is not a file
-    EXPECT_EQ(os::FOpen("missingfolder\\x.txt", "w"), nullptr);
-    EXPECT_EQ(os::FOpen(nullptr, "r"), nullptr);
-    EXPECT_EQ(os::FOpen("", "r"), nullptr);
+    EXPECT_FALSE(os::File::Open("ressystem\\missing.ini", os::FileMode::Read).IsOpen());
+    errno = 0;
+    EXPECT_FALSE(os::File::Open("ResSystem", os::FileMode::Read).IsOpen());  // a folder is not a file
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(os::File::Open("missingfolder\\x.txt", os::FileMode::Write).IsOpen());
+    EXPECT_FALSE(os::File::Open(nullptr, os::FileMode::Read).IsOpen());
+    EXPECT_FALSE(os::File::Open("", os::FileMode::Read).IsOpen());
 }
 
 TEST_F(OsFilesTest, FileAndFolderQueries)
