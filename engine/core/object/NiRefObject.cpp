@@ -30,11 +30,16 @@ NiRefObject::~NiRefObject()
 
 void NiRefObject::DeleteThis(uint32_t uiFlags)
 {
-    const NiRefObject* pkOuter = t_pkDeleting;
-    t_pkDeleting = this;
+    const NiRefObject* pkOuter = nullptr;
+    if constexpr (kNiAssertsActive)
+    {
+        pkOuter = t_pkDeleting;
+        t_pkDeleting = this;
+    }
     if (uiFlags & 1)
         delete this;
     else
         this->~NiRefObject();
-    t_pkDeleting = pkOuter;
+    if constexpr (kNiAssertsActive)
+        t_pkDeleting = pkOuter;
 }

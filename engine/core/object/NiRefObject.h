@@ -3,9 +3,9 @@
 //
 // Lifetime: an object is made with new and born with count 0; the first holder (usually an
 // NiRefPtr) raises it to 1, and the object destroys itself inside the DecRefCount call that brings
-// the count back to 0. Objects die only through their count: the destructor is protected, so an
-// engine object is never a local, a member by value or held by another owner; in the test build
-// a destruction that does not come from DeleteThis is an assertion failure.
+// the count back to 0. Objects die only through their count, so an engine object is never a
+// local, a member by value or held by another owner: the root's destructor is protected, and in
+// the test build a destruction that does not come from DeleteThis is an assertion failure.
 // Threading: the count and the process-wide live-object count change only with atomic
 // operations, so references may be taken and released on any thread; GetRefCount is a plain read
 // that serves debugging only.

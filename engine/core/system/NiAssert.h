@@ -21,5 +21,5 @@ inline constexpr bool kNiAssertsActive = true;
 #else
 inline constexpr bool kNiAssertsActive = false;
 #define NI_ASSERT(cond) static_cast<void>(sizeof(static_cast<bool>(cond)))
-#define NI_ASSERT_MSG(cond, msg) static_cast<void>(sizeof(static_cast<bool>(cond)), sizeof(msg))
+#define NI_ASSERT_MSG(cond, msg) static_cast<void>(sizeof(static_cast<bool>(cond)) + sizeof(msg))
 #endif

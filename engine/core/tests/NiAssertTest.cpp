@@ -24,6 +24,8 @@ TEST(NiAssertTest, HoldingConditionContinues)
 
 TEST(NiAssertDeathTest, FailedConditionReportsFileLineAndConditionThenAborts)
 {
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(AssertTestCheckedIndex(3, 3), "NiAssertTest\\.cpp\\([0-9]+\\): assertion failed: iIndex >= 0 && iIndex < iCount");
     EXPECT_DEATH(NI_ASSERT_MSG(1 + 1 == 3, "arithmetic broke"), "assertion failed: 1 \\+ 1 == 3: arithmetic broke");

@@ -1,4 +1,5 @@
 #include "engine/core/containers/NiOwnedPtrArray.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ TEST(NiOwnedPtrArrayTest, SlotsOwnTheirElements)
 
 TEST(NiOwnedPtrArrayDeathTest, StoringBeyondTheCapacityIsAProgrammingError)
 {
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     NiOwnedPtrArray<OwnedArrayElement> kArray(1, 1);
     EXPECT_DEATH(kArray.SetAt(1, std::make_unique<OwnedArrayElement>(1)), "beyond the capacity");

@@ -2,6 +2,7 @@
 // malformed files, cloning, comparison and debug lines.
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/tests/NiPropertyTestSupport.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,8 @@ TEST(NiTexturingPropertyTest, SetMapKeepsSlotFiveABumpMapAndCountsDecals)
 
 TEST(NiTexturingPropertyDeathTest, HandingBackAMapTheSlotOwnsIsAProgrammingError)
 {
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     NiRefPtr<NiTexturingProperty> spProperty = new NiTexturingProperty;
     ASSERT_TRUE(spProperty->SetMap(NiTexturingProperty::DARK_INDEX, MakeMap(nullptr)));

@@ -4,6 +4,7 @@
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/object/NiTypeRecord.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,8 @@ TEST(NiRefObjectTest, BornWithCountZeroAndDestroyedAtZero)
 
 TEST(NiRefObjectDeathTest, DestructionWithoutTheCountIsAProgrammingError)
 {
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static_assert(!std::is_destructible_v<NiRefObject>, "engine objects die only through their count");
     // A class that makes its destructor public again still cannot bypass the count unnoticed.

@@ -2,6 +2,7 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/stream/StreamGroup.h"
 #include "engine/core/stream/TextureLookup.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,8 @@ TEST(StreamGroupTest, CarvesOutliveTheStreamAndASecondStreamReleaseIsIgnored)
 
 TEST(StreamGroupDeathTest, ReleasingACarveNeverTakenIsAProgrammingError)
 {
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
