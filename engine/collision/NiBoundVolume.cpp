@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -20,14 +22,14 @@ NiPoint3 TransformPoint(const NiTransform3D& kT, const NiPoint3& kP)
     return kT.m_kRotate.TimesPoint(kP).Scale(kT.m_fScale).Add(kT.m_kTranslate);
 }
 
-void AddLine(DebugLineArray& kLines, char* pcLine) { kLines.Add(pcLine); }
+void AddLine(DebugLineArray& kLines, std::unique_ptr<char[]> spLine) { kLines.Add(std::move(spLine)); }
 
-char* FormatLine(const char* pcFormat, const char* pcLabel)
+std::unique_ptr<char[]> FormatLine(const char* pcFormat, const char* pcLabel)
 {
     size_t uiSize = std::strlen(pcLabel) + std::strlen(pcFormat) + 16;
-    char* pcText = new char[uiSize];
-    std::snprintf(pcText, uiSize, pcFormat, pcLabel);
-    return pcText;
+    auto spText = std::make_unique<char[]>(uiSize);
+    std::snprintf(spText.get(), uiSize, pcFormat, pcLabel);
+    return spText;
 }
 } // namespace
 

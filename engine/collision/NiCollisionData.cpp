@@ -26,12 +26,12 @@ namespace
 constexpr uint32_t kModesVersion = 0x0A000106;   // 10.0.1.6: both modes stored
 constexpr uint32_t kKeepDataVersion = 0x0A00010F; // 10.0.1.15 and older re-mark geometry data
 
-char* ModeLine(const char* pcLabel, const char* pcName)
+std::unique_ptr<char[]> ModeLine(const char* pcLabel, const char* pcName)
 {
     size_t uiSize = std::strlen(pcLabel) + std::strlen(pcName) + 4;
-    char* pcText = new char[uiSize];
-    std::snprintf(pcText, uiSize, "%s = %s", pcLabel, pcName);
-    return pcText;
+    auto spText = std::make_unique<char[]>(uiSize);
+    std::snprintf(spText.get(), uiSize, "%s = %s", pcLabel, pcName);
+    return spText;
 }
 
 const char* PropagationName(int32_t eMode)
