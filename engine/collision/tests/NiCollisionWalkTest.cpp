@@ -9,6 +9,7 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiSwitchNode.h"
 
 #include <functional>
 #include <string>
@@ -557,4 +558,51 @@ TEST(NiMovingTrianglePair, OverlapAtStartAndAVertexHittingAFace)
     NiPoint3 side(1, 0, 0);
     NiMovingTrianglePair kSliding(&u0, &u1, &u2, &w0, &a, &b, &c, &side);
     EXPECT_FALSE(kSliding.FindIntersection(4.0f, fTime, kPoint, true, n0, n1));
+}
+
+TEST_F(NiCollisionWalkTest, ASwitchNodeWithoutARecordGivesOnlyItsActiveChild)
+{
+    NiRefPtr<NiSwitchNode> spSwitch = new NiSwitchNode;
+    NiNode* pkFirst = Ball(NiPoint3(0, 0, 0));
+    NiNode* pkSecond = Ball(NiPoint3(0.2f, 0, 0));
+    spSwitch->AttachChild(pkFirst);
+    spSwitch->AttachChild(pkSecond);
+    NiNode* pkOther = Ball(NiPoint3(0.1f, 0, 0));
+    NiColliderGroup kGroup;
+    kGroup.AddCollider(pkOther);
+    kGroup.AddCollidee(spSwitch.get());
+    struct Case
+    {
+        int32_t iIndex;
+        std::vector<NiAVObject*> kTested;
+    } akCases[] = {{1, {pkSecond}}, {0, {pkFirst}}, {-1, {}}, {5, {}}};
+    for (const Case& c : akCases)
+    {
+        m_kLog.kReports.clear();
+        spSwitch->SetIndex(c.iIndex);
+        kGroup.TestCollisions(0.0f);
+        std::vector<NiAVObject*> kTested;
+        for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+            kTested.push_back(m_kLog.kReports[i].pkObject1);
+        EXPECT_EQ(kTested, c.kTested) << c.iIndex;
+    }
+}
+
+TEST_F(NiCollisionWalkTest, TreeOverlapTest)
+{
+    NiRefPtr<NiTriShape> spA = MakeStrip(6), spB = MakeStrip(6, NiPoint3(2.5f, 0.5f, 0)),
+                         spFar = MakeStrip(6, NiPoint3(0, 0, 3));
+    NiCollisionData* pkA = GiveData(spA.get(), NiCollisionData::USE_OBB);
+    NiTriangleTree* pkTreeA = pkA->CreateTriangleTree(1);
+    NiTriangleTree* pkTreeB = GiveData(spB.get(), NiCollisionData::USE_OBB)->CreateTriangleTree(1);
+    NiTriangleTree* pkTreeFar = GiveData(spFar.get(), NiCollisionData::USE_OBB)->CreateTriangleTree(1);
+    pkTreeB->SetTransform(spB->GetWorldTransform());
+    pkTreeFar->SetTransform(spFar->GetWorldTransform());
+    EXPECT_TRUE(pkTreeA->TestCollision(pkTreeB, spA.get(), spB.get(), -1, -1));
+    EXPECT_FALSE(pkTreeA->TestCollision(pkTreeFar, spA.get(), spFar.get(), -1, -1));
+    EXPECT_FALSE(pkTreeA->TestCollision(pkTreeA, spA.get(), spA.get(), -1, -1)); // never against itself
+    // Moving up by 3 over the step brings the far strip's boxes to it.
+    pkTreeA->SetTimeStep(1.0f);
+    pkTreeA->SetVelocity(NiPoint3(0, 0, 3));
+    EXPECT_TRUE(pkTreeA->TestCollision(pkTreeFar, spA.get(), spFar.get(), 0, 0));
 }
