@@ -80,6 +80,9 @@ bool NiMovingTrianglePair::UpdateAxis(const NiPoint3& L, float fTMax)
 bool NiMovingTrianglePair::FindIntersection(float fTMax, float& rfTime, NiPoint3& rkPoint, bool bNormals,
                                             NiPoint3& rkNormal0, NiPoint3& rkNormal1)
 {
+    // A run may advance the pair to coplanarity; every run starts from the set-up positions.
+    m_kD = m_apkV[0]->Subtract(*m_apkU[0]);
+    m_kW = m_kW1.Subtract(m_kW0);
     m_fFirst = 0.0f;
     m_bAxis = false;
     m_kN = m_akE[0].Cross(m_akE[1]);
@@ -145,19 +148,58 @@ NiPoint3 NiMovingTrianglePair::ContactPoint() const
         return U(ai0[0]);
     if (n1 == 1)
         return V(ai1[0]);
-    // Edge or face contact: the middle of the contact feature of triangle 0 at the contact time,
-    // moved onto the facing feature of triangle 1 along the recorded separation.
-    NiPoint3 kSum0, kSum1;
-    for (int k = 0; k < n0; ++k)
-        kSum0.AddInPlace(U(ai0[k]));
-    for (int k = 0; k < n1; ++k)
-        kSum1.AddInPlace(V(ai1[k]));
     if (n0 == 2 && n1 == 2)
     {
-        NiPoint3 P0 = U(ai0[0]), dir = U(ai0[1]).Subtract(P0);
+        NiPoint3 P0 = U(ai0[0]), P1 = U(ai0[1]), dir = P1.Subtract(P0);
+        NiPoint3 Q0 = V(ai1[0]), Q1 = V(ai1[1]);
         float fDM = dir.Dot(m_kM);
         if (std::fabs(fDM) > 0.00001f)
-            return P0.Add(dir.Scale(m_kM.Dot(V(ai1[0]).Subtract(P0)) / fDM));
+            return P0.Add(dir.Scale(m_kM.Dot(Q0.Subtract(P0)) / fDM));
+        float a = dir.Dot(Q0.Subtract(P0)), b = dir.Dot(Q1.Subtract(P1));
+        if (a <= b && a >= 0.0f)
+            return Q0;
+        if (a > b && b >= 0.0f)
+            return Q1;
+        return P0;
     }
-    return kSum0.Scale(0.5f / static_cast<float>(n0)).Add(kSum1.Scale(0.5f / static_cast<float>(n1)));
+    // An edge or a face against a face, coplanar at the contact time: the first candidate of the
+    // contact region (a feature vertex inside the other triangle, then a crossing of the face's
+    // edges with the other triangle's plane), else the face's first vertex.
+    NiPoint3 akT0[3] = {U(0), U(1), U(2)}, akT1[3] = {V(0), V(1), V(2)};
+    auto Inside = [](const NiPoint3& kP, const NiPoint3 akTri[3]) {
+        NiPoint3 e0 = akTri[1].Subtract(akTri[0]), e1 = akTri[2].Subtract(akTri[0]);
+        NiPoint3 n = e0.Cross(e1), q = kP.Subtract(akTri[0]);
+        float fS = q.Cross(e1).Dot(n), fT = e0.Cross(q).Dot(n);
+        return fS >= 0.0f && fT >= 0.0f && fS + fT <= n.SqrLength();
+    };
+    // The crossing of segment A-B with the plane of the triangle, when it lies on the segment.
+    auto Crossing = [](const NiPoint3& kA, const NiPoint3& kB, const NiPoint3 akTri[3], NiPoint3& rkOut) {
+        NiPoint3 n = akTri[1].Subtract(akTri[0]).Cross(akTri[2].Subtract(akTri[0]));
+        NiPoint3 d = kB.Subtract(kA);
+        float fDen = n.Dot(d);
+        if (!(std::fabs(fDen) > 0.00001f))
+            return false;
+        float fR = n.Dot(akTri[0].Subtract(kA)) / fDen;
+        if (fR < 0.0f || fR > 1.0f)
+            return false;
+        rkOut = kA.Add(d.Scale(fR));
+        return true;
+    };
+    // The feature vertices of each side (all three for a face).
+    const NiPoint3* apkFace = n1 == 3 ? akT1 : akT0;
+    const NiPoint3* apkOtherTri = n1 == 3 ? akT0 : akT1;
+    const int* aiFeature = n1 == 3 ? ai0 : ai1;
+    int nFeature = n1 == 3 ? n0 : n1;
+    for (int k = 0; k < nFeature; ++k)
+        if (Inside(apkOtherTri[aiFeature[k]], apkFace))
+            return apkOtherTri[aiFeature[k]];
+    if (n0 == 3 && n1 == 3)
+        for (int k = 0; k < 3; ++k)
+            if (Inside(akT1[k], akT0))
+                return akT1[k];
+    NiPoint3 kCross;
+    if (Crossing(apkFace[0], apkFace[1], apkOtherTri, kCross) || Crossing(apkFace[0], apkFace[2], apkOtherTri, kCross))
+        return kCross;
+    return apkFace[0];
 }
+

@@ -606,3 +606,21 @@ TEST_F(NiCollisionWalkTest, TreeOverlapTest)
     pkTreeA->SetVelocity(NiPoint3(0, 0, 3));
     EXPECT_TRUE(pkTreeA->TestCollision(pkTreeFar, spA.get(), spFar.get(), 0, 0));
 }
+
+TEST(NiMovingTrianglePair, ParallelTrianglesMeetFaceToFace)
+{
+    // Triangle 1 above triangle 0, parallel, falling at speed 1: contact when the planes meet,
+    // at a point of both triangles.
+    NiPoint3 u0(0, 0, 0), u1(4, 0, 0), u2(0, 4, 0), w0(0, 0, 0);
+    NiPoint3 v0(1, 1, 2), v1(2, 1, 2), v2(1, 2, 2), w1(0, 0, -1);
+    NiMovingTrianglePair kPair(&u0, &u1, &u2, &w0, &v0, &v1, &v2, &w1);
+    float fTime = -1;
+    NiPoint3 kPoint, n0, n1;
+    ASSERT_TRUE(kPair.FindIntersection(3.0f, fTime, kPoint, true, n0, n1));
+    EXPECT_NEAR(fTime, 2.0f, 1e-5f);
+    EXPECT_NEAR(kPoint.z, 0.0f, 1e-5f);
+    EXPECT_GE(kPoint.x, 1.0f - 1e-5f);
+    EXPECT_GE(kPoint.y, 1.0f - 1e-5f);
+    EXPECT_LE(kPoint.x + kPoint.y, 3.0f + 1e-5f);
+    EXPECT_FALSE(kPair.FindIntersection(1.5f, fTime, kPoint, true, n0, n1));
+}
