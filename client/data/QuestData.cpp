@@ -1,6 +1,7 @@
 #include "client/data/QuestData.h"
 
 #include "client/data/DataTable.h"
+#include "client/data/TableRows.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 
@@ -133,10 +134,15 @@ std::string QuestDataTable::GetDialogText(uint16_t uiTextId) const
     {
         const uint8_t* pucRow = m_pkDialogTable->GetRow(i);
         const uint32_t uiLength = m_pkDialogTable->GetRowLength(i);
-        ByteReader kRow(pucRow, pucRow ? uiLength : 0);
-        if (kRow.U16() != uiTextId || !kRow.Ok())
+        if (!pucRow || uiLength < 2)
             continue;
-        return kRow.FieldText(kRow.Remaining());
+        ByteReader kRow(pucRow, uiLength);
+        QuestDialogRow kDialog;
+        const bool bRead = QuestDialogRow::Read(kRow, kDialog);
+        if (kDialog.m_usTextId != uiTextId)
+            continue;
+        // A row whose text runs past its end holds no text.
+        return bRead ? std::string(kDialog.m_kText) : std::string();
     }
     return std::string();
 }

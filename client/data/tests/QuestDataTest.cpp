@@ -92,6 +92,8 @@ TEST(QuestDataTableTest, LoadsFromFileAndResolvesDialogTexts)
     kDialogWriter.AddRow(TableRowBuilder().PutU16(10).PutTerminatedText("first"));
     kDialogWriter.AddRow(TableRowBuilder().PutU16(10).PutTerminatedText("second"));
     kDialogWriter.AddRow(TableRowBuilder().PutU16(11).PutTerminatedText("other"));
+    const uint8_t aucUnterminated[] = {12, 0, 'a', 'b', 'c'};
+    kDialogWriter.AddRow(aucUnterminated, sizeof(aucUnterminated));
     const std::string kDialogPath = kFolder.Path("QuestDialog.qzt");
     ASSERT_TRUE(kDialogWriter.WriteFile(kDialogPath.c_str()));
     DataTable kDialog;
@@ -107,6 +109,7 @@ TEST(QuestDataTableTest, LoadsFromFileAndResolvesDialogTexts)
     EXPECT_EQ(kTable.GetQuestName(2), "");
     EXPECT_EQ(kTable.GetQuestName(3), "");
     EXPECT_EQ(kTable.GetDialogText(11), "other");
+    EXPECT_EQ(kTable.GetDialogText(12), "");
     EXPECT_FALSE(kTable.Load(kFolder.Path("missing.qzt").c_str(), 1));
     EXPECT_EQ(kTable.GetQuestCount(), 0);
 
