@@ -30,23 +30,38 @@ int64_t QuestRecord::I64(size_t uiOffset) const
 
 bool QuestDataTable::Load(const char* pcPath, int iMode)
 {
-    Clear();
     if (iMode != 1)
+    {
+        Clear();
         return false;
-    std::optional<std::vector<uint8_t>> kFile = os::ReadWholeFile(pcPath, kMaxFileSize);
-    if (!kFile)
-        return false;
-    return LoadImage(*kFile);
+    }
+    return LoadWithStatus(pcPath) == QuestLoadStatus::Success;
 }
 
 bool QuestDataTable::LoadImage(std::span<const uint8_t> kFile)
+{
+    return LoadImageWithStatus(kFile) == QuestLoadStatus::Success;
+}
+
+QuestLoadStatus QuestDataTable::LoadWithStatus(const char* pcPath)
+{
+    Clear();
+    std::optional<std::vector<uint8_t>> kFile = os::ReadWholeFile(pcPath, kMaxFileSize);
+    if (!kFile)
+        return QuestLoadStatus::OpenFailed;
+    return LoadImageWithStatus(*kFile);
+}
+
+QuestLoadStatus QuestDataTable::LoadImageWithStatus(std::span<const uint8_t> kFile)
 {
     Clear();
     ByteReader kHeader(kFile);
     const uint16_t uiKind = kHeader.U16();
     const uint16_t uiCount = kHeader.U16();
-    if (!kHeader.Ok() || uiKind != kFormatKind)
-        return false;
+    if (!kHeader.Ok())
+        return QuestLoadStatus::BadHeader;
+    if (uiKind != kFormatKind)
+        return QuestLoadStatus::BadVersion;
 
     m_kImage.assign(kFile.begin() + kHeaderSize, kFile.end());
     m_kRecords.resize(uiCount);
@@ -61,7 +76,7 @@ bool QuestDataTable::LoadImage(std::span<const uint8_t> kFile)
         if (!kFixed.Ok())
         {
             Clear();
-            return false;
+            return QuestLoadStatus::BadBody;
         }
         kRecord.m_pucFixed = kFixed.Data();
         kRecord.m_kBlockA = kWalk.Span(uiLengthA);
@@ -70,13 +85,13 @@ bool QuestDataTable::LoadImage(std::span<const uint8_t> kFile)
         if (!kWalk.Ok())
         {
             Clear();
-            return false;
+            return QuestLoadStatus::BadBody;
         }
     }
     m_uiKind = uiKind;
     m_uiQuestCount = uiCount;
     BuildIndexes();
-    return true;
+    return QuestLoadStatus::Success;
 }
 
 void QuestDataTable::Clear()

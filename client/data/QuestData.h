@@ -84,6 +84,13 @@ public:
     uint8_t GetObjectiveClassRank() const { return U8(157); }
     bool HasClassObjective() const { return U8(158) != 0; }
     uint8_t GetObjectiveClass() const { return U8(159); }
+    // Reward entry i (0-9): 12 bytes from byte 448.
+    static constexpr int kRewardCount = 10;
+    static constexpr size_t kRewardSize = 12;
+    std::span<const uint8_t, kRewardSize> GetReward(int i) const
+    {
+        return std::span<const uint8_t, kRewardSize>(m_pucFixed + 448 + kRewardSize * i, kRewardSize);
+    }
     bool HasTimeLimit() const { return U8(160) != 0; }
     uint16_t GetTimeLimit() const { return U16(162); }
 
@@ -94,6 +101,16 @@ private:
     std::span<const uint8_t> m_kBlockA;
     std::span<const uint8_t> m_kBlockB;
     std::span<const uint8_t> m_kBlockC;
+};
+
+// The outcome of reading a quest file.
+enum class QuestLoadStatus
+{
+    Success = 0,
+    OpenFailed = 1,
+    BadHeader = 2,
+    BadVersion = 3,
+    BadBody = 4,
 };
 
 class QuestDataTable
@@ -115,6 +132,9 @@ public:
     bool Load(const char* pcPath, int iMode = 1);
     // The same from a file image in memory.
     bool LoadImage(std::span<const uint8_t> kFile);
+    // Load and LoadImage, saying why a file was refused.
+    QuestLoadStatus LoadWithStatus(const char* pcPath);
+    QuestLoadStatus LoadImageWithStatus(std::span<const uint8_t> kFile);
     void Clear();
 
     uint16_t GetQuestCount() const { return m_uiQuestCount; }

@@ -11,7 +11,7 @@
 TEST(QuestDataTableTest, WalksRecordsAndTheirBlocksInFileOrder)
 {
     std::vector<QuestRecordBytes> kRecords{QuestRecordBytes(7), QuestRecordBytes(9)};
-    kRecords[0].Blocks({1, 2, 3}, {4}, {5, 6});
+    kRecords[0].Blocks({1, 2, 3}, {4}, {5, 6}).Put8(448 + 12 * 9 + 11, 0xAB);
     kRecords[1].Blocks({}, {7, 8}, {});
     QuestDataTable kTable;
     ASSERT_TRUE(kTable.LoadImage(BuildQuestFile(kRecords)));
@@ -24,6 +24,7 @@ TEST(QuestDataTableTest, WalksRecordsAndTheirBlocksInFileOrder)
     EXPECT_EQ(std::vector<uint8_t>(pkFirst->GetBlockA().begin(), pkFirst->GetBlockA().end()), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::vector<uint8_t>(pkFirst->GetBlockB().begin(), pkFirst->GetBlockB().end()), (std::vector<uint8_t>{4}));
     EXPECT_EQ(std::vector<uint8_t>(pkFirst->GetBlockC().begin(), pkFirst->GetBlockC().end()), (std::vector<uint8_t>{5, 6}));
+    EXPECT_EQ(pkFirst->GetReward(9)[11], 0xAB);
     EXPECT_EQ(pkSecond->GetId(), 9);
     EXPECT_EQ(pkSecond->GetBlockB().size(), 2u);
     EXPECT_EQ(pkSecond->GetBlockB()[1], 8);
@@ -54,6 +55,9 @@ TEST(QuestDataTableTest, RefusesBadFilesWhole)
     kShortBlock.resize(kShortBlock.size() - 10);
     EXPECT_FALSE(kTable.LoadImage(kShortBlock));
     EXPECT_FALSE(kTable.LoadImage(std::vector<uint8_t>{2, 0, 1}));
+    EXPECT_EQ(kTable.LoadImageWithStatus(std::vector<uint8_t>{2, 0, 1}), QuestLoadStatus::BadHeader);
+    EXPECT_EQ(kTable.LoadImageWithStatus(BuildQuestFile({kRecord}, 3)), QuestLoadStatus::BadVersion);
+    EXPECT_EQ(kTable.LoadImageWithStatus(kCut), QuestLoadStatus::BadBody);
     EXPECT_EQ(kTable.GetQuestCount(), 0);
     EXPECT_EQ(kTable.GetQuestByIndex(0), nullptr);
 
@@ -111,6 +115,7 @@ TEST(QuestDataTableTest, LoadsFromFileAndResolvesDialogTexts)
     EXPECT_EQ(kTable.GetDialogText(11), "other");
     EXPECT_EQ(kTable.GetDialogText(12), "");
     EXPECT_FALSE(kTable.Load(kFolder.Path("missing.qzt").c_str(), 1));
+    EXPECT_EQ(kTable.LoadWithStatus(kFolder.Path("missing.qzt").c_str()), QuestLoadStatus::OpenFailed);
     EXPECT_EQ(kTable.GetQuestCount(), 0);
 
     QuestDataTable kNoDialog;
