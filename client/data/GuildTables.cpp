@@ -70,15 +70,6 @@ template class PackedMemberTable<GuildMemberField::kSize, 400>;
 template class PackedMemberTable<AcademyMemberField::kSize, 50>;
 
 
-#define MEMBER_BY_NAME(pucRecord, kReader)                       \
-    ByteReader kReader(kBody);                                   \
-    CharNameKey kNameInBody;                                     \
-    if (!ReadName(kReader, kNameInBody))                         \
-        return false;                                            \
-    uint8_t* pucRecord = Find(kNameInBody);                      \
-    if (!pucRecord)                                              \
-        return false
-
 bool GuildMemberTable::StoreRange(std::span<const uint8_t> kBody) { return StoreRangeBody(kBody); }
 bool GuildMemberTable::Append(std::span<const uint8_t> kBody) { return AppendRecord(kBody); }
 
@@ -132,73 +123,83 @@ void StampOffline(uint8_t* pucStatus)
 
 bool GuildMemberTable::SetGrade(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, GuildMemberField::kGrade);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, GuildMemberField::kGrade);
+    });
 }
 
 bool GuildMemberTable::SetValue32(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    const uint32_t uiValue = kReader.U32();
-    if (!kReader.Ok())
-        return false;
-    CommunityDetail::WriteU32(pucRecord + GuildMemberField::kValue32, uiValue);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        const uint32_t uiValue = kReader.U32();
+        if (!kReader.Ok())
+            return false;
+        CommunityDetail::WriteU32(pucRecord + GuildMemberField::kValue32, uiValue);
+        return true;
+    });
 }
 
 bool GuildMemberTable::SetValue16(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    const uint16_t uiValue = kReader.U16();
-    if (!kReader.Ok())
-        return false;
-    pucRecord[GuildMemberField::kValue16] = static_cast<uint8_t>(uiValue);
-    pucRecord[GuildMemberField::kValue16 + 1] = static_cast<uint8_t>(uiValue >> 8);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        const uint16_t uiValue = kReader.U16();
+        if (!kReader.Ok())
+            return false;
+        pucRecord[GuildMemberField::kValue16] = static_cast<uint8_t>(uiValue);
+        pucRecord[GuildMemberField::kValue16 + 1] = static_cast<uint8_t>(uiValue >> 8);
+        return true;
+    });
 }
 
 bool GuildMemberTable::SetText(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetTextAt18(pucRecord, kReader, GuildMemberField::kText, GuildMemberField::kTextSize);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetTextAt18(pucRecord, kReader, GuildMemberField::kText, GuildMemberField::kTextSize);
+    });
 }
 
 bool GuildMemberTable::SetDovera(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    SetOnline(pucRecord + GuildMemberField::kStatus);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader&) {
+        SetOnline(pucRecord + GuildMemberField::kStatus);
+        return true;
+    });
 }
 
 bool GuildMemberTable::StampLogout(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    StampOffline(pucRecord + GuildMemberField::kStatus);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader&) {
+        StampOffline(pucRecord + GuildMemberField::kStatus);
+        return true;
+    });
 }
 
 bool GuildMemberTable::SetValueC(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueC);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueC);
+    });
 }
 
 bool GuildMemberTable::SetValueB(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueB);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueB);
+    });
 }
 
 bool GuildMemberTable::SetMapName(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetMapAt16(pucRecord, kReader, GuildMemberField::kMapName);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetMapAt16(pucRecord, kReader, GuildMemberField::kMapName);
+    });
 }
 
 bool GuildMemberTable::SetValueA(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueA);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, GuildMemberField::kValueA);
+    });
 }
 
 bool GuildMemberTable::AppendAfterName(std::span<const uint8_t> kBody)
@@ -259,46 +260,53 @@ bool AcademyMemberTable::Remove(std::span<const uint8_t> kBody)
 
 bool AcademyMemberTable::SetText(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetTextAt18(pucRecord, kReader, AcademyMemberField::kText, AcademyMemberField::kTextSize);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetTextAt18(pucRecord, kReader, AcademyMemberField::kText, AcademyMemberField::kTextSize);
+    });
 }
 
 bool AcademyMemberTable::SetDovera(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    SetOnline(pucRecord + AcademyMemberField::kStatus);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader&) {
+        SetOnline(pucRecord + AcademyMemberField::kStatus);
+        return true;
+    });
 }
 
 bool AcademyMemberTable::StampLogout(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    StampOffline(pucRecord + AcademyMemberField::kStatus);
-    return true;
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader&) {
+        StampOffline(pucRecord + AcademyMemberField::kStatus);
+        return true;
+    });
 }
 
 bool AcademyMemberTable::SetValueC(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueC);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueC);
+    });
 }
 
 bool AcademyMemberTable::SetValueB(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueB);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueB);
+    });
 }
 
 bool AcademyMemberTable::SetMapName(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetMapAt16(pucRecord, kReader, AcademyMemberField::kMapName);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetMapAt16(pucRecord, kReader, AcademyMemberField::kMapName);
+    });
 }
 
 bool AcademyMemberTable::SetValueA(std::span<const uint8_t> kBody)
 {
-    MEMBER_BY_NAME(pucRecord, kReader);
-    return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueA);
+    return ChangeNamed(kBody, [&](uint8_t* pucRecord, ByteReader& kReader) {
+        return SetByteAt16(pucRecord, kReader, AcademyMemberField::kValueA);
+    });
 }
 
 bool AcademyMemberTable::RemoveAfterPrefix(std::span<const uint8_t> kBody)
@@ -307,8 +315,6 @@ bool AcademyMemberTable::RemoveAfterPrefix(std::span<const uint8_t> kBody)
     CharNameKey kName;
     return kReader.Skip(CharNameKey::kSize) && ReadName(kReader, kName) && RemoveName(kName);
 }
-
-#undef MEMBER_BY_NAME
 
 // ---- Participants and tournament entries ----
 

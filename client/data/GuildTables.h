@@ -7,6 +7,7 @@
 // that belongs to a command. Lookups by name compare all 16 name bytes. 3137 is the server's
 // success code. Main thread only.
 #include "client/data/CommunityLists.h"
+#include "platform/os/ByteReader.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,18 @@ protected:
     {
         const int iIndex = FindIndex(kName);
         return iIndex >= 0 ? m_aaucRecords[iIndex].data() : nullptr;
+    }
+    // Finds the member named at the start of the body and hands its record and a reader past the
+    // name to the change; false when the body is short or nobody has the name.
+    template <class Change>
+    bool ChangeNamed(std::span<const uint8_t> kBody, Change&& kChange)
+    {
+        ByteReader kReader(kBody);
+        CharNameKey kName;
+        if (!kReader.Bytes(kName.aucBytes, CharNameKey::kSize))
+            return false;
+        uint8_t* pucRecord = Find(kName);
+        return pucRecord && kChange(pucRecord, kReader);
     }
     bool StoreRangeBody(std::span<const uint8_t> kBody);
     bool AppendRecord(std::span<const uint8_t> kRecord);

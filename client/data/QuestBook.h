@@ -157,7 +157,7 @@ public:
 private:
     bool IsPlaceAt(uint16_t uiMapId, int32_t iX, int32_t iY, int32_t iRadius) const;
     bool DateWindowHolds(const QuestRecord& kRecord) const;
-    // Recomputes entry i and reports 6 → 8 and → 7; true when anything was reported.
+    // Recomputes entry i's state and reports a change from 6 to 8, or to 7.
     void RefreshAndReport(uint32_t uiIndex);
     bool PutEntry(const QuestProgressEntry& kEntry);
 

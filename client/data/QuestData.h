@@ -5,8 +5,6 @@
 // loaded; a file whose records do not fit is refused whole. Main thread only.
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>

@@ -262,8 +262,6 @@ TEST(GuildTournamentSlotsTest, ResetKeepsTheTrailingValue)
     EXPECT_EQ(kSlots.uiTrailing, 12u);
 }
 
-namespace
-{
 struct AcademyFixture : ::testing::Test
 {
     AcademyFixture() { kData.SetClock([] { return int64_t{5000}; }); }
@@ -301,7 +299,6 @@ struct AcademyFixture : ::testing::Test
 
     GuildAcademyData kData;
 };
-}  // namespace
 
 TEST_F(AcademyFixture, StartOpensTheDataPartAndActiveOnlyOperationsWaitForIt)
 {

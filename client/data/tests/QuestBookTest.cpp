@@ -8,8 +8,6 @@
 #include <map>
 #include <string>
 
-namespace
-{
 // A quest book over a settable character that records what it reports.
 class TestQuestBook : public QuestBook
 {
@@ -73,6 +71,8 @@ struct QuestBookFixture : ::testing::Test
     QuestBookFixture() { kBook.SetClock([this] { return iNow; }); }
 };
 
+namespace
+{
 std::vector<uint8_t> EntryListMessage(uint8_t uiReset, const std::vector<QuestProgressEntry>& kEntries, int iCount = -1)
 {
     ByteWriter kOut;
