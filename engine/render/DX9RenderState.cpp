@@ -40,11 +40,15 @@ DX9RenderState::DX9RenderState(IDirect3DDevice9* pkDevice, const D3DCAPS9& kCaps
     m_pkShaderConstants = std::make_unique<DX9ShaderConstantRegisters>(kCaps, bSoftwarePossible);
 }
 
-// The default material outlives the render state (the engine keeps it until its shut-down), so the
-// record this state made for it is freed here.
 DX9RenderState::~DX9RenderState()
 {
-    PurgeMaterial(NiDefaultProperties::GetDefaultMaterial());
+    // Materials may outlive the renderer (the engine's default properties do): their records
+    // belong to this state and go with it.
+    for (NiMaterialProperty* pkProperty : m_kMaterialsWithRecords)
+    {
+        delete static_cast<DX9MaterialRecord*>(pkProperty->GetRendererData());
+        pkProperty->SetRendererData(nullptr);
+    }
 }
 
 void DX9RenderState::ReadDeviceCaps()
@@ -89,6 +93,7 @@ void DX9RenderState::PurgeMaterial(NiMaterialProperty* pkProperty)
         m_bMaterialChanged = true;
     }
     pkProperty->SetRendererData(nullptr);
+    m_kMaterialsWithRecords.erase(pkProperty);
     delete pkRecord;
 }
 
