@@ -7,6 +7,8 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include "bench/BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -113,38 +115,17 @@ void BM_ReadFilesIntoMemory(benchmark::State& kState)
 }
 BENCHMARK(BM_ReadFilesIntoMemory)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each run's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& kRuns) override
-    {
-        for (const Run& kRun : kRuns)
-        {
-            if (kRun.run_type == Run::RT_Iteration && !kRun.error_occurred)
-                m_kSeconds[kRun.benchmark_name()] = kRun.GetAdjustedRealTime() / 1000.0;
-        }
-        ConsoleReporter::ReportRuns(kRuns);
-    }
-    std::map<std::string, double> m_kSeconds;
-};
 }
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     GetBenchTables();
-    RatioReporter kReporter;
+    BenchSummaryReporter kReporter;
     benchmark::RunSpecifiedBenchmarks(&kReporter);
-    const auto kLoad = kReporter.m_kSeconds.find("BM_LoadDataTables");
-    const auto kRead = kReporter.m_kSeconds.find("BM_ReadFilesIntoMemory");
-    if (kLoad != kReporter.m_kSeconds.end() && kRead != kReporter.m_kSeconds.end() && kRead->second > 0.0)
-    {
-        const double fMegabytes = static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0);
-        std::printf("%.1f MB in %d tables: load %.3f s (%.0f MB/s), read %.3f s (%.0f MB/s), load/read %.2f\n",
-                    fMegabytes, kBenchTableCount, kLoad->second, fMegabytes / kLoad->second, kRead->second,
-                    fMegabytes / kRead->second, kLoad->second / kRead->second);
-    }
+    std::printf("\n%.1f MB in %d tables\n", static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0),
+                kBenchTableCount);
+    kReporter.PrintRatio("load", "BM_LoadDataTables", "read files", "BM_ReadFilesIntoMemory");
     benchmark::Shutdown();
     return 0;
 }

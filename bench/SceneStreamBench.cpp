@@ -4,6 +4,8 @@
 #include "engine/core/object/NiObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 
+#include "bench/BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -190,50 +192,19 @@ void BM_SceneMemcpy(benchmark::State& kState)
 }
 BENCHMARK(BM_SceneMemcpy)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each run's time per iteration for the closing summary.
-class SceneRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& kRuns) override
-    {
-        for (const Run& kRun : kRuns)
-        {
-            if (kRun.run_type == Run::RT_Iteration && !kRun.error_occurred)
-                m_kMilliseconds[kRun.benchmark_name()] = kRun.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(kRuns);
-    }
-    double Get(const char* pcName) const
-    {
-        const auto kIt = m_kMilliseconds.find(pcName);
-        return kIt != m_kMilliseconds.end() ? kIt->second : 0.0;
-    }
-    std::map<std::string, double> m_kMilliseconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     const BenchSceneFile& kFile = GetBenchSceneFile();
-    SceneRatioReporter kReporter;
+    BenchSummaryReporter kReporter;
     benchmark::RunSpecifiedBenchmarks(&kReporter);
-    const double fSave = kReporter.Get("BM_SceneSave");
-    const double fLoad = kReporter.Get("BM_SceneLoad");
-    const double fAllocate = kReporter.Get("BM_SceneAllocateOnly");
-    const double fCopy = kReporter.Get("BM_SceneMemcpy");
-    if (fLoad > 0.0 && fCopy > 0.0)
-    {
-        const double fBytes = double(kFile.uiSize);
-        std::printf("%u objects, %u bytes\n", kBenchObjectCount, kFile.uiSize);
-        std::printf("save   %.3f ms  %.2f ns/byte\n", fSave, fSave * 1e6 / fBytes);
-        std::printf("load   %.3f ms  %.2f ns/byte\n", fLoad, fLoad * 1e6 / fBytes);
-        std::printf("memcpy %.3f ms  %.3f ns/byte\n", fCopy, fCopy * 1e6 / fBytes);
-        std::printf("load/memcpy %.1f, save/memcpy %.1f\n", fLoad / fCopy, fSave / fCopy);
-        if (fAllocate > 0.0)
-            std::printf("load beyond allocation: %.2f ns/byte (allocation alone %.3f ms)\n",
-                        (fLoad - fAllocate) * 1e6 / fBytes, fAllocate);
-    }
+    std::printf("\n%u objects, %u bytes\n", kBenchObjectCount, kFile.uiSize);
+    kReporter.PrintRatio("save", "BM_SceneSave", "load", "BM_SceneLoad");
+    kReporter.PrintRatio("save", "BM_SceneSave", "memcpy", "BM_SceneMemcpy");
+    kReporter.PrintRatio("load", "BM_SceneLoad", "memcpy", "BM_SceneMemcpy");
+    kReporter.PrintRatio("load", "BM_SceneLoad", "allocation alone", "BM_SceneAllocateOnly");
     benchmark::Shutdown();
     NiObjectStream::StreamStaticShutdown();
     return 0;

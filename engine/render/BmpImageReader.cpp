@@ -5,6 +5,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
@@ -158,18 +159,11 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) ||
             !SkipImageBytes(kFile, uiFileRow - uiStride))
             return nullptr;
-    }
-
-    if (uiOutBytes >= 3)
-    {
-        const size_t uiCount = size_t(uiWidth) * uiHeight;
-        uint8_t* puc = pucPixels;
-        for (size_t i = 0; i < uiCount; ++i, puc += uiOutBytes)
-        {
-            const uint8_t ucBlue = puc[0];
-            puc[0] = puc[2];
-            puc[2] = ucBlue;
-        }
+        // Blue-first pixels are turned round while the row is still in the cache.
+        if (uiOutBytes == 3)
+            CopySwapRedBlue24(pucDest, pucDest, uiWidth);
+        else if (uiOutBytes == 4)
+            CopySwapRedBlue32(pucDest, pucDest, uiWidth, false);
     }
     return spPixels;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
@@ -241,18 +242,27 @@ bool DdsImageReader::ReadMaskedLevel(EngineStreamBase& kFile, uint8_t* pucDest, 
         if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 3)))
             return false;
         if (m_kFileFormat != PixelFormatDesc::RGB24 && m_auiMasks[0] == 0xFF0000u)
-        {
-            for (size_t i = 0; i < uiPixels; ++i, pucDest += 3)
-            {
-                const uint8_t ucFirst = pucDest[0];
-                pucDest[0] = pucDest[2];
-                pucDest[2] = ucFirst;
-            }
-        }
+            CopySwapRedBlue24(pucDest, pucDest, uiPixels);
         return true;
     }
     if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 4)))
         return false;
+    // Blue-first bytes with alpha in the top byte or none: a byte swap instead of a per-channel
+    // extraction.
+    if (m_auiMasks[0] == 0x00FF0000u && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x000000FFu &&
+        (m_auiMasks[3] == 0xFF000000u || m_auiMasks[3] == 0))
+    {
+        CopySwapRedBlue32(pucDest, pucDest, uiPixels, m_auiMasks[3] == 0);
+        return true;
+    }
+    // Red-first bytes without alpha: only the fourth byte changes.
+    if (m_auiMasks[0] == 0x000000FFu && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x00FF0000u &&
+        m_auiMasks[3] == 0)
+    {
+        for (size_t i = 0; i < uiPixels; ++i)
+            pucDest[i * 4 + 3] = 255;
+        return true;
+    }
     for (size_t i = 0; i < uiPixels; ++i, pucDest += 4)
     {
         uint32_t uiPixel = 0;
