@@ -15,6 +15,7 @@
 #include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 
 #include <cstdio>
@@ -393,6 +394,10 @@ BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Image-sized blocks come from the reused heap for the decodes and the memcpy alike, rather
+    // than from fresh mappings whose page faults would swamp both (and vary with the order).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     BenchSummaryReporter kReporter;
     benchmark::RunSpecifiedBenchmarks(&kReporter);
     std::printf("\n%u x %u images; each decode beside a memcpy of its decoded bytes\n", kBenchSide, kBenchSide);
