@@ -1,6 +1,8 @@
-// Loading data tables against reading the same files into memory: a set of generated tables of
-// 50 MB in all (half of them scrambled), loaded with DataTable::Load (read, restore, row walk,
-// MD5) and read whole with one whole-file read each. The program ends with the ratio of the two.
+// Loading data tables against their floor: a set of generated tables of 50 MB in all (half of
+// them scrambled), loaded with DataTable::Load (read, restore, row walk, MD5), beside the same
+// files read whole into kept buffers plus the MD5 of the same bytes. The program ends with the
+// median of each and their ratio.
+#include "client/data/DataFileChecksums.h"
 #include "client/data/DataTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
@@ -95,25 +97,30 @@ void BM_LoadDataTables(benchmark::State& kState)
 }
 BENCHMARK(BM_LoadDataTables)->Unit(benchmark::kMillisecond);
 
-void BM_ReadFilesIntoMemory(benchmark::State& kState)
+// The floor of a load: the same files read whole, each into a buffer kept alive until the next
+// round as a loaded table keeps its own, and the MD5 of the same bytes a load computes.
+void BM_ReadFilesAndDigest(benchmark::State& kState)
 {
     BenchTableSet& kSet = GetBenchTables();
+    std::vector<std::vector<uint8_t>> kBuffers(kSet.m_kPaths.size());
     for (auto _ : kState)
     {
-        for (const std::string& kPath : kSet.m_kPaths)
+        for (size_t i = 0; i < kSet.m_kPaths.size(); ++i)
         {
-            const std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kPath.c_str(), UINT32_MAX);
+            std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kSet.m_kPaths[i].c_str(), UINT32_MAX);
             if (!kBytes)
             {
                 kState.SkipWithError("read failed");
                 break;
             }
-            benchmark::DoNotOptimize(kBytes->data());
+            kBuffers[i] = std::move(*kBytes);
+            const std::string kDigest = ComputeMd5Text(kBuffers[i].data(), kBuffers[i].size());
+            benchmark::DoNotOptimize(kDigest.data());
         }
     }
     kState.SetBytesProcessed(static_cast<int64_t>(kState.iterations()) * static_cast<int64_t>(kSet.m_uiTotalBytes));
 }
-BENCHMARK(BM_ReadFilesIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilesAndDigest)->Unit(benchmark::kMillisecond);
 
 }
 
@@ -125,7 +132,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&kReporter);
     std::printf("\n%.1f MB in %d tables\n", static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0),
                 kBenchTableCount);
-    kReporter.PrintRatio("load", "BM_LoadDataTables", "read files", "BM_ReadFilesIntoMemory");
+    kReporter.PrintRatio("load", "BM_LoadDataTables", "read files + MD5", "BM_ReadFilesAndDigest");
     benchmark::Shutdown();
     return 0;
 }
