@@ -245,16 +245,24 @@ bool DdsImageReader::ReadMaskedLevel(EngineStreamBase& kFile, uint8_t* pucDest, 
             CopySwapRedBlue24(pucDest, pucDest, uiPixels);
         return true;
     }
-    if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 4)))
-        return false;
     // Blue-first bytes with alpha in the top byte or none: a byte swap instead of a per-channel
-    // extraction.
+    // extraction, a piece at a time while the piece is in the cache.
     if (m_auiMasks[0] == 0x00FF0000u && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x000000FFu &&
         (m_auiMasks[3] == 0xFF000000u || m_auiMasks[3] == 0))
     {
-        CopySwapRedBlue32(pucDest, pucDest, uiPixels, m_auiMasks[3] == 0);
+        constexpr size_t kPiecePixels = 8192;
+        for (size_t uiDone = 0; uiDone < uiPixels; uiDone += kPiecePixels)
+        {
+            const size_t uiTake = uiPixels - uiDone < kPiecePixels ? uiPixels - uiDone : kPiecePixels;
+            uint8_t* pucPiece = pucDest + uiDone * 4;
+            if (!ReadImageBytes(kFile, pucPiece, uint32_t(uiTake * 4)))
+                return false;
+            CopySwapRedBlue32(pucPiece, pucPiece, uiTake, m_auiMasks[3] == 0);
+        }
         return true;
     }
+    if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 4)))
+        return false;
     // Red-first bytes without alpha: only the fourth byte changes.
     if (m_auiMasks[0] == 0x000000FFu && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x00FF0000u &&
         m_auiMasks[3] == 0)

@@ -39,7 +39,8 @@ void DxtExpand565(uint16_t usColor, uint8_t* pucRgb)
 
 // The four colours of a colour block as R, G, B, A; bThreeColor selects the averaged colour and
 // the transparent fourth entry.
-void DxtBuildPalette(const uint8_t* pucBlock, bool bAllowThreeColor, uint8_t aucColors[4][4])
+[[gnu::always_inline]] inline void DxtBuildPalette(const uint8_t* pucBlock, bool bAllowThreeColor,
+                                                   uint8_t aucColors[4][4])
 {
     const uint16_t usColor0 = DxtRead16(pucBlock);
     const uint16_t usColor1 = DxtRead16(pucBlock + 2);
@@ -82,7 +83,8 @@ void DxtPaletteWords(const uint8_t aucColors[4][4], uint32_t auiWords[4])
     std::memcpy(auiWords, aucColors, 16);
 }
 
-void DxtWriteRows(const uint8_t* pucBlock, const uint32_t auiWords[4], uint8_t* pucRgba, size_t uiPitch)
+[[gnu::always_inline]] inline void DxtWriteRows(const uint8_t* pucBlock, const uint32_t auiWords[4], uint8_t* pucRgba,
+                                                size_t uiPitch)
 {
     for (uint32_t uiRow = 0; uiRow < 4; ++uiRow, pucRgba += uiPitch)
     {
@@ -92,15 +94,20 @@ void DxtWriteRows(const uint8_t* pucBlock, const uint32_t auiWords[4], uint8_t* 
         std::memcpy(pucRgba, auiRow, 16);
     }
 }
-} // namespace
 
-void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
+[[gnu::always_inline]] inline void DxtDecodeDxt1(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     uint8_t aucColors[4][4];
     DxtBuildPalette(pucBlock, true, aucColors);
     uint32_t auiWords[4];
     DxtPaletteWords(aucColors, auiWords);
     DxtWriteRows(pucBlock, auiWords, pucRgba, uiPitch);
+}
+} // namespace
+
+void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
+{
+    DxtDecodeDxt1(pucBlock, pucRgba, uiPitch);
 }
 
 void DxtBlockDecoder::DecodeFourColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
@@ -185,13 +192,15 @@ bool DxtBlockDecoder::SelectRoutines(uint32_t uiFormat)
     }
 }
 
-void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
+namespace
+{
+// One level's blocks; the routines are template arguments so that each format's loop has its
+// block decoding inlined.
+template <void (*pfnAlpha)(const uint8_t*, uint8_t*, size_t), void (*pfnColor)(const uint8_t*, uint8_t*, size_t)>
+const uint8_t* DxtDecodeBlocks(const uint8_t* pucCursor, uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest,
+                               size_t uiPitch)
 {
     uint8_t aucScratch[64] = {};
-    const BlockRoutine pfnAlpha = m_pfnAlphaBlock;
-    const BlockRoutine pfnColor = m_pfnColorBlock;
-    const size_t uiPitch = m_uiDestPitch;
-    const uint8_t* pucCursor = m_pucCursor;
     for (uint32_t uiBlockY = 0; uiBlockY < uiHeight; uiBlockY += 4)
     {
         const uint32_t uiRows = uiHeight - uiBlockY < 4 ? uiHeight - uiBlockY : 4;
@@ -202,7 +211,7 @@ void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* 
             const bool bWhole = uiRows == 4 && uiCols == 4;
             uint8_t* pucTarget = bWhole ? pucOut : aucScratch;
             const size_t uiTargetPitch = bWhole ? uiPitch : 16;
-            if (pfnAlpha)
+            if constexpr (pfnAlpha != nullptr)
             {
                 pfnAlpha(pucCursor, pucTarget, uiTargetPitch);
                 pucCursor += 8;
@@ -216,7 +225,21 @@ void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* 
             }
         }
     }
-    m_pucCursor = pucCursor;
+    return pucCursor;
+}
+} // namespace
+
+void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
+{
+    if (m_pfnAlphaBlock == nullptr)
+        m_pucCursor = DxtDecodeBlocks<nullptr, &DxtDecodeDxt1>(m_pucCursor, uiWidth, uiHeight, pucDest,
+                                                                      m_uiDestPitch);
+    else if (m_pfnAlphaBlock == &DecodeExplicitAlphaBlock)
+        m_pucCursor = DxtDecodeBlocks<&DecodeExplicitAlphaBlock, &DecodeFourColorBlock>(m_pucCursor, uiWidth, uiHeight,
+                                                                                        pucDest, m_uiDestPitch);
+    else
+        m_pucCursor = DxtDecodeBlocks<&DecodeInterpolatedAlphaBlock, &DecodeFourColorBlock>(
+            m_pucCursor, uiWidth, uiHeight, pucDest, m_uiDestPitch);
 }
 
 NiRefPtr<NiPixelData> DxtBlockDecoder::Decompress(const NiPixelData& kSource)

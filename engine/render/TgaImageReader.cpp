@@ -9,6 +9,7 @@
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -308,15 +309,23 @@ void TgaImageReader::FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixel
         break;
     case 3:
     {
-        const uint8_t uc0 = pucPixel[0];
-        const uint8_t uc1 = pucPixel[1];
-        const uint8_t uc2 = pucPixel[2];
-        for (uint32_t i = 0; i < uiCount; ++i, pucOut += 3)
+        // Overlapping word stores: each writes a pixel and the start of the next, which the next
+        // store rewrites; the last pixel is written with its own three bytes, so nothing past the
+        // run is touched.
+        const uint32_t uiPixel = uint32_t(pucPixel[0]) | (uint32_t(pucPixel[1]) << 8) | (uint32_t(pucPixel[2]) << 16);
+        const uint64_t ulPair = uint64_t(uiPixel) | (uint64_t(uiPixel) << 24) | (uint64_t(uiPixel) << 48);
+        uint8_t aucPair[8];
+        std::memcpy(aucPair, &ulPair, 8);
+        if (std::endian::native != std::endian::little)
         {
-            pucOut[0] = uc0;
-            pucOut[1] = uc1;
-            pucOut[2] = uc2;
+            for (uint32_t i = 0; i < 8; ++i)
+                aucPair[i] = pucPixel[i % 3];
         }
+        uint32_t i = 0;
+        for (; i + 3 <= uiCount; i += 2, pucOut += 6)
+            std::memcpy(pucOut, aucPair, 8);
+        for (; i < uiCount; ++i, pucOut += 3)
+            std::memcpy(pucOut, pucPixel, 3);
         break;
     }
     case 4:
