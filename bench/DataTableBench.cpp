@@ -97,24 +97,32 @@ void BM_LoadDataTables(benchmark::State& kState)
 }
 BENCHMARK(BM_LoadDataTables)->Unit(benchmark::kMillisecond);
 
-// The floor of a load: the same files read whole, each into a buffer kept alive until the next
-// round as a loaded table keeps its own, and the MD5 of the same bytes a load computes.
+// The floor of a load: the same files opened and read as a load reads them, each into a fresh
+// unfilled buffer kept alive until the next round as a loaded table keeps its own, and the MD5 of
+// the same bytes a load computes.
 void BM_ReadFilesAndDigest(benchmark::State& kState)
 {
     BenchTableSet& kSet = GetBenchTables();
-    std::vector<std::vector<uint8_t>> kBuffers(kSet.m_kPaths.size());
+    std::vector<std::unique_ptr<uint8_t[]>> kBuffers(kSet.m_kPaths.size());
     for (auto _ : kState)
     {
         for (size_t i = 0; i < kSet.m_kPaths.size(); ++i)
         {
-            std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kSet.m_kPaths[i].c_str(), UINT32_MAX);
-            if (!kBytes)
+            os::File kFile = os::File::Open(kSet.m_kPaths[i].c_str(), os::FileMode::Read);
+            const int64_t iSize = kFile ? kFile.Size() : -1;
+            if (iSize < 0)
+            {
+                kState.SkipWithError("open failed");
+                break;
+            }
+            kBuffers[i].reset();
+            kBuffers[i] = std::make_unique_for_overwrite<uint8_t[]>(size_t(iSize) + 1);
+            if (kFile.Read(kBuffers[i].get(), size_t(iSize)) != size_t(iSize))
             {
                 kState.SkipWithError("read failed");
                 break;
             }
-            kBuffers[i] = std::move(*kBytes);
-            const std::string kDigest = ComputeMd5Text(kBuffers[i].data(), kBuffers[i].size());
+            const std::string kDigest = ComputeMd5Text(kBuffers[i].get(), size_t(iSize));
             benchmark::DoNotOptimize(kDigest.data());
         }
     }
