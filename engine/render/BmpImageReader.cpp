@@ -156,14 +156,20 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             }
             continue;
         }
-        if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) ||
-            !SkipImageBytes(kFile, uiFileRow - uiStride))
+        if (uiOutBytes < 3)
+        {
+            if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) || !SkipImageBytes(kFile, uiFileRow - uiStride))
+                return nullptr;
+            continue;
+        }
+        // Blue-first pixels are read into the row buffer, whose padding comes along, and written
+        // turned round in one pass.
+        if (!ReadImageBytes(kFile, aucRow.data(), uint32_t(uiFileRow)))
             return nullptr;
-        // Blue-first pixels are turned round while the row is still in the cache.
         if (uiOutBytes == 3)
-            CopySwapRedBlue24(pucDest, pucDest, uiWidth);
-        else if (uiOutBytes == 4)
-            CopySwapRedBlue32(pucDest, pucDest, uiWidth, false);
+            CopySwapRedBlue24(aucRow.data(), pucDest, uiWidth);
+        else
+            CopySwapRedBlue32(aucRow.data(), pucDest, uiWidth, false);
     }
     return spPixels;
 }
