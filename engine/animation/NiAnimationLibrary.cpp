@@ -2,6 +2,15 @@
 
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiFlipController.h"
+#include "engine/animation/NiFloatExtraDataController.h"
+#include "engine/animation/NiFloatsExtraDataControllers.h"
+#include "engine/animation/NiLightColorController.h"
+#include "engine/animation/NiLightDimmerController.h"
+#include "engine/animation/NiMaterialColorController.h"
+#include "engine/animation/NiTextureTransformController.h"
+#include "engine/animation/NiVisController.h"
 #include "engine/animation/NiBSplineInterpolators.h"
 #include "engine/animation/NiBoolData.h"
 #include "engine/animation/NiBoolInterpolator.h"
@@ -25,6 +34,7 @@ bool g_bAnimationLoadersRegistered = false;
 uint32_t g_uiAnimationLibraryConstructions = 0;
 
 const AnimationLoaderEntry g_akAnimationLoaders[] = {
+    {"NiAlphaController", &NiAlphaController::CreateObject},
     {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
     {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
@@ -47,15 +57,24 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
+    {"NiFlipController", &NiFlipController::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
+    {"NiFloatExtraDataController", &NiFloatExtraDataController::CreateObject},
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
+    {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
+    {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
     {"NiKeyframeData", &NiTransformData::CreateObject},
+    {"NiLightColorController", &NiLightColorController::CreateObject},
+    {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
+    {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
+    {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
+    {"NiVisController", &NiVisController::CreateObject},
     {"NiVisData", &NiBoolData::CreateObject},
 };
 
