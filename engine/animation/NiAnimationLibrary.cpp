@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiBlendAccumTransformInterpolator.h"
+#include "engine/animation/NiTransformController.h"
 #include "engine/animation/NiFlipController.h"
 #include "engine/animation/NiFloatExtraDataController.h"
 #include "engine/animation/NiFloatsExtraDataControllers.h"
@@ -35,6 +37,7 @@ uint32_t g_uiAnimationLibraryConstructions = 0;
 
 const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiAlphaController", &NiAlphaController::CreateObject},
+    {"NiBlendAccumTransformInterpolator", &NiBlendAccumTransformInterpolator::CreateObject},
     {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
     {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
@@ -63,6 +66,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
     {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
     {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
+    {"NiKeyframeController", &NiTransformController::CreateObject},
     {"NiKeyframeData", &NiTransformData::CreateObject},
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
@@ -72,6 +76,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
     {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
+    {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
     {"NiVisController", &NiVisController::CreateObject},

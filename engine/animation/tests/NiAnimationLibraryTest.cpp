@@ -1,5 +1,6 @@
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/animation/NiBoolData.h"
+#include "engine/animation/NiTransformController.h"
 #include "engine/animation/NiTransformData.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -27,6 +28,8 @@ TEST(NiAnimationLibraryTest, EveryNameCreatesItsClassWhileRegistered)
             const char* pcExpected = pkEntry->pcClassName;
             if (std::strcmp(pcExpected, "NiKeyframeData") == 0)
                 pcExpected = NiTransformData::ms_kTypeRecord.GetName();
+            else if (std::strcmp(pcExpected, "NiKeyframeController") == 0)
+                pcExpected = NiTransformController::ms_kTypeRecord.GetName();
             else if (std::strcmp(pcExpected, "NiVisData") == 0)
                 pcExpected = NiBoolData::ms_kTypeRecord.GetName();
             EXPECT_STREQ(spObject->GetTypeRecord()->GetName(), pcExpected);
