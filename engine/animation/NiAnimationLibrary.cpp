@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiRollController.h"
+#include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiBlendAccumTransformInterpolator.h"
 #include "engine/animation/NiTransformController.h"
 #include "engine/animation/NiFlipController.h"
@@ -75,6 +77,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
+    {"NiRollController", &NiRollController::CreateObject},
+    {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
     {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
     {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
