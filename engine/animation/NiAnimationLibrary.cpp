@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiMultiTargetTransformController.h"
 #include "engine/animation/NiRollController.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiBlendAccumTransformInterpolator.h"
@@ -73,6 +74,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
     {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
+    {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
