@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiUVController.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
 #include "engine/animation/NiRollController.h"
 #include "engine/animation/NiTextKeyExtraData.h"
@@ -85,6 +86,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
+    {"NiUVController", &NiUVController::CreateObject},
+    {"NiUVData", &NiUVData::CreateObject},
     {"NiVisController", &NiVisController::CreateObject},
     {"NiVisData", &NiBoolData::CreateObject},
 };
