@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiGeomMorpherController.h"
 #include "engine/animation/NiUVController.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
 #include "engine/animation/NiRollController.h"
@@ -70,11 +71,13 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
     {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
     {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
+    {"NiGeomMorpherController", &NiGeomMorpherController::CreateObject},
     {"NiKeyframeController", &NiTransformController::CreateObject},
     {"NiKeyframeData", &NiTransformData::CreateObject},
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
     {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
+    {"NiMorphData", &NiMorphData::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
