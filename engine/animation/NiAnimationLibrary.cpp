@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiLookAtController.h"
+#include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiGeomMorpherController.h"
 #include "engine/animation/NiUVController.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
@@ -76,6 +78,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiKeyframeData", &NiTransformData::CreateObject},
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
+    {"NiLookAtController", &NiLookAtController::CreateObject},
+    {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
     {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
     {"NiMorphData", &NiMorphData::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
