@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiPathController.h"
+#include "engine/animation/NiPathInterpolator.h"
 #include "engine/animation/NiLookAtController.h"
 #include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiGeomMorpherController.h"
@@ -83,6 +85,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
     {"NiMorphData", &NiMorphData::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
+    {"NiPathController", &NiPathController::CreateObject},
+    {"NiPathInterpolator", &NiPathInterpolator::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
