@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/LegacyControllerConversion.h"
 #include "engine/animation/NiAlphaController.h"
 #include "engine/animation/NiPathController.h"
 #include "engine/animation/NiPathInterpolator.h"
@@ -124,6 +125,7 @@ bool RegisterAnimationLoaders()
     KeyOps::RegisterAllCells();
     for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
         NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
+    NiObjectStream::AddPostProcessCallback(&ConvertLegacyControllers);
     return true;
 }
 
@@ -134,6 +136,7 @@ void UnregisterAnimationLoaders()
     g_bAnimationLoadersRegistered = false;
     for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
         NiObjectStream::UnregisterLoader(kEntry.pcClassName);
+    NiObjectStream::RemovePostLoadCallback(&ConvertLegacyControllers);
 }
 
 bool AreAnimationLoadersRegistered()
