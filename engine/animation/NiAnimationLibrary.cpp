@@ -4,6 +4,7 @@
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/LegacyControllerConversion.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiPathController.h"
 #include "engine/animation/NiPathInterpolator.h"
 #include "engine/animation/NiLookAtController.h"
@@ -54,6 +55,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
     {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
     {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
+    {"NiBoneLODController", &NiBoneLODController::CreateObject},
     {"NiBoolData", &NiBoolData::CreateObject},
     {"NiBSplineBasisData", &NiBSplineBasisData::CreateObject},
     {"NiBSplineData", &NiBSplineData::CreateObject},
