@@ -1,3 +1,4 @@
+#include "engine/animation/LegacyControllerConversion.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/animation/NiBoolData.h"
 #include "engine/animation/NiTransformController.h"
@@ -19,6 +20,12 @@ TEST(NiAnimationLibraryTest, EveryNameCreatesItsClassWhileRegistered)
         // A second registration changes nothing.
         EXPECT_TRUE(RegisterAnimationLoaders());
         ASSERT_GT(GetAnimationLoaderCount(), 0u);
+        // Every controller class of the library is among the names.
+        for (const char* pcName : {"NiAlphaController", "NiBoneLODController", "NiFlipController",
+                                   "NiGeomMorpherController", "NiLookAtInterpolator", "NiMorphData",
+                                   "NiMultiTargetTransformController", "NiPathInterpolator", "NiTextKeyExtraData",
+                                   "NiUVData", "NiVisController"})
+            EXPECT_NE(NiObjectStream::GetLoader(pcName), nullptr) << pcName;
         EXPECT_EQ(GetAnimationLoader(GetAnimationLoaderCount()), nullptr);
         for (uint32_t i = 0; i < GetAnimationLoaderCount(); ++i)
         {
@@ -37,6 +44,9 @@ TEST(NiAnimationLibraryTest, EveryNameCreatesItsClassWhileRegistered)
     }
     // The engine's shut-down removed the names again.
     EXPECT_FALSE(AreAnimationLoadersRegistered());
+    EXPECT_EQ(NiObjectStream::GetLoader("NiAlphaController"), nullptr);
+    for (uint32_t i = 0; i < NiObjectStream::GetPostLoadCallbackCount(); ++i)
+        EXPECT_NE(NiObjectStream::GetPostLoadCallback(i), &ConvertLegacyControllers);
     UnregisterAnimationLoaders();
     EXPECT_FALSE(AreAnimationLoadersRegistered());
     AnimationLoaderScope kAgain;
