@@ -43,7 +43,7 @@ bool NiTextureTransformController::SelectMap(const NiTexturingMap* pkMap, NiText
         CastIfKindOf(&NiTexturingProperty::ms_kTypeRecord, static_cast<const NiObjectNET*>(m_pTarget)));
     if (pkTarget == nullptr)
         return false;
-    const NiPtrArray<NiTexturingMap>& kMaps = pkTarget->GetMaps();
+    const auto& kMaps = pkTarget->GetMaps();
     for (uint32_t i = 0; i < kMaps.GetSize(); ++i)
     {
         if (kMaps.GetAt(i) == pkMap)

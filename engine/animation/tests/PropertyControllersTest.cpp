@@ -76,8 +76,10 @@ TEST(AlphaControllerTest, AnimatesTheMaterialAlphaOverTime)
     float fValue = 0.0f;
     ASSERT_TRUE(spPose->UpdateFloat(0.0f, nullptr, fValue));
     EXPECT_FLOAT_EQ(fValue, 1.5f);
-    EXPECT_FALSE(spController->AcceptsInterpolatorAt(new NiPoint3Interpolator(NiPoint3(0, 0, 0))));
-    EXPECT_FALSE(spController->AcceptsTarget(static_cast<NiNode*>(NiNode::CreateObject())));
+    NiRefPtr<NiPoint3Interpolator> spPoint = new NiPoint3Interpolator(NiPoint3(0, 0, 0));
+    EXPECT_FALSE(spController->AcceptsInterpolatorAt(spPoint.get()));
+    NiRefPtr<NiNode> spNode = static_cast<NiNode*>(NiNode::CreateObject());
+    EXPECT_FALSE(spController->AcceptsTarget(spNode.get()));
 }
 
 TEST(AlphaControllerTest, RoundTripAndOldFloatDataLink)
@@ -232,7 +234,8 @@ TEST(VisControllerTest, ShowsAndHidesItsTarget)
     EXPECT_EQ(ucVisible, 0);
     spController->Update(1.5f);
     EXPECT_FALSE(spNode->GetAppCulled());
-    EXPECT_FALSE(spController->AcceptsTarget(static_cast<NiMaterialProperty*>(NiMaterialProperty::CreateObject())));
+    NiRefPtr<NiMaterialProperty> spMaterial = static_cast<NiMaterialProperty*>(NiMaterialProperty::CreateObject());
+    EXPECT_FALSE(spController->AcceptsTarget(spMaterial.get()));
 
     // 10.1.0.103: the visibility keys (no key kind: step keys) come as "NiVisData" after the
     // record.
