@@ -326,6 +326,28 @@ TEST(InterpControllerBaseTest, TimeRangeFollowsTheInterpolatorUnlessManagerContr
     EXPECT_FLOAT_EQ(spController->GetEndKeyTime(), 0.0f);
 }
 
+TEST(InterpControllerBaseTest, ClonesOfControllersSharingAnInterpolatorShareItsClone)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiMaterialProperty> spMaterial = static_cast<NiMaterialProperty*>(NiMaterialProperty::CreateObject());
+    NiRefPtr<NiFloatInterpolator> spShared = new NiFloatInterpolator(0.5f);
+    NiRefPtr<NiAlphaController> spFirst = new NiAlphaController;
+    NiRefPtr<NiAlphaController> spSecond = new NiAlphaController;
+    spFirst->SetInterpolator(spShared.get());
+    spSecond->SetInterpolator(spShared.get());
+    spFirst->SetTarget(spMaterial.get());
+    spSecond->SetTarget(spMaterial.get());
+    NiRefPtr<NiObject> spClone = spMaterial->Clone();
+    NiTimeController* pkA = static_cast<NiMaterialProperty*>(spClone.get())->GetControllerHead();
+    ASSERT_NE(pkA, nullptr);
+    ASSERT_NE(pkA->GetNext(), nullptr);
+    NiInterpolator* pkInterpA = static_cast<NiAlphaController*>(pkA)->GetInterpolator();
+    NiInterpolator* pkInterpB = static_cast<NiAlphaController*>(pkA->GetNext())->GetInterpolator();
+    ASSERT_NE(pkInterpA, nullptr);
+    EXPECT_EQ(pkInterpA, pkInterpB);
+    EXPECT_NE(pkInterpA, spShared.get());
+}
+
 TEST(InterpControllerBaseTest, ManagerControlledByteOnlyInItsVersions)
 {
     AnimationLoaderScope kScope;
