@@ -108,6 +108,28 @@ protected:
     void ComputePriorities();
     void RaisePriorities(int8_t cPriority);
 
+    // The mixing walk shared by the value kinds: every occupied slot with a positive share is
+    // evaluated at its time through pfnUpdate; an answer goes to fnTake(share, value), a slot
+    // whose time is invalid or whose source does not answer goes to fnMiss(share).
+    template <class Value, class Take, class Miss>
+    void VisitShares(float fTime, NiObjectNET* pkTarget, bool (NiInterpolator::*pfnUpdate)(float, NiObjectNET*, Value&),
+                     Take fnTake, Miss fnMiss) const
+    {
+        for (uint8_t i = 0; i < m_ucArraySize; ++i)
+        {
+            const BlendItem& kItem = m_pkItems[i];
+            const float s = kItem.m_fShare;
+            if (!kItem.m_spInterpolator || !(s > 0.0f))
+                continue;
+            const float fItemTime = ItemTime(kItem, fTime);
+            Value kValue{};
+            if (fItemTime == kInvalidFloat || !((*kItem.m_spInterpolator).*pfnUpdate)(fItemTime, pkTarget, kValue))
+                fnMiss(s);
+            else
+                fnTake(s, kValue);
+        }
+    }
+
     uint8_t m_ucFlags = 0;
     uint8_t m_ucArraySize = 0;
     uint8_t m_ucInterpCount = 0;

@@ -56,20 +56,7 @@ bool NiBlendTransformInterpolator::UpdateTransform(float fTime, NiObjectNET* pkT
     float fScaleTotal = 1.0f;
     NiQuaternion kRotSum(0.0f, 0.0f, 0.0f, 0.0f);
     bool bTrans = false, bRot = false, bScale = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        const BlendItem& kItem = m_pkItems[i];
-        const float s = kItem.m_fShare;
-        if (!kItem.m_spInterpolator || !(s > 0.0f))
-            continue;
-        const float fItemTime = ItemTime(kItem, fTime);
-        NiQuatTransform kT;
-        if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdateTransform(fItemTime, pkTarget, kT))
-        {
-            fTransTotal -= s;
-            fScaleTotal -= s;
-            continue;
-        }
+    VisitShares(fTime, pkTarget, &NiInterpolator::UpdateTransform, [&](float s, const NiQuatTransform& kT) {
         if (kT.IsTranslateValid())
         {
             kTransSum.AddInPlace(kT.m_kTranslate.Scale(s));
@@ -96,7 +83,10 @@ bool NiBlendTransformInterpolator::UpdateTransform(float fTime, NiObjectNET* pkT
         {
             fScaleTotal -= s;
         }
-    }
+    }, [&](float s) {
+        fTransTotal -= s;
+        fScaleTotal -= s;
+    });
     rkValue.MakeInvalid();
     if (bTrans)
         rkValue.m_kTranslate = kTransSum.Scale(1.0f / fTransTotal);
@@ -157,22 +147,13 @@ bool NiBlendQuaternionInterpolator::UpdateQuaternion(float fTime, NiObjectNET* p
         NormalizeWeights();
         m_kQuaternionValue = NiQuaternion(0.0f, 0.0f, 0.0f, 0.0f);
         float fAccumulated = 0.0f;
-        for (uint8_t i = 0; i < m_ucArraySize; ++i)
-        {
-            const BlendItem& kItem = m_pkItems[i];
-            const float s = kItem.m_fShare;
-            if (!kItem.m_spInterpolator || !(s > 0.0f))
-                continue;
-            const float fItemTime = ItemTime(kItem, fTime);
-            NiQuaternion q;
-            if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdateQuaternion(fItemTime, pkTarget, q))
-                continue;
+        VisitShares(fTime, pkTarget, &NiInterpolator::UpdateQuaternion, [&](float s, NiQuaternion q) {
             if (fAccumulated > 0.0f && q.Dot(m_kQuaternionValue) < 0.0f)
                 q = q.Negate();
             m_kQuaternionValue = Normalised(m_kQuaternionValue.ScaledBy(fAccumulated).Add(q.ScaledBy(s)));
             fAccumulated += s;
             bValid = true;
-        }
+        }, [](float) {});
     }
     if (!bValid)
         m_kQuaternionValue = InvalidQuaternion;
@@ -242,22 +223,10 @@ bool NiBlendPoint3Interpolator::UpdatePoint3(float fTime, NiObjectNET* pkTarget,
         m_kPoint3Value = NiPoint3(0.0f, 0.0f, 0.0f);
         float fTotal = 1.0f;
         m_bValidValue = false;
-        for (uint8_t i = 0; i < m_ucArraySize; ++i)
-        {
-            const BlendItem& kItem = m_pkItems[i];
-            const float s = kItem.m_fShare;
-            if (!kItem.m_spInterpolator || !(s > 0.0f))
-                continue;
-            const float fItemTime = ItemTime(kItem, fTime);
-            NiPoint3 p;
-            if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdatePoint3(fItemTime, pkTarget, p))
-            {
-                fTotal -= s;
-                continue;
-            }
+        VisitShares(fTime, pkTarget, &NiInterpolator::UpdatePoint3, [&](float s, const NiPoint3& p) {
             m_kPoint3Value.AddInPlace(p.Scale(s));
             m_bValidValue = true;
-        }
+        }, [&](float s) { fTotal -= s; });
         if (m_bValidValue)
             m_kPoint3Value = m_kPoint3Value.Scale(1.0f / fTotal);
     }
@@ -335,22 +304,10 @@ bool NiBlendFloatInterpolator::UpdateFloat(float fTime, NiObjectNET* pkTarget, f
         NormalizeWeights();
         m_fFloatValue = 0.0f;
         float fTotal = 1.0f;
-        for (uint8_t i = 0; i < m_ucArraySize; ++i)
-        {
-            const BlendItem& kItem = m_pkItems[i];
-            const float s = kItem.m_fShare;
-            if (!kItem.m_spInterpolator || !(s > 0.0f))
-                continue;
-            const float fItemTime = ItemTime(kItem, fTime);
-            float f = 0.0f;
-            if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdateFloat(fItemTime, pkTarget, f))
-            {
-                fTotal -= s;
-                continue;
-            }
+        VisitShares(fTime, pkTarget, &NiInterpolator::UpdateFloat, [&](float s, float f) {
             m_fFloatValue += s * f;
             bValid = true;
-        }
+        }, [&](float s) { fTotal -= s; });
         m_fFloatValue = m_fFloatValue / fTotal;
     }
     if (!bValid)
@@ -421,22 +378,10 @@ bool NiBlendColorInterpolator::UpdateColor(float fTime, NiObjectNET* pkTarget, N
         NiColorRGBA kSum(0.0f, 0.0f, 0.0f, 0.0f);
         float fTotal = 1.0f;
         m_bValidValue = false;
-        for (uint8_t i = 0; i < m_ucArraySize; ++i)
-        {
-            const BlendItem& kItem = m_pkItems[i];
-            const float s = kItem.m_fShare;
-            if (!kItem.m_spInterpolator || !(s > 0.0f))
-                continue;
-            const float fItemTime = ItemTime(kItem, fTime);
-            NiColorRGBA c;
-            if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdateColor(fItemTime, pkTarget, c))
-            {
-                fTotal -= s;
-                continue;
-            }
+        VisitShares(fTime, pkTarget, &NiInterpolator::UpdateColor, [&](float s, const NiColorRGBA& c) {
             kSum = NiColorRGBA(kSum.r + s * c.r, kSum.g + s * c.g, kSum.b + s * c.b, kSum.a + s * c.a);
             m_bValidValue = true;
-        }
+        }, [&](float s) { fTotal -= s; });
         if (m_bValidValue)
         {
             const float f = 1.0f / fTotal;
@@ -522,22 +467,10 @@ bool NiBlendBoolInterpolator::UpdateBool(float fTime, NiObjectNET* pkTarget, uin
         float fTotal = 1.0f;
         float fSum = 0.0f;
         bool bAny = false;
-        for (uint8_t i = 0; i < m_ucArraySize; ++i)
-        {
-            const BlendItem& kItem = m_pkItems[i];
-            const float s = kItem.m_fShare;
-            if (!kItem.m_spInterpolator || !(s > 0.0f))
-                continue;
-            const float fItemTime = ItemTime(kItem, fTime);
-            uint8_t b = 0;
-            if (fItemTime == kInvalidFloat || !kItem.m_spInterpolator->UpdateBool(fItemTime, pkTarget, b))
-            {
-                fTotal -= s;
-                continue;
-            }
+        VisitShares(fTime, pkTarget, &NiInterpolator::UpdateBool, [&](float s, uint8_t b) {
             fSum += s * (b != 0 ? 1.0f : 0.0f);
             bAny = true;
-        }
+        }, [&](float s) { fTotal -= s; });
         if (bAny)
         {
             const float fRatio = fSum / fTotal;
