@@ -69,28 +69,13 @@ NiObject* NiColorExtraDataController::NewCopy(NiCloningContext& kContext)
 void NiColorExtraDataController::LoadBinary(NiObjectStream& kStream)
 {
     NiExtraDataController::LoadBinary(kStream);
-    m_bOldDataLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bOldDataLinkRead)
-        kStream.ReadLinkId();
+    ReadOldDataLink(kStream);
 }
 
 void NiColorExtraDataController::ResolveLinks(NiObjectStream& kStream)
 {
     NiExtraDataController::ResolveLinks(kStream);
-    if (!m_bOldDataLinkRead)
-        return;
-    m_bOldDataLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiColorData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("colour controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiColorInterpolator> spInterp = new NiColorInterpolator(static_cast<NiColorData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptOldData<NiColorInterpolator, NiColorData>(kStream, "colour controller data link of another class");
 }
 
 void NiColorExtraDataController::GetDebugLines(DebugLineArray& kLines) const

@@ -33,6 +33,4 @@ public:
 private:
     // The colour of the found extra data when it is colour extra data (else opaque black).
     NiColorRGBA CurrentColor() const;
-
-    bool m_bOldDataLinkRead = false;
 };

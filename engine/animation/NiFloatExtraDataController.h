@@ -29,6 +29,4 @@ public:
 
 private:
     float CurrentValue() const;
-
-    bool m_bOldDataLinkRead = false;
 };

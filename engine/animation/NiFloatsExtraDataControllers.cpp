@@ -118,28 +118,13 @@ void NiFloatsExtraDataController::LoadBinary(NiObjectStream& kStream)
     NiExtraDataController::LoadBinary(kStream);
     kStream.ReadInt32(m_iFloatsExtraDataIndex);
     m_spControllerId.reset();
-    m_bOldDataLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bOldDataLinkRead)
-        kStream.ReadLinkId();
+    ReadOldDataLink(kStream);
 }
 
 void NiFloatsExtraDataController::ResolveLinks(NiObjectStream& kStream)
 {
     NiExtraDataController::ResolveLinks(kStream);
-    if (!m_bOldDataLinkRead)
-        return;
-    m_bOldDataLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiFloatData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("float controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiFloatInterpolator> spInterp = new NiFloatInterpolator(static_cast<NiFloatData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptOldData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
 }
 
 void NiFloatsExtraDataController::SaveBinary(NiObjectStream& kStream)

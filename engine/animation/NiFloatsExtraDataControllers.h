@@ -44,7 +44,6 @@ private:
 
     int32_t m_iFloatsExtraDataIndex = -1;
     mutable std::unique_ptr<char[]> m_spControllerId;
-    bool m_bOldDataLinkRead = false;
 };
 
 class NiFloatsExtraDataPoint3Controller : public NiExtraDataController
