@@ -69,13 +69,13 @@ NiObject* NiColorExtraDataController::NewCopy(NiCloningContext& kContext)
 void NiColorExtraDataController::LoadBinary(NiObjectStream& kStream)
 {
     NiExtraDataController::LoadBinary(kStream);
-    ReadOldDataLink(kStream);
+    LoadLegacyDataLink(kStream);
 }
 
 void NiColorExtraDataController::ResolveLinks(NiObjectStream& kStream)
 {
     NiExtraDataController::ResolveLinks(kStream);
-    AdoptOldData<NiColorInterpolator, NiColorData>(kStream, "colour controller data link of another class");
+    AdoptLegacyData<NiColorInterpolator, NiColorData>(kStream, "colour controller data link of another class");
 }
 
 void NiColorExtraDataController::GetDebugLines(DebugLineArray& kLines) const

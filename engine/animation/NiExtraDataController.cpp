@@ -101,27 +101,3 @@ void NiExtraDataController::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(ViewerStringHeader(NiExtraDataController::ms_kTypeRecord.GetName()));
     kLines.Add(ViewerStringText("Extra Data Name", m_spName.get()));
 }
-
-void NiExtraDataController::ReadOldDataLink(NiObjectStream& kStream)
-{
-    m_bOldDataLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bOldDataLinkRead)
-        kStream.ReadLinkId();
-}
-
-NiObject* NiExtraDataController::TakeOldDataLink(NiObjectStream& kStream, const NiTypeRecord& kDataType,
-                                                 const char* pcMalformed)
-{
-    if (!m_bOldDataLinkRead)
-        return nullptr;
-    m_bOldDataLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return nullptr;
-    if (!IsKindOf(&kDataType, pkObject))
-    {
-        kStream.SetMalformed(pcMalformed);
-        return nullptr;
-    }
-    return pkObject;
-}

@@ -39,29 +39,6 @@ protected:
     void CopyInto(NiExtraDataController* pkCopy, NiCloningContext& kContext);
     void LookUpExtraData();
 
-    // Files older than 10.1.0.104 link old-style key data after a subclass's own fields: reads
-    // that link when the file is that old.
-    void ReadOldDataLink(NiObjectStream& kStream);
-    // Resolves the link read by ReadOldDataLink (nothing without one): old-style key data of class
-    // Data is wrapped in an Interp made from it (its keys collapsed where constant) and driven;
-    // data of another class marks the stream malformed with pcMalformed.
-    template <class Interp, class Data>
-    void AdoptOldData(NiObjectStream& kStream, const char* pcMalformed)
-    {
-        NiObject* pkObject = TakeOldDataLink(kStream, Data::ms_kTypeRecord, pcMalformed);
-        if (pkObject == nullptr)
-            return;
-        NiRefPtr<Interp> spInterp = new Interp(static_cast<Data*>(pkObject));
-        SetInterpolator(spInterp.get());
-        spInterp->CollapseKeys();
-    }
-
     std::unique_ptr<char[]> m_spName;
     NiRefPtr<NiExtraData> m_spExtraData;
-
-private:
-    // The object of the pending old-style data link when it is of kDataType (see AdoptOldData).
-    NiObject* TakeOldDataLink(NiObjectStream& kStream, const NiTypeRecord& kDataType, const char* pcMalformed);
-
-    bool m_bOldDataLinkRead = false;
 };

@@ -68,13 +68,13 @@ NiObject* NiFloatExtraDataController::NewCopy(NiCloningContext& kContext)
 void NiFloatExtraDataController::LoadBinary(NiObjectStream& kStream)
 {
     NiExtraDataController::LoadBinary(kStream);
-    ReadOldDataLink(kStream);
+    LoadLegacyDataLink(kStream);
 }
 
 void NiFloatExtraDataController::ResolveLinks(NiObjectStream& kStream)
 {
     NiExtraDataController::ResolveLinks(kStream);
-    AdoptOldData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
+    AdoptLegacyData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
 }
 
 void NiFloatExtraDataController::GetDebugLines(DebugLineArray& kLines) const

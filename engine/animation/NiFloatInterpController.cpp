@@ -44,27 +44,7 @@ void NiFloatInterpController::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(ViewerStringHeader(NiFloatInterpController::ms_kTypeRecord.GetName()));
 }
 
-void NiFloatInterpController::LoadLegacyDataLink(NiObjectStream& kStream)
-{
-    m_bLegacyLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bLegacyLinkRead)
-        kStream.ReadLinkId();
-}
-
 void NiFloatInterpController::ResolveLegacyData(NiObjectStream& kStream)
 {
-    if (!m_bLegacyLinkRead)
-        return;
-    m_bLegacyLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiFloatData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("float controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiFloatInterpolator> spInterp = new NiFloatInterpolator(static_cast<NiFloatData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptLegacyData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
 }

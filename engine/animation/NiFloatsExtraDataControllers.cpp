@@ -118,13 +118,13 @@ void NiFloatsExtraDataController::LoadBinary(NiObjectStream& kStream)
     NiExtraDataController::LoadBinary(kStream);
     kStream.ReadInt32(m_iFloatsExtraDataIndex);
     m_spControllerId.reset();
-    ReadOldDataLink(kStream);
+    LoadLegacyDataLink(kStream);
 }
 
 void NiFloatsExtraDataController::ResolveLinks(NiObjectStream& kStream)
 {
     NiExtraDataController::ResolveLinks(kStream);
-    AdoptOldData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
+    AdoptLegacyData<NiFloatInterpolator, NiFloatData>(kStream, "float controller data link of another class");
 }
 
 void NiFloatsExtraDataController::SaveBinary(NiObjectStream& kStream)

@@ -44,27 +44,7 @@ void NiPoint3InterpController::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(ViewerStringHeader(NiPoint3InterpController::ms_kTypeRecord.GetName()));
 }
 
-void NiPoint3InterpController::LoadLegacyDataLink(NiObjectStream& kStream)
-{
-    m_bLegacyLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bLegacyLinkRead)
-        kStream.ReadLinkId();
-}
-
 void NiPoint3InterpController::ResolveLegacyData(NiObjectStream& kStream)
 {
-    if (!m_bLegacyLinkRead)
-        return;
-    m_bLegacyLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiPosData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("point controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiPoint3Interpolator> spInterp = new NiPoint3Interpolator(static_cast<NiPosData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptLegacyData<NiPoint3Interpolator, NiPosData>(kStream, "point controller data link of another class");
 }

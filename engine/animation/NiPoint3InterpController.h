@@ -26,13 +26,8 @@ public:
 
 protected:
     NiPoint3InterpController();
-    // Reads the old point-data link of files older than 10.1.0.104.
-    void LoadLegacyDataLink(NiObjectStream& kStream);
     // Takes the old link from the queue: its data, wrapped in a point interpolator whose
     // constant keys collapse, becomes the interpolator. Data of another class marks the file
     // malformed.
     void ResolveLegacyData(NiObjectStream& kStream);
-
-private:
-    bool m_bLegacyLinkRead = false;
 };

@@ -116,3 +116,27 @@ void NiSingleInterpController::GetDebugLines(DebugLineArray& kLines) const
     if (m_spInterpolator)
         m_spInterpolator->GetDebugLines(kLines);
 }
+
+void NiSingleInterpController::LoadLegacyDataLink(NiObjectStream& kStream)
+{
+    m_bLegacyLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
+    if (m_bLegacyLinkRead)
+        kStream.ReadLinkId();
+}
+
+NiObject* NiSingleInterpController::TakeLegacyDataLink(NiObjectStream& kStream, const NiTypeRecord& kDataType,
+                                                       const char* pcMalformed)
+{
+    if (!m_bLegacyLinkRead)
+        return nullptr;
+    m_bLegacyLinkRead = false;
+    NiObject* pkObject = kStream.GetObjectFromLinkId();
+    if (pkObject == nullptr)
+        return nullptr;
+    if (!IsKindOf(&kDataType, pkObject))
+    {
+        kStream.SetMalformed(pcMalformed);
+        return nullptr;
+    }
+    return pkObject;
+}

@@ -33,8 +33,29 @@ protected:
     NiSingleInterpController();
     void CopyInto(NiSingleInterpController* pkCopy, NiCloningContext& kContext);
 
+    // Files older than 10.1.0.104 link old-style key data (instead of an interpolator) after a
+    // controller's own fields: reads that link when the file is that old.
+    void LoadLegacyDataLink(NiObjectStream& kStream);
+    // Resolves the link read by LoadLegacyDataLink (nothing without one): key data of class Data
+    // is wrapped in an Interp made from it (its keys collapsed where constant), which becomes the
+    // interpolator; data of another class marks the file malformed with pcMalformed.
+    template <class Interp, class Data>
+    void AdoptLegacyData(NiObjectStream& kStream, const char* pcMalformed)
+    {
+        NiObject* pkObject = TakeLegacyDataLink(kStream, Data::ms_kTypeRecord, pcMalformed);
+        if (pkObject == nullptr)
+            return;
+        NiRefPtr<Interp> spInterp = new Interp(static_cast<Data*>(pkObject));
+        SetInterpolator(spInterp.get());
+        spInterp->CollapseKeys();
+    }
+
     NiRefPtr<NiInterpolator> m_spInterpolator;
 
 private:
+    // The object of the pending old-style data link when it is of kDataType (see AdoptLegacyData).
+    NiObject* TakeLegacyDataLink(NiObjectStream& kStream, const NiTypeRecord& kDataType, const char* pcMalformed);
+
     bool m_bLinkRead = false;
+    bool m_bLegacyLinkRead = false;
 };

@@ -107,28 +107,13 @@ NiObject* NiTransformController::NewCopy(NiCloningContext& kContext)
 void NiTransformController::LoadBinary(NiObjectStream& kStream)
 {
     NiSingleInterpController::LoadBinary(kStream);
-    m_bLegacyLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bLegacyLinkRead)
-        kStream.ReadLinkId();
+    LoadLegacyDataLink(kStream);
 }
 
 void NiTransformController::ResolveLinks(NiObjectStream& kStream)
 {
     NiSingleInterpController::ResolveLinks(kStream);
-    if (!m_bLegacyLinkRead)
-        return;
-    m_bLegacyLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiTransformData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("transform controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiTransformInterpolator> spInterp = new NiTransformInterpolator(static_cast<NiTransformData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptLegacyData<NiTransformInterpolator, NiTransformData>(kStream, "transform controller data link of another class");
 }
 
 void NiTransformController::GetDebugLines(DebugLineArray& kLines) const

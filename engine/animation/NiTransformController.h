@@ -40,6 +40,4 @@ public:
 
 private:
     NiQuatTransform TargetTransform() const;
-
-    bool m_bLegacyLinkRead = false;
 };

@@ -49,28 +49,13 @@ NiObject* NiVisController::NewCopy(NiCloningContext& kContext)
 void NiVisController::LoadBinary(NiObjectStream& kStream)
 {
     NiBoolInterpController::LoadBinary(kStream);
-    m_bLegacyLinkRead = kStream.GetFileVersion() < NiObjectStream::PackVersion(10, 1, 0, 104);
-    if (m_bLegacyLinkRead)
-        kStream.ReadLinkId();
+    LoadLegacyDataLink(kStream);
 }
 
 void NiVisController::ResolveLinks(NiObjectStream& kStream)
 {
     NiBoolInterpController::ResolveLinks(kStream);
-    if (!m_bLegacyLinkRead)
-        return;
-    m_bLegacyLinkRead = false;
-    NiObject* pkObject = kStream.GetObjectFromLinkId();
-    if (pkObject == nullptr)
-        return;
-    if (!IsKindOf(&NiBoolData::ms_kTypeRecord, pkObject))
-    {
-        kStream.SetMalformed("visibility controller data link of another class");
-        return;
-    }
-    NiRefPtr<NiBoolInterpolator> spInterp = new NiBoolInterpolator(static_cast<NiBoolData*>(pkObject));
-    SetInterpolator(spInterp.get());
-    spInterp->CollapseKeys();
+    AdoptLegacyData<NiBoolInterpolator, NiBoolData>(kStream, "visibility controller data link of another class");
 }
 
 void NiVisController::GetDebugLines(DebugLineArray& kLines) const

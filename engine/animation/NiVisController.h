@@ -22,7 +22,4 @@ public:
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
     void GetDebugLines(DebugLineArray& kLines) const override;
-
-private:
-    bool m_bLegacyLinkRead = false;
 };
