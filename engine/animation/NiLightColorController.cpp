@@ -4,8 +4,6 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 
-#include <algorithm>
-
 NiLightColorController::NiLightColorController() = default;
 NiLightColorController::~NiLightColorController() = default;
 
@@ -21,17 +19,12 @@ void NiLightColorController::SetAmbient(bool bAmbient)
 
 void NiLightColorController::Update(float fTime)
 {
-    float fInterpTime = 0.0f;
-    if (!m_spInterpolator || !UpdateTime(fTime, m_spInterpolator.get(), fInterpTime))
-        return;
-    NiPoint3 kValue;
-    if (!m_spInterpolator->UpdatePoint3(fInterpTime, m_pTarget, kValue))
+    NiColorRGB kColor;
+    if (!EvaluateColor(fTime, kColor))
         return;
     NiLight* pkLight = static_cast<NiLight*>(CastIfKindOf(&NiLight::ms_kTypeRecord, m_pTarget));
     if (pkLight == nullptr)
         return;
-    const NiColorRGB kColor(std::clamp(kValue.x, 0.0f, 1.0f), std::clamp(kValue.y, 0.0f, 1.0f),
-                            std::clamp(kValue.z, 0.0f, 1.0f));
     const NiColorRGB kBlack(0.0f, 0.0f, 0.0f);
     const bool bAmbient = GetAmbient();
     pkLight->SetAmbientColor(bAmbient ? kColor : kBlack);
@@ -72,11 +65,7 @@ NiObject* NiLightColorController::NewCopy(NiCloningContext& kContext)
 void NiLightColorController::LoadBinary(NiObjectStream& kStream)
 {
     NiPoint3InterpController::LoadBinary(kStream);
-    if (kStream.GetFileVersion() >= NiObjectStream::PackVersion(10, 0, 1, 2))
-        kStream.ReadUInt16(m_usLightFlags);
-    else
-        m_usLightFlags = uint16_t((kStream.GetLegacyControllerFlags() >> 5) & 0x3F);
-    LoadLegacyDataLink(kStream);
+    LoadColorFields(kStream, m_usLightFlags, 0x3F);
 }
 
 void NiLightColorController::ResolveLinks(NiObjectStream& kStream)

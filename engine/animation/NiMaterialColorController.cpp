@@ -4,8 +4,6 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 
-#include <algorithm>
-
 NiMaterialColorController::NiMaterialColorController() = default;
 NiMaterialColorController::~NiMaterialColorController() = default;
 
@@ -16,18 +14,13 @@ NiObject* NiMaterialColorController::CreateObject()
 
 void NiMaterialColorController::Update(float fTime)
 {
-    float fInterpTime = 0.0f;
-    if (!m_spInterpolator || !UpdateTime(fTime, m_spInterpolator.get(), fInterpTime))
-        return;
-    NiPoint3 kValue;
-    if (!m_spInterpolator->UpdatePoint3(fInterpTime, m_pTarget, kValue))
+    NiColorRGB kColor;
+    if (!EvaluateColor(fTime, kColor))
         return;
     NiMaterialProperty* pkMaterial =
         static_cast<NiMaterialProperty*>(CastIfKindOf(&NiMaterialProperty::ms_kTypeRecord, m_pTarget));
     if (pkMaterial == nullptr)
         return;
-    const NiColorRGB kColor(std::clamp(kValue.x, 0.0f, 1.0f), std::clamp(kValue.y, 0.0f, 1.0f),
-                            std::clamp(kValue.z, 0.0f, 1.0f));
     // The material's setters count the revision.
     switch (m_usSelector & 7)
     {
@@ -80,11 +73,7 @@ NiObject* NiMaterialColorController::NewCopy(NiCloningContext& kContext)
 void NiMaterialColorController::LoadBinary(NiObjectStream& kStream)
 {
     NiPoint3InterpController::LoadBinary(kStream);
-    if (kStream.GetFileVersion() >= NiObjectStream::PackVersion(10, 0, 1, 2))
-        kStream.ReadUInt16(m_usSelector);
-    else
-        m_usSelector = uint16_t((kStream.GetLegacyControllerFlags() >> 5) & 0xFF);
-    LoadLegacyDataLink(kStream);
+    LoadColorFields(kStream, m_usSelector, 0xFF);
 }
 
 void NiMaterialColorController::ResolveLinks(NiObjectStream& kStream)

@@ -5,6 +5,8 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 
+#include <algorithm>
+
 NiPoint3InterpController::NiPoint3InterpController() = default;
 NiPoint3InterpController::~NiPoint3InterpController() = default;
 
@@ -47,4 +49,26 @@ void NiPoint3InterpController::GetDebugLines(DebugLineArray& kLines) const
 void NiPoint3InterpController::ResolveLegacyData(NiObjectStream& kStream)
 {
     AdoptLegacyData<NiPoint3Interpolator, NiPosData>(kStream, "point controller data link of another class");
+}
+
+bool NiPoint3InterpController::EvaluateColor(float fTime, NiColorRGB& rkColor)
+{
+    float fInterpTime = 0.0f;
+    if (!m_spInterpolator || !UpdateTime(fTime, m_spInterpolator.get(), fInterpTime))
+        return false;
+    NiPoint3 kValue;
+    if (!m_spInterpolator->UpdatePoint3(fInterpTime, m_pTarget, kValue))
+        return false;
+    rkColor = NiColorRGB(std::clamp(kValue.x, 0.0f, 1.0f), std::clamp(kValue.y, 0.0f, 1.0f),
+                         std::clamp(kValue.z, 0.0f, 1.0f));
+    return true;
+}
+
+void NiPoint3InterpController::LoadColorFields(NiObjectStream& kStream, uint16_t& rusWord, uint16_t usLegacyMask)
+{
+    if (kStream.GetFileVersion() >= NiObjectStream::PackVersion(10, 0, 1, 2))
+        kStream.ReadUInt16(rusWord);
+    else
+        rusWord = uint16_t((kStream.GetLegacyControllerFlags() >> 5) & usLegacyMask);
+    LoadLegacyDataLink(kStream);
 }

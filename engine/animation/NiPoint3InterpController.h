@@ -5,6 +5,7 @@
 // Concrete controllers from files older than 10.1.0.104 link an old-style NiPosData instead
 // of an interpolator; LoadLegacyDataLink and ResolveLegacyData wrap it in a point interpolator.
 #include "engine/animation/NiSingleInterpController.h"
+#include "engine/core/math/NiColor.h"
 
 class NiPoint3InterpController : public NiSingleInterpController
 {
@@ -30,4 +31,11 @@ protected:
     // constant keys collapse, becomes the interpolator. Data of another class marks the file
     // malformed.
     void ResolveLegacyData(NiObjectStream& kStream);
+
+    // Steps shared by the colour controllers. Evaluates the interpolator at the controller's time
+    // and clamps the point to a colour in [0, 1]; false when there is no value.
+    bool EvaluateColor(float fTime, NiColorRGB& rkColor);
+    // Reads the 16-bit field word (stored from 10.0.1.2 on; older files keep it in the legacy
+    // controller flags from bit 5, under usLegacyMask), then the old data link.
+    void LoadColorFields(NiObjectStream& kStream, uint16_t& rusWord, uint16_t usLegacyMask);
 };
