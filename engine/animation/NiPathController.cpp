@@ -41,9 +41,6 @@ NiObject* NiPathController::NewCopy(NiCloningContext& kContext)
     NiPathController* pkCopy = new NiPathController;
     CopyInto(pkCopy, kContext);
     m_kCurve.CopyTo(pkCopy->m_kCurve);
-    if ((pkCopy->m_kCurve.m_usFlags & NiPathCurve::kConstantVelocityMask) != 0 &&
-        (pkCopy->m_kCurve.m_usFlags & NiPathCurve::kRebuildMask) != 0 && !pkCopy->m_kCurve.m_spArcLengths)
-        pkCopy->m_kCurve.GetPathLength();
     return pkCopy;
 }
 
@@ -67,18 +64,14 @@ bool NiPathController::RegisterForSave(NiObjectStream& kStream)
 {
     if (!NiTimeController::RegisterForSave(kStream))
         return false;
-    if (m_kCurve.m_spPathData)
-        m_kCurve.m_spPathData->RegisterForSave(kStream);
-    if (m_kCurve.m_spPctData)
-        m_kCurve.m_spPctData->RegisterForSave(kStream);
+    m_kCurve.RegisterData(kStream);
     return true;
 }
 
 void NiPathController::SaveBinary(NiObjectStream& kStream)
 {
     NiTimeController::SaveBinary(kStream);
-    kStream.WriteUInt16(m_kCurve.m_usFlags);
-    m_kCurve.SaveSettings(kStream);
+    m_kCurve.SaveFlagsAndSettings(kStream);
 }
 
 bool NiPathController::IsEqual(const NiObject* pkOther) const
@@ -90,10 +83,7 @@ bool NiPathController::IsEqual(const NiObject* pkOther) const
 void NiPathController::FixupClone(NiCloningContext& kContext)
 {
     NiTimeController::FixupClone(kContext);
-    if (m_kCurve.m_spPathData)
-        m_kCurve.m_spPathData->FixupClone(kContext);
-    if (m_kCurve.m_spPctData)
-        m_kCurve.m_spPctData->FixupClone(kContext);
+    m_kCurve.FixupData(kContext);
 }
 
 void NiPathController::GetDebugLines(DebugLineArray& kLines) const

@@ -1,5 +1,6 @@
 #include "engine/animation/NiPathCurve.h"
 
+#include "engine/core/object/NiCloningContext.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <cmath>
@@ -346,4 +347,29 @@ void NiPathCurve::CopyTo(NiPathCurve& kCopy) const
         kCopy.m_uiArcCount = m_uiArcCount;
         kCopy.m_fTotalLength = m_fTotalLength;
     }
+    if ((kCopy.m_usFlags & kConstantVelocityMask) != 0 && (kCopy.m_usFlags & kRebuildMask) != 0 &&
+        !kCopy.m_spArcLengths)
+        kCopy.GetPathLength();
+}
+
+void NiPathCurve::SaveFlagsAndSettings(NiObjectStream& kStream) const
+{
+    kStream.WriteUInt16(m_usFlags);
+    SaveSettings(kStream);
+}
+
+void NiPathCurve::RegisterData(NiObjectStream& kStream)
+{
+    if (m_spPathData)
+        m_spPathData->RegisterForSave(kStream);
+    if (m_spPctData)
+        m_spPctData->RegisterForSave(kStream);
+}
+
+void NiPathCurve::FixupData(NiCloningContext& kContext)
+{
+    if (m_spPathData)
+        m_spPathData->FixupClone(kContext);
+    if (m_spPctData)
+        m_spPctData->FixupClone(kContext);
 }

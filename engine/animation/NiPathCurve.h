@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class NiCloningContext;
 class NiObjectStream;
 
 struct NiPathCurve
@@ -52,11 +53,17 @@ struct NiPathCurve
     // Settings of the record after the flags: bank direction, bank angle, smoothing, follow axis.
     void LoadSettings(NiObjectStream& kStream);
     void SaveSettings(NiObjectStream& kStream) const;
+    // The flags word, then the settings.
+    void SaveFlagsAndSettings(NiObjectStream& kStream) const;
     // Takes the two data links from the queue (objects of other classes mark the file malformed).
     void ResolveData(NiObjectStream& kStream);
     bool Equals(const NiPathCurve& kOther) const;
-    // A copy of the settings and shared data; the table copied when there is one.
+    // A copy of the settings and shared data; the table copied when there is one, else rebuilt
+    // when the copy is marked for a constant-velocity rebuild.
     void CopyTo(NiPathCurve& kCopy) const;
+    // Registers the two data objects for saving / fixes them up after a clone.
+    void RegisterData(NiObjectStream& kStream);
+    void FixupData(NiCloningContext& kContext);
 
 private:
     NiPoint3 SegmentDerivative(uint32_t i0, uint32_t i1, float u) const;

@@ -133,9 +133,6 @@ NiObject* NiPathInterpolator::NewCopy(NiCloningContext& kContext)
     NiPathInterpolator* pkCopy = new NiPathInterpolator;
     CopyInto(pkCopy, kContext);
     m_kCurve.CopyTo(pkCopy->m_kCurve);
-    if ((pkCopy->m_kCurve.m_usFlags & NiPathCurve::kConstantVelocityMask) != 0 &&
-        (pkCopy->m_kCurve.m_usFlags & NiPathCurve::kRebuildMask) != 0 && !pkCopy->m_kCurve.m_spArcLengths)
-        pkCopy->m_kCurve.GetPathLength();
     return pkCopy;
 }
 
@@ -156,18 +153,14 @@ bool NiPathInterpolator::RegisterForSave(NiObjectStream& kStream)
 {
     if (!NiKeyBasedInterpolator::RegisterForSave(kStream))
         return false;
-    if (m_kCurve.m_spPathData)
-        m_kCurve.m_spPathData->RegisterForSave(kStream);
-    if (m_kCurve.m_spPctData)
-        m_kCurve.m_spPctData->RegisterForSave(kStream);
+    m_kCurve.RegisterData(kStream);
     return true;
 }
 
 void NiPathInterpolator::SaveBinary(NiObjectStream& kStream)
 {
     NiKeyBasedInterpolator::SaveBinary(kStream);
-    kStream.WriteUInt16(m_kCurve.m_usFlags);
-    m_kCurve.SaveSettings(kStream);
+    m_kCurve.SaveFlagsAndSettings(kStream);
 }
 
 bool NiPathInterpolator::IsEqual(const NiObject* pkOther) const
@@ -179,10 +172,7 @@ bool NiPathInterpolator::IsEqual(const NiObject* pkOther) const
 void NiPathInterpolator::FixupClone(NiCloningContext& kContext)
 {
     NiKeyBasedInterpolator::FixupClone(kContext);
-    if (m_kCurve.m_spPathData)
-        m_kCurve.m_spPathData->FixupClone(kContext);
-    if (m_kCurve.m_spPctData)
-        m_kCurve.m_spPctData->FixupClone(kContext);
+    m_kCurve.FixupData(kContext);
 }
 
 void NiPathInterpolator::GetDebugLines(DebugLineArray& kLines) const
