@@ -91,6 +91,7 @@ D3DSurfaceBase* GLDevice::FindOwnSurface(IDirect3DSurface9* pkSurface) const
 
 void GLDevice::ReleaseSwapChain()
 {
+    m_bDrawTargetsReady = false;
     ReleaseTargets();
     if (m_uiFrontImage && m_spContext->MakeCurrent())
     {

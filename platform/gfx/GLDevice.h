@@ -45,8 +45,23 @@ public:
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                   DWORD dwStencil) override;
 
+    // Binding another target makes the next draw attach its targets again.
+    HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    // Draw the bound stream 0 (FVF vertices) for real (GLDraw.cpp).
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
+                                 UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) override;
+
 private:
     ~GLDevice() override;
+    D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool) override;
+    D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
+    // Binds the targets (again only when they changed), viewport and fixed states of a draw.
+    bool PrepareDraw();
+    // Binds stream 0's vertex arrays as its FVF code describes and the transforms; false when the
+    // code has no position or the buffer has no GL storage.
+    bool BindDrawStream();
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.
@@ -65,5 +80,10 @@ private:
     uint32_t m_uiDrawFramebuffer = 0;
     uint32_t m_uiReadFramebuffer = 0;
     uint32_t m_uiCopyFramebuffer = 0;
+
+    // The targets the draw framebuffer had at the last draw.
+    bool m_bDrawTargetsReady = false;
+    D3DSurfaceBase* m_apkDrawnTargets[kMaxRenderTargets] = {};
+    D3DSurfaceBase* m_pkDrawnDepth = nullptr;
 };
 } // namespace d3d9

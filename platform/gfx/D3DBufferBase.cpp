@@ -1,0 +1,78 @@
+#include "platform/gfx/D3DBufferBase.h"
+
+#include <cstring>
+
+namespace d3d9
+{
+D3DBufferStore::D3DBufferStore(std::shared_ptr<DeviceResourceRegistry> spRegistry, D3DPOOL ePool, DWORD uiUsage,
+                               UINT uiSize)
+    : DeviceResource(std::move(spRegistry), ePool, 1), m_kBytes(uiSize, 0), m_uiUsage(uiUsage)
+{
+}
+
+HRESULT D3DBufferStore::LockBytes(UINT uiOffset, UINT uiSize, void** ppbData, DWORD dwFlags)
+{
+    if (!ppbData)
+        return D3DERR_INVALIDCALL;
+    *ppbData = nullptr;
+    const uint64_t uiTotal = m_kBytes.size();
+    if (m_bLocked || uiOffset > uiTotal)
+        return D3DERR_INVALIDCALL;
+    if (uiSize == 0)
+        uiSize = static_cast<UINT>(uiTotal - uiOffset);
+    if (static_cast<uint64_t>(uiOffset) + uiSize > uiTotal)
+        return D3DERR_INVALIDCALL;
+    m_bLocked = true;
+    m_uiLockOffset = uiOffset;
+    m_uiLockSize = uiSize;
+    m_uiLastLockFlags = dwFlags;
+    *ppbData = m_kBytes.data() + uiOffset;
+    return D3D_OK;
+}
+
+HRESULT D3DBufferStore::UnlockBytes()
+{
+    if (!m_bLocked)
+        return D3DERR_INVALIDCALL;
+    m_bLocked = false;
+    OnUnlock(m_uiLockOffset, m_uiLockSize, m_uiLastLockFlags);
+    return D3D_OK;
+}
+
+D3DVertexBufferBase::D3DVertexBufferBase(std::shared_ptr<DeviceResourceRegistry> spRegistry, UINT uiLength,
+                                         DWORD uiUsage, DWORD uiFVF, D3DPOOL ePool)
+    : D3DBufferStore(std::move(spRegistry), ePool, uiUsage, uiLength), m_uiFVF(uiFVF)
+{
+}
+
+HRESULT D3DVertexBufferBase::GetDesc(D3DVERTEXBUFFER_DESC* pDesc)
+{
+    if (!pDesc)
+        return D3DERR_INVALIDCALL;
+    pDesc->Format = D3DFMT_VERTEXDATA;
+    pDesc->Type = D3DRTYPE_VERTEXBUFFER;
+    pDesc->Usage = GetUsage();
+    pDesc->Pool = GetPool();
+    pDesc->Size = GetSize();
+    pDesc->FVF = m_uiFVF;
+    return D3D_OK;
+}
+
+D3DIndexBufferBase::D3DIndexBufferBase(std::shared_ptr<DeviceResourceRegistry> spRegistry, UINT uiLength,
+                                       DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool)
+    : D3DBufferStore(std::move(spRegistry), ePool, uiUsage, uiLength), m_eFormat(eFormat)
+{
+}
+
+HRESULT D3DIndexBufferBase::GetDesc(D3DINDEXBUFFER_DESC* pDesc)
+{
+    if (!pDesc)
+        return D3DERR_INVALIDCALL;
+    pDesc->Format = m_eFormat;
+    pDesc->Type = D3DRTYPE_INDEXBUFFER;
+    pDesc->Usage = GetUsage();
+    pDesc->Pool = GetPool();
+    pDesc->Size = GetSize();
+    return D3D_OK;
+}
+} // namespace d3d9
