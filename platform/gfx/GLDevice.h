@@ -22,6 +22,7 @@ public:
     GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
              DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode);
     bool IsValid() const { return m_bValid; }
+    const std::shared_ptr<GLContext>& GetContext() const { return m_spContext; }
 
     uint32_t Release() override;
 
@@ -81,6 +82,21 @@ private:
     uint32_t m_uiReadFramebuffer = 0;
     uint32_t m_uiCopyFramebuffer = 0;
 
+    // The fixed states the last draw gave GL; a clear, reset or target change forgets them.
+    struct DrawStateCache
+    {
+        bool bValid = false;
+        D3DVIEWPORT9 kViewport;
+        int64_t iTargetHeight = 0;
+        bool bDepthTest = false;
+        DWORD uiZFunc = 0;
+        DWORD uiZWrite = 0;
+        DWORD uiBlend = 0;
+        DWORD uiSrcBlend = 0;
+        DWORD uiDestBlend = 0;
+        DWORD uiCull = 0;
+    };
+    DrawStateCache m_kDrawCache;
     // The targets the draw framebuffer had at the last draw.
     bool m_bDrawTargetsReady = false;
     D3DSurfaceBase* m_apkDrawnTargets[kMaxRenderTargets] = {};

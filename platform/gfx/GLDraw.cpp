@@ -104,46 +104,80 @@ bool GLDevice::PrepareDraw()
     }
 
     const int64_t iTargetHeight = m_apkRenderTargets[0]->GetDescRef().Height;
-    glViewport(static_cast<GLint>(m_kViewport.X),
-               static_cast<GLint>(iTargetHeight - static_cast<int64_t>(m_kViewport.Y) - m_kViewport.Height),
-               static_cast<GLsizei>(m_kViewport.Width), static_cast<GLsizei>(m_kViewport.Height));
-    glDepthRange(m_kViewport.MinZ, m_kViewport.MaxZ);
-
-    // Depth, blending and culling.
     const bool bDepthTest = m_auiRenderStates[D3DRS_ZENABLE] != 0 && m_pkDepthStencil != nullptr;
-    if (bDepthTest)
+    DrawStateCache kWanted;
+    kWanted.bValid = true;
+    kWanted.kViewport = m_kViewport;
+    kWanted.iTargetHeight = iTargetHeight;
+    kWanted.bDepthTest = bDepthTest;
+    kWanted.uiZFunc = m_auiRenderStates[D3DRS_ZFUNC];
+    kWanted.uiZWrite = m_auiRenderStates[D3DRS_ZWRITEENABLE];
+    kWanted.uiBlend = m_auiRenderStates[D3DRS_ALPHABLENDENABLE];
+    kWanted.uiSrcBlend = m_auiRenderStates[D3DRS_SRCBLEND];
+    kWanted.uiDestBlend = m_auiRenderStates[D3DRS_DESTBLEND];
+    kWanted.uiCull = m_auiRenderStates[D3DRS_CULLMODE];
+    const DrawStateCache& kHave = m_kDrawCache;
+    const bool bAll = !kHave.bValid;
+    if (bAll || std::memcmp(&kHave.kViewport, &kWanted.kViewport, sizeof(D3DVIEWPORT9)) != 0 ||
+        kHave.iTargetHeight != iTargetHeight)
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GLCompare(m_auiRenderStates[D3DRS_ZFUNC]));
+        glViewport(static_cast<GLint>(m_kViewport.X),
+                   static_cast<GLint>(iTargetHeight - static_cast<int64_t>(m_kViewport.Y) - m_kViewport.Height),
+                   static_cast<GLsizei>(m_kViewport.Width), static_cast<GLsizei>(m_kViewport.Height));
+        glDepthRange(m_kViewport.MinZ, m_kViewport.MaxZ);
     }
-    else
+    // Depth, blending and culling.
+    if (bAll || kHave.bDepthTest != bDepthTest || kHave.uiZFunc != kWanted.uiZFunc)
     {
-        glDisable(GL_DEPTH_TEST);
+        if (bDepthTest)
+        {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GLCompare(kWanted.uiZFunc));
+        }
+        else
+        {
+            glDisable(GL_DEPTH_TEST);
+        }
     }
-    glDepthMask(m_auiRenderStates[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    if (m_auiRenderStates[D3DRS_ALPHABLENDENABLE])
+    if (bAll || kHave.uiZWrite != kWanted.uiZWrite)
+        glDepthMask(kWanted.uiZWrite ? GL_TRUE : GL_FALSE);
+    if (bAll || kHave.uiBlend != kWanted.uiBlend || kHave.uiSrcBlend != kWanted.uiSrcBlend ||
+        kHave.uiDestBlend != kWanted.uiDestBlend)
     {
-        glEnable(GL_BLEND);
-        glBlendFunc(GLBlend(m_auiRenderStates[D3DRS_SRCBLEND]), GLBlend(m_auiRenderStates[D3DRS_DESTBLEND]));
+        if (kWanted.uiBlend)
+        {
+            glEnable(GL_BLEND);
+            glBlendFunc(GLBlend(kWanted.uiSrcBlend), GLBlend(kWanted.uiDestBlend));
+        }
+        else
+        {
+            glDisable(GL_BLEND);
+        }
     }
-    else
+    if (bAll || kHave.uiCull != kWanted.uiCull)
     {
-        glDisable(GL_BLEND);
+        if (kWanted.uiCull == D3DCULL_CW || kWanted.uiCull == D3DCULL_CCW)
+        {
+            // The culled winding is the back face.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(kWanted.uiCull == D3DCULL_CCW ? GL_CW : GL_CCW);
+        }
+        else
+        {
+            glDisable(GL_CULL_FACE);
+        }
     }
-    const DWORD uiCull = m_auiRenderStates[D3DRS_CULLMODE];
-    if (uiCull == D3DCULL_CW || uiCull == D3DCULL_CCW)
+    if (bAll)
     {
-        // The culled winding is the back face.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(uiCull == D3DCULL_CCW ? GL_CW : GL_CCW);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glEnableClientState(GL_VERTEX_ARRAY);
     }
-    else
-    {
-        glDisable(GL_CULL_FACE);
-    }
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
+    m_kDrawCache = kWanted;
     return true;
 }
 
@@ -184,14 +218,11 @@ bool GLDevice::BindDrawStream()
         const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
         MultiplyRowMajor(afWorldViewProjection, afDepth, afCombined);
     }
-    // A row-vector matrix stored rows first reads as GL's column-major matrix of the same map.
-    glMatrixMode(GL_PROJECTION);
+    // A row-vector matrix stored rows first reads as GL's column-major matrix of the same map
+    // (the model-view matrix stays identity; the projection matrix is the one loaded).
     glLoadMatrixf(afCombined);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 
     glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
-    glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(uiPosition == D3DFVF_XYZRHW ? 3 : 3, GL_FLOAT, iStride, ByteOffset(uiOffset));
     switch (uiPosition)
     {
