@@ -131,4 +131,6 @@ TEST(RendererOnOpenGLTest, AShapeLandsOnItsPartOfTheTargetInItsColourAndNowhereE
     EXPECT_EQ(uiRedOutside, 0u);
     EXPECT_EQ(uiBlueOutside, 64u * 64u - 32u * 32u);
     spQuad = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
 }
