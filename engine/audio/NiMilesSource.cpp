@@ -134,10 +134,20 @@ bool NiMilesSource::Load()
     }
     if (m_iType == TYPE_PLAIN)
     {
-        // A stream is opened when it plays; a missing file leaves a loaded source without data,
-        // which then gets no handle.
-        if (!GetStreamed())
+        // A stream is opened when it plays, so its load only checks that the file can be read;
+        // a sample reads the file whole. A file that cannot be read is a failed load: the source
+        // stays unloaded.
+        if (GetStreamed())
+        {
+            if (miles::AIL_file_size(pcName) < 0)
+                return false;
+        }
+        else
+        {
             m_pvSoundData = miles::AIL_file_read(pcName, nullptr);
+            if (m_pvSoundData == nullptr)
+                return false;
+        }
         SetLoaded(true);
         return true;
     }

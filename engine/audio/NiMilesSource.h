@@ -36,6 +36,9 @@ public:
     void SetStreamed(bool bStreamed) override;
     // SetFilenameAndProvider with the audio system's current provider.
     void SetFilename(const char* pcName) override;
+    // Reads (or, for a positioned sound, decodes) the file, or takes shared data; a stream only
+    // checks that its file can be read. A file that cannot be read fails and leaves the source
+    // unloaded.
     bool Load() override;
     // Also frees the data when no other source holds it, forgets it and clears loaded.
     bool Unload() override;

@@ -19,7 +19,7 @@
 
 namespace
 {
-// The path cut to the converter's path length, and its extension.
+// The path (at most kMaxPathLength - 1 characters; callers refuse longer ones) and its extension.
 struct ConverterPath
 {
     char m_acPath[ImageConverter::kMaxPathLength];
@@ -60,6 +60,9 @@ bool ConverterHasAlpha(const PixelFormatDesc& kFormat)
 template <class TryReader>
 bool ConverterWalkReaders(NiPtrList<ImageReader>& kReaders, const char* pcFileName, TryReader&& kTry)
 {
+    // A longer name would be cut and could name another file: it is refused.
+    if (pcFileName == nullptr || std::strlen(pcFileName) >= ImageConverter::kMaxPathLength)
+        return false;
     const ConverterPath kPath(pcFileName);
     NiPosition kPos = kReaders.GetHeadPos();
     while (kPos)

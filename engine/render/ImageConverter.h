@@ -23,7 +23,8 @@ struct PixelFormatDesc;
 class ImageConverter : public ImageConverterBase
 {
 public:
-    // Longest path the file operations use; longer paths are cut to kMaxPathLength - 1 characters.
+    // Size of the path buffer of the file operations; paths of kMaxPathLength characters or more
+    // are refused.
     static constexpr uint32_t kMaxPathLength = 260;
 
     // Registers, in this order, the BMP, DDS, SGI, TGA and scene-file readers (each at the head

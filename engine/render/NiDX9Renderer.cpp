@@ -317,7 +317,7 @@ bool NiDX9Renderer::Initialize(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiU
     m_spDefaultShader = spDefaultShader.get();
     m_spVBManager = std::make_unique<NiDX9VertexBufferManager>(m_kDevice.Get());
     m_spIBManager = std::make_unique<NiDX9IndexBufferManager>(m_kDevice.Get());
-    m_spTexturePreparer = std::make_unique<NiDX9TexturePreparer>();
+    m_spTexturePreparer = std::make_unique<NiDX9TexturePreparer>(this);
     m_spBufferGroupManager =
         std::make_unique<NiDX9BufferGroupManager>(m_kDevice.Get(), (m_uiRendererFlags & HW_SKINNING) != 0);
     m_pkPrivateGroup = m_spBufferGroupManager->CreateGroup(NiDX9BufferGroup::KIND_PRIVATE);

@@ -155,6 +155,9 @@ public:
         TEXTURE_TABLE_COUNT = 4,
     };
     static constexpr uint32_t kFormatSlotCount = 22;
+    // The one-channel slots: L8 (intensity) and A8 (alpha).
+    static constexpr uint32_t SLOT_L8 = 14;
+    static constexpr uint32_t SLOT_A8 = 15;
 
     // Loads Direct3D, constructs and initialises a renderer; null (with the last-error text)
     // when any step fails.
@@ -234,6 +237,20 @@ public:
     void* LockDynamicTexture(NiTexture* pkTexture, uint32_t& ruiPitch) override;
     bool UnLockDynamicTexture(NiTexture* pkTexture) override;
 
+    // ---- Texture renderer data -----------------------------------------------------------------
+
+    // Clears the texture's renderer data (when it is that data) and drops it from the map of its
+    // kind; the data's destructor calls these.
+    void RemoveRenderedTextureData(NiTexture* pkTexture, NiTexture::RendererData* pkData);
+    void RemoveRenderedCubeMapData(NiTexture* pkTexture, NiTexture::RendererData* pkData);
+    void RemoveDynamicTextureData(NiTexture* pkTexture, NiTexture::RendererData* pkData);
+    // Makes the texture's renderer data through the preparer; true when it can be drawn.
+    bool PrecacheTexture(NiTexture* pkTexture);
+    // The textures whose renderer data a device reset rebuilds.
+    const std::vector<NiRenderedTexture*>& GetRenderedTextures() const { return m_kRenderedTextures; }
+    const std::vector<NiRenderedCubeMap*>& GetRenderedCubeMaps() const { return m_kRenderedCubeMaps; }
+    const std::vector<NiTexture*>& GetDynamicTextures() const { return m_kDynamicTextures; }
+
     // ---- Device and reset ----------------------------------------------------------------------
 
     // Resets the device with new parameters (meaning as for Create): RECREATESTATUS_OK when it
@@ -305,8 +322,18 @@ public:
     // The Direct3D format of a descriptor (its renderer format when set), D3DFMT_UNKNOWN when
     // there is none.
     static d3d9::D3DFORMAT D3DFormatFromDesc(const PixelFormatDesc& kDesc);
-    // A new descriptor of a Direct3D format, or null.
+    // Fills the descriptor with the engine's descriptor of a Direct3D format (a one-channel
+    // descriptor of 0 bits for a format it does not know), renderer format set, slot 0.
+    static PixelFormatDesc& DescFromD3DFormat(d3d9::D3DFORMAT eFormat, PixelFormatDesc& kDesc);
+    // The same into a new descriptor.
     static std::unique_ptr<PixelFormatDesc> NewDescFromD3DFormat(d3d9::D3DFORMAT eFormat);
+    // The slot of the table for a source texture of that format and preferences: the first
+    // candidate the table holds and the current image converter can produce; null when none.
+    const PixelFormatDesc* FindClosestFormat(const PixelFormatDesc& kSource, const NiTextureFormatPrefs& kPrefs,
+                                             uint32_t uiTable) const;
+    // The slot of the table for a render target, rendered cube map or dynamic texture of the
+    // preferences; null when none.
+    const PixelFormatDesc* FindRenderedFormat(const NiTextureFormatPrefs& kPrefs, uint32_t uiTable) const;
     // Fills one slot table with the slots the device accepts for the resource type and usage.
     void BuildFormatTable(uint32_t uiTable, d3d9::DWORD uiUsage, d3d9::D3DRESOURCETYPE eType);
     // Default descriptor and 4 x 4 default image of each table; false when the source table has

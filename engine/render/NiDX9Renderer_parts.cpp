@@ -1,6 +1,6 @@
-// Renderer operations whose work belongs to the texture, geometry, light and shader parts of the
-// renderer. Until those parts exist these answer what a renderer without them can: nothing is
-// drawn, no texture gets device data, and the purges have nothing to free.
+// Renderer operations whose work belongs to the geometry, light and shader parts of the renderer.
+// Until those parts exist these answer what a renderer without them can: nothing is drawn and the
+// purges have nothing to free.
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
@@ -71,49 +71,9 @@ void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiCameraPort* pkPort)
         EngineDebugOutput("NiDX9Renderer::SetScreenSpaceCameraData> engine camera ports are not readable yet\n");
 }
 
-// ---- Texture formats and texture data -------------------------------------------------------
-
-const PixelFormatDesc* NiDX9Renderer::FindClosestPixelFormat(const NiTextureFormatPrefs&) const
-{
-    // The format choice by preferences comes with the texture formats; the source table's
-    // default is the closest answer without it.
-    return m_apkDefaultFormats[TEXTURE_SOURCE];
-}
+// ---- Texture queries ---------------------------------------------------------------------------
 
 bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return false; }
-
-bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture*) { return false; }
-
-bool NiDX9Renderer::CreateRenderedTextureRendererData(NiRenderedTexture*) { return false; }
-
-bool NiDX9Renderer::CreateSourceCubeMapRendererData(NiSourceCubeMap*) { return false; }
-
-bool NiDX9Renderer::CreateRenderedCubeMapRendererData(NiRenderedCubeMap*) { return false; }
-
-bool NiDX9Renderer::CreateDynamicTextureRendererData(NiTexture*) { return false; }
-
-void NiDX9Renderer::CreatePaletteRendererData(NiPalette*) {}
-
-void* NiDX9Renderer::LockDynamicTexture(NiTexture*, uint32_t& ruiPitch)
-{
-    ruiPitch = 0;
-    return nullptr;
-}
-
-bool NiDX9Renderer::UnLockDynamicTexture(NiTexture*) { return false; }
-
-bool NiDX9Renderer::PurgeTexture(NiTexture*) { return false; }
-
-bool NiDX9Renderer::PurgeAllTextures(bool) { return true; }
-
-NiRefPtr<NiPixelData> NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>*) { return nullptr; }
-
-bool NiDX9Renderer::FastCopy(Ni2DBuffer*, Ni2DBuffer*, const NiRect<uint32_t>*, uint32_t, uint32_t) { return false; }
-
-bool NiDX9Renderer::Copy(Ni2DBuffer*, Ni2DBuffer*, const NiRect<uint32_t>*, const NiRect<uint32_t>*, uint32_t)
-{
-    return false;
-}
 
 // ---- Geometry, effects and drawing --------------------------------------------------------------
 

@@ -64,12 +64,16 @@ bool NiDX9Renderer::ResetDevice()
             pkDepth->Shutdown();
     }
 
-    // 4. Rendered and dynamic textures keep their entries without device data.
-    for (NiRenderedTexture* pkTexture : m_kRenderedTextures)
+    // 4. Rendered and dynamic textures keep their entries without device data (their data
+    // leaves the maps as it goes; the copies put them back in step 11).
+    const std::vector<NiRenderedTexture*> kRendered = m_kRenderedTextures;
+    const std::vector<NiRenderedCubeMap*> kRenderedCubes = m_kRenderedCubeMaps;
+    const std::vector<NiTexture*> kDynamic = m_kDynamicTextures;
+    for (NiRenderedTexture* pkTexture : kRendered)
         PurgeTexture(pkTexture);
-    for (NiRenderedCubeMap* pkCubeMap : m_kRenderedCubeMaps)
+    for (NiRenderedCubeMap* pkCubeMap : kRenderedCubes)
         PurgeTexture(pkCubeMap);
-    for (NiTexture* pkTexture : m_kDynamicTextures)
+    for (NiTexture* pkTexture : kDynamic)
         PurgeTexture(pkTexture);
 
     // 5. Additional depth-stencil surfaces.
@@ -106,11 +110,11 @@ bool NiDX9Renderer::ResetDevice()
     }
 
     // 11. Device data of rendered and dynamic textures, additional depth-stencil surfaces.
-    for (NiRenderedTexture* pkTexture : m_kRenderedTextures)
+    for (NiRenderedTexture* pkTexture : kRendered)
         CreateRenderedTextureRendererData(pkTexture);
-    for (NiRenderedCubeMap* pkCubeMap : m_kRenderedCubeMaps)
+    for (NiRenderedCubeMap* pkCubeMap : kRenderedCubes)
         CreateRenderedCubeMapRendererData(pkCubeMap);
-    for (NiTexture* pkTexture : m_kDynamicTextures)
+    for (NiTexture* pkTexture : kDynamic)
         CreateDynamicTextureRendererData(pkTexture);
     NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_kDevice.Get());
 

@@ -24,6 +24,12 @@ public:
     // Adds a program reference to the face's level surface.
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface) override;
 
+    // The surface of a face's level without a reference; null outside the faces and levels.
+    D3DSurfaceBase* GetSurface(UINT uiFace, UINT uiLevel) const
+    {
+        return uiFace < 6 && uiLevel < m_uiLevels ? m_kSurfaces[uiFace * m_uiLevels + uiLevel] : nullptr;
+    }
+
 protected:
     // A program-held cube texture of the pool, with no levels yet.
     D3DCubeTextureBase(std::shared_ptr<DeviceResourceRegistry> spRegistry, D3DPOOL ePool);

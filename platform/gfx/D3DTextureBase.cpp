@@ -34,4 +34,17 @@ HRESULT D3DTextureBase::GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurf
     *ppSurface = m_kLevels[uiLevel];
     return D3D_OK;
 }
+HRESULT D3DTextureBase::LockRect(UINT uiLevel, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags)
+{
+    if (uiLevel >= m_kLevels.size())
+        return D3DERR_INVALIDCALL;
+    return m_kLevels[uiLevel]->LockRect(pLockedRect, pRect, dwFlags);
+}
+
+HRESULT D3DTextureBase::UnlockRect(UINT uiLevel)
+{
+    if (uiLevel >= m_kLevels.size())
+        return D3DERR_INVALIDCALL;
+    return m_kLevels[uiLevel]->UnlockRect();
+}
 } // namespace d3d9

@@ -22,6 +22,12 @@ public:
     HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) override;
     // Adds a program reference to the level's surface.
     HRESULT GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface) override;
+    // The level surface's own lock; D3DERR_INVALIDCALL past the last level.
+    HRESULT LockRect(UINT uiLevel, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) override;
+    HRESULT UnlockRect(UINT uiLevel) override;
+
+    // The level's surface without a reference; null past the last level.
+    D3DSurfaceBase* GetLevel(UINT uiLevel) const { return uiLevel < m_kLevels.size() ? m_kLevels[uiLevel] : nullptr; }
 
 protected:
     // A program-held texture of the pool, with no levels yet.

@@ -52,6 +52,9 @@ public:
     virtual HRESULT GetLevelDesc(UINT uiLevel, D3DSURFACE_DESC* pDesc) = 0;
     // The surface of a level, with a reference for the caller.
     virtual HRESULT GetSurfaceLevel(UINT uiLevel, IDirect3DSurface9** ppSurface) = 0;
+    // Locks and unlocks a level's surface (as its LockRect and UnlockRect).
+    virtual HRESULT LockRect(UINT uiLevel, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) = 0;
+    virtual HRESULT UnlockRect(UINT uiLevel) = 0;
 };
 
 class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9
@@ -79,7 +82,7 @@ public:
     virtual HRESULT Unlock() = 0;
     virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 };
-// Device objects the renderer binds but that later parts of it create.
+// Device objects the renderer binds; they carry only their reference count.
 class IDirect3DVertexShader9 : public IUnknownD3D
 {
 };
@@ -133,6 +136,14 @@ public:
     // Copies a render target into a system-memory surface of the same size and format.
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) = 0;
     virtual HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) = 0;
+    // Copies every level of a system-memory texture into a default-pool texture of the same
+    // format and level sizes.
+    virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture) = 0;
+    // Copies a rectangle of one device surface into a rectangle of another (whole surfaces for
+    // null), scaling with the filter; both surfaces live on the device (not system memory).
+    virtual HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                                D3DTEXTUREFILTERTYPE eFilter) = 0;
 
     // Index 0 never takes null. Setting target 0 resets the viewport to the whole target.
     virtual HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) = 0;

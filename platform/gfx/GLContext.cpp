@@ -9,6 +9,8 @@
 #include <GL/glext.h>
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 namespace d3d9
 {
 namespace
@@ -41,6 +43,21 @@ EGLDisplay OpenEglDisplay()
 }
 } // namespace
 
+bool GLContext::ms_bS3tcAllowed = true;
+
+void GLContext::QueryCapabilities()
+{
+    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    GLint iCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &iCount);
+    for (GLint i = 0; i < iCount; ++i)
+    {
+        const auto* pcName = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (pcName && std::strcmp(pcName, "GL_EXT_texture_compression_s3tc") == 0)
+            m_bS3tc = true;
+    }
+}
+
 std::shared_ptr<GLContext> GLContext::Create(void* pvWindowHandle)
 {
     std::shared_ptr<GLContext> spContext(new GLContext());
@@ -60,7 +77,7 @@ bool GLContext::InitWindow(wnd::AppWindow* pkWindow)
     m_pkWindow = pkWindow;
     m_pvSdlContext = pvContext;
     t_pkCurrentGLContext = this;
-    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    QueryCapabilities();
     return true;
 }
 
@@ -107,7 +124,7 @@ bool GLContext::InitOffscreen()
     m_pvEglContext = pvContext;
     m_pvEglSurface = pvSurface;
     t_pkCurrentGLContext = this;
-    glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    QueryCapabilities();
     return true;
 }
 

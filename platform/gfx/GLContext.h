@@ -42,11 +42,18 @@ public:
     bool SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate);
     // GL_MAX_SAMPLES of the context.
     int GetMaxSamples() const { return m_iMaxSamples; }
+    // Whether DXT textures are stored compressed (the S3TC extension is present and allowed);
+    // otherwise they are decoded to 32-bit colour when uploaded.
+    bool HasS3tc() const { return m_bS3tc && ms_bS3tcAllowed; }
+    // Lets tests take the decoding path on a context that has the extension.
+    static void SetS3tcAllowed(bool bAllowed) { ms_bS3tcAllowed = bAllowed; }
 
 private:
     GLContext() = default;
     bool InitOffscreen();
     bool InitWindow(wnd::AppWindow* pkWindow);
+    // Reads the sample limit and the extensions of the current context.
+    void QueryCapabilities();
 
     wnd::AppWindow* m_pkWindow = nullptr;
     void* m_pvSdlContext = nullptr;
@@ -54,5 +61,7 @@ private:
     void* m_pvEglContext = nullptr;
     void* m_pvEglSurface = nullptr;
     int m_iMaxSamples = 0;
+    bool m_bS3tc = false;
+    static bool ms_bS3tcAllowed;
 };
 } // namespace d3d9

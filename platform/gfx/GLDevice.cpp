@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace d3d9
 {
@@ -290,19 +292,25 @@ HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return D3DERR_INVALIDCALL;
     }
+    // The top-left part both share: the source's top rows are GL's last ones.
+    const UINT uiSourceWidth = pkSource ? pkSource->GetDescRef().Width : m_kParameters.BackBufferWidth;
+    const UINT uiSourceHeight = pkSource ? pkSource->GetDescRef().Height : m_kParameters.BackBufferHeight;
+    const UINT uiWidth = std::min(kDestDesc.Width, uiSourceWidth);
+    const UINT uiHeight = std::min(kDestDesc.Height, uiSourceHeight);
     const uint32_t uiPitch = pkDest->GetPitch();
-    std::vector<uint8_t> kRows(static_cast<size_t>(uiPitch) * kDestDesc.Height);
+    const uint32_t uiRowBytes = GetGLFormatPitch(kDestFormat, uiWidth);
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiRowBytes) * uiHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(kDestDesc.Width), static_cast<GLsizei>(kDestDesc.Height),
-                 kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
+    glReadPixels(0, static_cast<GLint>(uiSourceHeight - uiHeight), static_cast<GLsizei>(uiWidth),
+                 static_cast<GLsizei>(uiHeight), kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows run bottom up; Direct3D's top down.
+    // GL rows run bottom up; Direct3D's top down. The rest of a larger surface is black.
     std::vector<uint8_t>& kBits = pkDest->GetBits();
-    kBits.resize(kRows.size());
-    for (uint32_t uiRow = 0; uiRow < kDestDesc.Height; ++uiRow)
+    kBits.assign(static_cast<size_t>(uiPitch) * kDestDesc.Height, 0);
+    for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
         std::memcpy(&kBits[static_cast<size_t>(uiRow) * uiPitch],
-                    &kRows[static_cast<size_t>(kDestDesc.Height - 1 - uiRow) * uiPitch], uiPitch);
+                    &kRows[static_cast<size_t>(uiHeight - 1 - uiRow) * uiRowBytes], uiRowBytes);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
@@ -326,10 +334,235 @@ HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestS
     if (uiSwapChain != 0 || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
         return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC& kDest = pkDest->GetDescRef();
-    if (kDest.Format != D3DFMT_A8R8G8B8 || kDest.Width != m_kParameters.BackBufferWidth ||
-        kDest.Height != m_kParameters.BackBufferHeight)
+    // The last presented image lands at the top left; a surface of the display's size (as
+    // screenshots make) has the rest black.
+    if (kDest.Format != D3DFMT_A8R8G8B8 || kDest.Width < m_kParameters.BackBufferWidth ||
+        kDest.Height < m_kParameters.BackBufferHeight)
         return D3DERR_INVALIDCALL;
     return ReadColor(nullptr, pkDest);
+}
+
+HRESULT GLDevice::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture)
+{
+    if (pSourceTexture == nullptr || pDestinationTexture == nullptr ||
+        pSourceTexture->GetType() != pDestinationTexture->GetType())
+        return D3DERR_INVALIDCALL;
+    auto* pkSourceResource = dynamic_cast<DeviceResource*>(pSourceTexture);
+    auto* pkDestResource = dynamic_cast<DeviceResource*>(pDestinationTexture);
+    if (pkSourceResource == nullptr || pkDestResource == nullptr ||
+        pkSourceResource->GetPool() != D3DPOOL_SYSTEMMEM || pkDestResource->GetPool() != D3DPOOL_DEFAULT ||
+        pSourceTexture->GetLevelCount() != pDestinationTexture->GetLevelCount())
+        return D3DERR_INVALIDCALL;
+    const UINT uiLevels = pSourceTexture->GetLevelCount();
+    std::vector<std::pair<GLSurface*, GLSurface*>> kPairs;
+    if (auto* pkSource = dynamic_cast<GLTexture*>(pSourceTexture))
+    {
+        auto* pkDest = dynamic_cast<GLTexture*>(pDestinationTexture);
+        if (pkDest == nullptr)
+            return D3DERR_INVALIDCALL;
+        for (UINT i = 0; i < uiLevels; ++i)
+            kPairs.emplace_back(pkSource->GetGLLevel(i), pkDest->GetGLLevel(i));
+    }
+    else if (auto* pkSourceCube = dynamic_cast<GLCubeTexture*>(pSourceTexture))
+    {
+        auto* pkDestCube = dynamic_cast<GLCubeTexture*>(pDestinationTexture);
+        if (pkDestCube == nullptr)
+            return D3DERR_INVALIDCALL;
+        for (UINT uiFace = 0; uiFace < 6; ++uiFace)
+            for (UINT i = 0; i < uiLevels; ++i)
+                kPairs.emplace_back(static_cast<GLSurface*>(pkSourceCube->GetSurface(uiFace, i)),
+                                    static_cast<GLSurface*>(pkDestCube->GetSurface(uiFace, i)));
+    }
+    else
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    for (const auto& kPair : kPairs)
+    {
+        const D3DSURFACE_DESC& kSource = kPair.first->GetDescRef();
+        const D3DSURFACE_DESC& kDest = kPair.second->GetDescRef();
+        if (kSource.Format != kDest.Format || kSource.Width != kDest.Width || kSource.Height != kDest.Height)
+            return D3DERR_INVALIDCALL;
+    }
+    for (const auto& kPair : kPairs)
+    {
+        // A level the program never locked holds no bytes yet: it uploads as zeros.
+        std::vector<uint8_t>& kBits = kPair.first->GetBits();
+        if (kBits.empty())
+            kBits.assign(static_cast<size_t>(kPair.first->GetPitch()) *
+                             GetGLFormatRows(kPair.first->GetFormat(), kPair.first->GetDescRef().Height),
+                         0);
+        if (!kPair.second->Upload(kBits))
+            return D3DERR_DRIVERINTERNALERROR;
+    }
+    return D3D_OK;
+}
+
+namespace
+{
+// Whether GL row 0 of the surface is its top row: texture levels filled by uploads are; targets
+// drawn by the device hold the image bottom up, as GL draws.
+bool GLIsTopDown(const GLSurface* pkSurface)
+{
+    return pkSurface->GetStorage() != GLSurface::Storage::Renderbuffer &&
+           (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0;
+}
+
+// A Direct3D rectangle (or the whole surface) checked against the surface and turned into GL's
+// rows: x0, y0, x1, y1 with y0 > y1 when the rows run the other way.
+bool GLBlitRect(const GLSurface* pkSurface, const RECT* pkRect, GLint aiOut[4])
+{
+    const D3DSURFACE_DESC& kDesc = pkSurface->GetDescRef();
+    RECT kRect{0, 0, static_cast<int32_t>(kDesc.Width), static_cast<int32_t>(kDesc.Height)};
+    if (pkRect)
+    {
+        if (pkRect->left < 0 || pkRect->top < 0 || pkRect->right > kRect.right || pkRect->bottom > kRect.bottom ||
+            pkRect->left >= pkRect->right || pkRect->top >= pkRect->bottom)
+            return false;
+        kRect = *pkRect;
+    }
+    aiOut[0] = kRect.left;
+    aiOut[2] = kRect.right;
+    if (GLIsTopDown(pkSurface))
+    {
+        aiOut[1] = kRect.top;
+        aiOut[3] = kRect.bottom;
+    }
+    else
+    {
+        const GLint iHeight = static_cast<GLint>(kDesc.Height);
+        aiOut[1] = iHeight - kRect.top;
+        aiOut[3] = iHeight - kRect.bottom;
+    }
+    return true;
+}
+} // namespace
+
+bool GLDevice::AttachForRead(GLSurface* pkSource, uint32_t& ruiTemporary)
+{
+    ruiTemporary = 0;
+    if (pkSource->IsAttachable())
+    {
+        pkSource->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+        return true;
+    }
+    const D3DSURFACE_DESC& kDesc = pkSource->GetDescRef();
+    const GLFormat& kFormat = pkSource->GetFormat();
+    if (kFormat.bDepth)
+        return false;
+    std::vector<uint8_t> kPixels(static_cast<size_t>(kDesc.Width) * kDesc.Height * 4);
+    GLenum uiClientFormat = GL_BGRA;
+    GLenum uiClientType = GL_UNSIGNED_BYTE;
+    GLint iInternal = GL_RGBA8;
+    if (pkSource->GetStorage() == GLSurface::Storage::TextureLevel)
+    {
+        // Compressed levels come back decoded by GL.
+        const GLenum uiBind =
+            pkSource->GetTextureTarget() == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+        glBindTexture(uiBind, pkSource->GetTextureName());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(pkSource->GetTextureTarget(), static_cast<GLint>(pkSource->GetTextureLevel()), GL_BGRA,
+                      GL_UNSIGNED_BYTE, kPixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindTexture(uiBind, 0);
+    }
+    else
+    {
+        if (kFormat.bCompressed || kFormat.uiClientFormat == 0)
+            return false;
+        std::vector<uint8_t>& kBits = pkSource->GetBits();
+        kPixels.assign(kBits.begin(), kBits.end());
+        uiClientFormat = kFormat.uiClientFormat;
+        uiClientType = kFormat.uiClientType;
+        iInternal = static_cast<GLint>(kFormat.uiInternalFormat);
+    }
+    GLuint uiName = 0;
+    glGenTextures(1, &uiName);
+    glBindTexture(GL_TEXTURE_2D, uiName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, iInternal, static_cast<GLsizei>(kDesc.Width), static_cast<GLsizei>(kDesc.Height),
+                 0, uiClientFormat, uiClientType, kPixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiName, 0);
+    ruiTemporary = uiName;
+    return true;
+}
+
+HRESULT GLDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                              IDirect3DSurface9* pDestSurface, const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter)
+{
+    auto* pkSource = dynamic_cast<GLSurface*>(pSourceSurface);
+    auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
+    if (pkSource == nullptr || pkDest == nullptr || pkSource == pkDest || m_bInScene ||
+        pkSource->GetPool() == D3DPOOL_SYSTEMMEM || pkDest->GetPool() == D3DPOOL_SYSTEMMEM ||
+        pkSource->GetFormat().bDepth || !pkDest->IsAttachable() || pkDest->GetFormat().bDepth)
+        return D3DERR_INVALIDCALL;
+    GLint aiSource[4];
+    GLint aiDest[4];
+    if (!GLBlitRect(pkSource, pSourceRect, aiSource) || !GLBlitRect(pkDest, pDestRect, aiDest) ||
+        !m_spContext->MakeCurrent())
+        return D3DERR_INVALIDCALL;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+    uint32_t uiTemporary = 0;
+    if (!AttachForRead(pkSource, uiTemporary))
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return D3DERR_INVALIDCALL;
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFramebuffer);
+    pkDest->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+    const GLenum uiColor0 = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &uiColor0);
+    HRESULT hr = D3DERR_INVALIDCALL;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+        glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(aiSource[0], aiSource[1], aiSource[2], aiSource[3], aiDest[0], aiDest[1], aiDest[2],
+                          aiDest[3], GL_COLOR_BUFFER_BIT, eFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        hr = glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    }
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (uiTemporary)
+    {
+        const GLuint uiName = uiTemporary;
+        glDeleteTextures(1, &uiName);
+    }
+    return hr;
+}
+
+HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
+{
+    if (const HRESULT hr = D3DDeviceStateBase::SetTexture(dwStage, pTexture); hr != D3D_OK)
+        return hr;
+    if (!m_spContext->MakeCurrent())
+        return D3D_OK;
+    glActiveTexture(GL_TEXTURE0 + dwStage);
+    if (auto* pkTexture = dynamic_cast<GLTexture*>(pTexture))
+    {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        glBindTexture(GL_TEXTURE_2D, pkTexture->GetName());
+    }
+    else if (auto* pkCube = dynamic_cast<GLCubeTexture*>(pTexture))
+    {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, pkCube->GetName());
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return D3D_OK;
 }
 
 HRESULT GLDevice::EndScene()

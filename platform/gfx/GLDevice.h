@@ -2,8 +2,8 @@
 // The OpenGL device: a Direct3D 9 device whose back buffer, depth-stencil surfaces and render
 // targets are GL renderbuffers and textures drawn through framebuffer objects. It clears, begins
 // and ends scenes, presents (the back buffer is copied into a front image that a window then
-// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It keeps
-// every state it is given for the drawing that later parts add. An OpenGL device is never lost.
+// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It records
+// every state it is given and answers it back through the getters. An OpenGL device is never lost.
 #include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/Direct3D9.h"
 
@@ -41,6 +41,15 @@ public:
                                         IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
     HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) override;
+    // Uploads every level of a system-memory texture (or cube texture) into a default-pool one
+    // of the same format and level count.
+    HRESULT UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture) override;
+    // A framebuffer blit between device surfaces (render targets, texture levels, compressed
+    // levels through a decoded copy); the destination must be attachable.
+    HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect, IDirect3DSurface9* pDestSurface,
+                        const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter) override;
+    // Stores the texture and binds its GL texture to the sampler's texture unit (0 to 15).
+    HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
     // Ends the scene and flushes the GL commands.
     HRESULT EndScene() override;
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
@@ -70,9 +79,13 @@ private:
     void ReleaseSwapChain();
     // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
     bool BindDrawTargets();
-    // Reads a colour surface (or the front image when pkSource is null) into a memory surface of
-    // the same size, rows top first.
+    // Reads a colour surface (or the front image when pkSource is null) into a memory surface,
+    // rows top first: the top-left part both cover; the rest of the memory surface is zeroed.
     HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
+    // Attaches a surface to the read framebuffer; a surface that cannot be attached (a
+    // compressed level, memory) is first copied into a temporary 32-bit texture, returned in
+    // ruiTemporary for the caller to delete. False when neither works.
+    bool AttachForRead(GLSurface* pkSource, uint32_t& ruiTemporary);
 
     std::shared_ptr<GLContext> m_spContext;
     bool m_bValid = false;

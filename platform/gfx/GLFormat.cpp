@@ -28,6 +28,8 @@ GLFormat GetGLFormat(D3DFORMAT eFormat)
         return {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, 1, false, false, false, false};
     case D3DFMT_A8L8:
         return {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2, false, false, false, false};
+    case D3DFMT_V8U8:
+        return {GL_RG8_SNORM, GL_RG, GL_BYTE, 2, false, false, false, false};
     case D3DFMT_R16F:
         return {GL_R16F, GL_RED, GL_HALF_FLOAT, 2, false, false, false, true};
     case D3DFMT_G16R16F:

@@ -1,6 +1,7 @@
 #include "platform/gfx/GLResources.h"
 
 #include "platform/gfx/GLContext.h"
+#include "platform/gfx/GLDxtDecode.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -12,10 +13,14 @@ namespace d3d9
 {
 namespace
 {
-// Allocates one level of a bound texture target.
-void GLAllocateLevel(GLenum uiTarget, GLint iLevel, const GLFormat& kFormat, UINT uiWidth, UINT uiHeight)
+// Allocates one level of a bound texture target; DXT levels of a context without S3TC are 32-bit.
+void GLAllocateLevel(GLenum uiTarget, GLint iLevel, const GLFormat& kFormat, UINT uiWidth, UINT uiHeight,
+                     bool bDecodeDxt)
 {
-    if (kFormat.bCompressed)
+    if (bDecodeDxt)
+        glTexImage2D(uiTarget, iLevel, GL_RGBA8, static_cast<GLsizei>(uiWidth), static_cast<GLsizei>(uiHeight), 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else if (kFormat.bCompressed)
     {
         const std::vector<uint8_t> kZero(
             static_cast<size_t>(GetGLFormatPitch(kFormat, uiWidth)) * GetGLFormatRows(kFormat, uiHeight), 0);
@@ -49,6 +54,7 @@ GLSurface::GLSurface(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
       m_kFormat(GetGLFormat(kDesc.Format)), m_eStorage(eStorage), m_uiTexture(uiTexture),
       m_uiTarget(uiTarget), m_uiLevel(uiLevel)
 {
+    m_bDecodeDxt = m_eStorage == Storage::TextureLevel && m_kFormat.bCompressed && !m_spContext->HasS3tc();
     if (m_eStorage == Storage::Renderbuffer)
     {
         m_bValid = false;
@@ -109,22 +115,58 @@ HRESULT GLSurface::UnlockRect()
 {
     if (!EndLock())
         return D3DERR_INVALIDCALL;
-    if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock || !m_spContext->MakeCurrent())
+    if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock)
         return D3D_OK;
+    return Upload(m_kBits) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+bool GLSurface::Upload(const std::vector<uint8_t>& kBits)
+{
+    if (m_eStorage != Storage::TextureLevel || !m_spContext->MakeCurrent())
+        return false;
+    if (m_uiTexture == 0)
+        return true;
+    const size_t uiSize = static_cast<size_t>(GetPitch()) * GetGLFormatRows(m_kFormat, m_kDesc.Height);
+    if (kBits.size() < uiSize)
+        return false;
+    if (&kBits != &m_kBits)
+        m_kBits.assign(kBits.begin(), kBits.begin() + static_cast<std::ptrdiff_t>(uiSize));
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
     const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
     glBindTexture(uiBindTarget, m_uiTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (m_kFormat.bCompressed)
-        glCompressedTexSubImage2D(m_uiTarget, static_cast<GLint>(m_uiLevel), 0, 0,
-                                  static_cast<GLsizei>(m_kDesc.Width), static_cast<GLsizei>(m_kDesc.Height),
-                                  m_kFormat.uiInternalFormat, static_cast<GLsizei>(m_kBits.size()), m_kBits.data());
+    const GLint iLevel = static_cast<GLint>(m_uiLevel);
+    const GLsizei iWidth = static_cast<GLsizei>(m_kDesc.Width);
+    const GLsizei iHeight = static_cast<GLsizei>(m_kDesc.Height);
+    if (m_bDecodeDxt)
+    {
+        std::vector<uint8_t> kPixels(static_cast<size_t>(m_kDesc.Width) * m_kDesc.Height * 4);
+        DecodeDxtToBgra(m_kDesc.Format, kBits.data(), kBits.size(), m_kDesc.Width, m_kDesc.Height, kPixels.data());
+        glTexSubImage2D(m_uiTarget, iLevel, 0, 0, iWidth, iHeight, GL_BGRA, GL_UNSIGNED_BYTE, kPixels.data());
+    }
+    else if (m_kFormat.bCompressed)
+    {
+        glCompressedTexSubImage2D(m_uiTarget, iLevel, 0, 0, iWidth, iHeight, m_kFormat.uiInternalFormat,
+                                  static_cast<GLsizei>(uiSize), kBits.data());
+    }
     else
-        glTexSubImage2D(m_uiTarget, static_cast<GLint>(m_uiLevel), 0, 0, static_cast<GLsizei>(m_kDesc.Width),
-                        static_cast<GLsizei>(m_kDesc.Height), m_kFormat.uiClientFormat, m_kFormat.uiClientType,
-                        m_kBits.data());
+    {
+        glTexSubImage2D(m_uiTarget, iLevel, 0, 0, iWidth, iHeight, m_kFormat.uiClientFormat, m_kFormat.uiClientType,
+                        kBits.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(uiBindTarget, 0);
-    return D3D_OK;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLSurface::IsAttachable() const
+{
+    if (m_eStorage == Storage::Renderbuffer)
+        return true;
+    return m_eStorage == Storage::TextureLevel && !m_kFormat.bDepth &&
+           (m_bDecodeDxt || (!m_kFormat.bCompressed && m_kFormat.bRenderable));
 }
 
 void GLSurface::Attach(uint32_t uiFramebufferTarget, uint32_t uiAttachment) const
@@ -153,7 +195,8 @@ GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
     UINT uiH = uiHeight;
     for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
     {
-        GLAllocateLevel(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), kFormat, uiW, uiH);
+        GLAllocateLevel(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), kFormat, uiW, uiH,
+                        kFormat.bCompressed && !m_spContext->HasS3tc());
         AddLevel(new GLSurface(spRegistry, m_spContext, D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiW, uiH), GLSurface::Storage::TextureLevel, 0, uiName,
                                GL_TEXTURE_2D, uiLevel));
         uiW = uiW > 1 ? uiW / 2 : 1;
@@ -165,6 +208,8 @@ GLTexture::GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::sh
 
 GLTexture::~GLTexture()
 {
+    for (UINT i = 0; i < GetLevelCount(); ++i)
+        GetGLLevel(i)->Orphan();
     if (m_uiTexture && m_spContext->MakeCurrent())
     {
         const GLuint uiName = m_uiTexture;
@@ -193,7 +238,8 @@ GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
         const GLenum uiTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + uiFace;
         for (UINT uiLevel = 0; uiLevel < uiCount; ++uiLevel)
         {
-            GLAllocateLevel(uiTarget, static_cast<GLint>(uiLevel), kFormat, uiE, uiE);
+            GLAllocateLevel(uiTarget, static_cast<GLint>(uiLevel), kFormat, uiE, uiE,
+                            kFormat.bCompressed && !m_spContext->HasS3tc());
             AddSurface(new GLSurface(spRegistry, m_spContext, D3DSurfaceBase::MakeDesc(eFormat, uiUsage, ePool, uiE, uiE), GLSurface::Storage::TextureLevel, 0, uiName,
                                      uiTarget, uiLevel));
             uiE = uiE > 1 ? uiE / 2 : 1;
@@ -205,6 +251,9 @@ GLCubeTexture::GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry,
 
 GLCubeTexture::~GLCubeTexture()
 {
+    for (UINT uiFace = 0; uiFace < 6; ++uiFace)
+        for (UINT i = 0; i < GetLevelCount(); ++i)
+            static_cast<GLSurface*>(GetSurface(uiFace, i))->Orphan();
     if (m_uiTexture && m_spContext->MakeCurrent())
     {
         const GLuint uiName = m_uiTexture;

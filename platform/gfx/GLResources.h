@@ -45,6 +45,18 @@ public:
     // The memory of a memory surface (or the lock copy), rows top first in Direct3D's layout.
     std::vector<uint8_t>& GetBits() { return m_kBits; }
     uint32_t GetPitch() const { return GetGLFormatPitch(m_kFormat, m_kDesc.Width); }
+    // Texture levels: copies the bytes (Direct3D's layout, rows top first) into the lock memory
+    // and the GL level; DXT bytes are decoded first when the context cannot hold them. False for
+    // other surfaces, too few bytes or a GL error.
+    bool Upload(const std::vector<uint8_t>& kBits);
+    // Whether the surface can be attached to a framebuffer as a colour or depth buffer.
+    bool IsAttachable() const;
+    // Texture levels: the GL texture, its target (2-D or a cube face) and the level.
+    uint32_t GetTextureName() const { return m_uiTexture; }
+    uint32_t GetTextureTarget() const { return m_uiTarget; }
+    uint32_t GetTextureLevel() const { return m_uiLevel; }
+    // The texture is gone while the program still holds the level: later uploads go nowhere.
+    void Orphan() { m_uiTexture = 0; }
 
 private:
     std::shared_ptr<GLContext> m_spContext;
@@ -56,6 +68,7 @@ private:
     uint32_t m_uiLevel = 0;
     bool m_bValid = true;
     bool m_bReadOnlyLock = false;
+    bool m_bDecodeDxt = false;   // a DXT level stored as 32-bit colour
 };
 
 class GLTexture final : public D3DTextureBase
@@ -67,6 +80,7 @@ public:
 
     bool IsValid() const { return m_uiTexture != 0; }
     uint32_t GetName() const { return m_uiTexture; }
+    GLSurface* GetGLLevel(UINT uiLevel) const { return static_cast<GLSurface*>(GetLevel(uiLevel)); }
 
 private:
     std::shared_ptr<GLContext> m_spContext;
@@ -81,6 +95,7 @@ public:
     ~GLCubeTexture() override;
 
     bool IsValid() const { return m_uiTexture != 0; }
+    uint32_t GetName() const { return m_uiTexture; }
 
 private:
     std::shared_ptr<GLContext> m_spContext;

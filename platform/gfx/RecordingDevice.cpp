@@ -248,6 +248,46 @@ HRESULT RecordingDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9*
     return D3D_OK;
 }
 
+HRESULT RecordingDevice::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture)
+{
+    Record("UpdateTexture(" + RecordingNameOf(pSourceTexture) + "," + RecordingNameOf(pDestinationTexture) + ")");
+    if (const HRESULT hr = Fail("UpdateTexture"); Failed(hr))
+        return hr;
+    auto* pkSource = dynamic_cast<RecordingTexture*>(pSourceTexture);
+    auto* pkDest = dynamic_cast<RecordingTexture*>(pDestinationTexture);
+    if (pkSource == nullptr || pkDest == nullptr || pkSource->GetPool() != D3DPOOL_SYSTEMMEM ||
+        pkDest->GetPool() != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+namespace
+{
+std::string RecordingRect(const RECT* pkRect)
+{
+    if (pkRect == nullptr)
+        return "all";
+    return std::to_string(pkRect->left) + "," + std::to_string(pkRect->top) + "," + std::to_string(pkRect->right) +
+           "," + std::to_string(pkRect->bottom);
+}
+} // namespace
+
+HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                     IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                                     D3DTEXTUREFILTERTYPE eFilter)
+{
+    Record("StretchRect(" + RecordingNameOf(pSourceSurface) + "," + RecordingRect(pSourceRect) + "," +
+           RecordingNameOf(pDestSurface) + "," + RecordingRect(pDestRect) + "," + std::to_string(eFilter) + ")");
+    if (const HRESULT hr = Fail("StretchRect"); Failed(hr))
+        return hr;
+    D3DSurfaceBase* pkSource = FindOwnSurface(pSourceSurface);
+    D3DSurfaceBase* pkDest = FindOwnSurface(pDestSurface);
+    if (pkSource == nullptr || pkDest == nullptr || pkSource->GetPool() == D3DPOOL_SYSTEMMEM ||
+        pkDest->GetPool() == D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
 HRESULT RecordingDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget)
 {
     Record("SetRenderTarget(" + std::to_string(dwIndex) + "," + RecordingNameOf(pRenderTarget) + ")");

@@ -49,6 +49,12 @@ public:
                                         IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
     HRESULT GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface) override;
+    // Logs "UpdateTexture(source,destination)"; both must be textures of the device.
+    HRESULT UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture) override;
+    // Logs "StretchRect(source,l,t,r,b,destination,l,t,r,b,filter)" (rectangles as "all" when
+    // null); refused for surfaces that are not the device's or live in system memory.
+    HRESULT StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect, IDirect3DSurface9* pDestSurface,
+                        const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter) override;
     HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** ppRenderTarget) override;
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;

@@ -256,4 +256,28 @@ std::string GetUserDataDir()
     std::filesystem::create_directories(kFolder, kError);
     return ToGamePath(kFolder) + "\\";
 }
+
+namespace
+{
+std::string& PicturesOverride()
+{
+    static std::string s_kOverride;
+    return s_kOverride;
+}
+} // namespace
+
+void SetUserPicturesDirOverride(const std::string& kHostPath) { PicturesOverride() = kHostPath; }
+
+std::string GetUserPicturesDir()
+{
+    std::string kBase = PicturesOverride();
+    if (kBase.empty())
+    {
+        const char* pcPictures = std::getenv("XDG_PICTURES_DIR");
+        kBase = pcPictures != nullptr && pcPictures[0] == '/' ? std::string(pcPictures) : HomeFolder() + "/Pictures";
+    }
+    while (kBase.size() > 1 && kBase.back() == '/')
+        kBase.pop_back();
+    return ToGamePath(kBase) + "\\";
+}
 }

@@ -227,11 +227,19 @@ TEST_F(NiMilesSourceTest, MissingFiles)
     spPositioned->SetFilename(kMissing.c_str());
     EXPECT_FALSE(spPositioned->Load());
     EXPECT_FALSE(spPositioned->Play());
+    // A missing plain file, sample or stream, is a failed load that leaves the source unloaded.
+    for (bool bStreamed : {false, true})
+    {
+        NiRefPtr<NiMilesSource> spMissing = static_cast<NiMilesSource*>(m_pkSystem->CreateSource(1));
+        spMissing->SetStreamed(bStreamed);
+        spMissing->SetFilename(kMissing.c_str());
+        EXPECT_FALSE(spMissing->Load()) << bStreamed;
+        EXPECT_FALSE(spMissing->IsLoaded()) << bStreamed;
+        EXPECT_EQ(spMissing->GetDataHandle(), nullptr) << bStreamed;
+        EXPECT_FALSE(spMissing->Play()) << bStreamed;
+    }
     NiRefPtr<NiMilesSource> spPlain = static_cast<NiMilesSource*>(m_pkSystem->CreateSource(1));
     spPlain->SetFilename(kMissing.c_str());
-    EXPECT_TRUE(spPlain->Load());
-    EXPECT_TRUE(spPlain->IsLoaded());
-    EXPECT_FALSE(spPlain->Play());
     float fLength = 0.0f;
     EXPECT_FALSE(spPlain->GetPlayLength(fLength));
     NiRefPtr<NiMilesSource> spNoName = static_cast<NiMilesSource*>(m_pkSystem->CreateSource(1));

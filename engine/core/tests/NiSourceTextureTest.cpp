@@ -376,10 +376,14 @@ TEST_F(NiSourceTextureTest, PlatformFileNamesTakeTheSubdirectory)
 {
     EXPECT_STREQ(ConvertFilenameToPlatformSpecific("Data\\Tex\\a.dds").get(), "Data\\Tex\\a.dds");
     const std::string strLong(400, 'n');
-    EXPECT_EQ(std::string(ConvertFilenameToPlatformSpecific(strLong.c_str()).get()).size(), 259u);
+    // Too long for the buffer: refused, not cut.
+    EXPECT_STREQ(ConvertFilenameToPlatformSpecific(strLong.c_str()).get(), "");
+    EXPECT_STREQ(ConvertFilenameToPlatformSpecific(std::string(259, 'n').c_str()).get(), std::string(259, 'n').c_str());
     EXPECT_STREQ(ConvertFilenameToPlatformSpecific(nullptr).get(), "");
     SetPlatformSubdirectory("DX9");
     EXPECT_STREQ(ConvertFilenameToPlatformSpecific("Data\\Tex\\a.dds").get(), "Data\\Tex\\DX9\\a.dds");
+    // Fits alone, but not with the subdirectory added.
+    EXPECT_STREQ(ConvertFilenameToPlatformSpecific(std::string(258, 'n').c_str()).get(), "");
     NiRefPtr<NiSourceTexture> spTexture = NiSourceTexture::CreateFromFile("b.dds");
     EXPECT_STREQ(spTexture->GetFileName(), "b.dds");
     EXPECT_STREQ(spTexture->GetPlatformSpecificFileName(), "DX9\\b.dds");

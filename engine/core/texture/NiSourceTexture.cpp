@@ -169,6 +169,12 @@ void NiSourceTexture::SetPlatformSpecificFileName(const char* pcFileName)
         m_spPlatformFileName.reset();
         return;
     }
+    // A name longer than the buffer is refused rather than cut into another file's name.
+    if (std::strlen(pcFileName) >= kTextureFileNameSize)
+    {
+        m_spPlatformFileName.reset();
+        return;
+    }
     m_spPlatformFileName.reset(new char[kTextureFileNameSize]);
     CopyStringBounded(m_spPlatformFileName.get(), kTextureFileNameSize, pcFileName);
 }

@@ -58,7 +58,8 @@ public:
     const char* GetPlatformSpecificFileName() const { return m_spPlatformFileName.get(); }
     // Replaces the file name (copied) and derives the platform file name from it (null clears both).
     void SetFileName(const char* pcFileName);
-    // Replaces the platform file name alone (copied, at most 259 characters).
+    // Replaces the platform file name alone (copied); a name of more than 259 characters is
+    // refused and leaves none.
     void SetPlatformSpecificFileName(const char* pcFileName);
 
     NiPixelData* GetSourcePixelData() const { return m_spPixelData.get(); }

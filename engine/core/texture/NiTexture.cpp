@@ -3,6 +3,8 @@
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/core/system/NiCriticalSection.h"
 
+bool NiTexture::ms_bMipmapByDefault = false;
+
 namespace
 {
 NiTexture* g_pkTextureListHead = nullptr;

@@ -51,6 +51,11 @@ public:
     NiTexture* GetListNext() const { return m_pkNext; }
     static NiCriticalSection& GetListLock();
 
+    // Whether textures whose mipmap preference is "default" get mipmaps (off until the
+    // application turns it on at start-up).
+    static bool GetMipmapByDefault() { return ms_bMipmapByDefault; }
+    static void SetMipmapByDefault(bool bMipmap) { ms_bMipmapByDefault = bMipmap; }
+
     // NiObjectNET's lines and the "NiTexture" header.
     void GetDebugLines(DebugLineArray& kLines) const override;
 
@@ -61,6 +66,8 @@ protected:
     NiTextureFormatPrefs m_kFormatPrefs;
 
 private:
+    static bool ms_bMipmapByDefault;
+
     RendererData* m_pkRendererData = nullptr;
     NiTexture* m_pkPrev = nullptr;
     NiTexture* m_pkNext = nullptr;

@@ -168,3 +168,9 @@ inline bool IsCompressedFormat(const PixelFormatDesc& kDesc)
 {
     return kDesc.m_uiFormat >= PixelFormatDesc::FORMAT_DXT1 && kDesc.m_uiFormat <= PixelFormatDesc::FORMAT_DXT5;
 }
+
+// True for the palettized format codes 2 and 3.
+inline bool IsPalettized(const PixelFormatDesc& kDesc)
+{
+    return kDesc.m_uiFormat == PixelFormatDesc::FORMAT_PAL || kDesc.m_uiFormat == PixelFormatDesc::FORMAT_PALALPHA;
+}

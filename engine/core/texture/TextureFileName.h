@@ -8,8 +8,9 @@
 constexpr uint32_t kTextureFileNameSize = 260;
 
 // A new 260-byte text: with a platform subdirectory, the name split into its components with the
-// subdirectory (at most 255 characters) as the extra directory, rebuilt; otherwise the name cut
-// to 259 characters. A null name gives an empty text.
+// subdirectory (at most 255 characters) as the extra directory, rebuilt; otherwise the name. A
+// null name, or one that would not fit in 259 characters, gives an empty text (never a cut name,
+// which could name another file).
 std::unique_ptr<char[]> ConvertFilenameToPlatformSpecific(const char* pcName);
 
 // The process-wide platform subdirectory (null when none).

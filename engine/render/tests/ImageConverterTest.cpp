@@ -206,7 +206,7 @@ TEST(ImageConverterTest, MissingFilesUnknownExtensionsAndRejectedPngs)
     EXPECT_FALSE(spConverter->LoadImageFile(kBadTga.c_str(), nullptr));
 }
 
-TEST(ImageConverterTest, LongPathsAreCutTo259Characters)
+TEST(ImageConverterTest, PathsLongerThan259CharactersAreRefusedNotCut)
 {
     const std::filesystem::path kDir = std::filesystem::path(WriteImageTestFile("dir.tga", {})).parent_path();
     std::string kPath = kDir.string() + "/";
@@ -218,9 +218,15 @@ TEST(ImageConverterTest, LongPathsAreCutTo259Characters)
     ASSERT_EQ(kLong.size(), 300u);
 
     NiRefPtr<ImageConverter> spConverter = new ImageConverter();
-    NiRefPtr<NiPixelData> spPixels = spConverter->LoadImageFile(kLong.c_str(), nullptr);
+    NiRefPtr<NiPixelData> spPixels = spConverter->LoadImageFile(kPath.c_str(), nullptr);
     ASSERT_TRUE(spPixels);
     EXPECT_EQ(spPixels->GetWidth(), 2u);
+    // Cut to 259 characters the long path would name the file above; it names no file.
+    EXPECT_FALSE(spConverter->LoadImageFile(kLong.c_str(), nullptr));
+    PixelFormatDesc kFormat;
+    bool bMipmapped = false;
+    uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+    EXPECT_FALSE(spConverter->ReadImageFileInfo(kLong.c_str(), kFormat, bMipmapped, uiWidth, uiHeight, uiFaces));
 }
 
 TEST(ImageConverterTest, ReaderThatFailsHandsOverToTheNextAcceptingReader)

@@ -170,6 +170,35 @@ TEST_F(OsFilesTest, FileAndFolderQueries)
     EXPECT_FALSE(os::DeleteFileA("dup\\none"));
 }
 
+TEST_F(OsFilesTest, PicturesDirFollowsOverrideXdgAndHome)
+{
+    const char* pcOldPictures = std::getenv("XDG_PICTURES_DIR");
+    const char* pcOldHome = std::getenv("HOME");
+    const std::string kOldPictures = pcOldPictures ? pcOldPictures : "";
+    const std::string kOldHome = pcOldHome ? pcOldHome : "";
+
+    setenv("HOME", (m_kRoot / "home").c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\home\\Pictures\\");
+    setenv("XDG_PICTURES_DIR", "relative", 1);
+    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\home\\Pictures\\");
+    setenv("XDG_PICTURES_DIR", (m_kRoot / "pics/").c_str(), 1);
+    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\pics\\");
+    os::SetUserPicturesDirOverride((m_kRoot / "shots").string());
+    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\shots\\");
+    os::SetUserPicturesDirOverride("");
+    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\pics\\");
+
+    if (pcOldPictures)
+        setenv("XDG_PICTURES_DIR", kOldPictures.c_str(), 1);
+    else
+        unsetenv("XDG_PICTURES_DIR");
+    if (pcOldHome)
+        setenv("HOME", kOldHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST_F(OsFilesTest, UserDataDirFollowsXdgAndHome)
 {
     const char* pcOldXdg = std::getenv("XDG_DATA_HOME");

@@ -1,0 +1,10 @@
+#pragma once
+// A small, coherent data set of our own invention: every table the master loader reads, the text
+// tables, and the word lists, with a few rows whose keys agree across tables (items, maps,
+// monsters, skills, actions). The master loader loads it without an error. Used by tests and as
+// the client's default data when no data folder is installed.
+#include <string>
+
+// Writes the files into the folder (created when missing; existing files of the same names are
+// replaced). False when a file cannot be written.
+bool WriteSampleDataSet(const std::string& kFolder);

@@ -1,0 +1,163 @@
+#include "client/data/GameDataLoader.h"
+
+#include "client/data/CatalogueTables.h"
+#include "client/data/ColorInfoTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataFolder.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/ItemNameMap.h"
+#include "client/data/SampleDataSet.h"
+#include "client/data/SkillTables.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/WordFilter.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class GameDataLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ReleaseGameData();
+        m_kFolder = os::CreateTempDirectory("marova_loader_test");
+        ASSERT_FALSE(m_kFolder.empty());
+        ASSERT_TRUE(WriteSampleDataSet(m_kFolder));
+        SetSystemDataFolder(m_kFolder.c_str());
+        m_kPreviousBox = os::SetMessageBoxHook([this](const char* pcText, const char* pcCaption, unsigned uiType) {
+            m_kMessages.push_back(std::string(pcCaption) + "|" + pcText);
+            EXPECT_EQ(uiType, os::kMbIconError);
+            return os::kIdOk;
+        });
+        m_kHooks.kDrawLoadingProgress = [this](int iPercent) { m_kProgress.push_back(iPercent); };
+        m_kHooks.kLoadActionFiles = [this] {
+            ++m_iActionLoads;
+            return m_bActionFilesLoad;
+        };
+    }
+    void TearDown() override
+    {
+        ReleaseGameData();
+        ResetWordFilters();
+        os::SetMessageBoxHook(m_kPreviousBox);
+        SetSystemDataFolder("");
+        os::RemoveDirectoryTree(m_kFolder.c_str());
+    }
+    std::string Path(const std::string& kName) const { return m_kFolder + kName; }
+
+    std::string m_kFolder;
+    os::MessageBoxHook m_kPreviousBox;
+    GameDataLoaderHooks m_kHooks;
+    std::vector<std::string> m_kMessages;
+    std::vector<int> m_kProgress;
+    int m_iActionLoads = 0;
+    bool m_bActionFilesLoad = true;
+};
+
+TEST_F(GameDataLoaderTest, TheSampleDataSetLoadsWhole)
+{
+    ASSERT_TRUE(LoadGameData(m_kHooks)) << (m_kMessages.empty() ? "" : m_kMessages.front());
+    EXPECT_TRUE(m_kMessages.empty());
+    EXPECT_EQ(m_kProgress, (std::vector<int>{40, 50, 60}));
+    EXPECT_EQ(m_iActionLoads, 1);
+    EXPECT_NE(FindItemRowByName("Red Tonic"), nullptr);
+    EXPECT_NE(ItemInfoTable::GetInstance()->GetById(1002), nullptr);
+    EXPECT_NE(LookupNamedRecord("Cleave02"), nullptr);
+    uint32_t uiLevels = 0;
+    EXPECT_EQ(GetSkillFamily(102, uiLevels), 100);
+    EXPECT_EQ(ColorInfoTable::GetInstance()->GetRowCount(), 54u);
+    EXPECT_NE(DamageEffectTable::GetInstance(), nullptr);
+    // The digest of a listed file was kept (entry 8 is "iteminfo.qzt").
+    EXPECT_NE(std::string(DataFileChecksums::GetInstance().GetDigest(8), 32), std::string(32, '\0'));
+    // The text tables and word lists of the set load through their own users.
+    EXPECT_TRUE(TextData::Load(Path("TextData.qzt").c_str()));
+    EXPECT_STREQ(ApplySlanderFilter("you GRUMBLEWORD"), "you ***");
+    EXPECT_TRUE(IsForbiddenName("xgmx"));
+    TextData::Release();
+}
+
+TEST_F(GameDataLoaderTest, AMissingFileStopsTheLoadWithItsMessageAndOpensNothingAfter)
+{
+    const std::vector<std::string> kFiles = GetGameDataFileNames();
+    ASSERT_EQ(kFiles.size(), 59u);  // 56 table steps, the three further skill tables
+    for (size_t i = 0; i < kFiles.size(); ++i)
+    {
+        const std::string& kName = kFiles[i];
+        SCOPED_TRACE(kName);
+        ReleaseGameData();
+        ResetWordFilters();
+        m_kMessages.clear();
+        const std::vector<uint8_t> kSaved = os::ReadWholeFile(Path(kName).c_str(), 1 << 20).value_or(std::vector<uint8_t>{});
+        ASSERT_TRUE(os::DeleteFileA(Path(kName).c_str()));
+        EXPECT_FALSE(LoadGameData(m_kHooks));
+        const bool bSkill = kName == "ActiveSkill.qzt" || kName == "ActiveSkillView.qzt" ||
+                            kName == "PassiveSkill.qzt" || kName == "PassiveSkillView.qzt";
+        if (bSkill)
+        {
+            EXPECT_TRUE(m_kMessages.empty());
+        }
+        else
+        {
+            std::string kExpected = kName + " InitError!!";
+            if (kName == "MHEmotion.qzt")
+                kExpected = "MHEmotion.qzt!!";
+            if (kName == "SlanderFilter.qzt")
+                kExpected = "FilterSlander InitError!!";
+            ASSERT_EQ(m_kMessages.size(), 1u);
+            EXPECT_EQ(m_kMessages[0], "Application Initialize Error!|" + kExpected);
+        }
+        // No table after the failed one was loaded.
+        if (kName != kFiles.back())
+        {
+            EXPECT_EQ(DamageEffectTable::GetInstance(), nullptr);
+        }
+        ASSERT_TRUE(os::WriteWholeFile(Path(kName).c_str(), kSaved.data(), kSaved.size()));
+    }
+}
+
+TEST_F(GameDataLoaderTest, APaletteOfFiftyThreeColoursStopsAtItsStep)
+{
+    DataTableWriter kWriter(ColorInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < 53; ++i)
+        kWriter.AddRow(TableRowBuilder().PutU32(i).PutU32(0));
+    ASSERT_TRUE(kWriter.WriteFile(Path("ColorInfo.qzt").c_str()));
+    EXPECT_FALSE(LoadGameData(m_kHooks));
+    ASSERT_EQ(m_kMessages.size(), 1u);
+    EXPECT_EQ(m_kMessages[0], "Application Initialize Error!|ColorInfo.qzt InitError!!");
+    EXPECT_NE(ItemDismantleTable::GetInstance(), nullptr);  // the step before stays loaded
+    EXPECT_EQ(MiniHouseTable::GetInstance(), nullptr);
+
+}
+
+TEST_F(GameDataLoaderTest, FailingActionFilesStopWithoutAMessage)
+{
+    m_bActionFilesLoad = false;
+    EXPECT_FALSE(LoadGameData(m_kHooks));
+    EXPECT_TRUE(m_kMessages.empty());
+    EXPECT_EQ(m_kProgress, std::vector<int>{40});
+    EXPECT_EQ(KingdomQuestDescTable::GetInstance(), nullptr);
+}
+
+TEST_F(GameDataLoaderTest, ALayoutIdOfAnotherTableMustStillMatchThisOne)
+{
+    // SetItemView shares layout id 44 with ColorInfo; a copy with 54 rows passes the layout check.
+    DataTableWriter kSame(44);
+    for (uint32_t i = 0; i < 54; ++i)
+        kSame.AddRow(TableRowBuilder().PutU32(i));
+    ASSERT_TRUE(kSame.WriteFile(Path("ColorInfo.qzt").c_str()));
+    EXPECT_TRUE(LoadGameData(m_kHooks));
+    ReleaseGameData();
+    ResetWordFilters();
+    DataTableWriter kOther(45);
+    for (uint32_t i = 0; i < 54; ++i)
+        kOther.AddRow(TableRowBuilder().PutU32(i));
+    ASSERT_TRUE(kOther.WriteFile(Path("ColorInfo.qzt").c_str()));
+    EXPECT_FALSE(LoadGameData(m_kHooks));
+    ASSERT_EQ(m_kMessages.size(), 1u);
+    EXPECT_EQ(m_kMessages[0], "Application Initialize Error!|ColorInfo.qzt InitError!!");
+}

@@ -1,0 +1,111 @@
+#include "engine/animation/NiAnimationLibrary.h"
+
+#include "engine/animation/AnimationKeys.h"
+#include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiBSplineInterpolators.h"
+#include "engine/animation/NiBoolData.h"
+#include "engine/animation/NiBoolInterpolator.h"
+#include "engine/animation/NiColorData.h"
+#include "engine/animation/NiColorExtraDataController.h"
+#include "engine/animation/NiColorInterpolator.h"
+#include "engine/animation/NiFloatData.h"
+#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/NiPoint3Interpolator.h"
+#include "engine/animation/NiPosData.h"
+#include "engine/animation/NiQuaternionInterpolator.h"
+#include "engine/animation/NiRotData.h"
+#include "engine/animation/NiTransformData.h"
+#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/NiSystem.h"
+
+namespace
+{
+bool g_bAnimationLoadersRegistered = false;
+uint32_t g_uiAnimationLibraryConstructions = 0;
+
+const AnimationLoaderEntry g_akAnimationLoaders[] = {
+    {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
+    {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
+    {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
+    {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
+    {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
+    {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
+    {"NiBoolData", &NiBoolData::CreateObject},
+    {"NiBSplineBasisData", &NiBSplineBasisData::CreateObject},
+    {"NiBSplineData", &NiBSplineData::CreateObject},
+    {"NiBSplineColorInterpolator", &NiBSplineColorInterpolator::CreateObject},
+    {"NiBSplineCompColorInterpolator", &NiBSplineCompColorInterpolator::CreateObject},
+    {"NiBSplineCompFloatInterpolator", &NiBSplineCompFloatInterpolator::CreateObject},
+    {"NiBSplineCompPoint3Interpolator", &NiBSplineCompPoint3Interpolator::CreateObject},
+    {"NiBSplineCompTransformInterpolator", &NiBSplineCompTransformInterpolator::CreateObject},
+    {"NiBSplineFloatInterpolator", &NiBSplineFloatInterpolator::CreateObject},
+    {"NiBSplinePoint3Interpolator", &NiBSplinePoint3Interpolator::CreateObject},
+    {"NiBSplineTransformInterpolator", &NiBSplineTransformInterpolator::CreateObject},
+    {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
+    {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
+    {"NiColorData", &NiColorData::CreateObject},
+    {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
+    {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
+    {"NiFloatData", &NiFloatData::CreateObject},
+    {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
+    {"NiKeyframeData", &NiTransformData::CreateObject},
+    {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
+    {"NiPosData", &NiPosData::CreateObject},
+    {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
+    {"NiRotData", &NiRotData::CreateObject},
+    {"NiTransformData", &NiTransformData::CreateObject},
+    {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
+    {"NiVisData", &NiBoolData::CreateObject},
+};
+
+NiAnimationLibrary g_kAnimationLibrary;
+} // namespace
+
+uint32_t GetAnimationLoaderCount()
+{
+    return uint32_t(sizeof(g_akAnimationLoaders) / sizeof(g_akAnimationLoaders[0]));
+}
+
+const AnimationLoaderEntry* GetAnimationLoader(uint32_t uiIndex)
+{
+    return uiIndex < GetAnimationLoaderCount() ? &g_akAnimationLoaders[uiIndex] : nullptr;
+}
+
+bool RegisterAnimationLoaders()
+{
+    if (g_bAnimationLoadersRegistered)
+        return true;
+    g_bAnimationLoadersRegistered = true;
+    KeyOps::RegisterAllCells();
+    for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
+        NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
+    return true;
+}
+
+void UnregisterAnimationLoaders()
+{
+    if (!g_bAnimationLoadersRegistered)
+        return;
+    g_bAnimationLoadersRegistered = false;
+    for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
+        NiObjectStream::UnregisterLoader(kEntry.pcClassName);
+}
+
+bool AreAnimationLoadersRegistered()
+{
+    return g_bAnimationLoadersRegistered;
+}
+
+NiAnimationLibrary::NiAnimationLibrary()
+{
+    if (g_uiAnimationLibraryConstructions++ == 0)
+        RegisterLibraryInitShutdown([] { RegisterAnimationLoaders(); }, &UnregisterAnimationLoaders);
+}
+
+uint32_t NiAnimationLibrary::GetConstructionCount()
+{
+    return g_uiAnimationLibraryConstructions;
+}
+
+void NiAnimationLibraryLink() {}

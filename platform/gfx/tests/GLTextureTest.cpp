@@ -1,0 +1,242 @@
+// Textures on the OpenGL device (offscreen): bytes locked into a texture reach GL and come back
+// unchanged through a render target, for plain and block-compressed formats, with and without
+// the compressed-texture extension.
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/GLContext.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace d3d9;
+
+class GLTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDirect3DCreateFunction(nullptr);
+        m_pvLibrary = LoadDirect3DLibrary("d3d9.dll");
+        ASSERT_NE(m_pvLibrary, nullptr);
+        Direct3DCreate9Function pfnCreate = GetDirect3DFunction(m_pvLibrary, "Direct3DCreate9");
+        ASSERT_NE(pfnCreate, nullptr);
+        m_kDirect3D.Reset(pfnCreate(D3D_SDK_VERSION));
+        ASSERT_TRUE(m_kDirect3D);
+        D3DPRESENT_PARAMETERS kParameters;
+        kParameters.BackBufferWidth = 64;
+        kParameters.BackBufferHeight = 64;
+        kParameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        kParameters.BackBufferCount = 1;
+        kParameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        kParameters.Windowed = 1;
+        kParameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(m_kDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                            &kParameters, m_kDevice.Out()),
+                  D3D_OK);
+    }
+    void TearDown() override
+    {
+        GLContext::SetS3tcAllowed(true);
+        m_kDevice.Reset();
+        m_kDirect3D.Reset();
+        FreeDirect3DLibrary(m_pvLibrary);
+    }
+
+    // Writes the bytes into level 0 of the texture through a whole-level lock.
+    static void Fill(IDirect3DTexture9* pkTexture, const std::vector<uint8_t>& kBytes, size_t uiRowBytes)
+    {
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(pkTexture->LockRect(0, &kLocked, nullptr, 0), D3D_OK);
+        const size_t uiRows = kBytes.size() / uiRowBytes;
+        for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
+            std::memcpy(static_cast<uint8_t*>(kLocked.pBits) + uiRow * kLocked.Pitch, &kBytes[uiRow * uiRowBytes],
+                        uiRowBytes);
+        ASSERT_EQ(pkTexture->UnlockRect(0), D3D_OK);
+    }
+
+    // Level 0 of the texture copied into an A8R8G8B8 render target and read back: 4 bytes per
+    // pixel, rows top first.
+    std::vector<uint8_t> ReadBack(IDirect3DTexture9* pkTexture, UINT uiWidth, UINT uiHeight)
+    {
+        D3DRef<IDirect3DTexture9> kTarget;
+        EXPECT_EQ(m_kDevice->CreateTexture(uiWidth, uiHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                           D3DPOOL_DEFAULT, kTarget.Out(), nullptr),
+                  D3D_OK);
+        D3DRef<IDirect3DSurface9> kSource;
+        D3DRef<IDirect3DSurface9> kTargetLevel;
+        D3DRef<IDirect3DSurface9> kMemory;
+        EXPECT_EQ(pkTexture->GetSurfaceLevel(0, kSource.Out()), D3D_OK);
+        EXPECT_EQ(kTarget->GetSurfaceLevel(0, kTargetLevel.Out()), D3D_OK);
+        EXPECT_EQ(m_kDevice->StretchRect(kSource.Get(), nullptr, kTargetLevel.Get(), nullptr, D3DTEXF_POINT), D3D_OK);
+        EXPECT_EQ(m_kDevice->CreateOffscreenPlainSurface(uiWidth, uiHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                         kMemory.Out(), nullptr),
+                  D3D_OK);
+        EXPECT_EQ(m_kDevice->GetRenderTargetData(kTargetLevel.Get(), kMemory.Get()), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        EXPECT_EQ(kMemory->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::vector<uint8_t> kBytes(size_t(uiWidth) * uiHeight * 4);
+        for (UINT uiRow = 0; uiRow < uiHeight; ++uiRow)
+            std::memcpy(&kBytes[size_t(uiRow) * uiWidth * 4],
+                        static_cast<const uint8_t*>(kLocked.pBits) + size_t(uiRow) * kLocked.Pitch, uiWidth * 4);
+        kMemory->UnlockRect();
+        return kBytes;
+    }
+
+    void* m_pvLibrary = nullptr;
+    D3DRef<IDirect3D9> m_kDirect3D;
+    D3DRef<IDirect3DDevice9> m_kDevice;
+};
+
+TEST_F(GLTextureTest, PlainPixelsComeBackUnchangedThroughARenderTarget)
+{
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+    std::vector<uint8_t> kPixels(8 * 4 * 4);
+    for (size_t i = 0; i < kPixels.size(); ++i)
+        kPixels[i] = static_cast<uint8_t>(i * 7 + 3);
+    Fill(kTexture.Get(), kPixels, 8 * 4);
+    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+
+    // A rectangle lock changes only its pixels; a read-only lock uploads nothing.
+    const RECT kRect{2, 1, 3, 2};
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+    std::memcpy(kLocked.pBits, "\x11\x22\x33\x44", 4);
+    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    std::memcpy(&kPixels[(1 * 8 + 2) * 4], "\x11\x22\x33\x44", 4);
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(std::memcmp(kLocked.pBits, kPixels.data(), kPixels.size()), 0);
+    static_cast<uint8_t*>(kLocked.pBits)[0] ^= 0xFF;   // not sent: the lock was read-only
+    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    kPixels[0] ^= 0xFF;
+    std::vector<uint8_t> kBack = ReadBack(kTexture.Get(), 8, 4);
+    EXPECT_EQ(std::memcmp(&kBack[(1 * 8 + 2) * 4], "\x11\x22\x33\x44", 4), 0);
+    EXPECT_NE(kBack[0], kPixels[0]);
+}
+
+TEST_F(GLTextureTest, SystemMemoryTexturesReachTheDeviceThroughUpdateTexture)
+{
+    D3DRef<IDirect3DTexture9> kStaging;
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kStaging.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, kTexture.Out(), nullptr), D3D_OK);
+    std::vector<uint8_t> kPixels(4 * 4 * 4);
+    for (size_t i = 0; i < kPixels.size(); ++i)
+        kPixels[i] = static_cast<uint8_t>(255 - i);
+    Fill(kStaging.Get(), kPixels, 4 * 4);
+    EXPECT_EQ(m_kDevice->UpdateTexture(kTexture.Get(), kStaging.Get()), D3DERR_INVALIDCALL);   // the wrong way
+    ASSERT_EQ(m_kDevice->UpdateTexture(kStaging.Get(), kTexture.Get()), D3D_OK);
+    EXPECT_EQ(ReadBack(kTexture.Get(), 4, 4), kPixels);
+
+    // Dynamic default-pool textures lock directly, with discard.
+    D3DRef<IDirect3DTexture9> kDynamic;
+    ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, kDynamic.Out(),
+                                       nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kDynamic->LockRect(0, &kLocked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(kLocked.pBits, kPixels.data(), kPixels.size());
+    ASSERT_EQ(kDynamic->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(ReadBack(kDynamic.Get(), 4, 4), kPixels);
+}
+
+namespace
+{
+// A DXT1 block of two endpoint colours, red (index 0) and blue (index 1), alternating by column.
+const uint8_t kaucRedBlueBlock[8] = {0x00, 0xF8, 0x1F, 0x00, 0x44, 0x44, 0x44, 0x44};
+// A DXT5 block: alpha endpoints 255 and 0, rows alternating between them; colour all green.
+const uint8_t kaucDxt5Block[16] = {0xFF, 0x00, 0x00, 0x90, 0x24, 0x00, 0x90, 0x24,
+                                   0xE0, 0x07, 0xE0, 0x07, 0x00, 0x00, 0x00, 0x00};
+
+// The decoded B, G, R, A pixels of a 4 x 4 image of those blocks.
+std::vector<uint8_t> ExpectedDxt1()
+{
+    std::vector<uint8_t> kPixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const bool bBlue = (x % 2) == 1;
+            kPixels.insert(kPixels.end(), {uint8_t(bBlue ? 255 : 0), 0, uint8_t(bBlue ? 0 : 255), 255});
+        }
+    return kPixels;
+}
+
+std::vector<uint8_t> ExpectedDxt5()
+{
+    std::vector<uint8_t> kPixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            kPixels.insert(kPixels.end(), {0, 255, 0, uint8_t(y % 2 == 0 ? 255 : 0)});
+    return kPixels;
+}
+} // namespace
+
+TEST_F(GLTextureTest, CompressedBlocksDecodeTheSameWithAndWithoutTheExtension)
+{
+    for (bool bS3tc : {true, false})
+    {
+        SCOPED_TRACE(bS3tc ? "compressed in GL" : "decoded on upload");
+        GLContext::SetS3tcAllowed(bS3tc);
+        D3DRef<IDirect3DTexture9> kDxt1;
+        ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, kDxt1.Out(), nullptr), D3D_OK);
+        Fill(kDxt1.Get(), std::vector<uint8_t>(std::begin(kaucRedBlueBlock), std::end(kaucRedBlueBlock)), 8);
+        EXPECT_EQ(ReadBack(kDxt1.Get(), 4, 4), ExpectedDxt1());
+
+        D3DRef<IDirect3DTexture9> kDxt5;
+        ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, kDxt5.Out(), nullptr), D3D_OK);
+        Fill(kDxt5.Get(), std::vector<uint8_t>(std::begin(kaucDxt5Block), std::end(kaucDxt5Block)), 16);
+        EXPECT_EQ(ReadBack(kDxt5.Get(), 4, 4), ExpectedDxt5());
+    }
+}
+
+TEST_F(GLTextureTest, SlotFormatsTheDeviceHoldsTakeTextures)
+{
+    for (D3DFORMAT eFormat : {D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,
+                              D3DFMT_A8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5, D3DFMT_V8U8, D3DFMT_L8, D3DFMT_A8,
+                              D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
+                              D3DFMT_A32B32G32R32F})
+    {
+        EXPECT_EQ(m_kDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, eFormat), D3D_OK)
+            << eFormat;
+        D3DRef<IDirect3DTexture9> kTexture;
+        ASSERT_EQ(m_kDevice->CreateTexture(8, 8, 0, 0, eFormat, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK)
+            << eFormat;
+        EXPECT_EQ(kTexture->GetLevelCount(), 4u);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kTexture->LockRect(1, &kLocked, nullptr, 0), D3D_OK);
+        std::memset(kLocked.pBits, 0x3C, size_t(kLocked.Pitch) * (eFormat == D3DFMT_DXT1 || eFormat == D3DFMT_DXT3 ||
+                                                                        eFormat == D3DFMT_DXT5 ? 1 : 4));
+        EXPECT_EQ(kTexture->UnlockRect(1), D3D_OK) << eFormat;
+    }
+}
+
+TEST_F(GLTextureTest, SixteenSamplersBindTheirTextures)
+{
+    D3DRef<IDirect3DTexture9> kTexture;
+    D3DRef<IDirect3DCubeTexture9> kCube;
+    ASSERT_EQ(m_kDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(m_kDevice->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kCube.Out(), nullptr), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetTexture(15, kTexture.Get()), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetTexture(3, kCube.Get()), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetTexture(16, kTexture.Get()), D3DERR_INVALIDCALL);
+    GLint iBound2D = 0;
+    GLint iBoundCube = 0;
+    glActiveTexture(GL_TEXTURE15);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound2D);
+    glActiveTexture(GL_TEXTURE3);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &iBoundCube);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_NE(iBound2D, 0);
+    EXPECT_NE(iBoundCube, 0);
+    EXPECT_EQ(m_kDevice->SetTexture(15, nullptr), D3D_OK);
+    glActiveTexture(GL_TEXTURE15);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound2D);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(iBound2D, 0);
+}
