@@ -52,6 +52,29 @@ constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
 constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr DWORD D3DFVF_TEX1 = 0x100;
 
+// One element of a vertex declaration; a declaration ends with D3DDECL_END().
+struct D3DVERTEXELEMENT9
+{
+    uint16_t Stream = 0;
+    uint16_t Offset = 0;
+    uint8_t Type = 0;
+    uint8_t Method = 0;
+    uint8_t Usage = 0;
+    uint8_t UsageIndex = 0;
+};
+constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, 17, 0, 0, 0}; }
+constexpr uint8_t D3DDECLTYPE_FLOAT3 = 2;
+constexpr uint8_t D3DDECLTYPE_D3DCOLOR = 4;
+constexpr uint8_t D3DDECLTYPE_UNUSED = 17;
+constexpr uint8_t D3DDECLUSAGE_POSITION = 0;
+constexpr uint8_t D3DDECLUSAGE_BLENDWEIGHT = 1;
+constexpr uint8_t D3DDECLUSAGE_BLENDINDICES = 2;
+constexpr uint8_t D3DDECLUSAGE_NORMAL = 3;
+constexpr uint8_t D3DDECLUSAGE_TEXCOORD = 5;
+constexpr uint8_t D3DDECLUSAGE_COLOR = 10;
+// Elements a declaration may hold before its end.
+constexpr uint32_t kMaxDeclarationElements = 64;
+
 // The byte size of one vertex of the format (texture sets of two floats each); 0 for a code
 // without a position.
 UINT D3DFVFVertexSize(DWORD dwFVF);

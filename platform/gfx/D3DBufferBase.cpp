@@ -1,5 +1,6 @@
 #include "platform/gfx/D3DBufferBase.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace d3d9
@@ -74,5 +75,33 @@ HRESULT D3DIndexBufferBase::GetDesc(D3DINDEXBUFFER_DESC* pDesc)
     pDesc->Pool = GetPool();
     pDesc->Size = GetSize();
     return D3D_OK;
+}
+uint32_t D3DVertexDeclarationBase::Release()
+{
+    const uint32_t uiCount = --m_uiRefs;
+    if (uiCount == 0)
+        delete this;
+    return uiCount;
+}
+
+HRESULT D3DVertexDeclarationBase::GetDeclaration(D3DVERTEXELEMENT9* pElements, UINT* puiCount)
+{
+    if (!puiCount)
+        return D3DERR_INVALIDCALL;
+    *puiCount = static_cast<UINT>(m_kElements.size() + 1);
+    if (pElements)
+    {
+        std::copy(m_kElements.begin(), m_kElements.end(), pElements);
+        pElements[m_kElements.size()] = D3DDECL_END();
+    }
+    return D3D_OK;
+}
+
+const D3DVERTEXELEMENT9* D3DVertexDeclarationBase::Find(uint8_t ucUsage, uint8_t ucIndex) const
+{
+    for (const D3DVERTEXELEMENT9& kElement : m_kElements)
+        if (kElement.Stream == 0 && kElement.Usage == ucUsage && kElement.UsageIndex == ucIndex)
+            return &kElement;
+    return nullptr;
 }
 } // namespace d3d9

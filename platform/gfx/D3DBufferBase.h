@@ -76,4 +76,22 @@ public:
 private:
     D3DFORMAT m_eFormat;
 };
+// A vertex declaration: its elements, reference-counted.
+class D3DVertexDeclarationBase : public IDirect3DVertexDeclaration9
+{
+public:
+    explicit D3DVertexDeclarationBase(std::vector<D3DVERTEXELEMENT9> kElements) : m_kElements(std::move(kElements)) {}
+    uint32_t AddRef() override { return ++m_uiRefs; }
+    uint32_t Release() override;
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* pElements, UINT* puiCount) override;
+    // The elements without the end marker.
+    const std::vector<D3DVERTEXELEMENT9>& GetElements() const { return m_kElements; }
+    // The element of the usage and index in stream 0, or null.
+    const D3DVERTEXELEMENT9* Find(uint8_t ucUsage, uint8_t ucIndex) const;
+
+private:
+    ~D3DVertexDeclarationBase() override = default;
+    std::vector<D3DVERTEXELEMENT9> m_kElements;
+    uint32_t m_uiRefs = 1;
+};
 } // namespace d3d9

@@ -53,6 +53,8 @@ public:
                                IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
     HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
                               IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                    IDirect3DVertexDeclaration9** ppDeclaration) override;
     // Check the draw against the bound buffers; a device that draws overrides and draws after them.
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,

@@ -4,6 +4,7 @@
 #include "platform/gfx/D3DDeviceBase.h"
 
 #include <cstring>
+#include <vector>
 
 namespace d3d9
 {
@@ -39,6 +40,28 @@ HRESULT D3DDeviceBase::CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT
         return D3DERR_INVALIDCALL;
     *ppIndexBuffer = MakeIndexBuffer(uiLength, dwUsage, eFormat, ePool);
     return *ppIndexBuffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT D3DDeviceBase::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                               IDirect3DVertexDeclaration9** ppDeclaration)
+{
+    if (!ppDeclaration)
+        return D3DERR_INVALIDCALL;
+    *ppDeclaration = nullptr;
+    if (!pElements)
+        return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> kElements;
+    for (uint32_t i = 0;; ++i)
+    {
+        const D3DVERTEXELEMENT9& kElement = pElements[i];
+        if (kElement.Stream == 0xFF)
+            break;
+        if (i >= kMaxDeclarationElements || kElement.Stream >= kMaxStreams || kElement.Type >= D3DDECLTYPE_UNUSED)
+            return D3DERR_INVALIDCALL;
+        kElements.push_back(kElement);
+    }
+    *ppDeclaration = new D3DVertexDeclarationBase(std::move(kElements));
+    return D3D_OK;
 }
 
 HRESULT D3DDeviceBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,

@@ -89,8 +89,12 @@ class IDirect3DVertexShader9 : public IUnknownD3D
 class IDirect3DPixelShader9 : public IUnknownD3D
 {
 };
+// The elements of a vertex declaration (D3DDECL_END() included): with null elements only the
+// count is told.
 class IDirect3DVertexDeclaration9 : public IUnknownD3D
 {
+public:
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* pElements, UINT* puiCount) = 0;
 };
 
 class IDirect3DSwapChain9 : public IUnknownD3D
@@ -195,6 +199,10 @@ public:
                                        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
     virtual HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
                                       IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
+    // A declaration of the elements up to D3DDECL_END(); more than 64 elements, a stream past 15 or
+    // an unknown type is refused.
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                            IDirect3DVertexDeclaration9** ppDeclaration) = 0;
     // Draws from the bound stream 0 (and index buffer). Counts that reach past a bound buffer, a
     // stride of 0 or nothing bound are refused with D3DERR_INVALIDCALL and draw nothing.
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) = 0;

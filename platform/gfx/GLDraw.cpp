@@ -4,6 +4,7 @@
 // material diffuse colour while lighting is on, white otherwise; depth test and writes, alpha
 // blending and culling from the render states. Pre-transformed (XYZRHW) vertices are placed in
 // the viewport directly.
+#include "platform/gfx/D3DBufferBase.h"
 #include "platform/gfx/GLBuffers.h"
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLDevice.h"
@@ -188,7 +189,22 @@ bool GLDevice::BindDrawStream()
     if (!pkBuffer->IsValid())
         return false;
     const DWORD uiFVF = m_pkDeclaration ? 0 : m_uiFVF;
-    const DWORD uiPosition = uiFVF & D3DFVF_POSITION_MASK;
+    DWORD uiPosition = uiFVF & D3DFVF_POSITION_MASK;
+    // A declaration gives its stream-0 position (three floats) and colour (D3DCOLOR).
+    const D3DVertexDeclarationBase* pkDeclaration = dynamic_cast<const D3DVertexDeclarationBase*>(m_pkDeclaration);
+    const D3DVERTEXELEMENT9* pkPositionElement = nullptr;
+    const D3DVERTEXELEMENT9* pkColorElement = nullptr;
+    if (m_pkDeclaration)
+    {
+        pkPositionElement = pkDeclaration ? pkDeclaration->Find(D3DDECLUSAGE_POSITION, 0) : nullptr;
+        if (!pkPositionElement || pkPositionElement->Type != D3DDECLTYPE_FLOAT3 ||
+            pkPositionElement->Offset + 12u > kStream.uiStride)
+            return false;
+        pkColorElement = pkDeclaration->Find(D3DDECLUSAGE_COLOR, 0);
+        if (pkColorElement && (pkColorElement->Type != D3DDECLTYPE_D3DCOLOR || pkColorElement->Offset + 4u > kStream.uiStride))
+            pkColorElement = nullptr;
+        uiPosition = D3DFVF_XYZ;
+    }
     if (uiPosition == 0)
         return false;
     const GLsizei iStride = static_cast<GLsizei>(kStream.uiStride);
@@ -223,7 +239,22 @@ bool GLDevice::BindDrawStream()
     glLoadMatrixf(afCombined);
 
     glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
-    glVertexPointer(uiPosition == D3DFVF_XYZRHW ? 3 : 3, GL_FLOAT, iStride, ByteOffset(uiOffset));
+    if (pkPositionElement)
+    {
+        glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset + pkPositionElement->Offset));
+        if (pkColorElement)
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride, ByteOffset(uiOffset + pkColorElement->Offset));
+        }
+        else
+        {
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        return true;
+    }
+    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset));
     switch (uiPosition)
     {
     case D3DFVF_XYZ: uiOffset += 12; break;

@@ -91,6 +91,9 @@ public:
                                IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
     HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
                               IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+    // Logged as "CreateVertexDeclaration(elements)" with the element count before the end.
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                    IDirect3DVertexDeclaration9** ppDeclaration) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
                                  UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) override;

@@ -57,6 +57,22 @@ HRESULT RecordingDevice::CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORM
     return D3DDeviceBase::CreateIndexBuffer(uiLength, dwUsage, eFormat, ePool, ppIndexBuffer, pSharedHandle);
 }
 
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                                 IDirect3DVertexDeclaration9** ppDeclaration)
+{
+    uint32_t uiCount = 0;
+    while (pElements && uiCount <= kMaxDeclarationElements && pElements[uiCount].Stream != 0xFF)
+        ++uiCount;
+    Record("CreateVertexDeclaration(" + std::to_string(uiCount) + ")");
+    if (const HRESULT hr = Fail("CreateVertexDeclaration"); Failed(hr))
+    {
+        if (ppDeclaration)
+            *ppDeclaration = nullptr;
+        return hr;
+    }
+    return D3DDeviceBase::CreateVertexDeclaration(pElements, ppDeclaration);
+}
+
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount)
 {
     Record("DrawPrimitive(" + std::to_string(eType) + "," + std::to_string(uiStartVertex) + "," +

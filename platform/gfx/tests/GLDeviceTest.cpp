@@ -365,3 +365,34 @@ TEST_F(GLDeviceTest, DrawsLinesAndPointsAndADiscardLockReplacesTheVertices)
     kPixels = ReadPixels(false, 32, 32);
     EXPECT_EQ(CountColour(kPixels, 32, 0x00FFFF, 24, 24, 25, 25), Counts(1, 0));
 }
+
+TEST_F(GLDeviceTest, DrawsThroughAVertexDeclaration)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    const D3DVERTEXELEMENT9 akElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                            {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                            D3DDECL_END()};
+    D3DRef<IDirect3DVertexDeclaration9> kDeclaration;
+    ASSERT_EQ(m_kDevice->CreateVertexDeclaration(akElements, kDeclaration.Out()), D3D_OK);
+    UINT uiCount = 0;
+    ASSERT_EQ(kDeclaration->GetDeclaration(nullptr, &uiCount), D3D_OK);
+    EXPECT_EQ(uiCount, 3u);
+    const D3DVERTEXELEMENT9 akBad[] = {{16, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    D3DRef<IDirect3DVertexDeclaration9> kBad;
+    EXPECT_EQ(m_kDevice->CreateVertexDeclaration(akBad, kBad.Out()), D3DERR_INVALIDCALL);
+
+    // The right half in green, as a strip.
+    const std::vector<ColourVertex> kVertices = {
+        {0, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {0, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetVertexDeclaration(kDeclaration.Get());
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
