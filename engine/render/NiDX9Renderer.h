@@ -32,6 +32,7 @@ class NiD3DDefaultShader;
 class NiD3DShaderInterface;
 class NiDX92DBufferData;
 class NiDX9BufferGroup;
+class GeometryBufferData;
 class NiDX9BufferGroupManager;
 class NiDX9ImplicitBufferData;
 class NiDX9IndexBufferManager;
@@ -361,6 +362,11 @@ public:
     static d3d9::IDirect3D9* GetDirect3D();
     const d3d9::D3DCAPS9& GetDeviceCaps() const { return m_kDeviceCaps; }
     DX9RenderState* GetRenderState() const { return m_spRenderState.get(); }
+    // Fills the record's vertex and index buffers from the data as its dirty bits say (all when
+    // forced, volatile, skinned or not yet valid); static data already packed is left alone.
+    // False when the data's counts do not fit its arrays or a buffer cannot be made.
+    bool PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
+                            bool bForce);
     NiDX9VertexBufferManager* GetVBManager() const { return m_spVBManager.get(); }
     NiDX9IndexBufferManager* GetIBManager() const { return m_spIBManager.get(); }
     NiDX9BufferGroupManager* GetBufferGroupManager() const { return m_spBufferGroupManager.get(); }
@@ -418,6 +424,11 @@ protected:
     void Do_RenderScreenTexture(NiScreenTexture* pkScreenTexture) override;
 
 private:
+    // Adds a triangle shape or strip set to its group, packs and draws it (nothing while the
+    // device is lost).
+    void DrawTriangleGeometry(NiGeometry* pkGeometry);
+    void DrawBufferData(const GeometryBufferData& kRecord);
+
     struct DeviceChoice
     {
         d3d9::D3DDEVTYPE eType = d3d9::D3DDEVTYPE_HAL;

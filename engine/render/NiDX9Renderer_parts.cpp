@@ -79,19 +79,11 @@ bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return fa
 
 bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t) { return false; }
 
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
-
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
 
 void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
 
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
-
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
-
-void NiDX9Renderer::Do_RenderShape(NiTriShape*) {}
-
-void NiDX9Renderer::Do_RenderTristrips(NiTriStrips*) {}
 
 void NiDX9Renderer::Do_RenderPoints(NiParticles*) {}
 

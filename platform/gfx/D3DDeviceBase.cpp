@@ -17,6 +17,7 @@ D3DDeviceBase::D3DDeviceBase(IDirect3D9* pkDirect3D, const D3DCAPS9& kCaps, DWOR
 
 D3DDeviceBase::~D3DDeviceBase()
 {
+    ReleaseBindings();
     ReleaseTargets();
     m_pkSwapChain->Release();
     m_pkDirect3D->Release();

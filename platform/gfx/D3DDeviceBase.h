@@ -15,7 +15,9 @@
 namespace d3d9
 {
 class D3DImplicitSwapChain;
+class D3DIndexBufferBase;
 class D3DSurfaceBase;
+class D3DVertexBufferBase;
 
 class D3DDeviceBase : public D3DDeviceStateBase
 {
@@ -42,6 +44,24 @@ public:
     // A scene neither nests nor ends twice.
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
+
+    // Buffers and drawing (D3DDeviceBase_buffers.cpp). Bound buffers are held by the device.
+    HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
+                            UINT uiStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+    HRESULT CreateVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                    IDirect3DVertexDeclaration9** ppDeclaration) override;
+    // Check the draw against the bound buffers; a device that draws overrides and draws after them.
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
+                                 UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) override;
+
+    // The vertices a draw of that many primitives reads; 0 for an unknown type.
+    static uint64_t VerticesOfPrimitives(D3DPRIMITIVETYPE eType, UINT uiPrimitiveCount);
 
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
     uint32_t GetPresentCount() const { return m_uiPresentCount; }
@@ -71,6 +91,22 @@ protected:
     // Clear's own rules: rectangles go with their count; a depth or stencil clear needs a
     // depth-stencil surface.
     HRESULT CheckClear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags) const;
+
+    // Makes a buffer of the device's kind (memory buffers here).
+    virtual D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool);
+    virtual D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+    // Lets go of the bound streams and index buffer.
+    void ReleaseBindings();
+
+    struct StreamBinding
+    {
+        D3DVertexBufferBase* pkBuffer = nullptr;
+        UINT uiOffset = 0;
+        UINT uiStride = 0;
+    };
+    static constexpr uint32_t kMaxStreams = 16;
+    StreamBinding m_akStreams[kMaxStreams];
+    D3DIndexBufferBase* m_pkIndices = nullptr;
 
     std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
     D3DPRESENT_PARAMETERS m_kParameters;

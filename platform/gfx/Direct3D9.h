@@ -9,6 +9,7 @@
 // tests configure and whose calls they read back. Objects are reference-counted like the
 // platform's: the creator holds one reference; Release of the last one destroys. Main thread only;
 // results are HRESULT codes of D3D9Types.h, never exceptions.
+#include "platform/gfx/D3D9BufferTypes.h"
 #include "platform/gfx/D3D9Types.h"
 
 namespace d3d9
@@ -64,21 +65,36 @@ public:
     virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface) = 0;
 };
 
-// Device objects the renderer binds; they carry only their reference count.
+// Vertex and index buffers. Lock maps bytes [offset, offset + size) (size 0: to the end) for the
+// CPU; D3DLOCK_DISCARD (dynamic buffers) gives fresh storage, D3DLOCK_NOOVERWRITE promises not
+// to touch bytes a pending draw uses. A range past the end or a second lock is refused.
 class IDirect3DVertexBuffer9 : public IUnknownD3D
 {
+public:
+    virtual HRESULT Lock(UINT uiOffsetToLock, UINT uiSizeToLock, void** ppbData, DWORD dwFlags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) = 0;
 };
 class IDirect3DIndexBuffer9 : public IUnknownD3D
 {
+public:
+    virtual HRESULT Lock(UINT uiOffsetToLock, UINT uiSizeToLock, void** ppbData, DWORD dwFlags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 };
+// Device objects the renderer binds; they carry only their reference count.
 class IDirect3DVertexShader9 : public IUnknownD3D
 {
 };
 class IDirect3DPixelShader9 : public IUnknownD3D
 {
 };
+// The elements of a vertex declaration (D3DDECL_END() included): with null elements only the
+// count is told.
 class IDirect3DVertexDeclaration9 : public IUnknownD3D
 {
+public:
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* pElements, UINT* puiCount) = 0;
 };
 
 class IDirect3DSwapChain9 : public IUnknownD3D
@@ -177,6 +193,21 @@ public:
     virtual HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
                                     UINT uiStride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
+
+    // Buffers: a length of 0 or (index buffers) a format other than INDEX16/INDEX32 is refused.
+    virtual HRESULT CreateVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool,
+                                       IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                                      IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
+    // A declaration of the elements up to D3DDECL_END(); more than 64 elements, a stream past 15 or
+    // an unknown type is refused.
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                            IDirect3DVertexDeclaration9** ppDeclaration) = 0;
+    // Draws from the bound stream 0 (and index buffer). Counts that reach past a bound buffer, a
+    // stride of 0 or nothing bound are refused with D3DERR_INVALIDCALL and draw nothing.
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
+                                         UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) = 0;
 };
 
 class IDirect3D9 : public IUnknownD3D

@@ -93,6 +93,8 @@ D3DSurfaceBase* GLDevice::FindOwnSurface(IDirect3DSurface9* pkSurface) const
 
 void GLDevice::ReleaseSwapChain()
 {
+    m_bDrawTargetsReady = false;
+    m_kDrawCache.bValid = false;
     ReleaseTargets();
     if (m_uiFrontImage && m_spContext->MakeCurrent())
     {
@@ -580,6 +582,7 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
         return D3DERR_INVALIDCALL;
     if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
         return D3DERR_INVALIDCALL;
+    m_kDrawCache.bValid = false;
     GLbitfield uiMask = 0;
     if (dwFlags & D3DCLEAR_TARGET)
         uiMask |= GL_COLOR_BUFFER_BIT;

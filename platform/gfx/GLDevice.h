@@ -22,6 +22,7 @@ public:
     GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D, const D3DCAPS9& kCaps,
              DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode);
     bool IsValid() const { return m_bValid; }
+    const std::shared_ptr<GLContext>& GetContext() const { return m_spContext; }
 
     uint32_t Release() override;
 
@@ -54,8 +55,23 @@ public:
     HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                   DWORD dwStencil) override;
 
+    // Binding another target makes the next draw attach its targets again.
+    HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    // Draw the bound stream 0 (FVF vertices) for real (GLDraw.cpp).
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
+                                 UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) override;
+
 private:
     ~GLDevice() override;
+    D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool) override;
+    D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
+    // Binds the targets (again only when they changed), viewport and fixed states of a draw.
+    bool PrepareDraw();
+    // Binds stream 0's vertex arrays as its FVF code describes and the transforms; false when the
+    // code has no position or the buffer has no GL storage.
+    bool BindDrawStream();
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.
@@ -78,5 +94,25 @@ private:
     uint32_t m_uiDrawFramebuffer = 0;
     uint32_t m_uiReadFramebuffer = 0;
     uint32_t m_uiCopyFramebuffer = 0;
+
+    // The fixed states the last draw gave GL; a clear, reset or target change forgets them.
+    struct DrawStateCache
+    {
+        bool bValid = false;
+        D3DVIEWPORT9 kViewport;
+        int64_t iTargetHeight = 0;
+        bool bDepthTest = false;
+        DWORD uiZFunc = 0;
+        DWORD uiZWrite = 0;
+        DWORD uiBlend = 0;
+        DWORD uiSrcBlend = 0;
+        DWORD uiDestBlend = 0;
+        DWORD uiCull = 0;
+    };
+    DrawStateCache m_kDrawCache;
+    // The targets the draw framebuffer had at the last draw.
+    bool m_bDrawTargetsReady = false;
+    D3DSurfaceBase* m_apkDrawnTargets[kMaxRenderTargets] = {};
+    D3DSurfaceBase* m_pkDrawnDepth = nullptr;
 };
 } // namespace d3d9

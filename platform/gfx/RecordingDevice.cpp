@@ -487,12 +487,12 @@ HRESULT RecordingDevice::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* 
 {
     Record("SetStreamSource(" + std::to_string(uiStream) + "," + RecordingNameOf(pStreamData) + "," +
            std::to_string(uiOffsetInBytes) + "," + std::to_string(uiStride) + ")");
-    return D3DDeviceStateBase::SetStreamSource(uiStream, pStreamData, uiOffsetInBytes, uiStride);
+    return D3DDeviceBase::SetStreamSource(uiStream, pStreamData, uiOffsetInBytes, uiStride);
 }
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData)
 {
     Record("SetIndices(" + RecordingNameOf(pIndexData) + ")");
-    return D3D_OK;
+    return D3DDeviceBase::SetIndices(pIndexData);
 }
 } // namespace d3d9

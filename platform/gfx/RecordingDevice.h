@@ -84,6 +84,19 @@ public:
     HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
                             UINT uiStride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+    // Buffers and draws are logged as "CreateVertexBuffer(len,0xusage,0xfvf,pool)=name",
+    // "CreateIndexBuffer(len,0xusage,fmt,pool)=name", "DrawPrimitive(type,start,count)" and
+    // "DrawIndexedPrimitive(type,base,min,count,start,primitives)".
+    HRESULT CreateVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool,
+                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+    // Logged as "CreateVertexDeclaration(elements)" with the element count before the end.
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,
+                                    IDirect3DVertexDeclaration9** ppDeclaration) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
+                                 UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) override;
 
     // Read-back for tests (GetPresentParameters and GetPresentCount come with the device base).
     DWORD GetBehaviorFlags() const { return m_uiBehaviorFlags; }
@@ -116,6 +129,10 @@ private:
                                   DWORD uiUsage, D3DPOOL ePool, D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality,
                                   bool bLockable, uint32_t uiProgramRefs);
 
+    D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool) override;
+    D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
+
     std::shared_ptr<RecordingMachine> m_spMachine;
+    std::string m_kNextBufferName;
 };
 } // namespace d3d9

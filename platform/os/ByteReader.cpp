@@ -1,5 +1,7 @@
 #include "platform/os/ByteReader.h"
 
+#include "platform/os/PackedFields.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,39 +55,31 @@ uint8_t ByteReader::U8()
 uint16_t ByteReader::U16()
 {
     const uint8_t* puc = Take(2);
-    return puc ? static_cast<uint16_t>(puc[0] | (puc[1] << 8)) : 0;
+    return puc ? LoadPacked<uint16_t>(puc) : 0;
 }
 
 uint32_t ByteReader::U32()
 {
     const uint8_t* puc = Take(4);
-    if (!puc)
-        return 0;
-    return static_cast<uint32_t>(puc[0]) | (static_cast<uint32_t>(puc[1]) << 8) |
-           (static_cast<uint32_t>(puc[2]) << 16) | (static_cast<uint32_t>(puc[3]) << 24);
+    return puc ? LoadPacked<uint32_t>(puc) : 0;
 }
 
 uint64_t ByteReader::U64()
 {
-    const uint64_t uiLow = U32();
-    const uint64_t uiHigh = U32();
-    return m_bFailed ? 0 : (uiLow | (uiHigh << 32));
+    const uint8_t* puc = Take(8);
+    return puc ? LoadPacked<uint64_t>(puc) : 0;
 }
 
 float ByteReader::F32()
 {
-    const uint32_t uiBits = U32();
-    float f;
-    std::memcpy(&f, &uiBits, sizeof(f));
-    return f;
+    const uint8_t* puc = Take(4);
+    return puc ? LoadPacked<float>(puc) : 0.0f;
 }
 
 double ByteReader::F64()
 {
-    const uint64_t uiBits = U64();
-    double d;
-    std::memcpy(&d, &uiBits, sizeof(d));
-    return d;
+    const uint8_t* puc = Take(8);
+    return puc ? LoadPacked<double>(puc) : 0.0;
 }
 
 uint16_t ByteReader::U16BE()

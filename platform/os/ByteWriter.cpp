@@ -1,5 +1,7 @@
 #include "platform/os/ByteWriter.h"
 
+#include "platform/os/PackedFields.h"
+
 #include <cstring>
 #include <limits>
 
@@ -58,37 +60,31 @@ void ByteWriter::U8(uint8_t uiValue)
 void ByteWriter::U16(uint16_t uiValue)
 {
     if (uint8_t* puc = Append(2))
-    {
-        puc[0] = static_cast<uint8_t>(uiValue);
-        puc[1] = static_cast<uint8_t>(uiValue >> 8);
-    }
+        StorePacked(puc, uiValue);
 }
 
 void ByteWriter::U32(uint32_t uiValue)
 {
     if (uint8_t* puc = Append(4))
-        for (int i = 0; i < 4; ++i)
-            puc[i] = static_cast<uint8_t>(uiValue >> (8 * i));
+        StorePacked(puc, uiValue);
 }
 
 void ByteWriter::U64(uint64_t uiValue)
 {
-    U32(static_cast<uint32_t>(uiValue));
-    U32(static_cast<uint32_t>(uiValue >> 32));
+    if (uint8_t* puc = Append(8))
+        StorePacked(puc, uiValue);
 }
 
 void ByteWriter::F32(float fValue)
 {
-    uint32_t uiBits;
-    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
-    U32(uiBits);
+    if (uint8_t* puc = Append(4))
+        StorePacked(puc, fValue);
 }
 
 void ByteWriter::F64(double dValue)
 {
-    uint64_t uiBits;
-    std::memcpy(&uiBits, &dValue, sizeof(uiBits));
-    U64(uiBits);
+    if (uint8_t* puc = Append(8))
+        StorePacked(puc, dValue);
 }
 
 void ByteWriter::U16BE(uint16_t uiValue)
@@ -173,15 +169,11 @@ void ByteWriter::CountedText32(std::string_view kText)
 void ByteWriter::PatchU16(size_t uiOffset, uint16_t uiValue)
 {
     if (uint8_t* puc = At(uiOffset, 2))
-    {
-        puc[0] = static_cast<uint8_t>(uiValue);
-        puc[1] = static_cast<uint8_t>(uiValue >> 8);
-    }
+        StorePacked(puc, uiValue);
 }
 
 void ByteWriter::PatchU32(size_t uiOffset, uint32_t uiValue)
 {
     if (uint8_t* puc = At(uiOffset, 4))
-        for (int i = 0; i < 4; ++i)
-            puc[i] = static_cast<uint8_t>(uiValue >> (8 * i));
+        StorePacked(puc, uiValue);
 }

@@ -87,6 +87,14 @@ public:
 private:
     std::string m_kName;
 };
+
+// A named declaration without elements.
+class NamedDeclaration final : public NamedObject<IDirect3DVertexDeclaration9>
+{
+public:
+    using NamedObject::NamedObject;
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9*, UINT*) override { return D3DERR_INVALIDCALL; }
+};
 } // namespace
 
 TEST_F(RenderStateTest, SendsAStateOnlyWhenItChangesAndRestoresTheSavedValue)
@@ -165,7 +173,7 @@ TEST_F(RenderStateTest, AnEqualSamplerValueIsNeitherSentNorSaved)
 
 TEST_F(RenderStateTest, FormatAndDeclarationModes)
 {
-    NamedObject<IDirect3DVertexDeclaration9> kDeclaration("decl");
+    NamedDeclaration kDeclaration("decl");
     m_spState->SetFVF(0x142);
     m_spState->SetDeclaration(&kDeclaration);
     EXPECT_EQ(m_spState->GetFVF(), 0u);

@@ -240,3 +240,159 @@ TEST(Direct3DModuleTest, LoadsOnlyTheDirect3DLibraryAndItsCreationFunction)
     EXPECT_EQ(LoadDirect3DLibrary("D3D9.DLL"), nullptr);
     SetDirect3DLibraryAvailable(true);
 }
+
+namespace
+{
+struct ColourVertex
+{
+    float x, y, z;
+    uint32_t uiColour;
+};
+
+// A vertex buffer of the vertices (XYZ | DIFFUSE), filled through a lock.
+D3DRef<IDirect3DVertexBuffer9> MakeVertices(IDirect3DDevice9* pkDevice, const std::vector<ColourVertex>& kVertices,
+                                            DWORD dwUsage = D3DUSAGE_WRITEONLY)
+{
+    D3DRef<IDirect3DVertexBuffer9> kBuffer;
+    const UINT uiSize = static_cast<UINT>(kVertices.size() * sizeof(ColourVertex));
+    EXPECT_EQ(pkDevice->CreateVertexBuffer(uiSize, dwUsage, D3DFVF_XYZ | D3DFVF_DIFFUSE,
+                                           (dwUsage & D3DUSAGE_DYNAMIC) ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED,
+                                           kBuffer.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    if (kBuffer && kBuffer->Lock(0, 0, &pvData, 0) == D3D_OK)
+    {
+        std::memcpy(pvData, kVertices.data(), uiSize);
+        kBuffer->Unlock();
+    }
+    return kBuffer;
+}
+
+using Counts = std::pair<size_t, size_t>;
+
+// Counts the pixels of the colour inside and outside the rectangle [x0, x1) x [y0, y1).
+std::pair<size_t, size_t> CountColour(const std::vector<uint32_t>& kPixels, UINT uiWidth, uint32_t uiColour, UINT uiX0,
+                                      UINT uiY0, UINT uiX1, UINT uiY1)
+{
+    size_t uiInside = 0, uiOutside = 0;
+    for (size_t i = 0; i < kPixels.size(); ++i)
+    {
+        const UINT x = static_cast<UINT>(i % uiWidth), y = static_cast<UINT>(i / uiWidth);
+        if ((kPixels[i] & 0xFFFFFF) != (uiColour & 0xFFFFFF))
+            continue;
+        if (x >= uiX0 && x < uiX1 && y >= uiY0 && y < uiY1)
+            ++uiInside;
+        else
+            ++uiOutside;
+    }
+    return {uiInside, uiOutside};
+}
+} // namespace
+
+TEST_F(GLDeviceTest, DrawsIndexedTrianglesStripsAndFansWhereTheyLie)
+{
+    CreateDevice(64, 64);
+    ASSERT_TRUE(m_kDevice);
+    // Clockwise quads (the default cull mode drops counter-clockwise ones): the top-left quadrant
+    // red as an indexed list, the bottom-right green as a strip, the top-right blue as a fan.
+    const std::vector<ColourVertex> kVertices = {
+        {-1, 1, 0.5f, 0xFFFF0000}, {0, 1, 0.5f, 0xFFFF0000}, {-1, 0, 0.5f, 0xFFFF0000}, {0, 0, 0.5f, 0xFFFF0000},
+        {0, 0, 0.5f, 0xFF00FF00},  {1, 0, 0.5f, 0xFF00FF00}, {0, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00},
+        {0, 1, 0.5f, 0xFF0000FF},  {1, 1, 0.5f, 0xFF0000FF}, {1, 0, 0.5f, 0xFF0000FF},  {0, 0, 0.5f, 0xFF0000FF},
+    };
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices);
+    D3DRef<IDirect3DIndexBuffer9> kIndices;
+    ASSERT_EQ(m_kDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(),
+                                           nullptr),
+              D3D_OK);
+    void* pvIndices = nullptr;
+    ASSERT_EQ(kIndices->Lock(0, 0, &pvIndices, 0), D3D_OK);
+    const uint16_t ausIndices[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(pvIndices, ausIndices, sizeof(ausIndices));
+    kIndices->Unlock();
+
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    m_kDevice->SetIndices(kIndices.Get());
+    EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 8, 2), D3D_OK);
+    // Refused draws draw nothing.
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 10, 1), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+    EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 0, 0, 32, 32), Counts(1024, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 32, 32, 64, 64), Counts(1024, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x0000FF, 32, 0, 64, 32), Counts(1024, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x000000, 0, 32, 32, 64), Counts(1024, 0));
+}
+
+TEST_F(GLDeviceTest, DrawsLinesAndPointsAndADiscardLockReplacesTheVertices)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    // A horizontal line through row 8 and a point at the centre of pixel (24, 24).
+    const float fRow8 = 1.0f - (8.5f / 16.0f);
+    const float fPixel24 = 24.5f / 16.0f - 1.0f;
+    const std::vector<ColourVertex> kVertices = {
+        {-1.0f, fRow8, 0, 0xFFFFFFFF}, {1.0f, fRow8, 0, 0xFFFFFFFF}, {fPixel24, -fPixel24, 0, 0xFFFFFF00}};
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_LINELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_POINTLIST, 2, 1), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFFFFFF, 0, 8, 32, 9), Counts(32, 0));
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFFFF00, 24, 24, 25, 25), Counts(1, 0));
+
+    // Rewrite the point's colour under a discard lock, draw again: the new colour shows.
+    void* pvData = nullptr;
+    ASSERT_EQ(kBuffer->Lock(0, 0, &pvData, D3DLOCK_DISCARD), D3D_OK);
+    std::vector<ColourVertex> kNew = kVertices;
+    kNew[2].uiColour = 0xFF00FFFF;
+    std::memcpy(pvData, kNew.data(), kNew.size() * sizeof(ColourVertex));
+    ASSERT_EQ(kBuffer->Unlock(), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_POINTLIST, 2, 1), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FFFF, 24, 24, 25, 25), Counts(1, 0));
+}
+
+TEST_F(GLDeviceTest, DrawsThroughAVertexDeclaration)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    const D3DVERTEXELEMENT9 akElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                            {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                            D3DDECL_END()};
+    D3DRef<IDirect3DVertexDeclaration9> kDeclaration;
+    ASSERT_EQ(m_kDevice->CreateVertexDeclaration(akElements, kDeclaration.Out()), D3D_OK);
+    UINT uiCount = 0;
+    ASSERT_EQ(kDeclaration->GetDeclaration(nullptr, &uiCount), D3D_OK);
+    EXPECT_EQ(uiCount, 3u);
+    const D3DVERTEXELEMENT9 akBad[] = {{16, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    D3DRef<IDirect3DVertexDeclaration9> kBad;
+    EXPECT_EQ(m_kDevice->CreateVertexDeclaration(akBad, kBad.Out()), D3DERR_INVALIDCALL);
+
+    // The right half in green, as a strip.
+    const std::vector<ColourVertex> kVertices = {
+        {0, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {0, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetVertexDeclaration(kDeclaration.Get());
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}

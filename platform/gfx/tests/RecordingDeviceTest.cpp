@@ -207,3 +207,92 @@ TEST(D3DDefaultStatesTest, ListsTheHundredAndThreeRenderStatesInOrder)
     EXPECT_EQ(D3DFormatBits(D3DFMT_D24S8), 32u);
     EXPECT_EQ(D3DFormatBits(D3DFMT_DXT1), 0u);
 }
+
+TEST_F(RecordingDeviceTest, BuffersLogTheirLocksAndRefuseRangesPastTheEnd)
+{
+    ASSERT_EQ(Create(D3DCREATE_HARDWARE_VERTEXPROCESSING), D3D_OK);
+    D3DRef<IDirect3DVertexBuffer9> kVertices;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+                                            kVertices.Out(), nullptr),
+              D3D_OK);
+    D3DVERTEXBUFFER_DESC kDesc;
+    ASSERT_EQ(kVertices->GetDesc(&kDesc), D3D_OK);
+    EXPECT_EQ(kDesc.Size, 64u);
+    EXPECT_EQ(kDesc.FVF, D3DFVF_XYZ);
+    EXPECT_EQ(kDesc.Usage, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC);
+
+    void* pvData = nullptr;
+    EXPECT_EQ(kVertices->Lock(60, 8, &pvData, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(pvData, nullptr);
+    ASSERT_EQ(kVertices->Lock(16, 16, &pvData, D3DLOCK_NOOVERWRITE), D3D_OK);
+    EXPECT_EQ(kVertices->Lock(0, 0, &pvData, 0), D3DERR_INVALIDCALL) << "a second lock";
+    EXPECT_EQ(kVertices->Unlock(), D3D_OK);
+    EXPECT_EQ(kVertices->Unlock(), D3DERR_INVALIDCALL);
+    m_spMachine->FailCall("VertexBuffer::Lock", D3DERR_INVALIDCALL);
+    EXPECT_EQ(kVertices->Lock(0, 0, &pvData, D3DLOCK_DISCARD), D3DERR_INVALIDCALL);
+
+    const auto kLocks = m_spMachine->CallsStartingWith("Lock(");
+    ASSERT_EQ(kLocks.size(), 4u);
+    EXPECT_NE(kLocks[1].find(",16,16,0x1000)"), std::string::npos) << kLocks[1];
+    EXPECT_NE(kLocks[3].find(",0,0,0x2000)"), std::string::npos) << kLocks[3];
+
+    D3DRef<IDirect3DIndexBuffer9> kIndices;
+    EXPECT_EQ(m_kDevice->CreateIndexBuffer(0, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(), nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_kDevice->CreateIndexBuffer(8, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, kIndices.Out(), nullptr),
+              D3DERR_INVALIDCALL);
+    m_spMachine->FailCall("CreateIndexBuffer", D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(m_kDevice->CreateIndexBuffer(8, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(), nullptr),
+              D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_FALSE(kIndices);
+}
+
+TEST_F(RecordingDeviceTest, DrawsAreCheckedAgainstTheBoundBuffers)
+{
+    ASSERT_EQ(Create(D3DCREATE_HARDWARE_VERTEXPROCESSING), D3D_OK);
+    D3DRef<IDirect3DVertexBuffer9> kVertices;
+    D3DRef<IDirect3DIndexBuffer9> kIndices;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(4 * 12, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, kVertices.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(m_kDevice->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(), nullptr),
+              D3D_OK);
+    uint16_t* pusIndices = nullptr;
+    ASSERT_EQ(kIndices->Lock(0, 0, reinterpret_cast<void**>(&pusIndices), 0), D3D_OK);
+    const uint16_t ausIndices[6] = {0, 1, 2, 2, 1, 3};
+    std::copy(ausIndices, ausIndices + 6, pusIndices);
+    kIndices->Unlock();
+
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL) << "nothing bound";
+    ASSERT_EQ(m_kDevice->SetStreamSource(0, kVertices.Get(), 0, 0), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL) << "stride 0";
+    ASSERT_EQ(m_kDevice->SetStreamSource(0, kVertices.Get(), 0, 12), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetIndices(kIndices.Get()), D3D_OK);
+
+    struct Case
+    {
+        D3DPRIMITIVETYPE eType;
+        INT iBase;
+        UINT uiStart;
+        UINT uiCount;
+        HRESULT hrIndexed;
+    };
+    const Case akCases[] = {
+        {D3DPT_TRIANGLELIST, 0, 0, 2, D3D_OK},
+        {D3DPT_TRIANGLELIST, 0, 0, 3, D3DERR_INVALIDCALL},  // indices past the end
+        {D3DPT_TRIANGLELIST, 1, 0, 2, D3DERR_INVALIDCALL},  // index 3 + base 1 past the vertices
+        {D3DPT_TRIANGLESTRIP, 0, 2, 2, D3D_OK},
+        {D3DPT_LINELIST, -1, 0, 1, D3DERR_INVALIDCALL},     // index 0 with base -1
+        {D3DPT_LINELIST, 0, 4, 1, D3D_OK},
+    };
+    for (const Case& kCase : akCases)
+        EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(kCase.eType, kCase.iBase, 0, 4, kCase.uiStart, kCase.uiCount),
+                  kCase.hrIndexed)
+            << kCase.eType << " " << kCase.iBase << " " << kCase.uiStart << " " << kCase.uiCount;
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_POINTLIST, 0, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,4,0,2)"), 1u);
+
+    // The device holds what is bound: the program may let go.
+    kVertices.Reset();
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+}

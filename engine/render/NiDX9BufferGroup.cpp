@@ -1,0 +1,454 @@
+#include "engine/render/NiDX9BufferGroup.h"
+
+#include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/geometry/NiTriStripsData.h"
+#include "engine/core/geometry/SkinPartitionRecord.h"
+
+#include <algorithm>
+
+using namespace d3d9;
+
+// ---- GeometryBufferData ------------------------------------------------------------------------
+
+GeometryBufferData::~GeometryBufferData()
+{
+    ReleaseStreams();
+    ReleaseIndexBuffer();
+}
+
+bool GeometryBufferData::IsValid() const
+{
+    if (m_kRanges.empty())
+        return false;
+    for (const VertexBufferRange* pkRange : m_kRanges)
+        if (!pkRange || !pkRange->pkVertexBuffer)
+            return false;
+    return true;
+}
+
+void GeometryBufferData::SetStreamCount(uint32_t uiCount)
+{
+    for (uint32_t i = uiCount; i < m_kRanges.size(); ++i)
+        if (m_kRanges[i] && m_pkGroup)
+            m_pkGroup->ReleaseRange(*this, i);
+    m_kRanges.resize(uiCount, nullptr);
+    m_kStrides.resize(uiCount, 0);
+}
+
+void GeometryBufferData::ReleaseStreams()
+{
+    for (uint32_t i = 0; i < m_kRanges.size(); ++i)
+    {
+        if (m_kRanges[i] && m_pkGroup)
+            m_pkGroup->ReleaseRange(*this, i);
+        m_kRanges[i] = nullptr;
+    }
+}
+
+void GeometryBufferData::ReleaseIndexBuffer()
+{
+    m_kIndexBuffer.Reset();
+    m_uiIndexBufferSize = 0;
+}
+
+// ---- VertexBufferPool --------------------------------------------------------------------------
+
+VertexBufferPool::VertexBufferPool(IDirect3DDevice9* pkDevice, DWORD uiFVF, uint32_t uiFlags)
+    : m_uiFVF(uiFVF), m_uiFlags(uiFlags),
+      m_uiUsage(D3DUSAGE_WRITEONLY | ((uiFlags & FLAG_SOFTWARE) ? D3DUSAGE_SOFTWAREPROCESSING : 0))
+{
+    m_kDevice.Assign(pkDevice);
+}
+
+VertexBufferPool::~VertexBufferPool()
+{
+    for (auto& spBlock : m_kBlocks)
+        if (spBlock)
+            for (VertexBufferRange* pkRange : spBlock->kRanges)
+                delete pkRange;
+}
+
+uint32_t VertexBufferPool::GetBlockCount() const
+{
+    return static_cast<uint32_t>(
+        std::count_if(m_kBlocks.begin(), m_kBlocks.end(), [](const auto& spBlock) { return spBlock != nullptr; }));
+}
+
+void VertexBufferPool::InsertRoom(VertexBufferBlock* pkBlock)
+{
+    auto kIt = std::find_if(m_kRoom.begin(), m_kRoom.end(), [pkBlock](const VertexBufferBlock* pkOther) {
+        return pkOther->uiFreeAtEnd > pkBlock->uiFreeAtEnd;
+    });
+    m_kRoom.insert(kIt, pkBlock);
+}
+
+void VertexBufferPool::UnlinkRoom(VertexBufferBlock* pkBlock)
+{
+    auto kIt = std::find(m_kRoom.begin(), m_kRoom.end(), pkBlock);
+    if (kIt != m_kRoom.end())
+        m_kRoom.erase(kIt);
+}
+
+VertexBufferRange* VertexBufferPool::Allocate(uint32_t uiSize, bool bForceNewBlock)
+{
+    if (uiSize == 0)
+        return nullptr;
+    VertexBufferBlock* pkBlock = nullptr;
+    if (!bForceNewBlock)
+    {
+        for (VertexBufferBlock* pkCandidate : m_kRoom)
+        {
+            if (pkCandidate->uiFreeAtEnd >= uiSize)
+            {
+                pkBlock = pkCandidate;
+                UnlinkRoom(pkBlock);
+                break;
+            }
+        }
+    }
+    if (!pkBlock)
+    {
+        const uint32_t uiBlockSize = (m_uiFlags & FLAG_EXACT_SIZE) ? uiSize : std::max(uiSize, kBlockSize);
+        IDirect3DVertexBuffer9* pkBuffer = nullptr;
+        if (Failed(m_kDevice->CreateVertexBuffer(uiBlockSize, m_uiUsage, m_uiFVF, D3DPOOL_MANAGED, &pkBuffer,
+                                                 nullptr)) ||
+            !pkBuffer)
+            return nullptr;
+        auto spBlock = std::make_unique<VertexBufferBlock>();
+        spBlock->pkPool = this;
+        spBlock->kVertexBuffer.Reset(pkBuffer);
+        spBlock->uiSize = uiBlockSize;
+        spBlock->uiFreeAtEnd = uiBlockSize;
+        spBlock->uiTotalFree = uiBlockSize;
+        auto kSlot = std::find(m_kBlocks.begin(), m_kBlocks.end(), nullptr);
+        if (kSlot == m_kBlocks.end())
+            kSlot = m_kBlocks.insert(m_kBlocks.end(), nullptr);
+        spBlock->uiIndex = static_cast<uint32_t>(kSlot - m_kBlocks.begin());
+        pkBlock = spBlock.get();
+        *kSlot = std::move(spBlock);
+    }
+
+    auto* pkRange = new VertexBufferRange;
+    pkRange->pkBlock = pkBlock;
+    pkRange->pkVertexBuffer = pkBlock->kVertexBuffer.Get();
+    pkRange->uiOffset = pkBlock->uiUsedEnd;
+    pkRange->uiSize = uiSize;
+    pkBlock->uiUsedEnd += uiSize;
+    pkBlock->uiFreeAtEnd -= uiSize;
+    pkBlock->uiTotalFree -= uiSize;
+    auto kSlot = std::find(pkBlock->kRanges.begin(), pkBlock->kRanges.end(), nullptr);
+    if (kSlot == pkBlock->kRanges.end())
+        kSlot = pkBlock->kRanges.insert(pkBlock->kRanges.end(), nullptr);
+    pkRange->uiIndex = static_cast<uint32_t>(kSlot - pkBlock->kRanges.begin());
+    *kSlot = pkRange;
+
+    if (pkBlock->uiFreeAtEnd > kRoomThreshold)
+        InsertRoom(pkBlock);
+    return pkRange;
+}
+
+void VertexBufferPool::Release(VertexBufferRange* pkRange)
+{
+    if (!pkRange || !pkRange->pkBlock)
+        return;
+    VertexBufferBlock* pkBlock = pkRange->pkBlock;
+    if (pkRange->uiIndex >= pkBlock->kRanges.size() || pkBlock->kRanges[pkRange->uiIndex] != pkRange)
+        return;
+    const uint32_t uiOldFree = pkBlock->uiFreeAtEnd;
+    pkBlock->kRanges[pkRange->uiIndex] = nullptr;
+    if (pkRange->uiOffset + pkRange->uiSize == pkBlock->uiUsedEnd)
+    {
+        uint32_t uiEnd = 0;
+        for (const VertexBufferRange* pkLive : pkBlock->kRanges)
+            if (pkLive)
+                uiEnd = std::max(uiEnd, pkLive->uiOffset + pkLive->uiSize);
+        pkBlock->uiUsedEnd = uiEnd;
+    }
+    pkBlock->uiFreeAtEnd = pkBlock->uiSize - pkBlock->uiUsedEnd;
+    pkBlock->uiTotalFree += pkRange->uiSize;
+    delete pkRange;
+    if (pkBlock->uiFreeAtEnd == uiOldFree)
+        return;
+    UnlinkRoom(pkBlock);
+    if (pkBlock->uiTotalFree == pkBlock->uiSize)
+    {
+        const uint32_t uiIndex = pkBlock->uiIndex;
+        m_kBlocks[uiIndex].reset();  // releases the vertex buffer
+        return;
+    }
+    if (pkBlock->uiFreeAtEnd > kRoomThreshold)
+        InsertRoom(pkBlock);
+}
+
+// ---- DynamicVertexBuffer -----------------------------------------------------------------------
+
+IDirect3DVertexBuffer9* DynamicVertexBuffer::Allocate(uint32_t uiSize, uint32_t& uiOffsetOut, DWORD& uiLockFlagsOut,
+                                                      bool bDiscard, bool bSoftware)
+{
+    if (uiSize == 0 || uiSize > 0x7FFFFFC0u)
+        return nullptr;
+    if (m_uiCapacity < uiSize)
+    {
+        m_kVertexBuffer.Reset();
+        m_uiCapacity = (uiSize % 16 == 0) ? uiSize : (uiSize & ~15u) + 32;
+    }
+    if (!m_kVertexBuffer)
+    {
+        IDirect3DVertexBuffer9* pkBuffer = nullptr;
+        const DWORD uiUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | (bSoftware ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+        if (Failed(m_kDevice->CreateVertexBuffer(m_uiCapacity, uiUsage, m_uiFVF, D3DPOOL_DEFAULT, &pkBuffer, nullptr)) ||
+            !pkBuffer)
+            return nullptr;
+        m_kVertexBuffer.Reset(pkBuffer);
+        m_uiUsed = 0;
+    }
+    if (bDiscard || m_uiCapacity - m_uiUsed < uiSize || m_uiUsed == 0)
+    {
+        uiOffsetOut = 0;
+        m_uiUsed = uiSize;
+        uiLockFlagsOut = D3DLOCK_DISCARD;
+    }
+    else
+    {
+        uiOffsetOut = m_uiUsed;
+        m_uiUsed += uiSize;
+        uiLockFlagsOut = D3DLOCK_NOOVERWRITE;
+    }
+    return m_kVertexBuffer.Get();
+}
+
+// ---- NiDX9BufferGroup --------------------------------------------------------------------------
+
+NiDX9BufferGroup::NiDX9BufferGroup(uint32_t uiKind, IDirect3DDevice9* pkDevice) : m_uiKind(uiKind)
+{
+    m_kDevice.Assign(pkDevice);
+}
+
+uint32_t NiDX9BufferGroup::PoolKey(DWORD uiFVF, uint32_t uiStride, bool bSoftware)
+{
+    const uint32_t uiKey = uiFVF ? uiFVF : (uiStride | 0x80000000u);
+    return bSoftware ? (uiKey | 0x40000000u) : uiKey;
+}
+
+GeometryBufferData* NiDX9BufferGroup::MakeRecord()
+{
+    auto* pkRecord = new GeometryBufferData;
+    pkRecord->m_pkGroup = this;
+    ++m_uiObjectCount;
+    return pkRecord;
+}
+
+void NiDX9BufferGroup::FreeRecord(GeometryBufferData* pkRecord)
+{
+    --m_uiObjectCount;
+    pkRecord->ReleaseStreams();
+    pkRecord->m_pkGroup = nullptr;
+    delete pkRecord;
+}
+
+void NiDX9BufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*, SkinPartitionRecord* pkPartition)
+{
+    if (pkPartition)
+    {
+        if (pkPartition->m_pvRendererData)
+            return;
+        GeometryBufferData* pkRecord = MakeRecord();
+        pkRecord->m_uiPrimitiveType = pkPartition->m_usStrips ? 5 : 4;
+        pkPartition->m_pvRendererData = pkRecord;
+        return;
+    }
+    if (!pkData || pkData->GetRendererData())
+        return;
+    GeometryBufferData* pkRecord = MakeRecord();
+    if (IsKindOf(&NiTriShapeData::ms_kTypeRecord, pkData))
+        pkRecord->m_uiPrimitiveType = 4;
+    else if (IsKindOf(&NiTriStripsData::ms_kTypeRecord, pkData))
+        pkRecord->m_uiPrimitiveType = 5;
+    uint32_t uiKey = (pkData->GetTextureSets() & 0x3Fu) << GeometryBufferData::LAYOUT_SETS_SHIFT;
+    if (pkData->GetNormals())
+        uiKey |= GeometryBufferData::LAYOUT_NORMALS;
+    if (pkData->GetColors())
+        uiKey |= GeometryBufferData::LAYOUT_COLORS;
+    pkRecord->m_uiLayoutKey = uiKey;
+    pkData->SetRendererData(pkRecord);
+}
+
+void NiDX9BufferGroup::RemoveObject(NiGeometryData* pkData)
+{
+    auto* pkRecord = pkData ? static_cast<GeometryBufferData*>(pkData->GetRendererData()) : nullptr;
+    if (!pkRecord)
+        return;
+    pkData->SetRendererData(nullptr);
+    FreeRecord(pkRecord);
+}
+
+void NiDX9BufferGroup::RemoveObject(SkinPartitionRecord* pkPartition)
+{
+    auto* pkRecord = pkPartition ? static_cast<GeometryBufferData*>(pkPartition->m_pvRendererData) : nullptr;
+    if (!pkRecord)
+        return;
+    pkPartition->m_pvRendererData = nullptr;
+    FreeRecord(pkRecord);
+}
+
+// ---- Packed ------------------------------------------------------------------------------------
+
+VertexBufferPool* NiDX9PackedBufferGroup::FindPool(uint32_t uiKey) const
+{
+    auto kIt = m_kPools.find(uiKey);
+    return kIt == m_kPools.end() ? nullptr : kIt->second.get();
+}
+
+VertexBufferRange* NiDX9PackedBufferGroup::CreateRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    const uint32_t uiStride = kRecord.GetStride(uiStream);
+    const uint64_t uiSize = static_cast<uint64_t>(uiStride) * kRecord.m_uiVertexCount;
+    if (uiStride == 0 || uiSize == 0 || uiSize > 0x7FFFFFFFu || uiStream >= kRecord.GetStreamCount())
+        return nullptr;
+    const uint32_t uiKey = PoolKey(kRecord.m_uiFVF, uiStride, kRecord.m_bSoftwareVP);
+    std::unique_ptr<VertexBufferPool>& rspPool = m_kPools[uiKey];
+    if (!rspPool)
+        rspPool = std::make_unique<VertexBufferPool>(m_kDevice.Get(), kRecord.m_uiFVF,
+                                                     kRecord.m_bSoftwareVP ? VertexBufferPool::FLAG_SOFTWARE : 0);
+    VertexBufferRange* pkRange = rspPool->Allocate(static_cast<uint32_t>(uiSize), kRecord.GetStreamCount() > 1);
+    if (!pkRange)
+        return nullptr;
+    kRecord.m_kRanges[uiStream] = pkRange;
+    kRecord.m_uiBaseVertexIndex = pkRange->uiOffset / uiStride;
+    return pkRange;
+}
+
+void NiDX9PackedBufferGroup::ReleaseRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    VertexBufferRange* pkRange = kRecord.GetRange(uiStream);
+    if (!pkRange)
+        return;
+    kRecord.m_kRanges[uiStream] = nullptr;
+    if (pkRange->pkBlock && pkRange->pkBlock->pkPool)
+        pkRange->pkBlock->pkPool->Release(pkRange);
+}
+
+void NiDX9PackedBufferGroup::Purge() { m_kPools.clear(); }
+
+// ---- Private -----------------------------------------------------------------------------------
+
+VertexBufferRange* NiDX9PrivateBufferGroup::CreateRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    const uint32_t uiStride = kRecord.GetStride(uiStream);
+    const uint64_t uiSize = static_cast<uint64_t>(uiStride) * kRecord.m_uiVertexCount;
+    if (uiStride == 0 || uiSize == 0 || uiSize > 0x7FFFFFFFu || uiStream >= kRecord.GetStreamCount())
+        return nullptr;
+    IDirect3DVertexBuffer9* pkBuffer = nullptr;
+    const DWORD uiUsage = D3DUSAGE_WRITEONLY | (kRecord.m_bSoftwareVP ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+    if (Failed(m_kDevice->CreateVertexBuffer(static_cast<uint32_t>(uiSize), uiUsage, kRecord.m_uiFVF, D3DPOOL_MANAGED,
+                                             &pkBuffer, nullptr)) ||
+        !pkBuffer)
+        return nullptr;
+    auto* pkRange = new VertexBufferRange;
+    pkRange->pkVertexBuffer = pkBuffer;  // the range holds the reference
+    pkRange->uiSize = static_cast<uint32_t>(uiSize);
+    kRecord.m_kRanges[uiStream] = pkRange;
+    kRecord.m_uiBaseVertexIndex = 0;
+    return pkRange;
+}
+
+void NiDX9PrivateBufferGroup::ReleaseRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    VertexBufferRange* pkRange = kRecord.GetRange(uiStream);
+    if (!pkRange)
+        return;
+    kRecord.m_kRanges[uiStream] = nullptr;
+    if (pkRange->pkVertexBuffer)
+        pkRange->pkVertexBuffer->Release();
+    delete pkRange;
+}
+
+// ---- Volatile ----------------------------------------------------------------------------------
+
+NiDX9VolatileBufferGroup::~NiDX9VolatileBufferGroup() { Purge(); }
+
+void NiDX9VolatileBufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance* pkSkin,
+                                         SkinPartitionRecord* pkPartition)
+{
+    if (pkData && !pkPartition)
+    {
+        const bool bNew = pkData->GetRendererData() == nullptr;
+        pkData->SetConsistency(0x8000);
+        if (bNew)
+            pkData->MarkAsChanged(0x0FFF);
+    }
+    NiDX9BufferGroup::AddObject(pkData, pkSkin, pkPartition);
+}
+
+VertexBufferRange* NiDX9VolatileBufferGroup::CreateRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    const uint32_t uiStride = kRecord.GetStride(uiStream);
+    const uint64_t uiSize = static_cast<uint64_t>(uiStride) * kRecord.m_uiVertexCount;
+    if (uiStride == 0 || uiSize == 0 || uiSize > 0x7FFFFFC0u || uiStream >= kRecord.GetStreamCount())
+        return nullptr;
+    DynamicVertexBuffer* pkDynamic = nullptr;
+    std::unique_ptr<VertexBufferRange>* pspRange = nullptr;
+    bool bDiscard = false;
+    if (kRecord.GetStreamCount() == 1)
+    {
+        const uint32_t uiKey = PoolKey(kRecord.m_uiFVF, uiStride, false);
+        std::unique_ptr<DynamicVertexBuffer>& rspBuffer = m_kBuffers[uiKey];
+        if (!rspBuffer)
+            rspBuffer = std::make_unique<DynamicVertexBuffer>(m_kDevice.Get(), kRecord.m_uiFVF);
+        pkDynamic = rspBuffer.get();
+        pspRange = &m_kSharedRanges[uiKey];
+    }
+    else
+    {
+        const uint32_t uiCount = kRecord.GetStreamCount();
+        if (m_kRollingBuffers.size() < uiCount)
+        {
+            m_kRollingBuffers.resize(uiCount);
+            m_kRollingRanges.resize(uiCount);
+        }
+        if (m_uiRollingCounter >= m_kRollingBuffers.size())
+            m_uiRollingCounter = 0;
+        std::unique_ptr<DynamicVertexBuffer>& rspBuffer = m_kRollingBuffers[m_uiRollingCounter];
+        if (!rspBuffer)
+            rspBuffer = std::make_unique<DynamicVertexBuffer>(m_kDevice.Get(), 0);
+        pkDynamic = rspBuffer.get();
+        pspRange = &m_kRollingRanges[m_uiRollingCounter];
+        bDiscard = true;
+        ++m_uiRollingCounter;
+    }
+    uint32_t uiOffset = 0;
+    DWORD uiLockFlags = 0;
+    IDirect3DVertexBuffer9* pkBuffer =
+        pkDynamic->Allocate(static_cast<uint32_t>(uiSize), uiOffset, uiLockFlags, bDiscard, kRecord.m_bSoftwareVP);
+    if (!pkBuffer)
+        return nullptr;
+    if (!*pspRange)
+        *pspRange = std::make_unique<VertexBufferRange>();
+    VertexBufferRange* pkRange = pspRange->get();
+    pkRange->pkDynamic = pkDynamic;
+    pkRange->pkVertexBuffer = pkBuffer;
+    pkRange->uiOffset = uiOffset;
+    pkRange->uiSize = static_cast<uint32_t>(uiSize);
+    pkRange->uiLockFlags = uiLockFlags;
+    kRecord.m_kRanges[uiStream] = pkRange;
+    kRecord.m_uiBaseVertexIndex = kRecord.GetStreamCount() == 1 ? uiOffset / uiStride : 0;
+    return pkRange;
+}
+
+void NiDX9VolatileBufferGroup::ReleaseRange(GeometryBufferData& kRecord, uint32_t uiStream)
+{
+    if (uiStream < kRecord.m_kRanges.size())
+        kRecord.m_kRanges[uiStream] = nullptr;
+}
+
+void NiDX9VolatileBufferGroup::Purge()
+{
+    m_kBuffers.clear();
+    m_kRollingBuffers.clear();
+    for (auto& kEntry : m_kSharedRanges)
+        kEntry.second->pkVertexBuffer = nullptr;
+    for (auto& spRange : m_kRollingRanges)
+        if (spRange)
+            spRange->pkVertexBuffer = nullptr;
+}
