@@ -206,46 +206,64 @@ uint32_t NiBSplinePoint3Interpolator::GetDimension(uint16_t usChannel) const { r
 uint32_t NiBSplineFloatInterpolator::GetDimension(uint16_t usChannel) const { return usChannel == 0 ? 1 : 0; }
 uint32_t NiBSplineColorInterpolator::GetDimension(uint16_t usChannel) const { return usChannel == 0 ? 4 : 0; }
 
+namespace
+{
+// The one-channel kinds: channel 0 is posed when it has no control points; its handle is kept in
+// one field.
+bool SingleChannelPosed(const NiBSplineInterpolator& kInterp, uint16_t usChannel)
+{
+    return usChannel == 0 && kInterp.GetControlPointCount(0) == 0;
+}
+
+uint32_t SingleChannelHandle(uint32_t uiHandle, uint16_t usChannel)
+{
+    return usChannel == 0 ? uiHandle : NiBSplineInterpolator::kInvalidHandle;
+}
+
+void SetSingleChannelHandle(uint32_t& ruiField, uint32_t uiHandle, uint16_t usChannel)
+{
+    if (usChannel == 0)
+        ruiField = uiHandle;
+}
+} // namespace
+
 bool NiBSplinePoint3Interpolator::IsChannelPosed(uint16_t usChannel) const
 {
-    return usChannel == 0 && GetControlPointCount(0) == 0;
+    return SingleChannelPosed(*this, usChannel);
 }
 bool NiBSplineFloatInterpolator::IsChannelPosed(uint16_t usChannel) const
 {
-    return usChannel == 0 && GetControlPointCount(0) == 0;
+    return SingleChannelPosed(*this, usChannel);
 }
 bool NiBSplineColorInterpolator::IsChannelPosed(uint16_t usChannel) const
 {
-    return usChannel == 0 && GetControlPointCount(0) == 0;
+    return SingleChannelPosed(*this, usChannel);
 }
 
 uint32_t NiBSplinePoint3Interpolator::GetControlHandle(uint16_t usChannel) const
 {
-    return usChannel == 0 ? m_uiHandle : kInvalidHandle;
+    return SingleChannelHandle(m_uiHandle, usChannel);
 }
 uint32_t NiBSplineFloatInterpolator::GetControlHandle(uint16_t usChannel) const
 {
-    return usChannel == 0 ? m_uiHandle : kInvalidHandle;
+    return SingleChannelHandle(m_uiHandle, usChannel);
 }
 uint32_t NiBSplineColorInterpolator::GetControlHandle(uint16_t usChannel) const
 {
-    return usChannel == 0 ? m_uiHandle : kInvalidHandle;
+    return SingleChannelHandle(m_uiHandle, usChannel);
 }
 
 void NiBSplinePoint3Interpolator::SetControlHandle(uint32_t uiHandle, uint16_t usChannel)
 {
-    if (usChannel == 0)
-        m_uiHandle = uiHandle;
+    SetSingleChannelHandle(m_uiHandle, uiHandle, usChannel);
 }
 void NiBSplineFloatInterpolator::SetControlHandle(uint32_t uiHandle, uint16_t usChannel)
 {
-    if (usChannel == 0)
-        m_uiHandle = uiHandle;
+    SetSingleChannelHandle(m_uiHandle, uiHandle, usChannel);
 }
 void NiBSplineColorInterpolator::SetControlHandle(uint32_t uiHandle, uint16_t usChannel)
 {
-    if (usChannel == 0)
-        m_uiHandle = uiHandle;
+    SetSingleChannelHandle(m_uiHandle, uiHandle, usChannel);
 }
 
 void NiBSplinePoint3Interpolator::CopyInto(NiBSplinePoint3Interpolator* pkCopy, NiCloningContext& kContext)
