@@ -14,6 +14,7 @@
 #include "engine/core/system/DebugLineArray.h"
 
 #include <cstring>
+#include <memory>
 
 // Value kind traits of a key content.
 template <uint32_t eContent>
@@ -32,7 +33,7 @@ struct KeyValueTraits<KEYCONTENT_FLOAT>
     }
     static void Load(NiObjectStream& s, float& f) { s.ReadFloat(f); }
     static void Save(NiObjectStream& s, float f) { s.WriteFloat(f); }
-    static char* Line(const char* pcLabel, float f) { return ViewerStringFloat(pcLabel, f); }
+    static std::unique_ptr<char[]> Line(const char* pcLabel, float f) { return ViewerStringFloat(pcLabel, f); }
 };
 
 template <>
@@ -51,7 +52,7 @@ struct KeyValueTraits<KEYCONTENT_POS>
     }
     static void Load(NiObjectStream& s, NiPoint3& p) { p.LoadBinary(s); }
     static void Save(NiObjectStream& s, const NiPoint3& p) { p.SaveBinary(s); }
-    static char* Line(const char* pcLabel, const NiPoint3& p) { return p.GetViewerString(pcLabel); }
+    static std::unique_ptr<char[]> Line(const char* pcLabel, const NiPoint3& p) { return p.GetViewerString(pcLabel); }
 };
 
 template <>
@@ -69,7 +70,7 @@ struct KeyValueTraits<KEYCONTENT_ROT>
     }
     static void Load(NiObjectStream& s, NiQuaternion& q) { q.LoadBinary(s); }
     static void Save(NiObjectStream& s, NiQuaternion& q) { q.SaveBinaryFlushed(s); }
-    static char* Line(const char* pcLabel, const NiQuaternion& q) { return q.GetViewerString(pcLabel); }
+    static std::unique_ptr<char[]> Line(const char* pcLabel, const NiQuaternion& q) { return q.GetViewerString(pcLabel); }
 };
 
 template <>
@@ -87,7 +88,7 @@ struct KeyValueTraits<KEYCONTENT_COLOR>
     }
     static void Load(NiObjectStream& s, NiColorRGBA& c) { c.LoadBinary(s); }
     static void Save(NiObjectStream& s, const NiColorRGBA& c) { c.SaveBinary(s); }
-    static char* Line(const char* pcLabel, const NiColorRGBA& c) { return c.GetViewerString(pcLabel); }
+    static std::unique_ptr<char[]> Line(const char* pcLabel, const NiColorRGBA& c) { return c.GetViewerString(pcLabel); }
 };
 
 template <>
@@ -103,7 +104,7 @@ struct KeyValueTraits<KEYCONTENT_BOOL>
     }
     static void Load(NiObjectStream& s, uint8_t& b) { s.ReadUInt8(b); }
     static void Save(NiObjectStream& s, uint8_t b) { s.WriteUInt8(b); }
-    static char* Line(const char* pcLabel, uint8_t b) { return ViewerStringUChar(pcLabel, b); }
+    static std::unique_ptr<char[]> Line(const char* pcLabel, uint8_t b) { return ViewerStringUChar(pcLabel, b); }
 };
 
 template <class TData>

@@ -4,6 +4,7 @@
 #include "engine/input/NiInputDI8GamePad.h"
 #include "engine/input/NiInputDI8Keyboard.h"
 #include "engine/input/NiInputDI8Mouse.h"
+#include "engine/core/object/NiRefPtr.h"
 
 NiInputSystem* NiInputSystemCreate(NiInputSystem::CreateParams* pkParams)
 {
@@ -17,7 +18,8 @@ NiInputSystem* NiInputSystemCreate(NiInputSystem::CreateParams* pkParams)
     NiInputSystem::SetEngineHandles(pkDI8->m_pvInstance, pkDI8->m_pvWindow);
     if (pkSystem->Initialize(pkParams) != 0)
     {
-        delete pkSystem;
+        // Engine objects die through their count.
+        NiRefPtr<NiInputSystem> spRefused = pkSystem;
         return nullptr;
     }
     pkSystem->EnumerateDevices();

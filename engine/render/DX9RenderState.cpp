@@ -40,7 +40,16 @@ DX9RenderState::DX9RenderState(IDirect3DDevice9* pkDevice, const D3DCAPS9& kCaps
     m_pkShaderConstants = std::make_unique<DX9ShaderConstantRegisters>(kCaps, bSoftwarePossible);
 }
 
-DX9RenderState::~DX9RenderState() = default;
+DX9RenderState::~DX9RenderState()
+{
+    // Materials may outlive the renderer (the engine's default properties do): their records
+    // belong to this state and go with it.
+    for (NiMaterialProperty* pkProperty : m_kMaterialsWithRecords)
+    {
+        delete static_cast<DX9MaterialRecord*>(pkProperty->GetRendererData());
+        pkProperty->SetRendererData(nullptr);
+    }
+}
 
 void DX9RenderState::ReadDeviceCaps()
 {
@@ -84,6 +93,7 @@ void DX9RenderState::PurgeMaterial(NiMaterialProperty* pkProperty)
         m_bMaterialChanged = true;
     }
     pkProperty->SetRendererData(nullptr);
+    m_kMaterialsWithRecords.erase(pkProperty);
     delete pkRecord;
 }
 

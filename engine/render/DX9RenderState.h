@@ -15,6 +15,7 @@
 #include "platform/gfx/Direct3D9.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <memory>
 
 class NiAlphaProperty;
@@ -234,6 +235,8 @@ private:
     d3d9::D3DCOLOR m_uiFogColor = 0xFF000000u;
 
     DX9MaterialRecord* m_pkCurrentMaterial = nullptr;
+    // The materials that hold a record of this state (freed with it).
+    std::unordered_set<NiMaterialProperty*> m_kMaterialsWithRecords;
     bool m_bMaterialChanged = true;
     NiRefPtr<NiAlphaProperty> m_spDefaultAlpha;
     std::unique_ptr<DX9ShaderConstantRegisters> m_pkShaderConstants;

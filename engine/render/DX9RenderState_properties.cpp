@@ -195,6 +195,7 @@ void DX9RenderState::ApplyMaterial(NiMaterialProperty* pkProperty)
     DX9MaterialRecord* pkRecord = nullptr;
     if (RefreshMaterialRecord(pkProperty, pkRecord))
         m_bMaterialChanged = true;
+    m_kMaterialsWithRecords.insert(pkProperty);
     if (pkRecord != m_pkCurrentMaterial || m_bMaterialChanged)
     {
         m_kDevice->SetMaterial(&pkRecord->kMaterial);

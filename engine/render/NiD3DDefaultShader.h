@@ -1,7 +1,7 @@
 #pragma once
 // NiD3DDefaultShader: draws every geometry that has no shader of its own. The renderer makes one
 // in Initialize, lets it set itself up for the renderer and, at every frame start, lets it forget
-// the texture effects it sorted. Its passes arrive with the default shader's drawing.
+// the texture effects it sorted. It has no passes of its own.
 #include "engine/render/NiD3DShaderInterface.h"
 
 class NiD3DDefaultShader : public NiD3DShaderInterface
@@ -17,6 +17,6 @@ public:
         SetD3DRenderer(pkRenderer);
         return true;
     }
-    // Forgets the sorted texture effects of the last frame (none are sorted yet).
+    // Forgets the sorted texture effects of the last frame (it keeps none: nothing to do).
     void ResetEffectLists() {}
 };

@@ -2,7 +2,7 @@
 // NiD3DShaderInterface: the shader contract of the Direct3D renderer as far as device loss and
 // renderer lifetime go: a shader on the renderer's notification list is told before a device
 // reset (HandleDeviceLost), after it (HandleDeviceReset), and when the renderer goes away
-// (ReleaseDeviceObjects). The drawing operations of the contract arrive with the shader core.
+// (ReleaseDeviceObjects). Drawing is not part of this interface.
 #include "engine/core/renderer/NiShader.h"
 
 class NiDX9Renderer;

@@ -1,7 +1,6 @@
 #pragma once
 // The shader system's start and stop, called by the renderer when its device is made and
-// destroyed, and the stage limits the renderer hands it. The pass, texture-stage, state-group and
-// program modules that bind to the renderer here arrive with the shader core.
+// destroyed, and the stage limits the renderer hands it. Main thread only.
 #include <cstdint>
 
 class NiDX9Renderer;

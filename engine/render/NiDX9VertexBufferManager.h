@@ -1,7 +1,7 @@
 #pragma once
-// NiDX9VertexBufferManager: packs geometry into device vertex buffers and counts frames. The
-// renderer owns one; the packers arrive with geometry drawing, the frame counter is used now by
-// the frame end and the bone-matrix calculation. Main thread only.
+// NiDX9VertexBufferManager: holds the renderer's device and counts frames. The renderer owns
+// one; the frame end advances the counter and the bone-matrix calculation reads it. Main thread
+// only.
 #include "platform/gfx/Direct3D9.h"
 
 #include <cstdint>

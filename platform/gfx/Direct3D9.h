@@ -64,7 +64,7 @@ public:
     virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uiLevel, IDirect3DSurface9** ppSurface) = 0;
 };
 
-// Device objects the renderer binds but that later parts of it create.
+// Device objects the renderer binds; they carry only their reference count.
 class IDirect3DVertexBuffer9 : public IUnknownD3D
 {
 };

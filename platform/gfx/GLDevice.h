@@ -2,8 +2,8 @@
 // The OpenGL device: a Direct3D 9 device whose back buffer, depth-stencil surfaces and render
 // targets are GL renderbuffers and textures drawn through framebuffer objects. It clears, begins
 // and ends scenes, presents (the back buffer is copied into a front image that a window then
-// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It keeps
-// every state it is given for the drawing that later parts add. An OpenGL device is never lost.
+// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It records
+// every state it is given and answers it back through the getters. An OpenGL device is never lost.
 #include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/Direct3D9.h"
 

@@ -3,8 +3,8 @@
 // registered by name and then identified by its number; the clipboard is opened, its data of a
 // format is read or replaced, and it is closed again.
 //
-// For now the clipboard lives inside the process (the desktop clipboard joins with the window
-// layer): data set here is what later reads in this process see. Thread-safe; one opener at a time.
+// The clipboard lives inside the process, apart from the desktop clipboard: data set here is
+// what later reads in this process see. Thread-safe; one opener at a time.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -65,8 +65,10 @@ protected:
 
     NiRefPtr<KeyBindingList> m_spList = new KeyBindingList;
     CommandSink m_kSink;
-    BindingTestKeyboard m_kKeyboard;
-    BindingTestMouse m_kMouse;
+    NiRefPtr<BindingTestKeyboard> m_spKeyboard = new BindingTestKeyboard;
+    BindingTestKeyboard& m_kKeyboard = *m_spKeyboard;
+    NiRefPtr<BindingTestMouse> m_spMouse = new BindingTestMouse;
+    BindingTestMouse& m_kMouse = *m_spMouse;
     uint32_t m_uiModifiers = 0;
 };
 

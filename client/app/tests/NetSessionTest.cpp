@@ -591,7 +591,9 @@ TEST_F(NetworkManagerTest, LeaveWorldKeepsTheWorldManagerConnected)
     ConnectAll();
     const auto kStart = std::chrono::steady_clock::now();
     Manager().LeaveWorld();
-    EXPECT_GE(std::chrono::steady_clock::now() - kStart, std::chrono::milliseconds(1000));
+    // The wait counts whole milliseconds of the tick clock, so it can end up to 1 ms short of a
+    // second of real time.
+    EXPECT_GE(std::chrono::steady_clock::now() - kStart, std::chrono::milliseconds(999));
     EXPECT_FALSE(Manager().GetLoginSession()->IsConnected());
     EXPECT_FALSE(Manager().GetCurrentSession()->IsConnected());
     EXPECT_TRUE(Manager().GetWorldSession()->IsConnected());

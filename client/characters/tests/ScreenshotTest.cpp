@@ -4,6 +4,7 @@
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/jpeg/JpegWriter.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ protected:
     std::string ShotPath(const char* pcName) const { return m_kRoot + "/" + kScreenshotFolderName + "/" + pcName; }
     void Touch(const char* pcName) const
     {
-        if (FILE* pkFile = std::fopen(ShotPath(pcName).c_str(), "wb"))
-            std::fclose(pkFile);
+        os::WriteWholeFile(ShotPath(pcName).c_str(), "", 0);
     }
 
     std::string m_kRoot;
@@ -138,9 +138,7 @@ TEST_F(ScreenshotTest, FailuresWriteNothing)
 {
     EXPECT_FALSE(TakeScreenshot(nullptr, nullptr, nullptr, 0));
     // A pictures folder that cannot be made.
-    std::FILE* pkFile = std::fopen((m_kRoot + "/blocker").c_str(), "wb");
-    ASSERT_NE(pkFile, nullptr);
-    std::fclose(pkFile);
+    ASSERT_TRUE(os::WriteWholeFile((m_kRoot + "/blocker").c_str(), "", 0));
     os::SetUserPicturesDirOverride(m_kRoot + "/blocker");
     EXPECT_FALSE(TakeScreenshot(m_spRenderer.get(), nullptr, nullptr, 0));
     // A window area outside the front buffer gives no image.

@@ -31,7 +31,8 @@ TEST(BSplineTest, BasisValuesAtChosenParameters)
     };
     for (const BasisCase& c : akCases)
     {
-        NiBSplineBasisData kBasis(c.n);
+        NiRefPtr<NiBSplineBasisData> spBasis = new NiBSplineBasisData(c.n);
+        NiBSplineBasisData& kBasis = *spBasis;
         int32_t iFirst = -1, iLast = -1;
         ASSERT_TRUE(kBasis.ComputeBasis(c.u, iFirst, iLast));
         EXPECT_EQ(iFirst, c.iFirst) << c.n << " " << c.u;
@@ -44,7 +45,8 @@ TEST(BSplineTest, BasisValuesAtChosenParameters)
         }
         EXPECT_NEAR(fSum, 1.0f, 1e-6f);
     }
-    NiBSplineBasisData kTooFew(3);
+    NiRefPtr<NiBSplineBasisData> spTooFew = new NiBSplineBasisData(3);
+    NiBSplineBasisData& kTooFew = *spTooFew;
     int32_t iFirst = 0, iLast = 0;
     EXPECT_FALSE(kTooFew.ComputeBasis(0.5f, iFirst, iLast));
 }

@@ -20,6 +20,7 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -52,7 +53,7 @@ public:
 
     // All buckets empty; a bucket count of 0 is taken as 1.
     explicit NiHashMap(uint32_t uiBucketCount = 37)
-        : m_uiBucketCount(uiBucketCount ? uiBucketCount : 1), m_ppkBuckets(new Node*[m_uiBucketCount]())
+        : m_uiBucketCount(uiBucketCount ? uiBucketCount : 1), m_spBuckets(new Node*[m_uiBucketCount]())
     {
     }
     // Removes every item and frees the bucket array. A derived map whose ClearNodeEntry does more
@@ -60,7 +61,6 @@ public:
     virtual ~NiHashMap()
     {
         RemoveAll();
-        delete[] m_ppkBuckets;
     }
     NiHashMap(const NiHashMap&) = delete;
     NiHashMap& operator=(const NiHashMap&) = delete;
@@ -90,7 +90,7 @@ public:
     void SetAt(TKEY key, TVAL val)
     {
         const uint32_t uiBucket = KeyToBucket(key);
-        for (Node* pkNode = m_ppkBuckets[uiBucket]; pkNode; pkNode = pkNode->m_pkNext)
+        for (Node* pkNode = m_spBuckets[uiBucket]; pkNode; pkNode = pkNode->m_pkNext)
         {
             if (KeysEqual(pkNode->m_key, key))
             {
@@ -102,8 +102,8 @@ public:
         }
         Node* pkNode = NewNode();
         SetNodeEntry(pkNode, key, val);
-        pkNode->m_pkNext = m_ppkBuckets[uiBucket];
-        m_ppkBuckets[uiBucket] = pkNode;
+        pkNode->m_pkNext = m_spBuckets[uiBucket];
+        m_spBuckets[uiBucket] = pkNode;
         ++m_uiCount;
     }
 
@@ -112,14 +112,14 @@ public:
     {
         const uint32_t uiBucket = KeyToBucket(key);
         Node* pkPrev = nullptr;
-        for (Node* pkNode = m_ppkBuckets[uiBucket]; pkNode; pkPrev = pkNode, pkNode = pkNode->m_pkNext)
+        for (Node* pkNode = m_spBuckets[uiBucket]; pkNode; pkPrev = pkNode, pkNode = pkNode->m_pkNext)
         {
             if (KeysEqual(pkNode->m_key, key))
             {
                 if (pkPrev)
                     pkPrev->m_pkNext = pkNode->m_pkNext;
                 else
-                    m_ppkBuckets[uiBucket] = pkNode->m_pkNext;
+                    m_spBuckets[uiBucket] = pkNode->m_pkNext;
                 --m_uiCount;
                 ClearNodeEntry(pkNode);
                 DeleteNode(pkNode);
@@ -135,9 +135,9 @@ public:
     {
         for (uint32_t i = 0; i < m_uiBucketCount; ++i)
         {
-            while (Node* pkNode = m_ppkBuckets[i])
+            while (Node* pkNode = m_spBuckets[i])
             {
-                m_ppkBuckets[i] = pkNode->m_pkNext;
+                m_spBuckets[i] = pkNode->m_pkNext;
                 --m_uiCount;
                 ClearNodeEntry(pkNode);
                 DeleteNode(pkNode);
@@ -181,7 +181,7 @@ protected:
 
     Node* FindNode(TKEY key) const
     {
-        for (Node* pkNode = m_ppkBuckets[KeyToBucket(key)]; pkNode; pkNode = pkNode->m_pkNext)
+        for (Node* pkNode = m_spBuckets[KeyToBucket(key)]; pkNode; pkNode = pkNode->m_pkNext)
         {
             if (KeysEqual(pkNode->m_key, key))
                 return pkNode;
@@ -202,14 +202,14 @@ private:
     {
         for (uint32_t i = uiBucket; i < m_uiBucketCount; ++i)
         {
-            if (m_ppkBuckets[i])
-                return m_ppkBuckets[i];
+            if (m_spBuckets[i])
+                return m_spBuckets[i];
         }
         return nullptr;
     }
 
     uint32_t m_uiBucketCount;
-    Node** m_ppkBuckets;
+    std::unique_ptr<Node*[]> m_spBuckets;
     uint32_t m_uiCount = 0;
 };
 

@@ -5,10 +5,7 @@ NiPtrArrayBase::NiPtrArrayBase(uint32_t uiCapacity, uint32_t uiGrowBy) : m_uiGro
     SetSize(uiCapacity);
 }
 
-NiPtrArrayBase::~NiPtrArrayBase()
-{
-    delete[] m_ppvData;
-}
+NiPtrArrayBase::~NiPtrArrayBase() = default;
 
 void NiPtrArrayBase::SetAtRaw(uint32_t uiIndex, void* pvElement)
 {
@@ -16,9 +13,9 @@ void NiPtrArrayBase::SetAtRaw(uint32_t uiIndex, void* pvElement)
         return;
     if (uiIndex < m_uiUsedSize)
     {
-        if (m_ppvData[uiIndex] == nullptr && pvElement != nullptr)
+        if (m_spData[uiIndex] == nullptr && pvElement != nullptr)
             ++m_uiNonNullCount;
-        else if (m_ppvData[uiIndex] != nullptr && pvElement == nullptr)
+        else if (m_spData[uiIndex] != nullptr && pvElement == nullptr)
             --m_uiNonNullCount;
     }
     else
@@ -27,7 +24,7 @@ void NiPtrArrayBase::SetAtRaw(uint32_t uiIndex, void* pvElement)
         if (pvElement != nullptr)
             ++m_uiNonNullCount;
     }
-    m_ppvData[uiIndex] = pvElement;
+    m_spData[uiIndex] = pvElement;
 }
 
 uint32_t NiPtrArrayBase::AddRaw(void* pvElement)
@@ -48,9 +45,9 @@ int NiPtrArrayBase::AddFirstEmptyRaw(void* pvElement)
         return -1;
     for (uint32_t i = 0; i < m_uiUsedSize; ++i)
     {
-        if (m_ppvData[i] == nullptr)
+        if (m_spData[i] == nullptr)
         {
-            m_ppvData[i] = pvElement;
+            m_spData[i] = pvElement;
             ++m_uiNonNullCount;
             return static_cast<int>(i);
         }
@@ -62,8 +59,8 @@ void* NiPtrArrayBase::RemoveAtRaw(uint32_t uiIndex)
 {
     if (uiIndex >= m_uiUsedSize)
         return nullptr;
-    void* pvElement = m_ppvData[uiIndex];
-    m_ppvData[uiIndex] = nullptr;
+    void* pvElement = m_spData[uiIndex];
+    m_spData[uiIndex] = nullptr;
     if (pvElement != nullptr)
         --m_uiNonNullCount;
     if (uiIndex == m_uiUsedSize - 1)
@@ -79,26 +76,25 @@ void NiPtrArrayBase::SetSize(uint32_t uiCapacity)
     {
         for (uint32_t i = uiCapacity; i < m_uiUsedSize; ++i)
         {
-            if (m_ppvData[i] != nullptr)
+            if (m_spData[i] != nullptr)
             {
-                m_ppvData[i] = nullptr;
+                m_spData[i] = nullptr;
                 --m_uiNonNullCount;
             }
         }
         m_uiUsedSize = uiCapacity;
     }
-    void** ppvNew = uiCapacity ? new void*[uiCapacity] : nullptr;
+    std::unique_ptr<void*[]> spNew(uiCapacity ? new void*[uiCapacity] : nullptr);
     for (uint32_t i = 0; i < uiCapacity; ++i)
-        ppvNew[i] = (i < m_uiUsedSize) ? m_ppvData[i] : nullptr;
-    delete[] m_ppvData;
-    m_ppvData = ppvNew;
+        spNew[i] = (i < m_uiUsedSize) ? m_spData[i] : nullptr;
+    m_spData = std::move(spNew);
     m_uiCapacity = uiCapacity;
 }
 
 void NiPtrArrayBase::RemoveAll()
 {
     for (uint32_t i = 0; i < m_uiUsedSize; ++i)
-        m_ppvData[i] = nullptr;
+        m_spData[i] = nullptr;
     m_uiUsedSize = 0;
     m_uiNonNullCount = 0;
 }

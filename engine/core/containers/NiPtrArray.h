@@ -7,6 +7,7 @@
 // are always null. The array does not own what its elements point to. Not synchronised: one
 // thread at a time, or under the owner's lock.
 #include <cstdint>
+#include <memory>
 
 // The untyped body shared by every NiPtrArray<T>.
 class NiPtrArrayBase
@@ -30,14 +31,14 @@ protected:
     NiPtrArrayBase(const NiPtrArrayBase&) = delete;
     NiPtrArrayBase& operator=(const NiPtrArrayBase&) = delete;
 
-    void* GetAtRaw(uint32_t uiIndex) const { return uiIndex < m_uiCapacity ? m_ppvData[uiIndex] : nullptr; }
+    void* GetAtRaw(uint32_t uiIndex) const { return uiIndex < m_uiCapacity ? m_spData[uiIndex] : nullptr; }
     void SetAtRaw(uint32_t uiIndex, void* pvElement);
     uint32_t AddRaw(void* pvElement);
     int AddFirstEmptyRaw(void* pvElement);
     void* RemoveAtRaw(uint32_t uiIndex);
 
 private:
-    void** m_ppvData = nullptr;
+    std::unique_ptr<void*[]> m_spData;
     uint32_t m_uiCapacity = 0;
     uint32_t m_uiUsedSize = 0;
     uint32_t m_uiNonNullCount = 0;

@@ -3,6 +3,7 @@
 // double the capacity (1 from 0). Used for the scene stream's link-id lists and small pools.
 // No virtual table; not synchronised.
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 template <class T>
@@ -12,21 +13,21 @@ class NiSimpleArray
 
 public:
     NiSimpleArray() = default;
-    ~NiSimpleArray() { delete[] m_pData; }
+    ~NiSimpleArray() = default;
     NiSimpleArray(const NiSimpleArray&) = delete;
     NiSimpleArray& operator=(const NiSimpleArray&) = delete;
 
     uint32_t GetCapacity() const { return m_uiCapacity; }
     uint32_t GetSize() const { return m_uiCount; }
-    const T* GetData() const { return m_pData; }
+    const T* GetData() const { return m_spData.get(); }
 
     // The element at an index below the count; a value-initialised T beyond it.
-    T GetAt(uint32_t uiIndex) const { return uiIndex < m_uiCount ? m_pData[uiIndex] : T(); }
+    T GetAt(uint32_t uiIndex) const { return uiIndex < m_uiCount ? m_spData[uiIndex] : T(); }
     // Overwrites an element below the count; ignored beyond it.
     void SetAt(uint32_t uiIndex, T value)
     {
         if (uiIndex < m_uiCount)
-            m_pData[uiIndex] = value;
+            m_spData[uiIndex] = value;
     }
 
     // Nothing when n equals the capacity; otherwise a new block of n elements (none for 0)
@@ -38,11 +39,10 @@ public:
             return;
         if (m_uiCount > n)
             m_uiCount = n;
-        T* pNew = n ? new T[n]() : nullptr;
+        std::unique_ptr<T[]> spNew(n ? new T[n]() : nullptr);
         for (uint32_t i = 0; i < m_uiCount; ++i)
-            pNew[i] = m_pData[i];
-        delete[] m_pData;
-        m_pData = pNew;
+            spNew[i] = m_spData[i];
+        m_spData = std::move(spNew);
         m_uiCapacity = n;
     }
 
@@ -51,7 +51,7 @@ public:
     {
         if (m_uiCount == m_uiCapacity)
             SetCapacity(m_uiCapacity ? m_uiCapacity * 2 : 1);
-        m_pData[m_uiCount] = value;
+        m_spData[m_uiCount] = value;
         return m_uiCount++;
     }
 
@@ -59,7 +59,7 @@ public:
     void RemoveAll() { m_uiCount = 0; }
 
 private:
-    T* m_pData = nullptr;
+    std::unique_ptr<T[]> m_spData;
     uint32_t m_uiCapacity = 0;
     uint32_t m_uiCount = 0;
 };

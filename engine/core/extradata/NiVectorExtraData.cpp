@@ -66,8 +66,8 @@ void NiVectorExtraData::GetDebugLines(DebugLineArray& kLines) const
     // Room for four values of up to seven characters; larger values are cut.
     static const char acLabel[] = "Vector";
     const size_t uiSize = sizeof(acLabel) - 1 + 36;
-    char* pcLine = new char[uiSize];
-    FormatBounded(pcLine, uiSize, "%s = (%5.3f,%5.3f,%5.3f,%5.3f)", acLabel, m_afVector[0], m_afVector[1],
+    std::unique_ptr<char[]> spLine(new char[uiSize]);
+    FormatBounded(spLine.get(), uiSize, "%s = (%5.3f,%5.3f,%5.3f,%5.3f)", acLabel, m_afVector[0], m_afVector[1],
                   m_afVector[2], m_afVector[3]);
-    kLines.Add(pcLine);
+    kLines.Add(std::move(spLine));
 }

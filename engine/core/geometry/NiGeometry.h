@@ -94,7 +94,7 @@ protected:
     // Holds the data (a reference taken when non-null).
     explicit NiGeometry(NiGeometryData* pkData);
     // The clone step of every concrete shape: the copy shares the model data, then the
-    // scene-object part. States, skin instance and shader follow later.
+    // scene-object part. The states stay empty; FixupClone sets the skin instance and shader.
     void CopyInto(NiGeometry* pkCopy, NiCloningContext& kContext);
 
     NiRefPtr<NiInheritedProperties> m_spPropertyState;

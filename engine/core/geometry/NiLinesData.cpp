@@ -7,21 +7,16 @@
 
 NiLinesData::NiLinesData() = default;
 
-NiLinesData::~NiLinesData()
-{
-    delete[] m_pkFlags;
-}
+NiLinesData::~NiLinesData() = default;
 
 NiObject* NiLinesData::CreateObject()
 {
     return new NiLinesData;
 }
 
-void NiLinesData::SetFlags(uint8_t* pkFlags)
+void NiLinesData::SetFlags(std::unique_ptr<uint8_t[]> spFlags)
 {
-    if (pkFlags != m_pkFlags)
-        delete[] m_pkFlags;
-    m_pkFlags = pkFlags;
+    m_pkFlags = std::move(spFlags);
 }
 
 void NiLinesData::CalculateNormals() {}
@@ -31,8 +26,8 @@ void NiLinesData::LoadBinary(NiObjectStream& kStream)
     NiGeometryData::LoadBinary(kStream);
     if (kStream.IsMalformed() || m_usVertices == 0 || !kStream.CheckReadCount(m_usVertices, 1))
         return;
-    m_pkFlags = new uint8_t[m_usVertices]();
-    kStream.ReadArray(m_pkFlags, m_usVertices);
+    m_pkFlags = std::make_unique<uint8_t[]>(m_usVertices);
+    kStream.ReadArray(m_pkFlags.get(), m_usVertices);
 }
 
 void NiLinesData::SaveBinary(NiObjectStream& kStream)
@@ -49,12 +44,12 @@ bool NiLinesData::IsEqual(const NiObject* pkOther) const
     const NiLinesData* pkData = static_cast<const NiLinesData*>(pkOther);
     if ((m_pkFlags == nullptr) != (pkData->m_pkFlags == nullptr))
         return false;
-    return m_pkFlags == nullptr || std::equal(m_pkFlags, m_pkFlags + m_usVertices, pkData->m_pkFlags);
+    return m_pkFlags == nullptr || std::equal(m_pkFlags.get(), m_pkFlags.get() + m_usVertices, pkData->m_pkFlags.get());
 }
 
 void NiLinesData::GetDebugLines(DebugLineArray& kLines) const
 {
     NiGeometryData::GetDebugLines(kLines);
     kLines.Add(ViewerStringHeader(NiLinesData::ms_kTypeRecord.GetName()));
-    kLines.Add(ViewerStringPointer("m_pkFlags", m_pkFlags));
+    kLines.Add(ViewerStringPointer("m_pkFlags", m_pkFlags.get()));
 }

@@ -3,11 +3,12 @@
 // byte at vertex i below the last joins it to vertex i + 1, a non-zero byte at the last vertex
 // joins it to vertex 0, a zero byte joins nothing. The renderer builds its line list from them.
 //
-// The flag array is owned (new[]) and holds "m_usVertices" bytes. Main thread only, except
+// The flag array is owned by the data and holds "m_usVertices" bytes. Main thread only, except
 // reference counting.
 #include "engine/core/geometry/NiGeometryData.h"
 
 #include <cstdint>
+#include <memory>
 
 class NiLinesData : public NiGeometryData
 {
@@ -16,15 +17,14 @@ class NiLinesData : public NiGeometryData
 public:
     // The geometry-data part empty, no flags (the loader's form).
     NiLinesData();
-    // Frees the flags, then the geometry-data part.
+    // The flags go with the data, then the geometry-data part.
     ~NiLinesData() override;
 
     static NiObject* CreateObject();
 
-    uint8_t* GetFlags() const { return m_pkFlags; }
-    // Frees the flags held unless they are the same array and takes ownership of the new ones
-    // ("m_usVertices" bytes; null allowed).
-    void SetFlags(uint8_t* pkFlags);
+    uint8_t* GetFlags() const { return m_pkFlags.get(); }
+    // Frees the flags held and takes the new ones ("m_usVertices" bytes; null allowed).
+    void SetFlags(std::unique_ptr<uint8_t[]> spFlags);
 
     // Lines have no normals to compute: nothing.
     void CalculateNormals() override;
@@ -40,5 +40,5 @@ public:
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 private:
-    uint8_t* m_pkFlags = nullptr;
+    std::unique_ptr<uint8_t[]> m_pkFlags;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/geometry/NiParticlesData.h"
 
 #include "engine/core/system/DebugLineArray.h"
+#include "engine/core/system/NiAssert.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/geometry/NiParticleMeshesData.h"
 
@@ -39,17 +40,17 @@ uint8_t ReadParticlesByte(NiObjectStream& kStream)
 
 // A new array of the count filled with the value; null for 0 entries.
 template <class T>
-T* NewFilledParticleArray(uint16_t usCount, const T& kValue)
+std::unique_ptr<T[]> NewFilledParticleArray(uint16_t usCount, const T& kValue)
 {
     if (usCount == 0)
         return nullptr;
-    T* pArray = new T[usCount];
-    std::fill(pArray, pArray + usCount, kValue);
-    return pArray;
+    std::unique_ptr<T[]> spArray(new T[usCount]);
+    std::fill(spArray.get(), spArray.get() + usCount, kValue);
+    return spArray;
 }
 
 template <class T>
-bool ParticleArraysEqual(const T* pA, const T* pB, uint32_t uiCount, bool (*pfnEqual)(const T&, const T&))
+bool ParticleArraysEqual(const std::unique_ptr<T[]>& pA, const std::unique_ptr<T[]>& pB, uint32_t uiCount, bool (*pfnEqual)(const T&, const T&))
 {
     if ((pA == nullptr) != (pB == nullptr))
         return false;
@@ -73,14 +74,6 @@ bool ParticleQuaternionsEqual(const NiQuaternion& kA, const NiQuaternion& kB)
 {
     return !Float4Differs(kA, kB);
 }
-
-template <class T>
-void ReplaceParticleArray(T*& rpHeld, T* pNew)
-{
-    if (rpHeld != pNew)
-        delete[] rpHeld;
-    rpHeld = pNew;
-}
 } // namespace
 
 NiParticlesData::NiParticlesData()
@@ -88,14 +81,7 @@ NiParticlesData::NiParticlesData()
     SetConsistency(VOLATILE);
 }
 
-NiParticlesData::~NiParticlesData()
-{
-    delete[] m_pfRadii;
-    delete[] m_pfSizes;
-    delete[] m_pkRotations;
-    delete[] m_pfRotationAngles;
-    delete[] m_pkRotationAxes;
-}
+NiParticlesData::~NiParticlesData() = default;
 
 NiObject* NiParticlesData::CreateObject()
 {
@@ -109,29 +95,29 @@ NiObject* NiParticlesData::CreateRotatingObject()
     return pkData;
 }
 
-void NiParticlesData::SetRadii(float* pfRadii)
+void NiParticlesData::SetRadii(std::unique_ptr<float[]> spRadii)
 {
-    ReplaceParticleArray(m_pfRadii, pfRadii);
+    m_pfRadii = std::move(spRadii);
 }
 
-void NiParticlesData::SetSizes(float* pfSizes)
+void NiParticlesData::SetSizes(std::unique_ptr<float[]> spSizes)
 {
-    ReplaceParticleArray(m_pfSizes, pfSizes);
+    m_pfSizes = std::move(spSizes);
 }
 
-void NiParticlesData::SetRotations(NiQuaternion* pkRotations)
+void NiParticlesData::SetRotations(std::unique_ptr<NiQuaternion[]> spRotations)
 {
-    ReplaceParticleArray(m_pkRotations, pkRotations);
+    m_pkRotations = std::move(spRotations);
 }
 
-void NiParticlesData::SetRotationAngles(float* pfAngles)
+void NiParticlesData::SetRotationAngles(std::unique_ptr<float[]> spAngles)
 {
-    ReplaceParticleArray(m_pfRotationAngles, pfAngles);
+    m_pfRotationAngles = std::move(spAngles);
 }
 
-void NiParticlesData::SetRotationAxes(NiPoint3* pkAxes)
+void NiParticlesData::SetRotationAxes(std::unique_ptr<NiPoint3[]> spAxes)
 {
-    ReplaceParticleArray(m_pkRotationAxes, pkAxes);
+    m_pkRotationAxes = std::move(spAxes);
 }
 
 void NiParticlesData::SetActiveVertexCount(uint16_t usActive)
@@ -160,6 +146,7 @@ uint16_t NiParticlesData::RemoveParticle(uint16_t usIndex)
 
 void NiParticlesData::MoveLastParticle(uint16_t usIndex, uint16_t usLast)
 {
+    NI_ASSERT(usIndex < usLast && usLast < m_usVertices);
     if (m_pkVertex)
         m_pkVertex[usIndex] = m_pkVertex[usLast];
     if (m_pkColor)
@@ -199,7 +186,7 @@ void NiParticlesData::LoadBinary(NiObjectStream& kStream)
             if (!kStream.CheckReadCount(usCount, sizeof(float)))
                 return;
             m_pfRadii = NewFilledParticleArray(usCount, 0.0f);
-            kStream.ReadArray(m_pfRadii, usCount);
+            kStream.ReadArray(m_pfRadii.get(), usCount);
         }
         else
         {
@@ -227,7 +214,7 @@ void NiParticlesData::LoadBinary(NiObjectStream& kStream)
         if (!kStream.CheckReadCount(usCount, sizeof(float)))
             return;
         m_pfSizes = NewFilledParticleArray(usCount, 0.0f);
-        kStream.ReadArray(m_pfSizes, usCount);
+        kStream.ReadArray(m_pfSizes.get(), usCount);
     }
     else
     {
@@ -265,7 +252,7 @@ void NiParticlesData::LoadBinary(NiObjectStream& kStream)
             if (!kStream.CheckReadCount(usCount, sizeof(float)))
                 return;
             m_pfRotationAngles = NewFilledParticleArray(usCount, 0.0f);
-            kStream.ReadArray(m_pfRotationAngles, usCount);
+            kStream.ReadArray(m_pfRotationAngles.get(), usCount);
         }
         if (ReadParticlesByte(kStream) != 0)
         {
@@ -287,17 +274,17 @@ void NiParticlesData::SaveBinary(NiObjectStream& kStream)
 
     kStream.WriteUInt8(m_pfRadii != nullptr ? 1 : 0);
     if (m_pfRadii != nullptr)
-        kStream.WriteArray(m_pfRadii, usCount);
+        kStream.WriteArray(m_pfRadii.get(), usCount);
     kStream.WriteUInt16(m_usActive);
     kStream.WriteUInt8(m_pfSizes != nullptr ? 1 : 0);
     if (m_pfSizes != nullptr)
-        kStream.WriteArray(m_pfSizes, usCount);
+        kStream.WriteArray(m_pfSizes.get(), usCount);
     kStream.WriteUInt8(m_pkRotations != nullptr ? 1 : 0);
     for (uint16_t i = 0; m_pkRotations != nullptr && i < usCount; ++i)
         m_pkRotations[i].SaveBinaryFlushed(kStream);
     kStream.WriteUInt8(m_pfRotationAngles != nullptr ? 1 : 0);
     if (m_pfRotationAngles != nullptr)
-        kStream.WriteArray(m_pfRotationAngles, usCount);
+        kStream.WriteArray(m_pfRotationAngles.get(), usCount);
     kStream.WriteUInt8(m_pkRotationAxes != nullptr ? 1 : 0);
     if (m_pkRotationAxes != nullptr)
         kStream.WriteArray(&m_pkRotationAxes[0].x, 3u * usCount);
@@ -321,10 +308,10 @@ void NiParticlesData::GetDebugLines(DebugLineArray& kLines) const
 {
     NiGeometryData::GetDebugLines(kLines);
     kLines.Add(ViewerStringHeader(NiParticlesData::ms_kTypeRecord.GetName()));
-    kLines.Add(ViewerStringPointer("m_pfRadii", m_pfRadii));
+    kLines.Add(ViewerStringPointer("m_pfRadii", m_pfRadii.get()));
     kLines.Add(ViewerStringUShort("m_usActive", m_usActive));
-    kLines.Add(ViewerStringPointer("m_pfSizes", m_pfSizes));
-    kLines.Add(ViewerStringPointer("m_pkRotations", m_pkRotations));
-    kLines.Add(ViewerStringPointer("m_pfRotationAngles", m_pfRotationAngles));
-    kLines.Add(ViewerStringPointer("m_pkRotationAxes", m_pkRotationAxes));
+    kLines.Add(ViewerStringPointer("m_pfSizes", m_pfSizes.get()));
+    kLines.Add(ViewerStringPointer("m_pkRotations", m_pkRotations.get()));
+    kLines.Add(ViewerStringPointer("m_pfRotationAngles", m_pfRotationAngles.get()));
+    kLines.Add(ViewerStringPointer("m_pkRotationAxes", m_pkRotationAxes.get()));
 }

@@ -6,13 +6,14 @@
 //
 // The particle systems fill the arrays every frame and remove particles in constant time by
 // moving the last live one into the freed slot. The arrays keep their allocated size
-// "m_usVertices"; arrays handed to the setters are owned from then on (new[]) and must hold
+// "m_usVertices"; the data owns its particle arrays, and arrays handed to the setters must hold
 // "m_usVertices" entries. The data is VOLATILE from construction. A loaded live count beyond the
 // vertex count refuses the file. Main thread only, except reference counting.
 #include "engine/core/geometry/NiGeometryData.h"
 #include "engine/core/math/NiQuaternion.h"
 
 #include <cstdint>
+#include <memory>
 
 class NiParticlesData : public NiGeometryData
 {
@@ -21,7 +22,7 @@ class NiParticlesData : public NiGeometryData
 public:
     // The geometry-data part empty, no arrays, no live particles, consistency VOLATILE.
     NiParticlesData();
-    // Frees the five particle arrays, then the geometry-data part.
+    // The five particle arrays go with the data, then the geometry-data part.
     ~NiParticlesData() override;
 
     // Loader of "NiParticlesData" and "NiAutoNormalParticlesData".
@@ -29,18 +30,17 @@ public:
     // Loader of "NiRotatingParticlesData": the old-rotation layout.
     static NiObject* CreateRotatingObject();
 
-    float* GetRadii() const { return m_pfRadii; }
-    float* GetSizes() const { return m_pfSizes; }
-    NiQuaternion* GetRotations() const { return m_pkRotations; }
-    float* GetRotationAngles() const { return m_pfRotationAngles; }
-    NiPoint3* GetRotationAxes() const { return m_pkRotationAxes; }
-    // Each frees the array held unless it is the same one, and takes ownership of the new one
-    // (null allowed).
-    void SetRadii(float* pfRadii);
-    void SetSizes(float* pfSizes);
-    void SetRotations(NiQuaternion* pkRotations);
-    void SetRotationAngles(float* pfAngles);
-    void SetRotationAxes(NiPoint3* pkAxes);
+    float* GetRadii() const { return m_pfRadii.get(); }
+    float* GetSizes() const { return m_pfSizes.get(); }
+    NiQuaternion* GetRotations() const { return m_pkRotations.get(); }
+    float* GetRotationAngles() const { return m_pfRotationAngles.get(); }
+    NiPoint3* GetRotationAxes() const { return m_pkRotationAxes.get(); }
+    // Each frees the array held and takes the new one (null allowed).
+    void SetRadii(std::unique_ptr<float[]> spRadii);
+    void SetSizes(std::unique_ptr<float[]> spSizes);
+    void SetRotations(std::unique_ptr<NiQuaternion[]> spRotations);
+    void SetRotationAngles(std::unique_ptr<float[]> spAngles);
+    void SetRotationAxes(std::unique_ptr<NiPoint3[]> spAxes);
 
     // Whether rotations are read with the layout of the rotating and mesh particle files.
     bool GetOldRotationLayout() const { return m_bOldRotationLayout; }
@@ -75,14 +75,15 @@ public:
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 protected:
-    // Moves particle data the way RemoveParticle does; the caller has checked the index.
+    // Moves particle data the way RemoveParticle does. The caller guarantees usIndex < usLast and
+    // that usLast is a slot (an assertion in the test build).
     void MoveLastParticle(uint16_t usIndex, uint16_t usLast);
 
     bool m_bOldRotationLayout = false;
-    float* m_pfRadii = nullptr;
+    std::unique_ptr<float[]> m_pfRadii;
     uint16_t m_usActive = 0;
-    float* m_pfSizes = nullptr;
-    NiQuaternion* m_pkRotations = nullptr;
-    float* m_pfRotationAngles = nullptr;
-    NiPoint3* m_pkRotationAxes = nullptr;
+    std::unique_ptr<float[]> m_pfSizes;
+    std::unique_ptr<NiQuaternion[]> m_pkRotations;
+    std::unique_ptr<float[]> m_pfRotationAngles;
+    std::unique_ptr<NiPoint3[]> m_pkRotationAxes;
 };

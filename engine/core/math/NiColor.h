@@ -1,6 +1,7 @@
 #pragma once
 // Colours of three and four single-precision floats; plain values. They share the scene-file
 // readers and writers of the three- and four-float math types.
+#include <memory>
 
 class NiObjectStream;
 
@@ -20,7 +21,7 @@ public:
     bool SaveBinary(NiObjectStream& kStream) const;
 
     // "%s = (%5.3f,%5.3f,%5.3f)" in a buffer of strlen(label) + 28 bytes; the caller owns it.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 class NiColorRGBA
@@ -40,7 +41,7 @@ public:
     bool SaveBinary(NiObjectStream& kStream) const;
 
     // "%s = (%5.3f,%5.3f,%5.3f,%5.3f)" in a buffer of strlen(label) + 36 bytes; the caller owns it.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 // True when any of r, g, b, a differs (exact comparison).

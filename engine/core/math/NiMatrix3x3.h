@@ -4,6 +4,7 @@
 // direction, up and right axes. The rotation builders give the transposes of the usual
 // right-handed rotation matrices, the convention every routine of the engine shares.
 #include "engine/core/math/NiPoint3.h"
+#include <memory>
 
 class NiObjectStream;
 
@@ -83,5 +84,5 @@ public:
 
     // "%s = ((%g,%g,%g),(%g,%g,%g),(%g,%g,%g))" row by row, in a buffer of strlen(label) + 128
     // bytes; the caller owns the text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Plane {p : normal . p = constant}; a plain value. The normal is not normalised here.
 #include "engine/core/math/NiPoint3.h"
+#include <memory>
 
 class NiPlaneEquation
 {
@@ -24,7 +25,7 @@ public:
 
     // The label, " = ", then "(%g,%g,%g), %g" (normal, constant) in a buffer of
     // strlen(label) + 56 bytes; the caller owns the text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 // True when any of normal x, y, z or the constant differs (exact comparison): the planes'

@@ -3,6 +3,7 @@
 // floats and stores a float after each step. No operation allocates except GetViewerString.
 // Degenerate inputs never fail: normalising a vector not longer than 1e-6 gives the zero vector.
 #include <cstdint>
+#include <memory>
 
 class NiObjectStream;
 
@@ -59,7 +60,7 @@ public:
     bool SaveBinary(NiObjectStream& kStream) const;
 
     // "%s = (%g,%g,%g)" in a buffer of strlen(label) + 64 bytes; the caller owns the text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 // fScale times the vector, as a new value.

@@ -3,6 +3,7 @@
 // The operations the animation library builds on; the rest of quaternion arithmetic lives
 // with animation.
 #include "engine/core/math/NiPoint3.h"
+#include <memory>
 
 class NiMatrix3x3;
 class NiObjectStream;
@@ -73,7 +74,7 @@ public:
     bool SaveBinaryFlushed(NiObjectStream& kStream);
 
     // "%s: (w=%g,x=%g,y=%g,z=%g)" in a buffer of strlen(label) + 128 bytes; the caller owns it.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 // fScale times each of w, x, y, z.

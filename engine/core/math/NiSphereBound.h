@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/math/NiPoint3.h"
+#include <memory>
 
 class NiObjectStream;
 class NiTransform3D;
@@ -53,7 +54,7 @@ public:
 
     // "%s = (%g, %g, %g) , %g" (centre, radius) in a buffer of strlen(label) + 65 bytes; the
     // caller owns the text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
 // True when any of centre x, y, z or radius differs (exact comparison).

@@ -20,7 +20,7 @@
 class DebugLineArray;
 class NiCloningContext;
 class NiObjectStream;
-struct StreamGroup;
+class StreamGroup;
 
 class NiObject : public NiRefObject
 {

@@ -1,8 +1,11 @@
 #pragma once
 // Root of every reference-counted engine object.
 //
-// Lifetime: an object is born with count 0; the first holder (usually an NiRefPtr) raises it to
-// 1, and the object destroys itself inside the DecRefCount call that brings the count back to 0.
+// Lifetime: an object is made with new and born with count 0; the first holder (usually an
+// NiRefPtr) raises it to 1, and the object destroys itself inside the DecRefCount call that brings
+// the count back to 0. Objects die only through their count, so an engine object is never a
+// local, a member by value or held by another owner: the root's destructor is protected, and in
+// the test build a destruction that does not come from DeleteThis is an assertion failure.
 // Threading: the count and the process-wide live-object count change only with atomic
 // operations, so references may be taken and released on any thread; GetRefCount is a plain read
 // that serves debugging only.
@@ -23,8 +26,6 @@ public:
     NiRefObject(const NiRefObject&);
     // Assignment never copies the count.
     NiRefObject& operator=(const NiRefObject&) { return *this; }
-    // The last step of every destructor chain: the live-object count goes down by one.
-    virtual ~NiRefObject();
 
     // Atomic increment of the count.
     void IncRefCount() { m_uiRefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -45,6 +46,10 @@ public:
 
     // The current value of NiLiveObjectCount.
     static uint32_t GetLiveObjectCount() { return NiLiveObjectCount.load(std::memory_order_relaxed); }
+
+protected:
+    // The last step of every destructor chain: the live-object count goes down by one.
+    virtual ~NiRefObject();
 
 private:
     std::atomic<uint32_t> m_uiRefCount{0};

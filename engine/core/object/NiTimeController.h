@@ -158,7 +158,7 @@ public:
     // of the controllers of its properties and (for nodes) of its children.
     static void StartAnimations(NiObjectNET* pkObject, float fTime);
 
-    // ---- Seams to scene classes ---------------------------------------------------------------
+    // ---- Hooks installed by the scene classes ------------------------------------------------
 
     // Makes the geometry data of a target volatile (top four bits of its consistency word set
     // to 0x8); installed by the geometry classes. Null: nothing happens.

@@ -14,7 +14,7 @@ const char* const kapcAlphaTestNames[NiAlphaProperty::TEST_MAX_MODES] = {
     "TEST_GREATER", "TEST_NOTEQUAL", "TEST_GREATEREQUAL", "TEST_NEVER"};
 
 // "label = NAME", or the number when the value has no name.
-char* AlphaEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
+std::unique_ptr<char[]> AlphaEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
 {
     return pcName ? ViewerStringText(pcLabel, pcName) : ViewerStringUInt(pcLabel, uiValue);
 }

@@ -14,7 +14,7 @@ const char* const kapcStencilDrawModeNames[NiStencilProperty::DRAW_MAX] = {"DRAW
                                                                            "DRAW_CW", "DRAW_BOTH"};
 
 // "label = NAME", or the number when the value has no name.
-char* StencilEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
+std::unique_ptr<char[]> StencilEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
 {
     return pcName ? ViewerStringText(pcLabel, pcName) : ViewerStringUInt(pcLabel, uiValue);
 }

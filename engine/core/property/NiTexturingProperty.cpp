@@ -1,6 +1,7 @@
 #include "engine/core/property/NiTexturingProperty.h"
 
 #include "engine/core/system/DebugLineArray.h"
+#include "engine/core/system/NiAssert.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/NiTexture.h"
@@ -57,14 +58,10 @@ NiTexturingProperty::NiTexturingProperty(const char* pcImageFile)
 {
     NiRefPtr<NiSourceTexture> spTexture =
         NiSourceTexture::CreateFromFile(pcImageFile, NiTextureFormatPrefs::ms_kDefault, false);
-    m_kMaps.SetAt(BASE_INDEX, new NiTexturingMap(spTexture.get(), 0, WRAP_S_WRAP_T, FILTER_BILERP, nullptr));
+    m_kMaps.SetAt(BASE_INDEX, std::make_unique<NiTexturingMap>(spTexture.get(), 0, WRAP_S_WRAP_T, FILTER_BILERP, nullptr));
 }
 
-NiTexturingProperty::~NiTexturingProperty()
-{
-    DeleteMaps();
-    DeleteShaderMaps();
-}
+NiTexturingProperty::~NiTexturingProperty() = default;
 
 NiObject* NiTexturingProperty::CreateObject()
 {
@@ -73,24 +70,12 @@ NiObject* NiTexturingProperty::CreateObject()
 
 void NiTexturingProperty::DeleteMaps()
 {
-    for (uint32_t i = 0; i < m_kMaps.GetSize(); ++i)
-        delete m_kMaps.GetAt(i);
     m_kMaps.RemoveAll();
 }
 
 void NiTexturingProperty::DeleteShaderMaps()
 {
-    if (!m_spShaderMaps)
-        return;
-    for (uint32_t i = 0; i < m_spShaderMaps->GetSize(); ++i)
-        delete m_spShaderMaps->GetAt(i);
     m_spShaderMaps.reset();
-}
-
-void NiTexturingProperty::ReserveSlots(NiPtrArrayBase& kArray, uint32_t uiSlots)
-{
-    if (kArray.GetAllocatedSize() < uiSlots)
-        kArray.SetSize(uiSlots);
 }
 
 NiTexture* NiTexturingProperty::GetBaseTexture() const
@@ -109,7 +94,9 @@ bool NiTexturingProperty::SetMap(uint32_t uiSlot, std::unique_ptr<NiTexturingMap
     NiTexturingMap* pkOld = m_kMaps.GetAt(uiSlot);
     if (pkOld == spMap.get())
     {
-        // The property already owns it.
+        // Nothing to change; a map here would have a second owner, so the one ownership there
+        // is stays with the property.
+        NI_ASSERT_MSG(pkOld == nullptr, "SetMap was handed the map its slot already owns");
         (void)spMap.release();
         return true;
     }
@@ -125,9 +112,8 @@ bool NiTexturingProperty::SetMap(uint32_t uiSlot, std::unique_ptr<NiTexturingMap
         UpdateMultiTextureFlag(false);
         return true;
     }
-    ReserveSlots(m_kMaps, uiSlot + 1);
-    m_kMaps.SetAt(uiSlot, spMap.release());
-    delete pkOld;
+    m_kMaps.Reserve(uiSlot + 1);
+    m_kMaps.SetAt(uiSlot, std::move(spMap));
     UpdateMultiTextureFlag(false);
     return true;
 }
@@ -137,9 +123,10 @@ NiTexturingMap* NiTexturingProperty::ObtainBaseMap()
     NiTexturingMap* pkBase = m_kMaps.GetAt(BASE_INDEX);
     if (pkBase == nullptr)
     {
-        pkBase = new NiTexturingMap(nullptr, 0, WRAP_S_WRAP_T, FILTER_BILERP, nullptr);
-        ReserveSlots(m_kMaps, BASE_INDEX + 1);
-        m_kMaps.SetAt(BASE_INDEX, pkBase);
+        auto spBase = std::make_unique<NiTexturingMap>(nullptr, 0, WRAP_S_WRAP_T, FILTER_BILERP, nullptr);
+        pkBase = spBase.get();
+        m_kMaps.Reserve(BASE_INDEX + 1);
+        m_kMaps.SetAt(BASE_INDEX, std::move(spBase));
     }
     return pkBase;
 }
@@ -175,18 +162,19 @@ bool NiTexturingProperty::SetDecalMap(uint32_t uiIndex, std::unique_ptr<NiTextur
                 --m_uiDecalCount;
             else if (!pkOld && bPresent)
                 ++m_uiDecalCount;
-            m_kMaps.SetAt(uiSlot, spMap.release());
-            delete pkOld;
+            m_kMaps.SetAt(uiSlot, std::move(spMap));
         }
-        else
+        else if (spMap)
         {
+            // A second owner of a map the property holds: keep the one ownership there is.
+            NI_ASSERT_MSG(false, "SetDecalMap was handed the map its slot already owns");
             (void)spMap.release();
         }
     }
     else
     {
-        ReserveSlots(m_kMaps, uiSlot + 1);
-        m_kMaps.SetAt(uiSlot, spMap.release());
+        m_kMaps.Reserve(uiSlot + 1);
+        m_kMaps.SetAt(uiSlot, std::move(spMap));
         if (bPresent)
             ++m_uiDecalCount;
     }
@@ -225,26 +213,27 @@ bool NiTexturingProperty::SetShaderMap(uint32_t uiIndex, std::unique_ptr<NiTextu
     if (uiIndex >= kMaxMapCount)
         return false;
     if (!m_spShaderMaps)
-        m_spShaderMaps = std::make_unique<NiPtrArray<NiTexturingShaderMap>>(0, 1);
+        m_spShaderMaps = std::make_unique<NiOwnedPtrArray<NiTexturingShaderMap>>(0, 1);
 
     if (uiIndex < m_spShaderMaps->GetSize())
     {
         NiTexturingShaderMap* pkOld = m_spShaderMaps->GetAt(uiIndex);
         if (pkOld != spMap.get())
         {
-            m_spShaderMaps->SetAt(uiIndex, spMap.release());
-            delete pkOld;
+            m_spShaderMaps->SetAt(uiIndex, std::move(spMap));
         }
-        else
+        else if (spMap)
         {
+            // A second owner of a map the property holds: keep the one ownership there is.
+            NI_ASSERT_MSG(false, "SetShaderMap was handed the map its slot already owns");
             (void)spMap.release();
         }
         return true;
     }
     if (!spMap)
         return true;
-    ReserveSlots(*m_spShaderMaps, uiIndex + 1);
-    m_spShaderMaps->SetAt(uiIndex, spMap.release());
+    m_spShaderMaps->Reserve(uiIndex + 1);
+    m_spShaderMaps->SetAt(uiIndex, std::move(spMap));
     return true;
 }
 
@@ -276,30 +265,30 @@ void NiTexturingProperty::CopyInto(NiTexturingProperty* pkCopy, NiCloningContext
 
     pkCopy->DeleteMaps();
     const uint32_t uiCount = m_kMaps.GetSize();
-    ReserveSlots(pkCopy->m_kMaps, uiCount);
+    pkCopy->m_kMaps.Reserve(uiCount);
     for (uint32_t i = 0; i < uiCount; ++i)
     {
         const NiTexturingMap* pkMap = m_kMaps.GetAt(i);
-        NiTexturingMap* pkMapCopy = nullptr;
+        std::unique_ptr<NiTexturingMap> spMapCopy;
         if (pkMap != nullptr)
         {
             if (i == BUMP_INDEX)
-                pkMapCopy = new NiTexturingBumpMap(*static_cast<const NiTexturingBumpMap*>(pkMap));
+                spMapCopy = std::make_unique<NiTexturingBumpMap>(*static_cast<const NiTexturingBumpMap*>(pkMap));
             else
-                pkMapCopy = new NiTexturingMap(*pkMap);
+                spMapCopy = std::make_unique<NiTexturingMap>(*pkMap);
         }
-        pkCopy->m_kMaps.SetAt(i, pkMapCopy);
+        pkCopy->m_kMaps.SetAt(i, std::move(spMapCopy));
     }
 
     pkCopy->DeleteShaderMaps();
     if (m_spShaderMaps)
     {
         const uint32_t uiShaderCount = m_spShaderMaps->GetSize();
-        pkCopy->m_spShaderMaps = std::make_unique<NiPtrArray<NiTexturingShaderMap>>(uiShaderCount, 1);
+        pkCopy->m_spShaderMaps = std::make_unique<NiOwnedPtrArray<NiTexturingShaderMap>>(uiShaderCount, 1);
         for (uint32_t i = 0; i < uiShaderCount; ++i)
         {
             const NiTexturingShaderMap* pkMap = m_spShaderMaps->GetAt(i);
-            pkCopy->m_spShaderMaps->SetAt(i, pkMap ? new NiTexturingShaderMap(*pkMap) : nullptr);
+            pkCopy->m_spShaderMaps->SetAt(i, pkMap ? std::make_unique<NiTexturingShaderMap>(*pkMap) : nullptr);
         }
     }
 }
@@ -331,7 +320,7 @@ void NiTexturingProperty::LoadBinary(NiObjectStream& kStream)
 
     // Old files have no bump slot: their maps from index 5 on move up by one.
     const uint32_t uiSlots = (bNoBumpSlot && uiCount > BUMP_INDEX) ? uiCount + 1 : uiCount;
-    ReserveSlots(m_kMaps, uiSlots);
+    m_kMaps.Reserve(uiSlots);
     if (uiSlots > 0)
         m_kMaps.SetAt(uiSlots - 1, nullptr);
     // One link count per slot: old files with a bump slot inserted queue count + 1 (the insertion
@@ -349,8 +338,13 @@ void NiTexturingProperty::LoadBinary(NiObjectStream& kStream)
         if (!bHasMap)
             continue;
 
-        NiTexturingMap* pkMap = (!bNoBumpSlot && uiSlot == BUMP_INDEX) ? new NiTexturingBumpMap : new NiTexturingMap;
-        m_kMaps.SetAt(uiSlot, pkMap);
+        std::unique_ptr<NiTexturingMap> spMap;
+        if (!bNoBumpSlot && uiSlot == BUMP_INDEX)
+            spMap = std::make_unique<NiTexturingBumpMap>();
+        else
+            spMap = std::make_unique<NiTexturingMap>();
+        NiTexturingMap* pkMap = spMap.get();
+        m_kMaps.SetAt(uiSlot, std::move(spMap));
         pkMap->LoadBinary(kStream);
         if (kStream.IsMalformed())
             return;
@@ -369,7 +363,7 @@ void NiTexturingProperty::LoadBinary(NiObjectStream& kStream)
         kStream.AppendLinkCount(uiShaderCount);
         if (uiShaderCount != 0)
         {
-            m_spShaderMaps = std::make_unique<NiPtrArray<NiTexturingShaderMap>>(uiShaderCount, 1);
+            m_spShaderMaps = std::make_unique<NiOwnedPtrArray<NiTexturingShaderMap>>(uiShaderCount, 1);
             m_spShaderMaps->SetAt(uiShaderCount - 1, nullptr);
         }
         for (uint32_t i = 0; i < uiShaderCount; ++i)
@@ -379,8 +373,9 @@ void NiTexturingProperty::LoadBinary(NiObjectStream& kStream)
             kStream.AppendLinkCount(ucHasMap);
             if (ucHasMap == 0)
                 continue;
-            NiTexturingShaderMap* pkMap = new NiTexturingShaderMap;
-            m_spShaderMaps->SetAt(i, pkMap);
+            auto spMap = std::make_unique<NiTexturingShaderMap>();
+            NiTexturingShaderMap* pkMap = spMap.get();
+            m_spShaderMaps->SetAt(i, std::move(spMap));
             pkMap->LoadBinary(kStream);
             if (kStream.IsMalformed())
                 return;

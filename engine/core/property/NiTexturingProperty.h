@@ -8,7 +8,7 @@
 // NiTexturingBumpMap. Map indices are limited to kMaxMapCount, in both arrays, so no caller or
 // file can make the property allocate beyond that. Main thread only.
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/containers/NiPtrArray.h"
+#include "engine/core/containers/NiOwnedPtrArray.h"
 #include "engine/core/property/NiTexturingBumpMap.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingShaderMap.h"
@@ -61,7 +61,7 @@ public:
     // (NiSourceTexture::CreateFromFile with the default preferences, no direct load; none when
     // that fails), WRAP_S_WRAP_T, FILTER_BILERP, set 0. The multi-texture flag stays false.
     explicit NiTexturingProperty(const char* pcImageFile);
-    // Deletes every map, every shader map and the shader-map array.
+    // The maps, the shader maps and the shader-map array go with the property.
     ~NiTexturingProperty() override;
 
     static NiObject* CreateObject();
@@ -70,7 +70,7 @@ public:
     void SetApplyMode(uint32_t eApplyMode) { m_eApplyMode = eApplyMode; }
 
     // The map slots (used size is the map count; empty slots are null).
-    const NiPtrArray<NiTexturingMap>& GetMaps() const { return m_kMaps; }
+    const NiOwnedPtrArray<NiTexturingMap>& GetMaps() const { return m_kMaps; }
     // The map of a slot, or null.
     NiTexturingMap* GetMap(uint32_t uiSlot) const { return m_kMaps.GetAt(uiSlot); }
     NiTexturingMap* GetBaseMap() const { return m_kMaps.GetAt(BASE_INDEX); }
@@ -81,7 +81,8 @@ public:
     // Stores the map in a slot (null empties it), deleting the map held there before and growing
     // the array when needed; decal slots keep the decal count right. Then the multi-texture flag
     // is recomputed. False, and the map is freed, for a slot at or above kMaxMapCount or a map at
-    // slot 5 that is not an NiTexturingBumpMap.
+    // slot 5 that is not an NiTexturingBumpMap. Handing in the map the slot already holds is a
+    // programming error (an assertion in the test build; otherwise nothing changes).
     bool SetMap(uint32_t uiSlot, std::unique_ptr<NiTexturingMap> spMap);
 
     // Each first creates a default base map (no texture, WRAP_S_WRAP_T, FILTER_BILERP, set 0) when
@@ -111,7 +112,7 @@ public:
     // size.
     NiTexturingShaderMap* GetShaderMap(uint32_t uiIndex) const;
     // The shader-map array, or null before the first SetShaderMap (or a file with shader maps).
-    const NiPtrArray<NiTexturingShaderMap>* GetShaderMaps() const { return m_spShaderMaps.get(); }
+    const NiOwnedPtrArray<NiTexturingShaderMap>* GetShaderMaps() const { return m_spShaderMaps.get(); }
     // The used size of the shader-map array (0 without one).
     uint32_t GetShaderMapCount() const { return m_spShaderMaps ? m_spShaderMaps->GetSize() : 0; }
 
@@ -156,12 +157,10 @@ private:
     void DeleteShaderMaps();
     // Slot 0's map, created with the defaults when the slot is empty.
     NiTexturingMap* ObtainBaseMap();
-    // Makes the array's capacity at least uiSlots (the used size is not changed).
-    static void ReserveSlots(NiPtrArrayBase& kArray, uint32_t uiSlots);
 
     uint32_t m_eApplyMode = APPLY_MODULATE;
     bool m_bMultiTexture = false;
-    NiPtrArray<NiTexturingMap> m_kMaps{DEFAULT_MAP_SLOTS, 1};
+    NiOwnedPtrArray<NiTexturingMap> m_kMaps{DEFAULT_MAP_SLOTS, 1};
     uint32_t m_uiDecalCount = 0;
-    std::unique_ptr<NiPtrArray<NiTexturingShaderMap>> m_spShaderMaps;
+    std::unique_ptr<NiOwnedPtrArray<NiTexturingShaderMap>> m_spShaderMaps;
 };

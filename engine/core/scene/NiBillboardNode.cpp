@@ -219,11 +219,11 @@ void NiBillboardNode::GetDebugLines(DebugLineArray& kLines) const
     NiNode::GetDebugLines(kLines);
     const char* pcLabel = "m_eMode";
     const size_t uiSize = std::strlen(pcLabel) + 22;
-    char* pcLine = new char[uiSize];
+    std::unique_ptr<char[]> spLine(new char[uiSize]);
     const uint16_t usMode = GetMode();
     if (usMode < sizeof(kapcBillboardModeLines) / sizeof(kapcBillboardModeLines[0]))
-        FormatBounded(pcLine, uiSize, kapcBillboardModeLines[usMode], pcLabel);
+        FormatBounded(spLine.get(), uiSize, kapcBillboardModeLines[usMode], pcLabel);
     else
-        FormatBounded(pcLine, uiSize, "%s = %u", pcLabel, unsigned(usMode));
-    kLines.Add(pcLine);
+        FormatBounded(spLine.get(), uiSize, "%s = %u", pcLabel, unsigned(usMode));
+    kLines.Add(std::move(spLine));
 }

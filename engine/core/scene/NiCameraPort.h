@@ -1,6 +1,7 @@
 #pragma once
 // NiCameraPort: the part of the render target a camera draws into, in fractions of the target
 // with y upwards; a plain value.
+#include <memory>
 
 class NiCameraPort
 {
@@ -19,5 +20,5 @@ public:
 
     // "%s = (L=%g,R=%g,T=%g,B=%g)" in a buffer of strlen(label) + 64 bytes; the caller owns the
     // text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };

@@ -122,7 +122,7 @@ void NiLODNode::GetDebugLines(DebugLineArray& kLines) const
         return;
     }
     const char acNoData[] = "NULL LOD Data";
-    char* pcLine = new char[sizeof(acNoData)];
-    std::memcpy(pcLine, acNoData, sizeof(acNoData));
-    kLines.Add(pcLine);
+    std::unique_ptr<char[]> spLine(new char[sizeof(acNoData)]);
+    std::memcpy(spLine.get(), acNoData, sizeof(acNoData));
+    kLines.Add(std::move(spLine));
 }

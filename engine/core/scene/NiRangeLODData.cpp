@@ -185,9 +185,9 @@ void NiRangeLODData::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(m_kWorldCenter.GetViewerString("m_kWorldCenter"));
     for (uint32_t i = 0; i < m_uiRangeCount; ++i)
     {
-        char* pcLine = new char[64];
-        FormatBounded(pcLine, 64, "range[%d] = %g   %g", int(i), double(m_spRanges[i].m_fNear),
+        std::unique_ptr<char[]> spLine(new char[64]);
+        FormatBounded(spLine.get(), 64, "range[%d] = %g   %g", int(i), double(m_spRanges[i].m_fNear),
                       double(m_spRanges[i].m_fFar));
-        kLines.Add(pcLine);
+        kLines.Add(std::move(spLine));
     }
 }

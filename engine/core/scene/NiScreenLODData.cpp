@@ -157,8 +157,8 @@ void NiScreenLODData::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(m_kWorldBound.GetViewerString("World Bound"));
     for (uint32_t i = 0; i < m_uiProportionCount; ++i)
     {
-        char* pcLine = new char[128];
-        FormatBounded(pcLine, 128, "Proportion[%d] = %g", int(i), double(m_spProportions[i]));
-        kLines.Add(pcLine);
+        std::unique_ptr<char[]> spLine(new char[128]);
+        FormatBounded(spLine.get(), 128, "Proportion[%d] = %g", int(i), double(m_spProportions[i]));
+        kLines.Add(std::move(spLine));
     }
 }

@@ -12,7 +12,7 @@ constexpr uint32_t kTexEffectOldWordsVersion = NiObjectStream::PackVersion(10, 3
 constexpr uint32_t kTexEffectOldWordVersion = NiObjectStream::PackVersion(4, 1, 0, 16);
 
 // "label = NAME", or "label = value" for a value without a name.
-char* TexEffectEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
+std::unique_ptr<char[]> TexEffectEnumLine(const char* pcLabel, const char* pcName, uint32_t uiValue)
 {
     return pcName != nullptr ? ViewerStringText(pcLabel, pcName) : ViewerStringUInt(pcLabel, uiValue);
 }

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-char* NiViewFrustum::GetViewerString(const char* pcLabel) const
+std::unique_ptr<char[]> NiViewFrustum::GetViewerString(const char* pcLabel) const
 {
     const size_t uiSize = std::strlen(pcLabel) + 80;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)", pcLabel, double(m_fNear),
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)", pcLabel, double(m_fNear),
                   double(m_fFar), double(m_fLeft), double(m_fRight), double(m_fTop), double(m_fBottom),
                   unsigned(m_bOrtho));
-    return pcText;
+    return spText;
 }

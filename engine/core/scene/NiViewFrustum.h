@@ -3,6 +3,7 @@
 // top and bottom are slopes at unit distance along the view direction; for an orthographic one
 // they are distances.
 #include <cstdint>
+#include <memory>
 
 class NiViewFrustum
 {
@@ -27,5 +28,5 @@ public:
 
     // "%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)" in a buffer of strlen(label) + 80 bytes; the
     // caller owns the text.
-    [[nodiscard]] char* GetViewerString(const char* pcLabel) const;
+    std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };

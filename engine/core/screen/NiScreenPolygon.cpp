@@ -11,12 +11,12 @@
 namespace
 {
 // A heap text holding the text (the form of every debug line).
-char* ScreenPolygonLine(const char* pcText)
+std::unique_ptr<char[]> ScreenPolygonLine(const char* pcText)
 {
     const size_t uiLength = std::strlen(pcText);
-    char* pcLine = new char[uiLength + 1];
-    std::memcpy(pcLine, pcText, uiLength + 1);
-    return pcLine;
+    std::unique_ptr<char[]> spLine(new char[uiLength + 1]);
+    std::memcpy(spLine.get(), pcText, uiLength + 1);
+    return spLine;
 }
 
 template <class T>

@@ -303,31 +303,20 @@ bool NiObjectStream::ReadCountedLength(int32_t& riLength)
     return true;
 }
 
-bool NiObjectStream::LoadCString(char*& rpcText)
+bool NiObjectStream::LoadCString(std::unique_ptr<char[]>& rspText)
 {
-    rpcText = nullptr;
+    rspText.reset();
     int32_t iLength = 0;
     if (!ReadCountedLength(iLength))
         return false;
     if (iLength < 1)
         return true;
-    char* pcText = new char[uint32_t(iLength) + 1];
-    if (!Read(pcText, uint32_t(iLength)))
-    {
-        delete[] pcText;
+    std::unique_ptr<char[]> spText(new char[uint32_t(iLength) + 1]);
+    if (!Read(spText.get(), uint32_t(iLength)))
         return false;
-    }
-    pcText[iLength] = '\0';
-    rpcText = pcText;
+    spText[iLength] = '\0';
+    rspText = std::move(spText);
     return true;
-}
-
-bool NiObjectStream::LoadCString(std::unique_ptr<char[]>& rspText)
-{
-    char* pcText = nullptr;
-    const bool bResult = LoadCString(pcText);
-    rspText.reset(pcText);
-    return bResult;
 }
 
 void NiObjectStream::SaveCString(const char* pcText)

@@ -168,11 +168,10 @@ public:
 
     // ---- Counted texts --------------------------------------------------------------------------
 
-    // Reads a counted text (int32 length, then that many bytes) into a new heap text (new[],
-    // freed by the caller with delete[]); a length below 1 gives null. A length beyond what is
-    // left of the file marks it malformed and gives null. True when nothing was wrong.
-    bool LoadCString(char*& rpcText);
-    // The same into an owning pointer.
+    // Reads a counted text (int32 length, then that many bytes) into a new terminated heap text
+    // held by rspText (the text held before is freed); a length below 1 gives null. A length
+    // beyond what is left of the file marks it malformed and gives null. True when nothing was
+    // wrong.
     bool LoadCString(std::unique_ptr<char[]>& rspText);
     // Writes a counted text: its length as a uint32 and its bytes (length 0 for null).
     void SaveCString(const char* pcText);

@@ -12,7 +12,7 @@ DebugLineArray::~DebugLineArray()
 void DebugLineArray::FreeLines()
 {
     for (uint32_t i = 0; i < GetSize(); ++i)
-        delete[] GetAt(i);
+        delete[] NiPtrArray<char>::GetAt(i);
     RemoveAll();
 }
 
@@ -29,92 +29,92 @@ const char* ViewerLabelText(const char* pcLabel)
 }
 } // namespace
 
-char* ViewerStringHeader(const char* pcClassName)
+std::unique_ptr<char[]> ViewerStringHeader(const char* pcClassName)
 {
     const size_t uiSize = ViewerLabelLength(pcClassName) + 9;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "--- %s ---", ViewerLabelText(pcClassName));
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "--- %s ---", ViewerLabelText(pcClassName));
+    return spText;
 }
 
-char* ViewerStringBool(const char* pcLabel, bool bValue)
+std::unique_ptr<char[]> ViewerStringBool(const char* pcLabel, bool bValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 9;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, bValue ? "%s = true" : "%s = false", ViewerLabelText(pcLabel));
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, bValue ? "%s = true" : "%s = false", ViewerLabelText(pcLabel));
+    return spText;
 }
 
-char* ViewerStringUChar(const char* pcLabel, uint8_t ucValue)
+std::unique_ptr<char[]> ViewerStringUChar(const char* pcLabel, uint8_t ucValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 7;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %u", ViewerLabelText(pcLabel), static_cast<unsigned>(ucValue));
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %u", ViewerLabelText(pcLabel), static_cast<unsigned>(ucValue));
+    return spText;
 }
 
-char* ViewerStringShort(const char* pcLabel, int16_t sValue)
+std::unique_ptr<char[]> ViewerStringShort(const char* pcLabel, int16_t sValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 10;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %hd", ViewerLabelText(pcLabel), sValue);
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %hd", ViewerLabelText(pcLabel), sValue);
+    return spText;
 }
 
-char* ViewerStringUShort(const char* pcLabel, uint16_t usValue)
+std::unique_ptr<char[]> ViewerStringUShort(const char* pcLabel, uint16_t usValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 9;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %hu", ViewerLabelText(pcLabel), usValue);
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %hu", ViewerLabelText(pcLabel), usValue);
+    return spText;
 }
 
-char* ViewerStringInt(const char* pcLabel, int32_t iValue)
+std::unique_ptr<char[]> ViewerStringInt(const char* pcLabel, int32_t iValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 15;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %d", ViewerLabelText(pcLabel), iValue);
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %d", ViewerLabelText(pcLabel), iValue);
+    return spText;
 }
 
-char* ViewerStringUInt(const char* pcLabel, uint32_t uiValue)
+std::unique_ptr<char[]> ViewerStringUInt(const char* pcLabel, uint32_t uiValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 14;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %u", ViewerLabelText(pcLabel), uiValue);
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %u", ViewerLabelText(pcLabel), uiValue);
+    return spText;
 }
 
-char* ViewerStringFloat(const char* pcLabel, float fValue)
+std::unique_ptr<char[]> ViewerStringFloat(const char* pcLabel, float fValue)
 {
     const size_t uiSize = ViewerLabelLength(pcLabel) + 20;
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %g", ViewerLabelText(pcLabel), static_cast<double>(fValue));
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %g", ViewerLabelText(pcLabel), static_cast<double>(fValue));
+    return spText;
 }
 
-char* ViewerStringPointer(const char* pcLabel, const void* pvValue)
+std::unique_ptr<char[]> ViewerStringPointer(const char* pcLabel, const void* pvValue)
 {
     // " = " + "0x" + two hex digits per byte + terminator; a 32-bit build's 16 bytes would cut
     // 64-bit addresses.
     const size_t uiSize = ViewerLabelLength(pcLabel) + 6 + 2 * sizeof(void*);
-    char* pcText = new char[uiSize];
-    FormatBounded(pcText, uiSize, "%s = %p", ViewerLabelText(pcLabel), pvValue);
-    return pcText;
+    std::unique_ptr<char[]> spText(new char[uiSize]);
+    FormatBounded(spText.get(), uiSize, "%s = %p", ViewerLabelText(pcLabel), pvValue);
+    return spText;
 }
 
-char* ViewerStringText(const char* pcLabel, const char* pcText)
+std::unique_ptr<char[]> ViewerStringText(const char* pcLabel, const char* pcText)
 {
     const size_t uiLabelLen = ViewerLabelLength(pcLabel);
     if (pcText == nullptr)
     {
         const size_t uiSize = uiLabelLen + 8;
-        char* pcLine = new char[uiSize];
-        FormatBounded(pcLine, uiSize, "%s = NULL", ViewerLabelText(pcLabel));
-        return pcLine;
+        std::unique_ptr<char[]> spLine(new char[uiSize]);
+        FormatBounded(spLine.get(), uiSize, "%s = NULL", ViewerLabelText(pcLabel));
+        return spLine;
     }
     const size_t uiSize = uiLabelLen + std::strlen(pcText) + 4;
-    char* pcLine = new char[uiSize];
-    FormatBounded(pcLine, uiSize, "%s = %s", ViewerLabelText(pcLabel), pcText);
-    return pcLine;
+    std::unique_ptr<char[]> spLine(new char[uiSize]);
+    FormatBounded(spLine.get(), uiSize, "%s = %s", ViewerLabelText(pcLabel), pcText);
+    return spLine;
 }

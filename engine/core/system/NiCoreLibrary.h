@@ -21,8 +21,8 @@
 class NiObject;
 
 // One row of the core library's class table: the class name as it stands in scene files and the
-// create function registered for it. The create function is null for a class whose code is not
-// part of the library yet; such a row is not registered.
+// create function registered for it. The create function is null for a class the library has no
+// loader for; such a row is not registered.
 struct MainLoaderEntry
 {
     const char* pcClassName;

@@ -10,9 +10,8 @@
 
 namespace
 {
-std::string DebugTestTake(char* pcText)
+std::string DebugTestTake(const std::unique_ptr<char[]>& spText)
 {
-    std::unique_ptr<char[]> spText(pcText);
     return std::string(spText.get());
 }
 } // namespace

@@ -296,7 +296,8 @@ TEST_F(NiAVObjectTest, CullSkipsApplicationCulledObjectsAndOtherwiseAsksTheCulle
 
 TEST_F(NiAVObjectTest, ReleaseRendererDataDropsTheMaterialsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<SceneTestLeaf> spLeaf = new SceneTestLeaf("leaf");
     spLeaf->ReleaseRendererData(&kRenderer);
     EXPECT_EQ(kRenderer.CountCalls("PurgeMaterial"), 0u);

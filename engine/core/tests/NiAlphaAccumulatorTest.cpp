@@ -55,7 +55,8 @@ std::vector<void*> AatDraw(TestRenderer& kRenderer, NiAccumulator& kAccumulator,
 
 TEST(NiAlphaAccumulatorTest, OpaqueGeometryIsDrawnAtRegistrationBeforeBlendedGeometry)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     NiRefPtr<NiTriShape> spGlass = AatShape(10, AatKind::Blended);
     NiRefPtr<NiTriShape> spWall = AatShape(5, AatKind::Opaque);
@@ -67,7 +68,8 @@ TEST(NiAlphaAccumulatorTest, OpaqueGeometryIsDrawnAtRegistrationBeforeBlendedGeo
 
 TEST(NiAlphaAccumulatorTest, TheNoSorterBitCountsOnlyWhileTheHintIsObserved)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     EXPECT_TRUE(spAccumulator->GetObserveNoSortHint());
     NiRefPtr<NiTriShape> spNoSort = AatShape(20, AatKind::BlendedNoSorter);
@@ -85,7 +87,8 @@ TEST(NiAlphaAccumulatorTest, TheNoSorterBitCountsOnlyWhileTheHintIsObserved)
 
 TEST(NiAlphaAccumulatorTest, TheSortOffFlagOfAGeometryDrawsItAtOnce)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     NiRefPtr<NiTriShape> spGlass = AatShape(10, AatKind::Blended);
     spGlass->SetNoSort(true);
@@ -98,7 +101,8 @@ TEST(NiAlphaAccumulatorTest, GeometryWithoutAnAlphaPropertyIsNotDrawn)
 {
     const bool bDefaults = NiDefaultProperties::AreCreated();
     NiDefaultProperties::ReleaseDefaults();
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     NiRefPtr<NiTriShape> spNoState = GeomMakeTriangle(NiPoint3(3, 0, 0), 1.0f);
     NiRefPtr<NiTriShape> spNoAlpha = GeomMakeTriangle(NiPoint3(4, 0, 0), 1.0f);
@@ -113,7 +117,8 @@ TEST(NiAlphaAccumulatorTest, GeometryWithoutAnAlphaPropertyIsNotDrawn)
 
 TEST(NiAlphaAccumulatorTest, BlendedGeometryIsDrawnFarthestFirst)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     NiRefPtr<NiTriShape> spFive = AatShape(5, AatKind::Blended);
     NiRefPtr<NiTriShape> spOne = AatShape(1, AatKind::Blended);
@@ -126,7 +131,8 @@ TEST(NiAlphaAccumulatorTest, BlendedGeometryIsDrawnFarthestFirst)
 
 TEST(NiAlphaAccumulatorTest, SortingByTheClosestPointPutsALargeObjectsNearSideFirst)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spAccumulator = new NiAlphaAccumulator;
     // Centre 12 but radius 10: its near side is at 2, in front of the small object at 6.
     NiRefPtr<NiTriShape> spLarge = AatShape(12, AatKind::Blended, 10.0f);
@@ -140,7 +146,8 @@ TEST(NiAlphaAccumulatorTest, SortingByTheClosestPointPutsALargeObjectsNearSideFi
 
 TEST(NiAlphaAccumulatorTest, SortingHandlesManyEqualAndMixedDepths)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiBackToFrontAccumulator> spAccumulator = new NiBackToFrontAccumulator;
     std::vector<NiRefPtr<NiTriShape>> kShapes;
     std::vector<NiTriShape*> kPointers;
@@ -176,7 +183,8 @@ TEST(NiAlphaAccumulatorTest, FinishingWithNothingDrawsNothingAndWithoutARenderer
     EXPECT_EQ(spAccumulator->GetItemCount(), 1u);
     EXPECT_EQ(spAccumulator->GetCamera(), spCamera.get());
 
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     {
         GeomDrawingScope kScope(kRenderer);
         spAccumulator->FinishAccumulating();

@@ -148,7 +148,8 @@ TEST(NiCameraTest, WindowPixelsMapToWorldRays)
     NiPoint3 kDirection;
     EXPECT_FALSE(spCamera->WindowPointToRay(320, 240, kOrigin, kDirection));
 
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     // No target group in use yet.
     EXPECT_FALSE(spCamera->WindowPointToRay(320, 240, kOrigin, kDirection));
     GeomDrawingScope kScope(kRenderer);
@@ -176,7 +177,8 @@ TEST(NiCameraTest, WindowPixelsMapToWorldRays)
 
 TEST(NiCameraTest, TheRendererTakesTheCamerasData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiCamera> spCamera = new NiCamera;
     spCamera->SetTranslate(4, 5, 6);
     spCamera->Update(0.0f);

@@ -381,7 +381,8 @@ TEST_F(NiCoreLibraryTest, ShutdownWithoutStartupDoesNothing)
 
 TEST_F(NiCoreLibraryTest, ShutdownRunsInTheLibraryOrder)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     CoreShutdownSnapshot kSnapshot;
     {
         EngineStartupScope kEngine;

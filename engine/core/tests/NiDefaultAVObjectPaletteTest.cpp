@@ -69,7 +69,8 @@ protected:
 TEST_F(NiDefaultAVObjectPaletteTest, SceneSearchMapsItsFindSoTheSecondLookupDoesNotSearch)
 {
     PaletteTestScene kScene;
-    NiDefaultAVObjectPalette kPalette(kScene.spRoot.get());
+    NiRefPtr<NiDefaultAVObjectPalette> spPalette = new NiDefaultAVObjectPalette(kScene.spRoot.get());
+    NiDefaultAVObjectPalette& kPalette = *spPalette;
     EXPECT_EQ(kPalette.GetScene(), kScene.spRoot.get());
     EXPECT_TRUE(kPalette.GetNameMap().IsEmpty());
 
@@ -88,7 +89,8 @@ TEST_F(NiDefaultAVObjectPaletteTest, NullObjectRemovesTheNameAndTheNextLookupSea
 {
     PaletteTestScene kScene;
     NiRefPtr<NiNode> spOutside = new NiNode;
-    NiDefaultAVObjectPalette kPalette(kScene.spRoot.get());
+    NiRefPtr<NiDefaultAVObjectPalette> spPalette = new NiDefaultAVObjectPalette(kScene.spRoot.get());
+    NiDefaultAVObjectPalette& kPalette = *spPalette;
 
     kPalette.SetAVObject("a", spOutside.get());
     EXPECT_EQ(kPalette.GetAVObject("a"), spOutside.get());
@@ -107,8 +109,10 @@ TEST_F(NiDefaultAVObjectPaletteTest, UnknownAndNullNamesFindNothing)
 {
     PaletteTestScene kScene;
     NiRefPtr<NiNode> spObject = new NiNode;
-    NiDefaultAVObjectPalette kWithScene(kScene.spRoot.get());
-    NiDefaultAVObjectPalette kWithoutScene;
+    NiRefPtr<NiDefaultAVObjectPalette> spWithScene = new NiDefaultAVObjectPalette(kScene.spRoot.get());
+    NiDefaultAVObjectPalette& kWithScene = *spWithScene;
+    NiRefPtr<NiDefaultAVObjectPalette> spWithoutScene = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kWithoutScene = *spWithoutScene;
 
     struct Case
     {
@@ -130,7 +134,8 @@ TEST_F(NiDefaultAVObjectPaletteTest, NamesAreCopiedAndASecondSetReplacesTheEntry
 {
     NiRefPtr<NiNode> spFirst = new NiNode;
     NiRefPtr<NiNode> spSecond = new NiNode;
-    NiDefaultAVObjectPalette kPalette;
+    NiRefPtr<NiDefaultAVObjectPalette> spPalette = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kPalette = *spPalette;
     char acName[] = "bone";
     kPalette.SetAVObject(acName, spFirst.get());
     std::strcpy(acName, "xxxx");
@@ -351,42 +356,49 @@ TEST_F(NiDefaultAVObjectPaletteTest, EqualityComparesNamesNotObjects)
 {
     PaletteTestScene kScene;
     PaletteTestScene kOtherScene;
-    NiDefaultAVObjectPalette kPalette(kScene.spRoot.get());
+    NiRefPtr<NiDefaultAVObjectPalette> spPalette = new NiDefaultAVObjectPalette(kScene.spRoot.get());
+    NiDefaultAVObjectPalette& kPalette = *spPalette;
     kPalette.SetAVObject("a", kScene.spA.get());
     kPalette.SetAVObject("c", kScene.spC.get());
 
     // Other objects under the same names: equal.
-    NiDefaultAVObjectPalette kSameNames;
+    NiRefPtr<NiDefaultAVObjectPalette> spSameNames = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kSameNames = *spSameNames;
     kSameNames.SetAVObject("a", kOtherScene.spA.get());
     kSameNames.SetAVObject("c", kOtherScene.spC.get());
     EXPECT_TRUE(kPalette.IsEqual(&kSameNames));
 
     // Same count, and the second name found by the other's scene search: equal, and the search
     // maps nothing in the other palette.
-    NiDefaultAVObjectPalette kBySearch(kOtherScene.spRoot.get());
+    NiRefPtr<NiDefaultAVObjectPalette> spBySearch = new NiDefaultAVObjectPalette(kOtherScene.spRoot.get());
+    NiDefaultAVObjectPalette& kBySearch = *spBySearch;
     kBySearch.SetAVObject("a", kOtherScene.spA.get());
     kBySearch.SetAVObject("x", kOtherScene.spB.get());
     EXPECT_TRUE(kPalette.IsEqual(&kBySearch));
     EXPECT_EQ(kBySearch.GetNameMap().GetCount(), 2u);
 
-    NiDefaultAVObjectPalette kOtherName;
+    NiRefPtr<NiDefaultAVObjectPalette> spOtherName = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kOtherName = *spOtherName;
     kOtherName.SetAVObject("a", kOtherScene.spA.get());
     kOtherName.SetAVObject("x", kOtherScene.spC.get());
     EXPECT_FALSE(kPalette.IsEqual(&kOtherName));
 
-    NiDefaultAVObjectPalette kFewer;
+    NiRefPtr<NiDefaultAVObjectPalette> spFewer = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kFewer = *spFewer;
     kFewer.SetAVObject("a", kOtherScene.spA.get());
     EXPECT_FALSE(kPalette.IsEqual(&kFewer));
 
     EXPECT_FALSE(kPalette.IsEqual(kScene.spRoot.get()));
     EXPECT_FALSE(kPalette.IsEqual(nullptr));
-    EXPECT_TRUE(NiDefaultAVObjectPalette().IsEqual(&kFewer) == false);
+    NiRefPtr<NiDefaultAVObjectPalette> spEmpty = new NiDefaultAVObjectPalette;
+    EXPECT_FALSE(spEmpty->IsEqual(&kFewer));
 }
 
 TEST_F(NiDefaultAVObjectPaletteTest, DebugLinesHaveBothHeadersAndNoMembers)
 {
     NiRefPtr<NiNode> spObject = new NiNode;
-    NiDefaultAVObjectPalette kPalette;
+    NiRefPtr<NiDefaultAVObjectPalette> spPalette = new NiDefaultAVObjectPalette;
+    NiDefaultAVObjectPalette& kPalette = *spPalette;
     kPalette.SetAVObject("a", spObject.get());
     const std::vector<std::string> kLines = NetDebugLines(kPalette);
     const int iBase = NetFindLine(kLines, "--- NiAVObjectPalette ---");

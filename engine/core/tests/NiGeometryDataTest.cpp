@@ -361,8 +361,8 @@ TEST(NiGeometryDataTest, GroupedFilesCarveEveryArrayFromTheGroup)
         ASSERT_NE(pkGroup, nullptr);
         EXPECT_EQ(pkGroup->GetObjectCount(), 4u);
         const unsigned char* pucVertices = reinterpret_cast<const unsigned char*>(spData->GetVertices());
-        EXPECT_GE(pucVertices, pkGroup->m_pucBlock);
-        EXPECT_LT(pucVertices, pkGroup->m_pucBlock + pkGroup->GetSize());
+        EXPECT_GE(pucVertices, pkGroup->GetBlock());
+        EXPECT_LT(pucVertices, pkGroup->GetBlock() + pkGroup->GetSize());
     }
     // The stream has let go; the data's arrays keep the group alive.
     GdtExpectFull(*spData);
@@ -474,7 +474,8 @@ TEST(NiGeometryDataTest, BadFilesAreRefused)
 
 TEST(NiGeometryDataTest, DestructionAsksTheRendererToDropItsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     {
         NiRefPtr<NiTriShapeData> spData = GeomMakeShapeData({{0, 0, 0}}, {});
     }

@@ -223,7 +223,8 @@ TEST(NiGeometryTest, DefaultConsistencyFollowsControllersSkinningAndTheRenderer)
     spShape->SetDefaultConsistency(false);
     EXPECT_EQ(pkData->GetConsistency(), NiGeometryData::STATIC); // no renderer
     {
-        TestRenderer kRenderer;
+        NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+        TestRenderer& kRenderer = *spRenderer;
         spShape->SetDefaultConsistency(false);
         EXPECT_EQ(pkData->GetConsistency(), NiGeometryData::VOLATILE);
         spShape->SetDefaultConsistency(true);
@@ -277,7 +278,8 @@ TEST(NiGeometryTest, PropertyAndEffectStatesAreKeptFromTheScene)
 
 TEST(NiGeometryTest, DrawingMakesTheStatesCurrentAndRunsPendingChangesFirst)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiTriShape> spShape = GtQuad();
     spShape->UpdateProperties();
     std::vector<std::string> kLog;
@@ -329,7 +331,8 @@ TEST(NiGeometryTest, VisibleGeometryJoinsTheSetOrTheCullersHook)
 
 TEST(NiGeometryTest, ReleasingRendererDataCoversDataAndSkin)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiTriShape> spShape = GtQuad();
     spShape->ReleaseRendererData(&kRenderer);
     EXPECT_EQ(kRenderer.CountCalls("PurgeGeometryData"), 1u);
@@ -363,7 +366,8 @@ TEST(NiGeometryTest, ClonesShareTheDataAndCopyShaderDeclarations)
 
 TEST(NiGeometryTest, ClonesOfFactoryShadersAreBoundByNameAndFactoriesForgetDestroyedGeometry)
 {
-    GtShaderFactory kFactory;
+    NiRefPtr<GtShaderFactory> spFactory = new GtShaderFactory;
+    GtShaderFactory& kFactory = *spFactory;
     NiRefPtr<NiTriShape> spShape = GtQuad();
     NiRefPtr<NiShader> spShader = new GtRealShader;
     spShader->SetName("Skin");
@@ -390,7 +394,8 @@ TEST(NiGeometryTest, StreamingKeepsDataAndTheShaderDeclarationAndBindsItAfterLoa
     const std::vector<unsigned char> kBytes = GeomSave({spShape.get()});
     ASSERT_FALSE(kBytes.empty());
 
-    GtShaderFactory kFactory;
+    NiRefPtr<GtShaderFactory> spFactory = new GtShaderFactory;
+    GtShaderFactory& kFactory = *spFactory;
     NiObjectStream kStream;
     ASSERT_TRUE(GeomLoad(kStream, kBytes)) << kStream.GetLastErrorText();
     NiObject* pkLoaded = kStream.GetObjectAt(0);

@@ -150,7 +150,8 @@ TEST_F(NiLightTest, EveryLightRoundTripsThroughAFile)
 
 TEST_F(NiLightTest, DestroyingALightAsksTheRendererToDropItsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     kRenderer.ClearCalls();
     {
         NiRefPtr<NiSpotLight> spLight = new NiSpotLight;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 GeomBytes LdBody(const std::vector<uint8_t>& kFlags)
@@ -43,12 +45,12 @@ TEST(NiLinesDataTest, EqualityComparesTheFlags)
     spA->ReplaceArrays(2, new NiPoint3[2], nullptr, nullptr, nullptr, 0, 0);
     spB->ReplaceArrays(2, new NiPoint3[2], nullptr, nullptr, nullptr, 0, 0);
     EXPECT_TRUE(spA->IsEqual(spB.get()));
-    spA->SetFlags(new uint8_t[2]{1, 0});
+    spA->SetFlags(std::unique_ptr<uint8_t[]>(new uint8_t[2]{1, 0}));
     EXPECT_FALSE(spA->IsEqual(spB.get()));
     EXPECT_FALSE(spB->IsEqual(spA.get()));
-    spB->SetFlags(new uint8_t[2]{1, 1});
+    spB->SetFlags(std::unique_ptr<uint8_t[]>(new uint8_t[2]{1, 1}));
     EXPECT_FALSE(spA->IsEqual(spB.get()));
-    spB->SetFlags(new uint8_t[2]{1, 0});
+    spB->SetFlags(std::unique_ptr<uint8_t[]>(new uint8_t[2]{1, 0}));
     EXPECT_TRUE(spA->IsEqual(spB.get()));
     spA->CalculateNormals();
     EXPECT_EQ(spA->GetNormals(), nullptr);

@@ -131,7 +131,8 @@ TEST(NiMaterialPropertyTest, DebugLines)
 TEST(NiMaterialPropertyTest, DestroyingAMaterialHasTheCurrentRendererReleaseItsData)
 {
     {
-        TestRenderer kRenderer;
+        NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+        TestRenderer& kRenderer = *spRenderer;
         kRenderer.ClearCalls();
         NiRefPtr<NiMaterialProperty> spMaterial = new NiMaterialProperty;
         EXPECT_EQ(kRenderer.CountCalls("PurgeMaterial"), 0u);

@@ -14,10 +14,9 @@
 
 namespace
 {
-// Takes ownership of a viewer text.
-std::string TakeViewerText(char* pcText)
+// The text of a viewer line.
+std::string TakeViewerText(const std::unique_ptr<char[]>& spText)
 {
-    std::unique_ptr<char[]> spText(pcText);
     return std::string(spText.get());
 }
 }  // namespace

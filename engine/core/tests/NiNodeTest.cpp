@@ -513,7 +513,8 @@ TEST_F(NiNodeTest, DestroyingALightOrANodeUnlinksTheOther)
 
 TEST_F(NiNodeTest, ReleaseRendererDataReachesEffectsAndChildren)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiNode> spRoot = new NiNode;
     NiNode* pkChild = new NiNode;
     spRoot->AttachChild(pkChild);

@@ -56,8 +56,8 @@ TEST(NiObjectStreamTest, RegisterForSaveGivesEachObjectOneLinkId)
         EXPECT_EQ(kStream.GetLinkId(spA.get()), 0u);
         EXPECT_EQ(kStream.GetLinkId(spB.get()), 1u);
         EXPECT_EQ(kStream.GetLinkId(nullptr), NiObjectStream::kNullLinkId);
-        StreamSeamObject kOther;
-        EXPECT_EQ(kStream.GetLinkId(&kOther), NiObjectStream::kNullLinkId);
+        NiRefPtr<StreamSeamObject> spOther = new StreamSeamObject;
+        EXPECT_EQ(kStream.GetLinkId(spOther.get()), NiObjectStream::kNullLinkId);
         EXPECT_FALSE(kStream.RegisterSaveObject(nullptr));
         EXPECT_EQ(spA->GetRefCount(), 2u); // the object table holds a reference
     }
@@ -96,9 +96,7 @@ TEST(NiObjectTest, LoadBinaryReadsTheGroupIndexOnlyInItsVersionRange)
         {NiObjectStream::PackVersion(10, 0, 1, 0), 0, true, -1}, // entry 0: no group
         {NiObjectStream::PackVersion(10, 0, 1, 0), 9, true, -1}, // beyond the table: no group
     };
-    StreamGroup kGroup1;
-    StreamGroup kGroup2;
-    const std::vector<StreamGroup*> kGroups = {nullptr, &kGroup1, &kGroup2};
+    const std::vector<StreamGroup*> kGroups = {nullptr, StreamGroup::Create(0), StreamGroup::Create(0)};
     for (const Case& kCase : akCases)
     {
         const unsigned char aucBytes[4] = {static_cast<unsigned char>(kCase.uiGroupIndex), 0, 0, 0};
@@ -111,6 +109,8 @@ TEST(NiObjectTest, LoadBinaryReadsTheGroupIndexOnlyInItsVersionRange)
         EXPECT_EQ(spObject->m_iSetGroupCalls, kCase.bReads ? 1 : 0) << std::hex << kCase.uiVersion;
         EXPECT_EQ(spObject->m_pkGroup, kCase.iExpectedGroup < 0 ? nullptr : kGroups[kCase.iExpectedGroup]);
     }
+    kGroups[1]->ReleaseFromStream();
+    kGroups[2]->ReleaseFromStream();
 }
 
 TEST(NiObjectTest, CopyThroughStreamNeverAnswersTheSourceItself)

@@ -365,9 +365,9 @@ TEST(NiObjectStreamTest, GroupLayoutOf5006CarvesObjectsFromOneBlock)
         EXPECT_EQ(pkData1->m_pkGroup, pkData2->m_pkGroup);
         EXPECT_EQ(pkData1->m_pkGroup->GetObjectCount(), 2u);
         EXPECT_EQ(pkData1->m_pkGroup->GetSize(), 10u);
-        EXPECT_EQ(pkData1->m_pusValues, reinterpret_cast<uint16_t*>(pkData1->m_pkGroup->m_pucBlock));
+        EXPECT_EQ(pkData1->m_pusValues, reinterpret_cast<const uint16_t*>(pkData1->m_pkGroup->GetBlock()));
         // The second carve starts at the next 4-byte boundary after the first's 6 bytes.
-        EXPECT_EQ(reinterpret_cast<unsigned char*>(pkData2->m_pusValues), pkData1->m_pkGroup->m_pucBlock + 8);
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(pkData2->m_pusValues), pkData1->m_pkGroup->GetBlock() + 8);
         EXPECT_EQ(pkData1->m_pusValues[2], 30u);
         EXPECT_EQ(pkData2->m_pusValues[1], 50u);
 

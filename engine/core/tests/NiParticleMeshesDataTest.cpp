@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 // Mesh-particle data of n particles at x = i with one mesh node per particle.
@@ -26,9 +28,9 @@ struct PmdFixture
         spData->ReplaceArrays(usCount, pkPositions, nullptr, nullptr, nullptr, 0, 0);
         spData->SetActiveVertexCount(usCount);
         // Files always carry radii, sizes and (in this layout) rotations.
-        spData->SetRadii(new float[usCount]());
-        spData->SetSizes(new float[usCount]());
-        spData->SetRotations(new NiQuaternion[usCount]());
+        spData->SetRadii(std::make_unique<float[]>(usCount));
+        spData->SetSizes(std::make_unique<float[]>(usCount));
+        spData->SetRotations(std::make_unique<NiQuaternion[]>(usCount));
     }
 };
 
@@ -81,14 +83,12 @@ TEST(NiParticleMeshesDataTest, LoweringTheLiveCountDetachesTheMeshesBeyondIt)
 TEST(NiParticleMeshesDataTest, MeshesFollowTheirParticles)
 {
     PmdFixture kFixture(3);
-    float* pfSizes = new float[3]{-2.0f, 1.0f, 3.0f};
-    float* pfRadii = new float[3]{0.5f, 2.0f, 1.0f};
-    kFixture.spData->SetSizes(pfSizes);
-    kFixture.spData->SetRadii(pfRadii);
-    NiQuaternion* pkRotations = new NiQuaternion[3];
+    kFixture.spData->SetSizes(std::unique_ptr<float[]>(new float[3]{-2.0f, 1.0f, 3.0f}));
+    kFixture.spData->SetRadii(std::unique_ptr<float[]>(new float[3]{0.5f, 2.0f, 1.0f}));
+    auto pkRotations = std::make_unique<NiQuaternion[]>(3);
     pkRotations[0] = NiQuaternion(0.70710677f, 0, 0, 0.70710677f);
     pkRotations[1] = pkRotations[2] = NiQuaternion(1, 0, 0, 0);
-    kFixture.spData->SetRotations(pkRotations);
+    kFixture.spData->SetRotations(std::move(pkRotations));
     kFixture.spData->SetActiveVertexCount(2);
     kFixture.spData->GetContainerNode()->SetChildAt(2, kFixture.kMeshes[2].get());
     kFixture.kMeshes[2]->SetScale(7.0f);
@@ -98,7 +98,7 @@ TEST(NiParticleMeshesDataTest, MeshesFollowTheirParticles)
     EXPECT_EQ(kFixture.kMeshes[1]->GetScale(), 2.0f);
     EXPECT_EQ(kFixture.kMeshes[1]->GetTranslate().x, 1.0f);
     NiMatrix3x3 kExpected;
-    QuaternionToMatrix(pkRotations[0], kExpected);
+    QuaternionToMatrix(kFixture.spData->GetRotations()[0], kExpected);
     EXPECT_TRUE(kFixture.kMeshes[0]->GetRotate().Equals(kExpected));
     // Particle 2 is not live: its mesh is left alone.
     EXPECT_EQ(kFixture.kMeshes[2]->GetScale(), 7.0f);

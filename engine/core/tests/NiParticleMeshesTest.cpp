@@ -86,7 +86,8 @@ TEST(NiParticleMeshesTest, MeshParticlesAreNeverRigid)
 
 TEST(NiParticleMeshesTest, ReleasingRendererDataReachesTheMeshes)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     PmFixture kFixture;
     kRenderer.ClearCalls();
     kFixture.spMeshes->ReleaseRendererData(&kRenderer);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 // The particle part of a body after the geometry-data record.
@@ -92,11 +94,11 @@ NiRefPtr<NiParticlesData> PtdFull()
     NiPoint3* pkNormals = new NiPoint3[usCount];
     NiColorRGBA* pkColors = new NiColorRGBA[usCount];
     NiFloatPair* pkTextures = new NiFloatPair[usCount];
-    float* pfRadii = new float[usCount];
-    float* pfSizes = new float[usCount];
-    NiQuaternion* pkRotations = new NiQuaternion[usCount];
-    float* pfAngles = new float[usCount];
-    NiPoint3* pkAxes = new NiPoint3[usCount];
+    auto pfRadii = std::make_unique<float[]>(usCount);
+    auto pfSizes = std::make_unique<float[]>(usCount);
+    auto pkRotations = std::make_unique<NiQuaternion[]>(usCount);
+    auto pfAngles = std::make_unique<float[]>(usCount);
+    auto pkAxes = std::make_unique<NiPoint3[]>(usCount);
     for (uint16_t i = 0; i < usCount; ++i)
     {
         const float f = float(i);
@@ -111,11 +113,11 @@ NiRefPtr<NiParticlesData> PtdFull()
         pkAxes[i] = NiPoint3(0, 0, f);
     }
     spData->ReplaceArrays(usCount, pkPositions, pkNormals, pkColors, pkTextures, 1, 0);
-    spData->SetRadii(pfRadii);
-    spData->SetSizes(pfSizes);
-    spData->SetRotations(pkRotations);
-    spData->SetRotationAngles(pfAngles);
-    spData->SetRotationAxes(pkAxes);
+    spData->SetRadii(std::move(pfRadii));
+    spData->SetSizes(std::move(pfSizes));
+    spData->SetRotations(std::move(pkRotations));
+    spData->SetRotationAngles(std::move(pfAngles));
+    spData->SetRotationAxes(std::move(pkAxes));
     spData->SetActiveVertexCount(usCount);
     return spData;
 }

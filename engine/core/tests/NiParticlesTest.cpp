@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 NiRefPtr<NiParticlesData> PtParticleData(uint16_t usCount)
@@ -17,8 +19,8 @@ NiRefPtr<NiParticlesData> PtParticleData(uint16_t usCount)
     spData->ReplaceArrays(usCount, new NiPoint3[usCount], nullptr, nullptr, nullptr, 0, 0);
     spData->SetActiveVertexCount(usCount);
     // Files always carry radii and sizes.
-    spData->SetRadii(new float[usCount]());
-    spData->SetSizes(new float[usCount]());
+    spData->SetRadii(std::make_unique<float[]>(usCount));
+    spData->SetSizes(std::make_unique<float[]>(usCount));
     return spData;
 }
 
@@ -30,9 +32,9 @@ NiRefPtr<NiLinesData> PtLineData(const std::vector<uint8_t>& kFlags)
     for (uint16_t i = 0; i < usCount; ++i)
         pkPositions[i] = NiPoint3(float(i), float(i % 2), 0);
     spData->ReplaceArrays(usCount, pkPositions, nullptr, nullptr, nullptr, 0, 0);
-    uint8_t* pkBytes = new uint8_t[usCount];
-    std::copy(kFlags.begin(), kFlags.end(), pkBytes);
-    spData->SetFlags(pkBytes);
+    auto spBytes = std::make_unique<uint8_t[]>(usCount);
+    std::copy(kFlags.begin(), kFlags.end(), spBytes.get());
+    spData->SetFlags(std::move(spBytes));
     return spData;
 }
 } // namespace
@@ -72,7 +74,8 @@ TEST(NiParticlesTest, ParticlesAndLinesKeepOnlyTheLightsOfAnEffectState)
 
 TEST(NiParticlesTest, ParticlesAndLinesDrawThroughTheirRendererCalls)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiParticles> spParticles = new NiParticles(PtParticleData(2).get());
     NiRefPtr<NiLines> spLines = new NiLines(PtLineData({1, 0, 1, 0}).get());
     spParticles->UpdateProperties();

@@ -37,7 +37,8 @@ NetBytes PdBody(const NetFileBuilder& kBuilder, const PFD& kFormat, uint32_t uiP
 
 TEST(NiPixelDataTest, FullChainOf256By64)
 {
-    const NiPixelData kData(256, 64, PFD::RGBA32, 0, 1);
+    const NiRefPtr<NiPixelData> spData = new NiPixelData(256, 64, PFD::RGBA32, 0, 1);
+    const NiPixelData& kData = *spData;
     ASSERT_TRUE(kData.IsValid());
     EXPECT_EQ(kData.GetNumMipmapLevels(), 9u);
     const uint32_t auiWidths[] = {256, 128, 64, 32, 16, 8, 4, 2, 1};
@@ -58,12 +59,15 @@ TEST(NiPixelDataTest, FullChainOf256By64)
 
 TEST(NiPixelDataTest, LevelSizesOfCompressedAndFourBitFormats)
 {
-    const NiPixelData kDxt(4, 4, PFD::DXT1, 0, 1);
+    const NiRefPtr<NiPixelData> spDxt = new NiPixelData(4, 4, PFD::DXT1, 0, 1);
+    const NiPixelData& kDxt = *spDxt;
     EXPECT_EQ(PdLevelSizes(kDxt), (std::vector<uint32_t>{8, 8, 8}));
     EXPECT_EQ(kDxt.GetPixelStride(), 0u);
-    const NiPixelData kDxt5(8, 4, PFD::DXT5, 1, 1);
+    const NiRefPtr<NiPixelData> spDxt5 = new NiPixelData(8, 4, PFD::DXT5, 1, 1);
+    const NiPixelData& kDxt5 = *spDxt5;
     EXPECT_EQ(kDxt5.GetSizeInBytes(0), 32u);
-    const NiPixelData kFourBit(16, 16, PFD::PAL4, 1, 1);
+    const NiRefPtr<NiPixelData> spFourBit = new NiPixelData(16, 16, PFD::PAL4, 1, 1);
+    const NiPixelData& kFourBit = *spFourBit;
     EXPECT_EQ(kFourBit.GetSizeInBytes(0), 128u);
     EXPECT_EQ(kFourBit.GetPixelStride(), 0u);
 }
@@ -76,7 +80,9 @@ TEST(NiPixelDataTest, MipmapLevelCounts)
     EXPECT_EQ(NiPixelData::ComputeMipmapLevels(640, 480), 10u);
     EXPECT_EQ(NiPixelData::ComputeMipmapLevels(16384, 2), 15u);
 
-    const NiPixelData kData(640, 480, PFD::RGB24, 0, 1);
+    const NiRefPtr<NiPixelData> spData = new NiPixelData(640, 480, PFD::RGB24, 0, 1);
+
+    const NiPixelData& kData = *spData;
     ASSERT_EQ(kData.GetNumMipmapLevels(), 10u);
     EXPECT_EQ(kData.GetWidth(9), 1u);
     EXPECT_EQ(kData.GetHeight(9), 1u);
@@ -88,7 +94,8 @@ TEST(NiPixelDataTest, MipmapLevelCounts)
 
 TEST(NiPixelDataTest, FacesLieAtAStrideOfTheFaceSize)
 {
-    NiPixelData kData(8, 8, PFD::RGBA32, 0, 6);
+    NiRefPtr<NiPixelData> spData = new NiPixelData(8, 8, PFD::RGBA32, 0, 6);
+    NiPixelData& kData = *spData;
     ASSERT_TRUE(kData.IsValid());
     const uint32_t uiFace = kData.GetFaceSizeInBytes();
     EXPECT_EQ(uiFace, (64u + 16u + 4u + 1u) * 4u);
@@ -116,7 +123,8 @@ TEST(NiPixelDataTest, RequestsBeyondTheStorageLeaveTheDataEmpty)
     };
     for (const Case& kCase : akCases)
     {
-        const NiPixelData kData(kCase.uiWidth, kCase.uiHeight, kCase.kFormat, kCase.uiLevels, kCase.uiFaces);
+        const NiRefPtr<NiPixelData> spData = new NiPixelData(kCase.uiWidth, kCase.uiHeight, kCase.kFormat, kCase.uiLevels, kCase.uiFaces);
+        const NiPixelData& kData = *spData;
         EXPECT_FALSE(kData.IsValid()) << kCase.uiWidth << "x" << kCase.uiHeight;
         EXPECT_EQ(kData.GetNumMipmapLevels(), 0u);
         EXPECT_EQ(kData.GetPixels(0, 0), nullptr);
@@ -278,7 +286,8 @@ TEST(NiPixelDataTest, PalettesShorterThanTheFormatNeedsAndForeignLinksAreRefused
 
 TEST(NiPixelDataTest, DebugLinesNameTheSizes)
 {
-    const NiPixelData kData(8, 4, PFD::RGB24, 0, 6);
+    const NiRefPtr<NiPixelData> spData = new NiPixelData(8, 4, PFD::RGB24, 0, 6);
+    const NiPixelData& kData = *spData;
     const std::vector<std::string> kLines = NetDebugLines(kData);
     EXPECT_GE(NetFindLine(kLines, "--- NiPixelData ---"), 0);
     EXPECT_GE(NetFindLine(kLines, "Width = 8"), 0);

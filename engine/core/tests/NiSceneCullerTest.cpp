@@ -202,7 +202,8 @@ TEST(NiSceneCullerTest, CullAndDrawSceneNeedsRendererCameraSceneAndASet)
     NiVisibleSet kSet;
     NiSceneCuller kCuller(&kSet);
     EXPECT_EQ(CullAndDrawScene(spCamera.get(), spRoot.get(), kCuller), 0);
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     EXPECT_EQ(CullAndDrawScene(nullptr, spRoot.get(), kCuller), 0);
     EXPECT_EQ(CullAndDrawScene(spCamera.get(), nullptr, kCuller), 0);
     NiSceneCuller kNoSet(nullptr);
@@ -215,7 +216,8 @@ TEST(NiSceneCullerTest, CullAndDrawSceneNeedsRendererCameraSceneAndASet)
 
 TEST(NiSceneCullerTest, WithoutASorterTheVisibleGeometryIsDrawnInOrder)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiCamera> spCamera = SccCamera();
     NiRefPtr<NiNode> spRoot = new NiNode;
     NiRefPtr<NiTriShape> spFar = GeomMakeTriangle(NiPoint3(60, 0, 0), 1.0f);
@@ -242,7 +244,8 @@ TEST(NiSceneCullerTest, WithoutASorterTheVisibleGeometryIsDrawnInOrder)
 
 TEST(NiSceneCullerTest, TheRenderersSorterDrawsBlendedGeometryBackToFront)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiAlphaAccumulator> spSorter = new NiAlphaAccumulator;
     kRenderer.SetSorter(spSorter.get());
     EXPECT_EQ(spSorter->GetRefCount(), 2u);

@@ -47,7 +47,8 @@ TEST(NiScreenElementsTest, ATriangleShapeOverItsData)
 
 TEST(NiScreenElementsTest, DrawsThroughTheRendererOnlyWhileDrawingIsAllowed)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiScreenElements> spBackground = SeTexturedQuad(ScreenTestTexture().get());
     NiRefPtr<NiScreenElements> spBar = SeTexturedQuad(ScreenTestTexture().get());
     ASSERT_NE(spBackground->GetPropertyState(), nullptr);
@@ -80,7 +81,8 @@ TEST(NiScreenElementsTest, DrawsThroughTheRendererOnlyWhileDrawingIsAllowed)
 
 TEST(NiScreenElementsTest, AGrowingElementIsDrawnWithAllItsTriangles)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, true, 1, 1, 1, 4, 1, 2, 1);
     NiRefPtr<NiScreenElements> spElements = new NiScreenElements(spData.get());
     for (int i = 0; i < 5; ++i)

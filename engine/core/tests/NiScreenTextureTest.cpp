@@ -90,7 +90,8 @@ TEST(NiScreenTextureTest, RemovingAllKeepsTheStorage)
 
 TEST(NiScreenTextureTest, DrawsOnlyInsideAFrameWithATargetInUse)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiScreenTexture> spEmpty = new NiScreenTexture(ScreenTestTexture().get());
     NiRefPtr<NiScreenTexture> spFull = StTextureWithRects(2);
 
@@ -118,7 +119,8 @@ TEST(NiScreenTextureTest, DrawsOnlyInsideAFrameWithATargetInUse)
 
 TEST(NiScreenTextureTest, DestructionAsksTheRendererToDropItsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     {
         NiRefPtr<NiScreenTexture> spScreen = StTextureWithRects(1);
         EXPECT_EQ(kRenderer.CountCalls("PurgeScreenTextureRendererData"), 0u);

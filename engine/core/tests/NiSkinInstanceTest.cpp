@@ -366,7 +366,8 @@ TEST(NiSkinInstanceTest, DebugLinesListTheBonesByName)
 
 TEST(NiSkinInstanceTest, DestructionAsksTheRendererToDropItsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiSkinInstance> spInstance = new NiSkinInstance;
     EXPECT_EQ(spInstance->GetFrameID(), 0xFFFFFFFFu);
     EXPECT_EQ(spInstance->GetBoneMatrices(), nullptr);

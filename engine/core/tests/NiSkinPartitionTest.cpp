@@ -448,7 +448,8 @@ TEST(NiSkinPartitionTest, BadFilesAreRefused)
 
 TEST(NiSkinPartitionTest, DestructionAndRebuildingAskTheRendererToDropItsData)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     NiRefPtr<NiTriShapeData> spMesh = SkpMesh(3, {0, 1, 2});
     NiRefPtr<NiSkinData> spSkin = SkpSkin({{{0, 1.0f}}, {{0, 1.0f}}, {{0, 1.0f}}});
     NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;

@@ -255,7 +255,8 @@ TEST_F(NiTextureEffectTest, ATextureLinkOfAnotherClassIsMalformed)
 
 TEST_F(NiTextureEffectTest, DestructionAsksTheRendererAndDebugLinesNameTheModes)
 {
-    TestRenderer kRenderer;
+    NiRefPtr<TestRenderer> spRenderer = new TestRenderer;
+    TestRenderer& kRenderer = *spRenderer;
     kRenderer.ClearCalls();
     {
         NiRefPtr<NiTextureEffect> spEffect = new NiTextureEffect;

@@ -2,6 +2,7 @@
 // malformed files, cloning, comparison and debug lines.
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/tests/NiPropertyTestSupport.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,26 @@ TEST(NiTexturingPropertyTest, SetMapKeepsSlotFiveABumpMapAndCountsDecals)
 
     ASSERT_TRUE(spProperty->SetMap(NiTexturingProperty::BUMP_INDEX, nullptr));
     EXPECT_FALSE(spProperty->GetMultiTexture());
+}
+
+TEST(NiTexturingPropertyDeathTest, HandingBackAMapTheSlotOwnsIsAProgrammingError)
+{
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NiRefPtr<NiTexturingProperty> spProperty = new NiTexturingProperty;
+    ASSERT_TRUE(spProperty->SetMap(NiTexturingProperty::DARK_INDEX, MakeMap(nullptr)));
+    ASSERT_TRUE(spProperty->SetDecalMap(0, MakeMap(nullptr)));
+    ASSERT_TRUE(spProperty->SetShaderMap(0, std::make_unique<NiTexturingShaderMap>()));
+    EXPECT_DEATH(spProperty->SetMap(NiTexturingProperty::DARK_INDEX,
+                                    std::unique_ptr<NiTexturingMap>(spProperty->GetMap(NiTexturingProperty::DARK_INDEX))),
+                 "already owns");
+    EXPECT_DEATH(spProperty->SetDecalMap(0, std::unique_ptr<NiTexturingMap>(spProperty->GetDecalMap(0))), "already owns");
+    EXPECT_DEATH(spProperty->SetShaderMap(0, std::unique_ptr<NiTexturingShaderMap>(spProperty->GetShaderMap(0))),
+                 "already owns");
+    // Emptying an empty slot is no error.
+    EXPECT_TRUE(spProperty->SetMap(NiTexturingProperty::GLOSS_INDEX, nullptr));
+    EXPECT_TRUE(spProperty->SetDecalMap(4, nullptr));
 }
 
 TEST(NiTexturingPropertyTest, ShaderMapsAreCreatedOnFirstUse)

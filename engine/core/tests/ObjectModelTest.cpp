@@ -4,11 +4,13 @@
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/object/NiTypeRecord.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -127,6 +129,17 @@ TEST(NiRefObjectTest, BornWithCountZeroAndDestroyedAtZero)
     EXPECT_EQ(iDestroyed, 1);
 }
 
+TEST(NiRefObjectDeathTest, DestructionWithoutTheCountIsAProgrammingError)
+{
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static_assert(!std::is_destructible_v<NiRefObject>, "engine objects die only through their count");
+    // A class that makes its destructor public again still cannot bypass the count unnoticed.
+    EXPECT_DEATH({ ObjModelA kLocal; }, "destroyed without its reference count");
+    EXPECT_DEATH(delete new ObjModelA, "destroyed without its reference count");
+}
+
 TEST(NiRefPtrTest, AssigningTheHeldObjectLeavesTheCountUnchanged)
 {
     ObjModelItem* pkItem = new ObjModelItem;
@@ -201,9 +214,10 @@ TEST(NiRefPtrTest, MoveAdoptDetachAndFreeHelpers)
 
 TEST(NiTypeRecordTest, KindTests)
 {
-    ObjModelA kA;
-    ObjModelA2 kA2;
-    ObjModelB kB;
+    NiRefPtr<ObjModelA> spA = new ObjModelA;
+    ObjModelA& kA = *spA;
+    NiRefPtr<ObjModelA2> spA2 = new ObjModelA2;
+    ObjModelA2& kA2 = *spA2;
     const NiObject* pkNull = nullptr;
 
     EXPECT_FALSE(IsKindOf(&NiObject::ms_kTypeRecord, pkNull));
@@ -231,17 +245,22 @@ TEST(NiTypeRecordTest, KindTests)
 
 TEST(NiTypeRecordTest, RootRecordOutsideTheObjectTree)
 {
-    ObjModelShader kShader;
+    NiRefPtr<ObjModelShader> spShader = new ObjModelShader;
+    ObjModelShader& kShader = *spShader;
     EXPECT_TRUE(IsKindOf(&ObjModelShader::ms_kTypeRecord, &kShader));
     EXPECT_EQ(kShader.GetTypeRecord()->GetBaseRecord(), nullptr);
 }
 
 TEST(NiObjectTest, IsEqualComparesClassNames)
 {
-    ObjModelA kA1;
-    ObjModelA kA2;
-    ObjModelB kB;
-    ObjModelA2 kDerived;
+    NiRefPtr<ObjModelA> spA1 = new ObjModelA;
+    ObjModelA& kA1 = *spA1;
+    NiRefPtr<ObjModelA> spA2 = new ObjModelA;
+    ObjModelA& kA2 = *spA2;
+    NiRefPtr<ObjModelB> spB = new ObjModelB;
+    ObjModelB& kB = *spB;
+    NiRefPtr<ObjModelA2> spDerived = new ObjModelA2;
+    ObjModelA2& kDerived = *spDerived;
     EXPECT_TRUE(kA1.IsEqual(&kA2));
     EXPECT_FALSE(kA1.IsEqual(&kB));
     EXPECT_FALSE(kA1.IsEqual(&kDerived));
@@ -341,7 +360,8 @@ TEST(NiObjectTest, DebugLinesOfTheRoot)
 
 TEST(NiObjectTest, GroupHooksAreEmptyInTheRoot)
 {
-    ObjModelA kObject;
+    NiRefPtr<ObjModelA> spObject = new ObjModelA;
+    ObjModelA& kObject = *spObject;
     StreamGroup* pkGroup = nullptr;
     kObject.SetGroup(pkGroup);
     EXPECT_EQ(kObject.GetGroup(), nullptr);

@@ -2,6 +2,7 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/stream/StreamGroup.h"
 #include "engine/core/stream/TextureLookup.h"
+#include "engine/core/system/NiAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(StreamGroupTest, CarvesAlignedPiecesUpToItsSize)
     auto* pucB = static_cast<unsigned char*>(pkGroup->Carve(4));
     ASSERT_NE(pucA, nullptr);
     ASSERT_NE(pucB, nullptr);
-    EXPECT_EQ(pucA, pkGroup->m_pucBlock);
+    EXPECT_EQ(pucA, pkGroup->GetBlock());
     EXPECT_EQ(pucB, pucA + 8); // aligned to 4 after 6 bytes
     EXPECT_EQ(reinterpret_cast<uintptr_t>(pucB) % StreamGroup::kCarveAlignment, 0u);
     EXPECT_EQ(pkGroup->Carve(0), nullptr);
@@ -116,20 +117,38 @@ TEST(StreamGroupTest, UncarvedGroupGoesWithTheStream)
 {
     StreamGroup* pkEmpty = StreamGroup::Create(0);
     ASSERT_NE(pkEmpty, nullptr);
-    EXPECT_EQ(pkEmpty->m_pucBlock, nullptr);
+    EXPECT_EQ(pkEmpty->GetBlock(), nullptr);
     EXPECT_EQ(pkEmpty->Carve(1), nullptr);
     pkEmpty->ReleaseFromStream();
 
     StreamGroup* pkGroup = StreamGroup::Create(8);
     ASSERT_NE(pkGroup, nullptr);
-    pkGroup->Release(); // nothing carved: no effect
-    pkGroup->ReleaseFromStream();
+    pkGroup->ReleaseFromStream(); // freed here
+}
 
-    // A group that is not on the heap is never freed by its releases.
-    StreamGroup kLocal;
-    kLocal.Release();
-    kLocal.ReleaseFromStream();
-    EXPECT_EQ(kLocal.GetObjectCount(), 0u);
+TEST(StreamGroupTest, CarvesOutliveTheStreamAndASecondStreamReleaseIsIgnored)
+{
+    StreamGroup* pkGroup = StreamGroup::Create(8);
+    ASSERT_NE(pkGroup, nullptr);
+    ASSERT_NE(pkGroup->Carve(4), nullptr);
+    pkGroup->ReleaseFromStream();
+    pkGroup->ReleaseFromStream(); // the stream's reference is gone already
+    EXPECT_EQ(pkGroup->GetObjectCount(), 1u);
+    EXPECT_EQ(pkGroup->GetSize(), 8u);
+    pkGroup->Release(); // freed here
+}
+
+TEST(StreamGroupDeathTest, ReleasingACarveNeverTakenIsAProgrammingError)
+{
+    if (!kNiAssertsActive)
+        GTEST_SKIP() << "assertions are compiled out";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            StreamGroup* pkGroup = StreamGroup::Create(8);
+            pkGroup->Release();
+        },
+        "released more carves than it gave out");
 }
 
 TEST(TextureLookupTest, MapsNamesExactlyAndHoldsReferences)

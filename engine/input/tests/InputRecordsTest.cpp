@@ -143,7 +143,8 @@ TEST_F(KeyboardRecordTest, SetUpUsesFlagsAndReportsFailures)
     FakeDevice* pkDevice = NewKeyboardDevice();
     pkDevice->AddRef();
     {
-        NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+        NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+        NiInputDI8Keyboard& kKeyboard = *spKeyboard;
         EXPECT_EQ(dinput::DISCL_NONEXCLUSIVE | dinput::DISCL_FOREGROUND, pkDevice->uiCooperation);
         EXPECT_EQ(0u, kKeyboard.GetLastResult());
         EXPECT_EQ(1, pkDevice->iAcquireCalls);
@@ -152,17 +153,20 @@ TEST_F(KeyboardRecordTest, SetUpUsesFlagsAndReportsFailures)
 
     pkDevice->hrCooperation = dinput::DIERR_INVALIDPARAM;
     pkDevice->AddRef();
-    NiInputDI8Keyboard kRefused(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spRefused = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kRefused = *spRefused;
     EXPECT_EQ(NiInputResult::kDeviceSetUp, kRefused.GetLastResult());
 
     pkDevice->hrCooperation = dinput::DI_OK;
     pkDevice->hrAcquire = dinput::DIERR_OTHERAPPHASPRIO;
     pkDevice->AddRef();
-    NiInputDI8Keyboard kUnacquired(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spUnacquired = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kUnacquired = *spUnacquired;
     EXPECT_EQ(NiInputResult::kDeviceLost, kUnacquired.GetLastResult());
     pkDevice->Release();
 
-    NiInputDI8Keyboard kNone(nullptr, nullptr, 0);
+    NiRefPtr<NiInputDI8Keyboard> spNone = new NiInputDI8Keyboard(nullptr, nullptr, 0);
+    NiInputDI8Keyboard& kNone = *spNone;
     EXPECT_EQ(NiInputResult::kBadDevice, kNone.Update());
 }
 
@@ -171,7 +175,8 @@ TEST_F(KeyboardRecordTest, HeldKeyIsJustPressedOnceAndJustReleasedOnce)
     FakeDevice* pkDevice = NewKeyboardDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kKeyboard = *spKeyboard;
     const uint32_t uiW = 17;  // scan code 0x11
     uint32_t uiModifiers = 0;
 
@@ -201,7 +206,8 @@ TEST_F(KeyboardRecordTest, ModifierBitsByKeyCode)
     FakeDevice* pkDevice = NewKeyboardDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kKeyboard = *spKeyboard;
     struct Case
     {
         uint8_t ucScan;
@@ -224,7 +230,8 @@ TEST_F(KeyboardRecordTest, CapsLockTogglesOnPressOnly)
     FakeDevice* pkDevice = NewKeyboardDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kKeyboard = *spKeyboard;
     EXPECT_EQ(0, kKeyboard.GetCapsLock());
     Frame(kKeyboard, pkDevice, {dinput::DIK_CAPITAL});
     EXPECT_EQ(1, kKeyboard.GetCapsLock());
@@ -241,7 +248,8 @@ TEST_F(KeyboardRecordTest, ScanCodeWithoutKeyCodeNeverShows)
     FakeDevice* pkDevice = NewKeyboardDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kKeyboard = *spKeyboard;
     Frame(kKeyboard, pkDevice, {0x54});
     uint32_t uiModifiers = 0;
     for (uint32_t uiCode = 0; uiCode < 256; ++uiCode)
@@ -258,7 +266,8 @@ TEST_F(KeyboardRecordTest, LostReadReacquiresOtherFailureKeepsKeys)
     FakeDevice* pkDevice = NewKeyboardDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Keyboard kKeyboard(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Keyboard> spKeyboard = new NiInputDI8Keyboard(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Keyboard& kKeyboard = *spKeyboard;
     Frame(kKeyboard, pkDevice, {dinput::DIK_SPACE});
     const uint32_t uiSpace = 57;
     ASSERT_TRUE(kKeyboard.IsKeyDown(uiSpace));
@@ -293,14 +302,16 @@ TEST_F(MouseRecordTest, SetUpAsksForSixtyFourEvents)
     FakeDevice* pkDevice = NewMouseDevice();
     pkDevice->AddRef();
     {
-        NiInputDI8Mouse kMouse(nullptr, pkDevice, 0x90000000);
+        NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
+        NiInputDI8Mouse& kMouse = *spMouse;
         EXPECT_EQ(dinput::DIPROP_BUFFERSIZE, pkDevice->uiLastProperty);
         EXPECT_EQ(64u, pkDevice->uiLastPropertyValue);
         EXPECT_EQ(0u, kMouse.GetLastResult());
     }
     pkDevice->hrProperty = dinput::DIERR_INVALIDPARAM;
     pkDevice->AddRef();
-    NiInputDI8Mouse kRefused(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Mouse> spRefused = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Mouse& kRefused = *spRefused;
     EXPECT_EQ(NiInputResult::kDeviceSetUp, kRefused.GetLastResult());
     pkDevice->Release();
 }
@@ -310,7 +321,8 @@ TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
     FakeDevice* pkDevice = NewMouseDevice();
     input_test::FakeDeviceRef kKeep(pkDevice);
     pkDevice->AddRef();
-    NiInputDI8Mouse kMouse(nullptr, pkDevice, 0x90000000);
+    NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
+    NiInputDI8Mouse& kMouse = *spMouse;
     pkDevice->PushEvent(0, dinput::DIMOFS_X, 4);
     pkDevice->PushEvent(0, dinput::DIMOFS_Y, static_cast<uint32_t>(-2));
     pkDevice->PushEvent(0, dinput::DIMOFS_X, static_cast<uint32_t>(-1));
@@ -345,7 +357,8 @@ TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
 
 TEST_F(MouseRecordTest, PressAndClearKeepModifierWordInStep)
 {
-    NiInputDI8Mouse kMouse(nullptr, nullptr, 0);
+    NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, nullptr, 0);
+    NiInputDI8Mouse& kMouse = *spMouse;
     kMouse.SetModifiers(0x100);  // a keyboard bit carried by the mouse
     kMouse.PressButton(0);
     EXPECT_EQ(0x100u, kMouse.GetButton(0).m_uiModifiers);  // the word as before the press
@@ -375,7 +388,8 @@ TEST_F(MouseRecordTest, FailedReadsReleaseAllButtons)
     {
         FakeDevice* pkDevice = NewMouseDevice();
         pkDevice->AddRef();
-        NiInputDI8Mouse kMouse(nullptr, pkDevice, 0x90000000);
+        NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
+        NiInputDI8Mouse& kMouse = *spMouse;
         for (uint32_t i = 0; i < 8; ++i)
             pkDevice->PushEvent(0, dinput::DIMOFS_BUTTON0 + i, 0x80);
         ASSERT_EQ(0u, kMouse.Update());
@@ -533,7 +547,8 @@ TEST_F(GamePadRecordTest, SetUpSetsDeadZoneAndRanges)
     FakeDevice* pkDevice = new FakeDevice(dinput::DI8DEVTYPE_GAMEPAD, dinput::GUID_XAxis, "Pad");
     pkDevice->AddRef();
     {
-        NiInputDI8GamePad kPad(nullptr, pkDevice, -50, 70);
+        NiRefPtr<NiInputDI8GamePad> spPad = new NiInputDI8GamePad(nullptr, pkDevice, -50, 70);
+        NiInputDI8GamePad& kPad = *spPad;
         EXPECT_EQ(dinput::DIPROP_DEADZONE, pkDevice->uiLastProperty);
         EXPECT_EQ(2500u, pkDevice->uiLastPropertyValue);
         EXPECT_EQ(1, pkDevice->iAcquireCalls);
@@ -550,7 +565,8 @@ TEST_F(GamePadRecordTest, SetUpSetsDeadZoneAndRanges)
     pkDevice->iAcquireCalls = 0;
     pkDevice->AddRef();
     {
-        NiInputDI8GamePad kPad(nullptr, pkDevice, -100, 100);
+        NiRefPtr<NiInputDI8GamePad> spPad = new NiInputDI8GamePad(nullptr, pkDevice, -100, 100);
+        NiInputDI8GamePad& kPad = *spPad;
         EXPECT_EQ(0, pkDevice->iAcquireCalls);
         EXPECT_EQ(0u, kPad.GetLastResult());
     }

@@ -216,6 +216,7 @@ TEST(DxtBlockDecoderTest, RefusesDataThatIsNotDxt)
     DxtBlockDecoder kDecoder;
     NiRefPtr<NiPixelData> spSource = MakePixels(4, 4, PFD::RGBA32, {});
     EXPECT_FALSE(kDecoder.Decompress(*spSource));
-    NiPixelData kEmpty;
+    NiRefPtr<NiPixelData> spEmpty = new NiPixelData;
+    NiPixelData& kEmpty = *spEmpty;
     EXPECT_FALSE(kDecoder.Decompress(kEmpty));
 }

@@ -195,8 +195,8 @@ TEST_F(RendererFrameTest, ValidationChecksCountsSizesAndDepthData)
 
 TEST_F(RendererFrameTest, ALostDeviceDrawsNothingUntilItIsResetInOrder)
 {
-    LoggingShader kShader(m_spMachine.get());
-    kShader.IncRefCount();
+    NiRefPtr<LoggingShader> spShader = new LoggingShader(m_spMachine.get());
+    LoggingShader& kShader = *spShader;
     m_spRenderer->AddShaderForDeviceNotification(&kShader);
 
     m_spMachine->m_hrCooperativeLevel = D3DERR_DEVICELOST;

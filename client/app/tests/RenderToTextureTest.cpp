@@ -1,0 +1,136 @@
+#include "client/app/RenderToTexture.h"
+
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The texels of level 0 of a rendered texture, as 32-bit words, read back through a system-memory
+// surface.
+std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiRenderedTexture& rkTexture)
+{
+    auto* pkData = static_cast<NiDX9BaseTextureData*>(rkTexture.GetRendererData());
+    if (pkData == nullptr)
+        return {};
+    auto* pkTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
+    d3d9::IDirect3DSurface9* pkLevel = nullptr;
+    if (pkTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
+        return {};
+    d3d9::D3DSURFACE_DESC kDesc{};
+    pkLevel->GetDesc(&kDesc);
+    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
+    d3d9::IDirect3DSurface9* pkCopy = nullptr;
+    std::vector<uint32_t> kTexels;
+    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
+                                              nullptr) == d3d9::D3D_OK &&
+        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
+    {
+        d3d9::D3DLOCKED_RECT kLocked{};
+        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
+        {
+            for (uint32_t y = 0; y < kDesc.Height; ++y)
+            {
+                const auto* puiRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
+                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
+            }
+            pkCopy->UnlockRect();
+        }
+    }
+    if (pkCopy)
+        pkCopy->Release();
+    pkLevel->Release();
+    return kTexels;
+}
+}  // namespace
+
+class RenderToTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(64, 48, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_kPrevious = os::SetDebugOutputHook([this](const char* pcText) { m_kDebug += pcText; });
+    }
+    void TearDown() override
+    {
+        os::SetDebugOutputHook(m_kPrevious);
+        RenderToTexture::SetOutlineCameraHooks({});
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    EngineStartupScope m_kEngine;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    os::DebugOutputHook m_kPrevious;
+    std::string m_kDebug;
+};
+
+TEST_F(RenderToTextureTest, RendersItsOwnFrameIntoASquareTexture)
+{
+    std::unique_ptr<RenderToTexture> pkTarget = RenderToTexture::Create(m_spRenderer.get(), 3);
+    ASSERT_NE(pkTarget, nullptr);
+    EXPECT_EQ(pkTarget->GetTexture()->GetWidth(), 8u);
+    EXPECT_EQ(pkTarget->GetTexture()->GetHeight(), 8u);
+    EXPECT_TRUE(pkTarget->GetCamera()->GetViewFrustum().m_bOrtho);
+
+    // Without a scene nothing is drawn.
+    EXPECT_FALSE(pkTarget->Render());
+
+    NiCamera* pkOutlineCamera = nullptr;
+    std::vector<NiCamera*> kSeen;
+    RenderToTexture::SetOutlineCameraHooks(
+        {[&] { return pkOutlineCamera; }, [&](NiCamera* pkCamera) { kSeen.push_back(pkCamera); pkOutlineCamera = pkCamera; }});
+    NiRefPtr<NiNode> spScene = new NiNode;
+    spScene->Update(0.0f);
+    pkTarget->SetScene(spScene.get());
+    pkTarget->SetBackground(NiColorRGBA(0.0f, 1.0f, 0.0f, 1.0f));
+    NiAccumulator* pkSorterBefore = m_spRenderer->GetSorter();
+    ASSERT_TRUE(pkTarget->Render());
+    EXPECT_EQ(m_spRenderer->GetSorter(), pkSorterBefore);
+    EXPECT_EQ(m_spRenderer->GetFrameState(), 0u);
+    ASSERT_EQ(kSeen.size(), 2u);
+    EXPECT_EQ(kSeen[0], pkTarget->GetCamera());
+    EXPECT_EQ(kSeen[1], nullptr);  // the previous camera is back
+
+    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, *pkTarget->GetTexture());
+    ASSERT_EQ(kTexels.size(), 64u);
+    for (uint32_t uiTexel : kTexels)
+        ASSERT_EQ(uiTexel & 0x00FFFFFFu, 0x0000FF00u) << std::hex << uiTexel;  // green, X8R8G8B8 or A8R8G8B8
+}
+
+TEST_F(RenderToTextureTest, ARenderInsideTheMainFrameIsRefused)
+{
+    std::unique_ptr<RenderToTexture> pkTarget = RenderToTexture::Create(m_spRenderer.get(), 2);
+    ASSERT_NE(pkTarget, nullptr);
+    NiRefPtr<NiNode> spScene = new NiNode;
+    pkTarget->SetScene(spScene.get());
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    EXPECT_FALSE(pkTarget->Render());
+    EXPECT_NE(m_kDebug.find("RenderToTexture::Render> refused inside an open frame"), std::string::npos);
+    EXPECT_EQ(m_spRenderer->GetFrameState(), 1u);
+    EXPECT_TRUE(m_spRenderer->EndFrame());
+    EXPECT_TRUE(m_spRenderer->DisplayFrame());
+}
+
+TEST_F(RenderToTextureTest, SizesTheDeviceCannotMakeGiveNothing)
+{
+    EXPECT_EQ(RenderToTexture::Create(nullptr, 3), nullptr);
+    EXPECT_EQ(RenderToTexture::Create(m_spRenderer.get(), 13), nullptr);
+    std::unique_ptr<RenderToTexture> pkTarget = RenderToTexture::Create(m_spRenderer.get(), 7);
+    ASSERT_NE(pkTarget, nullptr);
+    EXPECT_EQ(pkTarget->GetTexture()->GetWidth(), 128u);
+}
