@@ -1,5 +1,6 @@
 #include "client/ui/UiWindowManager.h"
 
+#include "client/app/NetworkAndUi.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
@@ -704,3 +705,8 @@ bool PostUiEvent(PgWin* pkTarget, int32_t iType, uintptr_t uiA, uintptr_t uiB)
 }
 
 bool PostUiNotify(PgWin* pkTarget, uintptr_t uiA, uintptr_t uiB) { return PostUiEvent(pkTarget, UI_EVENT_NOTIFY, uiA, uiB); }
+
+void InstallWindowManagerHooks()
+{
+    SetWindowManagerHooks([] { return UiWindowManager::Get().Init(); }, [] { UiWindowManager::Get().Release(); });
+}

@@ -246,6 +246,10 @@ private:
     PgWin* m_pkFocus = nullptr;
 };
 
+// Installs the manager's Init and Release as the application's window-manager start-up and
+// shut-down steps (client/app NetworkAndUi).
+void InstallWindowManagerHooks();
+
 // Queue an event for the next ProcessEvents; false (nothing queued) for a target not alive.
 bool PostUiEvent(PgWin* pkTarget, int32_t iType, uintptr_t uiA, uintptr_t uiB);
 bool PostUiNotify(PgWin* pkTarget, uintptr_t uiA, uintptr_t uiB);

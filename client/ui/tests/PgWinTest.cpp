@@ -1,6 +1,8 @@
 #include "client/ui/tests/UiTestSupport.h"
 
+#include "client/app/OptionServices.h"
 #include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinPosition.h"
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
@@ -227,4 +229,23 @@ TEST(UiOrthoCameraTest, FrustumIsTheRenderTargetInPixels)
     EXPECT_NEAR(kDir.z, 1.0f, 1e-6f);
     EXPECT_NEAR(kUp.y, -1.0f, 1e-6f);
     EXPECT_NE(spCamera->GetNode()->GetProperty(NiProperty::ZBUFFER), nullptr);
+}
+
+TEST_F(UiTest, WindowPositionListSavesAndRestoresAWindowByName)
+{
+    OptionServices kSaved = GetOptionServices();
+    GetOptionServices().getScreenSize = [](int* piW, int* piH) {
+        *piW = 640;
+        *piH = 480;
+    };
+    ClearWindowPositions();
+    PgWin* pkWin = CreatePgWin(320, 120, 50, 50, nullptr, "Inventory", 0);
+    PgWinPosition kView(pkWin);
+    SaveWindowPosition(kView);
+    pkWin->SetPosition(0, 0);
+    ASSERT_TRUE(RestoreWindowPosition(kView));
+    EXPECT_EQ(pkWin->GetX(), 320);
+    EXPECT_EQ(pkWin->GetY(), 120);
+    ClearWindowPositions();
+    GetOptionServices() = kSaved;
 }

@@ -1,5 +1,8 @@
 #include "client/ui/tests/UiTestSupport.h"
 
+#include "client/app/NetworkAndUi.h"
+#include "client/app/PgFrameWorkManager.h"
+
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
@@ -353,4 +356,22 @@ TEST_F(UiTest, DropsGoToTheFrontWindowAndEndTheDragUnlessKept)
     pkTarget->m_bTake = false;
     EXPECT_TRUE(pkTarget->OnDrop(&kDrag, 110, 10));
     EXPECT_EQ(pkSource->m_iTaken, 1);
+}
+
+TEST(UiStartUpTest, ApplicationStartUpAndShutDownRunTheManager)
+{
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    InstallWindowManagerHooks();
+    ASSERT_TRUE(InitNetworkAndUi());
+    ASSERT_NE(UiWindowManager::Get().GetCamera(), nullptr);
+    EXPECT_EQ(UiWindowManager::Get().GetScreenWidth(), 640u);
+    EXPECT_EQ(UiWindowManager::Get().GetRoot()->GetTranslate().z, 11.0f);
+    PgWin* pkWin = CreatePgWin(0, 0, 10, 10, nullptr, nullptr, 0);
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkWin));
+    ShutdownNetworkAndUi();
+    EXPECT_EQ(UiWindowManager::Get().GetCamera(), nullptr);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkWin));
+    SetWindowManagerHooks({}, {});
+    PgFrameWorkManager::Instance().Reset();
+    UiWindowManager::DestroyInstance();
 }
