@@ -375,3 +375,35 @@ TEST(UiStartUpTest, ApplicationStartUpAndShutDownRunTheManager)
     PgFrameWorkManager::Instance().Reset();
     UiWindowManager::DestroyInstance();
 }
+
+TEST_F(UiTest, OverlayScenesGoWhenTheirControllersEnd)
+{
+    NiRefPtr<NiNode> spScene(new NiNode());
+    Ui().PlayOverlayScene(10.0f, spScene.get());
+    EXPECT_EQ(Ui().GetOverlayNode()->GetChildCount(), 1u);
+    EXPECT_EQ(Ui().GetOverlayNode()->GetTranslate().z, 100.0f);
+    Ui().Update(10.0f);
+    EXPECT_EQ(Ui().GetOverlayNode()->GetChildCount(), 1u);
+    Ui().Update(10.5f);
+    EXPECT_EQ(Ui().GetOverlayNode()->GetChildCount(), 0u);
+    EXPECT_EQ(spScene->GetParent(), nullptr);
+}
+
+class CountingWin : public RecordingWin
+{
+public:
+    void Update(float fTime) override { m_kTimes.push_back(fTime); }
+    std::vector<float> m_kTimes;
+};
+
+TEST_F(UiTest, UpdateReachesOpenWindowsAndTheirDescendants)
+{
+    auto* pkTop = CreateWindowOf<CountingWin>([](CountingWin& k) { return k.Create(0, 0, 10, 10, nullptr, nullptr, 0); });
+    auto* pkChild = CreateWindowOf<CountingWin>([&](CountingWin& k) { return k.Create(0, 0, 5, 5, pkTop, nullptr, 0); });
+    auto* pkClosed = CreateWindowOf<CountingWin>([](CountingWin& k) { return k.Create(0, 0, 10, 10, nullptr, nullptr, 0); });
+    Ui().OpenWindow(pkTop);
+    Ui().Update(2.0f);
+    EXPECT_EQ(pkTop->m_kTimes, (std::vector<float>{2.0f}));
+    EXPECT_EQ(pkChild->m_kTimes, (std::vector<float>{2.0f}));
+    EXPECT_TRUE(pkClosed->m_kTimes.empty());
+}
