@@ -3,6 +3,7 @@
 // that a short or damaged file gives a refusal instead of what happened to be in a buffer. The
 // readers read a header or table whole and take its fields apart with a ByteReader.
 #include <cstdint>
+#include <memory>
 
 class EngineStreamBase;
 
@@ -14,3 +15,7 @@ constexpr uint32_t kMaxImageFileSide = 16384;
 bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount);
 // Reads and drops uiCount bytes; false when the file ends first.
 bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount);
+
+// Bytes of a body of uiCount bytes: in place when the file is a memory stream (no copy), else
+// read into rspHeld. Null when the file gives fewer bytes.
+const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld);
