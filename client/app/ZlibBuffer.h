@@ -63,3 +63,6 @@ private:
     uint32_t m_uiOutputLength = 0;
     uint32_t m_uiOutputCapacity = 0;
 };
+
+// The buffer object of the compress and uncompress loops under its other name.
+using ChunkedBuffer = ZlibBuffer;

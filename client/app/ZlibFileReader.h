@@ -49,3 +49,6 @@ private:
     uint8_t m_aucWindow[kBlockSize];
     std::vector<uint8_t> m_kResult;
 };
+
+// The file inflater under its other name.
+using ZlibFileInflater = ZlibFileReader;

@@ -156,6 +156,14 @@ bool NiRenderer::SetScreenSpaceCameraData(const NiCameraPort* pkPort)
     return true;
 }
 
+bool NiRenderer::ClearBuffer(const NiRect<float>* pkRect, uint32_t uiClearFlags)
+{
+    if (!IsDrawingAllowed())
+        return false;
+    Do_ClearBuffer(pkRect, uiClearFlags);
+    return true;
+}
+
 bool NiRenderer::RenderShape(NiTriShape* pkShape, NiInheritedProperties* pkPropertyState,
                              NiInheritedEffects* pkEffectState)
 {

@@ -131,6 +131,8 @@ public:
     bool SetCameraData(const NiCamera* pkCamera);
     // Only while drawing is allowed: Do_SetScreenSpaceCameraData (null: the whole target).
     bool SetScreenSpaceCameraData(const NiCameraPort* pkPort);
+    // Only while drawing is allowed: Do_ClearBuffer (null rectangle: the whole target).
+    bool ClearBuffer(const NiRect<float>* pkRect, uint32_t uiClearFlags);
 
     // The immediate-draw hand-off of each geometry class: makes the geometry's property state and
     // effect state the current states, then, only while drawing is allowed, calls the matching

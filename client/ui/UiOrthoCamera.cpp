@@ -1,0 +1,52 @@
+#include "client/ui/UiOrthoCamera.h"
+
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiZBufferProperty.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
+
+UiOrthoCamera::UiOrthoCamera()
+{
+    m_spNode = new NiNode();
+    NiZBufferProperty* pkZ = new NiZBufferProperty();
+    pkZ->SetZBufferTest(false);
+    pkZ->SetZBufferWrite(false);
+    m_spNode->AttachProperty(pkZ);
+    m_spNode->SetTranslate(0.0f, 0.0f, 2.0f);
+
+    SetTranslate(0.0f, 0.0f, 0.0f);
+    NiAVObject::Update(0.0f, true);
+    LookAtPoint(NiPoint3(0.0f, 0.0f, 100.0f), NiPoint3(0.0f, -1.0f, 0.0f));
+    NiAVObject::Update(0.0f, true);
+    m_spNode->UpdateProperties();
+    m_spNode->UpdateEffects();
+
+    NiMaterialProperty* pkMaterial = new NiMaterialProperty();
+    pkMaterial->SetEmittance(NiColorRGB(1.0f, 1.0f, 1.0f));
+    pkMaterial->IncrementRevisionID();
+    m_spNode->AttachProperty(pkMaterial);
+    m_spNode->UpdateProperties();
+
+    NiViewFrustum kFrustum = GetViewFrustum();
+    kFrustum.m_bOrtho = true;
+    SetFrustum(kFrustum);
+    m_spRenderer = NiRenderer::GetCurrent();
+    FitToRenderTarget();
+    NiAVObject::Update(0.0f, false);
+}
+
+UiOrthoCamera::~UiOrthoCamera() = default;
+
+void UiOrthoCamera::FitToRenderTarget()
+{
+    if (!m_spRenderer)
+        return;
+    NiRenderTargetGroup* pkGroup = m_spRenderer->GetDefaultRenderTargetGroup();
+    if (pkGroup == nullptr)
+        return;
+    const float fW = static_cast<float>(pkGroup->GetWidth(0));
+    const float fH = static_cast<float>(pkGroup->GetHeight(0));
+    SetFrustum(NiViewFrustum(0.5f, fW + 0.5f, fH - 0.5f, -0.5f, 1.0f, 10000.0f, true));
+    m_spNode->SetTranslate(0.0f, -fH, 1.0f);
+    m_spNode->Update(0.0f, false);
+}

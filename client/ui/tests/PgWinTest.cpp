@@ -1,0 +1,251 @@
+#include "client/ui/tests/UiTestSupport.h"
+
+#include "client/app/OptionServices.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinPosition.h"
+#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/screen/NiScreenElements.h"
+
+TEST_F(UiTest, ScreenPositionAddsWindowAncestorsOnly)
+{
+    PgWin* pkTop = CreatePgWin(100, 50, 200, 100, nullptr, "top", 1);
+    PgWin* pkMid = CreatePgWin(10, 20, 50, 50, pkTop, nullptr, 0);
+    PgWin* pkLeaf = CreatePgWin(3, 4, 5, 5, pkMid, nullptr, 0);
+    Ui().OpenWindow(pkTop);
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkTop->GetScreenPosition(iX, iY);
+    EXPECT_EQ(iX, 100);
+    EXPECT_EQ(iY, 50);
+    pkLeaf->GetScreenPosition(iX, iY);
+    EXPECT_EQ(iX, 113);
+    EXPECT_EQ(iY, 74);
+    UiRect kRect;
+    pkLeaf->GetScreenRect(kRect);
+    EXPECT_EQ(kRect.m_iRight, 117);
+    EXPECT_EQ(kRect.m_iBottom, 78);
+    EXPECT_TRUE(pkLeaf->IsPointInside(113, 74));
+    EXPECT_TRUE(pkLeaf->IsPointInside(117, 78));
+    EXPECT_FALSE(pkLeaf->IsPointInside(118, 78));
+    EXPECT_FALSE(pkLeaf->IsPointInside(112, 74));
+    int32_t iOutX = 0;
+    int32_t iOutY = 0;
+    ASSERT_TRUE(pkLeaf->HitTestLocal(115, 75, iOutX, iOutY));
+    EXPECT_EQ(iOutX, -1);
+    EXPECT_EQ(iOutY, -3);
+    EXPECT_STREQ(pkTop->GetName(), "top");
+    EXPECT_EQ(pkTop->GetID(), 1);
+}
+
+TEST_F(UiTest, PlaceAtFractionCentresAndClampsTheBounds)
+{
+    struct Case
+    {
+        uint32_t m_uiWidth;
+        float m_fX;
+        int32_t m_iExpectX;
+    };
+    // Area 640: centre at 0.5 -> 319 - 50 = 269; 1.0 flush right; a window wider than the area
+    // gets area - width.
+    const Case kCases[] = {{100, 0.5f, 269}, {100, 1.0f, 540}, {100, 0.0f, 0}, {700, 0.5f, -60}};
+    for (const Case& kCase : kCases)
+    {
+        PgWin* pkWin = CreatePgWin(0, 0, kCase.m_uiWidth, 10, nullptr, nullptr, 0);
+        pkWin->PlaceAtFraction(640, 480, kCase.m_fX, 0.5f);
+        EXPECT_EQ(pkWin->GetX(), kCase.m_iExpectX) << kCase.m_uiWidth << " at " << kCase.m_fX;
+        EXPECT_EQ(pkWin->GetY(), 234);
+    }
+    // The bounds include child windows that stick out.
+    PgWin* pkWin = CreatePgWin(0, 0, 100, 10, nullptr, nullptr, 0);
+    CreatePgWin(-20, 0, 10, 10, pkWin, nullptr, 0);
+    UiExtent kBounds;
+    pkWin->GetBoundsWithChildren(kBounds);
+    EXPECT_EQ(kBounds.m_iLeft, -20);
+    EXPECT_EQ(kBounds.m_iRight, 99);
+    pkWin->PlaceAtFractionX(640, 480, 1.0f, 7);
+    EXPECT_EQ(pkWin->GetX(), 520);
+    EXPECT_EQ(pkWin->GetY(), 7);
+}
+
+TEST_F(UiTest, ScaleAlphaAndStates)
+{
+    PgWin* pkWin = CreatePgWin(0, 0, 100, 40, nullptr, nullptr, 0);
+    pkWin->SetScale(0.5f);
+    EXPECT_EQ(pkWin->GetWidth(), 50);
+    EXPECT_EQ(pkWin->GetHeight(), 20);
+    pkWin->SetScale(-2.0f);
+    EXPECT_EQ(pkWin->GetScale(), 0.0f);
+    EXPECT_FALSE(pkWin->IsPointInside(0, 0));
+
+    EXPECT_EQ(pkWin->GetAlpha(), 1.0f);
+    pkWin->SetAlpha(3.0f);
+    EXPECT_EQ(pkWin->GetAlpha(), 1.0f);
+    pkWin->SetAlpha(0.25f);
+    EXPECT_EQ(pkWin->GetAlpha(), 0.25f);
+    EXPECT_NE(pkWin->GetProperty(NiProperty::MATERIAL), nullptr);
+
+    PgWin* pkChild = CreatePgWin(0, 0, 10, 10, pkWin, nullptr, 0);
+    PgWinBut* pkButton = CreatePlainButton(0, 0, 10, 10, pkChild, 3, nullptr, 0);
+    pkWin->SetChildrenEnabled(false);
+    EXPECT_TRUE(pkWin->IsEnabled());
+    EXPECT_FALSE(pkChild->IsEnabled());
+    EXPECT_FALSE(pkButton->IsEnabled());
+    pkWin->SetButtonsEnabled(true);
+    EXPECT_FALSE(pkChild->IsEnabled());
+    EXPECT_TRUE(pkButton->IsEnabled());
+
+    pkWin->SetVisible(false);
+    EXPECT_FALSE(pkChild->IsShownWithParents());
+    EXPECT_TRUE(pkChild->IsVisible());
+}
+
+TEST_F(UiTest, TooltipTextIsCopiedAndEmptyTextRemovesIt)
+{
+    PgWin* pkWin = CreatePgWin(0, 0, 10, 10, nullptr, nullptr, 0);
+    char acText[] = "hint";
+    pkWin->SetTooltipText(acText);
+    acText[0] = 'x';
+    EXPECT_STREQ(pkWin->GetTooltipText(), "hint");
+    pkWin->SetTooltipText(nullptr);
+    EXPECT_STREQ(pkWin->GetTooltipText(), "hint");
+    pkWin->SetTooltipText("");
+    EXPECT_EQ(pkWin->GetTooltipText(), nullptr);
+}
+
+class TooltipWin : public RecordingWin
+{
+public:
+    void SetTooltipContent(const char* pcText) override { m_strText = pcText; }
+    std::string m_strText;
+};
+
+TEST_F(UiTest, HoveredWindowShowsItsTooltipAboveItForOneFrame)
+{
+    PgWin* pkWin = CreatePgWin(100, 100, 40, 20, nullptr, nullptr, 0);
+    auto* pkTip = CreateWindowOf<TooltipWin>([](TooltipWin& k) { return k.Create(0, 0, 30, 10, nullptr, nullptr, 0); });
+    pkWin->SetTooltipText("tip");
+    pkWin->SetTooltipWindow(pkTip);
+    Ui().OpenWindow(pkWin);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    pkTip->SetMouseOpaque(false);
+    Frame(110, 110, false);
+    EXPECT_EQ(pkTip->m_strText, "tip");
+    EXPECT_TRUE(pkTip->IsVisible());
+    // Left half of the screen: to the right of the anchor, above it.
+    EXPECT_EQ(pkTip->GetX(), 139);
+    EXPECT_EQ(pkTip->GetY(), 90);
+    EXPECT_EQ(Ui().GetFrontWindow(), pkTip);
+    Ui().Render(m_spRenderer.get());
+    EXPECT_FALSE(pkTip->IsVisible());
+
+    // Right half: to the left of the anchor.
+    pkWin->SetPosition(500, 5);
+    Frame(510, 10, false);
+    EXPECT_EQ(pkTip->GetX(), 470);
+    EXPECT_EQ(pkTip->GetY(), 0);
+}
+
+TEST_F(UiTest, HiddenWindowStillSendsRawNotificationsButPostsNoCodes)
+{
+    class RawListener : public PgEventSink
+    {
+    public:
+        void OnEvent(int iKind, uintptr_t, PgEventSink*) override { m_kKinds.push_back(iKind); }
+        std::vector<int> m_kKinds;
+    } kListener;
+    RecordingWin* pkWin = CreateRecordingWin(0, 0, 100, 100);
+    RecordingWin* pkChild = CreateRecordingWin(0, 0, 50, 50, pkWin);
+    pkChild->SetOwner(&kListener);
+    pkChild->SetVisible(false);
+    Ui().OpenWindow(pkWin);
+    Frame(10, 10, true);
+    // Left down (4) and left pressed (2) reach the owner through the dispatch.
+    EXPECT_EQ(kListener.m_kKinds, (std::vector<int>{4, 2}));
+    EXPECT_TRUE(pkWin->m_kLog.empty() || pkWin->m_kChildSenders.front() != pkChild);
+    EXPECT_NE(Ui().GetHoveredWindow(), pkChild);
+}
+
+TEST_F(UiTest, WindowVisualsAreCulledBeforeChildWindowsWhateverTheirSlots)
+{
+    PgWin* pkWin = CreatePgWin(0, 0, 100, 100, nullptr, nullptr, 0);
+    PgWin* pkChild = CreatePgWin(0, 0, 10, 10, pkWin, nullptr, 0);
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, false, 1, 1, 1, 4, 4, 2, 2));
+    spData->SetRectangle(spData->InsertPolygon(4), 0, 0, 10, 10);
+    spData->UpdateBound();
+    NiRefPtr<NiScreenElements> spOwnQuad(new NiScreenElements(spData.get()));
+    NiRefPtr<NiScreenElements> spChildQuad(new NiScreenElements(spData.get()));
+    pkChild->AttachChild(spChildQuad.get());
+    pkWin->AttachChild(spOwnQuad.get());
+    Ui().OpenWindow(pkWin);
+    NiVisibleSet kSet(8);
+    UiCullingProcess kCuller(&kSet);
+    kCuller.Process(Ui().GetCamera(), Ui().GetRoot(), nullptr);
+    ASSERT_EQ(kSet.GetCount(), 2u);
+    EXPECT_EQ(kSet.GetAt(0), spOwnQuad.get());
+    EXPECT_EQ(kSet.GetAt(1), spChildQuad.get());
+
+    // Drawing goes in the same order without a sorter; a hidden child draws nothing.
+    m_spRenderer->BeginFrame();
+    m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    pkChild->SetVisible(false);
+    m_spRenderer->m_kDrawn.clear();
+    Ui().Render(m_spRenderer.get());
+    EXPECT_EQ(m_spRenderer->m_kDrawn, (std::vector<void*>{spOwnQuad.get()}));
+    EXPECT_EQ(m_spRenderer->m_uiLastClearFlags, static_cast<uint32_t>(NiRenderer::CLEAR_ZBUFFER));
+    m_spRenderer->EndUsingRenderTargetGroup();
+    m_spRenderer->EndFrame();
+}
+
+TEST_F(UiTest, FactoryFailureUnregistersTheWindow)
+{
+    EXPECT_EQ(CreateRelayWin(0, 0, nullptr), nullptr);
+    PgWin* pkParent = CreateRecordingWin(0, 0, 10, 10);
+    RelayWin* pkRelay = CreateRelayWin(1, 1, pkParent);
+    ASSERT_NE(pkRelay, nullptr);
+    EXPECT_TRUE(Ui().IsAlive(pkRelay));
+    // The relay hands a child's notification on to its parent window.
+    pkRelay->DispatchEvent(5, 8, 9);
+    EXPECT_EQ(static_cast<RecordingWin*>(pkParent)->m_kLog, (std::vector<std::string>{"notify 8,9"}));
+}
+
+TEST(UiOrthoCameraTest, FrustumIsTheRenderTargetInPixels)
+{
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    NiRefPtr<UiOrthoCamera> spCamera(new UiOrthoCamera());
+    const NiViewFrustum& kF = spCamera->GetViewFrustum();
+    EXPECT_EQ(kF.m_fLeft, 0.5f);
+    EXPECT_EQ(kF.m_fRight, 640.5f);
+    EXPECT_EQ(kF.m_fTop, 479.5f);
+    EXPECT_EQ(kF.m_fBottom, -0.5f);
+    EXPECT_EQ(kF.m_fNear, 1.0f);
+    EXPECT_EQ(kF.m_fFar, 10000.0f);
+    EXPECT_TRUE(kF.m_bOrtho);
+    EXPECT_EQ(spCamera->GetNode()->GetTranslate().y, -480.0f);
+    EXPECT_EQ(spCamera->GetNode()->GetTranslate().z, 1.0f);
+    // Looking along +z with y downwards: a pixel row further down is further along -up.
+    const NiPoint3 kDir = spCamera->GetWorldDirection();
+    const NiPoint3 kUp = spCamera->GetWorldUpVector();
+    EXPECT_NEAR(kDir.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(kUp.y, -1.0f, 1e-6f);
+    EXPECT_NE(spCamera->GetNode()->GetProperty(NiProperty::ZBUFFER), nullptr);
+}
+
+TEST_F(UiTest, WindowPositionListSavesAndRestoresAWindowByName)
+{
+    OptionServices kSaved = GetOptionServices();
+    GetOptionServices().getScreenSize = [](int* piW, int* piH) {
+        *piW = 640;
+        *piH = 480;
+    };
+    ClearWindowPositions();
+    PgWin* pkWin = CreatePgWin(320, 120, 50, 50, nullptr, "Inventory", 0);
+    PgWinPosition kView(pkWin);
+    SaveWindowPosition(kView);
+    pkWin->SetPosition(0, 0);
+    ASSERT_TRUE(RestoreWindowPosition(kView));
+    EXPECT_EQ(pkWin->GetX(), 320);
+    EXPECT_EQ(pkWin->GetY(), 120);
+    ClearWindowPositions();
+    GetOptionServices() = kSaved;
+}
