@@ -21,3 +21,8 @@ bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount)
     }
     return true;
 }
+
+bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded)
+{
+    return kFile.GetBytesLeft() >= uiNeeded;
+}
