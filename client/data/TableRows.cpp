@@ -61,6 +61,13 @@ bool MapInfoRow::Read(ByteReader& kReader, MapInfoRow& kRow)
     return kReader.Ok();
 }
 
+bool QuestDialogRow::Read(ByteReader& kReader, QuestDialogRow& kRow)
+{
+    kRow.m_usTextId = kReader.U16();
+    ReadRowText(kReader, kRow.m_kText);
+    return kReader.Ok();
+}
+
 bool ClassNameRow::Read(ByteReader& kReader, ClassNameRow& kRow)
 {
     kRow.m_ucClassId = kReader.U8();

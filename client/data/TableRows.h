@@ -36,6 +36,15 @@ struct MapInfoRow
     static bool Read(ByteReader& kReader, MapInfoRow& kRow);
 };
 
+// "QuestDialog.qzt": u16 text id, terminated text.
+struct QuestDialogRow
+{
+    uint16_t m_usTextId = 0;
+    std::string_view m_kText;
+
+    static bool Read(ByteReader& kReader, QuestDialogRow& kRow);
+};
+
 // "ClassName.qzt": class id byte, 4 bytes not read here, terminated class name.
 struct ClassNameRow
 {

@@ -1,0 +1,191 @@
+// Contact-time tests of 1,000 moving boxes against a static mesh of 100,000 triangles: through
+// triangle trees (each box a 12-triangle cube tree, the mesh two trees of 50,000 triangles, as a
+// triangle list holds at most 65,535), beside a brute-force box-triangle test of the same boxes
+// against every triangle. The brute force runs on the first 10 boxes; its per-box time scaled by
+// 100 is the counter "brute_force_all_boxes_ms", and "ratio" compares it with the tree step.
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionLibrary.h"
+#include "engine/collision/NiCollisionPairs.h"
+#include "engine/collision/NiTriangleTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kBoxCount = 1000;
+constexpr uint32_t kBruteBoxes = 10;
+constexpr uint32_t kGridX = 250;
+constexpr uint32_t kGridY = 100; // 250 x 100 quads = 50,000 triangles per patch
+constexpr float kStep = 0.1f;
+
+float Height(float x, float y) { return 0.5f * std::sin(0.3f * x) * std::cos(0.2f * y); }
+
+struct Patch
+{
+    std::vector<NiPoint3> kPoints;
+    std::vector<uint16_t> kList;
+    std::unique_ptr<NiTriangleTree> spTree;
+};
+
+void BuildPatch(Patch& kPatch, float fOffsetY)
+{
+    for (uint32_t j = 0; j <= kGridY; ++j)
+        for (uint32_t i = 0; i <= kGridX; ++i)
+        {
+            float x = static_cast<float>(i), y = static_cast<float>(j) + fOffsetY;
+            kPatch.kPoints.emplace_back(x, y, Height(x, y));
+        }
+    for (uint32_t j = 0; j < kGridY; ++j)
+        for (uint32_t i = 0; i < kGridX; ++i)
+        {
+            uint16_t a = static_cast<uint16_t>(j * (kGridX + 1) + i);
+            uint16_t b = static_cast<uint16_t>(a + 1), c = static_cast<uint16_t>(a + kGridX + 1),
+                     d = static_cast<uint16_t>(c + 1);
+            kPatch.kList.insert(kPatch.kList.end(), {a, b, d, a, d, c});
+        }
+    // Static mesh: model and world vertices are the same array.
+    kPatch.spTree = std::make_unique<NiTriangleTree>(static_cast<uint16_t>(kPatch.kList.size() / 3), kPatch.kList.data(),
+                                                     kPatch.kPoints.data(), kPatch.kPoints.data(), 1);
+}
+
+struct Box
+{
+    NiBoxVolume kVolume;
+    NiPoint3 kVelocity;
+    std::vector<NiPoint3> kCorners;
+    std::unique_ptr<NiTriangleTree> spTree;
+};
+
+const uint16_t kCubeList[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
+struct Scene
+{
+    Patch akPatch[2];
+    std::vector<std::unique_ptr<Box>> kBoxes;
+
+    Scene()
+    {
+        InitCollisionLibrary();
+        BuildPatch(akPatch[0], 0.0f);
+        BuildPatch(akPatch[1], static_cast<float>(kGridY));
+        uint32_t uiSeed = 12345;
+        auto Next = [&]() {
+            uiSeed = uiSeed * 1664525u + 1013904223u;
+            return static_cast<float>(uiSeed >> 8) / 16777216.0f;
+        };
+        for (uint32_t n = 0; n < kBoxCount; ++n)
+        {
+            auto spBox = std::make_unique<Box>();
+            NiOrientedBox& kShape = spBox->kVolume.m_kBox;
+            float x = 2.0f + Next() * (kGridX - 4), y = 2.0f + Next() * (2 * kGridY - 4);
+            kShape.m_kCenter = NiPoint3(x, y, Height(x, y) + 0.4f + Next() * 2.0f);
+            for (float& fExtent : kShape.m_afExtent)
+                fExtent = 0.25f + 0.25f * Next();
+            spBox->kVelocity = NiPoint3(Next() - 0.5f, Next() - 0.5f, -10.0f * Next());
+            for (int c = 0; c < 8; ++c)
+                spBox->kCorners.push_back(kShape.m_kCenter.Add(NiPoint3((c & 1) ? kShape.m_afExtent[0] : -kShape.m_afExtent[0],
+                                                                        (c & 2) ? kShape.m_afExtent[1] : -kShape.m_afExtent[1],
+                                                                        (c & 4) ? kShape.m_afExtent[2] : -kShape.m_afExtent[2])));
+            spBox->spTree = std::make_unique<NiTriangleTree>(12, kCubeList, spBox->kCorners.data(),
+                                                             spBox->kCorners.data(), 1);
+            spBox->spTree->SetTimeStep(kStep);
+            spBox->spTree->SetVelocity(spBox->kVelocity);
+            kBoxes.push_back(std::move(spBox));
+        }
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene s_kScene;
+    return s_kScene;
+}
+
+// One step through the trees: every box tree against both mesh trees, to triangle level.
+uint32_t TreeStep(Scene& kScene)
+{
+    uint32_t uiHits = 0;
+    for (auto& spBox : kScene.kBoxes)
+        for (Patch& kPatch : kScene.akPatch)
+        {
+            bool bCollided = false;
+            spBox->spTree->FindCollisions(kPatch.spTree.get(), nullptr, nullptr, nullptr, nullptr, -1, -1, bCollided);
+            uiHits += bCollided ? 1u : 0u;
+        }
+    return uiHits;
+}
+
+// The brute force: the first boxes against every triangle with the box-triangle find.
+uint32_t BruteStep(Scene& kScene, uint32_t uiBoxes)
+{
+    uint32_t uiHits = 0;
+    const NiPoint3 kStill;
+    for (uint32_t n = 0; n < uiBoxes; ++n)
+    {
+        Box& kBox = *kScene.kBoxes[n];
+        bool bHit = false;
+        for (Patch& kPatch : kScene.akPatch)
+            for (size_t t = 0; t + 2 < kPatch.kList.size(); t += 3)
+            {
+                float fTime;
+                NiPoint3 kPoint, kN0, kN1;
+                bHit |= FindBoxTriangle(kStep, kBox.kVolume, kBox.kVelocity, kPatch.kPoints[kPatch.kList[t]],
+                                        kPatch.kPoints[kPatch.kList[t + 1]], kPatch.kPoints[kPatch.kList[t + 2]], kStill,
+                                        fTime, kPoint, false, kN0, kN1);
+            }
+        uiHits += bHit ? 1u : 0u;
+    }
+    return uiHits;
+}
+
+void BM_TreeStep(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    uint32_t uiHits = 0;
+    for (auto _ : kState)
+        benchmark::DoNotOptimize(uiHits = TreeStep(kScene));
+    kState.counters["boxes_in_contact"] = static_cast<double>(uiHits);
+}
+BENCHMARK(BM_TreeStep)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSubsetStep(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    uint32_t uiHits = 0;
+    for (auto _ : kState)
+        benchmark::DoNotOptimize(uiHits = BruteStep(kScene, kBruteBoxes));
+    kState.counters["boxes_in_contact_of_10"] = static_cast<double>(uiHits);
+}
+BENCHMARK(BM_BruteForceSubsetStep)->Unit(benchmark::kMillisecond);
+
+// Both in one run, with the scaled brute-force time and the ratio as counters.
+void BM_TreeVersusBruteForce(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    using Clock = std::chrono::steady_clock;
+    double fTreeMs = 0.0, fBruteMs = 0.0;
+    for (auto _ : kState)
+    {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(TreeStep(kScene));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(BruteStep(kScene, kBruteBoxes));
+        auto t2 = Clock::now();
+        fTreeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        fBruteMs = std::chrono::duration<double, std::milli>(t2 - t1).count() * (kBoxCount / kBruteBoxes);
+    }
+    kState.counters["tree_step_ms"] = fTreeMs;
+    kState.counters["brute_force_all_boxes_ms"] = fBruteMs;
+    kState.counters["ratio"] = fTreeMs > 0.0 ? fBruteMs / fTreeMs : 0.0;
+}
+BENCHMARK(BM_TreeVersusBruteForce)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+#include "client/app/ClientHelpers.h"
+#include "client/app/TextDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+
+TEST(TextDifferenceTest, SimilarityOfLinesFromTheirCommonSubsequence)
+{
+    TextDifference kDifference;
+    ASSERT_TRUE(kDifference.Init(128));
+    struct Case
+    {
+        std::string kA;
+        std::string kB;
+        float fSimilarity;
+    };
+    const Case akCases[] = {
+        {"abcdefghij", "abcdefghij", 100.0f},
+        {"abcdefghij", "jihgfedcba", 10.0f},
+        {"abcd", "abcdefgh", 50.0f},
+        {"\xB0\xA1x", "\xB0\xA1y", 50.0f},  // a double-byte character is one code on both sides
+        {"\xB0\xA1", "\xB0\xA2", 0.0f},     // codes differ in their second byte
+    };
+    for (const Case& kCase : akCases)
+    {
+        ASSERT_TRUE(kDifference.Compare(kCase.kA.c_str(), kCase.kB.c_str())) << kCase.kA;
+        EXPECT_FLOAT_EQ(kDifference.GetSimilarity(), kCase.fSimilarity) << kCase.kA << " / " << kCase.kB;
+    }
+    EXPECT_FALSE(kDifference.Compare("", "abc"));
+    EXPECT_FALSE(kDifference.Compare("abc", nullptr));
+}
+
+TEST(TextDifferenceTest, LongLinesAreCutBelowTheTableSize)
+{
+    TextDifference kDifference;
+    ASSERT_TRUE(kDifference.Init(128));
+    const std::string kLong(400, 'z');
+    ASSERT_TRUE(kDifference.Compare(kLong.c_str(), kLong.c_str()));
+    EXPECT_EQ(kDifference.GetLengthA(), 127);
+    EXPECT_EQ(kDifference.GetCommonLength(), 127);
+    EXPECT_FLOAT_EQ(kDifference.GetSimilarity(), 100.0f);
+    // A pair that would straddle the cut ends the text before it.
+    uint16_t auiCodes[3];
+    int32_t iCount = 0;
+    ASSERT_TRUE(ToCharCodes(auiCodes, iCount, "ab\xB0\xA1", 3));
+    EXPECT_EQ(iCount, 3);
+    EXPECT_EQ(auiCodes[2], 0xA1B0);
+    EXPECT_FALSE(kDifference.Init(0));
+    TextDifference kUnsized;
+    EXPECT_FALSE(kUnsized.Compare("a", "a"));
+}
+
+TEST(ClientHelpersTest, ColourChannelsAreBytesOver255)
+{
+    NiColorRGBA kColor;
+    ColorFromBytes(kColor, 255, 0, 51, 128);
+    EXPECT_NEAR(kColor.r, 1.0f, 1e-6f);
+    EXPECT_EQ(kColor.g, 0.0f);
+    EXPECT_NEAR(kColor.b, 0.2f, 1e-6f);
+    EXPECT_NEAR(kColor.a, 128.0f / 255.0f, 1e-6f);
+}
+
+TEST(ClientHelpersTest, NestedLocksNeedAsManyUnlocksBeforeAnotherThreadGetsIn)
+{
+    CriticalSectionLock kLock;
+    kLock.Lock();
+    kLock.Lock();
+    EXPECT_EQ(kLock.GetDepth(), 2u);
+    EXPECT_NE(kLock.GetOwner(), 0u);
+    const auto TryFromOtherThread = [&kLock] {
+        return std::async(std::launch::async, [&kLock] {
+                   const bool bTaken = kLock.TryLock();
+                   if (bTaken)
+                       kLock.Unlock();
+                   return bTaken;
+               }).get();
+    };
+    EXPECT_FALSE(TryFromOtherThread());
+    kLock.Unlock();
+    EXPECT_FALSE(TryFromOtherThread());
+    kLock.Unlock();
+    EXPECT_EQ(kLock.GetOwner(), 0u);
+    EXPECT_TRUE(TryFromOtherThread());
+}
+
+TEST(ClientHelpersTest, BlockPoolReleasesItsWholeChain)
+{
+    BlockPool kPool;
+    EXPECT_EQ(kPool.AddBlock(4), nullptr);
+    uint8_t* pucFirst = kPool.AddBlock(64);
+    ASSERT_NE(pucFirst, nullptr);
+    ASSERT_NE(kPool.AddBlock(128), nullptr);
+    uint8_t* pucThird = kPool.AddBlock(32);
+    ASSERT_NE(pucThird, nullptr);
+    EXPECT_EQ(kPool.pucFirst, pucFirst);
+    EXPECT_EQ(kPool.pucCurrent, pucThird);
+    kPool.ReleaseAll();  // the leak checker sees any block left behind
+    EXPECT_EQ(kPool.pucFirst, nullptr);
+    EXPECT_EQ(kPool.pucCurrent, nullptr);
+}
