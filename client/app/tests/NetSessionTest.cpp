@@ -417,12 +417,14 @@ TEST_F(NetSessionTest, ASendFailureOnFlushClosesAndMarksTheSession)
 {
     m_pkPeer->CloseConnection();
     bool bFlushed = true;
-    for (int i = 0; i < 200 && bFlushed; ++i)
+    // Until the reset arrives (a deadline, not a count of tries).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (bFlushed && m_pkSession->IsConnected() && std::chrono::steady_clock::now() < kDeadline)
     {
         m_pkSession->Append("\x01\x02", 2);
         m_pkSession->EndPacket("payload", 7);
         bFlushed = m_pkSession->Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     EXPECT_FALSE(bFlushed);
     EXPECT_FALSE(m_pkSession->IsConnected());

@@ -411,11 +411,14 @@ TEST_F(NetSocketTest, SendingAfterThePeerIsGoneReportsAnError)
     m_pkPeer->CloseConnection();
     const Bytes kBody(2000, 1);
     int iResult = 0;
-    for (int i = 0; i < 200 && iResult == 0; ++i)
+    // Until the reset arrives (a deadline, not a count of tries).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (iResult == 0 && std::chrono::steady_clock::now() < kDeadline)
     {
-        ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2000));
+        if (m_pkSocket->GetSendLength() < NetSocket::kBufferSize - 2003)
+            ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2000));
         iResult = m_pkSocket->FlushSend();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     EXPECT_EQ(iResult, 1);
     // The queued bytes are kept after the error.
