@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         for (uint32_t i = 0; i < kChecked.GetRowCount(); ++i)
             FUZZ_CHECK(kChecked.GetRowLength(i) >= 40);
     }
+    // The name search compares 12 bytes.
+    static const char s_acMapName[MapInfoTable::kMapNameSize] = "Rou";
     MapInfoTable::Load(s_kPath.c_str());
-    MapInfoTable::FindByName("Rou");
+    MapInfoTable::FindByName(s_acMapName);
     ClassNameTable::Load(s_kPath.c_str());
     ClassNameTable::FindClassIdByName("Rou");
     ActionViewInfoTable::Load(s_kPath.c_str());

@@ -154,7 +154,7 @@ TEST_F(TableClassesTest, AMismatchedLayoutWithShortRowsServesNoRows)
     const std::string kPath = Write("Other.qzt", kWriter);
     EXPECT_FALSE(MapInfoTable::Load(kPath.c_str()));
     EXPECT_EQ(MapInfoTable::GetInstance()->GetRowCount(), 0u);
-    EXPECT_EQ(MapInfoTable::FindByName("Rou"), nullptr);
+    EXPECT_EQ(MapInfoTable::FindByName("Rou\0\0\0\0\0\0\0\0"), nullptr);
     EXPECT_FALSE(ClassNameTable::Load(kPath.c_str()));
     EXPECT_EQ(ClassNameTable::FindClassIdByName("Rou"), 0);
     EXPECT_FALSE(ActionViewInfoTable::Load(kPath.c_str()));
