@@ -8,7 +8,7 @@ source ./scripts/setup.sh
 marova_install_packages
 build_dir=${MAROVA_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=OFF
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=OFF
 cmake --build "$build_dir" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

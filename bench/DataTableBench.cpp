@@ -1,11 +1,15 @@
-// Loading data tables against reading the same files into memory: a set of generated tables of
-// 50 MB in all (half of them scrambled), loaded with DataTable::Load (read, restore, row walk,
-// MD5) and read whole with one whole-file read each. The program ends with the ratio of the two.
+// Loading data tables against their floor: a set of generated tables of 50 MB in all (half of
+// them scrambled), loaded with DataTable::Load (read, restore, row walk, MD5), beside the same
+// files read whole into kept buffers plus the MD5 of the same bytes. The program ends with the
+// median of each and their ratio.
+#include "client/data/DataFileChecksums.h"
 #include "client/data/DataTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+
+#include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,58 +97,50 @@ void BM_LoadDataTables(benchmark::State& kState)
 }
 BENCHMARK(BM_LoadDataTables)->Unit(benchmark::kMillisecond);
 
-void BM_ReadFilesIntoMemory(benchmark::State& kState)
+// The floor of a load: the same files opened and read as a load reads them, each into a fresh
+// unfilled buffer kept alive until the next round as a loaded table keeps its own, and the MD5 of
+// the same bytes a load computes.
+void BM_ReadFilesAndDigest(benchmark::State& kState)
 {
     BenchTableSet& kSet = GetBenchTables();
+    std::vector<std::unique_ptr<uint8_t[]>> kBuffers(kSet.m_kPaths.size());
     for (auto _ : kState)
     {
-        for (const std::string& kPath : kSet.m_kPaths)
+        for (size_t i = 0; i < kSet.m_kPaths.size(); ++i)
         {
-            const std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kPath.c_str(), UINT32_MAX);
-            if (!kBytes)
+            os::File kFile = os::File::Open(kSet.m_kPaths[i].c_str(), os::FileMode::Read);
+            const int64_t iSize = kFile ? kFile.Size() : -1;
+            if (iSize < 0)
+            {
+                kState.SkipWithError("open failed");
+                break;
+            }
+            kBuffers[i].reset();
+            kBuffers[i] = std::make_unique_for_overwrite<uint8_t[]>(size_t(iSize) + 1);
+            if (kFile.Read(kBuffers[i].get(), size_t(iSize)) != size_t(iSize))
             {
                 kState.SkipWithError("read failed");
                 break;
             }
-            benchmark::DoNotOptimize(kBytes->data());
+            const std::string kDigest = ComputeMd5Text(kBuffers[i].get(), size_t(iSize));
+            benchmark::DoNotOptimize(kDigest.data());
         }
     }
     kState.SetBytesProcessed(static_cast<int64_t>(kState.iterations()) * static_cast<int64_t>(kSet.m_uiTotalBytes));
 }
-BENCHMARK(BM_ReadFilesIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilesAndDigest)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each run's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& kRuns) override
-    {
-        for (const Run& kRun : kRuns)
-        {
-            if (kRun.run_type == Run::RT_Iteration && !kRun.error_occurred)
-                m_kSeconds[kRun.benchmark_name()] = kRun.GetAdjustedRealTime() / 1000.0;
-        }
-        ConsoleReporter::ReportRuns(kRuns);
-    }
-    std::map<std::string, double> m_kSeconds;
-};
 }
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     GetBenchTables();
-    RatioReporter kReporter;
+    BenchSummaryReporter kReporter;
     benchmark::RunSpecifiedBenchmarks(&kReporter);
-    const auto kLoad = kReporter.m_kSeconds.find("BM_LoadDataTables");
-    const auto kRead = kReporter.m_kSeconds.find("BM_ReadFilesIntoMemory");
-    if (kLoad != kReporter.m_kSeconds.end() && kRead != kReporter.m_kSeconds.end() && kRead->second > 0.0)
-    {
-        const double fMegabytes = static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0);
-        std::printf("%.1f MB in %d tables: load %.3f s (%.0f MB/s), read %.3f s (%.0f MB/s), load/read %.2f\n",
-                    fMegabytes, kBenchTableCount, kLoad->second, fMegabytes / kLoad->second, kRead->second,
-                    fMegabytes / kRead->second, kLoad->second / kRead->second);
-    }
+    std::printf("\n%.1f MB in %d tables\n", static_cast<double>(GetBenchTables().m_uiTotalBytes) / (1024.0 * 1024.0),
+                kBenchTableCount);
+    kReporter.PrintRatio("load", "BM_LoadDataTables", "read files + MD5", "BM_ReadFilesAndDigest");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,9 +12,13 @@
 #include "engine/render/SgiImageReader.h"
 #include "engine/render/TgaImageReader.h"
 
+#include "bench/BenchSummary.h"
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -267,23 +271,24 @@ void BenchDecode(benchmark::State& kState, ImageReader& kReader, const BenchByte
     kState.counters["file_bytes"] = double(aFile.size());
 }
 
-// A memcpy of uiBytes (the decoded size) into a fresh allocation, as the decode makes one too.
-void BenchMemcpy(benchmark::State& kState, uint64_t uiBytes)
+// A memcpy of the decoded bytes into fresh pixel data made as a reader makes it (same format,
+// allocation and lack of zero fill), so the two differ only in the decoding.
+void BenchMemcpy(benchmark::State& kState, const PixelFormatDesc& kFormat)
 {
-    std::vector<uint8_t> aSource(uiBytes, 1);
+    NiRefPtr<NiPixelData> spSource = new NiPixelData(kBenchSide, kBenchSide, kFormat, 1, 1);
+    const uint64_t uiBytes = spSource->GetTotalSizeInBytes();
     for (auto _ : kState)
     {
-        std::unique_ptr<uint8_t[]> spDest(new uint8_t[uiBytes]);
-        std::memcpy(spDest.get(), aSource.data(), uiBytes);
-        benchmark::DoNotOptimize(spDest.get());
+        NiRefPtr<NiPixelData> spDest =
+            new NiPixelData(kBenchSide, kBenchSide, kFormat, 1, 1, NiPixelData::Fill::UNFILLED);
+        std::memcpy(spDest->GetPixels(0), spSource->GetPixels(0), uiBytes);
+        benchmark::DoNotOptimize(spDest->GetPixels(0));
         benchmark::ClobberMemory();
     }
     kState.SetBytesProcessed(int64_t(kState.iterations() * uiBytes));
 }
 
-constexpr uint64_t kBenchRgbBytes = uint64_t(kBenchSide) * kBenchSide * 3;
 constexpr uint64_t kBenchRgbaBytes = uint64_t(kBenchSide) * kBenchSide * 4;
-constexpr uint64_t kBenchDxt1Bytes = uint64_t(kBenchSide) * kBenchSide / 2;
 
 void BM_TgaDecode(benchmark::State& kState)
 {
@@ -357,17 +362,17 @@ void BM_Dxt1Decompress(benchmark::State& kState)
 
 void BM_MemcpyRgb24(benchmark::State& kState)
 {
-    BenchMemcpy(kState, kBenchRgbBytes);
+    BenchMemcpy(kState, PixelFormatDesc::RGB24);
 }
 
 void BM_MemcpyRgba32(benchmark::State& kState)
 {
-    BenchMemcpy(kState, kBenchRgbaBytes);
+    BenchMemcpy(kState, PixelFormatDesc::RGBA32);
 }
 
 void BM_MemcpyDxt1(benchmark::State& kState)
 {
-    BenchMemcpy(kState, kBenchDxt1Bytes);
+    BenchMemcpy(kState, PixelFormatDesc::DXT1);
 }
 } // namespace
 
@@ -386,4 +391,25 @@ BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Image-sized blocks come from the reused heap for the decodes and the memcpy alike, rather
+    // than from fresh mappings whose page faults would swamp both (and vary with the order).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    BenchSummaryReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
+    std::printf("\n%u x %u images; each decode beside a memcpy of its decoded bytes\n", kBenchSide, kBenchSide);
+    kReporter.PrintRatio("TGA 24-bit", "BM_TgaDecode", "memcpy RGB24", "BM_MemcpyRgb24");
+    kReporter.PrintRatio("TGA run-length", "BM_TgaRunLengthDecode", "memcpy RGB24", "BM_MemcpyRgb24");
+    kReporter.PrintRatio("BMP 24-bit", "BM_BmpDecode", "memcpy RGB24", "BM_MemcpyRgb24");
+    kReporter.PrintRatio("SGI", "BM_SgiDecode", "memcpy RGB24", "BM_MemcpyRgb24");
+    kReporter.PrintRatio("SGI run-length", "BM_SgiRunLengthDecode", "memcpy RGB24", "BM_MemcpyRgb24");
+    kReporter.PrintRatio("DDS DXT1 (blocks kept)", "BM_DdsDxt1Decode", "memcpy DXT1", "BM_MemcpyDxt1");
+    kReporter.PrintRatio("DDS 32-bit masks", "BM_DdsMasked32Decode", "memcpy RGBA32", "BM_MemcpyRgba32");
+    kReporter.PrintRatio("PNG RGB", "BM_PngDecode", "memcpy RGBA32", "BM_MemcpyRgba32");
+    kReporter.PrintRatio("DXT1 decompression", "BM_Dxt1Decompress", "memcpy RGBA32", "BM_MemcpyRgba32");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,10 @@
 // The transport's cost over loopback: one million small frames queued, scrambled and flushed by
 // NetSocket and received and cut by NetSocket, beside a plain send/recv of the same bytes in the
 // same batches. Prints both times and their ratio after the runs.
+#include "bench/BenchSummary.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,9 +18,6 @@ constexpr int kFrameCount = 1000000;
 constexpr int kBodySize = 8;
 constexpr int kFramesPerBatch = 1000;
 constexpr int kBatchBytes = kFramesPerBatch * (1 + kBodySize);
-
-double g_dTransportSeconds = 0.0;
-double g_dPlainSeconds = 0.0;
 
 // A listening socket on 127.0.0.1 at a free port.
 struct Listener
@@ -110,11 +108,8 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
     std::vector<uint8_t> kMessage(NetSocket::kBufferSize);
     uint8_t aucBody[kBodySize] = {0x05, 0x08, 1, 2, 3, 4, 5, 6};
 
-    double dSeconds = 0.0;
-    int64_t iIterations = 0;
     for (auto _ : kState)
     {
-        const auto kStart = std::chrono::steady_clock::now();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
             for (int i = 0; i < kFramesPerBatch; ++i)
@@ -141,10 +136,7 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
                     ++iCut;
             }
         }
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
-        ++iIterations;
     }
-    g_dTransportSeconds = dSeconds / static_cast<double>(iIterations);
     kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
     net::closesocket(hSenderPeer);
     net::closesocket(hReceiverPeer);
@@ -160,11 +152,8 @@ void BM_PlainSendRecvSameBytes(benchmark::State& kState)
 
     std::vector<char> kBatch(kBatchBytes, 0x11);
     std::vector<char> kDrain(kBatchBytes);
-    double dSeconds = 0.0;
-    int64_t iIterations = 0;
     for (auto _ : kState)
     {
-        const auto kStart = std::chrono::steady_clock::now();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
             if (!SendAll(hSender, kBatch.data(), kBatchBytes) || !ReceiveAll(hSenderPeer, kDrain.data(), kBatchBytes) ||
@@ -175,10 +164,7 @@ void BM_PlainSendRecvSameBytes(benchmark::State& kState)
             }
             benchmark::DoNotOptimize(kDrain.data());
         }
-        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
-        ++iIterations;
     }
-    g_dPlainSeconds = dSeconds / static_cast<double>(iIterations);
     kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
     for (net::Socket hSocket : {hSender, hSenderPeer, hReceiver, hReceiverPeer})
         net::closesocket(hSocket);
@@ -196,15 +182,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    BenchSummaryReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
     benchmark::Shutdown();
-    if (g_dTransportSeconds > 0.0 && g_dPlainSeconds > 0.0)
-    {
-        std::printf("\n%d frames of %d body bytes each way, batches of %d:\n", kFrameCount, kBodySize, kFramesPerBatch);
-        std::printf("  transport (queue+scramble+flush, receive+cut): %.1f ms\n", g_dTransportSeconds * 1000.0);
-        std::printf("  plain send/recv of the same bytes:             %.1f ms\n", g_dPlainSeconds * 1000.0);
-        std::printf("  ratio transport / plain:                       %.2f\n", g_dTransportSeconds / g_dPlainSeconds);
-    }
+    std::printf("\n%d frames of %d body bytes each way, batches of %d\n", kFrameCount, kBodySize, kFramesPerBatch);
+    kReporter.PrintRatio("transport", "BM_TransportQueueScrambleFlushReceiveCut", "plain send/recv",
+                         "BM_PlainSendRecvSameBytes");
     net::WSACleanup();
     return 0;
 }

@@ -2,6 +2,28 @@
 
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/LegacyControllerConversion.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiPathController.h"
+#include "engine/animation/NiPathInterpolator.h"
+#include "engine/animation/NiLookAtController.h"
+#include "engine/animation/NiLookAtInterpolator.h"
+#include "engine/animation/NiGeomMorpherController.h"
+#include "engine/animation/NiUVController.h"
+#include "engine/animation/NiMultiTargetTransformController.h"
+#include "engine/animation/NiRollController.h"
+#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/NiBlendAccumTransformInterpolator.h"
+#include "engine/animation/NiTransformController.h"
+#include "engine/animation/NiFlipController.h"
+#include "engine/animation/NiFloatExtraDataController.h"
+#include "engine/animation/NiFloatsExtraDataControllers.h"
+#include "engine/animation/NiLightColorController.h"
+#include "engine/animation/NiLightDimmerController.h"
+#include "engine/animation/NiMaterialColorController.h"
+#include "engine/animation/NiTextureTransformController.h"
+#include "engine/animation/NiVisController.h"
 #include "engine/animation/NiBSplineInterpolators.h"
 #include "engine/animation/NiBoolData.h"
 #include "engine/animation/NiBoolInterpolator.h"
@@ -25,13 +47,18 @@ bool g_bAnimationLoadersRegistered = false;
 uint32_t g_uiAnimationLibraryConstructions = 0;
 
 const AnimationLoaderEntry g_akAnimationLoaders[] = {
+    {"NiAlphaController", &NiAlphaController::CreateObject},
+    {"NiBlendAccumTransformInterpolator", &NiBlendAccumTransformInterpolator::CreateObject},
     {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
     {"NiBlendFloatInterpolator", &NiBlendFloatInterpolator::CreateObject},
     {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
     {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
     {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
+    {"NiBoneLODController", &NiBoneLODController::CreateObject},
     {"NiBoolData", &NiBoolData::CreateObject},
+    {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
+    {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiBSplineBasisData", &NiBSplineBasisData::CreateObject},
     {"NiBSplineData", &NiBSplineData::CreateObject},
     {"NiBSplineColorInterpolator", &NiBSplineColorInterpolator::CreateObject},
@@ -42,20 +69,40 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiBSplineFloatInterpolator", &NiBSplineFloatInterpolator::CreateObject},
     {"NiBSplinePoint3Interpolator", &NiBSplinePoint3Interpolator::CreateObject},
     {"NiBSplineTransformInterpolator", &NiBSplineTransformInterpolator::CreateObject},
-    {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
-    {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
+    {"NiFlipController", &NiFlipController::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
+    {"NiFloatExtraDataController", &NiFloatExtraDataController::CreateObject},
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
+    {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
+    {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
+    {"NiGeomMorpherController", &NiGeomMorpherController::CreateObject},
+    {"NiKeyframeController", &NiTransformController::CreateObject},
     {"NiKeyframeData", &NiTransformData::CreateObject},
+    {"NiLightColorController", &NiLightColorController::CreateObject},
+    {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
+    {"NiLookAtController", &NiLookAtController::CreateObject},
+    {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
+    {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
+    {"NiMorphData", &NiMorphData::CreateObject},
+    {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
+    {"NiPathController", &NiPathController::CreateObject},
+    {"NiPathInterpolator", &NiPathInterpolator::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
+    {"NiRollController", &NiRollController::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
+    {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
+    {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
+    {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
+    {"NiUVController", &NiUVController::CreateObject},
+    {"NiUVData", &NiUVData::CreateObject},
+    {"NiVisController", &NiVisController::CreateObject},
     {"NiVisData", &NiBoolData::CreateObject},
 };
 
@@ -80,6 +127,7 @@ bool RegisterAnimationLoaders()
     KeyOps::RegisterAllCells();
     for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
         NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
+    NiObjectStream::AddPostProcessCallback(&ConvertLegacyControllers);
     return true;
 }
 
@@ -90,6 +138,7 @@ void UnregisterAnimationLoaders()
     g_bAnimationLoadersRegistered = false;
     for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
         NiObjectStream::UnregisterLoader(kEntry.pcClassName);
+    NiObjectStream::RemovePostLoadCallback(&ConvertLegacyControllers);
 }
 
 bool AreAnimationLoadersRegistered()

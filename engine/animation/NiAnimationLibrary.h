@@ -5,9 +5,13 @@
 //
 // RegisterAnimationLoaders (once until UnregisterAnimationLoaders) makes sure the key operation
 // tables are complete and registers the create functions of the library's streamable class
-// names with the scene-file loader registry; "NiKeyframeData" creates an NiTransformData and
-// "NiVisData" an NiBoolData. UnregisterAnimationLoaders (only after a start-up) removes them.
-// Both are idempotent. Main thread only.
+// names with the scene-file loader registry ("NiKeyframeController" creates an
+// NiTransformController, "NiKeyframeData" an NiTransformData and "NiVisData" an NiBoolData), and
+// the post-load conversion of old look-at, roll and path controllers. The controller manager and
+// the sequence classes (NiControllerManager, NiControllerSequence, NiKeyframeManager, NiSequence,
+// NiSequenceStreamHelper, NiStringPalette) are added to this table with the sequence code.
+// UnregisterAnimationLoaders (only after a start-up) removes both. Both are idempotent. Main
+// thread only.
 #include <cstdint>
 
 class NiObject;

@@ -19,7 +19,7 @@ public:
     void SetExtraDataName(const char* pcName);
     const char* GetExtraDataName() const { return m_spName.get(); }
     // The name: sequences match controllers by it.
-    const char* GetControllerId() const { return m_spName.get(); }
+    const char* GetControllerId() const override { return m_spName.get(); }
     NiExtraData* GetExtraData() const { return m_spExtraData.get(); }
 
     // Releases the extra data, sets the target and, with a target, looks the extra data up.

@@ -1,6 +1,7 @@
 #include "engine/animation/NiInterpController.h"
 
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/DebugLineArray.h"
 
 NiInterpController::NiInterpController() = default;
 NiInterpController::~NiInterpController() = default;
@@ -38,4 +39,25 @@ bool NiInterpController::UpdateTime(float fTime, const NiInterpolator* pkInterpo
         return false;
     rfInterpTime = GetComputeScaledTime() ? GetLastScaledTime() : fTime;
     return true;
+}
+
+bool NiInterpController::ResetTimeRange()
+{
+    if (GetManagerControlled())
+        return true;
+    m_fLoKeyTime = 0.0f;
+    m_fHiKeyTime = 0.0f;
+    return false;
+}
+
+const char* NiInterpController::GetControllerId() const
+{
+    return nullptr;
+}
+
+void NiInterpController::GetDebugLines(DebugLineArray& kLines) const
+{
+    NiTimeController::GetDebugLines(kLines);
+    kLines.Add(ViewerStringHeader(NiInterpController::ms_kTypeRecord.GetName()));
+    kLines.Add(ViewerStringBool("IsManagerControlled", GetManagerControlled()));
 }

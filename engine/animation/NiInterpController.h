@@ -18,6 +18,10 @@ public:
     void SetManagerControlled(bool bOn);
 
     virtual uint16_t GetInterpolatorCount() const = 0;
+    // The name of a slot's interpolator (null when the slots carry no names).
+    virtual const char* GetInterpolatorName(uint16_t usIndex = 0) const = 0;
+    // The slot of a name (kInvalidIndex when there is none).
+    virtual uint16_t FindInterpolatorIndex(const char* pcName) const = 0;
     // The interpolator of a slot (null beyond the slots).
     virtual NiInterpolator* GetInterpolator(uint16_t usIndex = 0) const = 0;
     // Installs an interpolator in a slot (reference taken; nothing beyond the slots).
@@ -32,6 +36,16 @@ public:
                                                                 uint8_t ucArraySize) = 0;
     virtual bool AcceptsInterpolatorAt(const NiInterpolator* pkInterpolator, uint16_t usIndex = 0) const = 0;
     virtual bool AcceptsTarget(NiObjectNET* pkTarget) const = 0;
+    // Manager-controlled: true, nothing changed. Otherwise the key range becomes 0 to 0 and the
+    // answer is false (subclasses then read their interpolators' range).
+    virtual bool ResetTimeRange();
+    // Makes the interpolators hold keys at both ends of the range.
+    virtual void EnsureTimeRange(float fStart, float fEnd) = 0;
+    // The text sequences match the controller by (null here).
+    virtual const char* GetControllerId() const;
+    void GetDebugLines(DebugLineArray& kLines) const override;
+
+    static constexpr uint16_t kInvalidIndex = 0xFFFF;
 
     bool IsTargetKindValid() const override;
     void LoadBinary(NiObjectStream& kStream) override;

@@ -1,6 +1,7 @@
 #include "engine/animation/NiSingleInterpController.h"
 
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/DebugLineArray.h"
 
 NiSingleInterpController::NiSingleInterpController() = default;
 NiSingleInterpController::~NiSingleInterpController() = default;
@@ -81,4 +82,37 @@ void NiSingleInterpController::FixupClone(NiCloningContext& kContext)
     NiInterpController::FixupClone(kContext);
     if (m_spInterpolator)
         m_spInterpolator->FixupClone(kContext);
+}
+
+const char* NiSingleInterpController::GetInterpolatorName(uint16_t) const
+{
+    return nullptr;
+}
+
+uint16_t NiSingleInterpController::FindInterpolatorIndex(const char*) const
+{
+    return 0;
+}
+
+bool NiSingleInterpController::ResetTimeRange()
+{
+    if (NiInterpController::ResetTimeRange())
+        return true;
+    if (m_spInterpolator)
+        m_spInterpolator->GetKeyTimeRange(m_fLoKeyTime, m_fHiKeyTime);
+    return false;
+}
+
+void NiSingleInterpController::EnsureTimeRange(float fStart, float fEnd)
+{
+    if (m_spInterpolator)
+        m_spInterpolator->EnsureKeysAt(fStart, fEnd);
+}
+
+void NiSingleInterpController::GetDebugLines(DebugLineArray& kLines) const
+{
+    NiInterpController::GetDebugLines(kLines);
+    kLines.Add(ViewerStringHeader(NiSingleInterpController::ms_kTypeRecord.GetName()));
+    if (m_spInterpolator)
+        m_spInterpolator->GetDebugLines(kLines);
 }

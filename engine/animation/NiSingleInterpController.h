@@ -13,6 +13,11 @@ public:
     ~NiSingleInterpController() override;
 
     uint16_t GetInterpolatorCount() const override;
+    const char* GetInterpolatorName(uint16_t usIndex = 0) const override;
+    uint16_t FindInterpolatorIndex(const char* pcName) const override;
+    // The base reset, then (not manager-controlled) the interpolator's key range.
+    bool ResetTimeRange() override;
+    void EnsureTimeRange(float fStart, float fEnd) override;
     NiInterpolator* GetInterpolator(uint16_t usIndex = 0) const override;
     void SetInterpolator(NiInterpolator* pkInterpolator, uint16_t usIndex = 0) override;
 
@@ -22,6 +27,7 @@ public:
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void FixupClone(NiCloningContext& kContext) override;
+    void GetDebugLines(DebugLineArray& kLines) const override;
 
 protected:
     NiSingleInterpController();

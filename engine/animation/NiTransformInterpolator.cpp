@@ -338,3 +338,25 @@ void NiTransformInterpolator::GetDebugLines(DebugLineArray& kLines) const
     if (m_spData)
         m_spData->GetDebugLines(kLines);
 }
+
+void NiTransformInterpolator::SetConstantValue(const NiQuatTransform& kValue)
+{
+    if (kValue.IsRotateValid())
+    {
+        m_kValue.m_kRotate = kValue.m_kRotate;
+        if (m_spData)
+            m_spData->ReplaceRotationKeys(nullptr, 0, 0);
+    }
+    if (kValue.IsScaleValid())
+    {
+        m_kValue.m_fScale = kValue.m_fScale;
+        if (m_spData)
+            m_spData->ReplaceScaleKeys(nullptr, 0, 0);
+    }
+    if (kValue.IsTranslateValid())
+    {
+        m_kValue.m_kTranslate = kValue.m_kTranslate;
+        if (m_spData)
+            m_spData->ReplacePositionKeys(nullptr, 0, 0);
+    }
+}

@@ -39,6 +39,9 @@ public:
 
     const NiQuatTransform& GetPoseValue() const { return m_kValue; }
     void SetPoseValue(const NiQuatTransform& kValue) { m_kValue = kValue; }
+    // Each valid part of the transform becomes the pose part, and the data (when present) drops
+    // the keys of that part; invalid parts change nothing.
+    void SetConstantValue(const NiQuatTransform& kValue);
     NiTransformData* GetData() const { return m_spData.get(); }
     void SetData(NiTransformData* pkData);
 

@@ -5,6 +5,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
@@ -158,21 +159,20 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             }
             continue;
         }
-        if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) ||
-            !SkipImageBytes(kFile, uiFileRow - uiStride))
-            return nullptr;
-    }
-
-    if (uiOutBytes >= 3)
-    {
-        const size_t uiCount = size_t(uiWidth) * uiHeight;
-        uint8_t* puc = pucPixels;
-        for (size_t i = 0; i < uiCount; ++i, puc += uiOutBytes)
+        if (uiOutBytes < 3)
         {
-            const uint8_t ucBlue = puc[0];
-            puc[0] = puc[2];
-            puc[2] = ucBlue;
+            if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) || !SkipImageBytes(kFile, uiFileRow - uiStride))
+                return nullptr;
+            continue;
         }
+        // Blue-first pixels are read into the row buffer, whose padding comes along, and written
+        // turned round in one pass.
+        if (!ReadImageBytes(kFile, aucRow.data(), uint32_t(uiFileRow)))
+            return nullptr;
+        if (uiOutBytes == 3)
+            CopySwapRedBlue24(aucRow.data(), pucDest, uiWidth);
+        else
+            CopySwapRedBlue32(aucRow.data(), pucDest, uiWidth, false);
     }
     return spPixels;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
@@ -241,18 +242,35 @@ bool DdsImageReader::ReadMaskedLevel(EngineStreamBase& kFile, uint8_t* pucDest, 
         if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 3)))
             return false;
         if (m_kFileFormat != PixelFormatDesc::RGB24 && m_auiMasks[0] == 0xFF0000u)
+            CopySwapRedBlue24(pucDest, pucDest, uiPixels);
+        return true;
+    }
+    // Blue-first bytes with alpha in the top byte or none: a byte swap instead of a per-channel
+    // extraction, a piece at a time while the piece is in the cache.
+    if (m_auiMasks[0] == 0x00FF0000u && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x000000FFu &&
+        (m_auiMasks[3] == 0xFF000000u || m_auiMasks[3] == 0))
+    {
+        constexpr size_t kPiecePixels = 8192;
+        for (size_t uiDone = 0; uiDone < uiPixels; uiDone += kPiecePixels)
         {
-            for (size_t i = 0; i < uiPixels; ++i, pucDest += 3)
-            {
-                const uint8_t ucFirst = pucDest[0];
-                pucDest[0] = pucDest[2];
-                pucDest[2] = ucFirst;
-            }
+            const size_t uiTake = uiPixels - uiDone < kPiecePixels ? uiPixels - uiDone : kPiecePixels;
+            uint8_t* pucPiece = pucDest + uiDone * 4;
+            if (!ReadImageBytes(kFile, pucPiece, uint32_t(uiTake * 4)))
+                return false;
+            CopySwapRedBlue32(pucPiece, pucPiece, uiTake, m_auiMasks[3] == 0);
         }
         return true;
     }
     if (!ReadImageBytes(kFile, pucDest, uint32_t(uiPixels * 4)))
         return false;
+    // Red-first bytes without alpha: only the fourth byte changes.
+    if (m_auiMasks[0] == 0x000000FFu && m_auiMasks[1] == 0x0000FF00u && m_auiMasks[2] == 0x00FF0000u &&
+        m_auiMasks[3] == 0)
+    {
+        for (size_t i = 0; i < uiPixels; ++i)
+            pucDest[i * 4 + 3] = 255;
+        return true;
+    }
     for (size_t i = 0; i < uiPixels; ++i, pucDest += 4)
     {
         uint32_t uiPixel = 0;

@@ -39,7 +39,8 @@ void DxtExpand565(uint16_t usColor, uint8_t* pucRgb)
 
 // The four colours of a colour block as R, G, B, A; bThreeColor selects the averaged colour and
 // the transparent fourth entry.
-void DxtBuildPalette(const uint8_t* pucBlock, bool bAllowThreeColor, uint8_t aucColors[4][4])
+[[gnu::always_inline]] inline void DxtBuildPalette(const uint8_t* pucBlock, bool bAllowThreeColor,
+                                                   uint8_t aucColors[4][4])
 {
     const uint16_t usColor0 = DxtRead16(pucBlock);
     const uint16_t usColor1 = DxtRead16(pucBlock + 2);
@@ -74,40 +75,77 @@ DxtBlockDecoder::DxtBlockDecoder() : m_pfnAlphaBlock(nullptr), m_pfnColorBlock(&
 {
 }
 
-void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+namespace
+{
+// The palette as whole pixels in memory order, so a row is four word stores.
+void DxtPaletteWords(const uint8_t aucColors[4][4], uint32_t auiWords[4])
+{
+    std::memcpy(auiWords, aucColors, 16);
+}
+
+[[gnu::always_inline]] inline void DxtWriteRows(const uint8_t* pucBlock, const uint32_t auiWords[4], uint8_t* pucRgba,
+                                                size_t uiPitch)
+{
+    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow, pucRgba += uiPitch)
+    {
+        const uint32_t uiBits = pucBlock[4 + uiRow];
+        const uint32_t auiRow[4] = {auiWords[uiBits & 3], auiWords[(uiBits >> 2) & 3], auiWords[(uiBits >> 4) & 3],
+                                    auiWords[uiBits >> 6]};
+        std::memcpy(pucRgba, auiRow, 16);
+    }
+}
+
+[[gnu::always_inline]] inline void DxtDecodeDxt1(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     uint8_t aucColors[4][4];
     DxtBuildPalette(pucBlock, true, aucColors);
-    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow)
-    {
-        const uint8_t ucBits = pucBlock[4 + uiRow];
-        for (uint32_t uiCol = 0; uiCol < 4; ++uiCol)
-            std::memcpy(pucRgba + (uiRow * 4 + uiCol) * 4, aucColors[(ucBits >> (2 * uiCol)) & 3], 4);
-    }
+    uint32_t auiWords[4];
+    DxtPaletteWords(aucColors, auiWords);
+    DxtWriteRows(pucBlock, auiWords, pucRgba, uiPitch);
+}
+} // namespace
+
+void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
+{
+    DxtDecodeDxt1(pucBlock, pucRgba, uiPitch);
 }
 
-void DxtBlockDecoder::DecodeFourColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+void DxtBlockDecoder::DecodeFourColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     uint8_t aucColors[4][4];
     DxtBuildPalette(pucBlock, false, aucColors);
-    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow)
+    // Alpha stays as the alpha routine (or the caller) left it: red, green and blue are merged
+    // into each pixel word under a mask.
+    const uint8_t aucAlphaBytes[4] = {0, 0, 0, 255};
+    uint32_t uiAlphaMask;
+    std::memcpy(&uiAlphaMask, aucAlphaBytes, 4);
+    for (int i = 0; i < 4; ++i)
+        aucColors[i][3] = 0;
+    uint32_t auiWords[4];
+    DxtPaletteWords(aucColors, auiWords);
+    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow, pucRgba += uiPitch)
     {
-        const uint8_t ucBits = pucBlock[4 + uiRow];
+        const uint32_t uiBits = pucBlock[4 + uiRow];
+        uint32_t auiRow[4];
+        std::memcpy(auiRow, pucRgba, 16);
         for (uint32_t uiCol = 0; uiCol < 4; ++uiCol)
-            std::memcpy(pucRgba + (uiRow * 4 + uiCol) * 4, aucColors[(ucBits >> (2 * uiCol)) & 3], 3);
+            auiRow[uiCol] = (auiRow[uiCol] & uiAlphaMask) | auiWords[(uiBits >> (2 * uiCol)) & 3];
+        std::memcpy(pucRgba, auiRow, 16);
     }
 }
 
-void DxtBlockDecoder::DecodeExplicitAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+void DxtBlockDecoder::DecodeExplicitAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     for (uint32_t i = 0; i < 8; ++i)
     {
-        pucRgba[(2 * i) * 4 + 3] = kDxtNibbles.m_aucLow[pucBlock[i]];
-        pucRgba[(2 * i + 1) * 4 + 3] = kDxtNibbles.m_aucHigh[pucBlock[i]];
+        uint8_t* pucRow = pucRgba + (i / 2) * uiPitch;
+        const uint32_t uiCol = (2 * i) % 4;
+        pucRow[uiCol * 4 + 3] = kDxtNibbles.m_aucLow[pucBlock[i]];
+        pucRow[(uiCol + 1) * 4 + 3] = kDxtNibbles.m_aucHigh[pucBlock[i]];
     }
 }
 
-void DxtBlockDecoder::DecodeInterpolatedAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba)
+void DxtBlockDecoder::DecodeInterpolatedAlphaBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     const uint32_t a0 = pucBlock[0];
     const uint32_t a1 = pucBlock[1];
@@ -130,7 +168,7 @@ void DxtBlockDecoder::DecodeInterpolatedAlphaBlock(const uint8_t* pucBlock, uint
     for (uint32_t i = 0; i < 6; ++i)
         uiIndices |= uint64_t(pucBlock[2 + i]) << (8 * i);
     for (uint32_t i = 0; i < 16; ++i)
-        pucRgba[i * 4 + 3] = aucAlpha[(uiIndices >> (3 * i)) & 7];
+        pucRgba[(i / 4) * uiPitch + (i % 4) * 4 + 3] = aucAlpha[(uiIndices >> (3 * i)) & 7];
 }
 
 bool DxtBlockDecoder::SelectRoutines(uint32_t uiFormat)
@@ -154,27 +192,54 @@ bool DxtBlockDecoder::SelectRoutines(uint32_t uiFormat)
     }
 }
 
-void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
+namespace
 {
-    uint8_t aucScratch[64];
+// One level's blocks; the routines are template arguments so that each format's loop has its
+// block decoding inlined.
+template <void (*pfnAlpha)(const uint8_t*, uint8_t*, size_t), void (*pfnColor)(const uint8_t*, uint8_t*, size_t)>
+const uint8_t* DxtDecodeBlocks(const uint8_t* pucCursor, uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest,
+                               size_t uiPitch)
+{
+    uint8_t aucScratch[64] = {};
     for (uint32_t uiBlockY = 0; uiBlockY < uiHeight; uiBlockY += 4)
     {
         const uint32_t uiRows = uiHeight - uiBlockY < 4 ? uiHeight - uiBlockY : 4;
         for (uint32_t uiBlockX = 0; uiBlockX < uiWidth; uiBlockX += 4)
         {
             const uint32_t uiCols = uiWidth - uiBlockX < 4 ? uiWidth - uiBlockX : 4;
-            if (m_pfnAlphaBlock)
+            uint8_t* pucOut = pucDest + size_t(uiBlockY) * uiPitch + size_t(uiBlockX) * 4;
+            const bool bWhole = uiRows == 4 && uiCols == 4;
+            uint8_t* pucTarget = bWhole ? pucOut : aucScratch;
+            const size_t uiTargetPitch = bWhole ? uiPitch : 16;
+            if constexpr (pfnAlpha != nullptr)
             {
-                m_pfnAlphaBlock(m_pucCursor, aucScratch);
-                m_pucCursor += 8;
+                pfnAlpha(pucCursor, pucTarget, uiTargetPitch);
+                pucCursor += 8;
             }
-            m_pfnColorBlock(m_pucCursor, aucScratch);
-            m_pucCursor += 8;
-            uint8_t* pucOut = pucDest + size_t(uiBlockY) * m_uiDestPitch + size_t(uiBlockX) * 4;
-            for (uint32_t uiRow = 0; uiRow < uiRows; ++uiRow)
-                std::memcpy(pucOut + size_t(uiRow) * m_uiDestPitch, aucScratch + uiRow * 16, size_t(uiCols) * 4);
+            pfnColor(pucCursor, pucTarget, uiTargetPitch);
+            pucCursor += 8;
+            if (!bWhole)
+            {
+                for (uint32_t uiRow = 0; uiRow < uiRows; ++uiRow)
+                    std::memcpy(pucOut + size_t(uiRow) * uiPitch, aucScratch + uiRow * 16, size_t(uiCols) * 4);
+            }
         }
     }
+    return pucCursor;
+}
+} // namespace
+
+void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
+{
+    if (m_pfnAlphaBlock == nullptr)
+        m_pucCursor = DxtDecodeBlocks<nullptr, &DxtDecodeDxt1>(m_pucCursor, uiWidth, uiHeight, pucDest,
+                                                                      m_uiDestPitch);
+    else if (m_pfnAlphaBlock == &DecodeExplicitAlphaBlock)
+        m_pucCursor = DxtDecodeBlocks<&DecodeExplicitAlphaBlock, &DecodeFourColorBlock>(m_pucCursor, uiWidth, uiHeight,
+                                                                                        pucDest, m_uiDestPitch);
+    else
+        m_pucCursor = DxtDecodeBlocks<&DecodeInterpolatedAlphaBlock, &DecodeFourColorBlock>(
+            m_pucCursor, uiWidth, uiHeight, pucDest, m_uiDestPitch);
 }
 
 NiRefPtr<NiPixelData> DxtBlockDecoder::Decompress(const NiPixelData& kSource)
@@ -186,7 +251,8 @@ NiRefPtr<NiPixelData> DxtBlockDecoder::Decompress(const NiPixelData& kSource)
     const uint32_t uiLevels = kSource.GetNumMipmapLevels();
     const uint32_t uiFaces = kSource.GetNumFaces();
     NiRefPtr<NiPixelData> spResult =
-        new NiPixelData(kSource.GetWidth(), kSource.GetHeight(), PixelFormatDesc::RGBA32, uiLevels, uiFaces);
+        new NiPixelData(kSource.GetWidth(), kSource.GetHeight(), PixelFormatDesc::RGBA32, uiLevels, uiFaces,
+                        NiPixelData::Fill::UNFILLED);
     if (!spResult->IsValid() || spResult->GetNumMipmapLevels() != uiLevels || spResult->GetNumFaces() != uiFaces)
         return nullptr;
 

@@ -1,5 +1,6 @@
 #include "engine/render/ImageFileRead.h"
 
+#include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/EngineStreamBase.h"
 
 bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount)
@@ -25,4 +26,16 @@ bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount)
 bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded)
 {
     return kFile.GetBytesLeft() >= uiNeeded;
+}
+
+const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld)
+{
+    if (uiCount > UINT32_MAX)
+        return nullptr;
+    if (auto* pkMemory = dynamic_cast<EngineMemoryStream*>(&kFile))
+        return pkMemory->TakeView(uint32_t(uiCount));
+    rspHeld.reset(new uint8_t[size_t(uiCount) + 1]);
+    if (!ReadImageBytes(kFile, rspHeld.get(), uint32_t(uiCount)))
+        return nullptr;
+    return rspHeld.get();
 }

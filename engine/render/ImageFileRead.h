@@ -3,6 +3,7 @@
 // that a short or damaged file gives a refusal instead of what happened to be in a buffer. The
 // readers read a header or table whole and take its fields apart with a ByteReader.
 #include <cstdint>
+#include <memory>
 
 class EngineStreamBase;
 
@@ -17,3 +18,7 @@ bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount);
 // Whether the file can still hold uiNeeded bytes (true when the stream cannot tell). Readers
 // check the data a header promises before allocating the image for it.
 bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded);
+
+// Bytes of a body of uiCount bytes: in place when the file is a memory stream (no copy), else
+// read into rspHeld. Null when the file gives fewer bytes.
+const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld);

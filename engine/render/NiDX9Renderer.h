@@ -264,6 +264,8 @@ public:
     // True when the device is usable; resets it when Direct3D says it can be reset.
     bool LostDeviceRestore();
     bool IsDeviceLost() const { return m_bDeviceLost; }
+    // Device resets carried out so far (users rebuild their device objects when it changes).
+    uint32_t GetResetCount() const { return m_uiResetCount; }
 
     // The shaders told about device loss.
     void AddShaderForDeviceNotification(NiD3DShaderInterface* pkShader);
@@ -480,6 +482,7 @@ private:
     const PixelFormatDesc* m_apkDefaultFormats[TEXTURE_TABLE_COUNT] = {};
     NiRefPtr<NiPixelData> m_aspDefaultData[TEXTURE_TABLE_COUNT];
     uint32_t m_uiDefaultFormatIndex = kFormatSlotCount;
+    uint32_t m_uiResetCount = 0;
     NiRefPtr<NiSourceTexture> m_spClipperTexture;
 
     // Clear values.

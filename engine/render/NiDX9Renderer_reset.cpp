@@ -88,6 +88,7 @@ bool NiDX9Renderer::ResetDevice()
     // 7. The device itself.
     if (Failed(m_kDevice->Reset(&pkImplicit->GetPresentParameters())))
         return false;
+    ++m_uiResetCount;
 
     // 8. The surfaces again.
     for (auto& kEntry : m_kOnscreenGroups)

@@ -15,7 +15,7 @@ NiRefPtr<NiPixelData> ReuseOrMakePixelData(NiPixelData* pkExisting, uint32_t uiW
         pkExisting->MarkAsChanged();
         return pkExisting;
     }
-    NiRefPtr<NiPixelData> spPixels = new NiPixelData(uiWidth, uiHeight, kFormat, uiLevels, uiFaces);
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(uiWidth, uiHeight, kFormat, uiLevels, uiFaces, NiPixelData::Fill::UNFILLED);
     if (!spPixels->IsValid() || spPixels->GetNumMipmapLevels() != uiLevels || spPixels->GetNumFaces() != uiFaces)
         return nullptr;
     return spPixels;

@@ -4,6 +4,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
@@ -62,13 +63,13 @@ bool SgiImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
     return true;
 }
 
-bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest,
-                                        uint32_t uiStride) const
+bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest) const
 {
     const uint32_t uiUnit = m_ucBytesPerChannel;
+    const uint32_t uiWidth = m_usWidth;
     uint32_t uiPos = 0;
     uint32_t uiWritten = 0;
-    while (uiWritten < m_usWidth)
+    while (uiWritten < uiWidth)
     {
         if (uiPos + uiUnit > uiRowBytes)
             return false;
@@ -78,27 +79,34 @@ bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowByt
         uint32_t uiCount = ucCount & 0x7F;
         if (uiCount == 0)
             break;
-        if (uiCount > uint32_t(m_usWidth) - uiWritten)
-            uiCount = uint32_t(m_usWidth) - uiWritten;
+        if (uiCount > uiWidth - uiWritten)
+            uiCount = uiWidth - uiWritten;
         if (ucCount & 0x80)
         {
             if (uiPos + uint64_t(ucCount & 0x7F) * uiUnit > uiRowBytes)
                 return false;
-            for (uint32_t i = 0; i < uiCount; ++i)
-                pucDest[size_t(uiWritten + i) * uiStride] = pucRow[uiPos + i * uiUnit];
+            if (uiUnit == 1)
+            {
+                std::memcpy(pucDest + uiWritten, pucRow + uiPos, uiCount);
+            }
+            else
+            {
+                for (uint32_t i = 0; i < uiCount; ++i)
+                    pucDest[uiWritten + i] = pucRow[uiPos + i * uiUnit];
+            }
             uiPos += (ucCount & 0x7F) * uiUnit;
         }
         else
         {
             if (uiPos + uiUnit > uiRowBytes)
                 return false;
-            const uint8_t ucValue = pucRow[uiPos];
+            std::memset(pucDest + uiWritten, pucRow[uiPos], uiCount);
             uiPos += uiUnit;
-            for (uint32_t i = 0; i < uiCount; ++i)
-                pucDest[size_t(uiWritten + i) * uiStride] = ucValue;
         }
         uiWritten += uiCount;
     }
+    if (uiWritten < uiWidth)
+        std::memset(pucDest + uiWritten, 0, uiWidth - uiWritten);
     return true;
 }
 
@@ -128,6 +136,9 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         return nullptr;
     uint8_t* pucPixels = spPixels->GetPixels(0);
     const uint32_t uiRowCount = uiHeight * uiChannels;
+    // Every output row is made in one pass from one row of each channel plane; rows are stored
+    // bottom row first.
+    const uint8_t* apucPlanes[4] = {};
 
     if (m_bRunLength)
     {
@@ -160,51 +171,42 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         // offsets that claim more are refused before anything is allocated.
         if (uiEnd > uiLengthSum)
             return nullptr;
-        std::unique_ptr<uint8_t[]> spData(new uint8_t[size_t(uiEnd) + 1]);
-        if (!ReadImageBytes(kFile, spData.get(), uint32_t(uiEnd)))
+        std::unique_ptr<uint8_t[]> spHeld;
+        const uint8_t* pucData = TakeImageBytes(kFile, uiEnd, spHeld);
+        if (!pucData)
             return nullptr;
+        std::unique_ptr<uint8_t[]> spPlaneRows(new uint8_t[size_t(uiWidth) * uiChannels]);
         for (uint32_t c = 0; c < uiChannels; ++c)
+            apucPlanes[c] = spPlaneRows.get() + size_t(c) * uiWidth;
+        for (uint32_t r = 0; r < uiHeight; ++r)
         {
-            for (uint32_t r = 0; r < uiHeight; ++r)
+            for (uint32_t c = 0; c < uiChannels; ++c)
             {
                 const uint32_t i = r + c * uiHeight;
-                uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
-                if (!DecodeRunLengthRow(spData.get() + (auiStarts[i] - uiBase), auiLengths[i], pucDest, uiPixelBytes))
+                if (!DecodeRunLengthRow(pucData + (auiStarts[i] - uiBase), auiLengths[i],
+                                        spPlaneRows.get() + size_t(c) * uiWidth))
                     return nullptr;
             }
+            InterleavePlanes(apucPlanes, uiChannels, 1, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
+                             uiWidth);
         }
     }
     else
     {
-        const size_t uiStep = m_ucBytesPerChannel;
-        const size_t uiStride = uiPixelBytes;
-        const uint32_t uiRowBytes = uint32_t(uiStep) * uiWidth;
-        std::vector<uint8_t> aucRow(uiRowBytes);
-        const uint8_t* pucIn = aucRow.data();
-        for (uint32_t c = 0; c < uiChannels; ++c)
+        // The planes follow one another whole, so the body is taken at once and interleaved.
+        const uint32_t uiStep = m_ucBytesPerChannel;
+        const size_t uiRowBytes = size_t(uiStep) * uiWidth;
+        const size_t uiPlaneBytes = uiRowBytes * uiHeight;
+        std::unique_ptr<uint8_t[]> spHeld;
+        const uint8_t* pucBody = TakeImageBytes(kFile, uint64_t(uiPlaneBytes) * uiChannels, spHeld);
+        if (!pucBody)
+            return nullptr;
+        for (uint32_t r = 0; r < uiHeight; ++r)
         {
-            for (uint32_t r = 0; r < uiHeight; ++r)
-            {
-                if (!ReadImageBytes(kFile, aucRow.data(), uiRowBytes))
-                    return nullptr;
-                uint8_t* pucDest = pucPixels + (uiHeight - 1 - r) * uiPitch + c;
-                const uint8_t* pucEnd = pucIn + uiRowBytes;
-                for (const uint8_t* puc = pucIn; puc < pucEnd; puc += uiStep, pucDest += uiStride)
-                    *pucDest = *puc;
-            }
-        }
-    }
-
-    if (uiChannels <= 2)
-    {
-        const size_t uiCount = size_t(uiWidth) * uiHeight;
-        uint8_t* puc = pucPixels;
-        for (size_t i = 0; i < uiCount; ++i, puc += uiPixelBytes)
-        {
-            if (uiChannels == 2)
-                puc[3] = puc[1];
-            puc[1] = puc[0];
-            puc[2] = puc[0];
+            for (uint32_t c = 0; c < uiChannels; ++c)
+                apucPlanes[c] = pucBody + c * uiPlaneBytes + r * uiRowBytes;
+            InterleavePlanes(apucPlanes, uiChannels, uiStep, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
+                             uiWidth);
         }
     }
     return spPixels;

@@ -25,9 +25,9 @@ public:
 
 private:
     // Decodes one run-length row of 1-byte values (m_ucBytesPerChannel 1) or of 16-bit units
-    // (2), writing the most significant byte of each value every uiStride bytes from pucDest.
-    // False when the row runs past the row's bytes.
-    bool DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest, uint32_t uiStride) const;
+    // (2) into m_usWidth bytes at pucDest, the most significant byte of each value; a row whose
+    // packets end early leaves zeros. False when the row runs past the row's bytes.
+    bool DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest) const;
 
     uint16_t m_usWidth = 0;
     uint16_t m_usHeight = 0;

@@ -5,10 +5,12 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/ImageFileRead.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -243,19 +245,32 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
     const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
     uint32_t uiLeft = m_usWidth;
     uint8_t* pucOut = m_aucRow.data();
+    const uint8_t* pucAhead = m_aucAhead.data();
     while (uiLeft > 0)
     {
         if (m_uiPacketLeft == 0)
         {
+            // The packet header, and a run's pixel, come straight from the read-ahead while it
+            // holds them.
+            const uint32_t uiHeld = m_uiAheadFill - m_uiAheadPos;
             uint8_t ucHeader = 0;
-            if (!TakeRunLengthBytes(kFile, &ucHeader, 1))
+            if (uiHeld > 0)
+                ucHeader = pucAhead[m_uiAheadPos++];
+            else if (!TakeRunLengthBytes(kFile, &ucHeader, 1))
                 return false;
             if (ucHeader >= 128)
             {
                 m_bPacketIsRun = true;
                 m_uiPacketLeft = uint32_t(ucHeader) - 127;
-                if (!TakeRunLengthBytes(kFile, m_aucRunPixel, uiPixelBytes))
+                if (m_uiAheadFill - m_uiAheadPos >= uiPixelBytes)
+                {
+                    std::memcpy(m_aucRunPixel, pucAhead + m_uiAheadPos, uiPixelBytes);
+                    m_uiAheadPos += uiPixelBytes;
+                }
+                else if (!TakeRunLengthBytes(kFile, m_aucRunPixel, uiPixelBytes))
+                {
                     return false;
+                }
             }
             else
             {
@@ -264,21 +279,69 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
             }
         }
         const uint32_t uiTake = m_uiPacketLeft < uiLeft ? m_uiPacketLeft : uiLeft;
+        const uint32_t uiBytes = uiTake * uiPixelBytes;
         if (m_bPacketIsRun)
         {
-            for (uint32_t i = 0; i < uiTake; ++i, pucOut += uiPixelBytes)
-                std::memcpy(pucOut, m_aucRunPixel, uiPixelBytes);
+            FillRun(pucOut, uiTake, uiPixelBytes);
         }
-        else
+        else if (m_uiAheadFill - m_uiAheadPos >= uiBytes)
         {
-            if (!TakeRunLengthBytes(kFile, pucOut, uiTake * uiPixelBytes))
-                return false;
-            pucOut += size_t(uiTake) * uiPixelBytes;
+            std::memcpy(pucOut, pucAhead + m_uiAheadPos, uiBytes);
+            m_uiAheadPos += uiBytes;
         }
+        else if (!TakeRunLengthBytes(kFile, pucOut, uiBytes))
+        {
+            return false;
+        }
+        pucOut += uiBytes;
         m_uiPacketLeft -= uiTake;
         uiLeft -= uiTake;
     }
     return true;
+}
+
+void TgaImageReader::FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixelBytes) const
+{
+    const uint8_t* pucPixel = m_aucRunPixel;
+    switch (uiPixelBytes)
+    {
+    case 1:
+        std::memset(pucOut, pucPixel[0], uiCount);
+        break;
+    case 3:
+    {
+        // Overlapping word stores: each writes a pixel and the start of the next, which the next
+        // store rewrites; the last pixel is written with its own three bytes, so nothing past the
+        // run is touched.
+        const uint32_t uiPixel = uint32_t(pucPixel[0]) | (uint32_t(pucPixel[1]) << 8) | (uint32_t(pucPixel[2]) << 16);
+        const uint64_t ulPair = uint64_t(uiPixel) | (uint64_t(uiPixel) << 24) | (uint64_t(uiPixel) << 48);
+        uint8_t aucPair[8];
+        std::memcpy(aucPair, &ulPair, 8);
+        if (std::endian::native != std::endian::little)
+        {
+            for (uint32_t i = 0; i < 8; ++i)
+                aucPair[i] = pucPixel[i % 3];
+        }
+        uint32_t i = 0;
+        for (; i + 3 <= uiCount; i += 2, pucOut += 6)
+            std::memcpy(pucOut, aucPair, 8);
+        for (; i < uiCount; ++i, pucOut += 3)
+            std::memcpy(pucOut, pucPixel, 3);
+        break;
+    }
+    case 4:
+    {
+        uint32_t uiPixel;
+        std::memcpy(&uiPixel, pucPixel, 4);
+        for (uint32_t i = 0; i < uiCount; ++i, pucOut += 4)
+            std::memcpy(pucOut, &uiPixel, 4);
+        break;
+    }
+    default:
+        for (uint32_t i = 0; i < uiCount; ++i, pucOut += uiPixelBytes)
+            std::memcpy(pucOut, pucPixel, uiPixelBytes);
+        break;
+    }
 }
 
 bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
@@ -288,15 +351,20 @@ bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
     return ReadImageBytes(kFile, m_aucRow.data(), uiRowBytes);
 }
 
+// The unpackers copy the row width and buffer into locals: the destination is a byte pointer
+// that may alias the reader's members, which would otherwise be re-read for every pixel.
 bool TgaImageReader::UnpackIndices4(uint8_t* pucDest) const
 {
     const uint32_t uiBytes = m_usWidth / 2u;
+    const uint8_t* pucIn = m_aucRow.data();
+    const int32_t iFirst = m_usColorMapFirst;
+    const int32_t iLength = m_usColorMapLength;
     for (uint32_t i = 0; i < uiBytes; ++i)
     {
-        const uint8_t ucByte = m_aucRow[i];
-        const int32_t iHigh = int32_t(ucByte >> 4) - m_usColorMapFirst;
-        const int32_t iLow = int32_t(ucByte & 0x0F) - m_usColorMapFirst;
-        if (iHigh < 0 || iLow < 0 || iHigh >= int32_t(m_usColorMapLength) || iLow >= int32_t(m_usColorMapLength))
+        const uint8_t ucByte = pucIn[i];
+        const int32_t iHigh = int32_t(ucByte >> 4) - iFirst;
+        const int32_t iLow = int32_t(ucByte & 0x0F) - iFirst;
+        if (iHigh < 0 || iLow < 0 || iHigh >= iLength || iLow >= iLength)
             return false;
         pucDest[i] = uint8_t((iHigh << 4) | iLow);
     }
@@ -305,10 +373,14 @@ bool TgaImageReader::UnpackIndices4(uint8_t* pucDest) const
 
 bool TgaImageReader::UnpackIndices8(uint8_t* pucDest) const
 {
-    for (uint32_t i = 0; i < m_usWidth; ++i)
+    const uint32_t uiWidth = m_usWidth;
+    const uint8_t* pucIn = m_aucRow.data();
+    const int32_t iFirst = m_usColorMapFirst;
+    const int32_t iLength = m_usColorMapLength;
+    for (uint32_t i = 0; i < uiWidth; ++i)
     {
-        const int32_t iIndex = int32_t(m_aucRow[i]) - m_usColorMapFirst;
-        if (iIndex < 0 || iIndex >= int32_t(m_usColorMapLength))
+        const int32_t iIndex = int32_t(pucIn[i]) - iFirst;
+        if (iIndex < 0 || iIndex >= iLength)
             return false;
         pucDest[i] = uint8_t(iIndex);
     }
@@ -317,15 +389,18 @@ bool TgaImageReader::UnpackIndices8(uint8_t* pucDest) const
 
 bool TgaImageReader::UnpackGrey8(uint8_t* pucDest) const
 {
-    for (uint32_t i = 0; i < m_usWidth; ++i, pucDest += 3)
-        pucDest[0] = pucDest[1] = pucDest[2] = m_aucRow[i];
+    const uint32_t uiWidth = m_usWidth;
+    const uint8_t* pucIn = m_aucRow.data();
+    for (uint32_t i = 0; i < uiWidth; ++i, pucDest += 3)
+        pucDest[0] = pucDest[1] = pucDest[2] = pucIn[i];
     return true;
 }
 
 bool TgaImageReader::UnpackRgb555(uint8_t* pucDest) const
 {
+    const uint32_t uiWidth = m_usWidth;
     const uint8_t* pucIn = m_aucRow.data();
-    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 2, pucDest += 3)
+    for (uint32_t i = 0; i < uiWidth; ++i, pucIn += 2, pucDest += 3)
     {
         const uint32_t uiPixel = uint32_t(pucIn[0]) | (uint32_t(pucIn[1]) << 8);
         pucDest[0] = uint8_t(((uiPixel >> 10) & 0x1F) << 3);
@@ -337,26 +412,13 @@ bool TgaImageReader::UnpackRgb555(uint8_t* pucDest) const
 
 bool TgaImageReader::UnpackBgr24(uint8_t* pucDest) const
 {
-    const uint8_t* pucIn = m_aucRow.data();
-    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 3, pucDest += 3)
-    {
-        pucDest[0] = pucIn[2];
-        pucDest[1] = pucIn[1];
-        pucDest[2] = pucIn[0];
-    }
+    CopySwapRedBlue24(m_aucRow.data(), pucDest, m_usWidth);
     return true;
 }
 
 bool TgaImageReader::UnpackBgra32(uint8_t* pucDest) const
 {
-    const uint8_t* pucIn = m_aucRow.data();
-    for (uint32_t i = 0; i < m_usWidth; ++i, pucIn += 4, pucDest += 4)
-    {
-        pucDest[0] = pucIn[2];
-        pucDest[1] = pucIn[1];
-        pucDest[2] = pucIn[0];
-        pucDest[3] = pucIn[3];
-    }
+    CopySwapRedBlue32(m_aucRow.data(), pucDest, m_usWidth, false);
     return true;
 }
 

@@ -37,6 +37,8 @@ private:
     // Run-length packets are small: they are taken from a read-ahead buffer of the file.
     bool TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount);
 
+    // Writes uiCount copies of the run pixel of uiPixelBytes bytes.
+    void FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixelBytes) const;
     bool UnpackIndices4(uint8_t* pucDest) const;
     bool UnpackIndices8(uint8_t* pucDest) const;
     bool UnpackGrey8(uint8_t* pucDest) const;

@@ -52,6 +52,7 @@ std::unique_ptr<AppWindow> AppWindow::Create(const AppWindowDesc& kDesc)
     if (pkWindow == nullptr)
         return nullptr;
     std::unique_ptr<AppWindow> spWindow(new AppWindow(std::move(kVideo), pkWindow, kDesc.bOpenGL));
+    spWindow->m_kTitle = kDesc.kTitle;
     WindowRegistry& kRegistry = Registry();
     std::lock_guard<std::mutex> kGuard(kRegistry.kLock);
     kRegistry.kWindows.push_back(spWindow.get());
@@ -114,6 +115,100 @@ void AppWindow::GetDrawableSize(uint32_t& uiWidth, uint32_t& uiHeight) const
 bool AppWindow::IsFullscreen() const
 {
     return (SDL_GetWindowFlags(m_pkWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void AppWindow::UpdateTitle()
+{
+    std::string kText = m_kTitle;
+    if (!m_kStatus.empty())
+        kText += (kText.empty() ? "" : " - ") + m_kStatus;
+    SDL_SetWindowTitle(m_pkWindow, kText.c_str());
+}
+
+void AppWindow::SetTitle(const std::string& kTitle)
+{
+    m_kTitle = kTitle;
+    UpdateTitle();
+}
+
+void AppWindow::SetStatusText(const std::string& kText)
+{
+    if (kText == m_kStatus)
+        return;
+    m_kStatus = kText;
+    UpdateTitle();
+}
+
+bool AppWindow::SetSize(uint32_t uiWidth, uint32_t uiHeight)
+{
+    if (uiWidth == 0 || uiHeight == 0 || uiWidth > kMaxWindowSide || uiHeight > kMaxWindowSide)
+        return false;
+    SDL_SetWindowSize(m_pkWindow, static_cast<int>(uiWidth), static_cast<int>(uiHeight));
+    return true;
+}
+
+void AppWindow::SetBordered(bool bBordered)
+{
+    SDL_SetWindowBordered(m_pkWindow, bBordered ? SDL_TRUE : SDL_FALSE);
+}
+
+bool AppWindow::IsBordered() const
+{
+    return (SDL_GetWindowFlags(m_pkWindow) & SDL_WINDOW_BORDERLESS) == 0;
+}
+
+void AppWindow::Maximize()
+{
+    SDL_MaximizeWindow(m_pkWindow);
+}
+
+void AppWindow::Restore()
+{
+    SDL_RestoreWindow(m_pkWindow);
+}
+
+bool AppWindow::SetIcon(const uint32_t* puiPixels, uint32_t uiWidth, uint32_t uiHeight)
+{
+    if (puiPixels == nullptr || uiWidth == 0 || uiHeight == 0 || uiWidth > 1024 || uiHeight > 1024)
+        return false;
+    SDL_Surface* pkSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(puiPixels),
+                                                                static_cast<int>(uiWidth), static_cast<int>(uiHeight),
+                                                                32, static_cast<int>(uiWidth * 4),
+                                                                SDL_PIXELFORMAT_RGBA32);
+    if (pkSurface == nullptr)
+        return false;
+    SDL_SetWindowIcon(m_pkWindow, pkSurface);
+    SDL_FreeSurface(pkSurface);
+    return true;
+}
+
+bool AppWindow::SetGammaRamp(const uint16_t* pusRed, const uint16_t* pusGreen, const uint16_t* pusBlue)
+{
+    return SDL_SetWindowGammaRamp(m_pkWindow, pusRed, pusGreen, pusBlue) == 0;
+}
+
+void AppWindow::GetCursorPosition(int32_t& iX, int32_t& iY) const
+{
+    int iMouseX = 0;
+    int iMouseY = 0;
+    if (SDL_GetMouseFocus() == m_pkWindow)
+        SDL_GetMouseState(&iMouseX, &iMouseY);
+    else
+    {
+        int iWindowX = 0;
+        int iWindowY = 0;
+        SDL_GetGlobalMouseState(&iMouseX, &iMouseY);
+        SDL_GetWindowPosition(m_pkWindow, &iWindowX, &iWindowY);
+        iMouseX -= iWindowX;
+        iMouseY -= iWindowY;
+    }
+    iX = iMouseX;
+    iY = iMouseY;
+}
+
+void AppWindow::ShowSystemCursor(bool bShow)
+{
+    SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool AppWindow::SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate)

@@ -56,6 +56,28 @@ public:
     // windowed; false when the display cannot do it.
     bool SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate);
 
+    // Window text: the caption, and a status line shown after it (the window's status bar).
+    void SetTitle(const std::string& kTitle);
+    const std::string& GetTitle() const { return m_kTitle; }
+    void SetStatusText(const std::string& kText);
+    const std::string& GetStatusText() const { return m_kStatus; }
+    // Client size in windowed mode (1..kMaxWindowSide each); false when out of range.
+    bool SetSize(uint32_t uiWidth, uint32_t uiHeight);
+    // Caption and border on or off (the windowed style).
+    void SetBordered(bool bBordered);
+    bool IsBordered() const;
+    void Maximize();
+    void Restore();
+    // The icon from 32-bit RGBA pixels (uiWidth x uiHeight, rows top down); false when refused.
+    bool SetIcon(const uint32_t* puiPixels, uint32_t uiWidth, uint32_t uiHeight);
+    // Loads a 256-entry-per-channel gamma ramp into the window's display; false when the display
+    // has no gamma control (headless drivers).
+    bool SetGammaRamp(const uint16_t* pusRed, const uint16_t* pusGreen, const uint16_t* pusBlue);
+    // Cursor position in client coordinates.
+    void GetCursorPosition(int32_t& iX, int32_t& iY) const;
+    // The system cursor over the window.
+    static void ShowSystemCursor(bool bShow);
+
     // The native window, for the graphics device's OpenGL context only.
     SDL_Window* GetSdlWindow() const { return m_pkWindow; }
 
@@ -63,7 +85,11 @@ private:
     AppWindow(SdlRuntime::Use&& kVideo, SDL_Window* pkWindow, bool bOpenGL);
 
     SdlRuntime::Use m_kVideo;
+    void UpdateTitle();
+
     SDL_Window* m_pkWindow = nullptr;
     bool m_bOpenGL = false;
+    std::string m_kTitle;
+    std::string m_kStatus;
 };
 }  // namespace wnd

@@ -10,6 +10,7 @@
 #include "engine/core/system/SearchPath.h"
 #include "engine/core/stream/TextureLookup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -856,10 +857,15 @@ bool NiObjectStream::Save(std::unique_ptr<unsigned char[]>& rpucBuffer, uint32_t
 {
     rpucBuffer.reset();
     ruiSize = 0;
+    // The buffer starts at the size of this thread's last save (plus an eighth), so a scene
+    // like the previous one is written into one block instead of a chain of doublings.
+    static thread_local uint32_t s_uiLastSaveSize = 0;
     EngineMemoryStream kMemory;
+    kMemory.Reserve(uint32_t(std::min<uint64_t>(uint64_t(s_uiLastSaveSize) + s_uiLastSaveSize / 8, UINT32_MAX)));
     if (!Save(&kMemory))
         return false;
     ruiSize = kMemory.GetSize();
+    s_uiLastSaveSize = ruiSize;
     rpucBuffer = kMemory.Detach();
     return rpucBuffer != nullptr;
 }

@@ -36,6 +36,28 @@ uint32_t EngineMemoryStream::MemoryWrite(EngineStreamBase* pkStream, const void*
     return static_cast<EngineMemoryStream*>(pkStream)->WriteBytes(pvBuffer, uiByteCount);
 }
 
+void EngineMemoryStream::Reserve(uint32_t uiCapacity)
+{
+    if (m_uiCapacity == 0 || uiCapacity <= m_uiCapacity)
+        return;
+    auto pucGrown = std::make_unique_for_overwrite<unsigned char[]>(uiCapacity);
+    if (m_uiSize != 0)
+        std::memcpy(pucGrown.get(), m_pucData, m_uiSize);
+    m_pucOwned = std::move(pucGrown);
+    m_pucData = m_pucOwned.get();
+    m_uiCapacity = uiCapacity;
+    m_bDetached = false;
+}
+
+const unsigned char* EngineMemoryStream::TakeView(uint32_t uiCount)
+{
+    if (m_pucData == nullptr || uiCount > m_uiSize - m_uiPosition)
+        return nullptr;
+    const unsigned char* pucView = m_pucData + m_uiPosition;
+    m_uiPosition += uiCount;
+    return pucView;
+}
+
 uint32_t EngineMemoryStream::ReadBytes(void* pvBuffer, uint32_t uiByteCount)
 {
     const uint32_t uiLeft = m_uiSize - m_uiPosition;

@@ -25,6 +25,14 @@ public:
     // A view of a caller's bytes, or a buffer already detached, hands over nothing.
     std::unique_ptr<unsigned char[]> Detach();
 
+    // Makes an own buffer hold at least uiCapacity bytes in one block, so writes up to that size
+    // move nothing; a view, or a capacity already reached, is left as it is.
+    void Reserve(uint32_t uiCapacity);
+
+    // The next uiCount bytes in place, moving the position past them; null (position kept) when
+    // fewer are left. Readers of large bodies use it to skip a copy.
+    const unsigned char* TakeView(uint32_t uiCount);
+
     const unsigned char* GetData() const { return m_pucData; }
     uint32_t GetPosition() const { return m_uiPosition; }
     uint32_t GetSize() const { return m_uiSize; }

@@ -113,3 +113,42 @@ TEST(EngineMemoryStreamTest, DetachHandsOverTheBlock)
     pkStream.reset();
     EXPECT_EQ(std::memcmp(pucBlock.get(), kData.data(), 50), 0);
 }
+
+TEST(EngineMemoryStreamTest, ReserveKeepsTheDataAndLaterWritesMoveNothing)
+{
+    EngineMemoryStream kStream;
+    const std::vector<unsigned char> kHead = MemoryPattern(10, 4);
+    kStream.Write(kHead.data(), 10);
+    kStream.Reserve(100000);
+    EXPECT_EQ(kStream.GetCapacity(), 100000u);
+    EXPECT_EQ(kStream.GetSize(), 10u);
+    const unsigned char* pucBlock = kStream.GetData();
+    const std::vector<unsigned char> kBody = MemoryPattern(99990, 5);
+    ASSERT_EQ(kStream.Write(kBody.data(), 99990), 99990u);
+    EXPECT_EQ(kStream.GetData(), pucBlock);
+    EXPECT_EQ(kStream.GetCapacity(), 100000u);
+    EXPECT_EQ(std::memcmp(kStream.GetData(), kHead.data(), 10), 0);
+    EXPECT_EQ(std::memcmp(kStream.GetData() + 10, kBody.data(), 99990), 0);
+    // A smaller reserve, or one on a view, changes nothing.
+    kStream.Reserve(50);
+    EXPECT_EQ(kStream.GetCapacity(), 100000u);
+    EngineMemoryStream kView(kHead.data(), 10);
+    kView.Reserve(1000);
+    EXPECT_EQ(kView.GetCapacity(), 0u);
+}
+
+TEST(EngineMemoryStreamTest, TakeViewGivesBytesInPlaceOrNothing)
+{
+    const std::vector<unsigned char> kData = MemoryPattern(10, 6);
+    EngineMemoryStream kStream(kData.data(), 10);
+    unsigned char ucFirst = 0;
+    ASSERT_EQ(kStream.Read(&ucFirst, 1), 1u);
+    const unsigned char* pucView = kStream.TakeView(4);
+    EXPECT_EQ(pucView, kData.data() + 1);
+    EXPECT_EQ(kStream.GetPosition(), 5u);
+    // More than is left: null, position kept.
+    EXPECT_EQ(kStream.TakeView(6), nullptr);
+    EXPECT_EQ(kStream.GetPosition(), 5u);
+    EXPECT_EQ(kStream.TakeView(5), kData.data() + 5);
+    EXPECT_EQ(kStream.GetPosition(), 10u);
+}

@@ -301,3 +301,25 @@ TEST(NiPixelDataTest, DebugLinesNameTheSizes)
     EXPECT_GE(NetFindLine(kLines, "FaceSizeInBytes = 129"), 0);
     EXPECT_GE(NetFindLine(kLines, "TotalSizeInBytes = 774"), 0);
 }
+
+// Unfilled data has the layout of zeroed data; only the pixel bytes are left for the caller.
+TEST(NiPixelDataTest, UnfilledDataHasTheLayoutOfZeroedData)
+{
+    for (uint32_t uiFaces : {1u, 6u})
+    {
+        NiRefPtr<NiPixelData> spZeroed = new NiPixelData(5, 3, PixelFormatDesc::RGB24, 0, uiFaces);
+        NiRefPtr<NiPixelData> spUnfilled =
+            new NiPixelData(5, 3, PixelFormatDesc::RGB24, 0, uiFaces, NiPixelData::Fill::UNFILLED);
+        ASSERT_TRUE(spUnfilled->IsValid());
+        ASSERT_EQ(spUnfilled->GetNumMipmapLevels(), spZeroed->GetNumMipmapLevels());
+        EXPECT_EQ(spUnfilled->GetNumFaces(), uiFaces);
+        EXPECT_EQ(spUnfilled->GetTotalSizeInBytes(), spZeroed->GetTotalSizeInBytes());
+        for (uint32_t uiLevel = 0; uiLevel < spZeroed->GetNumMipmapLevels(); ++uiLevel)
+        {
+            EXPECT_EQ(spUnfilled->GetWidth(uiLevel), spZeroed->GetWidth(uiLevel));
+            EXPECT_EQ(spUnfilled->GetSizeInBytes(uiLevel), spZeroed->GetSizeInBytes(uiLevel));
+            EXPECT_EQ(spUnfilled->GetPixels(uiLevel, uiFaces - 1) - spUnfilled->GetPixels(0),
+                      spZeroed->GetPixels(uiLevel, uiFaces - 1) - spZeroed->GetPixels(0));
+        }
+    }
+}

@@ -22,6 +22,12 @@ NiPixelData::NiPixelData() = default;
 
 NiPixelData::NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat, uint32_t uiLevels,
                          uint32_t uiFaces)
+    : NiPixelData(uiWidth, uiHeight, kFormat, uiLevels, uiFaces, Fill::ZEROED)
+{
+}
+
+NiPixelData::NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat, uint32_t uiLevels,
+                         uint32_t uiFaces, Fill eFill)
     : m_kPixelFormat(kFormat)
 {
     if (uiLevels == 0)
@@ -45,7 +51,7 @@ NiPixelData::NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatD
             return;
     }
     auiOffsets[uiLevels] = uint32_t(ulOffset);
-    if (!Allocate(uiLevels, uiFaces, auiWidths, auiHeights, auiOffsets))
+    if (!Allocate(uiLevels, uiFaces, auiWidths, auiHeights, auiOffsets, eFill == Fill::ZEROED))
         return;
     m_uiPixelStride = PixelDataStride(kFormat);
 }
@@ -58,7 +64,7 @@ NiPixelData::NiPixelData(const NiPixelData& kOther)
     if (!kOther.IsValid())
         return;
     if (!Allocate(kOther.m_uiMipmapLevels, kOther.m_uiFaces, kOther.m_puiWidth, kOther.m_puiHeight,
-                  kOther.m_puiOffsetInBytes))
+                  kOther.m_puiOffsetInBytes, false))
     {
         m_uiPixelStride = 0;
         return;
@@ -98,7 +104,7 @@ uint64_t NiPixelData::ComputeLevelSize(const PixelFormatDesc& kFormat, uint32_t 
 }
 
 bool NiPixelData::Allocate(uint32_t uiLevels, uint32_t uiFaces, const uint32_t* puiWidths, const uint32_t* puiHeights,
-                           const uint32_t* puiOffsets)
+                           const uint32_t* puiOffsets, bool bZero)
 {
     Free();
     const uint64_t ulFaceSize = puiOffsets[uiLevels];
@@ -107,7 +113,17 @@ bool NiPixelData::Allocate(uint32_t uiLevels, uint32_t uiFaces, const uint32_t* 
     m_spBlock.reset(new (std::nothrow) uint32_t[size_t(ulWords)]);
     if (!m_spBlock)
         return false;
-    std::memset(m_spBlock.get(), 0, size_t(ulPixelWords) * 4);
+    if (bZero)
+    {
+        std::memset(m_spBlock.get(), 0, size_t(ulPixelWords) * 4);
+    }
+    else
+    {
+        // The pad bytes after the last face are never written by a caller; they are zeroed so
+        // that the block holds no stale memory.
+        const uint64_t ulUsed = ulFaceSize * uiFaces;
+        std::memset(reinterpret_cast<uint8_t*>(m_spBlock.get()) + ulUsed, 0, size_t(ulPixelWords * 4 - ulUsed));
+    }
     m_pucPixels = reinterpret_cast<uint8_t*>(m_spBlock.get());
     m_puiWidth = m_spBlock.get() + ulPixelWords;
     m_puiHeight = m_puiWidth + uiLevels;

@@ -38,6 +38,16 @@ public:
     // exceeds kMaxMipmapLevels, the size is 0, the faces are not 1 to 6 or the bytes do not fit.
     NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat, uint32_t uiLevels = 1,
                 uint32_t uiFaces = 1);
+    // Whether a new block is zeroed. UNFILLED is for callers that write every pixel byte of every
+    // level and face at once (image readers, decompression), so the block is not written twice.
+    enum class Fill : uint8_t
+    {
+        ZEROED,
+        UNFILLED,
+    };
+    // As above, zeroing the pixels only when eFill is ZEROED.
+    NiPixelData(uint32_t uiWidth, uint32_t uiHeight, const PixelFormatDesc& kFormat, uint32_t uiLevels,
+                uint32_t uiFaces, Fill eFill);
     // Same format, levels, stride, faces and arrays; a new palette copied from the other's (when
     // it has one); a fresh pixel block holding a copy of all the other's faces; revision 1.
     NiPixelData(const NiPixelData& kOther);
@@ -99,9 +109,9 @@ public:
 
 private:
     // Allocates the block for the given arrays (levels + 1 offsets); false when it cannot hold
-    // them. The arrays are copied in; the pixels are zeroed.
+    // them. The arrays are copied in; the pixels are zeroed when bZero is set.
     bool Allocate(uint32_t uiLevels, uint32_t uiFaces, const uint32_t* puiWidths, const uint32_t* puiHeights,
-                  const uint32_t* puiOffsets);
+                  const uint32_t* puiOffsets, bool bZero = true);
     void Free();
 
     PixelFormatDesc m_kPixelFormat;

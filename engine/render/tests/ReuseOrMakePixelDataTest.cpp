@@ -74,7 +74,8 @@ TEST(ReuseOrMakePixelDataTest, AMismatchingDestinationIsLeftAloneForNewData)
     }
 }
 
-TEST(ReuseOrMakePixelDataTest, WithoutOrWithAnEmptyDestinationNewZeroedDataIsMade)
+// The new data is not zeroed: the reader writes every byte of it.
+TEST(ReuseOrMakePixelDataTest, WithoutOrWithAnEmptyDestinationNewDataIsMade)
 {
     NiRefPtr<NiPixelData> spEmpty = new NiPixelData;
     ASSERT_FALSE(spEmpty->IsValid());
@@ -87,8 +88,9 @@ TEST(ReuseOrMakePixelDataTest, WithoutOrWithAnEmptyDestinationNewZeroedDataIsMad
         EXPECT_NE(spResult.get(), pkDestination);
         ASSERT_TRUE(spResult->IsValid());
         ASSERT_EQ(spResult->GetSizeInBytes(0), 16u);
-        for (uint32_t i = 0; i < 16; ++i)
-            EXPECT_EQ(spResult->GetPixels(0)[i], 0) << i;
+        EXPECT_EQ(spResult->GetWidth(), 2u);
+        EXPECT_EQ(spResult->GetHeight(), 2u);
+        EXPECT_EQ(spResult->GetPixelFormat(), PixelFormatDesc::RGBA32);
     }
 }
 

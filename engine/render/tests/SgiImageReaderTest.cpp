@@ -1,9 +1,12 @@
+#include "engine/core/system/EngineStreamBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/render/SgiImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/os/ByteWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -204,4 +207,128 @@ TEST(SgiImageReaderTest, HeaderCutShortIsRefused)
     bool bMipmapped = false;
     ASSERT_TRUE(ParseImageBytes(kReader, kSgi.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
     EXPECT_EQ(CutHeadersAccepted(kReader, kSgi.Build(), 512), std::vector<size_t>{});
+}
+
+namespace
+{
+// A stream over bytes that is not a memory stream, so the reader takes its copying path.
+class SgiPlainStream : public EngineStreamBase
+{
+public:
+    explicit SgiPlainStream(const ImageBytes& aucBytes) : EngineStreamBase(&ReadPlain, &WritePlain), m_aucBytes(aucBytes)
+    {
+    }
+    bool IsGood() const override { return true; }
+
+private:
+    static uint32_t ReadPlain(EngineStreamBase* pkStream, void* pvBuffer, uint32_t uiCount, const uint32_t*, uint32_t)
+    {
+        auto* pkSelf = static_cast<SgiPlainStream*>(pkStream);
+        const size_t uiLeft = pkSelf->m_aucBytes.size() - pkSelf->m_uiPosition;
+        const uint32_t uiTake = uiCount < uiLeft ? uiCount : uint32_t(uiLeft);
+        std::memcpy(pvBuffer, pkSelf->m_aucBytes.data() + pkSelf->m_uiPosition, uiTake);
+        pkSelf->m_uiPosition += uiTake;
+        return uiTake;
+    }
+    static uint32_t WritePlain(EngineStreamBase*, const void*, uint32_t, const uint32_t*, uint32_t) { return 0; }
+
+    const ImageBytes& m_aucBytes;
+    size_t m_uiPosition = 0;
+};
+} // namespace
+
+// Widths past the 16-pixel steps of the interleaving with a tail, for every channel count, plain
+// and run-length, from a memory stream and from another stream: every pixel against the planes.
+TEST(SgiImageReaderTest, WideRowsOfEveryChannelCountMatchTheirPlanes)
+{
+    constexpr uint16_t kWidth = 37;
+    constexpr uint16_t kHeight = 3;
+    for (uint16_t usChannels = 1; usChannels <= 4; ++usChannels)
+    {
+        for (uint8_t ucStorage : {uint8_t(0), uint8_t(1)})
+        {
+            SCOPED_TRACE(testing::Message() << usChannels << " channels, storage " << int(ucStorage));
+            auto Sample = [](uint32_t x, uint32_t r, uint32_t c) { return uint8_t(x * 7 + r * 50 + c * 90 + 1); };
+            SgiFixture kSgi;
+            kSgi.m_ucStorage = ucStorage;
+            kSgi.m_usWidth = kWidth;
+            kSgi.m_usHeight = kHeight;
+            kSgi.m_usChannels = usChannels;
+            std::vector<ImageBytes> aaucRows;
+            for (uint32_t c = 0; c < usChannels; ++c)
+            {
+                for (uint32_t r = 0; r < kHeight; ++r)
+                {
+                    ImageBytes aucRow;
+                    if (ucStorage == 0)
+                    {
+                        for (uint32_t x = 0; x < kWidth; ++x)
+                            aucRow.push_back(Sample(x, r, c));
+                    }
+                    else
+                    {
+                        // A literal of 20 values, then a run of the 17 left (all as the last).
+                        aucRow.push_back(0x80 | 20);
+                        for (uint32_t x = 0; x < 20; ++x)
+                            aucRow.push_back(Sample(x, r, c));
+                        aucRow.push_back(17);
+                        aucRow.push_back(Sample(20, r, c));
+                        aucRow.push_back(0);
+                    }
+                    aaucRows.push_back(aucRow);
+                }
+            }
+            if (ucStorage == 0)
+            {
+                for (const ImageBytes& aucRow : aaucRows)
+                    kSgi.m_aucData.insert(kSgi.m_aucData.end(), aucRow.begin(), aucRow.end());
+            }
+            else
+            {
+                kSgi.m_aucData = SgiRunLengthData(aaucRows);
+            }
+            const uint32_t uiOut = (usChannels == 2 || usChannels == 4) ? 4 : 3;
+            ImageBytes aucExpected;
+            for (uint32_t uiRow = 0; uiRow < kHeight; ++uiRow)
+            {
+                const uint32_t r = kHeight - 1 - uiRow;
+                for (uint32_t x = 0; x < kWidth; ++x)
+                {
+                    const uint32_t xs = ucStorage == 1 && x > 20 ? 20 : x;
+                    uint8_t aucValue[4];
+                    for (uint32_t c = 0; c < usChannels; ++c)
+                        aucValue[c] = Sample(xs, r, c);
+                    const bool bGrey = usChannels <= 2;
+                    aucExpected.push_back(aucValue[0]);
+                    aucExpected.push_back(bGrey ? aucValue[0] : aucValue[1]);
+                    aucExpected.push_back(bGrey ? aucValue[0] : aucValue[2]);
+                    if (uiOut == 4)
+                        aucExpected.push_back(usChannels == 2 ? aucValue[1] : aucValue[3]);
+                }
+            }
+            const ImageBytes aucFile = kSgi.Build();
+            SgiImageReader kReader;
+            NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, aucFile);
+            ASSERT_TRUE(spPixels);
+            EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
+            SgiPlainStream kStream(aucFile);
+            NiRefPtr<NiPixelData> spCopied = kReader.LoadPixels(kStream, nullptr);
+            ASSERT_TRUE(spCopied);
+            EXPECT_EQ(LevelBytes(*spCopied), aucExpected);
+        }
+    }
+}
+
+// A run-length row whose packets end before the row does leaves zeros, not stale memory.
+TEST(SgiImageReaderTest, RunLengthRowEndingEarlyLeavesZeros)
+{
+    SgiFixture kSgi;
+    kSgi.m_ucStorage = 1;
+    kSgi.m_usWidth = 4;
+    kSgi.m_usChannels = 1;
+    kSgi.m_aucData = SgiRunLengthData({{0x82, 9, 8, 0}});
+    SgiImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{9, 9, 9, 8, 8, 8, 0, 0, 0, 0, 0, 0}));
 }

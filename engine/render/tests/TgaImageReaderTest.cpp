@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using PFD = PixelFormatDesc;
@@ -343,4 +345,64 @@ TEST(TgaImageReaderTest, HeaderCutShortIsRefused)
     bool bMipmapped = false;
     ASSERT_TRUE(ParseImageBytes(kReader, kTga.Build(), uiWidth, uiHeight, kFormat, bMipmapped, uiFaces));
     EXPECT_EQ(CutHeadersAccepted(kReader, kTga.Build(), 18), std::vector<size_t>{});
+}
+
+// Rows of runs of every length from 1 to 9 and raw packets between them, at 24 and 32 bits and
+// at widths with and without a 16-pixel tail: every pixel against the packets, with the row
+// ends cutting packets.
+TEST(TgaImageReaderTest, RunLengthRunsOfEveryLengthMatchThePackets)
+{
+    for (uint8_t ucDepth : {uint8_t(24), uint8_t(32)})
+    {
+        for (uint16_t usWidth : {uint16_t(7), uint16_t(16), uint16_t(37)})
+        {
+            SCOPED_TRACE(testing::Message() << int(ucDepth) << " bits, width " << usWidth);
+            const uint32_t uiBytes = ucDepth / 8u;
+            constexpr uint16_t kHeight = 4;
+            const uint32_t uiPixels = uint32_t(usWidth) * kHeight;
+            TgaFixture kTga;
+            kTga.m_ucImageType = 10;
+            kTga.m_ucDepth = ucDepth;
+            kTga.m_usWidth = usWidth;
+            kTga.m_usHeight = kHeight;
+            std::vector<ImageBytes> aaucFilePixels;
+            uint32_t uiLength = 1;
+            while (aaucFilePixels.size() < uiPixels)
+            {
+                const uint32_t uiRun = std::min<uint32_t>(uiLength, uiPixels - uint32_t(aaucFilePixels.size()));
+                ImageBytes aucPixel;
+                for (uint32_t b = 0; b < uiBytes; ++b)
+                    aucPixel.push_back(uint8_t(aaucFilePixels.size() * 5 + b * 60 + 3));
+                kTga.m_aucPixels.push_back(uint8_t(0x80 | (uiRun - 1)));
+                kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
+                for (uint32_t i = 0; i < uiRun; ++i)
+                    aaucFilePixels.push_back(aucPixel);
+                // A raw packet of two pixels after every run, where room is left.
+                if (aaucFilePixels.size() + 2 <= uiPixels)
+                {
+                    kTga.m_aucPixels.push_back(1);
+                    for (uint32_t i = 0; i < 2; ++i)
+                    {
+                        ImageBytes aucRaw;
+                        for (uint32_t b = 0; b < uiBytes; ++b)
+                            aucRaw.push_back(uint8_t(aaucFilePixels.size() * 11 + b * 70 + 1));
+                        kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucRaw.begin(), aucRaw.end());
+                        aaucFilePixels.push_back(aucRaw);
+                    }
+                }
+                uiLength = uiLength % 9 + 1;
+            }
+            ImageBytes aucExpected;
+            for (const ImageBytes& aucPixel : aaucFilePixels)
+            {
+                aucExpected.insert(aucExpected.end(), {aucPixel[2], aucPixel[1], aucPixel[0]});
+                if (uiBytes == 4)
+                    aucExpected.push_back(aucPixel[3]);
+            }
+            TgaImageReader kReader;
+            NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+            ASSERT_TRUE(spPixels);
+            EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
+        }
+    }
 }

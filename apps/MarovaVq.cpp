@@ -1,0 +1,10 @@
+// The game program, publisher edition: the launcher token is recorded in the user's data folder
+// (readable by the user alone) for the publisher's launcher.
+#include "client/app/LauncherHandoff.h"
+#include "client/app/application/AppEntry.h"
+
+int main(int argc, char** argv)
+{
+    SetTokenRecordingEnabled(true);
+    return AppWinMain(argc, argv);
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End-to-end run of the game program, headless (offscreen video, dummy audio), in a folder of its
+# own: the program next to a sample data folder that this test writes. Checks that
+#  - without data, start-up fails with its message, a non-zero status, and writes nothing next
+#    to the program;
+#  - with data, the program presents frames, refuses a second copy, and on a close request (the
+#    terminate signal, which the window system turns into a quit event) ends cleanly with status 0
+#    and no leaked engine objects.
+# Usage: marova_headless_test.sh <Marova program> <sampledata tool> <work folder>
+set -uo pipefail
+program=$1 sampledata=$2 work=$3
+fail() { echo "FAIL: $*"; [[ -f "$work/run.log" ]] && tail -40 "$work/run.log"; exit 1; }
+
+rm -rf "$work" && mkdir -p "$work/bin" "$work/home/data" "$work/home/runtime" || fail "cannot make $work"
+chmod 700 "$work/home/runtime"
+cp -l "$program" "$work/bin/Marova" 2>/dev/null || cp "$program" "$work/bin/Marova" || fail "cannot copy the program"
+export XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work/home/runtime"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The GL driver keeps allocations to the end of the process; engine objects are counted by the
+# program itself ("no object leaks").
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+# 1. No data folder: start-up fails with the text table's message.
+(cd "$work/bin" && timeout 60 ./Marova >"$work/nodata.log" 2>&1)
+status=$?
+[[ $status -ne 0 ]] || fail "start-up without data answered 0"
+[[ $status -ne 124 ]] || fail "start-up without data did not end"
+grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodata.log" || fail "no failure message: $(tail -5 "$work/nodata.log")"
+[[ "$(ls -A "$work/bin")" == "Marova" ]] || fail "files written next to the program: $(ls -A "$work/bin")"
+
+# 2. With the sample data set.
+"$sampledata" "$work/bin/ResSystem" || fail "sampledata failed"
+(cd "$work/bin" && exec ./Marova >"$work/run.log" 2>&1) &
+pid=$!
+wait_for() {  # pattern, file, seconds
+  local deadline=$((SECONDS + $3))
+  while ! grep -q "$1" "$2" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    (( SECONDS < deadline )) || return 1
+    sleep 0.1
+  done
+}
+wait_for "Frame 60 presented" "$work/run.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
+
+# A second copy is refused while the first runs.
+(cd "$work/bin" && timeout 60 ./Marova >"$work/second.log" 2>&1)
+second=$?
+[[ $second -ne 0 && $second -ne 124 ]] || { kill -KILL "$pid"; fail "second copy answered $second"; }
+grep -q "Another copy of the program is running" "$work/second.log" || { kill -KILL "$pid"; fail "second copy: $(tail -5 "$work/second.log")"; }
+
+kill -TERM "$pid"
+deadline=$((SECONDS + 30))
+while kill -0 "$pid" 2>/dev/null && (( SECONDS < deadline )); do sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the program did not end on the close request"; }
+wait "$pid"
+status=$?
+[[ $status -eq 0 ]] || fail "exit status $status"
+frames=$(sed -n 's/^Frames presented: \([0-9]*\)$/\1/p' "$work/run.log")
+[[ -n "$frames" && "$frames" -ge 60 ]] || fail "frames presented: '$frames'"
+grep -q "Application has no object leaks." "$work/run.log" || fail "engine objects leaked"
+
+# 3. The lock of the ended run does not block the next start.
+(cd "$work/bin" && exec ./Marova >"$work/again.log" 2>&1) &
+pid=$!
+wait_for "Frame 1 presented" "$work/again.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
+kill -KILL "$pid"; wait "$pid" 2>/dev/null
+(cd "$work/bin" && exec ./Marova >"$work/after-crash.log" 2>&1) &
+pid=$!
+wait_for "Frame 1 presented" "$work/after-crash.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
+kill -TERM "$pid"; wait "$pid"
+status=$?
+[[ $status -eq 0 ]] || fail "exit status after restart $status"
+echo "1 passed, 0 failed"

@@ -1,0 +1,100 @@
+#include "client/app/application/AppEntry.h"
+
+#include "client/app/application/AppCommandLine.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/system/NiSystem.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/SdlRuntime.h"
+#include "platform/window/WindowMessages.h"
+
+#include <cstdio>
+
+namespace
+{
+void ReadRendererOptions(NiApplication& kApp)
+{
+    AppCommandLine* pkLine = GetCommandLine();
+    if (pkLine == nullptr)
+        return;
+    if (pkLine->FindOption("full") != 0)
+    {
+        kApp.SetFullscreen(true);
+        kApp.SetUseDeviceDialog(false);
+    }
+    bool bRefRast = pkLine->FindOption("refrast") != 0;
+    bool bSWVertex = !bRefRast && pkLine->FindOption("swvertex") != 0;
+    bool bNVPerf = pkLine->FindOption("nvperf") != 0;
+    kApp.SetRendererOptions(bRefRast, bSWVertex, bNVPerf);
+}
+
+void AppMainLoop(NiApplication& kApp)
+{
+    while (kApp.Process())
+    {
+    }
+}
+}  // namespace
+
+int AppWinMain(int iArgCount, const char* const* ppcArgs)
+{
+    const uint32_t uiInitialCount = NiRefObject::GetLiveObjectCount();
+    EngineStartup();
+
+    std::string kText;
+    if (ReadCommandLineFile("./cmdline.txt", kText))
+        SetCommandLine(kText.c_str());
+    else
+        SetCommandLine(JoinProcessArguments(iArgCount, ppcArgs).c_str());
+
+    // The display is needed from the application's construction on (desktop mode, devices).
+    wnd::SdlRuntime::Use kVideo = wnd::SdlRuntime::Start(wnd::SdlVideo);
+    wnd::InstallDesktopMessageBoxes();
+
+    int iExit = 0;
+    PgApplication* pkApp = PgApplication::Create(iArgCount, ppcArgs);
+    if (pkApp == nullptr)
+    {
+        os::MessageBoxA(nullptr, "Unable to create application", "Corvexia Application", os::kMbIconError);
+        ClearCommandLine();
+        EngineShutdown();
+        return 1;
+    }
+    ReadRendererOptions(*pkApp);
+    bool bStarted = false;
+    if (!pkApp->CreateMainWindow(PgApplication::GetCreateHiddenWindow()))
+        os::MessageBoxA(nullptr, wnd::SdlRuntime::GetLastError().c_str(), "Corvexia Application", os::kMbIconError);
+    else if (pkApp->Initialize())
+    {
+        bStarted = true;
+        AppMainLoop(*pkApp);
+    }
+    pkApp->Terminate();
+    const uint32_t uiPresented = pkApp->GetPresentedFrames();
+    delete pkApp;
+    ClearCommandLine();
+    EngineShutdown();
+    if (!bStarted)
+        iExit = 1;
+    else
+    {
+        char acLine[64];
+        std::snprintf(acLine, sizeof(acLine), "Frames presented: %u\n", uiPresented);
+        os::OutputDebugStringA(acLine);
+    }
+
+    const uint32_t uiFinalCount = NiRefObject::GetLiveObjectCount();
+    char acReport[160];
+    std::snprintf(acReport, sizeof(acReport), "\nCorvexia NiRefObject counts:  initial = %u, final = %u. ",
+                  uiInitialCount, uiFinalCount);
+    os::OutputDebugStringA(acReport);
+    if (uiFinalCount > uiInitialCount)
+    {
+        std::snprintf(acReport, sizeof(acReport), "Application is leaking %u objects\n\n", uiFinalCount - uiInitialCount);
+        os::OutputDebugStringA(acReport);
+    }
+    else
+        os::OutputDebugStringA("Application has no object leaks.\n\n");
+    return iExit;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The program's entry: engine start-up, the command line ("./cmdline.txt" when it exists, else
+// the process arguments), the game's application, its window, Initialize, the message loop,
+// Terminate, engine shut-down and the live-object report. Answers the process exit status: 0
+// after a run that started and ended normally, 1 when the application could not be created or
+// its start-up failed.
+int AppWinMain(int iArgCount, const char* const* ppcArgs);

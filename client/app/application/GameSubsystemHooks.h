@@ -1,0 +1,82 @@
+#pragma once
+// What the application's start-up, frame and shut-down call in subsystems that live above this
+// library (the UI toolkit, the characters, the world, the effects, the shader libraries): each
+// subsystem installs its operations here when it is linked into the program. An operation that
+// nobody installed is a seam: the application goes on without it (as a success) and says so
+// once in the debugger output ("<name>: not built; skipped"). Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct GameSubsystemHooks
+{
+    // Fonts and interface textures.
+    std::function<bool()> kInitFonts;
+    std::function<void()> kReleaseFonts;
+    std::function<void()> kReleaseUiTextures;
+    // The game cursor: start-up (after the input devices are published), per frame, drawing,
+    // device objects after a renderer reset, release; the set-cursor message shows it.
+    std::function<bool()> kInitCursor;
+    std::function<void(float fFrameTime)> kUpdateCursor;
+    std::function<void(int32_t iX, int32_t iY)> kSetCursorPosition;
+    std::function<void()> kDrawCursor;
+    std::function<void()> kShowCursor;
+    std::function<void()> kRebuildCursorDeviceObjects;
+    std::function<void()> kReleaseCursor;
+    // The focused edit control gets its caret back on activation.
+    std::function<void()> kRestoreEditCaret;
+    // Characters: the own character, the base models, their release, the model cache.
+    std::function<bool()> kCreateMainChar;
+    std::function<bool()> kPreloadBaseModels;
+    std::function<void()> kReleaseCharacters;
+    std::function<void()> kReleaseCharModelCache;
+    std::function<void(float fNear, float fFar)> kSetCharacterDistances;
+    // Ground items, world, effects, overhead text, damage numbers, screen effects.
+    std::function<bool()> kInitDropItems;
+    std::function<void()> kReleaseDropItems;
+    std::function<bool(float fWidth, float fHeight)> kInitWorld;
+    std::function<void()> kReleaseWorld;
+    std::function<bool()> kInitEffects;
+    std::function<void()> kReleaseEffects;
+    std::function<bool()> kInitOverheadText;
+    std::function<void()> kShutdownOverheadText;
+    std::function<bool()> kInitTextEffects;
+    std::function<void()> kShutdownTextEffects;
+    std::function<void(const char* pcSettingsPath)> kCreateScreenEffects;
+    std::function<void()> kReleaseScreenEffects;
+    std::function<void()> kApplyWorldCameraSettings;
+    std::function<void()> kPrepareMaskShaders;
+    std::function<void()> kReleaseMaskShaders;
+    std::function<void()> kReleaseSharedClientResources;
+    // The shader libraries and toon shading (the "Engine3D" step); false stops start-up.
+    std::function<bool()> kLoadShaderLibraries;
+    // Quick slots, inventories, icon cache and action data emptied at shut-down.
+    std::function<void()> kClearGameCaches;
+    // The quest database's per-frame step; a screenshot of the front buffer.
+    std::function<void()> kQuestFrame;
+    std::function<void()> kTakeScreenshot;
+    // The loading screen at a percentage (the application presents a cleared frame without it).
+    std::function<void(int iPercent)> kDrawLoadingScreen;
+    // After a display-mode change: UI screen size and cameras, world camera, screen-effect
+    // targets, glow option.
+    std::function<void(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)> kOnDisplayModeApplied;
+    // Master loader hooks: item-name map and action files.
+    std::function<void()> kBuildItemNameMap;
+    std::function<bool()> kLoadActionFiles;
+    // Developer start options applied to the selected character record ("-c", "-g", "-h",
+    // "-face", "-m", "-a"): the option without its dash and its value.
+    std::function<void(const std::string& kOption, const std::string& kValue)> kApplyStartOption;
+    // The own character's 16-byte name for crash reports and the option files.
+    std::function<const char*()> kGetOwnCharacterName;
+    // The text shown when antialiasing is switched on during a run (takes effect after a restart).
+    std::function<void()> kShowRestartNotice;
+};
+
+GameSubsystemHooks& GetGameSubsystemHooks();
+
+// Writes "<name>: not built; skipped" to the debugger output the first time a seam is passed.
+void ReportSeam(const char* pcName);
+// The seams passed so far, in order (tests, and the shut-down summary).
+const std::vector<std::string>& GetReportedSeams();
+void ResetReportedSeams();

@@ -1,0 +1,568 @@
+#include "client/app/application/PgApplication.h"
+
+#include "client/app/CrashHandler.h"
+#include "client/app/CrashReportPack.h"
+#include "client/app/GameOptions.h"
+#include "client/app/LauncherHandoff.h"
+#include "client/app/LoginServerInfo.h"
+#include "client/app/NetworkAndUi.h"
+#include "client/app/NetworkManager.h"
+#include "client/app/OptionFiles.h"
+#include "client/app/OptionServices.h"
+#include "client/app/PgFrameWorkManager.h"
+#include "client/app/PgNetSession.h"
+#include "client/app/ResourcePaths.h"
+#include "client/app/application/AppCommandLine.h"
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/app/sound/SoundSettings.h"
+#include "client/data/DataFolder.h"
+#include "client/data/GameDataLoader.h"
+#include "client/data/HandleKinds.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/scene/NiAlphaAccumulator.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
+#include "engine/render/PngImageReader.h"
+#include "engine/input/NiInputSystem.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/AppWindow.h"
+#include "platform/window/DisplayModes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+PgApplication* PgApplication::ms_pkApp = nullptr;
+
+namespace
+{
+bool s_bCreateHidden = false;
+FrameTime s_kFrameTime;
+
+// Runs a subsystem's operation when it is installed; otherwise passes the seam (a success).
+bool RunHook(const char* pcName, const std::function<bool()>& kHook)
+{
+    if (kHook)
+        return kHook();
+    ReportSeam(pcName);
+    return true;
+}
+
+void RunHook(const char* pcName, const std::function<void()>& kHook)
+{
+    if (kHook)
+        kHook();
+    else
+        ReportSeam(pcName);
+}
+
+// The window icon: a small emblem drawn here (the program carries no icon resource).
+void SetProgramIcon(wnd::AppWindow* pkWindow)
+{
+    if (pkWindow == nullptr)
+        return;
+    constexpr uint32_t kSide = 32;
+    uint32_t auiPixels[kSide * kSide];
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+        {
+            const int32_t iDx = static_cast<int32_t>(x) - 15;
+            const int32_t iDy = static_cast<int32_t>(y) - 15;
+            const bool bInside = iDx * iDx + iDy * iDy <= 225;
+            const bool bRing = bInside && iDx * iDx + iDy * iDy >= 144;
+            // RGBA bytes in memory order.
+            const uint8_t aucPixel[4] = {static_cast<uint8_t>(bRing ? 0xE0 : 0x30), static_cast<uint8_t>(bRing ? 0xB0 : 0x50),
+                                         static_cast<uint8_t>(bRing ? 0x40 : 0xA0), static_cast<uint8_t>(bInside ? 0xFF : 0)};
+            std::memcpy(&auiPixels[y * kSide + x], aucPixel, 4);
+        }
+    pkWindow->SetIcon(auiPixels, kSide, kSide);
+}
+
+std::string ResSystemFile(const char* pcFileName)
+{
+    return std::string(GetResSystemPath()) + pcFileName;
+}
+}  // namespace
+
+AppGlobals& GetAppGlobals()
+{
+    static AppGlobals s_kGlobals;
+    return s_kGlobals;
+}
+
+const FrameTime& GetFrameTime()
+{
+    return s_kFrameTime;
+}
+
+void ResetFrameTime()
+{
+    s_kFrameTime = FrameTime{};
+}
+
+void PgApplication::SetCreateHiddenWindow(bool bHidden)
+{
+    s_bCreateHidden = bHidden;
+}
+
+bool PgApplication::GetCreateHiddenWindow()
+{
+    return s_bCreateHidden;
+}
+
+void PgApplication::ShowInitError(const char* pcText)
+{
+    os::MessageBoxA(nullptr, pcText, "Application Initialize Error!", os::kMbIconError);
+}
+
+PgApplication* PgApplication::Create(int iArgCount, const char* const* ppcArgs)
+{
+    auto* pkApp = new (std::nothrow) PgApplication(iArgCount, ppcArgs);
+    ms_pkApp = pkApp;
+    return pkApp;
+}
+
+PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
+    : NiApplication("MarovaDovera", 1024, 768, 0, 2, false), m_kArgs(BoundedProcessArguments(iArgCount, ppcArgs))
+{
+    ms_pkApp = this;
+    // The launcher's hand-off: the login server it names replaces the built-in one.
+    auto spHandoff = std::make_unique<LauncherHandoff>();
+    std::vector<const char*> kArgv;
+    kArgv.push_back("");
+    for (const std::string& kArg : m_kArgs)
+        kArgv.push_back(kArg.c_str());
+    LoginServerInfo& kLogin = LoginServerInfo::Instance();
+    if (ReadTokenOption(static_cast<int>(kArgv.size()), kArgv.data(), spHandoff.get()))
+    {
+        char acAddress[LoginServerInfo::kAddressSize] = {};
+        std::strncpy(acAddress, spHandoff->acAddress, sizeof(acAddress) - 1);
+        kLogin.SetServerAddress(acAddress);
+        kLogin.SetPort(spHandoff->iPort);
+    }
+    spHandoff->Wipe();
+    kLogin.SetLauncherMode(true);
+
+    m_bDeveloperDialog = false;
+    SetUseDeviceDialog(false);
+    InstallCrashHandler(this);
+    SetCrashMessageBox(false);
+
+    wnd::DisplayMode kDesktop;
+    if (wnd::GetDesktopDisplayMode(kDesktop))
+    {
+        GetAppGlobals().uiDesktopWidth = kDesktop.uiWidth;
+        GetAppGlobals().uiDesktopHeight = kDesktop.uiHeight;
+    }
+    ParseCommandLine(m_kArgs);
+    PrepareDisplayMode();
+    BuildHandleKindTable();
+    m_uiRendererResetCount = 0;
+    ReportSeam("RegisterWebCtrlClass");
+
+    // The option services the option files call.
+    OptionServices& kServices = GetOptionServices();
+    kServices.setGammaRamp = [](const GammaRamp& kRamp) {
+        PgApplication* pkApp = PgApplication::GetApp();
+        if (pkApp != nullptr && pkApp->GetAppWindow() != nullptr &&
+            !pkApp->GetAppWindow()->SetGammaRamp(kRamp.ausRed, kRamp.ausGreen, kRamp.ausBlue))
+            ReportSeam("Display gamma ramp (no gamma control on this display)");
+    };
+    kServices.getScreenSize = [](int* piWidth, int* piHeight) {
+        PgApplication* pkApp = PgApplication::GetApp();
+        if (pkApp == nullptr)
+            return;
+        if (piWidth != nullptr)
+            *piWidth = pkApp->GetWindowRecord().iRenderWidth;
+        if (piHeight != nullptr)
+            *piHeight = pkApp->GetWindowRecord().iRenderHeight;
+    };
+    kServices.getOwnCharacterName = []() -> const char* {
+        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+        return kHooks.kGetOwnCharacterName ? kHooks.kGetOwnCharacterName() : nullptr;
+    };
+    InstallTextSoundHooks();
+    BuildStartupSteps();
+}
+
+PgApplication::~PgApplication()
+{
+    if (GetAppWindow() != nullptr && GetAppWindow()->IsFullscreen())
+        GetAppWindow()->SetFullscreen(false, 0, 0, 0);
+    m_kImeContext.Release();
+    InstallCrashHandler(nullptr);
+    OptionServices& kServices = GetOptionServices();
+    kServices.setGammaRamp = nullptr;
+    kServices.getScreenSize = nullptr;
+    kServices.getOwnCharacterName = nullptr;
+    if (ms_pkApp == this)
+        ms_pkApp = nullptr;
+    GetAppGlobals().pkKeyboard = nullptr;
+    GetAppGlobals().pkMouse = nullptr;
+    GetAppGlobals().pvGameWindow = nullptr;
+}
+
+bool PgApplication::ReplaceStartupStep(const char* pcName, std::function<bool()> kRun)
+{
+    for (StartupStep& kStep : m_kSteps)
+        if (std::strcmp(kStep.pcName, pcName) == 0)
+        {
+            kStep.kRun = std::move(kRun);
+            return true;
+        }
+    return false;
+}
+
+void PgApplication::BuildStartupSteps()
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    m_kSteps = {
+        {"ResourceFolders", nullptr, [] { InitResourcePaths(); SetSystemDataFolder(GetResSystemPath()); return true; }},
+        {"TextData", "Text Data Initialize Fail!", [] { return LoadTextData(ResSystemFile("TextData.qzt").c_str()); }},
+        {"TextData2", "Text Data2 Initialize Fail!",
+         [] { return LoadTextData2(ResSystemFile("TextData2.qzt").c_str()); }},
+        {"SingleInstance", nullptr,
+         [this] {
+             if (!LoginServerInfo::Instance().IsLauncherMode())
+                 return true;
+             if (m_kInstanceLock.Acquire(kSingleInstanceName))
+                 return true;
+             os::OutputDebugStringA("Another copy of the program is running\n");
+             return false;
+         }},
+        {"WindowIcon", nullptr, [this] { SetProgramIcon(GetAppWindow()); return true; }},
+        {"EngineApplication", nullptr, [this] { return NiApplication::Initialize(); }},
+        {"LoadingScreen", nullptr,
+         [this, &kHooks] {
+             m_kLoadingImagePath = std::string(GetResMenuPath()) + "loading\\NowLoading.TGA";
+             m_kProgressBarImagePath = std::string(GetResMenuPath()) + "loading\\ProgressBar.tga";
+             DrawLoadingProgress(10);
+             if (kHooks.kSetCharacterDistances)
+                 kHooks.kSetCharacterDistances(60.0f, 115.0f);
+             else
+                 ReportSeam("Character distance settings");
+             return true;
+         }},
+        {"NetworkAndUi", "PgInstance Initialize Fail!", [] { return InitNetworkAndUi(); }},
+        {"AppHandle", "AppHandle Initialize Fail!", [this] { return InitAppHandle(); }},
+        {"Input", "Input Initialize Fail!", [this] { return InitInput(); }},
+        {"Fonts", "Font Initialize Fail!", [&kHooks] { return RunHook("Fonts", kHooks.kInitFonts); }},
+        {"Network", "Network Initialize Fail!",
+         [this] {
+             if (!NetworkManager::Instance().Init())
+                 return false;
+             DrawLoadingProgress(20);
+             return true;
+         }},
+        {"GameData", "Game Data Initialize Fail!",
+         [this, &kHooks] {
+             GameDataLoaderHooks kLoaderHooks;
+             kLoaderHooks.kBuildItemNameMap = kHooks.kBuildItemNameMap;
+             if (!kHooks.kBuildItemNameMap)
+                 ReportSeam("Item name map");
+             kLoaderHooks.kLoadActionFiles = kHooks.kLoadActionFiles;
+             if (!kHooks.kLoadActionFiles)
+                 ReportSeam("Action files");
+             kLoaderHooks.kDrawLoadingProgress = [this](int iPercent) { DrawLoadingProgress(iPercent); };
+             SetSystemDataFolder(GetResSystemPath());
+             if (!LoadGameData(kLoaderHooks))
+                 return false;
+             DrawLoadingProgress(70);
+             return true;
+         }},
+        {"CharacterManager", "Character Manager Initialize Fail!",
+         [&kHooks] { return RunHook("Character manager", kHooks.kCreateMainChar); }},
+        {"CharacterResources", "Character Resource Manager Initialize Fail!",
+         [this, &kHooks] {
+             if (!RunHook("Character resource cache", kHooks.kPreloadBaseModels))
+                 return false;
+             DrawLoadingProgress(90);
+             return true;
+         }},
+        {"MapObjects", "Map Object Manager Initialize Fail!", [] { return true; }},
+        {"DropItems", "DropItem Manager Initialize Fail!",
+         [&kHooks] { return RunHook("Ground-item manager", kHooks.kInitDropItems); }},
+        {"MenuTextures", "Menu Texture Manager Initialize Fail!", [] { return true; }},
+        {"World", "World Initialize Fail!",
+         [this, &kHooks] {
+             if (!kHooks.kInitWorld)
+             {
+                 ReportSeam("World");
+                 return true;
+             }
+             return kHooks.kInitWorld(static_cast<float>(m_kWindow.iRenderWidth),
+                                      static_cast<float>(m_kWindow.iRenderHeight));
+         }},
+        {"Engine3D", "Engine3D Initialize Fail!",
+         [this] {
+             if (!LoadShaderLibraries())
+                 return false;
+             DrawLoadingProgress(100);
+             return true;
+         }},
+        {"Sound", nullptr,
+         [this] {
+             SoundManager::GetInstance().Initialize();
+             ApplySoundOptions();
+             return true;
+         }},
+        {"Effects", "Effect Initialize Fail!", [&kHooks] { return RunHook("Effect manager", kHooks.kInitEffects); }},
+        {"Speech", "Speech Initialize Fail!",
+         [&kHooks] { return RunHook("Overhead text", kHooks.kInitOverheadText); }},
+        {"TextEffects", "Text Effect Initialize Fail!",
+         [&kHooks] { return RunHook("Damage-number text effects", kHooks.kInitTextEffects); }},
+        {"WindowStyle", nullptr,
+         [this] {
+             m_kWindow.uiWindowedStyle = 0xCA0000;
+             m_iStartRenderHeight = m_kWindow.iRenderHeight;
+             return true;
+         }},
+        {"DisplayMode", nullptr,
+         [this] {
+             if (!GetUseDeviceDialog() && GetGameOptions().ucFullScreen != 0)
+                 ApplyDisplayMode();
+             return true;
+         }},
+        {"Random", nullptr,
+         [this] {
+             std::srand(static_cast<unsigned>(static_cast<int64_t>(GetCurrentTime() * 1000.0f)));
+             return true;
+         }},
+        {"RendererSetup", nullptr,
+         [this] {
+             if (m_spRenderer != nullptr)
+             {
+                 m_spRenderer->SetBackgroundColor(NiColorRGB(1.0f, 0.0f, 1.0f));
+                 m_spRenderer->SetSorter(new NiAlphaAccumulator);
+             }
+             return true;
+         }},
+        {"FrameWorks", nullptr, [] { RegisterFrameWorks(); return true; }},
+        {"StartOptions", nullptr, [this] { ParseStartOptions(m_kArgs); return true; }},
+        {"PngReader", nullptr,
+         [] {
+             if (auto* pkConverter = dynamic_cast<ImageConverter*>(ImageConverterBase::GetCurrent()))
+                 pkConverter->RegisterReader(new PngImageReader);
+             return true;
+         }},
+        {"WorldCamera", nullptr,
+         [&kHooks] {
+             RunHook("World camera settings", kHooks.kApplyWorldCameraSettings);
+             return true;
+         }},
+        {"ScreenEffects", nullptr,
+         [&kHooks] {
+             const std::string kPath = std::string(GetProgramDir()) + "Default.conf";
+             if (kHooks.kCreateScreenEffects)
+                 kHooks.kCreateScreenEffects(kPath.c_str());
+             else
+                 ReportSeam("Screen-effect manager");
+             return true;
+         }},
+        {"StartAccount", nullptr,
+         [] {
+             PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kAccountFrameWork), nullptr);
+             return true;
+         }},
+        {"MaskShaders", nullptr,
+         [&kHooks] {
+             RunHook("Portrait mask shaders", kHooks.kPrepareMaskShaders);
+             return true;
+         }},
+    };
+}
+
+bool PgApplication::Initialize()
+{
+    for (const StartupStep& kStep : m_kSteps)
+    {
+        if (kStep.kRun())
+            continue;
+        if (kStep.pcFailText != nullptr)
+            ShowInitError(kStep.pcFailText);
+        return false;
+    }
+    return true;
+}
+
+bool PgApplication::LoadTextData(const char* pcPath)
+{
+    return TextData::Load(pcPath);
+}
+
+bool PgApplication::LoadTextData2(const char* pcPath)
+{
+    return TextData2::Load(pcPath);
+}
+
+bool PgApplication::InitAppHandle()
+{
+    AppGlobals& kGlobals = GetAppGlobals();
+    kGlobals.pvGameWindow = m_kWindow.GetHandle();
+    kGlobals.pvInstance = this;
+    return true;
+}
+
+bool PgApplication::InitInput()
+{
+    m_kImeContext.Attach(GetAppGlobals().pvGameWindow);
+    AppGlobals& kGlobals = GetAppGlobals();
+    kGlobals.pkKeyboard = m_spInputSystem != nullptr ? m_spInputSystem->GetKeyboard() : nullptr;
+    kGlobals.pkMouse = m_spInputSystem != nullptr ? m_spInputSystem->GetMouse() : nullptr;
+    wnd::AppWindow::ShowSystemCursor(GetGameSubsystemHooks().kInitCursor == nullptr);
+    return RunHook("Game cursor", GetGameSubsystemHooks().kInitCursor);
+}
+
+bool PgApplication::LoadShaderLibraries()
+{
+    InitResourcePaths();
+    return RunHook("Shader libraries and toon shading", GetGameSubsystemHooks().kLoadShaderLibraries);
+}
+
+void PgApplication::ApplySoundOptions()
+{
+    ::ApplySoundOptions(SoundManager::GetInstance(), GetSoundOptions());
+}
+
+void PgApplication::DrawLoadingProgress(int iPercent)
+{
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (kHooks.kDrawLoadingScreen)
+    {
+        kHooks.kDrawLoadingScreen(iPercent);
+        return;
+    }
+    ReportSeam("Loading-screen images");
+    NiRenderer* pkRenderer = m_spRenderer.get();
+    if (pkRenderer == nullptr)
+        return;
+    if (pkRenderer->GetFrameState() == 0)
+        pkRenderer->BeginFrame();
+    if (pkRenderer->BeginUsingDefaultRenderTargetGroup(7))
+        pkRenderer->EndUsingRenderTargetGroup();
+    pkRenderer->EndFrame();
+    pkRenderer->DisplayFrame();
+}
+
+void PgApplication::ParseCommandLine(const std::vector<std::string>& kArgs)
+{
+    LoginServerInfo& kLogin = LoginServerInfo::Instance();
+    for (size_t i = 0; i < kArgs.size(); ++i)
+    {
+        const std::string& kArg = kArgs[i];
+        const bool bHasValue = i + 1 < kArgs.size();
+        const std::string kValue = bHasValue ? kArgs[i + 1] : std::string();
+        if (kArg == "-d")
+            m_bDeveloperDialog = true;
+        else if (kArg == "-vqk_server")
+        {
+            ++i;
+            char acAddress[LoginServerInfo::kAddressSize] = {};
+            std::strncpy(acAddress, kValue.c_str(), sizeof(acAddress) - 1);
+            if (bHasValue)
+            {
+                kLogin.SetServerAddress(acAddress);
+                kLogin.SetServerAddressCopy(kValue.c_str());
+            }
+        }
+        else if (kArg == "-vqk_store")
+        {
+            ++i;
+            if (bHasValue)
+                kLogin.SetStoreAddress(kValue.c_str());
+        }
+        else if (kArg == "-p")
+        {
+            ++i;
+            if (bHasValue)
+                kLogin.SetPort(std::atoi(kValue.c_str()));
+        }
+    }
+}
+
+void PgApplication::ParseStartOptions(const std::vector<std::string>& kArgs)
+{
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    for (size_t i = 0; i < kArgs.size(); ++i)
+    {
+        const std::string& kArg = kArgs[i];
+        const std::string kValue = i + 1 < kArgs.size() ? kArgs[i + 1] : std::string();
+        if (kArg == "-c" || kArg == "-g" || kArg == "-h" || kArg == "-face" || kArg == "-m")
+        {
+            ++i;
+            if (kHooks.kApplyStartOption)
+                kHooks.kApplyStartOption(kArg.substr(1), kValue);
+            else
+                ReportSeam("Developer start options of the selected character");
+        }
+        else if (kArg == "-a")
+        {
+            ++i;
+            m_iSelectedAvatar = std::atoi(kValue.c_str());
+            if (kHooks.kApplyStartOption)
+                kHooks.kApplyStartOption("a", kValue);
+        }
+        else if (kArg == "-app")
+        {
+            ++i;
+            m_kWindow.kCaption = kValue;
+            if (GetAppWindow() != nullptr)
+                GetAppWindow()->SetTitle(kValue);
+        }
+        else if (kArg == "-s")
+            SoundManager::GetInstance().SetEnabled(false);
+    }
+}
+
+void PgApplication::OnCrash(const CrashRecord& kRecord)
+{
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    char acName[17] = {};
+    if (kHooks.kGetOwnCharacterName)
+        if (const char* pcName = kHooks.kGetOwnCharacterName())
+            std::strncpy(acName, pcName, 16);
+    char acProgram[512] = {};
+    os::GetModuleFileNameA(acProgram, sizeof(acProgram));
+    std::unique_ptr<uint8_t[]> spReport;
+    const uint32_t uiLength = CrashReportPack(&spReport, kRecord, acProgram, acName);
+    if (uiLength == 0 || uiLength > 0xFFFF)
+        return;
+    PgNetSession* pkSession = NetworkManager::Instance().GetWorldSession();
+    if (pkSession == nullptr)
+        return;
+    const uint16_t usHandle = static_cast<uint16_t>(LoginServerInfo::Instance().GetAccountHandle());
+    const uint16_t usLength = static_cast<uint16_t>(uiLength);
+    pkSession->AppendOpcode(0x080F);
+    pkSession->Append(&usHandle, 2);
+    pkSession->Append(&usLength, 2);
+    pkSession->EndPacket(spReport.get(), static_cast<int>(uiLength));
+    pkSession->Flush();
+}
+
+void PgApplication::Terminate()
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    RunHook("Screen-effect manager", kHooks.kReleaseScreenEffects);
+    RunHook("Damage-number text effects", kHooks.kShutdownTextEffects);
+    RunHook("Overhead text", kHooks.kShutdownOverheadText);
+    RunHook("Effect manager", kHooks.kReleaseEffects);
+    RunHook("Shared client resources", kHooks.kReleaseSharedClientResources);
+    RunHook("World", kHooks.kReleaseWorld);
+    RunHook("Interface textures", kHooks.kReleaseUiTextures);
+    RunHook("Ground-item manager", kHooks.kReleaseDropItems);
+    RunHook("Character manager", kHooks.kReleaseCharacters);
+    NetworkManager::Instance().Release();
+    RunHook("Game cursor", kHooks.kReleaseCursor);
+    ShutdownNetworkAndUi();
+    RunHook("Game caches", kHooks.kClearGameCaches);
+    SaveOptionFiles();
+    RunHook("Portrait mask shaders", kHooks.kReleaseMaskShaders);
+    NiApplication::Terminate();
+    SoundManager::GetInstance().Shutdown();
+    RunHook("Fonts", kHooks.kReleaseFonts);
+    GetAppGlobals().pkKeyboard = nullptr;
+    GetAppGlobals().pkMouse = nullptr;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The game's application: construction (caption and size, launcher hand-off, crash handler, the
+// first command-line pass, the display mode), the start-up that brings every service up in a
+// fixed order and stops at the first failure with its message ("Application Initialize Error!"),
+// the frame (OnIdle), the window messages the game handles, the switching between windowed and
+// full-screen display, the crash listener that sends the crash report, and the shut-down.
+//
+// Start-up runs a table of named steps (GetStartupSteps) so that the order is one list; a
+// subsystem not linked into the program is passed through its seam (GameSubsystemHooks.h).
+// Main thread only; one instance (GetApp).
+#include "client/app/CrashListener.h"
+#include "client/app/application/ImeContextHolder.h"
+#include "client/app/application/NiApplication.h"
+#include "platform/window/SingleInstance.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PgApplication : public NiApplication, public CrashListener
+{
+public:
+    // One start-up step: its name, the text shown when it fails (null: fails silently), the step.
+    struct StartupStep
+    {
+        const char* pcName;
+        const char* pcFailText;
+        std::function<bool()> kRun;
+    };
+
+    // Allocates, constructs and publishes the application from the process arguments; null when
+    // allocation fails.
+    static PgApplication* Create(int iArgCount, const char* const* ppcArgs);
+    static PgApplication* GetApp() { return ms_pkApp; }
+
+    PgApplication(int iArgCount, const char* const* ppcArgs);
+    ~PgApplication() override;
+
+    bool Initialize() override;
+    void Terminate() override;
+    void OnIdle() override;
+    void ProcessInput() override;
+    bool OnWindowDestroy() override { return false; }
+    bool OnDefaultMessage(const wnd::WindowMessage& kMessage) override;
+    void OnCrash(const CrashRecord& kRecord) override;
+
+    // The start-up steps in order (tests replace steps by name).
+    std::vector<StartupStep>& GetStartupSteps() { return m_kSteps; }
+    bool ReplaceStartupStep(const char* pcName, std::function<bool()> kRun);
+
+    void ParseCommandLine(const std::vector<std::string>& kArgs);
+    void ParseStartOptions(const std::vector<std::string>& kArgs);
+    bool FindDisplayMode(uint32_t uiWidth, uint32_t uiHeight, bool bAntialias);
+    void PrepareDisplayMode();
+    void ApplyDisplayMode();
+    void ApplyFullScreen();
+    void ApplyWindowed();
+    bool InitAppHandle();
+    bool InitInput();
+    static bool LoadTextData(const char* pcPath);
+    static bool LoadTextData2(const char* pcPath);
+    bool LoadShaderLibraries();
+    void ApplySoundOptions();
+    void DrawLoadingProgress(int iPercent);
+    bool CancelImeComposition(const wnd::WindowMessage& kMessage);
+
+    bool GetDeveloperDialog() const { return m_bDeveloperDialog; }
+    bool GetAntialiasAtStart() const { return m_bAntialiasAtStart; }
+    int32_t GetStartRenderHeight() const { return m_iStartRenderHeight; }
+    bool IsActivated() const { return m_bActivated; }
+    int32_t GetSelectedAvatar() const { return m_iSelectedAvatar; }
+    const std::string& GetLoadingImagePath() const { return m_kLoadingImagePath; }
+    // Frames whose DisplayFrame succeeded.
+    uint32_t GetPresentedFrames() const { return m_uiPresentedFrames; }
+
+    // The window hidden at creation (tests that need no visible window).
+    static void SetCreateHiddenWindow(bool bHidden);
+    static bool GetCreateHiddenWindow();
+
+    static void ShowInitError(const char* pcText);
+
+private:
+    void BuildStartupSteps();
+    void ReleaseSingleInstance();
+
+    static PgApplication* ms_pkApp;
+
+    std::vector<StartupStep> m_kSteps;
+    std::vector<std::string> m_kArgs;
+    uint32_t m_uiRendererResetCount = 0;
+    bool m_bDeveloperDialog = false;
+    bool m_bAntialiasAtStart = false;
+    bool m_bActivated = false;
+    int32_t m_iStartRenderHeight = 0;
+    int32_t m_iSelectedAvatar = 0;
+    ImeContextHolder m_kImeContext;
+    std::string m_kLoadingImagePath;
+    std::string m_kProgressBarImagePath;
+    wnd::SingleInstanceLock m_kInstanceLock;
+    uint32_t m_uiPresentedFrames = 0;
+};
+
+// Process-wide state of the application published for the rest of the game.
+struct AppGlobals
+{
+    void* pvGameWindow = nullptr;   // the game window handle
+    void* pvInstance = nullptr;     // the program instance handle
+    int32_t iDisplayWidth = 0;      // current display-mode size
+    int32_t iDisplayHeight = 0;
+    bool bDisplayModeRequest = false;
+    bool bDisplayModeApplied = false;
+    uint32_t uiDesktopWidth = 0;    // the desktop mode read at construction
+    uint32_t uiDesktopHeight = 0;
+    NiInputKeyboard* pkKeyboard = nullptr;
+    NiInputMouse* pkMouse = nullptr;
+};
+AppGlobals& GetAppGlobals();
+
+// Frame time of the current frame (seconds), of the previous frame due, and their difference.
+struct FrameTime
+{
+    float fTime = 0.0f;
+    float fPrevious = 0.0f;
+    float fDelta = 0.0f;
+};
+const FrameTime& GetFrameTime();
+void ResetFrameTime();
+
+// The single-instance name ("MarovaDoveraClient").
+constexpr char kSingleInstanceName[] = "MarovaDoveraClient";

@@ -1,0 +1,217 @@
+// Display modes: the start-up choice, and switching between windowed and full-screen display.
+#include "client/app/GameOptions.h"
+#include "client/app/OptionFiles.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "engine/render/Direct3DAdapterDesc.h"
+#include "engine/render/Direct3DDeviceDesc.h"
+#include "engine/render/Direct3DSystemDesc.h"
+#include "engine/render/DisplayFormatInfo.h"
+#include "engine/render/DisplayModeDesc.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/AppWindow.h"
+#include "platform/window/DisplayModes.h"
+
+#include <cstdint>
+
+namespace
+{
+bool Is32Bit(d3d9::D3DFORMAT eFormat)
+{
+    return eFormat == d3d9::D3DFMT_X8R8G8B8 || eFormat == d3d9::D3DFMT_A8R8G8B8;
+}
+
+void ScreenSize(int32_t& iWidth, int32_t& iHeight)
+{
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    if (!wnd::GetScreenSize(uiWidth, uiHeight))
+    {
+        uiWidth = 1024;
+        uiHeight = 768;
+    }
+    iWidth = static_cast<int32_t>(uiWidth);
+    iHeight = static_cast<int32_t>(uiHeight);
+}
+}  // namespace
+
+bool PgApplication::FindDisplayMode(uint32_t uiWidth, uint32_t uiHeight, bool bAntialias)
+{
+    const Direct3DSystemDesc* pkSystem = NiDX9Renderer::GetDirect3DSystemInfo();
+    const Direct3DAdapterDesc* pkAdapter = pkSystem != nullptr ? pkSystem->GetAdapter(0) : nullptr;
+    const Direct3DDeviceDesc* pkHal = pkAdapter != nullptr ? pkAdapter->GetHALDevice() : nullptr;
+    if (pkHal == nullptr || !pkHal->IsPresent() || !pkHal->CanRenderWindowed())
+        return false;
+    const DisplayModeDesc* pkFound = nullptr;
+    const DisplayModeDesc* pkLast = nullptr;
+    for (uint32_t i = 0; i < pkAdapter->GetModeCount(); ++i)
+    {
+        const DisplayModeDesc* pkMode = pkAdapter->GetMode(i);
+        if (pkMode == nullptr)
+            continue;
+        pkLast = pkMode;
+        if (pkFound == nullptr && pkMode->uiWidth == uiWidth && pkMode->uiHeight == uiHeight && Is32Bit(pkMode->eFormat))
+            pkFound = pkMode;
+    }
+    const DisplayModeDesc* pkUsed = pkFound != nullptr ? pkFound : pkLast;
+    uint32_t uiTaken = 0;
+    if (pkUsed != nullptr)
+        if (const DisplayFormatInfo* pkInfo = pkHal->GetFormatInfo(pkUsed->eFormat))
+            for (uint32_t uiSamples = 2; uiSamples <= 16; ++uiSamples)
+                if (pkInfo->SupportsMultisample(true, uiSamples, pkUsed->eFormat, d3d9::D3DFMT_D16))
+                {
+                    if (bAntialias)
+                        uiTaken = uiSamples;
+                    break;
+                }
+    ms_uiMultisample = uiTaken;
+    if (uiTaken == 0)
+        GetGameOptions().uiAntialias = 0;
+    return pkFound != nullptr;
+}
+
+void PgApplication::PrepareDisplayMode()
+{
+    LoadOptionFiles();
+    GameOptions& kOptions = GetGameOptions();
+    const uint32_t uiWidth = static_cast<uint32_t>(kOptions.iScreenWidth);
+    const uint32_t uiHeight = static_cast<uint32_t>(kOptions.iScreenHeight);
+    const bool bAntialias = kOptions.uiAntialias != 0;
+    m_kWindow.iRenderWidth = kOptions.iScreenWidth;
+    m_kWindow.iRenderHeight = kOptions.iScreenHeight;
+    int32_t iScreenWidth = 0;
+    int32_t iScreenHeight = 0;
+    ScreenSize(iScreenWidth, iScreenHeight);
+    if (kOptions.ucFullScreen != 0)
+    {
+        m_bFullscreen = false;
+        if (!FindDisplayMode(uiWidth, uiHeight, bAntialias))
+        {
+            m_kWindow.iRenderWidth = kOptions.iScreenWidth = 800;
+            m_kWindow.iRenderHeight = kOptions.iScreenHeight = 600;
+        }
+    }
+    else
+    {
+        if (!FindDisplayMode(uiWidth, uiHeight, bAntialias))
+        {
+            os::MessageBoxA(nullptr, "에러", "에러", os::kMbOk);
+            if (!FindDisplayMode(800, 600, false))
+            {
+                os::MessageBoxA(nullptr, "에러2", "에러2", os::kMbOk);
+                kOptions.iScreenWidth = 800;
+                kOptions.iScreenHeight = 600;
+            }
+        }
+        kOptions.ucFullScreen = 0;
+        if (iScreenWidth < 1024 || iScreenHeight < 768)
+        {
+            m_kWindow.iRenderWidth = kOptions.iScreenWidth = 800;
+            m_kWindow.iRenderHeight = kOptions.iScreenHeight = 600;
+        }
+    }
+    SetUseDeviceDialog(false);
+    m_bAntialiasAtStart = bAntialias;
+    if (m_bDeveloperDialog)
+        SetUseDeviceDialog(true);
+}
+
+void PgApplication::ApplyDisplayMode()
+{
+    GameOptions& kOptions = GetGameOptions();
+    AppGlobals& kGlobals = GetAppGlobals();
+    const uint32_t uiWidth = static_cast<uint32_t>(kOptions.iScreenWidth);
+    const uint32_t uiHeight = static_cast<uint32_t>(kOptions.iScreenHeight);
+    const bool bAntialias = kOptions.uiAntialias != 0;
+    kGlobals.iDisplayWidth = kOptions.iScreenWidth;
+    kGlobals.iDisplayHeight = kOptions.iScreenHeight;
+    int32_t iScreenWidth = 0;
+    int32_t iScreenHeight = 0;
+    ScreenSize(iScreenWidth, iScreenHeight);
+    if (kOptions.ucFullScreen != 0)
+    {
+        if (!FindDisplayMode(uiWidth, uiHeight, bAntialias))
+        {
+            m_kWindow.iRenderWidth = kOptions.iScreenWidth = kGlobals.iDisplayWidth = iScreenWidth;
+            m_kWindow.iRenderHeight = kOptions.iScreenHeight = kGlobals.iDisplayHeight = iScreenHeight;
+        }
+        ApplyFullScreen();
+    }
+    else
+    {
+        m_kWindow.iRenderWidth = static_cast<int32_t>(uiWidth);
+        m_kWindow.iRenderHeight = static_cast<int32_t>(uiHeight);
+        FindDisplayMode(uiWidth, uiHeight, bAntialias);
+        ApplyWindowed();
+    }
+    if (auto* pkRenderer = dynamic_cast<NiDX9Renderer*>(m_spRenderer.get()))
+    {
+        const bool bMultisample = bAntialias && m_bAntialiasAtStart;
+        pkRenderer->Recreate(static_cast<uint32_t>(m_kWindow.iRenderWidth),
+                             static_cast<uint32_t>(m_kWindow.iRenderHeight), 0x28, m_kWindow.GetHandle(), 0, 0,
+                             NiDX9Renderer::PRESENT_INTERVAL_ONE, NiDX9Renderer::SWAPEFFECT_DEFAULT,
+                             bMultisample ? ms_uiMultisample : 0u);
+    }
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (bAntialias && !m_bAntialiasAtStart)
+    {
+        if (kHooks.kShowRestartNotice)
+            kHooks.kShowRestartNotice();
+        else
+            ReportSeam("Message window (restart notice)");
+    }
+    if (kHooks.kOnDisplayModeApplied)
+        kHooks.kOnDisplayModeApplied(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
+    else
+        ReportSeam("UI and world cameras after a display-mode change");
+    kGlobals.bDisplayModeApplied = true;
+}
+
+void PgApplication::ApplyFullScreen()
+{
+    GameOptions& kOptions = GetGameOptions();
+    const uint32_t uiWidth = static_cast<uint32_t>(kOptions.iScreenWidth);
+    const uint32_t uiHeight = static_cast<uint32_t>(kOptions.iScreenHeight);
+    wnd::AppWindow* pkWindow = GetAppWindow();
+    if (pkWindow == nullptr || !wnd::TestDisplayMode(uiWidth, uiHeight, 32))
+        return;
+    pkWindow->SetBordered(false);
+    if (!pkWindow->SetFullscreen(true, uiWidth, uiHeight, 0))
+        pkWindow->SetSize(uiWidth, uiHeight);
+    m_bFullscreen = true;
+    m_kWindow.HideStatusBar();
+    pkWindow->Maximize();
+    m_kWindow.iRenderWidth = static_cast<int32_t>(uiWidth);
+    m_kWindow.iRenderHeight = static_cast<int32_t>(uiHeight);
+}
+
+void PgApplication::ApplyWindowed()
+{
+    wnd::AppWindow* pkWindow = GetAppWindow();
+    wnd::DisplayMode kDesktop;
+    if (pkWindow == nullptr || !wnd::GetDesktopDisplayMode(kDesktop) ||
+        !wnd::TestDisplayMode(kDesktop.uiWidth, kDesktop.uiHeight, kDesktop.uiBitsPerPixel))
+        return;
+    if (pkWindow->IsFullscreen())
+        pkWindow->SetFullscreen(false, 0, 0, 0);
+    m_bFullscreen = false;
+    int32_t iWidth = m_kWindow.iRenderWidth;
+    int32_t iHeight = m_kWindow.iRenderHeight;
+    if (iWidth > static_cast<int32_t>(kDesktop.uiWidth))
+        iWidth = static_cast<int32_t>(kDesktop.uiWidth);
+    if (iHeight > static_cast<int32_t>(kDesktop.uiHeight))
+        iHeight = static_cast<int32_t>(kDesktop.uiHeight);
+    AppGlobals& kGlobals = GetAppGlobals();
+    kGlobals.iDisplayWidth = iWidth;
+    kGlobals.iDisplayHeight = iHeight;
+    pkWindow->SetBordered(true);
+    pkWindow->Restore();
+    m_kWindow.ShowStatusBar();
+    pkWindow->SetSize(static_cast<uint32_t>(iWidth), static_cast<uint32_t>(iHeight));
+    m_kWindow.iRenderWidth = iWidth;
+    m_kWindow.iRenderHeight = iHeight;
+    GameOptions& kOptions = GetGameOptions();
+    kOptions.iScreenWidth = iWidth;
+    kOptions.iScreenHeight = iHeight;
+}

@@ -1,0 +1,201 @@
+// The game's frame and the window messages it handles.
+#include "client/app/NetworkManager.h"
+#include "client/app/PgFrameWorkManager.h"
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/sound/SoundManager.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/input/NiInputMouse.h"
+#include "engine/input/NiInputSystem.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/AppWindow.h"
+
+namespace
+{
+FrameTime& MutableFrameTime()
+{
+    return const_cast<FrameTime&>(GetFrameTime());
+}
+
+void CallOrSeam(const char* pcName, const std::function<void()>& kHook)
+{
+    if (kHook)
+        kHook();
+    else
+        ReportSeam(pcName);
+}
+}  // namespace
+
+void PgApplication::OnIdle()
+{
+    AppGlobals& kGlobals = GetAppGlobals();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (kGlobals.bDisplayModeRequest)
+    {
+        kGlobals.bDisplayModeRequest = false;
+        ApplyDisplayMode();
+    }
+    if (!UpdateFrameTimer())
+        return;
+
+    FrameTime& kTime = MutableFrameTime();
+    kTime.fPrevious = kTime.fTime;
+    kTime.fTime = GetCurrentTime();
+    kTime.fDelta = kTime.fTime - kTime.fPrevious;
+
+    UpdateInputDevices();
+    ProcessInput();
+    if (kHooks.kUpdateCursor)
+        kHooks.kUpdateCursor(kTime.fTime);
+    else
+        ReportSeam("Game cursor");
+    NetworkManager::Instance().SetTime(kTime.fTime);
+    PgFrameWorkManager::Instance().Update(kTime.fTime);
+    CallOrSeam("Quest database", kHooks.kQuestFrame);
+
+    if (auto* pkRenderer = dynamic_cast<NiDX9Renderer*>(m_spRenderer.get()))
+    {
+        if (pkRenderer->GetResetCount() != m_uiRendererResetCount)
+        {
+            CallOrSeam("Game cursor", kHooks.kRebuildCursorDeviceObjects);
+            CallOrSeam("Character model cache", kHooks.kReleaseCharModelCache);
+            m_uiRendererResetCount = pkRenderer->GetResetCount();
+        }
+    }
+    if (NiRenderer* pkRenderer = m_spRenderer.get())
+    {
+        pkRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        pkRenderer->BeginFrame();
+        if (pkRenderer->GetFrameState() == 1 && !pkRenderer->IsRenderTargetGroupActive())
+            pkRenderer->BeginUsingDefaultRenderTargetGroup(7);
+        PgFrameWorkManager::Instance().Draw();
+        CallOrSeam("Game cursor", kHooks.kDrawCursor);
+        pkRenderer->EndUsingRenderTargetGroup();
+        pkRenderer->EndFrame();
+        if (pkRenderer->DisplayFrame())
+        {
+            ++m_uiPresentedFrames;
+            if (m_uiPresentedFrames == 1 || m_uiPresentedFrames == 60)
+            {
+                char acLine[64];
+                std::snprintf(acLine, sizeof(acLine), "Frame %u presented\n", m_uiPresentedFrames);
+                os::OutputDebugStringA(acLine);
+            }
+        }
+    }
+    if (!m_bFullscreen && m_kWindow.bStatusBar)
+        UpdateFrameRateText();
+    IncrementFrameCount();
+
+    if (PgFrameWorkManager::Instance().IsQuitRequested())
+        PostWindowMessage(wnd::WM_DESTROY);
+}
+
+void PgApplication::ProcessInput()
+{
+    if (GetAppWindow() == nullptr)
+        return;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    GetAppWindow()->GetCursorPosition(iX, iY);
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (kHooks.kSetCursorPosition)
+        kHooks.kSetCursorPosition(iX, iY);
+}
+
+bool PgApplication::CancelImeComposition(const wnd::WindowMessage& kMessage)
+{
+    constexpr uint32_t kImeNotify = 642;
+    const bool bNotifyCancel = kMessage.uiMessage == kImeNotify && (kMessage.uiWParam == 6 || kMessage.uiWParam == 8);
+    if (kMessage.uiMessage != wnd::WM_IME_STARTCOMPOSITION && !bNotifyCancel)
+        return false;
+    m_kImeContext.CancelComposition();
+    return true;
+}
+
+bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
+{
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    auto SetCursor = [&kHooks]() {
+        wnd::AppWindow::ShowSystemCursor(kHooks.kShowCursor == nullptr);
+        if (kHooks.kShowCursor)
+            kHooks.kShowCursor();
+        return true;
+    };
+    switch (kMessage.uiMessage)
+    {
+    case wnd::WM_ACTIVATE:
+    {
+        const uint32_t uiState = static_cast<uint32_t>(kMessage.uiWParam & 0xFFFF);
+        if (uiState == wnd::WA_INACTIVE)
+        {
+            if (m_spInputSystem != nullptr)
+                m_spInputSystem->UpdateAllDevices();
+            if (m_bActivated)
+            {
+                m_bActivated = false;
+                SoundManager::GetInstance().SetMuted(true);
+            }
+        }
+        else if (uiState == 1 || uiState == 2)
+        {
+            if (m_spInputSystem != nullptr)
+            {
+                m_spInputSystem->UpdateAllDevices();
+                if (NiInputMouse* pkMouse = m_spInputSystem->GetMouse())
+                {
+                    pkMouse->ClearButton(0);
+                    pkMouse->ClearButton(1);
+                }
+            }
+            if (kHooks.kRestoreEditCaret)
+                kHooks.kRestoreEditCaret();
+            if (!m_bActivated)
+            {
+                m_bActivated = true;
+                SoundManager::GetInstance().SetMuted(false);
+                SoundManager::GetInstance().RefreshEnvironmentVolumes();
+            }
+        }
+        return SetCursor();
+    }
+    case wnd::WM_SETCURSOR:
+        return SetCursor();
+    case wnd::WM_KEYUP:
+        if (kMessage.uiWParam == wnd::VK_SNAPSHOT)
+        {
+            CallOrSeam("Screenshot", kHooks.kTakeScreenshot);
+            return true;
+        }
+        return false;
+    case wnd::WM_KEYDOWN:
+        NotifyStandbyKey(static_cast<uint32_t>(kMessage.uiWParam));
+        return false;
+    case wnd::WM_SYSKEYDOWN:
+        if (kMessage.uiWParam == wnd::VK_F10 || kMessage.uiWParam == wnd::VK_MENU)
+            return true;
+        return false;
+    case 269:
+    case 270:
+    case 271:
+    case 641:
+    case 642:
+    case 643:
+    case 644:
+    case 645:
+    case 646:
+    case 648:
+    case 656:
+    case 657:
+        return CancelImeComposition(kMessage);
+    case wnd::WM_MOUSEMOVE:
+        if (m_bFullscreen && kHooks.kSetCursorPosition)
+            kHooks.kSetCursorPosition(static_cast<int32_t>(kMessage.iLParam & 0xFFFF),
+                                      static_cast<int32_t>((kMessage.iLParam >> 16) & 0xFFFF));
+        return false;
+    default:
+        return false;
+    }
+}

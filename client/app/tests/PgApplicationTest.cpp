@@ -1,0 +1,499 @@
+// The game application: start-up in its order with its failure texts, the single-instance rule,
+// the frame order, the mute-once rule on deactivation, quitting, and display switching, on SDL's
+// dummy video driver with the sample data set in a folder of its own.
+#include "client/app/CrashHandler.h"
+#include "client/app/GameOptions.h"
+#include "client/app/LoginServerInfo.h"
+#include "client/app/NetworkManager.h"
+#include "client/app/OptionFiles.h"
+#include "client/app/PgFrameWork.h"
+#include "client/app/PgFrameWorkManager.h"
+#include "client/app/ResourcePaths.h"
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/data/GameDataLoader.h"
+#include "client/data/SampleDataSet.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/AppWindow.h"
+#include "platform/window/DisplayModes.h"
+#include "platform/window/SdlRuntime.h"
+#include "platform/window/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_kLog;
+double g_dNow = 100.0;
+
+double FakeClock()
+{
+    return g_dNow;
+}
+
+class RecordingFrameWork : public PgFrameWork
+{
+    NI_DECLARE_TYPE_RECORD(RecordingFrameWork, PgFrameWork)
+public:
+    void Update(float fFrameTime) override
+    {
+        g_kLog.push_back("state.update");
+        PgFrameWork::Update(fFrameTime);
+        if (m_bQuitOnUpdate)
+            PgFrameWorkManager::Instance().RequestQuit(0);
+    }
+    void Draw() override { g_kLog.push_back("state.draw"); }
+    static inline bool m_bQuitOnUpdate = false;
+};
+
+struct Box
+{
+    std::string kText;
+    std::string kCaption;
+};
+
+class PgApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kFolder = os::CreateTempDirectory("pgapp");
+        ASSERT_FALSE(m_kFolder.empty());
+        const std::string kHost = os::ResolvePath(m_kFolder.c_str());
+        SetEnv("XDG_DATA_HOME", kHost + "data");
+        SetEnv("XDG_RUNTIME_DIR", kHost + "runtime");
+        os::CreateDirectories((m_kFolder + "runtime").c_str());
+        os::CreateDirectories((m_kFolder + "bin").c_str());
+        os::SetModuleFileNameOverride(m_kFolder + "bin\\Marova");
+        ResetResourcePathsForTest();
+        ASSERT_TRUE(WriteSampleDataSet(kHost + "bin/ResSystem"));
+        m_kPreviousBox = os::SetMessageBoxHook([this](const char* pcText, const char* pcCaption, unsigned) {
+            m_kBoxes.push_back({pcText, pcCaption});
+            return os::kIdOk;
+        });
+        // Sound goes to a loopback output, not to the machine's device.
+        ASSERT_TRUE(miles::UseLoopbackOutput(44100, 2));
+        g_kLog.clear();
+        g_dNow = 100.0;
+        NiApplication::SetClock(&FakeClock);
+        RecordingFrameWork::m_bQuitOnUpdate = false;
+        ResetOptionStateForTest();
+        ResetReportedSeams();
+        ResetFrameWorkIds();
+        ResetFrameTime();
+        GetAppGlobals() = AppGlobals{};
+        PgFrameWorkManager::Instance().Reset();
+        LoginServerInfo::Instance().Reset();
+    }
+
+    void TearDown() override
+    {
+        DestroyApp();
+        GetGameSubsystemHooks() = GameSubsystemHooks{};
+        SetFrameWorkCreator(kAccountFrameWork, nullptr);
+        SetStandbyQuitConfirm(nullptr);
+        NiApplication::SetClock(nullptr);
+        PgFrameWorkManager::Instance().Reset();
+        NetworkManager::Instance().Reset();
+        LoginServerInfo::Instance().Reset();
+        ReleaseGameData();
+        ResetCrashHandlerForTest();
+        ResetOptionStateForTest();
+        miles::UseDeviceOutput();
+        os::SetMessageBoxHook(m_kPreviousBox);
+        os::SetModuleFileNameOverride("");
+        ResetResourcePathsForTest();
+        os::RemoveDirectoryTree(m_kFolder.c_str());
+        for (const auto& kSaved : m_kSavedEnv)
+            kSaved.second.empty() ? unsetenv(kSaved.first.c_str()) : setenv(kSaved.first.c_str(), kSaved.second.c_str(), 1);
+    }
+
+    void SetEnv(const std::string& kName, const std::string& kValue)
+    {
+        const char* pcOld = std::getenv(kName.c_str());
+        m_kSavedEnv.emplace_back(kName, pcOld != nullptr ? pcOld : "");
+        setenv(kName.c_str(), kValue.c_str(), 1);
+    }
+
+    // The option files say windowed 1024 x 768 unless a test says otherwise.
+    void WriteWindowedOptions()
+    {
+        ResetOptionStateForTest();
+        GetGameOptions().ucFullScreen = 0;
+        ASSERT_TRUE(SaveOptionFiles());
+    }
+
+    PgApplication* MakeApp(std::vector<const char*> kArgs = {})
+    {
+        kArgs.insert(kArgs.begin(), "Marova");
+        m_pkApp = PgApplication::Create(static_cast<int>(kArgs.size()), kArgs.data());
+        EXPECT_TRUE(m_pkApp->CreateMainWindow(true));
+        return m_pkApp;
+    }
+
+    void DestroyApp()
+    {
+        if (m_pkApp == nullptr)
+            return;
+        m_pkApp->Terminate();
+        delete m_pkApp;
+        m_pkApp = nullptr;
+    }
+
+    void RemoveDataFile(const char* pcName)
+    {
+        ASSERT_TRUE(os::DeleteFileA((m_kFolder + "bin\\ResSystem\\" + pcName).c_str()));
+    }
+
+    EngineStartupScope m_kEngine;
+    // The offscreen video driver gives windows with an OpenGL drawable without a display. It is
+    // started once for the test program: the graphics driver it loads is not unloaded between
+    // tests, so that what the driver keeps to the end of the process stays reachable.
+    static bool StartOffscreenVideo()
+    {
+        static wnd::SdlRuntime::Use* s_pkVideo = [] {
+            wnd::SdlRuntime::SetVideoDriver("offscreen");
+            return new wnd::SdlRuntime::Use(wnd::SdlRuntime::Start(wnd::SdlVideo));
+        }();
+        // One device on a hidden window for the program's life keeps the graphics driver loaded.
+        static d3d9::IDirect3DDevice9* s_pkDevice = [] {
+            d3d9::IDirect3DDevice9* pkDevice = nullptr;
+            wnd::AppWindowDesc kDesc;
+            kDesc.bHidden = true;
+            static std::unique_ptr<wnd::AppWindow> s_spWindow = wnd::AppWindow::Create(kDesc);
+            void* pvLibrary = d3d9::LoadDirect3DLibrary("d3d9.dll");
+            d3d9::Direct3DCreate9Function pfnCreate = d3d9::GetDirect3DFunction(pvLibrary, "Direct3DCreate9");
+            d3d9::IDirect3D9* pkDirect3D = pfnCreate != nullptr ? pfnCreate(d3d9::D3D_SDK_VERSION) : nullptr;
+            if (pkDirect3D == nullptr || s_spWindow == nullptr)
+                return pkDevice;
+            d3d9::D3DPRESENT_PARAMETERS kParameters;
+            kParameters.BackBufferWidth = 64;
+            kParameters.BackBufferHeight = 64;
+            kParameters.BackBufferFormat = d3d9::D3DFMT_X8R8G8B8;
+            kParameters.BackBufferCount = 1;
+            kParameters.SwapEffect = d3d9::D3DSWAPEFFECT_DISCARD;
+            kParameters.Windowed = 1;
+            pkDirect3D->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, s_spWindow->GetHandle(),
+                                     d3d9::D3DCREATE_HARDWARE_VERTEXPROCESSING, &kParameters, &pkDevice);
+            // And one off-screen device (the surfaceless display).
+            d3d9::IDirect3DDevice9* pkOffscreen = nullptr;
+            pkDirect3D->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, d3d9::D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                     &kParameters, &pkOffscreen);
+            static d3d9::IDirect3DDevice9* s_pkOffscreen = pkOffscreen;
+            (void)s_pkOffscreen;
+            return pkDevice;
+        }();
+        return s_pkVideo->IsStarted() && s_pkDevice != nullptr;
+    }
+    bool m_bVideo = StartOffscreenVideo();
+    std::string m_kFolder;
+    std::vector<std::pair<std::string, std::string>> m_kSavedEnv;
+    os::MessageBoxHook m_kPreviousBox;
+    std::vector<Box> m_kBoxes;
+    PgApplication* m_pkApp = nullptr;
+};
+
+const std::vector<std::string> kStepOrder = {
+    "ResourceFolders", "TextData", "TextData2", "SingleInstance", "WindowIcon", "EngineApplication",
+    "LoadingScreen", "NetworkAndUi", "AppHandle", "Input", "Fonts", "Network", "GameData",
+    "CharacterManager", "CharacterResources", "MapObjects", "DropItems", "MenuTextures", "World",
+    "Engine3D", "Sound", "Effects", "Speech", "TextEffects", "WindowStyle", "DisplayMode", "Random",
+    "RendererSetup", "FrameWorks", "StartOptions", "PngReader", "WorldCamera", "ScreenEffects",
+    "StartAccount", "MaskShaders",
+};
+}  // namespace
+
+TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    std::vector<std::string> kNames;
+    for (const PgApplication::StartupStep& kStep : pkApp->GetStartupSteps())
+        kNames.emplace_back(kStep.pcName);
+    EXPECT_EQ(kNames, kStepOrder);
+
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_NE(pkApp->GetRenderer(), nullptr);
+    EXPECT_NE(pkApp->GetInputSystem(), nullptr);
+    EXPECT_NE(GetAppGlobals().pkKeyboard, nullptr);
+    EXPECT_EQ(GetAppGlobals().pvGameWindow, pkApp->GetAppWindow()->GetHandle());
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    // Without an account state the standby state is started in its place.
+    EXPECT_TRUE(IsStandbyFrameWorkInUse());
+    ASSERT_EQ(PgFrameWorkManager::Instance().GetActiveList().size(), 1u);
+    EXPECT_EQ(PgFrameWorkManager::Instance().GetActiveList()[0], GetFrameWorkId(kAccountFrameWork));
+    EXPECT_EQ(GetFrameWorkId(kGameFrameWork), 0u);
+    // Every subsystem that is not linked in is named once.
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "Fonts"), kSeams.end());
+    EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "GameFrameWork"), kSeams.end());
+    EXPECT_EQ(pkApp->GetLoadingImagePath(), std::string(GetResMenuPath()) + "loading\\NowLoading.TGA");
+}
+
+TEST_F(PgApplicationTest, AFailingStepShowsItsTextAndStopsStartUp)
+{
+    struct Case
+    {
+        const char* pcMissingFile;
+        std::vector<Box> kBoxes;
+    };
+    const Case akCases[] = {
+        {"TextData.qzt", {{"Text Data Initialize Fail!", "Application Initialize Error!"}}},
+        {"TextData2.qzt", {{"Text Data2 Initialize Fail!", "Application Initialize Error!"}}},
+        {"ItemInfo.qzt",
+         {{"ItemInfo.qzt InitError!!", "Application Initialize Error!"},
+          {"Game Data Initialize Fail!", "Application Initialize Error!"}}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcMissingFile);
+        ASSERT_TRUE(WriteSampleDataSet(os::ResolvePath((m_kFolder + "bin\\ResSystem").c_str())));
+        RemoveDataFile(kCase.pcMissingFile);
+        m_kBoxes.clear();
+        WriteWindowedOptions();
+        PgApplication* pkApp = MakeApp();
+        EXPECT_FALSE(pkApp->Initialize());
+        ASSERT_EQ(m_kBoxes.size(), kCase.kBoxes.size());
+        for (size_t i = 0; i < m_kBoxes.size(); ++i)
+        {
+            EXPECT_EQ(m_kBoxes[i].kText, kCase.kBoxes[i].kText);
+            EXPECT_EQ(m_kBoxes[i].kCaption, kCase.kBoxes[i].kCaption);
+        }
+        // Nothing after the failing step ran: no game state was registered.
+        EXPECT_EQ(GetFrameWorkId(kAccountFrameWork), 0u);
+        DestroyApp();
+        PgFrameWorkManager::Instance().Reset();
+        NetworkManager::Instance().Reset();
+        ReleaseGameData();
+    }
+}
+
+TEST_F(PgApplicationTest, ASecondCopyIsRefusedSilentlyAndAReleasedLockDoesNotBlock)
+{
+    WriteWindowedOptions();
+    wnd::SingleInstanceLock kOther;
+    ASSERT_TRUE(kOther.Acquire(kSingleInstanceName));
+    PgApplication* pkApp = MakeApp();
+    EXPECT_FALSE(pkApp->Initialize());
+    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_EQ(pkApp->GetRenderer(), nullptr);
+    DestroyApp();
+
+    kOther.Release();
+    pkApp = MakeApp();
+    EXPECT_TRUE(pkApp->Initialize());
+}
+
+TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)
+{
+    WriteWindowedOptions();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kUpdateCursor = [](float) { g_kLog.push_back("cursor.update"); };
+    kHooks.kQuestFrame = [] { g_kLog.push_back("quest"); };
+    kHooks.kDrawCursor = [] { g_kLog.push_back("cursor.draw"); };
+    SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_FALSE(IsStandbyFrameWorkInUse());
+
+    g_kLog.clear();
+    pkApp->OnIdle();  // the timer's first call: nothing is due yet
+    EXPECT_TRUE(g_kLog.empty());
+    g_dNow += 0.005;
+    pkApp->OnIdle();
+    EXPECT_TRUE(g_kLog.empty()) << "a frame within 0.01 s of the last";
+    g_dNow += 0.010;
+    pkApp->OnIdle();
+    EXPECT_EQ(g_kLog, (std::vector<std::string>{"cursor.update", "state.update", "quest", "state.draw", "cursor.draw"}));
+    const float fFirst = GetFrameTime().fTime;
+    EXPECT_FLOAT_EQ(fFirst, static_cast<float>(g_dNow));
+    g_dNow += 0.25;
+    pkApp->OnIdle();
+    EXPECT_FLOAT_EQ(GetFrameTime().fPrevious, fFirst);
+    EXPECT_FLOAT_EQ(GetFrameTime().fDelta, GetFrameTime().fTime - fFirst);
+    EXPECT_EQ(pkApp->GetPresentedFrames(), 2u);
+    EXPECT_EQ(pkApp->GetFrameCount(), 2);
+
+    // A display-mode request is honoured at the start of the next idle call, frame due or not.
+    GetAppGlobals().bDisplayModeApplied = false;
+    GetAppGlobals().bDisplayModeRequest = true;
+    g_kLog.clear();
+    pkApp->OnIdle();
+    EXPECT_TRUE(GetAppGlobals().bDisplayModeApplied);
+    EXPECT_FALSE(GetAppGlobals().bDisplayModeRequest);
+    EXPECT_TRUE(g_kLog.empty());
+}
+
+TEST_F(PgApplicationTest, AQuitRequestEndsTheLoopAfterTheFrame)
+{
+    WriteWindowedOptions();
+    SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    RecordingFrameWork::m_bQuitOnUpdate = true;
+    g_dNow += 1.0;
+    int iSteps = 0;
+    g_kLog.clear();
+    while (pkApp->Process() && ++iSteps < 100)
+        g_dNow += 0.02;
+    EXPECT_LT(iSteps, 100);
+    // The frame in which the request was seen was drawn.
+    ASSERT_FALSE(g_kLog.empty());
+    EXPECT_EQ(g_kLog.back(), "state.draw");
+}
+
+TEST_F(PgApplicationTest, EscapeInTheStandbyStateQuitsOnlyWhenConfirmed)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    bool bAnswer = false;
+    int iAsked = 0;
+    SetStandbyQuitConfirm([&] { ++iAsked; return bAnswer; });
+    pkApp->OnIdle();  // starts the frame timer
+    auto PressEscape = [&] {
+        wnd::WindowMessage kMessage;
+        kMessage.uiMessage = wnd::WM_KEYDOWN;
+        kMessage.uiWParam = wnd::VK_ESCAPE;
+        pkApp->DispatchMessage(kMessage);
+        g_dNow += 0.02;
+        pkApp->OnIdle();
+    };
+    PressEscape();
+    EXPECT_EQ(iAsked, 1);
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    bAnswer = true;
+    PressEscape();
+    EXPECT_EQ(iAsked, 2);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(PgApplicationTest, DeactivationMutesAndActivationUnmutesOnce)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    SoundManager& kSound = SoundManager::GetInstance();
+    auto Activate = [&](uint32_t uiState) {
+        wnd::WindowMessage kMessage;
+        kMessage.uiMessage = wnd::WM_ACTIVATE;
+        kMessage.uiWParam = uiState;
+        EXPECT_TRUE(pkApp->OnDefaultMessage(kMessage));
+    };
+    // Not yet activated: a deactivation does not mute.
+    Activate(wnd::WA_INACTIVE);
+    EXPECT_FALSE(kSound.IsMuted());
+    Activate(wnd::WA_ACTIVE);
+    EXPECT_TRUE(pkApp->IsActivated());
+    Activate(wnd::WA_INACTIVE);
+    EXPECT_TRUE(kSound.IsMuted());
+    EXPECT_FALSE(pkApp->IsActivated());
+    Activate(2);
+    EXPECT_FALSE(kSound.IsMuted());
+    // A repeated activation does not unmute again.
+    kSound.SetMuted(true);
+    Activate(wnd::WA_ACTIVE);
+    EXPECT_TRUE(kSound.IsMuted());
+    kSound.SetMuted(false);
+}
+
+TEST_F(PgApplicationTest, SystemKeysAreSwallowedAndCompositionIsCancelled)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    int iShots = 0;
+    GetGameSubsystemHooks().kTakeScreenshot = [&] { ++iShots; };
+    struct Case
+    {
+        uint32_t uiMessage;
+        uintptr_t uiWParam;
+        bool bHandled;
+    };
+    const Case akCases[] = {
+        {wnd::WM_SYSKEYDOWN, wnd::VK_F10, true}, {wnd::WM_SYSKEYDOWN, wnd::VK_MENU, true},
+        {wnd::WM_SYSKEYDOWN, 'A', false},        {wnd::WM_KEYUP, wnd::VK_SNAPSHOT, true},
+        {wnd::WM_KEYDOWN, wnd::VK_SNAPSHOT, false}, {wnd::WM_IME_STARTCOMPOSITION, 0, true},
+        {wnd::WM_IME_COMPOSITION, 0, false},     {642, 6, true},
+        {642, 7, false},                         {wnd::WM_SETCURSOR, 0, true},
+        {wnd::WM_MOUSEMOVE, 0, false},           {wnd::WM_CHAR, 'a', false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        wnd::WindowMessage kMessage;
+        kMessage.uiMessage = kCase.uiMessage;
+        kMessage.uiWParam = kCase.uiWParam;
+        EXPECT_EQ(pkApp->OnDefaultMessage(kMessage), kCase.bHandled) << kCase.uiMessage << " " << kCase.uiWParam;
+    }
+    EXPECT_EQ(iShots, 1);
+}
+
+TEST_F(PgApplicationTest, TheFullScreenOptionStartsWindowedAndSwitchesAtTheEndOfStartUp)
+{
+    wnd::DisplayMode kDesktop;
+    ASSERT_TRUE(wnd::GetDesktopDisplayMode(kDesktop));
+    ResetOptionStateForTest();
+    GetGameOptions().ucFullScreen = 1;
+    GetGameOptions().iScreenWidth = static_cast<int32_t>(kDesktop.uiWidth);
+    GetGameOptions().iScreenHeight = static_cast<int32_t>(kDesktop.uiHeight);
+    ASSERT_TRUE(SaveOptionFiles());
+    PgApplication* pkApp = MakeApp();
+    EXPECT_FALSE(pkApp->GetFullscreen());
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_TRUE(GetAppGlobals().bDisplayModeApplied);
+    EXPECT_TRUE(pkApp->GetFullscreen());
+    EXPECT_TRUE(pkApp->GetAppWindow()->IsFullscreen());
+    EXPECT_FALSE(pkApp->GetWindowRecord().bStatusBar);
+
+    // Back to windowed through the display-mode request.
+    GetGameOptions().ucFullScreen = 0;
+    GetGameOptions().iScreenWidth = 800;
+    GetGameOptions().iScreenHeight = 600;
+    GetAppGlobals().bDisplayModeRequest = true;
+    pkApp->OnIdle();
+    EXPECT_FALSE(pkApp->GetFullscreen());
+    EXPECT_FALSE(pkApp->GetAppWindow()->IsFullscreen());
+    EXPECT_TRUE(pkApp->GetWindowRecord().bStatusBar);
+    EXPECT_EQ(pkApp->GetWindowRecord().iRenderWidth, 800);
+    EXPECT_EQ(GetAppGlobals().iDisplayWidth, 800);
+}
+
+TEST_F(PgApplicationTest, AFullScreenModeTheDisplayLacksKeepsTheWindow)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    GetGameOptions().iScreenWidth = 1234;
+    GetGameOptions().iScreenHeight = 567;
+    pkApp->ApplyFullScreen();
+    EXPECT_FALSE(pkApp->GetAppWindow()->IsFullscreen());
+    EXPECT_TRUE(pkApp->GetWindowRecord().bStatusBar);
+}
+
+TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp({"-p", "7000", "-vqk_server", "10.1.2.3", "-d", "-w", "-vqk_store", "shop"});
+    EXPECT_TRUE(pkApp->GetDeveloperDialog());
+    EXPECT_TRUE(pkApp->GetUseDeviceDialog());
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7000);
+    EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddress(), "10.1.2.3");
+    DestroyApp();
+    LoginServerInfo::Instance().Reset();
+    // A value option as the last argument consumes nothing and changes nothing.
+    const std::string kAddress = LoginServerInfo::Instance().GetServerAddress();
+    pkApp = MakeApp({"-vqk_server"});
+    EXPECT_EQ(LoginServerInfo::Instance().GetServerAddress(), kAddress);
+    EXPECT_FALSE(pkApp->GetDeveloperDialog());
+}
