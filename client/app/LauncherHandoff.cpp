@@ -63,6 +63,12 @@ bool ParseHandoffPort(const char* pcText, int32_t* piPort)
 // pcPlain (uiPlainSize bytes, terminated). False on any bad field or when the result is too long.
 bool DecipherHandoffFields(const char* pcText, size_t uiTextLength, const char* pcKeyText, char* pcPlain, size_t uiPlainSize)
 {
+    // Empty clipboard data has no bytes to point at.
+    if (pcText == nullptr)
+    {
+        pcText = "";
+        uiTextLength = 0;
+    }
     size_t uiPlainLength = 0;
     pcPlain[0] = '\0';
     WipedBuffer kField(kHandoffFieldMaxDigits + 1);

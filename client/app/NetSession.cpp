@@ -148,8 +148,17 @@ bool NetSession::EndPacket(const void* pData, int iCount)
         os::OutputDebugStringA("NetSession: message longer than its buffer refused\n");
     else
         bResult = m_pkSocket->QueuePacket(m_aucOutgoing, m_iOutgoingLength);
+    const bool bQueueFailed = !m_bOutgoingSpoiled && !bResult && m_iOutgoingLength <= NetSocket::kMaxBodyLength;
     m_iOutgoingLength = 0;
     m_bOutgoingSpoiled = false;
+    if (bQueueFailed)
+    {
+        // A full send queue or a failed send: the frame cannot go out in order, so the
+        // connection ends as on any send error.
+        m_pkSocket->Close();
+        m_bErrorDisconnect = true;
+        m_bConnected = false;
+    }
     return bResult;
 }
 

@@ -69,7 +69,9 @@ public:
     void AppendOpcode(uint16_t usOpcode);
     // While connected: appends the bytes (iCount may be 0) and hands the whole message to the
     // transport; the message buffer is emptied; answers the transport's result. False when not
-    // connected, or when the message was spoiled by an overlong append.
+    // connected, or when the message was spoiled by an overlong append. Nothing waits: when the
+    // transport's queue is full or the send fails, the socket is closed, error-disconnect set
+    // and connected cleared, as Flush does.
     bool EndPacket(const void* pData, int iCount);
     // Empties the message being built; while connected, sends the transport's queued bytes; a
     // send failure closes the socket, sets error-disconnect, clears connected and answers false.

@@ -155,21 +155,6 @@ void NetSocket::Scramble(uint8_t* pucBytes, int iCount)
     }
 }
 
-bool NetSocket::WaitWritable(uint32_t uiTimeoutMs)
-{
-    if (!IsOpen())
-        return false;
-    net::FdSet kWrite;
-    net::FdSet kExcept;
-    net::FdZero(&kWrite);
-    net::FdZero(&kExcept);
-    net::FdAdd(m_hSocket, &kWrite);
-    net::FdAdd(m_hSocket, &kExcept);
-    const net::TimeVal kWait{static_cast<long>(uiTimeoutMs / 1000), static_cast<long>((uiTimeoutMs % 1000) * 1000)};
-    const int iReady = net::select(0, nullptr, &kWrite, &kExcept, &kWait);
-    return iReady > 0 && net::FdIsSet(m_hSocket, &kWrite);
-}
-
 bool NetSocket::QueuePacket(const void* pBody, int iLength)
 {
     if (iLength == 0)
@@ -177,25 +162,12 @@ bool NetSocket::QueuePacket(const void* pBody, int iLength)
     if (iLength < 0 || iLength > kMaxBodyLength || !pBody)
         return false;
 
-    uint32_t uiWaitStart = 0;
-    bool bWaiting = false;
-    while (m_iSendLength + iLength + 3 > kBufferSize)
+    // The send buffer is the bounded queue: a frame that does not fit after one flush that
+    // never waits is refused, and the caller ends the connection.
+    if (m_iSendLength + iLength + 3 > kBufferSize)
     {
-        const int32_t iQueuedBefore = m_iSendLength;
-        if (FlushSend() != 0)
+        if (FlushSend() != 0 || m_iSendLength + iLength + 3 > kBufferSize)
             return false;
-        if (m_iSendLength == iQueuedBefore)
-        {
-            // The system took nothing: wait for room rather than drop or reorder frames.
-            if (!bWaiting)
-            {
-                uiWaitStart = os::GetTickCount();
-                bWaiting = true;
-            }
-            const uint32_t uiSpent = os::GetTickCount() - uiWaitStart;
-            if (uiSpent >= kQueueWaitMs || !WaitWritable(kQueueWaitMs - uiSpent))
-                return false;
-        }
     }
 
     uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
@@ -233,6 +205,14 @@ int NetSocket::FlushSend()
         m_iSendLength -= iSent;
     }
     return 0;
+}
+
+int NetSocket::GetSystemReceivePending() const
+{
+    uint32_t uiPending = 0;
+    if (!IsOpen() || net::ioctlsocket(m_hSocket, net::kFionread, &uiPending) == net::kSocketError)
+        return 0;
+    return static_cast<int>(uiPending);
 }
 
 int NetSocket::ExtractPacket(uint8_t* pucDest)

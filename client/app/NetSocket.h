@@ -8,8 +8,7 @@
 // prefix never is; incoming bodies are plain. Frames collect in the send buffer until
 // FlushSend; whatever a send leaves over stays queued, in order, for the next flush.
 //
-// Main thread only. Nothing waits except Connect (up to 5 s), Close (up to 10 s) and a
-// QueuePacket that finds the system's send buffer full (up to 5 s, see there).
+// Main thread only. Nothing waits except Connect (up to 5 s) and Close (up to 10 s).
 #include <cstdint>
 
 #include "platform/net/SocketApi.h"
@@ -22,7 +21,6 @@ public:
     static constexpr int kMaxBodyLength = kBufferSize - 3;
     static constexpr uint32_t kConnectTimeoutMs = 5000;
     static constexpr long kCloseWaitSeconds = 10;
-    static constexpr uint32_t kQueueWaitMs = 5000;
 
     // Socket invalid, both buffers empty, scramble index 0 (a connection's seed sets it).
     NetSocket();
@@ -48,9 +46,8 @@ public:
 
     // Frames and scrambles one body into the send buffer (n = 0: nothing, true). A body over
     // kMaxBodyLength, or a negative length, is refused with false and nothing queued. When the
-    // frame would not fit, the queued bytes are sent first; while the system accepts none of
-    // them, the socket is awaited for writability up to kQueueWaitMs. False (nothing queued)
-    // when sending fails or room does not come in time.
+    // frame would not fit, the queued bytes are flushed once without waiting; false (nothing
+    // queued) when sending fails or the frame still does not fit: the queue is full.
     bool QueuePacket(const void* pBody, int iLength);
     // Sends the queued bytes: 0 when all left or the rest stays queued for the next flush
     // (the system took only part of them or none right now), 1 on a socket error (the queued
@@ -75,13 +72,13 @@ public:
     uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
     int GetSendLength() const { return m_iSendLength; }
     int GetReceiveLength() const { return m_iReceiveLength; }
+    // Bytes the system holds for the next Receive (0 when closed or unknown).
+    int GetSystemReceivePending() const;
 
 private:
     // Cuts one complete message from the receive buffer into pucDest: its length, or 0 (none, or
     // a zero-length frame that was consumed).
     int ExtractPacket(uint8_t* pucDest);
-    // Waits up to the given time for the socket to take bytes; false on time-out or failure.
-    bool WaitWritable(uint32_t uiTimeoutMs);
 
     uint16_t m_usScrambleIndex = 0;
     net::Socket m_hSocket = net::kInvalidSocket;

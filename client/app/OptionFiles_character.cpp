@@ -77,7 +77,10 @@ void ResetCharacterOptionRecord(CharacterOptionRecord* pkRecord)
 {
     if (!pkRecord)
         return;
+    // Every tip becomes pending again; bit 0 (tips switched off) keeps its value.
+    const uint32_t uiTipsOff = pkRecord->uiTipBits & 1u;
     *pkRecord = CharacterOptionRecord();
+    pkRecord->uiTipBits |= uiTipsOff;
     SetCharacterOptionRecordName(pkRecord, OwnCharacterNameForOptions());
 }
 

@@ -108,15 +108,18 @@ bool DataTable::LoadChecked(const char* pcPath, uint32_t uiLayoutId, uint32_t ui
 {
     if (!Load(pcPath))
         return false;
-    const uint32_t uiHeaderRowLength = GetHeaderRowLength();
-    if (GetLayoutId() != uiLayoutId || uiHeaderRowLength < 2 || uiHeaderRowLength - 2 != uiRowLength)
-        return false;
+    // Rows are checked whatever the header says: a refused file stays loaded, and its rows may
+    // be read at the expected length.
     for (uint32_t i = 0; i < m_uiRowCount; ++i)
     {
         if (GetRowLength(i) < uiRowLength)
+        {
+            m_uiRowCount = 0;
             return false;
+        }
     }
-    return true;
+    const uint32_t uiHeaderRowLength = GetHeaderRowLength();
+    return GetLayoutId() == uiLayoutId && uiHeaderRowLength >= 2 && uiHeaderRowLength - 2 == uiRowLength;
 }
 
 const uint8_t* DataTable::GetRow(uint32_t uiIndex) const

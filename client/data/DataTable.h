@@ -41,7 +41,8 @@ public:
     bool Load(const char* pcPath);
     // Load, then true only when the layout id equals uiLayoutId and the header's row length
     // minus its 2-byte prefix equals uiRowLength, and every row holds at least uiRowLength
-    // bytes of data. The file stays loaded when a check fails.
+    // bytes of data. The file stays loaded when a check fails; when a row is too short it serves
+    // no rows.
     bool LoadChecked(const char* pcPath, uint32_t uiLayoutId, uint32_t uiRowLength);
 
     // Row data (past the length prefix); null without an image or for an index not below the

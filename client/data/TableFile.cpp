@@ -43,6 +43,9 @@ bool TableFile::LoadTable(const char* pcPath, uint32_t uiLayoutId, const TableRo
         char acLine[128];
         FormatBounded(acLine, sizeof(acLine), "%d, %d", static_cast<int>(uiLayoutId), static_cast<int>(uiFoundId));
         os::OutputDebugStringA(acLine);
+        // The file stays loaded, so its rows must still be safe to read.
+        if (m_kTable.GetHeader() != nullptr && !CheckTableRows(m_kTable, kRule))
+            m_kTable.FreeFile();
         return false;
     }
     if (!CheckTableRows(m_kTable, kRule))

@@ -34,7 +34,7 @@ public:
     // The common body of every class's static load: refuses a null path or one longer than 127
     // characters (nothing changes); frees the file and every view over it; loads; on a layout id
     // other than uiLayoutId sends "%d, %d" (expected, found; 0 without an image) to the debugger
-    // output and fails with the file loaded; on rows that break the rule releases the file and
+    // output and fails with the file loaded (released when its rows break the rule); on rows that break the rule releases the file and
     // fails; else stores the path as the name and answers OnLoaded.
     bool LoadTable(const char* pcPath, uint32_t uiLayoutId, const TableRowRule& kRule);
 

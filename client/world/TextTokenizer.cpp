@@ -198,7 +198,8 @@ bool TextTokenizer::ReadToken(char* pcOut, uint32_t uiOutSize, bool bFixedWords)
             pcOut[uiStored] = '\0';
             return true;
         }
-        if (c == '/' && SkipComment())
+        // A "/" in the symbol set is a symbol: comments start only at separators.
+        if (eClass != CharClass::Symbol && c == '/' && SkipComment())
             continue;
         if (eClass == CharClass::Symbol)
         {

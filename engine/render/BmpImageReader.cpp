@@ -101,6 +101,9 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     uint32_t uiFaces = 0;
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
+    // The rows are all in the file, after the headers.
+    if (!ImageBytesLeftAtLeast(kFile, ((uint64_t(m_usBitCount) * uiWidth + 31) / 32) * 4 * uiHeight))
+        return nullptr;
 
     NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
     if (!spPixels)

@@ -293,6 +293,9 @@ NiRefPtr<NiPixelData> DdsImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     uint32_t uiFaces = 0;
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
+    // The first level of every face is in the file.
+    if (!ImageBytesLeftAtLeast(kFile, NiPixelData::ComputeLevelSize(m_kFileFormat, uiWidth, uiHeight) * m_uiFaces))
+        return nullptr;
 
     NiRefPtr<NiPixelData> spPixels =
         ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, m_uiLevels, m_uiFaces);

@@ -23,6 +23,11 @@ bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount)
     return true;
 }
 
+bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded)
+{
+    return kFile.GetBytesLeft() >= uiNeeded;
+}
+
 const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld)
 {
     if (uiCount > UINT32_MAX)

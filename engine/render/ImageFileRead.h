@@ -15,6 +15,9 @@ constexpr uint32_t kMaxImageFileSide = 16384;
 bool ReadImageBytes(EngineStreamBase& kFile, void* pvBuffer, uint32_t uiCount);
 // Reads and drops uiCount bytes; false when the file ends first.
 bool SkipImageBytes(EngineStreamBase& kFile, uint64_t uiCount);
+// Whether the file can still hold uiNeeded bytes (true when the stream cannot tell). Readers
+// check the data a header promises before allocating the image for it.
+bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded);
 
 // Bytes of a body of uiCount bytes: in place when the file is a memory stream (no copy), else
 // read into rspHeld. Null when the file gives fewer bytes.

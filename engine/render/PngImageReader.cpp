@@ -69,6 +69,26 @@ bool PngIsValidDepth(uint8_t ucColorType, uint8_t ucDepth)
         return false;
     }
 }
+
+// The fewest bytes that can hold the image's compressed rows: a row is a filter byte and its
+// packed samples, and deflate expands its input at most 1032 times (every chunk adds 12 bytes
+// of its own, which only makes the bound looser).
+uint64_t PngLeastCompressedBytes(uint32_t uiWidth, uint32_t uiHeight, uint8_t ucColorType, uint8_t ucDepth)
+{
+    uint32_t uiSamples = 1;
+    if (ucColorType == PNG_COLOR_TYPE_RGB)
+        uiSamples = 3;
+    else if (ucColorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        uiSamples = 2;
+    else if (ucColorType == PNG_COLOR_TYPE_RGB_ALPHA)
+        uiSamples = 4;
+    const uint64_t uiRaw = uint64_t(uiHeight) * (1 + (uint64_t(uiWidth) * uiSamples * ucDepth + 7) / 8);
+    return uiRaw / 1032;
+}
+
+// Largest single chunk libpng may allocate for, and most ancillary chunks it keeps.
+constexpr png_alloc_size_t kPngChunkMallocMax = 1u << 20;
+constexpr png_uint_32 kPngChunkCacheMax = 128;
 } // namespace
 
 bool PngImageReader::AcceptsExtension(const char* pcExtension)
@@ -154,6 +174,9 @@ bool PngImageReader::Decode(EngineStreamBase& kFile, uint8_t* const* ppucRows)
     png_set_read_fn(pkPng, &kSource, &PngReadFromEngineFile);
     png_set_sig_bytes(pkPng, 0);
     png_set_user_limits(pkPng, kMaxImageFileSide, kMaxImageFileSide);
+    // Ancillary chunks are read whole: a large one must not size an allocation of its own.
+    png_set_chunk_malloc_max(pkPng, kPngChunkMallocMax);
+    png_set_chunk_cache_max(pkPng, kPngChunkCacheMax);
     png_read_info(pkPng, pkInfo);
 
     png_uint_32 uiWidth = 0;
@@ -217,6 +240,8 @@ NiRefPtr<NiPixelData> PngImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     bool bMipmapped = false;
     uint32_t uiFaces = 0;
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
+        return nullptr;
+    if (!ImageBytesLeftAtLeast(kFile, PngLeastCompressedBytes(uiWidth, uiHeight, m_ucColorType, m_ucBitDepth)))
         return nullptr;
 
     NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);

@@ -120,6 +120,10 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     uint32_t uiFaces = 0;
     if (!ParseHeader(kFile, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces))
         return nullptr;
+    // Uncompressed: every channel row is in the file. Run-length: the two row tables are.
+    const uint64_t uiRows = uint64_t(uiHeight) * m_usChannels;
+    if (!ImageBytesLeftAtLeast(kFile, m_bRunLength ? uiRows * 8 : uiRows * uiWidth * m_ucBytesPerChannel))
+        return nullptr;
 
     NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
     if (!spPixels)

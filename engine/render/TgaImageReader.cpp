@@ -9,6 +9,7 @@
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -438,6 +439,14 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         if (!ReadColorMap(kFile))
             return nullptr;
     }
+
+    // Uncompressed rows are all in the file; a run-length packet (a header byte and one pixel)
+    // covers at most 128 pixels.
+    const uint64_t uiPixelsIn = uint64_t(uiWidth) * uiHeight;
+    const uint64_t uiNeeded = m_bRunLength ? (uiPixelsIn + 127) / 128 * (1 + std::max<uint32_t>(m_uiFileBytesPerPixel, 1))
+                                           : uint64_t(uiRowBytes) * uiHeight;
+    if (!ImageBytesLeftAtLeast(kFile, uiNeeded))
+        return nullptr;
 
     NiRefPtr<NiPixelData> spPixels = ReuseOrMakePixelData(pkExisting, uiWidth, uiHeight, m_kOutputFormat, 1, 1);
     if (!spPixels)

@@ -241,6 +241,18 @@ TEST_F(HandoffTest, FourFieldsFail)
     EXPECT_FALSE(ClipboardHandoffParse(kTestToken, &kOut));
 }
 
+TEST_F(HandoffTest, AnEmptyClipboardFieldFails)
+{
+    // Data of the format with no bytes at all: nothing to copy from.
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    const char cNone = 0;
+    ASSERT_TRUE(wnd::SetClipboardData(Format(), &cNone, 0));
+    wnd::CloseClipboard();
+    ASSERT_TRUE(ClipboardHasHandoff());
+    LauncherHandoff kOut;
+    EXPECT_FALSE(ClipboardHandoffParse(kTestToken, &kOut));
+}
+
 TEST_F(HandoffTest, BadFieldsFailTheWholeReadAndKeepTheClipboard)
 {
     const std::string kGood = LauncherText({"1.2.3.4,80,a,b,c"}, kTestToken);

@@ -147,8 +147,13 @@ protected:
     // Sends server frames and waits until the client's socket has them all.
     void ServerSends(const Bytes& kStream)
     {
+        const int iHeld = m_pkSession->GetSocket().GetSystemReceivePending();
         ASSERT_TRUE(m_pkPeer->Send(kStream));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(LoopbackPeer::WaitFor(
+            [&] {
+                return m_pkSession->GetSocket().GetSystemReceivePending() >= iHeld + static_cast<int>(kStream.size());
+            },
+            3000));
     }
 
     // Polls until the state holds iCount messages or the time is up.
@@ -200,8 +205,9 @@ TEST_F(NetSessionTest, MessagesAreFramedScrambledAndLeaveOnFlush)
     EXPECT_EQ(m_pkSession->GetOutgoingLength(), 4);
     EXPECT_TRUE(m_pkSession->EndPacket("cde", 3));
     EXPECT_EQ(m_pkSession->GetOutgoingLength(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(m_pkPeer->ReceivedCount(), 0u);  // queued only
+    // Queued only: the frame (prefix 1, body 7) waits in the transport's send buffer.
+    EXPECT_EQ(m_pkSession->GetSocket().GetSendLength(), 8);
+    EXPECT_EQ(m_pkPeer->ReceivedCount(), 0u);
     EXPECT_TRUE(m_pkSession->Flush());
     const Bytes kWire = m_pkPeer->WaitForBytes(8);
     const std::vector<Bytes> kBodies = DecodeClientFrames(kWire, 33);
@@ -290,8 +296,14 @@ TEST_F(NetSessionTest, AHeartbeatRequestBeforeTheSeedIsHandledWithoutAnswer)
     for (int i = 0; i < 5; ++i)
         m_pkSession->PollAndDispatch(&m_kState, 100);
     EXPECT_TRUE(m_kState.m_kPackets.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(m_pkPeer->ReceivedCount(), 0u);
+    // A marker sent now arrives after anything sent before it: it must be the first frame.
+    m_pkSession->AppendOpcode(0x0909);
+    ASSERT_TRUE(m_pkSession->EndPacket(nullptr, 0));
+    ASSERT_TRUE(m_pkSession->Flush());
+    const std::vector<Bytes> kBodies = DecodeClientFrames(m_pkPeer->WaitForBytes(3), 0);
+    ASSERT_FALSE(kBodies.empty());
+    EXPECT_EQ(kBodies[0], Body(0x0909));
+    EXPECT_EQ(m_pkPeer->ReceivedCount(), 3u);
     EXPECT_FLOAT_EQ(m_pkSession->GetSeedTime(), -1.0f);
 }
 
@@ -405,14 +417,35 @@ TEST_F(NetSessionTest, ASendFailureOnFlushClosesAndMarksTheSession)
 {
     m_pkPeer->CloseConnection();
     bool bFlushed = true;
-    for (int i = 0; i < 200 && bFlushed; ++i)
+    // Until the reset arrives (a deadline, not a count of tries).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (bFlushed && m_pkSession->IsConnected() && std::chrono::steady_clock::now() < kDeadline)
     {
         m_pkSession->Append("\x01\x02", 2);
         m_pkSession->EndPacket("payload", 7);
         bFlushed = m_pkSession->Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     EXPECT_FALSE(bFlushed);
+    EXPECT_FALSE(m_pkSession->IsConnected());
+    EXPECT_TRUE(m_pkSession->IsErrorDisconnect());
+    EXPECT_FALSE(m_pkSession->GetSocket().IsOpen());
+}
+
+TEST_F(NetSessionTest, AFullSendQueueClosesTheSessionWithoutWaiting)
+{
+    // The peer stops reading: messages pile up until the transport's queue has no room.
+    m_pkPeer->SetReading(false);
+    const std::vector<uint8_t> kBody(20000, 0x33);
+    bool bQueued = true;
+    for (int i = 0; i < 2000 && bQueued; ++i)
+    {
+        m_pkSession->AppendOpcode(0x0101);
+        bQueued = m_pkSession->EndPacket(kBody.data(), static_cast<int>(kBody.size()));
+        if (bQueued)
+            ASSERT_TRUE(m_pkSession->Flush());
+    }
+    EXPECT_FALSE(bQueued);
     EXPECT_FALSE(m_pkSession->IsConnected());
     EXPECT_TRUE(m_pkSession->IsErrorDisconnect());
     EXPECT_FALSE(m_pkSession->GetSocket().IsOpen());
@@ -577,12 +610,21 @@ TEST_F(NetworkManagerTest, WorldHeartbeatSendsOnlyWhenDue)
     Manager().GetWorldSession()->SetScrambleSeed(0);  // seed time 5
     Manager().SetTime(14.0f);
     Manager().WorldHeartbeat();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(m_pkWorldPeer->ReceivedCount(), 0u);
     Manager().SetTime(15.0f);
     Manager().WorldHeartbeat();
-    const std::vector<Bytes> kWorld = DecodeClientFrames(m_pkWorldPeer->WaitForBytes(3), 0);
-    ASSERT_EQ(kWorld.size(), 1u);
+    // A marker after the due heartbeat: everything sent before it has arrived with it.
+    PgNetSession* pkWorld = Manager().GetWorldSession();
+    pkWorld->AppendOpcode(0x0909);
+    ASSERT_TRUE(pkWorld->EndPacket(nullptr, 0));
+    ASSERT_TRUE(pkWorld->Flush());
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const std::vector<Bytes> kSoFar = DecodeClientFrames(m_pkWorldPeer->Received(), 0);
+            return !kSoFar.empty() && kSoFar.back() == Body(0x0909);
+        },
+        3000));
+    const std::vector<Bytes> kWorld = DecodeClientFrames(m_pkWorldPeer->Received(), 0);
+    ASSERT_EQ(kWorld.size(), 2u);
     EXPECT_EQ(kWorld[0], Body(PgNetSession::kOpcodeHeartbeat));
 }
 

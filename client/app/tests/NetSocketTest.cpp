@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -258,7 +259,7 @@ TEST_F(NetSocketTest, APartialSendKeepsTheTailAndSendsItInOrder)
     }
 }
 
-TEST_F(NetSocketTest, QueueingIntoAFullBufferWaitsForRoomInsteadOfDroppingFrames)
+TEST_F(NetSocketTest, QueueingIntoAFullBufferIsRefusedAtOnceAndTheQueueFlushesLater)
 {
     m_pkPeer->SetReading(false);
     const Bytes kBody(30000, 0x42);
@@ -270,15 +271,15 @@ TEST_F(NetSocketTest, QueueingIntoAFullBufferWaitsForRoomInsteadOfDroppingFrames
         ++iFrames;
         ASSERT_EQ(m_pkSocket->FlushSend(), 0);
     }
-    ASSERT_GT(m_pkSocket->GetSendLength(), 0);
-    // Resume the peer a little later: the queue call waits for room and then succeeds.
-    std::thread kResume([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        m_pkPeer->SetReading(true);
-    });
-    EXPECT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 30000));
-    kResume.join();
-    ++iFrames;
+    const int iQueued = m_pkSocket->GetSendLength();
+    ASSERT_GT(iQueued, 0);
+    // No room: refused without waiting for the peer, nothing queued.
+    const auto kStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), 30000));
+    EXPECT_LT(std::chrono::steady_clock::now() - kStart, std::chrono::seconds(1));
+    EXPECT_EQ(m_pkSocket->GetSendLength(), iQueued);
+    // Once the peer reads, flushing sends the queue in order.
+    m_pkPeer->SetReading(true);
     ASSERT_TRUE(LoopbackPeer::WaitFor(
         [&] {
             m_pkSocket->FlushSend();
@@ -410,11 +411,14 @@ TEST_F(NetSocketTest, SendingAfterThePeerIsGoneReportsAnError)
     m_pkPeer->CloseConnection();
     const Bytes kBody(2000, 1);
     int iResult = 0;
-    for (int i = 0; i < 200 && iResult == 0; ++i)
+    // Until the reset arrives (a deadline, not a count of tries).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (iResult == 0 && std::chrono::steady_clock::now() < kDeadline)
     {
-        ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2000));
+        if (m_pkSocket->GetSendLength() < NetSocket::kBufferSize - 2003)
+            ASSERT_TRUE(m_pkSocket->QueuePacket(kBody.data(), 2000));
         iResult = m_pkSocket->FlushSend();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     EXPECT_EQ(iResult, 1);
     // The queued bytes are kept after the error.

@@ -227,6 +227,15 @@ TEST_F(OptionFilesTest, DefaultRecordsHaveTheTablesLayouts)
     uint8_t aucRecord[kCharacterOptionRecordBytes];
     CharacterOptionRecordToBytes(kRecord, aucRecord);
     EXPECT_EQ(std::vector<uint8_t>(aucRecord, aucRecord + 93), CharacterRecordBytes("Hero", 0.126f, 200));
+
+    // The reset makes every tip pending but keeps bit 0 (tips switched off) as it was.
+    for (const uint32_t uiBefore : {0x00000001u, 0x00000000u, 0x80000001u})
+    {
+        CharacterOptionRecord kTips;
+        kTips.uiTipBits = uiBefore;
+        ResetCharacterOptionRecord(&kTips);
+        EXPECT_EQ(kTips.uiTipBits, 0xFFFFFFFEu | (uiBefore & 1u)) << std::hex << uiBefore;
+    }
 }
 
 TEST_F(OptionFilesTest, GameOptionsLoadWithTheirStampButKeepCharacterDistances)

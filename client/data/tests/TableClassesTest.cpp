@@ -144,6 +144,29 @@ TEST_F(TableClassesTest, LayoutMismatchIsRefusedAndReportedWithTheFileLoaded)
     EXPECT_EQ(pkTable->GetById(1), nullptr);
 }
 
+TEST_F(TableClassesTest, AMismatchedLayoutWithShortRowsServesNoRows)
+{
+    // A file of another layout whose one row is 4 bytes: the searches once read past the image.
+    DataTableWriter kWriter(404);
+    TableRowBuilder kTiny;
+    kTiny.PutU16(1).PutU16(2);
+    kWriter.AddRow(kTiny);
+    const std::string kPath = Write("Other.qzt", kWriter);
+    EXPECT_FALSE(MapInfoTable::Load(kPath.c_str()));
+    EXPECT_EQ(MapInfoTable::GetInstance()->GetRowCount(), 0u);
+    EXPECT_EQ(MapInfoTable::FindByName("Rou\0\0\0\0\0\0\0\0"), nullptr);
+    EXPECT_FALSE(ClassNameTable::Load(kPath.c_str()));
+    EXPECT_EQ(ClassNameTable::FindClassIdByName("Rou"), 0);
+    EXPECT_FALSE(ActionViewInfoTable::Load(kPath.c_str()));
+    EXPECT_EQ(ActionViewInfoTable::FindByName("Rou"), nullptr);
+
+    // The plain table's checked load keeps the file but serves none of its short rows.
+    DataTable kTable;
+    EXPECT_FALSE(kTable.LoadChecked(kPath.c_str(), 404, 40));
+    EXPECT_NE(kTable.GetHeader(), nullptr);
+    EXPECT_EQ(kTable.GetRowCount(), 0u);
+}
+
 TEST_F(TableClassesTest, RowsShorterThanTheClassNeedsFailAndAreReleased)
 {
     TableRowBuilder kShort;

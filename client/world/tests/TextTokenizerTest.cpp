@@ -130,6 +130,8 @@ TEST_F(TextTokenizerTest, TokenTable)
         {"unclosed block comment", "a /* b c", ";", " /", {"a"}, ""},
         {"line comment to the end", "a // b", ";", " /", {"a"}, ""},
         {"a character in both sets is a symbol", "a,b ", ",", " ,", {"a", ",", "b"}, ""},
+        {"a slash symbol starts no line comment", "a //b ", "/", " ", {"a", "/", "/", "b"}, ""},
+        {"a slash symbol starts no block comment", "x /* y */ ", "/", " ", {"x", "/", "*", "y", "*", "/"}, ""},
         {"empty symbol set: the rest is one word", "a b ; c\n", "", " ;\n", {}, "a b ; c\n"},
         {"keyword number lines", "Width 1024\nHeight 768\n", "=", " \t\n", {"Width", "1024", "Height", "768"}, ""},
     };

@@ -259,7 +259,9 @@ void NiParticlesData::LoadBinary(NiObjectStream& kStream)
             if (!kStream.CheckReadCount(usCount, 3 * sizeof(float)))
                 return;
             m_pkRotationAxes = NewFilledParticleArray(usCount, NiPoint3::ZERO);
-            kStream.ReadArray(&m_pkRotationAxes[0].x, 3u * usCount);
+            // No particles leave the array null: there is no first element to address.
+            if (m_pkRotationAxes != nullptr)
+                kStream.ReadArray(&m_pkRotationAxes[0].x, 3u * usCount);
         }
     }
 

@@ -164,6 +164,12 @@ void NiTriShapeData::LoadBinary(NiObjectStream& kStream)
         kStream.ReadUInt8(ucHasList);
         bHasList = ucHasList != 0;
     }
+    if (!bHasList && m_uiTriListLength > 3u * m_usTriangles)
+    {
+        // A dropped list keeps 3 x triangles; a larger length would size storage for nothing.
+        kStream.SetMalformed("(a triangle-list length without a list exceeds its triangles)");
+        return;
+    }
     if (bHasList && m_uiTriListLength > 0)
     {
         if (!kStream.CheckReadCount(m_uiTriListLength, sizeof(uint16_t)))

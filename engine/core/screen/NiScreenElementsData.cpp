@@ -152,7 +152,8 @@ void NiScreenElementsData::ReallocateVertexStorage(uint32_t uiCapacity, uint16_t
 
 void NiScreenElementsData::ReallocateIndexStorage(uint32_t uiCapacity)
 {
-    uint16_t* pusList = new uint16_t[uiCapacity]();
+    // No capacity holds no list, so an empty data saves the has-list byte it loaded.
+    uint16_t* pusList = uiCapacity > 0 ? new uint16_t[uiCapacity]() : nullptr;
     if (m_pusTriList != nullptr)
         std::copy_n(m_pusTriList, std::min(m_uiTriListLength, uiCapacity), pusList);
     delete[] m_pusTriList;

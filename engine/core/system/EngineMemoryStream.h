@@ -36,6 +36,7 @@ public:
     const unsigned char* GetData() const { return m_pucData; }
     uint32_t GetPosition() const { return m_uiPosition; }
     uint32_t GetSize() const { return m_uiSize; }
+    uint64_t GetBytesLeft() override { return m_uiPosition < m_uiSize ? m_uiSize - m_uiPosition : 0; }
     uint32_t GetCapacity() const { return m_uiCapacity; }
     bool IsDetached() const { return m_bDetached; }
 

@@ -22,6 +22,10 @@ public:
     // Installs the swapping pair of functions (true) or the plain pair (false).
     virtual void SetEndianSwap(bool bSwap);
     bool GetEndianSwap() const { return m_pfnRead != m_pfnPlainRead; }
+    // Bytes that reads can still deliver, for readers that check a size taken from the data
+    // before allocating for it; kUnknownBytesLeft when the stream cannot tell.
+    static constexpr uint64_t kUnknownBytesLeft = UINT64_MAX;
+    virtual uint64_t GetBytesLeft() { return kUnknownBytesLeft; }
 
     // Reads up to uiByteCount bytes through the installed read function; with swapping on, the
     // components of what was read are put into this machine's byte order. Answers the bytes read.

@@ -217,3 +217,18 @@ int32_t NiBinaryFile::GetFileSize()
         return 0;
     return static_cast<int32_t>(iEnd);
 }
+
+uint64_t NiBinaryFile::GetBytesLeft()
+{
+    if (m_eMode != READ_ONLY)
+        return kUnknownBytesLeft;
+    if (!m_bGood || !m_kFile.IsOpen())
+        return 0;
+    const int64_t iEnd = m_kFile.Size();
+    const int64_t iAt = m_kFile.Tell();
+    if (iEnd < 0 || iAt < 0)
+        return kUnknownBytesLeft;
+    // The file position is past the buffered bytes not yet read.
+    const int64_t iLogical = iAt - int64_t(m_uiBufferFill - m_uiBufferPos);
+    return iEnd > iLogical ? uint64_t(iEnd - iLogical) : 0;
+}

@@ -44,6 +44,9 @@ public:
     // Size of the file in bytes; the position is kept (in write and append mode the buffered
     // bytes are written first so that they count). 0 when not open or a position cannot be read.
     virtual int32_t GetFileSize();
+    // Read mode: the bytes between the logical position and the end of the file (0 when not
+    // good). Other modes cannot tell.
+    uint64_t GetBytesLeft() override;
 
     OpenMode GetMode() const { return m_eMode; }
     uint32_t GetBufferSize() const { return m_uiBufferSize; }

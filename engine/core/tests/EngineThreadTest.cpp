@@ -36,11 +36,13 @@ TEST(EngineThreadTest, WithoutAThreadSuspendAnswersMinusOne)
 TEST(EngineThreadTest, SuspendStopsTheBodyAtItsNextWaitPoint)
 {
     std::atomic<bool> bStop{false};
+    std::atomic<uint64_t> ulArrivals{0};
     std::atomic<uint64_t> ulSteps{0};
     EngineThread kThread;
     ASSERT_TRUE(kThread.Start([&](EngineThread& kSelf) {
         while (!bStop)
         {
+            ++ulArrivals;
             kSelf.WaitWhileSuspended();
             ++ulSteps;
         }
@@ -53,11 +55,13 @@ TEST(EngineThreadTest, SuspendStopsTheBodyAtItsNextWaitPoint)
     EXPECT_TRUE(kThread.IsSuspended());
     EXPECT_EQ(kThread.GetSuspendCount(), 2u);
 
-    // At most one step finishes after the suspension; then the count stands still.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Any arrival at the wait point counted after the suspension parks there: the body reaches
+    // it at most once more and takes no step past it.
+    const uint64_t ulArrivalsAtSuspend = ulArrivals;
+    ASSERT_TRUE(EventuallyTrue([&] { return ulSteps + 1 == ulArrivals; }));
+    EXPECT_LE(ulArrivals, ulArrivalsAtSuspend + 1);
     const uint64_t ulParked = ulSteps;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ulSteps, ulParked);
+    EXPECT_LE(ulParked, ulArrivalsAtSuspend);
 
     EXPECT_EQ(kThread.Resume(), 2);
     EXPECT_TRUE(kThread.IsSuspended());

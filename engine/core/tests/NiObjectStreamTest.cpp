@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -572,12 +574,17 @@ TEST(NiObjectStreamTest, StreamLockIsReentrantAndRecordsItsOwner)
 
     // Another thread waits until the owner lets go.
     int iOrder = 0;
+    std::atomic<bool> bWaiting{false};
     kLock.Lock();
     std::thread kWaiter([&] {
+        bWaiting = true;
         NiCriticalSection::Scope kScope(kLock);
         iOrder = iOrder * 10 + 2;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!bWaiting && std::chrono::steady_clock::now() < kDeadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(bWaiting.load());
     iOrder = 1;
     kLock.Unlock();
     kWaiter.join();

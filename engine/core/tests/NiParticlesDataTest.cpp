@@ -322,3 +322,19 @@ TEST(NiParticlesDataTest, DebugLinesNameEveryArray)
             << pcLabel;
     }
 }
+
+TEST(NiParticlesDataTest, NoParticlesWithTheRotationAxesByteSetLoadWithoutAxes)
+{
+    // The presence byte of the rotation axes set with no particles: nothing to read.
+    GeomLoaderScope kScope;
+    std::vector<unsigned char> kBytes = PtdBody(kGeomCurrentVersion, PtdPositions(0), PtdSpec{}).Get();
+    ASSERT_EQ(kBytes.back(), 0);
+    kBytes.back() = 1;
+    GeomBytes kBody;
+    kBody.Raw(kBytes);
+    NiObjectStream kStream;
+    NiRefPtr<NiParticlesData> spData = PtdLoad(kStream, kGeomCurrentVersion, "NiParticlesData", kBody);
+    ASSERT_TRUE(spData);
+    EXPECT_EQ(spData->GetVertexCount(), 0);
+    EXPECT_EQ(spData->GetRotationAxes(), nullptr);
+}

@@ -228,7 +228,10 @@ TEST(NiPixelDataTest, MalformedLayoutsAreRefused)
     std::vector<uint32_t> kSixteen;
     for (uint32_t i = 0; i < 16; ++i)
         kSixteen.insert(kSixteen.end(), {1, 1, 4 * i});
+    PFD kWide = PFD::RGBA32;
+    kWide.m_akChannels[0].m_ucBits = 242;
     const Case akCases[] = {
+        {"a channel wider than the pixel", kWide, 1, 4, {1, 1, 0}, 4, 1, 4},
         {"too many levels", PFD::RGBA32, 16, 4, kSixteen, 64, 1, 64},
         {"level beyond the next", PFD::RGBA32, 2, 4, {2, 2, 0, 1, 1, 8}, 12, 1, 12},
         {"face size short of the last level", PFD::RGBA32, 1, 4, {2, 2, 0}, 8, 1, 8},

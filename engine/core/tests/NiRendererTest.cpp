@@ -176,17 +176,28 @@ TEST_F(NiRendererTest, AnotherThreadWaitsForTheRendererLockUntilTheGroupIsReleas
     TestRenderer& kR = *m_spRenderer;
     ASSERT_TRUE(kR.BeginFrame());
     ASSERT_TRUE(kR.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    std::atomic<bool> bTrying{false};
     std::atomic<bool> bEntered{false};
+    std::atomic<bool> bGroupActiveInside{true};
     std::thread kLoader([&] {
+        bTrying = true;
         kR.EnterRendererLock();
+        // What the loader sees once it holds the lock: the group must have ended by then.
+        bGroupActiveInside = kR.IsRenderTargetGroupActive();
         bEntered = true;
         kR.LeaveRendererLock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!bTrying && std::chrono::steady_clock::now() < kDeadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(bTrying.load());
+    // This thread still owns the lock, so the loader cannot be inside.
+    EXPECT_TRUE(kR.GetRendererLock().IsOwnedByCurrentThread());
     EXPECT_FALSE(bEntered.load());
     ASSERT_TRUE(kR.EndUsingRenderTargetGroup());
     kLoader.join();
     EXPECT_TRUE(bEntered.load());
+    EXPECT_FALSE(bGroupActiveInside.load());
     EXPECT_EQ(kR.GetRendererLockDepth(), 0u);
 }
 

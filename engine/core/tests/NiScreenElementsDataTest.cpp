@@ -509,3 +509,27 @@ TEST(NiScreenElementsDataTest, DebugLinesNameEveryCounter)
     // The triangle-list lines come first.
     EXPECT_TRUE(GeomHasLine(kLines, "m_uiTriListLength = 6"));
 }
+
+TEST(NiScreenElementsDataTest, EmptyDataSavesTheHasListByteItLoaded)
+{
+    GeomLoaderScope kLoaders;
+    // No vertices, triangles, list or polygons; the steps 1.
+    GeomDataSpec kSpec;
+    GeomBytes kBody = GeomDataBody(kGeomCurrentVersion, kSpec);
+    kBody.U16(0).U32(0).U8(0).U16(0); // triangles, list length, has-list, shared normals
+    kBody.U16(0);                     // polygon capacity
+    kBody.U16(1).U16(0).U16(0).U16(1).U16(0).U16(1);
+    GeomFileBuilder kBuilder(kGeomCurrentVersion);
+    kBuilder.Top(kBuilder.Add("NiScreenElementsData", kBody));
+    const std::vector<unsigned char> kFile = kBuilder.Build();
+
+    NiObjectStream kStream;
+    ASSERT_TRUE(GeomLoad(kStream, kFile)) << kStream.GetLastErrorText();
+    NiScreenElementsData* pkLoaded = static_cast<NiScreenElementsData*>(kStream.GetObjectAt(0));
+    EXPECT_EQ(pkLoaded->GetTriList(), nullptr);
+    const std::vector<unsigned char> kSaved = GeomSave({pkLoaded});
+    EXPECT_EQ(kSaved, kFile);
+    // It still takes polygons.
+    EXPECT_EQ(pkLoaded->InsertPolygon(4), 0);
+    EXPECT_NE(pkLoaded->GetTriList(), nullptr);
+}

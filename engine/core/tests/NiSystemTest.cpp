@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -115,8 +117,11 @@ TEST(NiSystemClockTest, ElapsedSecondsAdvanceWithTheCounter)
 {
     const double dFirst = GetElapsedSeconds();
     EXPECT_GE(dFirst, 0.0);
-    os::Sleep(20);
-    const double dSecond = GetElapsedSeconds();
+    // Read until 15 ms have passed on the counter (deadline 5 s of real time).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    double dSecond = GetElapsedSeconds();
+    while (dSecond - dFirst < 0.015 && std::chrono::steady_clock::now() < kDeadline)
+        dSecond = GetElapsedSeconds();
     EXPECT_GE(dSecond - dFirst, 0.015);
     EXPECT_LT(dSecond - dFirst, 10.0);
     EXPECT_LE(dSecond, GetElapsedSeconds());

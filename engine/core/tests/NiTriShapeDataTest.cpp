@@ -221,6 +221,11 @@ TEST(NiTriShapeDataTest, BadListsAndRecordsAreRefused)
         {"list shorter than the triangles",
          TsdFile("NiTriShapeData", TsdBody(kGeomCurrentVersion, kPositions, 2, 3, &kShort))},
         {"list longer than the file", TsdFile("NiTriShapeData", TsdBody(kGeomCurrentVersion, kPositions, 1, 4000, &kGood))},
+        // A length with no list once sized screen storage of gigabytes.
+        {"length without a list beyond its triangles",
+         TsdFile("NiTriShapeData", TsdBody(kGeomCurrentVersion, kPositions, 1, 0xF0000000u, nullptr))},
+        {"screen data length without a list beyond its triangles",
+         TsdFile("NiScreenElementsData", TsdBody(kGeomCurrentVersion, kPositions, 1, 0xF0000000u, nullptr))},
         {"shared normal beyond the vertices",
          TsdFile("NiTriShapeData", TsdBody(kGeomCurrentVersion, kPositions, 1, 3, &kGood, {{1}, {7}, {}}))},
         {"dynamic active vertices beyond the vertices",

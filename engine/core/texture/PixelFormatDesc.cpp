@@ -262,6 +262,14 @@ void PixelFormatDesc::LoadBinary(NiObjectStream& kStream)
             kStream.ReadUInt8(kChannel.m_ucBits);
             kStream.ReadUInt8(kChannel.m_ucFlag);
         }
+        for (const Channel& kChannel : m_akChannels)
+        {
+            if (kChannel.m_ucBits > m_ucBitsPerPixel)
+            {
+                kStream.SetMalformed("(a pixel-format channel is wider than the pixel)");
+                return;
+            }
+        }
         return;
     }
 

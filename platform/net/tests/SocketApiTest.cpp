@@ -243,12 +243,14 @@ TEST_F(SocketApiTest, SendToAResetPeerFailsWithoutASignal)
     // The first send may still be accepted locally; the reset makes a later one fail.
     std::string kChunk(4096, 'x');
     int iResult = 0;
-    for (int i = 0; i < 200 && iResult != net::kSocketError; ++i)
+    // Until the reset arrives (a deadline, not a count of tries).
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (iResult != net::kSocketError && std::chrono::steady_clock::now() < kDeadline)
     {
         iResult = net::send(hClient, kChunk.data(), static_cast<int>(kChunk.size()), 0);
         if (iResult == net::kSocketError && net::WSAGetLastError() == net::kWsaEWouldBlock)
             iResult = 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     ASSERT_EQ(iResult, net::kSocketError);
     const int iError = net::WSAGetLastError();

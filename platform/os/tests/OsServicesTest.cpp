@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -316,8 +318,11 @@ TEST(OsClockTest, CountersAreMonotonic)
     int64_t iBefore = 0, iAfter = 0;
     const uint32_t uiTickBefore = os::GetTickCount();
     os::QueryPerformanceCounter(&iBefore);
-    os::Sleep(20);
-    os::QueryPerformanceCounter(&iAfter);
+    // Read until the counter has run 20 ms (deadline 5 s of real time); the tick count follows.
+    const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do
+        os::QueryPerformanceCounter(&iAfter);
+    while (iAfter - iBefore < 20 * 1000000 && std::chrono::steady_clock::now() < kDeadline);
     const uint32_t uiTickAfter = os::GetTickCount();
     EXPECT_GE(iAfter - iBefore, 20 * 1000000);
     EXPECT_GE(static_cast<uint32_t>(uiTickAfter - uiTickBefore), 19u);

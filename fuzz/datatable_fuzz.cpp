@@ -1,0 +1,58 @@
+// Data tables through the file load: the plain table, its checked load, and the catalogue classes
+// whose searches read rows. Built twice: plain files, and flagged files (MAROVA_FUZZ_FLAGGED: the
+// input is the restored image; the target scrambles it and sets the flag, so the loader's restore
+// gives the input back). Searches read only within the image (the sanitizer checks).
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/ClassNameTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTable.h"
+#include "client/data/MapInfoTable.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/os/File.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
+{
+    if (uiSize > 1u << 20)
+        return 0;
+    std::vector<uint8_t> kFile(pucData, pucData + uiSize);
+#if MAROVA_FUZZ_FLAGGED
+    if (kFile.size() < DataTable::kScrambledRegionOffset)
+        return 0;
+    const uint8_t aucFlag[4] = {1, 0, 0, 0};
+    std::memcpy(kFile.data() + DataTable::kScrambleFlagOffset, aucFlag, 4);
+    DataTable::Unscramble(kFile.data() + DataTable::kScrambledRegionOffset,
+                          uint32_t(kFile.size() - DataTable::kScrambledRegionOffset));
+#endif
+    static const std::string s_kPath = os::ToGamePath(FuzzWorkFolder() + "Fuzz.qzt");
+    FUZZ_CHECK(os::WriteWholeFile(s_kPath.c_str(), kFile.data(), kFile.size()));
+    DataFileChecksums::GetInstance().Reset();
+
+    DataTable kTable;
+    if (kTable.Load(s_kPath.c_str()))
+    {
+        for (uint32_t i = 0; i < kTable.GetRowCount(); ++i)
+            FUZZ_CHECK(kTable.GetRow(i) != nullptr);
+    }
+    DataTable kChecked;
+    if (kChecked.LoadChecked(s_kPath.c_str(), 7, 40))
+    {
+        for (uint32_t i = 0; i < kChecked.GetRowCount(); ++i)
+            FUZZ_CHECK(kChecked.GetRowLength(i) >= 40);
+    }
+    // The name search compares 12 bytes.
+    static const char s_acMapName[MapInfoTable::kMapNameSize] = "Rou";
+    MapInfoTable::Load(s_kPath.c_str());
+    MapInfoTable::FindByName(s_acMapName);
+    ClassNameTable::Load(s_kPath.c_str());
+    ClassNameTable::FindClassIdByName("Rou");
+    ActionViewInfoTable::Load(s_kPath.c_str());
+    ActionViewInfoTable::FindByName("Rou");
+    MapInfoTable::Release();
+    ClassNameTable::Release();
+    ActionViewInfoTable::Release();
+    return 0;
+}

@@ -1,0 +1,43 @@
+// One image reader (chosen when built: MAROVA_FUZZ_READER) over a file in memory. A refused file
+// leaves no engine object alive; a loaded image has the size its header announced and storage
+// for its first level.
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/system/EngineMemoryStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/BmpImageReader.h"
+#include "engine/render/DdsImageReader.h"
+#include "engine/render/PngImageReader.h"
+#include "engine/render/SgiImageReader.h"
+#include "engine/render/TgaImageReader.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
+{
+    if (uiSize > 1u << 20)
+        return 0;
+    const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+    {
+        uint32_t uiWidth = 0, uiHeight = 0, uiFaces = 0;
+        PixelFormatDesc kFormat;
+        bool bMipmapped = false;
+        bool bParsed = false;
+        {
+            MAROVA_FUZZ_READER kReader;
+            EngineMemoryStream kHeader(pucData, uint32_t(uiSize));
+            bParsed = kReader.ParseHeader(kHeader, uiWidth, uiHeight, kFormat, bMipmapped, uiFaces);
+        }
+        MAROVA_FUZZ_READER kReader;
+        EngineMemoryStream kFile(pucData, uint32_t(uiSize));
+        NiRefPtr<NiPixelData> spPixels = kReader.LoadPixels(kFile, nullptr);
+        if (spPixels)
+        {
+            FUZZ_CHECK(bParsed);
+            FUZZ_CHECK(spPixels->GetWidth(0) == uiWidth && spPixels->GetHeight(0) == uiHeight);
+            FUZZ_CHECK(spPixels->GetPixels(0) != nullptr);
+        }
+    }
+    FUZZ_CHECK(NiRefObject::GetLiveObjectCount() <= uiLiveBefore);
+    return 0;
+}

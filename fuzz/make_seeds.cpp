@@ -1,0 +1,232 @@
+// Writes the starting inputs of every fuzz target, made with the project's own writers, into
+// <folder>/<target>/ (the folder is the first argument).
+#include "client/app/CharacterOptionRecord.h"
+#include "client/app/OptionFiles.h"
+#include "client/app/OptionServices.h"
+#include "client/app/ResourcePaths.h"
+#include "client/app/SeedCipher.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "engine/core/geometry/NiParticlesData.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/tests/ImageFixtures.h"
+#include "platform/audio/WaveImage.h"
+#include "platform/crash/DumpWriter.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string g_kRoot;
+
+void Put(const std::string& kTarget, const std::string& kName, const std::vector<uint8_t>& kBytes)
+{
+    const std::string kPath = os::ToGamePath(g_kRoot + "/" + kTarget + "/" + kName);
+    if (!os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size()))
+        std::fprintf(stderr, "cannot write %s\n", kPath.c_str());
+}
+
+std::vector<uint8_t> SaveScene(const std::vector<NiObject*>& kObjects)
+{
+    NiObjectStream kStream;
+    for (NiObject* pkObject : kObjects)
+        kStream.InsertTopLevelObject(pkObject);
+    std::unique_ptr<unsigned char[]> spBuffer;
+    uint32_t uiSize = 0;
+    kStream.Save(spBuffer, uiSize);
+    kStream.RemoveAllTopLevelObjects();
+    return std::vector<uint8_t>(spBuffer.get(), spBuffer.get() + uiSize);
+}
+
+void SceneSeeds()
+{
+    EngineStartup();
+    NiRefPtr<NiNode> spNode = new NiNode;
+    NiRefPtr<NiScreenElementsData> spScreen = new NiScreenElementsData(false, true, 1, 2, 1, 8, 1, 4, 1);
+    spScreen->InsertPolygon(4);
+    NiRefPtr<NiParticlesData> spParticles = new NiParticlesData;
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(4, 4, PixelFormatDesc::RGBA32, 1, 1);
+    Put("scene", "node", SaveScene({spNode.get()}));
+    Put("scene", "screen", SaveScene({spScreen.get()}));
+    Put("scene", "particles", SaveScene({spParticles.get()}));
+    Put("scene", "pixels", SaveScene({spPixels.get()}));
+    Put("scene", "all", SaveScene({spNode.get(), spScreen.get(), spParticles.get(), spPixels.get()}));
+}
+
+void ImageSeeds()
+{
+    TgaFixture kTga;
+    kTga.m_usWidth = 2;
+    kTga.m_usHeight = 2;
+    kTga.m_aucPixels = ImageBytes(12, 7);
+    Put("tga", "plain", kTga.Build());
+    TgaFixture kRle = kTga;
+    kRle.m_ucImageType = 10;
+    kRle.m_aucPixels = {0x83, 1, 2, 3};
+    Put("tga", "rle", kRle.Build());
+    BmpFixture kBmp;
+    kBmp.m_iWidth = 2;
+    kBmp.m_iHeight = 2;
+    kBmp.m_aucPixels = ImageBytes(16, 5);
+    Put("bmp", "plain", kBmp.Build());
+    SgiFixture kSgi;
+    kSgi.m_usWidth = 2;
+    kSgi.m_usHeight = 2;
+    kSgi.m_aucData = ImageBytes(12, 9);
+    Put("sgi", "plain", kSgi.Build());
+    DdsFixture kDds;
+    kDds.m_uiPfFlags = 0x41;
+    kDds.m_uiBitCount = 32;
+    kDds.m_auiMasks[0] = 0xFF0000u;
+    kDds.m_auiMasks[1] = 0xFF00u;
+    kDds.m_auiMasks[2] = 0xFFu;
+    kDds.m_auiMasks[3] = 0xFF000000u;
+    kDds.m_aucData = ImageBytes(64, 3);
+    Put("dds", "argb", kDds.Build());
+    DdsFixture kDxt;
+    kDxt.m_uiFourCc = DdsFixture::FourCc("DXT1");
+    kDxt.m_aucData = ImageBytes(8, 0x55);
+    Put("dds", "dxt1", kDxt.Build());
+    PngFixture kPng;
+    kPng.m_uiWidth = 2;
+    kPng.m_uiHeight = 2;
+    kPng.m_aaucRows = {ImageBytes(6, 1), ImageBytes(6, 2)};
+    Put("png", "rgb", kPng.Build());
+    PngFixture kPalette;
+    kPalette.m_iColorType = 3;
+    kPalette.m_iBitDepth = 4;
+    kPalette.m_aucPalette = {0, 0, 0, 255, 255, 255};
+    kPalette.m_aucAlphas = {128};
+    kPalette.m_aaucRows = {ImageBytes(1, 0x10)};
+    Put("png", "palette4", kPalette.Build());
+}
+
+void TableSeeds()
+{
+    DataTableWriter kWriter(7);
+    TableRowBuilder kRow;
+    kRow.PutU16(1).PutText("Rou", 32).PutU32(5).PutU32(6);
+    kWriter.AddRow(kRow);
+    kWriter.AddRow(kRow);
+    const std::vector<uint8_t> kTable = kWriter.Build();
+    Put("datatable", "rows", kTable);
+    Put("datatable_flagged", "rows", kTable);
+    DataTableWriter kEmpty(3);
+    Put("datatable", "empty", kEmpty.Build());
+}
+
+void OptionSeeds()
+{
+    const std::string kWork = g_kRoot + "/options_work/";
+    os::SetModuleFileNameOverride(os::ToGamePath(kWork + "Marova"));
+    ResetResourcePathsForTest();
+    GetOptionServices().getOwnCharacterName = [] { return "Hero"; };
+    SaveOptionFiles();
+    SaveCharacterOptionRecord();
+    const char* const apcFiles[] = {"Option.mco", "OptionSound.mco", "FPLIST.pvk"};
+    for (uint8_t i = 0; i < 3; ++i)
+    {
+        const std::optional<std::vector<uint8_t>> kBytes =
+            os::ReadWholeFile(os::ToGamePath(kWork + "ResSystem/" + apcFiles[i]).c_str(), 1 << 20);
+        std::vector<uint8_t> kSeed(1, i);
+        if (kBytes)
+            kSeed.insert(kSeed.end(), kBytes->begin(), kBytes->end());
+        Put("options", apcFiles[i], kSeed);
+    }
+    os::SetModuleFileNameOverride("");
+}
+
+void NetSeeds()
+{
+    std::vector<uint8_t> kFrames(2 + 1 + 3 + 300 + 8);
+    ByteWriter kOut{std::span<uint8_t>(kFrames)};
+    kOut.U8(2); // a bare opcode
+    kOut.U16(0x0101);
+    kOut.U8(0); // a long frame
+    kOut.U16(300);
+    for (int i = 0; i < 300; ++i)
+        kOut.U8(uint8_t(i));
+    kOut.U8(5);
+    kOut.U16(0x0202);
+    for (uint8_t uc : {1, 2, 3})
+        kOut.U8(uc);
+    kFrames.resize(kOut.Size());
+    Put("net_receive", "frames", kFrames);
+}
+
+std::string Hex(const std::string& kPlain, const char* pcKey)
+{
+    std::vector<char> kOut(kPlain.size() * 2 + 64);
+    SeedEncipherToHex(kPlain.c_str(), pcKey, kOut.data(), kOut.size());
+    return kOut.data();
+}
+
+void HandoffSeeds()
+{
+    const char* pcToken = "TOKEN-0123456789-abcdef";
+    const std::string kText = Hex("10.20.30.40,9011,user,sig,extra", pcToken) + "|" + Hex("more", pcToken);
+    Put("handoff", "five", std::vector<uint8_t>(kText.begin(), kText.end()));
+    const std::string kKey = "key-text";
+    std::vector<uint8_t> kSeed(1, uint8_t(kKey.size()));
+    kSeed.insert(kSeed.end(), kKey.begin(), kKey.end());
+    const std::string kHex = Hex("hello hand-off text", kKey.c_str());
+    kSeed.insert(kSeed.end(), kHex.begin(), kHex.end());
+    Put("seed", "text", kSeed);
+}
+
+void WaveSeeds()
+{
+    const int16_t asSamples[8] = {0, 1000, -1000, 2000, -2000, 3000, -3000, 0};
+    Put("wave", "mono", miles::WaveImage::BuildPcm16(asSamples, 8, 1, 22050));
+    Put("wave", "stereo", miles::WaveImage::BuildPcm16(asSamples, 4, 2, 44100));
+}
+
+void DumpSeeds()
+{
+    unsigned char aucStack[256] = {};
+    crash::CrashContext kContext;
+    kContext.uiSp = (reinterpret_cast<uintptr_t>(aucStack) + 31) & ~uintptr_t{31};
+    kContext.uiPc = reinterpret_cast<uintptr_t>(&DumpSeeds);
+    kContext.uiArch = crash::kArchX86_64;
+    kContext.uiHostRegisterCount = 3;
+    kContext.aullHostRegisters[0] = 0x0102030405060708ull;
+    crash::ExceptionRecord kRecord;
+    kRecord.uiExceptionCode = crash::kExceptionAccessViolation;
+    kRecord.uiExceptionAddress = kContext.uiPc;
+    kRecord.uiFaultAddress = 16;
+    kRecord.iSignal = SIGSEGV;
+    crash::ExceptionPointers kPointers{&kRecord, &kContext};
+    const std::string kPath = g_kRoot + "/dump/written";
+    crash::WriteDumpFile(kPath.c_str(), kPointers, nullptr);
+}
+} // namespace
+
+int main(int iArgCount, char** ppcArgs)
+{
+    if (iArgCount < 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", ppcArgs[0]);
+        return 2;
+    }
+    g_kRoot = ppcArgs[1];
+    SceneSeeds();
+    ImageSeeds();
+    TableSeeds();
+    OptionSeeds();
+    NetSeeds();
+    HandoffSeeds();
+    WaveSeeds();
+    DumpSeeds();
+    return 0;
+}
