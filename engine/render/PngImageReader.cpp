@@ -177,6 +177,11 @@ bool PngImageReader::Decode(EngineStreamBase& kFile, uint8_t* const* ppucRows)
     // Ancillary chunks are read whole: a large one must not size an allocation of its own.
     png_set_chunk_malloc_max(pkPng, kPngChunkMallocMax);
     png_set_chunk_cache_max(pkPng, kPngChunkCacheMax);
+    // Ancillary chunks the decode does not use are skipped unread: some of them (a suggested
+    // palette, for one) are read into a buffer of the length the file claims, whatever the limit.
+    static const png_byte s_aucSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                                 "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(pkPng, PNG_HANDLE_CHUNK_NEVER, s_aucSkippedChunks, 17);
     png_read_info(pkPng, pkInfo);
 
     png_uint_32 uiWidth = 0;

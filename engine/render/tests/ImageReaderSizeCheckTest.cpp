@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <png.h>
 
 #include <functional>
@@ -107,3 +109,45 @@ TEST(ImageReaderSizeCheckTest, PngChunksLargerThanTheChunkLimitAreRefused)
     PngImageReader kGoodReader;
     EXPECT_TRUE(LoadImageBytes(kGoodReader, aucGood, nullptr));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (declared here: not every compiler ships the header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*pfnMalloc)(const volatile void*, size_t),
+                                                         void (*pfnFree)(const volatile void*));
+
+namespace
+{
+std::atomic<size_t> g_uiLargestPngTestAllocation{0};
+
+void RecordAllocation(const volatile void*, size_t uiSize)
+{
+    size_t uiLargest = g_uiLargestPngTestAllocation.load();
+    while (uiSize > uiLargest && !g_uiLargestPngTestAllocation.compare_exchange_weak(uiLargest, uiSize))
+    {
+    }
+}
+
+void IgnoreFree(const volatile void*) {}
+}  // namespace
+
+TEST(ImageReaderSizeCheckTest, APngSuggestedPaletteIsNotReadIntoABufferOfItsClaimedLength)
+{
+    // Found by fuzzing: a 117-byte file whose suggested-palette chunk claims 1.9 GB made the PNG
+    // library allocate that much before reading it.
+    const ImageBytes aucFile = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x03, 0x00, 0x00, 0x00, 0xed, 0x3b, 0xd9, 0xba, 0x00,
+        0x00, 0x00, 0x06, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73, 0x73,
+        0x73, 0x73, 0x73, 0x73, 0x73, 0x50, 0x4c, 0x54, 0x45, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xa5, 0xd9,
+        0x9f, 0xdd, 0x00, 0x00, 0x00, 0x01, 0x74, 0x52, 0x4e, 0x53, 0x80, 0xad, 0x5e, 0x5b, 0x46, 0x00, 0x00,
+        0x00, 0x0a, 0x49, 0x44, 0x41, 0x54, 0x08, 0x99, 0x63, 0x10, 0x00, 0x00, 0x00, 0x12, 0x00, 0x11, 0x19,
+        0x88, 0x07, 0x99, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    ASSERT_EQ(aucFile.size(), 117u);
+    static const bool s_bHooked = __sanitizer_install_malloc_and_free_hooks(&RecordAllocation, &IgnoreFree) != 0;
+    ASSERT_TRUE(s_bHooked);
+    g_uiLargestPngTestAllocation = 0;
+    PngImageReader kReader;
+    EXPECT_FALSE(LoadImageBytes(kReader, aucFile, nullptr));
+    EXPECT_LT(g_uiLargestPngTestAllocation.load(), size_t(64) << 20);
+}
+#endif
