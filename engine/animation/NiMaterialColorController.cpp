@@ -24,9 +24,9 @@ void NiMaterialColorController::Update(float fTime)
     // The material's setters count the revision.
     switch (m_usSelector & 7)
     {
-    case AMB: pkMaterial->SetAmbientColor(kColor); break;
-    case DIFF: pkMaterial->SetDiffuseColor(kColor); break;
-    case SPEC: pkMaterial->SetSpecularColor(kColor); break;
+    case AMBIENT: pkMaterial->SetAmbientColor(kColor); break;
+    case DIFFUSE: pkMaterial->SetDiffuseColor(kColor); break;
+    case SPECULAR: pkMaterial->SetSpecularColor(kColor); break;
     case SELF_ILLUM: pkMaterial->SetEmittance(kColor); break;
     default: break;
     }
@@ -53,9 +53,9 @@ void NiMaterialColorController::GetTargetPoint3Value(NiPoint3& rkValue) const
     NiColorRGB kColor(0.0f, 0.0f, 0.0f);
     switch (m_usSelector & 7)
     {
-    case AMB: kColor = pkMaterial->GetAmbientColor(); break;
-    case DIFF: kColor = pkMaterial->GetDiffuseColor(); break;
-    case SPEC: kColor = pkMaterial->GetSpecularColor(); break;
+    case AMBIENT: kColor = pkMaterial->GetAmbientColor(); break;
+    case DIFFUSE: kColor = pkMaterial->GetDiffuseColor(); break;
+    case SPECULAR: kColor = pkMaterial->GetSpecularColor(); break;
     case SELF_ILLUM: kColor = pkMaterial->GetEmittance(); break;
     default: break;
     }

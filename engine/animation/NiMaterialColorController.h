@@ -15,9 +15,9 @@ class NiMaterialColorController : public NiPoint3InterpController
 public:
     enum Field : uint16_t
     {
-        AMB = 0,
-        DIFF = 1,
-        SPEC = 2,
+        AMBIENT = 0,
+        DIFFUSE = 1,
+        SPECULAR = 2,
         SELF_ILLUM = 3
     };
 
@@ -29,7 +29,8 @@ public:
     void SetSelector(uint16_t usSelector) { m_usSelector = usSelector; }
 
     void Update(float fTime) override;
-    // "AMB", "DIFF", "SPEC", "SELF_ILLUM"; null for selectors 4 to 7.
+    // The selector's id text as scene files and sequences name it (ambient, diffuse, specular,
+    // self-illumination); null for selectors 4 to 7.
     const char* GetControllerId() const override;
     bool AcceptsTarget(NiObjectNET* pkTarget) const override;
     void GetTargetPoint3Value(NiPoint3& rkValue) const override;

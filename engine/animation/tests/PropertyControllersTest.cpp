@@ -209,7 +209,7 @@ TEST(MaterialColorControllerTest, SelectorFromRecordOrOldFlags)
     NiObjectStream kStream;
     ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build()));
     auto* pkOld = static_cast<NiMaterialColorController*>(kStream.GetObjectAt(0));
-    EXPECT_EQ(pkOld->GetSelector(), NiMaterialColorController::DIFF);
+    EXPECT_EQ(pkOld->GetSelector(), NiMaterialColorController::DIFFUSE);
     EXPECT_EQ(pkOld->GetFlags(), 0x0008);
     NiRefPtr<NiMaterialProperty> spTarget = static_cast<NiMaterialProperty*>(NiMaterialProperty::CreateObject());
     pkOld->SetTarget(spTarget.get());
