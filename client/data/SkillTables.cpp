@@ -123,20 +123,10 @@ bool ActiveSkillTable::ReadSkill(uint16_t uiId, ActiveSkillRow& kRow) const
     return ReadById(uiId, kRow);
 }
 
-namespace
-{
-template <class Table>
-bool LoadSkillTable()
-{
-    const std::string kPath = MakeSystemDataPath(Table::kFileName);
-    return !kPath.empty() && Table::Load(kPath.c_str());
-}
-}  // namespace
-
 bool LoadSkillTables()
 {
-    return LoadSkillTable<ActiveSkillTable>() && LoadSkillTable<ActiveSkillViewTable>() &&
-           LoadSkillTable<PassiveSkillTable>() && LoadSkillTable<PassiveSkillViewTable>();
+    return LoadSystemDataTable<ActiveSkillTable>() && LoadSystemDataTable<ActiveSkillViewTable>() &&
+           LoadSystemDataTable<PassiveSkillTable>() && LoadSystemDataTable<PassiveSkillViewTable>();
 }
 
 const uint8_t* LookupNamedRecord(const char* pcName)

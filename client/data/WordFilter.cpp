@@ -55,13 +55,6 @@ FilterState& State()
     static FilterState s_kState;
     return s_kState;
 }
-
-template <class Table>
-bool LoadFilterTable()
-{
-    const std::string kPath = MakeSystemDataPath(Table::kFileName);
-    return !kPath.empty() && Table::Load(kPath.c_str());
-}
 }  // namespace
 
 bool IsFilterSpecialCharacter(uint8_t uiByte)
@@ -187,7 +180,7 @@ const char* ApplySlanderFilter(const char* pcText)
     if (!rkState.bSlanderTried)
     {
         rkState.bSlanderTried = true;
-        if (LoadFilterTable<SlanderFilterTable>())
+        if (LoadSystemDataTable<SlanderFilterTable>())
         {
             rkState.bSlanderLoaded = true;
             rkState.pkSlander->AddRule(std::make_unique<ReplaceRule>("%s", "s"));
@@ -215,7 +208,7 @@ void ApplyEmotionFilter(const char* pcText)
     if (!rkState.bEmotionTried)
     {
         rkState.bEmotionTried = true;
-        if (LoadFilterTable<EmotionFilterTable>())
+        if (LoadSystemDataTable<EmotionFilterTable>())
         {
             const EmotionFilterTable* pkTable = EmotionFilterTable::GetInstance();
             for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
@@ -237,7 +230,7 @@ bool IsForbiddenName(const char* pcName)
     if (!rkState.bNamesTried)
     {
         rkState.bNamesTried = true;
-        if (LoadFilterTable<BadNameFilterTable>())
+        if (LoadSystemDataTable<BadNameFilterTable>())
         {
             const BadNameFilterTable* pkTable = BadNameFilterTable::GetInstance();
             for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
@@ -276,7 +269,7 @@ bool IsBlankOrSpacePadded(const char* pcText)
 
 bool InitWordFilters()
 {
-    const bool bLoaded = LoadFilterTable<SlanderFilterTable>();
+    const bool bLoaded = LoadSystemDataTable<SlanderFilterTable>();
     SlanderFilterTable::Release();
     return bLoaded;
 }
