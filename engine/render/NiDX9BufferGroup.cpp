@@ -4,6 +4,7 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriStripsData.h"
 #include "engine/core/geometry/SkinPartitionRecord.h"
+#include "engine/core/screen/NiScreenTexture.h"
 
 #include <algorithm>
 
@@ -231,10 +232,16 @@ uint32_t NiDX9BufferGroup::PoolKey(DWORD uiFVF, uint32_t uiStride, bool bSoftwar
     return bSoftware ? (uiKey | 0x40000000u) : uiKey;
 }
 
-GeometryBufferData* NiDX9BufferGroup::MakeRecord()
+GeometryBufferData* NiDX9BufferGroup::MakeRecord(void* pvOwner, uint8_t ucOwnerKind)
 {
     auto* pkRecord = new GeometryBufferData;
     pkRecord->m_pkGroup = this;
+    pkRecord->m_pvOwner = pvOwner;
+    pkRecord->m_ucOwnerKind = ucOwnerKind;
+    pkRecord->m_pkNextInGroup = m_pkRecords;
+    if (m_pkRecords)
+        m_pkRecords->m_pkPrevInGroup = pkRecord;
+    m_pkRecords = pkRecord;
     ++m_uiObjectCount;
     return pkRecord;
 }
@@ -242,9 +249,55 @@ GeometryBufferData* NiDX9BufferGroup::MakeRecord()
 void NiDX9BufferGroup::FreeRecord(GeometryBufferData* pkRecord)
 {
     --m_uiObjectCount;
+    if (pkRecord->m_pkPrevInGroup)
+        pkRecord->m_pkPrevInGroup->m_pkNextInGroup = pkRecord->m_pkNextInGroup;
+    else if (m_pkRecords == pkRecord)
+        m_pkRecords = pkRecord->m_pkNextInGroup;
+    if (pkRecord->m_pkNextInGroup)
+        pkRecord->m_pkNextInGroup->m_pkPrevInGroup = pkRecord->m_pkPrevInGroup;
     pkRecord->ReleaseStreams();
     pkRecord->m_pkGroup = nullptr;
     delete pkRecord;
+}
+
+void NiDX9BufferGroup::DetachAll()
+{
+    while (GeometryBufferData* pkRecord = m_pkRecords)
+    {
+        switch (pkRecord->m_ucOwnerKind)
+        {
+        case GeometryBufferData::OWNER_DATA:
+            static_cast<NiGeometryData*>(pkRecord->m_pvOwner)->SetRendererData(nullptr);
+            break;
+        case GeometryBufferData::OWNER_PARTITION:
+            static_cast<SkinPartitionRecord*>(pkRecord->m_pvOwner)->m_pvRendererData = nullptr;
+            break;
+        case GeometryBufferData::OWNER_SCREEN_TEXTURE:
+            static_cast<NiScreenTexture*>(pkRecord->m_pvOwner)->SetRendererData(nullptr);
+            break;
+        default:
+            break;
+        }
+        FreeRecord(pkRecord);
+    }
+}
+
+void NiDX9BufferGroup::AddObject(NiScreenTexture* pkScreenTexture)
+{
+    if (!pkScreenTexture || pkScreenTexture->GetRendererData())
+        return;
+    GeometryBufferData* pkRecord = MakeRecord(pkScreenTexture, GeometryBufferData::OWNER_SCREEN_TEXTURE);
+    pkRecord->m_uiLayoutKey = GeometryBufferData::LAYOUT_COLORS | (1u << GeometryBufferData::LAYOUT_SETS_SHIFT);
+    pkScreenTexture->SetRendererData(pkRecord);
+}
+
+void NiDX9BufferGroup::RemoveObject(NiScreenTexture* pkScreenTexture)
+{
+    auto* pkRecord = pkScreenTexture ? static_cast<GeometryBufferData*>(pkScreenTexture->GetRendererData()) : nullptr;
+    if (!pkRecord)
+        return;
+    pkScreenTexture->SetRendererData(nullptr);
+    FreeRecord(pkRecord);
 }
 
 void NiDX9BufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*, SkinPartitionRecord* pkPartition)
@@ -253,14 +306,14 @@ void NiDX9BufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*, SkinPa
     {
         if (pkPartition->m_pvRendererData)
             return;
-        GeometryBufferData* pkRecord = MakeRecord();
+        GeometryBufferData* pkRecord = MakeRecord(pkPartition, GeometryBufferData::OWNER_PARTITION);
         pkRecord->m_uiPrimitiveType = pkPartition->m_usStrips ? 5 : 4;
         pkPartition->m_pvRendererData = pkRecord;
         return;
     }
     if (!pkData || pkData->GetRendererData())
         return;
-    GeometryBufferData* pkRecord = MakeRecord();
+    GeometryBufferData* pkRecord = MakeRecord(pkData, GeometryBufferData::OWNER_DATA);
     if (IsKindOf(&NiTriShapeData::ms_kTypeRecord, pkData))
         pkRecord->m_uiPrimitiveType = 4;
     else if (IsKindOf(&NiTriStripsData::ms_kTypeRecord, pkData))
@@ -379,6 +432,13 @@ void NiDX9VolatileBufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*
             pkData->MarkAsChanged(0x0FFF);
     }
     NiDX9BufferGroup::AddObject(pkData, pkSkin, pkPartition);
+}
+
+void NiDX9VolatileBufferGroup::AddObject(NiScreenTexture* pkScreenTexture)
+{
+    if (pkScreenTexture)
+        pkScreenTexture->SetChangeFlags(0xFFFF);
+    NiDX9BufferGroup::AddObject(pkScreenTexture);
 }
 
 VertexBufferRange* NiDX9VolatileBufferGroup::CreateRange(GeometryBufferData& kRecord, uint32_t uiStream)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class NiGeometryData;
+class NiScreenTexture;
 class NiSkinInstance;
 class SkinPartitionRecord;
 class VertexBufferPool;
@@ -121,9 +122,16 @@ public:
     // Gives a geometry data (or, with a partition, the partition) a record in this group; one
     // that already has a record keeps it.
     virtual void AddObject(NiGeometryData* pkData, NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition);
+    // Gives a screen texture a record (colours and one texture set) in this group; one that
+    // already has a record keeps it.
+    virtual void AddObject(NiScreenTexture* pkScreenTexture);
     // Releases the object's streams and index buffer and frees its record.
     void RemoveObject(NiGeometryData* pkData);
     void RemoveObject(SkinPartitionRecord* pkPartition);
+    void RemoveObject(NiScreenTexture* pkScreenTexture);
+    // Frees every record of the group and clears the renderer-data member of its object, so that
+    // no object keeps a record of a group that goes away (renderer shut-down).
+    void DetachAll();
     // Vertex buffer space for one stream of a record (stride x vertex count bytes); null when it
     // cannot be made.
     virtual VertexBufferRange* CreateRange(GeometryBufferData& kRecord, uint32_t uiStream) = 0;
@@ -135,8 +143,10 @@ public:
     static uint32_t PoolKey(d3d9::DWORD uiFVF, uint32_t uiStride, bool bSoftware);
 
 protected:
-    GeometryBufferData* MakeRecord();
+    GeometryBufferData* MakeRecord(void* pvOwner, uint8_t ucOwnerKind);
     void FreeRecord(GeometryBufferData* pkRecord);
+
+    GeometryBufferData* m_pkRecords = nullptr;
 
     uint32_t m_uiKind;
     std::atomic<uint32_t> m_uiObjectCount{0};
@@ -172,6 +182,8 @@ public:
     ~NiDX9VolatileBufferGroup() override;
     // Also makes geometry data volatile (and marks it all changed when it gets a new record).
     void AddObject(NiGeometryData* pkData, NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition) override;
+    // Also marks the screen texture all changed.
+    void AddObject(NiScreenTexture* pkScreenTexture) override;
     void Purge() override;
     VertexBufferRange* CreateRange(GeometryBufferData& kRecord, uint32_t uiStream) override;
     void ReleaseRange(GeometryBufferData& kRecord, uint32_t uiStream) override;

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/geometry/SkinPartitionRecord.h"
+#include "engine/core/screen/NiScreenTexture.h"
 
 #include <algorithm>
 
@@ -13,7 +14,11 @@ NiDX9BufferGroupManager::NiDX9BufferGroupManager(d3d9::IDirect3DDevice9* pkDevic
     m_kDevice.Assign(pkDevice);
 }
 
-NiDX9BufferGroupManager::~NiDX9BufferGroupManager() = default;
+NiDX9BufferGroupManager::~NiDX9BufferGroupManager()
+{
+    for (auto& spGroup : m_kGroups)
+        spGroup->DetachAll();
+}
 
 NiDX9BufferGroup* NiDX9BufferGroupManager::CreateGroup(uint32_t uiKind)
 {
@@ -54,6 +59,7 @@ void NiDX9BufferGroupManager::ReleaseGroup(NiDX9BufferGroup* pkGroup)
                             [pkGroup](const std::unique_ptr<NiDX9BufferGroup>& spGroup) { return spGroup.get() == pkGroup; });
     if (kIt == m_kGroups.end())
         return;
+    (*kIt)->DetachAll();
     (*kIt)->Purge();
     if (pkGroup == m_pkPrivateGroup)
         m_pkPrivateGroup = nullptr;
@@ -87,6 +93,26 @@ bool NiDX9BufferGroupManager::AddToGroup(NiDX9BufferGroup* pkGroup, NiGeometryDa
     if (!pkData || pkData->GetRendererData())
         return false;
     pkGroup->AddObject(pkData, pkSkin, nullptr);
+    return true;
+}
+
+bool NiDX9BufferGroupManager::AddScreenTexture(NiDX9BufferGroup* pkGroup, NiScreenTexture* pkScreenTexture)
+{
+    if (!pkGroup || !pkScreenTexture || pkScreenTexture->GetRendererData())
+        return false;
+    pkGroup->AddObject(pkScreenTexture);
+    return true;
+}
+
+bool NiDX9BufferGroupManager::RemoveScreenTexture(NiScreenTexture* pkScreenTexture)
+{
+    auto* pkRecord = pkScreenTexture ? static_cast<GeometryBufferData*>(pkScreenTexture->GetRendererData()) : nullptr;
+    if (!pkRecord || !pkRecord->m_pkGroup)
+        return false;
+    NiDX9BufferGroup* pkGroup = pkRecord->m_pkGroup;
+    pkGroup->RemoveObject(pkScreenTexture);
+    if (pkGroup->GetObjectCount() == 0)
+        pkGroup->Purge();
     return true;
 }
 
