@@ -230,14 +230,15 @@ bool NiDX9Renderer::RefillScreenTexture(NiScreenTexture& kScreenTexture, Geometr
         const float afY[2] = {WrapScreen(fTop, fScreenH), WrapScreen(fTop + kRect.m_usPixHeight, fScreenH)};
         const float afU[2] = {kRect.m_usTexLeft / fTexW, (kRect.m_usTexLeft + kRect.m_usPixWidth) / fTexW};
         const float afV[2] = {kRect.m_usTexTop / fTexH, (kRect.m_usTexTop + kRect.m_usPixHeight) / fTexH};
-        // Corners: top left, top right, bottom left, bottom right (indices 0 1 2, 2 1 3).
+        // Corners: top left, bottom left, top right, bottom right, so that the triangles 0 1 2 and
+        // 2 1 3 turn counter-clockwise on the screen (the engine culls clockwise faces).
         for (uint32_t c = 0; c < 4; ++c)
         {
             const uint32_t v = 4 * r + c;
-            kState.kScreenPositions[2 * v] = afX[c & 1];
-            kState.kScreenPositions[2 * v + 1] = afY[c >> 1];
-            kState.kScreenTexCoords[2 * v] = afU[c & 1];
-            kState.kScreenTexCoords[2 * v + 1] = afV[c >> 1];
+            kState.kScreenPositions[2 * v] = afX[c >> 1];
+            kState.kScreenPositions[2 * v + 1] = afY[c & 1];
+            kState.kScreenTexCoords[2 * v] = afU[c >> 1];
+            kState.kScreenTexCoords[2 * v + 1] = afV[c & 1];
             kState.kScreenColors[4 * v] = kRect.m_kColor.r;
             kState.kScreenColors[4 * v + 1] = kRect.m_kColor.g;
             kState.kScreenColors[4 * v + 2] = kRect.m_kColor.b;

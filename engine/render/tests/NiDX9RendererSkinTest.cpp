@@ -1,6 +1,7 @@
 // Skinned geometry, precaching, batches and the renderer's shut-down on the recording device.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/render/GeometryBufferData.h"
@@ -107,10 +108,11 @@ protected:
             iLast = std::max(iLast, iAt);
         }
     }
-    void DumpCalls() const
+    void DrawInFrameScreen(NiScreenTexture* pkScreenTexture)
     {
-        for (const std::string& kCall : m_spMachine->GetCalls())
-            std::printf("%s\n", kCall.c_str());
+        ASSERT_TRUE(Begin());
+        m_spRenderer->RenderScreenTexture(pkScreenTexture, nullptr, nullptr);
+        End();
     }
 };
 } // namespace
@@ -395,4 +397,43 @@ TEST_F(RendererSkinTest, GeometryThatOutlivesItsRendererLosesItsRendererData)
     DrawInFrame(spShape.get());
     DrawInFrame(kMesh.spShape.get());
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 2u);
+}
+
+TEST_F(RendererSkinTest, AScreenTextureIsDrawnInPixelsWithItsOwnStatesAndRefilledOnlyWhenChanged)
+{
+    Create();
+    NiRefPtr<NiScreenTexture> spScreen = new NiScreenTexture(nullptr);
+    spScreen->AddNewScreenRect(32, 4, 16, 8, 0, 0, NiColorRGBA(1, 1, 1, 1));
+    // A rectangle left of the screen wraps to its right edge.
+    spScreen->AddNewScreenRect(0, -8, 4, 4, 0, 0, NiColorRGBA(1, 0, 0, 1));
+    NiInheritedProperties* pkBefore = m_spRenderer->GetCurrentPropertyState();
+    ASSERT_TRUE(Begin());
+    m_spRenderer->RenderScreenTexture(spScreen.get(), nullptr, nullptr);
+    End();
+    EXPECT_EQ(m_spRenderer->GetCurrentPropertyState(), pkBefore);
+    // Screen position, colour and one texture set (28 bytes), six indices per rectangle; alpha
+    // blending on and the depth test off for the draw.
+    ExpectInOrder({"CreateVertexBuffer(224,0x8,0x144,1)", "Lock(vertexbuffer#", "CreateIndexBuffer(24,0x8,101,1)",
+                   "SetRenderState(27,1)", "SetRenderState(7,0)", "SetFVF(0x144)", "DrawIndexedPrimitive(4,0,0,8,0,4)"});
+    auto* pkRecord = static_cast<GeometryBufferData*>(spScreen->GetRendererData());
+    ASSERT_NE(pkRecord, nullptr);
+    const std::vector<uint8_t>& kBytes = BytesOf(pkRecord->GetRange(0)->pkVertexBuffer);
+    float afFirst[4] = {}, afThird[4] = {}, afWrapped[2] = {};
+    std::memcpy(afFirst, kBytes.data(), 16);
+    std::memcpy(afThird, kBytes.data() + 2 * 28, 16);
+    std::memcpy(afWrapped, kBytes.data() + 4 * 28, 8);
+    EXPECT_FLOAT_EQ(afFirst[0], 3.5f);
+    EXPECT_FLOAT_EQ(afFirst[1], 31.5f);
+    EXPECT_FLOAT_EQ(afFirst[3], 1.0f);
+    EXPECT_FLOAT_EQ(afThird[0], 19.5f);
+    EXPECT_FLOAT_EQ(afWrapped[0], 640.0f - 8.5f);
+    EXPECT_FLOAT_EQ(afWrapped[1], 480.0f - 0.5f);
+
+    m_spMachine->ClearCalls();
+    DrawInFrameScreen(spScreen.get());
+    EXPECT_EQ(m_spMachine->CountCalls("Lock("), 0u) << "unchanged: not refilled";
+    spScreen->MarkAsChanged(1);
+    m_spMachine->ClearCalls();
+    DrawInFrameScreen(spScreen.get());
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 1u);
 }
