@@ -7,6 +7,7 @@
 #include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/screen/NiScreenTexture.h"
+#include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
@@ -277,6 +278,54 @@ TEST(RendererOnOpenGLTest, ParticlesLinesAndScreenRectanglesLandWhereTheyShould)
     spParticles = nullptr;
     spLines = nullptr;
     spScreen = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+}
+
+TEST(RendererOnOpenGLTest, ASkinnedQuadIsBlendedByItsBonesOnTheDevice)
+{
+    NiRefPtr<NiDX9Renderer> spRenderer = MakeOrthoRenderer();
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    ASSERT_NE(spRenderer->GetFlags() & NiDX9Renderer::HW_SKINNING, 0u);
+
+    // A red quad over the top-left quarter, every vertex weighted to bone 1, which sits one unit
+    // right and one down: the quad lands on the bottom-right quarter.
+    NiRefPtr<NiTriShape> spQuad = MakeQuad(-1.0f, 0.0f, 0.0f, 1.0f, NiColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    SkinTestBone kStill, kMoved;
+    for (uint16_t v = 0; v < 4; ++v)
+        kMoved.kWeights.push_back({v, 1.0f});
+    NiRefPtr<NiSkinData> spSkinData = SkinMakeData({kStill, kMoved});
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spBone0 = new NiNode;
+    NiRefPtr<NiNode> spBone1 = new NiNode;
+    spBone1->SetTranslate(NiPoint3(1.0f, -1.0f, 0.0f));
+    for (NiNode* pkNode : {spRoot.get(), spBone0.get(), spBone1.get()})
+        pkNode->Update(0.0f);
+    NiAVObject* apkBones[] = {spBone0.get(), spBone1.get()};
+    NiRefPtr<NiSkinInstance> spSkin = new NiSkinInstance(spSkinData.get(), spRoot.get(), apkBones);
+    NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;
+    ASSERT_TRUE(spPartition->MakePartitions(static_cast<NiTriBasedGeomData*>(spQuad->GetModelData()),
+                                            spSkinData.get(), 4, 2, true));
+    spSkin->SetSkinPartition(spPartition.get());
+    spQuad->SetSkinInstance(spSkin.get());
+    ASSERT_TRUE(spRenderer->IsHardwareSkinned(spQuad.get(), nullptr));
+
+    spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    SetOrthoCamera(*spRenderer);
+    EXPECT_TRUE(spRenderer->RenderShape(spQuad.get(), nullptr, nullptr));
+    ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(spRenderer->EndFrame());
+    ASSERT_TRUE(spRenderer->DisplayFrame());
+
+    const std::vector<uint32_t> kPixels = ReadBack(*spRenderer);
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    const PixelCount kRed = CountColour(kPixels, 0xFF0000, 32, 32, 64, 64);
+    EXPECT_EQ(kRed.uiInside, 32u * 32u);
+    EXPECT_EQ(std::count(kPixels.begin(), kPixels.end(), 0xFF0000u), 32 * 32);
+
+    spQuad = nullptr;
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }
