@@ -26,11 +26,13 @@ NiDX9BufferGroup* NiDX9BufferGroupManager::CreateGroup(uint32_t uiKind)
     {
     case NiDX9BufferGroup::KIND_PACKED:
         m_kGroups.push_back(std::make_unique<NiDX9PackedBufferGroup>(m_kDevice.Get()));
+        m_kGroups.back()->SetRecordLists(&m_kRecordLists);
         return m_kGroups.back().get();
     case NiDX9BufferGroup::KIND_PRIVATE:
         if (!m_pkPrivateGroup)
         {
             m_kGroups.push_back(std::make_unique<NiDX9PrivateBufferGroup>(m_kDevice.Get()));
+            m_kGroups.back()->SetRecordLists(&m_kRecordLists);
             m_pkPrivateGroup = m_kGroups.back().get();
         }
         return m_pkPrivateGroup;

@@ -52,10 +52,14 @@ public:
     void SetPartitionSkinning(bool bOn) { m_bPartitionSkinning = bOn; }
     bool GetPartitionSkinning() const { return m_bPartitionSkinning; }
     uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_kGroups.size()); }
+    // The block and range record lists the groups share.
+    const BufferRecordLists& GetRecordLists() const { return m_kRecordLists; }
 
 private:
     d3d9::D3DRef<d3d9::IDirect3DDevice9> m_kDevice;
     bool m_bPartitionSkinning;
+    // Declared before the groups, so that it outlives them.
+    BufferRecordLists m_kRecordLists;
     std::vector<std::unique_ptr<NiDX9BufferGroup>> m_kGroups;
     NiDX9BufferGroup* m_pkPrivateGroup = nullptr;
     NiDX9BufferGroup* m_pkVolatileGroup = nullptr;
