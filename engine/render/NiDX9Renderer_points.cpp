@@ -303,9 +303,12 @@ void NiDX9Renderer::Do_RenderScreenTexture(NiScreenTexture* pkScreenTexture)
     auto* pkRecord = static_cast<GeometryBufferData*>(pkScreenTexture->GetRendererData());
     if (pkRecord && RefillScreenTexture(*pkScreenTexture, *pkRecord))
     {
+        // The screen states hold for this draw only.
+        m_spRenderState->SaveRenderStates();
         m_spRenderState->UpdateRenderState(m_pkCurrProperties);
         SetModelTransform(NiTransform3D());
         DrawBufferData(*pkRecord);
+        m_spRenderState->RestoreRenderStates();
     }
     kState.spScreenProperties->Store(kState.spDefaultTexturing.get());
     m_pkCurrProperties = pkSavedProperties;

@@ -412,9 +412,10 @@ TEST_F(RendererSkinTest, AScreenTextureIsDrawnInPixelsWithItsOwnStatesAndRefille
     End();
     EXPECT_EQ(m_spRenderer->GetCurrentPropertyState(), pkBefore);
     // Screen position, colour and one texture set (28 bytes), six indices per rectangle; alpha
-    // blending on and the depth test off for the draw.
+    // blending on and the depth test off for the draw only.
     ExpectInOrder({"CreateVertexBuffer(224,0x8,0x144,1)", "Lock(vertexbuffer#", "CreateIndexBuffer(24,0x8,101,1)",
-                   "SetRenderState(27,1)", "SetRenderState(7,0)", "SetFVF(0x144)", "DrawIndexedPrimitive(4,0,0,8,0,4)"});
+                   "SetRenderState(27,1)", "SetRenderState(7,0)", "SetFVF(0x144)", "DrawIndexedPrimitive(4,0,0,8,0,4)",
+                   "SetRenderState(7,1)", "SetRenderState(27,0)"});
     auto* pkRecord = static_cast<GeometryBufferData*>(spScreen->GetRendererData());
     ASSERT_NE(pkRecord, nullptr);
     const std::vector<uint8_t>& kBytes = BytesOf(pkRecord->GetRange(0)->pkVertexBuffer);
