@@ -1,4 +1,5 @@
-// Skinned geometry, precaching, batches and the renderer's shut-down on the recording device.
+// Skinned geometry, precaching, batches, screen textures and the renderer's shut-down on the recording
+// device.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/screen/NiScreenTexture.h"
@@ -437,4 +438,29 @@ TEST_F(RendererSkinTest, AScreenTextureIsDrawnInPixelsWithItsOwnStatesAndRefille
     m_spMachine->ClearCalls();
     DrawInFrameScreen(spScreen.get());
     EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 1u);
+}
+
+TEST_F(RendererSkinTest, ALostDeviceDrawsNoScreenRectanglesOrBatchAndKeepsTheirBuffers)
+{
+    Create();
+    NiRefPtr<NiScreenTexture> spScreen = new NiScreenTexture(nullptr);
+    spScreen->AddNewScreenRect(0, 0, 8, 8, 0, 0, NiColorRGBA(1, 1, 1, 1));
+    NiRefPtr<NiTriShape> spShape = MakeStaticSquare(0.0f, 0xFF);
+    DrawInFrameScreen(spScreen.get());
+    auto* pkRecord = static_cast<GeometryBufferData*>(spScreen->GetRendererData());
+    ASSERT_NE(pkRecord, nullptr);
+    ASSERT_TRUE(pkRecord->IsValid());
+
+    m_spMachine->m_hrCooperativeLevel = D3DERR_DEVICELOST;
+    m_spMachine->ClearCalls();
+    ASSERT_TRUE(m_spRenderer->BeginFrame() || m_spRenderer->IsDeviceLost());
+    ASSERT_TRUE(m_spRenderer->IsDeviceLost());
+    m_spRenderer->RenderScreenTexture(spScreen.get(), nullptr, nullptr);
+    m_spRenderer->BeginBatch(nullptr, nullptr);
+    m_spRenderer->BatchRenderShape(spShape.get(), nullptr, nullptr);
+    m_spRenderer->EndBatch();
+    EXPECT_EQ(m_spMachine->CountCalls("Draw"), 0u);
+    EXPECT_EQ(m_spMachine->CountCalls("Lock("), 0u);
+    EXPECT_TRUE(pkRecord->IsValid());
+    EXPECT_EQ(spScreen->GetRendererData(), pkRecord);
 }
