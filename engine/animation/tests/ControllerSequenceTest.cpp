@@ -1,3 +1,4 @@
+#include "engine/animation/NiBlendAccumTransformInterpolator.h"
 #include "engine/animation/NiBlendInterpolator.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
@@ -6,6 +7,7 @@
 #include "engine/animation/NiPoint3Interpolator.h"
 #include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/NiTransformController.h"
 #include "engine/animation/NiTransformInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/object/NiCloningContext.h"
@@ -433,6 +435,16 @@ TEST(ControllerSequenceStreamTest, MalformedLinksAndOffsets)
         EXPECT_FALSE(SceneFileLoad(kStream, kBytes));
         EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
     }
+    // A palette whose used length passes its buffer.
+    {
+        SceneFileBuilder kFile(NiObjectStream::kHighestVersion);
+        SceneFileBytes kBody = kFile.ObjectPart();
+        kBody.I32(4).U8('a').U8(0).U8('b').U8(0).I32(9);
+        kFile.Top(kFile.Add("NiStringPalette", kBody));
+        NiObjectStream kStream;
+        EXPECT_FALSE(SceneFileLoad(kStream, kFile.Build()));
+        EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
+    }
     // An interpolator link naming a text-key object.
     {
         const uint32_t uiVersion = NiObjectStream::kHighestVersion;
@@ -490,4 +502,46 @@ TEST(ControllerSequenceStreamTest, OldFormAndControllerNames)
     EXPECT_STREQ(pkTag->GetText(NiControllerSequence::IDTag::CONTROLLER_ID), spController->GetControllerId());
     EXPECT_EQ(spSequence->GetIDTag(1)->GetText(NiControllerSequence::IDTag::PROPERTY_TYPE), nullptr);
     EXPECT_EQ(spSequence->GetBlock(1)->m_spController.get(), spController.get());
+}
+
+TEST(ControllerManagerTest, CumulativeRootKeepsItsOwnAccumulatingController)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiNode> spRoot = static_cast<NiNode*>(NiNode::CreateObject());
+    spRoot->SetName("root");
+    NiRefPtr<NiNode> spBone = static_cast<NiNode*>(NiNode::CreateObject());
+    spBone->SetName("bone");
+    spRoot->AttachChild(spBone.get());
+    NiRefPtr<NiTransformController> spRootController = new NiTransformController;
+    spRootController->SetTarget(spRoot.get());
+    NiRefPtr<NiTransformController> spBoneController = new NiTransformController;
+    spBoneController->SetTarget(spBone.get());
+    NiControllerManager* pkManager = new NiControllerManager(spRoot.get(), true);
+
+    NiRefPtr<NiControllerSequence> spMove = new NiControllerSequence("move", 2, 0);
+    NiRefPtr<NiTransformInterpolator> spA = new NiTransformInterpolator(NiPoint3(1, 0, 0), NiQuaternion(1, 0, 0, 0), 1);
+    NiRefPtr<NiTransformInterpolator> spB = new NiTransformInterpolator(NiPoint3(2, 0, 0), NiQuaternion(1, 0, 0, 0), 1);
+    spMove->AddInterpolator(spA.get(), MakeTag(spMove->GetStringPalette(), "root"));
+    spMove->AddInterpolator(spB.get(), MakeTag(spMove->GetStringPalette(), "bone"));
+    ASSERT_TRUE(pkManager->AddSequence(spMove.get()));
+    EXPECT_EQ(spMove->GetAccumRoot(), spRoot.get());
+
+    // The root's own controller drives it through an accumulating blend; the bone's own
+    // controller left its chain for the multi-target controller.
+    EXPECT_TRUE(IsKindOf(&NiBlendAccumTransformInterpolator::ms_kTypeRecord, spRootController->GetInterpolator(0)));
+    EXPECT_TRUE(spRootController->GetManagerControlled());
+    EXPECT_FALSE(spBone->HasController(spBoneController.get()));
+    NiMultiTargetTransformController* pkMulti = static_cast<NiMultiTargetTransformController*>(
+        spRoot->GetControllerOfType(&NiMultiTargetTransformController::ms_kTypeRecord));
+    ASSERT_NE(pkMulti, nullptr);
+    EXPECT_EQ(pkMulti->GetSlotTarget(0), spBone.get());
+    EXPECT_EQ(pkMulti->GetSlotTarget(1), nullptr);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        const NiControllerSequence::ControlledBlock* pkBlock = spMove->GetBlock(i);
+        const char* pcObject = spMove->GetIDTag(i)->GetText(NiControllerSequence::IDTag::OBJECT_NAME);
+        EXPECT_EQ(pkBlock->m_spController.get(), std::string(pcObject) == "root"
+                                                     ? static_cast<NiInterpController*>(spRootController.get())
+                                                     : static_cast<NiInterpController*>(pkMulti));
+    }
 }
