@@ -545,3 +545,72 @@ TEST(ControllerManagerTest, CumulativeRootKeepsItsOwnAccumulatingController)
                                                      : static_cast<NiInterpController*>(pkMulti));
     }
 }
+
+TEST(ControllerSequenceStreamTest, OldFileKeyframeControllerBecomesAnInterpolatorBlock)
+{
+    AnimationLoaderScope kScope;
+    // 10.1.0.103: a sequence naming "bone" with an old keyframe controller (clamp, frequency 2,
+    // keys 0..2 moving x from 0 to 2).
+    SceneFileBuilder kFile(NiObjectStream::PackVersion(10, 1, 0, 103));
+    SceneFileBytes kData = kFile.ObjectPart();
+    kData.U32(0).U32(2).U32(LINKEY).Floats({0, 0, 0, 0, 2, 2, 0, 0}).U32(0);
+    const uint32_t uiData = kFile.Add("NiKeyframeData", kData);
+    SceneFileBytes kController = kFile.ObjectPart();
+    kController.U32(NiObjectStream::kNullLinkId).U16(12).Floats({2, 0, 0, 2}).U32(NiObjectStream::kNullLinkId);
+    kController.U32(uiData);
+    const uint32_t uiController = kFile.Add("NiKeyframeController", kController);
+    SceneFileBytes kBody = kFile.ObjectPart();
+    kBody.Text("old").Text(nullptr).U32(NiObjectStream::kNullLinkId).U32(1).Text("bone").U32(uiController);
+    kFile.Top(kFile.Add("NiControllerSequence", kBody));
+    NiObjectStream kStream;
+    ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
+    NiRefPtr<NiControllerSequence> spOld = NiControllerSequence::CreateFromStream(kStream, 0);
+    ASSERT_TRUE(spOld);
+    EXPECT_EQ(spOld->GetCycleType(), NiControllerSequence::CLAMP);
+    EXPECT_FLOAT_EQ(spOld->GetFrequency(), 2.0f);
+    EXPECT_FLOAT_EQ(spOld->GetBeginKeyTime(), 0.0f);
+    EXPECT_FLOAT_EQ(spOld->GetEndKeyTime(), 2.0f);
+    ASSERT_TRUE(spOld->GetBlock(0)->m_spInterpolator);
+    EXPECT_STREQ(spOld->GetIDTag(0)->GetText(NiControllerSequence::IDTag::CONTROLLER_TYPE), "NiTransformController");
+
+    // Bound to a model, it drives the bone at the sequence's frequency.
+    ModelFixture kModel;
+    ASSERT_TRUE(kModel.pkManager->AddSequence(spOld.get()));
+    ASSERT_TRUE(spOld->Activate(0, true, 1.0f, 0.0f, nullptr, false));
+    EXPECT_FLOAT_EQ(kModel.BoneXAt(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(kModel.BoneXAt(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(kModel.BoneXAt(5.0f), 2.0f);
+}
+
+TEST(ControllerSequenceStreamTest, OldSequenceFormConversion)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiTransformController> spController = new NiTransformController;
+    spController->SetInterpolator(new NiTransformInterpolator(NiPoint3(1, 0, 0), NiQuaternion(1, 0, 0, 0), 1));
+    spController->SetCycleType(NiTimeController::CLAMP);
+    spController->SetFrequency(0.5f);
+    spController->SetBeginKeyTime(1.0f);
+    spController->SetEndKeyTime(3.0f);
+
+    NiControllerSequence::OldSequenceForm kForm;
+    kForm.m_kName = "legacy";
+    kForm.m_bHasName = true;
+    kForm.m_kTargetNames = {"nobody", "bone"};
+    kForm.m_kHasTargetName = {true, true};
+    kForm.m_kControllers = {nullptr, spController.get()};
+    kForm.m_spTextKeys = MakeTextKeys({TextKey(1.0f, "start")});
+    NiRefPtr<NiControllerSequence> spSequence = NiControllerSequence::CreateFromOldForm(kForm);
+    ASSERT_TRUE(spSequence);
+    EXPECT_STREQ(spSequence->GetName(), "legacy");
+    EXPECT_EQ(spSequence->GetBlockCapacity(), 2u);
+    EXPECT_EQ(spSequence->GetGrowBy(), 2u);
+    EXPECT_EQ(spSequence->GetCycleType(), NiControllerSequence::CLAMP);
+    EXPECT_FLOAT_EQ(spSequence->GetFrequency(), 0.5f);
+    EXPECT_FLOAT_EQ(spSequence->GetBeginKeyTime(), 1.0f);
+    EXPECT_FLOAT_EQ(spSequence->GetEndKeyTime(), 3.0f);
+    EXPECT_FLOAT_EQ(spSequence->FindTextKeyTime("start"), 1.0f);
+    EXPECT_EQ(spSequence->GetAccumRootName(), nullptr);
+    EXPECT_STREQ(spSequence->GetIDTag(0)->GetText(NiControllerSequence::IDTag::OBJECT_NAME), "bone");
+    EXPECT_EQ(spSequence->GetBlock(0)->m_spController.get(), spController.get());
+    EXPECT_FALSE(spSequence->GetBlock(1)->m_spInterpolator);
+}
