@@ -614,3 +614,30 @@ TEST(ControllerSequenceStreamTest, OldSequenceFormConversion)
     EXPECT_EQ(spSequence->GetBlock(0)->m_spController.get(), spController.get());
     EXPECT_FALSE(spSequence->GetBlock(1)->m_spInterpolator);
 }
+
+TEST(ControllerManagerTest, ModelWhoseRootIsAnimatedComparesAfterARoundTrip)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiNode> spRoot = static_cast<NiNode*>(NiNode::CreateObject());
+    spRoot->SetName("root");
+    NiRefPtr<NiNode> spBone = static_cast<NiNode*>(NiNode::CreateObject());
+    spBone->SetName("bone");
+    spRoot->AttachChild(spBone.get());
+    NiControllerManager* pkManager = new NiControllerManager(spRoot.get(), false);
+    // Not cumulative: the root's own transform goes under the multi-target controller too.
+    NiRefPtr<NiControllerSequence> spSway = new NiControllerSequence("sway", 2, 0);
+    NiRefPtr<NiTransformInterpolator> spA = new NiTransformInterpolator(NiPoint3(1, 0, 0), NiQuaternion(1, 0, 0, 0), 1);
+    spSway->AddInterpolator(spA.get(), MakeTag(spSway->GetStringPalette(), "root"));
+    spSway->AddInterpolator(spA.get(), MakeTag(spSway->GetStringPalette(), "bone"));
+    ASSERT_TRUE(pkManager->AddSequence(spSway.get()));
+    NiMultiTargetTransformController* pkMulti = static_cast<NiMultiTargetTransformController*>(
+        spRoot->GetControllerOfType(&NiMultiTargetTransformController::ms_kTypeRecord));
+    ASSERT_NE(pkMulti, nullptr);
+    ASSERT_EQ(pkMulti->GetSlotTarget(0), spRoot.get());
+
+    NiRefPtr<NiObject> spLoaded = AnimationRoundTrip(spRoot.get());
+    ASSERT_TRUE(spLoaded);
+    EXPECT_TRUE(spLoaded->IsEqual(spRoot.get()));
+    static_cast<NiNode*>(spLoaded.get())->FindObjectByName("bone")->SetTranslate(5, 0, 0);
+    EXPECT_FALSE(spLoaded->IsEqual(spRoot.get()));
+}
