@@ -256,6 +256,12 @@ TEST(ControllerManagerTest, SequenceSlotsAndNames)
     EXPECT_EQ(kModel.pkManager->GetSequenceAt(0), spIdle.get());
     EXPECT_EQ(kModel.pkManager->GetSequenceByName("idle"), spIdle.get());
 
+    ASSERT_TRUE(spIdle->Activate(0, true, 1.0f, 0.0f, nullptr, false));
+    ASSERT_TRUE(kModel.spRun->Activate(0, true, 1.0f, 0.0f, nullptr, false));
+    kModel.pkManager->DeactivateAll(0.0f);
+    EXPECT_EQ(spIdle->GetState(), NiControllerSequence::INACTIVE);
+    EXPECT_EQ(kModel.spRun->GetState(), NiControllerSequence::INACTIVE);
+
     // A released model leaves no owner or binding behind in the sequences it held.
     kModel.spRoot = nullptr;
     EXPECT_EQ(spIdle->GetOwner(), nullptr);
