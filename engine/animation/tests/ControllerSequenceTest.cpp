@@ -288,6 +288,16 @@ TEST(ControllerManagerTest, BindingSkipsUnknownTargetsAndReusesSlots)
     EXPECT_EQ(pkMulti->GetInterpolatorCount(), 1);
     ASSERT_TRUE(spMixed->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     EXPECT_FLOAT_EQ(kModel.BoneXAt(0.0f), 8.0f);
+
+    // The multi-target controller was sized by the first binding: a further distinct bone finds
+    // no free slot and stays unbound.
+    NiRefPtr<NiNode> spOther = static_cast<NiNode*>(NiNode::CreateObject());
+    spOther->SetName("other");
+    kModel.spRoot->AttachChild(spOther.get());
+    NiRefPtr<NiControllerSequence> spOther1 = MakeBoneSequence("other", "other", 2.0f);
+    ASSERT_TRUE(kModel.pkManager->AddSequence(spOther1.get()));
+    EXPECT_EQ(spOther1->GetBlock(0)->m_pkBlendInterp, nullptr);
+    EXPECT_EQ(pkMulti->GetInterpolatorCount(), 1);
 }
 
 TEST(ControllerManagerTest, ClonedModelAnimatesOnItsOwn)
