@@ -241,6 +241,9 @@ private:
     void CopyMembers(NiControllerSequence* pkCopy, NiCloningContext& kContext);
     bool GetOwnerCumulative() const;
     void LoadOldForm(NiObjectStream& kStream);
+    // A palette of 320 bytes per block for records that carry texts (false, and the file marked
+    // malformed, when the size passes 2^31 - 1 bytes).
+    bool MakeBlockPalette(NiObjectStream& kStream, uint32_t uiBlockCount);
     void ConvertOldBlocks();
     static bool IsSet(float fTime) { return fTime != kTimeUnset && fTime != -kTimeUnset; }
 
