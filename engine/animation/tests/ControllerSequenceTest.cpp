@@ -304,6 +304,7 @@ TEST(ControllerManagerTest, ClonedModelAnimatesOnItsOwn)
 {
     AnimationLoaderScope kScope;
     ModelFixture kModel;
+    ASSERT_TRUE(kModel.spWalk->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
     NiRefPtr<NiNode> spCopy = static_cast<NiNode*>(kModel.spRoot->Clone());
     CloneSettings::Reset();
@@ -322,11 +323,16 @@ TEST(ControllerManagerTest, ClonedModelAnimatesOnItsOwn)
     ASSERT_NE(pkBone, nullptr);
     ASSERT_NE(pkBone, kModel.pkBone);
 
+    // Copies start inactive; the source keeps playing.
+    NiControllerSequence* pkWalk = pkManager->GetSequenceByName("walk");
+    ASSERT_NE(pkWalk, nullptr);
+    EXPECT_EQ(pkWalk->GetState(), NiControllerSequence::INACTIVE);
+    EXPECT_NE(pkWalk->GetBlock(0)->m_spInterpolator.get(), kModel.spWalk->GetBlock(0)->m_spInterpolator.get());
     ASSERT_TRUE(pkRun->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     spCopy->Update(0.0f);
     kModel.spRoot->Update(0.0f);
     EXPECT_FLOAT_EQ(pkBone->GetTranslate().x, 3.0f);
-    EXPECT_FLOAT_EQ(kModel.pkBone->GetTranslate().x, 0.0f);
+    EXPECT_FLOAT_EQ(kModel.pkBone->GetTranslate().x, 1.0f);
 }
 
 TEST(ControllerSequenceTest, UnownedCloneHasItsOwnInterpolators)
