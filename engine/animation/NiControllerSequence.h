@@ -173,6 +173,12 @@ public:
     // The manager sets and clears itself as owner.
     void SetOwner(NiControllerManager* pkOwner) { m_pkOwner = pkOwner; }
     NiControllerSequence* GetPartner() const { return m_pkPartner; }
+    // Forgets the partner when it is the given sequence (the manager lets that one go).
+    void ForgetPartner(const NiControllerSequence* pkPartner)
+    {
+        if (m_pkPartner == pkPartner)
+            m_pkPartner = nullptr;
+    }
     NiStringPalette* GetStringPalette() const { return m_spPalette.get(); }
 
     // ---- Activation, transitions and time ------------------------------------------------------

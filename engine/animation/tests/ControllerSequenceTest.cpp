@@ -232,6 +232,13 @@ TEST(ControllerSequenceTest, MorphNeedsMatchingMorphKeys)
     kModel.BoneXAt(1.0f);
     EXPECT_EQ(kModel.spWalk->GetState(), NiControllerSequence::TRANSSOURCE);
     EXPECT_FLOAT_EQ(kModel.spRun->GetLastScaledTime(), 0.5f);
+
+    // The synchronised source forgets a destination that leaves the manager and is released.
+    ASSERT_EQ(kModel.spWalk->GetPartner(), kModel.spRun.get());
+    kModel.pkManager->RemoveSequence(kModel.spRun.get());
+    kModel.spRun = nullptr;
+    EXPECT_EQ(kModel.spWalk->GetPartner(), nullptr);
+    kModel.BoneXAt(1.5f);
 }
 
 TEST(ControllerManagerTest, SequenceSlotsAndNames)
