@@ -16,36 +16,6 @@ void WipeBytes(void* pvBytes, size_t uiCount)
         explicit_bzero(pvBytes, uiCount);
 }
 
-bool EditFont::MeasureCaretOffset(const char* pcText, int32_t iBytes, int32_t iSpacing, bool /*bWrap*/,
-                                  const UiRect& /*kRect*/, int32_t& riX, int32_t& riY)
-{
-    riX = 0;
-    riY = 0;
-    if (pcText == nullptr)
-        return false;
-    const int32_t iLength = static_cast<int32_t>(std::strlen(pcText));
-    const int32_t iEnd = (iBytes < 0 || iBytes > iLength) ? iLength : iBytes;
-    int32_t iLineStart = 0;
-    int32_t iLines = 0;
-    for (int32_t i = 0; i < iEnd; ++i)
-        if (pcText[i] == '\n')
-        {
-            iLineStart = i + 1;
-            ++iLines;
-        }
-    int32_t iHeight = 0;
-    if (!MeasureText(pcText + iLineStart, iEnd - iLineStart, riX, iHeight))
-        return false;
-    if (iLines > 0)
-    {
-        int32_t iW = 0;
-        int32_t iLineHeight = 0;
-        MeasureText("|", 1, iW, iLineHeight);
-        riY = iLines * (iLineHeight + iSpacing);
-    }
-    return true;
-}
-
 EditBoxBridge::EditBoxBridge() = default;
 
 EditBoxBridge::~EditBoxBridge()
@@ -66,7 +36,7 @@ void EditBoxBridge::WipeBuffers()
         WipeBytes(m_spWork.get(), uiSize);
 }
 
-bool EditBoxBridge::CreateEditWindow(uint32_t uiStyle, const UiRect* pkRect, EditFont* pkFont)
+bool EditBoxBridge::CreateEditWindow(uint32_t uiStyle, const UiRect* pkRect, GlyphAtlasFont* pkFont)
 {
     if (m_spWindow)
         return false;
@@ -207,9 +177,11 @@ bool EditBoxBridge::ScrollCheckStops()
     const size_t uiCopy = FitCodePage(kText, static_cast<size_t>(m_iMaxLength));
     WipeBytes(m_spWork.get(), static_cast<size_t>(m_iMaxLength) + 1);
     std::memcpy(m_spWork.get(), kText.data(), uiCopy);
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    if (!m_spFont->MeasureText(m_spWork.get(), -1, iWidth, iHeight) || iWidth <= m_iWidthLimit)
+    // The font's host face measures, as the desktop would; a font without one changes nothing.
+    if (m_spFont->GetFace() == nullptr)
+        return false;
+    const TextSize kSize = m_spFont->HostMeasure(m_spWork.get(), static_cast<int32_t>(std::strlen(m_spWork.get())));
+    if (kSize.cx <= m_iWidthLimit)
         return false;
     if (m_iMaxLength >= 85 && m_iScrollCount >= m_iMaxLength - 85)
         return true;
@@ -295,7 +267,7 @@ bool EditBoxBridge::OnTab()
 }
 
 NiRefPtr<EditBoxBridge> CreateEditBridge(uint32_t uiStyle, int32_t iFlags, int32_t iMaxLength, bool bClearAfterSubmit,
-                                const UiRect* pkRect, EditFont* pkFont)
+                                const UiRect* pkRect, GlyphAtlasFont* pkFont)
 {
     NiRefPtr<EditBoxBridge> spBridge(new EditBoxBridge());
     if (!spBridge->CreateEditWindow(uiStyle, pkRect, pkFont))

@@ -8,6 +8,7 @@
 //
 // The text, the entered text and a work copy live in three buffers of maximum length + 1 bytes;
 // they are overwritten when cleared, resized or destroyed, and never logged. Main thread only.
+#include "client/ui/GlyphAtlasFont.h"
 #include "client/ui/PgWin.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -17,19 +18,6 @@
 #include <memory>
 
 class EditTextWin;
-
-// What an edit box needs of its font: text measures in pixels. The caret offset of the first
-// iBytes bytes: the default takes the width of the text after the last line break before it,
-// and the line's top as the lines above times (height + spacing); wrapping is not applied.
-class EditFont : public NiRefObject
-{
-public:
-    // Width and height of the first iBytes bytes (all of them for -1); false when the font
-    // cannot measure (it has no device).
-    virtual bool MeasureText(const char* pcText, int32_t iBytes, int32_t& riWidth, int32_t& riHeight) = 0;
-    virtual bool MeasureCaretOffset(const char* pcText, int32_t iBytes, int32_t iSpacing, bool bWrap,
-                                    const UiRect& kRect, int32_t& riX, int32_t& riY);
-};
 
 // Key handling flags.
 constexpr int32_t kEditEnter = 1;
@@ -79,9 +67,10 @@ public:
     virtual bool OnTab();
     virtual void SetTarget(EditTextWin* pkTarget) { m_pkTarget = pkTarget; }
     virtual void ClearTarget() { m_pkTarget = nullptr; }
-    // Makes the hidden field with the style (wnd::ES_* bits); the rectangle and the font are
-    // kept for the field's layout. False when it exists already.
-    virtual bool CreateEditWindow(uint32_t uiStyle, const UiRect* pkRect, EditFont* pkFont);
+    // Makes the hidden field with the style (wnd::ES_* bits); the rectangle is kept for the
+    // field's layout and the font measures the text for the scroll check. False when it exists
+    // already.
+    virtual bool CreateEditWindow(uint32_t uiStyle, const UiRect* pkRect, GlyphAtlasFont* pkFont);
 
     wnd::TextInputField* GetWindow() const { return m_spWindow.get(); }
     EditTextWin* GetTarget() const { return m_pkTarget; }
@@ -107,7 +96,7 @@ private:
     std::unique_ptr<char[]> m_spText;
     std::unique_ptr<char[]> m_spEntered;
     std::unique_ptr<char[]> m_spWork;
-    NiRefPtr<EditFont> m_spFont;
+    NiRefPtr<GlyphAtlasFont> m_spFont;
     int32_t m_iFlags = 0;
     uint8_t m_ucClearAfterSubmit = 0;
     EditTextWin* m_pkTarget = nullptr;
@@ -115,7 +104,7 @@ private:
 
 // Makes a bridge with its hidden field; null when the field cannot be made.
 NiRefPtr<EditBoxBridge> CreateEditBridge(uint32_t uiStyle, int32_t iFlags, int32_t iMaxLength, bool bClearAfterSubmit,
-                                const UiRect* pkRect, EditFont* pkFont);
+                                const UiRect* pkRect, GlyphAtlasFont* pkFont);
 
 // Overwrites bytes so that the compiler keeps the writes (texts the user typed).
 void WipeBytes(void* pvBytes, size_t uiCount);

@@ -59,52 +59,45 @@ void SetNodeXY(NiAVObject* pkNode, float fX, float fY)
 
 // ---- EditTextNode ---------------------------------------------------------------------------------
 
-EditTextNode::EditTextNode(EditFont* pkFont) : m_spFont(pkFont) {}
-
 EditTextNode::~EditTextNode()
 {
-    WipeString(m_kShown);
-}
-
-void EditTextNode::SetShown(std::string_view kText)
-{
-    WipeString(m_kShown);
-    m_kShown.assign(kText);
+    WipeString(m_kText);
 }
 
 void EditTextNode::SetText(const char* pcText)
 {
-    SetShown(pcText != nullptr ? pcText : "");
-    ApplyAutoAlign();
+    const char* pcNew = pcText != nullptr ? pcText : "";
+    if (m_kText != pcNew)
+        WipeBytes(m_kText.data(), m_kText.size());
+    UiTextElements::SetText(pcNew);
+    if (m_ucAutoAlign == 0 || !m_spFont)
+        return;
+    TextSize kSize;
+    m_spFont->MeasureText(m_kText.c_str(), static_cast<int32_t>(m_kText.size()), kSize);
+    ApplyAutoAlign(kSize.cx);
 }
 
 void EditTextNode::SetRect(const UiRect& kRect)
 {
-    m_kRect = kRect;
-    ApplyAutoAlign();
-}
-
-void EditTextNode::ApplyAutoAlign()
-{
+    UiTextElements::SetRect(kRect);
     if (m_ucAutoAlign == 0 || !m_spFont)
         return;
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    if (!m_spFont->MeasureText(m_kShown.c_str(), -1, iWidth, iHeight))
-        return;
-    const bool bWider = iWidth > m_kRect.m_iRight - m_kRect.m_iLeft;
-    const int32_t iAlign = bWider ? 3 : 1;
-    m_ucClip = bWider ? 1 : 0;
-    if (iAlign != m_iAlign)
-    {
-        m_iAlign = iAlign;
-        m_ucMarked = 1;
-    }
+    TextSize kSize;
+    m_spFont->MeasureTaggedText(m_kText.c_str(), static_cast<int32_t>(m_kText.size()), kSize, m_iLineSpacing,
+                                m_ucWrap != 0, m_ucTags != 0, &kRect);
+    ApplyAutoAlign(kSize.cx);
 }
 
-PasswordTextNode::PasswordTextNode(EditFont* pkFont) : EditTextNode(pkFont)
+void EditTextNode::ApplyAutoAlign(int32_t iWidth)
 {
-    m_ucAutoAlign = 0;
+    const bool bWider = iWidth > m_kRect.m_iRight - m_kRect.m_iLeft;
+    SetClip(bWider);
+    const int32_t iFormat = (m_iAlign & ~0x0F) | (bWider ? 3 : 1);
+    if (iFormat != m_iAlign)
+    {
+        m_iAlign = iFormat;
+        MarkForLayout();
+    }
 }
 
 PasswordTextNode::~PasswordTextNode()
@@ -119,78 +112,51 @@ void PasswordTextNode::SetText(const char* pcText)
         return;
     WipeString(m_kReal);
     m_kReal.assign(kText);
-    SetShown(std::string(m_kReal.size(), '*'));
-    ApplyAutoAlign();
+    UiTextElements::SetText(std::string(m_kReal.size(), '*').c_str());
 }
 
 // ---- EditTextWin ----------------------------------------------------------------------------------
 
 EditTextWin::~EditTextWin()
 {
-    if (m_spNode)
-        m_spNode->SetText("");
+    if (m_spTextNode)
+        m_spTextNode->SetText("");
 }
 
-NiRefPtr<EditTextNode> EditTextWin::MakeNode(EditFont* pkFont)
+NiRefPtr<UiTextElements> EditTextWin::MakeNode(GlyphAtlasFont* pkFont)
 {
-    return NiRefPtr<EditTextNode>(new EditTextNode(pkFont));
+    return NiRefPtr<UiTextElements>(new EditTextNode(pkFont));
 }
 
-NiRefPtr<EditTextNode> PasswordEditTextWin::MakeNode(EditFont* pkFont)
+NiRefPtr<UiTextElements> PasswordEditTextWin::MakeNode(GlyphAtlasFont* pkFont)
 {
-    return NiRefPtr<EditTextNode>(new PasswordTextNode(pkFont));
+    return NiRefPtr<UiTextElements>(new PasswordTextNode(pkFont));
 }
 
-bool EditTextWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont, PgWin* pkParent)
+bool EditTextWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
+                         PgWin* pkParent)
 {
-    if (!PgWin::Create(iX, iY, uiWidth, uiHeight, pkParent, nullptr, 0))
+    if (pkFont == nullptr || !PgWinText::Create(iX, iY, uiWidth, uiHeight, nullptr, pkParent, nullptr, 0))
         return false;
-    m_spNode = MakeNode(pkFont);
-    UpdateNodeRect();
-    AttachChild(m_spNode.get());
+    m_spTextNode = MakeNode(pkFont);
+    UiRect kRect;
+    GetLocalRect(kRect);
+    m_spTextNode->SetRect(kRect);
+    AttachChild(m_spTextNode.get());
     UpdateProperties();
-    UpdateNode(0.0f, false);
     return true;
-}
-
-void EditTextWin::UpdateNodeRect()
-{
-    if (m_spNode)
-        m_spNode->SetRect(UiRect{0, 0, static_cast<int32_t>(m_uiWidth), static_cast<int32_t>(m_uiHeight)});
-}
-
-void EditTextWin::SetWidth(uint32_t uiWidth)
-{
-    PgWin::SetWidth(uiWidth);
-    UpdateNodeRect();
-}
-
-void EditTextWin::SetHeight(uint32_t uiHeight)
-{
-    PgWin::SetHeight(uiHeight);
-    UpdateNodeRect();
-}
-
-void EditTextWin::SetText(const char* pcText)
-{
-    if (m_spNode)
-        m_spNode->SetText(pcText);
 }
 
 const char* EditTextWin::GetText() const
 {
-    return m_spNode ? m_spNode->GetText() : "";
+    const char* pcText = m_spTextNode ? m_spTextNode->GetText() : nullptr;
+    return pcText != nullptr ? pcText : "";
 }
 
 void EditTextWin::SetAutoAlign(bool bAuto)
 {
-    if (m_spNode)
-        m_spNode->SetAutoAlign(bAuto);
-}
-
-void EditTextWin::SetColor(float fR, float fG, float fB, float fA)
-{
-    m_kColor = NiColorRGBA(fR, fG, fB, fA);
+    if (EditTextNode* pkNode = dynamic_cast<EditTextNode*>(m_spTextNode.get()))
+        pkNode->SetAutoAlign(bAuto);
 }
 
 void EditTextWin::OnEvent3(uintptr_t /*uiA*/, uintptr_t uiB)
@@ -208,14 +174,14 @@ void EditTextWin::OnEvent4(uintptr_t uiA, uintptr_t /*uiB*/)
         PostUiEvent(pkParent, UI_EVENT_EDIT_KEY, uiA, reinterpret_cast<uintptr_t>(this));
 }
 
-EditTextWin* CreateEditTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont,
+EditTextWin* CreateEditTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
                                    PgWin* pkParent)
 {
     return CreateWindowOf<EditTextWin>(
         [&](EditTextWin& kWin) { return kWin.Create(iX, iY, uiWidth, uiHeight, pkFont, pkParent); });
 }
 
-EditTextWin* CreatePasswordTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont,
+EditTextWin* CreatePasswordTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
                                        PgWin* pkParent)
 {
     return CreateWindowOf<PasswordEditTextWin>(
@@ -256,7 +222,7 @@ bool EditBoxWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHei
                         int32_t iMaxLength, int32_t iKeyFlags, bool bClearAfterSubmit, int32_t iFontIndex,
                         bool bAutoFocus)
 {
-    EditFont* pkFont = g_pfnFontSource != nullptr ? g_pfnFontSource(iFontIndex) : nullptr;
+    GlyphAtlasFont* pkFont = g_pfnFontSource != nullptr ? g_pfnFontSource(iFontIndex) : nullptr;
     if (pkFont == nullptr)
         return false;
     m_spFont = pkFont;
@@ -278,7 +244,7 @@ bool EditBoxWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHei
     m_spText = pkText;
     if (bMultiLine)
     {
-        m_spText->GetNode()->SetWrap(true);
+        m_spText->GetTextNode()->SetWrap(true);
         m_spText->SetAutoAlign(false);
     }
     m_spBridge->SetTarget(m_spText.get());
@@ -292,9 +258,9 @@ bool EditBoxWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHei
 
 void EditBoxWin::CreateCaret()
 {
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    m_spFont->MeasureText("|", 1, iWidth, iHeight);
+    TextSize kBar;
+    m_spFont->MeasureText("|", 1, kBar);
+    const int32_t iHeight = kBar.cy;
     NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, false, 1, 1, 1, 4, 4, 2, 2));
     const int iHandle = spData->InsertPolygon(4);
     spData->SetRectangle(iHandle, 0.0f, 0.0f, 2.0f, static_cast<float>(iHeight + 2));
@@ -351,11 +317,14 @@ void EditBoxWin::Update(float fTime)
     if (pcText != nullptr && pcText[0] != '\0')
     {
         std::string kMeasured = (m_uiStyle & wnd::ES_PASSWORD) != 0 ? std::string(std::strlen(pcText), '*') : pcText;
-        EditTextNode* pkNode = m_spText->GetNode();
-        m_spFont->MeasureCaretOffset(kMeasured.c_str(), m_spBridge ? m_spBridge->GetSelectionStart() : 0,
-                                     pkNode->GetLineSpacing(), pkNode->GetWrap(), pkNode->GetRect(), iX, iY);
+        UiTextElements* pkNode = m_spText->GetTextNode();
+        TextSize kOffset;
+        m_spFont->MeasureCaretOffset(kMeasured.c_str(), m_spBridge ? m_spBridge->GetSelectionStart() : 0, kOffset,
+                                     pkNode->GetLineSpacing(), pkNode->GetWrap(), pkNode->GetTags(), &pkNode->GetRect(),
+                                     0x11);
         WipeBytes(kMeasured.data(), kMeasured.size());
-        iX = std::min(iX, GetWidth() - 1);
+        iX = std::min(kOffset.cx, GetWidth() - 1);
+        iY = kOffset.cy;
     }
     SetNodeXY(m_spCaret.get(), static_cast<float>(iX), static_cast<float>(iY - 2));
     m_spCaret->Update(0.0f);

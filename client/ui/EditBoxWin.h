@@ -10,11 +10,11 @@
 // 4 with 1, 2 or 4 from the bridge to the text control, from it to the edit box and from the box
 // to its parent window; the box then gives up the focus.
 //
-// The text node here keeps the shown text, rectangle, wrap, clip and alignment; drawing its
-// glyphs is the glyph text node's (a subclass of the node draws, the edit box only needs the
-// layout decisions). Texts typed are wiped when the box is cleared or destroyed. Main thread only.
+// Texts typed are wiped when the box is cleared or destroyed, and never logged. Main thread only.
 #include "client/ui/EditBoxBridge.h"
 #include "client/ui/PgWin.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/UiTextElements.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <cstdint>
@@ -29,91 +29,68 @@ constexpr uint32_t kEditStyleDigits = 0x50002000u;
 constexpr uint32_t kEditStyleMultiLine = 0x50001004u;
 
 // The text node of an edit box. With auto align a text wider than the rectangle is clipped and
-// right-aligned (its end, where the caret is, stays visible); a text that fits is left-aligned.
-class EditTextNode : public NiNode
+// right-aligned (its end, where the caret is, stays visible); a text that fits is left-aligned;
+// the node is marked for layout when the alignment changes. Texts it drops are wiped.
+class EditTextNode : public UiTextElements
 {
 public:
-    explicit EditTextNode(EditFont* pkFont);
+    explicit EditTextNode(GlyphAtlasFont* pkFont) : UiTextElements(pkFont) {}
     ~EditTextNode() override;
-    virtual void SetText(const char* pcText);
-    // The text as set (the real text for passwords).
-    virtual const char* GetText() const { return m_kShown.c_str(); }
-    // The text the node shows.
-    const std::string& GetShownText() const { return m_kShown; }
-    virtual void SetRect(const UiRect& kRect);
-    const UiRect& GetRect() const { return m_kRect; }
-    void SetWrap(bool bWrap) { m_ucWrap = bWrap ? 1 : 0; }
-    bool GetWrap() const { return m_ucWrap != 0; }
+    void SetText(const char* pcText) override;
+    void SetRect(const UiRect& kRect) override;
     void SetAutoAlign(bool bAuto) { m_ucAutoAlign = bAuto ? 1 : 0; }
     bool GetAutoAlign() const { return m_ucAutoAlign != 0; }
-    // Horizontal alignment: 1 left, 3 right.
-    int32_t GetAlign() const { return m_iAlign; }
-    bool GetClip() const { return m_ucClip != 0; }
-    int32_t GetLineSpacing() const { return m_iLineSpacing; }
-    // Marked when the alignment changed since the last ClearMarked.
-    bool IsMarked() const { return m_ucMarked != 0; }
-    void ClearMarked() { m_ucMarked = 0; }
-    EditFont* GetFont() const { return m_spFont.get(); }
+    // Horizontal alignment of the node's format: 1 left, 3 right.
+    int32_t GetHorizontalAlign() const { return m_iAlign & 0x0F; }
 
-protected:
-    void SetShown(std::string_view kText);
-    void ApplyAutoAlign();
+private:
+    void ApplyAutoAlign(int32_t iWidth);
 
-    NiRefPtr<EditFont> m_spFont;
-    std::string m_kShown;
-    UiRect m_kRect;
-    int32_t m_iAlign = 1;
-    int32_t m_iLineSpacing = 0;
-    uint8_t m_ucWrap = 0;
-    uint8_t m_ucClip = 0;
     uint8_t m_ucAutoAlign = 1;
-    uint8_t m_ucMarked = 0;
 };
 
-// Shows one '*' per byte of the real text (a double-byte character shows two).
-class PasswordTextNode : public EditTextNode
+// Shows one '*' per byte of the real text (a double-byte character shows two); answers the real
+// text. Both are wiped when replaced or destroyed.
+class PasswordTextNode : public UiTextElements
 {
 public:
-    explicit PasswordTextNode(EditFont* pkFont);
+    explicit PasswordTextNode(GlyphAtlasFont* pkFont) : UiTextElements(pkFont) {}
     ~PasswordTextNode() override;
     void SetText(const char* pcText) override;
     const char* GetText() const override { return m_kReal.c_str(); }
+    // The stars the node shows.
+    const std::string& GetShownText() const { return m_kText; }
 
 private:
     std::string m_kReal;
 };
 
 // The text control of an edit box.
-class EditTextWin : public PgWin
+class EditTextWin : public PgWinText
 {
 public:
     ~EditTextWin() override;
-    virtual bool Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont, PgWin* pkParent);
-    virtual void SetText(const char* pcText);
-    virtual const char* GetText() const;
-    void SetWidth(uint32_t uiWidth) override;
-    void SetHeight(uint32_t uiHeight) override;
+    // A text control without font, then the edit text node with the font, sized to the local
+    // rectangle.
+    virtual bool Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
+                        PgWin* pkParent);
+    // The text, "" when empty.
+    const char* GetText() const override;
     void SetAutoAlign(bool bAuto);
-    void SetColor(float fR, float fG, float fB, float fA);
-    const NiColorRGBA& GetColor() const { return m_kColor; }
-    EditTextNode* GetNode() const { return m_spNode.get(); }
     // Event 3: the text from the bridge that came as the second argument.
     void OnEvent3(uintptr_t uiA, uintptr_t uiB) override;
     // Event 4: passed on to the parent window with the same code.
     void OnEvent4(uintptr_t uiA, uintptr_t uiB) override;
 
 protected:
-    virtual NiRefPtr<EditTextNode> MakeNode(EditFont* pkFont);
-    void UpdateNodeRect();
-
-    NiRefPtr<EditTextNode> m_spNode;
-    NiColorRGBA m_kColor{1.0f, 1.0f, 1.0f, 1.0f};
+    using PgWinText::Create;
+    virtual NiRefPtr<UiTextElements> MakeNode(GlyphAtlasFont* pkFont);
 };
 
 class PasswordEditTextWin : public EditTextWin
 {
 protected:
-    NiRefPtr<EditTextNode> MakeNode(EditFont* pkFont) override;
+    NiRefPtr<UiTextElements> MakeNode(GlyphAtlasFont* pkFont) override;
 };
 
 class EditBoxWin : public PgWin
@@ -177,7 +154,7 @@ private:
 
     uint8_t m_ucFocusable = 1;
     uint32_t m_uiStyle = 0;
-    NiRefPtr<EditFont> m_spFont;
+    NiRefPtr<GlyphAtlasFont> m_spFont;
     NiRefPtr<EditBoxBridge> m_spBridge;
     NiRefPtr<EditTextWin> m_spText;
     NiRefPtr<NiScreenElements> m_spCaret;
@@ -190,9 +167,9 @@ private:
 EditBoxWin* CreateEditBox(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent, uint32_t uiStyle,
                           int32_t iMaxLength, int32_t iKeyFlags, bool bClearAfterSubmit, int32_t iFontIndex,
                           bool bAutoFocus);
-EditTextWin* CreateEditTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont,
+EditTextWin* CreateEditTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
                                    PgWin* pkParent);
-EditTextWin* CreatePasswordTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, EditFont* pkFont,
+EditTextWin* CreatePasswordTextControl(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,
                                        PgWin* pkParent);
 
 // The edit box that holds the keyboard focus; null when none. While it is set, key bindings post
@@ -206,7 +183,7 @@ void RestoreFocusedEditCaret();
 
 // Where edit boxes take their fonts: the application's font by index. Without a source (or for
 // an index it has no font for) CreateEditBox fails.
-using EditFontSource = EditFont* (*)(int32_t iIndex);
+using EditFontSource = GlyphAtlasFont* (*)(int32_t iIndex);
 void SetEditFontSource(EditFontSource pfnSource);
 
 // Sets a node's local x and y, keeping z.

@@ -4,6 +4,7 @@
 // message filter's table, the scroll check and the wiping of texts.
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/ui/tests/UiTextTestSupport.h"
 #include "platform/window/TextInput.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,17 @@ namespace
 const char* const kGaUtf8 = "\xEA\xB0\x80";  // HANGUL GA: two bytes in the game's code page
 const char* const kGaCp = "\xB0\xA1";
 
-// Every byte is 7 pixels wide; lines are 12 pixels high.
-class FixedFont : public EditFont
-{
-public:
-    bool MeasureText(const char* pcText, int32_t iBytes, int32_t& riWidth, int32_t& riHeight) override
-    {
-        const int32_t iLength = static_cast<int32_t>(std::strlen(pcText));
-        riWidth = 7 * ((iBytes < 0 || iBytes > iLength) ? iLength : iBytes);
-        riHeight = 12;
-        return true;
-    }
-};
-
-NiRefPtr<FixedFont> g_spFont;
-EditFont* FontOf(int32_t iIndex)
+NiRefPtr<GlyphAtlasFont> g_spFont;
+GlyphAtlasFont* FontOf(int32_t iIndex)
 {
     return iIndex == 0 ? g_spFont.get() : nullptr;
+}
+
+int32_t WidthOf(const std::string& kText)
+{
+    TextSize kSize;
+    g_spFont->MeasureText(kText.c_str(), static_cast<int32_t>(kText.size()), kSize);
+    return kSize.cx;
 }
 
 // A parent that records the edit keys that reach it.
@@ -55,7 +50,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        g_spFont = new FixedFont();
+        g_spFont = MakeTestFont();
+        ASSERT_TRUE(g_spFont);
         SetEditFontSource(&FontOf);
         m_pkParent = CreateWindowOf<KeyParent>([](KeyParent& kWin) { return kWin.Create(0, 0, 400, 300, nullptr, nullptr, 0); });
         ASSERT_NE(m_pkParent, nullptr);
@@ -206,15 +202,18 @@ TEST_F(EditBoxTest, PasswordShowsOneStarPerByteAndTheCaretAfterTheLast)
     Type('P', "p");
     Type('G', kGaUtf8);
     EXPECT_STREQ(pkBox->GetText(), (std::string("p") + kGaCp).c_str());
-    EXPECT_EQ(pkBox->GetTextControl()->GetNode()->GetShownText(), "***");
+    auto* pkStars = static_cast<PasswordTextNode*>(pkBox->GetTextControl()->GetTextNode());
+    EXPECT_EQ(pkStars->GetShownText(), "***");
+    LayOut(*pkStars);
+    EXPECT_EQ(QuadsOf(*pkStars).size(), 3u);  // the stars are drawn, not the text
     EXPECT_STREQ(pkBox->GetTextControl()->GetText(), (std::string("p") + kGaCp).c_str());
     pkBox->Update(1.0f);
-    EXPECT_EQ(pkBox->GetCaretX(), 21);
+    EXPECT_EQ(pkBox->GetCaretX(), WidthOf("***"));
     EXPECT_EQ(pkBox->GetCaretY(), -2);
     // Clearing wipes the real text and the stars.
     pkBox->ClearAll();
     EXPECT_STREQ(pkBox->GetTextControl()->GetText(), "");
-    EXPECT_EQ(pkBox->GetTextControl()->GetNode()->GetShownText(), "");
+    EXPECT_EQ(pkStars->GetShownText(), "");
     EXPECT_STREQ(pkBox->GetEnteredText(), "");
 }
 
@@ -245,13 +244,14 @@ TEST_F(EditBoxTest, CaretFollowsTheSelectionStartAndShiftSelectionIsSwallowed)
     Key(VK_LEFT);
     EXPECT_EQ(pkBox->GetBridge()->GetSelectionStart(), 1);
     pkBox->Update(0.0f);
-    EXPECT_EQ(pkBox->GetCaretX(), 7);
+    EXPECT_EQ(pkBox->GetCaretX(), WidthOf("a"));
     Key(VK_RIGHT, KeyModShift);  // no selection with Shift and the arrows
     EXPECT_EQ(pkBox->GetBridge()->GetWindow()->GetSelectionEnd(), 1u);
     pkBox->SelectAll();
     EXPECT_EQ(pkBox->GetBridge()->GetWindow()->GetSelectedText(), std::string("a") + kGaCp + "b");
     // The caret never passes the box's right edge.
-    pkBox->SetTextCaretEnd("abcdefghij");
+    pkBox->SetTextCaretEnd("abcdefghijklmnop");
+    ASSERT_GT(WidthOf("abcdefghijklmnop"), 30);
     Events();
     pkBox->Update(0.0f);
     EXPECT_EQ(pkBox->GetCaretX(), 29);
@@ -332,18 +332,27 @@ TEST_F(EditBoxTest, AClickOnAnAutoFocusBoxGivesItTheFocus)
 TEST_F(EditBoxTest, WideSingleLineTextIsClippedAndRightAligned)
 {
     EditBoxWin* pkBox = MakeBox(kEditStyleSingleLine, 64, kEditEnter, false, 50);
-    EditTextNode* pkNode = pkBox->GetTextControl()->GetNode();
-    pkBox->SetText("abcdefgh");  // 56 pixels
-    EXPECT_EQ(pkNode->GetAlign(), 3);
+    auto* pkNode = static_cast<EditTextNode*>(pkBox->GetTextControl()->GetTextNode());
+    ASSERT_GT(WidthOf("abcdefghijklmnop"), 50);
+    pkBox->SetText("abcdefghijklmnop");
+    EXPECT_EQ(pkNode->GetHorizontalAlign(), 3);
     EXPECT_TRUE(pkNode->GetClip());
-    pkBox->SetText("abc");
-    EXPECT_EQ(pkNode->GetAlign(), 1);
+    EXPECT_TRUE(pkNode->NeedsLayout());
+    pkBox->SetText("ab");
+    EXPECT_EQ(pkNode->GetHorizontalAlign(), 1);
     EXPECT_FALSE(pkNode->GetClip());
+    // Narrowing the box makes the same text too wide.
+    pkBox->SetText("abcdef");
+    EXPECT_EQ(pkNode->GetHorizontalAlign(), 1);
+    pkBox->SetWidth(static_cast<uint32_t>(WidthOf("abcdef") / 2));
+    EXPECT_EQ(pkNode->GetHorizontalAlign(), 3);
     // Multi-line boxes wrap and keep their alignment.
     EditBoxWin* pkMulti = MakeBox(kEditStyleMultiLine, 64, kEditEnter, false, 50);
-    pkMulti->SetText("abcdefghijkl");
-    EXPECT_TRUE(pkMulti->GetTextControl()->GetNode()->GetWrap());
-    EXPECT_EQ(pkMulti->GetTextControl()->GetNode()->GetAlign(), 1);
+    pkMulti->SetText("abcdefghijklmnop");
+    auto* pkMultiNode = static_cast<EditTextNode*>(pkMulti->GetTextControl()->GetTextNode());
+    EXPECT_TRUE(pkMultiNode->GetWrap());
+    EXPECT_FALSE(pkMultiNode->GetAutoAlign());
+    EXPECT_NE(pkMultiNode->GetHorizontalAlign(), 3);
 }
 
 TEST_F(EditBoxTest, CreationFailsWithoutAFont)
@@ -406,7 +415,10 @@ TEST(EditBoxBridgeTest, CommitDropsALoneLeadByteAndLimitsStayBelowTheCommitBuffe
 TEST(EditBoxBridgeTest, ScrollCheckStopsChangeEventsPastTheWidthLimit)
 {
     UiWindowManager::Get().Init();
-    NiRefPtr<FixedFont> spFont(new FixedFont());
+    NiRefPtr<GlyphAtlasFont> spFont = MakeTestFont();
+    ASSERT_TRUE(spFont);
+    const std::string kWide = "abcdefghijklmno";
+    const int32_t iWide = spFont->HostMeasure(kWide.c_str(), static_cast<int32_t>(kWide.size())).cx;
     for (int32_t iMax : {90, 80})
     {
         SCOPED_TRACE(iMax);
@@ -415,8 +427,8 @@ TEST(EditBoxBridgeTest, ScrollCheckStopsChangeEventsPastTheWidthLimit)
         NiRefPtr<EditBoxBridge> spBridge = CreateEditBridge(0, kEditEnter, iMax, false, nullptr, spFont.get());
         spBridge->SetTarget(pkTarget);
         spBridge->m_ucScrollMode = 1;
-        spBridge->m_iWidthLimit = 100;
-        spBridge->SetText("abcdefghijklmno");  // 105 pixels
+        spBridge->m_iWidthLimit = iWide - 1;
+        spBridge->SetText(kWide.c_str());
         TextInputMessage kDown;
         kDown.uiMessage = WM_KEYDOWN;
         kDown.uiKey = 'A';
