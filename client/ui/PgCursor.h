@@ -22,6 +22,9 @@ constexpr uint32_t kCursorAtlasSize = 128;
 // The kind's file under the program folder ("cursor\NorCursor.cur" for kind 0); null outside 0..12.
 const char* GetCursorFileName(int32_t iKind);
 
+bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder = nullptr);
+void UpdateItemCursor();
+
 class PgCursor : public NiCursor
 {
     NI_DECLARE_TYPE_RECORD(PgCursor, NiCursor)
@@ -47,6 +50,14 @@ public:
     static void AllocateCells(int32_t iCount);
     static void SetCell(int32_t iKind, int32_t iHotX, int32_t iHotY, int32_t iCellX, int32_t iCellY);
     static const Cell* GetCell(int32_t iKind);
+
+    // The names the application's start-up, frame and device code use: InitCursors, the
+    // position in screen coordinates (full-screen, where they are the client's), UpdateItemCursor
+    // once a frame, the geometry again after a device reset (the target size may have changed).
+    static bool Init(NiRenderer* pkRenderer) { return InitCursors(pkRenderer); }
+    void SetScreenPosition(int32_t iX, int32_t iY) { SetPosition(0.0f, iX, iY); }
+    void Update(float /*fTime*/) { UpdateItemCursor(); }
+    bool RebuildDeviceObjects() { return UpdateKindGeometry() && UpdateScreenPosition(); }
 
     explicit PgCursor(NiRenderer* pkRenderer);
     // Releases the atlas, frees the cell table and ends the current drag.
@@ -84,7 +95,7 @@ void CopyCursorToAtlas(const wnd::CursorImage& kImage, NiPixelData* pkAtlas, uin
 // atlas and the software cursor, chooses the hardware mode when the desktop shows colour cursors,
 // and shows kind 0. False when a file is missing or malformed, or the software cursor cannot be
 // made (then nothing stays made).
-bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder = nullptr);
+bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder);
 void ShutdownCursors();
 // False while an item is on the cursor. An unchanged kind is true; kinds above 12 fail in
 // hardware mode; in software mode a kind without a cell keeps the shown cursor.

@@ -1,11 +1,21 @@
 #include "client/ui/WebCtrl.h"
 
+#include "engine/core/system/NiSystem.h"
+
 #include <cstring>
 
 namespace
 {
 bool g_bWebCtrlRegistered = false;
 constexpr size_t kAddressBufferSize = 256;
+
+// A temporary POST page that cannot be removed is reported (its path holds no form data).
+void RemovePagesReporting()
+{
+    if (!browser::RemovePostPages())
+        for (const std::string& kPath : browser::GetPostPages())
+            EngineDebugOutput("WebCtrl> temporary page not removed: %s\n", kPath.c_str());
+}
 }  // namespace
 
 bool RegisterWebCtrlClass()
@@ -18,7 +28,7 @@ bool UnregisterWebCtrlClass()
 {
     const bool bWas = g_bWebCtrlRegistered;
     g_bWebCtrlRegistered = false;
-    browser::RemovePostPages();
+    RemovePagesReporting();
     return bWas;
 }
 
@@ -72,7 +82,7 @@ std::unique_ptr<WebCtrlWindow> WebCtrlWindow::Create(const char* pcText, int32_t
 
 WebCtrlWindow::~WebCtrlWindow()
 {
-    browser::RemovePostPages();
+    RemovePagesReporting();
 }
 
 intptr_t WebCtrlWindow::SendMessage(uint32_t uiMessage, uintptr_t /*uiWParam*/, intptr_t iLParam)
