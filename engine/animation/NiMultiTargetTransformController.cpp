@@ -46,6 +46,21 @@ void NiMultiTargetTransformController::SetSlotTarget(uint16_t usIndex, NiAVObjec
         m_ppkTargets[usIndex] = pkTarget;
 }
 
+uint16_t NiMultiTargetTransformController::AddNewTarget(NiAVObject* pkTarget)
+{
+    if (pkTarget == nullptr)
+        return kInvalidIndex;
+    for (uint16_t i = 0; i < m_usNumInterps; ++i)
+    {
+        if (m_ppkTargets[i] == nullptr)
+        {
+            m_ppkTargets[i] = pkTarget;
+            return i;
+        }
+    }
+    return kInvalidIndex;
+}
+
 uint16_t NiMultiTargetTransformController::GetInterpolatorCount() const
 {
     return m_usNumInterps;

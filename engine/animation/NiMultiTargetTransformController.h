@@ -29,6 +29,9 @@ public:
     NiAVObject* GetSlotTarget(uint16_t usIndex) const;
     // Sets the target of a slot (nothing beyond the slots).
     void SetSlotTarget(uint16_t usIndex, NiAVObject* pkTarget);
+    // Stores the object in the first slot without target and answers that slot; kInvalidIndex
+    // for a null object, no slots or no free slot.
+    uint16_t AddNewTarget(NiAVObject* pkTarget);
 
     uint16_t GetInterpolatorCount() const override;
     // The name of slot i's target (null without one).
