@@ -336,7 +336,8 @@ int32_t KfmBodyReader::ReadBinaryTransition(NiKfmFile::Sequence& kSequence, uint
     {
         I32();
         F32();
-        --iStepCount;
+        if (iStepCount > 0)
+            --iStepCount;
     }
     for (int32_t i = 0; i < iStepCount && m_kReader.Ok(); ++i)
     {

@@ -354,6 +354,18 @@ TEST(KfmFileTest, CutAndInconsistentBinaryFilesFailWithoutAHalfBuiltResult)
               NiKfmFile::KFM_SUCCESS);
     EXPECT_EQ(spFile->GetModelPathText(), nullptr);
 
+    // Fuzz finding: the old layout's skipped chain step under a step count of INT32_MIN lowered
+    // the count past the smallest int.
+    NiRefPtr<NiKfmFile> spOld = new NiKfmFile;
+    spOld->AddSequence(1, "a.kf", 0);
+    spOld->SetTransition(1, 1, NiKfmFile::TYPE_BLEND, 0.1f);
+    KfmWriteOptions kOld;
+    kOld.m_uiVersion = NiKfmFile::MakeVersion(1, 2, 0, 0);
+    std::vector<uint8_t> kOldBytes = WriteKfmBinary(*spOld, kOld);
+    ASSERT_EQ(Load(*spFile, kOldBytes), NiKfmFile::KFM_SUCCESS);
+    kOldBytes[kOldBytes.size() - 5] = 0x80; // the step count, before the layer-group count
+    EXPECT_EQ(Load(*spFile, kOldBytes), NiKfmFile::KFM_ERR_BINARY_BODY);
+
     // A transition to a sequence the file lacks, and a chain step naming one.
     NiRefPtr<NiKfmFile> spBad = new NiKfmFile;
     spBad->AddSequence(1, "a.kf", 0);
