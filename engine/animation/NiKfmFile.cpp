@@ -772,7 +772,11 @@ int32_t NiKfmFile::HasTransition(int32_t iSourceId, int32_t iDestId, bool& rbExi
 
 const NiKfmFile::Transition* NiKfmFile::FindTransition(int32_t iSourceId, int32_t iDestId) const
 {
-    return const_cast<NiKfmFile*>(this)->FindTransitionRecord(iSourceId, iDestId);
+    const Sequence* pkSource = FindSequence(iSourceId);
+    if (pkSource == nullptr)
+        return nullptr;
+    const std::shared_ptr<Transition>* pspTransition = pkSource->m_kTransitions.Find(iDestId);
+    return pspTransition ? pspTransition->get() : nullptr;
 }
 
 NiKfmFile::Transition* NiKfmFile::FindTransitionRecord(int32_t iSourceId, int32_t iDestId)
@@ -792,7 +796,8 @@ NiKfmFile::Sequence* NiKfmFile::FindSequenceRecord(int32_t iId)
 
 const NiKfmFile::Sequence* NiKfmFile::FindSequence(int32_t iId) const
 {
-    return const_cast<NiKfmFile*>(this)->FindSequenceRecord(iId);
+    const std::unique_ptr<Sequence>* pspSequence = m_kSequences.Find(iId);
+    return pspSequence ? pspSequence->get() : nullptr;
 }
 
 const NiKfmFile::LayerGroup* NiKfmFile::FindLayerGroup(int32_t iGroupId) const

@@ -36,14 +36,8 @@ public:
     static constexpr uint32_t kBucketCount = 37;
     using Entry = std::pair<int32_t, T>;
 
-    T* Find(int32_t iId)
-    {
-        for (Entry& kEntry : m_akBuckets[Bucket(iId)])
-            if (kEntry.first == iId)
-                return &kEntry.second;
-        return nullptr;
-    }
-    const T* Find(int32_t iId) const { return const_cast<KfmIdMap*>(this)->Find(iId); }
+    T* Find(int32_t iId) { return FindIn(*this, iId); }
+    const T* Find(int32_t iId) const { return FindIn(*this, iId); }
     void Set(int32_t iId, T value)
     {
         if (T* pValue = Find(iId))
@@ -79,6 +73,15 @@ public:
 
 private:
     static uint32_t Bucket(int32_t iId) { return static_cast<uint32_t>(iId) % kBucketCount; }
+    // The value of the id in a map of either constness, or null.
+    template <class Map>
+    static auto FindIn(Map& kMap, int32_t iId) -> decltype(&kMap.m_akBuckets[0][0].second)
+    {
+        for (auto& kEntry : kMap.m_akBuckets[Bucket(iId)])
+            if (kEntry.first == iId)
+                return &kEntry.second;
+        return nullptr;
+    }
 
     std::array<std::vector<Entry>, kBucketCount> m_akBuckets;
     uint32_t m_uiCount = 0;
@@ -216,8 +219,11 @@ public:
     uint32_t GetLayerGroupCount() const { return m_kLayerGroups.GetCount(); }
     const KfmIdMap<std::unique_ptr<Sequence>>& GetSequences() const { return m_kSequences; }
     const KfmIdMap<std::unique_ptr<LayerGroup>>& GetLayerGroups() const { return m_kLayerGroups; }
+    // The shared default records (type and duration may be changed; they stay shared).
     const Transition& GetDefaultSyncTransition() const { return *m_spDefaultSync; }
     const Transition& GetDefaultNonSyncTransition() const { return *m_spDefaultNonSync; }
+    Transition& GetDefaultSyncTransition() { return *m_spDefaultSync; }
+    Transition& GetDefaultNonSyncTransition() { return *m_spDefaultNonSync; }
 
     // The model's scene file / the sequence's keyframe file as a usable path: the stored path
     // when absolute (holds ':' or begins with two backslashes), else resolved against the base

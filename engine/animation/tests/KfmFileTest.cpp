@@ -85,8 +85,8 @@ TEST(KfmFileTest, BinaryLayoutsOfEveryVersionReadBack)
         SCOPED_TRACE(testing::Message() << std::hex << kCase.uiVersion << " big-endian " << kCase.bBigEndian);
         NiRefPtr<NiKfmFile> spSource = MakeSample();
         // Default records other than the built-in ones: only versions that store them keep them.
-        const_cast<NiKfmFile::Transition&>(spSource->GetDefaultSyncTransition()).m_eType = NiKfmFile::TYPE_BLEND;
-        const_cast<NiKfmFile::Transition&>(spSource->GetDefaultSyncTransition()).m_fDuration = 0.75f;
+        spSource->GetDefaultSyncTransition().m_eType = NiKfmFile::TYPE_BLEND;
+        spSource->GetDefaultSyncTransition().m_fDuration = 0.75f;
         KfmWriteOptions kOptions;
         kOptions.m_uiVersion = kCase.uiVersion;
         kOptions.m_bBigEndian = kCase.bBigEndian;
