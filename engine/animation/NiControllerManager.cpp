@@ -162,6 +162,15 @@ bool NiControllerManager::Morph(NiControllerSequence* pkSource, NiControllerSequ
     return pkSource->StartMorph(pkDest, fDuration, cPriority, fSourceWeight, fDestWeight);
 }
 
+void NiControllerManager::DeactivateAll(float fEaseOutTime)
+{
+    for (uint32_t i = 0; i < m_kSequences.GetSize(); ++i)
+    {
+        if (NiControllerSequence* pkSequence = m_kSequences.GetAt(i))
+            pkSequence->Deactivate(fEaseOutTime, false);
+    }
+}
+
 void NiControllerManager::Start(float) {}
 
 void NiControllerManager::Stop() {}

@@ -67,6 +67,9 @@ public:
     bool Morph(NiControllerSequence* pkSource, NiControllerSequence* pkDest, float fDuration, int8_t cPriority,
                float fSourceWeight, float fDestWeight);
 
+    // Deactivate (ease-out, not as a transition) of every held sequence, in slot order.
+    void DeactivateAll(float fEaseOutTime);
+
     bool GetCumulative() const { return m_bCumulative; }
     void SetCumulative(bool bCumulative) { m_bCumulative = bCumulative; }
     NiAVObjectPalette* GetObjectPalette() const { return m_spPalette.get(); }

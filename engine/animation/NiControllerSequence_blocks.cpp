@@ -16,7 +16,6 @@
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace
 {

@@ -243,6 +243,13 @@ bool NiMultiTargetTransformController::IsEqual(const NiObject* pkOther) const
                 return false;
             continue;
         }
+        // The controller's own target holds this controller: comparing it would come back here.
+        if (pkA == m_pTarget || pkB == pkController->m_pTarget)
+        {
+            if ((pkA == m_pTarget) != (pkB == pkController->m_pTarget))
+                return false;
+            continue;
+        }
         if (!pkA->IsEqual(pkB))
             return false;
     }

@@ -59,6 +59,9 @@ public:
     NiObject* NewCopy(NiCloningContext& kContext) override;
     void LoadBinary(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
+    // The interpolator-controller test, equal slot counts and per slot both targets null or equal;
+    // a slot holding the controller's own target (whose comparison would compare this controller
+    // again) must hold the other controller's own target.
     bool IsEqual(const NiObject* pkOther) const override;
     void FixupClone(NiCloningContext& kContext) override;
     void GetDebugLines(DebugLineArray& kLines) const override;

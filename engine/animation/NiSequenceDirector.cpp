@@ -268,11 +268,7 @@ int32_t NiSequenceDirector::FindSequenceId(const char* pcName) const
 void NiSequenceDirector::Reset()
 {
     if (m_spManager)
-    {
-        for (uint32_t i = 0; i < m_spManager->GetSequenceSlotCount(); ++i)
-            if (NiControllerSequence* pkSequence = m_spManager->GetSequenceAt(i))
-                pkSequence->Deactivate(0.0f, false);
-    }
+        m_spManager->DeactivateAll(0.0f);
     m_iTargetId = NO_SEQUENCE;
     m_iCurrentId = NO_SEQUENCE;
     m_iNextId = NO_SEQUENCE;
