@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -193,7 +193,7 @@ TEST(LegacySequenceTest, KeyframeManagersKeepLinkedAndFileSequences)
 {
     AnimationLoaderScope kScope;
     // The sequence file a manager names, below the working folder.
-    const std::string kFolder = "kfm_legacy_" + std::to_string(getpid());
+    const std::string kFolder = "kfm_legacy_" + std::to_string(std::random_device{}());
     ASSERT_TRUE(os::CreateDirectories(kFolder.c_str()));
     const std::vector<unsigned char> kSequenceFile = SequenceFile().Build();
     const std::string kFile = kFolder + "\\walk.nif";

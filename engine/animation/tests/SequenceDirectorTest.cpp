@@ -405,7 +405,11 @@ TEST(SequenceDirectorFileTest, CreateFromKfmLoadsTheModelAndEverySequence)
     const std::string kKfmPath = kFolder + "Kfm\\body.kfm";
     ASSERT_TRUE(os::WriteWholeFile(kKfmPath.c_str(), kBytes.data(), kBytes.size()));
 
-    NiKfmFile::SetResourceRoot(kFolder.c_str());
+    struct RootScope
+    {
+        explicit RootScope(const char* pcRoot) { NiKfmFile::SetResourceRoot(pcRoot); }
+        ~RootScope() { NiKfmFile::SetResourceRoot(nullptr); }
+    } kRoot(kFolder.c_str());
     CountingStream kStream;
     NiRefPtr<NiSequenceDirector> spDirector = NiSequenceDirector::CreateFromKfm(kKfmPath.c_str(), false, true, &kStream);
     ASSERT_TRUE(spDirector);
@@ -435,7 +439,6 @@ TEST(SequenceDirectorFileTest, CreateFromKfmLoadsTheModelAndEverySequence)
     EXPECT_EQ(spLazy->GetSequenceCount(), 0u);
     EXPECT_FALSE(spLazy->LoadSequence(1, kStream, true));
     EXPECT_FALSE(NiSequenceDirector::CreateFromKfm((kFolder + "none.kfm").c_str(), false, false));
-    NiKfmFile::SetResourceRoot(nullptr);
     os::RemoveDirectoryTree(kFolder.c_str());
 }
 } // namespace
