@@ -56,6 +56,13 @@ void NiControllerManager::Release(NiControllerSequence* pkSequence)
 {
     pkSequence->ReleaseTargets();
     pkSequence->SetOwner(nullptr);
+    // The partner link is plain: a sequence synchronised to one that leaves would keep a
+    // pointer to it after it is gone.
+    for (uint32_t i = 0; i < m_kSequences.GetSize(); ++i)
+    {
+        if (NiControllerSequence* pkOther = m_kSequences.GetAt(i))
+            pkOther->ForgetPartner(pkSequence);
+    }
 }
 
 bool NiControllerManager::AddSequence(NiControllerSequence* pkSequence, const char* pcName, bool bStoreTargets)

@@ -7,7 +7,8 @@
 // Lifetime: the root's controller chain holds the manager; the manager holds its sequences and
 // its palette. A sequence belongs to at most one manager; the manager is its owner until it is
 // removed or the manager goes, and then its bindings, accumulation root and owner are cleared,
-// so no sequence keeps a pointer into a released model. A removed sequence leaves an empty slot;
+// and the held sequences synchronised to it forget it, so no sequence keeps a pointer into a
+// released model or to a released partner. A removed sequence leaves an empty slot;
 // the used end shrinks only when the last slot is emptied. Main thread only.
 //
 // Record (after the NiTimeController record): the cumulative byte, the uint32 sequence count and
@@ -104,7 +105,8 @@ private:
     void Adopt(NiControllerSequence* pkSequence);
     // Stores the sequence in a slot and maps its name.
     void Store(NiControllerSequence* pkSequence);
-    // Lets a held sequence go: bindings, accumulation root and owner cleared.
+    // Lets a held sequence go: bindings, accumulation root and owner cleared; the held sequences
+    // synchronised to it forget it as partner.
     void Release(NiControllerSequence* pkSequence);
 
     NiRefPtrArray<NiControllerSequence> m_kSequences{0, 1};

@@ -173,6 +173,12 @@ public:
     // The manager sets and clears itself as owner.
     void SetOwner(NiControllerManager* pkOwner) { m_pkOwner = pkOwner; }
     NiControllerSequence* GetPartner() const { return m_pkPartner; }
+    // Forgets the partner when it is the given sequence (the manager lets that one go).
+    void ForgetPartner(const NiControllerSequence* pkPartner)
+    {
+        if (m_pkPartner == pkPartner)
+            m_pkPartner = nullptr;
+    }
     NiStringPalette* GetStringPalette() const { return m_spPalette.get(); }
 
     // ---- Activation, transitions and time ------------------------------------------------------
@@ -241,6 +247,9 @@ private:
     void CopyMembers(NiControllerSequence* pkCopy, NiCloningContext& kContext);
     bool GetOwnerCumulative() const;
     void LoadOldForm(NiObjectStream& kStream);
+    // A palette of 320 bytes per block for records that carry texts (false, and the file marked
+    // malformed, when the size passes 2^31 - 1 bytes).
+    bool MakeBlockPalette(NiObjectStream& kStream, uint32_t uiBlockCount);
     void ConvertOldBlocks();
     static bool IsSet(float fTime) { return fTime != kTimeUnset && fTime != -kTimeUnset; }
 

@@ -83,8 +83,8 @@ void NiControllerSequence::LoadBinary(NiObjectStream& kStream)
     if (!kStream.CheckReadCount(uiCapacity, kMinBlockBytes))
         return;
     const bool bTagOffsets = uiVersion >= V(10, 1, 0, 113);
-    if (!bTagOffsets)
-        m_spPalette = new NiStringPalette(uiCapacity * kPaletteBytesPerBlock);
+    if (!bTagOffsets && !MakeBlockPalette(kStream, uiCapacity))
+        return;
     AllocateArrays(uiCapacity);
 
     for (uint32_t i = 0; i < uiCapacity; ++i)
@@ -157,6 +157,18 @@ void NiControllerSequence::LoadBinary(NiObjectStream& kStream)
     }
 }
 
+bool NiControllerSequence::MakeBlockPalette(NiObjectStream& kStream, uint32_t uiBlockCount)
+{
+    const uint64_t ulBytes = uint64_t(uiBlockCount) * kPaletteBytesPerBlock;
+    if (ulBytes > 0x7FFFFFFFu)
+    {
+        kStream.SetMalformed("sequence block count too large for its palette");
+        return false;
+    }
+    m_spPalette = new NiStringPalette(uint32_t(ulBytes));
+    return true;
+}
+
 void NiControllerSequence::LoadOldForm(NiObjectStream& kStream)
 {
     kStream.LoadCString(m_spName);
@@ -168,7 +180,8 @@ void NiControllerSequence::LoadOldForm(NiObjectStream& kStream)
     if (!kStream.CheckReadCount(uiCount, 8))
         return;
     m_uiGrowBy = 12;
-    m_spPalette = new NiStringPalette(uiCount * kPaletteBytesPerBlock);
+    if (!MakeBlockPalette(kStream, uiCount))
+        return;
     AllocateArrays(uiCount);
     for (uint32_t i = 0; i < uiCount; ++i)
     {

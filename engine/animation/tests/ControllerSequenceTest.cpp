@@ -232,6 +232,13 @@ TEST(ControllerSequenceTest, MorphNeedsMatchingMorphKeys)
     kModel.BoneXAt(1.0f);
     EXPECT_EQ(kModel.spWalk->GetState(), NiControllerSequence::TRANSSOURCE);
     EXPECT_FLOAT_EQ(kModel.spRun->GetLastScaledTime(), 0.5f);
+
+    // The synchronised source forgets a destination that leaves the manager and is released.
+    ASSERT_EQ(kModel.spWalk->GetPartner(), kModel.spRun.get());
+    kModel.pkManager->RemoveSequence(kModel.spRun.get());
+    kModel.spRun = nullptr;
+    EXPECT_EQ(kModel.spWalk->GetPartner(), nullptr);
+    kModel.BoneXAt(1.5f);
 }
 
 TEST(ControllerManagerTest, SequenceSlotsAndNames)
@@ -288,12 +295,23 @@ TEST(ControllerManagerTest, BindingSkipsUnknownTargetsAndReusesSlots)
     EXPECT_EQ(pkMulti->GetInterpolatorCount(), 1);
     ASSERT_TRUE(spMixed->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     EXPECT_FLOAT_EQ(kModel.BoneXAt(0.0f), 8.0f);
+
+    // The multi-target controller was sized by the first binding: a further distinct bone finds
+    // no free slot and stays unbound.
+    NiRefPtr<NiNode> spOther = static_cast<NiNode*>(NiNode::CreateObject());
+    spOther->SetName("other");
+    kModel.spRoot->AttachChild(spOther.get());
+    NiRefPtr<NiControllerSequence> spOther1 = MakeBoneSequence("other", "other", 2.0f);
+    ASSERT_TRUE(kModel.pkManager->AddSequence(spOther1.get()));
+    EXPECT_EQ(spOther1->GetBlock(0)->m_pkBlendInterp, nullptr);
+    EXPECT_EQ(pkMulti->GetInterpolatorCount(), 1);
 }
 
 TEST(ControllerManagerTest, ClonedModelAnimatesOnItsOwn)
 {
     AnimationLoaderScope kScope;
     ModelFixture kModel;
+    ASSERT_TRUE(kModel.spWalk->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
     NiRefPtr<NiNode> spCopy = static_cast<NiNode*>(kModel.spRoot->Clone());
     CloneSettings::Reset();
@@ -312,11 +330,16 @@ TEST(ControllerManagerTest, ClonedModelAnimatesOnItsOwn)
     ASSERT_NE(pkBone, nullptr);
     ASSERT_NE(pkBone, kModel.pkBone);
 
+    // Copies start inactive; the source keeps playing.
+    NiControllerSequence* pkWalk = pkManager->GetSequenceByName("walk");
+    ASSERT_NE(pkWalk, nullptr);
+    EXPECT_EQ(pkWalk->GetState(), NiControllerSequence::INACTIVE);
+    EXPECT_NE(pkWalk->GetBlock(0)->m_spInterpolator.get(), kModel.spWalk->GetBlock(0)->m_spInterpolator.get());
     ASSERT_TRUE(pkRun->Activate(0, true, 1.0f, 0.0f, nullptr, false));
     spCopy->Update(0.0f);
     kModel.spRoot->Update(0.0f);
     EXPECT_FLOAT_EQ(pkBone->GetTranslate().x, 3.0f);
-    EXPECT_FLOAT_EQ(kModel.pkBone->GetTranslate().x, 0.0f);
+    EXPECT_FLOAT_EQ(kModel.pkBone->GetTranslate().x, 1.0f);
 }
 
 TEST(ControllerSequenceTest, UnownedCloneHasItsOwnInterpolators)
