@@ -5,10 +5,10 @@
 #include "client/app/ResourcePaths.h"
 #include "client/ui/FontManager.h"
 #include "engine/render/ImageConverter.h"
+#include "platform/font/FontFace.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,19 +18,7 @@ namespace
 {
 std::vector<uint8_t> NanumBytes()
 {
-    FcInit();
-    FcPattern* pkPattern = FcNameParse(reinterpret_cast<const FcChar8*>("NanumGothic"));
-    FcConfigSubstitute(nullptr, pkPattern, FcMatchPattern);
-    FcDefaultSubstitute(pkPattern);
-    FcResult eResult;
-    FcPattern* pkMatch = FcFontMatch(nullptr, pkPattern, &eResult);
-    FcChar8* pcFile = nullptr;
-    std::string kFile;
-    if (pkMatch && FcPatternGetString(pkMatch, FC_FILE, 0, &pcFile) == FcResultMatch)
-        kFile = reinterpret_cast<const char*>(pcFile);
-    if (pkMatch)
-        FcPatternDestroy(pkMatch);
-    FcPatternDestroy(pkPattern);
+    const std::string kFile = font::FindSystemFontFile("NanumGothic");
     auto kBytes = os::ReadWholeFile(os::ToGamePath(kFile).c_str(), 64u << 20);
     return kBytes ? *kBytes : std::vector<uint8_t>();
 }
