@@ -3,6 +3,7 @@
 #include "client/app/FileBuffer.h"
 #include "client/app/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/ui/EditBoxWin.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -379,6 +380,7 @@ void InstallFontManagerHooks()
     kHooks.kInitFonts = [] { return InitFonts(); };
     kHooks.kReleaseFonts = [] { ReleaseFonts(); };
     kHooks.kReleaseUiTextures = [] { ReleaseUiTextures(); };
+    SetEditFontSource(&GetFont);
 }
 
 void ResetFontManagerForTest()

@@ -73,7 +73,7 @@ void ReleaseUiTextures();
 const char* GetUiTextureName(int32_t iIndex);
 
 // Installs InitFonts, ReleaseFonts and ReleaseUiTextures as the application's start-up and
-// shut-down steps.
+// shut-down steps, and GetFont as the edit boxes' font source.
 void InstallFontManagerHooks();
 
 // Tests only: every switch, name, cache and table entry back to its start state.

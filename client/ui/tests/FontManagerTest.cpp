@@ -3,6 +3,8 @@
 // interface texture caches with their paths.
 #include "client/app/FileBuffer.h"
 #include "client/app/ResourcePaths.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
 #include "engine/render/ImageConverter.h"
 #include "platform/font/FontFace.h"
@@ -234,4 +236,30 @@ TEST_F(FontManagerTest, InterfaceTexturesAndIconsLoadOnDemandInsideTheirFolders)
     EXPECT_EQ(LoadIconTexture(std::string(600, 'a').c_str()), nullptr);
     EXPECT_EQ(LoadIconTexture(nullptr), nullptr);
     ClearIconCache();
+}
+
+TEST_F(FontManagerTest, TheApplicationStepsRunTheFontService)
+{
+    InstallFontManagerHooks();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            GetGameSubsystemHooks().kInitFonts = nullptr;
+            GetGameSubsystemHooks().kReleaseFonts = nullptr;
+            GetGameSubsystemHooks().kReleaseUiTextures = nullptr;
+            SetEditFontSource(nullptr);
+        }
+    } kUninstall;
+    ASSERT_TRUE(kHooks.kInitFonts);
+    EXPECT_FALSE(kHooks.kInitFonts());  // no private font and no "font.ini"
+    Write("ResSystem\\font.ini", std::string("NanumGothic"));
+    EXPECT_TRUE(kHooks.kInitFonts());
+    ASSERT_NE(GetFont(0), nullptr);
+    os::CreateDirectories((m_kFolder + "bin\\ResMenu\\Common").c_str());
+    Write("ResMenu\\Common\\Common.tga", Tga(2, 2));
+    ASSERT_NE(GetUiTexture(0), nullptr);
+    kHooks.kReleaseUiTextures();
+    kHooks.kReleaseFonts();
 }
