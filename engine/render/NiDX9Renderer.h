@@ -428,6 +428,12 @@ private:
     // device is lost).
     void DrawTriangleGeometry(NiGeometry* pkGeometry);
     void DrawBufferData(const GeometryBufferData& kRecord);
+    // The geometry's own initialized Direct3D shader, else the default shader.
+    NiD3DShaderInterface* ShaderFor(NiGeometry* pkGeometry) const;
+    // The shader contract's call order for one draw (nothing when PreProcessPipeline refuses).
+    void DrawThroughShader(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
+    // The draw calls of the bound buffers: one per strip, or one for the whole list.
+    void DrawPrimitives(const GeometryBufferData& kRecord);
 
     struct DeviceChoice
     {

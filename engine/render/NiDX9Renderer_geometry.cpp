@@ -1,7 +1,8 @@
 // Geometry of the renderer: buffer data of triangle shapes and strips (vertices packed by the
 // vertex-buffer manager into their group's buffers, indices by the index-buffer manager), and
-// their drawing with a minimal fixed-function set-up — the world transform, the vertex format,
-// stream and indices, one indexed draw per strip (or for the whole list).
+// their drawing through the geometry's shader (the default shader when it has none): per pass
+// the shader's states, transforms, streams and programs, then one indexed draw per strip (or for
+// the whole list).
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriStrips.h"
@@ -10,6 +11,7 @@
 #include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
+#include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9BufferGroupManager.h"
 #include "engine/render/NiDX9IndexBufferManager.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -166,10 +168,67 @@ void NiDX9Renderer::DrawTriangleGeometry(NiGeometry* pkGeometry)
         (pkData->GetConsistency() == kConsistencyVolatile || pkSkin) ? m_pkVolatileGroup : m_pkPrivateGroup;
     m_spBufferGroupManager->AddToGroup(pkGroup, pkData, pkSkin, false);
     auto* pkRecord = static_cast<GeometryBufferData*>(pkData->GetRendererData());
-    if (!PackGeometryBuffer(pkRecord, pkData, pkSkin, false))
+    if (pkRecord == nullptr)
         return;
-    SetModelTransform(pkGeometry->GetWorldTransform());
-    DrawBufferData(*pkRecord);
+    NiD3DDrawCall kCall;
+    kCall.pkGeometry = pkGeometry;
+    kCall.pkSkin = pkSkin;
+    kCall.pkProperties = GetCurrentPropertyState();
+    kCall.pkEffects = GetCurrentEffectState();
+    kCall.pkWorld = &pkGeometry->GetWorldTransform();
+    kCall.pkWorldBound = &pkGeometry->GetWorldBound();
+    DrawThroughShader(ShaderFor(pkGeometry), kCall);
+}
+
+NiD3DShaderInterface* NiDX9Renderer::ShaderFor(NiGeometry* pkGeometry) const
+{
+    NiShader* pkShader = pkGeometry ? pkGeometry->GetShader() : nullptr;
+    if (pkShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader) &&
+        static_cast<NiD3DShaderInterface*>(pkShader)->IsInitialized())
+        return static_cast<NiD3DShaderInterface*>(pkShader);
+    return m_spDefaultShader.get();
+}
+
+void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3DDrawCall& kCall)
+{
+    if (pkShader == nullptr || pkShader->PreProcessPipeline(kCall) != 0)
+        return;
+    pkShader->PreparePasses(kCall);
+    for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass())
+    {
+        pkShader->ApplyPassStates(kCall);
+        pkShader->SetupTransformations(kCall);
+        GeometryBufferData* pkDrawn = pkShader->BindGeometryStreams(kCall);
+        pkShader->SetupShaderPrograms(kCall);
+        if (pkDrawn)
+        {
+            m_spRenderState->CommitShaderConstants();
+            DrawPrimitives(*pkDrawn);
+        }
+        pkShader->PostRender(kCall);
+    }
+    pkShader->FinishPipeline(kCall);
+}
+
+void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
+{
+    const auto eType = static_cast<D3DPRIMITIVETYPE>(kRecord.m_uiPrimitiveType);
+    if (!kRecord.m_kIndexBuffer)
+    {
+        if (kRecord.m_uiPrimitiveCount)
+            m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
+        return;
+    }
+    uint32_t uiStart = kRecord.m_uiBaseIndex;
+    for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
+    {
+        const uint32_t uiPrimitives =
+            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
+        if (uiPrimitives)
+            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
+                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
+        uiStart += uiPrimitives + 2;
+    }
 }
 
 void NiDX9Renderer::Do_RenderShape(NiTriShape* pkShape) { DrawTriangleGeometry(pkShape); }

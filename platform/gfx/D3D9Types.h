@@ -554,6 +554,11 @@ constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x00000004;
 constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x00000020;
 constexpr DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
 constexpr DWORD D3DPTEXTURECAPS_PROJECTED = 0x00000400;
+// Texture operation capabilities: bit (operation - 1) for each D3DTEXTUREOP.
+constexpr DWORD D3DTEXOPCAPS_BIT(DWORD uiOperation) { return 1u << (uiOperation - 1u); }
+constexpr DWORD D3DTEXOPCAPS_BLENDTEXTUREALPHA = 0x00001000;
+constexpr DWORD D3DTEXOPCAPS_BUMPENVMAP = 0x00200000;
+constexpr DWORD D3DTEXOPCAPS_BUMPENVMAPLUMINANCE = 0x00400000;
 constexpr DWORD D3DPTEXTURECAPS_CUBEMAP = 0x00000800;
 constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
 constexpr DWORD D3DPTEXTURECAPS_MIPCUBEMAP = 0x00010000;
@@ -695,6 +700,34 @@ struct D3DMATERIAL9
     D3DCOLORVALUE Specular;
     D3DCOLORVALUE Emissive;
     float Power = 0.0f;
+};
+
+enum D3DLIGHTTYPE : uint32_t { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+
+struct D3DVECTOR
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+// One fixed-function light: colours, position and direction in world space, range, spot cone
+// (theta inner, phi outer, radians) and attenuation 1 / (a0 + a1 d + a2 d^2).
+struct D3DLIGHT9
+{
+    D3DLIGHTTYPE Type = D3DLIGHT_POINT;
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Ambient;
+    D3DVECTOR Position;
+    D3DVECTOR Direction;
+    float Range = 0.0f;
+    float Falloff = 0.0f;
+    float Attenuation0 = 0.0f;
+    float Attenuation1 = 0.0f;
+    float Attenuation2 = 0.0f;
+    float Theta = 0.0f;
+    float Phi = 0.0f;
 };
 
 struct D3DVSHADERCAPS2_0
