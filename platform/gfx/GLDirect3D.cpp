@@ -92,6 +92,9 @@ D3DCAPS9 GLDirect3D::GetGLCaps()
     kCaps.MaxTextureHeight = 8192;
     kCaps.MaxAnisotropy = 16;
     kCaps.StencilCaps = 0xFF;
+    // Texture operations the combiners carry out; no bump mapping, specular or temporary
+    // register arguments, no per-stage result register.
+    kCaps.TextureOpCaps = GLDevice::SupportedTextureOps();
     kCaps.MaxTextureBlendStages = 8;
     kCaps.MaxSimultaneousTextures = 8;
     kCaps.MaxActiveLights = 8;

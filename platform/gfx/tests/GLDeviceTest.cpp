@@ -49,6 +49,9 @@ protected:
         ASSERT_EQ(m_kDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                             &kParameters, m_kDevice.Out()),
                   D3D_OK);
+        // The drawing tests show unlit vertex colours; lighting is on by default, and a lit
+        // draw without lights is black.
+        m_kDevice->SetRenderState(D3DRS_LIGHTING, 0);
     }
 
     // The A8R8G8B8 pixels of a surface read back into system memory.
