@@ -228,18 +228,18 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         }
         // The texture (a white one stands for none, so the combiner still runs).
         IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
-        const bool bCube = pkTexture && pkTexture->GetType() == D3DRTYPE_CUBETEXTURE;
-        if (bCube)
+        if (auto* pkCube = dynamic_cast<GLCubeTexture*>(pkTexture))
         {
             glDisable(GL_TEXTURE_2D);
             glEnable(GL_TEXTURE_CUBE_MAP);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, pkCube->GetName());
         }
         else
         {
+            auto* pkPlain = dynamic_cast<GLTexture*>(pkTexture);
             glDisable(GL_TEXTURE_CUBE_MAP);
             glEnable(GL_TEXTURE_2D);
-            if (pkTexture == nullptr)
-                glBindTexture(GL_TEXTURE_2D, m_uiWhiteTexture);
+            glBindTexture(GL_TEXTURE_2D, pkPlain ? pkPlain->GetName() : m_uiWhiteTexture);
         }
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         const bool bConstant = ((puiStage[D3DTSS_COLORARG1] & 0xF) == D3DTA_CONSTANT) ||
