@@ -428,7 +428,7 @@ private:
     // device is lost).
     void DrawTriangleGeometry(NiGeometry* pkGeometry);
     void DrawBufferData(const GeometryBufferData& kRecord);
-    // The geometry's own initialized Direct3D shader, else the default shader.
+    // The geometry's own Direct3D shader, else the default shader.
     NiD3DShaderInterface* ShaderFor(NiGeometry* pkGeometry) const;
     // The shader contract's call order for one draw (nothing when PreProcessPipeline refuses).
     void DrawThroughShader(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);

@@ -183,8 +183,7 @@ void NiDX9Renderer::DrawTriangleGeometry(NiGeometry* pkGeometry)
 NiD3DShaderInterface* NiDX9Renderer::ShaderFor(NiGeometry* pkGeometry) const
 {
     NiShader* pkShader = pkGeometry ? pkGeometry->GetShader() : nullptr;
-    if (pkShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader) &&
-        static_cast<NiD3DShaderInterface*>(pkShader)->IsInitialized())
+    if (pkShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader))
         return static_cast<NiD3DShaderInterface*>(pkShader);
     return m_spDefaultShader.get();
 }
