@@ -173,6 +173,7 @@ void NiDX9Renderer::DrawTriangleGeometry(NiGeometry* pkGeometry)
     NiD3DDrawCall kCall;
     kCall.pkGeometry = pkGeometry;
     kCall.pkSkin = pkSkin;
+    kCall.pkBufferData = pkRecord;
     kCall.pkProperties = GetCurrentPropertyState();
     kCall.pkEffects = GetCurrentEffectState();
     kCall.pkWorld = &pkGeometry->GetWorldTransform();
