@@ -1,5 +1,6 @@
 // The default shader's passes for the texturing maps, texture effects, alpha and fog of a draw.
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTexturingBumpMap.h"
@@ -312,4 +313,35 @@ TEST_F(DefaultShaderTest, AGeometryWithoutBufferDataIsRefused)
     NiD3DDrawCall kCall;
     EXPECT_EQ(m_pkShader->BuildPasses(kCall), -1);
     EXPECT_EQ(Passes(), 0u);
+}
+
+TEST_F(DefaultShaderTest, ModesBeyondTheTablesAreIgnored)
+{
+    Create(0);
+    NiTexturingMap* pkBase = AddMap(NiTexturingProperty::BASE_INDEX);
+    pkBase->SetFilterMode(9);
+    pkBase->SetClampMode(7);
+    NiRefPtr<NiAlphaProperty> spAlpha = new NiAlphaProperty();
+    spAlpha->SetAlphaBlending(true);
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::AlphaFunction(15));
+    spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    m_spProperties->Store(spAlpha.get());
+    AddEffect(NiTextureEffect::PROJECTED_LIGHT, true);
+    AddEffect(NiTextureEffect::PROJECTED_LIGHT, true);
+    ASSERT_EQ(Build(), 0);
+    ASSERT_GE(Passes(), 2u);
+    // No filter or address state for the base map's stage.
+    for (uint32_t uiPass = 0; uiPass < Passes(); ++uiPass)
+        for (uint32_t uiStage = 0; uiStage < Stages(uiPass); ++uiStage)
+        {
+            if (StageTexture(uiPass, uiStage) != pkBase->GetTexture())
+                continue;
+            DWORD uiValue = 0;
+            bool bSaved = false, bMap = false;
+            const NiD3DTextureStageGroup* pkGroup = m_pkShader->GetPass(uiPass)->GetStage(uiStage)->GetStageGroup();
+            EXPECT_FALSE(pkGroup->GetSamplerState(D3DSAMP_MINFILTER - 1, uiValue, bSaved, bMap));
+            EXPECT_FALSE(pkGroup->GetSamplerState(D3DSAMP_ADDRESSU - 1, uiValue, bSaved, bMap));
+        }
+    // An unknown source blend function counts as one in the blended light passes.
+    EXPECT_EQ(Blend(1).first, DWORD{D3DBLEND_ONE});
 }
