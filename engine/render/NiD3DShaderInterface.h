@@ -19,7 +19,7 @@ class NiInheritedProperties;
 class NiSkinInstance;
 class NiSphereBound;
 class NiTransform3D;
-struct SkinPartitionRecord;
+class SkinPartitionRecord;
 
 // The arguments of one draw as the shader operations receive them; any pointer may be null.
 struct NiD3DDrawCall

@@ -8,6 +8,7 @@
 #include "platform/gfx/Direct3D9.h"
 
 #include <memory>
+#include <vector>
 
 namespace d3d9
 {

@@ -280,11 +280,13 @@ bool GLDevice::BindDrawStream()
     glMatrixMode(GL_PROJECTION);
     if (kLayout.bPretransformed)
     {
-        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored.
+        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
-                                    -1.0f - 2.0f * m_kViewport.X / fW, 1.0f + 2.0f * m_kViewport.Y / fH, -1.0f, 1.0f};
+                                    -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
+                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
         glLoadMatrixf(afScreen);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -413,6 +415,7 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBlended.size()), kBlended.data(), GL_STREAM_DRAW);
     return true;
 }
+
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount)
 {
