@@ -10,6 +10,7 @@
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
 #include "engine/render/NiD3DRenderStateGroup.h"
+#include "engine/render/NiD3DShaderSystem.h"
 #include "engine/render/NiDX9LightManager.h"
 #include "engine/render/NiDX9Renderer.h"
 
@@ -29,7 +30,8 @@ NiD3DShader::~NiD3DShader()
         if (IsBestImplementation() && pkFactory->FindShader(GetName(), 0xFFFFFFFFu) == this)
             pkFactory->RemoveShader(GetName(), 0xFFFFFFFFu);
     }
-    if (NiDX9Renderer* pkRenderer = GetD3DRenderer())
+    // Only a renderer that still runs the shader system is told (a destroyed one has stopped it).
+    if (NiDX9Renderer* pkRenderer = GetD3DRenderer(); pkRenderer && pkRenderer == NiD3DShaderSystem::GetRenderer())
         pkRenderer->RemoveShaderForDeviceNotification(this);
     m_bInitialized = false;
     NiD3DRenderStateGroup::Release(m_pkRenderStateGroup);
