@@ -13,6 +13,8 @@
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiDirectionalLight.h"
 #include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/NiPointLight.h"
+#include "engine/core/scene/NiSpotLight.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/DX9RenderState.h"
@@ -366,4 +368,67 @@ TEST_F(RendererShadingGLTest, ADarkMapAndABaseMapModulateInTwoStages)
     const Rgb kWant{To255(kB.r / 255.0f * kD.r / 255.0f), To255(kB.g / 255.0f * kD.g / 255.0f),
                     To255(kB.b / 255.0f * kD.b / 255.0f)};
     ExpectArea(kPixels, 0, 0, kSize, kSize, kWant, 2, "dark x base");
+}
+
+TEST_F(RendererShadingGLTest, PointAndSpotLightsAttenuateAndStopAtTheCone)
+{
+    Orthographic();
+    NiRefPtr<NiMaterialProperty> spMaterial = new NiMaterialProperty();
+    const NiColorRGB kMatDiffuse(1.0f, 0.5f, 0.25f);
+    spMaterial->SetAmbientColor(NiColorRGB(0, 0, 0));
+    spMaterial->SetDiffuseColor(kMatDiffuse);
+    spMaterial->SetSpecularColor(NiColorRGB(0, 0, 0));
+    spMaterial->SetEmittance(NiColorRGB(0, 0, 0));
+    m_spProperties->Store(spMaterial.get());
+    m_spProperties->Store(Keep(new NiVertexColorProperty()));
+    m_kShapes.push_back(MakeQuad(-1, -1, 1, 1, 0, {}, false));
+
+    // A point light two units in front of the quad's centre: attenuation 1 / (1 + 0.5 x 2).
+    NiRefPtr<NiPointLight> spPoint = new NiPointLight();
+    spPoint->SetDiffuseColor(NiColorRGB(1, 1, 1));
+    spPoint->SetAmbientColor(NiColorRGB(0, 0, 0));
+    spPoint->SetSpecularColor(NiColorRGB(0, 0, 0));
+    spPoint->SetConstantAttenuation(1.0f);
+    spPoint->SetLinearAttenuation(0.5f);
+    spPoint->SetQuadraticAttenuation(0.0f);
+    spPoint->SetTranslate(0.0f, 0.0f, -2.0f);
+    spPoint->Update(0.0f);
+    m_spEffects->Add(spPoint.get());
+    std::vector<uint32_t> kPixels = Draw(NiColorRGB(0, 0, 0));
+    // Lighting is computed at the vertices: every corner lies sqrt(6) from the light, at
+    // N . L = 2 / sqrt(6); the four corners agree, so the whole quad has that colour.
+    const float fDistance = std::sqrt(6.0f);
+    const float fFactor = (2.0f / fDistance) / (1.0f + 0.5f * fDistance);
+    ExpectArea(kPixels, 0, 0, kSize, kSize,
+               Rgb{To255(kMatDiffuse.r * fFactor), To255(kMatDiffuse.g * fFactor), To255(kMatDiffuse.b * fFactor)}, 2,
+               "point-lit quad");
+
+    // A spot light along +z: with a 60 degree half-angle the corners (35.3 degrees off its axis)
+    // are inside its cone, with 20 degrees outside it.
+    m_spEffects = new NiInheritedEffects();
+    NiRefPtr<NiSpotLight> spSpot = new NiSpotLight();
+    spSpot->SetDiffuseColor(NiColorRGB(1, 1, 1));
+    spSpot->SetAmbientColor(NiColorRGB(0, 0, 0));
+    spSpot->SetSpecularColor(NiColorRGB(0, 0, 0));
+    spSpot->SetConstantAttenuation(1.0f);
+    spSpot->SetLinearAttenuation(0.0f);
+    spSpot->SetSpotAngle(60.0f);
+    spSpot->SetSpotExponent(0.0f);
+    NiMatrix3x3 kAlongZ;
+    kAlongZ.m_afEntry[2][0] = 1.0f;
+    kAlongZ.m_afEntry[1][1] = 1.0f;
+    kAlongZ.m_afEntry[0][2] = -1.0f;
+    spSpot->SetRotate(kAlongZ);
+    spSpot->SetTranslate(0.0f, 0.0f, -2.0f);
+    spSpot->Update(0.0f);
+    m_spEffects->Add(spSpot.get());
+    kPixels = Draw(NiColorRGB(0, 0, 0));
+    const float fLambert = 2.0f / fDistance;
+    ExpectArea(kPixels, 0, 0, kSize, kSize,
+               Rgb{To255(kMatDiffuse.r * fLambert), To255(kMatDiffuse.g * fLambert), To255(kMatDiffuse.b * fLambert)},
+               2, "spot-lit quad");
+    spSpot->SetSpotAngle(20.0f);
+    spSpot->Update(0.0f);
+    kPixels = Draw(NiColorRGB(0, 0, 0));
+    ExpectArea(kPixels, 0, 0, kSize, kSize, Rgb{0, 0, 0}, 1, "corners outside the cone");
 }
