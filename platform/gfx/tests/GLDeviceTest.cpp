@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace d3d9;
@@ -640,4 +641,40 @@ TEST_F(GLDeviceTest, BlendsPositionsByTheWorldMatricesAndPlacesScreenVerticesOnP
     const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
     EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 16, 16, 48, 48), Counts(1024, 0));
     EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
+
+TEST_F(GLDeviceTest, ExponentialTableFogUsesTheDensityAndTheEyeDepth)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    const D3DRef<IDirect3DVertexBuffer9> kLeft = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 0, 1, 0xFFFF0000));
+    const D3DRef<IDirect3DVertexBuffer9> kRight = MakeVertices(m_kDevice.Get(), StripQuad(0, -1, 1, 1, 0xFFFF0000));
+    const auto AsDword = [](float fValue) {
+        DWORD uiValue = 0;
+        std::memcpy(&uiValue, &fValue, 4);
+        return uiValue;
+    };
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetRenderState(D3DRS_FOGENABLE, 1);
+    m_kDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    // Identity transforms: the eye depth is the vertices' z, 0.5.
+    m_kDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP);
+    m_kDevice->SetRenderState(D3DRS_FOGDENSITY, AsDword(2.0f));
+    m_kDevice->SetStreamSource(0, kLeft.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP2);
+    m_kDevice->SetRenderState(D3DRS_FOGDENSITY, AsDword(4.0f));
+    m_kDevice->SetStreamSource(0, kRight.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    const auto Expect = [&](UINT uiX, float fKeep) {
+        const uint32_t uiPixel = kPixels[16 * 32 + uiX];
+        EXPECT_NEAR(static_cast<int>((uiPixel >> 16) & 0xFF), 255.0f * fKeep, 3.0f) << uiX;
+        EXPECT_NEAR(static_cast<int>(uiPixel & 0xFF), 255.0f * (1.0f - fKeep), 3.0f) << uiX;
+    };
+    Expect(8, std::exp(-2.0f * 0.5f));
+    Expect(24, std::exp(-(4.0f * 0.5f) * (4.0f * 0.5f)));
 }
