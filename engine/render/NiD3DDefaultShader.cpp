@@ -563,10 +563,10 @@ int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
         }
         while (uiNextL < kL.size() && Room())
         {
+            // Like the dark map, the light being placed still counts as remaining work.
             NiD3DTextureStage* pkStage = AddTextureEffectStage(kL[uiNextL]);
-            // The light counts as placed before the three-way choice reads what remains.
-            ++uiNextL;
             PlaceLightWork(pkStage);
+            ++uiNextL;
         }
         if (bFits)
         {

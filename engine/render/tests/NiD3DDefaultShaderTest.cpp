@@ -345,3 +345,29 @@ TEST_F(DefaultShaderTest, ModesBeyondTheTablesAreIgnored)
     // An unknown source blend function counts as one in the blended light passes.
     EXPECT_EQ(Blend(1).first, DWORD{D3DBLEND_ONE});
 }
+
+TEST_F(DefaultShaderTest, LightWorkTakesTheLitColourOnlyWhenItIsTheOnlyWork)
+{
+    Create(0);
+    AddMap(NiTexturingProperty::BASE_INDEX);
+    NiTextureEffect* pkLight = AddEffect(NiTextureEffect::PROJECTED_LIGHT);
+    ASSERT_EQ(Build(), 0);
+    ASSERT_EQ(Passes(), 1u);
+    ASSERT_EQ(Stages(0), 2u);
+    EXPECT_EQ(StageTexture(0, 0), pkLight->GetEffectTexture());
+    EXPECT_EQ(State(0, 0, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+    EXPECT_EQ(State(0, 0, D3DTSS_COLORARG2), D3DTA_DIFFUSE);
+    EXPECT_EQ(State(0, 1, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE}) << "the base modulates the lit light";
+
+    // Dark map and light: both add up, the base modulates them, the lit colour comes last.
+    AddMap(NiTexturingProperty::DARK_INDEX);
+    ASSERT_EQ(Build(), 0);
+    ASSERT_EQ(Passes(), 1u);
+    ASSERT_EQ(Stages(0), 4u);
+    EXPECT_EQ(State(0, 0, D3DTSS_COLOROP), DWORD{D3DTOP_SELECTARG1});
+    EXPECT_EQ(State(0, 1, D3DTSS_COLOROP), DWORD{D3DTOP_ADD});
+    EXPECT_EQ(State(0, 2, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+    EXPECT_EQ(StageTexture(0, 3), nullptr);
+    EXPECT_EQ(State(0, 3, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+    EXPECT_EQ(State(0, 3, D3DTSS_COLORARG1), D3DTA_DIFFUSE);
+}
