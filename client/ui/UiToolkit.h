@@ -1,0 +1,5 @@
+#pragma once
+// Links the UI toolkit into the program: installs the application's hooks that the toolkit
+// answers (window manager and event ring, fonts and interface textures, the game cursor, the
+// edit caret). Call once before the application starts.
+void InstallUiToolkit();
