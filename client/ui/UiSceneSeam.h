@@ -1,0 +1,83 @@
+#pragma once
+// What the composite controls need of the text and scene-builder modules, as narrow hooks that
+// those modules install at start-up:
+// - UiLabel: a window showing one text with a font index, colour, alignment flags and colour-tag
+//   switch. The label keeps its settings; the installed label drawer turns them into text quads.
+// - Text measurement and fitting by font index.
+// - State images built from the named nodes of a loaded UI scene.
+// Without an installed hook, measurement and fitting fail and scene images are not found, so
+// the controls that need them refuse to build. Main thread only.
+#include "client/ui/PgWinImage.h"
+
+#include <cstdint>
+#include <string>
+
+class NiNode;
+
+class UiLabel : public PgWin
+{
+public:
+    UiLabel() = default;
+    ~UiLabel() override;
+
+    virtual void SetText(const char* pcText);
+    const char* GetText() const { return m_kText.c_str(); }
+    virtual void SetColor(uint8_t ucR, uint8_t ucG, uint8_t ucB, uint8_t ucA);
+    void GetColor(uint8_t& ruiR, uint8_t& ruiG, uint8_t& ruiB, uint8_t& ruiA) const;
+    virtual void SetAlign(uint32_t uiAlign) { m_uiAlign = uiAlign; }
+    uint32_t GetAlign() const { return m_uiAlign; }
+    virtual void SetFont(uint32_t uiFont) { m_uiFont = uiFont; }
+    uint32_t GetFont() const { return m_uiFont; }
+    void SetColorTags(bool bOn) { m_bColorTags = bOn; }
+    bool GetColorTags() const { return m_bColorTags; }
+    void SetLineSpacing(int32_t iPixels) { m_iLineSpacing = iPixels; }
+    int32_t GetLineSpacing() const { return m_iLineSpacing; }
+
+    // A label at (x, y) of w x h under the parent, font index, input disabled.
+    bool Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
+
+private:
+    std::string m_kText;
+    uint8_t m_aucColor[4] = {255, 255, 255, 255};
+    uint32_t m_uiAlign = 0;
+    uint32_t m_uiFont = 0;
+    int32_t m_iLineSpacing = 0;
+    bool m_bColorTags = false;
+};
+
+UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
+
+// Text measurement of the text module: size of the text in the font; false without the font.
+using UiTextMeasurer = bool (*)(uint32_t uiFont, const char* pcText, uint32_t& ruiWidth, uint32_t& ruiHeight);
+// How many bytes of the text fit the width in the font (a double-byte character is never split).
+using UiTextFitter = uint32_t (*)(uint32_t uiFont, const char* pcText, uint32_t uiWidth);
+// Line height of the font; 0 without the font.
+using UiFontHeight = uint32_t (*)(uint32_t uiFont);
+void SetUiTextMeasurer(UiTextMeasurer pfnMeasure, UiTextFitter pfnFit, UiFontHeight pfnHeight);
+bool MeasureUiText(uint32_t uiFont, const char* pcText, uint32_t& ruiWidth, uint32_t& ruiHeight);
+uint32_t FitUiTextToWidth(uint32_t uiFont, const char* pcText, uint32_t uiWidth);
+uint32_t GetUiFontHeight(uint32_t uiFont);
+
+// A state image from the named node of a loaded scene, with the node's position; the texture
+// given, or (null) the node's own base texture. False when the node is missing.
+struct UiNodeImage
+{
+    NiRefPtr<WinStateImage> m_spImage;
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+};
+using UiNodeImageBuilder = bool (*)(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut);
+// Appends the named node as one more state of the image; false when the node is missing.
+using UiNodeStateAdder = bool (*)(WinStateImage* pkImage, NiNode* pkScene, const char* pcName);
+// Loads a UI scene file of the Game folder; null when it does not load.
+using UiSceneLoader = NiRefPtr<NiNode> (*)(const char* pcFile);
+// The interface texture of an index; null when missing.
+using UiTextureSource = NiTexture* (*)(uint32_t uiIndex);
+void SetUiSceneHooks(UiNodeImageBuilder pfnImage, UiNodeStateAdder pfnAddState, UiSceneLoader pfnLoad,
+                     UiTextureSource pfnTexture);
+bool BuildUiNodeImage(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut);
+bool AddUiNodeState(WinStateImage* pkImage, NiNode* pkScene, const char* pcName);
+NiRefPtr<NiNode> LoadUiScene(const char* pcFile);
+NiTexture* GetUiTexture(uint32_t uiIndex);
+// Image control from the named node at its position; null when missing.
+PgWinImage* CreateImageFromNode(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, PgWin* pkParent);
