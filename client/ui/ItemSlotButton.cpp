@@ -1,0 +1,382 @@
+#include "client/ui/ItemSlotButton.h"
+
+#include "client/data/SkillTables.h"
+#include "client/ui/GaugeBar.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+ItemSlotButton::FinishHook g_pfnFinishHook = nullptr;
+std::vector<ItemSlotButton*> g_kCoolTimeSlots;
+std::vector<IconMaterialBut*> g_kLiveMaterialButtons;
+
+void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
+{
+    ruiW = 0;
+    ruiH = 0;
+    if (pkTexture == nullptr)
+        return;
+    NiSourceTexture* pkSource = IsKindOf(&NiSourceTexture::ms_kTypeRecord, pkTexture)
+                                    ? static_cast<NiSourceTexture*>(pkTexture)
+                                    : nullptr;
+    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
+    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
+    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
+}
+} // namespace
+
+ItemSlotButton::~ItemSlotButton()
+{
+    std::erase(g_kCoolTimeSlots, this);
+}
+
+void ItemSlotButton::SetFinishHook(FinishHook pfnHook)
+{
+    g_pfnFinishHook = pfnHook;
+}
+
+void ItemSlotButton::SetVisible(bool bVisible)
+{
+    if (m_spIcon)
+        m_spIcon->SetAppCulled(!bVisible);
+    if (m_spSweep)
+        m_spSweep->SetShown(bVisible);
+}
+
+bool ItemSlotButton::IsVisible() const
+{
+    return m_spIcon && !m_spIcon->GetAppCulled();
+}
+
+void ItemSlotButton::Update(float)
+{
+    const bool bRunning = m_spSweep && m_spSweep->IsRunning();
+    if (m_bSweepWasRunning && !bRunning && g_pfnFinishHook != nullptr)
+        g_pfnFinishHook(this);
+    m_bSweepWasRunning = bRunning;
+}
+
+void ItemSlotButton::InitIcon(uint32_t uiWidth, uint32_t uiHeight)
+{
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, false, 1, 1, 1, 4, 4, 2, 2));
+    const int iHandle = spData->InsertPolygon(4);
+    spData->SetRectangle(iHandle, 0.0f, 0.0f, static_cast<float>(uiWidth), static_cast<float>(uiHeight));
+    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    spData->UpdateBound();
+    m_spIcon = new NiScreenElements(spData.get());
+    m_spIconTexturing = new NiTexturingProperty();
+    m_spIconTexturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+    m_spIcon->AttachProperty(m_spIconTexturing.get());
+    NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+    spAlpha->SetAlphaBlending(true);
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+    spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    m_spIcon->AttachProperty(spAlpha.get());
+    m_spIcon->UpdateProperties();
+    AttachChild(m_spIcon.get());
+}
+
+void ItemSlotButton::SetIconTexture(NiTexture* pkTexture)
+{
+    if (m_spIconTexturing)
+        m_spIconTexturing->SetBaseTexture(pkTexture);
+}
+
+bool ItemSlotButton::CellOrigin(uint32_t uiSheetWidth, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight,
+                                uint32_t& ruiX, uint32_t& ruiY)
+{
+    if (iIndex < 0 || uiCellWidth == 0 || uiSheetWidth < uiCellWidth)
+        return false;
+    const uint32_t uiColumns = uiSheetWidth / uiCellWidth;
+    const uint32_t uiIndex = static_cast<uint32_t>(iIndex);
+    ruiX = (uiIndex % uiColumns) * uiCellWidth;
+    ruiY = (uiIndex / uiColumns) * uiCellHeight;
+    return true;
+}
+
+void ItemSlotButton::SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight)
+{
+    uint32_t uiW = 0;
+    uint32_t uiH = 0;
+    SheetSize(pkTexture, uiW, uiH);
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    if (!m_spIcon || uiH == 0 || !CellOrigin(uiW, iIndex, uiCellWidth, uiCellHeight, uiX, uiY))
+        return;
+    auto* pkData = static_cast<NiScreenElementsData*>(m_spIcon->GetModelData());
+    const float fW = static_cast<float>(uiW);
+    const float fH = static_cast<float>(uiH);
+    pkData->SetTextureRect(0, 0, static_cast<float>(uiX) / fW, static_cast<float>(uiY) / fH,
+                           static_cast<float>(uiX + uiCellWidth) / fW, static_cast<float>(uiY + uiCellHeight) / fH);
+}
+
+void ItemSlotButton::SetIcon(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight)
+{
+    SetIconTexture(pkTexture);
+    if (iIndex != m_iIconIndex && iIndex != -1)
+        SetIconCell(pkTexture, iIndex, uiCellWidth, uiCellHeight);
+    m_iIconIndex = iIndex;
+}
+
+void ItemSlotButton::SetKey(uint16_t usKey)
+{
+    if (m_spSweep)
+        m_spSweep->Stop();
+    m_bSweepWasRunning = false;
+    m_usKey = usKey;
+    if (usKey != kNoKey)
+        m_bAssigned = true;
+}
+
+void ItemSlotButton::StartCoolTime(float fNow, float fDuration, float fElapsed)
+{
+    if (!m_spSweep)
+    {
+        m_spSweep = CreateCoolTimeSweep(0, 0, this);
+        if (!m_spSweep)
+            return;
+        m_spSweep->SetEnabled(false);
+    }
+    m_spSweep->Start(fNow, fDuration, fElapsed);
+}
+
+void ItemSlotButton::SetDimmed(bool bDim)
+{
+    const float fLevel = bDim ? 0.4f : 1.0f;
+    SetTint(static_cast<uint8_t>(fLevel * 255.0f), static_cast<uint8_t>(fLevel * 255.0f),
+            static_cast<uint8_t>(fLevel * 255.0f));
+}
+
+void ItemSlotButton::SetTint(uint8_t ucR, uint8_t ucG, uint8_t ucB)
+{
+    if (!m_spTint)
+    {
+        NiRefPtr<NiVertexColorProperty> spColors(new NiVertexColorProperty());
+        spColors->SetSourceMode(NiVertexColorProperty::SOURCE_IGNORE);
+        spColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+        AttachProperty(spColors.get());
+        m_spTint = new NiMaterialProperty();
+        AttachProperty(m_spTint.get());
+        UpdateProperties();
+    }
+    m_spTint->SetEmittance(NiColorRGB(ucR / 255.0f, ucG / 255.0f, ucB / 255.0f));
+}
+
+ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent)
+{
+    return CreateWindowOf<ItemSlotButton>([&](ItemSlotButton& kBut) {
+        if (!kBut.Create(iX, iY, uiWidth, uiHeight, pkParent, uintptr_t{0}, uintptr_t{0}))
+            return false;
+        kBut.InitIcon(uiWidth, uiHeight);
+        return true;
+    });
+}
+
+void RegisterCoolTimeSlot(ItemSlotButton* pkSlot)
+{
+    if (pkSlot != nullptr && std::find(g_kCoolTimeSlots.begin(), g_kCoolTimeSlots.end(), pkSlot) == g_kCoolTimeSlots.end())
+        g_kCoolTimeSlots.push_back(pkSlot);
+}
+
+std::vector<ItemSlotButton*>& GetCoolTimeSlots()
+{
+    return g_kCoolTimeSlots;
+}
+
+void ClearCoolTimeSlots()
+{
+    g_kCoolTimeSlots.clear();
+    g_kCoolTimeSlots.shrink_to_fit();
+}
+
+void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed)
+{
+    const std::vector<ItemSlotButton*> kSlots = g_kCoolTimeSlots;
+    for (ItemSlotButton* pkSlot : kSlots)
+        if (pkSlot->GetKey() == usKey && pkSlot->IsVisible())
+            pkSlot->StartCoolTime(fNow, fDuration, fElapsed);
+}
+
+// ---- Item slots -----------------------------------------------------------------------------------
+
+IconSlotBut::~IconSlotBut() = default;
+
+void IconSlotBut::SetVisible(bool bVisible)
+{
+    ItemSlotButton::SetVisible(bVisible);
+    if (m_pkCountText != nullptr && m_bCountEnabled)
+        m_pkCountText->SetVisible(bVisible);
+}
+
+bool IconSlotBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
+{
+    if (!PgWinItemBut::Create(iX, iY, 32, 32, pkParent, uintptr_t{0}, uintptr_t{0}))
+        return false;
+    InitIcon(32, 32);
+    m_pkCountText = CreateUiLabel(18, 20, 14, 12, 0, this);
+    if (m_pkCountText == nullptr)
+        return false;
+    m_pkCountText->SetAlign(2);
+    return true;
+}
+
+bool IconSlotBut::FormatCountText(int32_t iItemClass, int64_t iValue, uint32_t uiMaximum, int64_t iCount, char* pcOut,
+                                  size_t uiSize)
+{
+    if (pcOut == nullptr || uiSize == 0)
+        return false;
+    pcOut[0] = '\0';
+    if (iItemClass == kPercentItemClass)
+    {
+        const int64_t iPercent = uiMaximum != 0 ? iValue * 100 / static_cast<int64_t>(uiMaximum) : 0;
+        std::snprintf(pcOut, uiSize, "%lld%%", static_cast<long long>(iPercent));
+        return true;
+    }
+    if (iCount < 2)
+        return false;
+    std::snprintf(pcOut, uiSize, "%lld", static_cast<long long>(iCount));
+    return true;
+}
+
+void IconSlotBut::SetCount(int32_t iItemClass, int64_t iValue, uint32_t uiMaximum, int64_t iCount)
+{
+    if (m_pkCountText == nullptr)
+        return;
+    char acText[32];
+    const bool bShown = FormatCountText(iItemClass, iValue, uiMaximum, iCount, acText, sizeof(acText));
+    m_pkCountText->SetText(acText);
+    m_pkCountText->SetVisible(bShown && m_bCountEnabled);
+}
+
+void IconSlotBut::SetCountVisible(bool bVisible)
+{
+    m_bCountEnabled = bVisible;
+    if (m_pkCountText != nullptr && !bVisible)
+        m_pkCountText->SetVisible(false);
+}
+
+IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent)
+{
+    return CreateWindowOf<IconSlotBut>([&](IconSlotBut& kBut) { return kBut.Create(iX, iY, pkParent); });
+}
+
+// ---- Skill slots ----------------------------------------------------------------------------------
+
+IconMaterialBut::~IconMaterialBut()
+{
+    std::erase(g_kLiveMaterialButtons, this);
+}
+
+const std::vector<IconMaterialBut*>& IconMaterialBut::GetLiveButtons()
+{
+    return g_kLiveMaterialButtons;
+}
+
+void IconMaterialBut::SetVisible(bool bVisible)
+{
+    ItemSlotButton::SetVisible(bVisible);
+    for (GaugeBar* pkBar : m_apkBars)
+        if (pkBar != nullptr)
+            pkBar->SetVisible(bVisible);
+}
+
+bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
+{
+    if (!PgWinItemBut::Create(iX, iY, 32, 32, pkParent, uintptr_t{0}, uintptr_t{0}))
+        return false;
+    InitIcon(32, 32);
+    NiTexture* pkTexture = GetUiTexture(7);
+    if (pkTexture == nullptr)
+        return false;
+    struct BarPlace
+    {
+        int32_t iX, iY;
+        uint32_t uiW, uiH, uiSourceX, uiSourceY, uiKind;
+    };
+    static constexpr BarPlace kBars[4] = {
+        {0, 0, 16, 4, 0, 0, 2},   // top
+        {28, 0, 4, 16, 16, 0, 3}, // right
+        {0, 16, 4, 16, 20, 0, 1}, // left
+        {16, 28, 16, 4, 0, 4, 0}, // bottom
+    };
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const BarPlace& k = kBars[i];
+        m_apkBars[i] = CreateGaugeBarFromTexture(k.iX, k.iY, pkTexture, k.uiSourceX, k.uiSourceY, k.uiW, k.uiH, this,
+                                                 k.uiKind);
+        if (m_apkBars[i] == nullptr)
+            return false;
+        m_apkBars[i]->SetEnabled(false);
+        m_apkBars[i]->SetValues(1.0f, 0.0f);
+    }
+    g_kLiveMaterialButtons.push_back(this);
+    m_bListed = true;
+    return true;
+}
+
+void IconMaterialBut::SetLevels(uint32_t uiPacked)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const uint8_t ucLevel = static_cast<uint8_t>(uiPacked >> (8 * i));
+        m_aucLevels[i] = ucLevel;
+        const float fValue = ucLevel != 0 ? 3.0f * ucLevel + 1.0f : 0.0f;
+        // SetValues redraws only when the value or the maximum changed.
+        if (m_apkBars[i] != nullptr)
+            m_apkBars[i]->SetValues(kLevelBarMaximum, fValue);
+    }
+}
+
+uint32_t IconMaterialBut::GetLevels() const
+{
+    return static_cast<uint32_t>(m_aucLevels[0]) | static_cast<uint32_t>(m_aucLevels[1]) << 8 |
+           static_cast<uint32_t>(m_aucLevels[2]) << 16 | static_cast<uint32_t>(m_aucLevels[3]) << 24;
+}
+
+namespace
+{
+uint32_t PackLevels(const std::array<uint8_t, 4>& aucLevels)
+{
+    return static_cast<uint32_t>(aucLevels[0]) | static_cast<uint32_t>(aucLevels[1]) << 8 |
+           static_cast<uint32_t>(aucLevels[2]) << 16 | static_cast<uint32_t>(aucLevels[3]) << 24;
+}
+} // namespace
+
+void IconMaterialBut::SetItemIndex(uint16_t usSkillId)
+{
+    m_usSkillId = usSkillId;
+    if (usSkillId == kNoSkill)
+    {
+        SetIconTexture(nullptr);
+        SetVisible(false);
+        SetEnabled(false);
+        return;
+    }
+    SetVisible(true);
+    SetEnabled(true);
+    if (usSkillId < 20000)
+        SetLevels(PackLevels(GetSkillUpgradeLevels(usSkillId)));
+}
+
+IconMaterialBut* CreateIconMaterialBut(int32_t iX, int32_t iY, PgWin* pkParent)
+{
+    return CreateWindowOf<IconMaterialBut>([&](IconMaterialBut& kBut) { return kBut.Create(iX, iY, pkParent); });
+}
+
+void RefreshAllLevelBars()
+{
+    for (IconMaterialBut* pkBut : g_kLiveMaterialButtons)
+        if (pkBut->GetItemIndex() != IconMaterialBut::kNoSkill)
+            pkBut->SetLevels(PackLevels(GetSkillUpgradeLevels(pkBut->GetItemIndex())));
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Square slot buttons that show an item, a skill or an action as an icon cut from an icon sheet
+// (a grid of cells numbered row by row from 0): ItemSlotButton (icon quad, quick-slot key,
+// cool-time sweep, dimming), IconSlotBut (items: count text), IconMaterialBut (skills: four
+// upgrade-level bars). The quick-slot windows register slots in the cool-time registry so that a
+// cool-down started for a key sweeps every slot showing that key. Main thread only.
+#include "client/ui/CoolTimeSweep.h"
+#include "client/ui/PgWinBut.h"
+
+#include "engine/core/screen/NiScreenElements.h"
+
+#include <array>
+#include <vector>
+
+class GaugeBar;
+class NiTexturingProperty;
+class NiMaterialProperty;
+class UiLabel;
+
+class ItemSlotButton : public PgWinItemBut
+{
+public:
+    static constexpr uint16_t kNoKey = 0xFFFF;
+
+    ItemSlotButton() = default;
+    ~ItemSlotButton() override;
+
+    // Shows or hides the icon and the sweep, not the window.
+    void SetVisible(bool bVisible) override;
+    // Whether the icon is shown; false without an icon.
+    bool IsVisible() const override;
+    // When the sweep has stopped since the last frame, the finish hook plays once.
+    void Update(float fTime) override;
+
+    // Sets the sheet; when the index differs from the stored one and is not -1 the icon shows
+    // that cell; then stores the index.
+    virtual void SetIcon(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight);
+    // A w x h icon quad at (0, 0) with texturing and alpha-blending properties.
+    virtual void InitIcon(uint32_t uiWidth, uint32_t uiHeight);
+    virtual void SetIconTexture(NiTexture* pkTexture);
+    // The icon quad's texture coordinates = the cell's rectangle over the sheet's size.
+    virtual void SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight);
+
+    // Stops a running sweep, stores the key; any key but 0xFFFF marks the slot assigned.
+    void SetKey(uint16_t usKey);
+    uint16_t GetKey() const { return m_usKey; }
+    bool IsAssigned() const { return m_bAssigned; }
+    // Makes the sweep on first use (input disabled), then starts it.
+    void StartCoolTime(float fNow, float fDuration, float fElapsed);
+    CoolTimeSweep* GetSweep() const { return m_spSweep.get(); }
+    // Emissive 0.4 grey (dim) or white through a material on the button's node.
+    void SetDimmed(bool bDim);
+    void SetTint(uint8_t ucR, uint8_t ucG, uint8_t ucB);
+    NiMaterialProperty* GetTintMaterial() const { return m_spTint.get(); }
+
+    NiScreenElements* GetIcon() const { return m_spIcon.get(); }
+    int32_t GetIconIndex() const { return m_iIconIndex; }
+    bool IsCreated() const { return m_spIcon.get() != nullptr; }
+
+    // The cell rectangle {x, y} of an index in a sheet of the width; false for index -1 or a
+    // cell wider than the sheet.
+    static bool CellOrigin(uint32_t uiSheetWidth, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight,
+                           uint32_t& ruiX, uint32_t& ruiY);
+
+    // Played on a slot when its cool-down ends (the effect module installs it).
+    using FinishHook = void (*)(ItemSlotButton* pkSlot);
+    static void SetFinishHook(FinishHook pfnHook);
+
+protected:
+    NiRefPtr<NiScreenElements> m_spIcon;
+    NiRefPtr<NiTexturingProperty> m_spIconTexturing;
+    int32_t m_iIconIndex = -1;
+    uint16_t m_usKey = kNoKey;
+    NiRefPtr<CoolTimeSweep> m_spSweep;
+    bool m_bSweepWasRunning = false;
+    bool m_bAssigned = false;
+    NiRefPtr<NiMaterialProperty> m_spTint;
+};
+
+ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent);
+
+// The cool-time slot registry.
+void RegisterCoolTimeSlot(ItemSlotButton* pkSlot);
+std::vector<ItemSlotButton*>& GetCoolTimeSlots();
+void ClearCoolTimeSlots();
+// Every registered slot whose key equals (16-bit) and whose icon is shown starts its sweep.
+void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed);
+
+// Item slots: a 32 x 32 icon with a right-aligned count text at (18, 20).
+class IconSlotBut : public ItemSlotButton
+{
+public:
+    static constexpr int32_t kPercentItemClass = 24;
+
+    ~IconSlotBut() override;
+    void SetVisible(bool bVisible) override;
+    bool Create(int32_t iX, int32_t iY, PgWin* pkParent);
+
+    // The count text of a shown object: class 24 shows the value as a percentage of the maximum
+    // ("%d%%", 0 when the maximum is 0); other objects show their count ("%d") from 2 on and
+    // nothing below. Writes at most uiSize bytes; answers whether the text is shown.
+    static bool FormatCountText(int32_t iItemClass, int64_t iValue, uint32_t uiMaximum, int64_t iCount, char* pcOut,
+                                size_t uiSize);
+    // Applies FormatCountText to the count text.
+    void SetCount(int32_t iItemClass, int64_t iValue, uint32_t uiMaximum, int64_t iCount);
+    void SetCountVisible(bool bVisible);
+    UiLabel* GetCountText() const { return m_pkCountText; }
+
+private:
+    UiLabel* m_pkCountText = nullptr;
+    bool m_bCountEnabled = true;
+};
+
+IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent);
+
+// Skill slots: four level bars cut from interface texture 7 around a 32 x 32 icon.
+class IconMaterialBut : public ItemSlotButton
+{
+public:
+    static constexpr uint16_t kNoSkill = 0xFFFF;
+    static constexpr float kLevelBarMaximum = 16.0f;
+
+    ~IconMaterialBut() override;
+    // Also the four bars.
+    void SetVisible(bool bVisible) override;
+    // False without interface texture 7. Bars (top, right, left, bottom) with maximum 1 and
+    // value 0; the button joins the live list.
+    bool Create(int32_t iX, int32_t iY, PgWin* pkParent);
+
+    // Byte 0 top, 1 right, 2 left, 3 bottom: value 3 x level + 1 (0 for level 0) of 16.
+    void SetLevels(uint32_t uiPacked);
+    uint32_t GetLevels() const;
+    // 0xFFFF clears: icon hidden, button hidden and disabled. Otherwise the id is kept; ids below
+    // 20000 take their levels from the skill data.
+    void SetItemIndex(uint16_t usSkillId);
+    uint16_t GetItemIndex() const { return m_usSkillId; }
+    GaugeBar* GetBar(uint32_t uiBar) const { return uiBar < 4 ? m_apkBars[uiBar] : nullptr; }
+
+    static const std::vector<IconMaterialBut*>& GetLiveButtons();
+
+private:
+    std::array<uint8_t, 4> m_aucLevels = {0, 0, 0, 0};
+    GaugeBar* m_apkBars[4] = {nullptr, nullptr, nullptr, nullptr};
+    uint16_t m_usSkillId = kNoSkill;
+    bool m_bListed = false;
+};
+
+IconMaterialBut* CreateIconMaterialBut(int32_t iX, int32_t iY, PgWin* pkParent);
+// Every live skill slot takes its levels from the skill data again.
+void RefreshAllLevelBars();
