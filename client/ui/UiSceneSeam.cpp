@@ -3,6 +3,7 @@
 #include "client/ui/UiWindowManager.h"
 
 #include "engine/core/scene/NiNode.h"
+#include "engine/input/NiInputKeyboard.h"
 
 namespace
 {
@@ -13,6 +14,8 @@ UiNodeImageBuilder g_pfnNodeImage = nullptr;
 UiNodeStateAdder g_pfnAddState = nullptr;
 UiSceneLoader g_pfnLoadScene = nullptr;
 UiTextureSource g_pfnTexture = nullptr;
+UiEscapeClaimHook g_pfnEscapeClaim = nullptr;
+constexpr uint32_t kKeyEscape = 1;
 } // namespace
 
 UiLabel::~UiLabel() = default;
@@ -114,4 +117,19 @@ PgWinImage* CreateImageFromNode(NiNode* pkScene, const char* pcName, NiTexture* 
     if (!BuildUiNodeImage(pkScene, pcName, pkTexture, kImage))
         return nullptr;
     return CreateImageControl(kImage.m_iX, kImage.m_iY, kImage.m_spImage.get(), pkParent, nullptr, 0);
+}
+
+void SetUiEscapeClaimHook(UiEscapeClaimHook pfnHook)
+{
+    g_pfnEscapeClaim = pfnHook;
+}
+
+bool TakeUiEscape()
+{
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    if (pkKeyboard == nullptr || !pkKeyboard->IsKeyDown(kKeyEscape))
+        return false;
+    if (g_pfnEscapeClaim != nullptr)
+        g_pfnEscapeClaim();
+    return true;
 }

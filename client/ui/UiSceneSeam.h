@@ -81,3 +81,10 @@ NiRefPtr<NiNode> LoadUiScene(const char* pcFile);
 NiTexture* GetUiTexture(uint32_t uiIndex);
 // Image control from the named node at its position; null when missing.
 PgWinImage* CreateImageFromNode(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, PgWin* pkParent);
+
+// Escape as the boxes and popup panels read it: whether the keyboard's Escape key (code 1) is
+// down now; when it is, the claim hook runs (the in-game state clears its Escape-release flag so
+// that the game does not also act on the key).
+using UiEscapeClaimHook = void (*)();
+void SetUiEscapeClaimHook(UiEscapeClaimHook pfnHook);
+bool TakeUiEscape();

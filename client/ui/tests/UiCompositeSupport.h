@@ -5,11 +5,21 @@
 #include "client/ui/tests/UiTestSupport.h"
 
 #include "engine/core/scene/NiNode.h"
+#include "engine/input/NiInputKeyboard.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+
+// A keyboard whose keys the test presses.
+class TestKeyboard : public NiInputKeyboard
+{
+public:
+    TestKeyboard() : NiInputKeyboard(nullptr) {}
+    using NiInputKeyboard::KeyDown;
+    using NiInputKeyboard::KeyUp;
+};
 
 struct FakeNode
 {
