@@ -55,6 +55,61 @@ UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint3
     return CreateWindowOf<UiLabel>([&](UiLabel& kLabel) { return kLabel.Create(iX, iY, uiW, uiH, uiFont, pkParent); });
 }
 
+void UiEditLine::SetText(const char* pcText)
+{
+    std::string kText;
+    for (const char* pc = pcText; pc != nullptr && *pc != '\0'; ++pc)
+    {
+        if (m_uiMaxChars != 0 && kText.size() >= m_uiMaxChars)
+            break;
+        if (m_bDigitsOnly && (*pc < '0' || *pc > '9'))
+            continue;
+        kText += *pc;
+    }
+    UiLabel::SetText(kText.c_str());
+}
+
+bool UiEditLine::HasFocus() const
+{
+    return UiWindowManager::Get().GetFocus() == this;
+}
+
+void UiEditLine::TakeFocus()
+{
+    UiWindowManager::Get().SetFocus(this);
+}
+
+void UiEditLine::GiveBackFocus()
+{
+    if (HasFocus())
+        UiWindowManager::Get().SetFocus(nullptr);
+}
+
+UiEditLine* CreateUiEditLine(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,
+                             PgWin* pkParent)
+{
+    return CreateWindowOf<UiEditLine>([&](UiEditLine& kEdit) {
+        if (!kEdit.Create(iX, iY, uiW, uiH, 0, pkParent))
+            return false;
+        kEdit.SetEnabled(true);
+        kEdit.SetLimits(uiMaxChars, bDigitsOnly);
+        return true;
+    });
+}
+
+uint64_t ParseLeadingDigits(const char* pcText)
+{
+    uint64_t uiValue = 0;
+    for (const char* pc = pcText; pc != nullptr && *pc >= '0' && *pc <= '9'; ++pc)
+    {
+        const uint64_t uiDigit = static_cast<uint64_t>(*pc - '0');
+        if (uiValue > (UINT64_MAX - uiDigit) / 10)
+            return UINT64_MAX;
+        uiValue = uiValue * 10 + uiDigit;
+    }
+    return uiValue;
+}
+
 void SetUiTextMeasurer(UiTextMeasurer pfnMeasure, UiTextFitter pfnFit, UiFontHeight pfnHeight)
 {
     g_pfnMeasure = pfnMeasure;

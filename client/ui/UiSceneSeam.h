@@ -47,6 +47,33 @@ private:
 
 UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
 
+// UiEditLine: the line of text a box reads and writes (the edit box module types into it): at
+// most a number of characters, digits only when asked. SetText keeps what the limits allow.
+class UiEditLine : public UiLabel
+{
+public:
+    void SetText(const char* pcText) override;
+    void SetLimits(uint32_t uiMaxChars, bool bDigitsOnly)
+    {
+        m_uiMaxChars = uiMaxChars;
+        m_bDigitsOnly = bDigitsOnly;
+    }
+    bool HasFocus() const;
+    void TakeFocus();
+    void GiveBackFocus();
+
+private:
+    uint32_t m_uiMaxChars = 0;
+    bool m_bDigitsOnly = false;
+};
+
+UiEditLine* CreateUiEditLine(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,
+                             PgWin* pkParent);
+
+// The decimal value of a text's leading digits, saturated at the 64-bit maximum; 0 when the text
+// is null, empty or does not begin with a digit.
+uint64_t ParseLeadingDigits(const char* pcText);
+
 // Text measurement of the text module: size of the text in the font; false without the font.
 using UiTextMeasurer = bool (*)(uint32_t uiFont, const char* pcText, uint32_t& ruiWidth, uint32_t& ruiHeight);
 // How many bytes of the text fit the width in the font (a double-byte character is never split).
