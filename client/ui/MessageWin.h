@@ -7,6 +7,7 @@
 // Texts are formatted with bounds; a text from outside is never used as a format. Main thread
 // only; boxes are made by their factories.
 #include "client/app/FrameWorkMessage.h"
+#include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinFrame.h"
 #include "client/ui/UiSceneSeam.h"
 

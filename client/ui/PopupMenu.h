@@ -6,6 +6,7 @@
 // notification with its own command, and a raw notification of kind 14 carrying
 // {tag, tick state, user data}. The game sends kind 15 {tag, tick state} to set check entries.
 // Main thread only.
+#include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinSizableFrame.h"
 #include "client/ui/UiSceneSeam.h"
 

@@ -6,7 +6,7 @@
 namespace
 {
 // Appends up to the room left; keeps the output terminated.
-void Append(char* pcOut, size_t uiSize, size_t& ruiLength, const char* pcText, size_t uiCount)
+void AppendBounded(char* pcOut, size_t uiSize, size_t& ruiLength, const char* pcText, size_t uiCount)
 {
     if (ruiLength + 1 >= uiSize)
         return;
@@ -17,11 +17,11 @@ void Append(char* pcOut, size_t uiSize, size_t& ruiLength, const char* pcText, s
     pcOut[ruiLength] = '\0';
 }
 
-bool IsFlag(char c)
+bool IsFormatFlag(char c)
 {
     return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
 }
-bool IsDigit(char c)
+bool IsFormatDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -44,29 +44,29 @@ size_t FormatTemplateText(char* pcOut, size_t uiSize, const char* pcTemplate, st
             const char* pcStart = pc;
             while (*pc != '\0' && *pc != '%')
                 ++pc;
-            Append(pcOut, uiSize, uiLength, pcStart, static_cast<size_t>(pc - pcStart));
+            AppendBounded(pcOut, uiSize, uiLength, pcStart, static_cast<size_t>(pc - pcStart));
             continue;
         }
         const char* pcSpec = pc++;
         if (*pc == '%')
         {
-            Append(pcOut, uiSize, uiLength, "%", 1);
+            AppendBounded(pcOut, uiSize, uiLength, "%", 1);
             ++pc;
             continue;
         }
         // The safe part of the conversion: flags, width and precision of at most two digits.
         char acSpec[16] = "%";
         size_t uiSpec = 1;
-        while (IsFlag(*pc) && uiSpec < 6)
+        while (IsFormatFlag(*pc) && uiSpec < 6)
             acSpec[uiSpec++] = *pc++;
         // Digits beyond the second are skipped.
-        for (int i = 0; IsDigit(*pc); ++i, ++pc)
+        for (int i = 0; IsFormatDigit(*pc); ++i, ++pc)
             if (i < 2)
                 acSpec[uiSpec++] = *pc;
         if (*pc == '.')
         {
             acSpec[uiSpec++] = *pc++;
-            for (int i = 0; IsDigit(*pc); ++i, ++pc)
+            for (int i = 0; IsFormatDigit(*pc); ++i, ++pc)
                 if (i < 2)
                     acSpec[uiSpec++] = *pc;
         }
@@ -79,7 +79,7 @@ size_t FormatTemplateText(char* pcOut, size_t uiSize, const char* pcTemplate, st
         if (!bWhole && !bReal && !bText)
         {
             // Not a conversion this formatter takes: copied as it stands.
-            Append(pcOut, uiSize, uiLength, pcSpec, static_cast<size_t>(pc - pcSpec));
+            AppendBounded(pcOut, uiSize, uiLength, pcSpec, static_cast<size_t>(pc - pcSpec));
             continue;
         }
         ++pc;
@@ -129,14 +129,14 @@ size_t FormatTemplateText(char* pcOut, size_t uiSize, const char* pcTemplate, st
                 pcText = (std::snprintf(acNumber, sizeof(acNumber), "%g", kArg.m_dReal), acNumber);
             if (uiSpec == 1)
             {
-                Append(pcOut, uiSize, uiLength, pcText, std::strlen(pcText));
+                AppendBounded(pcOut, uiSize, uiLength, pcText, std::strlen(pcText));
                 continue;
             }
             acSpec[uiSpec] = 's';
             acSpec[uiSpec + 1] = '\0';
             std::snprintf(acValue, sizeof(acValue), acSpec, pcText);
         }
-        Append(pcOut, uiSize, uiLength, acValue, std::strlen(acValue));
+        AppendBounded(pcOut, uiSize, uiLength, acValue, std::strlen(acValue));
     }
     return uiLength;
 }
