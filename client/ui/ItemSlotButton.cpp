@@ -296,7 +296,7 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
     if (!PgWinItemBut::Create(iX, iY, 32, 32, pkParent, uintptr_t{0}, uintptr_t{0}))
         return false;
     InitIcon(32, 32);
-    NiTexture* pkTexture = GetUiTexture(7);
+    NiTexture* pkTexture = FindUiTexture(7);
     if (pkTexture == nullptr)
         return false;
     struct BarPlace

@@ -105,7 +105,7 @@ uint32_t MessageWin::EscapeResult(uint32_t uiKind)
 
 bool MessageWin::Build(uint32_t uiKind)
 {
-    NiTexture* pkTexture = GetUiTexture(4);
+    NiTexture* pkTexture = FindUiTexture(4);
     if (pkTexture == nullptr)
         return false;
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\MessageWin.nif");
@@ -114,7 +114,7 @@ bool MessageWin::Build(uint32_t uiKind)
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", pkTexture, nullptr, nullptr, kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", GetUiTexture(20), this, kFrame);
+    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
 
     const uint32_t uiH = GetUiFontHeight(0);
     const int32_t iWidth = GetWidth();
@@ -284,14 +284,14 @@ CountInputWin::~CountInputWin() = default;
 
 bool CountInputWin::Build(PgEventSink* pkOwner)
 {
-    NiTexture* pkTexture = GetUiTexture(4);
+    NiTexture* pkTexture = FindUiTexture(4);
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\MessageWin.nif");
     if (pkTexture == nullptr || !spScene)
         return false;
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", pkTexture, pkOwner, "CalculatorWin", kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", GetUiTexture(20), this, kFrame);
+    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
     UiNodeImage kInput;
     if (BuildUiNodeImage(spScene.get(), "LotInput", nullptr, kInput))
     {
@@ -407,7 +407,7 @@ bool InputBoxWin::Build()
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", nullptr, nullptr, "InputBox", kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", GetUiTexture(20), this, kFrame);
+    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
     UiNodeImage kPrompt;
     if (!BuildUiNodeImage(spScene.get(), "TextBox", nullptr, kPrompt))
         return false;

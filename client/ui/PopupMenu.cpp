@@ -400,7 +400,7 @@ PopupSubmenuItem* GetCascadeSubmenuItem(uint32_t uiIndex)
         return nullptr;
     if (!g_kMenus.m_spCascadePanel)
     {
-        g_kMenus.m_spCascadePanel = CreateStackPanelWin(GetUiTexture(1), 5, 5, nullptr);
+        g_kMenus.m_spCascadePanel = CreateStackPanelWin(FindUiTexture(1), 5, 5, nullptr);
         if (!g_kMenus.m_spCascadePanel)
             return nullptr;
         for (uint32_t i = 0; i < 2; ++i)

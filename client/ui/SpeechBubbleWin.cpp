@@ -27,7 +27,7 @@ void SpeechBubbleWin::SetSpeakerLocator(SpeakerLocator pfnLocator)
 
 bool SpeechBubbleWin::Build(PgEventSink* pkOwner)
 {
-    NiTexture* pkTexture = GetUiTexture(4);
+    NiTexture* pkTexture = FindUiTexture(4);
     if (pkTexture == nullptr)
         return false;
     NiRefPtr<NiNode> spScene = LoadUiScene("\\Game\\SpeechBubbleWin.nif");

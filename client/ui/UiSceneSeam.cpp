@@ -1,5 +1,11 @@
 #include "client/ui/UiSceneSeam.h"
 
+#include "client/app/ResourcePaths.h"
+#include "client/ui/FontManager.h"
+#include "client/ui/GlyphAtlasFont.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/UiNodeHelpers.h"
+#include "client/ui/UiSceneHelpers.h"
 #include "client/ui/UiWindowManager.h"
 
 #include "engine/core/scene/NiNode.h"
@@ -7,22 +13,115 @@
 
 namespace
 {
-UiTextMeasurer g_pfnMeasure = nullptr;
-UiTextFitter g_pfnFit = nullptr;
-UiFontHeight g_pfnFontHeight = nullptr;
-UiNodeImageBuilder g_pfnNodeImage = nullptr;
-UiNodeStateAdder g_pfnAddState = nullptr;
-UiSceneLoader g_pfnLoadScene = nullptr;
-UiTextureSource g_pfnTexture = nullptr;
+GlyphAtlasFont* DefaultFont(uint32_t uiFont)
+{
+    return uiFont <= 7 ? GetFont(static_cast<int32_t>(uiFont)) : nullptr;
+}
+
+bool DefaultMeasure(uint32_t uiFont, const char* pcText, uint32_t& ruiWidth, uint32_t& ruiHeight)
+{
+    GlyphAtlasFont* pkFont = FindUiFont(uiFont);
+    if (pkFont == nullptr)
+        return false;
+    TextSize kSize;
+    pkFont->MeasureString(pcText, kSize);
+    ruiWidth = static_cast<uint32_t>(kSize.cx > 0 ? kSize.cx : 0);
+    ruiHeight = static_cast<uint32_t>(kSize.cy > 0 ? kSize.cy : 0);
+    return true;
+}
+
+uint32_t DefaultFit(uint32_t uiFont, const char* pcText, uint32_t uiWidth)
+{
+    GlyphAtlasFont* pkFont = FindUiFont(uiFont);
+    if (pkFont == nullptr)
+        return 0;
+    char acLine[kFitTextLineSize];
+    const int32_t iCount = FitTextToWidth(acLine, sizeof(acLine), pcText, pkFont, static_cast<int32_t>(uiWidth));
+    return iCount > 0 ? static_cast<uint32_t>(iCount) : 0;
+}
+
+uint32_t DefaultFontHeight(uint32_t uiFont)
+{
+    GlyphAtlasFont* pkFont = FindUiFont(uiFont);
+    return pkFont != nullptr && pkFont->GetTextHeight() > 0 ? static_cast<uint32_t>(pkFont->GetTextHeight()) : 0;
+}
+
+bool DefaultNodeImage(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut)
+{
+    rkOut.m_spImage = CreateWinStateImage(pkScene, pcName, rkOut.m_iX, rkOut.m_iY, pkTexture);
+    return rkOut.m_spImage.get() != nullptr;
+}
+
+bool DefaultAddState(WinStateImage* pkImage, NiNode* pkScene, const char* pcName)
+{
+    return pkImage->AddStateFromNode(pkScene, pcName);
+}
+
+NiRefPtr<NiNode> DefaultLoadScene(const char* pcFile)
+{
+    while (*pcFile == '\\' || *pcFile == '/')
+        ++pcFile;
+    NiRefPtr<NiNode> spScene;
+    if (!LoadNifRoot(MakePath(GetResMenuPath(), pcFile), spScene))
+        return NiRefPtr<NiNode>();
+    return spScene;
+}
+
+NiTexture* DefaultTexture(uint32_t uiIndex)
+{
+    return uiIndex <= 24 ? GetUiTexture(static_cast<int32_t>(uiIndex)) : nullptr;
+}
+
+UiFontSource g_pfnFont = &DefaultFont;
+UiTextMeasurer g_pfnMeasure = &DefaultMeasure;
+UiTextFitter g_pfnFit = &DefaultFit;
+UiFontHeight g_pfnFontHeight = &DefaultFontHeight;
+UiNodeImageBuilder g_pfnNodeImage = &DefaultNodeImage;
+UiNodeStateAdder g_pfnAddState = &DefaultAddState;
+UiSceneLoader g_pfnLoadScene = &DefaultLoadScene;
+UiTextureSource g_pfnTexture = &DefaultTexture;
 UiEscapeClaimHook g_pfnEscapeClaim = nullptr;
 constexpr uint32_t kKeyEscape = 1;
 } // namespace
+
+void SetUiFontSource(UiFontSource pfnSource)
+{
+    g_pfnFont = pfnSource != nullptr ? pfnSource : &DefaultFont;
+}
+
+GlyphAtlasFont* FindUiFont(uint32_t uiFont)
+{
+    return g_pfnFont(uiFont);
+}
 
 UiLabel::~UiLabel() = default;
 
 void UiLabel::SetText(const char* pcText)
 {
     m_kText = pcText != nullptr ? pcText : "";
+    if (m_pkShown != nullptr)
+        m_pkShown->SetText(m_kText.c_str());
+}
+
+void UiLabel::SetAlign(uint32_t uiAlign)
+{
+    m_uiAlign = uiAlign;
+    if (m_pkShown != nullptr)
+        m_pkShown->SetAlign(static_cast<int32_t>(uiAlign));
+}
+
+void UiLabel::SetLineSpacing(int32_t iPixels)
+{
+    m_iLineSpacing = iPixels;
+    if (m_pkShown != nullptr && m_pkShown->GetTextNode() != nullptr)
+        m_pkShown->GetTextNode()->SetLineSpacing(iPixels);
+}
+
+void UiLabel::SetColorTags(bool bOn)
+{
+    m_bColorTags = bOn;
+    if (m_pkShown != nullptr && m_pkShown->GetTextNode() != nullptr)
+        m_pkShown->GetTextNode()->SetTags(bOn);
 }
 
 void UiLabel::SetColor(uint8_t ucR, uint8_t ucG, uint8_t ucB, uint8_t ucA)
@@ -31,6 +130,8 @@ void UiLabel::SetColor(uint8_t ucR, uint8_t ucG, uint8_t ucB, uint8_t ucA)
     m_aucColor[1] = ucG;
     m_aucColor[2] = ucB;
     m_aucColor[3] = ucA;
+    if (m_pkShown != nullptr)
+        m_pkShown->SetColorBytes(ucR, ucG, ucB, ucA);
 }
 
 void UiLabel::GetColor(uint8_t& ruiR, uint8_t& ruiG, uint8_t& ruiB, uint8_t& ruiA) const
@@ -47,6 +148,14 @@ bool UiLabel::Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_
         return false;
     m_uiFont = uiFont;
     SetEnabled(false);
+    if (GlyphAtlasFont* pkFont = FindUiFont(uiFont))
+    {
+        m_pkShown = CreateTextControl(0, 0, uiW, uiH, pkFont, this, nullptr, 0);
+        if (m_pkShown == nullptr)
+            return false;
+        m_pkShown->SetEnabled(false);
+        m_pkShown->SetColorBytes(m_aucColor[0], m_aucColor[1], m_aucColor[2], m_aucColor[3]);
+    }
     return true;
 }
 
@@ -112,58 +221,58 @@ uint64_t ParseLeadingDigits(const char* pcText)
 
 void SetUiTextMeasurer(UiTextMeasurer pfnMeasure, UiTextFitter pfnFit, UiFontHeight pfnHeight)
 {
-    g_pfnMeasure = pfnMeasure;
-    g_pfnFit = pfnFit;
-    g_pfnFontHeight = pfnHeight;
+    g_pfnMeasure = pfnMeasure != nullptr ? pfnMeasure : &DefaultMeasure;
+    g_pfnFit = pfnFit != nullptr ? pfnFit : &DefaultFit;
+    g_pfnFontHeight = pfnHeight != nullptr ? pfnHeight : &DefaultFontHeight;
 }
 
 bool MeasureUiText(uint32_t uiFont, const char* pcText, uint32_t& ruiWidth, uint32_t& ruiHeight)
 {
     ruiWidth = 0;
     ruiHeight = 0;
-    return g_pfnMeasure != nullptr && g_pfnMeasure(uiFont, pcText != nullptr ? pcText : "", ruiWidth, ruiHeight);
+    return g_pfnMeasure(uiFont, pcText != nullptr ? pcText : "", ruiWidth, ruiHeight);
 }
 
 uint32_t FitUiTextToWidth(uint32_t uiFont, const char* pcText, uint32_t uiWidth)
 {
-    return g_pfnFit != nullptr && pcText != nullptr ? g_pfnFit(uiFont, pcText, uiWidth) : 0;
+    return pcText != nullptr && *pcText != '\0' ? g_pfnFit(uiFont, pcText, uiWidth) : 0;
 }
 
 uint32_t GetUiFontHeight(uint32_t uiFont)
 {
-    return g_pfnFontHeight != nullptr ? g_pfnFontHeight(uiFont) : 0;
+    return g_pfnFontHeight(uiFont);
 }
 
 void SetUiSceneHooks(UiNodeImageBuilder pfnImage, UiNodeStateAdder pfnAddState, UiSceneLoader pfnLoad,
                      UiTextureSource pfnTexture)
 {
-    g_pfnNodeImage = pfnImage;
-    g_pfnAddState = pfnAddState;
-    g_pfnLoadScene = pfnLoad;
-    g_pfnTexture = pfnTexture;
+    g_pfnNodeImage = pfnImage != nullptr ? pfnImage : &DefaultNodeImage;
+    g_pfnAddState = pfnAddState != nullptr ? pfnAddState : &DefaultAddState;
+    g_pfnLoadScene = pfnLoad != nullptr ? pfnLoad : &DefaultLoadScene;
+    g_pfnTexture = pfnTexture != nullptr ? pfnTexture : &DefaultTexture;
 }
 
 bool BuildUiNodeImage(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut)
 {
     rkOut = UiNodeImage();
-    return g_pfnNodeImage != nullptr && pkScene != nullptr && pcName != nullptr &&
+    return pkScene != nullptr && pcName != nullptr &&
            g_pfnNodeImage(pkScene, pcName, pkTexture, rkOut) && rkOut.m_spImage.get() != nullptr;
 }
 
 bool AddUiNodeState(WinStateImage* pkImage, NiNode* pkScene, const char* pcName)
 {
-    return g_pfnAddState != nullptr && pkImage != nullptr && pkScene != nullptr && pcName != nullptr &&
+    return pkImage != nullptr && pkScene != nullptr && pcName != nullptr &&
            g_pfnAddState(pkImage, pkScene, pcName);
 }
 
 NiRefPtr<NiNode> LoadUiScene(const char* pcFile)
 {
-    return g_pfnLoadScene != nullptr && pcFile != nullptr ? g_pfnLoadScene(pcFile) : NiRefPtr<NiNode>();
+    return pcFile != nullptr ? g_pfnLoadScene(pcFile) : NiRefPtr<NiNode>();
 }
 
-NiTexture* GetUiTexture(uint32_t uiIndex)
+NiTexture* FindUiTexture(uint32_t uiIndex)
 {
-    return g_pfnTexture != nullptr ? g_pfnTexture(uiIndex) : nullptr;
+    return g_pfnTexture(uiIndex);
 }
 
 PgWinImage* CreateImageFromNode(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, PgWin* pkParent)

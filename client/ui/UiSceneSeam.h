@@ -1,18 +1,26 @@
 #pragma once
-// What the composite controls need of the text and scene-builder modules, as narrow hooks that
-// those modules install at start-up:
+// What the composite controls take from the text and scene modules, each through a replaceable
+// hook whose default is the real service (tests install their own; null restores the default):
 // - UiLabel: a window showing one text with a font index, colour, alignment flags and colour-tag
-//   switch. The label keeps its settings; the installed label drawer turns them into text quads.
-// - Text measurement and fitting by font index.
-// - State images built from the named nodes of a loaded UI scene.
-// Without an installed hook, measurement and fitting fail and scene images are not found, so
-// the controls that need them refuse to build. Main thread only.
+//   switch; it keeps its settings and shows them through a text control of the font (none when
+//   the font source has no such font).
+// - Text measurement, fitting and line height by font index (the font service's fonts).
+// - UI scene files of the menu resource folder, state images of their named nodes, interface
+//   textures by index.
+// Main thread only.
 #include "client/ui/PgWinImage.h"
 
 #include <cstdint>
 #include <string>
 
+class GlyphAtlasFont;
 class NiNode;
+class PgWinText;
+
+// The font of an index (the font service by default); null when there is none.
+using UiFontSource = GlyphAtlasFont* (*)(uint32_t uiFont);
+void SetUiFontSource(UiFontSource pfnSource);
+GlyphAtlasFont* FindUiFont(uint32_t uiFont);
 
 class UiLabel : public PgWin
 {
@@ -24,19 +32,22 @@ public:
     const char* GetText() const { return m_kText.c_str(); }
     virtual void SetColor(uint8_t ucR, uint8_t ucG, uint8_t ucB, uint8_t ucA);
     void GetColor(uint8_t& ruiR, uint8_t& ruiG, uint8_t& ruiB, uint8_t& ruiA) const;
-    virtual void SetAlign(uint32_t uiAlign) { m_uiAlign = uiAlign; }
+    virtual void SetAlign(uint32_t uiAlign);
     uint32_t GetAlign() const { return m_uiAlign; }
     virtual void SetFont(uint32_t uiFont) { m_uiFont = uiFont; }
     uint32_t GetFont() const { return m_uiFont; }
-    void SetColorTags(bool bOn) { m_bColorTags = bOn; }
+    void SetColorTags(bool bOn);
     bool GetColorTags() const { return m_bColorTags; }
-    void SetLineSpacing(int32_t iPixels) { m_iLineSpacing = iPixels; }
+    void SetLineSpacing(int32_t iPixels);
     int32_t GetLineSpacing() const { return m_iLineSpacing; }
 
-    // A label at (x, y) of w x h under the parent, font index, input disabled.
+    // A label at (x, y) of w x h under the parent, font index, input disabled; with the font, a
+    // text control over the whole label shows the text.
     bool Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
+    PgWinText* GetTextControl() const { return m_pkShown; }
 
 private:
+    PgWinText* m_pkShown = nullptr;
     std::string m_kText;
     uint8_t m_aucColor[4] = {255, 255, 255, 255};
     uint32_t m_uiAlign = 0;
@@ -96,7 +107,8 @@ struct UiNodeImage
 using UiNodeImageBuilder = bool (*)(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut);
 // Appends the named node as one more state of the image; false when the node is missing.
 using UiNodeStateAdder = bool (*)(WinStateImage* pkImage, NiNode* pkScene, const char* pcName);
-// Loads a UI scene file of the Game folder; null when it does not load.
+// Loads a UI scene file (a name like "Game\\MessageWin.nif" in the menu resource folder); null when
+// it does not load.
 using UiSceneLoader = NiRefPtr<NiNode> (*)(const char* pcFile);
 // The interface texture of an index; null when missing.
 using UiTextureSource = NiTexture* (*)(uint32_t uiIndex);
@@ -105,7 +117,7 @@ void SetUiSceneHooks(UiNodeImageBuilder pfnImage, UiNodeStateAdder pfnAddState, 
 bool BuildUiNodeImage(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, UiNodeImage& rkOut);
 bool AddUiNodeState(WinStateImage* pkImage, NiNode* pkScene, const char* pcName);
 NiRefPtr<NiNode> LoadUiScene(const char* pcFile);
-NiTexture* GetUiTexture(uint32_t uiIndex);
+NiTexture* FindUiTexture(uint32_t uiIndex);
 // Image control from the named node at its position; null when missing.
 PgWinImage* CreateImageFromNode(NiNode* pkScene, const char* pcName, NiTexture* pkTexture, PgWin* pkParent);
 

@@ -52,6 +52,7 @@ public:
         m_spRoot = new NiNode();
         SetUiSceneHooks(&Image, &AddState, &Load, &Texture);
         SetUiTextMeasurer(&Measure, &Fit, &Height);
+        SetUiFontSource(&NoFont);
     }
     void Add(const char* pcName, int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH)
     {
@@ -61,6 +62,7 @@ public:
     {
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
         SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        SetUiFontSource(nullptr);
     }
 
 private:
@@ -83,6 +85,7 @@ private:
         NiRefPtr<NiScreenElementsData> spQuad = CreateScreenQuadData(256, 256, 0, 0, it->second.m_uiW, it->second.m_uiH);
         return pkImage->AddState(spQuad.get(), it->second.m_uiW, it->second.m_uiH, 0, 0, false);
     }
+    static GlyphAtlasFont* NoFont(uint32_t) { return nullptr; }
     static NiRefPtr<NiNode> Load(const char*) { return Get().m_bLoads ? Get().m_spRoot : NiRefPtr<NiNode>(); }
     static NiTexture* Texture(uint32_t uiIndex)
     {
