@@ -1,5 +1,6 @@
 #include "client/ui/EditBoxWin.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -481,4 +482,9 @@ EditBoxWin* CreateEditBox(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiH
         return kWin.Create(iX, iY, uiWidth, uiHeight, pkParent, uiStyle, iMaxLength, iKeyFlags, bClearAfterSubmit,
                            iFontIndex, bAutoFocus);
     });
+}
+
+void InstallEditBoxHooks()
+{
+    GetGameSubsystemHooks().kRestoreEditCaret = [] { RestoreFocusedEditCaret(); };
 }

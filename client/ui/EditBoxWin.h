@@ -189,16 +189,6 @@ void SetEditFontSource(EditFontSource pfnSource);
 // Sets a node's local x and y, keeping z.
 void SetNodeXY(NiAVObject* pkNode, float fX, float fY);
 
-// The main window's input-method context: on this platform the input method follows the text
-// focus, so the holder only remembers the window it was attached to.
-class ImeContextHolder
-{
-public:
-    void Init() { m_pvWindow = nullptr; }
-    void Attach(void* pvWindow) { m_pvWindow = pvWindow; }
-    void Release() { m_pvWindow = nullptr; }
-    void* GetWindow() const { return m_pvWindow; }
-
-private:
-    void* m_pvWindow = nullptr;
-};
+// Installs RestoreFocusedEditCaret as the application's activation step for the edit caret
+// (client/app GameSubsystemHooks).
+void InstallEditBoxHooks();

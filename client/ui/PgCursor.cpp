@@ -1,9 +1,11 @@
 #include "client/ui/PgCursor.h"
 
 #include "client/app/ResourcePaths.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/screen/NiScreenElements.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -469,4 +471,26 @@ void UpdateItemCursor()
         SetCursorKind(0);
         kModule.kItemSystem.Reset();
     }
+}
+
+void InstallCursorHooks()
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kInitCursor = [] { return InitCursors(NiRenderer::GetCurrent(), nullptr); };
+    kHooks.kUpdateCursor = [](float) { UpdateItemCursor(); };
+    kHooks.kSetCursorPosition = [](int32_t iX, int32_t iY) { MoveSoftwareCursor(iX, iY); };
+    kHooks.kDrawCursor = [] { DrawSoftwareCursor(); };
+    // The window hides the desktop's cursor over itself; the hardware mode shows its own again.
+    kHooks.kShowCursor = [] {
+        if (IsHardwareCursorMode() && Module().bEnabled)
+        {
+            wnd::ShowSystemCursor(true);
+            RefreshHardwareCursor();
+        }
+    };
+    kHooks.kRebuildCursorDeviceObjects = [] {
+        if (PgCursor* pkCursor = GetSoftwareCursor())
+            pkCursor->RebuildDeviceObjects();
+    };
+    kHooks.kReleaseCursor = [] { ShutdownCursors(); };
 }

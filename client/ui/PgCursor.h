@@ -118,3 +118,8 @@ void SetItemCursorPainter(ItemCursorPainter pfnPainter);
 // Once per frame: a drag with a payload puts its picture on the cursor; the end of the drag puts
 // the normal cursor back.
 void UpdateItemCursor();
+
+// Installs the cursor operations as the application's cursor start-up, frame, position, drawing,
+// show, device-reset and release steps (client/app GameSubsystemHooks); start-up runs on the
+// current renderer.
+void InstallCursorHooks();

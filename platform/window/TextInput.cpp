@@ -323,7 +323,7 @@ void TextInputFocus::Set(TextInputField* pkField)
     m_pkField = pkField;
     if (m_pkField == nullptr)
     {
-        StopTextInput();
+        // The window's own text input (the game window's input context) stays as it is.
         m_kSubscription.Reset();
         return;
     }

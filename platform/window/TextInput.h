@@ -125,7 +125,9 @@ class TextInputFocus
 {
 public:
     static TextInputFocus& Get();
-    // Moves the text focus (null: none); the system's text input runs while a field has it.
+    // Moves the text focus (null: none). The system's text input is switched on for a field that
+    // takes the focus; losing it leaves the switch to the window's owner (text then reaches the
+    // game window as it did before).
     void Set(TextInputField* pkField);
     TextInputField* GetField() const { return m_pkField; }
     // Forgets the field when it holds the focus (the field's destructor calls it).

@@ -3,6 +3,7 @@
 // the digit filter, the byte limit with double-byte text, caret and selection, focus, the
 // message filter's table, the scroll check and the wiping of texts.
 #include "client/ui/EditBoxWin.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "platform/window/TextInput.h"
@@ -309,9 +310,12 @@ TEST_F(EditBoxTest, FocusLockDropsAndRefusesTheFocusAndKeepsTheTextShown)
     pkBox->SetFocus();
     EXPECT_TRUE(pkBox->IsFocused());
     // The game window's focus came back: the box's field takes the keyboard again.
+    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
+    InstallEditBoxHooks();
     TextInputFocus::Get().Set(nullptr);
-    RestoreFocusedEditCaret();
+    GetGameSubsystemHooks().kRestoreEditCaret();
     EXPECT_EQ(TextInputFocus::Get().GetField(), pkBox->GetBridge()->GetWindow());
+    GetGameSubsystemHooks() = kSaved;
     pkBox->SetImeNativeMode(2);
     EXPECT_EQ(pkBox->GetImeMode(), 2);
     pkBox->SetImeNativeMode(1);

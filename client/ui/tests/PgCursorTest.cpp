@@ -2,6 +2,7 @@
 // their own size, large ones cut), kinds in software and hardware mode, the item on the cursor,
 // and start-up failures on missing or malformed files.
 #include "client/ui/PgCursor.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "platform/os/OsServices.h"
@@ -168,4 +169,22 @@ TEST_F(PgCursorTest, MissingOrMalformedFilesFailStartUpAndLeaveNothing)
     EXPECT_FALSE(Init());
     EXPECT_EQ(GetSoftwareCursor(), nullptr);
     EXPECT_EQ(PgCursor::GetCell(0), nullptr);
+}
+
+TEST_F(PgCursorTest, TheApplicationsCursorStepsRunTheCursorModule)
+{
+    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
+    InstallCursorHooks();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    // Start-up reads the program folder, where the test wrote no cursors.
+    EXPECT_FALSE(kHooks.kInitCursor());
+    ASSERT_TRUE(Init());
+    kHooks.kSetCursorPosition(100, 50);
+    EXPECT_EQ(GetSoftwareCursor()->GetX(), 100);
+    EXPECT_EQ(GetSoftwareCursor()->GetY(), 50);
+    kHooks.kRebuildCursorDeviceObjects();
+    kHooks.kDrawCursor();
+    kHooks.kReleaseCursor();
+    EXPECT_EQ(GetSoftwareCursor(), nullptr);
+    GetGameSubsystemHooks() = kSaved;
 }

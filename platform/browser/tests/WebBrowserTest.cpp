@@ -136,3 +136,34 @@ TEST(WebBrowserDesktopTest, AMissingDesktopOpenerIsAFailure)
     EXPECT_FALSE(OpenWithDesktop("https://shop.example.com/"));
     setenv("PATH", kSaved.c_str(), 1);
 }
+
+TEST(WebBrowserDesktopTest, TheDesktopOpenerGetsTheAddressAsItsOneArgumentWithoutAShell)
+{
+    char acDir[] = "/tmp/webbrowser-XXXXXX";
+    ASSERT_NE(mkdtemp(acDir), nullptr);
+    const std::string kDir = acDir;
+    {
+        std::ofstream kScript(kDir + "/xdg-open");
+        kScript << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << kDir << "/seen\"\nexit 0\n";
+    }
+    ASSERT_EQ(chmod((kDir + "/xdg-open").c_str(), 0700), 0);
+    const char* pcPath = getenv("PATH");
+    const std::string kSaved = pcPath != nullptr ? pcPath : "";
+    setenv("PATH", kDir.c_str(), 1);
+    const std::string kAddress = "https://shop.example.com/a?b=1;touch $HOME/x&c=`id`";
+    EXPECT_TRUE(OpenWithDesktop(kAddress));
+    {
+        // An opener that fails is reported.
+        std::ofstream kFailing(kDir + "/xdg-open", std::ios::trunc);
+        kFailing << "#!/bin/sh\nexit 3\n";
+    }
+    EXPECT_FALSE(OpenWithDesktop("https://shop.example.com/"));
+    setenv("PATH", kSaved.c_str(), 1);
+    std::ifstream kSeen(kDir + "/seen");
+    std::stringstream kText;
+    kText << kSeen.rdbuf();
+    EXPECT_EQ(kText.str(), "1|" + kAddress);
+    unlink((kDir + "/seen").c_str());
+    unlink((kDir + "/xdg-open").c_str());
+    rmdir(kDir.c_str());
+}
