@@ -100,23 +100,20 @@ void OffsetButton::SetButtonState(uint32_t uiLook)
 
 void OffsetButton::ProcessMouse(bool& rbHovered)
 {
+    if (!CanTakeInput())
+        return;
     UiWindowManager& kM = UiWindowManager::Get();
     UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
     UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
+    // Kept for this button's own test after the base handling consumed what it posted.
     kPressed.Raise();
     kReleased.Raise();
     PgWin::ProcessMouse(rbHovered);
     kPressed.SetHandled(false);
     kReleased.SetHandled(false);
-    kPressed.Consume();
-    kReleased.Consume();
-    if (!CanTakeInput() && kM.GetCapture() != this)
-        return;
 
-    const bool bOver = HitTest(kM.GetPointerX(), kM.GetPointerY());
-    if (kPressed.IsSet() && bOver)
+    if (kPressed.IsSet() && rbHovered)
     {
-        kPressed.Consume();
         if (m_ucClickOnRelease != 0)
         {
             m_bCaptured = true;
@@ -126,28 +123,32 @@ void OffsetButton::ProcessMouse(bool& rbHovered)
         {
             OnClick();
         }
+        kPressed.SetHandled(true);
     }
     else if (kReleased.IsSet() && m_bCaptured)
     {
         m_bCaptured = false;
         if (kM.GetCapture() == this)
             kM.ReleaseCapture();
-        if (bOver && m_ucClickOnRelease != 0)
-        {
-            kReleased.Consume();
+        if (rbHovered && m_ucClickOnRelease != 0)
             OnClick();
-        }
+        kReleased.SetHandled(true);
     }
-    if (m_bLatchEnabled && m_bLatched)
-        return;
-    if (!IsEnabled())
-        SetButtonState(LOOK_DISABLED);
-    else if (m_bCaptured && bOver)
-        SetButtonState(LOOK_PRESSED);
-    else if (bOver)
-        SetButtonState(LOOK_HOVER);
-    else
-        SetButtonState(LOOK_NORMAL);
+
+    if (!(m_bLatchEnabled && m_bLatched))
+    {
+        if (m_bCaptured && rbHovered)
+            SetButtonState(LOOK_PRESSED);
+        else if (rbHovered)
+            SetButtonState(LOOK_HOVER);
+        else
+            SetButtonState(LOOK_NORMAL);
+    }
+
+    kPressed.ConsumeIfHandled();
+    kReleased.ConsumeIfHandled();
+    kPressed.Consume();
+    kReleased.Consume();
 }
 
 OffsetButton* CreateOffsetButton(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* pkParent,

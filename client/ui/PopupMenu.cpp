@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // ---- Entries --------------------------------------------------------------------------------------
 
@@ -313,6 +314,10 @@ struct MenuCache
     NiRefPtr<PopupMenuItem> m_spCount2;
     NiRefPtr<StackPanelWin> m_spCascadePanel;
     NiRefPtr<PopupSubmenuItem> m_aspCascade[2];
+    NiRefPtr<PopupSubmenuItem> m_aspSubmenuStyle[2];
+    // Once-made entries by tag, and the last entries made anew.
+    std::vector<std::pair<uint32_t, NiRefPtr<PopupMenuItem>>> m_kOnce;
+    std::vector<std::pair<uint32_t, NiRefPtr<PopupMenuItem>>> m_kFresh;
 };
 MenuCache g_kMenus;
 
@@ -423,8 +428,154 @@ PopupSubmenuItem* GetCascadeSubmenuItem(uint32_t uiIndex)
     return g_kMenus.m_aspCascade[uiIndex].get();
 }
 
+namespace
+{
+enum class EntryData
+{
+    None,
+    ArgumentAndUser,
+    UserOnly,
+    SharedText,
+};
+
+const char* EntryText(uint32_t uiKey, bool bSecondTable)
+{
+    return bSecondTable ? GetText2ByHash(uiKey) : GetTextByHash(uiKey);
+}
+
+// The cached entry of the tag, made on first use; the data is stored at every call.
+PopupMenuItem* OnceEntry(uint32_t uiTag, uint32_t uiKey, bool bSecondTable, uintptr_t uiCommand, EntryData eData,
+                         uintptr_t uiData, const char* pcText)
+{
+    PopupMenuItem* pkItem = nullptr;
+    for (auto& kEntry : g_kMenus.m_kOnce)
+        if (kEntry.first == uiTag)
+            pkItem = kEntry.second.get();
+    if (pkItem == nullptr)
+    {
+        pkItem = CreatePopupMenuItem(EntryText(uiKey, bSecondTable), uiCommand, 0, nullptr, nullptr, 0, false);
+        if (pkItem == nullptr)
+            return nullptr;
+        pkItem->SetTag(uiTag);
+        g_kMenus.m_kOnce.emplace_back(uiTag, NiRefPtr<PopupMenuItem>(pkItem));
+    }
+    switch (eData)
+    {
+    case EntryData::ArgumentAndUser:
+        pkItem->SetCommandArg(uiData);
+        pkItem->SetUserData(uiData);
+        break;
+    case EntryData::UserOnly: pkItem->SetUserData(uiData); break;
+    case EntryData::SharedText:
+        CopyMenuText(g_kMenus.m_acSharedText, pcText);
+        pkItem->SetCommandArg(reinterpret_cast<uintptr_t>(g_kMenus.m_acSharedText));
+        pkItem->SetUserData(reinterpret_cast<uintptr_t>(g_kMenus.m_acSharedText));
+        break;
+    case EntryData::None: break;
+    }
+    return pkItem;
+}
+
+// A new entry of the second table's text, replacing the last one made for the same slot.
+PopupMenuItem* FreshEntry(uint32_t uiSlot, uint32_t uiKey, uintptr_t uiCommand, uint32_t uiTag)
+{
+    PopupMenuItem* pkItem = CreatePopupMenuItem(GetText2ByHash(uiKey), uiCommand, 0, nullptr, nullptr, 0, false);
+    if (pkItem != nullptr)
+        pkItem->SetTag(uiTag);
+    for (auto& kEntry : g_kMenus.m_kFresh)
+        if (kEntry.first == uiSlot)
+        {
+            kEntry.second = pkItem;
+            return pkItem;
+        }
+    g_kMenus.m_kFresh.emplace_back(uiSlot, NiRefPtr<PopupMenuItem>(pkItem));
+    return pkItem;
+}
+} // namespace
+
+PopupMenuItem* GetPopupEntryTag1(uintptr_t uiData)
+{
+    return OnceEntry(1, 0xF44C4B3Bu, false, 119, EntryData::ArgumentAndUser, uiData, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag8()
+{
+    return OnceEntry(8, 0x4E427E7Cu, false, 119, EntryData::None, 0, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag2(uintptr_t uiData)
+{
+    return OnceEntry(2, 0x353D9AAAu, false, 120, EntryData::ArgumentAndUser, uiData, nullptr);
+}
+PopupMenuItem* GetCommonPopupMenu()
+{
+    return OnceEntry(9, 0xDDE7EBEFu, false, 124, EntryData::None, 0, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag3(uintptr_t uiData)
+{
+    return OnceEntry(3, 0xF2D4CFE7u, false, 0, EntryData::ArgumentAndUser, uiData, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag10(uintptr_t uiData)
+{
+    return OnceEntry(10, 0x2C517CA2u, false, 0, EntryData::UserOnly, uiData, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag4(uintptr_t uiData)
+{
+    return OnceEntry(4, 0xC1DDF228u, false, 122, EntryData::ArgumentAndUser, uiData, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag5()
+{
+    return OnceEntry(5, 0x48423F8Bu, false, 123, EntryData::None, 0, nullptr);
+}
+PopupMenuItem* GetPopupEntryTag7(const char* pcText)
+{
+    return OnceEntry(7, 0xBEEF0012u, false, 0, EntryData::SharedText, 0, pcText);
+}
+PopupMenuItem* GetPopupEntryTag1005(const char* pcText)
+{
+    return OnceEntry(1005, 0xD937143Fu, false, 0, EntryData::SharedText, 0, pcText);
+}
+PopupMenuItem* GetPopupEntryTag1013(const char* pcText)
+{
+    return OnceEntry(1013, 0x4F9E7082u, true, 0, EntryData::SharedText, 0, pcText);
+}
+PopupMenuItem* GetPopupEntry183()
+{
+    return FreshEntry(183, 0x46424637u, 183, 0);
+}
+PopupMenuItem* GetPopupEntryTag1000(uint32_t uiFlag)
+{
+    return FreshEntry(1000, 0x5599F7CBu, uiFlag == 1 ? 185 : 216, 1000);
+}
+PopupMenuItem* GetPopupEntry186()
+{
+    return FreshEntry(186, 0x666EEAB1u, 186, 0);
+}
+PopupMenuItem* GetPopupEntry187()
+{
+    return FreshEntry(187, 0x48828BCDu, 187, 0);
+}
+
+PopupSubmenuItem* GetSubmenuStyleItem(uint32_t uiIndex)
+{
+    static constexpr uint32_t s_auiKeys[2] = {0xE54F4142u, 0x78A8A1CFu};
+    if (uiIndex >= 2)
+        return nullptr;
+    if (!g_kMenus.m_aspSubmenuStyle[uiIndex])
+        g_kMenus.m_aspSubmenuStyle[uiIndex] =
+            CreatePopupSubmenuItem(GetTextByHash(s_auiKeys[uiIndex]), 0, 0, nullptr, nullptr, 0);
+    return g_kMenus.m_aspSubmenuStyle[uiIndex].get();
+}
+
+const char* GetPopupSharedText()
+{
+    return g_kMenus.m_acSharedText;
+}
+
 void ReleasePopupMenus()
 {
+    g_kMenus.m_kOnce.clear();
+    g_kMenus.m_kFresh.clear();
+    g_kMenus.m_aspSubmenuStyle[0] = nullptr;
+    g_kMenus.m_aspSubmenuStyle[1] = nullptr;
     g_kMenus.m_spNamed = nullptr;
     g_kMenus.m_spCount = nullptr;
     g_kMenus.m_spCount2 = nullptr;

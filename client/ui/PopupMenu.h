@@ -173,6 +173,26 @@ PopupMenuItem* GetNamedMenuItem(const char* pcText);
 PopupMenuItem* GetCountMenuItem(uint32_t uiAmount);
 PopupMenuItem* GetCountMenuItem2(uint32_t uiAmount);
 PopupSubmenuItem* GetCascadeSubmenuItem(uint32_t uiIndex);
+// Entries made once and reused; the argument (data or text) is stored at every call.
+PopupMenuItem* GetPopupEntryTag1(uintptr_t uiData);
+PopupMenuItem* GetPopupEntryTag8();
+PopupMenuItem* GetPopupEntryTag2(uintptr_t uiData);
+PopupMenuItem* GetCommonPopupMenu();
+PopupMenuItem* GetPopupEntryTag3(uintptr_t uiData);
+PopupMenuItem* GetPopupEntryTag10(uintptr_t uiData);
+PopupMenuItem* GetPopupEntryTag4(uintptr_t uiData);
+PopupMenuItem* GetPopupEntryTag5();
+PopupMenuItem* GetPopupEntryTag7(const char* pcText);
+PopupMenuItem* GetPopupEntryTag1005(const char* pcText);
+PopupMenuItem* GetPopupEntryTag1013(const char* pcText);
+PopupSubmenuItem* GetSubmenuStyleItem(uint32_t uiIndex);
+// Entries made anew at every call.
+PopupMenuItem* GetPopupEntry183();
+PopupMenuItem* GetPopupEntryTag1000(uint32_t uiFlag);
+PopupMenuItem* GetPopupEntry186();
+PopupMenuItem* GetPopupEntry187();
+// The shared 256-byte text buffer of the menu entries.
+const char* GetPopupSharedText();
 // The value stored with the k-th graphic option entry.
 uint32_t GetGraphicOptionValue(uint32_t uiIndex);
 // Releases the cached entries and panels (the resolution and graphic option entries excepted).

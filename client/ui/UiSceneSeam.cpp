@@ -103,6 +103,14 @@ void UiLabel::SetText(const char* pcText)
         m_pkShown->SetText(m_kText.c_str());
 }
 
+void UiLabel::SetFont(uint32_t uiFont)
+{
+    m_uiFont = uiFont;
+    if (m_pkShown != nullptr)
+        if (GlyphAtlasFont* pkFont = FindUiFont(uiFont))
+            m_pkShown->SetFont(pkFont);
+}
+
 void UiLabel::SetAlign(uint32_t uiAlign)
 {
     m_uiAlign = uiAlign;

@@ -34,7 +34,8 @@ public:
     void GetColor(uint8_t& ruiR, uint8_t& ruiG, uint8_t& ruiB, uint8_t& ruiA) const;
     virtual void SetAlign(uint32_t uiAlign);
     uint32_t GetAlign() const { return m_uiAlign; }
-    virtual void SetFont(uint32_t uiFont) { m_uiFont = uiFont; }
+    // The text control (when there is one) takes the font of the index.
+    virtual void SetFont(uint32_t uiFont);
     uint32_t GetFont() const { return m_uiFont; }
     void SetColorTags(bool bOn);
     bool GetColorTags() const { return m_bColorTags; }

@@ -2,6 +2,8 @@
 
 #include "client/ui/GaugeBar.h"
 
+#include <algorithm>
+
 class GaugeBarTest : public UiCompositeTest
 {
 protected:
@@ -59,4 +61,40 @@ TEST_F(GaugeBarTest, HorizontalAndVerticalBarsCropFromTheirKindsSide)
     ASSERT_NE(pkDown, nullptr);
     pkDown->SetValues(0, 4);
     EXPECT_EQ(pkDown->GetHeight(), 0);
+}
+
+TEST_F(GaugeBarTest, OffsetButtonMovesByItsOffsetWhilePressedOrHovered)
+{
+    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+    const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
+    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Ui().OpenWindow(pkParent);
+    OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), pkParent, 8);
+    ASSERT_NE(pkBut, nullptr);
+    pkBut->SetOffset(2, 3);
+    pkBut->SetOffsetEnabled(true);
+
+    // Hover: image 2 (three states) and the offset; pressed likewise; normal goes home.
+    pkBut->SetButtonState(PgWinBut::LOOK_HOVER);
+    EXPECT_EQ(pkBut->GetState(), 2);
+    EXPECT_EQ(pkBut->GetX(), 52);
+    EXPECT_EQ(pkBut->GetY(), 63);
+    pkBut->SetButtonState(PgWinBut::LOOK_NORMAL);
+    EXPECT_EQ(pkBut->GetState(), 0);
+    EXPECT_EQ(pkBut->GetX(), 50);
+    // Disabled without a fourth state shows image 0 and does not move.
+    pkBut->SetButtonState(PgWinBut::LOOK_DISABLED);
+    EXPECT_EQ(pkBut->GetState(), 0);
+    EXPECT_EQ(pkBut->GetX(), 50);
+
+    // A click through the mouse: press captures, release over the button notifies the parent.
+    pkBut->SetButtonState(PgWinBut::LOOK_NORMAL);
+    Frame(55, 65, true);
+    EXPECT_TRUE(pkBut->IsCaptured());
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_PRESSED));
+    Frame(55, 65, false);
+    EXPECT_FALSE(pkBut->IsCaptured());
+    // The parent also hears the child mouse codes; the notification comes once.
+    EXPECT_EQ(std::count(pkParent->m_kLog.begin(), pkParent->m_kLog.end(), "notify 8,0"), 1);
 }

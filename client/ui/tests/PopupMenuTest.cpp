@@ -222,6 +222,30 @@ TEST_F(PopupTest, ResolutionEntriesAndCountTexts)
     ASSERT_NE(pkGraphic, nullptr);
     EXPECT_EQ(pkGraphic->GetCommandId(), 227u);
     EXPECT_EQ(GetGraphicOptionValue(2), 7u);
+
+    // Once-made entries come back with the new data; entries made anew replace the last one.
+    PopupMenuItem* pkTag1 = GetPopupEntryTag1(11);
+    ASSERT_NE(pkTag1, nullptr);
+    EXPECT_EQ(pkTag1->GetCommandId(), 119u);
+    EXPECT_EQ(pkTag1->GetEntryTag(), 1u);
+    EXPECT_EQ(GetPopupEntryTag1(22), pkTag1);
+    EXPECT_EQ(pkTag1->GetCommandArg(), 22u);
+    EXPECT_EQ(pkTag1->GetUserData(), 22u);
+    PopupMenuItem* pkTag10 = GetPopupEntryTag10(5);
+    ASSERT_NE(pkTag10, nullptr);
+    EXPECT_EQ(pkTag10->GetCommandArg(), 0u);
+    EXPECT_EQ(pkTag10->GetUserData(), 5u);
+    PopupMenuItem* pkTag7 = GetPopupEntryTag7("Somebody");
+    ASSERT_NE(pkTag7, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pkTag7->GetUserData()), "Somebody");
+    EXPECT_EQ(pkTag7->GetUserData(), reinterpret_cast<uintptr_t>(GetPopupSharedText()));
+    const std::string kLong(600, 'n');
+    GetPopupEntryTag1005(kLong.c_str());
+    EXPECT_EQ(std::strlen(GetPopupSharedText()), 255u);
+    EXPECT_EQ(GetPopupEntryTag1000(1)->GetCommandId(), 185u);
+    EXPECT_EQ(GetPopupEntryTag1000(0)->GetCommandId(), 216u);
+    EXPECT_EQ(GetPopupEntryTag1000(0)->GetEntryTag(), 1000u);
+
     ReleasePopupMenus();
     EXPECT_TRUE(Ui().IsAlive(pkSeven)); // kept by the cache
 }
