@@ -1,6 +1,8 @@
 #include "client/ui/ItemSlotButton.h"
 
+#include "client/data/CatalogueTables.h"
 #include "client/data/SkillTables.h"
+#include "client/ui/FontManager.h"
 #include "client/ui/GaugeBar.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
@@ -17,10 +19,73 @@
 
 namespace
 {
+void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH);
 ItemSlotButton::FinishHook g_pfnFinishHook = nullptr;
+
+NiTexture* DefaultIconSheet(const char* pcName)
+{
+    return LoadIconTexture(pcName);
+}
+
+ByteReader DefaultItemViewRow(int32_t iIndex)
+{
+    const ItemViewInfoTable* pkTable = ItemViewInfoTable::GetInstance();
+    if (pkTable == nullptr || iIndex < 0 || static_cast<uint32_t>(iIndex) >= pkTable->GetRowCount())
+        return ByteReader(nullptr, 0);
+    return pkTable->GetRowReader(static_cast<uint32_t>(iIndex));
+}
+
+UiIconSheetSource g_pfnIconSheet = &DefaultIconSheet;
+ItemViewRowSource g_pfnItemViewRow = &DefaultItemViewRow;
+
+// A w x h quad at (x, y), textured (with blending) or coloured, hidden at first.
+NiRefPtr<NiScreenElements> MakeSlotQuad(float fX, float fY, float fW, float fH, bool bColored,
+                                        NiRefPtr<NiTexturingProperty>* pspTexturing)
+{
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, bColored, 1, 1, 1, 4, 4, 2, 2));
+    const int iHandle = spData->InsertPolygon(4);
+    spData->SetRectangle(iHandle, fX, fY, fW, fH);
+    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    spData->UpdateBound();
+    NiRefPtr<NiScreenElements> spQuad(new NiScreenElements(spData.get()));
+    if (pspTexturing != nullptr)
+    {
+        *pspTexturing = new NiTexturingProperty();
+        (*pspTexturing)->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+        spQuad->AttachProperty(pspTexturing->get());
+    }
+    NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+    spAlpha->SetAlphaBlending(true);
+    spQuad->AttachProperty(spAlpha.get());
+    spQuad->UpdateProperties();
+    spQuad->SetAppCulled(true);
+    return spQuad;
+}
+
+void SetQuadCell(NiScreenElements* pkQuad, NiTexture* pkTexture, int32_t iIndex)
+{
+    uint32_t uiW = 0;
+    uint32_t uiH = 0;
+    SheetSize(pkTexture, uiW, uiH);
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    if (uiH == 0 || !ItemSlotButton::CellOrigin(uiW, iIndex, 32, 32, uiX, uiY))
+        return;
+    static_cast<NiScreenElementsData*>(pkQuad->GetModelData())
+        ->SetTextureRect(0, 0, uiX / static_cast<float>(uiW), uiY / static_cast<float>(uiH),
+                         (uiX + 32) / static_cast<float>(uiW), (uiY + 32) / static_cast<float>(uiH));
+}
+
+bool NoIcon(const std::string& kFile, int32_t iIndex)
+{
+    return iIndex == -1 || kFile.empty() || kFile[0] == '-';
+}
 std::vector<ItemSlotButton*> g_kCoolTimeSlots;
 std::vector<IconMaterialBut*> g_kLiveMaterialButtons;
+} // namespace
 
+namespace
+{
 void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
 {
     ruiW = 0;
@@ -215,6 +280,14 @@ IconSlotBut::~IconSlotBut() = default;
 void IconSlotBut::SetVisible(bool bVisible)
 {
     ItemSlotButton::SetVisible(bVisible);
+    if (m_spSecond)
+        m_spSecond->SetAppCulled(!bVisible || m_iSecondIndex == -1);
+    if (m_spOverlay)
+        m_spOverlay->SetAppCulled(!bVisible || m_iOverlayIndex == -1);
+    if (m_spOuter)
+        m_spOuter->SetAppCulled(!bVisible || !m_bOuterShown);
+    if (m_spInner)
+        m_spInner->SetAppCulled(!bVisible || !m_bInnerShown);
     if (m_pkCountText != nullptr && m_bCountEnabled)
         m_pkCountText->SetVisible(bVisible);
 }
@@ -223,7 +296,15 @@ bool IconSlotBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
 {
     if (!PgWinItemBut::Create(iX, iY, 32, 32, pkParent, uintptr_t{0}, uintptr_t{0}))
         return false;
+    m_spOuter = MakeSlotQuad(-1.0f, -1.0f, 34.0f, 34.0f, true, nullptr);
+    m_spInner = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
+    AttachChild(m_spOuter.get());
+    AttachChild(m_spInner.get());
     InitIcon(32, 32);
+    m_spSecond = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, false, &m_spSecondTexturing);
+    m_spOverlay = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, false, &m_spOverlayTexturing);
+    AttachChild(m_spSecond.get());
+    AttachChild(m_spOverlay.get());
     m_pkCountText = CreateUiLabel(18, 20, 14, 12, 0, this);
     if (m_pkCountText == nullptr)
         return false;
@@ -264,6 +345,125 @@ void IconSlotBut::SetCountVisible(bool bVisible)
     m_bCountEnabled = bVisible;
     if (m_pkCountText != nullptr && !bVisible)
         m_pkCountText->SetVisible(false);
+}
+
+void SetUiIconSheetSource(UiIconSheetSource pfnSource)
+{
+    g_pfnIconSheet = pfnSource != nullptr ? pfnSource : &DefaultIconSheet;
+}
+
+void SetItemViewRowSource(ItemViewRowSource pfnSource)
+{
+    g_pfnItemViewRow = pfnSource != nullptr ? pfnSource : &DefaultItemViewRow;
+}
+
+bool ItemViewIcons::Read(ByteReader& rkRow, ItemViewIcons& rkOut)
+{
+    rkOut = ItemViewIcons();
+    if (!rkRow.Seek(34))
+        return false;
+    rkOut.m_iIcon = rkRow.I32();
+    rkOut.m_kIconFile = rkRow.FieldText(32);
+    rkOut.m_iSecond = rkRow.I32();
+    rkOut.m_kSecondFile = rkRow.FieldText(32);
+    rkOut.m_iOverlay = rkRow.I32();
+    rkOut.m_kOverlayFile = rkRow.FieldText(32);
+    for (uint32_t& ruiValue : rkOut.m_auiOuter)
+        ruiValue = rkRow.U32();
+    for (uint32_t& ruiValue : rkOut.m_auiInner)
+        ruiValue = rkRow.U32();
+    return rkRow.Ok();
+}
+
+void IconSlotBut::ClearView()
+{
+    m_bOuterShown = false;
+    m_bInnerShown = false;
+    for (NiScreenElements* pkQuad : {m_spOuter.get(), m_spInner.get(), m_spSecond.get(), m_spOverlay.get()})
+        if (pkQuad != nullptr)
+            pkQuad->SetAppCulled(true);
+    SetIconTexture(nullptr);
+    m_iIconIndex = -1;
+    m_iSecondIndex = -1;
+    m_iOverlayIndex = -1;
+    if (m_spIcon)
+        m_spIcon->SetAppCulled(true);
+    SetEnabled(false);
+    SetCount(0, 0, 0, 0);
+}
+
+void IconSlotBut::ShowView(const ItemViewIcons& kView)
+{
+    auto Any = [](const std::array<uint32_t, 3>& kColor) { return kColor[0] != 0 || kColor[1] != 0 || kColor[2] != 0; };
+    auto Color = [](const std::array<uint32_t, 3>& kColor) {
+        return NiColorRGBA(static_cast<uint8_t>(kColor[0]) / 255.0f, static_cast<uint8_t>(kColor[1]) / 255.0f,
+                           static_cast<uint8_t>(kColor[2]) / 255.0f, 1.0f);
+    };
+    m_bOuterShown = Any(kView.m_auiOuter);
+    m_bInnerShown = m_bOuterShown;
+    if (m_bOuterShown)
+    {
+        static_cast<NiScreenElementsData*>(m_spOuter->GetModelData())->SetColors(0, Color(kView.m_auiOuter));
+        static_cast<NiScreenElementsData*>(m_spInner->GetModelData())->SetColors(0, NiColorRGBA(0, 0, 0, 1));
+    }
+    if (Any(kView.m_auiInner))
+    {
+        m_bInnerShown = true;
+        static_cast<NiScreenElementsData*>(m_spInner->GetModelData())->SetColors(0, Color(kView.m_auiInner));
+    }
+    m_spOuter->SetAppCulled(!m_bOuterShown);
+    m_spInner->SetAppCulled(!m_bInnerShown);
+
+    if (NoIcon(kView.m_kIconFile, kView.m_iIcon))
+    {
+        SetIconTexture(nullptr);
+        m_iIconIndex = -1;
+    }
+    else
+    {
+        SetIcon(g_pfnIconSheet(kView.m_kIconFile.c_str()), kView.m_iIcon, 32, 32);
+    }
+    struct Layer
+    {
+        NiScreenElements* m_pkQuad;
+        NiTexturingProperty* m_pkTexturing;
+        int32_t& m_riIndex;
+        const std::string& m_kFile;
+        int32_t m_iIndex;
+    };
+    Layer akLayers[2] = {{m_spSecond.get(), m_spSecondTexturing.get(), m_iSecondIndex, kView.m_kSecondFile, kView.m_iSecond},
+                         {m_spOverlay.get(), m_spOverlayTexturing.get(), m_iOverlayIndex, kView.m_kOverlayFile,
+                          kView.m_iOverlay}};
+    for (Layer& kLayer : akLayers)
+    {
+        NiTexture* pkSheet = NoIcon(kLayer.m_kFile, kLayer.m_iIndex) ? nullptr : g_pfnIconSheet(kLayer.m_kFile.c_str());
+        if (pkSheet == nullptr)
+        {
+            kLayer.m_pkQuad->SetAppCulled(true);
+            continue;
+        }
+        kLayer.m_pkTexturing->SetBaseTexture(pkSheet);
+        if (kLayer.m_iIndex != kLayer.m_riIndex)
+            SetQuadCell(kLayer.m_pkQuad, pkSheet, kLayer.m_iIndex);
+        kLayer.m_riIndex = kLayer.m_iIndex;
+        kLayer.m_pkQuad->SetAppCulled(false);
+    }
+    if (m_spIcon)
+        m_spIcon->SetAppCulled(false);
+    SetEnabled(true);
+}
+
+void IconSlotBut::SetItemIndex(int32_t iViewIndex)
+{
+    ItemViewIcons kView;
+    ByteReader kRow = iViewIndex >= 0 ? g_pfnItemViewRow(iViewIndex) : ByteReader(nullptr, 0);
+    if (iViewIndex < 0 || !ItemViewIcons::Read(kRow, kView))
+    {
+        ClearView();
+        return;
+    }
+    ShowView(kView);
+    SetCount(0, 0, 0, 0);
 }
 
 IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent)

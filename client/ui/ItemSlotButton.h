@@ -9,7 +9,10 @@
 
 #include "engine/core/screen/NiScreenElements.h"
 
+#include "platform/os/ByteReader.h"
+
 #include <array>
+#include <string>
 #include <vector>
 
 class GaugeBar;
@@ -86,7 +89,27 @@ void ClearCoolTimeSlots();
 // Every registered slot whose key equals (16-bit) and whose icon is shown starts its sweep.
 void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed);
 
-// Item slots: a 32 x 32 icon with a right-aligned count text at (18, 20).
+// The icon fields of an item's view row: icon, second icon and overlay (cell index and sheet
+// name; a name starting with "-" or index -1 means none), and the grade frame's outer and inner
+// colours (bytes).
+struct ItemViewIcons
+{
+    int32_t m_iIcon = -1;
+    std::string m_kIconFile;
+    int32_t m_iSecond = -1;
+    std::string m_kSecondFile;
+    int32_t m_iOverlay = -1;
+    std::string m_kOverlayFile;
+    std::array<uint32_t, 3> m_auiOuter{};
+    std::array<uint32_t, 3> m_auiInner{};
+
+    // The fields at their byte positions in an item view row (u32 at 34, 32-byte name at 38,
+    // u32 at 70, name at 74, u32 at 106, name at 110, six u32 at 142); false for a short row.
+    static bool Read(ByteReader& rkRow, ItemViewIcons& rkOut);
+};
+
+// Item slots: a 32 x 32 icon with a right-aligned count text at (18, 20), a grade frame, a
+// second icon and an overlay.
 class IconSlotBut : public ItemSlotButton
 {
 public:
@@ -106,10 +129,41 @@ public:
     void SetCountVisible(bool bVisible);
     UiLabel* GetCountText() const { return m_pkCountText; }
 
+    // Shows the view fields: grade frame, icon (cell 32 x 32 of its sheet), second icon and
+    // overlay; the button is enabled.
+    void ShowView(const ItemViewIcons& kView);
+    // The item view row at that index; -1 (or a missing row) clears. The count text is cleared.
+    void SetItemIndex(int32_t iViewIndex);
+    // Grade frame hidden, icons cleared and hidden, button disabled, count text cleared.
+    void ClearView();
+    bool IsGradeShown() const { return m_bOuterShown; }
+    bool IsInnerGradeShown() const { return m_bInnerShown; }
+    NiScreenElements* GetSecondIcon() const { return m_spSecond.get(); }
+    NiScreenElements* GetOverlay() const { return m_spOverlay.get(); }
+    NiScreenElements* GetGradeOuter() const { return m_spOuter.get(); }
+
 private:
     UiLabel* m_pkCountText = nullptr;
     bool m_bCountEnabled = true;
+    NiRefPtr<NiScreenElements> m_spSecond;
+    NiRefPtr<NiTexturingProperty> m_spSecondTexturing;
+    int32_t m_iSecondIndex = -1;
+    NiRefPtr<NiScreenElements> m_spOverlay;
+    NiRefPtr<NiTexturingProperty> m_spOverlayTexturing;
+    int32_t m_iOverlayIndex = -1;
+    NiRefPtr<NiScreenElements> m_spOuter;
+    NiRefPtr<NiScreenElements> m_spInner;
+    bool m_bOuterShown = false;
+    bool m_bInnerShown = false;
 };
+
+// Icon sheets by name (the font service's icon cache by default; null restores it).
+using UiIconSheetSource = NiTexture* (*)(const char* pcName);
+void SetUiIconSheetSource(UiIconSheetSource pfnSource);
+// Item view rows by index (the item view table by default; null restores it); a reader over
+// nothing when there is no such row.
+using ItemViewRowSource = ByteReader (*)(int32_t iIndex);
+void SetItemViewRowSource(ItemViewRowSource pfnSource);
 
 IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent);
 

@@ -3,6 +3,9 @@
 #include "client/ui/GaugeBar.h"
 #include "client/ui/ItemSlotButton.h"
 #include "engine/core/screen/NiScreenElementsData.h"
+#include "platform/os/ByteWriter.h"
+
+#include <cstring>
 
 #include <cmath>
 
@@ -213,4 +216,76 @@ TEST_F(SlotTest, CountTextShowsPercentagesAndCounts)
     EXPECT_TRUE(pkSlot->GetCountText()->PgWin::IsVisible());
     pkSlot->SetCount(3, 0, 0, 1);
     EXPECT_FALSE(pkSlot->GetCountText()->PgWin::IsVisible());
+}
+
+namespace
+{
+std::vector<uint8_t> g_kViewRow;
+NiTexture* g_pkSheet = nullptr;
+std::vector<std::string> g_kSheetNames;
+ByteReader ViewRow(int32_t iIndex)
+{
+    return iIndex == 4 ? ByteReader(g_kViewRow.data(), g_kViewRow.size()) : ByteReader(nullptr, 0);
+}
+NiTexture* Sheet(const char* pcName)
+{
+    g_kSheetNames.push_back(pcName);
+    return g_pkSheet;
+}
+void Field(ByteWriter& kWriter, const char* pcText)
+{
+    char acField[32] = {};
+    std::strncpy(acField, pcText, sizeof(acField) - 1);
+    for (char c : acField)
+        kWriter.U8(static_cast<uint8_t>(c));
+}
+} // namespace
+
+TEST_F(SlotTest, ItemViewRowsGiveTheIconsAndTheGradeFrame)
+{
+    ByteWriter kWriter;
+    for (int i = 0; i < 34; ++i)
+        kWriter.U8(0);
+    kWriter.U32(10);
+    Field(kWriter, "Item01");
+    kWriter.U32(0xFFFFFFFFu);
+    Field(kWriter, "-");
+    kWriter.U32(3);
+    Field(kWriter, "Over01");
+    for (uint32_t uiValue : {255u, 0u, 0u, 0u, 0u, 0u})
+        kWriter.U32(uiValue);
+    g_kViewRow = kWriter.Release();
+    g_pkSheet = Scene().m_spTexture.get();
+    g_kSheetNames.clear();
+    SetItemViewRowSource(&ViewRow);
+    SetUiIconSheetSource(&Sheet);
+
+    IconSlotBut* pkSlot = CreateIconSlotBut(0, 0, nullptr);
+    ASSERT_NE(pkSlot, nullptr);
+    pkSlot->SetItemIndex(4);
+    EXPECT_TRUE(pkSlot->IsEnabled());
+    EXPECT_TRUE(pkSlot->IsVisible());
+    EXPECT_EQ(g_kSheetNames, (std::vector<std::string>{"Item01", "Over01"}));
+    EXPECT_FLOAT_EQ(IconUV(pkSlot)[0].x, 64.0f / 256.0f);
+    EXPECT_TRUE(pkSlot->IsGradeShown());
+    EXPECT_FALSE(pkSlot->GetGradeOuter()->GetAppCulled());
+    EXPECT_TRUE(pkSlot->GetSecondIcon()->GetAppCulled());
+    EXPECT_FALSE(pkSlot->GetOverlay()->GetAppCulled());
+    const NiFloatPair* pkOverlayUV =
+        static_cast<NiScreenElementsData*>(pkSlot->GetOverlay()->GetModelData())->GetTexCoords(0, 0);
+    EXPECT_FLOAT_EQ(pkOverlayUV[0].x, 96.0f / 256.0f);
+    EXPECT_FALSE(pkSlot->GetCountText()->PgWin::IsVisible());
+
+    // A short row or -1 clears the slot.
+    g_kViewRow.resize(100);
+    pkSlot->SetItemIndex(4);
+    EXPECT_FALSE(pkSlot->IsEnabled());
+    EXPECT_FALSE(pkSlot->IsVisible());
+    EXPECT_FALSE(pkSlot->IsGradeShown());
+    pkSlot->SetItemIndex(-1);
+    EXPECT_EQ(pkSlot->GetIconIndex(), -1);
+
+    SetItemViewRowSource(nullptr);
+    SetUiIconSheetSource(nullptr);
+    g_pkSheet = nullptr;
 }
