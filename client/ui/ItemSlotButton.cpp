@@ -357,6 +357,11 @@ void SetItemViewRowSource(ItemViewRowSource pfnSource)
     g_pfnItemViewRow = pfnSource != nullptr ? pfnSource : &DefaultItemViewRow;
 }
 
+NiTexture* LookupIconSheet(const char* pcName)
+{
+    return pcName != nullptr ? g_pfnIconSheet(pcName) : nullptr;
+}
+
 bool ItemViewIcons::Read(ByteReader& rkRow, ItemViewIcons& rkOut)
 {
     rkOut = ItemViewIcons();

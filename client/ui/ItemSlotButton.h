@@ -160,6 +160,7 @@ private:
 // Icon sheets by name (the font service's icon cache by default; null restores it).
 using UiIconSheetSource = NiTexture* (*)(const char* pcName);
 void SetUiIconSheetSource(UiIconSheetSource pfnSource);
+NiTexture* LookupIconSheet(const char* pcName);
 // Item view rows by index (the item view table by default; null restores it); a reader over
 // nothing when there is no such row.
 using ItemViewRowSource = ByteReader (*)(int32_t iIndex);
