@@ -36,6 +36,13 @@ ByteReader DefaultItemViewRow(int32_t iIndex)
 }
 
 UiIconSheetSource g_pfnIconSheet = &DefaultIconSheet;
+
+ByteReader DefaultSkillViewRow(uint16_t usSkillId)
+{
+    const ActiveSkillViewTable* pkTable = ActiveSkillViewTable::GetInstance();
+    return pkTable != nullptr ? pkTable->GetReaderById(usSkillId) : ByteReader(nullptr, 0);
+}
+SkillViewRowSource g_pfnSkillViewRow = &DefaultSkillViewRow;
 ItemViewRowSource g_pfnItemViewRow = &DefaultItemViewRow;
 
 // A w x h quad at (x, y), textured (with blending) or coloured, hidden at first.
@@ -352,6 +359,11 @@ void SetUiIconSheetSource(UiIconSheetSource pfnSource)
     g_pfnIconSheet = pfnSource != nullptr ? pfnSource : &DefaultIconSheet;
 }
 
+void SetSkillViewRowSource(SkillViewRowSource pfnSource)
+{
+    g_pfnSkillViewRow = pfnSource != nullptr ? pfnSource : &DefaultSkillViewRow;
+}
+
 void SetItemViewRowSource(ItemViewRowSource pfnSource)
 {
     g_pfnItemViewRow = pfnSource != nullptr ? pfnSource : &DefaultItemViewRow;
@@ -491,6 +503,9 @@ const std::vector<IconMaterialBut*>& IconMaterialBut::GetLiveButtons()
 void IconMaterialBut::SetVisible(bool bVisible)
 {
     ItemSlotButton::SetVisible(bVisible);
+    for (NiScreenElements* pkQuad : {m_spColorQuad.get(), m_spOverlayQuad.get()})
+        if (pkQuad != nullptr)
+            pkQuad->SetAppCulled(!bVisible || m_usSkillId >= 20000);
     for (GaugeBar* pkBar : m_apkBars)
         if (pkBar != nullptr)
             pkBar->SetVisible(bVisible);
@@ -525,9 +540,29 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
         m_apkBars[i]->SetEnabled(false);
         m_apkBars[i]->SetValues(1.0f, 0.0f);
     }
+    m_spColorQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
+    m_spOverlayQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
+    AttachChild(m_spColorQuad.get());
+    AttachChild(m_spOverlayQuad.get());
+    SetColor(255.0f, 255.0f, 0.0f, 128.0f);
+    SetOverlayColor(0.0f, 0.0f, 0.0f, 0.0f);
     g_kLiveMaterialButtons.push_back(this);
     m_bListed = true;
     return true;
+}
+
+void IconMaterialBut::SetColor(float fR, float fG, float fB, float fA)
+{
+    if (m_spColorQuad)
+        static_cast<NiScreenElementsData*>(m_spColorQuad->GetModelData())
+            ->SetColors(0, NiColorRGBA(fR / 255.0f, fG / 255.0f, fB / 255.0f, fA / 255.0f));
+}
+
+void IconMaterialBut::SetOverlayColor(float fR, float fG, float fB, float fA)
+{
+    if (m_spOverlayQuad)
+        static_cast<NiScreenElementsData*>(m_spOverlayQuad->GetModelData())
+            ->SetColors(0, NiColorRGBA(fR / 255.0f, fG / 255.0f, fB / 255.0f, fA / 255.0f));
 }
 
 void IconMaterialBut::SetLevels(uint32_t uiPacked)
@@ -568,9 +603,28 @@ void IconMaterialBut::SetItemIndex(uint16_t usSkillId)
         SetEnabled(false);
         return;
     }
+    ByteReader kRow = g_pfnSkillViewRow(usSkillId);
+    // Icon cell u32 at 39, sheet name 32 bytes at 43, colour u32 at 75, 79, 83.
+    int32_t iIcon = -1;
+    std::string kFile;
+    uint32_t auiColor[3] = {0, 0, 0};
+    if (kRow.Seek(39))
+    {
+        iIcon = kRow.I32();
+        kFile = kRow.FieldText(32);
+        for (uint32_t& ruiPart : auiColor)
+            ruiPart = kRow.U32();
+    }
+    if (kRow.Size() == 0 || !kRow.Ok())
+        return;
+    SetColor(static_cast<float>(auiColor[0]), static_cast<float>(auiColor[1]), static_cast<float>(auiColor[2]), 255.0f);
+    SetIcon(NoIcon(kFile, iIcon) ? nullptr : g_pfnIconSheet(kFile.c_str()), iIcon, 32, 32);
     SetVisible(true);
     SetEnabled(true);
-    if (usSkillId < 20000)
+    const bool bLevels = usSkillId < 20000;
+    m_spColorQuad->SetAppCulled(!bLevels);
+    m_spOverlayQuad->SetAppCulled(!bLevels);
+    if (bLevels)
         SetLevels(PackLevels(GetSkillUpgradeLevels(usSkillId)));
 }
 

@@ -185,11 +185,18 @@ public:
     // Byte 0 top, 1 right, 2 left, 3 bottom: value 3 x level + 1 (0 for level 0) of 16.
     void SetLevels(uint32_t uiPacked);
     uint32_t GetLevels() const;
-    // 0xFFFF clears: icon hidden, button hidden and disabled. Otherwise the id is kept; ids below
-    // 20000 take their levels from the skill data.
+    // 0xFFFF clears: icon hidden, button hidden and disabled. Otherwise, with the skill's view
+    // row: the colour quad takes the row's colour, the icon its cell; shown and enabled; ids
+    // below 20000 show both colour quads and take their levels from the skill data, higher ids
+    // hide the quads.
     void SetItemIndex(uint16_t usSkillId);
     uint16_t GetItemIndex() const { return m_usSkillId; }
     GaugeBar* GetBar(uint32_t uiBar) const { return uiBar < 4 ? m_apkBars[uiBar] : nullptr; }
+    // Colours of the colour quad and of the second colour quad, 0 to 255 each.
+    void SetColor(float fR, float fG, float fB, float fA);
+    void SetOverlayColor(float fR, float fG, float fB, float fA);
+    NiScreenElements* GetColorQuad() const { return m_spColorQuad.get(); }
+    NiScreenElements* GetOverlayQuad() const { return m_spOverlayQuad.get(); }
 
     static const std::vector<IconMaterialBut*>& GetLiveButtons();
 
@@ -198,7 +205,13 @@ private:
     GaugeBar* m_apkBars[4] = {nullptr, nullptr, nullptr, nullptr};
     uint16_t m_usSkillId = kNoSkill;
     bool m_bListed = false;
+    NiRefPtr<NiScreenElements> m_spColorQuad;
+    NiRefPtr<NiScreenElements> m_spOverlayQuad;
 };
+
+// Skill view rows by skill id (the active skill view table by default; null restores it).
+using SkillViewRowSource = ByteReader (*)(uint16_t usSkillId);
+void SetSkillViewRowSource(SkillViewRowSource pfnSource);
 
 IconMaterialBut* CreateIconMaterialBut(int32_t iX, int32_t iY, PgWin* pkParent);
 // Every live skill slot takes its levels from the skill data again.

@@ -289,3 +289,50 @@ TEST_F(SlotTest, ItemViewRowsGiveTheIconsAndTheGradeFrame)
     SetUiIconSheetSource(nullptr);
     g_pkSheet = nullptr;
 }
+
+namespace
+{
+std::vector<uint8_t> g_kSkillRow;
+ByteReader SkillRow(uint16_t usId)
+{
+    return usId == 1200 || usId == 21000 ? ByteReader(g_kSkillRow.data(), g_kSkillRow.size()) : ByteReader(nullptr, 0);
+}
+} // namespace
+
+TEST_F(SlotTest, SkillSlotsTakeTheirIconAndColourFromTheSkillViewRow)
+{
+    ByteWriter kWriter;
+    for (int i = 0; i < 39; ++i)
+        kWriter.U8(0);
+    kWriter.U32(10);
+    Field(kWriter, "Skill01");
+    for (uint32_t uiPart : {10u, 20u, 30u})
+        kWriter.U32(uiPart);
+    g_kSkillRow = kWriter.Release();
+    g_pkSheet = Scene().m_spTexture.get();
+    SetSkillViewRowSource(&SkillRow);
+    SetUiIconSheetSource(&Sheet);
+    Scene().m_kUiTextures[7] = Scene().m_spTexture;
+
+    IconMaterialBut* pkBut = CreateIconMaterialBut(0, 0, nullptr);
+    ASSERT_NE(pkBut, nullptr);
+    const NiColorRGBA* pkColors =
+        static_cast<NiScreenElementsData*>(pkBut->GetColorQuad()->GetModelData())->GetColors();
+    EXPECT_NEAR(pkColors[0].a, 128.0f / 255.0f, 1e-5f);
+
+    pkBut->SetItemIndex(1200);
+    EXPECT_TRUE(pkBut->IsEnabled());
+    EXPECT_TRUE(pkBut->IsVisible());
+    EXPECT_EQ(pkBut->GetIconIndex(), 10);
+    EXPECT_NEAR(pkColors[0].g, 20.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(pkColors[0].a, 1.0f);
+    EXPECT_FALSE(pkBut->GetColorQuad()->GetAppCulled());
+    // High ids show no colour quads; an id without a row changes nothing more.
+    pkBut->SetItemIndex(21000);
+    EXPECT_TRUE(pkBut->GetColorQuad()->GetAppCulled());
+    EXPECT_TRUE(pkBut->GetOverlayQuad()->GetAppCulled());
+
+    SetSkillViewRowSource(nullptr);
+    SetUiIconSheetSource(nullptr);
+    g_pkSheet = nullptr;
+}
