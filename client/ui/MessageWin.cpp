@@ -89,6 +89,12 @@ void SetUiSystemMessagePrinter(UiSystemMessagePrinter pfnPrinter)
     g_pfnPrinter = pfnPrinter;
 }
 
+void PrintUiSystemMessage(PgEventSink* pkOwner, const char* pcText)
+{
+    if (g_pfnPrinter != nullptr && pcText != nullptr)
+        g_pfnPrinter(pkOwner, pcText);
+}
+
 // ---- Message box ----------------------------------------------------------------------------------
 
 MessageWin::~MessageWin() = default;

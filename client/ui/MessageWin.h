@@ -85,6 +85,8 @@ MessageWin* ShowMessageWinModeless(uint32_t uiKind, const char* pcFormat, ...) _
 // How a box prints a line for the player (the in-game state installs it).
 using UiSystemMessagePrinter = void (*)(PgEventSink* pkOwner, const char* pcText);
 void SetUiSystemMessagePrinter(UiSystemMessagePrinter pfnPrinter);
+// Prints through the installed printer; nothing without one.
+void PrintUiSystemMessage(PgEventSink* pkOwner, const char* pcText);
 
 class CountInputWin : public PgWinFrame
 {
