@@ -37,6 +37,27 @@ ByteReader DefaultItemViewRow(int32_t iIndex)
 
 UiIconSheetSource g_pfnIconSheet = &DefaultIconSheet;
 
+// The shared frame sources of the slot buttons.
+struct SharedFrames
+{
+    bool m_bLoaded = false;
+    NiRefPtr<NiAVObject> m_spOver;
+    NiRefPtr<NiAVObject> m_spClick;
+};
+SharedFrames g_kFrames;
+
+NiRefPtr<NiAVObject> CloneHidden(NiAVObject* pkSource)
+{
+    if (pkSource == nullptr)
+        return NiRefPtr<NiAVObject>();
+    NiObject* pkClone = pkSource->Clone();
+    NiRefPtr<NiAVObject> spClone(IsKindOf(&NiAVObject::ms_kTypeRecord, pkClone) ? static_cast<NiAVObject*>(pkClone)
+                                                                                : nullptr);
+    if (spClone)
+        spClone->SetAppCulled(true);
+    return spClone;
+}
+
 ByteReader DefaultSkillViewRow(uint16_t usSkillId)
 {
     const ActiveSkillViewTable* pkTable = ActiveSkillViewTable::GetInstance();
@@ -157,6 +178,47 @@ void ItemSlotButton::InitIcon(uint32_t uiWidth, uint32_t uiHeight)
     m_spIcon->AttachProperty(spAlpha.get());
     m_spIcon->UpdateProperties();
     AttachChild(m_spIcon.get());
+
+    if (!g_kFrames.m_bLoaded)
+    {
+        g_kFrames.m_bLoaded = true;
+        if (NiRefPtr<NiNode> spScene = LoadUiScene("Game\\ItemPick.nif"))
+        {
+            g_kFrames.m_spClick = spScene->FindObjectByName("ItemClick");
+            g_kFrames.m_spOver = spScene->FindObjectByName("ItemOver");
+        }
+    }
+    m_spOverFrame = CloneHidden(g_kFrames.m_spOver.get());
+    m_spClickFrame = CloneHidden(g_kFrames.m_spClick.get());
+    for (NiAVObject* pkFrame : {m_spOverFrame.get(), m_spClickFrame.get()})
+        if (pkFrame != nullptr)
+            AttachChild(pkFrame);
+}
+
+void ItemSlotButton::ReleaseSharedFrames()
+{
+    g_kFrames = SharedFrames();
+}
+
+void ItemSlotButton::SetHoverFrames(bool bEnabled)
+{
+    m_bHoverFrames = bEnabled;
+    if (!bEnabled)
+        for (NiAVObject* pkFrame : {m_spOverFrame.get(), m_spClickFrame.get()})
+            if (pkFrame != nullptr)
+                pkFrame->SetAppCulled(true);
+}
+
+void ItemSlotButton::ProcessMouse(bool& rbHovered)
+{
+    UiWindowManager& kM = UiWindowManager::Get();
+    const bool bInside = m_bHoverFrames && IsPointInside(kM.GetPointerX(), kM.GetPointerY());
+    const bool bDown = kM.Down(UI_BUTTON_LEFT).IsSet();
+    if (m_spOverFrame)
+        m_spOverFrame->SetAppCulled(!(bInside && !bDown));
+    if (m_spClickFrame)
+        m_spClickFrame->SetAppCulled(!(bInside && bDown));
+    PgWinItemBut::ProcessMouse(rbHovered);
 }
 
 void ItemSlotButton::SetIconTexture(NiTexture* pkTexture)

@@ -34,11 +34,16 @@ public:
     bool IsVisible() const override;
     // When the sweep has stopped since the last frame, the finish hook plays once.
     void Update(float fTime) override;
+    // With hover frames on and the pointer inside: the over frame while the left button is up,
+    // the click frame while it is down; otherwise neither. Then the item-button handling.
+    void ProcessMouse(bool& rbHovered) override;
 
     // Sets the sheet; when the index differs from the stored one and is not -1 the icon shows
     // that cell; then stores the index.
     virtual void SetIcon(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight);
-    // A w x h icon quad at (0, 0) with texturing and alpha-blending properties.
+    // A w x h icon quad at (0, 0) with texturing and alpha-blending properties, and hidden
+    // clones of the shared frames "ItemClick" and "ItemOver" of "Game\ItemPick.nif" (loaded by
+    // the first button that needs them).
     virtual void InitIcon(uint32_t uiWidth, uint32_t uiHeight);
     virtual void SetIconTexture(NiTexture* pkTexture);
     // The icon quad's texture coordinates = the cell's rectangle over the sheet's size.
@@ -57,6 +62,11 @@ public:
     NiMaterialProperty* GetTintMaterial() const { return m_spTint.get(); }
 
     NiScreenElements* GetIcon() const { return m_spIcon.get(); }
+    void SetHoverFrames(bool bEnabled);
+    NiAVObject* GetOverFrame() const { return m_spOverFrame.get(); }
+    NiAVObject* GetClickFrame() const { return m_spClickFrame.get(); }
+    // Drops the shared frame sources (they are loaded again on next use).
+    static void ReleaseSharedFrames();
     int32_t GetIconIndex() const { return m_iIconIndex; }
     bool IsCreated() const { return m_spIcon.get() != nullptr; }
 
@@ -78,6 +88,9 @@ protected:
     bool m_bSweepWasRunning = false;
     bool m_bAssigned = false;
     NiRefPtr<NiMaterialProperty> m_spTint;
+    NiRefPtr<NiAVObject> m_spOverFrame;
+    NiRefPtr<NiAVObject> m_spClickFrame;
+    bool m_bHoverFrames = false;
 };
 
 ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent);

@@ -25,6 +25,7 @@ protected:
     {
         ClearCoolTimeSlots();
         ItemSlotButton::SetFinishHook(nullptr);
+        ItemSlotButton::ReleaseSharedFrames();
         UiCompositeTest::TearDown();
     }
     static const NiFloatPair* IconUV(ItemSlotButton* pkBut)
@@ -335,4 +336,39 @@ TEST_F(SlotTest, SkillSlotsTakeTheirIconAndColourFromTheSkillViewRow)
     SetSkillViewRowSource(nullptr);
     SetUiIconSheetSource(nullptr);
     g_pkSheet = nullptr;
+}
+
+TEST_F(SlotTest, HoverFramesFollowThePointerAndTheLeftButton)
+{
+    ItemSlotButton::ReleaseSharedFrames();
+    NiRefPtr<NiNode> spOver(new NiNode());
+    spOver->SetName("ItemOver");
+    NiRefPtr<NiNode> spClick(new NiNode());
+    spClick->SetName("ItemClick");
+    Scene().m_spRoot->AttachChild(spOver.get());
+    Scene().m_spRoot->AttachChild(spClick.get());
+
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 200, 200);
+    Ui().OpenWindow(pkParent);
+    ItemSlotButton* pkSlot = CreateItemSlotButton(10, 10, 32, 32, pkParent);
+    ASSERT_NE(pkSlot, nullptr);
+    ASSERT_NE(pkSlot->GetOverFrame(), nullptr);
+    ASSERT_NE(pkSlot->GetClickFrame(), nullptr);
+    EXPECT_NE(pkSlot->GetOverFrame(), spOver.get()); // a clone of its own
+    EXPECT_TRUE(pkSlot->GetOverFrame()->GetAppCulled());
+
+    Frame(20, 20, false); // frames off: nothing shows
+    EXPECT_TRUE(pkSlot->GetOverFrame()->GetAppCulled());
+    pkSlot->SetHoverFrames(true);
+    Frame(20, 20, false);
+    EXPECT_FALSE(pkSlot->GetOverFrame()->GetAppCulled());
+    EXPECT_TRUE(pkSlot->GetClickFrame()->GetAppCulled());
+    Frame(20, 20, true);
+    EXPECT_TRUE(pkSlot->GetOverFrame()->GetAppCulled());
+    EXPECT_FALSE(pkSlot->GetClickFrame()->GetAppCulled());
+    Frame(100, 100, false);
+    EXPECT_TRUE(pkSlot->GetOverFrame()->GetAppCulled());
+    EXPECT_TRUE(pkSlot->GetClickFrame()->GetAppCulled());
+    pkSlot->SetHoverFrames(false);
+    EXPECT_TRUE(pkSlot->GetClickFrame()->GetAppCulled());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fixture pieces of the composite-control tests: scene hooks that answer named nodes from a table
 // of texture rectangles, and a fixed-width text measurer (8 pixels a byte, 12 pixels high).
+#include "client/ui/ItemSlotButton.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 
@@ -116,6 +117,7 @@ protected:
     void TearDown() override
     {
         UiTest::TearDown();
+        ItemSlotButton::ReleaseSharedFrames();
         FakeScene::Uninstall();
         FakeScene::Get().m_spRoot = nullptr;
         FakeScene::Get().m_spTexture = nullptr;
