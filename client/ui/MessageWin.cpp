@@ -338,7 +338,10 @@ void CountInputWin::Open(PgWin* pkTarget, uintptr_t uiArgument, uint32_t uiMaxim
     m_apkLines[0]->SetText(pcPrompt);
     SetCount(uiMaximum);
     if (m_pkEdit != nullptr)
+    {
         m_pkEdit->TakeFocus();
+        m_pkEdit->SelectAll();
+    }
     m_pkTarget = pkTarget;
     m_uiArgument = uiArgument;
     m_uiMaximum = uiMaximum;

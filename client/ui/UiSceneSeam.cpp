@@ -1,6 +1,7 @@
 #include "client/ui/UiSceneSeam.h"
 
 #include "client/app/ResourcePaths.h"
+#include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/GlyphAtlasFont.h"
 #include "client/ui/PgWinText.h"
@@ -184,33 +185,76 @@ void UiEditLine::SetText(const char* pcText)
         kText += *pc;
     }
     UiLabel::SetText(kText.c_str());
+    if (m_pkEditBox != nullptr)
+        m_pkEditBox->SetTextCaretEnd(kText.c_str());
+}
+
+const char* UiEditLine::GetText() const
+{
+    return m_pkEditBox != nullptr ? m_pkEditBox->GetText() : UiLabel::GetText();
+}
+
+void UiEditLine::OnEvent4(uintptr_t uiA, uintptr_t)
+{
+    if (PgWin* pkParent = GetParentWin())
+        PostUiEvent(pkParent, 4, uiA, reinterpret_cast<uintptr_t>(this));
 }
 
 bool UiEditLine::HasFocus() const
 {
-    return UiWindowManager::Get().GetFocus() == this;
+    return m_pkEditBox != nullptr ? m_pkEditBox->IsFocused() : UiWindowManager::Get().GetFocus() == this;
 }
 
 void UiEditLine::TakeFocus()
 {
-    UiWindowManager::Get().SetFocus(this);
+    if (m_pkEditBox != nullptr)
+        m_pkEditBox->SetFocus();
+    else
+        UiWindowManager::Get().SetFocus(this);
+}
+
+void UiEditLine::SelectAll()
+{
+    if (m_pkEditBox != nullptr)
+        m_pkEditBox->SelectAll();
 }
 
 void UiEditLine::GiveBackFocus()
 {
-    if (HasFocus())
+    if (m_pkEditBox != nullptr)
+    {
+        if (m_pkEditBox->IsFocused())
+            m_pkEditBox->KillFocus(true);
+    }
+    else if (HasFocus())
+    {
         UiWindowManager::Get().SetFocus(nullptr);
+    }
+}
+
+bool UiEditLine::CreateEdit(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,
+                            PgWin* pkParent)
+{
+    if (!UiLabel::Create(iX, iY, uiW, uiH, 0, pkParent))
+        return false;
+    SetEnabled(true);
+    SetLimits(uiMaxChars, bDigitsOnly);
+    if (FindUiFont(0) == nullptr)
+        return true;
+    // The edit box shows the text itself.
+    if (m_pkShown != nullptr)
+        m_pkShown->SetVisible(false);
+    // Enter and Escape are the key notices the boxes take (mask 5); the text stays on Enter.
+    m_pkEditBox = CreateEditBox(0, 0, uiW, uiH, this, bDigitsOnly ? kEditStyleDigits : kEditStyleSingleLine,
+                                static_cast<int32_t>(uiMaxChars), 5, false, 0, false);
+    return m_pkEditBox != nullptr;
 }
 
 UiEditLine* CreateUiEditLine(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,
                              PgWin* pkParent)
 {
     return CreateWindowOf<UiEditLine>([&](UiEditLine& kEdit) {
-        if (!kEdit.Create(iX, iY, uiW, uiH, 0, pkParent))
-            return false;
-        kEdit.SetEnabled(true);
-        kEdit.SetLimits(uiMaxChars, bDigitsOnly);
-        return true;
+        return kEdit.CreateEdit(iX, iY, uiW, uiH, uiMaxChars, bDigitsOnly, pkParent);
     });
 }
 

@@ -47,8 +47,10 @@ public:
     bool Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
     PgWinText* GetTextControl() const { return m_pkShown; }
 
-private:
+protected:
     PgWinText* m_pkShown = nullptr;
+
+private:
     std::string m_kText;
     uint8_t m_aucColor[4] = {255, 255, 255, 255};
     uint32_t m_uiAlign = 0;
@@ -59,12 +61,23 @@ private:
 
 UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
 
-// UiEditLine: the line of text a box reads and writes (the edit box module types into it): at
-// most a number of characters, digits only when asked. SetText keeps what the limits allow.
+// UiEditLine: the line of text a box reads and writes: at most a number of characters, digits
+// only when asked. With a font it holds an edit box over its whole rectangle, which the player
+// types into and whose key notices (event 4) it hands on to its parent; without one it keeps the
+// text it is given. SetText keeps what the limits allow.
+class EditBoxWin;
+
 class UiEditLine : public UiLabel
 {
 public:
     void SetText(const char* pcText) override;
+    // The edit box's text when there is one, else the kept text.
+    const char* GetText() const;
+    // Edit key notices of the edit box go to the parent.
+    void OnEvent4(uintptr_t uiA, uintptr_t uiB) override;
+    bool CreateEdit(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,
+                    PgWin* pkParent);
+    EditBoxWin* GetEditBox() const { return m_pkEditBox; }
     void SetLimits(uint32_t uiMaxChars, bool bDigitsOnly)
     {
         m_uiMaxChars = uiMaxChars;
@@ -72,11 +85,14 @@ public:
     }
     bool HasFocus() const;
     void TakeFocus();
+    // Selects the whole text of the edit box (nothing without one).
+    void SelectAll();
     void GiveBackFocus();
 
 private:
     uint32_t m_uiMaxChars = 0;
     bool m_bDigitsOnly = false;
+    EditBoxWin* m_pkEditBox = nullptr;
 };
 
 UiEditLine* CreateUiEditLine(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiMaxChars, bool bDigitsOnly,

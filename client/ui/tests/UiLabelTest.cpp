@@ -1,6 +1,7 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 
+#include "client/ui/EditBoxWin.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgWinText.h"
 
@@ -51,5 +52,47 @@ TEST_F(UiCompositeTest, LabelsShowTheirTextThroughATextControlOfTheirFont)
     EXPECT_STREQ(pkBox->GetLine(0)->GetTextControl()->GetText(), pkBox->GetLine(0)->GetText());
 
     Ui().DestroyAllWindows();
+    g_spLabelFont = nullptr;
+}
+
+namespace
+{
+GlyphAtlasFont* EditFont(int32_t iIndex)
+{
+    return iIndex == 0 ? g_spLabelFont.get() : nullptr;
+}
+} // namespace
+
+// With a font the boxes type into a real edit box; its key notices reach the box.
+TEST_F(UiCompositeTest, CountBoxTypesIntoAnEditBoxAndTakesItsEnter)
+{
+    g_spLabelFont = MakeTestFont();
+    ASSERT_TRUE(g_spLabelFont);
+    SetUiFontSource(&LabelFont);
+    SetEditFontSource(&EditFont);
+    Scene().m_kUiTextures[4] = Scene().m_spTexture;
+    Scene().Add("Panel01", 0, 0, 200, 120);
+    Scene().Add("LotInput", 20, 40, 100, 20);
+
+    RecordingWin* pkTarget = CreateRecordingWin(0, 0, 10, 10);
+    CountInputWin* pkBox = CreateCountInputWin(nullptr);
+    ASSERT_NE(pkBox, nullptr);
+    ASSERT_NE(pkBox->GetEdit(), nullptr);
+    ASSERT_NE(pkBox->GetEdit()->GetEditBox(), nullptr);
+    pkBox->Open(pkTarget, 9, 7, "How many?");
+    EXPECT_STREQ(pkBox->GetEdit()->GetEditBox()->GetText(), "7");
+    EXPECT_TRUE(pkBox->GetEdit()->HasFocus());
+
+    pkBox->GetEdit()->SetText("4");
+    // The edit box's Enter notice reaches the edit line, which hands it to the box.
+    pkBox->GetEdit()->DispatchEvent(4, 1, 0);
+    Ui().ProcessEvents();
+    Ui().ProcessEvents();
+    EXPECT_FALSE(Ui().IsOpen(pkBox));
+    ASSERT_FALSE(pkTarget->m_kLog.empty());
+    EXPECT_EQ(pkTarget->m_kLog.back(), "notify 9,4");
+
+    Ui().DestroyAllWindows();
+    SetEditFontSource(nullptr);
     g_spLabelFont = nullptr;
 }
