@@ -1,5 +1,6 @@
 #include "client/ui/SlideListWin.h"
 
+#include "client/ui/UiNifBuilder.h"
 #include "client/ui/UiWindowManager.h"
 
 #include <algorithm>
@@ -102,6 +103,16 @@ ListRowBut* CreateListRowBut(int32_t iX, int32_t iY, WinStateImage* pkImage, PgW
         [&](ListRowBut& kBut) { return kBut.CreateFromImage(iX, iY, pkImage, pkParent, uiCommandId, uiSecondId); });
 }
 
+void InstallCompositeControlFactories()
+{
+    UiNifBuilderFactories& kFactories = GetUiNifBuilderFactories();
+    if (!kFactories.kListRowButton)
+        kFactories.kListRowButton = [](int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* pkParent,
+                                       int32_t iID) -> PgWin* {
+            return CreateListRowBut(iX, iY, pkImage, pkParent, static_cast<uintptr_t>(iID), 0);
+        };
+}
+
 // ---- List -----------------------------------------------------------------------------------------
 
 SlideListWin::~SlideListWin() = default;
@@ -122,6 +133,7 @@ bool SlideListWin::Build(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* 
     if (m_uiVisibleRows == 0)
         return false;
     const int32_t iFirstTop = (static_cast<int32_t>(uiHeight) - iPitch * static_cast<int32_t>(m_uiVisibleRows)) >> 1;
+    PgWin* pkTooltip = GetSharedUiTooltip();
 
     for (uint32_t r = 0; r < m_uiVisibleRows; ++r)
     {
@@ -136,8 +148,9 @@ bool SlideListWin::Build(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* 
             const SLWCreateInfo::Item& kColumn = *kInfo.m_kItems[c];
             const uint32_t uiW = kColumn.m_spImage ? kColumn.m_spImage->GetStateWidth(0) : 0;
             const uint32_t uiH = kColumn.m_spImage ? kColumn.m_spImage->GetStateHeight(0) : 0;
-            UiLabel* pkCell = CreateUiLabel(kColumn.m_iX + kInfo.m_iOriginX, kColumn.m_iY + kInfo.m_iOriginY, uiW, uiH,
-                                            0, pkBut);
+            UiLabel* pkCell = CreateUiTaggedLabel(kColumn.m_iX + kInfo.m_iOriginX, kColumn.m_iY + kInfo.m_iOriginY, uiW,
+                                                  uiH, 0, pkBut, static_cast<int32_t>(kColumn.m_uiTextBudget),
+                                                  kColumn.m_bFitText, pkTooltip, 30);
             if (pkCell == nullptr)
                 return false;
             pkCell->SetAlign(5);

@@ -80,6 +80,9 @@ private:
 
 ListRowBut* CreateListRowBut(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* pkParent, uintptr_t uiCommandId,
                              uintptr_t uiSecondId);
+// Gives the scene builder its list-row buttons (CreateListRowBut with the id as command) when
+// none is installed yet.
+void InstallCompositeControlFactories();
 
 class SlideListWin : public PgWinImage
 {

@@ -5,6 +5,8 @@
 #include "client/ui/FontManager.h"
 #include "client/ui/GlyphAtlasFont.h"
 #include "client/ui/PgWinText.h"
+#include "client/ui/TaggedTextWin.h"
+#include "client/ui/UiNifBuilder.h"
 #include "client/ui/UiNodeHelpers.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "client/ui/UiWindowManager.h"
@@ -166,6 +168,38 @@ bool UiLabel::Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_
         m_pkShown->SetColorBytes(m_aucColor[0], m_aucColor[1], m_aucColor[2], m_aucColor[3]);
     }
     return true;
+}
+
+bool UiLabel::CreateTagged(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent,
+                           int32_t iBudget, bool bFitToWidth, PgWin* pkTooltip, int32_t iRightMargin)
+{
+    if (!PgWin::Create(iX, iY, uiW, uiH, pkParent, nullptr, 0))
+        return false;
+    m_uiFont = uiFont;
+    SetEnabled(false);
+    if (GlyphAtlasFont* pkFont = FindUiFont(uiFont))
+    {
+        m_pkShown = CreateTaggedTextControl(0, 0, uiW, uiH, pkFont, this, nullptr, 0, iBudget, bFitToWidth, pkTooltip,
+                                            iRightMargin);
+        if (m_pkShown == nullptr)
+            return false;
+        m_pkShown->SetColorBytes(m_aucColor[0], m_aucColor[1], m_aucColor[2], m_aucColor[3]);
+    }
+    return true;
+}
+
+UiLabel* CreateUiTaggedLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent,
+                             int32_t iBudget, bool bFitToWidth, PgWin* pkTooltip, int32_t iRightMargin)
+{
+    return CreateWindowOf<UiLabel>([&](UiLabel& kLabel) {
+        return kLabel.CreateTagged(iX, iY, uiW, uiH, uiFont, pkParent, iBudget, bFitToWidth, pkTooltip, iRightMargin);
+    });
+}
+
+PgWin* GetSharedUiTooltip()
+{
+    const UiNifBuilderFactories& kFactories = GetUiNifBuilderFactories();
+    return kFactories.kSharedTooltip ? kFactories.kSharedTooltip() : nullptr;
 }
 
 UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent)

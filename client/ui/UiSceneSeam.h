@@ -45,6 +45,8 @@ public:
     // A label at (x, y) of w x h under the parent, font index, input disabled; with the font, a
     // text control over the whole label shows the text.
     bool Create(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
+    bool CreateTagged(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent,
+                      int32_t iBudget, bool bFitToWidth, PgWin* pkTooltip, int32_t iRightMargin);
     PgWinText* GetTextControl() const { return m_pkShown; }
 
 protected:
@@ -60,6 +62,13 @@ private:
 };
 
 UiLabel* CreateUiLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent);
+// A label whose text control (with a font) is a tagged-text control: shortened with "..." past the
+// character budget or, when asked, the width (less the right margin), the full text then going
+// to the tooltip window.
+UiLabel* CreateUiTaggedLabel(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, uint32_t uiFont, PgWin* pkParent,
+                             int32_t iBudget, bool bFitToWidth, PgWin* pkTooltip, int32_t iRightMargin);
+// The tooltip window the game windows share (null when none is set up).
+PgWin* GetSharedUiTooltip();
 
 // UiEditLine: the line of text a box reads and writes: at most a number of characters, digits
 // only when asked. With a font it holds an edit box over its whole rectangle, which the player

@@ -1,6 +1,7 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include "client/ui/SlideListWin.h"
+#include "client/ui/UiNifBuilder.h"
 
 class SlideListTest : public UiCompositeTest
 {
@@ -215,4 +216,17 @@ TEST_F(SlideListTest, SlideBarClampsAndPlacesItsThumb)
     EXPECT_EQ(pkBar->GetThumb()->GetX(), 10);
     // Missing track node: no bar.
     EXPECT_EQ(CreateSlideBar(Scene().m_spRoot.get(), "None", "Up", "Dn", spThumb.get(), 0, pkParent), nullptr);
+}
+
+TEST_F(SlideListTest, SceneBuilderMakesListRowButtonsOnceInstalled)
+{
+    InstallCompositeControlFactories();
+    const auto& kFactory = GetUiNifBuilderFactories().kListRowButton;
+    ASSERT_TRUE(kFactory);
+    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 20, 10);
+    PgWin* pkWin = kFactory(3, 4, spImage.get(), nullptr, 12);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(IsKindOf(&ListRowBut::ms_kTypeRecord, pkWin));
+    EXPECT_EQ(static_cast<ListRowBut*>(pkWin)->GetCommandId(), 12u);
+    GetUiNifBuilderFactories().kListRowButton = nullptr;
 }
