@@ -3,6 +3,7 @@
 #include "client/app/FileBuffer.h"
 #include "client/app/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/ui/EditBoxWin.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -103,7 +104,7 @@ bool RegisterFontBytes(std::vector<uint8_t> kBytes)
     return true;
 }
 
-// Reads the first line of "font.ini": a face ("#" for blanks) and an optional number.
+// Reads the first line of "font.ini" into the face and the embedded switch.
 bool ReadFontIni()
 {
     FontState& kState = State();
@@ -113,40 +114,8 @@ bool ReadFontIni()
     const auto kBytes = os::ReadWholeFile(kPath.c_str(), 1u << 20);
     if (!kBytes || kBytes->empty())
         return false;
-    std::string kLine;
-    for (uint8_t ucByte : *kBytes)
-    {
-        if (ucByte == '\n' || ucByte == '\r' || ucByte == 0 || kLine.size() >= 255)
-            break;
-        kLine += static_cast<char>(ucByte);
-    }
-    size_t i = 0;
-    while (i < kLine.size() && (kLine[i] == ' ' || kLine[i] == '\t'))
-        ++i;
-    const size_t uiWordStart = i;
-    while (i < kLine.size() && kLine[i] != ' ' && kLine[i] != '\t')
-        ++i;
-    std::string kWord = kLine.substr(uiWordStart, i - uiWordStart);
-    if (kWord.empty())
-        return false;
-    for (size_t c = 0; c < kWord.size(); c += CharLengthAt(kWord, c))
-        if (kWord[c] == '#')
-            kWord[c] = ' ';
-    CopyStringBounded(kState.m_acFaceName, sizeof(kState.m_acFaceName), kWord.c_str());
-    while (i < kLine.size() && (kLine[i] == ' ' || kLine[i] == '\t'))
-        ++i;
-    long lNumber = 0;
-    bool bNumber = false;
-    bool bNegative = false;
-    if (i < kLine.size() && (kLine[i] == '-' || kLine[i] == '+'))
-        bNegative = kLine[i++] == '-';
-    while (i < kLine.size() && std::isdigit(static_cast<unsigned char>(kLine[i])) && lNumber < 100000000)
-    {
-        lNumber = lNumber * 10 + (kLine[i++] - '0');
-        bNumber = true;
-    }
-    kState.m_bUseEmbeddedFonts = bNumber && (bNegative ? -lNumber : lNumber) != 0;
-    return true;
+    return ParseFontIniLine(kBytes->data(), kBytes->size(), kState.m_acFaceName, sizeof(kState.m_acFaceName),
+                            kState.m_bUseEmbeddedFonts);
 }
 
 // The picture of a file through the current image converter as a texture with preferences
@@ -166,6 +135,48 @@ NiRefPtr<NiSourceTexture> ReadTexture(const char* pcPath)
     return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
 }
 } // namespace
+
+bool ParseFontIniLine(const uint8_t* pucBytes, size_t uiSize, char* pcFace, size_t uiFaceSize, bool& rbUseEmbedded)
+{
+    if (pucBytes == nullptr || pcFace == nullptr || uiFaceSize == 0)
+        return false;
+    std::string kLine;
+    for (size_t i = 0; i < uiSize; ++i)
+    {
+        const uint8_t ucByte = pucBytes[i];
+        if (ucByte == '\n' || ucByte == '\r' || ucByte == 0 || kLine.size() >= 255)
+            break;
+        kLine += static_cast<char>(ucByte);
+    }
+    size_t i = 0;
+    while (i < kLine.size() && (kLine[i] == ' ' || kLine[i] == '\t'))
+        ++i;
+    const size_t uiWordStart = i;
+    while (i < kLine.size() && kLine[i] != ' ' && kLine[i] != '\t')
+        ++i;
+    std::string kWord = kLine.substr(uiWordStart, i - uiWordStart);
+    if (kWord.empty())
+        return false;
+    for (size_t c = 0; c < kWord.size(); c += CharLengthAt(kWord, c))
+        if (kWord[c] == '#')
+            kWord[c] = ' ';
+    CopyStringBounded(pcFace, uiFaceSize, kWord.c_str());
+    while (i < kLine.size() && (kLine[i] == ' ' || kLine[i] == '\t'))
+        ++i;
+    long lNumber = 0;
+    bool bNumber = false;
+    if (i < kLine.size() && (kLine[i] == '-' || kLine[i] == '+'))
+        ++i;
+    while (i < kLine.size() && std::isdigit(static_cast<unsigned char>(kLine[i])))
+    {
+        if (lNumber < 100000000)
+            lNumber = lNumber * 10 + (kLine[i] - '0');
+        ++i;
+        bNumber = true;
+    }
+    rbUseEmbedded = bNumber && lNumber != 0;
+    return true;
+}
 
 bool InitFonts()
 {
@@ -369,6 +380,7 @@ void InstallFontManagerHooks()
     kHooks.kInitFonts = [] { return InitFonts(); };
     kHooks.kReleaseFonts = [] { ReleaseFonts(); };
     kHooks.kReleaseUiTextures = [] { ReleaseUiTextures(); };
+    SetEditFontSource(&GetFont);
 }
 
 void ResetFontManagerForTest()

@@ -12,6 +12,7 @@
 #include "client/ui/GlyphAtlasFont.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The key of the client's enciphered font files. A deployment replaces it by defining
@@ -40,6 +41,11 @@ constexpr int32_t kUiTextureCount = 25;
 constexpr uint32_t kFontTextureSize = 512;
 constexpr int32_t kFontTextureLimit = 5;
 
+// The first line of "font.ini": a face (each "#" read as a blank, double-byte characters kept
+// whole) and an optional number, non-zero to use the enciphered fonts. False (nothing changed)
+// when the line holds no face. The face is cut to the buffer.
+bool ParseFontIniLine(const uint8_t* pucBytes, size_t uiSize, char* pcFace, size_t uiFaceSize, bool& rbUseEmbedded);
+
 // Start-up: chooses the typeface and registers the private and enciphered fonts; false when no
 // private font was found and "font.ini" is missing or empty.
 bool InitFonts();
@@ -67,7 +73,7 @@ void ReleaseUiTextures();
 const char* GetUiTextureName(int32_t iIndex);
 
 // Installs InitFonts, ReleaseFonts and ReleaseUiTextures as the application's start-up and
-// shut-down steps.
+// shut-down steps, and GetFont as the edit boxes' font source.
 void InstallFontManagerHooks();
 
 // Tests only: every switch, name, cache and table entry back to its start state.

@@ -3,12 +3,14 @@
 // interface texture caches with their paths.
 #include "client/app/FileBuffer.h"
 #include "client/app/ResourcePaths.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
 #include "engine/render/ImageConverter.h"
+#include "platform/font/FontFace.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,19 +20,7 @@ namespace
 {
 std::vector<uint8_t> NanumBytes()
 {
-    FcInit();
-    FcPattern* pkPattern = FcNameParse(reinterpret_cast<const FcChar8*>("NanumGothic"));
-    FcConfigSubstitute(nullptr, pkPattern, FcMatchPattern);
-    FcDefaultSubstitute(pkPattern);
-    FcResult eResult;
-    FcPattern* pkMatch = FcFontMatch(nullptr, pkPattern, &eResult);
-    FcChar8* pcFile = nullptr;
-    std::string kFile;
-    if (pkMatch && FcPatternGetString(pkMatch, FC_FILE, 0, &pcFile) == FcResultMatch)
-        kFile = reinterpret_cast<const char*>(pcFile);
-    if (pkMatch)
-        FcPatternDestroy(pkMatch);
-    FcPatternDestroy(pkPattern);
+    const std::string kFile = font::FindSystemFontFile("NanumGothic");
     auto kBytes = os::ReadWholeFile(os::ToGamePath(kFile).c_str(), 64u << 20);
     return kBytes ? *kBytes : std::vector<uint8_t>();
 }
@@ -246,4 +236,30 @@ TEST_F(FontManagerTest, InterfaceTexturesAndIconsLoadOnDemandInsideTheirFolders)
     EXPECT_EQ(LoadIconTexture(std::string(600, 'a').c_str()), nullptr);
     EXPECT_EQ(LoadIconTexture(nullptr), nullptr);
     ClearIconCache();
+}
+
+TEST_F(FontManagerTest, TheApplicationStepsRunTheFontService)
+{
+    InstallFontManagerHooks();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            GetGameSubsystemHooks().kInitFonts = nullptr;
+            GetGameSubsystemHooks().kReleaseFonts = nullptr;
+            GetGameSubsystemHooks().kReleaseUiTextures = nullptr;
+            SetEditFontSource(nullptr);
+        }
+    } kUninstall;
+    ASSERT_TRUE(kHooks.kInitFonts);
+    EXPECT_FALSE(kHooks.kInitFonts());  // no private font and no "font.ini"
+    Write("ResSystem\\font.ini", std::string("NanumGothic"));
+    EXPECT_TRUE(kHooks.kInitFonts());
+    ASSERT_NE(GetFont(0), nullptr);
+    os::CreateDirectories((m_kFolder + "bin\\ResMenu\\Common").c_str());
+    Write("ResMenu\\Common\\Common.tga", Tga(2, 2));
+    ASSERT_NE(GetUiTexture(0), nullptr);
+    kHooks.kReleaseUiTextures();
+    kHooks.kReleaseFonts();
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -117,13 +119,42 @@ TEST_F(TaggedTextWinTest, FittingToTheWidthMeasuresTheVisibleText)
     EXPECT_FALSE(pkText->FitText("abcdefgh", nullptr, -10, acOut));
 }
 
+namespace
+{
+// A window that records the raw notifications its children send up.
+class SinkRecorderWin : public PgWin
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
+    {
+        if (pkSender == this || uiData == 0)
+            return;
+        const auto* piPoint = reinterpret_cast<const int32_t*>(uiData);
+        m_kSeen.push_back({iKind, piPoint[0], piPoint[1]});
+    }
+    std::vector<std::array<int32_t, 3>> m_kSeen;
+};
+} // namespace
+
 TEST_F(TaggedTextWinTest, ALeftClickSendsItsNotificationAndTheControlHovers)
 {
-    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 100);
+    SinkRecorderWin* pkParent =
+        CreateWindowOf<SinkRecorderWin>([](SinkRecorderWin& kWin) { return kWin.Create(0, 0, 300, 100, nullptr, nullptr, 0); });
+    ASSERT_NE(pkParent, nullptr);
     TaggedTextWin* pkText =
         CreateTaggedTextControl(10, 10, 100, 20, m_spFont.get(), pkParent, nullptr, 0, 0, false, nullptr, 0);
     ASSERT_NE(pkText, nullptr);
-    Ui().OpenWindow(pkParent);
+    ASSERT_TRUE(Ui().OpenWindow(pkParent));
+    Click(20, 15);
+    ASSERT_EQ(pkParent->m_kSeen.size(), 1u);
+    EXPECT_EQ(pkParent->m_kSeen[0][0], 3);
+    EXPECT_EQ(pkParent->m_kSeen[0][1], 20);
+    EXPECT_EQ(pkParent->m_kSeen[0][2], 15);
+    // A release without a press on the control sends nothing.
+    Frame(200, 80, true);
+    Frame(20, 15, false);
+    EXPECT_EQ(pkParent->m_kSeen.size(), 1u);
+
     bool bHovered = false;
     Frame(20, 15, false);
     Ui().SetHoveredWindow(nullptr);
