@@ -37,6 +37,27 @@ ByteReader DefaultItemViewRow(int32_t iIndex)
 
 UiIconSheetSource g_pfnIconSheet = &DefaultIconSheet;
 
+ByteReader DefaultItemViewById(uint16_t usItemId)
+{
+    const ItemViewInfoTable* pkTable = ItemViewInfoTable::GetInstance();
+    return pkTable != nullptr ? pkTable->GetReaderById(usItemId) : ByteReader(nullptr, 0);
+}
+ByteReader DefaultItemInfoById(uint16_t usItemId)
+{
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    return pkTable != nullptr ? pkTable->GetReaderById(usItemId) : ByteReader(nullptr, 0);
+}
+ItemRowByIdSource g_pfnItemViewById = &DefaultItemViewById;
+ItemRowByIdSource g_pfnItemInfoById = &DefaultItemInfoById;
+
+// The item's value in its info row (u32 at 106); 0 without one.
+uint32_t ItemInfoValue(uint16_t usItemId)
+{
+    ByteReader kRow = g_pfnItemInfoById(usItemId);
+    const uint32_t uiValue = kRow.Seek(106) ? kRow.U32() : 0;
+    return kRow.Ok() ? uiValue : 0;
+}
+
 // The shared frame sources of the slot buttons.
 struct SharedFrames
 {
@@ -426,6 +447,12 @@ void SetSkillViewRowSource(SkillViewRowSource pfnSource)
     g_pfnSkillViewRow = pfnSource != nullptr ? pfnSource : &DefaultSkillViewRow;
 }
 
+void SetItemRowByIdSources(ItemRowByIdSource pfnView, ItemRowByIdSource pfnInfo)
+{
+    g_pfnItemViewById = pfnView != nullptr ? pfnView : &DefaultItemViewById;
+    g_pfnItemInfoById = pfnInfo != nullptr ? pfnInfo : &DefaultItemInfoById;
+}
+
 void SetItemViewRowSource(ItemViewRowSource pfnSource)
 {
     g_pfnItemViewRow = pfnSource != nullptr ? pfnSource : &DefaultItemViewRow;
@@ -543,6 +570,42 @@ void IconSlotBut::SetItemIndex(int32_t iViewIndex)
     }
     ShowView(kView);
     SetCount(0, 0, 0, 0);
+}
+
+bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount)
+{
+    ItemViewIcons kView;
+    ByteReader kRow = g_pfnItemViewById(usItemId);
+    if (!ItemViewIcons::Read(kRow, kView))
+    {
+        ClearView();
+        return false;
+    }
+    ShowView(kView);
+    SetCount(iItemClass, iValue, iItemClass == kPercentItemClass ? ItemInfoValue(usItemId) : 0, iCount);
+    return true;
+}
+
+bool IconSlotBut::SetFromRecord(const uint8_t* pucRecord, size_t uiSize)
+{
+    ByteReader kRecord(pucRecord, pucRecord != nullptr ? uiSize : 0);
+    kRecord.Skip(1);
+    const uint16_t usItemId = kRecord.U16();
+    if (!kRecord.Ok())
+    {
+        ClearView();
+        return false;
+    }
+    ItemViewIcons kView;
+    ByteReader kRow = g_pfnItemViewById(usItemId);
+    if (!ItemViewIcons::Read(kRow, kView))
+    {
+        ClearView();
+        return false;
+    }
+    ShowView(kView);
+    SetCount(0, 0, 0, ItemInfoValue(usItemId));
+    return true;
 }
 
 IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent)

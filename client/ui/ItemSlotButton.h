@@ -149,6 +149,14 @@ public:
     void SetItemIndex(int32_t iViewIndex);
     // Grade frame hidden, icons cleared and hidden, button disabled, count text cleared.
     void ClearView();
+    // An item shown by its id (the item module's objects and records come here): the view row
+    // of the id, then the count text: class 24 as the value's percentage of the item's maximum
+    // (u32 at 106 of its info row; 0% when that is 0), else the count. False, the slot cleared,
+    // without a view row.
+    bool ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount);
+    // An item record (the 16-bit item id after its first byte): its view row, and the item info
+    // value (u32 at 106) as the count from 2 on. False for a short record or an unknown item.
+    bool SetFromRecord(const uint8_t* pucRecord, size_t uiSize);
     bool IsGradeShown() const { return m_bOuterShown; }
     bool IsInnerGradeShown() const { return m_bInnerShown; }
     NiScreenElements* GetSecondIcon() const { return m_spSecond.get(); }
@@ -178,6 +186,9 @@ NiTexture* LookupIconSheet(const char* pcName);
 // nothing when there is no such row.
 using ItemViewRowSource = ByteReader (*)(int32_t iIndex);
 void SetItemViewRowSource(ItemViewRowSource pfnSource);
+// Item view rows and item info rows by item id (the two item tables by default; null restores).
+using ItemRowByIdSource = ByteReader (*)(uint16_t usItemId);
+void SetItemRowByIdSources(ItemRowByIdSource pfnView, ItemRowByIdSource pfnInfo);
 
 IconSlotBut* CreateIconSlotBut(int32_t iX, int32_t iY, PgWin* pkParent);
 

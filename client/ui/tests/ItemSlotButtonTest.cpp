@@ -5,6 +5,7 @@
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "platform/os/ByteWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <cmath>
@@ -371,4 +372,65 @@ TEST_F(SlotTest, HoverFramesFollowThePointerAndTheLeftButton)
     EXPECT_TRUE(pkSlot->GetClickFrame()->GetAppCulled());
     pkSlot->SetHoverFrames(false);
     EXPECT_TRUE(pkSlot->GetClickFrame()->GetAppCulled());
+}
+
+namespace
+{
+std::vector<uint8_t> g_kInfoRow;
+ByteReader ViewById(uint16_t usId)
+{
+    return usId == 700 ? ByteReader(g_kViewRow.data(), g_kViewRow.size()) : ByteReader(nullptr, 0);
+}
+ByteReader InfoById(uint16_t usId)
+{
+    return usId == 700 ? ByteReader(g_kInfoRow.data(), g_kInfoRow.size()) : ByteReader(nullptr, 0);
+}
+} // namespace
+
+TEST_F(SlotTest, ItemsByIdShowPercentagesOfTheirMaximumAndRecordCounts)
+{
+    ByteWriter kView;
+    for (int i = 0; i < 34; ++i)
+        kView.U8(0);
+    kView.U32(1);
+    Field(kView, "Item01");
+    kView.U32(0xFFFFFFFFu);
+    Field(kView, "-");
+    kView.U32(0xFFFFFFFFu);
+    Field(kView, "-");
+    for (int i = 0; i < 6; ++i)
+        kView.U32(0);
+    g_kViewRow = kView.Release();
+    ByteWriter kInfo;
+    for (int i = 0; i < 106; ++i)
+        kInfo.U8(0);
+    kInfo.U32(200);
+    g_kInfoRow = kInfo.Release();
+    g_pkSheet = Scene().m_spTexture.get();
+    SetItemRowByIdSources(&ViewById, &InfoById);
+    SetUiIconSheetSource(&Sheet);
+
+    IconSlotBut* pkSlot = CreateIconSlotBut(0, 0, nullptr);
+    ASSERT_NE(pkSlot, nullptr);
+    ASSERT_TRUE(pkSlot->ShowItem(700, 24, 100, 1));
+    EXPECT_STREQ(pkSlot->GetCountText()->GetText(), "50%");
+    EXPECT_FALSE(pkSlot->IsGradeShown());
+    // A maximum of 0 shows 0% rather than dividing by zero.
+    std::fill(g_kInfoRow.begin(), g_kInfoRow.end(), 0);
+    ASSERT_TRUE(pkSlot->ShowItem(700, 24, 100, 1));
+    EXPECT_STREQ(pkSlot->GetCountText()->GetText(), "0%");
+    EXPECT_FALSE(pkSlot->ShowItem(701, 3, 0, 5));
+    EXPECT_FALSE(pkSlot->IsEnabled());
+
+    // A record: the item id after the first byte; the info value as the count.
+    g_kInfoRow[106] = 7;
+    const uint8_t aucRecord[3] = {0x09, 0xBC, 0x02};
+    ASSERT_TRUE(pkSlot->SetFromRecord(aucRecord, sizeof(aucRecord)));
+    EXPECT_STREQ(pkSlot->GetCountText()->GetText(), "7");
+    EXPECT_FALSE(pkSlot->SetFromRecord(aucRecord, 2));
+    EXPECT_FALSE(pkSlot->SetFromRecord(nullptr, 3));
+
+    SetItemRowByIdSources(nullptr, nullptr);
+    SetUiIconSheetSource(nullptr);
+    g_pkSheet = nullptr;
 }
