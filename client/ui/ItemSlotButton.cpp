@@ -665,6 +665,7 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
         m_apkBars[i]->SetEnabled(false);
         m_apkBars[i]->SetValues(1.0f, 0.0f);
     }
+    ReloadMaterial();
     m_spColorQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
     m_spOverlayQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
     AttachChild(m_spColorQuad.get());
@@ -674,6 +675,39 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
     g_kLiveMaterialButtons.push_back(this);
     m_bListed = true;
     return true;
+}
+
+namespace
+{
+void ReplaceIconAlpha(NiScreenElements* pkIcon, NiAlphaProperty* pkAlpha)
+{
+    if (pkIcon == nullptr)
+        return;
+    NiRefPtr<NiAlphaProperty> spAlpha(pkAlpha);
+    if (!spAlpha)
+    {
+        spAlpha = new NiAlphaProperty();
+        spAlpha->SetAlphaBlending(true);
+    }
+    pkIcon->RemoveProperty(NiProperty::ALPHA);
+    pkIcon->AttachProperty(spAlpha.get());
+    pkIcon->UpdateProperties();
+}
+} // namespace
+
+void IconMaterialBut::ReloadMaterial()
+{
+    NiAlphaProperty* pkAlpha = nullptr;
+    NiRefPtr<NiNode> spScene = LoadUiScene("Game\\IconMaterial.nif");
+    if (spScene)
+        if (NiAVObject* pkPlane = spScene->FindObjectByName("Plane01"))
+            pkAlpha = static_cast<NiAlphaProperty*>(pkPlane->GetProperty(NiProperty::ALPHA));
+    ReplaceIconAlpha(m_spIcon.get(), pkAlpha);
+}
+
+void IconMaterialBut::ClearIcon()
+{
+    ReplaceIconAlpha(m_spIcon.get(), nullptr);
 }
 
 void IconMaterialBut::SetColor(float fR, float fG, float fB, float fA)
@@ -750,7 +784,14 @@ void IconMaterialBut::SetItemIndex(uint16_t usSkillId)
     m_spColorQuad->SetAppCulled(!bLevels);
     m_spOverlayQuad->SetAppCulled(!bLevels);
     if (bLevels)
+    {
+        ReloadMaterial();
         SetLevels(PackLevels(GetSkillUpgradeLevels(usSkillId)));
+    }
+    else
+    {
+        ClearIcon();
+    }
 }
 
 IconMaterialBut* CreateIconMaterialBut(int32_t iX, int32_t iY, PgWin* pkParent)

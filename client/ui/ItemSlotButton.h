@@ -216,6 +216,11 @@ public:
     void SetItemIndex(uint16_t usSkillId);
     uint16_t GetItemIndex() const { return m_usSkillId; }
     GaugeBar* GetBar(uint32_t uiBar) const { return uiBar < 4 ? m_apkBars[uiBar] : nullptr; }
+    // The icon takes the blend of the node "Plane01" of "Game\IconMaterial.nif" (a plain
+    // blending one when the file or node is missing).
+    void ReloadMaterial();
+    // The icon takes a plain blending alpha property.
+    void ClearIcon();
     // Colours of the colour quad and of the second colour quad, 0 to 255 each.
     void SetColor(float fR, float fG, float fB, float fA);
     void SetOverlayColor(float fR, float fG, float fB, float fA);

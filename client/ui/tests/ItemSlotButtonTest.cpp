@@ -2,6 +2,7 @@
 
 #include "client/ui/GaugeBar.h"
 #include "client/ui/ItemSlotButton.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "platform/os/ByteWriter.h"
 
@@ -315,6 +316,12 @@ TEST_F(SlotTest, SkillSlotsTakeTheirIconAndColourFromTheSkillViewRow)
     SetSkillViewRowSource(&SkillRow);
     SetUiIconSheetSource(&Sheet);
     Scene().m_kUiTextures[7] = Scene().m_spTexture;
+    // The blend of "Plane01" in the material scene goes to the icon of a skill with levels.
+    NiRefPtr<NiNode> spPlane(new NiNode());
+    spPlane->SetName("Plane01");
+    NiRefPtr<NiAlphaProperty> spPlaneAlpha(new NiAlphaProperty());
+    spPlane->AttachProperty(spPlaneAlpha.get());
+    Scene().m_spRoot->AttachChild(spPlane.get());
 
     IconMaterialBut* pkBut = CreateIconMaterialBut(0, 0, nullptr);
     ASSERT_NE(pkBut, nullptr);
@@ -323,6 +330,7 @@ TEST_F(SlotTest, SkillSlotsTakeTheirIconAndColourFromTheSkillViewRow)
     EXPECT_NEAR(pkColors[0].a, 128.0f / 255.0f, 1e-5f);
 
     pkBut->SetItemIndex(1200);
+    EXPECT_EQ(pkBut->GetIcon()->GetProperty(NiProperty::ALPHA), spPlaneAlpha.get());
     EXPECT_TRUE(pkBut->IsEnabled());
     EXPECT_TRUE(pkBut->IsVisible());
     EXPECT_EQ(pkBut->GetIconIndex(), 10);
@@ -331,6 +339,7 @@ TEST_F(SlotTest, SkillSlotsTakeTheirIconAndColourFromTheSkillViewRow)
     EXPECT_FALSE(pkBut->GetColorQuad()->GetAppCulled());
     // High ids show no colour quads; an id without a row changes nothing more.
     pkBut->SetItemIndex(21000);
+    EXPECT_NE(pkBut->GetIcon()->GetProperty(NiProperty::ALPHA), spPlaneAlpha.get());
     EXPECT_TRUE(pkBut->GetColorQuad()->GetAppCulled());
     EXPECT_TRUE(pkBut->GetOverlayQuad()->GetAppCulled());
 
