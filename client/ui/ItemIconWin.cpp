@@ -107,6 +107,15 @@ void ItemIconWin::SetItemIndex(int32_t iViewIndex)
     Replace(pkBut, CONTENT_VIEW);
 }
 
+void ItemIconWin::SetRecord(const uint8_t* pucRecord)
+{
+    constexpr size_t kItemRecordSize = 100;
+    IconSlotBut* pkBut = CreateIconSlotBut(m_iChildX, m_iChildY, this);
+    if (pkBut != nullptr)
+        pkBut->SetFromRecord(pucRecord, kItemRecordSize);
+    Replace(pkBut, CONTENT_RECORD);
+}
+
 void ItemIconWin::SetFromDrag(const IconDragPayload& kPayload)
 {
     switch (kPayload.m_uiKind)
@@ -118,6 +127,10 @@ void ItemIconWin::SetFromDrag(const IconDragPayload& kPayload)
         m_auiKept[1] = kPayload.m_auiValues[1];
         break;
     case 1: SetSkill(static_cast<uint16_t>(kPayload.m_uiValue)); break;
+    case 2:
+        if (kPayload.m_uiObject != 0)
+            SetRecord(reinterpret_cast<const uint8_t*>(kPayload.m_uiObject));
+        break;
     case 3: SetAction(static_cast<uint8_t>(kPayload.m_uiValue)); break;
     case 6:
         if (kPayload.m_uiValue != 0xFFFF)

@@ -50,6 +50,7 @@ public:
         CONTENT_NONE = -1,
         CONTENT_ITEM = 0,
         CONTENT_SKILL = 1,
+        CONTENT_RECORD = 2,
         CONTENT_ACTION = 3,
         CONTENT_VIEW = 6,
     };
@@ -62,8 +63,11 @@ public:
     void SetSkill(uint16_t usSkillId);
     void SetAction(uint8_t ucActionId);
     void SetItemIndex(int32_t iViewIndex);
-    // By the payload's kind: 1 skill, 3 action, 6 view index (0xFFFF ignored); 0 keeps the two
-    // values (the item object's icon is the item module's).
+    // An item record of 100 bytes (its id after the first byte).
+    void SetRecord(const uint8_t* pucRecord);
+    // By the payload's kind: 1 skill, 2 item record (the object points at its 100 bytes),
+    // 3 action, 6 view index (0xFFFF ignored); 0 keeps the two values (the item object's icon is
+    // the item module's).
     void SetFromDrag(const IconDragPayload& kPayload);
     // Detaches and releases the content; kind none.
     void Clear();

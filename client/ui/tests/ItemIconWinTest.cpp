@@ -126,6 +126,16 @@ TEST_F(ItemIconWinTest, AcceptedDropsReplaceTheContentRefusedOnesKeepIt)
     EXPECT_EQ(pkWin->GetKeptValues()[1], 4u);
     EXPECT_EQ(kOwner.m_iAsked, 5);
 
+    // An item record: an item slot of the record's item (unknown here, so empty and disabled).
+    uint8_t aucRecord[100] = {0, 0xBC, 0x02};
+    IconDragPayload kRecord;
+    kRecord.m_uiKind = 2;
+    kRecord.m_uiObject = reinterpret_cast<uintptr_t>(aucRecord);
+    ASSERT_TRUE(Drop(pkWin, kRecord));
+    EXPECT_EQ(pkWin->GetContentKind(), ItemIconWin::CONTENT_RECORD);
+    ASSERT_NE(pkWin->GetContent(), nullptr);
+    EXPECT_FALSE(pkWin->GetContent()->IsEnabled());
+
     pkWin->Clear();
     EXPECT_EQ(pkWin->GetContent(), nullptr);
 }
