@@ -3,6 +3,7 @@
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
+#include "client/ui/SlideListWin.h"
 #include "client/ui/UiWindowManager.h"
 
 void InstallUiToolkit()
@@ -11,4 +12,5 @@ void InstallUiToolkit()
     InstallFontManagerHooks();
     InstallCursorHooks();
     InstallEditBoxHooks();
+    InstallCompositeControlFactories();
 }
