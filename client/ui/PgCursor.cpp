@@ -174,44 +174,6 @@ bool PgCursor::UpdateKindGeometry()
     return true;
 }
 
-bool PgCursor::SetImage(NiSourceTexture* pkTexture)
-{
-    if (pkTexture == nullptr)
-        return false;
-    float fWidth = 0.0f;
-    float fHeight = 0.0f;
-    if (!m_spScreenQuad && !GetTargetSize(fWidth, fHeight))
-        return false;
-    m_spTexture = pkTexture;
-    if (!m_spTexProp)
-        m_spTexProp = new NiTexturingProperty;
-    m_spTexProp->SetBaseTexture(m_spTexture.get());
-    m_spTexProp->SetBaseMapParamB(NiTexturingProperty::FILTER_NEAREST);
-    m_spTexProp->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-    if (!m_spScreenQuad)
-    {
-        if (!m_spAlpha)
-        {
-            m_spAlpha = new NiAlphaProperty;
-            m_spAlpha->SetAlphaBlending(true);
-        }
-        NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
-        const int iPolygon = spData->InsertPolygon(4, 0, nullptr);
-        spData->SetRectangle(iPolygon, -float(m_uiHotSpotX) / fWidth, -float(m_uiHotSpotY) / fHeight,
-                             float(kCursorPixels) / fWidth, float(kCursorPixels) / fHeight);
-        spData->UpdateBound();
-        spData->SetTextureRect(iPolygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        m_spScreenQuad = new NiScreenElements(spData.get());
-        m_spScreenQuad->AttachProperty(m_spTexProp.get());
-        m_spScreenQuad->AttachProperty(m_spAlpha.get());
-        m_spScreenQuad->SetTranslate(float(m_iX) / fWidth, float(m_iY) / fHeight, 0.5f);
-    }
-    m_uiImageWidth = m_spTexture->GetWidth();
-    m_uiImageHeight = m_spTexture->GetHeight();
-    m_spScreenQuad->Update(0.0f);
-    m_spScreenQuad->UpdateProperties();
-    return true;
-}
 
 void PgCursor::SetItemImage(const uint32_t* puiPixels)
 {

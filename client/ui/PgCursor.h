@@ -68,7 +68,6 @@ public:
     int32_t SetKind(int32_t iKind);
     int32_t GetKind() const { return m_iKind; }
     virtual bool UpdateKindGeometry();
-    virtual bool SetImage(NiSourceTexture* pkTexture);
     using NiCursor::SetImage;
     // Shows a 32 x 32 A8R8G8B8 picture (the item on the cursor) instead of the atlas.
     void SetItemImage(const uint32_t* puiPixels);
