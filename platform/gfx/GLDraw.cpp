@@ -9,6 +9,7 @@
 #include "platform/gfx/GLBuffers.h"
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GLFormat.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -63,20 +64,6 @@ GLenum GLBlend(DWORD uiBlend)
     return GL_ONE;
 }
 
-GLenum GLCompare(DWORD uiFunc)
-{
-    switch (uiFunc)
-    {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    }
-    return GL_ALWAYS;
-}
 
 const GLvoid* ByteOffset(uintptr_t uiOffset) { return reinterpret_cast<const GLvoid*>(uiOffset); }
 } // namespace
@@ -136,7 +123,7 @@ bool GLDevice::PrepareDraw()
         if (bDepthTest)
         {
             glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GLCompare(kWanted.uiZFunc));
+            glDepthFunc(GetGLCompare(kWanted.uiZFunc));
         }
         else
         {
