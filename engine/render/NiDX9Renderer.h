@@ -457,6 +457,15 @@ private:
     // device is lost).
     void DrawTriangleGeometry(NiGeometry* pkGeometry);
     void DrawBufferData(const GeometryBufferData& kRecord);
+    // The geometry's own Direct3D shader, else the default shader.
+    NiD3DShaderInterface* ShaderFor(NiGeometry* pkGeometry) const;
+    // The shader contract's call order for one draw (nothing when PreProcessPipeline refuses).
+    void DrawThroughShader(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
+    // The draw calls of the bound buffers: one per strip, or one for the whole list.
+    void DrawPrimitives(const GeometryBufferData& kRecord);
+    // The shader arguments of a geometry (or one of its partitions) with the current states.
+    struct NiD3DDrawCall MakeDrawCall(NiGeometry* pkGeometry, SkinPartitionRecord* pkPartition,
+                                      GeometryBufferData* pkRecord) const;
     // Geometry helpers (NiDX9Renderer_geometry.cpp, _precache.cpp, _points.cpp).
     static bool ReadGeometryCounts(const NiGeometryData& kData, GeometryBufferData& kRecord, uint32_t& uiIndexCount,
                                    uint32_t& uiCapacity);

@@ -1,8 +1,9 @@
 // Geometry of the renderer: buffer data of triangle shapes, strips and skin partitions (vertices
 // packed by the vertex-buffer manager into their group's buffers, indices by the index-buffer
-// manager), and their drawing with a minimal fixed-function set-up — the world transform (or the
-// bone matrices of a partition with vertex blending), the vertex format, stream and indices, one
-// indexed draw per strip (or for the whole list); batches; the geometry purges.
+// manager), and their drawing through the geometry's shader (the default shader when it has
+// none): per pass the shader's states, transforms, streams and programs, then one indexed draw
+// per strip (or for the whole list); skin partitions get their bone matrices and vertex blending
+// first; batches; the geometry purges.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriStrips.h"
@@ -16,6 +17,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
+#include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9BufferGroupManager.h"
 #include "engine/render/NiDX9IndexBufferManager.h"
 #include "engine/render/NiD3DShaderInterface.h"
@@ -342,9 +344,10 @@ void NiDX9Renderer::DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRe
         rbStop = true;
         return;
     }
+    // The bone matrices and vertex blending stay for every pass of the partition's shader.
     SetSkinnedModelTransforms(kBones, kPart.m_pusBones.get(), kPart.m_usBones);
     m_spRenderState->SetVertexBlend(kPart.m_usBones);
-    DrawBufferData(*pkRecord);
+    DrawThroughShader(ShaderFor(pkGeometry), MakeDrawCall(pkGeometry, &kPart, pkRecord));
 }
 
 void NiDX9Renderer::DrawSkinnedPrimitive(NiGeometry* pkGeometry)
@@ -376,11 +379,8 @@ void NiDX9Renderer::DrawTriangleGeometry(NiGeometry* pkGeometry)
     else
     {
         auto* pkRecord = static_cast<GeometryBufferData*>(pkData->GetRendererData());
-        if (PackGeometryBuffer(pkRecord, pkData, pkGeometry->GetSkinInstance(), false))
-        {
-            SetModelTransform(pkGeometry->GetWorldTransform());
-            DrawBufferData(*pkRecord);
-        }
+        if (pkRecord)
+            DrawThroughShader(ShaderFor(pkGeometry), MakeDrawCall(pkGeometry, nullptr, pkRecord));
     }
     m_spRenderState->SetSkinnedNormalizeNormals(false);
 }
@@ -447,11 +447,16 @@ void NiDX9Renderer::EndBatch()
                 DrawSkinnedPartition(pkGeometry, *kRecord.pkPartition, kBones, "EndBatch", bStop);
                 m_spRenderState->SetVertexBlend(0);
             }
-            else if (PackGeometryBuffer(kRecord.pkBuffer, pkGeometry->GetModelData(), pkGeometry->GetSkinInstance(),
-                                        false))
+            else if (kRecord.pkBuffer)
             {
-                SetModelTransform(pkGeometry->GetWorldTransform());
-                DrawBufferData(*kRecord.pkBuffer);
+                NiD3DDrawCall kCall = MakeDrawCall(pkGeometry, nullptr, kRecord.pkBuffer);
+                kCall.pkProperties = kState.pkBatchProperties;
+                kCall.pkEffects = kState.pkBatchEffects;
+                NiShader* pkBatchShader = kState.spBatchShader.get();
+                DrawThroughShader(pkBatchShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkBatchShader)
+                                      ? static_cast<NiD3DShaderInterface*>(pkBatchShader)
+                                      : m_spDefaultShader.get(),
+                                  kCall);
             }
             if (bStop)
                 break;
@@ -465,6 +470,71 @@ void NiDX9Renderer::EndBatch()
     kState.pkBatchEffects = nullptr;
     kState.kBatch.clear();
     m_spRenderState->SetSkinnedNormalizeNormals(false);
+}
+
+NiD3DDrawCall NiDX9Renderer::MakeDrawCall(NiGeometry* pkGeometry, SkinPartitionRecord* pkPartition,
+                                          GeometryBufferData* pkRecord) const
+{
+    NiD3DDrawCall kCall;
+    kCall.pkGeometry = pkGeometry;
+    kCall.pkSkin = pkGeometry->GetSkinInstance();
+    kCall.pkPartition = pkPartition;
+    kCall.pkBufferData = pkRecord;
+    kCall.pkProperties = GetCurrentPropertyState();
+    kCall.pkEffects = GetCurrentEffectState();
+    kCall.pkWorld = &pkGeometry->GetWorldTransform();
+    kCall.pkWorldBound = &pkGeometry->GetWorldBound();
+    return kCall;
+}
+
+NiD3DShaderInterface* NiDX9Renderer::ShaderFor(NiGeometry* pkGeometry) const
+{
+    NiShader* pkShader = pkGeometry ? pkGeometry->GetShader() : nullptr;
+    if (pkShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader))
+        return static_cast<NiD3DShaderInterface*>(pkShader);
+    return m_spDefaultShader.get();
+}
+
+void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3DDrawCall& kCall)
+{
+    if (pkShader == nullptr || pkShader->PreProcessPipeline(kCall) != 0)
+        return;
+    pkShader->PreparePasses(kCall);
+    for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass())
+    {
+        pkShader->ApplyPassStates(kCall);
+        pkShader->SetupTransformations(kCall);
+        GeometryBufferData* pkDrawn = pkShader->BindGeometryStreams(kCall);
+        pkShader->SetupShaderPrograms(kCall);
+        if (pkDrawn)
+        {
+            m_spRenderState->CommitShaderConstants();
+            DrawPrimitives(*pkDrawn);
+        }
+        pkShader->PostRender(kCall);
+    }
+    pkShader->FinishPipeline(kCall);
+}
+
+void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
+{
+    const auto eType = static_cast<D3DPRIMITIVETYPE>(kRecord.m_uiPrimitiveType);
+    if (!kRecord.m_kIndexBuffer)
+    {
+        if (kRecord.m_uiPrimitiveCount)
+            m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
+        return;
+    }
+    uint32_t uiStart = kRecord.m_uiBaseIndex;
+    for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
+    {
+        const uint32_t uiPrimitives =
+            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
+        if (uiPrimitives)
+            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
+                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
+        uiStart += uiPrimitives + 2;
+    }
 }
 
 void NiDX9Renderer::Do_RenderShape(NiTriShape* pkShape) { DrawTriangleGeometry(pkShape); }

@@ -4,9 +4,10 @@
 #include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiDX9Renderer.h"
-
 #include "engine/core/scene/NiCameraPort.h"
+#include "engine/core/scene/NiLight.h"
 #include "engine/core/scene/NiViewFrustum.h"
+#include "engine/render/NiDX9LightManager.h"
 #include "engine/render/NiDX9TexturePreparer.h"
 
 using namespace d3d9;
@@ -102,5 +103,10 @@ bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return fa
 
 // ---- Effects ----------------------------------------------------------------------------------
 
-void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
+void NiDX9Renderer::PurgeEffect(NiDynamicEffect* pkEffect)
+{
+    // Called from the light's destructor too: only the type record (answered by NiLight) is asked.
+    if (m_spLightManager && pkEffect && IsKindOf(&NiLight::ms_kTypeRecord, pkEffect))
+        m_spLightManager->RemoveLight(static_cast<NiLight*>(pkEffect));
+}
 

@@ -146,7 +146,7 @@ TEST_F(RendererSkinTest, ASkinnedShapeDrawsItsPartitionWithTheBoneMatricesAndVer
     // buffer; world matrices 0 and 1 are the two bones; one weight blends two matrices.
     ExpectInOrder({"CreateVertexBuffer(96,0x8,0x10a,1)", "Lock(vertexbuffer#", "Unlock(vertexbuffer#",
                    "CreateIndexBuffer(6,0x8,101,1)", "SetTransform(256)", "SetTransform(257)",
-                   "SetRenderState(151,1)", "SetFVF(0x10a)", "SetStreamSource(0,vertexbuffer#", "SetIndices(indexbuffer#",
+                   "SetRenderState(151,1)", "SetStreamSource(0,vertexbuffer#", "SetIndices(indexbuffer#", "SetFVF(0x10a)",
                    "DrawIndexedPrimitive(4,0,0,3,0,1)", "SetRenderState(151,0)"});
     EXPECT_EQ(m_spMachine->CountCalls("SetTransform(258)"), 0u);
     EXPECT_EQ(kMesh.spShape->GetModelData()->GetRendererData(), nullptr) << "the partition holds the buffers";
@@ -210,7 +210,8 @@ TEST_F(RendererSkinTest, WithoutDeviceBlendingTheSkinIsDeformedIntoTheVolatileBu
     ASSERT_NE(pkRecord, nullptr);
     EXPECT_EQ(pkRecord->m_pkGroup->GetKind(), NiDX9BufferGroup::KIND_VOLATILE);
     // Dynamic default-pool buffer, plain positions (20-byte vertices), no vertex blending.
-    ExpectInOrder({"CreateVertexBuffer(2048,0x208,0x102,0)", "Lock(vertexbuffer#", "SetTransform(256)",
+    // The shader loads the world matrix, then packs (deforms) the vertices and binds them.
+    ExpectInOrder({"SetTransform(256)", "CreateVertexBuffer(2048,0x208,0x102,0)", "Lock(vertexbuffer#",
                    "SetFVF(0x102)", "DrawIndexedPrimitive(4,0,0,3,0,1)"});
     EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,"), 0u);
     // Vertex 0 (at the origin) follows bone 0 (at the origin), vertices 1 (1, 0) and 2 (2, 1)
