@@ -297,7 +297,13 @@ bool GLDevice::BindDrawStream()
         GetTransform(D3DTS_WORLD, &kWorld);
         GetTransform(D3DTS_VIEW, &kView);
         GetTransform(D3DTS_PROJECTION, &kProjection);
-        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        // Direct3D samples pixel i at i, GL at i + 0.5: the image moves half a pixel right and
+        // down. A pixel centre on a horizontal edge GL (origin at the bottom) gives to the lower
+        // pixel, Direct3D to the upper one; moving down 1/64 pixel short of half keeps Direct3D's
+        // choice for edges on whole pixels.
+        const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
+        const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
+        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
         float afProjection[16], afWorldView[16];
         MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
         glLoadMatrixf(afProjection);
