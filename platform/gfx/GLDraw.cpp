@@ -281,12 +281,13 @@ bool GLDevice::BindDrawStream()
     if (kLayout.bPretransformed)
     {
         // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
-        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down
+        // (down 1/64 pixel short of half, for Direct3D's fill of horizontal edges; see below).
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
                                     -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
-                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+                                    1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
         glLoadMatrixf(afScreen);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();

@@ -668,6 +668,40 @@ TEST_F(GLDeviceTest, TransformedTrianglesCoverThePixelsWhoseDirect3DCentresTheyC
     EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
 }
 
+TEST_F(GLDeviceTest, ScreenVerticesOnWholePixelsCoverThePixelsDirect3DFills)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    // A screen rectangle from (4, 4) to (12, 8): its edges run through pixel centres, and
+    // Direct3D fills the pixels on the top and left edges, not those on the bottom and right
+    // ones: pixels 4 to 11 of rows 4 to 7.
+    struct ScreenVertex
+    {
+        float x, y, z, fRhw;
+        uint32_t uiColour;
+    };
+    const ScreenVertex akScreen[4] = {{4.0f, 4.0f, 0, 1, 0xFF00FF00},
+                                      {12.0f, 4.0f, 0, 1, 0xFF00FF00},
+                                      {4.0f, 8.0f, 0, 1, 0xFF00FF00},
+                                      {12.0f, 8.0f, 0, 1, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kScreen;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akScreen), D3DUSAGE_WRITEONLY, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kScreen.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    ASSERT_EQ(kScreen->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akScreen, sizeof(akScreen));
+    kScreen->Unlock();
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
+
 TEST_F(GLDeviceTest, ExponentialTableFogUsesTheDensityAndTheEyeDepth)
 {
     CreateDevice(32, 32);
