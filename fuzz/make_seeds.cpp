@@ -220,6 +220,20 @@ void DumpSeeds()
     const std::string kPath = g_kRoot + "/dump/written";
     crash::WriteDumpFile(kPath.c_str(), kPointers, nullptr);
 }
+// Interface texts: colour tags, line feeds, mixed single- and double-byte words; font.ini lines.
+void TextSeeds()
+{
+    auto kBytes = [](uint8_t ucFlags, const std::string& kText) {
+        std::vector<uint8_t> kSeed(1, ucFlags);
+        kSeed.insert(kSeed.end(), kText.begin(), kText.end());
+        return kSeed;
+    };
+    Put("tagged_text", "tags", kBytes(0x03, "{color,red,Hi} there {{color,blue,x} a}b"));
+    Put("tagged_text", "korean", kBytes(0x41, "ab\xC7\xD1\xB1\xDB cd\nef \xB0\xA1\xB0\xA1\xB0\xA1"));
+    Put("tagged_text", "open", kBytes(0xB6, "{color,yellow,abc def"));
+    const std::string kIni = "Nanum#Gothic 1\r\nrest";
+    Put("font_ini", "line", std::vector<uint8_t>(kIni.begin(), kIni.end()));
+}
 } // namespace
 
 // Animation control files of every binary layout and both text headers.
@@ -280,5 +294,6 @@ int main(int iArgCount, char** ppcArgs)
     DumpSeeds();
     CursorSeeds();
     KfmSeeds();
+    TextSeeds();
     return 0;
 }

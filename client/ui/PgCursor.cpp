@@ -10,9 +10,13 @@
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/CursorFile.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace
@@ -297,6 +301,38 @@ bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder)
     {
         kModule.iKind = kCursorKindNone;
         SetCursorKind(0);
+    }
+    return true;
+}
+
+bool WriteSampleCursors(const char* pcFolder)
+{
+    // A 32 x 32 arrow: white inside a black rim, the hot spot at its tip.
+    wnd::CursorImage kArrow;
+    kArrow.uiWidth = kArrow.uiHeight = 32;
+    kArrow.kPixels.assign(32 * 32, 0u);
+    for (uint32_t y = 0; y < 20; ++y)
+    {
+        const uint32_t uiRowEnd = y < 14 ? y : 13 - (y - 14) * 2;
+        for (uint32_t x = 0; x <= uiRowEnd && x < 32; ++x)
+        {
+            const bool bRim = x == 0 || x == uiRowEnd || y == 19;
+            kArrow.kPixels[y * 32 + x] = bRim ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+    const std::vector<uint8_t> kBytes = wnd::WriteCursorFile(kArrow);
+    if (pcFolder == nullptr || kBytes.empty())
+        return false;
+    std::string kBase(pcFolder);
+    if (kBase.empty() || (kBase.back() != '/' && kBase.back() != '\\'))
+        kBase += '\\';
+    if (!os::CreateDirectories((kBase + "cursor").c_str()))
+        return false;
+    for (const char* pcName : kCursorFiles)
+    {
+        const char* pcPath = MakePath(kBase.c_str(), pcName);
+        if (pcPath == nullptr || pcPath[0] == '\0' || !os::WriteWholeFile(pcPath, kBytes.data(), kBytes.size()))
+            return false;
     }
     return true;
 }

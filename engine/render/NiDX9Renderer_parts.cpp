@@ -1,5 +1,5 @@
 // Renderer operations forwarded to the render-state object, the engine camera records, texture
-// queries and the effect purge (the light manager keeps no per-effect data here).
+// queries and the effect purge (a light leaves the light manager).
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"

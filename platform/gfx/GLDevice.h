@@ -101,7 +101,8 @@ private:
     void ApplyTextureTransform(uint32_t uiUnit, uint32_t uiInputComponents, bool bGenerated);
     // Material, material sources, global ambient and up to 8 enabled lights.
     void ApplyLighting(bool bHasDiffuse);
-    // Fog, alpha test, stencil, colour writes, shade and fill modes, blend operation, normalising.
+    // Fog, alpha test, stencil, colour writes, shade and fill modes, blend operation, normalising,
+    // dithering.
     void ApplyRasterStates(bool bPretransformed);
     // Positions and normals of stream 0 blended over world matrices 0-3 into a scratch buffer;
     // false when the buffer cannot be read.

@@ -540,6 +540,10 @@ void GLDevice::ApplyRasterStates(bool bPretransformed)
         glEnable(GL_NORMALIZE);
     else
         glDisable(GL_NORMALIZE);
+    if (m_auiRenderStates[D3DRS_DITHERENABLE])
+        glEnable(GL_DITHER);
+    else
+        glDisable(GL_DITHER);
 }
 
 void GLDevice::ReleaseFixedFunctionObjects()
