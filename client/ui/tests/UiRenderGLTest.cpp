@@ -19,7 +19,8 @@
 
 using namespace d3d9;
 
-namespace
+// Named (not anonymous): the test sources of a folder build as one unit.
+namespace uirendergl
 {
 constexpr uint32_t kWidth = 128;
 constexpr uint32_t kHeight = 96;
@@ -83,7 +84,6 @@ void ExpectScene(const std::vector<uint32_t>& kPixels, uint32_t uiButtonColour)
         }
     EXPECT_EQ(uiWrong, 0u) << "wrong pixels";
 }
-} // namespace
 
 TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
 {
@@ -174,3 +174,4 @@ TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
     NiDX9Renderer::ShutdownDirect3D();
     ImageConverterBase::SetCurrent(spPreviousConverter.get());
 }
+} // namespace uirendergl
