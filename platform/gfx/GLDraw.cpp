@@ -268,12 +268,13 @@ bool GLDevice::BindDrawStream()
     if (kLayout.bPretransformed)
     {
         // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
-        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down
+        // (down 1/64 pixel short of half, for Direct3D's fill of horizontal edges; see below).
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
                                     -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
-                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+                                    1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
         glLoadMatrixf(afScreen);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -284,7 +285,13 @@ bool GLDevice::BindDrawStream()
         GetTransform(D3DTS_WORLD, &kWorld);
         GetTransform(D3DTS_VIEW, &kView);
         GetTransform(D3DTS_PROJECTION, &kProjection);
-        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        // Direct3D samples pixel i at i, GL at i + 0.5: the image moves half a pixel right and
+        // down. A pixel centre on a horizontal edge GL (origin at the bottom) gives to the lower
+        // pixel, Direct3D to the upper one; moving down 1/64 pixel short of half keeps Direct3D's
+        // choice for edges on whole pixels.
+        const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
+        const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
+        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
         float afProjection[16], afWorldView[16];
         MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
         glLoadMatrixf(afProjection);
