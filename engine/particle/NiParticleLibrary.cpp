@@ -1,0 +1,70 @@
+#include "engine/particle/NiParticleLibrary.h"
+
+#include "engine/core/system/NiSystem.h"
+#include "engine/particle/NiPSysCollider.h"
+#include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiPSysSpawnModifier.h"
+#include "engine/particle/NiParticleSystem.h"
+
+#include <iterator>
+
+namespace
+{
+const ParticleLoaderEntry g_akLoaders[] = {
+    {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
+    {"NiPSysData", &NiPSysData::CreateObject},
+    {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
+};
+
+bool g_bRegistered = false;
+uint32_t g_uiLibraryUses = 0;
+
+ParticleLibraryRef g_kParticleLibraryRef;
+} // namespace
+
+void RegisterParticleLoaders()
+{
+    if (g_bRegistered)
+        return;
+    g_bRegistered = true;
+    for (const ParticleLoaderEntry& kEntry : g_akLoaders)
+        NiObjectStream::RegisterLoader(kEntry.pcName, kEntry.pfnCreate);
+}
+
+void UnregisterParticleLoaders()
+{
+    if (!g_bRegistered)
+        return;
+    g_bRegistered = false;
+    for (const ParticleLoaderEntry& kEntry : g_akLoaders)
+        NiObjectStream::UnregisterLoader(kEntry.pcName);
+}
+
+bool AreParticleLoadersRegistered()
+{
+    return g_bRegistered;
+}
+
+uint32_t GetParticleLoaderCount()
+{
+    return uint32_t(std::size(g_akLoaders));
+}
+
+const ParticleLoaderEntry* GetParticleLoader(uint32_t uiIndex)
+{
+    return uiIndex < std::size(g_akLoaders) ? &g_akLoaders[uiIndex] : nullptr;
+}
+
+void RegisterParticleLibrary()
+{
+    if (g_uiLibraryUses++ == 0)
+        RegisterLibraryInitShutdown(&RegisterParticleLoaders, &UnregisterParticleLoaders);
+}
+
+ParticleLibraryRef::ParticleLibraryRef()
+{
+    RegisterParticleLibrary();
+}
+
+void ParticleLibraryLink() {}
