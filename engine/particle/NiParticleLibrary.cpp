@@ -4,6 +4,7 @@
 #include "engine/particle/NiPSysCollider.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
+#include "engine/particle/NiPSysVolumeEmitters.h"
 #include "engine/particle/NiParticleSystem.h"
 
 #include <iterator>
@@ -12,9 +13,12 @@ namespace
 {
 const ParticleLoaderEntry g_akLoaders[] = {
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiPSysBoxEmitter", &NiPSysBoxEmitter::CreateObject},
     {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
+    {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
+    {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
 };
 
 bool g_bRegistered = false;
