@@ -1,6 +1,7 @@
 #include "engine/particle/NiParticleLibrary.h"
 
 #include "engine/core/system/NiSystem.h"
+#include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysCollider.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
@@ -13,8 +14,11 @@ namespace
 {
 const ParticleLoaderEntry g_akLoaders[] = {
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
+    {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
     {"NiPSysBoxEmitter", &NiPSysBoxEmitter::CreateObject},
     {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
+    {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
