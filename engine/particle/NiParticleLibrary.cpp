@@ -1,7 +1,9 @@
 #include "engine/particle/NiParticleLibrary.h"
 
 #include "engine/core/system/NiSystem.h"
+#include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
+#include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
@@ -13,9 +15,11 @@
 namespace
 {
 const ParticleLoaderEntry g_akLoaders[] = {
+    {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
     {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
+    {"NiPSysBoundUpdateModifier", &NiPSysBoundUpdateModifier::CreateObject},
     {"NiPSysBoxEmitter", &NiPSysBoxEmitter::CreateObject},
     {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
     {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
