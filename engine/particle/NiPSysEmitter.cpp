@@ -19,13 +19,13 @@ NiPSysEmitter::~NiPSysEmitter() = default;
 
 void NiPSysEmitter::Update(float, NiPSysData*) {}
 
-void NiPSysEmitter::EmitParticles(float fTime, uint32_t uiCount, const float* pfAges)
+bool NiPSysEmitter::EmitParticles(float fTime, uint32_t uiCount, const float* pfAges)
 {
     if (m_pkTarget == nullptr)
-        return;
+        return false;
     NiPSysData* pkData = m_pkTarget->GetPSysData();
     if (pkData == nullptr || pkData->GetParticleInfo() == nullptr)
-        return;
+        return false;
     for (uint32_t i = 0; i < uiCount; ++i)
     {
         const float fAge = pfAges[i];
@@ -34,7 +34,7 @@ void NiPSysEmitter::EmitParticles(float fTime, uint32_t uiCount, const float* pf
             continue;
         const uint16_t usIndex = pkData->AddParticle();
         if (usIndex == NiPSysData::kNoSlot)
-            return;
+            return false;
         const float fSpeed = m_fSpeed + m_fSpeedVar * (UnitRandom() - 0.5f);
         const float fDeclination = m_fDeclination + m_fDeclinationVar * SymmetricRandom();
         const float fPlanar = m_fPlanarAngle + m_fPlanarAngleVar * SymmetricRandom();
@@ -56,6 +56,7 @@ void NiPSysEmitter::EmitParticles(float fTime, uint32_t uiCount, const float* pf
         kInfo.m_fLastUpdate = fTime - fAge;
         m_pkTarget->InitializeNewParticle(usIndex);
     }
+    return true;
 }
 
 void NiPSysEmitter::LoadBinary(NiObjectStream& kStream)

@@ -20,8 +20,8 @@ public:
 
     void Update(float fTime, NiPSysData* pkData) override;
     // Creates up to uiCount particles born pfAges[i] seconds before the time; an age beyond the
-    // drawn life span uses no slot; a full system ends the call.
-    virtual void EmitParticles(float fTime, uint32_t uiCount, const float* pfAges);
+    // drawn life span uses no slot; a full system ends the call (false).
+    virtual bool EmitParticles(float fTime, uint32_t uiCount, const float* pfAges);
     // Places a new particle; may turn its velocity.
     virtual void ComputeInitialPositionAndVelocity(NiPoint3& rkPosition, NiPoint3& rkVelocity) = 0;
 

@@ -5,6 +5,7 @@
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
+#include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
@@ -25,8 +26,13 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
+    {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
+    {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
+    {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
+    {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
+    {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
 };
 
 bool g_bRegistered = false;
