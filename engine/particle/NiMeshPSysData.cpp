@@ -1,4 +1,5 @@
 #include "engine/particle/NiMeshPSysData.h"
+#include "engine/particle/NiPSysVersions.h"
 
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
@@ -6,10 +7,6 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr uint32_t kVersion10100 = NiObjectStream::PackVersion(10, 1, 0, 0);
-}
 
 bool IsMeshData(const NiPSysData* pkData)
 {
@@ -135,7 +132,7 @@ void NiMeshPSysData::LoadBinary(NiObjectStream& kStream)
     if (kStream.IsMalformed())
         return;
     m_kPools.clear();
-    if (kStream.GetFileVersion() > kVersion10100)
+    if (kStream.GetFileVersion() > kPSysVersion10100)
     {
         kStream.ReadUInt32(m_uiDefaultPoolSize);
         m_uiDefaultPoolSize = std::min<uint32_t>(m_uiDefaultPoolSize, m_usVertices);

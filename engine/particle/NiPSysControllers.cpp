@@ -1,4 +1,5 @@
 #include "engine/particle/NiPSysControllers.h"
+#include "engine/particle/NiPSysVersions.h"
 
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiBlendInterpolators.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr uint32_t kVersion1010104 = NiObjectStream::PackVersion(10, 1, 0, 104);
 constexpr float kNone = NiPSysEmitterCtlr::kNoTime;
 // Ages handed to the emitter per call: a span of any length is emitted in batches of this size.
 constexpr uint32_t kAgeBatch = 4096;
@@ -493,7 +493,7 @@ void NiPSysEmitterCtlr::LoadBinary(NiObjectStream& kStream)
 void NiPSysEmitterCtlr::ResolveLinks(NiObjectStream& kStream)
 {
     NiPSysModifierCtlr::ResolveLinks(kStream);
-    if (kStream.GetFileVersion() >= kVersion1010104)
+    if (kStream.GetFileVersion() >= kPSysVersion1010104)
     {
         m_spEmitterActive =
             ParticleResolveLinkAs<NiInterpolator>(kStream, "(emitter active link of another class)");
@@ -611,7 +611,7 @@ void NiPSysEmitterCtlrData::LoadBinary(NiObjectStream& kStream)
 {
     NiObject::LoadBinary(kStream);
     m_kBirthRate.Load(kStream, KEYCONTENT_FLOAT);
-    m_kActive.Load(kStream, KEYCONTENT_BOOL, kStream.GetFileVersion() >= kVersion1010104, STEPKEY);
+    m_kActive.Load(kStream, KEYCONTENT_BOOL, kStream.GetFileVersion() >= kPSysVersion1010104, STEPKEY);
 }
 
 void NiPSysEmitterCtlrData::SaveBinary(NiObjectStream& kStream)

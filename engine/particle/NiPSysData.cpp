@@ -1,4 +1,5 @@
 #include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiPSysVersions.h"
 
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiQuaternion.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kVersion10305 = NiObjectStream::PackVersion(10, 3, 0, 5);
-constexpr uint32_t kVersion20002 = NiObjectStream::PackVersion(20, 0, 0, 2);
 
 template <class T>
 std::unique_ptr<T[]> CopyArray(const T* pSource, uint32_t uiCount)
@@ -161,7 +160,7 @@ void NiPSysData::LoadBinary(NiObjectStream& kStream)
         return;
     const uint32_t uiVersion = kStream.GetFileVersion();
     const uint16_t usCount = m_usVertices;
-    const bool bOldRecord = uiVersion < kVersion10305;
+    const bool bOldRecord = uiVersion < kPSysVersion10305;
     if (!kStream.CheckReadCount(usCount, bOldRecord ? 40u : 28u))
         return;
     m_pkParticleInfo.reset(usCount > 0 ? new NiParticleInfo[usCount]() : nullptr);
@@ -180,7 +179,7 @@ void NiPSysData::LoadBinary(NiObjectStream& kStream)
         kStream.ReadUInt16(kInfo.m_usGeneration);
         kStream.ReadUInt16(kInfo.m_usCode);
     }
-    if (uiVersion >= kVersion20002)
+    if (uiVersion >= kPSysVersion20002)
     {
         bool bSpeeds = false;
         kStream.ReadBool(bSpeeds);
@@ -215,7 +214,7 @@ void NiPSysData::LoadBinary(NiObjectStream& kStream)
         SetRotationAxes(std::move(spAxes));
         SetRotations(nullptr);
     }
-    if (uiVersion < kVersion20002 && m_pfRotationAngles && !m_pfRotationSpeeds)
+    if (uiVersion < kPSysVersion20002 && m_pfRotationAngles && !m_pfRotationSpeeds)
         CreateRotationSpeeds();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/particle/NiPSysEmitter.h"
+#include "engine/particle/NiPSysVersions.h"
 
 #include "engine/core/scene/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
@@ -8,10 +9,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr uint32_t kVersion10302 = NiObjectStream::PackVersion(10, 3, 0, 2);
-}
 
 NiPSysEmitter::NiPSysEmitter() = default;
 NiPSysEmitter::NiPSysEmitter(const char* pcName, uint32_t uiOrder) : NiPSysModifier(pcName, uiOrder) {}
@@ -70,7 +67,7 @@ void NiPSysEmitter::LoadBinary(NiObjectStream& kStream)
     kStream.ReadFloat(m_fPlanarAngleVar);
     m_kInitialColor.LoadBinary(kStream);
     kStream.ReadFloat(m_fInitialRadius);
-    if (kStream.GetFileVersion() >= kVersion10302)
+    if (kStream.GetFileVersion() >= kPSysVersion10302)
         kStream.ReadFloat(m_fRadiusVar);
     kStream.ReadFloat(m_fLifeSpan);
     kStream.ReadFloat(m_fLifeSpanVar);

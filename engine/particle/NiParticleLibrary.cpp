@@ -7,6 +7,8 @@
 #include "engine/particle/NiPSysCollider.h"
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiPSysMeshUpdateModifier.h"
+#include "engine/particle/NiPSysMotionModifiers.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 #include "engine/particle/NiParticleSystem.h"
@@ -28,8 +30,12 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysData", &NiPSysData::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
+    {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
+    {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
+    {"NiPSysPositionModifier", &NiPSysPositionModifier::CreateObject},
     {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
+    {"NiPSysRotationModifier", &NiPSysRotationModifier::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
