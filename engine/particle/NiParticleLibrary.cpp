@@ -7,6 +7,7 @@
 #include "engine/particle/NiPSysCollider.h"
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiPSysForceModifiers.h"
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysMotionModifiers.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
@@ -28,8 +29,10 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
+    {"NiPSysDragModifier", &NiPSysDragModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
+    {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
