@@ -5,6 +5,7 @@
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
+#include "engine/particle/NiPSysColliders.h"
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysForceModifiers.h"
@@ -36,11 +37,13 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
+    {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
     {"NiPSysPositionModifier", &NiPSysPositionModifier::CreateObject},
     {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
     {"NiPSysRotationModifier", &NiPSysRotationModifier::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
+    {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
 };
 
