@@ -9,6 +9,7 @@
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysForceModifiers.h"
+#include "engine/particle/NiPSysMeshEmitter.h"
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysMotionModifiers.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
@@ -35,6 +36,7 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
     {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
+    {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
     {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
