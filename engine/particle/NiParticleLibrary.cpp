@@ -2,6 +2,8 @@
 
 #include "engine/core/system/NiSystem.h"
 #include "engine/particle/NiMeshPSysData.h"
+#include "engine/particle/NiMeshParticleSystem.h"
+#include "engine/particle/NiPSysAirFieldModifier.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
@@ -13,6 +15,7 @@
 #include "engine/particle/NiPSysMeshEmitter.h"
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysMotionModifiers.h"
+#include "engine/particle/NiPSysParameterCtlrs.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 #include "engine/particle/NiParticleSystem.h"
@@ -22,8 +25,13 @@
 namespace
 {
 const ParticleLoaderEntry g_akLoaders[] = {
+    {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
     {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiPSysAirFieldAirFrictionCtlr", &NiPSysAirFieldAirFrictionCtlr::CreateObject},
+    {"NiPSysAirFieldInheritVelocityCtlr", &NiPSysAirFieldInheritVelocityCtlr::CreateObject},
+    {"NiPSysAirFieldModifier", &NiPSysAirFieldModifier::CreateObject},
+    {"NiPSysAirFieldSpreadCtlr", &NiPSysAirFieldSpreadCtlr::CreateObject},
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
     {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
     {"NiPSysBoundUpdateModifier", &NiPSysBoundUpdateModifier::CreateObject},
@@ -36,9 +44,24 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysDragModifier", &NiPSysDragModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
+    {"NiPSysEmitterDeclinationCtlr", &NiPSysEmitterDeclinationCtlr::CreateObject},
+    {"NiPSysEmitterDeclinationVarCtlr", &NiPSysEmitterDeclinationVarCtlr::CreateObject},
+    {"NiPSysEmitterInitialRadiusCtlr", &NiPSysEmitterInitialRadiusCtlr::CreateObject},
+    {"NiPSysEmitterLifeSpanCtlr", &NiPSysEmitterLifeSpanCtlr::CreateObject},
+    {"NiPSysEmitterPlanarAngleCtlr", &NiPSysEmitterPlanarAngleCtlr::CreateObject},
+    {"NiPSysEmitterPlanarAngleVarCtlr", &NiPSysEmitterPlanarAngleVarCtlr::CreateObject},
+    {"NiPSysEmitterSpeedCtlr", &NiPSysEmitterSpeedCtlr::CreateObject},
+    {"NiPSysFieldAttenuationCtlr", &NiPSysFieldAttenuationCtlr::CreateObject},
+    {"NiPSysFieldMagnitudeCtlr", &NiPSysFieldMagnitudeCtlr::CreateObject},
+    {"NiPSysFieldMaxDistanceCtlr", &NiPSysFieldMaxDistanceCtlr::CreateObject},
     {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
     {"NiPSysGravityFieldModifier", &NiPSysGravityFieldModifier::CreateObject},
+    {"NiPSysGravityStrengthCtlr", &NiPSysGravityStrengthCtlr::CreateObject},
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
+    {"NiPSysInitialRotAngleCtlr", &NiPSysInitialRotAngleCtlr::CreateObject},
+    {"NiPSysInitialRotAngleVarCtlr", &NiPSysInitialRotAngleVarCtlr::CreateObject},
+    {"NiPSysInitialRotSpeedCtlr", &NiPSysInitialRotSpeedCtlr::CreateObject},
+    {"NiPSysInitialRotSpeedVarCtlr", &NiPSysInitialRotSpeedVarCtlr::CreateObject},
     {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
