@@ -52,6 +52,13 @@ void NiPSysAgeDeathModifier::ResolveLinks(NiObjectStream& kStream)
     m_pkSpawnModifier = ParticleResolveLinkAs<NiPSysSpawnModifier>(kStream, "(spawn modifier link of another class)");
 }
 
+void NiPSysAgeDeathModifier::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysModifier::PostResolveLinks(kStream);
+    if (m_pkSpawnModifier != nullptr && !ParticleInSameScene(m_pkSpawnModifier->GetSystemPointer(), m_pkTarget))
+        m_pkSpawnModifier = nullptr;
+}
+
 void NiPSysAgeDeathModifier::SaveBinary(NiObjectStream& kStream)
 {
     NiPSysModifier::SaveBinary(kStream);
@@ -277,6 +284,13 @@ void NiPSysBombModifier::ResolveLinks(NiObjectStream& kStream)
 {
     NiPSysModifier::ResolveLinks(kStream);
     m_pkBombObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(bomb object link of another class)");
+}
+
+void NiPSysBombModifier::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysModifier::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkBombObj, m_pkTarget))
+        m_pkBombObj = nullptr;
 }
 
 void NiPSysBombModifier::SaveBinary(NiObjectStream& kStream)

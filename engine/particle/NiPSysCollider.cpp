@@ -78,6 +78,21 @@ void NiPSysCollider::ResolveLinks(NiObjectStream& kStream)
         kStream.SetMalformed("(collider chain loops back on itself)");
 }
 
+void NiPSysCollider::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiObject::PostResolveLinks(kStream);
+    bool bHeld = false;
+    if (m_pkManager != nullptr)
+    {
+        for (NiPSysCollider* pkWalk = m_pkManager->GetColliders(); pkWalk != nullptr && !bHeld; pkWalk = pkWalk->GetNext())
+            bHeld = pkWalk == this;
+    }
+    if (!bHeld)
+        m_pkManager = nullptr;
+    if (m_pkSpawnModifier != nullptr && !ParticleInSameScene(m_pkSpawnModifier->GetSystemPointer(), GetSystem()))
+        m_pkSpawnModifier = nullptr;
+}
+
 bool NiPSysCollider::RegisterForSave(NiObjectStream& kStream)
 {
     if (!NiObject::RegisterForSave(kStream))

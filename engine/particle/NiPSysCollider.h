@@ -49,6 +49,9 @@ public:
     // Spawn modifier, manager and next collider; a next link that would close a loop in the
     // chain refuses the file.
     void ResolveLinks(NiObjectStream& kStream) override;
+    // Drops a manager whose chain does not hold this collider, and a spawn modifier that no
+    // system of the manager's scene holds.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;

@@ -111,6 +111,13 @@ void NiPSysSphericalCollider::ResolveLinks(NiObjectStream& kStream)
     m_pkColliderObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(collider object link of another class)");
 }
 
+void NiPSysSphericalCollider::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysCollider::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkColliderObj, GetSystem()))
+        m_pkColliderObj = nullptr;
+}
+
 void NiPSysSphericalCollider::SaveBinary(NiObjectStream& kStream)
 {
     NiPSysCollider::SaveBinary(kStream);
@@ -281,6 +288,13 @@ void NiPSysPlanarCollider::ResolveLinks(NiObjectStream& kStream)
 {
     NiPSysCollider::ResolveLinks(kStream);
     m_pkColliderObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(collider object link of another class)");
+}
+
+void NiPSysPlanarCollider::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysCollider::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkColliderObj, GetSystem()))
+        m_pkColliderObj = nullptr;
 }
 
 void NiPSysPlanarCollider::SaveBinary(NiObjectStream& kStream)

@@ -34,6 +34,8 @@ public:
     // Radius only from 10.0.1.19.
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // Drops a collider object outside the system's scene tree.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;
@@ -72,6 +74,8 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // Drops a collider object outside the system's scene tree.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;

@@ -157,6 +157,13 @@ void NiPSysVolumeEmitter::ResolveLinks(NiObjectStream& kStream)
     m_pkEmitterObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(emitter object link of another class)");
 }
 
+void NiPSysVolumeEmitter::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysEmitter::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkEmitterObj, m_pkTarget))
+        m_pkEmitterObj = nullptr;
+}
+
 void NiPSysVolumeEmitter::SaveBinary(NiObjectStream& kStream)
 {
     NiPSysEmitter::SaveBinary(kStream);

@@ -67,6 +67,8 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // Drops an emitter object outside the system's scene tree.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     // Both or neither with an emitter object (the objects are not compared).
     bool IsEqual(const NiObject* pkOther) const override;

@@ -31,6 +31,13 @@ void NiPSysFieldModifier::ResolveLinks(NiObjectStream& kStream)
     m_pkFieldObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(field object link of another class)");
 }
 
+void NiPSysFieldModifier::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysModifier::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkFieldObj, m_pkTarget))
+        m_pkFieldObj = nullptr;
+}
+
 void NiPSysFieldModifier::SaveBinary(NiObjectStream& kStream)
 {
     NiPSysModifier::SaveBinary(kStream);

@@ -20,6 +20,8 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // Drops a field object outside the system's scene tree.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;

@@ -92,6 +92,13 @@ void NiPSysGravityModifier::ResolveLinks(NiObjectStream& kStream)
     m_pkGravityObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(gravity object link of another class)");
 }
 
+void NiPSysGravityModifier::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysModifier::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkGravityObj, m_pkTarget))
+        m_pkGravityObj = nullptr;
+}
+
 void NiPSysGravityModifier::SaveBinary(NiObjectStream& kStream)
 {
     NiPSysModifier::SaveBinary(kStream);
@@ -214,6 +221,13 @@ void NiPSysDragModifier::ResolveLinks(NiObjectStream& kStream)
 {
     NiPSysModifier::ResolveLinks(kStream);
     m_pkDragObj = ParticleResolveLinkAs<NiAVObject>(kStream, "(drag object link of another class)");
+}
+
+void NiPSysDragModifier::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiPSysModifier::PostResolveLinks(kStream);
+    if (!ParticleInSameScene(m_pkDragObj, m_pkTarget))
+        m_pkDragObj = nullptr;
 }
 
 void NiPSysDragModifier::SaveBinary(NiObjectStream& kStream)

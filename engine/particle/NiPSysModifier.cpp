@@ -124,7 +124,7 @@ bool ParticleObjectsEqual(const NiObject* pkA, const NiObject* pkB)
 {
     if (pkA == nullptr || pkB == nullptr)
         return pkA == nullptr && pkB == nullptr;
-    return pkA == pkB || pkA->IsEqual(pkB);
+    return pkA->IsEqual(pkB);
 }
 
 bool ParticleSceneObjectsEqual(const NiAVObject* pkA, const NiAVObject* pkB)
@@ -138,6 +138,19 @@ bool ParticleSceneObjectsEqual(const NiAVObject* pkA, const NiAVObject* pkB)
     if (pcA == nullptr || pcB == nullptr)
         return pcA == pcB;
     return std::strcmp(pcA, pcB) == 0;
+}
+
+bool ParticleInSameScene(const NiAVObject* pkObject, const NiAVObject* pkSystem)
+{
+    if (pkObject == nullptr || pkSystem == nullptr)
+        return false;
+    const NiAVObject* pkRootA = pkObject;
+    while (pkRootA->GetParent() != nullptr)
+        pkRootA = pkRootA->GetParent();
+    const NiAVObject* pkRootB = pkSystem;
+    while (pkRootB->GetParent() != nullptr)
+        pkRootB = pkRootB->GetParent();
+    return pkRootA == pkRootB;
 }
 
 const char* ParticleObjectName(const NiAVObject* pkObject)

@@ -98,5 +98,9 @@ bool ParticleObjectsEqual(const NiObject* pkA, const NiObject* pkB);
 // objects a particle class only points at: those are often ancestors of the system itself, and
 // comparing them by their own equality would compare the system again without end.
 bool ParticleSceneObjectsEqual(const NiAVObject* pkA, const NiAVObject* pkB);
+// Whether the scene object hangs in the same scene tree as the system (the same root): only then
+// does the tree that keeps the system alive keep the object alive too. Links read from a file
+// that fail this are dropped after loading, so that no plain link outlives its object.
+bool ParticleInSameScene(const NiAVObject* pkObject, const NiAVObject* pkSystem);
 // The object's name for viewer lines, or "None".
 const char* ParticleObjectName(const NiAVObject* pkObject);
