@@ -31,10 +31,10 @@ public:
     void InitializeParticle(NiPSysData* pkData, uint16_t usIndex) override;
 
     void LoadBinary(NiObjectStream& kStream) override;
-    // The meshes; a mesh that holds the modifier's own system (so the system would own itself)
-    // refuses the file.
     void ResolveLinks(NiObjectStream& kStream) override;
-    // Files up to 10.1.0.0 get one pool per mesh; newer files fill the pools when asked to.
+    // A mesh that holds the modifier's own system (so the system would own itself) refuses the
+    // file. Then files up to 10.1.0.0 get one pool per mesh; newer files fill the pools when
+    // asked to.
     void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;

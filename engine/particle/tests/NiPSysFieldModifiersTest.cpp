@@ -163,3 +163,27 @@ TEST_F(NiPSysFieldModifiersTest, FieldsRoundTrip)
     EXPECT_EQ(pkTurbulence->m_fMaxDistanceSqr, 9.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NiPSysFieldModifiersTest, BackLinksOutsideTheSystemsSceneAreDroppedOnLoad)
+{
+    NiRefPtr<NiPSysRadialFieldModifier> spRadial = Field<NiPSysRadialFieldModifier>(1.0f);
+    // The field object and the system saved as separate top-level objects: not one scene.
+    NiObjectStream kApart;
+    ASSERT_TRUE(ParticleRoundTrip({m_spSystem.get(), m_spField.get()}, kApart));
+    auto* pkApart = static_cast<NiParticleSystem*>(kApart.GetObjectAt(0));
+    EXPECT_EQ(static_cast<NiPSysFieldModifier*>(pkApart->GetModifierByName("field modifier"))->m_pkFieldObj, nullptr);
+
+    // Under one root the link stays.
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    spRoot->AttachChild(m_spField.get());
+    spRoot->AttachChild(m_spSystem.get());
+    NiObjectStream kTogether;
+    ASSERT_TRUE(ParticleRoundTrip({spRoot.get()}, kTogether));
+    auto* pkRoot = static_cast<NiNode*>(kTogether.GetObjectAt(0));
+    auto* pkSystem = static_cast<NiParticleSystem*>(pkRoot->GetAt(1));
+    EXPECT_EQ(static_cast<NiPSysFieldModifier*>(pkSystem->GetModifierByName("field modifier"))->m_pkFieldObj,
+              pkRoot->GetAt(0));
+}
+} // namespace
