@@ -52,6 +52,9 @@ void NiPSysModifier::LoadBinary(NiObjectStream& kStream)
 {
     NiObject::LoadBinary(kStream);
     kStream.LoadCString(m_spName);
+    // A stored name that ends at its first byte is no name (it would save as none).
+    if (m_spName && m_spName[0] == '\0')
+        m_spName.reset();
     kStream.ReadUInt32(m_uiOrder);
     kStream.ReadLinkId();
     kStream.ReadBool(m_bActive);

@@ -75,6 +75,8 @@ void NiPSysModifierCtlr::LoadBinary(NiObjectStream& kStream)
 {
     NiSingleInterpController::LoadBinary(kStream);
     kStream.LoadCString(m_spModifierName);
+    if (m_spModifierName && m_spModifierName[0] == '\0')
+        m_spModifierName.reset();
 }
 
 void NiPSysModifierCtlr::PostResolveLinks(NiObjectStream& kStream)

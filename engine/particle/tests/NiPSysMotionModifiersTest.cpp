@@ -348,3 +348,21 @@ TEST_F(MeshUpdateTest, LoadedModifiersRunAt6500AndKeepTheirMeshes)
     EXPECT_TRUE(pkModifier->GetMeshAt(0)->IsEqual(m_spMesh.get()));
 }
 } // namespace
+
+namespace
+{
+TEST_F(NiPSysMotionModifiersTest, ANameEndingAtItsFirstByteLoadsAsNoName)
+{
+    const uint32_t uiVersion = NiObjectStream::PackVersion(20, 0, 0, 4);
+    SceneFileBuilder kFile(uiVersion);
+    SceneFileBytes kBody = kFile.ObjectPart();
+    kBody.U32(2).U8(0).U8('a'); // a two-byte name whose first byte ends it
+    kBody.U32(1).U32(NiObjectStream::kNullLinkId).U8(1);
+    kBody.U16(1).F32(1.0f).U16(1).U16(1).Floats({0, 0, 0, 0});
+    kFile.Top(kFile.Add("NiPSysSpawnModifier", kBody));
+    NiObjectStream kStream;
+    ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
+    auto* pkSpawn = static_cast<NiPSysSpawnModifier*>(kStream.GetObjectAt(0));
+    EXPECT_EQ(pkSpawn->GetName(), nullptr);
+}
+} // namespace
