@@ -17,15 +17,17 @@ bool GlyphAtlasFont::ms_bRebuilding = false;
 
 namespace
 {
+// The holders are never destroyed: a font released during exit (held by a static) still finds
+// them after the other statics are gone.
 NiRefPtr<NiAlphaProperty>& SharedAlpha()
 {
-    static NiRefPtr<NiAlphaProperty> s_spAlpha;
-    return s_spAlpha;
+    static auto* s_pspAlpha = new NiRefPtr<NiAlphaProperty>();
+    return *s_pspAlpha;
 }
 NiRefPtr<NiVertexColorProperty>& SharedVertexColor()
 {
-    static NiRefPtr<NiVertexColorProperty> s_spVertexColor;
-    return s_spVertexColor;
+    static auto* s_pspVertexColor = new NiRefPtr<NiVertexColorProperty>();
+    return *s_pspVertexColor;
 }
 
 bool IsBlank(char c)

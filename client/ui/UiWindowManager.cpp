@@ -1,5 +1,7 @@
 #include "client/ui/UiWindowManager.h"
 
+#include "client/ui/UiScreenElements.h"
+
 #include "client/app/NetworkAndUi.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/property/NiProperty.h"
@@ -708,5 +710,15 @@ bool PostUiNotify(PgWin* pkTarget, uintptr_t uiA, uintptr_t uiB) { return PostUi
 
 void InstallWindowManagerHooks()
 {
-    SetWindowManagerHooks([] { return UiWindowManager::Get().Init(); }, [] { UiWindowManager::Get().Release(); });
+    // The text quads' clip camera is the manager's camera while the interface runs.
+    SetWindowManagerHooks(
+        [] {
+            const bool bReady = UiWindowManager::Get().Init();
+            UiScreenElements::SetClipCamera(UiWindowManager::Get().GetCamera());
+            return bReady;
+        },
+        [] {
+            UiScreenElements::SetClipCamera(nullptr);
+            UiWindowManager::Get().Release();
+        });
 }

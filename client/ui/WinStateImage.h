@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class NiAVObject;
 class NiTexturingProperty;
 
 // The texel rectangle of one state, its visible size and its hit mask.
@@ -56,6 +57,11 @@ public:
     // coordinates and no mask.
     bool AddState(NiScreenElementsData* pkQuad, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiMaskX,
                   uint32_t uiMaskY, bool bMakeMask, NiAlphaProperty* pkAlpha = nullptr);
+
+    // Appends a state from the named rectangle geometry of a loaded UI scene and its alpha
+    // property (or a blending one); the image's texture is unchanged. False for a null scene, a
+    // missing or non-geometry node, or a failed conversion.
+    bool AddStateFromNode(NiAVObject* pkScene, const char* pcName);
 
     uint32_t GetStateCount() const { return static_cast<uint32_t>(m_kQuads.size()); }
     NiScreenElementsData* GetQuad(uint32_t uiState) const;

@@ -186,6 +186,8 @@ public:
     d3d9::D3DCOLOR GetFogColor() const { return m_uiFogColor; }
     const DX9MaterialRecord* GetCurrentMaterial() const { return m_pkCurrentMaterial; }
 
+    // The Direct3D blend value of an alpha-property blend function; false beyond the table.
+    static bool ConvertBlendMode(uint32_t uiFunction, d3d9::DWORD& ruiBlend);
     // An opaque ARGB colour from three channels in 0..1 (clamped).
     static d3d9::D3DCOLOR PackOpaqueColor(const NiColorRGB& kColor);
 

@@ -43,6 +43,14 @@ constexpr bool InTable(const T (&)[N], uint32_t uiIndex)
 }
 } // namespace
 
+bool DX9RenderState::ConvertBlendMode(uint32_t uiFunction, DWORD& ruiBlend)
+{
+    if (!InTable(kaeRenderStateBlend, uiFunction))
+        return false;
+    ruiBlend = kaeRenderStateBlend[uiFunction];
+    return true;
+}
+
 void DX9RenderState::UpdateRenderState(const NiInheritedProperties* pkState)
 {
     if (pkState == nullptr)

@@ -1,22 +1,86 @@
 #pragma once
-// NiD3DDefaultShader: draws every geometry that has no shader of its own. The renderer makes one
-// in Initialize, lets it set itself up for the renderer and, at every frame start, lets it forget
-// the texture effects it sorted. It has no passes of its own.
-#include "engine/render/NiD3DShaderInterface.h"
+// NiD3DDefaultShader: draws every geometry that has no shader of its own. For each draw it turns
+// the geometry's texturing maps, alpha and fog properties and the texture effects that reach it
+// (projected lights and shadows, environment and fog maps) into fixed-function passes and texture
+// stages, splitting the work over blended passes when one pass cannot hold it. The renderer makes
+// one in Initialize and lets it forget its sorted effects at every frame start. Main thread only.
+#include "engine/render/NiD3DShader.h"
 
-class NiD3DDefaultShader : public NiD3DShaderInterface
+#include <vector>
+
+class NiAlphaProperty;
+class NiFogProperty;
+class NiTexturingMap;
+class NiTexturingBumpMap;
+class NiTextureEffect;
+
+class NiD3DDefaultShader : public NiD3DShader
 {
-    NI_DECLARE_TYPE_RECORD(NiD3DDefaultShader, NiD3DShaderInterface)
+    NI_DECLARE_TYPE_RECORD(NiD3DDefaultShader, NiD3DShader)
 
 public:
-    NiD3DDefaultShader() = default;
-
-    // Binds the shader to the renderer; true.
-    bool Initialize(NiDX9Renderer* pkRenderer)
+    // The six effect lists.
+    enum EffectList : uint32_t
     {
-        SetD3DRenderer(pkRenderer);
-        return true;
-    }
-    // Forgets the sorted texture effects of the last frame (it keeps none: nothing to do).
-    void ResetEffectLists() {}
+        LIGHTS_WITH_PLANE = 0,
+        LIGHTS = 1,
+        SHADOWS_WITH_PLANE = 2,
+        SHADOWS = 3,
+        ENVIRONMENT_MAPS = 4,
+        FOG_MAPS = 5,
+        EFFECT_LIST_COUNT = 6,
+    };
+
+    NiD3DDefaultShader() = default;
+    ~NiD3DDefaultShader() override;
+
+    // True at once when already initialized for this renderer; else binds the renderer and reads
+    // blend-texture-alpha and the bump operation from the device capabilities.
+    bool Initialize(NiDX9Renderer* pkRenderer) override;
+    // Render state from the properties and the lights always, then the base version; keeps the
+    // lighting state for FinishPipeline.
+    uint32_t PreProcessPipeline(const NiD3DDrawCall& kCall) override;
+    // ClearPasses, then BuildPasses.
+    uint32_t PreparePasses(const NiD3DDrawCall& kCall) override;
+    uint32_t FinishPipeline(const NiD3DDrawCall& kCall) override;
+
+    // Builds the passes of one draw; 0, or -1 when refused (no passes).
+    int32_t BuildPasses(const NiD3DDrawCall& kCall);
+    // Empties the six lists and forgets the effect state they were built from.
+    void ResetEffectLists();
+
+    const std::vector<NiTextureEffect*>& GetEffectList(uint32_t uiList) const { return m_akEffects[uiList]; }
+    bool GetBlendTextureAlpha() const { return m_bBlendTextureAlpha; }
+    void SetBlendTextureAlpha(bool bSupported) { m_bBlendTextureAlpha = bSupported; }
+    d3d9::DWORD GetBumpOperation() const { return m_uiBumpOperation; }
+
+private:
+    void SortTextureEffects(const NiInheritedEffects* pkEffects);
+    bool Room() const { return m_iStagesLeft > 0 && m_iTexturesLeft > 0; }
+    bool PassOpen() const { return m_spCurrentPass.get() != nullptr; }
+    void OpenPass(d3d9::DWORD uiSource, d3d9::DWORD uiDest, bool bKeepBaseAlpha, bool bVertexAlpha);
+    void SealPass(const NiTexturingMap* pkBase, uint32_t uiBaseSet);
+    void ClosePass();
+    bool OpenPassBlendIs(d3d9::DWORD uiSource, d3d9::DWORD uiDest) const;
+    NiD3DTextureStage* AddMapStage(const NiTexturingMap* pkMap, uint32_t uiSet);
+    NiD3DTextureStage* AddBumpMapStage(const NiTexturingBumpMap* pkMap, uint32_t uiSet);
+    NiD3DTextureStage* AddTextureEffectStage(const NiTextureEffect* pkEffect);
+    NiD3DTextureStage* AddClipPlaneStage(const NiTextureEffect* pkEffect);
+    // A stage from the pool with the map-stage alpha set-up, placed at the pass's cursor.
+    NiD3DTextureStage* PlaceStage(NiTexture* pkTexture);
+    void SpreadFogOverPasses(const NiFogProperty* pkFog, const NiAlphaProperty* pkAlpha,
+                             const NiTexturingMap* pkBase, uint32_t uiBaseSet, uint32_t uiApplyMode);
+
+    std::vector<NiTextureEffect*> m_akEffects[EFFECT_LIST_COUNT];
+    bool m_bKeepBaseAlpha = false;
+    bool m_bFirstStageVertexAlpha = false;
+    uint32_t m_uiHighestSet = 0;
+    int32_t m_iStagesLeft = 0;
+    int32_t m_iTexturesLeft = 0;
+    d3d9::DWORD m_uiSavedLighting = 0;
+    std::vector<int32_t> m_kPassFog;
+    bool m_bBlendTextureAlpha = false;
+    d3d9::DWORD m_uiBumpOperation = d3d9::D3DTOP_DISABLE;
+    const NiInheritedEffects* m_pkLastEffects = nullptr;
+    bool m_bEffectsSorted = false;
 };

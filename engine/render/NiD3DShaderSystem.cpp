@@ -3,9 +3,10 @@
 namespace
 {
 NiDX9Renderer* g_pkShaderSystemRenderer = nullptr;
-uint32_t g_uiShaderSystemBlendStages = 0;
-uint32_t g_uiShaderSystemSimultaneousTextures = 0;
-uint32_t g_uiShaderSystemShaderStages = 0;
+// Two of each until a device gives its own.
+uint32_t g_uiShaderSystemBlendStages = 2;
+uint32_t g_uiShaderSystemSimultaneousTextures = 2;
+uint32_t g_uiShaderSystemShaderStages = 2;
 } // namespace
 
 namespace NiD3DShaderSystem

@@ -14,7 +14,8 @@ void Stop();
 // The renderer the shader system is bound to, or null.
 NiDX9Renderer* GetRenderer();
 
-// Texture blend stages, simultaneous textures, and the stages a shader may use.
+// Texture blend stages (the stage limit of passes), simultaneous textures (the texture limit), and
+// the samplers a pass walks (16 with pixel shader 2.0, else the stage limit); 2 each until set.
 void SetStageLimits(uint32_t uiBlendStages, uint32_t uiSimultaneousTextures, uint32_t uiShaderStages);
 uint32_t GetMaxTextureBlendStages();
 uint32_t GetMaxSimultaneousTextures();

@@ -1,10 +1,13 @@
-// Renderer operations whose work belongs to the geometry, light and shader parts of the renderer.
-// Until those parts exist these answer what a renderer without them can: nothing is drawn and the
-// purges have nothing to free.
+// Renderer operations forwarded to the render-state object, the engine camera records, texture
+// queries and the effect purge (a light leaves the light manager).
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/core/scene/NiCameraPort.h"
+#include "engine/core/scene/NiLight.h"
+#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/render/NiDX9LightManager.h"
 #include "engine/render/NiDX9TexturePreparer.h"
 
 using namespace d3d9;
@@ -55,38 +58,55 @@ void NiDX9Renderer::ReleasePixelShader(IDirect3DPixelShader9*& rpkShader)
 
 // ---- Camera records of the engine --------------------------------------------------------------
 
-void NiDX9Renderer::Do_SetCameraData(const NiPoint3&, const NiPoint3&, const NiPoint3&, const NiPoint3&,
-                                     const NiViewFrustum&, const NiCameraPort&)
+namespace
 {
-    // The engine's frustum and port records are read here once the camera classes exist; until
-    // then cameras reach the renderer through the NiDX9Frustum overload.
-    EngineDebugOutput("NiDX9Renderer::SetCameraData> engine camera records are not readable yet\n");
+NiDX9Viewport ViewportFromPort(const NiCameraPort& kPort)
+{
+    NiDX9Viewport kViewport;
+    kViewport.fLeft = kPort.m_fLeft;
+    kViewport.fRight = kPort.m_fRight;
+    kViewport.fTop = kPort.m_fTop;
+    kViewport.fBottom = kPort.m_fBottom;
+    return kViewport;
+}
+} // namespace
+
+void NiDX9Renderer::Do_SetCameraData(const NiPoint3& kWorldLoc, const NiPoint3& kWorldDir, const NiPoint3& kWorldUp,
+                                     const NiPoint3& kWorldRight, const NiViewFrustum& kFrustum,
+                                     const NiCameraPort& kPort)
+{
+    NiDX9Frustum kDX9Frustum;
+    kDX9Frustum.fLeft = kFrustum.m_fLeft;
+    kDX9Frustum.fRight = kFrustum.m_fRight;
+    kDX9Frustum.fTop = kFrustum.m_fTop;
+    kDX9Frustum.fBottom = kFrustum.m_fBottom;
+    kDX9Frustum.fNear = kFrustum.m_fNear;
+    kDX9Frustum.fFar = kFrustum.m_fFar;
+    kDX9Frustum.bOrtho = kFrustum.m_bOrtho;
+    SetCameraData(kWorldLoc, kWorldDir, kWorldUp, kWorldRight, kDX9Frustum, ViewportFromPort(kPort));
 }
 
 void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiCameraPort* pkPort)
 {
     if (pkPort == nullptr)
+    {
         SetScreenSpaceCameraData(nullptr);
-    else
-        EngineDebugOutput("NiDX9Renderer::SetScreenSpaceCameraData> engine camera ports are not readable yet\n");
+        return;
+    }
+    const NiDX9Viewport kViewport = ViewportFromPort(*pkPort);
+    SetScreenSpaceCameraData(&kViewport);
 }
 
 // ---- Texture queries ---------------------------------------------------------------------------
 
 bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return false; }
 
-// ---- Geometry, effects and drawing --------------------------------------------------------------
+// ---- Effects ----------------------------------------------------------------------------------
 
-bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t) { return false; }
+void NiDX9Renderer::PurgeEffect(NiDynamicEffect* pkEffect)
+{
+    // Called from the light's destructor too: only the type record (answered by NiLight) is asked.
+    if (m_spLightManager && pkEffect && IsKindOf(&NiLight::ms_kTypeRecord, pkEffect))
+        m_spLightManager->RemoveLight(static_cast<NiLight*>(pkEffect));
+}
 
-void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
-
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
-
-void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
-
-void NiDX9Renderer::Do_RenderPoints(NiParticles*) {}
-
-void NiDX9Renderer::Do_RenderLines(NiLines*) {}
-
-void NiDX9Renderer::Do_RenderScreenTexture(NiScreenTexture*) {}

@@ -472,6 +472,28 @@ void UnregisterAllMemoryFonts()
     MemoryFonts().clear();
 }
 
+std::string FindSystemFontFile(const char* pcFamilyUtf8)
+{
+    std::string kFile;
+    if (pcFamilyUtf8 == nullptr || !InitFontconfig())
+        return kFile;
+    FcPattern* pkPattern = FcPatternCreate();
+    if (pkPattern == nullptr)
+        return kFile;
+    FcPatternAddString(pkPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(pcFamilyUtf8));
+    FcConfigSubstitute(nullptr, pkPattern, FcMatchPattern);
+    FcDefaultSubstitute(pkPattern);
+    FcResult eResult = FcResultNoMatch;
+    FcPattern* pkMatch = FcFontMatch(nullptr, pkPattern, &eResult);
+    FcPatternDestroy(pkPattern);
+    FcChar8* pcFile = nullptr;
+    if (pkMatch != nullptr && FcPatternGetString(pkMatch, FC_FILE, 0, &pcFile) == FcResultMatch)
+        kFile = reinterpret_cast<const char*>(pcFile);
+    if (pkMatch != nullptr)
+        FcPatternDestroy(pkMatch);
+    return kFile;
+}
+
 bool FamilyExistsWithPrefix(const char* pcPrefix)
 {
     const std::string kPrefix = ToUtf8(pcPrefix);

@@ -75,6 +75,10 @@ void UnregisterAllMemoryFonts();
 // bytes), ignoring letter case.
 bool FamilyExistsWithPrefix(const char* pcPrefix);
 
+// The file of the system font fontconfig matches best for the family (UTF-8), in host form; empty
+// when there is none.
+std::string FindSystemFontFile(const char* pcFamilyUtf8);
+
 // The Unicode code point of one CP949 character (one or two bytes); U+FFFD when it is none.
 uint32_t CodePointOf(const char* pcChar, size_t uiBytes);
 } // namespace font

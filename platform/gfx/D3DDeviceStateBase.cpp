@@ -61,6 +61,8 @@ void D3DDeviceStateBase::ResetStoredStates(bool bAutoDepthStencil)
     for (uint32_t i = 0; i < kDefaultRenderStateCount; ++i)
         m_auiRenderStates[pkDefaults[i].eState] = pkDefaults[i].uiValue;
     m_auiRenderStates[D3DRS_ZENABLE] = bAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    m_kLights.clear();
+    m_kEnabledLights.clear();
     for (DWORD uiStage = 0; uiStage < kMaxStages; ++uiStage)
     {
         for (DWORD uiState = 0; uiState < kStageStateCount; ++uiState)
@@ -108,6 +110,56 @@ HRESULT D3DDeviceStateBase::GetViewport(D3DVIEWPORT9* pViewport) { return D3DCop
 HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial) { return D3DCopyIn(m_kMaterial, pMaterial); }
 
 HRESULT D3DDeviceStateBase::GetMaterial(D3DMATERIAL9* pMaterial) { return D3DCopyOut(m_kMaterial, pMaterial); }
+
+HRESULT D3DDeviceStateBase::SetLight(DWORD dwIndex, const D3DLIGHT9* pLight)
+{
+    if (pLight == nullptr || dwIndex >= kMaxLightIndex)
+        return D3DERR_INVALIDCALL;
+    m_kLights[dwIndex].kLight = *pLight;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetLight(DWORD dwIndex, D3DLIGHT9* pLight)
+{
+    const auto kAt = m_kLights.find(dwIndex);
+    if (pLight == nullptr || kAt == m_kLights.end())
+        return D3DERR_INVALIDCALL;
+    *pLight = kAt->second.kLight;
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::LightEnable(DWORD dwIndex, BOOL bEnable)
+{
+    if (dwIndex >= kMaxLightIndex)
+        return D3DERR_INVALIDCALL;
+    auto kAt = m_kLights.find(dwIndex);
+    if (kAt == m_kLights.end())
+    {
+        LightSlot kDefault;
+        kDefault.kLight.Type = D3DLIGHT_DIRECTIONAL;
+        kDefault.kLight.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
+        kDefault.kLight.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+        kAt = m_kLights.emplace(dwIndex, kDefault).first;
+    }
+    const bool bOn = bEnable != 0;
+    if (kAt->second.bEnabled == bOn)
+        return D3D_OK;
+    kAt->second.bEnabled = bOn;
+    if (bOn)
+        m_kEnabledLights.push_back(dwIndex);
+    else
+        std::erase(m_kEnabledLights, dwIndex);
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetLightEnable(DWORD dwIndex, BOOL* pEnable)
+{
+    const auto kAt = m_kLights.find(dwIndex);
+    if (pEnable == nullptr || kAt == m_kLights.end())
+        return D3DERR_INVALIDCALL;
+    *pEnable = kAt->second.bEnabled ? 1 : 0;
+    return D3D_OK;
+}
 
 HRESULT D3DDeviceStateBase::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
 {

@@ -31,6 +31,10 @@ public:
     HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
     HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
     HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD dwIndex, const D3DLIGHT9* pLight) override;
+    HRESULT GetLight(DWORD dwIndex, D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD dwIndex, BOOL bEnable) override;
+    HRESULT GetLightEnable(DWORD dwIndex, BOOL* pEnable) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) override;
     // Keeps the pointer only (no reference), as the bound texture of the stage.
@@ -76,6 +80,15 @@ protected:
     D3DVIEWPORT9 m_kViewport;
     D3DMATERIAL9 m_kMaterial;
     std::map<uint32_t, D3DMATRIX> m_kTransforms;
+    // Every light set, with its enable flag; the enabled ones in enabling order.
+    static constexpr DWORD kMaxLightIndex = 4096;
+    struct LightSlot
+    {
+        D3DLIGHT9 kLight;
+        bool bEnabled = false;
+    };
+    std::map<DWORD, LightSlot> m_kLights;
+    std::vector<DWORD> m_kEnabledLights;
     DWORD m_auiRenderStates[kRenderStateCount] = {};
     DWORD m_aauiStageStates[kMaxStages][kStageStateCount] = {};
     DWORD m_aauiSamplerStates[kMaxStages][kSamplerStateCount] = {};

@@ -168,6 +168,12 @@ public:
     virtual HRESULT GetViewport(D3DVIEWPORT9* pViewport) = 0;
     virtual HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) = 0;
     virtual HRESULT GetMaterial(D3DMATERIAL9* pMaterial) = 0;
+    // Lights by index (any index up to 4095); GetLight of a light never set is D3DERR_INVALIDCALL.
+    virtual HRESULT SetLight(DWORD dwIndex, const D3DLIGHT9* pLight) = 0;
+    virtual HRESULT GetLight(DWORD dwIndex, D3DLIGHT9* pLight) = 0;
+    // Enabling a light never set first sets the default light (white directional along +z).
+    virtual HRESULT LightEnable(DWORD dwIndex, BOOL bEnable) = 0;
+    virtual HRESULT GetLightEnable(DWORD dwIndex, BOOL* pEnable) = 0;
 
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) = 0;
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) = 0;

@@ -68,6 +68,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
 
 GLDevice::~GLDevice()
 {
+    ReleaseFixedFunctionObjects();
     ReleaseSwapChain();
     if (m_spContext->MakeCurrent())
     {

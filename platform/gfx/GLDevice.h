@@ -8,6 +8,7 @@
 #include "platform/gfx/Direct3D9.h"
 
 #include <memory>
+#include <vector>
 
 namespace d3d9
 {
@@ -69,9 +70,47 @@ private:
     D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
     // Binds the targets (again only when they changed), viewport and fixed states of a draw.
     bool PrepareDraw();
-    // Binds stream 0's vertex arrays as its FVF code describes and the transforms; false when the
-    // code has no position or the buffer has no GL storage.
+    // Binds stream 0's vertex arrays as its FVF code or declaration describes, the transforms and
+    // the fixed-function states; false when there is no position or the buffer has no GL storage.
     bool BindDrawStream();
+
+public:
+    // The texture operations the combiners carry out (bits of D3DCAPS9::TextureOpCaps).
+    static DWORD SupportedTextureOps();
+
+private:
+    static constexpr uint32_t kMaxFixedStages = 8;
+    // Byte offsets of the parts of one vertex of stream 0 (-1: absent).
+    struct VertexLayout
+    {
+        bool bPretransformed = false;
+        uint32_t uiWeights = 0;
+        int32_t iWeightOffset = -1;
+        int32_t iNormal = -1;
+        int32_t iDiffuse = -1;
+        int32_t iSpecular = -1;
+        uint32_t uiTexSets = 0;
+        uint32_t auiTexOffsets[8] = {};
+        uint32_t auiTexComponents[8] = {};
+    };
+    // The layout of the bound FVF code or declaration; false when there is no usable position.
+    bool ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const;
+    // Texture units 0-7 from the texture-stage and sampler states.
+    void ApplyTextureStages(const VertexLayout& kLayout, int32_t iStride, uintptr_t uiBase);
+    void ApplyCombiner(uint32_t uiUnit, bool bAlpha);
+    void ApplyTextureTransform(uint32_t uiUnit, uint32_t uiInputComponents, bool bGenerated);
+    // Material, material sources, global ambient and up to 8 enabled lights.
+    void ApplyLighting(bool bHasDiffuse);
+    // Fog, alpha test, stencil, colour writes, shade and fill modes, blend operation, normalising,
+    // dithering.
+    void ApplyRasterStates(bool bPretransformed);
+    // Positions and normals of stream 0 blended over world matrices 0-3 into a scratch buffer;
+    // false when the buffer cannot be read.
+    bool BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset);
+    void ReleaseFixedFunctionObjects();
+    uint32_t m_uiWhiteTexture = 0;
+    uint32_t m_auiSamplers[kMaxFixedStages] = {};
+    uint32_t m_uiBlendBuffer = 0;
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.

@@ -77,21 +77,38 @@ D3DCAPS9 GLDirect3D::GetGLCaps()
     kCaps.Caps2 = D3DCAPS2_DYNAMICTEXTURES;
     kCaps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
     kCaps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
-    kCaps.PrimitiveMiscCaps = D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
+    kCaps.PrimitiveMiscCaps = D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING |
+                              D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+                              D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP;
+    // What the fixed-function pipeline honours. Not reported: range fog (GL fogs by depth), fog
+    // from the specular alpha of vertices, point sizes per vertex, material sources for more
+    // than one material colour at once (GL tracks one).
+    kCaps.ZCmpCaps = D3DPCMPCAPS_ALL;
+    kCaps.AlphaCmpCaps = D3DPCMPCAPS_ALL;
+    kCaps.SrcBlendCaps = D3DPBLENDCAPS_ZERO_TO_SRCALPHASAT;
+    kCaps.DestBlendCaps = D3DPBLENDCAPS_ZERO_TO_SRCALPHASAT;
+    kCaps.ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB |
+                      D3DPSHADECAPS_ALPHAGOURAUDBLEND | D3DPSHADECAPS_FOGGOURAUD;
+    kCaps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                                 D3DVTXPCAPS_LOCALVIEWER | D3DVTXPCAPS_TEXGEN_SPHEREMAP;
+    kCaps.FVFCaps = 8;
     kCaps.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX |
-                       D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_WFOG |
+                       D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG |
                        D3DPRASTERCAPS_SCISSORTEST;
     kCaps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
                         D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-    kCaps.TextureAddressCaps =
-        D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER;
+    kCaps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
+                               D3DPTADDRESSCAPS_BORDER | D3DPTADDRESSCAPS_MIRRORONCE;
     kCaps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
                               D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     kCaps.CubeTextureFilterCaps = kCaps.TextureFilterCaps;
     kCaps.MaxTextureWidth = 8192;
     kCaps.MaxTextureHeight = 8192;
     kCaps.MaxAnisotropy = 16;
-    kCaps.StencilCaps = 0xFF;
+    kCaps.StencilCaps = 0xFF | D3DSTENCILCAPS_TWOSIDED;
+    // Texture operations the combiners carry out; no bump mapping, specular or temporary
+    // register arguments, no per-stage result register.
+    kCaps.TextureOpCaps = GLDevice::SupportedTextureOps();
     kCaps.MaxTextureBlendStages = 8;
     kCaps.MaxSimultaneousTextures = 8;
     kCaps.MaxActiveLights = 8;

@@ -1,9 +1,10 @@
-// Drawing of the OpenGL device: the bound vertex stream (described by its FVF code) and index
-// buffer drawn as GL primitives with a minimal fixed-function state — world x view x projection
-// (Direct3D's row-vector matrices, depth 0..1 mapped to GL's -1..1), vertex colour or else the
-// material diffuse colour while lighting is on, white otherwise; depth test and writes, alpha
-// blending and culling from the render states. Pre-transformed (XYZRHW) vertices are placed in
-// the viewport directly.
+// Drawing of the OpenGL device: the bound vertex stream (described by its FVF code or vertex
+// declaration) and index buffer drawn as GL primitives: world x view as GL's model-view matrix
+// (vertices blended over world matrices 0-3 on the CPU when the vertex blend state asks for it),
+// projection with Direct3D's depth 0..1 mapped to GL's -1..1, normals, diffuse and specular
+// colours and texture coordinates, depth test and writes, alpha blending and culling; the
+// rest of the fixed-function state comes from GLFixedFunction.cpp. Pre-transformed (XYZRHW)
+// vertices are placed in the viewport directly.
 #include "platform/gfx/D3DBufferBase.h"
 #include "platform/gfx/GLBuffers.h"
 #include "platform/gfx/GLContext.h"
@@ -13,7 +14,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace d3d9
 {
@@ -170,16 +173,94 @@ bool GLDevice::PrepareDraw()
         }
     }
     if (bAll)
-    {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
         glEnableClientState(GL_VERTEX_ARRAY);
-    }
     m_kDrawCache = kWanted;
     return true;
+}
+
+bool GLDevice::ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const
+{
+    if (m_pkDeclaration)
+    {
+        const auto* pkDeclaration = dynamic_cast<const D3DVertexDeclarationBase*>(m_pkDeclaration);
+        if (pkDeclaration == nullptr)
+            return false;
+        const auto Fits = [uiStride](const D3DVERTEXELEMENT9* pkElement, uint32_t uiBytes) {
+            return pkElement && pkElement->Stream == 0 && pkElement->Offset + uiBytes <= uiStride;
+        };
+        const D3DVERTEXELEMENT9* pkPosition = pkDeclaration->Find(D3DDECLUSAGE_POSITION, 0);
+        if (!Fits(pkPosition, 12) || pkPosition->Type != D3DDECLTYPE_FLOAT3 || pkPosition->Offset != 0)
+            return false;
+        if (const D3DVERTEXELEMENT9* pkNormal = pkDeclaration->Find(D3DDECLUSAGE_NORMAL, 0);
+            Fits(pkNormal, 12) && pkNormal->Type == D3DDECLTYPE_FLOAT3)
+            rkLayout.iNormal = pkNormal->Offset;
+        if (const D3DVERTEXELEMENT9* pkColor = pkDeclaration->Find(D3DDECLUSAGE_COLOR, 0);
+            Fits(pkColor, 4) && pkColor->Type == D3DDECLTYPE_D3DCOLOR)
+            rkLayout.iDiffuse = pkColor->Offset;
+        if (const D3DVERTEXELEMENT9* pkColor = pkDeclaration->Find(D3DDECLUSAGE_COLOR, 1);
+            Fits(pkColor, 4) && pkColor->Type == D3DDECLTYPE_D3DCOLOR)
+            rkLayout.iSpecular = pkColor->Offset;
+        for (uint8_t i = 0; i < 8; ++i)
+        {
+            const D3DVERTEXELEMENT9* pkTex = pkDeclaration->Find(D3DDECLUSAGE_TEXCOORD, i);
+            // FLOAT1 to FLOAT4 are types 0 to 3.
+            if (pkTex == nullptr || pkTex->Type > 3 || !Fits(pkTex, 4u * (pkTex->Type + 1u)))
+                break;
+            rkLayout.auiTexOffsets[i] = pkTex->Offset;
+            rkLayout.auiTexComponents[i] = pkTex->Type + 1u;
+            rkLayout.uiTexSets = i + 1u;
+        }
+        return true;
+    }
+    const DWORD uiFVF = m_uiFVF;
+    uint32_t uiOffset = 0;
+    switch (uiFVF & D3DFVF_POSITION_MASK)
+    {
+    case D3DFVF_XYZ: uiOffset = 12; break;
+    case D3DFVF_XYZRHW:
+        rkLayout.bPretransformed = true;
+        uiOffset = 16;
+        break;
+    case D3DFVF_XYZB1: uiOffset = 16; break;
+    case D3DFVF_XYZB2: uiOffset = 20; break;
+    case D3DFVF_XYZB3: uiOffset = 24; break;
+    case D3DFVF_XYZB4: uiOffset = 28; break;
+    case D3DFVF_XYZB5: uiOffset = 32; break;
+    default: return false;
+    }
+    if (!rkLayout.bPretransformed && uiOffset > 12)
+    {
+        rkLayout.uiWeights = (uiOffset - 12) / 4;
+        rkLayout.iWeightOffset = 12;
+    }
+    if (uiFVF & D3DFVF_NORMAL)
+    {
+        rkLayout.iNormal = static_cast<int32_t>(uiOffset);
+        uiOffset += 12;
+    }
+    if (uiFVF & D3DFVF_PSIZE)
+        uiOffset += 4;
+    if (uiFVF & D3DFVF_DIFFUSE)
+    {
+        rkLayout.iDiffuse = static_cast<int32_t>(uiOffset);
+        uiOffset += 4;
+    }
+    if (uiFVF & D3DFVF_SPECULAR)
+    {
+        rkLayout.iSpecular = static_cast<int32_t>(uiOffset);
+        uiOffset += 4;
+    }
+    const uint32_t uiSets = std::min<uint32_t>((uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+    for (uint32_t i = 0; i < uiSets; ++i)
+    {
+        static constexpr uint32_t kauiComponents[4] = {2, 3, 4, 1};
+        const uint32_t uiComponents = kauiComponents[(uiFVF >> (16 + 2 * i)) & 3];
+        rkLayout.auiTexOffsets[i] = uiOffset;
+        rkLayout.auiTexComponents[i] = uiComponents;
+        uiOffset += 4 * uiComponents;
+    }
+    rkLayout.uiTexSets = uiSets;
+    return uiOffset <= uiStride;
 }
 
 bool GLDevice::BindDrawStream()
@@ -188,38 +269,27 @@ bool GLDevice::BindDrawStream()
     auto* pkBuffer = static_cast<GLVertexBuffer*>(kStream.pkBuffer);
     if (!pkBuffer->IsValid())
         return false;
-    const DWORD uiFVF = m_pkDeclaration ? 0 : m_uiFVF;
-    DWORD uiPosition = uiFVF & D3DFVF_POSITION_MASK;
-    // A declaration gives its stream-0 position (three floats) and colour (D3DCOLOR).
-    const D3DVertexDeclarationBase* pkDeclaration = dynamic_cast<const D3DVertexDeclarationBase*>(m_pkDeclaration);
-    const D3DVERTEXELEMENT9* pkPositionElement = nullptr;
-    const D3DVERTEXELEMENT9* pkColorElement = nullptr;
-    if (m_pkDeclaration)
-    {
-        pkPositionElement = pkDeclaration ? pkDeclaration->Find(D3DDECLUSAGE_POSITION, 0) : nullptr;
-        if (!pkPositionElement || pkPositionElement->Type != D3DDECLTYPE_FLOAT3 ||
-            pkPositionElement->Offset + 12u > kStream.uiStride)
-            return false;
-        pkColorElement = pkDeclaration->Find(D3DDECLUSAGE_COLOR, 0);
-        if (pkColorElement && (pkColorElement->Type != D3DDECLTYPE_D3DCOLOR || pkColorElement->Offset + 4u > kStream.uiStride))
-            pkColorElement = nullptr;
-        uiPosition = D3DFVF_XYZ;
-    }
-    if (uiPosition == 0)
+    VertexLayout kLayout;
+    if (!ReadVertexLayout(kStream.uiStride, kLayout))
         return false;
     const GLsizei iStride = static_cast<GLsizei>(kStream.uiStride);
-    uintptr_t uiOffset = kStream.uiOffset;
+    uintptr_t uiBase = kStream.uiOffset;
 
-    // Transforms.
-    float afCombined[16];
-    if (uiPosition == D3DFVF_XYZRHW)
+    // Transforms: model-view = world x view, projection with Direct3D's depth 0..w made GL's -w..w.
+    // A row-vector matrix stored rows first reads as GL's column-major matrix of the same map.
+    glMatrixMode(GL_PROJECTION);
+    if (kLayout.bPretransformed)
     {
-        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored.
+        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
-                                    -1.0f - 2.0f * m_kViewport.X / fW, 1.0f + 2.0f * m_kViewport.Y / fH, -1.0f, 1.0f};
-        std::memcpy(afCombined, afScreen, sizeof(afCombined));
+                                    -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
+                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+        glLoadMatrixf(afScreen);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
     }
     else
     {
@@ -227,64 +297,125 @@ bool GLDevice::BindDrawStream()
         GetTransform(D3DTS_WORLD, &kWorld);
         GetTransform(D3DTS_VIEW, &kView);
         GetTransform(D3DTS_PROJECTION, &kProjection);
-        float afWorldView[16], afWorldViewProjection[16];
-        MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
-        MultiplyRowMajor(afWorldView, &kProjection.m[0][0], afWorldViewProjection);
-        // Depth 0..w becomes GL's -w..w.
         const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-        MultiplyRowMajor(afWorldViewProjection, afDepth, afCombined);
-    }
-    // A row-vector matrix stored rows first reads as GL's column-major matrix of the same map
-    // (the model-view matrix stays identity; the projection matrix is the one loaded).
-    glLoadMatrixf(afCombined);
-
-    glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
-    if (pkPositionElement)
-    {
-        glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset + pkPositionElement->Offset));
-        if (pkColorElement)
+        float afProjection[16], afWorldView[16];
+        MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
+        glLoadMatrixf(afProjection);
+        glMatrixMode(GL_MODELVIEW);
+        // Blended vertices are already in world space.
+        const DWORD uiBlend = m_auiRenderStates[D3DRS_VERTEXBLEND];
+        const bool bBlend = kLayout.uiWeights > 0 && uiBlend >= D3DVBF_1WEIGHTS && uiBlend <= D3DVBF_3WEIGHTS;
+        if (bBlend && BlendVertices(kLayout, kStream.uiStride, uiBase))
         {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride, ByteOffset(uiOffset + pkColorElement->Offset));
+            glLoadMatrixf(&kView.m[0][0]);
+            uiBase = 0;
         }
         else
         {
-            glDisableClientState(GL_COLOR_ARRAY);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
+            glLoadMatrixf(afWorldView);
+            glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
         }
-        return true;
     }
-    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset));
-    switch (uiPosition)
+    if (kLayout.bPretransformed)
+        glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
+
+    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiBase));
+    if (kLayout.iNormal >= 0 && !kLayout.bPretransformed)
     {
-    case D3DFVF_XYZ: uiOffset += 12; break;
-    case D3DFVF_XYZRHW: uiOffset += 16; break;
-    case D3DFVF_XYZB1: uiOffset += 16; break;
-    case D3DFVF_XYZB2: uiOffset += 20; break;
-    case D3DFVF_XYZB3: uiOffset += 24; break;
-    case D3DFVF_XYZB4: uiOffset += 28; break;
-    default: uiOffset += 32; break;
-    }
-    if (uiFVF & D3DFVF_NORMAL)
-        uiOffset += 12;
-    if (uiFVF & D3DFVF_PSIZE)
-        uiOffset += 4;
-    if (uiFVF & D3DFVF_DIFFUSE)
-    {
-        // D3DCOLOR bytes lie in memory as blue, green, red, alpha.
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride, ByteOffset(uiOffset));
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, iStride, ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iNormal)));
     }
     else
     {
-        glDisableClientState(GL_COLOR_ARRAY);
-        if (m_auiRenderStates[D3DRS_LIGHTING])
-            glColor4f(m_kMaterial.Diffuse.r, m_kMaterial.Diffuse.g, m_kMaterial.Diffuse.b, m_kMaterial.Diffuse.a);
-        else
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 0.0f, 0.0f);
     }
+    if (kLayout.iDiffuse >= 0)
+    {
+        // D3DCOLOR bytes lie in memory as blue, green, red, alpha.
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride, ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iDiffuse)));
+    }
+    else
+    {
+        // Without vertex colours Direct3D's diffuse is opaque white.
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    const bool bSpecular = kLayout.iSpecular >= 0 && m_auiRenderStates[D3DRS_SPECULARENABLE] &&
+                           (kLayout.bPretransformed || !m_auiRenderStates[D3DRS_LIGHTING]);
+    if (bSpecular)
+    {
+        glEnable(GL_COLOR_SUM);
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride,
+                                ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iSpecular)));
+    }
+    else
+    {
+        glDisable(GL_COLOR_SUM);
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+    }
+    if (kLayout.bPretransformed)
+        glDisable(GL_LIGHTING);
+    else
+        ApplyLighting(kLayout.iDiffuse >= 0);
+    ApplyRasterStates(kLayout.bPretransformed);
+    ApplyTextureStages(kLayout, iStride, uiBase);
     return true;
 }
+
+bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset)
+{
+    const auto* pkBuffer = static_cast<const D3DBufferStore*>(static_cast<GLVertexBuffer*>(m_akStreams[0].pkBuffer));
+    const std::vector<uint8_t>& kBytes = pkBuffer->GetBytes();
+    if (uiStride == 0 || uiOffset >= kBytes.size())
+        return false;
+    const size_t uiCount = (kBytes.size() - uiOffset) / uiStride;
+    // Weights used: the blend state's count, at most those the vertex carries; the last matrix
+    // takes one minus their sum.
+    const uint32_t uiWeights = std::min<uint32_t>(m_auiRenderStates[D3DRS_VERTEXBLEND], kLayout.uiWeights);
+    D3DMATRIX akWorld[4];
+    for (uint32_t i = 0; i <= uiWeights; ++i)
+        GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + i), &akWorld[i]);
+    std::vector<uint8_t> kBlended(kBytes.begin() + static_cast<std::ptrdiff_t>(uiOffset),
+                                  kBytes.begin() + static_cast<std::ptrdiff_t>(uiOffset + uiCount * uiStride));
+    for (size_t v = 0; v < uiCount; ++v)
+    {
+        uint8_t* pucVertex = kBlended.data() + v * uiStride;
+        float afPosition[3], afWeights[5] = {}, afNormal[3] = {};
+        std::memcpy(afPosition, pucVertex, 12);
+        std::memcpy(afWeights, pucVertex + kLayout.iWeightOffset, 4 * kLayout.uiWeights);
+        if (kLayout.iNormal >= 0)
+            std::memcpy(afNormal, pucVertex + kLayout.iNormal, 12);
+        float fLast = 1.0f;
+        for (uint32_t i = 0; i < uiWeights; ++i)
+            fLast -= afWeights[i];
+        afWeights[uiWeights] = fLast;
+        float afOutPosition[3] = {}, afOutNormal[3] = {};
+        for (uint32_t i = 0; i <= uiWeights; ++i)
+        {
+            const D3DMATRIX& kM = akWorld[i];
+            for (int c = 0; c < 3; ++c)
+            {
+                afOutPosition[c] += afWeights[i] * (afPosition[0] * kM.m[0][c] + afPosition[1] * kM.m[1][c] +
+                                                    afPosition[2] * kM.m[2][c] + kM.m[3][c]);
+                afOutNormal[c] +=
+                    afWeights[i] * (afNormal[0] * kM.m[0][c] + afNormal[1] * kM.m[1][c] + afNormal[2] * kM.m[2][c]);
+            }
+        }
+        std::memcpy(pucVertex, afOutPosition, 12);
+        if (kLayout.iNormal >= 0)
+            std::memcpy(pucVertex + kLayout.iNormal, afOutNormal, 12);
+    }
+    if (m_uiBlendBuffer == 0)
+        glGenBuffers(1, &m_uiBlendBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiBlendBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBlended.size()), kBlended.data(), GL_STREAM_DRAW);
+    return true;
+}
+
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount)
 {

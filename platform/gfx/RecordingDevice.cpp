@@ -375,6 +375,18 @@ HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* pMaterial)
     return D3DDeviceStateBase::SetMaterial(pMaterial);
 }
 
+HRESULT RecordingDevice::SetLight(DWORD dwIndex, const D3DLIGHT9* pLight)
+{
+    Record("SetLight(" + std::to_string(dwIndex) + ")");
+    return D3DDeviceStateBase::SetLight(dwIndex, pLight);
+}
+
+HRESULT RecordingDevice::LightEnable(DWORD dwIndex, BOOL bEnable)
+{
+    Record("LightEnable(" + std::to_string(dwIndex) + "," + std::to_string(bEnable ? 1 : 0) + ")");
+    return D3DDeviceStateBase::LightEnable(dwIndex, bEnable);
+}
+
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue)
 {
     Record("SetRenderState(" + std::to_string(eState) + "," + std::to_string(dwValue) + ")");

@@ -66,6 +66,8 @@ public:
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
     HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD dwIndex, const D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD dwIndex, BOOL bEnable) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override;
     HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override;
     HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue) override;

@@ -378,9 +378,15 @@ struct X11Clipboard::Impl
         return bOwner;
     }
 
+    // Asks the server: a lost selection's clear event may still be on its way.
     bool StillOwner()
     {
         DrainEvents(nullptr);
+        if (bOwner && XGetSelectionOwner(pkDisplay, uiClipboard) != uiWindow)
+        {
+            bOwner = false;
+            kServed.clear();
+        }
         return bOwner;
     }
 

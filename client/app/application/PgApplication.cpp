@@ -23,6 +23,7 @@
 #include "client/data/HandleKinds.h"
 #include "client/data/TextData.h"
 #include "client/data/TextData2.h"
+#include "engine/animation/NiKfmFile.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/NiAlphaAccumulator.h"
@@ -222,7 +223,14 @@ void PgApplication::BuildStartupSteps()
 {
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     m_kSteps = {
-        {"ResourceFolders", nullptr, [] { InitResourcePaths(); SetSystemDataFolder(GetResSystemPath()); return true; }},
+        {"ResourceFolders", nullptr,
+         [] {
+             InitResourcePaths();
+             SetSystemDataFolder(GetResSystemPath());
+             // Animation control files name their sequences inside the program's folder.
+             NiKfmFile::SetResourceRoot(GetProgramDir());
+             return true;
+         }},
         {"TextData", "Text Data Initialize Fail!", [] { return LoadTextData(ResSystemFile("TextData.qzt").c_str()); }},
         {"TextData2", "Text Data2 Initialize Fail!",
          [] { return LoadTextData2(ResSystemFile("TextData2.qzt").c_str()); }},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -283,4 +284,26 @@ TEST(GlyphAtlasFontTest, AFullAtlasIsRebuiltAndEveryTextNodeLaidOutAgain)
     EXPECT_EQ(spNode->CountQuads(), 2u);
     EXPECT_EQ(spFont->GetAtlas().GetGlyphCount(), 2);
     EXPECT_NE(spFont->GetGlyph(pcNext), nullptr);
+}
+
+namespace
+{
+NiRefPtr<GlyphAtlasFont>* g_pspExitFont = nullptr;
+}
+
+// A font held until the program's exit (as the font service's cache is) is released after the
+// shared text properties were made: its release must not touch state already destroyed.
+TEST(GlyphAtlasFontTest, AFontReleasedAtExitFindsTheSharedProperties)
+{
+    std::atexit([] {
+        delete g_pspExitFont;
+        g_pspExitFont = nullptr;
+    });
+    g_pspExitFont = new NiRefPtr<GlyphAtlasFont>(MakeTestFont());
+    ASSERT_NE(*g_pspExitFont, nullptr);
+    NiRefPtr<UiTextElements> spNode(new UiTextElements(g_pspExitFont->get()));
+    spNode->SetText("exit");
+    LayOut(*spNode);
+    EXPECT_EQ(spNode->CountQuads(), 4u);
+    EXPECT_NE(GlyphAtlasFont::GetSharedAlpha(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/ui/UiScreenElements.h"
 
 #include "client/app/NetworkAndUi.h"
 #include "client/app/PgFrameWorkManager.h"
@@ -364,12 +365,14 @@ TEST(UiStartUpTest, ApplicationStartUpAndShutDownRunTheManager)
     InstallWindowManagerHooks();
     ASSERT_TRUE(InitNetworkAndUi());
     ASSERT_NE(UiWindowManager::Get().GetCamera(), nullptr);
+    EXPECT_EQ(UiScreenElements::GetClipCamera(), UiWindowManager::Get().GetCamera());
     EXPECT_EQ(UiWindowManager::Get().GetScreenWidth(), 640u);
     EXPECT_EQ(UiWindowManager::Get().GetRoot()->GetTranslate().z, 11.0f);
     PgWin* pkWin = CreatePgWin(0, 0, 10, 10, nullptr, nullptr, 0);
     ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkWin));
     ShutdownNetworkAndUi();
     EXPECT_EQ(UiWindowManager::Get().GetCamera(), nullptr);
+    EXPECT_EQ(UiScreenElements::GetClipCamera(), nullptr);
     EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkWin));
     SetWindowManagerHooks({}, {});
     PgFrameWorkManager::Instance().Reset();

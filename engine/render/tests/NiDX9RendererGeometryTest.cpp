@@ -56,9 +56,9 @@ TEST_F(RendererGeometryTest, AShapeIsPackedOnceAndDrawnWithItsBuffersInOrder)
     spShape->GetModelData()->SetConsistency(0x4000);
     DrawInFrame(spShape.get());
     // Position and one texture-coordinate slot: 20 bytes per vertex, managed, write-only.
-    ExpectInOrder({"CreateVertexBuffer(80,0x8,0x102,1)", "Lock(vertexbuffer#", "Unlock(vertexbuffer#",
-                   "CreateIndexBuffer(12,0x8,101,1)", "Lock(indexbuffer#", "Unlock(indexbuffer#",
-                   "SetTransform(256", "SetFVF(0x102)", "SetStreamSource(0,vertexbuffer#", "SetIndices(indexbuffer#",
+    // The shader sets the world transform, then packs the buffers and binds them.
+    ExpectInOrder({"SetTransform(256", "CreateVertexBuffer(80,0x8,0x102,1)", "Lock(vertexbuffer#", "Unlock(vertexbuffer#",
+                   "CreateIndexBuffer(12,0x8,101,1)", "Lock(indexbuffer#", "Unlock(indexbuffer#", "SetStreamSource(0,vertexbuffer#", "SetIndices(indexbuffer#", "SetFVF(0x102)",
                    "DrawIndexedPrimitive(4,0,0,4,0,2)"});
     m_spMachine->ClearCalls();
     DrawInFrame(spShape.get());

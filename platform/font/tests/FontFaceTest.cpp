@@ -5,7 +5,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,20 +29,7 @@ font::FontRequest Request(const char* pcFace, int32_t iHeight, bool bMono = fals
 
 std::string FileOfFamily(const char* pcFamily)
 {
-    FcInit();
-    FcPattern* pkPattern = FcNameParse(reinterpret_cast<const FcChar8*>(pcFamily));
-    FcConfigSubstitute(nullptr, pkPattern, FcMatchPattern);
-    FcDefaultSubstitute(pkPattern);
-    FcResult eResult;
-    FcPattern* pkMatch = FcFontMatch(nullptr, pkPattern, &eResult);
-    FcChar8* pcFile = nullptr;
-    std::string kFile;
-    if (pkMatch && FcPatternGetString(pkMatch, FC_FILE, 0, &pcFile) == FcResultMatch)
-        kFile = reinterpret_cast<const char*>(pcFile);
-    if (pkMatch)
-        FcPatternDestroy(pkMatch);
-    FcPatternDestroy(pkPattern);
-    return kFile;
+    return font::FindSystemFontFile(pcFamily);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace d3d9;
@@ -49,6 +50,9 @@ protected:
         ASSERT_EQ(m_kDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                             &kParameters, m_kDevice.Out()),
                   D3D_OK);
+        // The drawing tests show unlit vertex colours; lighting is on by default, and a lit
+        // draw without lights is black.
+        m_kDevice->SetRenderState(D3DRS_LIGHTING, 0);
     }
 
     // The A8R8G8B8 pixels of a surface read back into system memory.
@@ -395,4 +399,282 @@ TEST_F(GLDeviceTest, DrawsThroughAVertexDeclaration)
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
     const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
     EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
+
+namespace
+{
+// A vertex buffer holding the bytes of any vertex array, filled through a lock.
+template <class T>
+D3DRef<IDirect3DVertexBuffer9> MakeBuffer(IDirect3DDevice9* pkDevice, const std::vector<T>& kVertices, DWORD dwFVF)
+{
+    D3DRef<IDirect3DVertexBuffer9> kBuffer;
+    const UINT uiSize = static_cast<UINT>(kVertices.size() * sizeof(T));
+    EXPECT_EQ(pkDevice->CreateVertexBuffer(uiSize, D3DUSAGE_WRITEONLY, dwFVF, D3DPOOL_MANAGED, kBuffer.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    if (kBuffer && kBuffer->Lock(0, 0, &pvData, 0) == D3D_OK)
+    {
+        std::memcpy(pvData, kVertices.data(), uiSize);
+        kBuffer->Unlock();
+    }
+    return kBuffer;
+}
+
+// A clockwise strip quad over [x0, x1] x [y0, y1].
+std::vector<ColourVertex> StripQuad(float fX0, float fY0, float fX1, float fY1, uint32_t uiColour)
+{
+    return {{fX0, fY1, 0.5f, uiColour}, {fX1, fY1, 0.5f, uiColour}, {fX0, fY0, 0.5f, uiColour}, {fX1, fY0, 0.5f, uiColour}};
+}
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX kMatrix{};
+    for (int i = 0; i < 4; ++i)
+        kMatrix.m[i][i] = 1.0f;
+    return kMatrix;
+}
+} // namespace
+
+TEST_F(GLDeviceTest, StencilMarksAreMadeWithColourWritesOffAndThenLimitTheDraw)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    const D3DRef<IDirect3DVertexBuffer9> kLeft = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 0, 1, 0xFFFF0000));
+    const D3DRef<IDirect3DVertexBuffer9> kWhole = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 1, 1, 0xFF00FF00));
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetRenderState(D3DRS_STENCILENABLE, 1);
+    m_kDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    m_kDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    m_kDevice->SetRenderState(D3DRS_STENCILREF, 1);
+    m_kDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    m_kDevice->SetStreamSource(0, kLeft.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    m_kDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    m_kDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    m_kDevice->SetStreamSource(0, kWhole.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 0, 0, 16, 32), Counts(512, 0));
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFF0000, 0, 0, 32, 32), Counts(0, 0)) << "no colour from the stencil pass";
+}
+
+TEST_F(GLDeviceTest, FlatShadingTakesTheFirstVertexColour)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(
+        m_kDevice.Get(), {{-1, 1, 0.5f, 0xFFFF0000}, {3, 1, 0.5f, 0xFF00FF00}, {-1, -3, 0.5f, 0xFF0000FF}});
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0xFF0000, 0, 0, 32, 32), Counts(1024, 0));
+}
+
+TEST_F(GLDeviceTest, VertexBlendingMixesWorldMatricesByTheVertexWeights)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    // Weight 0 for world 0: the vertices follow world 1, which moves them one unit right.
+    const std::vector<BlendVertex> kVertices = {
+        {-1, 1, 0.5f, 0, 0xFF00FF00}, {0, 1, 0.5f, 0, 0xFF00FF00}, {-1, -1, 0.5f, 0, 0xFF00FF00}, {0, -1, 0.5f, 0, 0xFF00FF00}};
+    const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
+    D3DMATRIX kMoved = Identity();
+    kMoved.m[3][0] = 1.0f;
+    const D3DMATRIX kIdentity = Identity();
+    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
+    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(uiFVF);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(BlendVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
+
+TEST_F(GLDeviceTest, TextureCoordinatesComeFromTheSetOrCameraSpaceThroughTheTextureMatrix)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, nullptr, 0), D3D_OK);
+    const uint32_t auiTexels[2] = {0xFFFF0000u, 0xFF00FF00u};
+    std::memcpy(kLocked.pBits, auiTexels, sizeof(auiTexels));
+    kTexture->UnlockRect(0);
+
+    struct TexturedVertex
+    {
+        float x, y, z;
+        uint32_t uiColour;
+        float u, v;
+    };
+    // Every vertex samples u = 0.25 (the red texel).
+    const auto Quad = [](float fX0, float fX1) {
+        return std::vector<TexturedVertex>{{fX0, 1, 0.5f, 0xFFFFFFFF, 0.25f, 0.5f},
+                                           {fX1, 1, 0.5f, 0xFFFFFFFF, 0.25f, 0.5f},
+                                           {fX0, -1, 0.5f, 0xFFFFFFFF, 0.25f, 0.5f},
+                                           {fX1, -1, 0.5f, 0xFFFFFFFF, 0.25f, 0.5f}};
+    };
+    const DWORD uiFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    const D3DRef<IDirect3DVertexBuffer9> kLeft = MakeBuffer(m_kDevice.Get(), Quad(-1, 0), uiFVF);
+    const D3DRef<IDirect3DVertexBuffer9> kRight = MakeBuffer(m_kDevice.Get(), Quad(0, 1), uiFVF);
+
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(uiFVF);
+    m_kDevice->SetTexture(0, kTexture.Get());
+    m_kDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_kDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_kDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    m_kDevice->SetStreamSource(0, kLeft.Get(), 0, sizeof(TexturedVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    // Right half: u moved by half a texture (the third row translates two-component sets).
+    D3DMATRIX kShift = Identity();
+    kShift.m[2][0] = 0.5f;
+    m_kDevice->SetTransform(D3DTS_TEXTURE0, &kShift);
+    m_kDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    m_kDevice->SetStreamSource(0, kRight.Get(), 0, sizeof(TexturedVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFF0000, 0, 0, 16, 32), Counts(512, 0));
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+
+    // Camera-space positions as coordinates: u = x / 4 + 0.5 puts the texel boundary at x = 0.
+    D3DMATRIX kFromPosition{};
+    kFromPosition.m[0][0] = 0.25f;
+    kFromPosition.m[3][0] = 0.5f;
+    kFromPosition.m[3][1] = 0.5f;
+    m_kDevice->SetTransform(D3DTS_TEXTURE0, &kFromPosition);
+    m_kDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0x20000);
+    const D3DRef<IDirect3DVertexBuffer9> kWhole = MakeBuffer(m_kDevice.Get(), Quad(-1, 1), uiFVF);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetStreamSource(0, kWhole.Get(), 0, sizeof(TexturedVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFF0000, 0, 0, 16, 32), Counts(512, 0));
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
+
+TEST_F(GLDeviceTest, BlendsPositionsByTheWorldMatricesAndPlacesScreenVerticesOnPixelCentres)
+{
+    CreateDevice(64, 64);
+    ASSERT_TRUE(m_kDevice);
+    // A red quad over the top-left quadrant, every vertex with the weight 0.5 for world matrix 0.
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    const BlendVertex akQuad[4] = {{-1, 1, 0.5f, 0.5f, 0xFFFF0000},
+                                   {0, 1, 0.5f, 0.5f, 0xFFFF0000},
+                                   {-1, 0, 0.5f, 0.5f, 0xFFFF0000},
+                                   {0, 0, 0.5f, 0.5f, 0xFFFF0000}};
+    D3DRef<IDirect3DVertexBuffer9> kQuad;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akQuad), D3DUSAGE_WRITEONLY, D3DFVF_XYZB1 | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kQuad.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    ASSERT_EQ(kQuad->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akQuad, sizeof(akQuad));
+    kQuad->Unlock();
+    // Matrix 0 moves one unit right, matrix 1 one unit down: half of each moves the quad to the
+    // centre of the target.
+    D3DMATRIX kRight{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}}};
+    D3DMATRIX kDown{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 1}}};
+    m_kDevice->SetTransform(D3DTS_WORLDMATRIX(0), &kRight);
+    m_kDevice->SetTransform(D3DTS_WORLDMATRIX(1), &kDown);
+
+    // A green screen rectangle from (3.5, 3.5) to (11.5, 7.5): pixels 4 to 11 of rows 4 to 7.
+    struct ScreenVertex
+    {
+        float x, y, z, fRhw;
+        uint32_t uiColour;
+    };
+    const ScreenVertex akScreen[4] = {{3.5f, 3.5f, 0, 1, 0xFF00FF00},
+                                      {11.5f, 3.5f, 0, 1, 0xFF00FF00},
+                                      {3.5f, 7.5f, 0, 1, 0xFF00FF00},
+                                      {11.5f, 7.5f, 0, 1, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kScreen;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akScreen), D3DUSAGE_WRITEONLY, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kScreen.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(kScreen->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akScreen, sizeof(akScreen));
+    kScreen->Unlock();
+
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_kDevice->SetFVF(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kQuad.Get(), 0, sizeof(BlendVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    m_kDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+    EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 16, 16, 48, 48), Counts(1024, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
+
+TEST_F(GLDeviceTest, ExponentialTableFogUsesTheDensityAndTheEyeDepth)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    const D3DRef<IDirect3DVertexBuffer9> kLeft = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 0, 1, 0xFFFF0000));
+    const D3DRef<IDirect3DVertexBuffer9> kRight = MakeVertices(m_kDevice.Get(), StripQuad(0, -1, 1, 1, 0xFFFF0000));
+    const auto AsDword = [](float fValue) {
+        DWORD uiValue = 0;
+        std::memcpy(&uiValue, &fValue, 4);
+        return uiValue;
+    };
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetRenderState(D3DRS_FOGENABLE, 1);
+    m_kDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    // Identity transforms: the eye depth is the vertices' z, 0.5.
+    m_kDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP);
+    m_kDevice->SetRenderState(D3DRS_FOGDENSITY, AsDword(2.0f));
+    m_kDevice->SetStreamSource(0, kLeft.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP2);
+    m_kDevice->SetRenderState(D3DRS_FOGDENSITY, AsDword(4.0f));
+    m_kDevice->SetStreamSource(0, kRight.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    const auto Expect = [&](UINT uiX, float fKeep) {
+        const uint32_t uiPixel = kPixels[16 * 32 + uiX];
+        EXPECT_NEAR(static_cast<int>((uiPixel >> 16) & 0xFF), 255.0f * fKeep, 3.0f) << uiX;
+        EXPECT_NEAR(static_cast<int>(uiPixel & 0xFF), 255.0f * (1.0f - fKeep), 3.0f) << uiX;
+    };
+    Expect(8, std::exp(-2.0f * 0.5f));
+    Expect(24, std::exp(-(4.0f * 0.5f) * (4.0f * 0.5f)));
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -136,8 +137,16 @@ protected:
     {
         if (!g_pkDisplay)
             GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
-        ASSERT_TRUE(wnd::UseDesktopClipboard(g_pkDisplay->Name().c_str()));
-        m_pkOther = wnd::X11Clipboard::Connect(g_pkDisplay->Name().c_str());
+        // A busy machine can refuse a connection for a moment: try again until a deadline.
+        const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool bConnected = false;
+        while (!(bConnected = wnd::UseDesktopClipboard(g_pkDisplay->Name().c_str())) &&
+               std::chrono::steady_clock::now() < kDeadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(bConnected);
+        while (!(m_pkOther = wnd::X11Clipboard::Connect(g_pkDisplay->Name().c_str())) &&
+               std::chrono::steady_clock::now() < kDeadline)
+            std::this_thread::yield();
         ASSERT_NE(m_pkOther, nullptr);
     }
 
