@@ -26,6 +26,7 @@ public:
     static NiObject* CreateObject();
 
     void Update(float fTime, NiPSysData* pkData) override;
+    void ClearSceneLinks() override { m_pkSpawnModifier = nullptr; }
 
     bool m_bSpawnOnDeath = false;
     NiPSysSpawnModifier* m_pkSpawnModifier = nullptr;
@@ -100,6 +101,7 @@ public:
     // centre of a spherical bomb, decay types or symmetries outside the enumerations and a decay
     // distance of 0 with decay push nothing.
     void Update(float fTime, NiPSysData* pkData) override;
+    void ClearSceneLinks() override { m_pkBombObj = nullptr; }
 
     NiAVObject* m_pkBombObj = nullptr;
     NiPoint3 m_kBombAxis{1.0f, 0.0f, 0.0f};

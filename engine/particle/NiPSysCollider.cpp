@@ -45,6 +45,14 @@ void NiPSysCollider::Respond(float fTime, NiPSysData* pkData, uint16_t usIndex)
         pkData->RemoveParticle(usIndex);
 }
 
+void NiPSysCollider::ClearSceneLinks()
+{
+    m_pkManager = nullptr;
+    m_pkSpawnModifier = nullptr;
+    if (m_spNext)
+        m_spNext->ClearSceneLinks();
+}
+
 bool NiPSysCollider::SetNext(NiPSysCollider* pkNext)
 {
     for (NiPSysCollider* pkWalk = pkNext; pkWalk != nullptr; pkWalk = pkWalk->m_spNext.get())
@@ -165,7 +173,17 @@ void NiPSysCollider::CopyInto(NiPSysCollider* pkCopy, NiCloningContext& kContext
 
 NiPSysColliderManager::NiPSysColliderManager() = default;
 NiPSysColliderManager::NiPSysColliderManager(const char* pcName, uint32_t uiOrder) : NiPSysModifier(pcName, uiOrder) {}
-NiPSysColliderManager::~NiPSysColliderManager() = default;
+NiPSysColliderManager::~NiPSysColliderManager()
+{
+    if (m_spColliders)
+        m_spColliders->ClearSceneLinks();
+}
+
+void NiPSysColliderManager::ClearSceneLinks()
+{
+    if (m_spColliders)
+        m_spColliders->ClearSceneLinks();
+}
 
 NiObject* NiPSysColliderManager::CreateObject()
 {

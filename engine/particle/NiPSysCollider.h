@@ -26,6 +26,9 @@ public:
     virtual void Respond(float fTime, NiPSysData* pkData, uint16_t usIndex);
     // Refreshes the shape in the system's frame, then the rest of the chain.
     virtual void Prepare() = 0;
+    // Forgets the manager, the spawn modifier and the shape's scene object, here and down the
+    // chain (the manager lets go of the chain).
+    virtual void ClearSceneLinks();
     // The next collider's FindCollision, or null without one.
     NiPSysCollider* FindCollisionInNext(float fLastTime, float& rfCollisionTime, NiPSysData* pkData, uint16_t usIndex);
 
@@ -88,6 +91,7 @@ public:
     // last update and lets the hit collider respond; the particle's last update becomes the hit
     // time (or the system's last update time without a hit).
     void Update(float fTime, NiPSysData* pkData) override;
+    void ClearSceneLinks() override;
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;

@@ -17,6 +17,11 @@ class NiPSysSphericalCollider : public NiPSysCollider
     NI_DECLARE_TYPE_RECORD(NiPSysSphericalCollider, NiPSysCollider)
 
 public:
+    void ClearSceneLinks() override
+    {
+        m_pkColliderObj = nullptr;
+        NiPSysCollider::ClearSceneLinks();
+    }
     NiPSysSphericalCollider();
     ~NiPSysSphericalCollider() override;
     static NiObject* CreateObject();
@@ -56,6 +61,11 @@ class NiPSysPlanarCollider : public NiPSysCollider
     NI_DECLARE_TYPE_RECORD(NiPSysPlanarCollider, NiPSysCollider)
 
 public:
+    void ClearSceneLinks() override
+    {
+        m_pkColliderObj = nullptr;
+        NiPSysCollider::ClearSceneLinks();
+    }
     NiPSysPlanarCollider();
     ~NiPSysPlanarCollider() override;
     static NiObject* CreateObject();

@@ -73,7 +73,7 @@ void NiPSysEmitterCtlr::EmitSpan(float fTime, float fEnd, float fFrom, float fAn
 {
     if (!(fRate > 0.0f && fAnchor < fRunEnd && fEnd > fAnchor && fFrom < fRunEnd))
         return;
-    NiPSysEmitter* pkEmitter = static_cast<NiPSysEmitter*>(m_pkModifier);
+    NiPSysEmitter* pkEmitter = static_cast<NiPSysEmitter*>(GetModifierPointer());
     const double dD = double(std::min(fEnd, fRunEnd)) - double(fAnchor);
     const double dX = std::max(double(fFrom) - double(fAnchor), 0.0);
     // Grid indices as 32-bit counts (clamped so that absurd rates cannot overflow them).
@@ -110,7 +110,7 @@ void NiPSysEmitterCtlr::Update(float fTime)
         m_fLastEmitTime = kNone;
     NiParticleSystem* pkSystem =
         static_cast<NiParticleSystem*>(CastIfKindOf(&NiParticleSystem::ms_kTypeRecord, static_cast<NiObject*>(m_pTarget)));
-    if (pkSystem == nullptr || m_pkModifier == nullptr || !IsKindOf(&NiPSysEmitter::ms_kTypeRecord, m_pkModifier))
+    if (pkSystem == nullptr || !IsKindOf(&NiPSysEmitter::ms_kTypeRecord, GetModifierPointer()))
         return;
     if (GetManagerControlled())
         m_fLastScaledTime = kNone;
@@ -774,13 +774,14 @@ NiObject* NiPSysModifierActiveCtlr::CreateObject()
 
 void NiPSysModifierActiveCtlr::GetTargetValue(bool& rbValue) const
 {
-    rbValue = m_pkModifier->GetActive();
+    rbValue = GetModifierPointer()->GetActive();
 }
 
 void NiPSysModifierActiveCtlr::SetTargetValue(bool bValue)
 {
-    if (m_pkModifier->GetActive() != bValue)
-        m_pkModifier->SetActive(bValue);
+    NiPSysModifier* pkModifier = GetModifierPointer();
+    if (pkModifier->GetActive() != bValue)
+        pkModifier->SetActive(bValue);
 }
 
 NiObject* NiPSysModifierActiveCtlr::NewCopy(NiCloningContext& kContext)

@@ -58,6 +58,7 @@ public:
 
     NiAVObject* GetEmitterObj() const { return m_pkEmitterObj; }
     void SetEmitterObj(NiAVObject* pkObject) { m_pkEmitterObj = pkObject; }
+    void ClearSceneLinks() override { m_pkEmitterObj = nullptr; }
 
     // The emitter object's frame seen from the system (identity without an object), then the
     // volume placement.

@@ -15,6 +15,7 @@ public:
 
     NiAVObject* GetFieldObj() const { return m_pkFieldObj; }
     void SetFieldObj(NiAVObject* pkObject) { m_pkFieldObj = pkObject; }
+    void ClearSceneLinks() override { m_pkFieldObj = nullptr; }
     // Also stores the square.
     void SetMaxDistance(float fDistance);
 

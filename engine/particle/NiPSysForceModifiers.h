@@ -28,6 +28,7 @@ public:
     static NiObject* CreateObject();
 
     void Update(float fTime, NiPSysData* pkData) override;
+    void ClearSceneLinks() override { m_pkGravityObj = nullptr; }
 
     NiAVObject* m_pkGravityObj = nullptr;
     NiPoint3 m_kGravityAxis{1.0f, 0.0f, 0.0f};
@@ -61,6 +62,7 @@ public:
 
     // A zero axis (nothing to project on) leaves the velocities alone.
     void Update(float fTime, NiPSysData* pkData) override;
+    void ClearSceneLinks() override { m_pkDragObj = nullptr; }
 
     NiAVObject* m_pkDragObj = nullptr;
     NiPoint3 m_kDragAxis{1.0f, 0.0f, 0.0f};

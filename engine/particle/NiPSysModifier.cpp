@@ -36,6 +36,8 @@ void NiPSysModifier::InitializeParticle(NiPSysData*, uint16_t) {}
 
 void NiPSysModifier::Reset() {}
 
+void NiPSysModifier::ClearSceneLinks() {}
+
 void NiPSysModifier::SetActive(bool bActive)
 {
     m_bActive = bActive;

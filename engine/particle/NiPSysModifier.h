@@ -42,6 +42,10 @@ public:
     // Called when the system resets (empty here).
     virtual void Reset();
     virtual void SetActive(bool bActive);
+    // Forgets the plain links into the scene (objects, spawn modifiers, colliders' managers):
+    // called when the system lets go of the modifier, after which nothing keeps those alive for
+    // it. Nothing here.
+    virtual void ClearSceneLinks();
 
     // ---- NiObject operations --------------------------------------------------------------------
 

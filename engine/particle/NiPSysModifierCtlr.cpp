@@ -96,7 +96,7 @@ bool NiPSysModifierCtlr::IsEqual(const NiObject* pkOther) const
     if (!NiSingleInterpController::IsEqual(pkOther))
         return false;
     const NiPSysModifierCtlr* pkCtlr = static_cast<const NiPSysModifierCtlr*>(pkOther);
-    if (!ParticleObjectsEqual(m_pkModifier, pkCtlr->m_pkModifier))
+    if (!ParticleObjectsEqual(GetModifierPointer(), pkCtlr->GetModifierPointer()))
         return false;
     if (m_spModifierName == nullptr || pkCtlr->m_spModifierName == nullptr)
         return m_spModifierName == nullptr && pkCtlr->m_spModifierName == nullptr;
@@ -118,7 +118,7 @@ void NiPSysModifierCtlr::FixupClone(NiCloningContext& kContext)
         return;
     NiPSysModifierCtlr* pkCopy = static_cast<NiPSysModifierCtlr*>(pkObject);
     if (m_pTarget != nullptr && pkCopy->m_pTarget != nullptr)
-        pkCopy->m_pkModifier = ParticleCloneOrSelf(kContext, m_pkModifier);
+        pkCopy->m_pkModifier = ParticleCloneOrSelf(kContext, GetModifierPointer());
 }
 
 void NiPSysModifierCtlr::CopyInto(NiPSysModifierCtlr* pkCopy, NiCloningContext& kContext)
@@ -145,13 +145,13 @@ void NiPSysModifierBoolCtlr::Update(float fTime)
     if (!UpdateTime(fTime, m_spInterpolator.get(), fInterpTime))
         return;
     uint8_t ucValue = 0;
-    if (m_spInterpolator && m_pkModifier != nullptr && m_spInterpolator->UpdateBool(fInterpTime, m_pTarget, ucValue))
+    if (m_spInterpolator && GetModifierPointer() != nullptr && m_spInterpolator->UpdateBool(fInterpTime, m_pTarget, ucValue))
         SetTargetValue(ucValue != 0);
 }
 
 NiRefPtr<NiInterpolator> NiPSysModifierBoolCtlr::MakePoseInterpolator(uint16_t)
 {
-    if (m_pkModifier == nullptr)
+    if (GetModifierPointer() == nullptr)
         return nullptr;
     bool bValue = false;
     GetTargetValue(bValue);
@@ -162,7 +162,7 @@ void NiPSysModifierBoolCtlr::SyncPoseInterpolator(NiInterpolator* pkInterpolator
 {
     NiBoolInterpolator* pkBool =
         static_cast<NiBoolInterpolator*>(CastIfKindOf(&NiBoolInterpolator::ms_kTypeRecord, pkInterpolator));
-    if (pkBool == nullptr || m_pkModifier == nullptr)
+    if (pkBool == nullptr || GetModifierPointer() == nullptr)
         return;
     bool bValue = false;
     GetTargetValue(bValue);
@@ -204,13 +204,13 @@ void NiPSysModifierFloatCtlr::Update(float fTime)
     if (!UpdateTime(fTime, m_spInterpolator.get(), fInterpTime))
         return;
     float fValue = 0.0f;
-    if (m_spInterpolator && m_pkModifier != nullptr && m_spInterpolator->UpdateFloat(fInterpTime, m_pTarget, fValue))
+    if (m_spInterpolator && GetModifierPointer() != nullptr && m_spInterpolator->UpdateFloat(fInterpTime, m_pTarget, fValue))
         SetTargetValue(fValue);
 }
 
 NiRefPtr<NiInterpolator> NiPSysModifierFloatCtlr::MakePoseInterpolator(uint16_t)
 {
-    if (m_pkModifier == nullptr)
+    if (GetModifierPointer() == nullptr)
         return nullptr;
     float fValue = 0.0f;
     GetTargetValue(fValue);
@@ -221,7 +221,7 @@ void NiPSysModifierFloatCtlr::SyncPoseInterpolator(NiInterpolator* pkInterpolato
 {
     NiFloatInterpolator* pkFloat =
         static_cast<NiFloatInterpolator*>(CastIfKindOf(&NiFloatInterpolator::ms_kTypeRecord, pkInterpolator));
-    if (pkFloat == nullptr || m_pkModifier == nullptr)
+    if (pkFloat == nullptr || GetModifierPointer() == nullptr)
         return;
     float fValue = 0.0f;
     GetTargetValue(fValue);

@@ -19,7 +19,9 @@ public:
 
     const char* GetModifierName() const { return m_spModifierName.get(); }
     void SetModifierName(const char* pcName);
-    NiPSysModifier* GetModifierPointer() const { return m_pkModifier; }
+    // The modifier, while the controller has a target (a target being destroyed clears the
+    // controller's target, and the modifier went with it).
+    NiPSysModifier* GetModifierPointer() const { return m_pTarget != nullptr ? m_pkModifier : nullptr; }
 
     // Forgets the modifier, moves the controller to the target, then looks the modifier up.
     void SetTarget(NiObjectNET* pkTarget) override;

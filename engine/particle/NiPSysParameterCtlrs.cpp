@@ -35,12 +35,12 @@ float Clamp01(float fValue)
     }                                                                                              \
     void classname::GetTargetValue(float& rfValue) const                                           \
     {                                                                                              \
-        if (modifier* pkModifier = ModifierOf<modifier>(m_pkModifier))                             \
+        if (modifier* pkModifier = ModifierOf<modifier>(GetModifierPointer()))                             \
             rfValue = pkModifier->getter;                                                          \
     }                                                                                              \
     void classname::SetTargetValue(float fValue)                                                   \
     {                                                                                              \
-        if (modifier* pkModifier = ModifierOf<modifier>(m_pkModifier))                             \
+        if (modifier* pkModifier = ModifierOf<modifier>(GetModifierPointer()))                             \
             setter;                                                                                \
     }                                                                                              \
     NiObject* classname::NewCopy(NiCloningContext& kContext)                                       \

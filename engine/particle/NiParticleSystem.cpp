@@ -15,7 +15,10 @@ NiParticleSystem::NiParticleSystem(NiPSysData* pkData)
 NiParticleSystem::~NiParticleSystem()
 {
     for (NiRefPtr<NiPSysModifier>& spModifier : m_kModifiers)
+    {
+        spModifier->ClearSceneLinks();
         spModifier->SetSystemPointer(nullptr);
+    }
 }
 
 NiObject* NiParticleSystem::CreateObject()
@@ -96,6 +99,7 @@ bool NiParticleSystem::RemoveModifier(NiPSysModifier* pkModifier)
             if (itMap != m_kModifierMap.end() && itMap->second == pkModifier)
                 m_kModifierMap.erase(itMap);
         }
+        pkModifier->ClearSceneLinks();
         pkModifier->SetSystemPointer(nullptr);
         return true;
     }
