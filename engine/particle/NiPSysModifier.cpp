@@ -155,7 +155,8 @@ bool ParticleInSameScene(const NiAVObject* pkObject, const NiAVObject* pkSystem)
     const NiAVObject* pkRootB = pkSystem;
     while (pkRootB->GetParent() != nullptr)
         pkRootB = pkRootB->GetParent();
-    return pkRootA == pkRootB;
+    // The stream's own table holds one reference to every object it loaded.
+    return pkRootA == pkRootB && pkRootA->GetRefCount() > 1;
 }
 
 const char* ParticleObjectName(const NiAVObject* pkObject)

@@ -102,9 +102,10 @@ bool ParticleObjectsEqual(const NiObject* pkA, const NiObject* pkB);
 // objects a particle class only points at: those are often ancestors of the system itself, and
 // comparing them by their own equality would compare the system again without end.
 bool ParticleSceneObjectsEqual(const NiAVObject* pkA, const NiAVObject* pkB);
-// Whether the scene object hangs in the same scene tree as the system (the same root): only then
-// does the tree that keeps the system alive keep the object alive too. Links read from a file
-// that fail this are dropped after loading, so that no plain link outlives its object.
+// For links read from a file, once every link of the file is resolved: whether the scene object
+// hangs in the same scene tree as the system (the same root) and that tree is held by more than
+// the loading stream (a top-level object or an owner), so that the tree keeping the system keeps
+// the object too. Links that fail this are dropped, so that no plain link outlives its object.
 bool ParticleInSameScene(const NiAVObject* pkObject, const NiAVObject* pkSystem);
 // The object's name for viewer lines, or "None".
 const char* ParticleObjectName(const NiAVObject* pkObject);
