@@ -73,6 +73,14 @@ NiGeometry* NiPSysMeshEmitter::GetGeometryAt(uint32_t uiIndex) const
     return uiIndex < m_kMeshes.size() ? m_kMeshes[uiIndex].get() : nullptr;
 }
 
+void NiPSysMeshEmitter::ClearGeometryAt(uint32_t uiIndex)
+{
+    if (uiIndex < m_kMeshes.size())
+        m_kMeshes[uiIndex] = nullptr;
+    if (uiIndex < m_kSkinPartitions.size())
+        m_kSkinPartitions[uiIndex] = nullptr;
+}
+
 void NiPSysMeshEmitter::AddGeometry(NiGeometry* pkMesh)
 {
     if (pkMesh == nullptr)

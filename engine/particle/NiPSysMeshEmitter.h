@@ -43,6 +43,8 @@ public:
     void AddGeometry(NiGeometry* pkMesh);
     uint32_t GetGeometryCount() const { return uint32_t(m_kMeshes.size()); }
     NiGeometry* GetGeometryAt(uint32_t uiIndex) const;
+    // Empties the slot (and its skin record).
+    void ClearGeometryAt(uint32_t uiIndex);
 
     void ComputeInitialPositionAndVelocity(NiPoint3& rkPosition, NiPoint3& rkVelocity) override;
 

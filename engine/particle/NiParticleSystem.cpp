@@ -3,7 +3,12 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiMeshPSysData.h"
+#include "engine/particle/NiPSysMeshEmitter.h"
+#include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysModifierCtlr.h"
+
+#include <unordered_set>
 
 NiParticleSystem::NiParticleSystem() = default;
 
@@ -199,11 +204,105 @@ void NiParticleSystem::ResolveLinks(NiObjectStream& kStream)
     }
 }
 
+namespace
+{
+// The objects an object owns through the links a particle file can point anywhere: node
+// children, a system's modifiers and data, mesh containers, mesh-update and emitter meshes.
+void OwnedLinks(const NiObject* pkObject, std::vector<const NiObject*>& rkOut)
+{
+    if (const NiNode* pkNode = static_cast<const NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, pkObject)))
+    {
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            if (pkNode->GetAt(i) != nullptr)
+                rkOut.push_back(pkNode->GetAt(i));
+    }
+    if (const NiParticleSystem* pkSystem =
+            static_cast<const NiParticleSystem*>(CastIfKindOf(&NiParticleSystem::ms_kTypeRecord, pkObject)))
+    {
+        for (uint32_t i = 0; i < pkSystem->GetModifierCount(); ++i)
+            rkOut.push_back(pkSystem->GetModifierAt(i));
+        if (pkSystem->GetModelData() != nullptr)
+            rkOut.push_back(pkSystem->GetModelData());
+    }
+    if (const NiMeshPSysData* pkData = static_cast<const NiMeshPSysData*>(CastIfKindOf(&NiMeshPSysData::ms_kTypeRecord, pkObject)))
+    {
+        if (pkData->GetContainerNode() != nullptr)
+            rkOut.push_back(pkData->GetContainerNode());
+    }
+    if (const NiPSysMeshUpdateModifier* pkUpdate = static_cast<const NiPSysMeshUpdateModifier*>(
+            CastIfKindOf(&NiPSysMeshUpdateModifier::ms_kTypeRecord, pkObject)))
+    {
+        for (uint32_t i = 0; i < pkUpdate->GetMeshCount(); ++i)
+            if (pkUpdate->GetMeshAt(i) != nullptr)
+                rkOut.push_back(pkUpdate->GetMeshAt(i));
+    }
+    if (const NiPSysMeshEmitter* pkEmitter =
+            static_cast<const NiPSysMeshEmitter*>(CastIfKindOf(&NiPSysMeshEmitter::ms_kTypeRecord, pkObject)))
+    {
+        for (uint32_t i = 0; i < pkEmitter->GetGeometryCount(); ++i)
+            if (pkEmitter->GetGeometryAt(i) != nullptr)
+                rkOut.push_back(pkEmitter->GetGeometryAt(i));
+    }
+}
+
+// Whether the target is reached from the start through owned links.
+bool OwnsThrough(const NiObject* pkStart, const NiObject* pkTarget)
+{
+    std::vector<const NiObject*> kStack{pkStart};
+    std::unordered_set<const NiObject*> kSeen;
+    while (!kStack.empty())
+    {
+        const NiObject* pkObject = kStack.back();
+        kStack.pop_back();
+        if (pkObject == pkTarget)
+            return true;
+        if (!kSeen.insert(pkObject).second)
+            continue;
+        OwnedLinks(pkObject, kStack);
+    }
+    return false;
+}
+} // namespace
+
 void NiParticleSystem::PostResolveLinks(NiObjectStream& kStream)
 {
     NiParticles::PostResolveLinks(kStream);
     if (GetModelData() != nullptr && GetPSysData() == nullptr)
         kStream.SetMalformed("(particle system data of another class)");
+    bool bCut = false;
+    for (NiRefPtr<NiPSysModifier>& spModifier : m_kModifiers)
+    {
+        if (auto* pkUpdate = static_cast<NiPSysMeshUpdateModifier*>(
+                CastIfKindOf(&NiPSysMeshUpdateModifier::ms_kTypeRecord, spModifier.get())))
+        {
+            for (uint32_t i = 0; i < pkUpdate->GetMeshCount(); ++i)
+                if (pkUpdate->GetMeshAt(i) != nullptr && OwnsThrough(pkUpdate->GetMeshAt(i), this))
+                {
+                    pkUpdate->SetMeshAt(i, nullptr);
+                    bCut = true;
+                }
+        }
+        else if (auto* pkEmitter = static_cast<NiPSysMeshEmitter*>(
+                     CastIfKindOf(&NiPSysMeshEmitter::ms_kTypeRecord, spModifier.get())))
+        {
+            for (uint32_t i = 0; i < pkEmitter->GetGeometryCount(); ++i)
+                if (pkEmitter->GetGeometryAt(i) != nullptr && OwnsThrough(pkEmitter->GetGeometryAt(i), this))
+                {
+                    pkEmitter->ClearGeometryAt(i);
+                    bCut = true;
+                }
+        }
+    }
+    if (auto* pkMeshData = static_cast<NiMeshPSysData*>(CastIfKindOf(&NiMeshPSysData::ms_kTypeRecord, GetModelData())))
+    {
+        if (pkMeshData->GetContainerNode() != nullptr && OwnsThrough(pkMeshData->GetContainerNode(), this))
+        {
+            pkMeshData->SetContainerNode(nullptr);
+            bCut = true;
+        }
+    }
+    if (bCut)
+        kStream.SetMalformed("(a particle mesh link leads back to its own system)");
 }
 
 bool NiParticleSystem::RegisterForSave(NiObjectStream& kStream)

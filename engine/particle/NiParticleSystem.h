@@ -76,7 +76,10 @@ public:
     // Each modifier link through AddModifier in file order (a link to another class refuses
     // the file).
     void ResolveLinks(NiObjectStream& kStream) override;
-    // Refuses data of another class than NiPSysData.
+    // Refuses data of another class than NiPSysData, and cuts (refusing the file) every owning
+    // link of its modifiers and data that leads back to the system: mesh-update meshes, emitter
+    // meshes and mesh containers that hold it, directly or through other systems (a cycle of
+    // counted links that would never be freed).
     void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
