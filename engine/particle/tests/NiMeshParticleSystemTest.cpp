@@ -113,3 +113,31 @@ TEST_F(NiMeshParticleSystemTest, TheLibraryRegistersAndRemovesItsFiftyOneNames)
     EXPECT_NE(NiObjectStream::GetLoader("NiPSysVortexFieldModifier"), nullptr);
 }
 } // namespace
+
+#include "engine/particle/NiPSysMeshUpdateModifier.h"
+
+namespace
+{
+TEST_F(NiMeshParticleSystemTest, AMeshHoldingItsOwnSystemRefusesTheFileAndLeavesNothingAlive)
+{
+    std::vector<unsigned char> kBytes;
+    {
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        NiRefPtr<NiParticleSystem> spSystem = MakeSystem(2);
+        spRoot->AttachChild(spSystem.get());
+        NiRefPtr<NiPSysMeshUpdateModifier> spMeshes = new NiPSysMeshUpdateModifier("meshes", 1);
+        spSystem->AddModifier(spMeshes.get());
+        spMeshes->SetMeshAt(0, spRoot.get()); // root -> system -> modifier -> root
+        kBytes = SceneFileSave({spRoot.get()});
+        spMeshes->SetMeshAt(0, nullptr);       // let the graph in memory go
+    }
+    ASSERT_FALSE(kBytes.empty());
+    const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+    {
+        NiObjectStream kStream;
+        EXPECT_FALSE(SceneFileLoad(kStream, kBytes));
+        EXPECT_EQ(kStream.GetLastErrorCode(), uint32_t(NiObjectStream::kMalformedFile));
+    }
+    EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore);
+}
+} // namespace
