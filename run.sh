@@ -14,6 +14,9 @@ cmake --build "$build_dir" -j "$(nproc)" --target Marova sampledata
 program_dir="$build_dir/apps"
 if [ ! -e "$program_dir/ResSystem" ]; then
   echo "No data folder next to the program: writing the sample data set into $program_dir/ResSystem"
-  "$build_dir/tools/sampledata" "$program_dir/ResSystem"
+  "$build_dir/tools/sampledata" "$program_dir/ResSystem" "$program_dir"
+elif [ ! -e "$program_dir/cursor" ]; then
+  echo "No cursor folder next to the program: writing the sample cursors into $program_dir/cursor"
+  "$build_dir/tools/sampledata" --cursors "$program_dir"
 fi
 exec "$program_dir/Marova" "$@"

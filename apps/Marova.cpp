@@ -1,9 +1,11 @@
 // The game program, standard edition: the launcher token is never recorded.
 #include "client/app/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/ui/UiToolkit.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(false);
+    InstallUiToolkit();
     return AppWinMain(argc, argv);
 }

@@ -2,9 +2,11 @@
 // (readable by the user alone) for the publisher's launcher.
 #include "client/app/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/ui/UiToolkit.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(true);
+    InstallUiToolkit();
     return AppWinMain(argc, argv);
 }

@@ -29,7 +29,7 @@ grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodat
 [[ "$(ls -A "$work/bin")" == "Marova" ]] || fail "files written next to the program: $(ls -A "$work/bin")"
 
 # 2. With the sample data set.
-"$sampledata" "$work/bin/ResSystem" || fail "sampledata failed"
+"$sampledata" "$work/bin/ResSystem" "$work/bin" || fail "sampledata failed"
 (cd "$work/bin" && exec ./Marova >"$work/run.log" 2>&1) &
 pid=$!
 wait_for() {  # pattern, file, seconds

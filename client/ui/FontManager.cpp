@@ -136,6 +136,20 @@ NiRefPtr<NiSourceTexture> ReadTexture(const char* pcPath)
 }
 } // namespace
 
+bool WriteFontIni(const char* pcFolder, const char* pcFace)
+{
+    if (pcFolder == nullptr || pcFace == nullptr || *pcFace == '\0')
+        return false;
+    std::string kLine(pcFace);
+    std::replace(kLine.begin(), kLine.end(), ' ', '#');
+    kLine += "\r\n";
+    std::string kFolder(pcFolder);
+    if (!kFolder.empty() && kFolder.back() != '/' && kFolder.back() != '\\')
+        kFolder += '\\';
+    const std::string kPath = JoinPath(kFolder.c_str(), "font.ini");
+    return !kPath.empty() && os::WriteWholeFile(kPath.c_str(), kLine.data(), kLine.size());
+}
+
 bool ParseFontIniLine(const uint8_t* pucBytes, size_t uiSize, char* pcFace, size_t uiFaceSize, bool& rbUseEmbedded)
 {
     if (pucBytes == nullptr || pcFace == nullptr || uiFaceSize == 0)

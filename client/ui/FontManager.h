@@ -45,6 +45,9 @@ constexpr int32_t kFontTextureLimit = 5;
 // whole) and an optional number, non-zero to use the enciphered fonts. False (nothing changed)
 // when the line holds no face. The face is cut to the buffer.
 bool ParseFontIniLine(const uint8_t* pucBytes, size_t uiSize, char* pcFace, size_t uiFaceSize, bool& rbUseEmbedded);
+// Writes a "font.ini" naming the face (blanks written as "#") without the enciphered fonts into
+// the folder (the sample data set); false when it cannot be written.
+bool WriteFontIni(const char* pcFolder, const char* pcFace);
 
 // Start-up: chooses the typeface and registers the private and enciphered fonts; false when no
 // private font was found and "font.ini" is missing or empty.

@@ -482,34 +482,23 @@ const char* GlyphAtlasFont::FindLineBreak(const char* pcText, int32_t iWidth, bo
     return p;
 }
 
-bool GlyphAtlasFont::MeasureTaggedText(const char* pcText, int32_t iBudget, TextSize& rkSize, int32_t iSpacing,
-                                       bool bWrap, bool bTags, const UiRect* pkRect)
+bool GlyphAtlasFont::WalkTaggedText(const char* pcText, int32_t iBudget, bool bWrap, bool bTags, int32_t iAvailable,
+                                    TextWalk& rkWalk)
 {
-    rkSize = TextSize();
-    if (pcText == nullptr)
-        return true;
-    int32_t iLines = 0;
-    int32_t iPen = 0;
-    int32_t iWidth = 0;
-    const int32_t iAvailable = (bWrap && pkRect != nullptr) ? pkRect->m_iRight - pkRect->m_iLeft : 0;
+    rkWalk = TextWalk();
     bool bColorSeen = false;
     const char* p = pcText;
     while (iBudget >= 1 && *p != '\0')
     {
-        iWidth = std::max(iWidth, iPen);
-        iLines = std::max(iLines, 1);
+        rkWalk.iWidth = std::max(rkWalk.iWidth, rkWalk.iPen);
+        rkWalk.iLines = std::max(rkWalk.iLines, 1);
         if (IsBlank(*p))
         {
-            iPen += m_iSpaceWidth;
-            if (iPen > iAvailable && bWrap)
+            rkWalk.iPen += m_iSpaceWidth;
+            if (bWrap && (rkWalk.iPen > iAvailable || !WordFits(p, iAvailable - rkWalk.iPen)))
             {
-                ++iLines;
-                iPen = 0;
-            }
-            else if (bWrap && !WordFits(p, iAvailable - iPen))
-            {
-                ++iLines;
-                iPen = 0;
+                ++rkWalk.iLines;
+                rkWalk.iPen = 0;
             }
             ++p;
             --iBudget;
@@ -519,8 +508,8 @@ bool GlyphAtlasFont::MeasureTaggedText(const char* pcText, int32_t iBudget, Text
         {
             if (*p == '\n')
             {
-                ++iLines;
-                iPen = 0;
+                ++rkWalk.iLines;
+                rkWalk.iPen = 0;
             }
             ++p;
             --iBudget;
@@ -537,28 +526,38 @@ bool GlyphAtlasFont::MeasureTaggedText(const char* pcText, int32_t iBudget, Text
         }
         else if (bTags && *p == '}' && bColorSeen)
         {
-            iBudget -= 1;
+            --iBudget;
             ++p;
             continue;
         }
         const GlyphRecord* pkGlyph = GetGlyph(pcGlyph);
         if (pkGlyph == nullptr)
-        {
-            rkSize = TextSize();
             return false;
-        }
-        iPen += pkGlyph->m_ucWidth;
-        if (iPen > iAvailable && bWrap)
+        rkWalk.iPen += pkGlyph->m_ucWidth;
+        if (rkWalk.iPen > iAvailable && bWrap)
         {
-            ++iLines;
-            iPen = pkGlyph->m_ucWidth;
+            ++rkWalk.iLines;
+            rkWalk.iPen = pkGlyph->m_ucWidth;
         }
         iBudget -= static_cast<int32_t>(pcNext - p);
         p = pcNext;
     }
-    iWidth = std::max(iWidth, iPen);
-    rkSize.cx = iWidth;
-    rkSize.cy = (m_iLineHeight + iSpacing) * iLines;
+    rkWalk.iWidth = std::max(rkWalk.iWidth, rkWalk.iPen);
+    return true;
+}
+
+bool GlyphAtlasFont::MeasureTaggedText(const char* pcText, int32_t iBudget, TextSize& rkSize, int32_t iSpacing,
+                                       bool bWrap, bool bTags, const UiRect* pkRect)
+{
+    rkSize = TextSize();
+    if (pcText == nullptr)
+        return true;
+    const int32_t iAvailable = (bWrap && pkRect != nullptr) ? pkRect->m_iRight - pkRect->m_iLeft : 0;
+    TextWalk kWalk;
+    if (!WalkTaggedText(pcText, iBudget, bWrap, bTags, iAvailable, kWalk))
+        return false;
+    rkSize.cx = kWalk.iWidth;
+    rkSize.cy = (m_iLineHeight + iSpacing) * kWalk.iLines;
     return true;
 }
 
@@ -601,70 +600,12 @@ bool GlyphAtlasFont::MeasureCaretOffset(const char* pcText, int32_t iBytes, Text
     rkOffset = TextSize();
     if (pcText == nullptr)
         return true;
-    int32_t iLines = 0;
-    int32_t iPen = 0;
     const int32_t iAvailable = (bWrap && pkRect != nullptr) ? pkRect->m_iRight - pkRect->m_iLeft : 0;
-    bool bColorSeen = false;
-    int32_t iBudget = iBytes;
-    const char* p = pcText;
-    while (iBudget >= 1 && *p != '\0')
-    {
-        iLines = std::max(iLines, 1);
-        if (IsBlank(*p))
-        {
-            iPen += m_iSpaceWidth;
-            if ((iPen > iAvailable && bWrap) || (bWrap && !WordFits(p, iAvailable - iPen)))
-            {
-                ++iLines;
-                iPen = 0;
-            }
-            ++p;
-            --iBudget;
-            continue;
-        }
-        if (*p == '\n' || *p == '\r')
-        {
-            if (*p == '\n')
-            {
-                ++iLines;
-                iPen = 0;
-            }
-            ++p;
-            --iBudget;
-            continue;
-        }
-        const char* pcGlyph = p;
-        const char* pcNext = p + TextCharLength(p);
-        if (bTags && *p == '{')
-        {
-            const ColorTagRead kTag = ReadColorTag(p, bColorSeen);
-            pcNext = kTag.m_pcNext;
-            if (kTag.m_eKind == ColorTagRead::COLOR)
-                bColorSeen = true;
-        }
-        else if (bTags && *p == '}' && bColorSeen)
-        {
-            --iBudget;
-            ++p;
-            continue;
-        }
-        const GlyphRecord* pkGlyph = GetGlyph(pcGlyph);
-        if (pkGlyph == nullptr)
-        {
-            rkOffset = TextSize();
-            return false;
-        }
-        iPen += pkGlyph->m_ucWidth;
-        if (iPen > iAvailable && bWrap)
-        {
-            ++iLines;
-            iPen = pkGlyph->m_ucWidth;
-        }
-        iBudget -= static_cast<int32_t>(pcNext - p);
-        p = pcNext;
-    }
-    rkOffset.cx = iPen;
-    rkOffset.cy = (m_iLineHeight + iSpacing) * std::max(iLines - 1, 0);
+    TextWalk kWalk;
+    if (!WalkTaggedText(pcText, iBytes, bWrap, bTags, iAvailable, kWalk))
+        return false;
+    rkOffset.cx = kWalk.iPen;
+    rkOffset.cy = (m_iLineHeight + iSpacing) * std::max(kWalk.iLines - 1, 0);
     return true;
 }
 

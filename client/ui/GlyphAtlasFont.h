@@ -170,6 +170,17 @@ public:
     uint32_t GetRebuildCount() const { return m_uiRebuildCount; }
 
 private:
+    // Where a walk over a text ends: pen position on the last line, widest line, line count.
+    struct TextWalk
+    {
+        int32_t iPen = 0;
+        int32_t iWidth = 0;
+        int32_t iLines = 0;
+    };
+    // Walks the text as it would be laid out (blanks, line ends, colour tags, wrapping at the
+    // available width); false when a character has no glyph.
+    bool WalkTaggedText(const char* pcText, int32_t iBudget, bool bWrap, bool bTags, int32_t iAvailable,
+                        TextWalk& rkWalk);
     const GlyphRecord* RenderGlyph(const char* pcChar);
     void DrawGlyph(const GlyphRecord& kRecord, const char* pcChar, size_t uiBytes);
     void DrawOutlinedGlyph(const GlyphRecord& kRecord, const char* pcChar, size_t uiBytes);

@@ -10,9 +10,13 @@
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+#include "platform/window/CursorFile.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace
@@ -170,44 +174,6 @@ bool PgCursor::UpdateKindGeometry()
     return true;
 }
 
-bool PgCursor::SetImage(NiSourceTexture* pkTexture)
-{
-    if (pkTexture == nullptr)
-        return false;
-    float fWidth = 0.0f;
-    float fHeight = 0.0f;
-    if (!m_spScreenQuad && !GetTargetSize(fWidth, fHeight))
-        return false;
-    m_spTexture = pkTexture;
-    if (!m_spTexProp)
-        m_spTexProp = new NiTexturingProperty;
-    m_spTexProp->SetBaseTexture(m_spTexture.get());
-    m_spTexProp->SetBaseMapParamB(NiTexturingProperty::FILTER_NEAREST);
-    m_spTexProp->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-    if (!m_spScreenQuad)
-    {
-        if (!m_spAlpha)
-        {
-            m_spAlpha = new NiAlphaProperty;
-            m_spAlpha->SetAlphaBlending(true);
-        }
-        NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, false, 1, 1, 1, 4, 1, 2, 1);
-        const int iPolygon = spData->InsertPolygon(4, 0, nullptr);
-        spData->SetRectangle(iPolygon, -float(m_uiHotSpotX) / fWidth, -float(m_uiHotSpotY) / fHeight,
-                             float(kCursorPixels) / fWidth, float(kCursorPixels) / fHeight);
-        spData->UpdateBound();
-        spData->SetTextureRect(iPolygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        m_spScreenQuad = new NiScreenElements(spData.get());
-        m_spScreenQuad->AttachProperty(m_spTexProp.get());
-        m_spScreenQuad->AttachProperty(m_spAlpha.get());
-        m_spScreenQuad->SetTranslate(float(m_iX) / fWidth, float(m_iY) / fHeight, 0.5f);
-    }
-    m_uiImageWidth = m_spTexture->GetWidth();
-    m_uiImageHeight = m_spTexture->GetHeight();
-    m_spScreenQuad->Update(0.0f);
-    m_spScreenQuad->UpdateProperties();
-    return true;
-}
 
 void PgCursor::SetItemImage(const uint32_t* puiPixels)
 {
@@ -297,6 +263,38 @@ bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder)
     {
         kModule.iKind = kCursorKindNone;
         SetCursorKind(0);
+    }
+    return true;
+}
+
+bool WriteSampleCursors(const char* pcFolder)
+{
+    // A 32 x 32 arrow: white inside a black rim, the hot spot at its tip.
+    wnd::CursorImage kArrow;
+    kArrow.uiWidth = kArrow.uiHeight = 32;
+    kArrow.kPixels.assign(32 * 32, 0u);
+    for (uint32_t y = 0; y < 20; ++y)
+    {
+        const uint32_t uiRowEnd = y < 14 ? y : 13 - (y - 14) * 2;
+        for (uint32_t x = 0; x <= uiRowEnd && x < 32; ++x)
+        {
+            const bool bRim = x == 0 || x == uiRowEnd || y == 19;
+            kArrow.kPixels[y * 32 + x] = bRim ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+    const std::vector<uint8_t> kBytes = wnd::WriteCursorFile(kArrow);
+    if (pcFolder == nullptr || kBytes.empty())
+        return false;
+    std::string kBase(pcFolder);
+    if (kBase.empty() || (kBase.back() != '/' && kBase.back() != '\\'))
+        kBase += '\\';
+    if (!os::CreateDirectories((kBase + "cursor").c_str()))
+        return false;
+    for (const char* pcName : kCursorFiles)
+    {
+        const char* pcPath = MakePath(kBase.c_str(), pcName);
+        if (pcPath == nullptr || pcPath[0] == '\0' || !os::WriteWholeFile(pcPath, kBytes.data(), kBytes.size()))
+            return false;
     }
     return true;
 }

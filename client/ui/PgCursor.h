@@ -68,7 +68,6 @@ public:
     int32_t SetKind(int32_t iKind);
     int32_t GetKind() const { return m_iKind; }
     virtual bool UpdateKindGeometry();
-    virtual bool SetImage(NiSourceTexture* pkTexture);
     using NiCursor::SetImage;
     // Shows a 32 x 32 A8R8G8B8 picture (the item on the cursor) instead of the atlas.
     void SetItemImage(const uint32_t* puiPixels);
@@ -97,6 +96,9 @@ void CopyCursorToAtlas(const wnd::CursorImage& kImage, NiPixelData* pkAtlas, uin
 // made (then nothing stays made).
 bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder);
 void ShutdownCursors();
+// Writes a plain arrow cursor under every cursor file name into the program folder (the sample
+// data set for a first run and tests); false when a file cannot be written.
+bool WriteSampleCursors(const char* pcFolder);
 // False while an item is on the cursor. An unchanged kind is true; kinds above 12 fail in
 // hardware mode; in software mode a kind without a cell keeps the shown cursor.
 bool SetCursorKind(int32_t iKind);

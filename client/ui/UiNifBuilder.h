@@ -49,7 +49,12 @@ public:
         m_iOriginY = iY;
     }
     void SetScene(NiAVObject* pkScene) { m_spScene = pkScene; }
-    void SetParentWin(PgWin* pkParent) { m_pkParent = pkParent; }
+    // Stores the window the created controls attach to and answers it.
+    PgWin* SetParentWin(PgWin* pkParent)
+    {
+        m_pkParent = pkParent;
+        return pkParent;
+    }
     NiAVObject* GetScene() const { return m_spScene.get(); }
 
     PgWinBut* CreateButton(uintptr_t uiCommandId, const char* pcNode, const char* pcState1, const char* pcState2,

@@ -129,6 +129,7 @@ public:
     void SetCursor(NiCursor* pkCursor) { m_pkCursor = pkCursor; }
     void SetMouse(NiInputMouse* pkMouse);
     void SetKeyboard(NiInputKeyboard* pkKeyboard);
+    NiInputKeyboard* GetKeyboard() const { return m_spKeyboard.get(); }
 
     // ---- Registration and opening -----------------------------------------------------------------
     bool AddWindow(PgWin* pkWin);

@@ -9,6 +9,7 @@
 #include "platform/gfx/GLBuffers.h"
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GLFormat.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -63,20 +64,6 @@ GLenum GLBlend(DWORD uiBlend)
     return GL_ONE;
 }
 
-GLenum GLCompare(DWORD uiFunc)
-{
-    switch (uiFunc)
-    {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    }
-    return GL_ALWAYS;
-}
 
 const GLvoid* ByteOffset(uintptr_t uiOffset) { return reinterpret_cast<const GLvoid*>(uiOffset); }
 } // namespace
@@ -136,7 +123,7 @@ bool GLDevice::PrepareDraw()
         if (bDepthTest)
         {
             glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GLCompare(kWanted.uiZFunc));
+            glDepthFunc(GetGLCompare(kWanted.uiZFunc));
         }
         else
         {
@@ -281,12 +268,13 @@ bool GLDevice::BindDrawStream()
     if (kLayout.bPretransformed)
     {
         // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
-        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down
+        // (down 1/64 pixel short of half, for Direct3D's fill of horizontal edges; see below).
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
                                     -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
-                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+                                    1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
         glLoadMatrixf(afScreen);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -297,7 +285,13 @@ bool GLDevice::BindDrawStream()
         GetTransform(D3DTS_WORLD, &kWorld);
         GetTransform(D3DTS_VIEW, &kView);
         GetTransform(D3DTS_PROJECTION, &kProjection);
-        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        // Direct3D samples pixel i at i, GL at i + 0.5: the image moves half a pixel right and
+        // down. A pixel centre on a horizontal edge GL (origin at the bottom) gives to the lower
+        // pixel, Direct3D to the upper one; moving down 1/64 pixel short of half keeps Direct3D's
+        // choice for edges on whole pixels.
+        const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
+        const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
+        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
         float afProjection[16], afWorldView[16];
         MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
         glLoadMatrixf(afProjection);

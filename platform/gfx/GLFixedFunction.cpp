@@ -4,6 +4,7 @@
 // transforms, sampler objects) put on the GL compatibility pipeline before each draw. What GL's
 // fixed function cannot do is left out of the device capabilities (GLDirect3D::GetGLCaps).
 #include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GLFormat.h"
 
 #include "platform/gfx/D3DTextureBase.h"
 #include "platform/gfx/GLContext.h"
@@ -29,20 +30,6 @@ void ColorOf(D3DCOLOR uiColor, float* pfOut)
     pfOut[3] = static_cast<float>(uiColor >> 24) / 255.0f;
 }
 
-GLenum CompareOf(DWORD uiFunc)
-{
-    switch (uiFunc)
-    {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    }
-    return GL_ALWAYS;
-}
 
 GLenum StencilOpOf(DWORD uiOp)
 {
@@ -479,7 +466,7 @@ void GLDevice::ApplyRasterStates(bool bPretransformed)
     if (m_auiRenderStates[D3DRS_ALPHATESTENABLE])
     {
         glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(CompareOf(m_auiRenderStates[D3DRS_ALPHAFUNC]),
+        glAlphaFunc(GetGLCompare(m_auiRenderStates[D3DRS_ALPHAFUNC]),
                     static_cast<float>(m_auiRenderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
     }
     else
@@ -493,7 +480,7 @@ void GLDevice::ApplyRasterStates(bool bPretransformed)
         glEnable(GL_STENCIL_TEST);
         const GLint iRef = static_cast<GLint>(m_auiRenderStates[D3DRS_STENCILREF]);
         const GLuint uiMask = m_auiRenderStates[D3DRS_STENCILMASK];
-        glStencilFuncSeparate(GL_FRONT_AND_BACK, CompareOf(m_auiRenderStates[D3DRS_STENCILFUNC]), iRef, uiMask);
+        glStencilFuncSeparate(GL_FRONT_AND_BACK, GetGLCompare(m_auiRenderStates[D3DRS_STENCILFUNC]), iRef, uiMask);
         glStencilOpSeparate(GL_FRONT_AND_BACK, StencilOpOf(m_auiRenderStates[D3DRS_STENCILFAIL]),
                             StencilOpOf(m_auiRenderStates[D3DRS_STENCILZFAIL]),
                             StencilOpOf(m_auiRenderStates[D3DRS_STENCILPASS]));
@@ -501,7 +488,7 @@ void GLDevice::ApplyRasterStates(bool bPretransformed)
         {
             // The counter-clockwise states serve the faces Direct3D calls counter-clockwise: GL's
             // back faces under the front-face winding the cull code sets (clockwise front).
-            glStencilFuncSeparate(GL_BACK, CompareOf(m_auiRenderStates[D3DRS_CCW_STENCILFUNC]), iRef, uiMask);
+            glStencilFuncSeparate(GL_BACK, GetGLCompare(m_auiRenderStates[D3DRS_CCW_STENCILFUNC]), iRef, uiMask);
             glStencilOpSeparate(GL_BACK, StencilOpOf(m_auiRenderStates[D3DRS_CCW_STENCILFAIL]),
                                 StencilOpOf(m_auiRenderStates[D3DRS_CCW_STENCILZFAIL]),
                                 StencilOpOf(m_auiRenderStates[D3DRS_CCW_STENCILPASS]));

@@ -73,4 +73,18 @@ uint32_t GetGLFormatRows(const GLFormat& kFormat, uint32_t uiHeight)
 {
     return kFormat.bCompressed ? (uiHeight + 3) / 4 : uiHeight;
 }
+uint32_t GetGLCompare(uint32_t uiFunc)
+{
+    switch (uiFunc)
+    {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    }
+    return GL_ALWAYS;
+}
 } // namespace d3d9

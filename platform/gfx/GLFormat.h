@@ -24,4 +24,7 @@ GLFormat GetGLFormat(D3DFORMAT eFormat);
 // Bytes of one row of pixels (or of 4-pixel-high blocks) and the number of such rows.
 uint32_t GetGLFormatPitch(const GLFormat& kFormat, uint32_t uiWidth);
 uint32_t GetGLFormatRows(const GLFormat& kFormat, uint32_t uiHeight);
+
+// The GL comparison of a Direct3D comparison function (unknown values compare always).
+uint32_t GetGLCompare(uint32_t uiFunc);
 } // namespace d3d9

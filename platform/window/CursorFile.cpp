@@ -1,6 +1,7 @@
 #include "platform/window/CursorFile.h"
 
 #include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "platform/os/File.h"
 
 #include <SDL.h>
@@ -116,6 +117,57 @@ bool ReadCursorFile(std::span<const uint8_t> kBytes, CursorImage& kOut)
         }
     }
     return true;
+}
+
+std::vector<uint8_t> WriteCursorFile(const CursorImage& kImage)
+{
+    const uint32_t uiW = kImage.uiWidth;
+    const uint32_t uiH = kImage.uiHeight;
+    if (uiW == 0 || uiH == 0 || uiW > kMaxCursorSide || uiH > kMaxCursorSide ||
+        kImage.kPixels.size() != static_cast<size_t>(uiW) * uiH)
+        return {};
+    ByteWriter kOut;
+    const uint32_t uiMaskStride = ((uiW + 31) / 32) * 4;
+    const uint32_t uiImageBytes = 40 + uiW * 4 * uiH + uiMaskStride * uiH;
+    // File header and the one picture's entry (a side of 256 is written as 0).
+    kOut.U16(0);
+    kOut.U16(2);
+    kOut.U16(1);
+    kOut.U8(static_cast<uint8_t>(uiW & 0xFF));
+    kOut.U8(static_cast<uint8_t>(uiH & 0xFF));
+    kOut.U8(0);
+    kOut.U8(0);
+    kOut.U16(static_cast<uint16_t>(std::min(kImage.uiHotX, uiW - 1)));
+    kOut.U16(static_cast<uint16_t>(std::min(kImage.uiHotY, uiH - 1)));
+    kOut.U32(uiImageBytes);
+    kOut.U32(22);
+    // Picture header: the height counts the picture and the mask.
+    kOut.U32(40);
+    kOut.U32(uiW);
+    kOut.U32(uiH * 2);
+    kOut.U16(1);
+    kOut.U16(32);
+    for (int i = 0; i < 6; ++i)
+        kOut.U32(0);
+    for (uint32_t uiRow = 0; uiRow < uiH; ++uiRow)
+    {
+        const uint32_t* puiPixels = kImage.kPixels.data() + static_cast<size_t>(uiH - 1 - uiRow) * uiW;
+        for (uint32_t x = 0; x < uiW; ++x)
+            kOut.U32(puiPixels[x] & 0x00FFFFFFu);
+    }
+    for (uint32_t uiRow = 0; uiRow < uiH; ++uiRow)
+    {
+        const uint32_t* puiPixels = kImage.kPixels.data() + static_cast<size_t>(uiH - 1 - uiRow) * uiW;
+        std::vector<uint8_t> kMask(uiMaskStride, 0);
+        for (uint32_t x = 0; x < uiW; ++x)
+        {
+            if ((puiPixels[x] >> 24) == 0)
+                kMask[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+        for (const uint8_t ucByte : kMask)
+            kOut.U8(ucByte);
+    }
+    return kOut.Release();
 }
 
 bool LoadCursorFile(const std::string& kPath, CursorImage& kOut)

@@ -33,6 +33,10 @@ constexpr uint32_t kMaxCursorSide = 256;
 // False (and kOut cleared) when the bytes are not a cursor file this reader takes.
 bool ReadCursorFile(std::span<const uint8_t> kBytes, CursorImage& kOut);
 bool LoadCursorFile(const std::string& kPath, CursorImage& kOut);
+// The bytes of a 32-bit cursor file of the picture: pixels with alpha 0 are transparent (mask
+// bit set), the others opaque in their colour. Empty for a picture the format cannot hold
+// (a side of 0 or above 256, or a pixel count that does not match).
+std::vector<uint8_t> WriteCursorFile(const CursorImage& kImage);
 
 // The desktop's colour cursor made from a picture; empty when the video driver has no cursors.
 class SystemCursor

@@ -263,3 +263,19 @@ TEST_F(FontManagerTest, TheApplicationStepsRunTheFontService)
     kHooks.kReleaseUiTextures();
     kHooks.kReleaseFonts();
 }
+
+TEST(FontIniTest, AWrittenSettingsFileReadsBackItsFace)
+{
+    const std::string kFolder = os::CreateTempDirectory("fontini");
+    ASSERT_FALSE(kFolder.empty());
+    ASSERT_TRUE(WriteFontIni(kFolder.c_str(), "Nanum Gothic"));
+    const auto kBytes = os::ReadWholeFile((kFolder + "/font.ini").c_str(), 1024);
+    ASSERT_TRUE(kBytes);
+    char acFace[64] = {};
+    bool bEmbedded = true;
+    ASSERT_TRUE(ParseFontIniLine(kBytes->data(), kBytes->size(), acFace, sizeof(acFace), bEmbedded));
+    EXPECT_STREQ(acFace, "Nanum Gothic");
+    EXPECT_FALSE(bEmbedded);
+    EXPECT_FALSE(WriteFontIni(kFolder.c_str(), ""));
+    os::RemoveDirectoryTree(kFolder.c_str());
+}

@@ -188,3 +188,15 @@ TEST_F(PgCursorTest, TheApplicationsCursorStepsRunTheCursorModule)
     EXPECT_EQ(GetSoftwareCursor(), nullptr);
     GetGameSubsystemHooks() = kSaved;
 }
+
+TEST_F(PgCursorTest, TheSampleCursorsStartTheModule)
+{
+    std::filesystem::remove_all(m_kDir);
+    std::filesystem::create_directories(m_kDir);
+    ASSERT_TRUE(WriteSampleCursors(m_kDir.c_str()));
+    ASSERT_TRUE(Init());
+    // The arrow's tip is the hot spot, opaque; its far corner is transparent.
+    EXPECT_EQ(AtlasPixel(0, 0) >> 24, 0xFFu);
+    EXPECT_EQ(AtlasPixel(31, 31) >> 24, 0u);
+    EXPECT_FALSE(WriteSampleCursors(nullptr));
+}

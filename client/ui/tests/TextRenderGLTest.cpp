@@ -6,6 +6,8 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -63,9 +65,11 @@ TEST(TextOnOpenGLTest, GlyphPixelsLandInsideTheMeasuredBoxOnly)
     NiRefPtr<NiDX9Renderer> spRenderer =
         NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    // The application's image converter turns pictures into device textures.
+    NiRefPtr<ImageConverterBase> spPreviousConverter = ImageConverterBase::GetCurrent();
+    ImageConverterBase::SetCurrent(new ImageConverter());
     ASSERT_TRUE(UiWindowManager::Get().Init());
-    // Textured screen quads must draw for glyphs to show: a white image window is the probe.
-    bool bTexturedQuadsDraw = false;
+    // Textured screen quads must draw for glyphs to show: a white image window shows white.
     {
         NiRefPtr<NiSourceTexture> spWhite =
             MakeTexture(8, 8, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{255, 255, 255, 255}; });
@@ -76,16 +80,8 @@ TEST(TextOnOpenGLTest, GlyphPixelsLandInsideTheMeasuredBoxOnly)
         pkProbe->UpdateNode(0.0f, false);
         const std::vector<uint32_t> kProbe = DrawFrame(*spRenderer);
         ASSERT_EQ(kProbe.size(), kWidth * kHeight);
-        bTexturedQuadsDraw = (kProbe[44 * kWidth + 4] & 0x00FFFFFFu) == 0x00FFFFFFu;
+        EXPECT_EQ(kProbe[44 * kWidth + 4] & 0x00FFFFFFu, 0x00FFFFFFu);
         UiWindowManager::Get().DestroyWindow(pkProbe);
-    }
-    if (!bTexturedQuadsDraw)
-    {
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
-        GTEST_SKIP() << "textured screen quads do not draw on this renderer yet";
     }
     {
         // The font's atlas textures are device textures: made after the renderer.
@@ -136,6 +132,7 @@ TEST(TextOnOpenGLTest, GlyphPixelsLandInsideTheMeasuredBoxOnly)
     }
     UiWindowManager::Get().Release();
     UiWindowManager::DestroyInstance();
+    ImageConverterBase::SetCurrent(spPreviousConverter.get());
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }

@@ -173,7 +173,7 @@ TEST_F(UiNifBuilderTest, ButtonsFromStateNamesFollowTheCountRule)
     PgWin* pkParent = CreateRecordingWin(0, 0, 400, 300);
     UiNifBuilder kBuilder;
     kBuilder.SetScene(m_spScene.get());
-    kBuilder.SetParentWin(pkParent);
+    EXPECT_EQ(kBuilder.SetParentWin(pkParent), pkParent);
     kBuilder.SetOrigin(20, 10);
 
     PgWinBut* pkThree = kBuilder.CreateButtonFromStates(7, "Btn", nullptr, 3);

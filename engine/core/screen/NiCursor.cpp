@@ -94,7 +94,12 @@ bool NiCursor::UpdateScreenPosition()
 bool NiCursor::SetImage(const char* pcFileName)
 {
     NiRefPtr<NiSourceTexture> spTexture = NiSourceTexture::CreateFromFile(pcFileName, kCursorTexturePrefs, false);
-    if (!spTexture)
+    return spTexture && SetImage(spTexture.get());
+}
+
+bool NiCursor::SetImage(NiSourceTexture* pkTexture)
+{
+    if (pkTexture == nullptr)
         return false;
     float fWidth = 0.0f;
     float fHeight = 0.0f;
@@ -102,7 +107,7 @@ bool NiCursor::SetImage(const char* pcFileName)
     if (!m_spScreenQuad && !GetTargetSize(fWidth, fHeight))
         return false;
 
-    m_spTexture = spTexture;
+    m_spTexture = pkTexture;
     if (!m_spTexProp)
         m_spTexProp = new NiTexturingProperty;
     m_spTexProp->SetBaseTexture(m_spTexture.get());

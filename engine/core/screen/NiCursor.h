@@ -55,6 +55,8 @@ public:
     // so that the hot spot lies on the position, showing the whole texture. Later images only
     // change the texture. False when the image cannot be loaded (nothing changes then).
     virtual bool SetImage(const char* pcFileName);
+    // The same with a texture made elsewhere (an atlas, a picture in memory).
+    virtual bool SetImage(NiSourceTexture* pkTexture);
     // Without a quad false; otherwise the quad's translation becomes the position in fractions of
     // the default render target (z 0.5) and its transforms are updated; true.
     virtual bool UpdateScreenPosition();

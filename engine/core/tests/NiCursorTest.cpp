@@ -205,7 +205,8 @@ TEST_F(NiCursorTest, AnImageThatCannotBeLoadedChangesNothing)
     m_spRenderer->m_bTextureDataResult = false;
     EXPECT_FALSE(m_spCursor->SetImage("missing.tga"));
     EXPECT_EQ(m_spCursor->GetTexture(), pkTexture);
-    EXPECT_FALSE(m_spCursor->SetImage(nullptr));
+    EXPECT_FALSE(m_spCursor->SetImage(static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(m_spCursor->SetImage(static_cast<NiSourceTexture*>(nullptr)));
 }
 
 TEST_F(NiCursorTest, TheHotSpotPixelLiesOnThePosition)

@@ -339,9 +339,10 @@ TEST_F(GLDeviceTest, DrawsLinesAndPointsAndADiscardLockReplacesTheVertices)
     CreateDevice(32, 32);
     ASSERT_TRUE(m_kDevice);
     m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
-    // A horizontal line through row 8 and a point at the centre of pixel (24, 24).
-    const float fRow8 = 1.0f - (8.5f / 16.0f);
-    const float fPixel24 = 24.5f / 16.0f - 1.0f;
+    // A horizontal line through row 8 and a point at the centre of pixel (24, 24), where Direct3D
+    // puts pixel centres (at whole coordinates).
+    const float fRow8 = 1.0f - (8.0f / 16.0f);
+    const float fPixel24 = 24.0f / 16.0f - 1.0f;
     const std::vector<ColourVertex> kVertices = {
         {-1.0f, fRow8, 0, 0xFFFFFFFF}, {1.0f, fRow8, 0, 0xFFFFFFFF}, {fPixel24, -fPixel24, 0, 0xFFFFFF00}};
     D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC);
@@ -641,6 +642,64 @@ TEST_F(GLDeviceTest, BlendsPositionsByTheWorldMatricesAndPlacesScreenVerticesOnP
     const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
     EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 16, 16, 48, 48), Counts(1024, 0));
     EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
+
+TEST_F(GLDeviceTest, TransformedTrianglesCoverThePixelsWhoseDirect3DCentresTheyContain)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    // A quad from (3.5, 3.5) to (11.5, 7.5) in pixels, given in clip space (identity transforms),
+    // as an interface camera shifted by half a pixel places its quads: pixels 4 to 11 of rows 4 to
+    // 7, whose centres lie inside, and none of the pixels whose edges the quad's edges cross.
+    auto ToX = [](float fX) { return fX / 16.0f - 1.0f; };
+    auto ToY = [](float fY) { return 1.0f - fY / 16.0f; };
+    const std::vector<ColourVertex> kVertices = {{ToX(3.5f), ToY(3.5f), 0.5f, 0xFF00FF00},
+                                                 {ToX(11.5f), ToY(3.5f), 0.5f, 0xFF00FF00},
+                                                 {ToX(3.5f), ToY(7.5f), 0.5f, 0xFF00FF00},
+                                                 {ToX(11.5f), ToY(7.5f), 0.5f, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
+
+TEST_F(GLDeviceTest, ScreenVerticesOnWholePixelsCoverThePixelsDirect3DFills)
+{
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    // A screen rectangle from (4, 4) to (12, 8): its edges run through pixel centres, and
+    // Direct3D fills the pixels on the top and left edges, not those on the bottom and right
+    // ones: pixels 4 to 11 of rows 4 to 7.
+    struct ScreenVertex
+    {
+        float x, y, z, fRhw;
+        uint32_t uiColour;
+    };
+    const ScreenVertex akScreen[4] = {{4.0f, 4.0f, 0, 1, 0xFF00FF00},
+                                      {12.0f, 4.0f, 0, 1, 0xFF00FF00},
+                                      {4.0f, 8.0f, 0, 1, 0xFF00FF00},
+                                      {12.0f, 8.0f, 0, 1, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kScreen;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akScreen), D3DUSAGE_WRITEONLY, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kScreen.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    ASSERT_EQ(kScreen->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akScreen, sizeof(akScreen));
+    kScreen->Unlock();
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
 }
 
 TEST_F(GLDeviceTest, ExponentialTableFogUsesTheDensityAndTheEyeDepth)

@@ -107,3 +107,32 @@ TEST(CursorFileTest, MissingFileIsRefused)
     CursorImage kImage;
     EXPECT_FALSE(LoadCursorFile("/nonexistent/cursor/NorCursor.cur", kImage));
 }
+
+TEST(CursorFileTest, WrittenCursorsReadBackPixelForPixel)
+{
+    for (const uint32_t uiSide : {1u, 17u, 32u, 256u})
+    {
+        CursorImage kImage;
+        kImage.uiWidth = uiSide;
+        kImage.uiHeight = uiSide;
+        kImage.uiHotX = uiSide / 2;
+        kImage.uiHotY = uiSide - 1;
+        kImage.kPixels.resize(static_cast<size_t>(uiSide) * uiSide);
+        for (uint32_t i = 0; i < kImage.kPixels.size(); ++i)
+            kImage.kPixels[i] = (i % 3 == 0) ? 0u : (0xFF000000u | (i * 2654435761u & 0xFFFFFFu));
+        const std::vector<uint8_t> kBytes = WriteCursorFile(kImage);
+        ASSERT_FALSE(kBytes.empty()) << uiSide;
+        CursorImage kRead;
+        ASSERT_TRUE(ReadCursorFile(kBytes, kRead)) << uiSide;
+        EXPECT_EQ(kRead.uiWidth, uiSide);
+        EXPECT_EQ(kRead.uiHotX, kImage.uiHotX);
+        EXPECT_EQ(kRead.uiHotY, kImage.uiHotY);
+        EXPECT_EQ(kRead.kPixels, kImage.kPixels) << uiSide;
+    }
+    CursorImage kEmpty;
+    EXPECT_TRUE(WriteCursorFile(kEmpty).empty());
+    CursorImage kTooBig;
+    kTooBig.uiWidth = kTooBig.uiHeight = 257;
+    kTooBig.kPixels.resize(257 * 257);
+    EXPECT_TRUE(WriteCursorFile(kTooBig).empty());
+}

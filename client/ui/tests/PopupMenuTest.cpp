@@ -1,0 +1,276 @@
+#include "client/ui/tests/UiCompositeSupport.h"
+
+#include "client/app/PgFrameWork.h"
+#include "client/ui/PopupMenu.h"
+#include "client/ui/SlideListWin.h"
+#include "client/ui/UiTextFormat.h"
+#include "engine/input/NiInputKeyboard.h"
+
+namespace
+{
+// Records the kind-14 choices that reach the owner of an entry's sink.
+class ChoiceListener : public PgEventSink
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == PopupMenuEntry::kChoiceKind)
+            m_kChoices.push_back(*reinterpret_cast<const PopupChoice*>(uiData));
+        else
+            m_kOther.push_back(iKind);
+    }
+    std::vector<PopupChoice> m_kChoices;
+    std::vector<int> m_kOther;
+};
+} // namespace
+
+class PopupTest : public UiCompositeTest
+{
+protected:
+    void SetUp() override
+    {
+        UiCompositeTest::SetUp();
+        m_spPanelTex = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 1, 1, 255}; });
+    }
+    void TearDown() override
+    {
+        ReleaseAllPopupMenus();
+        m_spPanelTex = nullptr;
+        UiCompositeTest::TearDown();
+    }
+    PopupMenuItem* Item(const char* pcText, uintptr_t uiCommand = 0)
+    {
+        return CreatePopupMenuItem(pcText, uiCommand, 0, nullptr, nullptr, 0, false);
+    }
+    NiRefPtr<NiSourceTexture> m_spPanelTex;
+};
+
+TEST_F(PopupTest, PanelSizesItselfToItsEntries)
+{
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    ASSERT_NE(pkPanel, nullptr);
+    EXPECT_EQ(pkPanel->GetWidth(), 138);
+    EXPECT_EQ(pkPanel->GetHeight(), 22);
+    pkPanel->Layout(0); // no entries, no minimum: unchanged
+    EXPECT_EQ(pkPanel->GetWidth(), 138);
+
+    // Texts of 56 and 88 pixels (8 a byte), 12 high; with corners 5: width 88 + 10 + 10,
+    // height 2 x (12 + 4) + 10 + 10.
+    PopupMenuItem* pkA = Item("spare");
+    ASSERT_NE(pkA, nullptr);
+    PopupMenuItem* pkShort = CreatePopupMenuItem("1234567", 0, 0, nullptr, nullptr, 0, false);    // 56
+    PopupMenuItem* pkLong = CreatePopupMenuItem("1234567890a", 0, 0, nullptr, nullptr, 0, false); // 88
+    ASSERT_TRUE(pkShort && pkLong);
+    ASSERT_TRUE(pkPanel->AddItem(pkShort));
+    ASSERT_TRUE(pkPanel->AddItem(pkLong));
+    EXPECT_EQ(pkShort->GetX(), 5);
+    EXPECT_EQ(pkShort->GetY(), 5);
+    EXPECT_EQ(pkLong->GetY(), 5 + 12 + 4);
+    pkPanel->Layout(0);
+    EXPECT_EQ(pkPanel->GetWidth(), 88 + 10 + 10);
+    EXPECT_EQ(pkPanel->GetHeight(), 32 + 10 + 10);
+    pkPanel->Layout(124);
+    EXPECT_EQ(pkPanel->GetWidth(), 144);
+
+    // A 21st entry is refused and the panel stays as it was.
+    for (uint32_t i = 2; i < StackPanelWin::kMaxEntries; ++i)
+        ASSERT_TRUE(pkPanel->AddItem(Item("x")));
+    EXPECT_FALSE(pkPanel->AddItem(pkA));
+    EXPECT_EQ(pkPanel->GetEntryCount(), 20u);
+    EXPECT_EQ(pkA->GetParentWin(), nullptr);
+
+    pkShort->SetTag(77);
+    EXPECT_FALSE(pkPanel->HasTag(77)); // hidden panel
+    Ui().OpenPopup(nullptr, pkPanel);
+    EXPECT_TRUE(pkPanel->HasTag(77));
+    pkPanel->Clear();
+    EXPECT_EQ(pkPanel->GetEntryCount(), 0u);
+    EXPECT_EQ(pkShort->GetParentWin(), nullptr);
+    EXPECT_FALSE(pkPanel->HasTag(77));
+}
+
+TEST_F(PopupTest, PlainEntryReportsThreeWaysAndClosesEveryPopup)
+{
+    ChoiceListener kListener;
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    StackPanelWin* pkOther = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    PopupMenuItem* pkItem = Item("choose", 119);
+    ASSERT_TRUE(pkPanel && pkOther && pkItem);
+    pkItem->SetTag(3);
+    pkItem->SetUserData(0xABC);
+    pkItem->SetOwner(&kListener);
+    auto spData = std::make_unique<uint8_t[]>(4);
+    spData[0] = 42;
+    pkItem->SetCommand(31, std::move(spData));
+    pkPanel->AddItem(pkItem);
+    pkPanel->Layout(0);
+    Ui().OpenPopup(nullptr, pkOther);
+    Ui().OpenPopup(pkOther, pkPanel);
+    EXPECT_FALSE(Ui().IsOpen(pkOther)); // opening after a popup closes it and those after it
+    Ui().OpenPopup(nullptr, pkPanel);
+
+    pkItem->OnClick();
+    ASSERT_EQ(kListener.m_kChoices.size(), 1u);
+    EXPECT_EQ(kListener.m_kChoices[0].m_uiTag, 3u);
+    EXPECT_EQ(kListener.m_kChoices[0].m_uiTicked, 0u);
+    EXPECT_EQ(kListener.m_kChoices[0].m_uiUserData, 0xABCu);
+    ASSERT_FALSE(kListener.m_kOther.empty());
+    EXPECT_EQ(kListener.m_kOther[0], 31);
+    EXPECT_FALSE(Ui().IsOpen(pkPanel));
+    EXPECT_TRUE(Ui().GetPopupList().empty());
+}
+
+TEST_F(PopupTest, CheckEntryTogglesStaysOpenAndTakesTheGamesState)
+{
+    EXPECT_EQ(CreatePopupMenuLabel("fog", 0, 0, nullptr, nullptr, 0), nullptr); // no tick-box nodes
+    Scene().Add("ChrOlineChNor", 0, 0, 14, 14);
+    Scene().Add("ChrOlineChClick", 0, 0, 14, 14);
+    ChoiceListener kListener;
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    PopupMenuCheckItem* pkCheck = CreatePopupMenuLabel("fog", 0, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(pkPanel && pkCheck);
+    EXPECT_EQ(pkCheck->GetWidth(), 14 + 24);
+    EXPECT_EQ(pkCheck->GetTickBox()->GetCommandId(), 100u);
+    pkCheck->SetTag(9);
+    pkCheck->SetOwner(&kListener);
+    pkPanel->AddItem(pkCheck);
+    Ui().OpenPopup(nullptr, pkPanel);
+
+    pkCheck->OnClick();
+    EXPECT_TRUE(pkCheck->IsTicked());
+    EXPECT_TRUE(Ui().IsOpen(pkPanel));
+    // The tick box's own notice counts as a click.
+    pkCheck->DispatchEvent(UI_EVENT_NOTIFY, 100, 0);
+    EXPECT_FALSE(pkCheck->IsTicked());
+    ASSERT_EQ(kListener.m_kChoices.size(), 2u);
+    EXPECT_EQ(kListener.m_kChoices[0].m_uiTicked, 1u);
+    EXPECT_EQ(kListener.m_kChoices[1].m_uiTicked, 0u);
+
+    PopupCheckState kOther{8, 1};
+    pkCheck->OnEvent(PopupMenuEntry::kCheckKind, reinterpret_cast<uintptr_t>(&kOther), nullptr);
+    EXPECT_FALSE(pkCheck->IsTicked());
+    PopupCheckState kMine{9, 1};
+    pkCheck->OnEvent(PopupMenuEntry::kCheckKind, reinterpret_cast<uintptr_t>(&kMine), nullptr);
+    EXPECT_TRUE(pkCheck->IsTicked());
+}
+
+TEST_F(PopupTest, SubmenuOpensAtThePanelsRightEdge)
+{
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    StackPanelWin* pkSub = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    PopupSubmenuItem* pkItem = CreatePopupSubmenuItem("more", 0, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(pkPanel && pkSub && pkItem);
+    pkPanel->AddItem(Item("first"));
+    pkPanel->AddItem(pkItem);
+    pkPanel->Layout(0);
+    pkPanel->SetPosition(100, 50);
+    Ui().OpenPopup(nullptr, pkPanel);
+    pkItem->SetSubmenu(pkSub);
+    pkItem->OnClick();
+    EXPECT_TRUE(Ui().IsOpen(pkSub));
+    EXPECT_EQ(pkSub->GetX(), 100 + pkPanel->GetWidth());
+    EXPECT_EQ(pkSub->GetY(), 50 + pkItem->GetY());
+}
+
+namespace
+{
+class RecordingState : public PgFrameWork
+{
+public:
+    void OnFrameWorkMessage(uintptr_t uiA, uintptr_t uiB, uintptr_t uiC) override
+    {
+        m_kMessages.push_back({uiA, uiB, uiC});
+    }
+    std::vector<std::array<uintptr_t, 3>> m_kMessages;
+};
+} // namespace
+
+TEST_F(PopupTest, PanelHandsEntryNoticesToItsStateAndClosesOnEscape)
+{
+    RecordingState kState;
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, &kState);
+    ASSERT_NE(pkPanel, nullptr);
+    pkPanel->DispatchEvent(UI_EVENT_NOTIFY, 124, 5);
+    ASSERT_EQ(kState.m_kMessages.size(), 1u);
+    EXPECT_EQ(kState.m_kMessages[0][0], 124u);
+    EXPECT_EQ(kState.m_kMessages[0][1], 5u);
+
+    NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+    Ui().SetKeyboard(spKeyboard.get());
+    Ui().OpenPopup(nullptr, pkPanel);
+    Ui().Update(1.0f);
+    Ui().ProcessEvents();
+    EXPECT_TRUE(Ui().IsOpen(pkPanel));
+    spKeyboard->KeyDown(1);
+    Ui().Update(2.0f);
+    Ui().ProcessEvents();
+    EXPECT_FALSE(Ui().IsOpen(pkPanel));
+    Ui().SetKeyboard(nullptr);
+}
+
+TEST_F(PopupTest, ResolutionEntriesAndCountTexts)
+{
+    PopupMenuItem* pkSeven = GetResolutionMenu(7);
+    PopupMenuItem* pkTwelve = GetResolutionMenu(12);
+    ASSERT_TRUE(pkSeven && pkTwelve);
+    EXPECT_STREQ(pkSeven->GetLabel()->GetText(), "1600x900(wide)");
+    EXPECT_STREQ(pkTwelve->GetLabel()->GetText(), "1600x900(wide)");
+    EXPECT_EQ(pkSeven->GetCommandId(), 144u);
+    EXPECT_EQ(pkTwelve->GetCommandId(), 149u);
+    EXPECT_EQ(GetResolutionMenu(14), nullptr);
+    PopupMenuItem* pkGraphic = GetGraphicOptionItem(2, "High", 7);
+    ASSERT_NE(pkGraphic, nullptr);
+    EXPECT_EQ(pkGraphic->GetCommandId(), 227u);
+    EXPECT_EQ(GetGraphicOptionValue(2), 7u);
+
+    // Once-made entries come back with the new data; entries made anew replace the last one.
+    PopupMenuItem* pkTag1 = GetPopupEntryTag1(11);
+    ASSERT_NE(pkTag1, nullptr);
+    EXPECT_EQ(pkTag1->GetCommandId(), 119u);
+    EXPECT_EQ(pkTag1->GetEntryTag(), 1u);
+    EXPECT_EQ(GetPopupEntryTag1(22), pkTag1);
+    EXPECT_EQ(pkTag1->GetCommandArg(), 22u);
+    EXPECT_EQ(pkTag1->GetUserData(), 22u);
+    PopupMenuItem* pkTag10 = GetPopupEntryTag10(5);
+    ASSERT_NE(pkTag10, nullptr);
+    EXPECT_EQ(pkTag10->GetCommandArg(), 0u);
+    EXPECT_EQ(pkTag10->GetUserData(), 5u);
+    PopupMenuItem* pkTag7 = GetPopupEntryTag7("Somebody");
+    ASSERT_NE(pkTag7, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pkTag7->GetUserData()), "Somebody");
+    EXPECT_EQ(pkTag7->GetUserData(), reinterpret_cast<uintptr_t>(GetPopupSharedText()));
+    const std::string kLong(600, 'n');
+    GetPopupEntryTag1005(kLong.c_str());
+    EXPECT_EQ(std::strlen(GetPopupSharedText()), 255u);
+    EXPECT_EQ(GetPopupEntryTag1000(1)->GetCommandId(), 185u);
+    EXPECT_EQ(GetPopupEntryTag1000(0)->GetCommandId(), 216u);
+    EXPECT_EQ(GetPopupEntryTag1000(0)->GetEntryTag(), 1000u);
+
+    ReleasePopupMenus();
+    EXPECT_TRUE(Ui().IsAlive(pkSeven)); // kept by the cache
+}
+
+TEST_F(PopupTest, TemplateTextsAreNeverFormats)
+{
+    struct Case
+    {
+        const char* pcTemplate;
+        const char* pcExpect;
+    };
+    char acOut[64];
+    const Case kCases[] = {
+        {"%d gold", "1500 gold"},     {"%s %s %n %x", "1500  %n "},    {"100%%", "100%"},
+        {"%5d|", " 1500|"},           {"no conversion", "no conversion"}, {"%", "%"},
+    };
+    for (const Case& k : kCases)
+    {
+        FormatTemplateText(acOut, sizeof(acOut), k.pcTemplate, {1500u});
+        EXPECT_STREQ(acOut, k.pcExpect) << k.pcTemplate;
+    }
+    // A huge width keeps its first two digits (99) and the text is cut at the buffer.
+    EXPECT_EQ(FormatTemplateText(acOut, sizeof(acOut), "%999999d", {1500u}), 63u);
+    EXPECT_EQ(std::string(acOut), std::string(63, ' '));
+    char acSmall[4];
+    EXPECT_EQ(FormatTemplateText(acSmall, sizeof(acSmall), "%s!", {"abcdef"}), 3u);
+    EXPECT_STREQ(acSmall, "abc");
+}

@@ -1,0 +1,232 @@
+#include "client/ui/tests/UiCompositeSupport.h"
+
+#include "client/ui/SlideListWin.h"
+#include "client/ui/UiNifBuilder.h"
+
+class SlideListTest : public UiCompositeTest
+{
+protected:
+    // A list window of 200 x height with a row image 18 high and two columns.
+    SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr)
+    {
+        Scene().Add("Row", 40, 60, 180, 18);
+        Scene().Add("RowClick", 0, 0, 180, 18);
+        Scene().Add("RowOver", 0, 0, 180, 18);
+        Scene().Add("Col1", 42, 61, 60, 16);
+        Scene().Add("Col2", 110, 61, 60, 16);
+        SLWCreateInfo kInfo;
+        auto spRow = kInfo.AddItem();
+        spRow->m_uiKind = 1;
+        spRow->m_spScene = Scene().m_spRoot;
+        spRow->m_kNodeNames = {"Row", "RowClick", "RowOver"};
+        for (const char* pcName : {"Col1", "Col2"})
+        {
+            auto spCol = kInfo.AddItem();
+            spCol->m_uiKind = 2;
+            spCol->m_spScene = Scene().m_spRoot;
+            spCol->m_kNodeNames = {pcName};
+        }
+        EXPECT_TRUE(kInfo.Build(Scene().m_spTexture.get()));
+        EXPECT_EQ(kInfo.m_kItems[1]->m_iX, 2);
+        EXPECT_EQ(kInfo.m_kItems[2]->m_iX, 70);
+        m_spArea = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 200, uiHeight);
+        return CreateListBox(0, 0, m_spArea.get(), pkParent, kInfo, iGap, false);
+    }
+    NiRefPtr<WinStateImage> m_spArea;
+};
+
+TEST_F(SlideListTest, RowGeometryFollowsTheRowImageAndTheGap)
+{
+    struct Case
+    {
+        uint32_t uiHeight;
+        int32_t iGap;
+        uint32_t uiRows;
+        int32_t iFirstY, iPitch;
+    };
+    const Case kCases[] = {{100, 2, 5, 0, 20}, {100, 0, 5, 5, 18}, {17, 0, 0, 0, 0}};
+    for (const Case& k : kCases)
+    {
+        SlideListWin* pkList = MakeList(k.uiHeight, k.iGap);
+        if (k.uiRows == 0)
+        {
+            EXPECT_EQ(pkList, nullptr);
+            continue;
+        }
+        ASSERT_NE(pkList, nullptr);
+        EXPECT_EQ(pkList->GetVisibleRowCount(), k.uiRows);
+        EXPECT_EQ(pkList->GetColumnCount(), 2u);
+        EXPECT_EQ(pkList->GetRowButton(0)->GetY(), k.iFirstY);
+        EXPECT_EQ(pkList->GetRowButton(1)->GetY(), k.iFirstY + k.iPitch);
+        EXPECT_EQ(pkList->GetRowButton(0)->GetCells().size(), 2u);
+        EXPECT_EQ(pkList->GetRowButton(0)->GetCells()[1]->GetX(), 70);
+        EXPECT_STREQ(pkList->GetRowButton(0)->GetCells()[0]->GetText(), "Column");
+    }
+    // A record that was not built, or is built twice, makes no list.
+    SLWCreateInfo kEmpty;
+    EXPECT_FALSE(kEmpty.Build(nullptr));
+    EXPECT_EQ(CreateListBox(0, 0, m_spArea.get(), nullptr, kEmpty, 0, false), nullptr);
+}
+
+TEST_F(SlideListTest, ScrollRangeAndRefreshFollowTheRows)
+{
+    SlideListWin* pkList = MakeList(100, 2);
+    ASSERT_NE(pkList, nullptr);
+    for (int i = 0; i < 3; ++i)
+        pkList->AddRow("r");
+    EXPECT_EQ(pkList->GetScrollRange(), 0u);
+    pkList->AddRow("r3");
+    pkList->AddRow("r4");
+    EXPECT_EQ(pkList->GetScrollRange(), 1u);
+    EXPECT_EQ(pkList->AddRow("r5"), 5u);
+    EXPECT_EQ(pkList->GetScrollRange(), 2u);
+
+    pkList->SetCellColor(5, 1, 10, 20, 30);
+    pkList->SetCellText(5, 1, "second");
+    EXPECT_FALSE(pkList->SetCellColor(5, 2, 1, 1, 1));
+    EXPECT_FALSE(pkList->SetCellText(6, 0, "x"));
+    pkList->m_uiTopRow = 4;
+    pkList->RefreshRows();
+    EXPECT_TRUE(pkList->GetRowButton(0)->IsVisible());
+    EXPECT_TRUE(pkList->GetRowButton(1)->IsVisible());
+    EXPECT_FALSE(pkList->GetRowButton(2)->IsVisible());
+    UiLabel* pkCell = pkList->GetRowButton(1)->GetCells()[1];
+    EXPECT_STREQ(pkCell->GetText(), "second");
+    uint8_t r, g, b, a;
+    pkCell->GetColor(r, g, b, a);
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(b, 30);
+    EXPECT_EQ(a, 255);
+
+    EXPECT_TRUE(pkList->RemoveRow(0));
+    EXPECT_FALSE(pkList->RemoveRow(5));
+    EXPECT_EQ(pkList->GetScrollRange(), 1u);
+    pkList->Clear();
+    EXPECT_EQ(pkList->GetRowCount(), 0u);
+    EXPECT_EQ(pkList->GetScrollRange(), 0u);
+    EXPECT_EQ(pkList->m_uiTopRow, 4u);
+    EXPECT_FALSE(pkList->GetRowButton(0)->IsVisible());
+}
+
+TEST_F(SlideListTest, ClickSelectsTheAbsoluteRowAndNotifiesAtOnce)
+{
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    SlideListWin* pkList = MakeList(100, 2, pkParent);
+    ASSERT_NE(pkList, nullptr);
+    pkList->m_uiRowCommandId = 33;
+    for (int i = 0; i < 8; ++i)
+        pkList->AddRow("r");
+    pkList->m_uiTopRow = 4;
+    pkList->RefreshRows();
+
+    pkList->DispatchEvent(UI_EVENT_NOTIFY, 0, 2);
+    EXPECT_EQ(pkList->GetSelectedRow(), 6);
+    ASSERT_EQ(pkParent->m_kLog.size(), 1u);
+    EXPECT_EQ(pkParent->m_kLog[0], "notify 33,6");
+    EXPECT_TRUE(pkList->GetRowButton(2)->IsSelected());
+
+    // A row button beyond the last row clears the selection and sends nothing.
+    pkList->DispatchEvent(UI_EVENT_NOTIFY, 0, 4);
+    EXPECT_EQ(pkList->GetSelectedRow(), -1);
+    EXPECT_EQ(pkParent->m_kLog.size(), 1u);
+    // A slot beyond the buttons is ignored.
+    pkList->SelectRow(1);
+    pkList->DispatchEvent(UI_EVENT_NOTIFY, 0, 9);
+    EXPECT_EQ(pkList->GetSelectedRow(), 1);
+    EXPECT_FALSE(pkList->SelectRow(8));
+    EXPECT_EQ(pkList->GetSelectedRow(), 1);
+}
+
+TEST_F(SlideListTest, SortsNumericallyOrByBytesAndReversesWhenDescending)
+{
+    SlideListWin* pkList = MakeList(100, 2);
+    ASSERT_NE(pkList, nullptr);
+    for (const char* pcText : {"10", "9", "abc"})
+        pkList->AddRow(pcText);
+    std::shared_ptr<SlideListWin::ListItem> spNine = pkList->GetRow(1);
+    auto Texts = [&]() {
+        std::string k;
+        for (uint32_t i = 0; i < pkList->GetRowCount(); ++i)
+            k += std::string(pkList->GetCellText(i, 0)) + " ";
+        return k;
+    };
+    pkList->Sort(0, false, true);
+    EXPECT_EQ(Texts(), "abc 9 10 ");
+    // Sorting moves the rows themselves.
+    EXPECT_EQ(pkList->GetRow(1), spNine);
+    pkList->Sort(0, false, false);
+    EXPECT_EQ(Texts(), "10 9 abc ");
+    pkList->Sort(0, true, false);
+    EXPECT_EQ(Texts(), "abc 9 10 ");
+
+    // Bytes compare unsigned, and a prefix comes first.
+    pkList->Clear();
+    for (const char* pcText : {"\xB0x", "ab", "a", "Z"})
+        pkList->AddRow(pcText);
+    pkList->Sort(0, false, false);
+    EXPECT_EQ(Texts(), "Z a ab \xB0x ");
+}
+
+TEST_F(SlideListTest, NumbersAreReadInDecimalFormOnly)
+{
+    struct Case
+    {
+        const char* pcText;
+        double dValue;
+    };
+    const Case kCases[] = {{"  -2.5e1x", -25.0}, {"0x10", 0.0}, {"inf", 0.0}, {"", 0.0}, {".5", 0.5}, {"7e", 7.0}};
+    for (const Case& k : kCases)
+        EXPECT_DOUBLE_EQ(ParseListNumber(k.pcText), k.dValue) << k.pcText;
+}
+
+TEST_F(SlideListTest, SlideBarClampsAndPlacesItsThumb)
+{
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Scene().Add("Bar", 10, 20, 12, 100);
+    Scene().Add("UpNor", 10, 0, 12, 12);
+    Scene().Add("DnNor", 10, 130, 12, 12);
+    NiRefPtr<WinStateImage> spThumb = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
+    SlideBarWin* pkBar = CreateSlideBar(Scene().m_spRoot.get(), "Bar", "Up", "Dn", spThumb.get(), 9, pkParent);
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->m_uiOrientation = 1;
+    pkBar->m_uiCommandId = 3;
+    pkBar->SetRange(5);
+    pkBar->SetPos(7);
+    EXPECT_EQ(pkBar->m_iPosition, 4);
+    EXPECT_EQ(pkBar->GetThumb()->GetY(), 20 + 80);
+    pkBar->SetPos(2);
+    EXPECT_EQ(pkBar->GetThumb()->GetY(), 20 + 40);
+    pkBar->SetRange(0);
+    EXPECT_EQ(pkBar->m_iPosition, 0);
+
+    // Step buttons move by one and notify {command id, notice value} at once.
+    pkBar->SetRange(5);
+    pkBar->DispatchEvent(UI_EVENT_NOTIFY, 1, 0);
+    EXPECT_EQ(pkBar->m_iPosition, 1);
+    pkBar->DispatchEvent(UI_EVENT_NOTIFY, 0, 0);
+    pkBar->DispatchEvent(UI_EVENT_NOTIFY, 0, 0);
+    EXPECT_EQ(pkBar->m_iPosition, 0);
+    EXPECT_EQ(pkParent->m_kLog.size(), 3u);
+    EXPECT_EQ(pkParent->m_kLog[0], "notify 3,9");
+
+    // A horizontal bar with one position keeps the thumb at the track's left edge.
+    pkBar->m_uiOrientation = 0;
+    pkBar->SetRange(1);
+    pkBar->SetPos(0);
+    EXPECT_EQ(pkBar->GetThumb()->GetX(), 10);
+    // Missing track node: no bar.
+    EXPECT_EQ(CreateSlideBar(Scene().m_spRoot.get(), "None", "Up", "Dn", spThumb.get(), 0, pkParent), nullptr);
+}
+
+TEST_F(SlideListTest, SceneBuilderMakesListRowButtonsOnceInstalled)
+{
+    InstallCompositeControlFactories();
+    const auto& kFactory = GetUiNifBuilderFactories().kListRowButton;
+    ASSERT_TRUE(kFactory);
+    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 20, 10);
+    PgWin* pkWin = kFactory(3, 4, spImage.get(), nullptr, 12);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(IsKindOf(&ListRowBut::ms_kTypeRecord, pkWin));
+    EXPECT_EQ(static_cast<ListRowBut*>(pkWin)->GetCommandId(), 12u);
+    GetUiNifBuilderFactories().kListRowButton = nullptr;
+}

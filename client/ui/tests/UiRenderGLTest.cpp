@@ -1,0 +1,177 @@
+// The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
+// button, each look of the button read back from the presented image, pixel by pixel.
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinFrame.h"
+#include "client/ui/UiWindowManager.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/input/NiInputMouse.h"
+#include "engine/render/ImageConverter.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+using namespace d3d9;
+
+// Named (not anonymous): the test sources of a folder build as one unit.
+namespace uirendergl
+{
+constexpr uint32_t kWidth = 128;
+constexpr uint32_t kHeight = 96;
+
+// A texture of solid square cells of uiCell pixels, left to right in the given colours (opaque).
+NiRefPtr<NiSourceTexture> CellTexture(const std::vector<std::array<uint8_t, 3>>& kCells, uint32_t uiCell)
+{
+    const uint32_t uiW = static_cast<uint32_t>(kCells.size()) * uiCell;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(uiW, uiCell, PixelFormatDesc::RGBA32));
+    uint8_t* pucPixels = spPixels->GetPixels();
+    for (uint32_t y = 0; y < uiCell; ++y)
+        for (uint32_t x = 0; x < uiW; ++x)
+        {
+            uint8_t* pucPixel = pucPixels + (y * uiW + x) * 4;
+            std::memcpy(pucPixel, kCells[x / uiCell].data(), 3);
+            pucPixel[3] = 255;
+        }
+    return NiSourceTexture::CreateFromPixelData(spPixels.get());
+}
+
+// The presented image as 0xRRGGBB values, rows top first (empty when it cannot be read).
+std::vector<uint32_t> ReadImage(NiDX9Renderer* pkRenderer)
+{
+    IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
+    D3DRef<IDirect3DSurface9> kCopy;
+    if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
+                                              nullptr) != D3D_OK ||
+        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
+        return {};
+    D3DLOCKED_RECT kLocked;
+    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+        return {};
+    std::vector<uint32_t> kPixels(kWidth * kHeight);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
+    kCopy->UnlockRect();
+    for (uint32_t& ruiPixel : kPixels)
+        ruiPixel &= 0xFFFFFF;
+    return kPixels;
+}
+
+// Compares the image with the scene: black clear colour, the grey frame over (20..83, 20..83) and
+// the button's look colour over (24..39, 24..39). Reports the number of wrong pixels and the first.
+void ExpectScene(const std::vector<uint32_t>& kPixels, uint32_t uiButtonColour)
+{
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+    auto Inside = [](uint32_t v, uint32_t uiLow, uint32_t uiHigh) { return v >= uiLow && v <= uiHigh; };
+    uint32_t uiWrong = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            uint32_t uiExpected = 0x000000;
+            if (Inside(x, 24, 39) && Inside(y, 24, 39))
+                uiExpected = uiButtonColour;
+            else if (Inside(x, 20, 83) && Inside(y, 20, 83))
+                uiExpected = 0x808080;
+            const uint32_t uiHave = kPixels[y * kWidth + x];
+            if (uiHave != uiExpected && uiWrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << "): 0x" << std::hex << uiHave
+                              << " instead of 0x" << uiExpected;
+        }
+    EXPECT_EQ(uiWrong, 0u) << "wrong pixels";
+}
+
+TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
+{
+    SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    // The application's image converter turns the textures' pixels into the device's formats.
+    NiRefPtr<ImageConverterBase> spPreviousConverter = ImageConverterBase::GetCurrent();
+    ImageConverterBase::SetCurrent(new ImageConverter());
+    NiRefPtr<NiDX9Renderer> spRenderer =
+        NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    ASSERT_TRUE(kUi.Init());
+    NiRefPtr<NiInputMouse> spMouse(new NiInputMouse(nullptr));
+    kUi.SetMouse(spMouse.get());
+    {
+        // Frame: the texture rectangle (0, 0, 64, 64) of a grey texture, so a 64 x 64 frame at
+        // (20, 20).
+        NiRefPtr<NiSourceTexture> spFrameTexture = CellTexture({{128, 128, 128}}, 64);
+        PgWinFrame* pkFrame = CreateWindowOf<PgWinFrame>([&](PgWinFrame& k) {
+            return k.CreateFromTexture(20, 20, spFrameTexture.get(), false, 0, 0, 64, 64, nullptr, nullptr, "f", 0);
+        });
+        ASSERT_NE(pkFrame, nullptr);
+        EXPECT_EQ(pkFrame->GetWidth(), 64);
+        EXPECT_EQ(pkFrame->GetHeight(), 64);
+        // Button looks from 16 x 16 cells (rectangles x, width, y, height): normal red, pressed
+        // green, hover blue; at (4, 4) in the frame, so on screen over (24..39, 24..39).
+        NiRefPtr<NiSourceTexture> spButtonTexture = CellTexture({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, 16);
+        const WinStateRect akRects[] = {{0, 16, 0, 16}, {16, 16, 0, 16}, {32, 16, 0, 16}};
+        NiRefPtr<WinStateImage> spLooks = CreateWinStateImageFromRects(spButtonTexture.get(), false, akRects, 3);
+        PgWinBut* pkButton = CreateButtonControl(4, 4, spLooks.get(), pkFrame, 1, "b", 0);
+        ASSERT_NE(pkButton, nullptr);
+        pkFrame->SetMovable(false);
+        kUi.OpenWindow(pkFrame);
+
+        spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        // One frame of input and drawing with the pointer at (x, y) and the left button state.
+        auto DrawFrame = [&](int32_t iX, int32_t iY, bool bLeft) {
+            spMouse->SaveState();
+            if (bLeft && spMouse->GetButton(0).m_ucDown == 0)
+                spMouse->PressButton(0);
+            else if (!bLeft && spMouse->GetButton(0).m_ucDown != 0)
+                spMouse->ClearButton(0);
+            kUi.SetPointer(iX, iY);
+            kUi.UpdateInput(true);
+            kUi.ProcessEvents();
+            kUi.Update(0.0f);
+            ASSERT_TRUE(spRenderer->BeginFrame());
+            ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+            kUi.Render(spRenderer.get());
+            ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+            ASSERT_TRUE(spRenderer->EndFrame());
+            ASSERT_TRUE(spRenderer->DisplayFrame());
+        };
+        DrawFrame(100, 90, false);
+        EXPECT_EQ(pkButton->GetLook(), PgWinBut::LOOK_NORMAL);
+        {
+            SCOPED_TRACE("normal look");
+            ExpectScene(ReadImage(spRenderer.get()), 0xFF0000);
+        }
+
+        DrawFrame(31, 31, false);
+        EXPECT_EQ(pkButton->GetLook(), PgWinBut::LOOK_HOVER);
+        {
+            SCOPED_TRACE("hover look");
+            ExpectScene(ReadImage(spRenderer.get()), 0x0000FF);
+        }
+
+        DrawFrame(31, 31, true);
+        EXPECT_EQ(pkButton->GetLook(), PgWinBut::LOOK_PRESSED);
+        {
+            SCOPED_TRACE("pressed look");
+            ExpectScene(ReadImage(spRenderer.get()), 0x00FF00);
+        }
+
+        // Released over the button: back to the hover look.
+        DrawFrame(31, 31, false);
+        EXPECT_EQ(pkButton->GetLook(), PgWinBut::LOOK_HOVER);
+        {
+            SCOPED_TRACE("hover look after the click");
+            ExpectScene(ReadImage(spRenderer.get()), 0x0000FF);
+        }
+    }
+    kUi.Release();
+    UiWindowManager::DestroyInstance();
+    spMouse = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+    ImageConverterBase::SetCurrent(spPreviousConverter.get());
+}
+} // namespace uirendergl
