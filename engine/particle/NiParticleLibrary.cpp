@@ -2,6 +2,7 @@
 
 #include "engine/core/system/NiSystem.h"
 #include "engine/particle/NiMeshPSysData.h"
+#include "engine/particle/NiMeshParticleSystem.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
@@ -47,6 +48,8 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
+    // Mesh particle systems.
+    {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
 };
 
 bool g_bRegistered = false;
