@@ -9,6 +9,7 @@
 #include "engine/particle/NiPSysColliders.h"
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysData.h"
+#include "engine/particle/NiPSysFieldModifiers.h"
 #include "engine/particle/NiPSysForceModifiers.h"
 #include "engine/particle/NiPSysMeshEmitter.h"
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
@@ -32,22 +33,28 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
+    {"NiPSysDragFieldModifier", &NiPSysDragFieldModifier::CreateObject},
     {"NiPSysDragModifier", &NiPSysDragModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
     {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
+    {"NiPSysGravityFieldModifier", &NiPSysGravityFieldModifier::CreateObject},
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
     {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
     {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
     {"NiPSysPositionModifier", &NiPSysPositionModifier::CreateObject},
+    {"NiPSysRadialFieldModifier", &NiPSysRadialFieldModifier::CreateObject},
     {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
     {"NiPSysRotationModifier", &NiPSysRotationModifier::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
+    {"NiPSysTurbulenceFieldModifier", &NiPSysTurbulenceFieldModifier::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
+    {"NiPSysVortexFieldModifier", &NiPSysVortexFieldModifier::CreateObject},
+
     // Mesh particle systems.
     {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
 };
