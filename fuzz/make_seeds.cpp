@@ -19,6 +19,7 @@
 #include "platform/os/ByteWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "platform/window/tests/CursorFileBytes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -192,6 +193,13 @@ void WaveSeeds()
     Put("wave", "stereo", miles::WaveImage::BuildPcm16(asSamples, 4, 2, 44100));
 }
 
+void CursorSeeds()
+{
+    for (uint16_t usBits : {1, 4, 8, 24, 32})
+        Put("cur", "bits" + std::to_string(usBits),
+            MakeCursorFile(11, 9, usBits, 2, 3, [](uint32_t x, uint32_t y) { return CursorPixel{x ^ y, x == y}; }));
+}
+
 void DumpSeeds()
 {
     unsigned char aucStack[256] = {};
@@ -228,5 +236,6 @@ int main(int iArgCount, char** ppcArgs)
     HandoffSeeds();
     WaveSeeds();
     DumpSeeds();
+    CursorSeeds();
     return 0;
 }

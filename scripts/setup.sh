@@ -5,7 +5,8 @@ MAROVA_PACKAGES=(
   libssl-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libsdl2-dev libopenal-dev libsndfile1-dev
   libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libegl-mesa0 libgl1-mesa-dri
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev fonts-nanum
+  libx11-dev xvfb
 )
 
 # Installs the packages that are missing; does nothing when all are present.

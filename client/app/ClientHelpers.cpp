@@ -127,3 +127,49 @@ void BlockPool::ReleaseAll()
     uiFirstSize = 0;
     pucCurrent = nullptr;
 }
+
+SharedClientResources& GetSharedClientResources()
+{
+    static SharedClientResources s_kResources;
+    return s_kResources;
+}
+
+bool ReleaseSharedClientResources()
+{
+    SharedClientResources& kResources = GetSharedClientResources();
+    kResources.spToonShading = nullptr;
+    kResources.spOutlineSettings = nullptr;
+    return false;
+}
+
+ShaderLibraryLoaders& GetShaderLibraryLoaders()
+{
+    static ShaderLibraryLoaders s_kLoaders;
+    return s_kLoaders;
+}
+
+int ShaderRunParserCallback(const char*, NiRenderer*, const char* pcDirectory, bool bRecurse)
+{
+    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
+    return kLoaders.kLoadNsbShaderLibrary ? kLoaders.kLoadNsbShaderLibrary(pcDirectory, bRecurse) : 0;
+}
+
+bool ShaderBinaryLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
+                                 bool bRecurse, ShaderLibrary** ppkLibrary)
+{
+    if (ppkLibrary)
+        *ppkLibrary = nullptr;
+    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
+    return kLoaders.kLoadNsbBinaryLibrary &&
+           kLoaders.kLoadNsbBinaryLibrary(pkRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+}
+
+bool ShaderEffectLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
+                                 bool bRecurse, ShaderLibrary** ppkLibrary)
+{
+    if (ppkLibrary)
+        *ppkLibrary = nullptr;
+    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
+    return kLoaders.kLoadD3DXEffectLibrary &&
+           kLoaders.kLoadD3DXEffectLibrary(pkRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+}

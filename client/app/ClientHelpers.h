@@ -1,12 +1,19 @@
 #pragma once
 // Small services shared by the client: colour conversion, the owner-tracking critical section,
-// the interface-sound shortcuts and the block pool's release.
+// the interface-sound shortcuts, the block pool's release, the shared shading resources and the
+// shader-library callbacks.
 #include "engine/core/math/NiColor.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+
+class NiRenderer;
+class ShaderLibrary;
 
 // Each channel byte x 1/255, in red, green, blue, alpha order.
 void ColorFromBytes(NiColorRGBA& rkColor, uint8_t uiRed, uint8_t uiGreen, uint8_t uiBlue, uint8_t uiAlpha);
@@ -50,3 +57,35 @@ struct BlockPool
     // Frees every block of the chain; first and current become null.
     void ReleaseAll();
 };
+
+// The process-wide shading objects the engine set-up makes (the toon-shading object and the
+// outline-shading settings); released at shut-down.
+struct SharedClientResources
+{
+    NiRefPtr<NiRefObject> spToonShading;
+    NiRefPtr<NiRefObject> spOutlineSettings;
+};
+SharedClientResources& GetSharedClientResources();
+// Releases both and clears them; answers false.
+bool ReleaseSharedClientResources();
+
+// The engine shader libraries' loaders, installed by the shader-library subsystem: the text-shader
+// parser over a folder, the binary-shader library and the effect-file library.
+struct ShaderLibraryLoaders
+{
+    std::function<int(const char* pcDirectory, bool bRecurse)> kLoadNsbShaderLibrary;
+    using LibraryLoader = std::function<bool(NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
+                                             bool bRecurse, ShaderLibrary** ppkLibrary)>;
+    LibraryLoader kLoadNsbBinaryLibrary;
+    LibraryLoader kLoadD3DXEffectLibrary;
+};
+ShaderLibraryLoaders& GetShaderLibraryLoaders();
+
+// The shader factory's callbacks: the run parser forwards (folder, recurse) to the text-shader
+// parser; the two class-create callbacks clear the out library and forward the rest unchanged
+// to the binary-shader and the effect-file loader. Without a loader they answer 0 / false.
+int ShaderRunParserCallback(const char* pcLibFile, NiRenderer* pkRenderer, const char* pcDirectory, bool bRecurse);
+bool ShaderBinaryLibraryCallback(const char* pcLibFile, NiRenderer* pkRenderer, int iDirectoryCount,
+                                 char* apcDirectories[], bool bRecurse, ShaderLibrary** ppkLibrary);
+bool ShaderEffectLibraryCallback(const char* pcLibFile, NiRenderer* pkRenderer, int iDirectoryCount,
+                                 char* apcDirectories[], bool bRecurse, ShaderLibrary** ppkLibrary);

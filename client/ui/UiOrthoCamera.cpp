@@ -1,5 +1,10 @@
 #include "client/ui/UiOrthoCamera.h"
 
+#include "engine/animation/AnimationKeys.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiFloatData.h"
+#include "engine/animation/NiFloatInterpolator.h"
+
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
@@ -49,4 +54,27 @@ void UiOrthoCamera::FitToRenderTarget()
     SetFrustum(NiViewFrustum(0.5f, fW + 0.5f, fH - 0.5f, -0.5f, 1.0f, 10000.0f, true));
     m_spNode->SetTranslate(0.0f, -fH, 1.0f);
     m_spNode->Update(0.0f, false);
+}
+
+NiRefPtr<NiAlphaController> CreateAlphaPulseController()
+{
+    constexpr uint32_t kKeyCount = 3;
+    FloatKey* pkKeys = static_cast<FloatKey*>(
+        KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](kKeyCount));
+    pkKeys[0] = FloatKey{0.0f, 0.2f};
+    pkKeys[1] = FloatKey{0.7f, 1.0f};
+    pkKeys[2] = FloatKey{1.4f, 0.2f};
+    NiRefPtr<NiFloatData> spData = new NiFloatData;
+    spData->ReplaceKeys(pkKeys, kKeyCount, LINKEY);
+
+    NiRefPtr<NiFloatInterpolator> spInterp = new NiFloatInterpolator(spData.get());
+    spInterp->CollapseKeys();
+    NiRefPtr<NiAlphaController> spController = new NiAlphaController;
+    spController->SetInterpolator(spInterp.get());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(1.4f);
+    spController->SetAnimType(NiTimeController::APP_INIT);
+    spController->SetCycleType(NiTimeController::LOOP);
+    spController->SetActive(false);
+    return spController;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 
+class NiAlphaController;
 class NiRenderer;
 
 class UiOrthoCamera : public NiCamera
@@ -26,3 +27,7 @@ private:
     NiRefPtr<NiNode> m_spNode;
     NiRefPtr<NiRenderer> m_spRenderer;
 };
+
+// The loading screen's alpha pulse: alpha 0.2 -> 1.0 -> 0.2 over 1.4 s by linear keys, looping,
+// timed from its start; returned not active, to be started once attached to a material.
+NiRefPtr<NiAlphaController> CreateAlphaPulseController();

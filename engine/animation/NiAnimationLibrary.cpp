@@ -5,6 +5,9 @@
 #include "engine/animation/LegacyControllerConversion.h"
 #include "engine/animation/NiAlphaController.h"
 #include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiControllerManager.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiPathController.h"
 #include "engine/animation/NiPathInterpolator.h"
 #include "engine/animation/NiLookAtController.h"
@@ -72,6 +75,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
+    {"NiControllerManager", &NiControllerManager::CreateObject},
+    {"NiControllerSequence", &NiControllerSequence::CreateObject},
     {"NiFlipController", &NiFlipController::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
     {"NiFloatExtraDataController", &NiFloatExtraDataController::CreateObject},
@@ -95,6 +100,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRollController", &NiRollController::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
+    {"NiStringPalette", &NiStringPalette::CreateObject},
     {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
     {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
     {"NiTransformController", &NiTransformController::CreateObject},

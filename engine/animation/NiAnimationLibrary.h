@@ -7,9 +7,8 @@
 // tables are complete and registers the create functions of the library's streamable class
 // names with the scene-file loader registry ("NiKeyframeController" creates an
 // NiTransformController, "NiKeyframeData" an NiTransformData and "NiVisData" an NiBoolData), and
-// the post-load conversion of old look-at, roll and path controllers. The controller manager and
-// the sequence classes (NiControllerManager, NiControllerSequence, NiKeyframeManager, NiSequence,
-// NiSequenceStreamHelper, NiStringPalette) are added to this table with the sequence code.
+// the post-load conversion of old look-at, roll and path controllers. The table holds the
+// controller manager, controller sequence and string palette classes too.
 // UnregisterAnimationLoaders (only after a start-up) removes both. Both are idempotent. Main
 // thread only.
 #include <cstdint>

@@ -46,6 +46,21 @@ void NiMultiTargetTransformController::SetSlotTarget(uint16_t usIndex, NiAVObjec
         m_ppkTargets[usIndex] = pkTarget;
 }
 
+uint16_t NiMultiTargetTransformController::AddNewTarget(NiAVObject* pkTarget)
+{
+    if (pkTarget == nullptr)
+        return kInvalidIndex;
+    for (uint16_t i = 0; i < m_usNumInterps; ++i)
+    {
+        if (m_ppkTargets[i] == nullptr)
+        {
+            m_ppkTargets[i] = pkTarget;
+            return i;
+        }
+    }
+    return kInvalidIndex;
+}
+
 uint16_t NiMultiTargetTransformController::GetInterpolatorCount() const
 {
     return m_usNumInterps;
@@ -225,6 +240,13 @@ bool NiMultiTargetTransformController::IsEqual(const NiObject* pkOther) const
         if (pkA == nullptr || pkB == nullptr)
         {
             if (pkA != pkB)
+                return false;
+            continue;
+        }
+        // The controller's own target holds this controller: comparing it would come back here.
+        if (pkA == m_pTarget || pkB == pkController->m_pTarget)
+        {
+            if ((pkA == m_pTarget) != (pkB == pkController->m_pTarget))
                 return false;
             continue;
         }

@@ -29,6 +29,9 @@ public:
     NiAVObject* GetSlotTarget(uint16_t usIndex) const;
     // Sets the target of a slot (nothing beyond the slots).
     void SetSlotTarget(uint16_t usIndex, NiAVObject* pkTarget);
+    // Stores the object in the first slot without target and answers that slot; kInvalidIndex
+    // for a null object, no slots or no free slot.
+    uint16_t AddNewTarget(NiAVObject* pkTarget);
 
     uint16_t GetInterpolatorCount() const override;
     // The name of slot i's target (null without one).
@@ -56,6 +59,9 @@ public:
     NiObject* NewCopy(NiCloningContext& kContext) override;
     void LoadBinary(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
+    // The interpolator-controller test, equal slot counts and per slot both targets null or equal;
+    // a slot holding the controller's own target (whose comparison would compare this controller
+    // again) must hold the other controller's own target.
     bool IsEqual(const NiObject* pkOther) const override;
     void FixupClone(NiCloningContext& kContext) override;
     void GetDebugLines(DebugLineArray& kLines) const override;

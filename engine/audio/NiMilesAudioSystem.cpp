@@ -1,6 +1,6 @@
 #include "engine/audio/NiMilesAudioSystem.h"
 
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiMilesListener.h"
 #include "engine/audio/NiMilesSource.h"
 
@@ -45,7 +45,7 @@ bool NiMilesAudioSystem::Startup(const char* pcRedistFolder)
     const char* pcName = nullptr;
     while (miles::AIL_enumerate_3D_providers(&hNext, &hProvider, &pcName))
     {
-        m_kProviders.AddTail(new MilesProvider(pcName, hProvider));
+        m_kProviders.AddTail(new Miles3DProviderEntry(pcName, hProvider));
         miles::AIL_close_3D_provider(hProvider);
     }
     return true;
@@ -93,7 +93,7 @@ bool NiMilesAudioSystem::SetUnitsPerMeter(float fUnits)
     NiPosition kPos = m_kProviders.GetHeadPos();
     while (kPos)
     {
-        MilesProvider* pkProvider = m_kProviders.GetNext(kPos);
+        Miles3DProviderEntry* pkProvider = m_kProviders.GetNext(kPos);
         if (pkProvider->IsOpen())
             miles::AIL_set_3D_distance_factor(pkProvider->GetHandle(), 1.0f / fUnits);
     }
@@ -115,28 +115,28 @@ int32_t NiMilesAudioSystem::GetRoomType()
     return GetProviderRoomType(m_pkCurrentProvider);
 }
 
-bool NiMilesAudioSystem::ProviderSupportsRooms(MilesProvider* pkProvider)
+bool NiMilesAudioSystem::ProviderSupportsRooms(Miles3DProviderEntry* pkProvider)
 {
     return pkProvider != nullptr && miles::AIL_3D_room_type(pkProvider->GetHandle()) != -1;
 }
 
-MilesProvider* NiMilesAudioSystem::GetFirstProvider(NiPosition& rkPos) const
+Miles3DProviderEntry* NiMilesAudioSystem::GetFirstProvider(NiPosition& rkPos) const
 {
     rkPos = m_kProviders.GetHeadPos();
     return rkPos ? m_kProviders.GetNext(rkPos) : nullptr;
 }
 
-MilesProvider* NiMilesAudioSystem::GetNextProvider(NiPosition& rkPos) const
+Miles3DProviderEntry* NiMilesAudioSystem::GetNextProvider(NiPosition& rkPos) const
 {
     return rkPos ? m_kProviders.GetNext(rkPos) : nullptr;
 }
 
-int32_t NiMilesAudioSystem::GetProviderSpeakerType(MilesProvider* pkProvider)
+int32_t NiMilesAudioSystem::GetProviderSpeakerType(Miles3DProviderEntry* pkProvider)
 {
     return pkProvider ? miles::AIL_3D_speaker_type(pkProvider->GetHandle()) : -1;
 }
 
-bool NiMilesAudioSystem::SetProviderSpeakerType(MilesProvider* pkProvider, int32_t iType)
+bool NiMilesAudioSystem::SetProviderSpeakerType(Miles3DProviderEntry* pkProvider, int32_t iType)
 {
     if (pkProvider == nullptr || !pkProvider->IsOpen())
         return false;
@@ -145,7 +145,7 @@ bool NiMilesAudioSystem::SetProviderSpeakerType(MilesProvider* pkProvider, int32
     return miles::AIL_3D_speaker_type(pkProvider->GetHandle()) == iType;
 }
 
-bool NiMilesAudioSystem::SetBestProviderSpeakerType(MilesProvider* pkProvider)
+bool NiMilesAudioSystem::SetBestProviderSpeakerType(Miles3DProviderEntry* pkProvider)
 {
     if (pkProvider == nullptr || !pkProvider->IsOpen())
         return false;
@@ -157,17 +157,17 @@ bool NiMilesAudioSystem::SetBestProviderSpeakerType(MilesProvider* pkProvider)
     return false;
 }
 
-bool NiMilesAudioSystem::SetProviderPreference(MilesProvider* pkProvider, const char* pcName, const void* pvValue)
+bool NiMilesAudioSystem::SetProviderPreference(Miles3DProviderEntry* pkProvider, const char* pcName, const void* pvValue)
 {
     return pkProvider != nullptr && miles::AIL_set_3D_provider_preference(pkProvider->GetHandle(), pcName, pvValue) != 0;
 }
 
-bool NiMilesAudioSystem::GetProviderAttribute(MilesProvider* pkProvider, const char* pcName, void* pvValue)
+bool NiMilesAudioSystem::GetProviderAttribute(Miles3DProviderEntry* pkProvider, const char* pcName, void* pvValue)
 {
     return pkProvider != nullptr && miles::AIL_3D_provider_attribute(pkProvider->GetHandle(), pcName, pvValue) != 0;
 }
 
-bool NiMilesAudioSystem::SetProviderRoomType(MilesProvider* pkProvider, int32_t iType)
+bool NiMilesAudioSystem::SetProviderRoomType(Miles3DProviderEntry* pkProvider, int32_t iType)
 {
     if (pkProvider == nullptr)
         return false;
@@ -175,7 +175,7 @@ bool NiMilesAudioSystem::SetProviderRoomType(MilesProvider* pkProvider, int32_t 
     return miles::AIL_3D_room_type(pkProvider->GetHandle()) != -1;
 }
 
-int32_t NiMilesAudioSystem::GetProviderRoomType(MilesProvider* pkProvider)
+int32_t NiMilesAudioSystem::GetProviderRoomType(Miles3DProviderEntry* pkProvider)
 {
     return pkProvider ? miles::AIL_3D_room_type(pkProvider->GetHandle()) : -1;
 }

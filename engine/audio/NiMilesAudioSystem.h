@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class MilesProvider;
+class Miles3DProviderEntry;
 
 class NiMilesAudioSystem final : public NiAudioSystem
 {
@@ -47,23 +47,23 @@ public:
     virtual void SetWindowHandle(uintptr_t uiWindow) { m_uiWindowHandle = uiWindow; }
     virtual uintptr_t GetWindowHandle() const { return m_uiWindowHandle; }
     // False for no provider; otherwise whether the provider's room type is not -1.
-    virtual bool ProviderSupportsRooms(MilesProvider* pkProvider);
+    virtual bool ProviderSupportsRooms(Miles3DProviderEntry* pkProvider);
 
-    MilesProvider* GetFirstProvider(NiPosition& rkPos) const;
-    MilesProvider* GetNextProvider(NiPosition& rkPos) const;
-    MilesProvider* GetCurrentProvider() const { return m_pkCurrentProvider; }
-    void SetCurrentProvider(MilesProvider* pkProvider) { m_pkCurrentProvider = pkProvider; }
+    Miles3DProviderEntry* GetFirstProvider(NiPosition& rkPos) const;
+    Miles3DProviderEntry* GetNextProvider(NiPosition& rkPos) const;
+    Miles3DProviderEntry* GetCurrentProvider() const { return m_pkCurrentProvider; }
+    void SetCurrentProvider(Miles3DProviderEntry* pkProvider) { m_pkCurrentProvider = pkProvider; }
     miles::HDIGDRIVER GetDigitalDriver() const { return m_hDigitalDriver; }
 
     // The same operations on a given provider; nothing (or false / -1) for null, and the
     // speaker setters also need it open.
-    int32_t GetProviderSpeakerType(MilesProvider* pkProvider);
-    bool SetProviderSpeakerType(MilesProvider* pkProvider, int32_t iType);
-    bool SetBestProviderSpeakerType(MilesProvider* pkProvider);
-    bool SetProviderPreference(MilesProvider* pkProvider, const char* pcName, const void* pvValue);
-    bool GetProviderAttribute(MilesProvider* pkProvider, const char* pcName, void* pvValue);
-    bool SetProviderRoomType(MilesProvider* pkProvider, int32_t iType);
-    int32_t GetProviderRoomType(MilesProvider* pkProvider);
+    int32_t GetProviderSpeakerType(Miles3DProviderEntry* pkProvider);
+    bool SetProviderSpeakerType(Miles3DProviderEntry* pkProvider, int32_t iType);
+    bool SetBestProviderSpeakerType(Miles3DProviderEntry* pkProvider);
+    bool SetProviderPreference(Miles3DProviderEntry* pkProvider, const char* pcName, const void* pvValue);
+    bool GetProviderAttribute(Miles3DProviderEntry* pkProvider, const char* pcName, void* pvValue);
+    bool SetProviderRoomType(Miles3DProviderEntry* pkProvider, int32_t iType);
+    int32_t GetProviderRoomType(Miles3DProviderEntry* pkProvider);
 
 protected:
     uint8_t& StreamFlag() override { return m_ucMilesStreamFlag; }
@@ -75,6 +75,6 @@ private:
     uint8_t m_ucMilesStreamFlag = 0;
     uintptr_t m_uiWindowHandle = 0;
     miles::HDIGDRIVER m_hDigitalDriver = nullptr;
-    NiPtrList<MilesProvider> m_kProviders;
-    MilesProvider* m_pkCurrentProvider = nullptr;
+    NiPtrList<Miles3DProviderEntry> m_kProviders;
+    Miles3DProviderEntry* m_pkCurrentProvider = nullptr;
 };

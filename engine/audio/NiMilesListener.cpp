@@ -1,6 +1,6 @@
 #include "engine/audio/NiMilesListener.h"
 
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiAudioSystem.h"
 
 #include "platform/audio/MilesSound.h"
@@ -33,7 +33,7 @@ void NiMilesListener::SetUpVector(const NiPoint3& kUp)
     m_kUp = kUp;
 }
 
-void NiMilesListener::Startup(MilesProvider* pkProvider)
+void NiMilesListener::Startup(Miles3DProviderEntry* pkProvider)
 {
     if (pkProvider == nullptr)
         return;

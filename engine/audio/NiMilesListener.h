@@ -3,7 +3,7 @@
 // exchanged with the library have z negated; velocities go as meters per millisecond.
 #include "engine/audio/NiAudioListener.h"
 
-class MilesProvider;
+class Miles3DProviderEntry;
 
 class NiMilesListener final : public NiAudioListener
 {
@@ -36,6 +36,6 @@ public:
 
     // Opens the provider when it is not open (on failure the listener stays closed) and the
     // library listener on it. Nothing for a null provider.
-    virtual void Startup(MilesProvider* pkProvider);
+    virtual void Startup(Miles3DProviderEntry* pkProvider);
     virtual const NiPoint3& GetStoredVelocity() const { return m_kVelocity; }
 };

@@ -1,6 +1,6 @@
 #include "engine/audio/NiMilesSource.h"
 
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/core/stream/NiObjectStream.h"
 
@@ -61,7 +61,7 @@ void NiMilesSource::SetFilename(const char* pcName)
     SetFilenameAndProvider(pcName, pkSystem ? pkSystem->GetCurrentProvider() : nullptr);
 }
 
-void NiMilesSource::SetFilenameAndProvider(const char* pcName, MilesProvider* pkProvider)
+void NiMilesSource::SetFilenameAndProvider(const char* pcName, Miles3DProviderEntry* pkProvider)
 {
     const bool bEqual = m_spFilename && pcName && std::strcmp(m_spFilename.get(), pcName) == 0;
     if (bEqual && m_pvHandle != nullptr)
@@ -660,7 +660,7 @@ void NiMilesSource::LoadBinary(NiObjectStream& kStream)
     if (!spProviderName || pkSystem == nullptr)
         return;
     NiPosition kPos;
-    for (MilesProvider* pkProvider = pkSystem->GetFirstProvider(kPos); pkProvider;
+    for (Miles3DProviderEntry* pkProvider = pkSystem->GetFirstProvider(kPos); pkProvider;
          pkProvider = pkSystem->GetNextProvider(kPos))
     {
         if (pkProvider->GetName() && std::strstr(pkProvider->GetName(), spProviderName.get()))

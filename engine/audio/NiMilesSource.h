@@ -13,7 +13,7 @@
 
 #include "platform/audio/MilesTypes.h"
 
-class MilesProvider;
+class Miles3DProviderEntry;
 
 class NiMilesSource final : public NiAudioSource
 {
@@ -85,13 +85,13 @@ public:
 
     // As SetFilename, with the provider given. An equal name leaves everything alone only while
     // the source has a handle.
-    void SetFilenameAndProvider(const char* pcName, MilesProvider* pkProvider);
+    void SetFilenameAndProvider(const char* pcName, Miles3DProviderEntry* pkProvider);
     // Gets a handle for a loaded source (opening the provider of a positioned one when needed);
     // nothing when one exists.
     void AllocateHandle();
     // The sound data (a block of the sound library), or null.
     void* GetDataHandle() const { return m_pvSoundData; }
-    MilesProvider* GetProvider() const { return m_pkProvider; }
+    Miles3DProviderEntry* GetProvider() const { return m_pkProvider; }
     // The library handle (a 3-D sample, 2-D sample or stream), or null.
     void* GetLibraryHandle() const { return m_pvHandle; }
     int32_t GetPlayedMark() const { return m_iPlayedMark; }
@@ -120,7 +120,7 @@ private:
     // World units per meter of the audio system (1 without one).
     static float UnitsPerMeter();
 
-    MilesProvider* m_pkProvider = nullptr;
+    Miles3DProviderEntry* m_pkProvider = nullptr;
     void* m_pvHandle = nullptr;
     void* m_pvSoundData = nullptr;
     int32_t m_iPlayedMark = 6;

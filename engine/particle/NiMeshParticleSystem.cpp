@@ -2,6 +2,7 @@
 
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiPSysControllers.h"
@@ -19,14 +20,14 @@ NiObject* NiMeshParticleSystem::CreateObject()
     return new NiMeshParticleSystem;
 }
 
-NiMeshPSysData* NiMeshParticleSystem::GetMeshPSysData() const
+NiMeshPSysData* NiMeshParticleSystem::GetMeshData() const
 {
     return static_cast<NiMeshPSysData*>(CastIfKindOf(&NiMeshPSysData::ms_kTypeRecord, GetModelData()));
 }
 
 NiNode* NiMeshParticleSystem::GetContainerNode() const
 {
-    NiMeshPSysData* pkData = GetMeshPSysData();
+    NiMeshPSysData* pkData = GetMeshData();
     return pkData != nullptr ? pkData->GetContainerNode() : nullptr;
 }
 
@@ -40,20 +41,18 @@ void NiMeshParticleSystem::UpdateSubtree(float fTime, bool bUpdateControllers)
             if (pkProperty != nullptr && pkProperty->GetControllerHead() != nullptr)
                 pkProperty->Update(fTime);
         }
-        // The particle update (and with it the mesh placement) needs the current world
-        // transform and the values the other controllers set, so it runs last.
-        NiTimeController* pkUpdateCtlr = nullptr;
+        NiTimeController* pkUpdate = nullptr;
         for (NiTimeController* pkController = GetControllerHead(); pkController != nullptr;
              pkController = pkController->GetNext())
         {
             if (IsKindOf(&NiPSysUpdateCtlr::ms_kTypeRecord, pkController))
-                pkUpdateCtlr = pkController;
+                pkUpdate = pkController;
             else
                 pkController->Update(fTime);
         }
         UpdateWorldTransform();
-        if (pkUpdateCtlr != nullptr)
-            pkUpdateCtlr->Update(fTime);
+        if (pkUpdate != nullptr)
+            pkUpdate->Update(fTime);
     }
     else
     {
@@ -62,35 +61,16 @@ void NiMeshParticleSystem::UpdateSubtree(float fTime, bool bUpdateControllers)
     UpdateWorldBound();
 }
 
-void NiMeshParticleSystem::UpdateSelected(float fTime)
-{
-    NiParticleSystem::UpdateSelected(fTime);
-}
-
-void NiMeshParticleSystem::ApplyPropertyState(NiInheritedProperties* pkState)
-{
-    NiGeometry::ApplyPropertyState(pkState);
-    if (NiNode* pkContainer = GetContainerNode())
-        pkContainer->ApplyPropertyState(m_spPropertyState.get());
-}
-
-void NiMeshParticleSystem::ApplyEffectState(NiInheritedEffects* pkState)
-{
-    NiParticles::ApplyEffectState(pkState);
-    if (NiNode* pkContainer = GetContainerNode())
-        pkContainer->ApplyEffectState(m_spEffectState.get());
-}
-
 void NiMeshParticleSystem::UpdateWorldTransform()
 {
     NiParticleSystem::UpdateWorldTransform();
-    NiNode* pkContainer = GetContainerNode();
-    if (pkContainer == nullptr)
-        return;
-    pkContainer->SetRotate(m_kWorld.m_kRotate);
-    pkContainer->SetTranslate(m_kWorld.m_kTranslate);
-    pkContainer->SetScale(std::fabs(m_kWorld.m_fScale));
-    pkContainer->UpdateWorldTransform();
+    if (NiNode* pkContainer = GetContainerNode())
+    {
+        pkContainer->SetRotate(m_kWorld.m_kRotate);
+        pkContainer->SetTranslate(m_kWorld.m_kTranslate);
+        pkContainer->SetScale(std::fabs(m_kWorld.m_fScale));
+        pkContainer->UpdateWorldTransform();
+    }
 }
 
 void NiMeshParticleSystem::UpdateWorldBound()
@@ -98,6 +78,20 @@ void NiMeshParticleSystem::UpdateWorldBound()
     NiParticleSystem::UpdateWorldBound();
     if (NiNode* pkContainer = GetContainerNode())
         SetWorldBound(pkContainer->GetWorldBound());
+}
+
+void NiMeshParticleSystem::ApplyPropertyState(NiInheritedProperties* pkState)
+{
+    NiGeometry::ApplyPropertyState(pkState);
+    if (NiNode* pkContainer = GetContainerNode())
+        pkContainer->ApplyPropertyState(GetPropertyState());
+}
+
+void NiMeshParticleSystem::ApplyEffectState(NiInheritedEffects* pkState)
+{
+    NiParticles::ApplyEffectState(pkState);
+    if (NiNode* pkContainer = GetContainerNode())
+        pkContainer->ApplyEffectState(GetEffectState());
 }
 
 void NiMeshParticleSystem::OnVisible(NiSceneCuller* pkCuller)
@@ -111,7 +105,8 @@ void NiMeshParticleSystem::ComputeSelectiveUpdateFlags(bool& rbSelectiveUpdate, 
     NiParticleSystem::ComputeSelectiveUpdateFlags(rbSelectiveUpdate, bTransformsIn, rbRigid);
     if (NiNode* pkContainer = GetContainerNode())
     {
-        pkContainer->ComputeSelectiveUpdateFlags(rbSelectiveUpdate, bTransformsIn, rbRigid);
+        bool bContainerRigid = false;
+        pkContainer->ComputeSelectiveUpdateFlags(rbSelectiveUpdate, bTransformsIn, bContainerRigid);
         pkContainer->SetSelectiveUpdateRigid(false);
     }
     rbRigid = false;
@@ -122,27 +117,39 @@ void NiMeshParticleSystem::ReleaseRendererData(NiRenderer* pkRenderer)
     NiGeometry::ReleaseRendererData(pkRenderer);
     if (NiNode* pkContainer = GetContainerNode())
         pkContainer->ReleaseRendererData(pkRenderer);
-    for (uint32_t i = 0; i < GetModifierCount(); ++i)
+    for (const NiRefPtr<NiPSysModifier>& spModifier : m_kModifiers)
     {
-        NiPSysModifier* pkModifier = GetModifierAt(i);
         if (auto* pkUpdate = static_cast<NiPSysMeshUpdateModifier*>(
-                CastIfKindOf(&NiPSysMeshUpdateModifier::ms_kTypeRecord, pkModifier)))
+                CastIfKindOf(&NiPSysMeshUpdateModifier::ms_kTypeRecord, spModifier.get())))
         {
-            for (uint32_t j = 0; j < pkUpdate->GetMeshCount(); ++j)
-            {
-                if (NiAVObject* pkMesh = pkUpdate->GetMeshAt(j))
+            for (uint32_t i = 0; i < pkUpdate->GetMeshCount(); ++i)
+                if (NiAVObject* pkMesh = pkUpdate->GetMeshAt(i))
                     pkMesh->ReleaseRendererData(pkRenderer);
-            }
         }
         else if (auto* pkEmitter = static_cast<NiPSysMeshEmitter*>(
-                     CastIfKindOf(&NiPSysMeshEmitter::ms_kTypeRecord, pkModifier)))
+                     CastIfKindOf(&NiPSysMeshEmitter::ms_kTypeRecord, spModifier.get())))
         {
-            for (uint32_t j = 0; j < pkEmitter->GetGeometryCount(); ++j)
-            {
-                if (NiGeometry* pkMesh = pkEmitter->GetGeometryAt(j))
+            for (uint32_t i = 0; i < pkEmitter->GetGeometryCount(); ++i)
+                if (NiGeometry* pkMesh = pkEmitter->GetGeometryAt(i))
                     pkMesh->ReleaseRendererData(pkRenderer);
-            }
         }
+    }
+}
+
+void NiMeshParticleSystem::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiParticleSystem::PostResolveLinks(kStream);
+    NiMeshPSysData* pkData = GetMeshData();
+    if (GetModelData() != nullptr && pkData == nullptr)
+    {
+        kStream.SetMalformed("(mesh particle system data of another class)");
+        return;
+    }
+    if (pkData != nullptr && pkData->GetContainerNode() != nullptr &&
+        ParticleObjectHoldsSystem(pkData->GetContainerNode(), this))
+    {
+        pkData->SetContainerNode(nullptr);
+        kStream.SetMalformed("(mesh container holds its own system)");
     }
 }
 

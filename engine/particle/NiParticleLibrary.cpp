@@ -3,6 +3,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiMeshParticleSystem.h"
+#include "engine/particle/NiPSysAirFieldModifier.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysCollider.h"
@@ -24,8 +25,13 @@
 namespace
 {
 const ParticleLoaderEntry g_akLoaders[] = {
+    {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
     {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
+    {"NiPSysAirFieldAirFrictionCtlr", &NiPSysAirFieldAirFrictionCtlr::CreateObject},
+    {"NiPSysAirFieldInheritVelocityCtlr", &NiPSysAirFieldInheritVelocityCtlr::CreateObject},
+    {"NiPSysAirFieldModifier", &NiPSysAirFieldModifier::CreateObject},
+    {"NiPSysAirFieldSpreadCtlr", &NiPSysAirFieldSpreadCtlr::CreateObject},
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
     {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
     {"NiPSysBoundUpdateModifier", &NiPSysBoundUpdateModifier::CreateObject},
@@ -38,9 +44,24 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysDragModifier", &NiPSysDragModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
+    {"NiPSysEmitterDeclinationCtlr", &NiPSysEmitterDeclinationCtlr::CreateObject},
+    {"NiPSysEmitterDeclinationVarCtlr", &NiPSysEmitterDeclinationVarCtlr::CreateObject},
+    {"NiPSysEmitterInitialRadiusCtlr", &NiPSysEmitterInitialRadiusCtlr::CreateObject},
+    {"NiPSysEmitterLifeSpanCtlr", &NiPSysEmitterLifeSpanCtlr::CreateObject},
+    {"NiPSysEmitterPlanarAngleCtlr", &NiPSysEmitterPlanarAngleCtlr::CreateObject},
+    {"NiPSysEmitterPlanarAngleVarCtlr", &NiPSysEmitterPlanarAngleVarCtlr::CreateObject},
+    {"NiPSysEmitterSpeedCtlr", &NiPSysEmitterSpeedCtlr::CreateObject},
+    {"NiPSysFieldAttenuationCtlr", &NiPSysFieldAttenuationCtlr::CreateObject},
+    {"NiPSysFieldMagnitudeCtlr", &NiPSysFieldMagnitudeCtlr::CreateObject},
+    {"NiPSysFieldMaxDistanceCtlr", &NiPSysFieldMaxDistanceCtlr::CreateObject},
     {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
     {"NiPSysGravityFieldModifier", &NiPSysGravityFieldModifier::CreateObject},
+    {"NiPSysGravityStrengthCtlr", &NiPSysGravityStrengthCtlr::CreateObject},
     {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
+    {"NiPSysInitialRotAngleCtlr", &NiPSysInitialRotAngleCtlr::CreateObject},
+    {"NiPSysInitialRotAngleVarCtlr", &NiPSysInitialRotAngleVarCtlr::CreateObject},
+    {"NiPSysInitialRotSpeedCtlr", &NiPSysInitialRotSpeedCtlr::CreateObject},
+    {"NiPSysInitialRotSpeedVarCtlr", &NiPSysInitialRotSpeedVarCtlr::CreateObject},
     {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
@@ -55,25 +76,6 @@ const ParticleLoaderEntry g_akLoaders[] = {
     {"NiPSysTurbulenceFieldModifier", &NiPSysTurbulenceFieldModifier::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
     {"NiPSysVortexFieldModifier", &NiPSysVortexFieldModifier::CreateObject},
-
-    // Mesh particle systems.
-    {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
-    // Modifier parameter controllers.
-    {"NiPSysEmitterDeclinationCtlr", &NiPSysEmitterDeclinationCtlr::CreateObject},
-    {"NiPSysEmitterDeclinationVarCtlr", &NiPSysEmitterDeclinationVarCtlr::CreateObject},
-    {"NiPSysEmitterInitialRadiusCtlr", &NiPSysEmitterInitialRadiusCtlr::CreateObject},
-    {"NiPSysEmitterLifeSpanCtlr", &NiPSysEmitterLifeSpanCtlr::CreateObject},
-    {"NiPSysEmitterPlanarAngleCtlr", &NiPSysEmitterPlanarAngleCtlr::CreateObject},
-    {"NiPSysEmitterPlanarAngleVarCtlr", &NiPSysEmitterPlanarAngleVarCtlr::CreateObject},
-    {"NiPSysEmitterSpeedCtlr", &NiPSysEmitterSpeedCtlr::CreateObject},
-    {"NiPSysFieldAttenuationCtlr", &NiPSysFieldAttenuationCtlr::CreateObject},
-    {"NiPSysFieldMagnitudeCtlr", &NiPSysFieldMagnitudeCtlr::CreateObject},
-    {"NiPSysFieldMaxDistanceCtlr", &NiPSysFieldMaxDistanceCtlr::CreateObject},
-    {"NiPSysGravityStrengthCtlr", &NiPSysGravityStrengthCtlr::CreateObject},
-    {"NiPSysInitialRotAngleCtlr", &NiPSysInitialRotAngleCtlr::CreateObject},
-    {"NiPSysInitialRotAngleVarCtlr", &NiPSysInitialRotAngleVarCtlr::CreateObject},
-    {"NiPSysInitialRotSpeedCtlr", &NiPSysInitialRotSpeedCtlr::CreateObject},
-    {"NiPSysInitialRotSpeedVarCtlr", &NiPSysInitialRotSpeedVarCtlr::CreateObject},
 };
 
 bool g_bRegistered = false;

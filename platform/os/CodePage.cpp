@@ -1,5 +1,8 @@
 #include "platform/os/CodePage.h"
 
+#include <cerrno>
+#include <iconv.h>
+
 namespace
 {
 char UpperAscii(char c)
@@ -80,4 +83,50 @@ size_t FitCodePage(std::string_view kText, size_t uiMaxBytes)
         i += uiStep;
     }
     return i;
+}
+
+namespace
+{
+// Converts through iconv, skipping one input byte at a time past what cannot be converted.
+std::string ConvertText(const char* pcTo, const char* pcFrom, std::string_view kIn)
+{
+    std::string kOut;
+    if (kIn.empty())
+        return kOut;
+    iconv_t kCd = iconv_open(pcTo, pcFrom);
+    if (kCd == reinterpret_cast<iconv_t>(-1))
+        return kOut;
+    std::string kIn2(kIn);
+    char* pcIn = kIn2.data();
+    size_t uiInLeft = kIn2.size();
+    char acBuffer[256];
+    while (uiInLeft > 0)
+    {
+        char* pcOut = acBuffer;
+        size_t uiOutLeft = sizeof(acBuffer);
+        const size_t uiResult = iconv(kCd, &pcIn, &uiInLeft, &pcOut, &uiOutLeft);
+        kOut.append(acBuffer, sizeof(acBuffer) - uiOutLeft);
+        if (uiResult == static_cast<size_t>(-1))
+        {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: drop the byte that stops the conversion and go on.
+            ++pcIn;
+            --uiInLeft;
+            iconv(kCd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(kCd);
+    return kOut;
+}
+}  // namespace
+
+std::string CodePageFromUtf8(std::string_view kUtf8)
+{
+    return ConvertText("CP949", "UTF-8", kUtf8);
+}
+
+std::string Utf8FromCodePage(std::string_view kText)
+{
+    return ConvertText("UTF-8", "CP949", kText);
 }

@@ -4,6 +4,7 @@
 // and case rules never split such a pair; single-byte letters follow ASCII.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline bool IsLeadByte(uint8_t uiByte)
@@ -28,3 +29,9 @@ int CompareNoCaseCodePage(std::string_view kA, std::string_view kB);
 size_t FindCodePage(std::string_view kHaystack, std::string_view kNeedle, size_t uiFrom = 0);
 // The longest prefix of the text of at most uiMaxBytes bytes that does not split a character.
 size_t FitCodePage(std::string_view kText, size_t uiMaxBytes);
+
+// Conversions between the game's code page and UTF-8 (the desktop's text: typed text, the
+// clipboard, file names shown to the user). Characters the other side has no form for are
+// dropped, as are malformed sequences; the rest converts whole.
+std::string CodePageFromUtf8(std::string_view kUtf8);
+std::string Utf8FromCodePage(std::string_view kText);

@@ -1,7 +1,11 @@
 #include "platform/window/Clipboard.h"
 
+#include "platform/window/X11Clipboard.h"
+
 #include <cstring>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -16,7 +20,10 @@ struct ClipboardState
 {
     std::mutex kLock;
     std::map<std::string, uint32_t> kFormatsByName;  // names in lower case
-    std::map<uint32_t, std::vector<uint8_t>> kData;
+    std::map<uint32_t, std::string> kNamesByFormat;  // names as first registered
+    std::map<uint32_t, std::vector<uint8_t>> kData;  // the process's own clipboard
+    std::unique_ptr<X11Clipboard> pkDesktop;
+    bool bDesktopChosen = false;
     uint32_t uiNextFormat = kFirstRegisteredFormat;
     bool bOpen = false;
 };
@@ -42,6 +49,36 @@ bool IsRegistered(const ClipboardState& kState, uint32_t uiFormat)
 {
     return uiFormat >= kFirstRegisteredFormat && uiFormat < kState.uiNextFormat;
 }
+
+// The desktop clipboard when there is one; connects to $DISPLAY on first use.
+X11Clipboard* Desktop(ClipboardState& kState)
+{
+    if (!kState.bDesktopChosen)
+    {
+        kState.bDesktopChosen = true;
+        const char* pcDisplay = std::getenv("DISPLAY");
+        if (pcDisplay && *pcDisplay)
+            kState.pkDesktop = X11Clipboard::Connect(pcDisplay);
+    }
+    return kState.pkDesktop.get();
+}
+
+const std::string* FormatName(const ClipboardState& kState, uint32_t uiFormat)
+{
+    const auto kFound = kState.kNamesByFormat.find(uiFormat);
+    return kFound == kState.kNamesByFormat.end() ? nullptr : &kFound->second;
+}
+}
+
+bool UseDesktopClipboard(const char* pcDisplayName)
+{
+    ClipboardState& kState = State();
+    std::lock_guard<std::mutex> kGuard(kState.kLock);
+    kState.pkDesktop.reset();
+    kState.bDesktopChosen = pcDisplayName != nullptr;
+    if (pcDisplayName && *pcDisplayName)
+        kState.pkDesktop = X11Clipboard::Connect(pcDisplayName);
+    return Desktop(kState) != nullptr;
 }
 
 uint32_t RegisterClipboardFormatA(const char* pcFormatName)
@@ -58,6 +95,7 @@ uint32_t RegisterClipboardFormatA(const char* pcFormatName)
         return 0;
     const uint32_t uiFormat = kState.uiNextFormat++;
     kState.kFormatsByName.emplace(kKey, uiFormat);
+    kState.kNamesByFormat.emplace(uiFormat, pcFormatName);
     return uiFormat;
 }
 
@@ -88,6 +126,8 @@ bool EmptyClipboard()
     if (!kState.bOpen)
         return false;
     kState.kData.clear();
+    if (X11Clipboard* pkDesktop = Desktop(kState))
+        return pkDesktop->Empty();
     return true;
 }
 
@@ -97,6 +137,14 @@ bool SetClipboardData(uint32_t uiFormat, const void* pData, size_t uiSize)
     std::lock_guard<std::mutex> kGuard(kState.kLock);
     if (!kState.bOpen || !IsRegistered(kState, uiFormat))
         return false;
+    if (X11Clipboard* pkDesktop = Desktop(kState))
+    {
+        const std::string& kName = *FormatName(kState, uiFormat);
+        if (!pData)
+            return pkDesktop->Remove(kName);
+        const uint8_t* pucBytes = static_cast<const uint8_t*>(pData);
+        return pkDesktop->Place(kName, std::vector<uint8_t>(pucBytes, pucBytes + uiSize));
+    }
     if (!pData)
     {
         kState.kData.erase(uiFormat);
@@ -116,6 +164,11 @@ bool GetClipboardData(uint32_t uiFormat, std::vector<uint8_t>* pkOut)
     std::lock_guard<std::mutex> kGuard(kState.kLock);
     if (!kState.bOpen)
         return false;
+    if (X11Clipboard* pkDesktop = Desktop(kState))
+    {
+        const std::string* pkName = FormatName(kState, uiFormat);
+        return pkName && pkDesktop->Read(*pkName, pkOut);
+    }
     const auto kFound = kState.kData.find(uiFormat);
     if (kFound == kState.kData.end())
         return false;
@@ -127,6 +180,11 @@ bool IsClipboardFormatAvailable(uint32_t uiFormat)
 {
     ClipboardState& kState = State();
     std::lock_guard<std::mutex> kGuard(kState.kLock);
+    if (X11Clipboard* pkDesktop = Desktop(kState))
+    {
+        const std::string* pkName = FormatName(kState, uiFormat);
+        return pkName && pkDesktop->Offers(*pkName);
+    }
     return kState.kData.count(uiFormat) != 0;
 }
 }

@@ -3,14 +3,20 @@
 // registered by name and then identified by its number; the clipboard is opened, its data of a
 // format is read or replaced, and it is closed again.
 //
-// The clipboard lives inside the process, apart from the desktop clipboard: data set here is
-// what later reads in this process see. Thread-safe; one opener at a time.
+// In an X11 session ($DISPLAY, XWayland included) this is the desktop clipboard: a registered
+// format is a target of the CLIPBOARD selection under its own name, so data placed by another
+// program is read here and data set here is offered to other programs. Without a display the
+// clipboard lives inside the process. Thread-safe; one opener at a time.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace wnd
 {
+// Chooses the clipboard's home: nullptr the desktop of $DISPLAY (the default, connected on
+// first use), "" the process only, any other text that display. Answers whether the desktop
+// clipboard is in use afterwards.
+bool UseDesktopClipboard(const char* pcDisplayName);
 // Registered format numbers lie in 0xC000..0xFFFF. The same name (ASCII letter case ignored)
 // always answers the same number; a null or empty name, or a full table, answers 0.
 uint32_t RegisterClipboardFormatA(const char* pcFormatName);

@@ -48,9 +48,9 @@ struct GameSubsystemHooks
     std::function<void()> kApplyWorldCameraSettings;
     std::function<void()> kPrepareMaskShaders;
     std::function<void()> kReleaseMaskShaders;
-    std::function<void()> kReleaseSharedClientResources;
-    // The shader libraries and toon shading (the "Engine3D" step); false stops start-up.
-    std::function<bool()> kLoadShaderLibraries;
+    // The toon-shading object and its settings, made after the shader libraries are loaded
+    // (kept in GetSharedClientResources); false stops start-up.
+    std::function<bool()> kCreateToonShading;
     // Quick slots, inventories, icon cache and action data emptied at shut-down.
     std::function<void()> kClearGameCaches;
     // The quest database's per-frame step; a screenshot of the front buffer.

@@ -1,5 +1,6 @@
 #include "client/app/application/PgApplication.h"
 
+#include "client/app/ClientHelpers.h"
 #include "client/app/CrashHandler.h"
 #include "client/app/CrashReportPack.h"
 #include "client/app/GameOptions.h"
@@ -23,6 +24,7 @@
 #include "client/data/TextData.h"
 #include "client/data/TextData2.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/NiAlphaAccumulator.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/ImageConverter.h"
@@ -419,7 +421,25 @@ bool PgApplication::InitInput()
 bool PgApplication::LoadShaderLibraries()
 {
     InitResourcePaths();
-    return RunHook("Shader libraries and toon shading", GetGameSubsystemHooks().kLoadShaderLibraries);
+    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
+    if (kLoaders.kLoadNsbShaderLibrary || kLoaders.kLoadNsbBinaryLibrary || kLoaders.kLoadD3DXEffectLibrary)
+    {
+        ShaderFactory::SetRunParserCallback(&ShaderRunParserCallback);
+        ShaderFactory::SetClassCreateCallback(&ShaderBinaryLibraryCallback);
+        std::string kFolder = std::string(GetProgramDir()) + "shader\\";
+        ShaderFactory::RunShaderParser(nullptr, kFolder.c_str(), true);
+        char* apcFolders[1] = {kFolder.data()};
+        if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
+            os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
+        ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
+        if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
+            os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
+    }
+    else
+    {
+        ReportSeam("Shader libraries");
+    }
+    return RunHook("Toon shading", GetGameSubsystemHooks().kCreateToonShading);
 }
 
 void PgApplication::ApplySoundOptions()
@@ -549,7 +569,7 @@ void PgApplication::Terminate()
     RunHook("Damage-number text effects", kHooks.kShutdownTextEffects);
     RunHook("Overhead text", kHooks.kShutdownOverheadText);
     RunHook("Effect manager", kHooks.kReleaseEffects);
-    RunHook("Shared client resources", kHooks.kReleaseSharedClientResources);
+    ReleaseSharedClientResources();
     RunHook("World", kHooks.kReleaseWorld);
     RunHook("Interface textures", kHooks.kReleaseUiTextures);
     RunHook("Ground-item manager", kHooks.kReleaseDropItems);

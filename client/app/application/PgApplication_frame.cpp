@@ -11,6 +11,7 @@
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
+#include "platform/window/TextInput.h"
 
 namespace
 {
@@ -110,6 +111,9 @@ bool PgApplication::CancelImeComposition(const wnd::WindowMessage& kMessage)
     constexpr uint32_t kImeNotify = 642;
     const bool bNotifyCancel = kMessage.uiMessage == kImeNotify && (kMessage.uiWParam == 6 || kMessage.uiWParam == 8);
     if (kMessage.uiMessage != wnd::WM_IME_STARTCOMPOSITION && !bNotifyCancel)
+        return false;
+    // A composition for the edit field that holds the text focus is that field's.
+    if (wnd::TextInputFocus::Get().GetField() != nullptr)
         return false;
     m_kImeContext.CancelComposition();
     return true;

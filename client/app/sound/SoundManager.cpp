@@ -14,7 +14,7 @@
 #include "client/data/TableRows.h"
 #include "client/data/TextLookup.h"
 
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesListener.h"
 #include "engine/core/scene/NiNode.h"
@@ -162,10 +162,10 @@ bool SoundManager::Initialize()
         SoundBankList::EnableAll(false);
         return false;
     }
-    MilesProvider* pkChosen = nullptr;
+    Miles3DProviderEntry* pkChosen = nullptr;
     NiPosition kPos;
-    MilesProvider* pkFirst = pkMiles->GetFirstProvider(kPos);
-    for (MilesProvider* pkProvider = pkFirst; pkProvider != nullptr; pkProvider = pkMiles->GetNextProvider(kPos))
+    Miles3DProviderEntry* pkFirst = pkMiles->GetFirstProvider(kPos);
+    for (Miles3DProviderEntry* pkProvider = pkFirst; pkProvider != nullptr; pkProvider = pkMiles->GetNextProvider(kPos))
     {
         const char* pcName = pkProvider->GetName();
         if (pcName != nullptr && std::strstr(pcName, kProviderName) != nullptr)

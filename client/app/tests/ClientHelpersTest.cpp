@@ -1,5 +1,6 @@
 #include "client/app/ClientHelpers.h"
 #include "client/app/TextDifference.h"
+#include "engine/core/object/NiRefObject.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,65 @@ TEST(ClientHelpersTest, BlockPoolReleasesItsWholeChain)
     kPool.ReleaseAll();  // the leak checker sees any block left behind
     EXPECT_EQ(kPool.pucFirst, nullptr);
     EXPECT_EQ(kPool.pucCurrent, nullptr);
+}
+
+namespace
+{
+int g_iReleasedObjects = 0;
+
+class CountedResource : public NiRefObject
+{
+public:
+    ~CountedResource() override { ++g_iReleasedObjects; }
+};
+}
+
+TEST(ClientHelpersTest, SharedResourcesAreReleasedAtShutDown)
+{
+    g_iReleasedObjects = 0;
+    GetSharedClientResources().spToonShading = new CountedResource;
+    GetSharedClientResources().spOutlineSettings = new CountedResource;
+    EXPECT_FALSE(ReleaseSharedClientResources());
+    EXPECT_EQ(g_iReleasedObjects, 2);
+    EXPECT_EQ(GetSharedClientResources().spToonShading.get(), nullptr);
+    EXPECT_EQ(GetSharedClientResources().spOutlineSettings.get(), nullptr);
+    // A second release has nothing left to free.
+    EXPECT_FALSE(ReleaseSharedClientResources());
+    EXPECT_EQ(g_iReleasedObjects, 2);
+}
+
+TEST(ClientHelpersTest, ShaderLibraryCallbacksForwardToTheInstalledLoaders)
+{
+    ShaderLibraryLoaders kSaved = GetShaderLibraryLoaders();
+    GetShaderLibraryLoaders() = {};
+    // Without loaders: nothing is parsed or produced, and the out library is cleared.
+    ShaderLibrary* pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
+    EXPECT_EQ(ShaderRunParserCallback(nullptr, nullptr, "shader\\", true), 0);
+    EXPECT_FALSE(ShaderBinaryLibraryCallback(nullptr, nullptr, 0, nullptr, true, &pkLibrary));
+    EXPECT_EQ(pkLibrary, nullptr);
+
+    std::string kLog;
+    GetShaderLibraryLoaders().kLoadNsbShaderLibrary = [&kLog](const char* pcDirectory, bool bRecurse) {
+        kLog += std::string("parse ") + pcDirectory + (bRecurse ? " 1;" : " 0;");
+        return 7;
+    };
+    const auto kLoader = [&kLog](const char* pcName) {
+        return [&kLog, pcName](NiRenderer* pkRenderer, int iCount, char* apcDirectories[], bool bRecurse,
+                               ShaderLibrary** ppkOut) {
+            kLog += std::string(pcName) + " " + std::to_string(iCount) + " " + apcDirectories[0] +
+                    (bRecurse ? " 1" : " 0") + (pkRenderer ? " renderer" : "") + (*ppkOut ? " dirty;" : ";");
+            return true;
+        };
+    };
+    GetShaderLibraryLoaders().kLoadNsbBinaryLibrary = kLoader("binary");
+    GetShaderLibraryLoaders().kLoadD3DXEffectLibrary = kLoader("effect");
+    char acFolder[] = "game\\shader\\";
+    char* apcFolders[] = {acFolder};
+    EXPECT_EQ(ShaderRunParserCallback("ignored", nullptr, "game\\shader\\", true), 7);
+    pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
+    EXPECT_TRUE(ShaderBinaryLibraryCallback("ignored", nullptr, 1, apcFolders, true, &pkLibrary));
+    pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
+    EXPECT_TRUE(ShaderEffectLibraryCallback(nullptr, nullptr, 1, apcFolders, false, &pkLibrary));
+    EXPECT_EQ(kLog, "parse game\\shader\\ 1;binary 1 game\\shader\\ 1;effect 1 game\\shader\\ 0;");
+    GetShaderLibraryLoaders() = kSaved;
 }

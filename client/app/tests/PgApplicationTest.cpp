@@ -24,6 +24,7 @@
 #include "platform/window/DisplayModes.h"
 #include "platform/window/SdlRuntime.h"
 #include "platform/window/SingleInstance.h"
+#include "platform/window/TextInput.h"
 
 #include <gtest/gtest.h>
 
@@ -437,6 +438,20 @@ TEST_F(PgApplicationTest, SystemKeysAreSwallowedAndCompositionIsCancelled)
         EXPECT_EQ(pkApp->OnDefaultMessage(kMessage), kCase.bHandled) << kCase.uiMessage << " " << kCase.uiWParam;
     }
     EXPECT_EQ(iShots, 1);
+}
+
+TEST_F(PgApplicationTest, ACompositionForAFocusedEditFieldIsNotCancelled)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    wnd::WindowMessage kStart;
+    kStart.uiMessage = wnd::WM_IME_STARTCOMPOSITION;
+    wnd::TextInputField kField(0);
+    wnd::TextInputFocus::Get().Set(&kField);
+    EXPECT_FALSE(pkApp->OnDefaultMessage(kStart));
+    wnd::TextInputFocus::Get().Set(nullptr);
+    EXPECT_TRUE(pkApp->OnDefaultMessage(kStart));
 }
 
 TEST_F(PgApplicationTest, TheFullScreenOptionStartsWindowedAndSwitchesAtTheEndOfStartUp)

@@ -16,7 +16,7 @@
 #include "client/data/TextData.h"
 #include "client/data/TextLookup.h"
 
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiAudioLibrary.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesListener.h"
@@ -106,7 +106,7 @@ protected:
     {
         ASSERT_TRUE(m_pkSystem->Startup("miles"));
         NiPosition kPos;
-        MilesProvider* pkProvider = m_pkSystem->GetFirstProvider(kPos);
+        Miles3DProviderEntry* pkProvider = m_pkSystem->GetFirstProvider(kPos);
         ASSERT_NE(pkProvider, nullptr);
         m_pkSystem->SetCurrentProvider(pkProvider);
         m_pkSystem->SetUnitsPerMeter(1.0f);

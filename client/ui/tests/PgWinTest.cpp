@@ -3,6 +3,9 @@
 #include "client/app/OptionServices.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinPosition.h"
+#include "client/ui/UiOrthoCamera.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
@@ -248,4 +251,27 @@ TEST_F(UiTest, WindowPositionListSavesAndRestoresAWindowByName)
     EXPECT_EQ(pkWin->GetY(), 120);
     ClearWindowPositions();
     GetOptionServices() = kSaved;
+}
+
+TEST(UiOrthoCameraTest, AlphaPulseRisesAndFallsEveryPointFourteenSeconds)
+{
+    NiRefPtr<NiAlphaController> spPulse = CreateAlphaPulseController();
+    ASSERT_TRUE(spPulse);
+    EXPECT_FALSE(spPulse->GetActive());
+    EXPECT_EQ(spPulse->GetBeginKeyTime(), 0.0f);
+    EXPECT_EQ(spPulse->GetEndKeyTime(), 1.4f);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spPulse->SetTarget(spMaterial.get());
+    // Timed from its start: started at 10 s, the pulse's time 0 is 10 s.
+    spPulse->Start(10.0f);
+    const struct
+    {
+        float fTime;
+        float fAlpha;
+    } akCases[] = {{10.0f, 0.2f}, {10.35f, 0.6f}, {10.7f, 1.0f}, {11.05f, 0.6f}, {11.75f, 0.6f}, {12.45f, 0.6f}};
+    for (const auto& kCase : akCases)
+    {
+        spPulse->Update(kCase.fTime);
+        EXPECT_NEAR(spMaterial->GetAlpha(), kCase.fAlpha, 1e-4f) << kCase.fTime;
+    }
 }

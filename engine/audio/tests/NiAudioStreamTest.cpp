@@ -91,7 +91,7 @@ TEST_F(NiAudioStreamTest, ProviderIsChosenByNameAndDefaultsToTheCurrentOne)
     // even while another provider is current.
     spSource->SetFilenameAndProvider(kPath.c_str(), m_pkSystem->GetCurrentProvider());
     kBytes = AudioSceneSave({spSource.get()});
-    MilesProvider* pkProvider = m_pkSystem->GetCurrentProvider();
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetCurrentProvider();
     m_pkSystem->SetCurrentProvider(nullptr);
     {
         NiObjectStream kStream;

@@ -51,14 +51,14 @@ TEST_F(NiAudioSystemTest, StartupListsTheProviderClosedAndShutdownEndsTheLibrary
 {
     EXPECT_NE(m_pkSystem->GetDigitalDriver(), nullptr);
     NiPosition kPos;
-    MilesProvider* pkProvider = m_pkSystem->GetFirstProvider(kPos);
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetFirstProvider(kPos);
     ASSERT_NE(pkProvider, nullptr);
     EXPECT_STREQ(pkProvider->GetName(), "Miles Fast 2D Positional Audio");
     EXPECT_EQ(m_pkSystem->GetNextProvider(kPos), nullptr);
     // Opened by the listener's start-up.
     EXPECT_TRUE(pkProvider->IsOpen());
     EXPECT_NE(m_pkListener->GetHandle(), nullptr);
-    EXPECT_EQ(pkProvider->GetActiveSampleCount(), 0);
+    EXPECT_EQ(pkProvider->ActiveSampleCount(), 0);
 
     // A second start-up lists the providers afresh.
     ASSERT_TRUE(m_pkSystem->Startup("miles"));
@@ -115,7 +115,7 @@ TEST_F(NiAudioSystemTest, SpeakerOperationsNeedAnOpenCurrentProvider)
 {
     TearDown();
     StartAudio(2, false);
-    MilesProvider* pkProvider = m_pkSystem->GetCurrentProvider();
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetCurrentProvider();
     ASSERT_FALSE(pkProvider->IsOpen());
     EXPECT_FALSE(m_pkSystem->SetSpeakerType(0));
     EXPECT_FALSE(m_pkSystem->SetBestSpeakerType());
@@ -128,7 +128,7 @@ TEST_F(NiAudioSystemTest, UnitsPerMeterReachOpenProvidersOnly)
 {
     TearDown();
     StartAudio(2, false);
-    MilesProvider* pkProvider = m_pkSystem->GetCurrentProvider();
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetCurrentProvider();
     EXPECT_FALSE(m_pkSystem->SetUnitsPerMeter(0.0f));
     EXPECT_FALSE(m_pkSystem->SetUnitsPerMeter(-2.0f));
     EXPECT_FALSE(m_pkSystem->SetUnitsPerMeter(std::nanf("")));
@@ -145,7 +145,7 @@ TEST_F(NiAudioSystemTest, UnitsPerMeterReachOpenProvidersOnly)
 
 TEST_F(NiAudioSystemTest, RoomsCapabilityErrorsAndWindowHandle)
 {
-    MilesProvider* pkProvider = m_pkSystem->GetCurrentProvider();
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetCurrentProvider();
     EXPECT_TRUE(m_pkSystem->ProviderSupportsRooms(pkProvider));
     EXPECT_FALSE(m_pkSystem->ProviderSupportsRooms(nullptr));
     EXPECT_TRUE(m_pkSystem->SetRoomType(8));
@@ -208,3 +208,23 @@ TEST_F(NiAudioSystemTest, PlayAndStopAllSources)
     EXPECT_EQ(audiotest::MaxAbs(Render(1000)), 0.0);
 }
 }  // namespace
+
+TEST_F(NiAudioSystemTest, AClosedProviderEntryIsNoLongerOpen)
+{
+    TearDown();
+    StartAudio(2, false);
+    Miles3DProviderEntry* pkProvider = m_pkSystem->GetCurrentProvider();
+    ASSERT_NE(pkProvider, nullptr);
+    EXPECT_FALSE(pkProvider->Close());
+    ASSERT_TRUE(pkProvider->Open());
+    EXPECT_TRUE(pkProvider->IsOpen());
+    EXPECT_EQ(pkProvider->ActiveSampleCount(), 0);
+    EXPECT_TRUE(pkProvider->Close());
+    // Closing clears the flag with the handle, so neither a second close nor the destructor
+    // reaches the library with handle 0.
+    EXPECT_FALSE(pkProvider->IsOpen());
+    EXPECT_EQ(pkProvider->GetHandle(), nullptr);
+    EXPECT_FALSE(pkProvider->Close());
+    EXPECT_EQ(pkProvider->ActiveSampleCount(), 0);
+    EXPECT_FALSE(pkProvider->Open());
+}

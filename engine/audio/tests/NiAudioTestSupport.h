@@ -3,7 +3,7 @@
 // the sound layer, its provider chosen and the listener opened as the game does, sound files
 // written into a temporary folder, rendering of what the driver mixes, and scene files built
 // byte by byte, saved and loaded.
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiAudioLibrary.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesListener.h"
@@ -80,8 +80,8 @@ protected:
         ASSERT_NE(m_pkSystem, nullptr);
         ASSERT_TRUE(m_pkSystem->Startup("miles"));
         NiPosition kPos;
-        MilesProvider* pkChosen = nullptr;
-        for (MilesProvider* pkProvider = m_pkSystem->GetFirstProvider(kPos); pkProvider;
+        Miles3DProviderEntry* pkChosen = nullptr;
+        for (Miles3DProviderEntry* pkProvider = m_pkSystem->GetFirstProvider(kPos); pkProvider;
              pkProvider = m_pkSystem->GetNextProvider(kPos))
         {
             if (std::strstr(pkProvider->GetName(), "Miles Fast 2D Positional Audio"))

@@ -128,8 +128,9 @@ bool NiRenderer::EndUsingRenderTargetGroup()
         return false;
     if (!Do_EndUsingRenderTargetGroup())
         return false;
-    LeaveRendererLock();
+    // Cleared while the lock is still held: a thread that takes it next sees the group ended.
     m_bRenderTargetGroupActive = false;
+    LeaveRendererLock();
     return true;
 }
 

@@ -6,7 +6,14 @@
 
 namespace
 {
-TEST(Clipboard, FormatsAreRegisteredOncePerNameIgnoringCase)
+// These cases check the process's own clipboard, whatever display the machine has.
+class Clipboard : public ::testing::Test
+{
+protected:
+    void SetUp() override { wnd::UseDesktopClipboard(""); }
+};
+
+TEST_F(Clipboard, FormatsAreRegisteredOncePerNameIgnoringCase)
 {
     const uint32_t uiFirst = wnd::RegisterClipboardFormatA("Test_FormatOne");
     EXPECT_GE(uiFirst, 0xC000u);
@@ -19,7 +26,7 @@ TEST(Clipboard, FormatsAreRegisteredOncePerNameIgnoringCase)
     EXPECT_EQ(wnd::RegisterClipboardFormatA(nullptr), 0u);
 }
 
-TEST(Clipboard, DataNeedsTheClipboardOpenAndARegisteredFormat)
+TEST_F(Clipboard, DataNeedsTheClipboardOpenAndARegisteredFormat)
 {
     const uint32_t uiFormat = wnd::RegisterClipboardFormatA("Test_FormatData");
     const std::string kText = "a|b";
@@ -49,7 +56,7 @@ TEST(Clipboard, DataNeedsTheClipboardOpenAndARegisteredFormat)
     EXPECT_FALSE(wnd::IsClipboardFormatAvailable(uiFormat));
 }
 
-TEST(Clipboard, EmptyRemovesEveryFormat)
+TEST_F(Clipboard, EmptyRemovesEveryFormat)
 {
     const uint32_t uiA = wnd::RegisterClipboardFormatA("Test_EmptyA");
     const uint32_t uiB = wnd::RegisterClipboardFormatA("Test_EmptyB");

@@ -1,21 +1,21 @@
-#include "engine/audio/MilesProvider.h"
+#include "engine/audio/Miles3DProviderEntry.h"
 
 #include "engine/core/containers/NiHeapText.h"
 
 #include "platform/audio/MilesSound.h"
 
-MilesProvider::MilesProvider(const char* pcName, miles::HPROVIDER hProvider)
+Miles3DProviderEntry::Miles3DProviderEntry(const char* pcName, miles::HPROVIDER hProvider)
     : m_spName(NiHeapTextCopy(pcName)), m_hProvider(hProvider)
 {
 }
 
-MilesProvider::~MilesProvider()
+Miles3DProviderEntry::~Miles3DProviderEntry()
 {
     if (m_bOpen)
         Close();
 }
 
-bool MilesProvider::Open()
+bool Miles3DProviderEntry::Open()
 {
     if (miles::AIL_open_3D_provider(m_hProvider) != miles::M3D_NOERR)
         return false;
@@ -24,7 +24,7 @@ bool MilesProvider::Open()
     return true;
 }
 
-bool MilesProvider::Close()
+bool Miles3DProviderEntry::Close()
 {
     if (!m_bOpen)
         return false;
@@ -34,7 +34,7 @@ bool MilesProvider::Close()
     return true;
 }
 
-int32_t MilesProvider::GetActiveSampleCount() const
+int32_t Miles3DProviderEntry::ActiveSampleCount() const
 {
     return m_bOpen ? miles::AIL_active_3D_sample_count(m_hProvider) : 0;
 }

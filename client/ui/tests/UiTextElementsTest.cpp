@@ -1,0 +1,251 @@
+// Tagged text layout through the text node: colour tags, carried colours, shadows, wrapping of
+// mixed single- and double-byte text, alignment, limits, lazy layout and clipping.
+#include "client/ui/TaggedText.h"
+#include "client/ui/UiScreenElements.h"
+#include "client/ui/tests/UiTextTestSupport.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/tests/support/TestRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+const NiColorRGBA kWhite(1, 1, 1, 1);
+const NiColorRGBA kRed(1, 0, 0, 1);
+const NiColorRGBA kBlue(0, 0, 1, 1);
+
+bool SameColor(const NiColorRGBA& a, const NiColorRGBA& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+class UiTextElementsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_spFont = MakeTestFont();
+        ASSERT_NE(m_spFont, nullptr);
+        m_spNode = new UiTextElements(m_spFont.get());
+    }
+    // Lays out a text (tags on or off) and answers the quads' colours.
+    std::vector<EmittedQuad> Lay(const char* pcText, bool bTags)
+    {
+        m_spNode->SetTags(bTags);
+        m_spNode->SetText(pcText);
+        m_spNode->MarkForLayout();
+        LayOut(*m_spNode);
+        return QuadsOf(*m_spNode);
+    }
+    NiRefPtr<GlyphAtlasFont> m_spFont;
+    NiRefPtr<UiTextElements> m_spNode;
+};
+} // namespace
+
+TEST(TaggedTextTest, ReadsColourTagsAndStopsAtTheTerminator)
+{
+    struct Case
+    {
+        const char* text;
+        bool seen;
+        ColorTagRead::Kind kind;
+        size_t next;  // bytes from the brace
+    };
+    const Case kCases[] = {
+        {"{color,red,x}", false, ColorTagRead::COLOR, 11},
+        {"{ CoLoR , Yel low ,x}", false, ColorTagRead::COLOR, 19},
+        {"{{color,red,x}", false, ColorTagRead::ORDINARY, 1},
+        {"{colour,red,x}", false, ColorTagRead::ORDINARY, 1},
+        {"{color,green,x}", false, ColorTagRead::ORDINARY, 1},
+        {"{color,green,x}", true, ColorTagRead::ORDINARY_SKIP, 13},
+        {"{color,red", false, ColorTagRead::COLOR, 10},   // ends inside the tag
+        {"{color", false, ColorTagRead::ORDINARY, 1},
+        {"{", false, ColorTagRead::ORDINARY, 1},
+        {"{color,\xC7", false, ColorTagRead::ORDINARY, 1},  // a lone lead byte before the end
+    };
+    for (const Case& kCase : kCases)
+    {
+        const ColorTagRead kRead = ReadColorTag(kCase.text, kCase.seen);
+        EXPECT_EQ(kRead.m_eKind, kCase.kind) << kCase.text;
+        EXPECT_EQ(static_cast<size_t>(kRead.m_pcNext - kCase.text), kCase.next) << kCase.text;
+    }
+    EXPECT_TRUE(SameColor(ReadColorTag("{color,blue,", false).m_kColor, kBlue));
+}
+
+TEST_F(UiTextElementsTest, ColourTagsColourTheirTextOnlyWithTagsOn)
+{
+    auto kQuads = Lay("{color,red,Hi} there", true);
+    ASSERT_EQ(kQuads.size(), 7u);
+    for (size_t i = 0; i < kQuads.size(); ++i)
+        EXPECT_TRUE(SameColor(kQuads[i].color, i < 2 ? kRed : kWhite)) << i;
+
+    kQuads = Lay("{color,red,Hi} there", false);
+    EXPECT_EQ(kQuads.size(), 19u);  // every character but the blank
+    for (const EmittedQuad& kQuad : kQuads)
+        EXPECT_TRUE(SameColor(kQuad.color, kWhite));
+
+    kQuads = Lay("{{color,red,x}", true);  // a brace, then a red x
+    ASSERT_EQ(kQuads.size(), 2u);
+    EXPECT_TRUE(SameColor(kQuads[0].color, kWhite));
+    EXPECT_TRUE(SameColor(kQuads[1].color, kRed));
+    EXPECT_EQ(kQuads[0].w, m_spFont->GetGlyph("{")->m_ucWidth);
+
+    EXPECT_EQ(Lay("{colour,red,x}", true).size(), 14u);  // drawn as it reads, closing brace included
+    EXPECT_EQ(Lay("a}b", true).size(), 3u);              // a closing brace before any tag is drawn
+    EXPECT_EQ(Lay("{color,blu", true).size(), 10u);      // an unknown name ends the text: drawn
+}
+
+TEST_F(UiTextElementsTest, AnOpenColourCarriesOverToTheNextLayoutOfTheFont)
+{
+    auto kQuads = Lay("{color,blue,abc", true);
+    ASSERT_EQ(kQuads.size(), 3u);
+    EXPECT_STREQ(m_spFont->GetCarryOver(), "{color,blue,");
+
+    NiRefPtr<UiTextElements> spNext(new UiTextElements(m_spFont.get()));
+    spNext->SetTags(true);
+    spNext->SetText("def} g");
+    LayOut(*spNext);
+    kQuads = QuadsOf(*spNext);
+    ASSERT_EQ(kQuads.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameColor(kQuads[i].color, kBlue)) << i;
+    EXPECT_TRUE(SameColor(kQuads[3].color, kWhite));
+    EXPECT_STREQ(m_spFont->GetCarryOver(), "");
+}
+
+TEST_F(UiTextElementsTest, AShadowDrawsEveryGlyphTwiceFirstBlackAndOffset)
+{
+    m_spNode->SetColor(1, 1, 0, 0.5f);
+    m_spNode->SetShadowOffset(1);
+    auto kQuads = Lay("{color,red,ab}", true);
+    ASSERT_EQ(kQuads.size(), 4u);
+    EXPECT_TRUE(SameColor(kQuads[0].color, NiColorRGBA(0, 0, 0, 0.5f)));  // tags leave the shadow black
+    EXPECT_TRUE(SameColor(kQuads[1].color, NiColorRGBA(0, 0, 0, 0.5f)));
+    EXPECT_TRUE(SameColor(kQuads[2].color, kRed));
+    EXPECT_EQ(kQuads[0].x, kQuads[2].x + 1);
+    EXPECT_EQ(kQuads[0].y, kQuads[2].y + 1);
+}
+
+TEST_F(UiTextElementsTest, WrapsMixedTextAtBlanksAndAlignsLines)
+{
+    const int32_t iHan = m_spFont->GetGlyph(kHanText.c_str())->m_ucWidth;
+    const int32_t iA = m_spFont->GetGlyph("a")->m_ucWidth;
+    const int32_t iSpace = m_spFont->GetSpaceWidth();
+    // Room for "a한 " but not for the next word after it.
+    const int32_t iWidth = iA + iHan + iSpace + iHan;
+    m_spNode->SetRectValues(10, 20, 10 + iWidth, 200);
+    m_spNode->SetWrap(true);
+    m_spNode->SetAlignFormat(0x30 | 3);  // bottom, right
+    const std::string kText = "a" + kHanText + " " + kGeulText + kGaText + "b";
+    auto kQuads = Lay(kText.c_str(), false);
+    ASSERT_EQ(kQuads.size(), 5u);
+    const int32_t iLine = m_spFont->GetLineHeight();
+    // First line at bottom - one line step, right-aligned with its blank counted.
+    EXPECT_EQ(kQuads[0].y, 200 - iLine);
+    EXPECT_EQ(kQuads[0].x, 10 + iWidth - (iA + iHan + iSpace));
+    EXPECT_EQ(kQuads[1].x, kQuads[0].x + iA);
+    // Second line at the bottom, its last glyph ending on the right edge.
+    EXPECT_EQ(kQuads[2].y, 200);
+    EXPECT_EQ(kQuads[4].x + kQuads[4].w, 10 + iWidth);
+
+    // A double-byte character is never split: each is one quad of its full width.
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(kQuads[i].w, m_spFont->GetGlyph(i == 1 ? kHanText.c_str() : i == 2 ? kGeulText.c_str() : kGaText.c_str())->m_ucWidth);
+}
+
+TEST_F(UiTextElementsTest, LayoutLimitsAreResults)
+{
+    UiQuadSet akSets[5];
+    const UiRect kNarrow{0, 0, m_spFont->GetSpaceWidth() - 1, 100};
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 5, kNarrow, "a", kWhite, false, false, 0, 0, 0x11, 0),
+              UI_LAYOUT_BAD_RECT);
+    const UiRect kRect{0, 0, 100, 100};
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 5, kRect, nullptr, kWhite, false, false, 0, 0, 0x11, 0),
+              UI_LAYOUT_DONE);
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 5, kRect, "a", kWhite, false, false, 0, 0, 0x41, 0),
+              UI_LAYOUT_BAD_RECT);
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 0, kRect, "a", kWhite, false, false, 0, 0, 0x11, 0),
+              UI_LAYOUT_BAD_TEXTURE);
+    // More than 1000 line breaks: 1, with the quads emitted so far kept (none: the first pass).
+    const std::string kLines(1001, '\n');
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 5, kRect, (kLines + "a").c_str(), kWhite, false, false, 0, 0,
+                               0x11, 0),
+              UI_LAYOUT_BAD_RECT);
+    const std::string kFew(1000, '\n');
+    EXPECT_EQ(LayoutTaggedText(m_spFont.get(), akSets, 5, kRect, (kFew + "a").c_str(), kWhite, false, false, 0, 0,
+                               0x11, 0),
+              UI_LAYOUT_DONE);
+    EXPECT_EQ(LineStartOffset(2, 101, 50), 25);
+    EXPECT_EQ(LineStartOffset(3, 100, 40), 60);
+    EXPECT_EQ(LineStartOffset(1, 100, 40), 0);
+}
+
+TEST_F(UiTextElementsTest, SettersMarkAndHiddenNodesWaitUntilShown)
+{
+    LayOut(*m_spNode);
+    m_spNode->SetText("abc");
+    EXPECT_TRUE(m_spNode->NeedsLayout());
+    EXPECT_EQ(m_spNode->GetTextWidth(), m_spFont->GetGlyph("a")->m_ucWidth + m_spFont->GetGlyph("b")->m_ucWidth +
+                                            m_spFont->GetGlyph("c")->m_ucWidth);
+    EXPECT_EQ(m_spNode->GetTextHeight(), 14);
+    LayOut(*m_spNode);
+    EXPECT_FALSE(m_spNode->NeedsLayout());
+    m_spNode->SetText("abc");  // the same text: no mark
+    EXPECT_FALSE(m_spNode->NeedsLayout());
+    m_spNode->SetLineSpacing(4);  // no mark
+    EXPECT_FALSE(m_spNode->NeedsLayout());
+    m_spNode->SetRectValues(0, 0, 1600, 1200);  // unchanged
+    EXPECT_FALSE(m_spNode->NeedsLayout());
+
+    m_spNode->SetAppCulled(true);
+    m_spNode->SetText("abcd");
+    LayOut(*m_spNode);
+    EXPECT_TRUE(m_spNode->NeedsLayout());
+    EXPECT_EQ(m_spNode->CountQuads(), 3u);
+    m_spNode->SetAppCulled(false);
+    LayOut(*m_spNode);
+    EXPECT_EQ(m_spNode->CountQuads(), 4u);
+
+    m_spNode->SetText("");
+    EXPECT_EQ(m_spNode->GetText(), nullptr);
+    EXPECT_EQ(m_spNode->GetTextWidth(), 0);
+    LayOut(*m_spNode);
+    EXPECT_EQ(m_spNode->CountQuads(), 0u);
+    EXPECT_EQ(m_spNode->GetArrayCount() == 0 || m_spNode->GetAt(0) == nullptr, true);
+}
+
+TEST_F(UiTextElementsTest, ClippedQuadsDrawNothingWithoutAPublishedCamera)
+{
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    UiScreenElements::SetClipCamera(nullptr);
+    m_spNode->SetText("ab");
+    LayOut(*m_spNode);
+    m_spNode->SetClip(true);
+    UiScreenElements* pkQuads = m_spNode->GetQuadSet(0)->m_spElements.get();
+    ASSERT_NE(pkQuads, nullptr);
+    EXPECT_TRUE(pkQuads->GetClipFlag());
+    EXPECT_EQ(pkQuads->GetTypeRecord(), &NiScreenElements::ms_kTypeRecord);
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    auto kCount = [&](const char* pcCall) {
+        return std::count(spRenderer->Calls().begin(), spRenderer->Calls().end(), std::string(pcCall));
+    };
+    spRenderer->ClearCalls();
+    pkQuads->RenderImmediate(spRenderer.get());
+    EXPECT_EQ(kCount("Do_RenderShape"), 0);
+    // With a camera the quads are drawn through the clip camera and the camera is restored.
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    UiScreenElements::SetClipCamera(spCamera.get());
+    pkQuads->RenderImmediate(spRenderer.get());
+    EXPECT_EQ(kCount("Do_RenderShape"), 1);
+    EXPECT_EQ(kCount("Do_SetCameraData"), 2);
+    UiScreenElements::SetClipCamera(nullptr);
+    pkQuads->SetClipFlag(false);
+    pkQuads->RenderImmediate(spRenderer.get());
+    EXPECT_EQ(kCount("Do_RenderShape"), 2);
+    spRenderer->EndUsingRenderTargetGroup();
+    spRenderer->EndFrame();
+}

@@ -1,0 +1,237 @@
+// The desktop clipboard against a virtual X server started for these tests; a second
+// connection stands for another program (the launcher, an editor).
+#include "platform/window/Clipboard.h"
+#include "platform/window/X11Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+bool OnPath(const char* pcProgram)
+{
+    const char* pcPath = std::getenv("PATH");
+    std::string kPath = pcPath ? pcPath : "";
+    size_t uiStart = 0;
+    while (uiStart <= kPath.size())
+    {
+        const size_t uiEnd = kPath.find(':', uiStart);
+        const std::string kDir = kPath.substr(uiStart, uiEnd == std::string::npos ? std::string::npos : uiEnd - uiStart);
+        if (!kDir.empty() && access((kDir + "/" + pcProgram).c_str(), X_OK) == 0)
+            return true;
+        if (uiEnd == std::string::npos)
+            break;
+        uiStart = uiEnd + 1;
+    }
+    return false;
+}
+
+// A virtual X server for the suite; it writes its display number to a pipe once it accepts
+// connections.
+class VirtualDisplay
+{
+public:
+    bool Start()
+    {
+        if (!OnPath("Xvfb"))
+            return false;
+        int aiPipe[2];
+        if (pipe(aiPipe) != 0)
+            return false;
+        const std::string kFd = std::to_string(aiPipe[1]);
+        std::vector<std::string> kArgs = {"Xvfb", "-displayfd", kFd, "-nolisten", "tcp",
+                                          "-screen", "0", "64x64x24"};
+        std::vector<char*> kArgv;
+        for (std::string& kArg : kArgs)
+            kArgv.push_back(kArg.data());
+        kArgv.push_back(nullptr);
+        posix_spawn_file_actions_t kActions;
+        posix_spawn_file_actions_init(&kActions);
+        posix_spawn_file_actions_addclose(&kActions, aiPipe[0]);
+        posix_spawn_file_actions_addopen(&kActions, 2, "/dev/null", 0, 0);
+        const int iError = posix_spawnp(&m_iPid, "Xvfb", &kActions, nullptr, kArgv.data(), environ);
+        posix_spawn_file_actions_destroy(&kActions);
+        close(aiPipe[1]);
+        if (iError != 0)
+        {
+            close(aiPipe[0]);
+            m_iPid = -1;
+            return false;
+        }
+        std::string kNumber;
+        const auto kDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < kDeadline)
+        {
+            pollfd kFd = {aiPipe[0], POLLIN, 0};
+            if (poll(&kFd, 1, 200) <= 0)
+                continue;
+            char c = 0;
+            if (read(aiPipe[0], &c, 1) != 1)
+                break;
+            if (c == '\n')
+                break;
+            kNumber.push_back(c);
+        }
+        close(aiPipe[0]);
+        if (kNumber.empty())
+            return false;
+        m_kName = ":" + kNumber;
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_iPid > 0)
+        {
+            kill(m_iPid, SIGTERM);
+            waitpid(m_iPid, nullptr, 0);
+            m_iPid = -1;
+        }
+    }
+
+    const std::string& Name() const { return m_kName; }
+
+private:
+    pid_t m_iPid = -1;
+    std::string m_kName;
+};
+
+VirtualDisplay* g_pkDisplay = nullptr;
+
+class DesktopClipboard : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        g_pkDisplay = new VirtualDisplay;
+        if (!g_pkDisplay->Start())
+        {
+            delete g_pkDisplay;
+            g_pkDisplay = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        wnd::UseDesktopClipboard("");
+        if (g_pkDisplay)
+            g_pkDisplay->Stop();
+        delete g_pkDisplay;
+        g_pkDisplay = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!g_pkDisplay)
+            GTEST_SKIP() << "no virtual X server (Xvfb) on this machine";
+        ASSERT_TRUE(wnd::UseDesktopClipboard(g_pkDisplay->Name().c_str()));
+        m_pkOther = wnd::X11Clipboard::Connect(g_pkDisplay->Name().c_str());
+        ASSERT_NE(m_pkOther, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_pkOther.reset();
+        wnd::UseDesktopClipboard("");
+    }
+
+    std::unique_ptr<wnd::X11Clipboard> m_pkOther;
+};
+
+std::vector<uint8_t> Bytes(const std::string& kText)
+{
+    return std::vector<uint8_t>(kText.begin(), kText.end());
+}
+
+TEST_F(DesktopClipboard, DataSetHereIsReadByAnotherProgram)
+{
+    const uint32_t uiFormat = wnd::RegisterClipboardFormatA("Marova_TestFormat");
+    std::vector<uint8_t> kData = Bytes("token|00ff");
+    kData.push_back(0);
+    kData.push_back(0x80);
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    ASSERT_TRUE(wnd::SetClipboardData(uiFormat, kData.data(), kData.size()));
+    ASSERT_TRUE(wnd::CloseClipboard());
+
+    EXPECT_TRUE(m_pkOther->Offers("Marova_TestFormat"));
+    EXPECT_FALSE(m_pkOther->Offers("Marova_OtherFormat"));
+    std::vector<uint8_t> kRead;
+    ASSERT_TRUE(m_pkOther->Read("Marova_TestFormat", &kRead));
+    EXPECT_EQ(kRead, kData);
+
+    // Once another program takes the clipboard, this process reads that program's data.
+    ASSERT_TRUE(m_pkOther->Place("Marova_TestFormat", Bytes("replaced")));
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    ASSERT_TRUE(wnd::GetClipboardData(uiFormat, &kRead));
+    EXPECT_EQ(kRead, Bytes("replaced"));
+    ASSERT_TRUE(wnd::CloseClipboard());
+}
+
+TEST_F(DesktopClipboard, LauncherDataIsReadAndRemovedKeepingTheOtherFormats)
+{
+    const uint32_t uiFormat = wnd::RegisterClipboardFormatA("Launcher_TestClip");
+    ASSERT_TRUE(m_pkOther->Place("Launcher_TestClip", Bytes("00112233|44556677")));
+    ASSERT_TRUE(m_pkOther->Place("UTF8_STRING", Bytes("the user's text")));
+
+    EXPECT_TRUE(wnd::IsClipboardFormatAvailable(uiFormat));
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    std::vector<uint8_t> kRead;
+    ASSERT_TRUE(wnd::GetClipboardData(uiFormat, &kRead));
+    EXPECT_EQ(kRead, Bytes("00112233|44556677"));
+    ASSERT_TRUE(wnd::SetClipboardData(uiFormat, nullptr, 0));
+    ASSERT_TRUE(wnd::CloseClipboard());
+
+    EXPECT_FALSE(wnd::IsClipboardFormatAvailable(uiFormat));
+    EXPECT_FALSE(m_pkOther->OwnsClipboard());
+    EXPECT_FALSE(m_pkOther->Read("Launcher_TestClip", &kRead));
+    ASSERT_TRUE(m_pkOther->Read("UTF8_STRING", &kRead));
+    EXPECT_EQ(kRead, Bytes("the user's text"));
+}
+
+TEST_F(DesktopClipboard, RemovingAFormatNobodyOffersLeavesTheOwnerAlone)
+{
+    const uint32_t uiFormat = wnd::RegisterClipboardFormatA("Launcher_Absent");
+    ASSERT_TRUE(m_pkOther->Place("UTF8_STRING", Bytes("kept")));
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    std::vector<uint8_t> kRead;
+    EXPECT_FALSE(wnd::GetClipboardData(uiFormat, &kRead));
+    EXPECT_TRUE(wnd::SetClipboardData(uiFormat, nullptr, 0));
+    ASSERT_TRUE(wnd::CloseClipboard());
+    EXPECT_TRUE(m_pkOther->OwnsClipboard());
+}
+
+TEST_F(DesktopClipboard, EmptyTakesTheClipboardWithNothingOnIt)
+{
+    ASSERT_TRUE(m_pkOther->Place("UTF8_STRING", Bytes("gone")));
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    ASSERT_TRUE(wnd::EmptyClipboard());
+    ASSERT_TRUE(wnd::CloseClipboard());
+    EXPECT_FALSE(m_pkOther->OwnsClipboard());
+    EXPECT_FALSE(m_pkOther->Offers("UTF8_STRING"));
+}
+
+TEST(DesktopClipboardConnect, AnUnknownDisplayFallsBackToTheProcess)
+{
+    EXPECT_EQ(wnd::X11Clipboard::Connect(":4093"), nullptr);
+    EXPECT_FALSE(wnd::UseDesktopClipboard(":4093"));
+    const uint32_t uiFormat = wnd::RegisterClipboardFormatA("Marova_Fallback");
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    ASSERT_TRUE(wnd::SetClipboardData(uiFormat, "x", 1));
+    std::vector<uint8_t> kRead;
+    EXPECT_TRUE(wnd::GetClipboardData(uiFormat, &kRead));
+    ASSERT_TRUE(wnd::CloseClipboard());
+    wnd::UseDesktopClipboard("");
+}
+}
