@@ -1,11 +1,19 @@
 #include "ParticleTestSupport.h"
 
+#include <algorithm>
+
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiMeshParticleSystem.h"
+#include "engine/animation/NiBoolInterpolator.h"
+#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysControllers.h"
+#include "engine/particle/NiPSysMeshUpdateModifier.h"
+#include "engine/particle/NiPSysMotionModifiers.h"
+#include "engine/particle/NiPSysVolumeEmitters.h"
 
 namespace
 {
@@ -238,6 +246,60 @@ TEST_F(MeshPSysFlowTest, StreamRoundTripAndCopyKeepTheClassContainerAndPools)
     EXPECT_NE(pkClone->GetContainerNode()->GetAt(0), pkMesh);
     EXPECT_TRUE(pkClone->GetMeshData()->GetFillPoolsOnLoad());
     EXPECT_EQ(pkClone->GetMeshData()->GetPoolCount(), 0u);
+}
+
+TEST_F(MeshPSysFlowTest, EmittedParticlesCarryTheirMeshesThroughFramesAndDeaths)
+{
+    NiTimeController::ResetScaledTimeMemo();
+    m_spSystem->SetTranslate(10, 0, 0);
+    NiRefPtr<NiPSysBoxEmitter> spEmitter = new NiPSysBoxEmitter("emitter", 2);
+    spEmitter->m_fLifeSpan = 1.0f;
+    spEmitter->m_fSpeed = 1.0f;
+    spEmitter->m_fWidth = 4.0f;
+    spEmitter->m_fHeight = 4.0f;
+    spEmitter->m_fDepth = 4.0f;
+    m_spSystem->AddModifier(spEmitter.get());
+    m_spSystem->AddModifier(new NiPSysAgeDeathModifier("death", 1));
+    m_spSystem->AddModifier(new NiPSysPositionModifier("position", 3));
+    NiRefPtr<NiNode> spShape = new NiNode;
+    NiRefPtr<NiPSysMeshUpdateModifier> spMeshes = new NiPSysMeshUpdateModifier("meshes", 4);
+    spMeshes->SetMeshAt(0, spShape.get());
+    m_spSystem->AddModifier(spMeshes.get());
+    m_spData->SetDefaultPoolSize(2);
+    m_spData->SetPoolCount(1);
+
+    NiRefPtr<NiPSysEmitterCtlr> spEmit = new NiPSysEmitterCtlr("emitter");
+    spEmit->SetInterpolator(new NiFloatInterpolator(3.0f), 0);
+    spEmit->SetInterpolator(new NiBoolInterpolator(uint8_t(1)), 1);
+    spEmit->SetBeginKeyTime(0.0f);
+    spEmit->SetEndKeyTime(100.0f);
+    spEmit->SetTarget(m_spSystem.get());
+    NiRefPtr<NiPSysUpdateCtlr> spUpdate = new NiPSysUpdateCtlr;
+    spUpdate->SetTarget(m_spSystem.get());
+
+    // Three particles a second living one second: particles die and are replaced every frame.
+    NiNode* pkContainer = m_spData->GetContainerNode();
+    uint32_t uiMaxLive = 0;
+    for (int iFrame = 0; iFrame <= 40; ++iFrame)
+    {
+        const float fTime = float(iFrame) * 0.1f;
+        SCOPED_TRACE(fTime);
+        m_spSystem->Update(fTime);
+        const uint16_t usActive = m_spData->GetActiveVertexCount();
+        uiMaxLive = std::max<uint32_t>(uiMaxLive, usActive);
+        EXPECT_EQ(pkContainer->GetChildCount(), uint32_t(usActive) + m_spData->GetNumAddedParticles());
+        for (uint16_t i = 0; i < usActive; ++i)
+        {
+            NiAVObject* pkMesh = pkContainer->GetAt(i);
+            ASSERT_NE(pkMesh, nullptr);
+            EXPECT_FALSE(pkMesh->GetAppCulled());
+            const NiPoint3& kPosition = m_spData->GetVertices()[i];
+            EXPECT_POINT_NEAR(pkMesh->GetTranslate(), kPosition.x, kPosition.y, kPosition.z, 1e-5f);
+            EXPECT_POINT_NEAR(pkMesh->GetWorldTranslate(), kPosition.x + 10, kPosition.y, kPosition.z, 1e-4f);
+        }
+    }
+    EXPECT_GE(uiMaxLive, 2u);
+    EXPECT_LE(m_spData->GetPoolSize(0), 2u);
 }
 
 // An NiMeshPSysData body of a 10.1 file: two slots, one live; then the mesh fields of the

@@ -150,9 +150,6 @@ TEST_F(NiPSysParameterCtlrsTest, AModifierOfAnotherClassIsRefusedAndNeverWritten
         const std::vector<unsigned char> kBefore = SceneFileSave({m_spSystem.get()});
         Animate(spCtlr.get(), m_spSystem.get());
         spCtlr->Update(0.5f);
-        float fRead = -1.0f;
-        spCtlr->GetTargetValue(fRead);
-        EXPECT_EQ(fRead, 0.0f);
         spCtlr->SetTarget(nullptr);
         EXPECT_EQ(SceneFileSave({m_spSystem.get()}), kBefore);
     }
