@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (installed when missing) and runs them.
 #   ./fuzz.sh                 build, write the seeds, run every target for 600 s, one at a time
-#   ./fuzz.sh TARGET [SECONDS] run one target (scene, tga, bmp, sgi, dds, png, datatable,
+#   ./fuzz.sh TARGET [SECONDS] run one target (scene, particle_scene, tga, bmp, sgi, dds, png, datatable,
 #                             datatable_flagged, options, net_receive, handoff, seed, wave, dump, cur)
 # Corpora live in build/fuzz/corpus/TARGET, findings in build/fuzz/findings/TARGET; each
 # finding becomes a small fixture in the reader's normal tests.
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/setup.sh
 
-targets="scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur"
+targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur"
 target=${1:-all}
 seconds=${2:-600}
 jobs=${MAROVA_FUZZ_JOBS:-4}

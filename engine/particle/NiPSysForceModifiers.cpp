@@ -34,6 +34,14 @@ void NiPSysGravityModifier::Update(float fTime, NiPSysData* pkData)
     const float s = m_fStrength * 1.6f;
     const float T = m_fTurbulence * m_fTurbulenceScale * 500.0f;
     const NiPoint3* pkPositions = pkData->GetVertices();
+    if (m_eForceType == FORCE_PLANAR && m_fDecay == 0.0f && m_fTurbulence == 0.0f)
+    {
+        // The same pull everywhere.
+        const NiPoint3 kPull = a.Scale(s);
+        for (uint16_t i = 0; i < usActive; ++i)
+            pkInfo[i].m_kVelocity.AddInPlace(kPull.Scale(fTime - pkInfo[i].m_fLastUpdate));
+        return;
+    }
     for (uint16_t i = 0; i < usActive; ++i)
     {
         const float dt = fTime - pkInfo[i].m_fLastUpdate;
@@ -170,12 +178,14 @@ void NiPSysDragModifier::Update(float fTime, NiPSysData* pkData)
     // 30 per second, as the float with bits 0x41F0000F.
     static const float s_fRate = std::bit_cast<float>(0x41F0000Fu);
     const NiPoint3* pkPositions = pkData->GetVertices();
+    const bool bBounded = m_fRange < 3.4028235e38f;
     for (uint16_t i = 0; i < usActive; ++i)
     {
         NiPoint3& v = pkInfo[i].m_kVelocity;
-        const float d = pkPositions[i].Subtract(G).Length();
         const float k = (fTime - pkInfo[i].m_fLastUpdate) * s_fRate;
         float g = m_fPercentage;
+        // An unbounded range needs no distance.
+        const float d = bBounded ? pkPositions[i].Subtract(G).Length() : 0.0f;
         if (d > m_fRange)
         {
             if (d >= m_fRangeFalloff)

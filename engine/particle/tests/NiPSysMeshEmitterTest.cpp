@@ -1,5 +1,7 @@
 #include "ParticleTestSupport.h"
 
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiPSysMeshEmitter.h"
@@ -139,6 +141,60 @@ TEST_F(NiPSysMeshEmitterTest, EmptyMeshesAndEmptyListsGiveNoPosition)
     spOther->m_eEmissionType = NiPSysMeshEmitter::NI_EMIT_FROM_VERTICES;
     spOther->ComputeInitialPositionAndVelocity(kPosition, kVelocity);
     EXPECT_POINT_NEAR(kPosition, 1, 2, 3, 0);
+}
+
+// Skin data of one bone moving every vertex of the triangle with weight 1.
+NiRefPtr<NiSkinData> OneBoneSkin(uint32_t uiBones)
+{
+    NiRefPtr<NiSkinData> spSkin = new NiSkinData;
+    std::unique_ptr<NiSkinData::BoneData[]> spBones(uiBones ? new NiSkinData::BoneData[uiBones] : nullptr);
+    if (uiBones > 0)
+    {
+        spBones[0].m_usVerts = 3;
+        spBones[0].m_spBoneVertData.reset(new NiSkinData::BoneVertData[3]);
+        for (uint16_t i = 0; i < 3; ++i)
+            spBones[0].m_spBoneVertData[i] = {i, 1.0f};
+    }
+    spSkin->SetBoneData(uiBones, std::move(spBones));
+    return spSkin;
+}
+
+TEST_F(NiPSysMeshEmitterTest, SkinnedMeshesEmitFromTheSkinnedVerticesWithinTheirBones)
+{
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spBone = new NiNode;
+    spBone->SetTranslate(10, 0, 0);
+    spRoot->AttachChild(spBone.get());
+    spRoot->Update(0.0f);
+    NiRefPtr<NiTriShape> spShape = Shape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    NiRefPtr<NiSkinData> spSkin = OneBoneSkin(1);
+    NiAVObject* apkBones[1] = {spBone.get()};
+    spShape->SetSkinInstance(new NiSkinInstance(spSkin.get(), spRoot.get(), apkBones));
+    m_spEmitter->AddGeometry(spShape.get());
+    SetParticleRandomOverride(0); // the first partition, its first vertex
+    NiPoint3 kPosition;
+    NiPoint3 kVelocity(0, 0, 1);
+    m_spEmitter->ComputeInitialPositionAndVelocity(kPosition, kVelocity);
+    EXPECT_NEAR(kPosition.x, 10.0f, 1.0f + 1e-5f); // one of the corners moved by the bone
+    EXPECT_NEAR(kPosition.y, 0.0f, 1.0f + 1e-5f);
+
+    // The same partition over a skin instance without bones: the bone index is out of range.
+    NiRefPtr<NiPSysMeshEmitter> spOther = new NiPSysMeshEmitter("other", 3);
+    m_spSystem->AddModifier(spOther.get());
+    NiRefPtr<NiTriShape> spBroken = Shape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;
+    ASSERT_TRUE(spPartition->MakePartitions(spShape->GetTriangleData(), spSkin.get(), 4, 4, false));
+    NiRefPtr<NiSkinInstance> spNoBones = new NiSkinInstance(OneBoneSkin(0).get(), spRoot.get(), nullptr);
+    spNoBones->SetSkinPartition(spPartition.get());
+    spBroken->SetSkinInstance(spNoBones.get());
+    spOther->AddGeometry(spBroken.get());
+    kPosition = NiPoint3(4, 4, 4);
+    for (uint32_t eType : {0u, 1u, 2u})
+    {
+        spOther->m_eEmissionType = eType;
+        spOther->ComputeInitialPositionAndVelocity(kPosition, kVelocity);
+        EXPECT_POINT_NEAR(kPosition, 4, 4, 4, 0);
+    }
 }
 
 TEST_F(NiPSysMeshEmitterTest, StreamRoundTripAndClone)
