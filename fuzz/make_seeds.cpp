@@ -7,6 +7,8 @@
 #include "client/app/SeedCipher.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
+#include "engine/animation/KfmFileWriter.h"
+#include "engine/animation/NiKfmFile.h"
 #include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
@@ -290,6 +292,46 @@ void DumpSeeds()
 }
 } // namespace
 
+// Animation control files of every binary layout and both text headers.
+void KfmSeeds()
+{
+    NiRefPtr<NiKfmFile> spFile = new NiKfmFile;
+    spFile->SetModelPath("..\\Model\\body.nif");
+    spFile->SetModelRoot("Bip01");
+    spFile->AddSequence(1, "idle.kf", 0);
+    spFile->AddSequence(2, "walk.kf", 1);
+    spFile->AddSequence(3, "run.kf", 0);
+    spFile->SetTransition(1, 2, NiKfmFile::TYPE_BLEND, 0.5f);
+    spFile->AddTextKeyPair(1, 2, "end", "start");
+    spFile->SetTransition(2, 1, NiKfmFile::TYPE_MORPH, 0.3f);
+    spFile->SetTransition(1, 3, NiKfmFile::TYPE_CHAIN, 0.2f);
+    spFile->AddChainStep(1, 3, 2, -1.0f);
+    spFile->SetTransition(3, 1, NiKfmFile::TYPE_DEFAULT_SYNC, 0.0f);
+    spFile->AddLayerGroup(1, "upper");
+    spFile->AddLayerMember(1, NiKfmFile::LayerMember{});
+    const uint32_t auiVersions[] = {NiKfmFile::MakeVersion(1, 2, 0, 0), NiKfmFile::MakeVersion(1, 2, 2, 0),
+                                    NiKfmFile::MakeVersion(1, 2, 4, 0), NiKfmFile::MakeVersion(1, 2, 6, 0),
+                                    NiKfmFile::MakeVersion(2, 0, 0, 0)};
+    for (uint32_t uiVersion : auiVersions)
+    {
+        KfmWriteOptions kOptions;
+        kOptions.m_uiVersion = uiVersion;
+        kOptions.m_pcModelFolder = uiVersion < NiKfmFile::MakeVersion(1, 2, 3, 0) ? "Sub\\" : nullptr;
+        Put("kfm", "binary_" + std::to_string(uiVersion), WriteKfmBinary(*spFile, kOptions));
+        kOptions.m_bBigEndian = true;
+        Put("kfm", "binary_be_" + std::to_string(uiVersion), WriteKfmBinary(*spFile, kOptions));
+    }
+    KfmWriteOptions kText;
+    kText.m_uiVersion = NiKfmFile::MakeVersion(1, 1, 0, 0);
+    kText.m_pcKeyframeFolder = "Anim\\";
+    Put("kfm", "text_current", WriteKfmText(*spFile, kText));
+    kText.m_bLegacyHeader = true;
+    kText.m_uiVersion = NiKfmFile::MakeVersion(2, 1, 0, 0);
+    Put("kfm", "text_legacy", WriteKfmText(*spFile, kText));
+    kText.m_uiVersion = NiKfmFile::MakeVersion(1, 5, 0, 0);
+    Put("kfm", "text_legacy_old", WriteKfmText(*spFile, kText));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -308,5 +350,6 @@ int main(int iArgCount, char** ppcArgs)
     WaveSeeds();
     DumpSeeds();
     CursorSeeds();
+    KfmSeeds();
     return 0;
 }

@@ -7,6 +7,9 @@
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiKeyframeManager.h"
+#include "engine/animation/NiSequence.h"
+#include "engine/animation/NiSequenceStreamHelper.h"
 #include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiPathController.h"
 #include "engine/animation/NiPathInterpolator.h"
@@ -86,6 +89,7 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiGeomMorpherController", &NiGeomMorpherController::CreateObject},
     {"NiKeyframeController", &NiTransformController::CreateObject},
     {"NiKeyframeData", &NiTransformData::CreateObject},
+    {"NiKeyframeManager", &NiKeyframeManager::CreateObject},
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
     {"NiLookAtController", &NiLookAtController::CreateObject},
@@ -100,6 +104,8 @@ const AnimationLoaderEntry g_akAnimationLoaders[] = {
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
     {"NiRollController", &NiRollController::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
+    {"NiSequence", &NiSequence::CreateObject},
+    {"NiSequenceStreamHelper", &NiSequenceStreamHelper::CreateObject},
     {"NiStringPalette", &NiStringPalette::CreateObject},
     {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
     {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
@@ -134,6 +140,7 @@ bool RegisterAnimationLoaders()
     for (const AnimationLoaderEntry& kEntry : g_akAnimationLoaders)
         NiObjectStream::RegisterLoader(kEntry.pcClassName, kEntry.pfnCreate);
     NiObjectStream::AddPostProcessCallback(&ConvertLegacyControllers);
+    InstallLegacySequenceReader();
     return true;
 }
 

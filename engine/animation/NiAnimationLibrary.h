@@ -7,7 +7,8 @@
 // tables are complete and registers the create functions of the library's streamable class
 // names with the scene-file loader registry ("NiKeyframeController" creates an
 // NiTransformController, "NiKeyframeData" an NiTransformData and "NiVisData" an NiBoolData), and
-// the post-load conversion of old look-at, roll and path controllers. The table holds the
+// the post-load conversion of old look-at, roll and path controllers, and the reader of
+// legacy sequences for controller sequences of old files. The table holds the
 // controller manager, controller sequence and string palette classes too.
 // UnregisterAnimationLoaders (only after a start-up) removes both. Both are idempotent. Main
 // thread only.

@@ -72,6 +72,25 @@ public:
     uint32_t m_uiPrimitiveCount = 0;
     uint32_t m_uiTriangleCount = 0;
     uint32_t m_uiStripCount = 1;
+    // Points into m_kStripLengths (the record's own copy, so that drawing never reads arrays the
+    // geometry released after precaching), or null for a list.
     const uint16_t* m_pusStripLengths = nullptr;
+    std::vector<uint16_t> m_kStripLengths;
+    // The source indices, read only while packing.
     const uint16_t* m_pusIndices = nullptr;
+
+    // The object whose renderer-data member holds this record, so that a group going away can
+    // clear that member (kept by the group).
+    enum OwnerKind : uint8_t
+    {
+        OWNER_NONE = 0,
+        OWNER_DATA = 1,
+        OWNER_PARTITION = 2,
+        OWNER_SCREEN_TEXTURE = 3,
+    };
+    void* m_pvOwner = nullptr;
+    uint8_t m_ucOwnerKind = OWNER_NONE;
+    // The group's list of its records.
+    GeometryBufferData* m_pkPrevInGroup = nullptr;
+    GeometryBufferData* m_pkNextInGroup = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriStripsData.h"
 #include "engine/core/geometry/SkinPartitionRecord.h"
+#include "engine/core/screen/NiScreenTexture.h"
 
 #include <algorithm>
 
@@ -54,19 +55,91 @@ void GeometryBufferData::ReleaseIndexBuffer()
 
 // ---- VertexBufferPool --------------------------------------------------------------------------
 
-VertexBufferPool::VertexBufferPool(IDirect3DDevice9* pkDevice, DWORD uiFVF, uint32_t uiFlags)
+// ---- BufferRecordLists ------------------------------------------------------------------------
+
+VertexBufferBlock* BufferRecordLists::TakeBlock()
+{
+    if (m_kFreeBlocks.empty())
+    {
+        m_kBlockBatches.push_back(std::make_unique<VertexBufferBlock[]>(kBatchSize));
+        for (uint32_t i = kBatchSize; i-- > 0;)
+            m_kFreeBlocks.push_back(&m_kBlockBatches.back()[i]);
+    }
+    VertexBufferBlock* pkBlock = m_kFreeBlocks.back();
+    m_kFreeBlocks.pop_back();
+    return pkBlock;
+}
+
+VertexBufferRange* BufferRecordLists::TakeRange()
+{
+    if (m_kFreeRanges.empty())
+    {
+        m_kRangeBatches.push_back(std::make_unique<VertexBufferRange[]>(kBatchSize));
+        for (uint32_t i = kBatchSize; i-- > 0;)
+            m_kFreeRanges.push_back(&m_kRangeBatches.back()[i]);
+    }
+    VertexBufferRange* pkRange = m_kFreeRanges.back();
+    m_kFreeRanges.pop_back();
+    return pkRange;
+}
+
+void BufferRecordLists::GiveBlock(VertexBufferBlock* pkBlock)
+{
+    pkBlock->kVertexBuffer.Reset();
+    pkBlock->kRanges.clear();
+    pkBlock->pkPool = nullptr;
+    pkBlock->uiIndex = pkBlock->uiSize = pkBlock->uiUsedEnd = pkBlock->uiFreeAtEnd = pkBlock->uiTotalFree = 0;
+    m_kFreeBlocks.push_back(pkBlock);
+}
+
+void BufferRecordLists::GiveRange(VertexBufferRange* pkRange)
+{
+    *pkRange = VertexBufferRange();
+    m_kFreeRanges.push_back(pkRange);
+}
+
+// ---- VertexBufferPool --------------------------------------------------------------------------
+
+VertexBufferPool::VertexBufferPool(IDirect3DDevice9* pkDevice, DWORD uiFVF, uint32_t uiFlags,
+                                   BufferRecordLists* pkLists)
     : m_uiFVF(uiFVF), m_uiFlags(uiFlags),
-      m_uiUsage(D3DUSAGE_WRITEONLY | ((uiFlags & FLAG_SOFTWARE) ? D3DUSAGE_SOFTWAREPROCESSING : 0))
+      m_uiUsage(D3DUSAGE_WRITEONLY | ((uiFlags & FLAG_SOFTWARE) ? D3DUSAGE_SOFTWAREPROCESSING : 0)),
+      m_pkLists(pkLists)
 {
     m_kDevice.Assign(pkDevice);
 }
 
 VertexBufferPool::~VertexBufferPool()
 {
-    for (auto& spBlock : m_kBlocks)
-        if (spBlock)
-            for (VertexBufferRange* pkRange : spBlock->kRanges)
-                delete pkRange;
+    for (VertexBufferBlock* pkBlock : m_kBlocks)
+    {
+        if (!pkBlock)
+            continue;
+        for (VertexBufferRange* pkRange : pkBlock->kRanges)
+            if (pkRange)
+                FreeRange(pkRange);
+        FreeBlock(pkBlock);
+    }
+}
+
+VertexBufferBlock* VertexBufferPool::NewBlock() { return m_pkLists ? m_pkLists->TakeBlock() : new VertexBufferBlock; }
+
+void VertexBufferPool::FreeBlock(VertexBufferBlock* pkBlock)
+{
+    if (m_pkLists)
+        m_pkLists->GiveBlock(pkBlock);
+    else
+        delete pkBlock;
+}
+
+VertexBufferRange* VertexBufferPool::NewRange() { return m_pkLists ? m_pkLists->TakeRange() : new VertexBufferRange; }
+
+void VertexBufferPool::FreeRange(VertexBufferRange* pkRange)
+{
+    if (m_pkLists)
+        m_pkLists->GiveRange(pkRange);
+    else
+        delete pkRange;
 }
 
 uint32_t VertexBufferPool::GetBlockCount() const
@@ -115,21 +188,20 @@ VertexBufferRange* VertexBufferPool::Allocate(uint32_t uiSize, bool bForceNewBlo
                                                  nullptr)) ||
             !pkBuffer)
             return nullptr;
-        auto spBlock = std::make_unique<VertexBufferBlock>();
-        spBlock->pkPool = this;
-        spBlock->kVertexBuffer.Reset(pkBuffer);
-        spBlock->uiSize = uiBlockSize;
-        spBlock->uiFreeAtEnd = uiBlockSize;
-        spBlock->uiTotalFree = uiBlockSize;
+        pkBlock = NewBlock();
+        pkBlock->pkPool = this;
+        pkBlock->kVertexBuffer.Reset(pkBuffer);
+        pkBlock->uiSize = uiBlockSize;
+        pkBlock->uiFreeAtEnd = uiBlockSize;
+        pkBlock->uiTotalFree = uiBlockSize;
         auto kSlot = std::find(m_kBlocks.begin(), m_kBlocks.end(), nullptr);
         if (kSlot == m_kBlocks.end())
             kSlot = m_kBlocks.insert(m_kBlocks.end(), nullptr);
-        spBlock->uiIndex = static_cast<uint32_t>(kSlot - m_kBlocks.begin());
-        pkBlock = spBlock.get();
-        *kSlot = std::move(spBlock);
+        pkBlock->uiIndex = static_cast<uint32_t>(kSlot - m_kBlocks.begin());
+        *kSlot = pkBlock;
     }
 
-    auto* pkRange = new VertexBufferRange;
+    VertexBufferRange* pkRange = NewRange();
     pkRange->pkBlock = pkBlock;
     pkRange->pkVertexBuffer = pkBlock->kVertexBuffer.Get();
     pkRange->uiOffset = pkBlock->uiUsedEnd;
@@ -167,14 +239,14 @@ void VertexBufferPool::Release(VertexBufferRange* pkRange)
     }
     pkBlock->uiFreeAtEnd = pkBlock->uiSize - pkBlock->uiUsedEnd;
     pkBlock->uiTotalFree += pkRange->uiSize;
-    delete pkRange;
+    FreeRange(pkRange);
     if (pkBlock->uiFreeAtEnd == uiOldFree)
         return;
     UnlinkRoom(pkBlock);
     if (pkBlock->uiTotalFree == pkBlock->uiSize)
     {
-        const uint32_t uiIndex = pkBlock->uiIndex;
-        m_kBlocks[uiIndex].reset();  // releases the vertex buffer
+        m_kBlocks[pkBlock->uiIndex] = nullptr;
+        FreeBlock(pkBlock);  // releases the vertex buffer
         return;
     }
     if (pkBlock->uiFreeAtEnd > kRoomThreshold)
@@ -231,10 +303,16 @@ uint32_t NiDX9BufferGroup::PoolKey(DWORD uiFVF, uint32_t uiStride, bool bSoftwar
     return bSoftware ? (uiKey | 0x40000000u) : uiKey;
 }
 
-GeometryBufferData* NiDX9BufferGroup::MakeRecord()
+GeometryBufferData* NiDX9BufferGroup::MakeRecord(void* pvOwner, uint8_t ucOwnerKind)
 {
     auto* pkRecord = new GeometryBufferData;
     pkRecord->m_pkGroup = this;
+    pkRecord->m_pvOwner = pvOwner;
+    pkRecord->m_ucOwnerKind = ucOwnerKind;
+    pkRecord->m_pkNextInGroup = m_pkRecords;
+    if (m_pkRecords)
+        m_pkRecords->m_pkPrevInGroup = pkRecord;
+    m_pkRecords = pkRecord;
     ++m_uiObjectCount;
     return pkRecord;
 }
@@ -242,9 +320,55 @@ GeometryBufferData* NiDX9BufferGroup::MakeRecord()
 void NiDX9BufferGroup::FreeRecord(GeometryBufferData* pkRecord)
 {
     --m_uiObjectCount;
+    if (pkRecord->m_pkPrevInGroup)
+        pkRecord->m_pkPrevInGroup->m_pkNextInGroup = pkRecord->m_pkNextInGroup;
+    else if (m_pkRecords == pkRecord)
+        m_pkRecords = pkRecord->m_pkNextInGroup;
+    if (pkRecord->m_pkNextInGroup)
+        pkRecord->m_pkNextInGroup->m_pkPrevInGroup = pkRecord->m_pkPrevInGroup;
     pkRecord->ReleaseStreams();
     pkRecord->m_pkGroup = nullptr;
     delete pkRecord;
+}
+
+void NiDX9BufferGroup::DetachAll()
+{
+    while (GeometryBufferData* pkRecord = m_pkRecords)
+    {
+        switch (pkRecord->m_ucOwnerKind)
+        {
+        case GeometryBufferData::OWNER_DATA:
+            static_cast<NiGeometryData*>(pkRecord->m_pvOwner)->SetRendererData(nullptr);
+            break;
+        case GeometryBufferData::OWNER_PARTITION:
+            static_cast<SkinPartitionRecord*>(pkRecord->m_pvOwner)->m_pvRendererData = nullptr;
+            break;
+        case GeometryBufferData::OWNER_SCREEN_TEXTURE:
+            static_cast<NiScreenTexture*>(pkRecord->m_pvOwner)->SetRendererData(nullptr);
+            break;
+        default:
+            break;
+        }
+        FreeRecord(pkRecord);
+    }
+}
+
+void NiDX9BufferGroup::AddObject(NiScreenTexture* pkScreenTexture)
+{
+    if (!pkScreenTexture || pkScreenTexture->GetRendererData())
+        return;
+    GeometryBufferData* pkRecord = MakeRecord(pkScreenTexture, GeometryBufferData::OWNER_SCREEN_TEXTURE);
+    pkRecord->m_uiLayoutKey = GeometryBufferData::LAYOUT_COLORS | (1u << GeometryBufferData::LAYOUT_SETS_SHIFT);
+    pkScreenTexture->SetRendererData(pkRecord);
+}
+
+void NiDX9BufferGroup::RemoveObject(NiScreenTexture* pkScreenTexture)
+{
+    auto* pkRecord = pkScreenTexture ? static_cast<GeometryBufferData*>(pkScreenTexture->GetRendererData()) : nullptr;
+    if (!pkRecord)
+        return;
+    pkScreenTexture->SetRendererData(nullptr);
+    FreeRecord(pkRecord);
 }
 
 void NiDX9BufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*, SkinPartitionRecord* pkPartition)
@@ -253,14 +377,14 @@ void NiDX9BufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*, SkinPa
     {
         if (pkPartition->m_pvRendererData)
             return;
-        GeometryBufferData* pkRecord = MakeRecord();
+        GeometryBufferData* pkRecord = MakeRecord(pkPartition, GeometryBufferData::OWNER_PARTITION);
         pkRecord->m_uiPrimitiveType = pkPartition->m_usStrips ? 5 : 4;
         pkPartition->m_pvRendererData = pkRecord;
         return;
     }
     if (!pkData || pkData->GetRendererData())
         return;
-    GeometryBufferData* pkRecord = MakeRecord();
+    GeometryBufferData* pkRecord = MakeRecord(pkData, GeometryBufferData::OWNER_DATA);
     if (IsKindOf(&NiTriShapeData::ms_kTypeRecord, pkData))
         pkRecord->m_uiPrimitiveType = 4;
     else if (IsKindOf(&NiTriStripsData::ms_kTypeRecord, pkData))
@@ -310,7 +434,8 @@ VertexBufferRange* NiDX9PackedBufferGroup::CreateRange(GeometryBufferData& kReco
     std::unique_ptr<VertexBufferPool>& rspPool = m_kPools[uiKey];
     if (!rspPool)
         rspPool = std::make_unique<VertexBufferPool>(m_kDevice.Get(), kRecord.m_uiFVF,
-                                                     kRecord.m_bSoftwareVP ? VertexBufferPool::FLAG_SOFTWARE : 0);
+                                                     kRecord.m_bSoftwareVP ? VertexBufferPool::FLAG_SOFTWARE : 0,
+                                                     m_pkLists);
     VertexBufferRange* pkRange = rspPool->Allocate(static_cast<uint32_t>(uiSize), kRecord.GetStreamCount() > 1);
     if (!pkRange)
         return nullptr;
@@ -345,7 +470,7 @@ VertexBufferRange* NiDX9PrivateBufferGroup::CreateRange(GeometryBufferData& kRec
                                              &pkBuffer, nullptr)) ||
         !pkBuffer)
         return nullptr;
-    auto* pkRange = new VertexBufferRange;
+    VertexBufferRange* pkRange = m_pkLists ? m_pkLists->TakeRange() : new VertexBufferRange;
     pkRange->pkVertexBuffer = pkBuffer;  // the range holds the reference
     pkRange->uiSize = static_cast<uint32_t>(uiSize);
     kRecord.m_kRanges[uiStream] = pkRange;
@@ -361,7 +486,10 @@ void NiDX9PrivateBufferGroup::ReleaseRange(GeometryBufferData& kRecord, uint32_t
     kRecord.m_kRanges[uiStream] = nullptr;
     if (pkRange->pkVertexBuffer)
         pkRange->pkVertexBuffer->Release();
-    delete pkRange;
+    if (m_pkLists)
+        m_pkLists->GiveRange(pkRange);
+    else
+        delete pkRange;
 }
 
 // ---- Volatile ----------------------------------------------------------------------------------
@@ -379,6 +507,13 @@ void NiDX9VolatileBufferGroup::AddObject(NiGeometryData* pkData, NiSkinInstance*
             pkData->MarkAsChanged(0x0FFF);
     }
     NiDX9BufferGroup::AddObject(pkData, pkSkin, pkPartition);
+}
+
+void NiDX9VolatileBufferGroup::AddObject(NiScreenTexture* pkScreenTexture)
+{
+    if (pkScreenTexture)
+        pkScreenTexture->SetChangeFlags(0xFFFF);
+    NiDX9BufferGroup::AddObject(pkScreenTexture);
 }
 
 VertexBufferRange* NiDX9VolatileBufferGroup::CreateRange(GeometryBufferData& kRecord, uint32_t uiStream)

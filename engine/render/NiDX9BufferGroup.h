@@ -19,6 +19,7 @@
 #include <vector>
 
 class NiGeometryData;
+class NiScreenTexture;
 class NiSkinInstance;
 class SkinPartitionRecord;
 class VertexBufferPool;
@@ -37,6 +38,34 @@ public:
     std::vector<VertexBufferRange*> kRanges;  // released slots are null and reused
 };
 
+// The free lists of block and range records shared by the groups of one manager: an empty list
+// is refilled 32 records at a time; the records are freed with the lists. Without lists (null)
+// records are plain allocations.
+class BufferRecordLists
+{
+public:
+    static constexpr uint32_t kBatchSize = 32;
+    BufferRecordLists() = default;
+    BufferRecordLists(const BufferRecordLists&) = delete;
+    BufferRecordLists& operator=(const BufferRecordLists&) = delete;
+
+    // A record in its initial state.
+    VertexBufferBlock* TakeBlock();
+    VertexBufferRange* TakeRange();
+    // The record goes back to its list (its vertex buffer is released).
+    void GiveBlock(VertexBufferBlock* pkBlock);
+    void GiveRange(VertexBufferRange* pkRange);
+    // Records made so far (in use or free).
+    uint32_t GetBlockRecordCount() const { return static_cast<uint32_t>(m_kBlockBatches.size()) * kBatchSize; }
+    uint32_t GetRangeRecordCount() const { return static_cast<uint32_t>(m_kRangeBatches.size()) * kBatchSize; }
+
+private:
+    std::vector<std::unique_ptr<VertexBufferBlock[]>> m_kBlockBatches;
+    std::vector<std::unique_ptr<VertexBufferRange[]>> m_kRangeBatches;
+    std::vector<VertexBufferBlock*> m_kFreeBlocks;
+    std::vector<VertexBufferRange*> m_kFreeRanges;
+};
+
 // The blocks of one vertex format in a packed group.
 class VertexBufferPool
 {
@@ -46,7 +75,8 @@ public:
     static constexpr uint32_t FLAG_SOFTWARE = 1u << 31;
     static constexpr uint32_t FLAG_EXACT_SIZE = 1u << 28;
 
-    VertexBufferPool(d3d9::IDirect3DDevice9* pkDevice, d3d9::DWORD uiFVF, uint32_t uiFlags);
+    VertexBufferPool(d3d9::IDirect3DDevice9* pkDevice, d3d9::DWORD uiFVF, uint32_t uiFlags,
+                     BufferRecordLists* pkLists = nullptr);
     ~VertexBufferPool();
     VertexBufferPool(const VertexBufferPool&) = delete;
     VertexBufferPool& operator=(const VertexBufferPool&) = delete;
@@ -64,12 +94,17 @@ public:
 private:
     void InsertRoom(VertexBufferBlock* pkBlock);
     void UnlinkRoom(VertexBufferBlock* pkBlock);
+    VertexBufferBlock* NewBlock();
+    void FreeBlock(VertexBufferBlock* pkBlock);
+    VertexBufferRange* NewRange();
+    void FreeRange(VertexBufferRange* pkRange);
 
     d3d9::D3DRef<d3d9::IDirect3DDevice9> m_kDevice;
     d3d9::DWORD m_uiFVF;
     uint32_t m_uiFlags;
     d3d9::DWORD m_uiUsage;
-    std::vector<std::unique_ptr<VertexBufferBlock>> m_kBlocks;  // released slots are null and reused
+    BufferRecordLists* m_pkLists;
+    std::vector<VertexBufferBlock*> m_kBlocks;  // released slots are null and reused
     std::vector<VertexBufferBlock*> m_kRoom;
 };
 
@@ -114,6 +149,8 @@ public:
     NiDX9BufferGroup& operator=(const NiDX9BufferGroup&) = delete;
 
     uint32_t GetKind() const { return m_uiKind; }
+    // The manager's record free lists (null: plain allocations); set before any range is made.
+    void SetRecordLists(BufferRecordLists* pkLists) { m_pkLists = pkLists; }
     uint32_t GetObjectCount() const { return m_uiObjectCount.load(); }
 
     // Releases every device buffer of the group.
@@ -121,9 +158,16 @@ public:
     // Gives a geometry data (or, with a partition, the partition) a record in this group; one
     // that already has a record keeps it.
     virtual void AddObject(NiGeometryData* pkData, NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition);
+    // Gives a screen texture a record (colours and one texture set) in this group; one that
+    // already has a record keeps it.
+    virtual void AddObject(NiScreenTexture* pkScreenTexture);
     // Releases the object's streams and index buffer and frees its record.
     void RemoveObject(NiGeometryData* pkData);
     void RemoveObject(SkinPartitionRecord* pkPartition);
+    void RemoveObject(NiScreenTexture* pkScreenTexture);
+    // Frees every record of the group and clears the renderer-data member of its object, so that
+    // no object keeps a record of a group that goes away (renderer shut-down).
+    void DetachAll();
     // Vertex buffer space for one stream of a record (stride x vertex count bytes); null when it
     // cannot be made.
     virtual VertexBufferRange* CreateRange(GeometryBufferData& kRecord, uint32_t uiStream) = 0;
@@ -135,8 +179,11 @@ public:
     static uint32_t PoolKey(d3d9::DWORD uiFVF, uint32_t uiStride, bool bSoftware);
 
 protected:
-    GeometryBufferData* MakeRecord();
+    GeometryBufferData* MakeRecord(void* pvOwner, uint8_t ucOwnerKind);
     void FreeRecord(GeometryBufferData* pkRecord);
+
+    GeometryBufferData* m_pkRecords = nullptr;
+    BufferRecordLists* m_pkLists = nullptr;
 
     uint32_t m_uiKind;
     std::atomic<uint32_t> m_uiObjectCount{0};
@@ -172,6 +219,8 @@ public:
     ~NiDX9VolatileBufferGroup() override;
     // Also makes geometry data volatile (and marks it all changed when it gets a new record).
     void AddObject(NiGeometryData* pkData, NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition) override;
+    // Also marks the screen texture all changed.
+    void AddObject(NiScreenTexture* pkScreenTexture) override;
     void Purge() override;
     VertexBufferRange* CreateRange(GeometryBufferData& kRecord, uint32_t uiStream) override;
     void ReleaseRange(GeometryBufferData& kRecord, uint32_t uiStream) override;

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/geometry/SkinPartitionRecord.h"
+#include "engine/core/screen/NiScreenTexture.h"
 
 #include <algorithm>
 
@@ -13,7 +14,11 @@ NiDX9BufferGroupManager::NiDX9BufferGroupManager(d3d9::IDirect3DDevice9* pkDevic
     m_kDevice.Assign(pkDevice);
 }
 
-NiDX9BufferGroupManager::~NiDX9BufferGroupManager() = default;
+NiDX9BufferGroupManager::~NiDX9BufferGroupManager()
+{
+    for (auto& spGroup : m_kGroups)
+        spGroup->DetachAll();
+}
 
 NiDX9BufferGroup* NiDX9BufferGroupManager::CreateGroup(uint32_t uiKind)
 {
@@ -21,11 +26,13 @@ NiDX9BufferGroup* NiDX9BufferGroupManager::CreateGroup(uint32_t uiKind)
     {
     case NiDX9BufferGroup::KIND_PACKED:
         m_kGroups.push_back(std::make_unique<NiDX9PackedBufferGroup>(m_kDevice.Get()));
+        m_kGroups.back()->SetRecordLists(&m_kRecordLists);
         return m_kGroups.back().get();
     case NiDX9BufferGroup::KIND_PRIVATE:
         if (!m_pkPrivateGroup)
         {
             m_kGroups.push_back(std::make_unique<NiDX9PrivateBufferGroup>(m_kDevice.Get()));
+            m_kGroups.back()->SetRecordLists(&m_kRecordLists);
             m_pkPrivateGroup = m_kGroups.back().get();
         }
         return m_pkPrivateGroup;
@@ -54,6 +61,7 @@ void NiDX9BufferGroupManager::ReleaseGroup(NiDX9BufferGroup* pkGroup)
                             [pkGroup](const std::unique_ptr<NiDX9BufferGroup>& spGroup) { return spGroup.get() == pkGroup; });
     if (kIt == m_kGroups.end())
         return;
+    (*kIt)->DetachAll();
     (*kIt)->Purge();
     if (pkGroup == m_pkPrivateGroup)
         m_pkPrivateGroup = nullptr;
@@ -87,6 +95,26 @@ bool NiDX9BufferGroupManager::AddToGroup(NiDX9BufferGroup* pkGroup, NiGeometryDa
     if (!pkData || pkData->GetRendererData())
         return false;
     pkGroup->AddObject(pkData, pkSkin, nullptr);
+    return true;
+}
+
+bool NiDX9BufferGroupManager::AddScreenTexture(NiDX9BufferGroup* pkGroup, NiScreenTexture* pkScreenTexture)
+{
+    if (!pkGroup || !pkScreenTexture || pkScreenTexture->GetRendererData())
+        return false;
+    pkGroup->AddObject(pkScreenTexture);
+    return true;
+}
+
+bool NiDX9BufferGroupManager::RemoveScreenTexture(NiScreenTexture* pkScreenTexture)
+{
+    auto* pkRecord = pkScreenTexture ? static_cast<GeometryBufferData*>(pkScreenTexture->GetRendererData()) : nullptr;
+    if (!pkRecord || !pkRecord->m_pkGroup)
+        return false;
+    NiDX9BufferGroup* pkGroup = pkRecord->m_pkGroup;
+    pkGroup->RemoveObject(pkScreenTexture);
+    if (pkGroup->GetObjectCount() == 0)
+        pkGroup->Purge();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class NiGeometryData;
+class NiScreenTexture;
 class NiSkinInstance;
 
 class NiDX9BufferGroupManager
@@ -18,7 +19,8 @@ class NiDX9BufferGroupManager
 public:
     // Holds the device; bPartitionSkinning tells whether skin partitions are drawn by the device.
     NiDX9BufferGroupManager(d3d9::IDirect3DDevice9* pkDevice, bool bPartitionSkinning);
-    // Destroys every group.
+    // Detaches every object from its group (their renderer data is freed and cleared), then
+    // destroys every group.
     ~NiDX9BufferGroupManager();
     NiDX9BufferGroupManager(const NiDX9BufferGroupManager&) = delete;
     NiDX9BufferGroupManager& operator=(const NiDX9BufferGroupManager&) = delete;
@@ -28,7 +30,8 @@ public:
     NiDX9BufferGroup* CreateGroup(uint32_t uiKind);
     // False for null or a group that still has objects; otherwise removes and destroys it.
     bool DestroyGroup(NiDX9BufferGroup* pkGroup);
-    // Purges and destroys a group made here whatever it holds (renderer shut-down).
+    // Detaches its objects, purges and destroys a group made here whatever it holds (renderer
+    // shut-down).
     void ReleaseGroup(NiDX9BufferGroup* pkGroup);
     bool IsGroupEmpty(const NiDX9BufferGroup* pkGroup) const { return pkGroup && pkGroup->GetObjectCount() == 0; }
 
@@ -38,6 +41,10 @@ public:
     // first already has one); otherwise the data does (false when it already has one).
     bool AddToGroup(NiDX9BufferGroup* pkGroup, NiGeometryData* pkData, NiSkinInstance* pkSkin,
                     bool bPartitionSkinning);
+    // False when the screen texture already has a record; else the group's AddObject; true.
+    bool AddScreenTexture(NiDX9BufferGroup* pkGroup, NiScreenTexture* pkScreenTexture);
+    // False without a record; else removes it from its group (purged when left empty); true.
+    bool RemoveScreenTexture(NiScreenTexture* pkScreenTexture);
     // Removes the partitions (when the skin has them) or the data from their groups, purging each
     // group left empty; false when nothing had a record.
     bool RemoveGeometry(NiGeometryData* pkData, NiSkinInstance* pkSkin);
@@ -45,10 +52,14 @@ public:
     void SetPartitionSkinning(bool bOn) { m_bPartitionSkinning = bOn; }
     bool GetPartitionSkinning() const { return m_bPartitionSkinning; }
     uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_kGroups.size()); }
+    // The block and range record lists the groups share.
+    const BufferRecordLists& GetRecordLists() const { return m_kRecordLists; }
 
 private:
     d3d9::D3DRef<d3d9::IDirect3DDevice9> m_kDevice;
     bool m_bPartitionSkinning;
+    // Declared before the groups, so that it outlives them.
+    BufferRecordLists m_kRecordLists;
     std::vector<std::unique_ptr<NiDX9BufferGroup>> m_kGroups;
     NiDX9BufferGroup* m_pkPrivateGroup = nullptr;
     NiDX9BufferGroup* m_pkVolatileGroup = nullptr;

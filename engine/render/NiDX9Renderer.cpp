@@ -19,6 +19,7 @@
 #include "engine/render/NiDX9IndexBufferManager.h"
 #include "engine/render/NiDX9LightManager.h"
 #include "engine/render/NiDX9TexturePreparer.h"
+#include "engine/render/NiDX9GeometryState.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <cstdio>
@@ -158,6 +159,7 @@ NiDX9Renderer::NiDX9Renderer()
     m_kD3DProj = IdentityMatrix();
     m_kD3DWorld = IdentityMatrix();
     m_kViewport = D3DVIEWPORT9{0, 0, 1, 1, 0.0f, 1.0f};
+    m_spGeometryState = std::make_unique<NiDX9GeometryState>();
 }
 
 NiRefPtr<NiDX9Renderer> NiDX9Renderer::Create(uint32_t uiWidth, uint32_t uiHeight, uint32_t uiUseFlags,
@@ -450,6 +452,7 @@ NiDX9Renderer::~NiDX9Renderer()
     m_pkCurrentRenderTargetGroup = nullptr;
     m_pkCurrentOnscreenGroup = nullptr;
 
+    m_spGeometryState.reset();
     m_spVBManager.reset();
     m_spIBManager.reset();
     if (m_spBufferGroupManager)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,11 @@ class NiDX9ImplicitBufferData;
 class NiDX9IndexBufferManager;
 class NiDX9LightManager;
 class NiDX9TexturePreparer;
+struct NiDX9GeometryState;
+struct NiDX9PrecacheRecord;
+class NiScreenTexture;
+class NiShader;
+class SkinPartitionRecord;
 
 // The camera's frustum as the renderer takes it.
 struct NiDX9Frustum
@@ -367,6 +373,29 @@ public:
     // False when the data's counts do not fit its arrays or a buffer cannot be made.
     bool PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
                             bool bForce);
+    // The same for one skin partition: counts, strips and indices from the partition, vertices
+    // through its vertex map with blend weights. False when the partition's counts or indices do
+    // not fit its arrays or a buffer cannot be made.
+    bool PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
+                                   SkinPartitionRecord* pkPartition, bool bForce);
+    // Fills the buffers of the geometry precached since the last call (one lock per shared vertex
+    // buffer) and releases the arrays static data does not keep. Called by BeginFrame and by the
+    // world loader after a scene is loaded.
+    void PerformPrecache();
+    // Records waiting for PerformPrecache (one per stream).
+    uint32_t GetPrecacheQueueLength() const;
+    // Whether the geometry draws as skin partitions on the device (bone matrices through vertex
+    // blending) rather than deformed in software.
+    bool IsHardwareSkinned(NiGeometry* pkGeometry, NiShader* pkShader) const;
+    // The bone matrices kept for a skin instance, or null.
+    const NiDX9SkinInstanceData* GetSkinInstanceData(const NiSkinInstance* pkSkinInstance) const;
+    void BeginBatch(NiInheritedProperties* pkPropertyState, NiInheritedEffects* pkEffectState) override;
+    // Draws the batched geometry (nothing while the device is lost) and empties the batch.
+    void EndBatch() override;
+    void BatchRenderShape(NiTriShape* pkShape, NiInheritedProperties* pkPropertyState,
+                          NiInheritedEffects* pkEffectState) override;
+    void BatchRenderStrips(NiTriStrips* pkStrips, NiInheritedProperties* pkPropertyState,
+                           NiInheritedEffects* pkEffectState) override;
     NiDX9VertexBufferManager* GetVBManager() const { return m_spVBManager.get(); }
     NiDX9IndexBufferManager* GetIBManager() const { return m_spIBManager.get(); }
     NiDX9BufferGroupManager* GetBufferGroupManager() const { return m_spBufferGroupManager.get(); }
@@ -428,6 +457,26 @@ private:
     // device is lost).
     void DrawTriangleGeometry(NiGeometry* pkGeometry);
     void DrawBufferData(const GeometryBufferData& kRecord);
+    // Geometry helpers (NiDX9Renderer_geometry.cpp, _precache.cpp, _points.cpp).
+    static bool ReadGeometryCounts(const NiGeometryData& kData, GeometryBufferData& kRecord, uint32_t& uiIndexCount,
+                                   uint32_t& uiCapacity);
+    bool PackIndices(GeometryBufferData& kRecord, uint32_t uiIndexCount, uint32_t uiCapacity);
+    uint32_t TakeSkinFrameBits(NiSkinInstance* pkSkin) const;
+    uint32_t MaxTextureSets() const;
+    bool UsesDefaultShader(NiGeometry* pkGeometry) const;
+    bool AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareSkinned);
+    NiDX9SkinInstanceData& PrepareBoneMatrices(NiGeometry* pkGeometry);
+    void DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const NiDX9SkinInstanceData& kBones,
+                              const char* pcCaller, bool& rbStop);
+    void DrawSkinnedPrimitive(NiGeometry* pkGeometry);
+    void BatchGeometry(NiGeometry* pkGeometry);
+    bool CreateBufferStreams(GeometryBufferData& kRecord, const NiGeometryData& kData,
+                             const SkinPartitionRecord* pkPartition);
+    void QueuePrecache(const NiDX9PrecacheRecord& kTemplate);
+    bool PackSkinnedGeometryBufferInto(const NiDX9PrecacheRecord& kRecord, uint8_t* pucOut);
+    void RemovePrecacheRecords(const std::function<bool(const NiDX9PrecacheRecord&)>& kMatches);
+    bool MapStream(GeometryBufferData& kRecord, d3d9::DWORD uiFVF, uint32_t uiStride, uint8_t*& rpucOut);
+    bool RefillScreenTexture(NiScreenTexture& kScreenTexture, GeometryBufferData& kRecord);
 
     struct DeviceChoice
     {
@@ -509,6 +558,7 @@ private:
     std::unique_ptr<NiDX9BufferGroupManager> m_spBufferGroupManager;
     NiDX9BufferGroup* m_pkPrivateGroup = nullptr;
     NiDX9BufferGroup* m_pkVolatileGroup = nullptr;
+    std::unique_ptr<NiDX9GeometryState> m_spGeometryState;
     std::unique_ptr<NiDX9LightManager> m_spLightManager;
     std::unique_ptr<NiDX9TexturePreparer> m_spTexturePreparer;
 

@@ -55,7 +55,7 @@ bool NiDX9Renderer::Do_BeginFrame()
 {
     if (!LostDeviceRestore())
         return true;
-    // The precache queue is worked here once geometry precaching exists.
+    PerformPrecache();
     if (NiD3DDefaultShader* pkDefault = GetDefaultShader())
         pkDefault->ResetEffectLists();
     if (m_spLightManager)

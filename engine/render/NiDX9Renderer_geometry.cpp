@@ -1,18 +1,28 @@
-// Geometry of the renderer: buffer data of triangle shapes and strips (vertices packed by the
-// vertex-buffer manager into their group's buffers, indices by the index-buffer manager), and
-// their drawing with a minimal fixed-function set-up — the world transform, the vertex format,
-// stream and indices, one indexed draw per strip (or for the whole list).
+// Geometry of the renderer: buffer data of triangle shapes, strips and skin partitions (vertices
+// packed by the vertex-buffer manager into their group's buffers, indices by the index-buffer
+// manager), and their drawing with a minimal fixed-function set-up — the world transform (or the
+// bone matrices of a partition with vertex blending), the vertex format, stream and indices, one
+// indexed draw per strip (or for the whole list); batches; the geometry purges.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriStrips.h"
 #include "engine/core/geometry/NiTriStripsData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinPartition.h"
+#include "engine/core/geometry/SkinPartitionRecord.h"
+#include "engine/core/renderer/NiShader.h"
+#include "engine/core/screen/NiScreenTexture.h"
+#include "engine/core/system/NiSystem.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
 #include "engine/render/NiDX9BufferGroupManager.h"
 #include "engine/render/NiDX9IndexBufferManager.h"
+#include "engine/render/NiD3DShaderInterface.h"
+#include "engine/render/NiDX9GeometryState.h"
 #include "engine/render/NiDX9Renderer.h"
+
+#include <algorithm>
 
 using namespace d3d9;
 
@@ -67,7 +77,8 @@ bool ReadTriangleCounts(const NiGeometryData& kData, GeometryBufferData& kRecord
         kRecord.m_uiPrimitiveCount = pkStrips->GetActiveTriangleCount();
         kRecord.m_uiTriangleCount = pkStrips->GetTriangleCount();
         kRecord.m_uiStripCount = uiStrips;
-        kRecord.m_pusStripLengths = pusLengths;
+        kRecord.m_kStripLengths.assign(pusLengths, pusLengths + uiStrips);
+        kRecord.m_pusStripLengths = kRecord.m_kStripLengths.data();
         kRecord.m_pusIndices = pkStrips->GetStripLists();
         uiIndexCount = uiCapacity = static_cast<uint32_t>(uiSum);
         return true;
@@ -75,6 +86,40 @@ bool ReadTriangleCounts(const NiGeometryData& kData, GeometryBufferData& kRecord
     return true;
 }
 } // namespace
+
+bool NiDX9Renderer::ReadGeometryCounts(const NiGeometryData& kData, GeometryBufferData& kRecord,
+                                       uint32_t& uiIndexCount, uint32_t& uiCapacity)
+{
+    return ReadTriangleCounts(kData, kRecord, uiIndexCount, uiCapacity);
+}
+
+bool NiDX9Renderer::PackIndices(GeometryBufferData& kRecord, uint32_t uiIndexCount, uint32_t uiCapacity)
+{
+    uint32_t uiSize = 0;
+    const DWORD uiUsage = D3DUSAGE_WRITEONLY | (kRecord.m_bSoftwareVP ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+    IDirect3DIndexBuffer9* pkIndices = m_spIBManager->PackBuffer(kRecord.m_pusIndices, uiIndexCount, uiCapacity,
+                                                                kRecord.m_kIndexBuffer.Get(), uiSize,
+                                                                D3DPOOL_MANAGED, uiUsage);
+    if (!pkIndices)
+        return false;
+    if (pkIndices != kRecord.m_kIndexBuffer.Get())
+    {
+        kRecord.m_kIndexBuffer.Reset(pkIndices);
+        kRecord.m_uiIndexBufferSize = uiSize;
+    }
+    kRecord.m_uiIndexCount = uiIndexCount;
+    kRecord.m_uiBaseIndex = 0;
+    return true;
+}
+
+uint32_t NiDX9Renderer::TakeSkinFrameBits(NiSkinInstance* pkSkin) const
+{
+    const uint32_t uiCounter = m_spVBManager->GetFrameCounter();
+    if (!pkSkin || pkSkin->GetFrameID() == uiCounter)
+        return 0;
+    pkSkin->SetFrameID(uiCounter);
+    return NiDX9VertexBufferManager::DIRTY_VERTICES | NiDX9VertexBufferManager::DIRTY_NORMALS;
+}
 
 bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
                                        bool bForce)
@@ -89,8 +134,8 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
     uint32_t uiIndexCount = 0, uiCapacity = 0;
     if (!ReadTriangleCounts(*pkData, *pkRecord, uiIndexCount, uiCapacity))
         return false;
-    uint32_t uiDirty = pkData->GetDirtyFlags() & 0x0FFF;
-    if (usConsistency == kConsistencyVolatile || bForce || pkSkin)
+    uint32_t uiDirty = (pkData->GetDirtyFlags() & 0x0FFF) | TakeSkinFrameBits(pkSkin);
+    if (usConsistency == kConsistencyVolatile || bForce)
         uiDirty = 0x0FFF;
     if (!bValid)
     {
@@ -104,29 +149,91 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
 
     if (uiDirty & ~kDirtyIndices)
     {
-        const uint32_t uiMaxSets = m_kDeviceCaps.MaxTextureBlendStages ? m_kDeviceCaps.MaxTextureBlendStages : 1;
-        if (!m_spVBManager->PackUntransformedVertices(*pkData, uiDirty, *pkRecord, uiMaxSets))
+        if (!m_spVBManager->PackUntransformedVertices(*pkData, pkSkin, uiDirty, *pkRecord, MaxTextureSets()))
             return false;
     }
     if (pkRecord->m_pusIndices && uiCapacity && (uiDirty & (kDirtyIndices | kDirtyBones)))
-    {
-        uint32_t uiSize = 0;
-        const DWORD uiUsage = D3DUSAGE_WRITEONLY | (pkRecord->m_bSoftwareVP ? D3DUSAGE_SOFTWAREPROCESSING : 0);
-        IDirect3DIndexBuffer9* pkIndices =
-            m_spIBManager->PackBuffer(pkRecord->m_pusIndices, uiIndexCount, uiCapacity,
-                                      pkRecord->m_kIndexBuffer.Get(), uiSize, D3DPOOL_MANAGED, uiUsage);
-        if (!pkIndices)
+        if (!PackIndices(*pkRecord, uiIndexCount, uiCapacity))
             return false;
-        if (pkIndices != pkRecord->m_kIndexBuffer.Get())
-        {
-            pkRecord->m_kIndexBuffer.Reset(pkIndices);
-            pkRecord->m_uiIndexBufferSize = uiSize;
-        }
-        pkRecord->m_uiIndexCount = uiIndexCount;
-        pkRecord->m_uiBaseIndex = 0;
-    }
     pkData->ClearChangeMarks();
     return true;
+}
+
+bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData,
+                                              NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition, bool bForce)
+{
+    if (!pkRecord || !pkData || !pkPartition || !m_spVBManager || !m_spIBManager)
+        return false;
+    const bool bValid = pkRecord->IsValid();
+    const uint16_t usConsistency = pkData->GetConsistency();
+    if (!bForce && bValid && usConsistency == kConsistencyStatic && (pkData->GetDirtyFlags() & 0x0FFF) == 0)
+        return true;
+
+    // The partition's counts, checked against its arrays.
+    const SkinPartitionRecord& kPart = *pkPartition;
+    const uint32_t uiStrips = kPart.m_usStrips;
+    uint32_t uiIndexCount = 3u * kPart.m_usTriangles;
+    if (uiStrips)
+    {
+        if (!kPart.m_pusStripLengths)
+            return false;
+        uint32_t uiSum = 0;
+        for (uint32_t i = 0; i < uiStrips; ++i)
+        {
+            if (kPart.m_pusStripLengths[i] < 3)
+                return false;
+            uiSum += kPart.m_pusStripLengths[i];
+        }
+        uiIndexCount = kPart.m_usTriangles + 2u * uiStrips;
+        if (uiSum != uiIndexCount)
+            return false;
+    }
+    const uint16_t* pusIndices = kPart.m_pusTriList.get();
+    if (uiIndexCount && !pusIndices)
+        return false;
+    for (uint32_t i = 0; i < uiIndexCount; ++i)
+        if (pusIndices[i] >= kPart.m_usVertices)
+            return false;
+
+    uint32_t uiDirty = (pkData->GetDirtyFlags() & 0x0FFF) | TakeSkinFrameBits(pkSkin);
+    if (usConsistency == kConsistencyVolatile || bForce)
+        uiDirty = 0x0FFF;
+    if (!bValid)
+    {
+        pkRecord->ReleaseStreams();
+        pkRecord->SetStreamCount(1);
+        pkRecord->m_uiBaseVertexIndex = 0;
+        uiDirty = 0x0FFF;
+    }
+    pkRecord->m_uiVertexCount = kPart.m_usVertices;
+    pkRecord->m_uiActiveVertexCount = kPart.m_usVertices;
+    pkRecord->m_uiPrimitiveCount = kPart.m_usTriangles;
+    pkRecord->m_uiTriangleCount = kPart.m_usTriangles;
+    pkRecord->m_uiStripCount = uiStrips ? uiStrips : 1;
+    if (uiStrips)
+    {
+        pkRecord->m_kStripLengths.assign(kPart.m_pusStripLengths.get(), kPart.m_pusStripLengths.get() + uiStrips);
+        pkRecord->m_pusStripLengths = pkRecord->m_kStripLengths.data();
+    }
+    else
+    {
+        pkRecord->m_kStripLengths.clear();
+        pkRecord->m_pusStripLengths = nullptr;
+    }
+    pkRecord->m_pusIndices = pusIndices;
+
+    if (uiDirty & ~kDirtyIndices)
+        if (!m_spVBManager->PackSkinnedVertices(*pkData, kPart, uiDirty, *pkRecord, MaxTextureSets()))
+            return false;
+    if (pusIndices && uiIndexCount && (uiDirty & (kDirtyIndices | kDirtyBones)))
+        if (!PackIndices(*pkRecord, uiIndexCount, uiIndexCount))
+            return false;
+    return true;
+}
+
+uint32_t NiDX9Renderer::MaxTextureSets() const
+{
+    return m_kDeviceCaps.MaxTextureBlendStages ? m_kDeviceCaps.MaxTextureBlendStages : 1;
 }
 
 void NiDX9Renderer::DrawBufferData(const GeometryBufferData& kRecord)
@@ -156,20 +263,208 @@ void NiDX9Renderer::DrawBufferData(const GeometryBufferData& kRecord)
     }
 }
 
+bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader*) const
+{
+    NiGeometryData* pkData = pkGeometry ? pkGeometry->GetModelData() : nullptr;
+    NiSkinInstance* pkSkin = pkGeometry ? pkGeometry->GetSkinInstance() : nullptr;
+    if (!pkData || pkData->GetRendererData() || !pkSkin)
+        return false;
+    NiSkinPartition* pkPartition = pkSkin->GetSkinPartition();
+    if (!pkPartition || pkPartition->GetPartitionCount() == 0)
+        return false;
+    if (pkPartition->GetPartitions()[0].m_pvRendererData)
+        return true;
+    // Without fixed-function blending a shader with vertex programs in every pass would skin on
+    // the device; shaders answer that through the shader pipeline.
+    return (m_uiRendererFlags & HW_SKINNING) != 0;
+}
+
+bool NiDX9Renderer::UsesDefaultShader(NiGeometry* pkGeometry) const
+{
+    NiShader* pkShader = pkGeometry ? pkGeometry->GetShader() : nullptr;
+    return !IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader) ||
+           pkShader == static_cast<NiShader*>(m_spDefaultShader.get());
+}
+
+bool NiDX9Renderer::AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareSkinned)
+{
+    NiGeometryData* pkData = pkGeometry->GetModelData();
+    NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
+    rbHardwareSkinned = IsHardwareSkinned(pkGeometry, nullptr);
+    NiDX9BufferGroup* pkGroup = (pkData->GetConsistency() == kConsistencyVolatile || (pkSkin && !rbHardwareSkinned))
+                                    ? m_pkVolatileGroup
+                                    : m_pkPrivateGroup;
+    m_spBufferGroupManager->AddToGroup(pkGroup, pkData, pkSkin, rbHardwareSkinned);
+    return true;
+}
+
+NiDX9SkinInstanceData& NiDX9Renderer::PrepareBoneMatrices(NiGeometry* pkGeometry)
+{
+    NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
+    NiDX9SkinInstanceData& kBones = m_spGeometryState->kSkinData[pkSkin];
+    const uint32_t uiCounter = m_spVBManager->GetFrameCounter();
+    if (kBones.uiFrameStamp == uiCounter)
+        return kBones;
+    NiDX9SkinBones kInput;
+    if (const NiAVObject* pkRoot = pkSkin->GetRootParent())
+        kInput.kRootParentWorld = pkRoot->GetWorldTransform();
+    const NiSkinData* pkSkinData = pkSkin->GetSkinData();
+    if (pkSkinData)
+    {
+        kInput.kSkinRoot = pkSkinData->GetSkinTransform();
+        const uint32_t uiBones = std::min(pkSkin->GetBoneCount(), pkSkinData->GetBoneCount());
+        kInput.kBoneWorlds.resize(uiBones);
+        kInput.kBoneOffsets.resize(uiBones);
+        for (uint32_t b = 0; b < uiBones; ++b)
+        {
+            if (const NiAVObject* pkBone = pkSkin->GetBones()[b])
+                kInput.kBoneWorlds[b] = pkBone->GetWorldTransform();
+            kInput.kBoneOffsets[b] = pkSkinData->GetBoneData()[b].m_kSkinToBone;
+        }
+    }
+    CalculateBoneMatrices(kBones, kInput, pkGeometry->GetWorldTransform(), true, 4, false);
+    return kBones;
+}
+
+void NiDX9Renderer::DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart,
+                                         const NiDX9SkinInstanceData& kBones, const char* pcCaller, bool& rbStop)
+{
+    if (UsesDefaultShader(pkGeometry) && kPart.m_usBones > m_uiMaxBonesPerPartition)
+    {
+        EngineDebugOutput("%s> Cannot render partition with %d bones without a shader!\n", pcCaller,
+                          static_cast<int>(kPart.m_usBones));
+        return;
+    }
+    auto* pkRecord = static_cast<GeometryBufferData*>(kPart.m_pvRendererData);
+    if (!PackSkinnedGeometryBuffer(pkRecord, pkGeometry->GetModelData(), pkGeometry->GetSkinInstance(), &kPart,
+                                   false))
+    {
+        rbStop = true;
+        return;
+    }
+    SetSkinnedModelTransforms(kBones, kPart.m_pusBones.get(), kPart.m_usBones);
+    m_spRenderState->SetVertexBlend(kPart.m_usBones);
+    DrawBufferData(*pkRecord);
+}
+
+void NiDX9Renderer::DrawSkinnedPrimitive(NiGeometry* pkGeometry)
+{
+    NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
+    NiSkinPartition* pkPartition = pkSkin ? pkSkin->GetSkinPartition() : nullptr;
+    if (!pkPartition)
+        return;
+    const NiDX9SkinInstanceData& kBones = PrepareBoneMatrices(pkGeometry);
+    m_kModelWorld = pkGeometry->GetWorldTransform();
+    bool bStop = false;
+    for (uint32_t i = 0; i < pkPartition->GetPartitionCount() && !bStop; ++i)
+        DrawSkinnedPartition(pkGeometry, pkPartition->GetPartitions()[i], kBones, "DrawSkinnedPrimitive", bStop);
+    m_spRenderState->SetVertexBlend(0);
+    pkGeometry->GetModelData()->ClearChangeMarks();
+}
+
 void NiDX9Renderer::DrawTriangleGeometry(NiGeometry* pkGeometry)
 {
     NiGeometryData* pkData = pkGeometry ? pkGeometry->GetModelData() : nullptr;
     if (m_bDeviceLost || !pkData || pkData->GetActiveVertexCount() == 0 || !m_spBufferGroupManager)
         return;
-    NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
-    NiDX9BufferGroup* pkGroup =
-        (pkData->GetConsistency() == kConsistencyVolatile || pkSkin) ? m_pkVolatileGroup : m_pkPrivateGroup;
-    m_spBufferGroupManager->AddToGroup(pkGroup, pkData, pkSkin, false);
-    auto* pkRecord = static_cast<GeometryBufferData*>(pkData->GetRendererData());
-    if (!PackGeometryBuffer(pkRecord, pkData, pkSkin, false))
+    bool bHardwareSkinned = false;
+    AddGeometryToGroup(pkGeometry, bHardwareSkinned);
+    if (bHardwareSkinned)
+    {
+        DrawSkinnedPrimitive(pkGeometry);
+    }
+    else
+    {
+        auto* pkRecord = static_cast<GeometryBufferData*>(pkData->GetRendererData());
+        if (PackGeometryBuffer(pkRecord, pkData, pkGeometry->GetSkinInstance(), false))
+        {
+            SetModelTransform(pkGeometry->GetWorldTransform());
+            DrawBufferData(*pkRecord);
+        }
+    }
+    m_spRenderState->SetSkinnedNormalizeNormals(false);
+}
+
+// ---- Batches ------------------------------------------------------------------------------------
+
+void NiDX9Renderer::BeginBatch(NiInheritedProperties* pkPropertyState, NiInheritedEffects* pkEffectState)
+{
+    NiRenderer::BeginBatch(pkPropertyState, pkEffectState);
+    m_spGeometryState->pkBatchProperties = pkPropertyState;
+    m_spGeometryState->pkBatchEffects = pkEffectState;
+}
+
+void NiDX9Renderer::BatchRenderShape(NiTriShape* pkShape, NiInheritedProperties*, NiInheritedEffects*)
+{
+    BatchGeometry(pkShape);
+}
+
+void NiDX9Renderer::BatchRenderStrips(NiTriStrips* pkStrips, NiInheritedProperties*, NiInheritedEffects*)
+{
+    BatchGeometry(pkStrips);
+}
+
+void NiDX9Renderer::BatchGeometry(NiGeometry* pkGeometry)
+{
+    NiDX9GeometryState& kState = *m_spGeometryState;
+    if (!pkGeometry)
         return;
-    SetModelTransform(pkGeometry->GetWorldTransform());
-    DrawBufferData(*pkRecord);
+    if (!kState.spBatchShader)
+    {
+        NiShader* pkShader = pkGeometry->GetShader();
+        kState.spBatchShader = pkShader ? pkShader : static_cast<NiShader*>(m_spDefaultShader.get());
+    }
+    NiGeometryData* pkData = pkGeometry->GetModelData();
+    if (!pkData || pkData->GetActiveVertexCount() == 0 || !m_spBufferGroupManager)
+        return;
+    bool bHardwareSkinned = false;
+    AddGeometryToGroup(pkGeometry, bHardwareSkinned);
+    if (bHardwareSkinned)
+    {
+        NiSkinPartition* pkPartition = pkGeometry->GetSkinInstance()->GetSkinPartition();
+        for (uint32_t i = 0; i < pkPartition->GetPartitionCount(); ++i)
+        {
+            SkinPartitionRecord& kPart = pkPartition->GetPartitions()[i];
+            kState.kBatch.push_back({pkGeometry, &kPart, static_cast<GeometryBufferData*>(kPart.m_pvRendererData)});
+        }
+        return;
+    }
+    kState.kBatch.push_back({pkGeometry, nullptr, static_cast<GeometryBufferData*>(pkData->GetRendererData())});
+}
+
+void NiDX9Renderer::EndBatch()
+{
+    NiDX9GeometryState& kState = *m_spGeometryState;
+    if (!kState.kBatch.empty() && !m_bDeviceLost)
+    {
+        bool bStop = false;
+        for (const NiDX9BatchRecord& kRecord : kState.kBatch)
+        {
+            NiGeometry* pkGeometry = kRecord.pkGeometry;
+            if (kRecord.pkPartition)
+            {
+                const NiDX9SkinInstanceData& kBones = PrepareBoneMatrices(pkGeometry);
+                DrawSkinnedPartition(pkGeometry, *kRecord.pkPartition, kBones, "EndBatch", bStop);
+                m_spRenderState->SetVertexBlend(0);
+            }
+            else if (PackGeometryBuffer(kRecord.pkBuffer, pkGeometry->GetModelData(), pkGeometry->GetSkinInstance(),
+                                        false))
+            {
+                SetModelTransform(pkGeometry->GetWorldTransform());
+                DrawBufferData(*kRecord.pkBuffer);
+            }
+            if (bStop)
+                break;
+        }
+        for (const NiDX9BatchRecord& kRecord : kState.kBatch)
+            if (NiGeometryData* pkData = kRecord.pkGeometry->GetModelData())
+                pkData->ClearChangeMarks();
+    }
+    kState.spBatchShader = nullptr;
+    kState.pkBatchProperties = nullptr;
+    kState.pkBatchEffects = nullptr;
+    kState.kBatch.clear();
+    m_spRenderState->SetSkinnedNormalizeNormals(false);
 }
 
 void NiDX9Renderer::Do_RenderShape(NiTriShape* pkShape) { DrawTriangleGeometry(pkShape); }
@@ -178,13 +473,25 @@ void NiDX9Renderer::Do_RenderTristrips(NiTriStrips* pkStrips) { DrawTriangleGeom
 
 void NiDX9Renderer::PurgeGeometryData(NiGeometryData* pkData)
 {
-    if (m_spBufferGroupManager && pkData)
+    if (!pkData)
+        return;
+    NiRendererLockScope kLocks(*this);
+    RemovePrecacheRecords([pkData](const NiDX9PrecacheRecord& kRecord) { return kRecord.pkData == pkData; });
+    if (m_spBufferGroupManager)
         m_spBufferGroupManager->RemoveGeometry(pkData, nullptr);
 }
 
 void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* pkPartition)
 {
-    if (!m_spBufferGroupManager || !pkPartition)
+    if (!pkPartition)
+        return;
+    NiRendererLockScope kLocks(*this);
+    SkinPartitionRecord* pkFirst = pkPartition->GetPartitions();
+    SkinPartitionRecord* pkEnd = pkFirst + pkPartition->GetPartitionCount();
+    RemovePrecacheRecords([pkFirst, pkEnd](const NiDX9PrecacheRecord& kRecord) {
+        return kRecord.pkPartition >= pkFirst && kRecord.pkPartition < pkEnd;
+    });
+    if (!m_spBufferGroupManager)
         return;
     for (uint32_t i = 0; i < pkPartition->GetPartitionCount(); ++i)
     {
@@ -198,4 +505,24 @@ void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* pkPartition)
                 pkGroup->Purge();
         }
     }
+}
+
+void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance* pkSkinInstance)
+{
+    if (m_spGeometryState)
+        m_spGeometryState->kSkinData.erase(pkSkinInstance);
+}
+
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* pkScreenTexture)
+{
+    if (m_spBufferGroupManager && pkScreenTexture && pkScreenTexture->GetRendererData())
+        m_spBufferGroupManager->RemoveScreenTexture(pkScreenTexture);
+}
+
+const NiDX9SkinInstanceData* NiDX9Renderer::GetSkinInstanceData(const NiSkinInstance* pkSkinInstance) const
+{
+    if (!m_spGeometryState)
+        return nullptr;
+    auto kIt = m_spGeometryState->kSkinData.find(pkSkinInstance);
+    return kIt == m_spGeometryState->kSkinData.end() ? nullptr : &kIt->second;
 }

@@ -1,6 +1,5 @@
-// Renderer operations whose work belongs to the geometry, light and shader parts of the renderer.
-// Until those parts exist these answer what a renderer without them can: nothing is drawn and the
-// purges have nothing to free.
+// Renderer operations forwarded to the render-state object, the engine camera records, texture
+// queries and the effect purge (the light manager keeps no per-effect data here).
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/PixelFormatDesc.h"
 #include "engine/render/DX9RenderState.h"
@@ -75,18 +74,7 @@ void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiCameraPort* pkPort)
 
 bool NiDX9Renderer::QueryTextureManager(NiTexture*, uint32_t, void*) { return false; }
 
-// ---- Geometry, effects and drawing --------------------------------------------------------------
-
-bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t) { return false; }
+// ---- Effects ----------------------------------------------------------------------------------
 
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
 
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
-
-void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
-
-void NiDX9Renderer::Do_RenderPoints(NiParticles*) {}
-
-void NiDX9Renderer::Do_RenderLines(NiLines*) {}
-
-void NiDX9Renderer::Do_RenderScreenTexture(NiScreenTexture*) {}

@@ -8,6 +8,7 @@
 #include "platform/gfx/Direct3D9.h"
 
 #include <memory>
+#include <vector>
 
 namespace d3d9
 {
@@ -72,6 +73,10 @@ private:
     // Binds stream 0's vertex arrays as its FVF code describes and the transforms; false when the
     // code has no position or the buffer has no GL storage.
     bool BindDrawStream();
+    // Fixed-function vertex blending: with D3DRS_VERTEXBLEND on and weights in the FVF code, the
+    // positions of stream 0 (from its offset to the buffer's end) blended by world matrices 0 to
+    // n into m_kBlended (world space). False when the blend does not apply.
+    bool BlendPositions(DWORD uiPosition);
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.
@@ -110,6 +115,8 @@ private:
         DWORD uiCull = 0;
     };
     DrawStateCache m_kDrawCache;
+    // Positions blended by BlendPositions for the current draw.
+    std::vector<float> m_kBlended;
     // The targets the draw framebuffer had at the last draw.
     bool m_bDrawTargetsReady = false;
     D3DSurfaceBase* m_apkDrawnTargets[kMaxRenderTargets] = {};

@@ -1,6 +1,7 @@
 // Drawing of the OpenGL device: the bound vertex stream (described by its FVF code) and index
 // buffer drawn as GL primitives with a minimal fixed-function state — world x view x projection
-// (Direct3D's row-vector matrices, depth 0..1 mapped to GL's -1..1), vertex colour or else the
+// (Direct3D's row-vector matrices, depth 0..1 mapped to GL's -1..1; with vertex blending on, the
+// positions blended by world matrices 0 to 3 on the CPU), vertex colour or else the
 // material diffuse colour while lighting is on, white otherwise; depth test and writes, alpha
 // blending and culling from the render states. Pre-transformed (XYZRHW) vertices are placed in
 // the viewport directly.
@@ -210,15 +211,18 @@ bool GLDevice::BindDrawStream()
     const GLsizei iStride = static_cast<GLsizei>(kStream.uiStride);
     uintptr_t uiOffset = kStream.uiOffset;
 
+    const bool bBlended = !pkPositionElement && BlendPositions(uiPosition);
     // Transforms.
     float afCombined[16];
     if (uiPosition == D3DFVF_XYZRHW)
     {
-        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored.
+        // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
+        // puts pixel i's centre at i, GL at i + 0.5: positions move half a pixel right and down.
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
-                                    -1.0f - 2.0f * m_kViewport.X / fW, 1.0f + 2.0f * m_kViewport.Y / fH, -1.0f, 1.0f};
+                                    -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
+                                    1.0f - (1.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
         std::memcpy(afCombined, afScreen, sizeof(afCombined));
     }
     else
@@ -227,6 +231,9 @@ bool GLDevice::BindDrawStream()
         GetTransform(D3DTS_WORLD, &kWorld);
         GetTransform(D3DTS_VIEW, &kView);
         GetTransform(D3DTS_PROJECTION, &kProjection);
+        // Blended positions are already in world space.
+        if (bBlended)
+            kWorld = D3DMATRIX{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         float afWorldView[16], afWorldViewProjection[16];
         MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
         MultiplyRowMajor(afWorldView, &kProjection.m[0][0], afWorldViewProjection);
@@ -254,7 +261,16 @@ bool GLDevice::BindDrawStream()
         }
         return true;
     }
-    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset));
+    if (bBlended)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexPointer(3, GL_FLOAT, 0, m_kBlended.data());
+        glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
+    }
+    else
+    {
+        glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiOffset));
+    }
     switch (uiPosition)
     {
     case D3DFVF_XYZ: uiOffset += 12; break;
@@ -282,6 +298,55 @@ bool GLDevice::BindDrawStream()
             glColor4f(m_kMaterial.Diffuse.r, m_kMaterial.Diffuse.g, m_kMaterial.Diffuse.b, m_kMaterial.Diffuse.a);
         else
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    return true;
+}
+
+bool GLDevice::BlendPositions(DWORD uiPosition)
+{
+    const DWORD uiBlend = m_auiRenderStates[D3DRS_VERTEXBLEND];
+    uint32_t uiFvfWeights = 0;
+    switch (uiPosition)
+    {
+    case D3DFVF_XYZB1: uiFvfWeights = 1; break;
+    case D3DFVF_XYZB2: uiFvfWeights = 2; break;
+    case D3DFVF_XYZB3: uiFvfWeights = 3; break;
+    case D3DFVF_XYZB4: uiFvfWeights = 4; break;
+    case D3DFVF_XYZB5: uiFvfWeights = 5; break;
+    default: return false;
+    }
+    // n weights blend world matrices 0 to n, the last taking 1 - the sum; 0WEIGHTS uses matrix 0.
+    uint32_t uiWeights = 0;
+    if (uiBlend == D3DVBF_1WEIGHTS || uiBlend == D3DVBF_2WEIGHTS || uiBlend == D3DVBF_3WEIGHTS)
+        uiWeights = uiBlend;
+    else if (uiBlend != D3DVBF_0WEIGHTS)
+        return false;
+    if (uiWeights > uiFvfWeights)
+        return false;
+    const StreamBinding& kStream = m_akStreams[0];
+    const std::vector<uint8_t>& kBytes = kStream.pkBuffer->GetBytes();
+    if (kStream.uiStride < 12 + 4 * uiFvfWeights || kStream.uiOffset >= kBytes.size())
+        return false;
+    D3DMATRIX akMatrices[4];
+    for (uint32_t k = 0; k <= uiWeights; ++k)
+        GetTransform(D3DTS_WORLDMATRIX(k), &akMatrices[k]);
+    const size_t uiCount = (kBytes.size() - kStream.uiOffset) / kStream.uiStride;
+    m_kBlended.assign(uiCount * 3, 0.0f);
+    for (size_t v = 0; v < uiCount; ++v)
+    {
+        const uint8_t* pucVertex = kBytes.data() + kStream.uiOffset + v * kStream.uiStride;
+        float afIn[3 + 5];
+        std::memcpy(afIn, pucVertex, 12 + 4 * uiFvfWeights);
+        float fRest = 1.0f;
+        float* pfOut = &m_kBlended[v * 3];
+        for (uint32_t k = 0; k <= uiWeights; ++k)
+        {
+            const float fWeight = k < uiWeights ? afIn[3 + k] : fRest;
+            fRest -= fWeight;
+            const auto& m = akMatrices[k].m;
+            for (int c = 0; c < 3; ++c)
+                pfOut[c] += fWeight * (afIn[0] * m[0][c] + afIn[1] * m[1][c] + afIn[2] * m[2][c] + m[3][c]);
+        }
     }
     return true;
 }

@@ -144,3 +144,28 @@ TEST_F(BufferGroupTest, PrivateGroupGivesEachStreamItsOwnBuffer)
     EXPECT_EQ(Device()->GetRegistry().GetLiveCount(), uiLive);
     EXPECT_FALSE(m_spManager->RemoveGeometry(m_kData[0].get(), nullptr));
 }
+
+TEST_F(BufferGroupTest, RangeAndBlockRecordsComeFromFreeListsFilled32AtATime)
+{
+    auto* pkGroup = m_spManager->CreateGroup(NiDX9BufferGroup::KIND_PACKED);
+    const BufferRecordLists& kLists = m_spManager->GetRecordLists();
+    EXPECT_EQ(kLists.GetRangeRecordCount(), 0u);
+    std::vector<GeometryBufferData*> kRecords;
+    for (uint32_t i = 0; i < 33; ++i)
+    {
+        kRecords.push_back(AddRecord(pkGroup, 100));
+        ASSERT_NE(pkGroup->CreateRange(*kRecords.back(), 0), nullptr);
+    }
+    EXPECT_EQ(kLists.GetRangeRecordCount(), 64u) << "a 33rd range takes a second batch";
+    EXPECT_EQ(kLists.GetBlockRecordCount(), 32u);
+    // Released ranges are reused: making them again takes no new batch.
+    for (GeometryBufferData* pkRecord : kRecords)
+        pkGroup->ReleaseRange(*pkRecord, 0);
+    for (GeometryBufferData* pkRecord : kRecords)
+        ASSERT_NE(pkGroup->CreateRange(*pkRecord, 0), nullptr);
+    EXPECT_EQ(kLists.GetRangeRecordCount(), 64u);
+    // The private group's ranges come from the same list.
+    GeometryBufferData* pkPrivate = AddRecord(m_spManager->CreateGroup(NiDX9BufferGroup::KIND_PRIVATE), 100);
+    ASSERT_NE(m_spManager->CreateGroup(NiDX9BufferGroup::KIND_PRIVATE)->CreateRange(*pkPrivate, 0), nullptr);
+    EXPECT_EQ(kLists.GetRangeRecordCount(), 64u);
+}

@@ -1,14 +1,23 @@
 // The renderer over the OpenGL device, headless: a frame clears to the background colour and
 // presents it.
 #include "engine/core/renderer/Ni2DBuffer.h"
+#include "engine/core/geometry/NiLines.h"
+#include "engine/core/geometry/NiLinesData.h"
+#include "engine/core/geometry/NiParticles.h"
+#include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/screen/NiScreenTexture.h"
+#include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace d3d9;
 
@@ -130,6 +139,192 @@ TEST(RendererOnOpenGLTest, AShapeLandsOnItsPartOfTheTargetInItsColourAndNowhereE
     EXPECT_EQ(uiRedInside, 32u * 32u);
     EXPECT_EQ(uiRedOutside, 0u);
     EXPECT_EQ(uiBlueOutside, 64u * 64u - 32u * 32u);
+    spQuad = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+}
+
+namespace
+{
+// An offscreen renderer of 64 x 64 with an orthographic camera over [-1, 1] squared.
+NiRefPtr<NiDX9Renderer> MakeOrthoRenderer()
+{
+    SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    return NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+}
+
+void SetOrthoCamera(NiDX9Renderer& kRenderer)
+{
+    NiDX9Frustum kFrustum;
+    kFrustum.fLeft = -1.0f;
+    kFrustum.fRight = 1.0f;
+    kFrustum.fTop = 1.0f;
+    kFrustum.fBottom = -1.0f;
+    kFrustum.fNear = 1.0f;
+    kFrustum.fFar = 10.0f;
+    kFrustum.bOrtho = true;
+    kRenderer.SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0), kFrustum,
+                            NiDX9Viewport());
+}
+
+// The presented 64 x 64 image as 0xRRGGBB values, rows from the top.
+std::vector<uint32_t> ReadBack(NiDX9Renderer& kRenderer)
+{
+    std::vector<uint32_t> kPixels;
+    IDirect3DDevice9* pkDevice = kRenderer.GetD3DDevice();
+    D3DRef<IDirect3DSurface9> kCopy;
+    if (pkDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr) !=
+            D3D_OK ||
+        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
+        return kPixels;
+    D3DLOCKED_RECT kLocked;
+    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+        return kPixels;
+    kPixels.resize(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+        {
+            uint32_t uiPixel = 0;
+            std::memcpy(&uiPixel, static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
+            kPixels[y * 64 + x] = uiPixel & 0xFFFFFF;
+        }
+    kCopy->UnlockRect();
+    return kPixels;
+}
+
+// Pixels of the colour inside and outside the rectangle [x0, x1) x [y0, y1); pixels on the
+// rectangle's one-pixel border are not counted (rasterisation may take or leave them).
+struct PixelCount
+{
+    uint32_t uiInside = 0;
+    uint32_t uiOutside = 0;
+};
+PixelCount CountColour(const std::vector<uint32_t>& kPixels, uint32_t uiColour, int iX0, int iY0, int iX1, int iY1)
+{
+    PixelCount kCount;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            if (kPixels[y * 64 + x] != uiColour)
+                continue;
+            const bool bInside = x >= iX0 && x < iX1 && y >= iY0 && y < iY1;
+            const bool bBorder = x >= iX0 - 1 && x <= iX1 && y >= iY0 - 1 && y <= iY1;
+            if (bInside)
+                ++kCount.uiInside;
+            else if (!bBorder)
+                ++kCount.uiOutside;
+        }
+    return kCount;
+}
+} // namespace
+
+TEST(RendererOnOpenGLTest, ParticlesLinesAndScreenRectanglesLandWhereTheyShould)
+{
+    NiRefPtr<NiDX9Renderer> spRenderer = MakeOrthoRenderer();
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+
+    // One red particle at (0.5, 0.5) of radius 0.25: a camera-facing square over x and y in
+    // [0.25, 0.75], pixels 40 to 55 across and 8 to 23 down.
+    NiRefPtr<NiParticlesData> spParticleData = new NiParticlesData;
+    spParticleData->ReplaceArrays(1, new NiPoint3[1]{NiPoint3(0.5f, 0.5f, 0.0f)}, nullptr,
+                                  new NiColorRGBA[1]{NiColorRGBA(1, 0, 0, 1)}, nullptr, 0, 0);
+    spParticleData->SetActiveVertexCount(1);
+    spParticleData->SetRadii(std::unique_ptr<float[]>(new float[1]{0.25f}));
+    NiRefPtr<NiParticles> spParticles = new NiParticles(spParticleData.get());
+
+    // A green line from (-1, -0.51) to (1, -0.51): row 48 across the target; its flags connect
+    // the first vertex to the second only.
+    NiRefPtr<NiLinesData> spLineData = new NiLinesData;
+    spLineData->ReplaceArrays(2, new NiPoint3[2]{NiPoint3(-1.0f, -0.51f, 0), NiPoint3(1.0f, -0.51f, 0)}, nullptr,
+                              new NiColorRGBA[2]{NiColorRGBA(0, 1, 0, 1), NiColorRGBA(0, 1, 0, 1)}, nullptr, 0, 0);
+    spLineData->SetFlags(std::unique_ptr<uint8_t[]>(new uint8_t[2]{1, 0}));
+    NiRefPtr<NiLines> spLines = new NiLines(spLineData.get());
+
+    // A white screen rectangle of 16 x 8 pixels at left 4, top 32.
+    NiRefPtr<NiScreenTexture> spScreen = new NiScreenTexture(nullptr);
+    spScreen->AddNewScreenRect(32, 4, 16, 8, 0, 0, NiColorRGBA(1, 1, 1, 1));
+
+    spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    SetOrthoCamera(*spRenderer);
+    EXPECT_TRUE(spRenderer->RenderPoints(spParticles.get(), nullptr, nullptr));
+    EXPECT_TRUE(spRenderer->RenderLines(spLines.get(), nullptr, nullptr));
+    spRenderer->SetScreenSpaceCameraData(nullptr);
+    EXPECT_TRUE(spRenderer->RenderScreenTexture(spScreen.get(), nullptr, nullptr));
+    ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(spRenderer->EndFrame());
+    ASSERT_TRUE(spRenderer->DisplayFrame());
+
+    const std::vector<uint32_t> kPixels = ReadBack(*spRenderer);
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    const PixelCount kRed = CountColour(kPixels, 0xFF0000, 41, 9, 55, 23);
+    EXPECT_EQ(kRed.uiInside, 14u * 14u);
+    EXPECT_EQ(kRed.uiOutside, 0u);
+    uint32_t uiGreenOnRow = 0, uiGreenElsewhere = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            if (kPixels[y * 64 + x] == 0x00FF00)
+                (y >= 47 && y <= 49 ? uiGreenOnRow : uiGreenElsewhere)++;
+    EXPECT_GE(uiGreenOnRow, 62u);
+    EXPECT_LE(uiGreenOnRow, 64u);
+    EXPECT_EQ(uiGreenElsewhere, 0u);
+    // Screen rectangles are placed to the pixel: exactly columns 4 to 19 of rows 32 to 39.
+    const PixelCount kWhite = CountColour(kPixels, 0xFFFFFF, 4, 32, 20, 40);
+    EXPECT_EQ(kWhite.uiInside, 16u * 8u);
+    EXPECT_EQ(std::count(kPixels.begin(), kPixels.end(), 0xFFFFFFu), 16 * 8);
+
+    spParticles = nullptr;
+    spLines = nullptr;
+    spScreen = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+}
+
+TEST(RendererOnOpenGLTest, ASkinnedQuadIsBlendedByItsBonesOnTheDevice)
+{
+    NiRefPtr<NiDX9Renderer> spRenderer = MakeOrthoRenderer();
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    ASSERT_NE(spRenderer->GetFlags() & NiDX9Renderer::HW_SKINNING, 0u);
+
+    // A red quad over the top-left quarter, every vertex weighted to bone 1, which sits one unit
+    // right and one down: the quad lands on the bottom-right quarter.
+    NiRefPtr<NiTriShape> spQuad = MakeQuad(-1.0f, 0.0f, 0.0f, 1.0f, NiColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    SkinTestBone kStill, kMoved;
+    for (uint16_t v = 0; v < 4; ++v)
+        kMoved.kWeights.push_back({v, 1.0f});
+    NiRefPtr<NiSkinData> spSkinData = SkinMakeData({kStill, kMoved});
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spBone0 = new NiNode;
+    NiRefPtr<NiNode> spBone1 = new NiNode;
+    spBone1->SetTranslate(NiPoint3(1.0f, -1.0f, 0.0f));
+    for (NiNode* pkNode : {spRoot.get(), spBone0.get(), spBone1.get()})
+        pkNode->Update(0.0f);
+    NiAVObject* apkBones[] = {spBone0.get(), spBone1.get()};
+    NiRefPtr<NiSkinInstance> spSkin = new NiSkinInstance(spSkinData.get(), spRoot.get(), apkBones);
+    NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;
+    ASSERT_TRUE(spPartition->MakePartitions(static_cast<NiTriBasedGeomData*>(spQuad->GetModelData()),
+                                            spSkinData.get(), 4, 2, true));
+    spSkin->SetSkinPartition(spPartition.get());
+    spQuad->SetSkinInstance(spSkin.get());
+    ASSERT_TRUE(spRenderer->IsHardwareSkinned(spQuad.get(), nullptr));
+
+    spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    SetOrthoCamera(*spRenderer);
+    EXPECT_TRUE(spRenderer->RenderShape(spQuad.get(), nullptr, nullptr));
+    ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(spRenderer->EndFrame());
+    ASSERT_TRUE(spRenderer->DisplayFrame());
+
+    const std::vector<uint32_t> kPixels = ReadBack(*spRenderer);
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    const PixelCount kRed = CountColour(kPixels, 0xFF0000, 32, 32, 64, 64);
+    EXPECT_EQ(kRed.uiInside, 32u * 32u);
+    EXPECT_EQ(std::count(kPixels.begin(), kPixels.end(), 0xFF0000u), 32 * 32);
+
     spQuad = nullptr;
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();

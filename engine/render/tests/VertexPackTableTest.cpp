@@ -3,6 +3,8 @@
 #include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiFloatPair.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/render/NiDX9RendererLibrary.h"
 #include "engine/render/VertexPackTable.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +212,22 @@ TEST_F(VertexPackTableTest, SkinPartitionsReadDataThroughTheirVertexMapButNotThe
                                            kOut.data()),
               0u)
         << "more vertices than the data holds";
+}
+
+TEST(RendererLibraryTest, EngineStartupBuildsThePackerTableAndShutdownFreesIt)
+{
+    EXPECT_EQ(NiDX9RendererLibrary::GetRegistrationCount(), 1u);
+    VertexPackTable::Destroy();
+    {
+        EngineStartupScope kEngine;
+        ASSERT_TRUE(kEngine.IsOwner());
+        EXPECT_TRUE(NiDX9RendererLibrary::IsStarted());
+        EXPECT_TRUE(VertexPackTable::IsCreated());
+        EXPECT_NE(VertexPackTable::GetPacker(2, 3), nullptr);
+        // A second start-up does nothing.
+        NiDX9RendererLibrary::Startup();
+        EXPECT_TRUE(VertexPackTable::IsCreated());
+    }
+    EXPECT_FALSE(NiDX9RendererLibrary::IsStarted());
+    EXPECT_FALSE(VertexPackTable::IsCreated());
 }

@@ -396,3 +396,68 @@ TEST_F(GLDeviceTest, DrawsThroughAVertexDeclaration)
     const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
     EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
 }
+
+TEST_F(GLDeviceTest, BlendsPositionsByTheWorldMatricesAndPlacesScreenVerticesOnPixelCentres)
+{
+    CreateDevice(64, 64);
+    ASSERT_TRUE(m_kDevice);
+    // A red quad over the top-left quadrant, every vertex with the weight 0.5 for world matrix 0.
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    const BlendVertex akQuad[4] = {{-1, 1, 0.5f, 0.5f, 0xFFFF0000},
+                                   {0, 1, 0.5f, 0.5f, 0xFFFF0000},
+                                   {-1, 0, 0.5f, 0.5f, 0xFFFF0000},
+                                   {0, 0, 0.5f, 0.5f, 0xFFFF0000}};
+    D3DRef<IDirect3DVertexBuffer9> kQuad;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akQuad), D3DUSAGE_WRITEONLY, D3DFVF_XYZB1 | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kQuad.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    ASSERT_EQ(kQuad->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akQuad, sizeof(akQuad));
+    kQuad->Unlock();
+    // Matrix 0 moves one unit right, matrix 1 one unit down: half of each moves the quad to the
+    // centre of the target.
+    D3DMATRIX kRight{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}}};
+    D3DMATRIX kDown{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 1}}};
+    m_kDevice->SetTransform(D3DTS_WORLDMATRIX(0), &kRight);
+    m_kDevice->SetTransform(D3DTS_WORLDMATRIX(1), &kDown);
+
+    // A green screen rectangle from (3.5, 3.5) to (11.5, 7.5): pixels 4 to 11 of rows 4 to 7.
+    struct ScreenVertex
+    {
+        float x, y, z, fRhw;
+        uint32_t uiColour;
+    };
+    const ScreenVertex akScreen[4] = {{3.5f, 3.5f, 0, 1, 0xFF00FF00},
+                                      {11.5f, 3.5f, 0, 1, 0xFF00FF00},
+                                      {3.5f, 7.5f, 0, 1, 0xFF00FF00},
+                                      {11.5f, 7.5f, 0, 1, 0xFF00FF00}};
+    D3DRef<IDirect3DVertexBuffer9> kScreen;
+    ASSERT_EQ(m_kDevice->CreateVertexBuffer(sizeof(akScreen), D3DUSAGE_WRITEONLY, D3DFVF_XYZRHW | D3DFVF_DIFFUSE,
+                                            D3DPOOL_MANAGED, kScreen.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(kScreen->Lock(0, 0, &pvData, 0), D3D_OK);
+    std::memcpy(pvData, akScreen, sizeof(akScreen));
+    kScreen->Unlock();
+
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_kDevice->SetFVF(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kQuad.Get(), 0, sizeof(BlendVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+    m_kDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+    EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 16, 16, 48, 48), Counts(1024, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 4, 4, 12, 8), Counts(32, 0));
+}
