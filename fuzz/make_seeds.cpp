@@ -29,6 +29,7 @@
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysMotionModifiers.h"
 #include "engine/particle/NiPSysParameterCtlrs.h"
+#include "engine/particle/NiPSysSpawnModifier.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 #include "engine/particle/NiParticleLibrary.h"
 #include "engine/render/tests/ImageFixtures.h"
@@ -95,7 +96,7 @@ void ParticleSceneSeeds()
     NiRefPtr<NiParticleSystem> spSystem = new NiParticleSystem(new NiPSysData(8, true, true));
     spRoot->AttachChild(spSystem.get());
     NiPSysBoxEmitter* pkBox = new NiPSysBoxEmitter("box", 0);
-    pkBox->m_pkEmitterObj = spField.get();
+    pkBox->SetEmitterObj(spField.get());
     NiPSysSpawnModifier* pkSpawn = new NiPSysSpawnModifier("spawn", 1);
     NiPSysAgeDeathModifier* pkAge = new NiPSysAgeDeathModifier("age", 2);
     pkAge->m_bSpawnOnDeath = true;
