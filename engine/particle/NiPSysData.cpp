@@ -216,6 +216,10 @@ void NiPSysData::LoadBinary(NiObjectStream& kStream)
     }
     if (uiVersion < kPSysVersion20002 && m_pfRotationAngles && !m_pfRotationSpeeds)
         CreateRotationSpeeds();
+    // Every modifier moves particle positions: data stored without them gets zero positions.
+    if (m_pkVertex == nullptr && usCount > 0)
+        ReplaceArrays(usCount, new NiPoint3[usCount](), m_pkNormal, m_pkColor, m_pkTexture, GetTextureSets(),
+                      GetNormalBinormalTangentMethod());
 }
 
 void NiPSysData::SaveBinary(NiObjectStream& kStream)

@@ -69,7 +69,7 @@ public:
     // After the NiParticlesData part: every slot's record (old files carry a discarded vector
     // after the velocity), the rotation speeds (from 20.0.0.2), the reserved count and base.
     // Old files' quaternion rotations become angle and axis; rotation angles without speeds get
-    // zero speeds.
+    // zero speeds; data stored without positions gets zero positions.
     void LoadBinary(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;

@@ -232,11 +232,13 @@ TEST_F(NiParticleSystemTest, StreamRoundTripKeepsTheSystemDataAndModifiers)
 }
 
 // The NiPSysData body for a 10.2 file: two slots, both live, quaternion rotations.
-SceneFileBytes OldDataBody(uint32_t uiVersion, uint16_t usActive, uint16_t usAdded, uint16_t usBase)
+SceneFileBytes OldDataBody(uint32_t uiVersion, uint16_t usActive, uint16_t usAdded, uint16_t usBase,
+                           bool bPositions = true)
 {
     GeomDataSpec kSpec;
     kSpec.usVertices = 2;
-    kSpec.kPositions = {0, 0, 0, 1, 0, 0};
+    if (bPositions)
+        kSpec.kPositions = {0, 0, 0, 1, 0, 0};
     SceneFileBytes kBody = GeomDataBody(uiVersion, kSpec);
     kBody.U8(0);                   // no radius array
     kBody.U16(usActive);           // live count
@@ -274,6 +276,21 @@ TEST_F(NiParticleSystemTest, OldFilesConvertQuaternionsAndGetZeroRotationSpeeds)
     EXPECT_POINT_NEAR(pkData->GetParticleInfo()[1].m_kVelocity, 1, 2, 3, 0);
     EXPECT_EQ(pkData->GetParticleInfo()[1].m_fLifeSpan, 2.0f);
     EXPECT_EQ(pkData->GetParticleInfo()[1].m_usCode, 41u);
+}
+
+TEST_F(NiParticleSystemTest, DataStoredWithoutPositionsGetsZeroPositions)
+{
+    const uint32_t uiVersion = NiObjectStream::PackVersion(10, 2, 0, 0);
+    SceneFileBuilder kFile(uiVersion);
+    kFile.Top(kFile.Add("NiPSysData", OldDataBody(uiVersion, 2, 0, 2, false)));
+    NiObjectStream kStream;
+    ASSERT_TRUE(SceneFileLoad(kStream, kFile.Build())) << kStream.GetLastErrorText();
+    NiPSysData* pkData = static_cast<NiPSysData*>(kStream.GetObjectAt(0));
+    ASSERT_NE(pkData->GetVertices(), nullptr);
+    EXPECT_POINT_NEAR(pkData->GetVertices()[1], 0, 0, 0, 0);
+    NiRefPtr<NiParticleSystem> spSystem = new NiParticleSystem(pkData);
+    spSystem->UpdateSystem(1.0f);
+    EXPECT_EQ(pkData->GetActiveVertexCount(), 2u);
 }
 
 TEST_F(NiParticleSystemTest, ReservedCountsBeyondTheCapacityRefuseTheFile)
