@@ -15,6 +15,8 @@
 #   platform/<other>   platform/os (files, byte reading) and the system libraries
 #   engine/core        platform/os
 #   engine/render      engine/core, engine/input, platform/*
+#   engine/particle    engine/core, engine/animation, platform/* (particle controllers use keys and
+#                      interpolators)
 #   engine/<other>     engine/core, platform/*
 #   client/data        engine/*, platform/*            (data knows no app)
 #   client/app         client/data, engine/*, platform/*
@@ -94,6 +96,7 @@ BEGIN {
   allow["platform/input"] = "platform/os platform/window"
   allow["engine/core"] = "platform/os"
   allow["engine/render"] = "engine/core engine/input platform/*"
+  allow["engine/particle"] = "engine/core engine/animation platform/*"
   allow["client/data"] = "engine/* platform/*"
   allow["client/app"] = "client/data engine/* platform/*"
 

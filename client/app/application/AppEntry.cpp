@@ -3,8 +3,12 @@
 #include "client/app/application/AppCommandLine.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/system/NiSystem.h"
+#include "engine/particle/NiParticleLibrary.h"
+#include "engine/particle/NiPortalLibrary.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/SdlRuntime.h"
 #include "platform/window/WindowMessages.h"
@@ -40,6 +44,11 @@ void AppMainLoop(NiApplication& kApp)
 int AppWinMain(int iArgCount, const char* const* ppcArgs)
 {
     const uint32_t uiInitialCount = NiRefObject::GetLiveObjectCount();
+    // The engine libraries whose start-up registers their scene classes are kept in the program.
+    NiAnimationLibraryLink();
+    CollisionLibraryLink();
+    ParticleLibraryLink();
+    NiPortalLibraryLink();
     EngineStartup();
 
     std::string kText;
