@@ -4,6 +4,9 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 
+#include <unordered_set>
+#include <vector>
+
 uint8_t NiBlendInterpolator::ms_ucArrayGrowBy = 2;
 
 NiBlendInterpolator::NiBlendInterpolator() = default;
@@ -558,6 +561,31 @@ void NiBlendInterpolator::LoadBinary(NiObjectStream& kStream)
     }
 }
 
+bool NiBlendInterpolator::LeadsBackTo(const NiInterpolator* pkStart) const
+{
+    // Walks the sources linked so far through blend items (iteratively, each blend once).
+    std::vector<const NiInterpolator*> kPending{pkStart};
+    std::unordered_set<const NiInterpolator*> kSeen;
+    while (!kPending.empty())
+    {
+        const NiInterpolator* pkInterpolator = kPending.back();
+        kPending.pop_back();
+        if (pkInterpolator == this)
+            return true;
+        if (!IsKindOf(&NiBlendInterpolator::ms_kTypeRecord, pkInterpolator) || !kSeen.insert(pkInterpolator).second)
+            continue;
+        const NiBlendInterpolator* pkBlend = static_cast<const NiBlendInterpolator*>(pkInterpolator);
+        if (!pkBlend->m_pkItems)
+            continue;
+        for (uint8_t i = 0; i < pkBlend->m_ucArraySize; ++i)
+        {
+            if (pkBlend->m_pkItems[i].m_spInterpolator)
+                kPending.push_back(pkBlend->m_pkItems[i].m_spInterpolator.get());
+        }
+    }
+    return false;
+}
+
 void NiBlendInterpolator::ResolveLinks(NiObjectStream& kStream)
 {
     NiInterpolator::ResolveLinks(kStream);
@@ -571,6 +599,13 @@ void NiBlendInterpolator::ResolveLinks(NiObjectStream& kStream)
             if (pkObject != nullptr && !IsKindOf(&NiInterpolator::ms_kTypeRecord, pkObject))
             {
                 kStream.SetMalformed("blend item link of another class");
+                pkObject = nullptr;
+            }
+            // A source that reaches this blend through blend items would hold it forever: the
+            // link closing the cycle is refused.
+            if (pkObject != nullptr && LeadsBackTo(static_cast<NiInterpolator*>(pkObject)))
+            {
+                kStream.SetMalformed("blend items link back to their blend");
                 pkObject = nullptr;
             }
             m_pkItems[i].m_spInterpolator = static_cast<NiInterpolator*>(pkObject);

@@ -11,7 +11,8 @@
 // Every update stores the time asked for in m_fCachedTime, also when it fails; a failed update
 // writes the kind's invalid form. Slot indices given to the item operations are checked against
 // the slots. Records read from files are checked: slot links must be interpolators, the count
-// must match the occupied slots and the single index a slot (else the file is malformed).
+// must match the occupied slots and the single index a slot, and no slot may lead back to its
+// blend through blend items (a cycle would never be freed); else the file is malformed.
 #include "engine/animation/NiInterpolator.h"
 
 #include <memory>
@@ -145,6 +146,9 @@ protected:
     float m_fTopEase = kInvalidFloat;
 
 private:
+    // Whether this blend is reachable from the source through the blend items linked so far.
+    bool LeadsBackTo(const NiInterpolator* pkStart) const;
+
     // Load state: whether the record held a single-source link to consume in ResolveLinks.
     bool m_bSingleLinkRead = false;
 };

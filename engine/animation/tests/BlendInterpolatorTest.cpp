@@ -1,3 +1,4 @@
+#include "engine/animation/NiBlendAccumTransformInterpolator.h"
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiBoolInterpolator.h"
 #include "engine/animation/NiColorInterpolator.h"
@@ -8,6 +9,8 @@
 #include "engine/animation/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -306,6 +309,79 @@ TEST(BlendInterpolatorTest, RecordsRoundTripAndRefuseBadSlots)
         NiObjectStream kBadStream;
         EXPECT_FALSE(SceneFileLoad(kBadStream, kBadFile.Build())) << c.pcName;
         EXPECT_EQ(kBadStream.GetLastErrorCode(), NiObjectStream::kMalformedFile) << c.pcName;
+    }
+}
+
+TEST(BlendInterpolatorTest, FilesWhoseBlendItemsFormACycleAreMalformed)
+{
+    AnimationLoaderScope kScope;
+    const struct
+    {
+        const char* pcName;
+        std::function<NiBlendInterpolator*()> fnMake;
+    } akKinds[] = {
+        {"float", [] { return new NiBlendFloatInterpolator(false, 0.0f, 2); }},
+        {"transform", [] { return new NiBlendTransformInterpolator(false, 0.0f, 2); }},
+        {"accumulating transform", [] { return new NiBlendAccumTransformInterpolator(false, 0.0f, 2); }},
+        {"quaternion", [] { return new NiBlendQuaternionInterpolator(false, 0.0f, 2); }},
+        {"point", [] { return new NiBlendPoint3Interpolator(false, 0.0f, 2); }},
+        {"color", [] { return new NiBlendColorInterpolator(false, 0.0f, 2); }},
+        {"bool", [] { return new NiBlendBoolInterpolator(false, 0.0f, 2); }},
+    };
+    // Each shape links blend i's items to the blends listed (blend 0 is of the kind under test,
+    // the others are float and bool blends); the file is written from the linked objects.
+    const struct
+    {
+        const char* pcName;
+        std::vector<std::vector<int>> kItems;
+        bool bCycle;
+    } akShapes[] = {
+        {"itself", {{0}}, true},
+        {"through another blend", {{1}, {0}}, true},
+        {"through two blends of other kinds", {{1}, {2}, {0}}, true},
+        {"a later slot", {{1, 0}, {}}, true},
+        {"two blends sharing a third", {{1, 2}, {3}, {3}, {}}, false},
+    };
+    for (const auto& k : akKinds)
+    {
+        for (const auto& c : akShapes)
+        {
+            const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+            std::vector<unsigned char> kBytes;
+            {
+                std::vector<NiRefPtr<NiBlendInterpolator>> kBlends;
+                for (size_t b = 0; b < c.kItems.size(); ++b)
+                {
+                    kBlends.push_back(b == 0 ? k.fnMake()
+                                             : b % 2 == 1 ? static_cast<NiBlendInterpolator*>(new NiBlendFloatInterpolator(false, 0.0f, 2))
+                                                          : new NiBlendBoolInterpolator(false, 0.0f, 2));
+                }
+                for (size_t b = 0; b < c.kItems.size(); ++b)
+                {
+                    for (int iItem : c.kItems[b])
+                        ASSERT_NE(kBlends[b]->AddItem(kBlends[size_t(iItem)].get(), 1.0f, 0, 1.0f), NiBlendInterpolator::kInvalidIndex);
+                }
+                kBytes = SceneFileSave({kBlends[0].get()});
+                // The objects of the test let go of each other again.
+                for (const NiRefPtr<NiBlendInterpolator>& spBlend : kBlends)
+                {
+                    for (uint8_t i = 0; i < spBlend->GetArraySize(); ++i)
+                        spBlend->RemoveItem(i);
+                }
+            }
+            ASSERT_FALSE(kBytes.empty()) << k.pcName << ", " << c.pcName;
+            ASSERT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << k.pcName << ", " << c.pcName;
+            {
+                NiObjectStream kStream;
+                EXPECT_EQ(SceneFileLoad(kStream, kBytes), !c.bCycle) << k.pcName << ", " << c.pcName;
+                if (c.bCycle)
+                    EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile) << k.pcName << ", " << c.pcName;
+                else
+                    EXPECT_EQ(static_cast<NiBlendInterpolator*>(kStream.GetObjectAt(0))->GetInterpCount(), 2) << k.pcName;
+            }
+            // Nothing of a refused file stays alive.
+            EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << k.pcName << ", " << c.pcName;
+        }
     }
 }
 

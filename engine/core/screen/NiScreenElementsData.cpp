@@ -409,6 +409,13 @@ void NiScreenElementsData::LoadBinary(NiObjectStream& kStream)
 
 bool NiScreenElementsData::CheckLoadedPolygons(NiObjectStream& kStream)
 {
+    // The data always keeps a list (FitLoadedStorage), which a save writes as present: triangles
+    // loaded without a list would save a list that does not cover them.
+    if (m_usTriangles > 0 && m_pusTriList == nullptr)
+    {
+        kStream.SetMalformed("(screen-element triangles without their triangle list)");
+        return false;
+    }
     if (m_usPQuantity > m_usMaxPQuantity)
     {
         kStream.SetMalformed("(more screen polygons than their capacity)");

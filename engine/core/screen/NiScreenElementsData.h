@@ -151,7 +151,8 @@ private:
     void ReallocatePolygonStorage(uint16_t usCapacity);
     // Brings the storage of loaded data up to the stored capacities (and the used counts).
     void FitLoadedStorage();
-    // False, with the file refused, when a record or handle reaches beyond the loaded arrays.
+    // False, with the file refused, when a record or handle reaches beyond the loaded arrays or
+    // triangles came without their list.
     bool CheckLoadedPolygons(NiObjectStream& kStream);
 
     std::unique_ptr<Polygon[]> m_akPolygon;

@@ -533,3 +533,58 @@ TEST(NiScreenElementsDataTest, EmptyDataSavesTheHasListByteItLoaded)
     EXPECT_EQ(pkLoaded->InsertPolygon(4), 0);
     EXPECT_NE(pkLoaded->GetTriList(), nullptr);
 }
+
+TEST(NiScreenElementsDataTest, TrianglesWithoutTheirListRefuseTheFile)
+{
+    GeomLoaderScope kLoaders;
+    // The data always keeps a triangle list, so what loads without one would save one: its
+    // triangles must be covered by a list read from the file.
+    const struct
+    {
+        const char* pcWhat;
+        uint16_t usTriangles;
+        uint32_t uiListLength;
+        uint8_t ucHasList;
+        bool bLoads;
+    } akCases[] = {
+        {"triangles beyond a short absent list", 2815, 10, 0, false},
+        {"triangles with an absent list of their length", 2, 6, 0, false},
+        {"triangles with a present list of length 0", 2, 0, 1, false},
+        {"no triangles and no list", 0, 0, 0, true},
+        {"a list of the triangles", 2, 6, 1, true},
+    };
+    for (const auto& c : akCases)
+    {
+        GeomDataSpec kSpec;
+        kSpec.usVertices = 4;
+        kSpec.kPositions.assign(12, 0.0f);
+        GeomBytes kBody = GeomDataBody(kGeomCurrentVersion, kSpec);
+        kBody.U16(c.usTriangles).U32(c.uiListLength).U8(c.ucHasList);
+        if (c.ucHasList != 0)
+            kBody.U16s({0, 1, 2, 0, 2, 3});
+        kBody.U16(0);                     // shared normals
+        kBody.U16(0);                     // polygon capacity
+        kBody.U16(1).U16(0).U16(8).U16(1).U16(12).U16(1);
+        GeomFileBuilder kBuilder(kGeomCurrentVersion);
+        kBuilder.Top(kBuilder.Add("NiScreenElementsData", kBody));
+        const std::vector<unsigned char> kFile = kBuilder.Build();
+
+        NiObjectStream kStream;
+        const bool bLoaded = GeomLoad(kStream, kFile);
+        EXPECT_EQ(bLoaded, c.bLoads) << c.pcWhat << ": " << kStream.GetLastErrorText();
+        if (!bLoaded)
+        {
+            if (!c.bLoads)
+                EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile) << c.pcWhat;
+            continue;
+        }
+        if (!c.bLoads)
+            continue;
+        // What loads saves a file that loads again equal and saves the same bytes.
+        const std::vector<unsigned char> kSaved = GeomSave({kStream.GetObjectAt(0)});
+        NiObjectStream kReloaded;
+        ASSERT_TRUE(GeomLoad(kReloaded, kSaved)) << c.pcWhat << ": " << kReloaded.GetLastErrorText();
+        EXPECT_TRUE(kReloaded.GetObjectAt(0)->IsEqual(kStream.GetObjectAt(0))) << c.pcWhat;
+        EXPECT_EQ(GeomSave({kReloaded.GetObjectAt(0)}), kSaved) << c.pcWhat;
+    }
+}
