@@ -6,20 +6,18 @@
 #include "client/ui/GaugeBar.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/ui/WinStateImage.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/screen/NiScreenElementsData.h"
-#include "engine/core/texture/NiPixelData.h"
-#include "engine/core/texture/NiSourceTexture.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace
 {
-void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH);
 ItemSlotButton::FinishHook g_pfnFinishHook = nullptr;
 
 NiTexture* DefaultIconSheet(const char* pcName)
@@ -115,7 +113,7 @@ void SetQuadCell(NiScreenElements* pkQuad, NiTexture* pkTexture, int32_t iIndex)
 {
     uint32_t uiW = 0;
     uint32_t uiH = 0;
-    SheetSize(pkTexture, uiW, uiH);
+    UiTextureSize(pkTexture, uiW, uiH);
     uint32_t uiX = 0;
     uint32_t uiY = 0;
     if (uiH == 0 || !ItemSlotButton::CellOrigin(uiW, iIndex, 32, 32, uiX, uiY))
@@ -131,23 +129,6 @@ bool NoIcon(const std::string& kFile, int32_t iIndex)
 }
 std::vector<ItemSlotButton*> g_kCoolTimeSlots;
 std::vector<IconMaterialBut*> g_kLiveMaterialButtons;
-} // namespace
-
-namespace
-{
-void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
-{
-    ruiW = 0;
-    ruiH = 0;
-    if (pkTexture == nullptr)
-        return;
-    NiSourceTexture* pkSource = IsKindOf(&NiSourceTexture::ms_kTypeRecord, pkTexture)
-                                    ? static_cast<NiSourceTexture*>(pkTexture)
-                                    : nullptr;
-    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
-    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
-    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
-}
 } // namespace
 
 ItemSlotButton::~ItemSlotButton()
@@ -264,7 +245,7 @@ void ItemSlotButton::SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t 
 {
     uint32_t uiW = 0;
     uint32_t uiH = 0;
-    SheetSize(pkTexture, uiW, uiH);
+    UiTextureSize(pkTexture, uiW, uiH);
     uint32_t uiX = 0;
     uint32_t uiY = 0;
     if (!m_spIcon || uiH == 0 || !CellOrigin(uiW, iIndex, uiCellWidth, uiCellHeight, uiX, uiY))
