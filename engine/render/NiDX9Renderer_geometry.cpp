@@ -250,24 +250,9 @@ void NiDX9Renderer::DrawBufferData(const GeometryBufferData& kRecord)
         return;
     m_spRenderState->SetFVF(kRecord.m_uiFVF);
     m_kDevice->SetStreamSource(0, pkRange->pkVertexBuffer, 0, kRecord.GetStride(0));
-    const auto eType = static_cast<D3DPRIMITIVETYPE>(kRecord.m_uiPrimitiveType);
-    if (!kRecord.m_kIndexBuffer)
-    {
-        if (kRecord.m_uiPrimitiveCount)
-            m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
-        return;
-    }
-    m_kDevice->SetIndices(kRecord.m_kIndexBuffer.Get());
-    uint32_t uiStart = kRecord.m_uiBaseIndex;
-    for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
-    {
-        const uint32_t uiPrimitives =
-            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
-        if (uiPrimitives)
-            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
-                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
-        uiStart += uiPrimitives + 2;
-    }
+    if (kRecord.m_kIndexBuffer)
+        m_kDevice->SetIndices(kRecord.m_kIndexBuffer.Get());
+    DrawPrimitives(kRecord);
 }
 
 bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader*) const
