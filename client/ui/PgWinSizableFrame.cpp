@@ -35,6 +35,17 @@ void NinePieces(float fW, float fH, float fC, float fR, PieceRect akOut[kPieceCo
 
 PgWinSizableFrame::~PgWinSizableFrame() = default;
 
+void PgWinSizableFrame::MarkResizeStart()
+{
+    const UiWindowManager& kM = UiWindowManager::Get();
+    m_iLastMouseX = kM.GetPointerX();
+    m_iLastMouseY = kM.GetPointerY();
+    m_iStartX = GetX();
+    m_iStartY = GetY();
+    m_iStartWidth = GetWidth();
+    m_iStartHeight = GetHeight();
+}
+
 NiScreenElementsData* PgWinSizableFrame::GetShapeData() const
 {
     return m_pkShape != nullptr ? static_cast<NiScreenElementsData*>(m_pkShape->GetModelData()) : nullptr;
@@ -199,12 +210,7 @@ void PgWinSizableFrame::ProcessMouse(bool& rbHovered)
             if (!m_bResizing)
             {
                 m_bResizing = true;
-                m_iLastMouseX = kM.GetPointerX();
-                m_iLastMouseY = kM.GetPointerY();
-                m_iStartX = GetX();
-                m_iStartY = GetY();
-                m_iStartWidth = GetWidth();
-                m_iStartHeight = GetHeight();
+                MarkResizeStart();
             }
         }
     }
@@ -217,12 +223,7 @@ void PgWinSizableFrame::ProcessMouse(bool& rbHovered)
     {
         const int32_t iDX = kM.GetPointerX() - m_iLastMouseX;
         const int32_t iDY = kM.GetPointerY() - m_iLastMouseY;
-        m_iLastMouseX = kM.GetPointerX();
-        m_iLastMouseY = kM.GetPointerY();
-        m_iStartX = GetX();
-        m_iStartY = GetY();
-        m_iStartWidth = GetWidth();
-        m_iStartHeight = GetHeight();
+        MarkResizeStart();
 
         int32_t iNewX = m_iStartX;
         int32_t iNewY = m_iStartY;
