@@ -553,7 +553,7 @@ void IconSlotBut::SetItemIndex(int32_t iViewIndex)
     SetCount(0, 0, 0, 0);
 }
 
-bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount)
+bool IconSlotBut::ShowItemView(uint16_t usItemId)
 {
     ItemViewIcons kView;
     ByteReader kRow = g_pfnItemViewById(usItemId);
@@ -563,6 +563,13 @@ bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue
         return false;
     }
     ShowView(kView);
+    return true;
+}
+
+bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount)
+{
+    if (!ShowItemView(usItemId))
+        return false;
     SetCount(iItemClass, iValue, iItemClass == kPercentItemClass ? ItemInfoValue(usItemId) : 0, iCount);
     return true;
 }
@@ -577,14 +584,8 @@ bool IconSlotBut::SetFromRecord(const uint8_t* pucRecord, size_t uiSize)
         ClearView();
         return false;
     }
-    ItemViewIcons kView;
-    ByteReader kRow = g_pfnItemViewById(usItemId);
-    if (!ItemViewIcons::Read(kRow, kView))
-    {
-        ClearView();
+    if (!ShowItemView(usItemId))
         return false;
-    }
-    ShowView(kView);
     SetCount(0, 0, 0, ItemInfoValue(usItemId));
     return true;
 }
