@@ -15,6 +15,23 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "engine/animation/NiBoolInterpolator.h"
+#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/particle/NiMeshPSysData.h"
+#include "engine/particle/NiMeshParticleSystem.h"
+#include "engine/particle/NiPSysAirFieldModifier.h"
+#include "engine/particle/NiPSysBasicModifiers.h"
+#include "engine/particle/NiPSysBoundUpdateModifier.h"
+#include "engine/particle/NiPSysColliders.h"
+#include "engine/particle/NiPSysControllers.h"
+#include "engine/particle/NiPSysFieldModifiers.h"
+#include "engine/particle/NiPSysForceModifiers.h"
+#include "engine/particle/NiPSysMeshUpdateModifier.h"
+#include "engine/particle/NiPSysMotionModifiers.h"
+#include "engine/particle/NiPSysParameterCtlrs.h"
+#include "engine/particle/NiPSysSpawnModifier.h"
+#include "engine/particle/NiPSysVolumeEmitters.h"
+#include "engine/particle/NiParticleLibrary.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/audio/WaveImage.h"
 #include "platform/crash/DumpWriter.h"
@@ -65,6 +82,60 @@ void SceneSeeds()
     Put("scene", "particles", SaveScene({spParticles.get()}));
     Put("scene", "pixels", SaveScene({spPixels.get()}));
     Put("scene", "all", SaveScene({spNode.get(), spScreen.get(), spParticles.get(), spPixels.get()}));
+}
+
+// Particle scenes: a node holding a field object and a system with one of each modifier kind,
+// colliders and controllers; and a mesh particle system with its pools.
+void ParticleSceneSeeds()
+{
+    RegisterParticleLoaders();
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spField = new NiNode;
+    spField->SetName("field");
+    spRoot->AttachChild(spField.get());
+    NiRefPtr<NiParticleSystem> spSystem = new NiParticleSystem(new NiPSysData(8, true, true));
+    spRoot->AttachChild(spSystem.get());
+    NiPSysBoxEmitter* pkBox = new NiPSysBoxEmitter("box", 0);
+    pkBox->SetEmitterObj(spField.get());
+    NiPSysSpawnModifier* pkSpawn = new NiPSysSpawnModifier("spawn", 1);
+    NiPSysAgeDeathModifier* pkAge = new NiPSysAgeDeathModifier("age", 2);
+    pkAge->m_bSpawnOnDeath = true;
+    pkAge->m_pkSpawnModifier = pkSpawn;
+    NiPSysGravityModifier* pkGravity = new NiPSysGravityModifier("gravity", 3);
+    pkGravity->m_pkGravityObj = spField.get();
+    NiPSysAirFieldModifier* pkAir = new NiPSysAirFieldModifier("air", 4);
+    pkAir->m_pkFieldObj = spField.get();
+    NiPSysVortexFieldModifier* pkVortex = new NiPSysVortexFieldModifier("vortex", 5);
+    pkVortex->m_pkFieldObj = spField.get();
+    NiPSysColliderManager* pkManager = new NiPSysColliderManager("colliders", 6);
+    NiPSysPlanarCollider* pkPlane = new NiPSysPlanarCollider;
+    pkPlane->m_pkSpawnModifier = pkSpawn;
+    pkPlane->SetNext(new NiPSysSphericalCollider);
+    pkManager->SetColliders(pkPlane);
+    for (NiPSysModifier* pkModifier :
+         std::vector<NiPSysModifier*>{pkBox, pkSpawn, pkAge, pkGravity, pkAir, pkVortex, pkManager,
+                                      new NiPSysRotationModifier("rotation", 7), new NiPSysPositionModifier("position", 8),
+                                      new NiPSysGrowFadeModifier("growfade", 9), new NiPSysBoundUpdateModifier("bound", 10)})
+        spSystem->AddModifier(pkModifier);
+    NiRefPtr<NiPSysEmitterCtlr> spEmitterCtlr = new NiPSysEmitterCtlr("box");
+    spEmitterCtlr->SetInterpolator(new NiFloatInterpolator(10.0f), 0);
+    spEmitterCtlr->SetInterpolator(new NiBoolInterpolator(uint8_t(1)), 1);
+    spEmitterCtlr->SetTarget(spSystem.get());
+    NiRefPtr<NiPSysEmitterSpeedCtlr> spSpeed = new NiPSysEmitterSpeedCtlr("box");
+    spSpeed->SetInterpolator(new NiFloatInterpolator(2.0f));
+    spSpeed->SetTarget(spSystem.get());
+    NiRefPtr<NiPSysUpdateCtlr> spUpdate = new NiPSysUpdateCtlr;
+    spUpdate->SetTarget(spSystem.get());
+    Put("particle_scene", "system", SaveScene({spRoot.get()}));
+
+    NiRefPtr<NiMeshPSysData> spMeshData = new NiMeshPSysData(4, true, false);
+    spMeshData->SetDefaultPoolSize(2);
+    spMeshData->SetPoolCount(2);
+    NiRefPtr<NiMeshParticleSystem> spMeshSystem = new NiMeshParticleSystem(spMeshData.get());
+    NiPSysMeshUpdateModifier* pkMeshes = new NiPSysMeshUpdateModifier("meshes", 1);
+    pkMeshes->SetMeshAt(0, new NiNode);
+    spMeshSystem->AddModifier(pkMeshes);
+    Put("particle_scene", "mesh_system", SaveScene({spMeshSystem.get()}));
 }
 
 void ImageSeeds()
@@ -285,6 +356,7 @@ int main(int iArgCount, char** ppcArgs)
     }
     g_kRoot = ppcArgs[1];
     SceneSeeds();
+    ParticleSceneSeeds();
     ImageSeeds();
     TableSeeds();
     OptionSeeds();

@@ -1,4 +1,5 @@
-// Scene files through the stream's memory load. A failed load leaves no engine object alive; a
+// Scene files through the stream's memory load (with the animation and particle classes too when
+// built as the particle scene target). A failed load leaves no engine object alive; a
 // successful one saves, and what it saved reloads to an equal graph that saves to the same bytes.
 #include "engine/core/object/NiObject.h"
 #include "engine/core/object/NiTypeRecord.h"
@@ -9,6 +10,10 @@
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "fuzz/FuzzSupport.h"
+#if MAROVA_FUZZ_PARTICLES
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/particle/NiParticleLibrary.h"
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     EngineStartup();
     FUZZ_CHECK(AreMainLoadersRegistered());
+#if MAROVA_FUZZ_PARTICLES
+    RegisterAnimationLoaders();
+    RegisterParticleLoaders();
+#endif
     return 0;
 }
 

@@ -293,7 +293,10 @@ public:
     // four bones).
     void SetSkinnedModelTransforms(const NiDX9SkinInstanceData& kData, const uint16_t* pusBones,
                                    uint32_t uiBoneCount);
-    // Fills the skin's bone matrices once per frame (by the vertex-buffer manager's counter).
+    // Fills the skin's bone matrices once per frame (by the vertex-buffer manager's counter): bone
+    // world x bone offset, then the skin-to-world correction kWorld x skin transform x inverse
+    // root-parent world (kept apart as the extra matrix when bWorldSpace), so a bind-space vertex
+    // lands where processor skinning followed by kWorld puts it.
     void CalculateBoneMatrices(NiDX9SkinInstanceData& kData, const NiDX9SkinBones& kBones,
                                const NiTransform3D& kWorld, bool bTransposed, uint32_t uiLayout,
                                bool bWorldSpace);

@@ -198,7 +198,7 @@ void NiDX9Renderer::SetSkinnedModelTransforms(const NiDX9SkinInstanceData& kData
 }
 
 void NiDX9Renderer::CalculateBoneMatrices(NiDX9SkinInstanceData& kData, const NiDX9SkinBones& kBones,
-                                          const NiTransform3D&, bool bTransposed, uint32_t uiLayout,
+                                          const NiTransform3D& kWorld, bool bTransposed, uint32_t uiLayout,
                                           bool bWorldSpace)
 {
     const uint32_t uiCounter = m_spVBManager ? m_spVBManager->GetFrameCounter() : 0;
@@ -217,7 +217,12 @@ void NiDX9Renderer::CalculateBoneMatrices(NiDX9SkinInstanceData& kData, const Ni
     }
     kData.uiMatrixCount = uiCount;
 
-    const NiTransform3D kSkinToWorld = kBones.kRootParentWorld.Compose(kBones.kSkinRoot);
+    // A bone's world transform after its offset carries a bind-space vertex into the world as the
+    // bones place it. The skin transform starts from the root parent's space, so that world point
+    // is taken back through the inverse root-parent world into the skin's space and then out by
+    // the geometry's world transform: the same chain as processor skinning, so both draw a vertex
+    // at one place. It is the identity while the geometry sits where the skin transform says.
+    const NiTransform3D kSkinToWorld = kWorld.Compose(kBones.kSkinRoot.Compose(kBones.kRootParentWorld.Invert()));
     if (bWorldSpace)
     {
         if (!kData.spSkinToWorld)
@@ -231,7 +236,7 @@ void NiDX9Renderer::CalculateBoneMatrices(NiDX9SkinInstanceData& kData, const Ni
     {
         NiTransform3D kBone = kBones.kBoneWorlds[uiBone].Compose(kBones.kBoneOffsets[uiBone]);
         if (!bWorldSpace)
-            kBone = kBone.Compose(kSkinToWorld);
+            kBone = kSkinToWorld.Compose(kBone);
         if (!ScaleIsUnit(kBones.kBoneWorlds[uiBone].m_fScale))
             bRenormalize = true;
         float* pfOut = &kData.kBoneMatrices[static_cast<size_t>(uiBone) * uiFloats];

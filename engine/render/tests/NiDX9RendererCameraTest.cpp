@@ -177,8 +177,9 @@ TEST_F(RendererCameraTest, BoneMatricesAreComputedOncePerFrame)
     m_spRenderer->CalculateBoneMatrices(kData, kBones, NiTransform3D(), true, 4, false);
     ASSERT_EQ(kData.uiMatrixCount, 2u);
     ASSERT_EQ(kData.kBoneMatrices.size(), 32u);
-    // Bone 1: its world translation after the skin-to-world translation, in the fourth row.
-    EXPECT_FLOAT_EQ(kData.kBoneMatrices[16 + 12], 10.0f);
+    // Bone 1: its world translation, taken back through the root parent at x = 10 and out by the
+    // geometry's world (the identity), in the fourth row.
+    EXPECT_FLOAT_EQ(kData.kBoneMatrices[16 + 12], -10.0f);
     EXPECT_FLOAT_EQ(kData.kBoneMatrices[16 + 13], 1.0f);
     EXPECT_FLOAT_EQ(kData.kBoneMatrices[16 + 15], 1.0f);
     EXPECT_FALSE(m_spRenderer->GetRenderState()->GetSkinnedNormalizeNormals());
@@ -199,7 +200,7 @@ TEST_F(RendererCameraTest, BoneMatricesAreComputedOncePerFrame)
     EXPECT_FLOAT_EQ(kData.kBoneMatrices[12 + 7], 5.0f);
     EXPECT_FLOAT_EQ(kData.kBoneMatrices[0], 1.5f);
     ASSERT_TRUE(kData.spSkinToWorld);
-    EXPECT_FLOAT_EQ(kData.spSkinToWorld->m[3][0], 10.0f);
+    EXPECT_FLOAT_EQ(kData.spSkinToWorld->m[3][0], -10.0f);
     EXPECT_TRUE(m_spRenderer->GetRenderState()->GetSkinnedNormalizeNormals());
 
     const uint16_t ausBones[2] = {1, 0};

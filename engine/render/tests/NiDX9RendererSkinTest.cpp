@@ -231,6 +231,103 @@ TEST_F(RendererSkinTest, WithoutDeviceBlendingTheSkinIsDeformedIntoTheVolatileBu
     EXPECT_FLOAT_EQ(PositionAt(kAgain, pkRecord->GetRange(0)->uiOffset + 20).x, 21.0f);
 }
 
+namespace
+{
+// A world point from a model point and a row-vector device matrix.
+NiPoint3 RowTimes(const NiPoint3& kPoint, const D3DMATRIX& kMatrix)
+{
+    float afOut[3];
+    for (int c = 0; c < 3; ++c)
+        afOut[c] = kPoint.x * kMatrix.m[0][c] + kPoint.y * kMatrix.m[1][c] + kPoint.z * kMatrix.m[2][c] +
+                   kMatrix.m[3][c];
+    return NiPoint3(afOut[0], afOut[1], afOut[2]);
+}
+
+// One triangle (0, 0, 0), (1, 0, 0), (2, 1, 0) fully on one bone, with every transform of the
+// chain away from the identity: bone offset, bone world (scaled), root parent world (turned a
+// quarter about z and moved), skin transform (scaled and moved) and the shape's own world.
+SkinnedMesh MakeTransformedSkin()
+{
+    SkinTestBone kBone;
+    kBone.kWeights = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}};
+    kBone.kBind.m_kTranslate = NiPoint3(0, 0, 1);
+    NiTransform3D kSkin;
+    kSkin.m_kTranslate = NiPoint3(0, 3, 0);
+    kSkin.m_fScale = 0.5f;
+    NiRefPtr<NiSkinData> spSkinData = SkinMakeData({kBone}, kSkin);
+    NiRefPtr<NiTriShapeData> spData =
+        GeomMakeShapeData({NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(2, 1, 0)}, {0, 1, 2});
+    SkinnedMesh kMesh;
+    kMesh.spRoot = new NiNode;
+    NiMatrix3x3 kQuarter;
+    kQuarter.FromZAngle(1.57079632679f); // (x, y, z) -> (y, -x, z)
+    kMesh.spRoot->SetRotate(kQuarter);
+    kMesh.spRoot->SetTranslate(NiPoint3(5, 0, 0));
+    kMesh.spRoot->Update(0.0f);
+    kMesh.kBones.push_back(BoneNode(NiPoint3(1, 2, 3)));
+    kMesh.kBones[0]->SetScale(2.0f);
+    kMesh.kBones[0]->Update(0.0f);
+    NiAVObject* pkBone = kMesh.kBones[0].get();
+    NiRefPtr<NiSkinInstance> spSkin = new NiSkinInstance(spSkinData.get(), kMesh.spRoot.get(), &pkBone);
+    NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;
+    EXPECT_TRUE(spPartition->MakePartitions(spData.get(), spSkinData.get(), 4, 2, true));
+    spSkin->SetSkinPartition(spPartition.get());
+    kMesh.spShape = new NiTriShape(spData.get());
+    kMesh.spShape->SetSkinInstance(spSkin.get());
+    kMesh.spShape->SetTranslate(NiPoint3(0, 0, -10));
+    kMesh.spShape->Update(0.0f);
+    return kMesh;
+}
+} // namespace
+
+TEST_F(RendererSkinTest, BoneMatricesAndProcessorSkinningPutAVertexAtTheSameWorldPosition)
+{
+    // Vertex (2, 1, 0): offset -> (2, 1, 1); bone (x 2, + (1, 2, 3)) -> (5, 4, 5); inverse root
+    // (- (5, 0, 0), then (x, y, z) -> (-y, x, z)) -> (-4, 0, 5); skin (x 0.5, + (0, 3, 0))
+    // -> (-2, 3, 2.5); the shape's world (+ (0, 0, -10)) -> (-2, 3, -7.5).
+    const NiPoint3 kExpected(-2.0f, 3.0f, -7.5f);
+    std::vector<NiPoint3> kWorld[2];
+    for (const bool bDevice : {true, false})
+    {
+        SCOPED_TRACE(bDevice ? "bone matrices" : "processor skinning");
+        m_spMachine->m_kAdapters[0].kHalCaps.MaxVertexBlendMatrices = bDevice ? 4 : 0;
+        Create();
+        SkinnedMesh kMesh = MakeTransformedSkin();
+        ASSERT_EQ(m_spRenderer->IsHardwareSkinned(kMesh.spShape.get(), nullptr), bDevice);
+        DrawInFrame(kMesh.spShape.get());
+        D3DMATRIX kMatrix;
+        ASSERT_EQ(Device()->GetTransform(D3DTS_WORLDMATRIX(0), &kMatrix), D3D_OK);
+        const SkinPartitionRecord& kPart = kMesh.spShape->GetSkinInstance()->GetSkinPartition()->GetPartitions()[0];
+        auto* pkRecord = static_cast<GeometryBufferData*>(bDevice ? kPart.m_pvRendererData
+                                                                  : kMesh.spShape->GetModelData()->GetRendererData());
+        ASSERT_NE(pkRecord, nullptr);
+        const std::vector<uint8_t>& kBytes = BytesOf(pkRecord->GetRange(0)->pkVertexBuffer);
+        const uint32_t uiStride = pkRecord->GetStride(0);
+        ASSERT_GE(uiStride, 12u);
+        kWorld[bDevice ? 0 : 1].assign(3, NiPoint3(0, 0, 0));
+        for (uint32_t v = 0; v < 3; ++v)
+        {
+            // The partition's buffer holds its vertices in the order of its vertex map.
+            const uint32_t uiVertex = bDevice ? kPart.m_pusVertexMap[v] : v;
+            ASSERT_LT(uiVertex, 3u);
+            kWorld[bDevice ? 0 : 1][uiVertex] =
+                RowTimes(PositionAt(kBytes, pkRecord->GetRange(0)->uiOffset + v * uiStride), kMatrix);
+        }
+        const NiPoint3& kAt = kWorld[bDevice ? 0 : 1][2];
+        EXPECT_NEAR(kAt.x, kExpected.x, 1e-4f);
+        EXPECT_NEAR(kAt.y, kExpected.y, 1e-4f);
+        EXPECT_NEAR(kAt.z, kExpected.z, 1e-4f);
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        EXPECT_NEAR(kWorld[0][v].x, kWorld[1][v].x, 1e-4f) << v;
+        EXPECT_NEAR(kWorld[0][v].y, kWorld[1][v].y, 1e-4f) << v;
+        EXPECT_NEAR(kWorld[0][v].z, kWorld[1][v].z, 1e-4f) << v;
+    }
+}
+
 TEST_F(RendererSkinTest, WeightsThatDoNotSumToOneAreReportedAndStillWritten)
 {
     Create();
