@@ -4,7 +4,7 @@
 // of the same sequences' transform interpolators (two per bone) at the same time, in the same run.
 // Counters: microseconds per character for the sequence path and for the bare evaluations, and
 // their ratio.
-#include "engine/animation/AnimationKeys.h"
+#include "bench/AnimationBenchSupport.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiTransformData.h"
@@ -13,10 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -35,27 +33,13 @@ float KeyTimeOf(uint32_t i)
 // Linear position, rotation and scale keys; the seed varies the motion per bone and sequence.
 NiTransformData* MakeData(uint32_t uiSeed)
 {
-    NiTransformData* pkData = new NiTransformData;
-    void* pvPos = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](kKeyCount);
-    void* pvRot = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_ROT, LINKEY)](kKeyCount);
-    void* pvScale = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](kKeyCount);
-    const uint8_t ucPos = GetKeySize(KEYCONTENT_POS, LINKEY);
-    const uint8_t ucRot = GetKeySize(KEYCONTENT_ROT, LINKEY);
-    const uint8_t ucScale = GetKeySize(KEYCONTENT_FLOAT, LINKEY);
-    for (uint32_t i = 0; i < kKeyCount; ++i)
-    {
+    return MakeLinearTransformData(kKeyCount, [uiSeed](uint32_t i) {
         const float fAngle = 0.1f * float(i) + 0.01f * float(uiSeed);
-        PosKey kPos{KeyTimeOf(i), NiPoint3(float(i), std::sin(float(i + uiSeed)), 0.0f)};
-        RotKey kRot{KeyTimeOf(i), NiQuaternion(std::cos(fAngle * 0.5f), 0.0f, 0.0f, std::sin(fAngle * 0.5f))};
-        FloatKey kScale{KeyTimeOf(i), 1.0f + 0.01f * float(i)};
-        std::memcpy(KeyAt(pvPos, i, ucPos), &kPos, sizeof(kPos));
-        std::memcpy(KeyAt(pvRot, i, ucRot), &kRot, sizeof(kRot));
-        std::memcpy(KeyAt(pvScale, i, ucScale), &kScale, sizeof(kScale));
-    }
-    pkData->ReplacePositionKeys(pvPos, kKeyCount, LINKEY);
-    pkData->ReplaceRotationKeys(pvRot, kKeyCount, LINKEY);
-    pkData->ReplaceScaleKeys(pvScale, kKeyCount, LINKEY);
-    return pkData;
+        return LinearTransformKeys{
+            PosKey{KeyTimeOf(i), NiPoint3(float(i), std::sin(float(i + uiSeed)), 0.0f)},
+            RotKey{KeyTimeOf(i), NiQuaternion(std::cos(fAngle * 0.5f), 0.0f, 0.0f, std::sin(fAngle * 0.5f))},
+            FloatKey{KeyTimeOf(i), 1.0f + 0.01f * float(i)}};
+    });
 }
 
 struct Character
@@ -72,17 +56,12 @@ NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vecto
 {
     NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, kBoneCount, 0);
     spSequence->SetKeyTimeRange(0.0f, kDuration);
-    NiStringPalette* pkPalette = spSequence->GetStringPalette();
     for (uint32_t b = 0; b < kBoneCount; ++b)
     {
         char acBone[16];
         std::snprintf(acBone, sizeof(acBone), "bone%u", b);
-        NiControllerSequence::IDTag kTag;
-        kTag.m_spPalette = pkPalette;
-        kTag.m_aiOffsets[NiControllerSequence::IDTag::OBJECT_NAME] = pkPalette->AddString(acBone);
-        kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] = pkPalette->AddString("NiTransformController");
         NiRefPtr<NiTransformInterpolator> spInterp = new NiTransformInterpolator(kData[b].get());
-        spSequence->AddInterpolator(spInterp.get(), kTag);
+        AddTransformBlock(*spSequence, acBone, spInterp.get());
         // The bare twin: the same data, its own search caches.
         rkBare.emplace_back(new NiTransformInterpolator(kData[b].get()));
     }
@@ -121,40 +100,30 @@ void BM_SequenceBlendVersusBareInterpolators(benchmark::State& state)
         kCharacter.pkManager->CrossFade(spWalk.get(), spRun.get(), 1.0e6f, 0, true, 1.0f, nullptr);
     }
 
-    double dSequenceSeconds = 0.0, dBareSeconds = 0.0;
-    uint64_t ulFrames = 0;
-    float fTime = 0.0f;
     NiQuatTransform kValue;
-    for (auto _ : state)
-    {
-        fTime += kStep;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (Character& kCharacter : kCharacters)
-        {
-            kCharacter.pkManager->Update(fTime);
-            kCharacter.pkMulti->Update(fTime);
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        const float fLocal = std::fmod(fTime, kDuration);
-        for (Character& kCharacter : kCharacters)
-        {
-            for (const NiRefPtr<NiTransformInterpolator>& spInterp : kCharacter.kBare)
+    const FrameVersusBareTimes kTimes = TimeFrameVersusBare(
+        state, 0.0f, kStep, kDuration,
+        [&](float fTime) {
+            for (Character& kCharacter : kCharacters)
             {
-                spInterp->UpdateTransform(fLocal, nullptr, kValue);
-                benchmark::DoNotOptimize(kValue);
+                kCharacter.pkManager->Update(fTime);
+                kCharacter.pkMulti->Update(fTime);
             }
-        }
-        const auto t2 = std::chrono::steady_clock::now();
-        const double dSequence = std::chrono::duration<double>(t1 - t0).count();
-        dSequenceSeconds += dSequence;
-        dBareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        ++ulFrames;
-        state.SetIterationTime(dSequence);
-    }
-    const double dCharacters = double(ulFrames > 0 ? ulFrames : 1) * kCharacterCount;
-    state.counters["sequence_us_per_character"] = dSequenceSeconds * 1e6 / dCharacters;
-    state.counters["bare_us_per_character"] = dBareSeconds * 1e6 / dCharacters;
-    state.counters["ratio"] = dBareSeconds > 0.0 ? dSequenceSeconds / dBareSeconds : 0.0;
+        },
+        [&](float fLocal) {
+            for (Character& kCharacter : kCharacters)
+            {
+                for (const NiRefPtr<NiTransformInterpolator>& spInterp : kCharacter.kBare)
+                {
+                    spInterp->UpdateTransform(fLocal, nullptr, kValue);
+                    benchmark::DoNotOptimize(kValue);
+                }
+            }
+        });
+    const double dCharacters = double(kTimes.m_ulFrames > 0 ? kTimes.m_ulFrames : 1) * kCharacterCount;
+    state.counters["sequence_us_per_character"] = kTimes.m_dFrameSeconds * 1e6 / dCharacters;
+    state.counters["bare_us_per_character"] = kTimes.m_dBareSeconds * 1e6 / dCharacters;
+    state.counters["ratio"] = kTimes.m_dBareSeconds > 0.0 ? kTimes.m_dFrameSeconds / kTimes.m_dBareSeconds : 0.0;
 }
 BENCHMARK(BM_SequenceBlendVersusBareInterpolators)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,7 +3,7 @@
 // step and the model's scene update, which runs the controller manager, the blend interpolators
 // and the bone transforms), beside the bare evaluations of the same bones' interpolators (both
 // sequences, 80 per character) in the same run.
-#include "engine/animation/AnimationKeys.h"
+#include "bench/AnimationBenchSupport.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiInterpolator.h"
@@ -16,9 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,27 +38,12 @@ float KeyTimeOf(uint32_t i)
 // Linear position, rotation and scale keys, different per bone and sequence.
 NiTransformData* MakeData(uint32_t uiSeed)
 {
-    NiTransformData* pkData = new NiTransformData;
-    void* pvPos = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](kKeyCount);
-    void* pvRot = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_ROT, LINKEY)](kKeyCount);
-    void* pvScale = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](kKeyCount);
-    const uint8_t ucPos = GetKeySize(KEYCONTENT_POS, LINKEY);
-    const uint8_t ucRot = GetKeySize(KEYCONTENT_ROT, LINKEY);
-    const uint8_t ucScale = GetKeySize(KEYCONTENT_FLOAT, LINKEY);
-    for (uint32_t i = 0; i < kKeyCount; ++i)
-    {
+    return MakeLinearTransformData(kKeyCount, [uiSeed](uint32_t i) {
         const float fAngle = 0.05f * float(i) + 0.01f * float(uiSeed);
-        PosKey kPos{KeyTimeOf(i), NiPoint3(float(i), std::sin(float(i + uiSeed)), 0.0f)};
-        RotKey kRot{KeyTimeOf(i), NiQuaternion(std::cos(fAngle), 0.0f, std::sin(fAngle), 0.0f)};
-        FloatKey kScale{KeyTimeOf(i), 1.0f};
-        std::memcpy(KeyAt(pvPos, i, ucPos), &kPos, sizeof(kPos));
-        std::memcpy(KeyAt(pvRot, i, ucRot), &kRot, sizeof(kRot));
-        std::memcpy(KeyAt(pvScale, i, ucScale), &kScale, sizeof(kScale));
-    }
-    pkData->ReplacePositionKeys(pvPos, kKeyCount, LINKEY);
-    pkData->ReplaceRotationKeys(pvRot, kKeyCount, LINKEY);
-    pkData->ReplaceScaleKeys(pvScale, kKeyCount, LINKEY);
-    return pkData;
+        return LinearTransformKeys{PosKey{KeyTimeOf(i), NiPoint3(float(i), std::sin(float(i + uiSeed)), 0.0f)},
+                                   RotKey{KeyTimeOf(i), NiQuaternion(std::cos(fAngle), 0.0f, std::sin(fAngle), 0.0f)},
+                                   FloatKey{KeyTimeOf(i), 1.0f}};
+    });
 }
 
 std::string BoneName(uint32_t i)
@@ -73,14 +56,9 @@ NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, uint32_t uiSeed)
     NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, kBoneCount, 1);
     for (uint32_t i = 0; i < kBoneCount; ++i)
     {
-        NiControllerSequence::IDTag kTag;
-        kTag.m_spPalette = spSequence->GetStringPalette();
-        kTag.m_aiOffsets[NiControllerSequence::IDTag::OBJECT_NAME] = kTag.m_spPalette->AddString(BoneName(i).c_str());
-        kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] =
-            kTag.m_spPalette->AddString("NiTransformController");
         NiRefPtr<NiTransformData> spData = MakeData(uiSeed * 100 + i);
         NiRefPtr<NiTransformInterpolator> spInterp = new NiTransformInterpolator(spData.get());
-        spSequence->AddInterpolator(spInterp.get(), kTag);
+        AddTransformBlock(*spSequence, BoneName(i).c_str(), spInterp.get());
     }
     spSequence->SetKeyTimeRange(0.0f, kLength);
     return spSequence;
@@ -151,41 +129,31 @@ void BM_DirectorFrameVersusBareInterpolators(benchmark::State& state)
         return;
     }
 
-    double dFrameSeconds = 0.0, dBareSeconds = 0.0;
-    uint64_t ulFrames = 0;
-    float fTime = kStep;
     NiQuatTransform kValue;
-    for (auto _ : state)
-    {
-        fTime += kStep;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (Character& kChar : kCharacters)
-        {
-            kChar.m_spDirector->Update(fTime);
-            kChar.m_pkScene->Update(fTime);
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        const float fKeyTime = std::fmod(fTime, kLength);
-        for (Character& kChar : kCharacters)
-        {
-            for (NiInterpolator* pkInterp : kChar.m_kInterpolators)
+    const FrameVersusBareTimes kTimes = TimeFrameVersusBare(
+        state, kStep, kStep, kLength,
+        [&](float fTime) {
+            for (Character& kChar : kCharacters)
             {
-                pkInterp->UpdateTransform(fKeyTime, nullptr, kValue);
-                benchmark::DoNotOptimize(kValue);
+                kChar.m_spDirector->Update(fTime);
+                kChar.m_pkScene->Update(fTime);
             }
-        }
-        const auto t2 = std::chrono::steady_clock::now();
-        const double dFrame = std::chrono::duration<double>(t1 - t0).count();
-        dFrameSeconds += dFrame;
-        dBareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        ++ulFrames;
-        state.SetIterationTime(dFrame);
-    }
-    const double dFrames = double(ulFrames > 0 ? ulFrames : 1);
-    state.counters["frame_ms"] = dFrameSeconds * 1e3 / dFrames;
-    state.counters["bare_ms"] = dBareSeconds * 1e3 / dFrames;
-    state.counters["ratio"] = dBareSeconds > 0.0 ? dFrameSeconds / dBareSeconds : 0.0;
-    state.SetItemsProcessed(int64_t(ulFrames) * kCharacterCount);
+        },
+        [&](float fKeyTime) {
+            for (Character& kChar : kCharacters)
+            {
+                for (NiInterpolator* pkInterp : kChar.m_kInterpolators)
+                {
+                    pkInterp->UpdateTransform(fKeyTime, nullptr, kValue);
+                    benchmark::DoNotOptimize(kValue);
+                }
+            }
+        });
+    const double dFrames = double(kTimes.m_ulFrames > 0 ? kTimes.m_ulFrames : 1);
+    state.counters["frame_ms"] = kTimes.m_dFrameSeconds * 1e3 / dFrames;
+    state.counters["bare_ms"] = kTimes.m_dBareSeconds * 1e3 / dFrames;
+    state.counters["ratio"] = kTimes.m_dBareSeconds > 0.0 ? kTimes.m_dFrameSeconds / kTimes.m_dBareSeconds : 0.0;
+    state.SetItemsProcessed(int64_t(kTimes.m_ulFrames) * kCharacterCount);
 }
 BENCHMARK(BM_DirectorFrameVersusBareInterpolators)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -12,7 +12,9 @@
 #include "fuzz/FuzzSupport.h"
 #if MAROVA_FUZZ_PARTICLES
 #include "engine/animation/NiAnimationLibrary.h"
+#include "engine/collision/NiCollisionLibrary.h"
 #include "engine/particle/NiParticleLibrary.h"
+#include "engine/particle/NiPortalLibrary.h"
 #endif
 
 #include <cstdint>
@@ -43,6 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 #if MAROVA_FUZZ_PARTICLES
     RegisterAnimationLoaders();
     RegisterParticleLoaders();
+    InitPortalLibrary();
+    InitCollisionLibrary();
 #endif
     return 0;
 }

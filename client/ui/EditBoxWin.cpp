@@ -139,12 +139,7 @@ bool EditTextWin::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHe
 {
     if (pkFont == nullptr || !PgWinText::Create(iX, iY, uiWidth, uiHeight, nullptr, pkParent, nullptr, 0))
         return false;
-    m_spTextNode = MakeNode(pkFont);
-    UiRect kRect;
-    GetLocalRect(kRect);
-    m_spTextNode->SetRect(kRect);
-    AttachChild(m_spTextNode.get());
-    UpdateProperties();
+    AttachTextNode(MakeNode(pkFont));
     return true;
 }
 

@@ -105,12 +105,7 @@ void OffsetButton::ProcessMouse(bool& rbHovered)
     UiWindowManager& kM = UiWindowManager::Get();
     UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
     UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
-    // Kept for this button's own test after the base handling consumed what it posted.
-    kPressed.Raise();
-    kReleased.Raise();
-    PgWin::ProcessMouse(rbHovered);
-    kPressed.SetHandled(false);
-    kReleased.SetHandled(false);
+    ProcessMouseKeepingLeft(rbHovered);
 
     if (kPressed.IsSet() && rbHovered)
     {
@@ -145,10 +140,7 @@ void OffsetButton::ProcessMouse(bool& rbHovered)
             SetButtonState(LOOK_NORMAL);
     }
 
-    kPressed.ConsumeIfHandled();
-    kReleased.ConsumeIfHandled();
-    kPressed.Consume();
-    kReleased.Consume();
+    ConsumeLeftButton();
 }
 
 OffsetButton* CreateOffsetButton(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* pkParent,

@@ -6,20 +6,18 @@
 #include "client/ui/GaugeBar.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/ui/WinStateImage.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/screen/NiScreenElementsData.h"
-#include "engine/core/texture/NiPixelData.h"
-#include "engine/core/texture/NiSourceTexture.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace
 {
-void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH);
 ItemSlotButton::FinishHook g_pfnFinishHook = nullptr;
 
 NiTexture* DefaultIconSheet(const char* pcName)
@@ -115,7 +113,7 @@ void SetQuadCell(NiScreenElements* pkQuad, NiTexture* pkTexture, int32_t iIndex)
 {
     uint32_t uiW = 0;
     uint32_t uiH = 0;
-    SheetSize(pkTexture, uiW, uiH);
+    UiTextureSize(pkTexture, uiW, uiH);
     uint32_t uiX = 0;
     uint32_t uiY = 0;
     if (uiH == 0 || !ItemSlotButton::CellOrigin(uiW, iIndex, 32, 32, uiX, uiY))
@@ -131,23 +129,6 @@ bool NoIcon(const std::string& kFile, int32_t iIndex)
 }
 std::vector<ItemSlotButton*> g_kCoolTimeSlots;
 std::vector<IconMaterialBut*> g_kLiveMaterialButtons;
-} // namespace
-
-namespace
-{
-void SheetSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
-{
-    ruiW = 0;
-    ruiH = 0;
-    if (pkTexture == nullptr)
-        return;
-    NiSourceTexture* pkSource = IsKindOf(&NiSourceTexture::ms_kTypeRecord, pkTexture)
-                                    ? static_cast<NiSourceTexture*>(pkTexture)
-                                    : nullptr;
-    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
-    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
-    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
-}
 } // namespace
 
 ItemSlotButton::~ItemSlotButton()
@@ -264,7 +245,7 @@ void ItemSlotButton::SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t 
 {
     uint32_t uiW = 0;
     uint32_t uiH = 0;
-    SheetSize(pkTexture, uiW, uiH);
+    UiTextureSize(pkTexture, uiW, uiH);
     uint32_t uiX = 0;
     uint32_t uiY = 0;
     if (!m_spIcon || uiH == 0 || !CellOrigin(uiW, iIndex, uiCellWidth, uiCellHeight, uiX, uiY))
@@ -572,7 +553,7 @@ void IconSlotBut::SetItemIndex(int32_t iViewIndex)
     SetCount(0, 0, 0, 0);
 }
 
-bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount)
+bool IconSlotBut::ShowItemView(uint16_t usItemId)
 {
     ItemViewIcons kView;
     ByteReader kRow = g_pfnItemViewById(usItemId);
@@ -582,6 +563,13 @@ bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue
         return false;
     }
     ShowView(kView);
+    return true;
+}
+
+bool IconSlotBut::ShowItem(uint16_t usItemId, int32_t iItemClass, int64_t iValue, int64_t iCount)
+{
+    if (!ShowItemView(usItemId))
+        return false;
     SetCount(iItemClass, iValue, iItemClass == kPercentItemClass ? ItemInfoValue(usItemId) : 0, iCount);
     return true;
 }
@@ -596,14 +584,8 @@ bool IconSlotBut::SetFromRecord(const uint8_t* pucRecord, size_t uiSize)
         ClearView();
         return false;
     }
-    ItemViewIcons kView;
-    ByteReader kRow = g_pfnItemViewById(usItemId);
-    if (!ItemViewIcons::Read(kRow, kView))
-    {
-        ClearView();
+    if (!ShowItemView(usItemId))
         return false;
-    }
-    ShowView(kView);
     SetCount(0, 0, 0, ItemInfoValue(usItemId));
     return true;
 }

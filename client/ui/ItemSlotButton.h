@@ -164,6 +164,9 @@ public:
     NiScreenElements* GetGradeOuter() const { return m_spOuter.get(); }
 
 private:
+    // Shows the view row of the item id; false, the slot cleared, without one.
+    bool ShowItemView(uint16_t usItemId);
+
     UiLabel* m_pkCountText = nullptr;
     bool m_bCountEnabled = true;
     NiRefPtr<NiScreenElements> m_spSecond;

@@ -270,6 +270,30 @@ bool PgWin::CanTakeInput() const
     return IsEnabled() && IsShownWithParents() && (pkCapture == nullptr || pkCapture == this);
 }
 
+void PgWin::ProcessMouseKeepingLeft(bool& rbHovered)
+{
+    UiWindowManager& kM = UiWindowManager::Get();
+    UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
+    // Kept for the window's own test after the base handling consumed what it posted.
+    kPressed.Raise();
+    kReleased.Raise();
+    PgWin::ProcessMouse(rbHovered);
+    kPressed.SetHandled(false);
+    kReleased.SetHandled(false);
+}
+
+void PgWin::ConsumeLeftButton()
+{
+    UiWindowManager& kM = UiWindowManager::Get();
+    UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
+    kPressed.ConsumeIfHandled();
+    kReleased.ConsumeIfHandled();
+    kPressed.Consume();
+    kReleased.Consume();
+}
+
 void PgWin::ProcessMouse(bool& rbHovered)
 {
     UiWindowManager& kM = UiWindowManager::Get();

@@ -250,6 +250,13 @@ public:
     }
 
 protected:
+    // The base mouse handling for a window that answers the left button itself: the left press
+    // and release are raised before it and marked unhandled after, so they are still set for the
+    // window's own test.
+    void ProcessMouseKeepingLeft(bool& rbHovered);
+    // Ends such a frame: drops the left press and release the window handled, then one count of each.
+    static void ConsumeLeftButton();
+
     uint32_t m_uiWidth = 0;
     uint32_t m_uiHeight = 0;
     uint8_t m_ucEnabled = 1;

@@ -67,12 +67,7 @@ void PgWinBut::ProcessMouse(bool& rbHovered)
     UiWindowManager& kM = UiWindowManager::Get();
     UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
     UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
-    // Kept for this button's own test after the base handling consumed what it posted.
-    kPressed.Raise();
-    kReleased.Raise();
-    PgWin::ProcessMouse(rbHovered);
-    kPressed.SetHandled(false);
-    kReleased.SetHandled(false);
+    ProcessMouseKeepingLeft(rbHovered);
 
     if (kPressed.IsSet() && rbHovered)
     {
@@ -119,10 +114,7 @@ void PgWinBut::ProcessMouse(bool& rbHovered)
         uiLook = m_ucPressed != 0 ? LOOK_HOVER : LOOK_NORMAL;
     SetButtonState(uiLook);
 
-    kPressed.ConsumeIfHandled();
-    kReleased.ConsumeIfHandled();
-    kPressed.Consume();
-    kReleased.Consume();
+    ConsumeLeftButton();
 }
 
 void CloseButton::OnClick()

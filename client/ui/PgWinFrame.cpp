@@ -70,11 +70,7 @@ void PgWinFrame::ProcessMouse(bool& rbHovered)
     UiWindowManager& kM = UiWindowManager::Get();
     UiButtonEvent& kPressed = kM.Pressed(UI_BUTTON_LEFT);
     UiButtonEvent& kReleased = kM.Released(UI_BUTTON_LEFT);
-    kPressed.Raise();
-    kReleased.Raise();
-    PgWin::ProcessMouse(rbHovered);
-    kPressed.SetHandled(false);
-    kReleased.SetHandled(false);
+    ProcessMouseKeepingLeft(rbHovered);
 
     // A drag starts on a left press over the frame and lasts while the frame holds the mouse
     // capture (the manager frees it once no button is down); it ends at the release.
@@ -126,10 +122,7 @@ void PgWinFrame::ProcessMouse(bool& rbHovered)
     if (m_ucDragging != 0 && kM.GetCapture() == this)
         SnapMove(iPX + m_iDragOffsetX, iPY + m_iDragOffsetY);
 
-    kPressed.ConsumeIfHandled();
-    kReleased.ConsumeIfHandled();
-    kPressed.Consume();
-    kReleased.Consume();
+    ConsumeLeftButton();
 }
 
 void PgWinFrame::SnapMove(int32_t iX, int32_t iY)

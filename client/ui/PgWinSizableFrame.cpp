@@ -1,11 +1,10 @@
 #include "client/ui/PgWinSizableFrame.h"
 
 #include "client/ui/UiWindowManager.h"
+#include "client/ui/WinStateImage.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/screen/NiScreenElementsData.h"
-#include "engine/core/texture/NiPixelData.h"
-#include "engine/core/texture/NiSourceTexture.h"
 
 #include <algorithm>
 
@@ -32,18 +31,20 @@ void NinePieces(float fW, float fH, float fC, float fR, PieceRect akOut[kPieceCo
     akOut[8] = {fC, fR, fW - 2.0f * fC, fH - 2.0f * fR};
 }
 
-void FrameTextureSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
-{
-    NiSourceTexture* pkSource = IsKindOf(&NiSourceTexture::ms_kTypeRecord, pkTexture)
-                                    ? static_cast<NiSourceTexture*>(pkTexture)
-                                    : nullptr;
-    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
-    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
-    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
-}
 } // namespace
 
 PgWinSizableFrame::~PgWinSizableFrame() = default;
+
+void PgWinSizableFrame::MarkResizeStart()
+{
+    const UiWindowManager& kM = UiWindowManager::Get();
+    m_iLastMouseX = kM.GetPointerX();
+    m_iLastMouseY = kM.GetPointerY();
+    m_iStartX = GetX();
+    m_iStartY = GetY();
+    m_iStartWidth = GetWidth();
+    m_iStartHeight = GetHeight();
+}
 
 NiScreenElementsData* PgWinSizableFrame::GetShapeData() const
 {
@@ -57,7 +58,7 @@ bool PgWinSizableFrame::Create(NiTexture* pkTexture, uint32_t uiCornerHeight, ui
         return false;
     uint32_t uiTexW = 0;
     uint32_t uiTexH = 0;
-    FrameTextureSize(pkTexture, uiTexW, uiTexH);
+    UiTextureSize(pkTexture, uiTexW, uiTexH);
     if (2u * uiCornerWidth >= uiTexW || 2u * uiCornerHeight >= uiTexH)
         return false;
     if (!PgWinFrame::Create(iX, iY, pkParent, pkOwner, nullptr, 0))
@@ -209,12 +210,7 @@ void PgWinSizableFrame::ProcessMouse(bool& rbHovered)
             if (!m_bResizing)
             {
                 m_bResizing = true;
-                m_iLastMouseX = kM.GetPointerX();
-                m_iLastMouseY = kM.GetPointerY();
-                m_iStartX = GetX();
-                m_iStartY = GetY();
-                m_iStartWidth = GetWidth();
-                m_iStartHeight = GetHeight();
+                MarkResizeStart();
             }
         }
     }
@@ -227,12 +223,7 @@ void PgWinSizableFrame::ProcessMouse(bool& rbHovered)
     {
         const int32_t iDX = kM.GetPointerX() - m_iLastMouseX;
         const int32_t iDY = kM.GetPointerY() - m_iLastMouseY;
-        m_iLastMouseX = kM.GetPointerX();
-        m_iLastMouseY = kM.GetPointerY();
-        m_iStartX = GetX();
-        m_iStartY = GetY();
-        m_iStartWidth = GetWidth();
-        m_iStartHeight = GetHeight();
+        MarkResizeStart();
 
         int32_t iNewX = m_iStartX;
         int32_t iNewY = m_iStartY;

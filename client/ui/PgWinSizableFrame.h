@@ -84,6 +84,8 @@ protected:
 private:
     void PlacePieces();
     NiScreenElementsData* GetShapeData() const;
+    // Keeps the pointer and the frame's place and size as what the next resize step measures from.
+    void MarkResizeStart();
 
     uint32_t m_uiFrameWidth = 0;
     uint32_t m_uiFrameHeight = 0;

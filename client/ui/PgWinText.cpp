@@ -16,23 +16,13 @@ PgWinText::~PgWinText()
 void PgWinText::SetWidth(uint32_t uiWidth)
 {
     PgWin::SetWidth(uiWidth);
-    if (m_spTextNode)
-    {
-        UiRect kRect;
-        GetLocalRect(kRect);
-        SetTextRect(kRect);
-    }
+    RefitTextRect();
 }
 
 void PgWinText::SetHeight(uint32_t uiHeight)
 {
     PgWin::SetHeight(uiHeight);
-    if (m_spTextNode)
-    {
-        UiRect kRect;
-        GetLocalRect(kRect);
-        SetTextRect(kRect);
-    }
+    RefitTextRect();
 }
 
 void PgWinText::SetAlpha(float fAlpha)
@@ -152,13 +142,27 @@ bool PgWinText::CreateTextNode(GlyphAtlasFont* pkFont)
 {
     if (pkFont == nullptr)
         return true;
-    m_spTextNode = new UiTextElements(pkFont);
+    AttachTextNode(NiRefPtr<UiTextElements>(new UiTextElements(pkFont)));
+    return true;
+}
+
+void PgWinText::AttachTextNode(NiRefPtr<UiTextElements> spNode)
+{
+    m_spTextNode = spNode;
     UiRect kRect;
     GetLocalRect(kRect);
     m_spTextNode->SetRect(kRect);
     AttachChild(m_spTextNode.get());
     UpdateProperties();
-    return true;
+}
+
+void PgWinText::RefitTextRect()
+{
+    if (!m_spTextNode)
+        return;
+    UiRect kRect;
+    GetLocalRect(kRect);
+    SetTextRect(kRect);
 }
 
 bool PgWinText::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, GlyphAtlasFont* pkFont,

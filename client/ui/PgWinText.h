@@ -49,6 +49,10 @@ protected:
     using PgWin::Create;
     // Makes the text node for the font (no node without a font).
     bool CreateTextNode(GlyphAtlasFont* pkFont);
+    // Takes the node as the text node, sized to the window, attached and given the own properties.
+    void AttachTextNode(NiRefPtr<UiTextElements> spNode);
+    // Fits the text rectangle to the window again (nothing without a text node).
+    void RefitTextRect();
 
     NiRefPtr<UiTextElements> m_spTextNode;
     int32_t m_iAlignFlags = 0;

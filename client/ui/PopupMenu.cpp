@@ -1,6 +1,7 @@
 #include "client/ui/PopupMenu.h"
 
 #include "client/app/PgFrameWork.h"
+#include "client/data/ActionViewInfoTable.h"
 #include "client/data/TextLookup.h"
 #include "client/ui/SlideListWin.h"
 #include "client/ui/UiTextFormat.h"
@@ -528,6 +529,28 @@ PopupMenuItem* GetPopupEntryTag5()
 PopupMenuItem* GetPopupEntryTag7(const char* pcText)
 {
     return OnceEntry(7, 0xBEEF0012u, false, 0, EntryData::SharedText, 0, pcText);
+}
+PopupMenuItem* GetStickMenuItem(const char* pcText)
+{
+    constexpr uint32_t kStickTag = 6;
+    PopupMenuItem* pkItem = nullptr;
+    for (auto& kEntry : g_kMenus.m_kOnce)
+        if (kEntry.first == kStickTag)
+            pkItem = kEntry.second.get();
+    if (pkItem == nullptr)
+    {
+        // The row found by the name carries that same name.
+        const char* pcLabel = ActionViewInfoTable::FindByName("stick") != nullptr ? "stick" : "Stick";
+        pkItem = CreatePopupMenuItem(pcLabel, 0, 0, nullptr, nullptr, 0, false);
+        if (pkItem == nullptr)
+            return nullptr;
+        pkItem->SetTag(kStickTag);
+        g_kMenus.m_kOnce.emplace_back(kStickTag, NiRefPtr<PopupMenuItem>(pkItem));
+    }
+    CopyMenuText(g_kMenus.m_acSharedText, pcText);
+    pkItem->SetCommandArg(reinterpret_cast<uintptr_t>(g_kMenus.m_acSharedText));
+    pkItem->SetUserData(reinterpret_cast<uintptr_t>(g_kMenus.m_acSharedText));
+    return pkItem;
 }
 PopupMenuItem* GetPopupEntryTag1005(const char* pcText)
 {

@@ -183,6 +183,9 @@ PopupMenuItem* GetPopupEntryTag10(uintptr_t uiData);
 PopupMenuItem* GetPopupEntryTag4(uintptr_t uiData);
 PopupMenuItem* GetPopupEntryTag5();
 PopupMenuItem* GetPopupEntryTag7(const char* pcText);
+// The "stick" action's entry (tag 6), labelled with the action's name when the action table has
+// it, else "Stick"; the text goes to the shared buffer as the command argument and user data.
+PopupMenuItem* GetStickMenuItem(const char* pcText);
 PopupMenuItem* GetPopupEntryTag1005(const char* pcText);
 PopupMenuItem* GetPopupEntryTag1013(const char* pcText);
 PopupSubmenuItem* GetSubmenuStyleItem(uint32_t uiIndex);

@@ -133,6 +133,28 @@ PgWin* UiNifBuilder::CreateListRowButtonFromStates(int32_t iID, const char* pcBa
     return kFactory(iX, iY, spImage.get(), m_pkParent, iID);
 }
 
+NiRefPtr<WinStateImage> UiNifBuilder::PlaceNodeImage(const char* pcNode, NiTexture* pkTexture, int32_t& riX,
+                                                     int32_t& riY)
+{
+    NiRefPtr<WinStateImage> spImage = NodeImage(pcNode, pkTexture, riX, riY);
+    if (!spImage || CreateImageControl(riX, riY, spImage.get(), m_pkParent, nullptr, 0) == nullptr)
+        return nullptr;
+    return spImage;
+}
+
+bool UiNifBuilder::PlaceImageTextArea(const char* pcNode, NiTexture* pkTexture, int32_t iMargin, int32_t& riX,
+                                      int32_t& riY, uint32_t& ruiW, uint32_t& ruiH)
+{
+    NiRefPtr<WinStateImage> spImage = PlaceNodeImage(pcNode, pkTexture, riX, riY);
+    if (!spImage)
+        return false;
+    riX += iMargin;
+    riY += iMargin;
+    ruiW = static_cast<uint32_t>(std::max(static_cast<int32_t>(spImage->GetStateWidth(0)) - iMargin, 0));
+    ruiH = static_cast<uint32_t>(std::max(static_cast<int32_t>(spImage->GetStateHeight(0)) - iMargin, 0));
+    return true;
+}
+
 PgWinImage* UiNifBuilder::CreateImage(const char* pcNode, NiTexture* pkTexture)
 {
     int32_t iX = 0, iY = 0;
@@ -148,8 +170,7 @@ PgWin* UiNifBuilder::CreateEditBox(const char* pcNode, int32_t iA, int32_t iB, N
     if (!NodeRect(pcNode, iRX, iRY, iW, iH))
         return nullptr;
     int32_t iX = 0, iY = 0;
-    NiRefPtr<WinStateImage> spImage = NodeImage(pcNode, pkTexture, iX, iY);
-    if (!spImage || CreateImageControl(iX, iY, spImage.get(), m_pkParent, nullptr, 0) == nullptr)
+    if (!PlaceNodeImage(pcNode, pkTexture, iX, iY))
         return nullptr;
     const auto& kFactory = GetUiNifBuilderFactories().kEditBox;
     if (!kFactory)
@@ -181,14 +202,11 @@ PgWinText* UiNifBuilder::CreateImageWithText(const char* pcNode, const char* pcT
                                              int32_t iDY, int32_t iDX)
 {
     int32_t iX = 0, iY = 0;
-    NiRefPtr<WinStateImage> spImage = NodeImage(pcNode, pkTexture, iX, iY);
-    if (!spImage || CreateImageControl(iX, iY, spImage.get(), m_pkParent, nullptr, 0) == nullptr)
+    uint32_t uiW = 0, uiH = 0;
+    if (!PlaceImageTextArea(pcNode, pkTexture, iMargin, iX, iY, uiW, uiH))
         return nullptr;
-    const int32_t iW = static_cast<int32_t>(spImage->GetStateWidth(0)) - iMargin;
-    const int32_t iH = static_cast<int32_t>(spImage->GetStateHeight(0)) - iMargin;
-    PgWinText* pkText = CreateTextControl(iX + iMargin - iDX, iY + iMargin + iDY + 2, static_cast<uint32_t>(std::max(iW, 0)),
-                                          static_cast<uint32_t>(std::max(iH, 0)), GetFont(kLabelFont), m_pkParent,
-                                          nullptr, 0);
+    PgWinText* pkText =
+        CreateTextControl(iX - iDX, iY + iDY + 2, uiW, uiH, GetFont(kLabelFont), m_pkParent, nullptr, 0);
     SetupTextControl(pkText, pcText, kColor, iAlign);
     return pkText;
 }
@@ -198,16 +216,13 @@ TaggedTextWin* UiNifBuilder::CreateImageWithTaggedText(const char* pcNode, const
                                                        NiTexture* pkTexture, int32_t iOption)
 {
     int32_t iX = 0, iY = 0;
-    NiRefPtr<WinStateImage> spImage = NodeImage(pcNode, pkTexture, iX, iY);
-    if (!spImage || CreateImageControl(iX, iY, spImage.get(), m_pkParent, nullptr, 0) == nullptr)
+    uint32_t uiW = 0, uiH = 0;
+    if (!PlaceImageTextArea(pcNode, pkTexture, iMargin, iX, iY, uiW, uiH))
         return nullptr;
-    const int32_t iW = static_cast<int32_t>(spImage->GetStateWidth(0)) - iMargin;
-    const int32_t iH = static_cast<int32_t>(spImage->GetStateHeight(0)) - iMargin;
     const auto& kTooltip = GetUiNifBuilderFactories().kSharedTooltip;
     TaggedTextWin* pkText = CreateTaggedTextControl(
-        iX + iMargin, iY + iMargin + 2, static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
-        GetFont(kLabelFont), m_pkParent, nullptr, 0, 0, iOption != 0, kTooltip ? kTooltip() : nullptr,
-        kTaggedRightMargin);
+        iX, iY + 2, uiW, uiH, GetFont(kLabelFont), m_pkParent, nullptr, 0, 0, iOption != 0,
+        kTooltip ? kTooltip() : nullptr, kTaggedRightMargin);
     if (pkText == nullptr)
         return nullptr;
     pkText->SetAlign(iAlign);

@@ -81,6 +81,12 @@ private:
     // The node image and its position relative to the origin.
     NiRefPtr<WinStateImage> NodeImage(const char* pcNode, NiTexture* pkTexture, int32_t& riX, int32_t& riY);
     bool NodeRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH);
+    // The node image placed as an image control; null when the image or the control fails.
+    NiRefPtr<WinStateImage> PlaceNodeImage(const char* pcNode, NiTexture* pkTexture, int32_t& riX, int32_t& riY);
+    // Places the node image and gives the text area inside it: its top left corner moved in by the
+    // margin, its size less the margin (at least 0). False when the image is not placed.
+    bool PlaceImageTextArea(const char* pcNode, NiTexture* pkTexture, int32_t iMargin, int32_t& riX, int32_t& riY,
+                            uint32_t& ruiW, uint32_t& ruiH);
     // The image of base + "Nor" with the suffix states the count asks for; null when it fails.
     NiRefPtr<WinStateImage> StatesImage(const char* pcBase, NiTexture* pkTexture, int32_t iCount, int32_t& riX,
                                         int32_t& riY);

@@ -116,6 +116,50 @@ void EmitQuad(GlyphAtlasFont* pkFont, UiQuadSet& kSet, const UiRect& kRect, cons
     pkData->SetColors(iHandle, kColor);
     kSet.m_ucAttached = 1;
 }
+
+// One step of the walk over a text that both layout passes make, so they read it alike: a blank,
+// a line end, a carriage return (skipped), a colour tag, the end of a colour, or a glyph (an
+// ordinary or unknown "{" included). m_pcNext is where the walk goes on.
+struct TextStep
+{
+    enum Kind
+    {
+        SPACE,
+        NEWLINE,
+        SKIP,
+        COLOR,
+        COLOR_END,
+        GLYPH,
+    };
+    Kind m_eKind = GLYPH;
+    const char* m_pcNext = nullptr;
+    ColorTagRead m_kTag; // the colour tag read (COLOR)
+};
+
+TextStep ReadTextStep(const char* p, bool bTags, bool bColorSeen)
+{
+    TextStep kStep;
+    if (*p == ' ' || *p == '\n' || *p == '\r')
+    {
+        kStep.m_eKind = *p == ' ' ? TextStep::SPACE : *p == '\n' ? TextStep::NEWLINE : TextStep::SKIP;
+        kStep.m_pcNext = p + 1;
+        return kStep;
+    }
+    kStep.m_pcNext = p + TextCharLength(p);
+    if (bTags && *p == '{')
+    {
+        kStep.m_kTag = ReadColorTag(p, bColorSeen);
+        if (kStep.m_kTag.m_eKind == ColorTagRead::COLOR)
+            kStep.m_eKind = TextStep::COLOR;
+        kStep.m_pcNext = kStep.m_kTag.m_pcNext;
+    }
+    else if (bTags && *p == '}' && bColorSeen)
+    {
+        kStep.m_eKind = TextStep::COLOR_END;
+        kStep.m_pcNext = p + 1;
+    }
+    return kStep;
+}
 } // namespace
 
 int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSetCount, const UiRect& kRect,
@@ -154,8 +198,10 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
     bool bColorSeen = false;
     for (const char* p = pcText; *p != '\0';)
     {
-        if (*p == ' ')
+        const TextStep kStep = ReadTextStep(p, bTags, bColorSeen);
+        switch (kStep.m_eKind)
         {
+        case TextStep::SPACE:
             iPen += pkFont->GetSpaceWidth();
             if (iPen > iWidth && bWrap && !kEndLine())
                 return UI_LAYOUT_BAD_RECT;
@@ -163,47 +209,28 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
                 return UI_LAYOUT_BAD_RECT;
             if (bRebuilt)
                 return UI_LAYOUT_NO_GLYPH;
-            ++p;
-            continue;
-        }
-        if (*p == '\n')
-        {
+            break;
+        case TextStep::NEWLINE:
             if (!kEndLine())
                 return UI_LAYOUT_BAD_RECT;
-            ++p;
-            continue;
-        }
-        if (*p == '\r')
+            break;
+        case TextStep::COLOR: bColorSeen = true; break;
+        case TextStep::SKIP:
+        case TextStep::COLOR_END: break;
+        case TextStep::GLYPH:
         {
-            ++p;
-            continue;
+            const GlyphRecord* pkGlyph = pkFont->GetGlyph(p);
+            if (pkGlyph == nullptr)
+                return UI_LAYOUT_NO_GLYPH;
+            if (pkGlyph->m_ucTexture >= iSetCount)
+                return UI_LAYOUT_BAD_TEXTURE;
+            if (iPen + pkGlyph->m_ucWidth > iWidth && bWrap && !kEndLine())
+                return UI_LAYOUT_BAD_RECT;
+            iPen += pkGlyph->m_ucWidth;
+            break;
         }
-        const char* pcNext = p + TextCharLength(p);
-        if (bTags && *p == '{')
-        {
-            const ColorTagRead kTag = ReadColorTag(p, bColorSeen);
-            if (kTag.m_eKind == ColorTagRead::COLOR)
-            {
-                bColorSeen = true;
-                p = kTag.m_pcNext;
-                continue;
-            }
-            pcNext = kTag.m_pcNext;
         }
-        else if (bTags && *p == '}' && bColorSeen)
-        {
-            ++p;
-            continue;
-        }
-        const GlyphRecord* pkGlyph = pkFont->GetGlyph(p);
-        if (pkGlyph == nullptr)
-            return UI_LAYOUT_NO_GLYPH;
-        if (pkGlyph->m_ucTexture >= iSetCount)
-            return UI_LAYOUT_BAD_TEXTURE;
-        if (iPen + pkGlyph->m_ucWidth > iWidth && bWrap && !kEndLine())
-            return UI_LAYOUT_BAD_RECT;
-        iPen += pkGlyph->m_ucWidth;
-        p = pcNext;
+        p = kStep.m_pcNext;
     }
     if (!kEndLine())
         return UI_LAYOUT_BAD_RECT;
@@ -250,8 +277,10 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
     };
     for (const char* p = pcDraw; *p != '\0';)
     {
-        if (*p == ' ')
+        const TextStep kStep = ReadTextStep(p, bTags, bColorSeen);
+        switch (kStep.m_eKind)
         {
+        case TextStep::SPACE:
             iX += pkFont->GetSpaceWidth();
             if (iX > kRect.m_iRight && bWrap)
                 kNextLine();
@@ -259,52 +288,34 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
                 kNextLine();
             if (bRebuilt)
                 return UI_LAYOUT_NO_GLYPH;
-            ++p;
-            continue;
-        }
-        if (*p == '\n')
-        {
-            kNextLine();
-            ++p;
-            continue;
-        }
-        if (*p == '\r')
-        {
-            ++p;
-            continue;
-        }
-        const char* pcNext = p + TextCharLength(p);
-        if (bTags && *p == '{')
-        {
-            const ColorTagRead kTag = ReadColorTag(p, bColorSeen);
-            if (kTag.m_eKind == ColorTagRead::COLOR)
-            {
-                bColorSeen = true;
-                std::snprintf(pcCarry, GlyphAtlasFont::kCarryOverSize, "{color,%s,", kTag.m_acName);
-                if (iOffsetX == 0 && iOffsetY == 0)
-                    kCurrent = kTag.m_kColor;
-                p = kTag.m_pcNext;
-                continue;
-            }
-            pcNext = kTag.m_pcNext;
-        }
-        else if (bTags && *p == '}' && bColorSeen)
-        {
+            break;
+        case TextStep::NEWLINE: kNextLine(); break;
+        case TextStep::SKIP: break;
+        case TextStep::COLOR:
+            bColorSeen = true;
+            std::snprintf(pcCarry, GlyphAtlasFont::kCarryOverSize, "{color,%s,", kStep.m_kTag.m_acName);
+            if (iOffsetX == 0 && iOffsetY == 0)
+                kCurrent = kStep.m_kTag.m_kColor;
+            break;
+        case TextStep::COLOR_END:
             kCurrent = kColor;
             pcCarry[0] = '\0';
-            ++p;
-            continue;
+            break;
+        case TextStep::GLYPH:
+        {
+            const GlyphRecord* pkGlyph = pkFont->GetGlyph(p);
+            if (pkGlyph == nullptr)
+                return UI_LAYOUT_NO_GLYPH;
+            if (pkGlyph->m_ucTexture >= iSetCount)
+                return UI_LAYOUT_BAD_TEXTURE;
+            if (iX + pkGlyph->m_ucWidth > kRect.m_iRight && bWrap)
+                kNextLine();
+            EmitQuad(pkFont, pkSets[pkGlyph->m_ucTexture], kRect, *pkGlyph, iX + iOffsetX, iY + iOffsetY, kCurrent);
+            iX += pkGlyph->m_ucWidth;
+            break;
         }
-        const GlyphRecord* pkGlyph = pkFont->GetGlyph(p);
-        if (pkGlyph == nullptr)
-            return UI_LAYOUT_NO_GLYPH;
-        if (pkGlyph->m_ucTexture >= iSetCount)
-            return UI_LAYOUT_BAD_TEXTURE;
-        if (iX + pkGlyph->m_ucWidth > kRect.m_iRight && bWrap)
-            kNextLine();
-        EmitQuad(pkFont, pkSets[pkGlyph->m_ucTexture], kRect, *pkGlyph, iX + iOffsetX, iY + iOffsetY, kCurrent);
-        iX += pkGlyph->m_ucWidth;
-        p = pcNext;
+        }
+        p = kStep.m_pcNext;
     }
     return UI_LAYOUT_DONE;
 }

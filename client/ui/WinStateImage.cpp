@@ -75,6 +75,18 @@ NiRefPtr<NiAlphaProperty> NewBlendingAlpha()
 }
 }
 
+void UiTextureSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
+{
+    ruiW = 0;
+    ruiH = 0;
+    if (pkTexture == nullptr)
+        return;
+    NiSourceTexture* pkSource = AsSourceTexture(pkTexture);
+    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
+    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
+    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
+}
+
 bool WinStateRegion::HitTest(int32_t iX, int32_t iY) const
 {
     if (m_uiVisibleWidth == 0 || m_uiVisibleHeight == 0)
@@ -318,21 +330,12 @@ NiRefPtr<NiScreenElementsData> CreateScreenQuadData(uint32_t uiTexWidth, uint32_
 
 namespace
 {
-// The texture's size as the quads see it: its pixel data when it keeps some, else the texture.
-void TextureSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH)
-{
-    NiSourceTexture* pkSource = AsSourceTexture(pkTexture);
-    NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
-    ruiW = pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth();
-    ruiH = pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight();
-}
-
 void AddTextureState(WinStateImage& kImage, NiTexture* pkTexture, bool bMakeMask, uint32_t uiX, uint32_t uiY,
                      uint32_t uiW, uint32_t uiH)
 {
     uint32_t uiTW = 0;
     uint32_t uiTH = 0;
-    TextureSize(pkTexture, uiTW, uiTH);
+    UiTextureSize(pkTexture, uiTW, uiTH);
     NiRefPtr<NiScreenElementsData> spQuad = CreateScreenQuadData(uiTW, uiTH, uiX, uiY, uiW, uiH);
     kImage.AddState(spQuad.get(), uiW, uiH, uiX, uiY, true);
     // A texture rectangle always takes its region from the texture; the mask only when wanted.

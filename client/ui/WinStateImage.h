@@ -19,6 +19,10 @@
 class NiAVObject;
 class NiTexturingProperty;
 
+// A texture's size as the screen quads see it: its source pixel data when it keeps some, else
+// the texture's own; 0 x 0 for no texture.
+void UiTextureSize(NiTexture* pkTexture, uint32_t& ruiW, uint32_t& ruiH);
+
 // The texel rectangle of one state, its visible size and its hit mask.
 class WinStateRegion : public NiRefObject
 {

@@ -34,6 +34,31 @@ constexpr uint16_t kConsistencyStatic = 0x4000;
 constexpr uint16_t kConsistencyVolatile = 0x8000;
 constexpr uint32_t kDirtyIndices = 0x10;
 constexpr uint32_t kDirtyBones = 0x20;
+constexpr uint32_t kDirtyAll = 0x0FFF;
+
+// A valid record of static data without change marks needs no packing unless forced.
+bool PackIsCurrent(bool bValid, const NiGeometryData& kData, bool bForce)
+{
+    return !bForce && bValid && kData.GetConsistency() == kConsistencyStatic && (kData.GetDirtyFlags() & kDirtyAll) == 0;
+}
+
+// The parts to pack: the data's change marks and the skin's new-frame bits; all of them for
+// volatile data, a forced pack, or a record without valid streams, which starts again as one stream.
+uint32_t DirtyBitsToPack(GeometryBufferData& kRecord, const NiGeometryData& kData, uint32_t uiSkinBits, bool bValid,
+                         bool bForce)
+{
+    uint32_t uiDirty = (kData.GetDirtyFlags() & kDirtyAll) | uiSkinBits;
+    if (kData.GetConsistency() == kConsistencyVolatile || bForce)
+        uiDirty = kDirtyAll;
+    if (!bValid)
+    {
+        kRecord.ReleaseStreams();
+        kRecord.SetStreamCount(1);
+        kRecord.m_uiBaseVertexIndex = 0;
+        uiDirty = kDirtyAll;
+    }
+    return uiDirty;
+}
 
 // The counts of a triangle-based data as the record keeps them, checked against its arrays:
 // false when the indices, strip lengths or active counts do not fit together.
@@ -129,23 +154,13 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
     if (!pkRecord || !pkData || !m_spVBManager || !m_spIBManager)
         return false;
     const bool bValid = pkRecord->IsValid();
-    const uint16_t usConsistency = pkData->GetConsistency();
-    if (!bForce && bValid && usConsistency == kConsistencyStatic && (pkData->GetDirtyFlags() & 0x0FFF) == 0)
+    if (PackIsCurrent(bValid, *pkData, bForce))
         return true;
 
     uint32_t uiIndexCount = 0, uiCapacity = 0;
     if (!ReadTriangleCounts(*pkData, *pkRecord, uiIndexCount, uiCapacity))
         return false;
-    uint32_t uiDirty = (pkData->GetDirtyFlags() & 0x0FFF) | TakeSkinFrameBits(pkSkin);
-    if (usConsistency == kConsistencyVolatile || bForce)
-        uiDirty = 0x0FFF;
-    if (!bValid)
-    {
-        pkRecord->ReleaseStreams();
-        pkRecord->SetStreamCount(1);
-        pkRecord->m_uiBaseVertexIndex = 0;
-        uiDirty = 0x0FFF;
-    }
+    const uint32_t uiDirty = DirtyBitsToPack(*pkRecord, *pkData, TakeSkinFrameBits(pkSkin), bValid, bForce);
     pkRecord->m_uiVertexCount = pkData->GetActiveVertexCount();
     pkRecord->m_uiActiveVertexCount = pkData->GetActiveVertexCount();
 
@@ -167,8 +182,7 @@ bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGe
     if (!pkRecord || !pkData || !pkPartition || !m_spVBManager || !m_spIBManager)
         return false;
     const bool bValid = pkRecord->IsValid();
-    const uint16_t usConsistency = pkData->GetConsistency();
-    if (!bForce && bValid && usConsistency == kConsistencyStatic && (pkData->GetDirtyFlags() & 0x0FFF) == 0)
+    if (PackIsCurrent(bValid, *pkData, bForce))
         return true;
 
     // The partition's counts, checked against its arrays.
@@ -197,16 +211,7 @@ bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGe
         if (pusIndices[i] >= kPart.m_usVertices)
             return false;
 
-    uint32_t uiDirty = (pkData->GetDirtyFlags() & 0x0FFF) | TakeSkinFrameBits(pkSkin);
-    if (usConsistency == kConsistencyVolatile || bForce)
-        uiDirty = 0x0FFF;
-    if (!bValid)
-    {
-        pkRecord->ReleaseStreams();
-        pkRecord->SetStreamCount(1);
-        pkRecord->m_uiBaseVertexIndex = 0;
-        uiDirty = 0x0FFF;
-    }
+    const uint32_t uiDirty = DirtyBitsToPack(*pkRecord, *pkData, TakeSkinFrameBits(pkSkin), bValid, bForce);
     pkRecord->m_uiVertexCount = kPart.m_usVertices;
     pkRecord->m_uiActiveVertexCount = kPart.m_usVertices;
     pkRecord->m_uiPrimitiveCount = kPart.m_usTriangles;
@@ -245,24 +250,9 @@ void NiDX9Renderer::DrawBufferData(const GeometryBufferData& kRecord)
         return;
     m_spRenderState->SetFVF(kRecord.m_uiFVF);
     m_kDevice->SetStreamSource(0, pkRange->pkVertexBuffer, 0, kRecord.GetStride(0));
-    const auto eType = static_cast<D3DPRIMITIVETYPE>(kRecord.m_uiPrimitiveType);
-    if (!kRecord.m_kIndexBuffer)
-    {
-        if (kRecord.m_uiPrimitiveCount)
-            m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
-        return;
-    }
-    m_kDevice->SetIndices(kRecord.m_kIndexBuffer.Get());
-    uint32_t uiStart = kRecord.m_uiBaseIndex;
-    for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
-    {
-        const uint32_t uiPrimitives =
-            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
-        if (uiPrimitives)
-            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
-                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
-        uiStart += uiPrimitives + 2;
-    }
+    if (kRecord.m_kIndexBuffer)
+        m_kDevice->SetIndices(kRecord.m_kIndexBuffer.Get());
+    DrawPrimitives(kRecord);
 }
 
 bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader*) const

@@ -239,6 +239,13 @@ TEST_F(PopupTest, ResolutionEntriesAndCountTexts)
     ASSERT_NE(pkTag7, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(pkTag7->GetUserData()), "Somebody");
     EXPECT_EQ(pkTag7->GetUserData(), reinterpret_cast<uintptr_t>(GetPopupSharedText()));
+    // Without an action table the stick entry is labelled "Stick"; it is made once.
+    PopupMenuItem* pkStick = GetStickMenuItem("Buddy");
+    ASSERT_NE(pkStick, nullptr);
+    EXPECT_EQ(pkStick->GetEntryTag(), 6u);
+    EXPECT_EQ(pkStick->GetCommandId(), 0u);
+    EXPECT_EQ(GetStickMenuItem("Other"), pkStick);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pkStick->GetCommandArg()), "Other");
     const std::string kLong(600, 'n');
     GetPopupEntryTag1005(kLong.c_str());
     EXPECT_EQ(std::strlen(GetPopupSharedText()), 255u);
