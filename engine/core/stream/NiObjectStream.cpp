@@ -316,7 +316,10 @@ bool NiObjectStream::LoadCString(std::unique_ptr<char[]>& rspText)
     if (!Read(spText.get(), uint32_t(iLength)))
         return false;
     spText[iLength] = '\0';
-    rspText = std::move(spText);
+    // A text is saved up to its first zero byte: one ending at its first byte is no text (as its
+    // save would read back).
+    if (spText[0] != '\0')
+        rspText = std::move(spText);
     return true;
 }
 

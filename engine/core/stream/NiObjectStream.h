@@ -169,7 +169,8 @@ public:
     // ---- Counted texts --------------------------------------------------------------------------
 
     // Reads a counted text (int32 length, then that many bytes) into a new terminated heap text
-    // held by rspText (the text held before is freed); a length below 1 gives null. A length
+    // held by rspText (the text held before is freed); a length below 1, or a text whose first
+    // byte is zero (it would save as no text), gives null. A length
     // beyond what is left of the file marks it malformed and gives null. True when nothing was
     // wrong.
     bool LoadCString(std::unique_ptr<char[]>& rspText);

@@ -275,6 +275,38 @@ TEST(NiObjectStreamTest, EmptyTextComesBackAsNull)
     EXPECT_EQ(static_cast<NosLeaf*>(kStream.GetObjectAt(0))->m_spText.get(), nullptr);
 }
 
+TEST(NiObjectStreamTest, ATextEndingAtItsFirstByteLoadsAsNoText)
+{
+    NosLoaderScope kLoaders;
+    // A saved text is written up to its first zero byte, so one ending at its first byte saves
+    // as no text: it loads as none, and its save reloads equal.
+    const struct
+    {
+        std::vector<unsigned char> kText;
+        const char* pcLoaded;
+    } akCases[] = {{{0}, nullptr}, {{0, 'a', 'b'}, nullptr}, {{'a', 0, 'b'}, "a"}};
+    for (const auto& c : akCases)
+    {
+        NosBytes kBytes;
+        kBytes.Line(kNosHeaderLine).U32(kNosCurrentVersion).U8(1).U32(0).U32(1);
+        kBytes.U16(1).Text("NosLeaf").U16(0).U32(0);
+        kBytes.U32(3).F32(0.0f).U8(0).U16(0).U32(uint32_t(c.kText.size())).Raw(c.kText);
+        kBytes.U32(1).U32(0);
+        NiObjectStream kStream;
+        ASSERT_TRUE(kStream.Load(kBytes.Get().data(), kBytes.Size())) << kStream.GetLastErrorText();
+        auto* pkLeaf = static_cast<NosLeaf*>(kStream.GetObjectAt(0));
+        ASSERT_NE(pkLeaf, nullptr);
+        if (c.pcLoaded == nullptr)
+            EXPECT_EQ(pkLeaf->m_spText.get(), nullptr) << c.kText.size();
+        else
+            EXPECT_STREQ(pkLeaf->m_spText.get(), c.pcLoaded);
+        const std::vector<unsigned char> kSaved = NosSave({pkLeaf});
+        NiObjectStream kReloaded;
+        ASSERT_TRUE(kReloaded.Load(kSaved.data(), uint32_t(kSaved.size())));
+        EXPECT_TRUE(kReloaded.GetObjectAt(0)->IsEqual(pkLeaf)) << c.kText.size();
+    }
+}
+
 TEST(NiObjectStreamTest, SecondLoadReplacesTheTopLevelList)
 {
     NosLoaderScope kLoaders;
