@@ -197,7 +197,10 @@ std::vector<uint8_t> WriteKfmText(const NiKfmFile& kFile, const KfmWriteOptions&
                     const size_t uiSteps = eType == NiKfmFile::TYPE_CHAIN ? spTransition->m_kChainSteps.size() : 0;
                     kText += "# INTERMEDIATEANIMS " + std::to_string(uiSteps);
                     for (size_t i = 0; i < uiSteps; ++i)
-                        kText += "#" + std::to_string(spTransition->m_kChainSteps[i].m_iSequenceId);
+                    {
+                        kText += '#';
+                        kText += std::to_string(spTransition->m_kChainSteps[i].m_iSequenceId);
+                    }
                     kText += "# TEXTKEYPAIRS " + std::to_string(uiPairs);
                     for (size_t i = 0; i < uiPairs; ++i)
                         kText += std::string("#") + TokenText(spTransition->m_kTextKeyPairs[i].GetStartKey()) + "#" +
