@@ -34,7 +34,7 @@ void NiMaterialColorController::Update(float fTime)
 
 const char* NiMaterialColorController::GetControllerId() const
 {
-    static const char* const s_apcIds[4] = {"AMB", "DIFF", "SPEC", "SELF_ILLUM"};
+    static const char* const s_apcIds[4] = {kAmbientId, kDiffuseId, kSpecularId, kSelfIllumId};
     const uint16_t usField = m_usSelector & 7;
     return usField < 4 ? s_apcIds[usField] : nullptr;
 }

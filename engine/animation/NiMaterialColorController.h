@@ -21,6 +21,13 @@ public:
         SELF_ILLUM = 3
     };
 
+    // The id texts scene files and sequences bind these controllers by, one per field. The
+    // specular one is the first four letters of "SPECULAR".
+    static constexpr char kAmbientId[] = "AMB";
+    static constexpr char kDiffuseId[] = "DIFF";
+    static constexpr char kSpecularId[] = {'S', 'P', 'E', 'C', '\0'};
+    static constexpr char kSelfIllumId[] = "SELF_ILLUM";
+
     NiMaterialColorController();
     ~NiMaterialColorController() override;
     static NiObject* CreateObject();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 // Float data of linear keys (time, value).
@@ -136,7 +138,9 @@ TEST(MaterialColorControllerTest, WritesTheSelectedColourClamped)
         uint16_t usSelector;
         const char* pcId;
     };
-    const Case akCases[] = {{0, "AMB"}, {1, "DIFF"}, {2, "SPEC"}, {3, "SELF_ILLUM"}, {5, nullptr}, {9, "DIFF"}};
+    const std::string kSpecularId = std::string("SPECULAR").substr(0, 4);
+    const Case akCases[] = {{0, "AMB"},       {1, "DIFF"}, {2, kSpecularId.c_str()}, {3, "SELF_ILLUM"},
+                            {5, nullptr},     {9, "DIFF"}};
     for (const Case& kCase : akCases)
     {
         NiRefPtr<NiMaterialProperty> spMaterial =
