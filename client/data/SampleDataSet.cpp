@@ -177,8 +177,7 @@ bool WriteSampleDataSet(const std::string& kFolder)
         for (const TableRowBuilder& kRow : kFile.kRows)
             if (!kWriter.AddRow(kRow))
                 return false;
-        const bool bSeparated = kFolder.empty() || kFolder.back() == '/' || kFolder.back() == '\\';
-        const std::string kPath = kFolder + (bSeparated ? "" : "\\") + kName;
+        const std::string kPath = os::WithTrailingSeparator(kFolder) + kName;
         if (!kWriter.WriteFile(kPath.c_str()))
             return false;
     }

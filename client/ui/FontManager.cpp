@@ -143,10 +143,7 @@ bool WriteFontIni(const char* pcFolder, const char* pcFace)
     std::string kLine(pcFace);
     std::replace(kLine.begin(), kLine.end(), ' ', '#');
     kLine += "\r\n";
-    std::string kFolder(pcFolder);
-    if (!kFolder.empty() && kFolder.back() != '/' && kFolder.back() != '\\')
-        kFolder += '\\';
-    const std::string kPath = JoinPath(kFolder.c_str(), "font.ini");
+    const std::string kPath = JoinPath(os::WithTrailingSeparator(pcFolder).c_str(), "font.ini");
     return !kPath.empty() && os::WriteWholeFile(kPath.c_str(), kLine.data(), kLine.size());
 }
 

@@ -285,9 +285,7 @@ bool WriteSampleCursors(const char* pcFolder)
     const std::vector<uint8_t> kBytes = wnd::WriteCursorFile(kArrow);
     if (pcFolder == nullptr || kBytes.empty())
         return false;
-    std::string kBase(pcFolder);
-    if (kBase.empty() || (kBase.back() != '/' && kBase.back() != '\\'))
-        kBase += '\\';
+    const std::string kBase = os::WithTrailingSeparator(pcFolder);
     if (!os::CreateDirectories((kBase + "cursor").c_str()))
         return false;
     for (const char* pcName : kCursorFiles)

@@ -54,6 +54,9 @@ void SetModuleFileNameOverride(const std::string& kGamePath);
 std::string ResolvePath(const char* pcGamePath);
 // Host path to game form: '/' becomes '\\'.
 std::string ToGamePath(const std::string& kHostPath);
+// The folder with a separator at its end ('\\' added unless it ends in one of either kind), so a
+// file name can follow it; an empty folder stays empty.
+std::string WithTrailingSeparator(std::string kFolder);
 
 // Files are opened through os::File (platform/os/File.h).
 bool FileExists(const char* pcGamePath);

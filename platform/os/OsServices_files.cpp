@@ -150,6 +150,13 @@ std::string ToGamePath(const std::string& kHostPath)
     return kGamePath;
 }
 
+std::string WithTrailingSeparator(std::string kFolder)
+{
+    if (!kFolder.empty() && kFolder.back() != '/' && kFolder.back() != '\\')
+        kFolder += '\\';
+    return kFolder;
+}
+
 bool FileExists(const char* pcGamePath)
 {
     if (pcGamePath == nullptr)

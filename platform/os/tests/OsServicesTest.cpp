@@ -328,3 +328,11 @@ TEST(OsClockTest, CountersAreMonotonic)
     EXPECT_GE(static_cast<uint32_t>(uiTickAfter - uiTickBefore), 19u);
     EXPECT_NE(os::GetCurrentThreadId(), 0u);
 }
+
+TEST(OsServicesPathTest, AFolderGetsOneTrailingSeparator)
+{
+    EXPECT_EQ(os::WithTrailingSeparator("data"), "data\\");
+    EXPECT_EQ(os::WithTrailingSeparator("data\\"), "data\\");
+    EXPECT_EQ(os::WithTrailingSeparator("data/"), "data/");
+    EXPECT_EQ(os::WithTrailingSeparator(""), "");
+}
