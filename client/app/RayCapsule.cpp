@@ -150,8 +150,10 @@ bool RayCapsuleHitPoints(const DSegment& kRay, const DSegment& kCapsule, int32_t
     riCount = 0;
     for (int32_t i = 0; i < iFound; ++i)
     {
-        if (adT[i] >= 0.0)
-            akPoints[riCount++] = kRay.kOrigin + kRay.kDirection * adT[i];
+        if (adT[i] < 0.0)
+            continue;
+        adT[riCount] = adT[i];
+        akPoints[riCount++] = kRay.kOrigin + kRay.kDirection * adT[i];
     }
     return riCount > 0;
 }

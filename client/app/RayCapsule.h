@@ -34,6 +34,7 @@ void OrthoBasis(DVec3 kAxis, DVec3& rkU, DVec3& rkV, bool bUnitAxis);
 // Up to two parameters t along kDirection (hit = origin + t direction); returns their count.
 int32_t RayCapsuleIntersect(const DSegment& kCapsule, const DVec3& kDirection, const DVec3& kOrigin, double adT[2]);
 
-// The hit points with t >= 0, in order; true when at least one remains.
+// The hit points with t >= 0, in order, and their parameters in the first entries of adT; true
+// when at least one remains.
 bool RayCapsuleHitPoints(const DSegment& kRay, const DSegment& kCapsule, int32_t& riCount, DVec3 akPoints[2],
                          double adT[2]);

@@ -52,15 +52,13 @@ void ScenePick::SetTarget(NiAVObject* pkRoot) { m_spTarget = pkRoot; }
 void ScenePick::ClearResults()
 {
     m_kResults.clear();
-    m_pkLastResult = nullptr;
 }
 
 PickResult& ScenePick::AddResult(NiAVObject* pkObject)
 {
-    m_kResults.emplace_back();
-    m_pkLastResult = &m_kResults.back();
-    m_pkLastResult->spObject = pkObject;
-    return *m_pkLastResult;
+    PickResult& rkResult = m_kResults.emplace_back();
+    rkResult.spObject = pkObject;
+    return rkResult;
 }
 
 bool ScenePick::FirstFoundEndsTheWalk() const
@@ -100,7 +98,6 @@ bool ScenePick::Pick(const NiPoint3& kOrigin, const NiPoint3& kDirection, bool b
             }
         }
     }
-    m_pkLastResult = &m_kResults.back();
     return true;
 }
 
@@ -301,18 +298,10 @@ int32_t ScenePick::PickCollisionBound(const NiPoint3& kOrigin, const NiPoint3& k
             double adT[2] = {0.0, 0.0};
             if (RayCapsuleHitPoints(kRay, kCapsule, iCount, akPoints, adT))
             {
-                // The kept parameters are the non-negative ones, in order.
-                double adKept[2];
-                int32_t iKept = 0;
-                for (int32_t i = 0; i < 2 && iKept < iCount; ++i)
-                {
-                    if (adT[i] >= 0.0)
-                        adKept[iKept++] = adT[i];
-                }
-                const int32_t iBest = (iCount == 2 && adKept[1] < adKept[0]) ? 1 : 0;
+                const int32_t iBest = (iCount == 2 && adT[1] < adT[0]) ? 1 : 0;
                 bHit = true;
                 kHit.kPoint = NiPoint3(float(akPoints[iBest].x), float(akPoints[iBest].y), float(akPoints[iBest].z));
-                kHit.fDistance = float(adKept[iBest]);
+                kHit.fDistance = float(adT[iBest]);
                 kHit.iBoundKind = NiBoundVolume::CAPSULE_BV;
             }
             break;
@@ -343,7 +332,6 @@ int32_t ScenePick::PickCollisionBound(const NiPoint3& kOrigin, const NiPoint3& k
             return 2;
         kHit.spObject = pkObject;
         m_kResults.push_back(std::move(kHit));
-        m_pkLastResult = &m_kResults.back();
         return 1;
     case NiCollisionData::PROPAGATE_ON_FAILURE:
     case NiCollisionData::PROPAGATE_ALWAYS:

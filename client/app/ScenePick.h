@@ -62,6 +62,8 @@ public:
     bool PickRay(const NiPoint3& kOrigin, const NiPoint3& kDirection);
 
     uint32_t GetResultCount() const { return static_cast<uint32_t>(m_kResults.size()); }
+    // The newest result, or null.
+    const PickResult* GetLastResult() const { return m_kResults.empty() ? nullptr : &m_kResults.back(); }
     const PickResult* GetResult(uint32_t uiIndex) const;
     NiAVObject* GetResultObject(uint32_t uiIndex) const;
     // -1.0 when there is no result of that index.
@@ -94,7 +96,6 @@ private:
 
     NiRefPtr<NiAVObject> m_spTarget;
     std::vector<PickResult> m_kResults;
-    PickResult* m_pkLastResult = nullptr;
 };
 
 // Ray against an oriented box (centre, three unit axes, half extents): the entering (or, from

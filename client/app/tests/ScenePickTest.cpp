@@ -39,6 +39,7 @@ TEST(ScenePickTest, FindAllSortsAndFindFirstKeepsTheClosest)
     EXPECT_FLOAT_EQ(kPick.GetResultDistance(0), 3.0f);
     EXPECT_FLOAT_EQ(kPick.GetResultDistance(1), 5.0f);
     EXPECT_FLOAT_EQ(kPick.GetResultDistance(2), 7.0f);
+    EXPECT_EQ(kPick.GetLastResult(), kPick.GetResult(2));
     NiPoint3 kPoint;
     ASSERT_TRUE(kPick.GetResultPoint(0, kPoint));
     EXPECT_NEAR(kPoint.z, 3.0f, 1e-5f);
@@ -229,6 +230,7 @@ TEST(RayCapsuleTest, HitPointsDropParametersBehindTheRay)
     ASSERT_TRUE(RayCapsuleHitPoints(kRay, kCapsule, iCount, akPoints, adT));
     ASSERT_EQ(iCount, 1);
     EXPECT_NEAR(akPoints[0].y, 1.0, 1e-12);
+    EXPECT_NEAR(adT[0], 1.0, 1e-12); // the kept parameter comes first
 
     kRay.kOrigin.Set(2, 5, 0); // pointing away
     EXPECT_FALSE(RayCapsuleHitPoints(kRay, kCapsule, iCount, akPoints, adT));
