@@ -222,11 +222,6 @@ void NiPortal::ResolveLinks(NiObjectStream& kStream)
     m_pkAdjoiner = static_cast<NiAVObject*>(pkRoom);
 }
 
-bool NiPortal::RegisterForSave(NiObjectStream& kStream)
-{
-    return NiAVObject::RegisterForSave(kStream);
-}
-
 void NiPortal::SaveBinary(NiObjectStream& kStream)
 {
     NiAVObject::SaveBinary(kStream);

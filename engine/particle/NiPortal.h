@@ -56,7 +56,6 @@ public:
     void FixupClone(NiCloningContext& kContext) override;
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
-    bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;
