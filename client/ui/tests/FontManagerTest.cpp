@@ -6,13 +6,14 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
-#include "engine/render/ImageConverter.h"
+#include "client/ui/tests/UiTestSupport.h"
 #include "platform/font/FontFace.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,11 @@ protected:
             os::CreateDirectories((m_kFolder + pcSub).c_str());
         os::SetModuleFileNameOverride(m_kFolder + "bin\\Marova");
         ResetResourcePathsForTest();
-        m_spConverter = new ImageConverter();
-        m_pkPrevious = ImageConverterBase::GetCurrent();
-        ImageConverterBase::SetCurrent(m_spConverter.get());
+        m_upConverter = std::make_unique<ImageConverterScope>();
     }
     void TearDown() override
     {
-        ImageConverterBase::SetCurrent(m_pkPrevious);
-        m_spConverter = nullptr;
+        m_upConverter.reset();
         ResetFontManagerForTest();
         os::SetModuleFileNameOverride("");
         ResetResourcePathsForTest();
@@ -104,8 +102,7 @@ protected:
     bool Exists(const std::string& kRelative) { return os::FileExists((m_kFolder + "bin\\" + kRelative).c_str()); }
 
     std::string m_kFolder;
-    NiRefPtr<ImageConverter> m_spConverter;
-    ImageConverterBase* m_pkPrevious = nullptr;
+    std::unique_ptr<ImageConverterScope> m_upConverter;
 };
 } // namespace
 

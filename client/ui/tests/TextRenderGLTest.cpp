@@ -6,8 +6,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/math/NiColor.h"
-#include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -66,8 +64,7 @@ TEST(TextOnOpenGLTest, GlyphPixelsLandInsideTheMeasuredBoxOnly)
         NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
     // The application's image converter turns pictures into device textures.
-    NiRefPtr<ImageConverterBase> spPreviousConverter = ImageConverterBase::GetCurrent();
-    ImageConverterBase::SetCurrent(new ImageConverter());
+    ImageConverterScope kConverter;
     ASSERT_TRUE(UiWindowManager::Get().Init());
     // Textured screen quads must draw for glyphs to show: a white image window shows white.
     {
@@ -132,7 +129,6 @@ TEST(TextOnOpenGLTest, GlyphPixelsLandInsideTheMeasuredBoxOnly)
     }
     UiWindowManager::Get().Release();
     UiWindowManager::DestroyInstance();
-    ImageConverterBase::SetCurrent(spPreviousConverter.get());
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }

@@ -7,7 +7,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputMouse.h"
-#include "engine/render/ImageConverter.h"
+#include "client/ui/tests/UiTestSupport.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -90,8 +90,7 @@ TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
     SetDirect3DCreateFunction(nullptr);
     NiDX9Renderer::ShutdownDirect3D();
     // The application's image converter turns the textures' pixels into the device's formats.
-    NiRefPtr<ImageConverterBase> spPreviousConverter = ImageConverterBase::GetCurrent();
-    ImageConverterBase::SetCurrent(new ImageConverter());
+    ImageConverterScope kConverter;
     NiRefPtr<NiDX9Renderer> spRenderer =
         NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
@@ -172,6 +171,5 @@ TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
     spMouse = nullptr;
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
-    ImageConverterBase::SetCurrent(spPreviousConverter.get());
 }
 } // namespace uirendergl

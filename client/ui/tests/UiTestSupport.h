@@ -8,6 +8,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputMouse.h"
+#include "engine/render/ImageConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,23 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The application's image converter for the scope, as the program installs it (pictures become
+// device textures through it); the previous converter comes back afterwards.
+class ImageConverterScope
+{
+public:
+    ImageConverterScope() : m_spPrevious(ImageConverterBase::GetCurrent())
+    {
+        ImageConverterBase::SetCurrent(new ImageConverter());
+    }
+    ~ImageConverterScope() { ImageConverterBase::SetCurrent(m_spPrevious.get()); }
+    ImageConverterScope(const ImageConverterScope&) = delete;
+    ImageConverterScope& operator=(const ImageConverterScope&) = delete;
+
+private:
+    NiRefPtr<ImageConverterBase> m_spPrevious;
+};
 
 class UiTest : public ::testing::Test
 {
