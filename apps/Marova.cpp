@@ -1,5 +1,5 @@
 // The game program, standard edition: the launcher token is never recorded.
-#include "client/app/LauncherHandoff.h"
+#include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
 #include "client/ui/UiToolkit.h"
 

@@ -1,6 +1,6 @@
 // The game program, publisher edition: the launcher token is recorded in the user's data folder
 // (readable by the user alone) for the publisher's launcher.
-#include "client/app/LauncherHandoff.h"
+#include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
 #include "client/ui/UiToolkit.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/app/NetSocket.h"
+#include "client/app/net/NetSocket.h"
 #include "platform/net/SocketApi.h"
 
 namespace

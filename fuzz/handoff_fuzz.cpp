@@ -1,7 +1,7 @@
 // The launcher hand-off: the input is the clipboard data of the hand-off format, parsed under a
 // fixed token; then, split at zero bytes, the command-line arguments the token option is read from.
 // A parse that succeeds gives terminated fields that fit their arrays.
-#include "client/app/LauncherHandoff.h"
+#include "client/app/application/LauncherHandoff.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/window/Clipboard.h"
 

@@ -1,10 +1,10 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
-#include "client/app/CharacterOptionRecord.h"
-#include "client/app/OptionFiles.h"
-#include "client/app/OptionServices.h"
-#include "client/app/ResourcePaths.h"
-#include "client/app/SeedCipher.h"
+#include "client/app/options/CharacterOptionRecord.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/SeedCipher.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
 #include "engine/animation/KfmFileWriter.h"

@@ -1,7 +1,7 @@
 // The network receive path: the input arrives from a peer over a loopback connection, which then
 // closes; the socket cuts messages until it reports the end. Every message fits the buffer, and
 // the cut bodies never hold more than the peer sent.
-#include "client/app/NetSocket.h"
+#include "client/app/net/NetSocket.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/net/SocketApi.h"
 

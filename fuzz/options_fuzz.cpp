@@ -1,11 +1,11 @@
 // Option files read from the ResSystem folder: the first input byte picks the file ("Option.mco",
 // "OptionSound.mco" or "FPLIST.pvk"), the rest is its content. After any load, saving the own
 // character's record leaves a file that loads back to the same record.
-#include "client/app/CharacterOptionRecord.h"
-#include "client/app/OptionFileIo.h"
-#include "client/app/OptionFiles.h"
-#include "client/app/OptionServices.h"
-#include "client/app/ResourcePaths.h"
+#include "client/app/options/CharacterOptionRecord.h"
+#include "client/app/options/OptionFileIo.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/OsServices.h"
 

@@ -1,7 +1,7 @@
 // The hand-off cipher's text parser: the input (up to its first zero byte) is deciphered as hex
 // under a key taken from its first bytes. A deciphered text enciphers again to hex that deciphers
 // to the same text.
-#include "client/app/SeedCipher.h"
+#include "client/app/net/SeedCipher.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -20,7 +20,10 @@
 #   engine/<other>     engine/core, platform/*
 #   client/data        engine/*, platform/*            (data knows no app)
 #   client/app         client/data, engine/*, platform/*
-#   client/<other>     client/app, client/data, engine/*, platform/*
+#   client/<other>     the client libraries below it, engine/*, platform/*; from the bottom:
+#                      data, app, protocol, ui, world, characters, windows, guild and house
+#                      (side by side, neither uses the other), states
+#   engine/shaderlib   engine/core, engine/render, engine/input, platform/*
 #   bench, tools, apps anything
 # Only tests include tests/ files; engine/core/tests/support/ serves every library's tests.
 #
@@ -97,8 +100,17 @@ BEGIN {
   allow["engine/core"] = "platform/os"
   allow["engine/render"] = "engine/core engine/input platform/*"
   allow["engine/particle"] = "engine/core engine/animation platform/*"
+  allow["engine/shaderlib"] = "engine/core engine/render engine/input platform/*"
   allow["client/data"] = "engine/* platform/*"
   allow["client/app"] = "client/data engine/* platform/*"
+  allow["client/protocol"] = "client/app client/data engine/* platform/*"
+  allow["client/ui"] = "client/protocol client/app client/data engine/* platform/*"
+  allow["client/world"] = "client/ui client/protocol client/app client/data engine/* platform/*"
+  allow["client/characters"] = "client/world client/ui client/protocol client/app client/data engine/* platform/*"
+  allow["client/windows"] = "client/characters client/world client/ui client/protocol client/app client/data engine/* platform/*"
+  allow["client/guild"] = "client/windows client/characters client/world client/ui client/protocol client/app client/data engine/* platform/*"
+  allow["client/house"] = "client/windows client/characters client/world client/ui client/protocol client/app client/data engine/* platform/*"
+  allow["client/states"] = "client/guild client/house client/windows client/characters client/world client/ui client/protocol client/app client/data engine/* platform/*"
 
   sdl = "(^|[^A-Za-z0-9_])SDL_[A-Za-z0-9_]+"
   gl = "(^|[^A-Za-z0-9_.>:])(gl|egl)[A-Z][A-Za-z0-9]*[ \t]*\\(|(^|[^A-Za-z0-9_])E?GL_[A-Z0-9_]+"

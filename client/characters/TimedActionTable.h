@@ -3,7 +3,7 @@
 // timers; the owner's per-frame update advances them and drops the action once every timer has
 // fired. At most one action runs at a time. A character builds the table of its bird
 // transformation ("Metamorphosis" and "UnMetamorphosis") when it is made. Main thread only.
-#include "client/app/CallbackTimer.h"
+#include "client/app/helpers/CallbackTimer.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
 

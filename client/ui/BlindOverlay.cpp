@@ -1,6 +1,6 @@
 #include "client/ui/BlindOverlay.h"
 
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"

@@ -1,7 +1,7 @@
 #include "client/ui/FontManager.h"
 
-#include "client/app/FileBuffer.h"
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/FileBuffer.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/EditBoxWin.h"
 #include "engine/core/system/NiBoundedText.h"

@@ -1,6 +1,6 @@
 #include "client/ui/MessageWin.h"
 
-#include "client/app/PgFrameWork.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "client/data/TextLookup.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/UiTextFormat.h"

@@ -6,7 +6,7 @@
 // message queue, by a UI event to a target window, and as sink event 26 (27 for the input box).
 // Texts are formatted with bounds; a text from outside is never used as a format. Main thread
 // only; boxes are made by their factories.
-#include "client/app/FrameWorkMessage.h"
+#include "client/app/framework/FrameWorkMessage.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinFrame.h"
 #include "client/ui/UiSceneSeam.h"

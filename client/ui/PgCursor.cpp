@@ -1,6 +1,6 @@
 #include "client/ui/PgCursor.h"
 
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/property/NiAlphaProperty.h"

@@ -7,7 +7,7 @@
 // manager's live list (UiWindowManager.h). Main thread only.
 //
 // UI event arguments and drag objects are pointer-sized: they often carry addresses.
-#include "client/app/PgEventSink.h"
+#include "client/app/framework/PgEventSink.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiNode.h"
 

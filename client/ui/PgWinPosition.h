@@ -1,7 +1,7 @@
 #pragma once
 // A window as the application's window-position list sees it: its name, its left and top edge,
 // and a move. Holds a counted reference to the window for its own lifetime.
-#include "client/app/WindowPositionList.h"
+#include "client/app/options/WindowPositionList.h"
 #include "client/ui/PgWin.h"
 
 class PgWinPosition : public PositionedWindow

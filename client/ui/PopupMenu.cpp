@@ -1,6 +1,6 @@
 #include "client/ui/PopupMenu.h"
 
-#include "client/app/PgFrameWork.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "client/data/ActionViewInfoTable.h"
 #include "client/data/TextLookup.h"
 #include "client/ui/SlideListWin.h"

@@ -1,6 +1,6 @@
 #include "client/ui/UiSceneSeam.h"
 
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/GlyphAtlasFont.h"

@@ -2,7 +2,7 @@
 
 #include "client/ui/UiScreenElements.h"
 
-#include "client/app/NetworkAndUi.h"
+#include "client/app/application/NetworkAndUi.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"

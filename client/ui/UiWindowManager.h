@@ -9,7 +9,7 @@
 // Closing or destroying a window also forgets every capture, drag, hover, tooltip and modal entry
 // that names the window or a window under it, so no closed window can hold the interface.
 // Main thread only.
-#include "client/app/OneShotTimer.h"
+#include "client/app/helpers/OneShotTimer.h"
 #include "client/ui/PgWin.h"
 #include "client/ui/UiOrthoCamera.h"
 #include "engine/core/scene/NiSceneCuller.h"

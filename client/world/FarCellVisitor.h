@@ -4,7 +4,7 @@
 // selective-update bit of every quadtree cell that lies wholly outside the set's square, lists
 // it in the set and does not descend below it; cells within range are searched further.
 // Main thread only.
-#include "client/app/NodeVisitor.h"
+#include "client/app/helpers/NodeVisitor.h"
 
 #include <cstdint>
 

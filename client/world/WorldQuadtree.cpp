@@ -1,6 +1,6 @@
 #include "client/world/WorldQuadtree.h"
 
-#include "client/app/NodeVisitor.h"
+#include "client/app/helpers/NodeVisitor.h"
 #include "engine/core/scene/NiAVObject.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/math/NiSphereBound.h"

@@ -49,6 +49,14 @@ CODE
 put tools/Clean.cpp <<'CODE'
 #include "client/app/App.h"
 CODE
+put client/states/Clean.cpp <<'CODE'
+#include "client/windows/W.h"
+#include "client/guild/G.h"
+#include "client/protocol/P.h"
+CODE
+put engine/shaderlib/Clean.cpp <<'CODE'
+#include "engine/render/R.h"
+CODE
 
 # Violations, one expected report each (file:line: start of the message).
 put client/data/Bad.cpp <<'CODE'
@@ -68,6 +76,16 @@ CODE
 put client/data/tests/BadTest.cpp <<'CODE'
 #include "client/world/W.h"
 int r = fread(b, 1, 2, f);
+CODE
+put client/world/Bad.cpp <<'CODE'
+#include "client/characters/C.h"
+#include "client/states/S.h"
+CODE
+put client/guild/Bad.cpp <<'CODE'
+#include "client/house/H.h"
+CODE
+put client/protocol/Bad.cpp <<'CODE'
+#include "client/ui/U.h"
 CODE
 put engine/core/Bad.cpp <<'CODE'
 #include "engine/input/Keys.h"
@@ -93,6 +111,10 @@ client/data/Bad.cpp:11: std::filesystem or file stream outside platform/
 client/data/Bad.cpp:12: std::filesystem outside platform/
 client/data/tests/BadTest.cpp:1: include edge client/data -> client/world not allowed
 client/data/tests/BadTest.cpp:2: C file call outside platform/
+client/guild/Bad.cpp:1: include edge client/guild -> client/house not allowed
+client/protocol/Bad.cpp:1: include edge client/protocol -> client/ui not allowed
+client/world/Bad.cpp:1: include edge client/world -> client/characters not allowed
+client/world/Bad.cpp:2: include edge client/world -> client/states not allowed
 engine/core/Bad.cpp:1: include edge engine/core -> engine/input not allowed
 engine/core/Bad.cpp:2: include edge engine/core -> platform/gfx not allowed
 platform/os/Bad.cpp:1: include edge platform/os -> engine/core not allowed
@@ -117,7 +139,8 @@ if [ "$(printf '%s\n' "$reports" | grep -c .)" -ne "$(printf '%s\n' "$expected" 
   echo "FAIL: unexpected reports:"; printf '%s\n' "$reports"; failed=1
 fi
 
-rm -f client/data/Bad.cpp client/data/tests/BadTest.cpp engine/core/Bad.cpp platform/os/Bad.cpp
+rm -f client/data/Bad.cpp client/data/tests/BadTest.cpp engine/core/Bad.cpp platform/os/Bad.cpp \
+      client/world/Bad.cpp client/guild/Bad.cpp client/protocol/Bad.cpp
 status=0
 output=$(bash scripts/check_layers.sh $(find . -name '*.cpp' | sed 's#^\./##' | sort)) || status=$?
 if [ "$status" -ne 0 ]; then

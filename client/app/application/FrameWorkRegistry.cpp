@@ -1,7 +1,7 @@
 #include "client/app/application/FrameWorkRegistry.h"
 
-#include "client/app/PgFrameWork.h"
-#include "client/app/PgFrameWorkManager.h"
+#include "client/app/framework/PgFrameWork.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/WindowMessages.h"

@@ -6,7 +6,7 @@
 //
 // While no account state exists, the standby state takes the first slot so that the program runs:
 // it draws nothing and, on Escape, asks whether to quit (yes: the manager's quit request).
-#include "client/app/FrameWorkCommand.h"
+#include "client/app/framework/FrameWorkCommand.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@
 // Start-up runs a table of named steps (GetStartupSteps) so that the order is one list; a
 // subsystem not linked into the program is passed through its seam (GameSubsystemHooks.h).
 // Main thread only; one instance (GetApp).
-#include "client/app/CrashListener.h"
+#include "client/app/crash/CrashListener.h"
 #include "client/app/application/ImeContextHolder.h"
 #include "client/app/application/NiApplication.h"
 #include "platform/window/SingleInstance.h"

@@ -1,6 +1,6 @@
 // Display modes: the start-up choice, and switching between windowed and full-screen display.
-#include "client/app/GameOptions.h"
-#include "client/app/OptionFiles.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "engine/render/Direct3DAdapterDesc.h"

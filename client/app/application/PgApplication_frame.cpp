@@ -1,6 +1,6 @@
 // The game's frame and the window messages it handles.
-#include "client/app/NetworkManager.h"
-#include "client/app/PgFrameWorkManager.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"

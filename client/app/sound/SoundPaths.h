@@ -3,7 +3,7 @@
 // Every result stays inside its resource folder (MakePath refuses absolute names and ".."
 // components) and a name that does not fit is refused, never cut: a cut path could name another
 // file. Results go into the caller's buffer. Main thread only (MakePath's shared buffer).
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 
 #include <cstddef>
 

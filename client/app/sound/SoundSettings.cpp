@@ -1,6 +1,6 @@
 #include "client/app/sound/SoundSettings.h"
 
-#include "client/app/OptionFiles.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/app/sound/SoundManager.h"
 
 void MakeSoundOptionsRecord(SoundOptions* pkOptions)

@@ -1,7 +1,7 @@
 #pragma once
 // The live sound options record (OptionFiles' GetSoundOptions) and how its four settings reach
 // the sound manager: each setting (0 to 50) times 0.02 is a volume, so 50 is 1.0. Main thread only.
-#include "client/app/SoundOptions.h"
+#include "client/app/options/SoundOptions.h"
 
 class SoundManager;
 

@@ -1,5 +1,5 @@
-#include "client/app/ClientHelpers.h"
-#include "client/app/TextDifference.h"
+#include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/TextDifference.h"
 #include "engine/core/object/NiRefObject.h"
 
 #include <gtest/gtest.h>

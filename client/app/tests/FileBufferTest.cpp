@@ -1,4 +1,4 @@
-#include "client/app/FileBuffer.h"
+#include "client/app/helpers/FileBuffer.h"
 #include "platform/os/File.h"
 
 #include "platform/os/OsServices.h"

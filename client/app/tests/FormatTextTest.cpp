@@ -1,4 +1,4 @@
-#include "client/app/FormatText.h"
+#include "client/app/helpers/FormatText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "client/app/KeyBindingList.h"
+#include "client/app/options/KeyBindingList.h"
 
-#include "client/app/PgFrameWork.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"

@@ -1,4 +1,4 @@
-#include "client/app/LauncherHandoff.h"
+#include "client/app/application/LauncherHandoff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/app/LoginServerInfo.h"
-#include "client/app/SeedCipher.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/SeedCipher.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/Clipboard.h"

@@ -1,4 +1,4 @@
-#include "client/app/NetSession.h"
+#include "client/app/net/NetSession.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "client/app/LoginServerInfo.h"
-#include "client/app/NetSocket.h"
-#include "client/app/NetworkAndUi.h"
-#include "client/app/NetworkManager.h"
-#include "client/app/PgFrameWork.h"
-#include "client/app/PgFrameWorkManager.h"
-#include "client/app/PgNetSession.h"
-#include "client/app/ScrambleTable.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/NetSocket.h"
+#include "client/app/application/NetworkAndUi.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/framework/PgFrameWork.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/net/ScrambleTable.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "platform/os/ByteReader.h"

@@ -1,4 +1,4 @@
-#include "client/app/NetSocket.h"
+#include "client/app/net/NetSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/app/ScrambleTable.h"
+#include "client/app/net/ScrambleTable.h"
 #include "client/app/tests/LoopbackPeer.h"
 
 namespace

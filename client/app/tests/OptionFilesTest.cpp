@@ -1,7 +1,7 @@
-#include "client/app/OptionFiles.h"
-#include "client/app/OptionServices.h"
-#include "client/app/ResourcePaths.h"
-#include "client/app/WindowPositionList.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/options/WindowPositionList.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The game application: start-up in its order with its failure texts, the single-instance rule,
 // the frame order, the mute-once rule on deactivation, quitting, and display switching, on SDL's
 // dummy video driver with the sample data set in a folder of its own.
-#include "client/app/CrashHandler.h"
-#include "client/app/GameOptions.h"
-#include "client/app/LoginServerInfo.h"
-#include "client/app/NetworkManager.h"
-#include "client/app/OptionFiles.h"
-#include "client/app/PgFrameWork.h"
-#include "client/app/PgFrameWorkManager.h"
-#include "client/app/ResourcePaths.h"
+#include "client/app/crash/CrashHandler.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/framework/PgFrameWork.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"

@@ -1,13 +1,13 @@
-#include "client/app/PgFrameWorkManager.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "client/app/FrameWorkRing.h"
-#include "client/app/PgEventSink.h"
-#include "client/app/PgFrameWork.h"
+#include "client/app/framework/FrameWorkRing.h"
+#include "client/app/framework/PgEventSink.h"
+#include "client/app/framework/PgFrameWork.h"
 
 namespace
 {

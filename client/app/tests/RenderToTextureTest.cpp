@@ -1,4 +1,4 @@
-#include "client/app/RenderToTexture.h"
+#include "client/app/helpers/RenderToTexture.h"
 
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"

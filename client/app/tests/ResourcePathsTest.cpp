@@ -1,6 +1,6 @@
-#include "client/app/ModulePath.h"
+#include "client/app/helpers/ModulePath.h"
 #include "platform/os/File.h"
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "client/app/FindNameTag.h"
-#include "client/app/FindObjectByNameUpward.h"
-#include "client/app/LoadNifAsNode.h"
-#include "client/app/NodeVisitor.h"
-#include "client/app/PathBase.h"
+#include "client/app/helpers/FindNameTag.h"
+#include "client/app/helpers/FindObjectByNameUpward.h"
+#include "client/app/helpers/LoadNifAsNode.h"
+#include "client/app/helpers/NodeVisitor.h"
+#include "client/app/helpers/PathBase.h"
 
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"

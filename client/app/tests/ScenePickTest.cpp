@@ -1,5 +1,5 @@
-#include "client/app/RayCapsule.h"
-#include "client/app/ScenePick.h"
+#include "client/app/helpers/RayCapsule.h"
+#include "client/app/helpers/ScenePick.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"

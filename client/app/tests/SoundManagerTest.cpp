@@ -11,7 +11,7 @@
 #include "client/app/sound/SoundActor.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/app/sound/SoundSettings.h"
-#include "client/app/OptionFiles.h"
+#include "client/app/options/OptionFiles.h"
 
 #include "engine/core/scene/NiNode.h"
 

@@ -3,7 +3,7 @@
 // temporary folder, the engine started with the audio library on a loopback driver, sound files
 // and data tables written there, rendering of what the driver mixes, and every process-wide
 // sound setting put back afterwards.
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/sound/AmbienceTableFile.h"
 #include "client/app/sound/SoundBank.h"
 #include "client/app/sound/SoundBankList.h"

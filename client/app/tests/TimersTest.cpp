@@ -1,6 +1,6 @@
-#include "client/app/CallbackTimer.h"
-#include "client/app/IntervalTimer.h"
-#include "client/app/OneShotTimer.h"
+#include "client/app/helpers/CallbackTimer.h"
+#include "client/app/helpers/IntervalTimer.h"
+#include "client/app/helpers/OneShotTimer.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "client/app/ZlibBuffer.h"
-#include "client/app/ZlibFileReader.h"
+#include "client/app/helpers/ZlibBuffer.h"
+#include "client/app/helpers/ZlibFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The font service: the typeface from the Skin folder or "font.ini", the enciphered font files
 // deciphered in memory (nothing written or deleted), the font table and cache, and the icon and
 // interface texture caches with their paths.
-#include "client/app/FileBuffer.h"
-#include "client/app/ResourcePaths.h"
+#include "client/app/helpers/FileBuffer.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"

@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 
-#include "client/app/OptionServices.h"
+#include "client/app/options/OptionServices.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinPosition.h"
 #include "client/ui/UiOrthoCamera.h"

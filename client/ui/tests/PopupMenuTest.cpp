@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/app/PgFrameWork.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/SlideListWin.h"
 #include "client/ui/UiTextFormat.h"

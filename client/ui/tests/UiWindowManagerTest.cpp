@@ -1,8 +1,8 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/UiScreenElements.h"
 
-#include "client/app/NetworkAndUi.h"
-#include "client/app/PgFrameWorkManager.h"
+#include "client/app/application/NetworkAndUi.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"

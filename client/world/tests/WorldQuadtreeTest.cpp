@@ -1,6 +1,6 @@
 #include "client/world/FarCellSet.h"
 #include "client/world/FarCellVisitor.h"
-#include "client/app/NodeVisitor.h"
+#include "client/app/helpers/NodeVisitor.h"
 #include "client/world/WorldQuadtree.h"
 
 #include "engine/core/scene/NiNode.h"
