@@ -6,6 +6,7 @@
 #include "client/data/SampleDataSet.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
+#include "client/windows/sample/SampleWindowScenes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: sampledata <folder> [<program folder>] | sampledata --cursors <program folder>\n"
                              "Writes the sample data set (data-table files) into the folder, and the\n"
-                             "cursor files into the program folder when one is given.\n");
+                             "cursor and window scene files into the program folder when one is given.\n");
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
@@ -32,9 +33,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
         return 1;
     }
-    if (argc == 3 && !WriteSampleCursors(argv[2]))
+    if (argc == 3 && (!WriteSampleCursors(argv[2]) || !WriteSampleWindowScenes(argv[2])))
     {
-        std::fprintf(stderr, "sampledata: cannot write the cursor files into %s\n", argv[2]);
+        std::fprintf(stderr, "sampledata: cannot write the cursor and window scene files into %s\n", argv[2]);
         return 1;
     }
     return 0;

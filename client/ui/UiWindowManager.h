@@ -90,6 +90,9 @@ public:
     UiEventRecord* GetQueued(uint32_t uiIndex);
     uint32_t GetQueuedCount() const;
     uint32_t GetCapacity() const { return m_uiCapacity; }
+    // Slot of the oldest record (-1 when empty) and slot the next record goes to.
+    int32_t GetReadIndex() const { return m_iRead; }
+    uint32_t GetWriteIndex() const { return m_uiWrite; }
 
 private:
     std::unique_ptr<UiEventRecord[]> m_spStorage;
@@ -137,6 +140,8 @@ public:
     // window was not registered).
     NiRefPtr<PgWin> RemoveWindow(PgWin* pkWin);
     bool IsAlive(const PgWin* pkWin) const;
+    // Number of registered (live) windows.
+    size_t GetLiveCount() const { return m_kLive.size(); }
     bool IsOpen(const PgWin* pkWin) const;
     bool OpenWindow(PgWin* pkWin);
     bool OpenWindowNormal(PgWin* pkWin);

@@ -130,6 +130,14 @@ void KeyBindingList::RemoveMouseBinding(int32_t iButton, uint32_t uiModifierMask
         m_kBindings.erase(kFound);
 }
 
+void KeyBindingList::RemoveCommand(int32_t iCommand)
+{
+    auto it = std::find_if(m_kBindings.begin(), m_kBindings.end(),
+                           [&](const KeyBinding& kBinding) { return kBinding.iCommand == iCommand; });
+    if (it != m_kBindings.end())
+        m_kBindings.erase(it);
+}
+
 void KeyBindingList::Evaluate(const NiInputKeyboard* pkKeyboard, const NiInputMouse* pkMouse)
 {
     if (!m_bEnabled || m_pkTarget == nullptr)

@@ -43,6 +43,8 @@ public:
     // Remove the first keyboard (mouse) binding with that key (button) and mask.
     void RemoveBinding(int32_t iKey, uint32_t uiModifierMask);
     void RemoveMouseBinding(int32_t iButton, uint32_t uiModifierMask);
+    // Removes the first binding (keyboard or mouse) of the command; nothing when there is none.
+    void RemoveCommand(int32_t iCommand);
 
     // Posts (command, 0, 0) to the target for every binding that holds on this frame's input;
     // nothing when disabled, without a target, or while a text entry is focused.

@@ -1,0 +1,770 @@
+#include "client/windows/chat/ChatDisplayWin2.h"
+
+#include "client/data/TextLookup.h"
+#include "client/ui/EditBoxWin.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinSizableFrame.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/PopupMenu.h"
+#include "client/ui/SlideListWin.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/chat/ChatDisplayWin.h"
+#include "client/windows/chat/ChatLineCategory.h"
+#include "client/windows/chat/ChatSpamSettings.h"
+#include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/pattern/WindowClock.h"
+#include "engine/core/property/NiMaterialProperty.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kTabCaptionKeys[ChatDisplayWin2::kTabCount] = {0xEF05252B, 0xF54E1743, 0xF605CB45, 0xEEFCDF27,
+                                                                  0x86A3E3E4};
+struct TabFilterEntry
+{
+    uint32_t uiEntry;
+    uint32_t uiBits;
+};
+constexpr TabFilterEntry kTabFilterEntries[] = {{17, 512}, {18, 8}, {19, 16}, {20, 32}, {21, 4096}, {22, 2}};
+
+// Whether the text holds "{" then, after blanks, the word "color" (letter case and blanks
+// ignored, up to the next ",", at most 64 letters).
+bool HoldsColorTag(const char* pcText)
+{
+    for (const char* pcBrace = std::strchr(pcText, '{'); pcBrace != nullptr; pcBrace = std::strchr(pcBrace + 1, '{'))
+    {
+        char acWord[65] = {};
+        size_t uiLetters = 0;
+        const char* pc = pcBrace + 1;
+        for (; *pc != '\0' && *pc != ',' && uiLetters < 64; ++pc)
+            if (*pc != ' ')
+                acWord[uiLetters++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*pc)));
+        if (std::strcmp(acWord, "color") == 0)
+            return true;
+    }
+    return false;
+}
+
+bool OnlyBlanks(const char* pcText)
+{
+    for (; *pcText != '\0'; ++pcText)
+        if (*pcText != ' ')
+            return false;
+    return true;
+}
+}  // namespace
+
+ChatDisplayWin2::ChatDisplayWin2()
+{
+    m_kSimilarity.Init(static_cast<int32_t>(kSimilarityChars) + 1);
+}
+
+ChatDisplayWin2::~ChatDisplayWin2() = default;
+
+void ChatDisplayWin2::OnDestroy()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (StackPanelWin*& rpkMenu : m_apkFilterMenus)
+    {
+        if (rpkMenu != nullptr && kUi.IsAlive(rpkMenu))
+            kUi.DestroyWindow(rpkMenu);
+        rpkMenu = nullptr;
+    }
+    if (m_pkEmoteMenu != nullptr && kUi.IsAlive(m_pkEmoteMenu))
+        kUi.DestroyWindow(m_pkEmoteMenu);
+    m_pkEmoteMenu = nullptr;
+    if (m_spRecentMenu && kUi.IsAlive(m_spRecentMenu.get()))
+        kUi.DestroyWindow(m_spRecentMenu.get());
+    m_spRecentMenu = nullptr;
+    m_spSpamMarker = nullptr;
+    PgWinFrame::OnDestroy();
+}
+
+// ---- Lines ----------------------------------------------------------------------------------------
+
+void ChatDisplayWin2::AddPrintfAll(uint32_t uiCategory, const char* pcFormat, va_list kArgs)
+{
+    if (pcFormat == nullptr)
+        return;
+    char acText[kTextBytes];
+    std::vsnprintf(acText, sizeof(acText), pcFormat, kArgs);
+    for (ChatLineListWin* pkList : m_apkLists)
+        if (pkList != nullptr)
+            pkList->AddFilteredText(uiCategory, acText);
+}
+
+#define CHAT_PRINTF_ALL(NAME, CATEGORY)                     \
+    void ChatDisplayWin2::NAME(const char* pcFormat, ...)   \
+    {                                                       \
+        va_list kArgs;                                      \
+        va_start(kArgs, pcFormat);                          \
+        AddPrintfAll(CATEGORY, pcFormat, kArgs);            \
+        va_end(kArgs);                                      \
+    }
+CHAT_PRINTF_ALL(AddFlaggedShoutLine, CHAT_LINE_FLAGGED_SHOUT)
+CHAT_PRINTF_ALL(AddFlaggedWhisperLine, CHAT_LINE_FLAGGED_WHISPER)
+CHAT_PRINTF_ALL(AddShoutLine, CHAT_LINE_SHOUT)
+CHAT_PRINTF_ALL(AddWhisperLine, CHAT_LINE_WHISPER)
+CHAT_PRINTF_ALL(AddPartyLine, CHAT_LINE_PARTY)
+CHAT_PRINTF_ALL(AddGuildLine, CHAT_LINE_GUILD)
+CHAT_PRINTF_ALL(AddAcademyLine, CHAT_LINE_ACADEMY)
+#undef CHAT_PRINTF_ALL
+
+void ChatDisplayWin2::AddFlaggedChatLine(const char* pcText)
+{
+    for (ChatLineListWin* pkList : m_apkLists)
+        if (pkList != nullptr)
+            pkList->AddFlaggedChat(pcText);
+}
+
+void ChatDisplayWin2::AddFlaggedChatLineDirect(const char* pcText)
+{
+    for (ChatLineListWin* pkList : m_apkLists)
+        if (pkList != nullptr)
+            pkList->AddFilteredText(CHAT_LINE_FLAGGED, pcText);
+}
+
+void ChatDisplayWin2::AddNoticeLine(const char* pcFormat, ...)
+{
+    if (m_pkCurrentList == nullptr || pcFormat == nullptr)
+        return;
+    char acText[kTextBytes];
+    va_list kArgs;
+    va_start(kArgs, pcFormat);
+    std::vsnprintf(acText, sizeof(acText), pcFormat, kArgs);
+    va_end(kArgs);
+    m_pkCurrentList->AddFilteredText(CHAT_LINE_NOTICE, acText);
+}
+
+void ChatDisplayWin2::AddGeneralNoticeLine(const char* pcFormat, ...)
+{
+    if (m_apkLists[TAB_GENERAL] == nullptr || pcFormat == nullptr)
+        return;
+    char acText[kTextBytes];
+    va_list kArgs;
+    va_start(kArgs, pcFormat);
+    std::vsnprintf(acText, sizeof(acText), pcFormat, kArgs);
+    va_end(kArgs);
+    m_apkLists[TAB_GENERAL]->AddText(CHAT_LINE_GENERAL_NOTICE, acText);
+}
+
+void ChatDisplayWin2::AddSystemLine(const char*, ...) {}
+
+// ---- Input ------------------------------------------------------------------------------------------
+
+bool ChatDisplayWin2::IsInputActive() const
+{
+    return m_pkInput != nullptr && m_pkInput->IsActive();
+}
+
+const char* ChatDisplayWin2::GetInputText() const
+{
+    return m_pkInput != nullptr ? m_pkInput->GetText() : "";
+}
+
+void ChatDisplayWin2::OpenInputWithText(const char* pcText)
+{
+    if (m_pkInput == nullptr)
+        return;
+    m_pkInput->SetVisible(true);
+    m_pkInput->Activate();
+    if (m_pkInputPanel != nullptr)
+        m_pkInputPanel->SetVisible(true);
+    if (pcText != nullptr)
+        m_pkInput->SetTextCaretEnd(pcText);
+}
+
+void ChatDisplayWin2::FocusWhisperName()
+{
+    if (m_uiCurrentTab != TAB_WHISPER || m_pkWhisperName == nullptr)
+        return;
+    m_pkWhisperName->Activate();
+    m_pkWhisperName->SelectAll();
+}
+
+void ChatDisplayWin2::SetWhisperNameText(const char* pcName)
+{
+    if (m_pkWhisperName != nullptr)
+        m_pkWhisperName->SetText(pcName != nullptr ? pcName : "");
+}
+
+bool ChatDisplayWin2::IsInputPanelShown() const
+{
+    return m_pkInputPanel != nullptr && m_pkInputPanel->IsVisible();
+}
+
+void ChatDisplayWin2::SetWhisperTarget(bool bSwitch)
+{
+    if (m_pkOwner != nullptr)
+    {
+        char acName[ChatWindowOwner::kNameBytes + 1] = {};
+        std::strncpy(acName, m_pkOwner->GetWhisperTarget(), ChatWindowOwner::kNameBytes);
+        SetWhisperNameText(acName);
+    }
+    if (bSwitch)
+    {
+        ChangeTab(TAB_WHISPER, true);
+        OpenInputWithText("");
+    }
+}
+
+void ChatDisplayWin2::StartWhisperTo(const char* pcName)
+{
+    char acName[ChatWindowOwner::kNameBytes + 1] = {};
+    if (pcName != nullptr)
+        std::strncpy(acName, pcName, ChatWindowOwner::kNameBytes);
+    SetWhisperNameText(acName);
+    if (m_pkOwner != nullptr)
+        m_pkOwner->SetWhisperTarget(acName);
+    ChangeTab(TAB_WHISPER, true);
+    OpenInputWithText("");
+}
+
+void ChatDisplayWin2::SendInput(const char* pcText)
+{
+    if (m_pkOwner == nullptr)
+        return;
+    switch (m_uiCurrentTab)
+    {
+        case TAB_GENERAL:
+            m_pkOwner->ParseChatInput(pcText, nullptr, nullptr);
+            return;
+        case TAB_PARTY:
+            m_pkOwner->ParseChatInput(pcText, "/p ", nullptr);
+            return;
+        case TAB_GUILD:
+            m_pkOwner->ParseChatInput(pcText, "/g ", nullptr);
+            return;
+        case TAB_ACADEMY:
+            m_pkOwner->ParseChatInput(pcText, "/a ", nullptr);
+            return;
+        default:
+            break;
+    }
+    if (OnlyBlanks(pcText))
+        return;
+    char acName[ChatWindowOwner::kNameBytes + 1] = {};
+    if (m_pkWhisperName != nullptr && m_pkWhisperName->GetText() != nullptr)
+        std::strncpy(acName, m_pkWhisperName->GetText(), ChatWindowOwner::kNameBytes);
+    if (acName[0] == '\0')
+        std::strncpy(acName, m_pkOwner->GetWhisperTarget(), ChatWindowOwner::kNameBytes);
+    else if (std::strchr(acName, ' ') != nullptr)
+        return;
+    if (acName[0] == '\0')
+    {
+        m_pkOwner->ParseChatInput(pcText, "/w ", nullptr);
+        return;
+    }
+    char acLine[kSubmitBytes + ChatWindowOwner::kNameBytes + 2];
+    std::snprintf(acLine, sizeof(acLine), "%s %s", acName, pcText);
+    m_pkOwner->ParseChatInput(acLine, "/w ", acName);
+}
+
+void ChatDisplayWin2::OnEvent4(uintptr_t uiCode, uintptr_t)
+{
+    char acText[kSubmitBytes] = {};
+    const char* pcSubmitted = m_pkInput != nullptr ? m_pkInput->GetSubmittedText() : nullptr;
+    if (uiCode == 2 && m_pkWhisperName != nullptr)
+        pcSubmitted = m_pkWhisperName->GetSubmittedText();
+    std::snprintf(acText, sizeof(acText), "%s", pcSubmitted != nullptr ? pcSubmitted : "");
+    if (uiCode != 2 && m_pkInput != nullptr)
+        m_pkInput->ClearText();
+    if (uiCode == 2)
+    {
+        if (m_pkInput != nullptr)
+            m_pkInput->Activate();
+        return;
+    }
+    if (uiCode == 1)
+    {
+        if (m_pkOwner != nullptr && m_pkOwner->GetChatRestriction() > 0)
+            m_pkOwner->PrintSystemMessage(GetText2ByHash(0x4F19C4B8));
+        if (HoldsColorTag(acText))
+            return;
+        SendInput(acText);
+    }
+    if ((uiCode == 1 || uiCode == 4) && m_pkOwner != nullptr && m_pkOwner->IsKeepInputOpen() && acText[0] != '\0')
+    {
+        if (m_pkInput != nullptr)
+            m_pkInput->Activate();
+        return;
+    }
+    for (PgWin* pkWin : {static_cast<PgWin*>(m_pkInputPanel), static_cast<PgWin*>(m_pkImeNative),
+                         static_cast<PgWin*>(m_pkImeAlpha)})
+        if (pkWin != nullptr)
+            pkWin->SetVisible(false);
+}
+
+// ---- Tabs and filters ----------------------------------------------------------------------------
+
+void ChatDisplayWin2::ChangeTab(uint32_t uiTab, bool bForce)
+{
+    if (uiTab >= kTabCount || (m_kFade.m_fAlpha < 1.0f && !bForce))
+        return;
+    for (uint32_t i = 0; i < kTabCount; ++i)
+    {
+        if (m_apkTabCaptions[i] != nullptr)
+        {
+            m_apkTabCaptions[i]->SetColorBytes(155, 155, 155, 255);
+            m_apkTabCaptions[i]->SetText(GetTextByHash(kTabCaptionKeys[i]));
+        }
+        if (m_apkLists[i] != nullptr)
+            m_apkLists[i]->SetVisible(false);
+    }
+    m_uiCurrentTab = uiTab;
+    m_pkCurrentList = m_apkLists[uiTab];
+    if (m_apkTabCaptions[uiTab] != nullptr)
+        m_apkTabCaptions[uiTab]->SetColorBytes(255, 255, 0, 255);
+    if (m_pkCurrentList != nullptr)
+        m_pkCurrentList->SetVisible(true);
+}
+
+void ChatDisplayWin2::SetTabFilterMask(uint32_t uiMask, uint32_t uiTab)
+{
+    if (uiTab >= kTabCount)
+        return;
+    if (m_apkLists[uiTab] != nullptr)
+        m_apkLists[uiTab]->m_uiFilterMask = uiMask;
+    for (const TabFilterEntry& kEntry : kTabFilterEntries)
+        SetChatMenuCheck(m_apkFilterMenus[uiTab], kEntry.uiEntry, (uiMask & kEntry.uiBits) != 0);
+}
+
+void ChatDisplayWin2::AddTabFilterBits(uint32_t uiBits)
+{
+    if (m_pkCurrentList != nullptr)
+        m_pkCurrentList->m_uiFilterMask |= uiBits;
+}
+
+void ChatDisplayWin2::RemoveTabFilterBits(uint32_t uiBits)
+{
+    if (m_pkCurrentList != nullptr)
+        m_pkCurrentList->m_uiFilterMask &= ~uiBits;
+}
+
+void ChatDisplayWin2::OpenRecentMenu()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_spRecentMenu && kUi.IsAlive(m_spRecentMenu.get()))
+        kUi.DestroyWindow(m_spRecentMenu.get());
+    m_spRecentMenu = CreateChatMenu(this);
+    if (!m_spRecentMenu || m_pkOwner == nullptr)
+        return;
+    for (uint32_t i = 0; i < ChatWindowOwner::kRecentPartnerCount; ++i)
+    {
+        char acName[ChatWindowOwner::kNameBytes + 1] = {};
+        std::strncpy(acName, m_pkOwner->GetRecentWhisperPartner(i), ChatWindowOwner::kNameBytes);
+        if (acName[0] != '\0')
+            AddChatMenuEntry(m_spRecentMenu.get(), acName, 76 + i);
+    }
+    m_spRecentMenu->Layout(0);
+    m_spRecentMenu->SetVisible(false);
+    if (m_pkRecentButton != nullptr)
+    {
+        int32_t iX = 0;
+        int32_t iY = 0;
+        m_pkRecentButton->LocalToScreen(iX, iY);
+        m_spRecentMenu->SetPosition(iX, iY - m_spRecentMenu->GetHeight());
+    }
+    if (m_spRecentMenu->GetEntryCount() > 0)
+        kUi.OpenPopup(nullptr, m_spRecentMenu.get());
+}
+
+// ---- Panel -------------------------------------------------------------------------------------------
+
+void ChatDisplayWin2::GetPanelSize(int32_t& riWidth, int32_t& riHeight) const
+{
+    riWidth = m_pkBackground != nullptr ? m_pkBackground->GetWidth() : 0;
+    riHeight = m_pkBackground != nullptr ? m_pkBackground->GetHeight() : 0;
+}
+
+void ChatDisplayWin2::ResizePanel(int32_t iWidth, int32_t iHeight)
+{
+    if (m_pkBackground == nullptr || iWidth < 0 || iHeight < 0)
+        return;
+    const int32_t iOldW = m_pkBackground->GetWidth();
+    const int32_t iOldH = m_pkBackground->GetHeight();
+    m_pkBackground->SetSize(static_cast<uint32_t>(iWidth), static_cast<uint32_t>(iHeight));
+    SizableFrameResize kChange{iOldW - iWidth, 0, iWidth - iOldW, iHeight - iOldH};
+    SendEvent(PgWinSizableFrame::kResizeEvent, reinterpret_cast<uintptr_t>(&kChange), this);
+}
+
+void ChatDisplayWin2::ApplyPanelChange(int32_t iDX, int32_t iDY, int32_t iDW, int32_t)
+{
+    if (m_pkBackground == nullptr)
+        return;
+    SetPosition(GetX(), GetY() + iDY);
+    m_pkBackground->SetPosition(m_pkBackground->GetX() + iDX, m_pkBackground->GetY());
+    if (iDW != 0 && iDX == 0)
+    {
+        SetPosition(GetX() + iDW, GetY());
+        m_pkBackground->SetPosition(m_pkBackground->GetX() - iDW, m_pkBackground->GetY());
+    }
+    const auto iBorderX = static_cast<int32_t>(m_pkBackground->GetCornerWidth());
+    const auto iBorderY = static_cast<int32_t>(m_pkBackground->GetCornerHeight());
+    for (ChatLineListWin* pkList : m_apkLists)
+    {
+        if (pkList == nullptr)
+            continue;
+        pkList->SetPosition(m_pkBackground->GetX() + iBorderX, m_pkBackground->GetY() + iBorderY);
+        pkList->SetWidth(static_cast<uint32_t>(std::max(m_pkBackground->GetWidth() - 2 * iBorderX, 0)));
+        pkList->SetHeight(static_cast<uint32_t>(std::max(m_pkBackground->GetHeight() - 2 * iBorderY, 0)));
+        pkList->Update(0.0f);
+    }
+    const int32_t iPanelW = m_pkBackground->GetWidth();
+    const int32_t iPanelH = m_pkBackground->GetHeight();
+    if (m_pkCommandColumn != nullptr)
+        m_pkCommandColumn->SetPosition(GetWidth() - iPanelW, m_pkCommandColumn->GetY());
+    if (m_pkScrollColumn != nullptr)
+        m_pkScrollColumn->SetPosition(GetWidth() - iPanelW, iPanelH);
+    if (m_pkFilterColumn != nullptr)
+        m_pkFilterColumn->SetPosition(GetWidth(), iPanelH);
+    PlaceInput();
+}
+
+void ChatDisplayWin2::PlaceInput()
+{
+    if (m_pkInputPanel == nullptr || m_pkBackground == nullptr)
+        return;
+    m_pkInputPanel->SetSize(
+        static_cast<uint32_t>(std::max(m_pkBackground->GetWidth() - m_iInputWidthDifference, 0)),
+        static_cast<uint32_t>(m_pkInputPanel->GetHeight()));
+    if (m_pkInput != nullptr)
+    {
+        m_pkInput->SetWidth(static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - 4, 0)));
+        m_pkInput->SetHeight(static_cast<uint32_t>(std::max(m_pkInputPanel->GetHeight() - 1, 0)));
+        m_pkInput->SetPosition(m_pkInputPanel->GetX() + 4, m_pkInputPanel->GetY() + 2);
+    }
+}
+
+uint32_t ChatDisplayWin2::ResizeCursorState() const
+{
+    if (m_pkBackground == nullptr || m_kFade.m_fAlpha < 1.0f)
+        return 0;
+    if (m_pkBackground->IsResizing())
+        return 2;
+    return PointerOnWindowCorner(m_pkBackground) ? 1 : 0;
+}
+
+bool ChatDisplayWin2::StaysVisible() const
+{
+    return m_pkOwner == nullptr || !m_pkOwner->IsChatAutoHide();
+}
+
+// ---- Frame -------------------------------------------------------------------------------------------
+
+bool ChatDisplayWin2::Hovered()
+{
+    for (PgWin* pkWin : {static_cast<PgWin*>(m_pkBackground), static_cast<PgWin*>(this),
+                         static_cast<PgWin*>(m_pkSpamButton), static_cast<PgWin*>(m_pkCommandToggle),
+                         static_cast<PgWin*>(m_pkLock), static_cast<PgWin*>(m_pkScrollUp),
+                         static_cast<PgWin*>(m_pkScrollDown), static_cast<PgWin*>(m_pkNewest),
+                         static_cast<PgWin*>(m_pkRecentButton), static_cast<PgWin*>(m_pkFilterButton)})
+        if (PointerOverWindow(pkWin))
+            return true;
+    for (PgWinBut* pkTab : m_apkTabButtons)
+        if (PointerOverWindow(pkTab))
+            return true;
+    StackPanelWin* pkFilterMenu = m_apkFilterMenus[m_uiCurrentTab];
+    if (pkFilterMenu != nullptr && pkFilterMenu->IsVisible())
+        return true;
+    if (m_spRecentMenu && m_spRecentMenu->IsVisible())
+        return true;
+    if (m_bDragging || (m_pkSpamPanel != nullptr && m_pkSpamPanel->IsVisible()))
+        return true;
+    return StaysVisible();
+}
+
+void ChatDisplayWin2::ProcessMouse(bool& rbHovered)
+{
+    PgWinFrame::ProcessMouse(rbHovered);
+    if (m_pkCommandPanel != nullptr && m_pkCommandPanel->IsVisible() && TakeUiEscape())
+    {
+        m_pkCommandPanel->SetVisible(false);
+        for (PgWinBut* pkButton : m_apkCommandButtons)
+            if (pkButton != nullptr)
+                pkButton->SetVisible(false);
+        if (m_pkOwner != nullptr)
+            m_pkOwner->ClearEscapeUnhandled();
+    }
+}
+
+void ChatDisplayWin2::Update(float fTime)
+{
+    PgWinFrame::Update(fTime);
+    const WindowClockTime kClock = GetWindowClock();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_pkCurrentList != nullptr)
+    {
+        if (m_pkScrollUp != nullptr && m_pkScrollUp->GetLook() == PgWinBut::LOOK_PRESSED)
+            for (; kClock.fNow - m_fScrollUpPressTime >= 0.1f; m_fScrollUpPressTime += 0.1f)
+                m_pkCurrentList->ScrollUp();
+        if (m_pkScrollDown != nullptr && m_pkScrollDown->GetLook() == PgWinBut::LOOK_PRESSED)
+            for (; kClock.fNow - m_fScrollDownPressTime >= 0.1f; m_fScrollDownPressTime += 0.1f)
+                m_pkCurrentList->ScrollDown();
+    }
+    if (IsInputPanelShown() && m_pkInput != nullptr)
+    {
+        const int32_t iMode = m_pkInput->GetImeMode();
+        if (m_pkImeNative != nullptr)
+            m_pkImeNative->SetVisible(iMode == 1);
+        if (m_pkImeAlpha != nullptr)
+            m_pkImeAlpha->SetVisible(iMode == 2);
+    }
+
+    // Dragging by the tabs while unlocked.
+    const int32_t iMouseX = kUi.GetPointerX();
+    const int32_t iMouseY = kUi.GetPointerY();
+    const bool bLocked = m_pkLock != nullptr && m_pkLock->IsToggled();
+    const bool bLeftDown = kUi.Down(UI_BUTTON_LEFT).IsSet();
+    if (m_bDragging)
+    {
+        if (!bLeftDown)
+        {
+            m_bDragging = false;
+            for (PgWinBut* pkTab : m_apkTabButtons)
+                if (pkTab != nullptr)
+                    pkTab->SetEnabled(true);
+        }
+        else
+            SetPosition(GetX() + iMouseX - m_iLastMouseX, GetY() + iMouseY - m_iLastMouseY);
+    }
+    else if (!bLocked && bLeftDown && m_kFade.m_fAlpha >= 1.0f &&
+             !(m_pkBackground != nullptr && m_pkBackground->IsResizing()) &&
+             (std::abs(iMouseX - m_iLastMouseX) >= 4 || std::abs(iMouseY - m_iLastMouseY) >= 4))
+    {
+        bool bOverTab = false;
+        for (PgWinBut* pkTab : m_apkTabButtons)
+            bOverTab = bOverTab || (pkTab != nullptr && pkTab->IsPointInside(m_iLastMouseX, m_iLastMouseY));
+        if (bOverTab)
+        {
+            m_bDragging = true;
+            for (PgWinBut* pkTab : m_apkTabButtons)
+                if (pkTab != nullptr)
+                    pkTab->SetEnabled(false);
+            SetPosition(GetX() + iMouseX - m_iLastMouseX, GetY() + iMouseY - m_iLastMouseY);
+        }
+    }
+    m_iLastMouseX = iMouseX;
+    m_iLastMouseY = iMouseY;
+
+    const bool bResizing = m_pkBackground != nullptr && m_pkBackground->IsResizing();
+    const bool bShown = m_kFade.Step(Hovered(), bResizing, kClock.fStep, 10.0f);
+    if (m_pkBackground != nullptr)
+        m_pkBackground->SetVisible(bShown);
+    SetEnabled(bShown);
+    const float fMaterialAlpha = m_kFade.MaterialAlpha();
+    if (m_spFrameMaterial)
+    {
+        m_spFrameMaterial->SetAlpha(fMaterialAlpha);
+        m_spFrameMaterial->IncrementRevisionID();
+    }
+    for (PgWinText* pkCaption : m_apkTabCaptions)
+        if (pkCaption != nullptr)
+            pkCaption->SetAlpha(m_kFade.m_fAlpha);
+    for (PgWinText* pkCaption : {m_pkSpamCheckCaption, m_pkShowFilteredCaption})
+        if (pkCaption != nullptr)
+            pkCaption->SetAlpha(m_kFade.m_fAlpha);
+
+    if (!IsInputPanelShown() && m_pkInput != nullptr && m_pkInput->IsActive())
+        m_pkInput->Deactivate();
+    const bool bWhisper = m_uiCurrentTab == TAB_WHISPER && IsInputPanelShown();
+    for (PgWin* pkWin : {static_cast<PgWin*>(m_pkWhisperNamePanel), static_cast<PgWin*>(m_pkWhisperName),
+                         static_cast<PgWin*>(m_pkRecentButton)})
+        if (pkWin != nullptr)
+            pkWin->SetVisible(bWhisper);
+    if (m_pkInputPanel != nullptr)
+        m_pkInputPanel->SetPosition(bWhisper ? m_iWhisperInputX : m_iInputX, m_pkInputPanel->GetY());
+    PlaceInput();
+    if (m_pkOwner != nullptr)
+        m_pkOwner->HandleChatWheel(m_pkBackground, m_pkCurrentList);
+}
+
+void ChatDisplayWin2::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    auto OpenAtPointer = [&](StackPanelWin* pkMenu) {
+        if (pkMenu == nullptr)
+            return;
+        pkMenu->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
+        kUi.OpenPopup(nullptr, pkMenu);
+    };
+    switch (uiCommand)
+    {
+        case 0:
+            if (m_pkCurrentList != nullptr)
+                m_pkCurrentList->ScrollUp();
+            break;
+        case 1:
+            if (m_pkCurrentList != nullptr)
+                m_pkCurrentList->ScrollDown();
+            break;
+        case 2:
+            if (m_pkCurrentList != nullptr)
+                m_pkCurrentList->ScrollToNewest();
+            break;
+        case 3:
+            OpenRecentMenu();
+            break;
+        case 8:
+            OpenAtPointer(m_apkFilterMenus[m_uiCurrentTab]);
+            break;
+        case 9:
+            if (m_pkOwner != nullptr)
+                m_pkOwner->RequestDept32Cmd5();
+            break;
+        case 10:
+            if (m_pkCommandPanel != nullptr)
+            {
+                const bool bShow = !m_pkCommandPanel->IsVisible();
+                m_pkCommandPanel->SetVisible(bShow);
+                for (PgWinBut* pkButton : m_apkCommandButtons)
+                    if (pkButton != nullptr)
+                        pkButton->SetVisible(bShow);
+            }
+            break;
+        case 11:
+            ChangeTab(TAB_GENERAL, true);
+            OpenInputWithText("");
+            break;
+        case 12:
+            ChangeTab(TAB_WHISPER, true);
+            OpenInputWithText("/w ");
+            break;
+        case 13:
+            ChangeTab(TAB_GENERAL, true);
+            OpenInputWithText("/s ");
+            break;
+        case 14:
+            ChangeTab(TAB_PARTY, true);
+            OpenInputWithText("/p ");
+            break;
+        case 15:
+            ChangeTab(TAB_GUILD, false);
+            OpenInputWithText("/g ");
+            break;
+        case 16:
+        {
+            char acText[kTextBytes];
+            std::snprintf(acText, sizeof(acText), "/%s ", GetTextByHash(0x43706657));
+            OpenInputWithText(acText);
+            break;
+        }
+        case 17:
+            ChangeTab(TAB_WHISPER, false);
+            OpenInputWithText("/r ");
+            SetWhisperTarget(false);
+            break;
+        case 18:
+            OpenAtPointer(m_pkEmoteMenu);
+            break;
+        case 19:
+            ChangeTab(TAB_ACADEMY, true);
+            OpenInputWithText("/a ");
+            break;
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+            ChangeTab(static_cast<uint32_t>(uiCommand - 19), uiArgument != 0);
+            break;
+        case 24:
+            ChangeTab(TAB_GENERAL, uiArgument != 0);
+            break;
+        case 25:
+            if (m_pkLock != nullptr)
+            {
+                const bool bLocked = !m_pkLock->IsToggled();
+                m_pkLock->SetToggle(bLocked);
+                if (m_pkBackground != nullptr)
+                    m_pkBackground->SetLocked(bLocked);
+                SetMovable(!bLocked);
+            }
+            break;
+        case 26:
+            if (m_pkOwner != nullptr)
+                m_pkOwner->ToggleBlockListWin();
+            break;
+        case 27:
+            if (m_pkShowFiltered != nullptr)
+                SetShowFiltered(!m_pkShowFiltered->IsToggled());
+            break;
+        case 28:
+            ShowSpamPanel(!IsSpamPanelShown());
+            break;
+        case 29:
+            SetSpamThreshold(SpamThresholdPercent());
+            break;
+        case 30:
+            if (m_pkSpamCheck != nullptr)
+                SetSpamCheck(!m_pkSpamCheck->IsToggled());
+            break;
+        default:
+            break;
+    }
+}
+
+void ChatDisplayWin2::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
+{
+    PgWinFrame::OnEvent(iKind, uiData, pkSender);
+    switch (iKind)
+    {
+        case UI_RAW_LEFT_PRESSED:
+            if (pkSender == m_pkBackground || (pkSender != nullptr && pkSender == m_pkCurrentList))
+                m_kFade.m_fHoverDelay = 0.0f;
+            else if (pkSender != nullptr && pkSender == m_pkScrollDown)
+                m_fScrollDownPressTime = GetWindowClock().fNow;
+            else if (pkSender != nullptr && pkSender == m_pkScrollUp)
+                m_fScrollUpPressTime = GetWindowClock().fNow;
+            break;
+        case UI_RAW_RIGHT_PRESSED:
+            if (pkSender == m_pkBackground || (pkSender != nullptr && pkSender == m_pkCurrentList))
+                m_kFade.m_fHoverDelay = 0.0f;
+            break;
+        case PgWinSizableFrame::kResizeEvent:
+            if (uiData != 0)
+            {
+                const auto* pkChange = reinterpret_cast<const SizableFrameResize*>(uiData);
+                ApplyPanelChange(pkChange->m_iDeltaX, pkChange->m_iDeltaY, pkChange->m_iDeltaWidth,
+                                 pkChange->m_iDeltaHeight);
+            }
+            break;
+        case PopupMenuEntry::kChoiceKind:
+        {
+            if (uiData == 0)
+                break;
+            const auto* pkChoice = reinterpret_cast<const PopupChoice*>(uiData);
+            const uint32_t uiEntry = pkChoice->m_uiTag;
+            for (const TabFilterEntry& kFilter : kTabFilterEntries)
+                if (kFilter.uiEntry == uiEntry && m_pkCurrentList != nullptr)
+                {
+                    if (pkChoice->m_uiTicked != 0)
+                        AddTabFilterBits(kFilter.uiBits);
+                    else
+                        RemoveTabFilterBits(kFilter.uiBits);
+                    if (m_pkOwner != nullptr)
+                        m_pkOwner->StoreChatTabFilter(m_uiCurrentTab, m_pkCurrentList->m_uiFilterMask);
+                }
+            if (uiEntry >= 59 && uiEntry <= 75 && m_pkOwner != nullptr)
+                m_pkOwner->UseAction(uiEntry - 59);
+            if (uiEntry >= 76 && uiEntry <= 81 && m_pkOwner != nullptr)
+            {
+                char acName[ChatWindowOwner::kNameBytes + 1] = {};
+                std::strncpy(acName, m_pkOwner->GetRecentWhisperPartner(uiEntry - 76), ChatWindowOwner::kNameBytes);
+                if (acName[0] != '\0')
+                {
+                    SetWhisperNameText(acName);
+                    ChangeTab(TAB_WHISPER, false);
+                    OpenInputWithText("");
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -1,0 +1,139 @@
+#include "client/windows/pattern/GameWindow.h"
+
+#include "client/data/TextLookup.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinImage.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/UiSceneHelpers.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/WinStateImage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+bool GameWindowBuild::Begin(PgWinFrame& kWin, const char* pcFile, const char* pcRootName, PgEventSink* pkOwner,
+                            const char* pcFrameNode)
+{
+    m_pkWin = &kWin;
+    m_spScene = LoadUiScene(pcFile);
+    if (!m_spScene)
+        return false;
+    m_pkTexture = FindUiTexture(kGameWinTexture);
+    if (m_pkTexture == nullptr)
+        return false;
+    UiNodeImage kFrame;
+    if (!BuildUiNodeImage(m_spScene.get(), pcFrameNode, m_pkTexture, kFrame))
+        return false;
+    m_iOriginX = kFrame.m_iX;
+    m_iOriginY = kFrame.m_iY;
+    return kWin.CreateFromImage(0, 0, kFrame.m_spImage.get(), nullptr, pkOwner, pcRootName, 0);
+}
+
+PgWinImage* GameWindowBuild::Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent)
+{
+    UiNodeImage kImage;
+    if (!m_spScene || !BuildUiNodeImage(m_spScene.get(), pcNode, FindUiTexture(uiTexture), kImage))
+        return nullptr;
+    return CreateImageControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(),
+                              pkParent != nullptr ? pkParent : m_pkWin, nullptr, 0);
+}
+
+PgWinBut* GameWindowBuild::Button(uintptr_t uiCommand, const char* pcStem, uint32_t uiTexture, PgWin* pkParent)
+{
+    const std::string kStem(pcStem);
+    UiNodeImage kImage;
+    if (!m_spScene || !BuildUiNodeImage(m_spScene.get(), (kStem + "Nor").c_str(), FindUiTexture(uiTexture), kImage))
+        return nullptr;
+    AddUiNodeState(kImage.m_spImage.get(), m_spScene.get(), (kStem + "Click").c_str());
+    AddUiNodeState(kImage.m_spImage.get(), m_spScene.get(), (kStem + "Over").c_str());
+    return CreateButtonControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(),
+                               pkParent != nullptr ? pkParent : m_pkWin, uiCommand, nullptr, 0);
+}
+
+PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, int32_t iAlign, PgWin* pkParent)
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+    if (!m_spScene || !GetNodeScreenRect(m_spScene.get(), pcNode, iX, iY, iW, iH))
+        return nullptr;
+    PgWinText* pkText = CreateTextControl(iX - m_iOriginX, iY - m_iOriginY, static_cast<uint32_t>(std::max(iW, 0)),
+                                          static_cast<uint32_t>(std::max(iH, 0)), FindUiFont(0),
+                                          pkParent != nullptr ? pkParent : m_pkWin, nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(iAlign);
+    pkText->SetText(pcText);
+    pkText->SetEnabled(false);
+    return pkText;
+}
+
+bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey)
+{
+    if (m_pkWin == nullptr || !m_spScene)
+        return false;
+    Image("Theme", kGameWinSkinTexture);
+    Image("IconSlot", kGameWinTexture);
+    for (const char* pcPanel : {"Panel01", "Panel02"})
+        if (PgWinImage* pkPanel = Image(pcPanel, kGameWinTexture))
+            pkPanel->SetEnabled(false);
+    for (const char* pcImage : {"Num01", "Title01", "Title02"})
+        Image(pcImage, kGameWinTexture);
+    if (uiTitleKey != 0)
+    {
+        int32_t iX = 0;
+        int32_t iY = 0;
+        int32_t iW = 0;
+        int32_t iH = 0;
+        if (!GetNodeScreenRect(m_spScene.get(), "WinTitle", iX, iY, iW, iH))
+            return false;
+        m_pkTitle = TextAtNode("WinTitle", GetTextByHash(uiTitleKey), 1);
+        if (m_pkTitle != nullptr)
+            m_pkTitle->SetColorBytes(255, 255, 0, 255);
+    }
+    UiNodeImage kClose;
+    if (BuildUiNodeImage(m_spScene.get(), "ClsNor", m_pkTexture, kClose))
+    {
+        AddUiNodeState(kClose.m_spImage.get(), m_spScene.get(), "ClsClick");
+        AddUiNodeState(kClose.m_spImage.get(), m_spScene.get(), "ClsOver");
+        m_pkClose = CreateSimpleButtonControl(kClose.m_iX - m_iOriginX, kClose.m_iY - m_iOriginY,
+                                              kClose.m_spImage.get(), m_pkWin);
+    }
+    return true;
+}
+
+bool GameWindowBuild::AddTab(uint32_t uiTab, uintptr_t uiCommand, uint32_t uiTooltipKey, bool bCurrent)
+{
+    if (uiTab >= kMaxTabs)
+        return false;
+    char acOff[16];
+    char acOn[16];
+    std::snprintf(acOff, sizeof(acOff), "Tab%02uOff", uiTab);
+    std::snprintf(acOn, sizeof(acOn), "Tab%02uOn", uiTab);
+    UiNodeImage kOff;
+    if (!BuildUiNodeImage(m_spScene.get(), acOff, FindUiTexture(kGameWinTabTexture), kOff))
+        return false;
+    m_apkTabOff[uiTab] = CreateButtonControl(kOff.m_iX - m_iOriginX, kOff.m_iY - m_iOriginY, kOff.m_spImage.get(),
+                                             m_pkWin, uiCommand, nullptr, 0);
+    if (m_apkTabOff[uiTab] == nullptr)
+        return false;
+    m_apkTabOff[uiTab]->SetTooltipText(GetText2ByHash(uiTooltipKey));
+    m_apkTabOff[uiTab]->SetTooltipWindow(GetSharedUiTooltip());
+    m_apkTabOn[uiTab] = Image(acOn, kGameWinTabTexture);
+    if (m_apkTabOn[uiTab] != nullptr)
+    {
+        m_apkTabOn[uiTab]->SetVisible(bCurrent);
+        m_apkTabOn[uiTab]->SetEnabled(bCurrent);
+    }
+    return true;
+}
+
+void GameWindowBuild::Place(float fX, float fY)
+{
+    if (m_pkWin == nullptr)
+        return;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    m_pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), fX, fY);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The pattern every game window follows. A window class derives from PgWinFrame and has one build
+// operation, LoadFromScene, that loads its UI scene file, makes the frame from the node "Frame"
+// and creates its controls at further named nodes; one create function per class makes the
+// window through CreateGameWindow:
+//
+//     class FriendWin : public PgWinFrame
+//     {
+//     public:
+//         virtual bool LoadFromScene(PgEventSink* pkOwner);
+//     };
+//     FriendWin* CreateFriendWin(PgEventSink* pkOwner) { return CreateGameWindow<FriendWin>(pkOwner); }
+//
+//     bool FriendWin::LoadFromScene(PgEventSink* pkOwner)
+//     {
+//         GameWindowBuild kBuild;
+//         if (!kBuild.Begin(*this, "Game\\FriendList.nif", "FriendWin", pkOwner) || !kBuild.CommonNodes(kTitleKey))
+//             return false;
+//         ... the class's own controls at kBuild's nodes ...
+//         kBuild.Place(0.5f, 0.5f);
+//         return true;
+//     }
+//
+// The create function registers the window with the window manager before the build; a build that
+// fails leaves nothing registered (null). The window comes back hidden: its owner opens it
+// (UiWindowManager::OpenWindow) and closes it; closing only hides it, and the in-game state
+// destroys its windows when it leaves the zone. Buttons post {command id, argument} to their
+// window's OnEvent5; a plain close button closes the window. Main thread only.
+#include "client/ui/PgWinFrame.h"
+#include "client/ui/UiWindowManager.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <cstdint>
+#include <utility>
+
+class CloseButton;
+class NiTexture;
+class PgWinBut;
+class PgWinImage;
+class PgWinText;
+
+// Makes a window of the class, registers it and runs the build on it: registered and hidden on
+// success (OnCreated has run); on failure the window is destroyed with every control and menu the
+// build registered before it failed (its OnDestroy runs), so nothing stays registered, and the
+// answer is null.
+template <class T, class Build>
+T* CreateBuiltWindow(Build&& kBuild)
+{
+    return CreateWindowOf<T>([&](T& kWin) {
+        if (kBuild(kWin))
+            return true;
+        UiWindowManager::Get().DestroyWindow(&kWin);
+        return false;
+    });
+}
+
+// CreateBuiltWindow with the class's LoadFromScene and the arguments.
+template <class T, class... Args>
+T* CreateGameWindow(Args&&... args)
+{
+    return CreateBuiltWindow<T>([&](T& kWin) { return kWin.LoadFromScene(std::forward<Args>(args)...); });
+}
+
+// UI textures of the game windows.
+constexpr uint32_t kGameWinTexture = 4;      // "Game\MainInterface"
+constexpr uint32_t kGameWinTabTexture = 19;  // "Game\Maininterface_3"
+constexpr uint32_t kGameWinSkinTexture = 20; // the skin sheet
+
+// One window build: the loaded scene, the frame's texture and its corner. The scene is released
+// when the build object ends (the state images keep what they need).
+class GameWindowBuild
+{
+public:
+    GameWindowBuild() = default;
+    GameWindowBuild(const GameWindowBuild&) = delete;
+    GameWindowBuild& operator=(const GameWindowBuild&) = delete;
+
+    // Loads the scene file (a name under the menu resource folder), takes UI texture 4 and makes
+    // the window hidden from the frame node with the root name and the owner. False when the scene,
+    // the texture or the frame node is missing.
+    bool Begin(PgWinFrame& kWin, const char* pcFile, const char* pcRootName, PgEventSink* pkOwner,
+               const char* pcFrameNode = "Frame");
+    // The common nodes: "Theme" (texture 20), "IconSlot", "Panel01" and "Panel02" (input
+    // disabled), "Num01", "Title01", "Title02", each when present; the title "WinTitle" (font 0,
+    // centred, yellow, the text of the key; a missing node fails) unless the key is 0; and the
+    // close button "ClsNor"/"ClsClick"/"ClsOver" when present.
+    bool CommonNodes(uint32_t uiTitleKey);
+    // The tab pair of a tab index: the command button "TabNNOff" (texture 19, tooltip from the
+    // second text table) and the image "TabNNOn", shown for the current tab only.
+    bool AddTab(uint32_t uiTab, uintptr_t uiCommand, uint32_t uiTooltipKey, bool bCurrent);
+    // Puts the window's centre at the fractions of the screen, kept inside it.
+    void Place(float fX, float fY);
+
+    // Controls at nodes, relative to the frame's corner; null when the node is missing.
+    PgWinImage* Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent = nullptr);
+    // A button of the stem's "Nor", "Click" and "Over" nodes (in that state order).
+    PgWinBut* Button(uintptr_t uiCommand, const char* pcStem, uint32_t uiTexture = kGameWinTexture,
+                     PgWin* pkParent = nullptr);
+    PgWinText* TextAtNode(const char* pcNode, const char* pcText, int32_t iAlign, PgWin* pkParent = nullptr);
+
+    NiNode* GetScene() const { return m_spScene.get(); }
+    int32_t GetOriginX() const { return m_iOriginX; }
+    int32_t GetOriginY() const { return m_iOriginY; }
+    PgWinFrame* GetWindow() const { return m_pkWin; }
+    CloseButton* GetCloseButton() const { return m_pkClose; }
+    PgWinText* GetTitle() const { return m_pkTitle; }
+    PgWinBut* GetTabButton(uint32_t uiTab) const { return uiTab < kMaxTabs ? m_apkTabOff[uiTab] : nullptr; }
+    PgWinImage* GetTabImage(uint32_t uiTab) const { return uiTab < kMaxTabs ? m_apkTabOn[uiTab] : nullptr; }
+
+    static constexpr uint32_t kMaxTabs = 16;
+
+private:
+    PgWinFrame* m_pkWin = nullptr;
+    NiRefPtr<NiNode> m_spScene;
+    NiTexture* m_pkTexture = nullptr;
+    int32_t m_iOriginX = 0;
+    int32_t m_iOriginY = 0;
+    CloseButton* m_pkClose = nullptr;
+    PgWinText* m_pkTitle = nullptr;
+    PgWinBut* m_apkTabOff[kMaxTabs] = {};
+    PgWinImage* m_apkTabOn[kMaxTabs] = {};
+};

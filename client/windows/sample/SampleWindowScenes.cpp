@@ -1,0 +1,81 @@
+#include "client/windows/sample/SampleWindowScenes.h"
+
+#include "client/windows/sample/UiSceneWriter.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+
+namespace
+{
+const char* const kButtonStates[] = {"Nor", "Over", "Click"};
+const char* const kToggleStates[] = {"Nor", "Click"};
+}  // namespace
+
+void AddChatSceneNodes(UiSceneWriter& kW)
+{
+    // Both frames share the rectangle; the chat box sits below the tab row.
+    kW.AddRect("Frame", 0, 0, 460, 220);
+    kW.AddRect("Panel", 0, 0, 460, 220);
+    kW.AddRect("ChaBox", 20, 40, 440, 180);
+    char acName[64];
+    for (int n = 1; n <= 5; ++n)
+    {
+        std::snprintf(acName, sizeof(acName), "Tab%02d", n);
+        kW.AddRect(acName, 20.0f + (n - 1) * 70.0f, 20, 86.0f + (n - 1) * 70.0f, 40);
+    }
+    // Left column: channel, command panel, lock, spam and block-list buttons.
+    kW.AddRect("Panel01", 0, 40, 20, 60);
+    kW.AddStates("ChatCommand", kButtonStates, 3, 0, 60, 20, 80);
+    kW.AddRect("UnlockNor", 0, 80, 20, 100);
+    kW.AddRect("lockNor", 0, 80, 20, 100);
+    kW.AddStates("SpamBlock", kButtonStates, 3, 0, 100, 20, 120);
+    kW.AddStates("ChatBlock", kButtonStates, 3, 0, 120, 20, 140);
+    // The command panel over the chat box with nine command buttons.
+    kW.AddRect("ChatCommandPanel", 20, 40, 140, 176);
+    for (int n = 1; n <= 9; ++n)
+    {
+        const float fTop = 44.0f + (n - 1) * 14.0f;
+        for (const char* pcState : {"_Nor", "_Click", "_Over"})
+        {
+            std::snprintf(acName, sizeof(acName), "Chat_Cmd_Name%02d%s", n, pcState);
+            kW.AddRect(acName, 24, fTop, 136, fTop + 12);
+        }
+    }
+    // Right column: filter, emote, scroll buttons.
+    kW.AddStates("Fillter", kButtonStates, 3, 440, 40, 460, 60);
+    kW.AddRect("Emoticon", 440, 60, 460, 80);
+    kW.AddStates("PreUp", kButtonStates, 3, 440, 120, 460, 140);
+    kW.AddStates("NextDown", kButtonStates, 3, 440, 140, 460, 160);
+    kW.AddStates("Down", kButtonStates, 3, 440, 160, 460, 180);
+    // The spam panel with its captions, toggles and level slider.
+    kW.AddRect("SpamBlockPanel", 240, 40, 440, 160);
+    kW.AddRect("SpamFiltering", 250, 45, 430, 60);
+    kW.AddStates("SpamOnOff", kToggleStates, 2, 250, 65, 262, 77);
+    kW.AddRect("SpamOnOff", 266, 65, 430, 77);
+    kW.AddStates("SpamView", kToggleStates, 2, 250, 85, 262, 97);
+    kW.AddRect("SpamView", 266, 85, 430, 97);
+    kW.AddRect("SpamBlockSlideBar", 260, 120, 420, 130);
+    kW.AddRect("SpamBlockLow", 250, 120, 260, 130);
+    kW.AddStates("SpamBlockLow", kButtonStates, 3, 250, 120, 260, 130);
+    kW.AddRect("SpamBlockHigh", 420, 120, 430, 130);
+    kW.AddStates("SpamBlockHigh", kButtonStates, 3, 420, 120, 430, 130);
+    kW.AddRect("SpamMovingPoint", 260, 118, 268, 132);
+    // The input row: whisper name box, recent-names button, input line and input indicators.
+    kW.AddRect("ChaMsgView", 20, 185, 440, 205);
+    kW.AddRect("CharNameEdit", 20, 185, 120, 205);
+    kW.AddRect("DownNor01", 120, 185, 136, 205);
+    kW.AddRect("DownOver01", 120, 185, 136, 205);
+    kW.AddRect("DownClick01", 120, 185, 136, 205);
+    kW.AddRect("ChaK", 424, 188, 436, 202);
+    kW.AddRect("ChaE", 424, 188, 436, 202);
+}
+
+bool WriteSampleWindowScenes(const std::string& kProgramFolder)
+{
+    const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
+    if (!os::CreateDirectories(kGame.c_str()))
+        return false;
+    UiSceneWriter kChat;
+    AddChatSceneNodes(kChat);
+    return kChat.Save(kGame + "/Chatting.nif");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// UiSceneWriter: writes UI scene files of the kind the window builders read: one top-level node
+// holding named rectangle geometries whose vertices are screen pixels (x right, y down), each
+// rectangle two triangles over four corners with texture coordinates spanning the texture. The
+// sample data set and the window tests make their scene files with it. Main thread only.
+#include "engine/core/object/NiRefPtr.h"
+
+#include <cstdint>
+#include <string>
+
+class NiNode;
+
+class UiSceneWriter
+{
+public:
+    UiSceneWriter();
+    ~UiSceneWriter();
+    UiSceneWriter(const UiSceneWriter&) = delete;
+    UiSceneWriter& operator=(const UiSceneWriter&) = delete;
+
+    // Adds a named rectangle node over [x0, x1) x [y0, y1) to the root.
+    void AddRect(const char* pcName, float fX0, float fY0, float fX1, float fY1);
+    // Adds one rectangle node per name of a state stem: stem + each suffix, all over the rectangle.
+    void AddStates(const char* pcStem, const char* const* ppcSuffixes, uint32_t uiCount, float fX0, float fY0,
+                   float fX1, float fY1);
+    // Takes the named node out again (scenes that lack a node); false when there is none.
+    bool Remove(const char* pcName);
+    // Whether a node of the name was added.
+    bool Has(const char* pcName) const;
+    NiNode* GetRoot() const { return m_spRoot.get(); }
+    // Writes the root as the file's only top-level object; false when the file cannot be written.
+    bool Save(const std::string& kPath) const;
+
+private:
+    NiRefPtr<NiNode> m_spRoot;
+};

@@ -1,0 +1,318 @@
+// The chat line list: storing and splitting lines, the ring and the view that follows the newest
+// line, filters, scrolling, the bottom-up layout with wrapping and colour tags carried across
+// rows, hidden kinds, and the whisper click and the name menu.
+#include "client/ui/UiTextElements.h"
+#include "client/windows/chat/ChatLineCategory.h"
+#include "client/windows/chat/ChatLineListWin.h"
+#include "client/windows/chat/ChatRowFit.h"
+#include "client/windows/tests/WindowTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace chatlisttest
+{
+// A list 80 pixels wide (10 bytes a row) and 56 high: (56 + 8) / (12 + 4) = 4 rows, offset 0.
+class ChatListTest : public WindowTest
+{
+protected:
+    ChatLineListWin* MakeList(int32_t iCapacity, bool bWhisper = false, PgWin* pkParent = nullptr,
+                              uint32_t uiWidth = 80)
+    {
+        ChatLineListWin* pkList = CreateChatLineListWin(0, 0, uiWidth, 56, 0, bWhisper, pkParent);
+        EXPECT_NE(pkList, nullptr);
+        if (pkList != nullptr)
+        {
+            pkList->SetCapacity(iCapacity);
+            pkList->SetChatOwner(&m_kOwner);
+        }
+        return pkList;
+    }
+    static std::vector<std::string> Rows(const ChatLineListWin* pkList)
+    {
+        std::vector<std::string> kRows;
+        for (uint32_t i = 0; i < pkList->VisibleRowCount(); ++i)
+            kRows.push_back(pkList->GetRow(i)->GetText());
+        return kRows;
+    }
+    static std::vector<std::string> Stored(const ChatLineListWin* pkList)
+    {
+        std::vector<std::string> kLines;
+        for (int32_t i = 0; i < pkList->GetCapacity(); ++i)
+            kLines.push_back(pkList->GetLineText(i));
+        return kLines;
+    }
+};
+
+TEST_F(ChatListTest, TextIsSplitAtNewlinesIntoNonEmptyLines)
+{
+    struct Case
+    {
+        const char* pcText;
+        std::vector<std::string> kLines;
+    };
+    const Case akCases[] = {
+        {"one\n\ntwo", {"one", "two"}},
+        {"\n", {}},
+        {"\nonly\n", {"only"}},
+        {"single", {"single"}},
+        {"", {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        ChatLineListWin* pkList = MakeList(8);
+        pkList->AddText(CHAT_LINE_OWN, kCase.pcText);
+        ASSERT_EQ(pkList->GetStoredCount(), static_cast<int32_t>(kCase.kLines.size())) << kCase.pcText;
+        for (size_t i = 0; i < kCase.kLines.size(); ++i)
+            EXPECT_EQ(std::string(pkList->GetLineText(static_cast<int32_t>(i))), kCase.kLines[i]);
+    }
+}
+
+TEST_F(ChatListTest, RingKeepsTheNewestLinesAndTheViewFollowsThem)
+{
+    ChatLineListWin* pkList = MakeList(3);
+    EXPECT_EQ(Stored(pkList), (std::vector<std::string>{"  ", "  ", "  "}));
+    pkList->AddText(CHAT_LINE_OWN, "a");
+    EXPECT_EQ(pkList->GetScrollPos(), 0);
+    pkList->AddText(CHAT_LINE_OWN, "b");
+    pkList->AddText(CHAT_LINE_OWN, "c");
+    // The write position wrapped: the view shows the last slot, which holds the newest line.
+    EXPECT_EQ(pkList->GetWritePos(), 0);
+    EXPECT_EQ(pkList->GetScrollPos(), -1);
+    pkList->AddText(CHAT_LINE_OWN, "d");
+    pkList->AddText(CHAT_LINE_OWN, "e");
+    EXPECT_EQ(Stored(pkList), (std::vector<std::string>{"d", "e", "c"}));
+    EXPECT_EQ(pkList->GetScrollPos(), 1);
+    EXPECT_EQ(pkList->GetStoredCount(), 3);
+}
+
+TEST_F(ChatListTest, ScrolledUpViewStaysUntilTheRingWraps)
+{
+    ChatLineListWin* pkList = MakeList(10);
+    for (const char* pcLine : {"1", "2", "3", "4", "5", "6"})
+        pkList->AddText(CHAT_LINE_OWN, pcLine);
+    ASSERT_EQ(pkList->GetScrollPos(), 5);
+    ASSERT_TRUE(pkList->ScrollUp());  // six one-row lines over four rows
+    EXPECT_EQ(pkList->GetScrollPos(), 4);
+    pkList->AddText(CHAT_LINE_OWN, "7");
+    EXPECT_EQ(pkList->GetScrollPos(), 4);
+    for (const char* pcLine : {"8", "9", "10"})
+        pkList->AddText(CHAT_LINE_OWN, pcLine);
+    EXPECT_EQ(pkList->GetWritePos(), 0);
+    EXPECT_EQ(pkList->GetScrollPos(), -1);
+}
+
+TEST_F(ChatListTest, ScrollingStopsAtBothEnds)
+{
+    ChatLineListWin* pkList = MakeList(10);
+    for (const char* pcLine : {"1", "2", "3"})
+        pkList->AddText(CHAT_LINE_OWN, pcLine);
+    EXPECT_FALSE(pkList->ScrollDown());  // the newest line is at the bottom
+    EXPECT_FALSE(pkList->ScrollUp());    // three lines fit the four rows
+    for (const char* pcLine : {"4", "5", "6"})
+        pkList->AddText(CHAT_LINE_OWN, pcLine);
+    EXPECT_TRUE(pkList->ScrollUp());
+    EXPECT_TRUE(pkList->ScrollUp());
+    EXPECT_FALSE(pkList->ScrollUp());  // lines 1..4 fill the view; nothing older
+    EXPECT_EQ(pkList->GetScrollPos(), 3);
+    EXPECT_TRUE(pkList->ScrollDown());
+    pkList->ScrollToNewest();
+    EXPECT_EQ(pkList->GetScrollPos(), 5);
+}
+
+TEST_F(ChatListTest, FilterMaskDropsKindsButNeverSystemMessages)
+{
+    ChatLineListWin* pkList = MakeList(8);
+    pkList->m_uiFilterMask = 0;
+    pkList->AddFilteredText(CHAT_LINE_SHOUT, "shout");
+    pkList->AddFilteredText(CHAT_LINE_SYSTEM, "system");
+    pkList->m_uiFilterMask = CHAT_LINE_PARTY;
+    pkList->AddFilteredText(CHAT_LINE_PARTY, "party");
+    pkList->AddFilteredText(CHAT_LINE_GUILD, "guild");
+    EXPECT_EQ(pkList->GetStoredCount(), 2);
+    EXPECT_STREQ(pkList->GetLineText(0), "system");
+    EXPECT_STREQ(pkList->GetLineText(1), "party");
+}
+
+TEST_F(ChatListTest, StoredLinesAndCopiesAreCutToTheirBuffers)
+{
+    ChatLineListWin* pkList = MakeList(4);
+    const std::string kLong(700, 'x');
+    pkList->AddChat(kLong.c_str());  // the copy keeps 511 bytes, one line of them stays
+    EXPECT_EQ(std::string(pkList->GetLineText(0)), std::string(255, 'x'));
+    pkList->AddLine(CHAT_LINE_OWN, "ab", 200);  // a length past the text's end reads no further
+    EXPECT_STREQ(pkList->GetLineText(1), "ab");
+    EXPECT_EQ(pkList->GetLineText(4), nullptr);
+    EXPECT_EQ(pkList->GetLineText(-1), nullptr);
+}
+
+TEST_F(ChatListTest, RowsFillBottomUpWithWrappedLines)
+{
+    ChatLineListWin* pkList = MakeList(8);
+    pkList->AddText(CHAT_LINE_OWN, "first");
+    // Ten bytes fit; the eleventh ("d") is still taken because a blank follows it.
+    pkList->AddText(CHAT_LINE_OWN, "hello world again");
+    pkList->Update(0.0f);
+    // Slots never written hold kind 0, the hidden kind by default, so they take no rows; the
+    // walk comes round to the lines shown and ends.
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"", "first", "hello world", " again"}));
+}
+
+TEST_F(ChatListTest, LineThatDoesNotFitAtTheTopIsNotShown)
+{
+    ChatLineListWin* pkList = MakeList(8);
+    pkList->AddText(CHAT_LINE_OWN, "abcdefghijabcdefghijabcdefghij");  // three rows
+    pkList->AddText(CHAT_LINE_OWN, "x");
+    pkList->AddText(CHAT_LINE_OWN, "y");
+    pkList->Update(0.0f);
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"", "", "x", "y"}));
+}
+
+TEST_F(ChatListTest, ColourTagsCarryAcrossAWrapOnly)
+{
+    ChatLineListWin* pkList = MakeList(8);
+    // The hidden opening "{color,red" (80 px) widens the first row to 20 bytes.
+    pkList->AddText(CHAT_LINE_OWN, "{color,red,abcdefghijklmnop}");
+    pkList->Update(0.0f);
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"", "", "{color,red,abcdefghi", "{color,red,jklmnop}"}));
+
+    char acPrefix[kColorTagPrefixSize];
+    struct Case
+    {
+        const char* pcRow;
+        bool bOpen;
+        const char* pcPrefix;
+    };
+    const Case akCases[] = {
+        {"{color,red,ab", true, "{color,red,"},
+        {"{color,red,ab} cd", false, ""},
+        {"{color,red,ab}{color,blue,cd", false, ""},
+        {"x {color,blue,cd", true, "{color,blue,"},
+        {"{color,red", false, ""},
+        {"plain", false, ""},
+    };
+    for (const Case& kCase : akCases)
+    {
+        acPrefix[0] = '\0';
+        EXPECT_EQ(FindOpenColorTag(kCase.pcRow, acPrefix), kCase.bOpen) << kCase.pcRow;
+        if (kCase.bOpen)
+            EXPECT_STREQ(acPrefix, kCase.pcPrefix) << kCase.pcRow;
+    }
+    // A colour name longer than 127 bytes is not a tag.
+    const std::string kLongName = "{color," + std::string(200, 'r') + ",ab";
+    EXPECT_FALSE(FindOpenColorTag(kLongName.c_str(), acPrefix));
+    EXPECT_EQ(MeasureColorTagPrefix(0, kLongName.c_str()), 0);
+    EXPECT_EQ(MeasureColorTagPrefix(0, "ab{color,blue,x}"), 11 * 8);
+}
+
+TEST_F(ChatListTest, FittingNeverSplitsADoubleByteCharacter)
+{
+    // Four two-byte characters (16 px each) in 40 px: two fit, the third would exceed.
+    const std::string kHan = kHanText + kGeulText + kGaText + kHanText;
+    EXPECT_EQ(FitChatRow(0, kHan.c_str(), 40), 4u);
+    EXPECT_EQ(FitChatRow(0, "abc", 0), 1u);  // a row takes one character at least
+    EXPECT_EQ(FitChatRow(0, "", 80), 0u);
+    EXPECT_EQ(FitChatRow(0, nullptr, 80), 0u);
+}
+
+TEST_F(ChatListTest, HiddenKindIsSkippedUntilShownInYellow)
+{
+    // Seven slots: the walk up from the newest line meets the write position after slot 0.
+    ChatLineListWin* pkList = MakeList(7);
+    pkList->m_uiHiddenCategory = CHAT_LINE_SPAM;
+    pkList->AddText(CHAT_LINE_OWN, "1");
+    pkList->AddText(CHAT_LINE_OWN, "2");
+    pkList->AddText(CHAT_LINE_OWN, "3");
+    pkList->AddText(CHAT_LINE_OWN, "4");
+    pkList->AddText(CHAT_LINE_SPAM, "s1");
+    pkList->AddText(CHAT_LINE_SPAM, "s2");
+    pkList->Update(0.0f);
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(pkList->ScrollUp());  // the hidden lines take no rows
+    pkList->m_ucShowHidden = 1;
+    pkList->Update(0.0f);
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"3", "4", "s1", "s2"}));
+    const NiColorRGBA& kColor = pkList->GetRow(3)->GetColor();
+    EXPECT_EQ(kColor, NiColorRGBA(1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(pkList->ScrollUp());
+}
+
+class ChatParentWin : public PgWin, public ChatListParent
+{
+public:
+    void SetWhisperTarget(bool bSwitch) override { m_kCalls.push_back(bSwitch); }
+    std::vector<bool> m_kCalls;
+};
+
+TEST_F(ChatListTest, LeftClickOnABracketedNameOpensAWhisper)
+{
+    ChatLineListWin* pkList = MakeList(8, true);
+    pkList->AddText(CHAT_LINE_OTHER, "[Ann] : hi");
+    pkList->AddText(CHAT_LINE_OTHER, "[A] : short");  // rows 2 and 3
+    pkList->Update(0.0f);
+    Ui().SetPointer(5, 34);  // row 2 spans 28..40: "[A] : shor"
+    pkList->OnEvent(UI_RAW_LEFT_PRESSED, 0, pkList);
+    EXPECT_TRUE(m_kOwner.m_kWhisperInputs.empty());  // one character between the brackets
+    Ui().SetPointer(5, 18);  // row 1: "[Ann] : hi"
+    pkList->OnEvent(UI_RAW_LEFT_PRESSED, 0, pkList);
+    EXPECT_EQ(m_kOwner.m_kWhisperInputs, (std::vector<std::string>{"/w Ann"}));
+    EXPECT_EQ(m_kOwner.m_iClicksConsumed, 1);
+}
+
+TEST_F(ChatListTest, RightClickOpensTheNameMenuOfTheLastWord)
+{
+    ChatParentWin* pkParent =
+        CreateWindowOf<ChatParentWin>([](ChatParentWin& k) { return k.Create(0, 0, 200, 200, nullptr, nullptr, 0); });
+    ASSERT_NE(pkParent, nullptr);
+    ChatLineListWin* pkList = MakeList(8, true, pkParent, 400);
+    pkList->AddText(CHAT_LINE_OTHER, "[Me] : mine");
+    pkList->AddText(CHAT_LINE_OTHER, "[Guild Bob] : hi");
+    pkList->Update(0.0f);
+
+    Ui().SetPointer(5, 50);
+    pkList->OnEvent(UI_RAW_RIGHT_PRESSED, 0, pkList);
+    EXPECT_EQ(m_kOwner.m_kTarget, "Bob");
+    EXPECT_STREQ(pkList->GetClickedName(), "Bob");
+    EXPECT_EQ(pkParent->m_kCalls, (std::vector<bool>{false}));
+    ASSERT_NE(pkList->GetNameMenu(), nullptr);
+    EXPECT_TRUE(Ui().IsOpen(pkList->GetNameMenu()));
+    // Title, whisper, friend, party, block, report, close.
+    EXPECT_EQ(pkList->GetNameMenu()->GetEntryCount(), 7u);
+
+    PopupChoice kFriend{ChatLineListWin::MENU_ADD_FRIEND, 0, 0};
+    pkList->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kFriend), nullptr);
+    PopupChoice kWhisper{ChatLineListWin::MENU_WHISPER, 0, 0};
+    pkList->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kWhisper), nullptr);
+    EXPECT_EQ(m_kOwner.m_kRequests, (std::vector<std::string>{"friend Bob"}));
+    EXPECT_EQ(pkParent->m_kCalls, (std::vector<bool>{false, true}));
+
+    // The player's own name opens no menu; a disabled name menu none either.
+    Ui().CloseWindow(pkList->GetNameMenu());
+    Ui().SetPointer(5, 34);
+    pkList->OnEvent(UI_RAW_RIGHT_PRESSED, 0, pkList);
+    EXPECT_FALSE(Ui().IsOpen(pkList->GetNameMenu()));
+    pkList->SetNameMenuDisabled(true);
+    Ui().SetPointer(5, 50);
+    EXPECT_FALSE(pkList->PickNameAtMouse());
+}
+
+TEST_F(ChatListTest, OperatorMenuAndLongNamesAreBounded)
+{
+    ChatParentWin* pkParent =
+        CreateWindowOf<ChatParentWin>([](ChatParentWin& k) { return k.Create(0, 0, 200, 200, nullptr, nullptr, 0); });
+    ChatLineListWin* pkList = MakeList(4, true, pkParent, 400);
+    ASSERT_NE(pkList, nullptr);
+    m_kOwner.m_bOperator = true;
+    const std::string kLine = "[" + std::string(30, 'N') + "] : hello";
+    pkList->AddText(CHAT_LINE_OTHER, kLine.c_str());
+    pkList->Update(0.0f);
+    Ui().SetPointer(5, 50);
+    pkList->OnEvent(UI_RAW_RIGHT_PRESSED, 0, pkList);
+    EXPECT_EQ(std::string(pkList->GetClickedName()), std::string(16, 'N'));
+    // Title, whisper, friend, party, block, three operator entries, close.
+    EXPECT_EQ(pkList->GetNameMenu()->GetEntryCount(), 9u);
+    PopupChoice kFind{ChatLineListWin::MENU_OPERATOR_FIND, 0, 0};
+    pkList->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kFind), nullptr);
+    EXPECT_EQ(m_kOwner.m_kRequests, (std::vector<std::string>{"chat &pfind " + std::string(16, 'N')}));
+}
+}  // namespace chatlisttest
