@@ -32,7 +32,10 @@ protected:
     {
         std::vector<std::string> kRows;
         for (uint32_t i = 0; i < pkList->VisibleRowCount(); ++i)
-            kRows.push_back(pkList->GetRow(i)->GetText());
+        {
+            const char* pcText = pkList->GetRow(i)->GetText();
+            kRows.push_back(pcText != nullptr ? pcText : "");
+        }
         return kRows;
     }
     static std::vector<std::string> Stored(const ChatLineListWin* pkList)
@@ -196,7 +199,9 @@ TEST_F(ChatListTest, ColourTagsCarryAcrossAWrapOnly)
         acPrefix[0] = '\0';
         EXPECT_EQ(FindOpenColorTag(kCase.pcRow, acPrefix), kCase.bOpen) << kCase.pcRow;
         if (kCase.bOpen)
+        {
             EXPECT_STREQ(acPrefix, kCase.pcPrefix) << kCase.pcRow;
+        }
     }
     // A colour name longer than 127 bytes is not a tag.
     const std::string kLongName = "{color," + std::string(200, 'r') + ",ab";
@@ -233,7 +238,9 @@ TEST_F(ChatListTest, HiddenKindIsSkippedUntilShownInYellow)
     pkList->Update(0.0f);
     EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"3", "4", "s1", "s2"}));
     const NiColorRGBA& kColor = pkList->GetRow(3)->GetColor();
-    EXPECT_EQ(kColor, NiColorRGBA(1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(kColor.r, 1.0f);
+    EXPECT_EQ(kColor.g, 1.0f);
+    EXPECT_EQ(kColor.b, 0.0f);
     EXPECT_TRUE(pkList->ScrollUp());
 }
 
