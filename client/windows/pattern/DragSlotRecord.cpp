@@ -13,7 +13,7 @@ void DragSlotRecord::Start(DragSlotIcon* pkIcon, PgWin* pkOwner)
     m_pkIcon = pkIcon;
     m_pkSource = pkOwner;
     m_uiKind = kSlotRecordKindBit | static_cast<uint32_t>(pkIcon != nullptr ? pkIcon->m_iKind : 0);
-    m_uiData = reinterpret_cast<uintptr_t>(this);
+    m_uiData = reinterpret_cast<uintptr_t>(static_cast<UiDrag*>(this));
     UiWindowManager::Get().SetDrag(this);
 }
 
