@@ -1,0 +1,549 @@
+// The two chat display windows built from the sample chat scene: their controls, ids and texts,
+// failure on missing nodes, the emote menu, fading, held scrolling, channels and filters of the
+// chat output window; tabs, input and whisper rules, and the spam filter of the tabbed window.
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinSizableFrame.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/SlideListWin.h"
+#include "client/windows/chat/ChatDisplayWin.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/chat/ChatLineCategory.h"
+#include "client/windows/chat/ChatLineListWin.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <string>
+#include <vector>
+
+namespace chatwintest
+{
+class RecordingSink : public PgEventSink
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == ChatDisplayWin::kReportTextEvent)
+            m_kTexts.push_back(reinterpret_cast<const char*>(uiData));
+    }
+    std::vector<std::string> m_kTexts;
+};
+
+class ChatWinTest : public WindowTest
+{
+protected:
+    ChatDisplayWin* MakeWin1()
+    {
+        return CreateBuiltWindow<ChatDisplayWin>(
+            [&](ChatDisplayWin& kWin) { return kWin.BuildWindow(&m_kSink, &m_kOwner); });
+    }
+    ChatDisplayWin2* MakeWin2() { return CreateChatDisplayWin2(&m_kSink, &m_kOwner); }
+    static std::vector<std::string> Lines(const ChatLineListWin* pkList)
+    {
+        std::vector<std::string> kLines;
+        for (int32_t i = 0; i < pkList->GetStoredCount(); ++i)
+            kLines.push_back(pkList->GetLineText(i));
+        return kLines;
+    }
+    // Submits a line as if Enter was pressed in the window's input line.
+    static void Submit(ChatDisplayWin2* pkWin, const char* pcText)
+    {
+        pkWin->GetInput()->GetBridge()->SetEnteredText(pcText);
+        pkWin->OnEvent4(1, 0);
+    }
+    static std::string TextOf(const PgWinText* pkText)
+    {
+        const char* pcText = pkText != nullptr ? pkText->GetText() : nullptr;
+        return pcText != nullptr ? pcText : "";
+    }
+    RecordingSink m_kSink;
+};
+
+TEST_F(ChatWinTest, TabbedWindowBuildsItsControlsIdsAndTexts)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_STREQ(pkWin->GetName(), "ChatDisplayWin2");
+    EXPECT_FALSE(pkWin->IsVisible());
+    EXPECT_FALSE(pkWin->IsMovable());
+    EXPECT_EQ(pkWin->GetDefaultPanelWidth(), 420);
+    EXPECT_EQ(pkWin->GetDefaultPanelHeight(), 140);
+    ASSERT_NE(pkWin->GetBackground(), nullptr);
+    EXPECT_EQ(pkWin->GetBackground()->GetX(), 20);
+    EXPECT_EQ(pkWin->GetBackground()->GetY(), 40);
+    for (uint32_t uiTab = 0; uiTab < ChatDisplayWin2::kTabCount; ++uiTab)
+    {
+        ChatLineListWin* pkList = pkWin->GetList(uiTab);
+        ASSERT_NE(pkList, nullptr);
+        EXPECT_EQ(pkList->GetCapacity(), 1500);
+        EXPECT_EQ(pkList->m_uiHiddenCategory, 0x6000u);
+        EXPECT_TRUE(pkList->HasLeftClickWhisper());
+        EXPECT_EQ(pkList->IsVisible(), uiTab == 0);
+        EXPECT_EQ(pkList->GetWidth(), 420 - 14);
+        ASSERT_NE(pkWin->GetFilterMenu(uiTab), nullptr);
+        EXPECT_EQ(pkWin->GetFilterMenu(uiTab)->GetEntryCount(), 6u);
+    }
+    EXPECT_EQ(pkWin->GetList(0)->m_ucSpamCheck, 1);
+    EXPECT_EQ(pkWin->GetList(0)->m_ucShowHidden, 0);
+    EXPECT_EQ(pkWin->SpamThresholdPercent(), 55);
+    // Tab buttons "Tab01".."Tab05" carry commands 20..24; button 5 is the general tab.
+    const uintptr_t auiTabCommands[] = {24, 20, 21, 22, 23};
+    for (uint32_t uiTab = 0; uiTab < ChatDisplayWin2::kTabCount; ++uiTab)
+    {
+        ASSERT_NE(pkWin->GetTabButton(uiTab), nullptr);
+        EXPECT_EQ(pkWin->GetTabButton(uiTab)->GetCommandId(), auiTabCommands[uiTab]);
+    }
+    const char* const apcShortcuts[] = {"", "/w", "/s", "/p", "/g", "/", "/r", "", "/a"};
+    for (uint32_t i = 0; i < ChatDisplayWin2::kCommandButtonCount; ++i)
+    {
+        ASSERT_NE(pkWin->GetCommandButton(i), nullptr) << i;
+        EXPECT_EQ(pkWin->GetCommandButton(i)->GetCommandId(), 11u + i);
+        EXPECT_FALSE(pkWin->GetCommandButton(i)->IsVisible());
+        EXPECT_EQ(TextOf(pkWin->GetCommandText(i)), apcShortcuts[i]) << i;
+    }
+    // The reply command keeps a tooltip text but no tooltip window.
+    EXPECT_STREQ(pkWin->GetCommandButton(6)->GetTooltipText(), "/r ()");
+    EXPECT_EQ(pkWin->GetCommandButton(6)->GetTooltipWindow(), nullptr);
+    EXPECT_STREQ(pkWin->GetCommandButton(8)->GetTooltipText(), "/a ()");
+    ASSERT_NE(pkWin->GetLockToggle(), nullptr);
+    EXPECT_EQ(pkWin->GetLockToggle()->GetCommandId(), 25u);
+    ASSERT_NE(pkWin->GetBlockListButton(), nullptr);
+    EXPECT_EQ(pkWin->GetBlockListButton()->GetCommandId(), 26u);
+    ASSERT_NE(pkWin->GetRecentButton(), nullptr);
+    EXPECT_EQ(pkWin->GetRecentButton()->GetCommandId(), 3u);
+    ASSERT_NE(pkWin->GetSpamSlider(), nullptr);
+    EXPECT_EQ(pkWin->GetSpamSlider()->m_uiCommandId, 29u);
+    EXPECT_EQ(pkWin->GetSpamSlider()->m_uiCount, 11u);
+    EXPECT_STREQ(pkWin->GetSpamMarker()->GetTooltipText(), "9");
+    EXPECT_FALSE(pkWin->IsSpamPanelShown());
+    ASSERT_NE(pkWin->GetInput(), nullptr);
+    ASSERT_NE(pkWin->GetWhisperNameBox(), nullptr);
+    EXPECT_FALSE(pkWin->IsInputPanelShown());
+}
+
+TEST_F(ChatWinTest, OutputWindowBuildsItsControlsIdsAndTexts)
+{
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_STREQ(pkWin->GetName(), "ChatDisplayWin");
+    EXPECT_EQ(pkWin->GetY(), static_cast<int32_t>(0.8f * 480));
+    EXPECT_EQ(pkWin->GetCurrentList(), pkWin->GetList(0));
+    EXPECT_TRUE(pkWin->GetList(0)->IsNameMenuDisabled());
+    EXPECT_FALSE(pkWin->GetList(0)->HasLeftClickWhisper());
+    const char* const apcShortcuts[] = {"", "/w", "/s", "/p", "/g", "/", "/r", ""};
+    for (uint32_t i = 0; i < ChatDisplayWin::kCommandButtonCount; ++i)
+    {
+        ASSERT_NE(pkWin->GetCommandButton(i), nullptr);
+        EXPECT_EQ(pkWin->GetCommandButton(i)->GetCommandId(), 11u + i);
+        EXPECT_EQ(TextOf(pkWin->GetCommandText(i)), apcShortcuts[i]);
+    }
+    // The reply tooltip is the fixed code-page text, and shows no tooltip window.
+    EXPECT_STREQ(pkWin->GetCommandButton(6)->GetTooltipText(), "/r (\xB4\xEB\xC8\xAD\xB3\xBB\xBF\xEB)");
+    EXPECT_EQ(pkWin->GetCommandButton(6)->GetTooltipWindow(), nullptr);
+    ASSERT_NE(pkWin->GetChannelButton(), nullptr);
+    EXPECT_EQ(pkWin->GetChannelButton()->GetCommandId(), 3u);
+    EXPECT_EQ(pkWin->GetLockToggle()->GetCommandId(), 19u);
+    EXPECT_EQ(pkWin->GetFilterMenu()->GetEntryCount(), 4u);
+    EXPECT_EQ(pkWin->GetChannelMenu()->GetEntryCount(), 3u);
+    EXPECT_FALSE(pkWin->GetCommandPanel()->IsVisible());
+}
+
+TEST_F(ChatWinTest, MissingNodesFailTheBuildsAndLeaveNothingRegistered)
+{
+    struct Case
+    {
+        const char* pcMissing;
+        bool bWin1Fails;
+    };
+    const Case akCases[] = {
+        {"ChaMsgView", true}, {"CharNameEdit", false}, {"ChatCommandPanel", true}, {"ChaBox", true},
+        {"Panel", false},     {"Frame", true},
+    };
+    for (const Case& kCase : akCases)
+    {
+        WriteChatSceneWithout({kCase.pcMissing});
+        const size_t uiBefore = Ui().GetLiveCount();
+        ChatDisplayWin* pkWin1 = MakeWin1();
+        EXPECT_EQ(pkWin1 == nullptr, kCase.bWin1Fails) << kCase.pcMissing;
+        if (pkWin1 != nullptr)
+            Ui().DestroyWindow(pkWin1);
+        const bool bWin2Fails = std::string(kCase.pcMissing) != "Frame";
+        EXPECT_EQ(MakeWin2() == nullptr, bWin2Fails) << kCase.pcMissing;
+        if (bWin2Fails)
+            EXPECT_EQ(Ui().GetLiveCount(), uiBefore) << kCase.pcMissing;
+    }
+}
+
+TEST_F(ChatWinTest, EmoteMenuTakesAtMostSeventeenQualifyingActions)
+{
+    DataTableWriter kWriter(ActionViewInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < 22; ++i)
+    {
+        // Rows 3 and 5 are not emotes: a linked view, a type other than 1.
+        TableRowBuilder kRow;
+        kRow.PutU8(static_cast<uint8_t>(i)).PutText("act" + std::to_string(i), 32).PutText("Emote " + std::to_string(i), 32);
+        kRow.PutU16(i == 3 ? 7 : 0xFFFF).PutZeros(34).PutU32(i == 5 ? 2 : 1).PutZeros(8);
+        ASSERT_TRUE(kWriter.AddRow(kRow));
+    }
+    const std::string kPath = os::WithTrailingSeparator(m_kDir) + "ActionViewInfo.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    StackPanelWin* pkMenu = pkWin->GetEmoteMenu();
+    ASSERT_EQ(pkMenu->GetEntryCount(), 17u);
+    EXPECT_EQ(pkMenu->GetEntry(0)->GetEntryTag(), 59u);
+    EXPECT_EQ(pkMenu->GetEntry(16)->GetEntryTag(), 75u);
+    EXPECT_STREQ(static_cast<PopupMenuItem*>(pkMenu->GetEntry(3))->GetLabel()->GetText(), "Emote 4");
+    // An emote entry plays the action of its button.
+    PopupChoice kChoice{61, 0, 0};
+    pkWin->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
+    EXPECT_EQ(m_kOwner.m_kRequests, (std::vector<std::string>{"action 2"}));
+    ActionViewInfoTable::Release();
+}
+
+TEST_F(ChatWinTest, BackgroundFadesOutInHalfASecondAndBackAfterTheHoverDelay)
+{
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const int32_t iOverX = pkWin->GetX() + 100;
+    const int32_t iOverY = pkWin->GetY() + 100;
+    float fNow = 100.0f;
+    auto Step = [&](int32_t iX, int32_t iY) {
+        fNow += 0.25f;
+        SetTestWindowClock(fNow, 0.25f);
+        Ui().SetPointer(iX, iY);
+        pkWin->Update(fNow);
+        return pkWin->GetFade().m_fAlpha;
+    };
+    // Hovered: nothing for 1 s, then the alpha rises by 2 a second.
+    EXPECT_EQ(Step(iOverX, iOverY), 0.0f);
+    EXPECT_EQ(Step(iOverX, iOverY), 0.0f);
+    EXPECT_EQ(Step(iOverX, iOverY), 0.0f);
+    EXPECT_EQ(Step(iOverX, iOverY), 0.5f);
+    EXPECT_EQ(Step(iOverX, iOverY), 1.0f);
+    EXPECT_EQ(pkWin->GetFrameMaterial()->GetAlpha(), 1.0f);
+    // Away: gone after 0.5 s, the panel hidden.
+    EXPECT_EQ(Step(600, 10), 0.5f);
+    EXPECT_EQ(Step(600, 10), 0.0f);
+    EXPECT_FALSE(pkWin->GetBackground()->IsVisible());
+    EXPECT_EQ(pkWin->GetFrameMaterial()->GetAlpha(), 0.0f);
+    // A click on the list skips the delay.
+    pkWin->OnEvent(UI_RAW_LEFT_PRESSED, 0, pkWin->GetCurrentList());
+    EXPECT_EQ(Step(iOverX, iOverY), 0.5f);
+    // With auto-hide off the background never fades.
+    m_kOwner.m_bAutoHide = false;
+    EXPECT_EQ(Step(600, 10), 1.0f);
+    EXPECT_EQ(Step(600, 10), 1.0f);
+}
+
+TEST_F(ChatWinTest, HeldScrollButtonScrollsTenLinesASecond)
+{
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    ChatLineListWin* pkList = pkWin->GetCurrentList();
+    pkList->SetCapacity(100);
+    for (int i = 0; i < 60; ++i)
+        pkWin->AddSystemLine("line %d", i);
+    ASSERT_EQ(pkList->GetScrollPos(), 59);
+    pkWin->OnEvent(UI_RAW_LEFT_PRESSED, 0, pkWin->GetScrollUpButton());  // pressed at 100 s
+    pkWin->GetScrollUpButton()->SetButtonState(PgWinBut::LOOK_PRESSED);
+    SetTestWindowClock(101.0f, 1.0f);
+    pkWin->Update(101.0f);
+    EXPECT_NEAR(pkList->GetScrollPos(), 49, 1);
+    const int32_t iHeld = pkList->GetScrollPos();
+    pkWin->GetScrollUpButton()->SetButtonState(PgWinBut::LOOK_NORMAL);
+    SetTestWindowClock(102.0f, 1.0f);
+    pkWin->Update(102.0f);
+    EXPECT_EQ(pkList->GetScrollPos(), iHeld);
+}
+
+TEST_F(ChatWinTest, ChannelsFiltersAndLockOfTheOutputWindow)
+{
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->GetList(0)->SetCapacity(10);
+    pkWin->SetFilterMask(0);
+    pkWin->AddShoutLine("[%s] : %s", "Ann", "loud");
+    pkWin->AddSystemLine("%s", "system");
+    EXPECT_EQ(Lines(pkWin->GetList(0)), (std::vector<std::string>{"system"}));
+    // A party line arrives after the filter entry is ticked.
+    PopupChoice kParty{19, 1, 0};
+    pkWin->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kParty), nullptr);
+    pkWin->AddPartyLine("%s : %s", "Bo", "hi");
+    EXPECT_EQ(pkWin->GetList(0)->m_uiFilterMask, 16u);
+    EXPECT_EQ(Lines(pkWin->GetList(0)).back(), "Bo : hi");
+
+    // The party channel outside a party keeps the channel and reports the text.
+    pkWin->SetChannel(1);
+    pkWin->SetChannel(2);
+    EXPECT_EQ(pkWin->GetChannel(), 1u);
+    EXPECT_EQ(m_kSink.m_kTexts.size(), 1u);
+    m_kOwner.m_bParty = true;
+    pkWin->SetChannel(2);
+    EXPECT_EQ(pkWin->GetChannel(), 2u);
+
+    // Locking stops dragging the window and resizing its background.
+    EXPECT_TRUE(pkWin->IsMovable());
+    pkWin->OnEvent5(19, 0);
+    EXPECT_FALSE(pkWin->IsMovable());
+    EXPECT_TRUE(pkWin->GetBackground()->IsLocked());
+    pkWin->OnEvent5(19, 0);
+    EXPECT_TRUE(pkWin->IsMovable());
+    EXPECT_FALSE(pkWin->GetBackground()->IsLocked());
+}
+
+TEST_F(ChatWinTest, OutputWindowInputGoesOutByChannel)
+{
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetInput(), nullptr);
+    pkWin->OnEvent5(14, 0);  // the input opens with "/p "
+    EXPECT_TRUE(pkWin->GetInputPanel()->IsVisible());
+    EXPECT_STREQ(pkWin->GetInput()->GetText(), "/p ");
+    struct Case
+    {
+        uint32_t uiChannel;
+        const char* pcSent;
+    };
+    m_kOwner.m_bParty = true;
+    m_kOwner.m_bGuild = true;
+    const Case akCases[] = {{0, "hello|-|-"}, {1, nullptr}, {2, "hello|/p |-"}, {3, "hello|/g |-"}};
+    for (const Case& kCase : akCases)
+    {
+        m_kOwner.m_kParsed.clear();
+        pkWin->SetChannel(kCase.uiChannel);
+        pkWin->GetInput()->GetBridge()->SetEnteredText("hello");
+        pkWin->OnEvent4(1, 0);
+        EXPECT_EQ(m_kOwner.m_kParsed.empty() ? std::string() : m_kOwner.m_kParsed[0],
+                  kCase.pcSent != nullptr ? kCase.pcSent : "");
+        EXPECT_FALSE(pkWin->GetInputPanel()->IsVisible());
+    }
+}
+
+TEST_F(ChatWinTest, TabsChooseTheListAndThePrefixOfTypedText)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    // A tab click on a window that has not faded in is ignored; the keyboard forces it.
+    pkWin->OnEvent5(21, 0);
+    EXPECT_EQ(pkWin->GetCurrentTab(), 0u);
+    pkWin->ShowPartyTab();
+    EXPECT_EQ(pkWin->GetCurrentTab(), 2u);
+    EXPECT_TRUE(pkWin->GetList(2)->IsVisible());
+    EXPECT_FALSE(pkWin->GetList(0)->IsVisible());
+
+    struct Case
+    {
+        uint32_t uiCommand;
+        const char* pcSent;
+    };
+    const Case akCases[] = {
+        {24, "hello|-|-"}, {21, "hello|/p |-"}, {22, "hello|/g |-"}, {23, "hello|/a |-"}, {20, "hello|/w |-"}};
+    for (const Case& kCase : akCases)
+    {
+        m_kOwner.m_kParsed.clear();
+        pkWin->OnEvent5(kCase.uiCommand, 1);
+        Submit(pkWin, "hello");
+        ASSERT_EQ(m_kOwner.m_kParsed.size(), 1u) << kCase.uiCommand;
+        EXPECT_EQ(m_kOwner.m_kParsed[0], kCase.pcSent);
+    }
+
+    // Command 19: the academy tab with its caption yellow and "/a " in the input.
+    pkWin->OnEvent5(19, 0);
+    EXPECT_EQ(pkWin->GetCurrentTab(), 4u);
+    EXPECT_STREQ(pkWin->GetInputText(), "/a ");
+    EXPECT_TRUE(pkWin->IsInputPanelShown());
+    const NiColorRGBA& kYellow = pkWin->GetTabCaption(4)->GetTextNode()->GetColor();
+    EXPECT_EQ(kYellow.r, 1.0f);
+    EXPECT_EQ(kYellow.b, 0.0f);
+    const NiColorRGBA& kGrey = pkWin->GetTabCaption(0)->GetTextNode()->GetColor();
+    EXPECT_NEAR(kGrey.r, 155.0f / 255.0f, 1e-3);
+}
+
+TEST_F(ChatWinTest, WhisperRulesOfTheWhisperTab)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ShowWhisperTab();
+    struct Case
+    {
+        const char* pcNameBox;
+        const char* pcTarget;
+        const char* pcText;
+        const char* pcSent;  // null: nothing sent
+    };
+    const Case akCases[] = {
+        {"Bob", "", "hello", "Bob hello|/w |Bob"},
+        {"Bo b", "", "hello", nullptr},
+        {"", "Zed", "hi", "Zed hi|/w |Zed"},
+        {"", "", "hi", "hi|/w |-"},
+        {"Bob", "", "   ", nullptr},
+        {"Bob", "", "a {Color,red,x}", nullptr},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_kOwner.m_kParsed.clear();
+        pkWin->SetWhisperNameText(kCase.pcNameBox);
+        m_kOwner.m_kTarget = kCase.pcTarget;
+        Submit(pkWin, kCase.pcText);
+        if (kCase.pcSent == nullptr)
+        {
+            EXPECT_TRUE(m_kOwner.m_kParsed.empty()) << kCase.pcText;
+        }
+        else
+        {
+            ASSERT_EQ(m_kOwner.m_kParsed.size(), 1u) << kCase.pcText;
+            EXPECT_EQ(m_kOwner.m_kParsed[0], kCase.pcSent);
+        }
+    }
+    // A chat restriction prints its notice and still sends.
+    m_kOwner.m_iRestriction = 1;
+    m_kOwner.m_kParsed.clear();
+    pkWin->SetWhisperNameText("Bob");
+    Submit(pkWin, "x");
+    EXPECT_EQ(m_kOwner.m_kPrinted.size(), 1u);
+    EXPECT_EQ(m_kOwner.m_kParsed.size(), 1u);
+}
+
+TEST_F(ChatWinTest, KeepInputOpenKeepsTheLineActiveAfterEnterOnly)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    m_kOwner.m_bKeepOpen = true;
+    pkWin->OpenInputWithText("");
+    Submit(pkWin, "hello");
+    EXPECT_TRUE(pkWin->IsInputPanelShown());
+    // Escape on an empty line closes it even then.
+    pkWin->GetInput()->GetBridge()->SetEnteredText("");
+    pkWin->OnEvent4(4, 0);
+    EXPECT_FALSE(pkWin->IsInputPanelShown());
+    m_kOwner.m_bKeepOpen = false;
+    pkWin->OpenInputWithText("");
+    Submit(pkWin, "hello");
+    EXPECT_FALSE(pkWin->IsInputPanelShown());
+}
+
+TEST_F(ChatWinTest, RepeatedLinesOfOneSpeakerWithinThirtySecondsAreSpam)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    ChatLineListWin* pkGeneral = pkWin->GetList(0);
+    ChatLineListWin* pkParty = pkWin->GetList(2);
+    pkGeneral->m_uiFilterMask = 0xFFFFFFFFu;
+    pkParty->m_uiFilterMask = CHAT_LINE_OTHER;
+    pkWin->AddOtherChatLine("[Ann] : buy cheap gold now");
+    SetTestWindowClock(110.0f, 0.0f);
+    pkWin->AddOtherChatLine("[Ann] : buy cheap gold now!");  // similar, 10 s later
+    pkWin->AddOtherChatLine("[Bob] : buy cheap gold now");   // another speaker
+    EXPECT_EQ(pkGeneral->GetLineCategory(1), CHAT_LINE_SPAM);
+    EXPECT_EQ(pkGeneral->GetLineCategory(2), CHAT_LINE_OTHER);
+    // Other tabs do not check: the party tab stores the copy as a normal line.
+    EXPECT_EQ(Lines(pkParty).size(), 3u);
+    EXPECT_EQ(pkParty->GetLineCategory(1), CHAT_LINE_OTHER);
+    // 31 s after the last copies the line is no longer spam.
+    SetTestWindowClock(141.0f, 0.0f);
+    pkWin->AddOtherChatLine("[Ann] : buy cheap gold now");
+    EXPECT_EQ(pkGeneral->GetLineCategory(3), CHAT_LINE_OTHER);
+    // A different message of the same speaker is not spam; a line without a speaker never is.
+    pkWin->AddOtherChatLine("[Ann] : hello there friends");
+    EXPECT_EQ(pkGeneral->GetLineCategory(4), CHAT_LINE_OTHER);
+    EXPECT_EQ(pkWin->IsNotSpam(0, "no speaker : buy cheap gold now"), 1);
+    EXPECT_EQ(pkWin->IsNotSpam(0, "[ThisNameIsFarTooLong] : buy cheap gold now"), 1);
+}
+
+TEST_F(ChatWinTest, ThresholdOfAHundredPercentNeedsTheWholeText)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetSpamThreshold(100);
+    EXPECT_EQ(pkWin->GetSpamSlider()->m_iPosition, 0);
+    EXPECT_STREQ(pkWin->GetSpamMarker()->GetTooltipText(), "0");
+    pkWin->AddOtherChatLine("[Ann] : abcdef");
+    EXPECT_EQ(pkWin->IsNotSpam(0, "[Ann] : abcdefg"), 1);
+    EXPECT_EQ(pkWin->IsNotSpam(0, "[Ann] : abcdef"), 0);
+    // Out-of-range percents from the server keep the slider in its range.
+    pkWin->SetSpamThreshold(250);
+    EXPECT_EQ(pkWin->GetSpamSlider()->m_iPosition, 0);
+    pkWin->SetSpamThreshold(0);
+    EXPECT_EQ(pkWin->GetSpamSlider()->m_iPosition, 10);
+}
+
+TEST_F(ChatWinTest, ShownSpamAppearsInYellowInTheGeneralTab)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    ChatLineListWin* pkGeneral = pkWin->GetList(0);
+    pkGeneral->m_uiFilterMask = 0xFFFFFFFFu;
+    pkWin->AddOtherChatLine("[Ann] : spam spam");
+    pkWin->AddOtherChatLine("[Ann] : spam spam");
+    pkGeneral->Update(0.0f);
+    const uint32_t uiBottom = pkGeneral->VisibleRowCount() - 1;
+    EXPECT_STREQ(pkGeneral->GetRow(uiBottom)->GetText(), "[Ann] : spam spam");
+    // The hidden copy takes no row; above the first copy, slots never written show blank rows.
+    EXPECT_STREQ(pkGeneral->GetRow(uiBottom - 1)->GetText(), "  ");
+    pkWin->OnEvent5(27, 0);  // show filtered
+    EXPECT_TRUE(pkWin->GetShowFilteredToggle()->IsToggled());
+    pkGeneral->Update(0.0f);
+    EXPECT_STREQ(pkGeneral->GetRow(uiBottom - 1)->GetText(), "[Ann] : spam spam");
+    EXPECT_EQ(pkGeneral->GetRow(uiBottom)->GetColor().b, 0.0f);
+}
+
+TEST_F(ChatWinTest, SpamSettingsGoToTheServerWhenThePanelCloses)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->OnEvent5(28, 0);  // opens: nothing sent
+    EXPECT_TRUE(pkWin->IsSpamPanelShown());
+    EXPECT_TRUE(m_kOwner.m_kSpamSent.empty());
+    pkWin->OnEvent5(30, 0);  // spam check off
+    pkWin->GetSpamSlider()->SetPos(2);
+    pkWin->OnEvent5(29, 0);
+    pkWin->OnEvent5(28, 0);  // closes: {show, check, percent}
+    ASSERT_EQ(m_kOwner.m_kSpamSent.size(), 1u);
+    uint8_t aucRecord[ChatSpamSettings::kBytes];
+    m_kOwner.m_kSpamSent[0].Write(aucRecord);
+    EXPECT_EQ(std::vector<uint8_t>(aucRecord, aucRecord + 3), (std::vector<uint8_t>{0, 0, 90}));
+    EXPECT_EQ(pkWin->GetList(0)->m_ucSpamCheck, 0);
+
+    // The server's record: show filtered, check on, 70 percent; a short record changes nothing.
+    const uint8_t aucFromServer[] = {1, 1, 70};
+    ByteReader kReader(aucFromServer, sizeof(aucFromServer));
+    ChatSpamSettings kSettings;
+    ASSERT_TRUE(kSettings.Read(kReader));
+    pkWin->ApplySpamSettings(kSettings);
+    EXPECT_EQ(pkWin->SpamThresholdPercent(), 70);
+    EXPECT_EQ(pkWin->GetList(0)->m_ucShowHidden, 1);
+    EXPECT_EQ(pkWin->GetList(0)->m_ucSpamCheck, 1);
+    ByteReader kShort(aucFromServer, 2);
+    ChatSpamSettings kUntouched;
+    EXPECT_FALSE(kUntouched.Read(kShort));
+    EXPECT_EQ(kUntouched.ucThresholdPercent, 55);
+}
+
+TEST_F(ChatWinTest, RecentPartnersAndTheNameMenuLeadToTheWhisperTab)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    m_kOwner.m_kRecent = {"Ann", "", "Cid"};
+    pkWin->OnEvent5(3, 0);
+    ASSERT_NE(pkWin->GetRecentMenu(), nullptr);
+    EXPECT_EQ(pkWin->GetRecentMenu()->GetEntryCount(), 2u);
+    EXPECT_EQ(pkWin->GetRecentMenu()->GetEntry(1)->GetEntryTag(), 78u);
+    PopupChoice kCid{78, 0, 0};
+    pkWin->ShowGeneralTab();
+    pkWin->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kCid), nullptr);
+    // Not forced: the window has not faded in, so the tab stays, but the name is set.
+    EXPECT_STREQ(pkWin->GetWhisperNameBox()->GetText(), "Cid");
+    // The list's whisper entry switches to the whisper tab (forced).
+    m_kOwner.m_kTarget = "Bob";
+    pkWin->SetWhisperTarget(true);
+    EXPECT_EQ(pkWin->GetCurrentTab(), 1u);
+    EXPECT_STREQ(pkWin->GetWhisperNameBox()->GetText(), "Bob");
+    EXPECT_TRUE(pkWin->IsInputPanelShown());
+}
+}  // namespace chatwintest
