@@ -73,12 +73,17 @@ protected:
         UiWindowManager::DestroyInstance();
         ASSERT_TRUE(Ui().Init());
         Ui().SetMouse(m_spMouse.get());
+        // Textures and glyphs made for this renderer.
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
         m_spRealRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
         m_kOwner.m_bAutoHide = false;  // the background stays shown
     }
     void TearDown() override
     {
         Ui().Release();
+        ReleaseAllPopupMenus();
+        ReleaseTexturesAndFont();
         m_spRealRenderer = nullptr;
         NiDX9Renderer::ShutdownDirect3D();
         WindowTest::TearDown();

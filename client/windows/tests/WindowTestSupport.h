@@ -146,13 +146,9 @@ protected:
         ASSERT_FALSE(m_kDir.empty());
         windowtest::MenuFolder() = os::WithTrailingSeparator(m_kDir) + "ResMenu/";
         ASSERT_TRUE(WriteSampleWindowScenes(m_kDir));
-        for (uint32_t i = 0; i <= 24; ++i)
-            windowtest::Textures()[i] = MakeTexture(16, 16, [i](uint32_t, uint32_t) {
-                return std::array<uint8_t, 4>{uint8_t(i * 10), 100, uint8_t(200 - i * 5), 255};
-            });
+        MakeTexturesAndFont();
         SetUiSceneHooks(nullptr, nullptr, &windowtest::LoadFromMenuFolder, &windowtest::TextureOf);
         SetUiTextMeasurer(&windowtest::Measure, &windowtest::Fit, &windowtest::Height);
-        windowtest::Font() = MakeTestFont(12);
         ASSERT_TRUE(windowtest::Font());
         SetUiFontSource(&windowtest::FontOf);
         SetEditFontSource(&windowtest::EditFontOf);
@@ -170,6 +166,20 @@ protected:
         windowtest::Font() = nullptr;
         windowtest::Textures().clear();
         os::RemoveDirectoryTree(m_kDir.c_str());
+    }
+    // Interface texture i is one solid colour (i x 10, 100, 200 - i x 5); font 0 is a real font.
+    static void MakeTexturesAndFont()
+    {
+        for (uint32_t i = 0; i <= 24; ++i)
+            windowtest::Textures()[i] = MakeTexture(16, 16, [i](uint32_t, uint32_t) {
+                return std::array<uint8_t, 4>{uint8_t(i * 10), 100, uint8_t(200 - i * 5), 255};
+            });
+        windowtest::Font() = MakeTestFont(12);
+    }
+    static void ReleaseTexturesAndFont()
+    {
+        windowtest::Font() = nullptr;
+        windowtest::Textures().clear();
     }
     // Rewrites the chat scene without the named nodes.
     void WriteChatSceneWithout(std::initializer_list<const char*> kMissing)
