@@ -303,6 +303,8 @@ void TextSeeds()
     Put("tagged_text", "korean", kBytes(0x41, "ab\xC7\xD1\xB1\xDB cd\nef \xB0\xA1\xB0\xA1\xB0\xA1"));
     Put("tagged_text", "open", kBytes(0xB6, "{color,yellow,abc def"));
     const std::string kIni = "Nanum#Gothic 1\r\nrest";
+    Put("chat_text", "lines", kBytes(0x9A, "[Ann] : hello\x01[Guild Bob] : {color,red,a long red span} end\x01\n\nx"));
+    Put("chat_text", "korean", kBytes(0x23, "[\xC7\xD1\xB1\xDB] : \xB0\xA1\xB0\xA1 {color,blue,\xB0\xA1"));
     Put("font_ini", "line", std::vector<uint8_t>(kIni.begin(), kIni.end()));
 }
 } // namespace
