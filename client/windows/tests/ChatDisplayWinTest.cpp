@@ -8,6 +8,7 @@
 #include "client/ui/PgWinSizableFrame.h"
 #include "client/ui/PgWinText.h"
 #include "client/ui/SlideListWin.h"
+#include "client/ui/tests/UiCompositeSupport.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatLineCategory.h"
@@ -545,5 +546,93 @@ TEST_F(ChatWinTest, RecentPartnersAndTheNameMenuLeadToTheWhisperTab)
     EXPECT_EQ(pkWin->GetCurrentTab(), 1u);
     EXPECT_STREQ(pkWin->GetWhisperNameBox()->GetText(), "Bob");
     EXPECT_TRUE(pkWin->IsInputPanelShown());
+}
+TEST_F(ChatWinTest, DraggingByTheTabsNeedsAJumpOfFourPixels)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    m_kOwner.m_bAutoHide = false;
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    float fNow = 100.0f;
+    auto Tick = [&](int32_t iX, int32_t iY, bool bLeft) {
+        fNow += 0.25f;
+        SetTestWindowClock(fNow, 0.25f);
+        Frame(iX, iY, bLeft);
+        pkWin->Update(fNow);
+    };
+    Tick(600, 10, false);
+    Tick(600, 10, false);
+    ASSERT_EQ(pkWin->GetFade().m_fAlpha, 1.0f);
+    // Held over the general tab (button "Tab05" at 300..366, 20..40), moved by 3: no drag.
+    Tick(320, 30, true);
+    Tick(323, 31, true);
+    EXPECT_FALSE(pkWin->IsDragging());
+    EXPECT_EQ(pkWin->GetX(), 0);
+    // A jump of 4 starts the drag; the window follows the pointer; the tabs are disabled.
+    Tick(327, 31, true);
+    EXPECT_TRUE(pkWin->IsDragging());
+    EXPECT_EQ(pkWin->GetX(), 4);
+    EXPECT_FALSE(pkWin->GetTabButton(1)->IsEnabled());
+    Tick(337, 36, true);
+    EXPECT_EQ(pkWin->GetX(), 14);
+    EXPECT_EQ(pkWin->GetY(), 5);
+    Tick(337, 36, false);
+    EXPECT_FALSE(pkWin->IsDragging());
+    EXPECT_TRUE(pkWin->GetTabButton(1)->IsEnabled());
+    EXPECT_EQ(pkWin->GetCurrentTab(), 0u);
+    // Locked, the window does not move.
+    pkWin->OnEvent5(25, 0);
+    Tick(337 + 14, 36, true);
+    Tick(337 + 30, 36, true);
+    EXPECT_FALSE(pkWin->IsDragging());
+    EXPECT_EQ(pkWin->GetX(), 14);
+}
+
+TEST_F(ChatWinTest, EscapeClosesTheCommandPanel)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+    Ui().SetKeyboard(spKeyboard.get());
+    bool bHovered = false;
+    pkWin->ProcessMouse(bHovered);
+    EXPECT_EQ(m_kOwner.m_iEscapesTaken, 0);
+    pkWin->OnEvent5(10, 0);
+    ASSERT_TRUE(pkWin->GetCommandPanel()->IsVisible());
+    EXPECT_TRUE(pkWin->GetCommandButton(0)->IsVisible());
+    spKeyboard->KeyDown(1);
+    pkWin->ProcessMouse(bHovered);
+    EXPECT_FALSE(pkWin->GetCommandPanel()->IsVisible());
+    EXPECT_FALSE(pkWin->GetCommandButton(0)->IsVisible());
+    EXPECT_EQ(m_kOwner.m_iEscapesTaken, 1);
+    // With the panel closed, Escape is left to the game.
+    pkWin->ProcessMouse(bHovered);
+    EXPECT_EQ(m_kOwner.m_iEscapesTaken, 1);
+    Ui().SetKeyboard(nullptr);
+}
+
+TEST_F(ChatWinTest, ResizingThePanelLaysTheListsAndTheInputOut)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    const int32_t iX = pkWin->GetX();
+    pkWin->ResizePanel(500, 200);
+    // The panel keeps its right edge: it grows to the left, the window stays.
+    EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 500);
+    EXPECT_EQ(pkWin->GetX(), iX);
+    EXPECT_EQ(pkWin->GetBackground()->GetX(), 20 - 80);
+    for (uint32_t uiTab = 0; uiTab < ChatDisplayWin2::kTabCount; ++uiTab)
+    {
+        EXPECT_EQ(pkWin->GetList(uiTab)->GetWidth(), 500 - 14);
+        EXPECT_EQ(pkWin->GetList(uiTab)->GetHeight(), 200 - 14);
+        EXPECT_EQ(pkWin->GetList(uiTab)->GetX(), 20 - 80 + 7);
+    }
+    // The input panel keeps its width difference to the chat box (420 - 420 in the sample).
+    EXPECT_EQ(pkWin->GetInputPanel()->GetWidth(), 500);
+    EXPECT_EQ(pkWin->GetInput()->GetWidth(), 500 - 4);
+    pkWin->ReloadLayout();
+    EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 420);
+    EXPECT_EQ(pkWin->GetBackground()->GetX(), 20);
 }
 }  // namespace chatwintest

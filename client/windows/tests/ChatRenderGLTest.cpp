@@ -10,8 +10,8 @@
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -108,16 +108,11 @@ protected:
         if (const char* pcDump = std::getenv("CHAT_RENDER_DUMP"))
         {
             // A look at the frame for whoever debugs it: a binary PPM image.
-            if (FILE* pkFile = std::fopen((std::string(pcDump) + std::to_string(m_iDumps++) + ".ppm").c_str(), "wb"))
-            {
-                std::fprintf(pkFile, "P6 %u %u 255\n", kWidth, kHeight);
-                for (uint32_t uiPixel : kPixels)
-                {
-                    const uint8_t aucRgb[3] = {uint8_t(uiPixel >> 16), uint8_t(uiPixel >> 8), uint8_t(uiPixel)};
-                    std::fwrite(aucRgb, 1, 3, pkFile);
-                }
-                std::fclose(pkFile);
-            }
+            std::string kImage = "P6 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n";
+            for (uint32_t uiPixel : kPixels)
+                kImage += {char(uiPixel >> 16), char(uiPixel >> 8), char(uiPixel)};
+            const std::string kPath = std::string(pcDump) + std::to_string(m_iDumps++) + ".ppm";
+            os::WriteWholeFile(kPath.c_str(), kImage.data(), kImage.size());
         }
         return kPixels;
     }
