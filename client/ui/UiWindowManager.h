@@ -133,6 +133,7 @@ public:
     void SetMouse(NiInputMouse* pkMouse);
     void SetKeyboard(NiInputKeyboard* pkKeyboard);
     NiInputKeyboard* GetKeyboard() const { return m_spKeyboard.get(); }
+    NiInputMouse* GetMouse() const { return m_spMouse.get(); }
 
     // ---- Registration and opening -----------------------------------------------------------------
     bool AddWindow(PgWin* pkWin);

@@ -15,6 +15,7 @@
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/input/NiInputMouse.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -520,7 +521,9 @@ void ChatDisplayWin2::Update(float fTime)
     const int32_t iMouseX = kUi.GetPointerX();
     const int32_t iMouseY = kUi.GetPointerY();
     const bool bLocked = m_pkLock != nullptr && m_pkLock->IsToggled();
-    const bool bLeftDown = kUi.Down(UI_BUTTON_LEFT).IsSet();
+    // The device's own state: the frame's button counts may be used up by the controls.
+    const NiInputMouse* pkMouse = kUi.GetMouse();
+    const bool bLeftDown = pkMouse != nullptr && pkMouse->GetButton(0).m_ucDown != 0;
     if (m_bDragging)
     {
         if (!bLeftDown)
