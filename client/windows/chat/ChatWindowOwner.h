@@ -71,6 +71,8 @@ public:
     virtual void ToggleBlockListWin() = 0;
     // Plays the action of an emote menu button (0-based).
     virtual void UseAction(uint32_t uiButton) = 0;
-    // The game state that operator confirmation boxes post their framework messages to.
+    // The game state that operator confirmation boxes post their framework messages to (243 and
+    // 244, 245 and 246); the message's second argument is a new 17-byte terminated copy of the
+    // name, which the state frees (delete[]) when it takes the message. Null: no messages.
     virtual PgEventSink* GetMessageTarget() = 0;
 };

@@ -1,6 +1,9 @@
 // The chat line list: storing and splitting lines, the ring and the view that follows the newest
 // line, filters, scrolling, the bottom-up layout with wrapping and colour tags carried across
 // rows, hidden kinds, and the whisper click and the name menu.
+#include "client/data/ColorInfoTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
 #include "client/ui/UiTextElements.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
@@ -321,5 +324,44 @@ TEST_F(ChatListTest, OperatorMenuAndLongNamesAreBounded)
     PopupChoice kFind{ChatLineListWin::MENU_OPERATOR_FIND, 0, 0};
     pkList->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kFind), nullptr);
     EXPECT_EQ(m_kOwner.m_kRequests, (std::vector<std::string>{"chat &pfind " + std::string(16, 'N')}));
+}
+TEST_F(ChatListTest, KindsTakeTheirPaletteColours)
+{
+    uint8_t ucR = 0;
+    uint8_t ucG = 0;
+    uint8_t ucB = 0;
+    // Without the palette: magenta for the kinds that have a row, nothing for the others.
+    ASSERT_TRUE(GetChatLineColor(CHAT_LINE_WHISPER, ucR, ucG, ucB));
+    EXPECT_EQ((std::vector<uint8_t>{ucR, ucG, ucB}), (std::vector<uint8_t>{255, 0, 255}));
+    EXPECT_FALSE(GetChatLineColor(3, ucR, ucG, ucB));
+    DataTableWriter kWriter(ColorInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < ColorInfoTable::kColorCount; ++i)
+        ASSERT_TRUE(kWriter.AddRow(TableRowBuilder()
+                                       .PutU32(i)
+                                       .PutU8(static_cast<uint8_t>(i))
+                                       .PutU8(static_cast<uint8_t>(100 + i))
+                                       .PutU8(static_cast<uint8_t>(200 - i))
+                                       .PutZeros(37)));
+    const std::string kPath = os::WithTrailingSeparator(m_kDir) + "ColorInfo.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ColorInfoTable::Load(kPath.c_str()));
+    struct Case
+    {
+        uint32_t uiCategory;
+        uint8_t ucRow;
+    };
+    const Case akCases[] = {{CHAT_LINE_OWN, 27},    {CHAT_LINE_WHISPER, 30},          {CHAT_LINE_OTHER, 28},
+                            {CHAT_LINE_NOTICE, 35}, {CHAT_LINE_FLAGGED_WHISPER, 40}, {CHAT_LINE_GENERAL_NOTICE, 53},
+                            {CHAT_LINE_FORMATTED_SYSTEM, 14}};
+    for (const Case& kCase : akCases)
+    {
+        ASSERT_TRUE(GetChatLineColor(kCase.uiCategory, ucR, ucG, ucB));
+        EXPECT_EQ((std::vector<uint8_t>{ucR, ucG, ucB}),
+                  (std::vector<uint8_t>{kCase.ucRow, uint8_t(100 + kCase.ucRow), uint8_t(200 - kCase.ucRow)}))
+            << kCase.uiCategory;
+    }
+    ASSERT_TRUE(GetChatLineColor(CHAT_LINE_SPAM, ucR, ucG, ucB));
+    EXPECT_EQ((std::vector<uint8_t>{ucR, ucG, ucB}), (std::vector<uint8_t>{255, 255, 0}));
+    ColorInfoTable::Release();
 }
 }  // namespace chatlisttest
