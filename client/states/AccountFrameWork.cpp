@@ -2,6 +2,7 @@
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -66,6 +67,21 @@ void AccountFrameWork::ResetWorldStatusTimerForTest()
     s_uiWorldStatusTime = 0;
 }
 
+bool AccountFrameWork::IsLauncherLogin()
+{
+    // The application sets the launcher-mode switch in every start (its single-instance check
+    // depends on it); a launcher login is one that came with the launcher's token.
+    const LoginServerInfo& kLogin = LoginServerInfo::Instance();
+    return kLogin.IsLauncherMode() && kLogin.GetToken()[0] != '\0';
+}
+
+// Ends the program (the manager's quit request) and says why in the debugger output.
+void AccountFrameWork::Quit(const char* pcReason)
+{
+    os::OutputDebugStringA(FormatText("AccountFrameWork: quit (%s)\n", pcReason));
+    PgFrameWorkManager::Instance().RequestQuit(0);
+}
+
 // ---- Entering and leaving ------------------------------------------------------------------------
 
 bool AccountFrameWork::OnEnter(const FrameWorkMessage*)
@@ -78,6 +94,14 @@ bool AccountFrameWork::OnEnter(const FrameWorkMessage*)
     m_fSceneStartTime = 0.0f;
     m_bQuitPending = false;
 
+    UiWindowManager& kUi = UiWindowManager::Get();
+    // The login screen reads the player's keys and pointer through the window manager; when the
+    // start-up has not handed it the input devices, it takes the ones the application published.
+    if (kUi.GetKeyboard() == nullptr && GetAppGlobals().pkKeyboard != nullptr)
+    {
+        kUi.SetKeyboard(GetAppGlobals().pkKeyboard);
+        kUi.SetMouse(GetAppGlobals().pkMouse);
+    }
     if (!BuildScreenImages())
     {
         DestroyWindows();
@@ -297,7 +321,7 @@ int AccountFrameWork::On_NC_ACCOUNT_LOGIN_FAIL_ACK(ByteReader& rkPayload)
     uint16_t usCode = 0;
     if (!ReadResultCode(rkPayload, usCode))
         return static_cast<int>(rkPayload.Size());
-    const bool bLauncher = LoginServerInfo::Instance().IsLauncherMode();
+    const bool bLauncher = IsLauncherLogin();
     ShowFailureBox(GetErrorCodeText(usCode), bLauncher ? MSG_QUIT : MSG_BACK_TO_PANEL);
     if (m_pkLoginSession != nullptr)
         m_pkLoginSession->Disconnect();
@@ -401,7 +425,7 @@ void AccountFrameWork::SendTokenLogin()
     uint8_t aucPayload[kTokenLoginSize];
     const LoginServerInfo& kLogin = LoginServerInfo::Instance();
     // Only a launcher start carries a token; a token text left from anything else is not sent.
-    const char* pcToken = kLogin.IsLauncherMode() ? kLogin.GetToken() : nullptr;
+    const char* pcToken = IsLauncherLogin() ? kLogin.GetToken() : nullptr;
     SendOnSession(m_pkLoginSession, NC_ACCOUNT_TOKEN_LOGIN_REQ, aucPayload, BuildTokenLoginReq(pcToken, aucPayload));
 }
 
@@ -442,13 +466,13 @@ void AccountFrameWork::ChooseWorld()
 
 void AccountFrameWork::LeaveWorldList()
 {
-    if (LoginServerInfo::Instance().IsLauncherMode())
+    if (IsLauncherLogin())
     {
         if (m_pkLoginSession != nullptr)
             m_pkLoginSession->Disconnect();
         if (m_pkWorldSession != nullptr)
             m_pkWorldSession->Disconnect();
-        PgFrameWorkManager::Instance().RequestQuit(0);
+        Quit("left the world list in launcher mode");
     }
     else
     {
@@ -463,7 +487,7 @@ void AccountFrameWork::LeaveWorldList()
 
 void AccountFrameWork::QuitFromPanel()
 {
-    PgFrameWorkManager::Instance().RequestQuit(0);
+    Quit("the panel's Quit button");
 }
 
 // ---- Framework messages -----------------------------------------------------------------------------
@@ -498,7 +522,7 @@ void AccountFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr
         ResetLoginPanel();
         break;
     case MSG_QUIT:
-        PgFrameWorkManager::Instance().RequestQuit(0);
+        Quit("a box in launcher mode");
         break;
     case MSG_WORLD_ERROR_2:
         ShowBox(kTextWorldError2, 0);
@@ -513,20 +537,20 @@ void AccountFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr
         break;
     case MSG_VERSION_REJECTED:
         NetworkManager::Instance().CloseAllSessions();
-        PgFrameWorkManager::Instance().RequestQuit(0);
+        Quit("version refused");
         break;
     case MSG_WORLD_STATUS_KEY:
         SendWorldStatusRequest();
         break;
     case MSG_BACK_TO_PANEL:
         m_bWorldRequestSent = false;
-        if (LoginServerInfo::Instance().IsLauncherMode())
+        if (IsLauncherLogin())
         {
             if (m_pkLoginSession != nullptr)
                 m_pkLoginSession->Disconnect();
             if (m_pkWorldSession != nullptr)
                 m_pkWorldSession->Disconnect();
-            PgFrameWorkManager::Instance().RequestQuit(0);
+            Quit("back to the panel in launcher mode");
             NetworkManager::Instance().CloseAllSessions();
         }
         else
@@ -543,7 +567,7 @@ void AccountFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr
     if (bQuitAfter)
     {
         m_bQuitPending = false;
-        PgFrameWorkManager::Instance().RequestQuit(0);
+        Quit("the failed attempt's box was answered");
     }
 }
 
@@ -567,7 +591,7 @@ void AccountFrameWork::ShowFailureBox(const char* pcText, uintptr_t uiMessage)
     {
         // Without a box there is nothing to answer: the attempt ends the program at once.
         m_bQuitPending = false;
-        PgFrameWorkManager::Instance().RequestQuit(0);
+        Quit("a failed attempt without a box");
         return;
     }
     FrameWorkMessage kConfirm;

@@ -94,6 +94,9 @@ public:
     // Back from the world list to the panel (launcher mode: the end of the program).
     void LeaveWorldList();
     void QuitFromPanel();
+    // A login started by the launcher: the launcher-mode switch and a token given. Without a token
+    // the player logs in through the panel.
+    static bool IsLauncherLogin();
 
     // ---- Requests (login session, flushed by the update) --------------------------------------
     void SendVersion();
@@ -151,6 +154,7 @@ private:
     // A failure box: its answer posts the message with kFailureBoxAnswer; the attempt is failed.
     void ShowFailureBox(const char* pcText, uintptr_t uiMessage);
     void DestroyWindows();
+    void Quit(const char* pcReason);
 
     // The intro music has been started in this run (first entry done).
     static bool ms_bIntroShown;

@@ -18,7 +18,7 @@ constexpr uint32_t kPanelTexture = 3;
 constexpr char kPanelScene[] = "Account\\LoginInputPanel.nif";
 constexpr float kPanelCentreX = 0.836f;
 constexpr float kPanelCentreY = 0.781f;
-// Enter and Tab are the key notices the boxes hand on.
+// Enter and Tab are the key notices the boxes hand on; a click into a box gives it the focus.
 constexpr int32_t kBoxKeys = 3;
 constexpr int32_t kImeAlphanumeric = 2;
 
@@ -43,7 +43,7 @@ EditBoxWin* BoxOverNode(NiNode* pkScene, const char* pcNode, const UiNodeImage& 
     if (!GetNodeScreenRect(pkScene, pcNode, iX, iY, iW, iH) || iW <= 0 || iH <= 0)
         return nullptr;
     return CreateEditBox(iX - kFrame.m_iX, iY - kFrame.m_iY, static_cast<uint32_t>(iW), static_cast<uint32_t>(iH),
-                         pkFrame, uiStyle, iMaxLength, kBoxKeys, false, 0, false);
+                         pkFrame, uiStyle, iMaxLength, kBoxKeys, false, 0, true);
 }
 } // namespace
 
@@ -181,7 +181,7 @@ void AccountWin::Update(float)
         m_iFocus = FOCUS_PASSWORD;
     else if (m_pkIdBox->IsFocused())
         m_iFocus = FOCUS_ID;
-    if (LoginServerInfo::Instance().IsLauncherMode() && !m_bLauncherSubmitted)
+    if (AccountFrameWork::IsLauncherLogin() && !m_bLauncherSubmitted)
     {
         m_bLauncherSubmitted = true;
         if (m_pkOwner != nullptr)

@@ -285,6 +285,9 @@ TEST_F(AccountFrameWorkTest, ARefusedLoginEndsTheProgramOnlyWhenItsOwnBoxIsAnswe
 
 TEST_F(AccountFrameWorkTest, ALostConnectionOpensThePanelWithoutEndingTheProgram)
 {
+    // The application sets the launcher-mode switch in every start; without a token the login
+    // still goes through the panel.
+    LoginServerInfo::Instance().SetLauncherMode(true);
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
     ASSERT_TRUE(m_kPeer.WaitConnected());
     // The server says the account is logged in elsewhere, then closes.
