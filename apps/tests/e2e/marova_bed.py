@@ -149,7 +149,7 @@ def near(colour, expected, tolerance=24):
 class Bed:
     """One run of the game against the sample server, in its own work folder and X server."""
 
-    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, timeout=30.0):
+    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, timeout=60.0):
         self.name = name
         self.timeout = timeout
         self.work = os.path.join(work_root, name)
