@@ -382,6 +382,9 @@ void LoginSeeds()
     Put("sample_server", "scenario", kScenario);
     // A client's plain-looking stream (the server unscrambles it from the seed: any bytes do).
     Put("sample_server", "stream", {1, 7, 0x01, 0x0C, 0xD6, 0x07, 4, 27, 0, 3, 0x0B, 0x0C, 1});
+    for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
+        Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
+            std::vector<uint8_t>(kLine.begin(), kLine.end()));
 }
 
 int main(int iArgCount, char** ppcArgs)

@@ -178,10 +178,7 @@ void AccountFrameWork::DestroyWindows()
     m_pkLoginPanel = nullptr;
     m_pkWorldWindow = nullptr;
     // Events still queued for the destroyed windows go with them.
-    UiEventRecord kRecord;
-    while (kManager.GetRing().Pop(kRecord))
-    {
-    }
+    kManager.DiscardEvents();
 }
 
 // ---- Per frame ------------------------------------------------------------------------------------
