@@ -64,9 +64,13 @@ def first_handshake_dropped(bed):
     bed.step("connection-lost-box")
 
 
+def box_closed(bed):
+    return bed.client.poll() is not None or bed.region_share(box_rect(), BOX_COLOUR) < 0.2
+
+
 def answer_box_with_escape(bed):
-    bed.press("Escape")
-    bed.wait(lambda: bed.region_share(box_rect(), BOX_COLOUR) < 0.2, "the box to close")
+    # The boxes read Escape as a key held down in a frame.
+    bed.hold_key_until("Escape", lambda: box_closed(bed), "the box to close on Escape")
 
 
 def panel_open(bed):

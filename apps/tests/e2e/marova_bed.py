@@ -41,6 +41,12 @@ class _XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
+def init_x_threads():
+    """Lets several beds (threads) use their own X connections at once; call before any bed."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XInitThreads()
+
+
 class XDisplay:
     """One connection to the bed's X server: pointer, keys and screen pixels."""
 
@@ -301,6 +307,15 @@ class Bed:
         time.sleep(self.HOLD_SECONDS)
         self.x.key(keysym, False)
         time.sleep(self.HOLD_SECONDS)
+
+    def hold_key_until(self, keysym, condition, what):
+        """Holds the key down until the condition holds (the game samples some keys once a frame, and
+        a loaded machine may draw fewer frames than a quick press spans), then lets it go."""
+        self.x.key(keysym, True)
+        try:
+            self.wait(condition, what)
+        finally:
+            self.x.key(keysym, False)
 
     def type_text(self, text):
         for c in text:
