@@ -8,6 +8,8 @@ from marova_bed import SCREEN_H, SCREEN_W
 
 PANEL_W, PANEL_H = 240, 120
 PANEL_COLOUR = (32, 48, 112)
+ID_RECT = (70, 16, 150, 20)
+PASSWORD_RECT = (70, 44, 150, 20)
 LOGIN_RECT = (40, 80, 72, 24)
 LOGIN_COLOUR = (40, 160, 72)
 BOX_W, BOX_H = 300, 140
@@ -80,9 +82,12 @@ def panel_open(bed):
 
 
 def type_account_with_keys(bed, name, password):
-    """Types into the focused ID box, Tab to the password box, types, and Enter submits."""
+    """Types into the focused ID box, Tab to the password box, types, and Enter submits. Each box
+    is typed into once its caret shows (the focus has moved there)."""
+    bed.wait_bright(in_panel(ID_RECT), "the caret in the ID box")
     bed.type_text(name)
     bed.press("Tab")
+    bed.wait_bright(in_panel(PASSWORD_RECT), "the caret in the password box")
     bed.type_text(password)
     bed.step("account-typed")
     bed.press("Return")

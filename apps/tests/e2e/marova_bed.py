@@ -283,6 +283,16 @@ class Bed:
         except BedFailure as failure:
             raise BedFailure(str(failure) + "\nshare of the colour seen: %.2f" % seen[0])
 
+    def wait_bright(self, rect, what):
+        """Waits until some pixel of rect (x, y, w, h) is near white (a caret or a text)."""
+        x0, y0, w, h = rect
+
+        def holds():
+            shot = self.x.grab()
+            return any(min(shot.pixel(x, y)) > 200 for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+
+        self.wait(holds, what)
+
     def region_share(self, rect, rgb):
         x0, y0, w, h = rect
         shot = self.x.grab()
