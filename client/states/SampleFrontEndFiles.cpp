@@ -95,14 +95,16 @@ bool SaveScene(const std::string& kPath, NiObject* pkTop)
     return kStream.SaveFile(kPath.c_str());
 }
 
-// A flat coloured quad of the background scene, in the ground plane.
-NiRefPtr<NiTriShape> Ground(const char* pcName, float fX, float fY, float fSize, NiColorRGBA kColour)
+// A flat coloured quad of the background scene, facing the camera (which looks along +x with +y
+// up and +z right) at distance fX; both windings, so it shows whatever the culling side.
+NiRefPtr<NiTriShape> Backdrop(const char* pcName, float fX, float fY, float fZ, float fHalfW, float fHalfH,
+                              NiColorRGBA kColour)
 {
-    auto* pkV = new NiPoint3[4]{NiPoint3(fX - fSize, fY - fSize, 0), NiPoint3(fX + fSize, fY - fSize, 0),
-                                NiPoint3(fX + fSize, fY + fSize, 0), NiPoint3(fX - fSize, fY + fSize, 0)};
+    auto* pkV = new NiPoint3[4]{NiPoint3(fX, fY + fHalfH, fZ - fHalfW), NiPoint3(fX, fY + fHalfH, fZ + fHalfW),
+                                NiPoint3(fX, fY - fHalfH, fZ + fHalfW), NiPoint3(fX, fY - fHalfH, fZ - fHalfW)};
     auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
-    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
-    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 2, pusTris));
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
     spShape->SetName(pcName);
     return spShape;
 }
@@ -112,7 +114,8 @@ bool WriteBackground(const std::string& kPath)
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->SetName("LoginBackground");
     NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
-    spColours->SetSourceMode(2);
+    // Vertex colours as the emissive colour: the scene shows without lights.
+    spColours->SetSourceMode(1);
     spColours->SetLightingMode(0);
     spRoot->AttachProperty(spColours.get());
 
@@ -128,17 +131,20 @@ bool WriteBackground(const std::string& kPath)
     spCamera->SetFrustum(kFrustum);
     spRoot->AttachChild(spCamera.get());
 
-    // Ground pieces that receive shadows, and the three casters.
+    // The ground pieces that receive shadows (three bands across the lower screen, the sky band
+    // above), and the three casters standing on them.
     const char* apcReceivers[] = {"Object05", "Object049", "Object04"};
     for (int i = 0; i < 3; ++i)
-        spRoot->AttachChild(Ground(apcReceivers[i], -300.0f + 300.0f * static_cast<float>(i), 0.0f, 140.0f,
-                                   NiColorRGBA(0.12f, 0.16f + 0.04f * static_cast<float>(i), 0.1f, 1.0f))
+        spRoot->AttachChild(Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f, 260.0f, 20.0f,
+                                     NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f))
                                 .get());
+    spRoot->AttachChild(
+        Backdrop("Sky", 520.0f, 80.0f, 0.0f, 280.0f, 140.0f, NiColorRGBA(0.18f, 0.24f, 0.42f, 1.0f)).get());
     const char* apcCasters[] = {"dragon", "cat", "Sphere01"};
     for (int i = 0; i < 3; ++i)
-        spRoot->AttachChild(
-            Ground(apcCasters[i], -200.0f + 200.0f * static_cast<float>(i), 60.0f, 20.0f, NiColorRGBA(0.6f, 0.5f, 0.3f, 1.0f))
-                .get());
+        spRoot->AttachChild(Backdrop(apcCasters[i], 480.0f, -70.0f, -120.0f + 120.0f * static_cast<float>(i), 18.0f,
+                                     24.0f, NiColorRGBA(0.62f, 0.5f, 0.3f, 1.0f))
+                                .get());
 
     NiRefPtr<NiNode> spCat(new NiNode());
     spCat->SetName("cat_nora");

@@ -17,6 +17,13 @@ BOX_COLOUR = (96, 80, 40)
 # The overlays: the maker logo at the bottom-right corner, the age rating near the top-right.
 MAKER_LOGO_RECT = (SCREEN_W - 128, SCREEN_H - 40, 128, 40)
 MAKER_LOGO_COLOUR = (200, 200, 220)
+# The background scene of the sample data set: the sky band above the screen's middle, the middle
+# caster standing on the ground below it (colours as drawn, near the centre where the vignette is
+# faint).
+SKY_RECT = (462, 260, 100, 60)
+SKY_COLOUR = (45, 60, 104)
+CASTER_RECT = (484, 500, 56, 60)
+CASTER_COLOUR = (147, 119, 72)
 
 
 def place_centred_clamped(area_w, area_h, w, h, fx, fy):
@@ -48,10 +55,13 @@ def box_rect():
 
 
 def login_screen_drawn(bed):
-    """The program started, connected and drew the login screen (maker logo in its corner)."""
+    """The program started, connected and drew the login screen: its background scene (sky and a
+    caster) and the maker logo in its corner."""
     bed.wait_client(r"Frame 1 presented", "the first frame")
     bed.wait_server(r"login#1 connected", "the client's first connection")
     bed.wait_region(MAKER_LOGO_RECT, MAKER_LOGO_COLOUR, "the maker logo in the bottom-right corner")
+    bed.wait_region(SKY_RECT, SKY_COLOUR, "the background scene's sky", min_fraction=0.8)
+    bed.wait_region(CASTER_RECT, CASTER_COLOUR, "the background scene's middle caster", min_fraction=0.8)
     bed.step("login-screen")
 
 
