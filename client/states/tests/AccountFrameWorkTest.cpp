@@ -345,3 +345,81 @@ TEST_F(AccountFrameWorkTest, ASecondWorldChoiceWhileOneIsOutstandingSendsNothing
     EXPECT_FALSE(m_kState.IsWorldRequestSent());
     GetFrontEndSeams().kGetSelectedWorld = nullptr;
 }
+
+namespace frontend_tests
+{
+// A stand-in for the world selection window through the state's seams: a plain window that
+// counts its status refreshes.
+struct WorldWindowSeams
+{
+    WorldWindowSeams()
+    {
+        FrontEndSeams& kSeams = GetFrontEndSeams();
+        kSeams.kCreateWorldWindow = [this](AccountFrameWork*) {
+            m_pkWindow = CreatePgWin(0, 0, 100, 100, nullptr, "WorldSelectWin", 0);
+            if (m_pkWindow != nullptr)
+                m_pkWindow->SetVisible(false);
+            return m_pkWindow;
+        };
+        kSeams.kRefreshWorldStatus = [this](PgWin*) { ++m_iRefreshes; };
+    }
+    ~WorldWindowSeams()
+    {
+        GetFrontEndSeams().kCreateWorldWindow = nullptr;
+        GetFrontEndSeams().kRefreshWorldStatus = nullptr;
+    }
+    PgWin* m_pkWindow = nullptr;
+    int m_iRefreshes = 0;
+};
+} // namespace frontend_tests
+
+TEST_F(AccountFrameWorkTest, TheWorldListOpensTheWorldWindowAndStatusRefreshesOnlyWhileItShows)
+{
+    frontend_tests::WorldWindowSeams kSeams;
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_EQ(m_kState.GetWorldWindow(), kSeams.m_pkWindow);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+
+    // 3/28 while the window is hidden: the list is stored, the window untouched.
+    Packet(3, 28, WorldListPayload());
+    EXPECT_EQ(LoginServerInfo::Instance().GetWorldCount(), 2);
+    EXPECT_EQ(kSeams.m_iRefreshes, 0);
+    // 3/10 opens it (and closes the panel); 3/28 then refreshes its lamps.
+    Packet(3, 10, WorldListPayload());
+    EXPECT_TRUE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_FALSE(kUi.IsOpen(m_kState.GetLoginPanel()));
+    Packet(3, 28, WorldListPayload());
+    EXPECT_EQ(kSeams.m_iRefreshes, 1);
+
+    // Leaving the world list: the window closes and the panel opens again, reset.
+    m_kState.LeaveWorldList();
+    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel()));
+    EXPECT_EQ(m_kState.GetLoginPanel()->GetFocus(), AccountWin::FOCUS_ID);
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    // Released in one frame: the binding posts its command, the next update sends 3/27 once.
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(AccountFrameWork::kKeyF5);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(AccountFrameWork::kKeyF5);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    std::vector<uint8_t> kBytes = UpdateUntilReceived(3);
+    // Nothing more follows: a marker frame from further updates would show up behind it.
+    m_kState.SendWorldSelect(9);
+    m_kState.GetLoginSession()->Flush();
+    kBytes = m_kPeer.WaitForBytes(7);
+    ASSERT_EQ(kBytes.size(), 7u);
+    const auto kBodies = DecodeClientFrames(kBytes, 0);
+    ASSERT_EQ(kBodies.size(), 2u);
+    EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x1B, 0x0C}));
+    EXPECT_EQ(kBodies[1], (std::vector<uint8_t>{0x0B, 0x0C, 9}));
+}
