@@ -225,6 +225,7 @@ void AccountFrameWork::Update(float fFrameTime)
             s_uiWorldStatusTime = uiNow;
         }
     }
+    SoundManager::GetInstance().Update(fFrameTime, nullptr);
 }
 
 void AccountFrameWork::CheckLostConnections()
