@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs (when missing), builds the release configuration and starts the
 # game (Marova). When no data folder is next to the program, the sample data set is written there
-# first; an existing data folder is never touched. Arguments are passed to the program.
+# first; an existing data folder is never touched. With the sample data set (its folder holds the
+# sample server's scenario, "SampleServer.txt"), the sample server is started in the background
+# first, the game is pointed at it, and the server is stopped when the game ends. With a data
+# folder of your own, the game starts alone. Arguments are passed to the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/setup.sh
@@ -9,14 +12,44 @@ source ./scripts/setup.sh
 marova_install_packages
 build_dir=${MAROVA_RUN_BUILD_DIR:-build/release}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMAROVA_TESTS=OFF -DMAROVA_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target Marova sampledata
+cmake --build "$build_dir" -j "$(nproc)" --target Marova sampledata sampleserver
 
 program_dir="$build_dir/apps"
 if [ ! -e "$program_dir/ResSystem" ]; then
   echo "No data folder next to the program: writing the sample data set into $program_dir/ResSystem"
   "$build_dir/tools/sampledata" "$program_dir/ResSystem" "$program_dir"
-elif [ ! -e "$program_dir/cursor" ]; then
-  echo "No cursor folder next to the program: writing the sample cursors into $program_dir/cursor"
-  "$build_dir/tools/sampledata" --cursors "$program_dir"
+else
+  if [ ! -e "$program_dir/cursor" ]; then
+    echo "No cursor folder next to the program: writing the sample cursors into $program_dir/cursor"
+    "$build_dir/tools/sampledata" --cursors "$program_dir"
+  fi
+  scenario="$program_dir/ResSystem/SampleServer.txt"
+  if [ -e "$scenario" ] && [ ! -e "$program_dir/ResMenu/Account/LoginInputPanel.nif" ]; then
+    echo "Sample data set without its login screen: writing the sample menu files into $program_dir/ResMenu"
+    "$build_dir/tools/sampledata" --menu "$program_dir"
+  fi
 fi
-exec "$program_dir/Marova" "$@"
+
+scenario="$program_dir/ResSystem/SampleServer.txt"
+if [ ! -e "$scenario" ]; then
+  # A data folder of the user's own: the game alone, against the login server it names.
+  exec "$program_dir/Marova" "$@"
+fi
+
+# The sample data set: the sample server first, on the scenario's login port.
+ready="$(mktemp)"
+rm -f "$ready"
+"$build_dir/tools/sampleserver" "$scenario" --ready-file "$ready" >"$program_dir/sampleserver.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$ready" ] && break
+  kill -0 "$server" 2>/dev/null || { echo "The sample server did not start:"; cat "$program_dir/sampleserver.log"; exit 1; }
+  sleep 0.05
+done
+[ -s "$ready" ] || { echo "The sample server did not get ready"; exit 1; }
+port=$(sed -n 's/^login_port \([0-9]*\)$/\1/p' "$ready")
+echo "Sample server on 127.0.0.1:$port (log: $program_dir/sampleserver.log). Sample account: sample / sample123"
+status=0
+"$program_dir/Marova" -vqk_server 127.0.0.1 -p "$port" "$@" || status=$?
+exit "$status"

@@ -2,11 +2,13 @@
 // (readable by the user alone) for the publisher's launcher.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(true);
     InstallUiToolkit();
+    InstallFrontEndStates();
     return AppWinMain(argc, argv);
 }

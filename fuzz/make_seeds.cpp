@@ -349,6 +349,46 @@ void KfmSeeds()
     Put("kfm", "text_legacy_old", WriteKfmText(*spFile, kText));
 }
 
+void LoginSeeds()
+{
+    // Seed, version stamp, result code, world choice answer, world list, build text.
+    Put("login_messages", "seed", {0, 0xD2, 0x04});
+    Put("login_messages", "version", {1, 0xD6, 0x07, 4, 27, 0});
+    Put("login_messages", "code", {2, 68, 0});
+    std::vector<uint8_t> kAck = {3, 6};
+    for (char c : std::string("127.0.0.1"))
+        kAck.push_back(uint8_t(c));
+    kAck.resize(2 + 16, 0);
+    kAck.push_back(0x33);
+    kAck.push_back(0x23);
+    kAck.resize(kAck.size() + 64, 0xA0);
+    Put("login_messages", "world_select", kAck);
+    std::vector<uint8_t> kList = {4, 2};
+    for (int i = 0; i < 2; ++i)
+    {
+        kList.push_back(uint8_t(i + 1));
+        kList.resize(kList.size() + 16, uint8_t('A' + i));
+        kList.push_back(6);
+    }
+    Put("login_messages", "world_list", kList);
+    std::vector<uint8_t> kBuild = {5, 29};
+    for (char c : std::string("4D41524F5641444F564552413031"))
+        kBuild.push_back(uint8_t(c));
+    kBuild.push_back(0);
+    Put("login_messages", "build_text", kBuild);
+
+    std::vector<uint8_t> kScenario = {0};
+    for (char c : std::string("login_port 0\nseed 7\nlogin_answers drop refuse 68 accept\nworld 1 Marova 6\n"
+                              "world_select 6 127.0.0.1 9011\n"))
+        kScenario.push_back(uint8_t(c));
+    Put("sample_server", "scenario", kScenario);
+    // A client's plain-looking stream (the server unscrambles it from the seed: any bytes do).
+    Put("sample_server", "stream", {1, 7, 0x01, 0x0C, 0xD6, 0x07, 4, 27, 0, 3, 0x0B, 0x0C, 1});
+    for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
+        Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
+            std::vector<uint8_t>(kLine.begin(), kLine.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -369,5 +409,6 @@ int main(int iArgCount, char** ppcArgs)
     CursorSeeds();
     KfmSeeds();
     TextSeeds();
+    LoginSeeds();
     return 0;
 }

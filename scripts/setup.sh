@@ -6,7 +6,7 @@ MAROVA_PACKAGES=(
   libsdl2-dev libopenal-dev libsndfile1-dev
   libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-nanum
-  libx11-dev xvfb
+  libx11-dev xvfb libxtst6 python3
 )
 
 # Installs the packages that are missing; does nothing when all are present.

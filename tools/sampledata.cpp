@@ -1,15 +1,41 @@
 // Writes the client's sample data set (every table the client loads at start-up, the text tables
 // and the word lists) into a folder, for a first run without installed game data and for tests.
 //
-// Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files are
-// written there too; sampledata --cursors <program folder> writes only the cursor files.
+// Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files and the
+// menu resources (the front end's login screen and message box, the game windows' scene files)
+// are written there too, and the sample server's scenario goes into the data folder
+// ("SampleServer.txt"); sampledata --cursors <program folder> writes only the cursor files;
+// sampledata --menu <program folder> writes only the menu resources.
 #include "client/data/SampleDataSet.h"
+#include "client/states/SampleFrontEndFiles.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "platform/os/File.h"
+#include "tools/sampleserver/SampleScenario.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+namespace
+{
+bool WriteMenu(const char* pcProgramFolder)
+{
+    RegisterAnimationLoaders();
+    // The front end's screens, then the game windows' scene files.
+    return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleWindowScenes(pcProgramFolder);
+}
+
+bool WriteScenario(const char* pcDataFolder)
+{
+    const std::string kText = FormatScenario(MakeSampleScenario());
+    const std::string kPath = std::string(pcDataFolder) + "/SampleServer.txt";
+    return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,22 +46,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sampledata: cannot write the cursor files into %s\n", argv[2]);
         return 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--menu") == 0)
+    {
+        if (WriteMenu(argv[2]))
+            return 0;
+        std::fprintf(stderr, "sampledata: cannot write the menu resources into %s/ResMenu\n", argv[2]);
+        return 1;
+    }
     if (argc < 2 || argc > 3 || std::strcmp(argv[1], "--help") == 0)
     {
         std::fprintf(stderr, "usage: sampledata <folder> [<program folder>] | sampledata --cursors <program folder>\n"
-                             "Writes the sample data set (data-table files) into the folder, and the\n"
-                             "cursor and window scene files into the program folder when one is given.\n");
+                             "       | sampledata --menu <program folder>\n"
+                             "Writes the sample data set (data-table files and the sample server's scenario)\n"
+                             "into the folder, and the cursor files and menu resources into the program\n"
+                             "folder when one is given.\n");
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
-    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic"))
+    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
         return 1;
     }
-    if (argc == 3 && (!WriteSampleCursors(argv[2]) || !WriteSampleWindowScenes(argv[2])))
+    if (argc == 3 && !WriteSampleCursors(argv[2]))
     {
-        std::fprintf(stderr, "sampledata: cannot write the cursor and window scene files into %s\n", argv[2]);
+        std::fprintf(stderr, "sampledata: cannot write the cursor files into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteMenu(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the menu resources into %s/ResMenu\n", argv[2]);
         return 1;
     }
     return 0;

@@ -160,8 +160,19 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         CharacterTitleData::kLayoutId,
         {TableRowBuilder().PutU32(1).PutText("Novice", 40).PutText("Wanderer", 40).PutText("Warden", 40).PutText("Elder", 40)}};
     // The text tables.
+    // The texts of the login screen's boxes and buttons, and the login refusals' codes 68 and 69.
     kFiles["TextData.qzt"] = {TextTableFile::kLayoutId,
-                              {TextRow(kGenericErrorTextKey, "Error"), TextRow(1, "Welcome to MarovaDovera")}};
+                              {TextRow(kGenericErrorTextKey, "Error"), TextRow(1, "Welcome to MarovaDovera"),
+                               TextRow(0x4F5F499Fu, "OK"), TextRow(0x88A297E1u, "Cancel"),
+                               TextRow(0x9EF1E105u, "Please enter your ID."),
+                               TextRow(0xF1323F58u, "Please enter your password."),
+                               TextRow(0xC50DD512u, "Cannot connect to the login server."),
+                               TextRow(0xD009162Fu, "The connection to the login server was closed."),
+                               TextRow(0xD3141630u, "The connection to the world server was closed."),
+                               TextRow(0x16526A50u, "This account was logged in elsewhere."),
+                               TextRow(0x3E413758u, "This version of the game is out of date."),
+                               TextRow(kErrorTextKeyBase + 68, "Wrong ID or password."),
+                               TextRow(kErrorTextKeyBase + 69, "This account is already logged in.")}};
     kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId, {TextRow(1, "Loading")}};
     return kFiles;
 }

@@ -722,3 +722,11 @@ void InstallWindowManagerHooks()
             UiWindowManager::Get().Release();
         });
 }
+
+void UiWindowManager::DiscardEvents()
+{
+    UiEventRecord kRecord;
+    while (m_kRing.Pop(kRecord))
+    {
+    }
+}

@@ -168,6 +168,9 @@ public:
 
     // ---- Events ---------------------------------------------------------------------------------
     bool PostEvent(PgWin* pkTarget, int32_t iType, uintptr_t uiA, uintptr_t uiB);
+    // Pops every queued event without dispatching it (states call it after destroying their
+    // windows when they are left).
+    void DiscardEvents();
     UiEventRing& GetRing() { return m_kRing; }
 
     // ---- Interface state that windows read -----------------------------------------------------

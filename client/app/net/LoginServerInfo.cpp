@@ -53,6 +53,9 @@ void LoginServerInfo::Reset()
     m_ucWorldCount = 0;
     m_iAccountHandle = -1;
     m_kLastChoice = LastChoice{};
+    m_bDisconnectNotice = false;
+    m_usServerVersion = 0;
+    std::memset(m_aucServerVersion, 0, sizeof(m_aucServerVersion));
     m_ucServerHours = 0;
     m_ucServerMinutes = 0;
     m_ucServerSeconds = 0;

@@ -89,6 +89,20 @@ public:
     void SetAccountHandle(int32_t iHandle) { m_iAccountHandle = iHandle; }
     int32_t GetAccountHandle() const { return m_iAccountHandle; }
     LastChoice& GetLastChoice() { return m_kLastChoice; }
+    // Set when the login server said the account was logged in elsewhere (3/23 with code 1667);
+    // it selects the text of the next lost-connection box, which clears it.
+    void SetDisconnectNotice(bool bOn) { m_bDisconnectNotice = bOn; }
+    bool IsDisconnectNotice() const { return m_bDisconnectNotice; }
+    // The server's version stamp from a refused version (16-bit, three bytes).
+    void SetServerVersion(uint16_t usYear, uint8_t ucA, uint8_t ucB, uint8_t ucC)
+    {
+        m_usServerVersion = usYear;
+        m_aucServerVersion[0] = ucA;
+        m_aucServerVersion[1] = ucB;
+        m_aucServerVersion[2] = ucC;
+    }
+    uint16_t GetServerVersionYear() const { return m_usServerVersion; }
+    const uint8_t* GetServerVersionBytes() const { return m_aucServerVersion; }
 
     // Server clock from the server-time message: hours, minutes, seconds, and the frame time
     // at receipt; the time of day in seconds is hours x 3600 + minutes x 60 + seconds.
@@ -112,6 +126,9 @@ private:
     uint8_t m_ucWorldCount = 0;
     int32_t m_iAccountHandle = -1;
     LastChoice m_kLastChoice;
+    bool m_bDisconnectNotice = false;
+    uint16_t m_usServerVersion = 0;
+    uint8_t m_aucServerVersion[3] = {};
     uint8_t m_ucServerHours = 0;
     uint8_t m_ucServerMinutes = 0;
     uint8_t m_ucServerSeconds = 0;

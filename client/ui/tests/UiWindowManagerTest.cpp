@@ -89,6 +89,21 @@ TEST_F(UiTest, ProcessEventsDispatchesOnlyWhatWasQueuedBefore)
     EXPECT_EQ(pkRec->m_kLog.size(), 4u);
 }
 
+TEST_F(UiTest, DiscardedEventsAreNeverDispatched)
+{
+    RecordingWin* pkWin = CreateRecordingWin(0, 0, 10, 10);
+    ASSERT_TRUE(PostUiNotify(pkWin, 1, 2));
+    ASSERT_TRUE(PostUiNotify(pkWin, 3, 4));
+    Ui().DiscardEvents();
+    EXPECT_EQ(Ui().GetRing().GetQueuedCount(), 0u);
+    Ui().ProcessEvents();
+    EXPECT_TRUE(pkWin->m_kLog.empty());
+    // The ring takes events again afterwards.
+    ASSERT_TRUE(PostUiNotify(pkWin, 5, 6));
+    Ui().ProcessEvents();
+    EXPECT_EQ(pkWin->m_kLog, (std::vector<std::string>{"notify 5,6"}));
+}
+
 TEST_F(UiTest, DeadTargetsGetNoEvents)
 {
     RecordingWin* pkWin = CreateRecordingWin(0, 0, 10, 10);

@@ -1,0 +1,367 @@
+"""The game's end-to-end test bed.
+
+A Bed starts an X server of its own (Xvfb, 1024 x 768), the sample server on a free loopback port
+with a chosen scenario, and the game program in a folder of its own next to a sample data set,
+with dummy audio. It drives the program through the real input path (X events made with the XTest
+extension, which reach the game through its window and input layers) and checks the road by what
+the sample server logged and by pixels of the screen. Every step saves a screenshot
+(<work>/<nn>-<step>.png).
+
+Nothing sleeps and hopes: every wait polls an observable condition (a log line, a pixel, the
+process state) until a deadline and fails with what it saw.
+
+Later game issues add steps (methods that combine the primitives below), not harnesses.
+"""
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import time
+import zlib
+
+SCREEN_W, SCREEN_H = 1024, 768
+
+
+class BedFailure(AssertionError):
+    pass
+
+
+# ---- X11 and XTest through ctypes (libX11, libXtst) ----------------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+def init_x_threads():
+    """Lets several beds (threads) use their own X connections at once; call before any bed."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XInitThreads()
+
+
+class XDisplay:
+    """One connection to the bed's X server: pointer, keys and screen pixels."""
+
+    def __init__(self, name):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage = None
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(name.encode())
+        if not self.display:
+            raise BedFailure("cannot open the X display " + name)
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def _flush(self):
+        self.x11.XSync(self.display, 0)
+
+    def keycode(self, keysym_name):
+        keysym = self.x11.XStringToKeysym(keysym_name.encode())
+        code = self.x11.XKeysymToKeycode(self.display, keysym)
+        if code == 0:
+            raise BedFailure("no key for " + keysym_name)
+        return code
+
+    def key(self, keysym_name, down):
+        self.xtst.XTestFakeKeyEvent(self.display, self.keycode(keysym_name), 1 if down else 0, 0)
+        self._flush()
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self._flush()
+
+    def button(self, number, down):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        self._flush()
+
+    def grab(self):
+        """The screen as rows of (r, g, b)."""
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, SCREEN_W, SCREEN_H, 0xFFFFFFFF, 2)
+        if not image:
+            raise BedFailure("cannot read the screen")
+        img = image.contents
+        stride, width, height = img.bytes_per_line, img.width, img.height
+        raw = ctypes.string_at(img.data, stride * height)
+        self.x11.XFree(img.data)
+        self.x11.XFree(image)
+        return Shot(raw, stride, width, height)
+
+
+class Shot:
+    """One screen picture (32-bit BGRX rows as the X server keeps them)."""
+
+    def __init__(self, raw, stride, width, height):
+        self.raw, self.stride, self.width, self.height = raw, stride, width, height
+
+    def pixel(self, x, y):
+        o = y * self.stride + x * 4
+        return (self.raw[o + 2], self.raw[o + 1], self.raw[o])
+
+    def save_png(self, path):
+        rows = bytearray()
+        for y in range(self.height):
+            rows.append(0)
+            line = self.raw[y * self.stride:y * self.stride + self.width * 4]
+            for x in range(self.width):
+                rows += bytes((line[x * 4 + 2], line[x * 4 + 1], line[x * 4]))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(rows), 3)) + chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def near(colour, expected, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# ---- The bed --------------------------------------------------------------------------------------
+
+class Bed:
+    """One run of the game against the sample server, in its own work folder and X server."""
+
+    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, timeout=60.0):
+        self.name = name
+        self.timeout = timeout
+        self.work = os.path.join(work_root, name)
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.bin = os.path.join(self.work, "bin")
+        home = os.path.join(self.work, "home")
+        os.makedirs(self.bin)
+        os.makedirs(os.path.join(home, "data"))
+        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        shutil.copy(program, os.path.join(self.bin, "Marova"))
+        subprocess.run([sampledata, os.path.join(self.bin, "ResSystem"), self.bin], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.step_number = 0
+        self.procs = []
+        self.display = None
+        self.xvfb = self._start_xvfb()
+        ready = os.path.join(self.work, "server.ready")
+        args = [sampleserver, os.path.join(self.bin, "ResSystem", "SampleServer.txt"), "--login-port", "0",
+                "--ready-file", ready]
+        if answers:
+            args += ["--answers", answers]
+        self.server_log = os.path.join(self.work, "server.log")
+        self.server = self._spawn(args, self.server_log)
+        self.wait(lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, "the sample server to listen")
+        self.port = int(re.search(r"login_port (\d+)", open(ready).read()).group(1))
+        env = dict(os.environ, DISPLAY=self.display_name, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
+        self.client_log = os.path.join(self.work, "client.log")
+        self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
+                                  env=env, cwd=self.bin)
+        self.x = XDisplay(self.display_name)
+
+    def _spawn(self, args, log_path, env=None, cwd=None):
+        log = open(log_path, "wb")
+        proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, env=env, cwd=cwd,
+                                start_new_session=True)
+        self.procs.append(proc)
+        return proc
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                                 "-nolisten", "tcp"],
+                                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+        os.close(write_fd)
+        self.procs.append(proc)
+        number = b""
+        deadline = time.monotonic() + self.timeout
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise BedFailure("Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise BedFailure("Xvfb did not report its display")
+            number += chunk
+        os.close(read_fd)
+        self.display_name = ":" + number.decode().strip()
+        return proc
+
+    # ---- Waiting ----------------------------------------------------------------------------------
+
+    def wait(self, condition, what, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise BedFailure("timed out waiting for " + what + self._context())
+            time.sleep(0.02)
+
+    def _context(self):
+        text = "\n--- server log ---\n" + self.log_text(self.server_log)[-2000:]
+        text += "\n--- client log ---\n" + self.log_text(self.client_log)[-3000:]
+        return text
+
+    @staticmethod
+    def log_text(path):
+        try:
+            with open(path, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def server_lines(self):
+        return self.log_text(self.server_log).splitlines()
+
+    def wait_server(self, pattern, what=None):
+        regex = re.compile(pattern)
+        self.wait(lambda: any(regex.search(l) for l in self.server_lines()), what or "server: " + pattern)
+
+    def wait_client(self, pattern, what=None):
+        regex = re.compile(pattern)
+        self.wait(lambda: regex.search(self.log_text(self.client_log)) is not None, what or "client: " + pattern)
+
+    def wait_pixels(self, checks, what):
+        """checks: list of ((x, y), (r, g, b)) that must all hold on one screen picture."""
+        last = [None]
+
+        def holds():
+            shot = self.x.grab()
+            last[0] = shot
+            return all(near(shot.pixel(x, y), rgb) for (x, y), rgb in checks)
+
+        try:
+            self.wait(holds, what)
+        except BedFailure as failure:
+            seen = ", ".join("%s=%s" % (xy, last[0].pixel(*xy)) for xy, _ in checks) if last[0] else "nothing"
+            raise BedFailure(str(failure) + "\npixels seen: " + seen)
+
+    def wait_region(self, rect, rgb, what, min_fraction=0.6):
+        """Waits until at least min_fraction of a grid of points in rect (x, y, w, h) is near rgb."""
+        x0, y0, w, h = rect
+        points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+        seen = [0.0]
+
+        def holds():
+            shot = self.x.grab()
+            seen[0] = sum(1 for p in points if near(shot.pixel(*p), rgb)) / len(points)
+            return seen[0] >= min_fraction
+
+        try:
+            self.wait(holds, what)
+        except BedFailure as failure:
+            raise BedFailure(str(failure) + "\nshare of the colour seen: %.2f" % seen[0])
+
+    def wait_bright(self, rect, what):
+        """Waits until some pixel of rect (x, y, w, h) is near white (a caret or a text)."""
+        x0, y0, w, h = rect
+
+        def holds():
+            shot = self.x.grab()
+            return any(min(shot.pixel(x, y)) > 200 for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+
+        self.wait(holds, what)
+
+    def region_share(self, rect, rgb):
+        x0, y0, w, h = rect
+        shot = self.x.grab()
+        points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+        return sum(1 for p in points if near(shot.pixel(*p), rgb)) / len(points)
+
+    def wait_exit(self, what="the program to end"):
+        self.wait(lambda: self.client.poll() is not None, what)
+        return self.client.returncode
+
+    def mismatches(self):
+        return [l for l in self.server_lines() if l.startswith("MISMATCH")]
+
+    # ---- Input --------------------------------------------------------------------------------------
+
+    # A key or button is held as long as a player's quick press (the game samples its input once
+    # a frame, so a press must span frames).
+    HOLD_SECONDS = 0.08
+
+    def press(self, keysym):
+        self.x.key(keysym, True)
+        time.sleep(self.HOLD_SECONDS)
+        self.x.key(keysym, False)
+        time.sleep(self.HOLD_SECONDS)
+
+    def hold_key_until(self, keysym, condition, what):
+        """Holds the key down until the condition holds (the game samples some keys once a frame, and
+        a loaded machine may draw fewer frames than a quick press spans), then lets it go."""
+        self.x.key(keysym, True)
+        try:
+            self.wait(condition, what)
+        finally:
+            self.x.key(keysym, False)
+
+    def type_text(self, text):
+        for c in text:
+            if not (c.isdigit() or ("a" <= c <= "z")):
+                raise BedFailure("type_text types lower-case letters and digits only: " + repr(c))
+            self.press(c)
+
+    def click(self, x, y):
+        self.x.move(x, y)
+        time.sleep(self.HOLD_SECONDS)
+        self.x.button(1, True)
+        time.sleep(self.HOLD_SECONDS)
+        self.x.button(1, False)
+        time.sleep(self.HOLD_SECONDS)
+
+    # ---- Steps ----------------------------------------------------------------------------------------
+
+    def step(self, name):
+        """Saves the screen as the next step's picture; answers its path."""
+        self.step_number += 1
+        path = os.path.join(self.work, "%02d-%s.png" % (self.step_number, name))
+        self.x.grab().save_png(path)
+        return path
+
+    def close(self):
+        if self.x:
+            self.x.close()
+            self.x = None
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()

@@ -1,0 +1,99 @@
+"""End-to-end test of the game against the sample server (registered with CTest).
+
+usage: marova_e2e_test.py <Marova> <sampledata> <sampleserver> <work folder> [road ...]
+
+Each road is one run of the program in its own X server with the sample server playing a
+scenario; the screenshots of its steps stay in <work folder>/<road>/.
+"""
+import concurrent.futures
+import shutil
+import sys
+import time
+import traceback
+
+import login_road as login
+from marova_bed import Bed, BedFailure, init_x_threads
+
+
+def road_login_accepted(bed):
+    login.login_screen_drawn(bed)
+    login.first_handshake_dropped(bed)
+    login.answer_box_with_escape(bed)
+    login.panel_open(bed)
+    login.type_account_with_keys(bed, "sample", "sample123")
+    login.second_handshake(bed)
+    login.world_list_reached(bed)
+
+
+def road_login_refused(bed):
+    login.login_screen_drawn(bed)
+    login.first_handshake_dropped(bed)
+    login.answer_box_with_escape(bed)
+    login.panel_open(bed)
+    login.type_account_with_keys(bed, "sample", "wrongword")
+    login.second_handshake(bed)
+    login.refused_with_box(bed)
+    # Answering the refusal's own box ends the program (status 0).
+    login.answer_box_with_escape(bed)
+    status = bed.wait_exit("the program to end after the refusal's box")
+    if status != 0:
+        raise BedFailure("exit status %d after the refusal" % status)
+
+
+ROADS = {
+    "login_accepted": (road_login_accepted, "drop,accept"),
+    "login_refused": (road_login_refused, "drop,refuse 68"),
+}
+
+
+def run_road(name, program, sampledata, sampleserver, work):
+    """One road in its own bed; answers (passed, report text)."""
+    road, answers = ROADS[name]
+    started = time.monotonic()
+    bed = None
+    lines = []
+    try:
+        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers)
+        road(bed)
+        mismatches = bed.mismatches()
+        if mismatches:
+            raise BedFailure("the sample server saw layouts that differ:\n" + "\n".join(mismatches))
+        lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
+        return True, "\n".join(lines)
+    except Exception:
+        lines.append("FAIL %s (%.1f s)" % (name, time.monotonic() - started))
+        lines.append(traceback.format_exc())
+        if bed is not None and bed.x is not None:
+            try:
+                lines.append("screen at the failure: " + bed.step("failure"))
+            except Exception:
+                pass
+        return False, "\n".join(lines)
+    finally:
+        if bed is not None:
+            bed.close()
+
+
+def main(argv):
+    if len(argv) < 5:
+        print(__doc__)
+        return 2
+    program, sampledata, sampleserver, work = argv[1:5]
+    if shutil.which("Xvfb") is None:
+        print("Xvfb is not installed (scripts/setup.sh installs it): skipped")
+        return 77
+    names = argv[5:] or list(ROADS)
+    init_x_threads()
+    # The roads run side by side: each has its own X server, sample server and work folder.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(names)) as pool:
+        results = list(pool.map(lambda n: run_road(n, program, sampledata, sampleserver, work), names))
+    failed = 0
+    for passed, report in results:
+        print(report)
+        failed += 0 if passed else 1
+    print("%d passed, %d failed" % (len(names) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,92 @@
+#include "client/states/FrontEndHelpers.h"
+
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/texture/NiTextureFormatPrefs.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "platform/os/CodePage.h"
+
+#include <cstring>
+
+NiRefPtr<NiSourceTexture> LoadTextureFromImageFile(const char* pcPath)
+{
+    if (pcPath == nullptr)
+        return NiRefPtr<NiSourceTexture>();
+    ImageConverterBase* pkConverter = ImageConverterBase::GetCurrent();
+    if (pkConverter == nullptr)
+        return NiRefPtr<NiSourceTexture>();
+    NiRefPtr<NiPixelData> spPixels = pkConverter->ReadImageFile(pcPath, nullptr);
+    if (!spPixels)
+        return NiRefPtr<NiSourceTexture>();
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+}
+
+void PlaceCentredClamped(int32_t iAreaW, int32_t iAreaH, int32_t iW, int32_t iH, float fX, float fY, int32_t& riX,
+                         int32_t& riY)
+{
+    int32_t iX = static_cast<int32_t>(fX * static_cast<float>(iAreaW - 1)) - iW / 2;
+    int32_t iY = static_cast<int32_t>(fY * static_cast<float>(iAreaH - 1)) - iH / 2;
+    if (iX < 0)
+        iX = 0;
+    if (iY < 0)
+        iY = 0;
+    if (iX + iW > iAreaW)
+        iX = iAreaW - iW;
+    if (iY + iH > iAreaH)
+        iY = iAreaH - iH;
+    riX = iX;
+    riY = iY;
+}
+
+bool KeyWasReleased(const NiInputKeyboard* pkKeyboard, uint32_t uiKey)
+{
+    uint32_t uiModifiers = 0;
+    return uiKey != 0 && pkKeyboard != nullptr && pkKeyboard->IsKeyJustReleased(uiKey, uiModifiers);
+}
+
+bool KeyWentDown(const NiInputKeyboard* pkKeyboard, uint32_t uiKey)
+{
+    uint32_t uiModifiers = 0;
+    return uiKey != 0 && pkKeyboard != nullptr && pkKeyboard->IsKeyJustPressed(uiKey, uiModifiers);
+}
+
+bool HasNonHangulChar(const char* pcText)
+{
+    if (pcText == nullptr)
+        return false;
+    const auto* pucText = reinterpret_cast<const uint8_t*>(pcText);
+    for (size_t i = 0; pucText[i] != 0; ++i)
+    {
+        if (!IsLeadByte(pucText[i]) || pucText[i + 1] == 0)
+            continue;
+        const int32_t iIndex = pucText[i] * 94 + pucText[i + 1] - 16705;
+        if (iIndex < 0 || iIndex > 2349)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+bool HasNonWordChar(const char* pcText)
+{
+    if (pcText == nullptr)
+        return false;
+    for (const char* pc = pcText; *pc != 0; ++pc)
+    {
+        const char c = *pc;
+        const bool bWord = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!bWord)
+            return true;
+    }
+    return false;
+}
+
+void DigestText::Clear()
+{
+    std::memset(acText, 0, sizeof(acText));
+}

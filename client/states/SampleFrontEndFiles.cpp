@@ -1,0 +1,291 @@
+#include "client/states/SampleFrontEndFiles.h"
+
+#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/TextKey.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+using namespace SampleFrontEnd;
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+// An uncompressed 32-bit image file (type 2, top-left origin, 8 alpha bits).
+bool WriteTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const std::vector<Rgba>& kPixels)
+{
+    std::vector<uint8_t> kBytes(18, 0);
+    kBytes[2] = 2;
+    kBytes[12] = static_cast<uint8_t>(uiW & 0xFF);
+    kBytes[13] = static_cast<uint8_t>(uiW >> 8);
+    kBytes[14] = static_cast<uint8_t>(uiH & 0xFF);
+    kBytes[15] = static_cast<uint8_t>(uiH >> 8);
+    kBytes[16] = 32;
+    kBytes[17] = 0x28;
+    for (const Rgba& kPixel : kPixels)
+    {
+        kBytes.push_back(kPixel.b);
+        kBytes.push_back(kPixel.g);
+        kBytes.push_back(kPixel.r);
+        kBytes.push_back(kPixel.a);
+    }
+    return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+}
+
+// A picture of one colour with rectangles painted over it.
+struct Paint
+{
+    int32_t aiRect[4];
+    Rgba kColour;
+};
+std::vector<Rgba> Picture(uint32_t uiW, uint32_t uiH, Rgba kBack, const std::vector<Paint>& kPaints)
+{
+    std::vector<Rgba> kPixels(static_cast<size_t>(uiW) * uiH, kBack);
+    for (const Paint& kPaint : kPaints)
+        for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
+            for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
+                if (x >= 0 && y >= 0 && static_cast<uint32_t>(x) < uiW && static_cast<uint32_t>(y) < uiH)
+                    kPixels[static_cast<size_t>(y) * uiW + static_cast<size_t>(x)] = kPaint.kColour;
+    return kPixels;
+}
+
+Rgba Opaque(const uint8_t (&aucColour)[3])
+{
+    return Rgba{aucColour[0], aucColour[1], aucColour[2], 255};
+}
+
+// A named rectangle geometry at screen place (x, y, w, h) showing the texture area (tx, ty) of
+// the same size in a texture of uiTexture x uiTexture pixels.
+NiRefPtr<NiTriShape> Rect(const char* pcName, const int32_t* aiPlace, int32_t iTX, int32_t iTY, float fTexture)
+{
+    const float x0 = static_cast<float>(aiPlace[0]);
+    const float y0 = static_cast<float>(aiPlace[1]);
+    const float x1 = x0 + static_cast<float>(aiPlace[2]);
+    const float y1 = y0 + static_cast<float>(aiPlace[3]);
+    const float u0 = static_cast<float>(iTX) / fTexture;
+    const float v0 = static_cast<float>(iTY) / fTexture;
+    const float u1 = static_cast<float>(iTX + aiPlace[2]) / fTexture;
+    const float v1 = static_cast<float>(iTY + aiPlace[3]) / fTexture;
+    auto* pkV = new NiPoint3[4]{NiPoint3(x0, y0, 0), NiPoint3(x1, y0, 0), NiPoint3(x1, y1, 0), NiPoint3(x0, y1, 0)};
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{u0, v0}, NiFloatPair{u1, v0}, NiFloatPair{u1, v1}, NiFloatPair{u0, v1}};
+    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, nullptr, pkUV, 1, 0, 2, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+bool SaveScene(const std::string& kPath, NiObject* pkTop)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkTop);
+    return kStream.SaveFile(kPath.c_str());
+}
+
+// A flat coloured quad of the background scene, facing the camera (which looks along +x with +y
+// up and +z right) at distance fX; both windings, so it shows whatever the culling side.
+NiRefPtr<NiTriShape> Backdrop(const char* pcName, float fX, float fY, float fZ, float fHalfW, float fHalfH,
+                              NiColorRGBA kColour)
+{
+    auto* pkV = new NiPoint3[4]{NiPoint3(fX, fY + fHalfH, fZ - fHalfW), NiPoint3(fX, fY + fHalfH, fZ + fHalfW),
+                                NiPoint3(fX, fY - fHalfH, fZ + fHalfW), NiPoint3(fX, fY - fHalfH, fZ - fHalfW)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+bool WriteBackground(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("LoginBackground");
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    // Vertex colours as the emissive colour: the scene shows without lights.
+    spColours->SetSourceMode(1);
+    spColours->SetLightingMode(0);
+    spRoot->AttachProperty(spColours.get());
+
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetName("Camera01");
+    NiViewFrustum kFrustum;
+    kFrustum.m_fLeft = -0.5f;
+    kFrustum.m_fRight = 0.5f;
+    kFrustum.m_fTop = 0.375f;
+    kFrustum.m_fBottom = -0.375f;
+    kFrustum.m_fNear = 1.0f;
+    kFrustum.m_fFar = 5000.0f;
+    spCamera->SetFrustum(kFrustum);
+    spRoot->AttachChild(spCamera.get());
+
+    // The ground pieces that receive shadows (three bands across the lower screen, the sky band
+    // above), and the three casters standing on them.
+    const char* apcReceivers[] = {"Object05", "Object049", "Object04"};
+    for (int i = 0; i < 3; ++i)
+        spRoot->AttachChild(Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f, 260.0f, 20.0f,
+                                     NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f))
+                                .get());
+    spRoot->AttachChild(
+        Backdrop("Sky", 520.0f, 80.0f, 0.0f, 280.0f, 140.0f, NiColorRGBA(0.18f, 0.24f, 0.42f, 1.0f)).get());
+    const char* apcCasters[] = {"dragon", "cat", "Sphere01"};
+    for (int i = 0; i < 3; ++i)
+        spRoot->AttachChild(Backdrop(apcCasters[i], 480.0f, -70.0f, -120.0f + 120.0f * static_cast<float>(i), 18.0f,
+                                     24.0f, NiColorRGBA(0.62f, 0.5f, 0.3f, 1.0f))
+                                .get());
+
+    NiRefPtr<NiNode> spCat(new NiNode());
+    spCat->SetName("cat_nora");
+    spRoot->AttachChild(spCat.get());
+
+    // The two intro cue times.
+    NiRefPtr<NiNode> spNote(new NiNode());
+    spNote->SetName("Note");
+    NiRefPtr<NiTextKeyExtraData> spKeys(new NiTextKeyExtraData());
+    const TextKey akKeys[2] = {TextKey(0.5f, "music"), TextKey(4.0f, "title")};
+    spKeys->SetKeys(akKeys, 2);
+    spNote->AddExtraData(spKeys.get());
+    spRoot->AttachChild(spNote.get());
+
+    for (const char* pcLogo : {"logo02", "logo01"})
+    {
+        NiRefPtr<NiNode> spLogo(new NiNode());
+        spLogo->SetName(pcLogo);
+        spRoot->AttachChild(spLogo.get());
+    }
+    return SaveScene(kPath, spRoot.get());
+}
+
+// Interface texture 3: the panel (top-left), the two boxes' background, the button looks.
+constexpr uint32_t kPanelTextureSize = 512;
+constexpr int32_t kButtonRow = 128;
+bool WritePanel(const std::string& kScenePath, const std::string& kTexturePath)
+{
+    const Rgba kLogin = Opaque(kLoginColour);
+    const Rgba kQuit = Opaque(kQuitColour);
+    const Rgba kLighter{200, 255, 200, 255};
+    const Rgba kPressed{20, 80, 36, 255};
+    const std::vector<Paint> kPaints = {
+        {{0, 0, kPanelW, kPanelH}, Opaque(kPanelColour)},
+        {{0, kButtonRow, 72, 24}, kLogin},
+        {{80, kButtonRow, 72, 24}, kPressed},
+        {{160, kButtonRow, 72, 24}, kLighter},
+        {{0, kButtonRow + 32, 72, 24}, kQuit},
+        {{80, kButtonRow + 32, 72, 24}, Rgba{88, 24, 20, 255}},
+        {{160, kButtonRow + 32, 72, 24}, Rgba{255, 160, 150, 255}},
+        {{0, kButtonRow + 64, 150, 20}, Opaque(kFieldColour)},
+    };
+    if (!WriteTga(kTexturePath, kPanelTextureSize, kPanelTextureSize,
+                  Picture(kPanelTextureSize, kPanelTextureSize, Rgba{0, 0, 0, 0}, kPaints)))
+        return false;
+
+    const float fSize = static_cast<float>(kPanelTextureSize);
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("LoginInputPanel");
+    const int32_t aiPanel[4] = {0, 0, kPanelW, kPanelH};
+    spRoot->AttachChild(Rect("InputPanel", aiPanel, 0, 0, fSize).get());
+    spRoot->AttachChild(Rect("Login", kLoginRect, 0, kButtonRow, fSize).get());
+    spRoot->AttachChild(Rect("LoginClick", kLoginRect, 80, kButtonRow, fSize).get());
+    spRoot->AttachChild(Rect("LoginOver", kLoginRect, 160, kButtonRow, fSize).get());
+    spRoot->AttachChild(Rect("Quit", kQuitRect, 0, kButtonRow + 32, fSize).get());
+    spRoot->AttachChild(Rect("QuitClick", kQuitRect, 80, kButtonRow + 32, fSize).get());
+    spRoot->AttachChild(Rect("QuitOver", kQuitRect, 160, kButtonRow + 32, fSize).get());
+    spRoot->AttachChild(Rect("ID", kIdRect, 0, kButtonRow + 64, fSize).get());
+    spRoot->AttachChild(Rect("Password", kPasswordRect, 0, kButtonRow + 64, fSize).get());
+    return SaveScene(kScenePath, spRoot.get());
+}
+
+// Interface texture 4 and the message box: "Panel01" and the first three button looks.
+bool WriteMessageBox(const std::string& kScenePath, const std::string& kTexturePath)
+{
+    constexpr uint32_t kSize = 512;
+    const std::vector<Paint> kPaints = {
+        {{0, 0, kBoxW, kBoxH}, Opaque(kBoxColour)},
+        {{0, 160, 72, 24}, Opaque(kBoxButtonColour)},
+        {{80, 160, 72, 24}, Rgba{120, 110, 70, 255}},
+        {{160, 160, 72, 24}, Rgba{240, 230, 180, 255}},
+    };
+    if (!WriteTga(kTexturePath, kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
+        return false;
+    const float fSize = static_cast<float>(kSize);
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("MessageWin");
+    const int32_t aiBox[4] = {0, 0, kBoxW, kBoxH};
+    spRoot->AttachChild(Rect("Panel01", aiBox, 0, 0, fSize).get());
+    // Buttons 01 (one-button boxes, centred), 02 and 03 (two-button boxes).
+    const int32_t aiLeft[4] = {60, 100, 72, 24};
+    const int32_t aiRight[4] = {168, 100, 72, 24};
+    const int32_t* apiPlaces[3] = {kBoxButtonRect, aiLeft, aiRight};
+    for (int b = 0; b < 3; ++b)
+    {
+        const int32_t* aiPlace = apiPlaces[b];
+        char acName[16];
+        std::snprintf(acName, sizeof(acName), "BtnNor%02d", b + 1);
+        spRoot->AttachChild(Rect(acName, aiPlace, 0, 160, fSize).get());
+        std::snprintf(acName, sizeof(acName), "BtnClick%02d", b + 1);
+        spRoot->AttachChild(Rect(acName, aiPlace, 80, 160, fSize).get());
+        std::snprintf(acName, sizeof(acName), "BtnOver%02d", b + 1);
+        spRoot->AttachChild(Rect(acName, aiPlace, 160, 160, fSize).get());
+    }
+    return SaveScene(kScenePath, spRoot.get());
+}
+
+bool WriteOverlays(const std::string& kFolder)
+{
+    // The vignette: transparent in the middle, darker towards the edges.
+    constexpr uint32_t kVignette = 64;
+    std::vector<Rgba> kVignettePixels;
+    for (uint32_t y = 0; y < kVignette; ++y)
+        for (uint32_t x = 0; x < kVignette; ++x)
+        {
+            const int32_t iDx = static_cast<int32_t>(x) * 2 - static_cast<int32_t>(kVignette);
+            const int32_t iDy = static_cast<int32_t>(y) * 2 - static_cast<int32_t>(kVignette);
+            const int32_t iDistance = (iDx * iDx + iDy * iDy) * 255 / (2 * kVignette * kVignette);
+            kVignettePixels.push_back(Rgba{0, 0, 0, static_cast<uint8_t>(iDistance > 255 ? 255 : iDistance)});
+        }
+    if (!WriteTga(kFolder + "darkround.tga", kVignette, kVignette, kVignettePixels))
+        return false;
+    struct Logo
+    {
+        const char* pcName;
+        uint32_t uiW, uiH;
+        Rgba kColour;
+    };
+    const Logo akLogos[] = {
+        {"age12", 48, 56, Rgba{230, 200, 40, 255}},
+        {"pelmor", 128, 40, Rgba{200, 200, 220, 255}},
+        {"publisher", 128, 40, Rgba{140, 180, 230, 255}},
+    };
+    for (const Logo& kLogo : akLogos)
+        if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH,
+                      Picture(kLogo.uiW, kLogo.uiH, kLogo.kColour, {})))
+            return false;
+    return true;
+}
+} // namespace
+
+bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
+{
+    std::string kMenu = kMenuFolder;
+    if (!kMenu.empty() && kMenu.back() != '/')
+        kMenu += '/';
+    const std::string kAccount = kMenu + "Account/";
+    const std::string kGame = kMenu + "Game/";
+    if (!os::CreateDirectories(kAccount.c_str()) || !os::CreateDirectories(kGame.c_str()))
+        return false;
+    return WriteBackground(kAccount + "LoginBackground.nif") &&
+           WritePanel(kAccount + "LoginInputPanel.nif", kAccount + "Login.tga") && WriteOverlays(kAccount) &&
+           WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The front end's part of the sample data set, written through the project's own writers: the
+// login screen (background scene with the named nodes the account state looks up, the four
+// overlay images, the login panel's scene and its interface texture) and the message box's scene
+// with its interface texture. Used by the sampledata tool and by the tests of the states.
+//
+// The panel's and the box's images share one layout, kept here so tests can tell the parts of a
+// drawn frame apart by colour.
+#include <cstdint>
+#include <string>
+
+namespace SampleFrontEnd
+{
+// Colours (r, g, b) of the panel's parts in interface texture 3.
+constexpr uint8_t kPanelColour[3] = {32, 48, 112};
+constexpr uint8_t kFieldColour[3] = {16, 16, 24};
+constexpr uint8_t kLoginColour[3] = {40, 160, 72};
+constexpr uint8_t kQuitColour[3] = {176, 48, 40};
+constexpr uint8_t kBoxColour[3] = {96, 80, 40};
+constexpr uint8_t kBoxButtonColour[3] = {200, 184, 120};
+// The panel's size and its parts, in panel coordinates (x, y, w, h).
+constexpr int32_t kPanelW = 240;
+constexpr int32_t kPanelH = 120;
+constexpr int32_t kIdRect[4] = {70, 16, 150, 20};
+constexpr int32_t kPasswordRect[4] = {70, 44, 150, 20};
+constexpr int32_t kLoginRect[4] = {40, 80, 72, 24};
+constexpr int32_t kQuitRect[4] = {128, 80, 72, 24};
+// The message box's size and its confirming button (box coordinates).
+constexpr int32_t kBoxW = 300;
+constexpr int32_t kBoxH = 140;
+constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
+} // namespace SampleFrontEnd
+
+// Writes the files under the menu resource folder (kMenuFolder, host path, created when missing):
+// "Account/LoginBackground.nif", "Account/LoginInputPanel.nif", "Account/Login.tga",
+// "Account/{darkround,age12,pelmor,publisher}.tga", "Game/MessageWin.nif",
+// "Game/MainInterface.tga". False when a file cannot be written.
+bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);

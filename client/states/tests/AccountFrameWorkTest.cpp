@@ -1,0 +1,425 @@
+// The account state: the byte-exact login exchange over a real loopback connection (seed, 3/1,
+// 3/3, 3/32 and 3/4, the world list), the answers of the login server (3/9, 3/12 outcomes, 3/23,
+// 3/28, short messages), the failure boxes and the quit rule tied to their own answer, the panel
+// and the credentials.
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/protocol/LoginProtocol.h"
+#include "client/states/AccountWin.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "engine/core/scene/NiCamera.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace frontend_tests
+{
+class AccountFrameWorkTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        LoginServerInfo::Instance().SetServerAddress("127.0.0.1");
+        LoginServerInfo::Instance().SetPort(m_kPeer.GetPort());
+    }
+    void TearDown() override
+    {
+        if (m_kState.IsActive())
+            m_kState.OnLeave();
+        FrontEndTest::TearDown();
+    }
+
+    // Frames until the peer holds at least uiBytes bytes (or the deadline).
+    std::vector<uint8_t> UpdateUntilReceived(size_t uiBytes)
+    {
+        LoopbackPeer::WaitFor(
+            [&] {
+                m_kState.Update(m_fTime += 0.016f);
+                return m_kPeer.ReceivedCount() >= uiBytes;
+            },
+            3000);
+        return m_kPeer.Received();
+    }
+    // Frames until the condition holds (or the deadline).
+    template <class F>
+    bool UpdateUntil(F kCondition)
+    {
+        return LoopbackPeer::WaitFor(
+            [&] {
+                m_kState.Update(m_fTime += 0.016f);
+                return kCondition();
+            },
+            3000);
+    }
+    int Packet(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+    {
+        ByteReader kReader(kPayload.data(), kPayload.size());
+        return m_kState.OnPacket(iDepartment, iCommand, kReader);
+    }
+    static std::vector<uint8_t> WorldListPayload()
+    {
+        std::vector<uint8_t> kPayload = {2};
+        const char* apcNames[2] = {"Marova", "Sixteen-Letters!"};
+        for (int i = 0; i < 2; ++i)
+        {
+            kPayload.push_back(static_cast<uint8_t>(i + 1));
+            char acName[16] = {};
+            std::memcpy(acName, apcNames[i], std::strlen(apcNames[i]));
+            kPayload.insert(kPayload.end(), acName, acName + 16);
+            kPayload.push_back(static_cast<uint8_t>(6 + i));
+        }
+        return kPayload;
+    }
+    static std::vector<uint8_t> WorldSelectPayload(uint8_t ucResult)
+    {
+        std::vector<uint8_t> kPayload = {ucResult};
+        const char acAddress[16] = "10.1.2.3";
+        kPayload.insert(kPayload.end(), acAddress, acAddress + 16);
+        kPayload.push_back(0x33);
+        kPayload.push_back(0x23);  // 9011
+        for (int i = 0; i < 64; ++i)
+            kPayload.push_back(static_cast<uint8_t>(0x40 + i));
+        return kPayload;
+    }
+
+    LoopbackPeer m_kPeer;
+    AccountFrameWork m_kState;
+    float m_fTime = 1.0f;
+};
+} // namespace frontend_tests
+using frontend_tests::AccountFrameWorkTest;
+
+TEST_F(AccountFrameWorkTest, EnteringBuildsTheScreenAndConnects)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    EXPECT_TRUE(m_kState.IsActive());
+    EXPECT_NE(m_kState.GetCamera(), nullptr);
+    ASSERT_NE(m_kState.GetLoginPanel(), nullptr);
+    // The panel waits closed until an attempt fails or the player comes back from the world list.
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(m_kState.GetLoginPanel()));
+    EXPECT_EQ(m_kState.GetShadowCasters().size(), 3u);
+    EXPECT_EQ(m_kState.GetShadowReceivers().size(), 3u);
+    // The sample scene's "Note" carries two cue times; the first entry shows the first logo.
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(0), 0.5f);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 4.0f);
+    ASSERT_NE(m_kState.GetFirstLogo(), nullptr);
+    EXPECT_FALSE(m_kState.GetFirstLogo()->GetAppCulled());
+    EXPECT_TRUE(m_kState.GetSecondLogo()->GetAppCulled());
+    EXPECT_TRUE(m_kPeer.WaitConnected());
+    EXPECT_TRUE(m_kState.GetLoginSession()->IsConnected());
+
+    // Entering again in the same run skips the intro: cues at 0, the second logo.
+    m_kState.OnLeave();
+    EXPECT_FALSE(m_kState.IsActive());
+    EXPECT_EQ(m_kState.GetLoginPanel(), nullptr);
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(0), 0.0f);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 0.0f);
+    EXPECT_TRUE(m_kState.GetFirstLogo()->GetAppCulled());
+    EXPECT_FALSE(m_kState.GetSecondLogo()->GetAppCulled());
+}
+
+TEST_F(AccountFrameWorkTest, TheLoginExchangeIsByteExact)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    const uint16_t usSeed = 0x1234;
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(2, 7, {0x34, 0x12})));
+    // 3/1: prefix 7, then (scrambled) opcode 0x0C01 and 2006, 4, 27, 0.
+    std::vector<uint8_t> kBytes = UpdateUntilReceived(8);
+    ASSERT_EQ(kBytes.size(), 8u);
+    EXPECT_EQ(kBytes[0], 7);
+    auto kBodies = DecodeClientFrames(kBytes, usSeed);
+    ASSERT_EQ(kBodies.size(), 1u);
+    EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x01, 0x0C, 0xD6, 0x07, 4, 27, 0}));
+
+    // 3/3 answers the version: 3/32 (65 zero bytes without a launcher token), then 3/4.
+    m_kPeer.ClearReceived();
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 3, {})));
+    kBytes = UpdateUntilReceived(68 + 33);
+    ASSERT_EQ(kBytes.size(), 101u);
+    // The scramble key runs on from where 3/1 left it.
+    std::vector<uint8_t> kAll = {7, 0, 0, 0, 0, 0, 0, 0};
+    kAll.insert(kAll.end(), kBytes.begin(), kBytes.end());
+    kBodies = DecodeClientFrames(kAll, usSeed);
+    ASSERT_EQ(kBodies.size(), 3u);
+    std::vector<uint8_t> kToken = {0x20, 0x0C};
+    kToken.resize(67, 0);
+    EXPECT_EQ(kBytes[0], 67);
+    EXPECT_EQ(kBodies[1], kToken);
+    // 3/4: prefix 32, opcode, 29, the 28 digits, 0.
+    EXPECT_EQ(kBytes[68], 32);
+    ASSERT_EQ(kBodies[2].size(), 32u);
+    EXPECT_EQ(kBodies[2][0], 0x04);
+    EXPECT_EQ(kBodies[2][1], 0x0C);
+    EXPECT_EQ(kBodies[2][2], 29);
+    EXPECT_EQ(kBodies[2][31], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kBodies[2][3]), 28), std::string(kClientBuildText));
+
+    // The world list: stored, the panel stays closed, nothing is sent back.
+    m_kPeer.ClearReceived();
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 10, WorldListPayload())));
+    ASSERT_TRUE(UpdateUntil([] { return LoginServerInfo::Instance().GetWorldCount() == 2; }));
+    const LoginServerInfo::WorldEntry* pkSecond = LoginServerInfo::Instance().GetWorld(1);
+    ASSERT_NE(pkSecond, nullptr);
+    EXPECT_EQ(std::string(pkSecond->acName, 16), "Sixteen-Letters!");
+    EXPECT_EQ(pkSecond->ucLastByte, 7);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(m_kState.GetLoginPanel()));
+    EXPECT_EQ(m_kPeer.ReceivedCount(), 0u);
+    EXPECT_FALSE(m_kState.IsQuitPending());
+}
+
+TEST_F(AccountFrameWorkTest, ALauncherTokenGoesIntoTheTokenRequest)
+{
+    LoginServerInfo::Instance().SetLauncherMode(true);
+    LoginServerInfo::Instance().SetToken("launcher-token-text");
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(2, 7, {0, 0})));
+    ASSERT_EQ(UpdateUntilReceived(8).size(), 8u);
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 3, {})));
+    std::vector<uint8_t> kBytes = UpdateUntilReceived(109);
+    const auto kBodies = DecodeClientFrames(kBytes, 0);
+    ASSERT_EQ(kBodies.size(), 3u);
+    std::vector<uint8_t> kExpected = {0x20, 0x0C};
+    const char acToken[] = "launcher-token-text";
+    kExpected.insert(kExpected.end(), acToken, acToken + std::strlen(acToken));
+    kExpected.resize(67, 0);
+    EXPECT_EQ(kBodies[1], kExpected);
+}
+
+TEST_F(AccountFrameWorkTest, WorldChoiceAnswers)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    struct Case
+    {
+        uint8_t ucResult;
+        bool bSuccess;
+    };
+    const Case akCases[] = {{0, false}, {3, false}, {5, false}, {6, true}, {8, true}, {10, true}, {11, false}, {255, false}};
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(static_cast<int>(kCase.ucResult));
+        PlayerCharData::Get().Reset();
+        m_kState.GetWorldSession()->SetServerAddress("0.0.0.0");
+        const size_t uiBoxesBefore = OpenBoxes().size();
+        const std::vector<uint8_t> kPayload = WorldSelectPayload(kCase.ucResult);
+        EXPECT_EQ(Packet(3, 12, kPayload), static_cast<int>(kPayload.size()));
+        EXPECT_FALSE(m_kState.IsWorldRequestSent());
+        if (kCase.bSuccess)
+        {
+            EXPECT_STREQ(m_kState.GetWorldSession()->GetServerAddress(), "10.1.2.3");
+            EXPECT_EQ(m_kState.GetWorldSession()->GetServerPort(), 9011);
+            EXPECT_EQ(PlayerCharData::Get().GetLoginKey()[0], 0x40);
+            EXPECT_EQ(PlayerCharData::Get().GetLoginKey()[63], 0x40 + 63);
+            EXPECT_FALSE(m_kState.GetLoginSession()->IsConnected());
+            EXPECT_EQ(OpenBoxes().size(), uiBoxesBefore);
+        }
+        else
+        {
+            // A refusal: its box, the world session untouched, a failed attempt.
+            EXPECT_STREQ(m_kState.GetWorldSession()->GetServerAddress(), "0.0.0.0");
+            EXPECT_EQ(PlayerCharData::Get().GetLoginKey()[0], 0);
+            EXPECT_EQ(OpenBoxes().size(), uiBoxesBefore + 1);
+            EXPECT_TRUE(m_kState.IsQuitPending());
+        }
+    }
+}
+
+TEST_F(AccountFrameWorkTest, ShortMessagesAreDroppedWithoutEffect)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    std::vector<uint8_t> kShortAck = WorldSelectPayload(6);
+    kShortAck.pop_back();
+    m_kState.GetWorldSession()->SetServerAddress("0.0.0.0");
+    Packet(3, 12, kShortAck);
+    EXPECT_STREQ(m_kState.GetWorldSession()->GetServerAddress(), "0.0.0.0");
+    EXPECT_TRUE(m_kState.GetLoginSession()->IsConnected());
+
+    ASSERT_EQ(Packet(3, 10, WorldListPayload()), 37);
+    std::vector<uint8_t> kShortList = {3};  // three worlds announced, two sent
+    const std::vector<uint8_t> kTwo = WorldListPayload();
+    kShortList.insert(kShortList.end(), kTwo.begin() + 1, kTwo.end());
+    Packet(3, 28, kShortList);
+    EXPECT_EQ(LoginServerInfo::Instance().GetWorldCount(), 2);
+
+    const size_t uiBoxes = OpenBoxes().size();
+    Packet(3, 9, {0x44});  // a result code of one byte
+    Packet(3, 2, {0xD6, 0x07, 4});
+    EXPECT_EQ(OpenBoxes().size(), uiBoxes);
+    EXPECT_FALSE(m_kState.IsQuitPending());
+    // Messages of other departments and unknown commands are not handled.
+    EXPECT_EQ(Packet(4, 1, {1, 2}), 0);
+    EXPECT_EQ(Packet(3, 99, {1, 2}), 0);
+}
+
+TEST_F(AccountFrameWorkTest, ARefusedLoginEndsTheProgramOnlyWhenItsOwnBoxIsAnswered)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    // A box answered earlier (any box) does not count for the refusal.
+    MessageBoxConfirmed = 1;
+    Packet(3, 9, {68, 0});
+    EXPECT_FALSE(m_kState.GetLoginSession()->IsConnected());
+    EXPECT_TRUE(m_kState.IsQuitPending());
+    m_kState.Update(m_fTime += 0.016f);
+    m_kState.Update(m_fTime += 0.016f);
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+
+    // Another box answered meanwhile still does not end it.
+    MessageWin* pkOther = ShowMessageWin(1, "%s", "other");
+    ASSERT_NE(pkOther, nullptr);
+    pkOther->TakeResult(MessageWin::RESULT_FIRST);
+    m_kState.Update(m_fTime += 0.016f);
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+
+    // The refusal's box: its answer opens the panel again and ends the program.
+    std::vector<MessageWin*> kBoxes = OpenBoxes();
+    ASSERT_FALSE(kBoxes.empty());
+    kBoxes.back()->TakeResult(MessageWin::RESULT_FIRST);
+    m_kState.Update(m_fTime += 0.016f);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+    EXPECT_FALSE(m_kState.IsQuitPending());
+}
+
+TEST_F(AccountFrameWorkTest, ALostConnectionOpensThePanelWithoutEndingTheProgram)
+{
+    // The application sets the launcher-mode switch in every start; without a token the login
+    // still goes through the panel.
+    LoginServerInfo::Instance().SetLauncherMode(true);
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    // The server says the account is logged in elsewhere, then closes.
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 23, {0x83, 0x06})));
+    ASSERT_TRUE(UpdateUntil([] { return LoginServerInfo::Instance().IsDisconnectNotice(); }));
+    m_kPeer.CloseConnection();
+    ASSERT_TRUE(UpdateUntil([this] { return !OpenBoxes().empty(); }));
+    EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());  // used by that box
+    EXPECT_FALSE(m_kState.IsQuitPending());
+    OpenBoxes().back()->TakeResult(MessageWin::RESULT_FIRST);
+    m_kState.Update(m_fTime += 0.016f);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(m_kState.GetLoginPanel()));
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(AccountFrameWorkTest, AConnectionFailureShowsItsBoxAndEndsTheProgramOnItsAnswer)
+{
+    // Nothing listens on port 1 (a privileged port no test server takes).
+    LoginServerInfo::Instance().SetPort(1);
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    EXPECT_TRUE(m_kState.IsQuitPending());
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    OpenBoxes().back()->TakeResult(MessageWin::RESULT_FIRST);
+    m_kState.Update(m_fTime += 0.016f);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(AccountFrameWorkTest, LoginKeepsTheNameAndNeverThePassword)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    m_kState.Login("abcdefghijklmnopqrstuvwxyz", "secret-word");
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "abcdefghijklmnopqr");
+    EXPECT_STREQ(PlayerCharData::Get().GetPassword(), "");
+}
+
+TEST_F(AccountFrameWorkTest, ASecondWorldChoiceWhileOneIsOutstandingSendsNothing)
+{
+    int iSelected = 1;
+    GetFrontEndSeams().kGetSelectedWorld = [&](PgWin*) { return iSelected; };
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    m_kState.ChooseWorld();
+    m_kState.ChooseWorld();
+    m_kState.GetLoginSession()->Flush();
+    const std::vector<uint8_t> kBytes = m_kPeer.WaitForBytes(4);
+    EXPECT_EQ(kBytes.size(), 4u);
+    EXPECT_TRUE(m_kState.IsWorldRequestSent());
+    const auto kBodies = DecodeClientFrames(kBytes, 0);
+    ASSERT_EQ(kBodies.size(), 1u);
+    EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x0B, 0x0C, 1}));
+    // No world selected: nothing.
+    iSelected = -1;
+    Packet(3, 12, WorldSelectPayload(0));  // the answer clears the outstanding choice
+    m_kState.ChooseWorld();
+    EXPECT_FALSE(m_kState.IsWorldRequestSent());
+    GetFrontEndSeams().kGetSelectedWorld = nullptr;
+}
+
+namespace frontend_tests
+{
+// A stand-in for the world selection window through the state's seams: a plain window that
+// counts its status refreshes.
+struct WorldWindowSeams
+{
+    WorldWindowSeams()
+    {
+        FrontEndSeams& kSeams = GetFrontEndSeams();
+        kSeams.kCreateWorldWindow = [this](AccountFrameWork*) {
+            m_pkWindow = CreatePgWin(0, 0, 100, 100, nullptr, "WorldSelectWin", 0);
+            if (m_pkWindow != nullptr)
+                m_pkWindow->SetVisible(false);
+            return m_pkWindow;
+        };
+        kSeams.kRefreshWorldStatus = [this](PgWin*) { ++m_iRefreshes; };
+    }
+    ~WorldWindowSeams()
+    {
+        GetFrontEndSeams().kCreateWorldWindow = nullptr;
+        GetFrontEndSeams().kRefreshWorldStatus = nullptr;
+    }
+    PgWin* m_pkWindow = nullptr;
+    int m_iRefreshes = 0;
+};
+} // namespace frontend_tests
+
+TEST_F(AccountFrameWorkTest, TheWorldListOpensTheWorldWindowAndStatusRefreshesOnlyWhileItShows)
+{
+    frontend_tests::WorldWindowSeams kSeams;
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_EQ(m_kState.GetWorldWindow(), kSeams.m_pkWindow);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+
+    // 3/28 while the window is hidden: the list is stored, the window untouched.
+    Packet(3, 28, WorldListPayload());
+    EXPECT_EQ(LoginServerInfo::Instance().GetWorldCount(), 2);
+    EXPECT_EQ(kSeams.m_iRefreshes, 0);
+    // 3/10 opens it (and closes the panel); 3/28 then refreshes its lamps.
+    Packet(3, 10, WorldListPayload());
+    EXPECT_TRUE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_FALSE(kUi.IsOpen(m_kState.GetLoginPanel()));
+    Packet(3, 28, WorldListPayload());
+    EXPECT_EQ(kSeams.m_iRefreshes, 1);
+
+    // Leaving the world list: the window closes and the panel opens again, reset.
+    m_kState.LeaveWorldList();
+    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel()));
+    EXPECT_EQ(m_kState.GetLoginPanel()->GetFocus(), AccountWin::FOCUS_ID);
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    // Released in one frame: the binding posts its command, the next update sends 3/27 once.
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(AccountFrameWork::kKeyF5);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(AccountFrameWork::kKeyF5);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    std::vector<uint8_t> kBytes = UpdateUntilReceived(3);
+    // Nothing more follows: a marker frame from further updates would show up behind it.
+    m_kState.SendWorldSelect(9);
+    m_kState.GetLoginSession()->Flush();
+    kBytes = m_kPeer.WaitForBytes(7);
+    ASSERT_EQ(kBytes.size(), 7u);
+    const auto kBodies = DecodeClientFrames(kBytes, 0);
+    ASSERT_EQ(kBodies.size(), 2u);
+    EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x1B, 0x0C}));
+    EXPECT_EQ(kBodies[1], (std::vector<uint8_t>{0x0B, 0x0C, 9}));
+}

@@ -1,0 +1,174 @@
+#pragma once
+// Shared fixture of the front-end state tests: the engine started, a recording renderer
+// (640 x 480), the window manager with a mouse and a keyboard the test presses, the application's
+// image converter, an interface font, the network sessions, and the sample front-end files
+// written by the project's own writer into the menu folder the states read.
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/ScrambleTable.h"
+#include "client/data/PlayerCharData.h"
+#include "client/states/AccountFrameWork.h"
+#include "client/states/SampleFrontEndFiles.h"
+#include "client/ui/EditBoxWin.h"
+#include "client/ui/FontManager.h"
+#include "client/ui/GlyphAtlasFont.h"
+#include "client/ui/MessageWin.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/tests/support/TestRenderer.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "engine/input/NiInputMouse.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/ImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A keyboard whose keys the test presses.
+class FrontEndKeyboard : public NiInputKeyboard
+{
+public:
+    FrontEndKeyboard() : NiInputKeyboard(nullptr) {}
+    using NiInputKeyboard::KeyDown;
+    using NiInputKeyboard::KeyUp;
+};
+
+inline NiRefPtr<GlyphAtlasFont>& FrontEndFont()
+{
+    static NiRefPtr<GlyphAtlasFont> s_spFont;
+    return s_spFont;
+}
+
+inline GlyphAtlasFont* FrontEndFontOf(int32_t iIndex)
+{
+    return iIndex == 0 ? FrontEndFont().get() : nullptr;
+}
+
+inline GlyphAtlasFont* FrontEndUiFontOf(uint32_t uiIndex)
+{
+    return uiIndex == 0 ? FrontEndFont().get() : nullptr;
+}
+
+// Plain bodies of client frames (prefix, then the body scrambled from the seed on): what a server
+// reads. Written from the wire format itself, not through the client's transport.
+inline std::vector<std::vector<uint8_t>> DecodeClientFrames(const std::vector<uint8_t>& kBytes, uint16_t usSeed)
+{
+    std::vector<std::vector<uint8_t>> kBodies;
+    size_t uiPos = 0;
+    int iKey = usSeed % kScrambleTableSize;
+    while (uiPos < kBytes.size())
+    {
+        size_t uiLength = kBytes[uiPos++];
+        if (uiLength == 0)
+        {
+            if (uiPos + 2 > kBytes.size())
+                break;
+            uiLength = kBytes[uiPos] | (kBytes[uiPos + 1] << 8);
+            uiPos += 2;
+        }
+        if (uiPos + uiLength > kBytes.size())
+            break;
+        std::vector<uint8_t> kBody(kBytes.begin() + static_cast<std::ptrdiff_t>(uiPos),
+                                   kBytes.begin() + static_cast<std::ptrdiff_t>(uiPos + uiLength));
+        for (uint8_t& rucByte : kBody)
+        {
+            rucByte ^= kScrambleTable[iKey];
+            iKey = (iKey + 1) % kScrambleTableSize;
+        }
+        kBodies.push_back(kBody);
+        uiPos += uiLength;
+    }
+    return kBodies;
+}
+
+// A server frame: the prefix, the opcode, the payload (plain).
+inline std::vector<uint8_t> ServerFrame(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+{
+    std::vector<uint8_t> kFrame;
+    const size_t uiBody = kPayload.size() + 2;
+    if (uiBody <= 255)
+        kFrame.push_back(static_cast<uint8_t>(uiBody));
+    else
+    {
+        kFrame.push_back(0);
+        kFrame.push_back(static_cast<uint8_t>(uiBody & 0xFF));
+        kFrame.push_back(static_cast<uint8_t>(uiBody >> 8));
+    }
+    const uint16_t usOpcode = static_cast<uint16_t>((iDepartment << 10) | iCommand);
+    kFrame.push_back(static_cast<uint8_t>(usOpcode & 0xFF));
+    kFrame.push_back(static_cast<uint8_t>(usOpcode >> 8));
+    kFrame.insert(kFrame.end(), kPayload.begin(), kPayload.end());
+    return kFrame;
+}
+
+class FrontEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterAnimationLoaders();
+        m_spPreviousConverter = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        m_spRenderer = new TestRenderer();
+        ASSERT_TRUE(UiWindowManager::Get().Init());
+        m_spMouse = new NiInputMouse(nullptr);
+        m_spKeyboard = new FrontEndKeyboard();
+        UiWindowManager::Get().SetMouse(m_spMouse.get());
+        UiWindowManager::Get().SetKeyboard(m_spKeyboard.get());
+        FrontEndFont() = new GlyphAtlasFont();
+        ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
+        SetEditFontSource(&FrontEndFontOf);
+        SetUiFontSource(&FrontEndUiFontOf);
+        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(NetworkManager::Instance().Init());
+        LoginServerInfo::Instance().Reset();
+        PlayerCharData::Get().Reset();
+        PgFrameWorkManager::Instance().Reset();
+        PgFrameWorkManager::Instance().Init();
+        AccountFrameWork::ResetIntroShownForTest();
+        AccountFrameWork::ResetWorldStatusTimerForTest();
+        MessageBoxConfirmed = 0;
+    }
+    void TearDown() override
+    {
+        PgFrameWorkManager::Instance().Reset();
+        NetworkManager::Instance().Reset();
+        LoginServerInfo::Instance().Reset();
+        PlayerCharData::Get().Reset();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ReleaseUiTextures();
+        SetEditFontSource(nullptr);
+        SetUiFontSource(nullptr);
+        FrontEndFont() = nullptr;
+        m_spKeyboard = nullptr;
+        m_spMouse = nullptr;
+        m_spRenderer = nullptr;
+        ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
+        m_spPreviousConverter = nullptr;
+        MessageBoxConfirmed = 0;
+    }
+
+    // The message boxes open now, front first.
+    static std::vector<MessageWin*> OpenBoxes()
+    {
+        std::vector<MessageWin*> kBoxes;
+        UiWindowManager& kUi = UiWindowManager::Get();
+        for (PgWin* pkWin : kUi.GetOpenList())
+            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+                kBoxes.insert(kBoxes.begin(), pkBox);
+        return kBoxes;
+    }
+
+    EngineStartupScope m_kEngine;
+    NiRefPtr<ImageConverterBase> m_spPreviousConverter;
+    NiRefPtr<TestRenderer> m_spRenderer;
+    NiRefPtr<NiInputMouse> m_spMouse;
+    NiRefPtr<FrontEndKeyboard> m_spKeyboard;
+};
