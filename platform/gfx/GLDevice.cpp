@@ -1,4 +1,5 @@
 #include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GLShaderPrograms.h"
 
 #include "platform/gfx/D3DDefaultStates.h"
 #include "platform/gfx/GLContext.h"
@@ -52,6 +53,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
                    DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode)
     : D3DDeviceBase(pkDirect3D, kCaps, uiBehaviorFlags, kDesktopMode), m_spContext(std::move(spContext))
 {
+    m_spPrograms = std::make_shared<GLProgramCache>(m_spContext);
     if (!m_spContext->MakeCurrent())
         return;
     GLuint auiNames[3] = {};
@@ -69,6 +71,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
 GLDevice::~GLDevice()
 {
     ReleaseFixedFunctionObjects();
+    ReleaseShaderObjects();
     ReleaseSwapChain();
     if (m_spContext->MakeCurrent())
     {
