@@ -122,6 +122,7 @@ bool Assembler::Run()
         return Fail("no text");
     std::string strLine;
     bool bInBlock = false;
+    size_t uiBlockLine = 0;
     m_uiLine = 1;
     size_t i = 0;
     while (i <= m_uiLength)
@@ -154,6 +155,7 @@ bool Assembler::Run()
         if (c == '/' && i + 1 < m_uiLength && m_pcText[i + 1] == '*')
         {
             bInBlock = true;
+            uiBlockLine = m_uiLine;
             i += 2;
             continue;
         }
@@ -180,7 +182,10 @@ bool Assembler::Run()
     }
     --m_uiLine;
     if (bInBlock)
+    {
+        m_uiLine = uiBlockLine;
         return Fail("unterminated comment");
+    }
     if (!m_bVersion)
         return Fail("missing version line (vs_x_y or ps_x_y)");
     m_rkTokens.push_back(0x0000FFFFu);

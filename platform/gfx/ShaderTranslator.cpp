@@ -269,7 +269,10 @@ bool Translator::Run()
         uiPos += 1 + uiLength;
     }
     if (!bEnded)
+    {
+        m_uiAt = uiPos;
         return Fail("Missing end token");
+    }
     if (!m_kBlocks.empty())
         return Fail("Unclosed flow-control block");
     m_rkOut.strSource = Compose();

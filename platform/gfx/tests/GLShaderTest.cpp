@@ -1,6 +1,7 @@
 // Shaders on the OpenGL device, drawn headless: assembled and object code, constants changed
 // between draws, refusals that draw nothing; the recording device refuses the same code.
 #include "platform/gfx/D3DShaderBase.h"
+#include "platform/gfx/D3DX9Shader.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -439,4 +440,162 @@ TEST(RecordingShaderTest, CreationIsLoggedAndRefusesWhatTheOpenGLDeviceRefuses)
     UINT uiSize = 0;
     EXPECT_EQ(static_cast<D3DShaderObject<IDirect3DVertexShader9>*>(kBound.Get())->GetFunction(nullptr, &uiSize), D3D_OK);
     EXPECT_EQ(uiSize, kVertexTokens.size() * 4);
+}
+
+TEST_F(GLShaderTest, EveryShaderModelAndConstructCompilesOnTheDevice)
+{
+    struct Case
+    {
+        const char* pcName;
+        const char* pcText;
+    };
+    const Case akCases[] = {
+        {"vs_1_1 matrices, address register, relative constants",
+         "vs_1_1\ndcl_position v0\ndcl_texcoord v1\nm4x4 oPos, v0, c0\nm3x3 r1.xyz, v1, c4\nm4x3 r2.xyz, v0, c8\n"
+         "m3x4 r3, v1, c12\nm3x2 r4.xy, v1, c16\nmov a0.x, v1.x\nmov oT0, c[a0.x + 4]\nexpp r5, v1.w\nlogp r6, v1.y\n"
+         "lit r7, r5\ndst r8, r6, r7\nslt r9, v0, v1\nsge r10, v0, v1\nfrc r11, v0\nrcp r0.w, v1.x\nrsq r0.z, v1.y\n"
+         "mov oD0, r8\nmov oD1, r9\nmov oFog, r0.w\nmov oPts, r0.z\n"},
+        {"ps_1_1 texture registers and co-issue", "ps.1.1\ntex t0\ntexcoord t1\nmul r0, t0, v0\n+add r0.a, t1, c0\n"},
+        {"ps_1_3 shifts and source modifiers",
+         "ps_1_3\ntex t0\nmul_x2 r0, t0_bx2, v0_bias\nlrp r1, c0, r0, 1-v1\ncnd r0, r0.a, r1, -r0\n"},
+        {"ps_1_4 phases and projected reads", "ps_1_4\ntexld r0, t0_dz\ntexcrd r1.rgb, t1\nphase\ncnd r0, r0.a, r1, 1-r0\n"},
+        {"ps_2_0 definitions, cube sampler, projected read, compare",
+         "ps_2_0\ndef c3, 0.5, 1, 0, -2.5e1\ndcl t0.xy\ndcl_cube s1\ndcl_2d s0\ntexldp r0, t0, s1\ntexldb r2, t0, s0\n"
+         "cmp_sat r0, -r0, c3, r0_abs\ndp2add r1, r0, c3, c3.x\nsincos r3.xy, r1.x, c3, c3\nnrm r4, r0\n"
+         "pow r5.x, r4.x, c3.y\ntexkill t0\nmov oC0, r0\nmov oC1, r2\n"},
+        {"vs_3_0 loops, branches, semantics",
+         "vs_3_0\ndefi i0, 3, 0, 1, 0\ndcl_position v0\ndcl_normal v1\ndcl_position o0\ndcl_color1 o1\ndcl_tangent o2\n"
+         "dcl_fog o3\nloop aL, i0\nadd r0, r0, c[aL + 2]\nif_lt r0.x, c0.y\nbreak_ge r0.x, c0.x\nendif\nendloop\n"
+         "crs r1.xyz, v1, r0\nsgn r2, r1, r3, r4\nabs r3, r2\nmov o0, v0\nmov o1, r0\nmov o2, r1\nmov o3, r3.x\n"},
+        {"ps_3_0 booleans, derivatives, face, depth, generic input",
+         "ps_3_0\ndefb b1, true\ndcl_texcoord3 v2.xy\ndcl_tangent v3\ndcl vFace\ndcl vPos.xy\ndcl_volume s2\nif !b1\n"
+         "texldl r1, v2, s2\nelse\ndsx r1, v2\ndsy r2, v3\ntexldd r1, v2, s2, r1, r2\nendif\nadd r1, r1, vPos.x\n"
+         "mov oC0, r1\nmov oDepth, vFace.x\n"},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const std::vector<uint32_t> kTokens = Assemble(kCase.pcText);
+        ASSERT_FALSE(kTokens.empty());
+        const UINT uiBytes = static_cast<UINT>(kTokens.size() * 4);
+        if ((kTokens[0] >> 16) == 0xFFFF)
+        {
+            D3DRef<IDirect3DPixelShader9> kShader;
+            EXPECT_EQ(m_kDevice->CreatePixelShader(kTokens.data(), uiBytes, kShader.Out()), D3D_OK)
+                << GetLastShaderCreationError();
+        }
+        else
+        {
+            D3DRef<IDirect3DVertexShader9> kShader;
+            EXPECT_EQ(m_kDevice->CreateVertexShader(kTokens.data(), uiBytes, kShader.Out()), D3D_OK)
+                << GetLastShaderCreationError();
+        }
+    }
+}
+
+namespace glshader_test
+{
+const char kVertexHlsl[] = "float4x4 Transform;\n"
+                           "struct VI { float4 pos : POSITION; float2 uv : TEXCOORD0; };\n"
+                           "struct VO { float4 pos : POSITION; float2 uv : TEXCOORD0; };\n"
+                           "VO main(VI i) { VO o; o.pos = mul(i.pos, Transform); o.uv = i.uv; return o; }\n";
+const char kPixelHlsl[] = "sampler2D Tex : register(s0);\n"
+                          "float4 Modulate;\n"
+                          "float4 Shade(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(Tex, uv) * Modulate; }\n";
+
+// Compiled code and its constant table; the test fails on a compile error.
+D3DRef<ID3DXBuffer> Compile(const char* pcText, const char* pcEntry, const char* pcTarget,
+                            D3DRef<ID3DXConstantTable>& rkTable)
+{
+    D3DRef<ID3DXBuffer> kCode, kErrors;
+    const HRESULT hr = D3DXCompileShader(pcText, static_cast<UINT>(std::strlen(pcText)), nullptr, nullptr, pcEntry,
+                                         pcTarget, 0, kCode.Out(), kErrors.Out(), rkTable.Out());
+    EXPECT_EQ(hr, D3D_OK) << (kErrors ? static_cast<const char*>(kErrors->GetBufferPointer()) : "");
+    return kCode;
+}
+} // namespace glshader_test
+
+TEST_F(GLShaderTest, HlslDrawsWithConstantsSetByNameThroughItsTable)
+{
+    D3DRef<ID3DXConstantTable> kVertexTable, kPixelTable;
+    D3DRef<ID3DXBuffer> kVertexCode = Compile(kVertexHlsl, "main", "vs_2_0", kVertexTable);
+    D3DRef<ID3DXBuffer> kPixelCode = Compile(kPixelHlsl, "Shade", "ps_2_0", kPixelTable);
+    ASSERT_TRUE(kVertexCode && kPixelCode && kVertexTable && kPixelTable);
+    ASSERT_EQ(m_kDevice->CreateVertexShader(static_cast<const DWORD*>(kVertexCode->GetBufferPointer()),
+                                            kVertexCode->GetBufferSize(), m_kVertex.Out()),
+              D3D_OK)
+        << GetLastShaderCreationError();
+    ASSERT_EQ(m_kDevice->CreatePixelShader(static_cast<const DWORD*>(kPixelCode->GetBufferPointer()),
+                                           kPixelCode->GetBufferSize(), m_kPixel.Out()),
+              D3D_OK)
+        << GetLastShaderCreationError();
+    m_kDevice->SetVertexShader(m_kVertex.Get());
+    m_kDevice->SetPixelShader(m_kPixel.Get());
+
+    // The table names the constants with their registers.
+    const D3DXHANDLE hTransform = kVertexTable->GetConstantByName(nullptr, "Transform");
+    const D3DXHANDLE hModulate = kPixelTable->GetConstantByName(nullptr, "Modulate");
+    const D3DXHANDLE hTexture = kPixelTable->GetConstantByName(nullptr, "Tex");
+    ASSERT_TRUE(hTransform && hModulate && hTexture);
+    EXPECT_EQ(kVertexTable->GetConstantByName(nullptr, "Missing"), nullptr);
+    D3DXCONSTANT_DESC kDesc;
+    ASSERT_EQ(kVertexTable->GetConstantDesc(hTransform, &kDesc, nullptr), D3D_OK);
+    EXPECT_EQ(kDesc.RegisterSet, D3DXRS_FLOAT4);
+    EXPECT_EQ(kDesc.RegisterCount, 4u);
+    EXPECT_EQ(kDesc.Class, D3DXPC_MATRIX_COLUMNS);
+    ASSERT_EQ(kPixelTable->GetConstantDesc(hTexture, &kDesc, nullptr), D3D_OK);
+    EXPECT_EQ(kDesc.RegisterSet, D3DXRS_SAMPLER);
+    EXPECT_EQ(kDesc.RegisterIndex, 0u);
+
+    // A row-major matrix: half size, moved right by half the target.
+    const D3DXMATRIX kMatrix = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0.5f, 0, 0, 1}}};
+    ASSERT_EQ(kVertexTable->SetMatrix(m_kDevice.Get(), hTransform, &kMatrix), D3D_OK);
+    const float afWhite[4] = {1, 1, 1, 1};
+    ASSERT_EQ(kPixelTable->SetVector(m_kDevice.Get(), hModulate, afWhite), D3D_OK);
+    ASSERT_EQ(DrawQuad(), D3D_OK);
+    EXPECT_EQ(Picture(ReadPixels()), Picture(ExpectedFrame(8, 4, 16, 12, kRed, kBlue)));
+
+    // Changed between draws: red taken out.
+    const float afNoRed[4] = {0, 1, 1, 1};
+    ASSERT_EQ(kPixelTable->SetVector(m_kDevice.Get(), hModulate, afNoRed), D3D_OK);
+    ASSERT_EQ(DrawQuad(), D3D_OK);
+    EXPECT_EQ(Picture(ReadPixels()), Picture(ExpectedFrame(8, 4, 16, 12, kBlack, kBlue)));
+
+    // An HLSL vertex shader links with an assembled pixel shader.
+    D3DRef<IDirect3DPixelShader9> kAsmPixel;
+    ASSERT_EQ(m_kDevice->CreatePixelShader(kPixelTokens.data(), static_cast<UINT>(kPixelTokens.size() * 4),
+                                           kAsmPixel.Out()),
+              D3D_OK);
+    m_kDevice->SetPixelShader(kAsmPixel.Get());
+    m_kDevice->SetPixelShaderConstantF(0, afWhite, 1);
+    ASSERT_EQ(DrawQuad(), D3D_OK);
+    EXPECT_EQ(Picture(ReadPixels()), Picture(ExpectedFrame(8, 4, 16, 12, kRed, kBlue)));
+}
+
+TEST_F(GLShaderTest, HlslThatDoesNotCompileReportsTheLineAndMakesNoCode)
+{
+    const char* pcBroken = "float4 Modulate;\n"
+                           "float4 main(float2 uv : TEXCOORD0) : COLOR0\n"
+                           "{ return Undeclared * Modulate; }\n";
+    D3DRef<ID3DXBuffer> kCode, kErrors;
+    D3DRef<ID3DXConstantTable> kTable;
+    EXPECT_EQ(D3DXCompileShader(pcBroken, static_cast<UINT>(std::strlen(pcBroken)), nullptr, nullptr, "main", "ps_2_0", 0,
+                                kCode.Out(), kErrors.Out(), kTable.Out()),
+              D3DERR_INVALIDCALL);
+    EXPECT_FALSE(kCode);
+    EXPECT_FALSE(kTable);
+    ASSERT_TRUE(kErrors);
+    const std::string strErrors = static_cast<const char*>(kErrors->GetBufferPointer());
+    EXPECT_EQ(strErrors.rfind("memory(3): error: ", 0), 0u) << strErrors;
+    EXPECT_NE(strErrors.find("Undeclared"), std::string::npos) << strErrors;
+
+    // A target that is not a shader profile, and an entry point that is not there.
+    EXPECT_EQ(D3DXCompileShader(kPixelHlsl, static_cast<UINT>(std::strlen(kPixelHlsl)), nullptr, nullptr, "Shade",
+                                "ps_9_9", 0, kCode.Out(), kErrors.Out(), nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(std::string(static_cast<const char*>(kErrors->GetBufferPointer())), "memory(1): error: invalid target 'ps_9_9'\n");
+    EXPECT_EQ(D3DXCompileShader(kPixelHlsl, static_cast<UINT>(std::strlen(kPixelHlsl)), nullptr, nullptr, "Missing",
+                                "ps_2_0", 0, kCode.Out(), kErrors.Out(), nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_FALSE(kCode);
 }
