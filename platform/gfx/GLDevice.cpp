@@ -587,6 +587,8 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
     if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
         return D3DERR_INVALIDCALL;
     m_kDrawCache.bValid = false;
+    // The next draw binds its program and arrays afresh (code beside the device may have drawn).
+    LeaveShaderPath();
     GLbitfield uiMask = 0;
     if (dwFlags & D3DCLEAR_TARGET)
         uiMask |= GL_COLOR_BUFFER_BIT;

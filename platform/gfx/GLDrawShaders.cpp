@@ -243,8 +243,6 @@ bool GLDevice::BindShaderInputs(GLLinkedProgram& rkProgram)
             glVertexAttrib4f(static_cast<GLuint>(iLocation), 0.0f, 0.0f, 0.0f, 1.0f);
             continue;
         }
-        if (iLocation == 0 && (pkElement == nullptr))
-            return false;
         glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
         glVertexAttribPointer(static_cast<GLuint>(iLocation), kFormat.iSize, kFormat.eType, kFormat.bNormalized,
                               static_cast<GLsizei>(pkStream->uiStride),

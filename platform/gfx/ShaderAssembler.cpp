@@ -3,6 +3,8 @@
 // operands become destination or source parameter words as the published layout has them.
 #include "platform/gfx/ShaderAssembler.h"
 
+#include "platform/gfx/ShaderTranslator.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -609,6 +611,8 @@ bool Assembler::Statement(const std::string& strRaw)
     {
         if (kParts.size() != 1)
             return Fail("unexpected suffix on '" + strWord + "'");
+        if (m_uiMajor < 2 && strBase != "def")
+            return Fail("'" + strBase + "' needs shader model 2.0 or later");
         const size_t uiValues = strBase == "defb" ? 1 : 4;
         if (kOperands.size() != uiValues + 1)
             return Fail(strBase + " takes a register and " + std::to_string(uiValues) + " value(s)");
@@ -743,6 +747,12 @@ bool Assembler::Statement(const std::string& strRaw)
     }
     if (kParams.size() > 15)
         return Fail("too many parameter words");
+    // 1.x code carries no instruction lengths: only its own instructions, with their own
+    // parameter counts, can be read back.
+    if (m_uiMajor < 2 &&
+        ShaderVersion1ParameterCount(uiOpcode, m_bPixel, m_uiMinor) != static_cast<int>(kParams.size()))
+        return Fail("'" + strWord + "' is not an instruction of " + (m_bPixel ? "ps_1_" : "vs_1_") +
+                    std::to_string(m_uiMinor));
     uint32_t uiInstruction = uiOpcode | (uiControl << 16);
     if (m_uiMajor >= 2)
         uiInstruction |= static_cast<uint32_t>(kParams.size()) << 24;

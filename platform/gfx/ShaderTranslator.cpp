@@ -1097,6 +1097,8 @@ std::string Translator::Compose()
         s += std::string(bOut ? "out" : "in") + " vec4 " + strName + ";\n";
     }
 
+    if (m_bPixel && m_uiMajor == 1)
+        UseTemp(0); // r0 is the colour a 1.x pixel shader outputs
     s += "void main()\n{\n  vec4 dx_r = vec4(0.0);\n";
     for (uint32_t i = 0; i < m_uiTemps; ++i)
         s += "  vec4 r" + std::to_string(i) + " = vec4(0.0);\n";
@@ -1230,6 +1232,11 @@ bool TranslateShader(const uint32_t* puiTokens, size_t uiTokenCount, TranslatedS
         return true;
     rkOut = TranslatedShader();
     return false;
+}
+
+int ShaderVersion1ParameterCount(uint32_t uiOpcode, bool bPixel, uint32_t uiMinor)
+{
+    return Version1ParameterCount(uiOpcode, bPixel, uiMinor);
 }
 
 size_t ShaderTokenLength(const uint32_t* puiTokens, size_t uiTokenCount)

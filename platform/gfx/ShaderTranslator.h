@@ -93,6 +93,10 @@ constexpr uint32_t kShaderTemporaries = 32;
 bool TranslateShader(const uint32_t* puiTokens, size_t uiTokenCount, TranslatedShader& rkOut,
                      std::string& rstrError);
 
+// The parameter words an instruction of a 1.x shader has (their instruction words carry no
+// length), or -1 for an opcode 1.x shaders do not have.
+int ShaderVersion1ParameterCount(uint32_t uiOpcode, bool bPixel, uint32_t uiMinor);
+
 // The number of tokens up to and including the end token, or 0 when none lies within the count.
 size_t ShaderTokenLength(const uint32_t* puiTokens, size_t uiTokenCount);
 

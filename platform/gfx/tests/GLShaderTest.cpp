@@ -456,6 +456,7 @@ TEST_F(GLShaderTest, EveryShaderModelAndConstructCompilesOnTheDevice)
          "lit r7, r5\ndst r8, r6, r7\nslt r9, v0, v1\nsge r10, v0, v1\nfrc r11, v0\nrcp r0.w, v1.x\nrsq r0.z, v1.y\n"
          "mov oD0, r8\nmov oD1, r9\nmov oFog, r0.w\nmov oPts, r0.z\n"},
         {"ps_1_1 texture registers and co-issue", "ps.1.1\ntex t0\ntexcoord t1\nmul r0, t0, v0\n+add r0.a, t1, c0\n"},
+        {"ps_1_1 that never writes its colour", "ps_1_1\ntex t0\n"},
         {"ps_1_3 shifts and source modifiers",
          "ps_1_3\ntex t0\nmul_x2 r0, t0_bx2, v0_bias\nlrp r1, c0, r0, 1-v1\ncnd r0, r0.a, r1, -r0\n"},
         {"ps_1_4 phases and projected reads", "ps_1_4\ntexld r0, t0_dz\ntexcrd r1.rgb, t1\nphase\ncnd r0, r0.a, r1, 1-r0\n"},

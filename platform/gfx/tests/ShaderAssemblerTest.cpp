@@ -84,6 +84,9 @@ TEST(ShaderAssemblerTest, ErrorsNameTheLineAndStopAssembly)
         {"ps_1_1\ntex t0\n/* open\n", nullptr, "memory(3): error: unterminated comment\n"},
         {"vs_4_0\n", nullptr, "memory(1): error: expected a version line (vs_x_y or ps_x_y), found 'vs_4_0'\n"},
         {"", nullptr, "memory(1): error: missing version line (vs_x_y or ps_x_y)\n"},
+        // 1.x code has no instruction lengths: only 1.x instructions can be read back (fuzz finding).
+        {"vs_1_1\nendloop\n", nullptr, "memory(2): error: 'endloop' is not an instruction of vs_1_1\n"},
+        {"ps_1_4\ndefi i0, 1, 2, 3, 4\n", nullptr, "memory(2): error: 'defi' needs shader model 2.0 or later\n"},
     };
     for (const Case& kCase : akCases)
     {
