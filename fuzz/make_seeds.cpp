@@ -35,6 +35,7 @@
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/audio/WaveImage.h"
 #include "platform/crash/DumpWriter.h"
+#include "platform/gfx/ShaderAssembler.h"
 #include "platform/os/ByteWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -42,6 +43,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,6 +389,31 @@ void LoginSeeds()
     for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
         Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
             std::vector<uint8_t>(kLine.begin(), kLine.end()));
+// Shader assembly of every shader model, and the code the assembler makes of it.
+void ShaderSeeds()
+{
+    const char* const kapcTexts[][2] = {
+        {"vs11", "vs_1_1\ndcl_position v0\ndcl_texcoord v1\nm4x4 oPos, v0, c0\nmov a0.x, v1.x\nmov oT0, c[a0.x + 4]\n"},
+        {"ps11", "ps.1.1\ntex t0\ntexcoord t1\nmul r0, t0, v0\n+add r0.a, t1, c0\n"},
+        {"ps14", "ps_1_4\ntexld r0, t0_dz\ntexcrd r1.rgb, t1\nphase\ncnd r0, r0.a, r1, 1-r0\n"},
+        {"ps20", "ps_2_0\ndef c3, 0.5, 1, 0, -2.5e1\ndcl t0.xy\ndcl_cube s1\ntexldp r0, t0, s1\ncmp_sat r0, -r0, c3, r0_abs\nmov oC0, r0\n"},
+        {"vs30", "vs_3_0\ndefi i0, 3, 0, 1, 0\ndcl_position v0\ndcl_position o0\ndcl_color1 o1\nloop aL, i0\nadd r0, r0, c[aL + 2]\nendloop\nif_lt r0.x, c0.y\nbreak_ge r0.x, c0.x\nendif\nmov o0, v0\nmov o1, r0\n"},
+        {"ps30", "ps_3_0\ndefb b1, true\ndcl_texcoord3 v2.xy\ndcl vFace\ndcl_volume s2\nif !b1\ntexldl r1, v2, s2\nelse\ndsx r1, v2\nendif\nmov oC0, r1\nmov oDepth, vFace.x\n"},
+    };
+    for (const auto& kText : kapcTexts)
+    {
+        Put("shader_asm", kText[0], std::vector<uint8_t>(kText[1], kText[1] + std::strlen(kText[1])));
+        std::vector<uint32_t> kTokens;
+        std::string strErrors;
+        if (!d3d9::AssembleShader(kText[1], std::strlen(kText[1]), kText[0], kTokens, strErrors))
+        {
+            std::fprintf(stderr, "shader seed %s: %s", kText[0], strErrors.c_str());
+            continue;
+        }
+        std::vector<uint8_t> kBytes(kTokens.size() * 4);
+        std::memcpy(kBytes.data(), kTokens.data(), kBytes.size());
+        Put("shader_code", kText[0], kBytes);
+    }
 }
 
 int main(int iArgCount, char** ppcArgs)
@@ -410,5 +437,6 @@ int main(int iArgCount, char** ppcArgs)
     KfmSeeds();
     TextSeeds();
     LoginSeeds();
+    ShaderSeeds();
     return 0;
 }

@@ -7,6 +7,7 @@ MAROVA_PACKAGES=(
   libegl-dev libgl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-nanum
   libx11-dev xvfb libxtst6 python3
+  glslang-dev libspirv-cross-c-shared-dev
 )
 
 # Installs the packages that are missing; does nothing when all are present.

@@ -1,5 +1,7 @@
 #include "engine/render/NiD3DShaderSystem.h"
 
+#include "engine/render/ShaderProgramFactory.h"
+
 namespace
 {
 NiDX9Renderer* g_pkShaderSystemRenderer = nullptr;
@@ -11,8 +13,16 @@ uint32_t g_uiShaderSystemShaderStages = 2;
 
 namespace NiD3DShaderSystem
 {
-void Start(NiDX9Renderer* pkRenderer) { g_pkShaderSystemRenderer = pkRenderer; }
-void Stop() { g_pkShaderSystemRenderer = nullptr; }
+void Start(NiDX9Renderer* pkRenderer)
+{
+    g_pkShaderSystemRenderer = pkRenderer;
+    ShaderProgramFactory::Create();
+}
+void Stop()
+{
+    ShaderProgramFactory::Shutdown();
+    g_pkShaderSystemRenderer = nullptr;
+}
 NiDX9Renderer* GetRenderer() { return g_pkShaderSystemRenderer; }
 
 void SetStageLimits(uint32_t uiBlendStages, uint32_t uiSimultaneousTextures, uint32_t uiShaderStages)

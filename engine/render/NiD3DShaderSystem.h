@@ -7,9 +7,10 @@ class NiDX9Renderer;
 
 namespace NiD3DShaderSystem
 {
-// Binds the shader system to the renderer.
+// Binds the shader system (and the program module: programs and creators use this renderer, its
+// device and render-state object) to the renderer; creates the program factory when absent.
 void Start(NiDX9Renderer* pkRenderer);
-// Unbinds it.
+// Destroys the program factory and unbinds.
 void Stop();
 // The renderer the shader system is bound to, or null.
 NiDX9Renderer* GetRenderer();

@@ -7,6 +7,7 @@
 // surfaces and does its own drawing; a device that does more on a call (the recording device logs
 // it) overrides the call and then goes through this one. Main thread only, as its device.
 #include "platform/gfx/D3DDeviceStateBase.h"
+#include "platform/gfx/D3DShaderBase.h"
 #include "platform/gfx/DeviceResource.h"
 #include "platform/gfx/Direct3D9.h"
 
@@ -44,6 +45,11 @@ public:
     // A scene neither nests nor ends twice.
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
+
+    // Shaders from their code (BuildShaderCode), within the versions of the device's caps; the
+    // reason of a refusal is kept for GetLastShaderCreationError.
+    HRESULT CreateVertexShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DVertexShader9** ppShader) override;
+    HRESULT CreatePixelShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DPixelShader9** ppShader) override;
 
     // Buffers and drawing (D3DDeviceBase_buffers.cpp). Bound buffers are held by the device.
     HRESULT SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
@@ -97,6 +103,10 @@ protected:
     virtual D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool);
     // Lets go of the bound streams and index buffer.
     void ReleaseBindings();
+    // Makes a shader object of the device's kind from translated code (plain objects here);
+    // null when the device cannot make it (the reason set as the last creation error).
+    virtual IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode);
+    virtual IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode);
 
     struct StreamBinding
     {

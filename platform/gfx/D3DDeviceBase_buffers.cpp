@@ -170,3 +170,52 @@ HRESULT D3DDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVer
     return D3D_OK;
 }
 } // namespace d3d9
+
+namespace d3d9
+{
+HRESULT D3DDeviceBase::CreateVertexShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DVertexShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    D3DShaderCode kCode;
+    std::string strError;
+    if (const HRESULT hr = BuildShaderCode(pFunction, uiCodeBytes, false, m_kCaps.VertexShaderVersion, kCode, strError);
+        hr != D3D_OK)
+    {
+        SetLastShaderCreationError(std::move(strError));
+        return hr;
+    }
+    SetLastShaderCreationError(std::string());
+    *ppShader = MakeVertexShader(std::move(kCode));
+    return *ppShader ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DDeviceBase::CreatePixelShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DPixelShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    D3DShaderCode kCode;
+    std::string strError;
+    if (const HRESULT hr = BuildShaderCode(pFunction, uiCodeBytes, true, m_kCaps.PixelShaderVersion, kCode, strError);
+        hr != D3D_OK)
+    {
+        SetLastShaderCreationError(std::move(strError));
+        return hr;
+    }
+    SetLastShaderCreationError(std::string());
+    *ppShader = MakePixelShader(std::move(kCode));
+    return *ppShader ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+IDirect3DVertexShader9* D3DDeviceBase::MakeVertexShader(D3DShaderCode kCode)
+{
+    return new D3DPlainVertexShader(std::move(kCode));
+}
+
+IDirect3DPixelShader9* D3DDeviceBase::MakePixelShader(D3DShaderCode kCode)
+{
+    return new D3DPlainPixelShader(std::move(kCode));
+}
+} // namespace d3d9

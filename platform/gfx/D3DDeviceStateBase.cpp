@@ -49,9 +49,16 @@ D3DDeviceStateBase::D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFl
     : m_kCaps(kCaps), m_uiBehaviorFlags(uiBehaviorFlags), m_kVertexConstantsF(kVertexFloatRegisters * 4, 0.0f),
       m_kPixelConstantsF(kPixelFloatRegisters * 4, 0.0f), m_kVertexConstantsI(kIntRegisters * 4, 0),
       m_kPixelConstantsI(kIntRegisters * 4, 0), m_kVertexConstantsB(kBoolRegisters, 0),
-      m_kPixelConstantsB(kBoolRegisters, 0)
+      m_kPixelConstantsB(kBoolRegisters, 0), m_kVertexFloatStamps(kVertexFloatRegisters, 0),
+      m_kPixelFloatStamps(kPixelFloatRegisters, 0)
 {
     m_bSoftwareVertexProcessing = (uiBehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? 1 : 0;
+}
+
+D3DDeviceStateBase::~D3DDeviceStateBase()
+{
+    SetVertexShader(nullptr);
+    SetPixelShader(nullptr);
 }
 
 void D3DDeviceStateBase::ResetStoredStates(bool bAutoDepthStencil)
@@ -73,8 +80,8 @@ void D3DDeviceStateBase::ResetStoredStates(bool bAutoDepthStencil)
     }
     m_kTransforms.clear();
     m_kMaterial = D3DMATERIAL9{};
-    m_pkVertexShader = nullptr;
-    m_pkPixelShader = nullptr;
+    D3DDeviceStateBase::SetVertexShader(nullptr);
+    D3DDeviceStateBase::SetPixelShader(nullptr);
     m_pkDeclaration = nullptr;
     m_uiFVF = 0;
 }
@@ -228,44 +235,140 @@ HRESULT D3DDeviceStateBase::SetVertexDeclaration(IDirect3DVertexDeclaration9* pD
 
 HRESULT D3DDeviceStateBase::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
+    if (pShader)
+        pShader->AddRef();
+    if (m_pkVertexShader)
+        m_pkVertexShader->Release();
     m_pkVertexShader = pShader;
     return D3D_OK;
 }
 
 HRESULT D3DDeviceStateBase::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
+    if (pShader)
+        pShader->AddRef();
+    if (m_pkPixelShader)
+        m_pkPixelShader->Release();
     m_pkPixelShader = pShader;
     return D3D_OK;
 }
 
+HRESULT D3DDeviceStateBase::GetVertexShader(IDirect3DVertexShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = m_pkVertexShader;
+    if (m_pkVertexShader)
+        m_pkVertexShader->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3DDeviceStateBase::GetPixelShader(IDirect3DPixelShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = m_pkPixelShader;
+    if (m_pkPixelShader)
+        m_pkPixelShader->AddRef();
+    return D3D_OK;
+}
+
+namespace
+{
+template <class T>
+HRESULT D3DLoadConstants(const std::vector<T>& kStore, UINT uiWidth, UINT uiStart, T* pData, UINT uiCount)
+{
+    if (pData == nullptr && uiCount != 0)
+        return D3DERR_INVALIDCALL;
+    const size_t uiFirst = static_cast<size_t>(uiStart) * uiWidth;
+    const size_t uiValues = static_cast<size_t>(uiCount) * uiWidth;
+    if (uiFirst + uiValues > kStore.size())
+        return D3DERR_INVALIDCALL;
+    std::copy(kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+              kStore.begin() + static_cast<std::ptrdiff_t>(uiFirst + uiValues), pData);
+    return D3D_OK;
+}
+
+// Stamps the registers a successful Set wrote.
+void Stamp(std::vector<uint64_t>& rkStamps, uint64_t& ruiClock, UINT uiStart, UINT uiCount)
+{
+    ++ruiClock;
+    for (UINT i = 0; i < uiCount; ++i)
+        rkStamps[static_cast<size_t>(uiStart) + i] = ruiClock;
+}
+} // namespace
+
 HRESULT D3DDeviceStateBase::SetVertexShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        Stamp(m_kVertexFloatStamps, m_uiConstantClock, uiStart, uiCount);
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::SetVertexShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        m_uiVertexIntBoolStamp = ++m_uiConstantClock;
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::SetVertexShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        m_uiVertexIntBoolStamp = ++m_uiConstantClock;
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::SetPixelShaderConstantF(UINT uiStart, const float* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        Stamp(m_kPixelFloatStamps, m_uiConstantClock, uiStart, uiCount);
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::SetPixelShaderConstantI(UINT uiStart, const int32_t* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        m_uiPixelIntBoolStamp = ++m_uiConstantClock;
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::SetPixelShaderConstantB(UINT uiStart, const BOOL* pData, UINT uiCount)
 {
-    return D3DStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+    const HRESULT hr = D3DStoreConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
+    if (hr == D3D_OK)
+        m_uiPixelIntBoolStamp = ++m_uiConstantClock;
+    return hr;
+}
+
+HRESULT D3DDeviceStateBase::GetVertexShaderConstantF(UINT uiStart, float* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kVertexConstantsF, 4, uiStart, pData, uiCount);
+}
+HRESULT D3DDeviceStateBase::GetVertexShaderConstantI(UINT uiStart, int32_t* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kVertexConstantsI, 4, uiStart, pData, uiCount);
+}
+HRESULT D3DDeviceStateBase::GetVertexShaderConstantB(UINT uiStart, BOOL* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kVertexConstantsB, 1, uiStart, pData, uiCount);
+}
+HRESULT D3DDeviceStateBase::GetPixelShaderConstantF(UINT uiStart, float* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kPixelConstantsF, 4, uiStart, pData, uiCount);
+}
+HRESULT D3DDeviceStateBase::GetPixelShaderConstantI(UINT uiStart, int32_t* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kPixelConstantsI, 4, uiStart, pData, uiCount);
+}
+HRESULT D3DDeviceStateBase::GetPixelShaderConstantB(UINT uiStart, BOOL* pData, UINT uiCount)
+{
+    return D3DLoadConstants(m_kPixelConstantsB, 1, uiStart, pData, uiCount);
 }
 
 HRESULT D3DDeviceStateBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9*, UINT, UINT)

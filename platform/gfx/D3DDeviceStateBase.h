@@ -51,6 +51,14 @@ public:
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader) override;
+    HRESULT GetVertexShaderConstantF(UINT uiStartRegister, float* pData, UINT uiVector4fCount) override;
+    HRESULT GetVertexShaderConstantI(UINT uiStartRegister, int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT GetVertexShaderConstantB(UINT uiStartRegister, BOOL* pData, UINT uiBoolCount) override;
+    HRESULT GetPixelShaderConstantF(UINT uiStartRegister, float* pData, UINT uiVector4fCount) override;
+    HRESULT GetPixelShaderConstantI(UINT uiStartRegister, int32_t* pData, UINT uiVector4iCount) override;
+    HRESULT GetPixelShaderConstantB(UINT uiStartRegister, BOOL* pData, UINT uiBoolCount) override;
     // Copy the registers in; a range past the last register or null data for a count is refused
     // and changes nothing.
     HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
@@ -67,7 +75,8 @@ public:
 protected:
     // Zeroed registers; software vertex processing on when the behaviour flags ask for it.
     D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags);
-    ~D3DDeviceStateBase() override = default;
+    // Lets go of the bound shaders.
+    ~D3DDeviceStateBase() override;
 
     // Back to the device defaults (as after creation or Reset): default render, stage and sampler
     // states, z-buffering as the automatic depth-stencil surface says, no textures, transforms,
@@ -104,5 +113,13 @@ protected:
     std::vector<int32_t> m_kPixelConstantsI;
     std::vector<BOOL> m_kVertexConstantsB;
     std::vector<BOOL> m_kPixelConstantsB;
+    // Change clocks of the constant registers: every Set stamps its registers with the next tick,
+    // so a drawing device uploads only registers changed since it last looked. Integer and
+    // boolean registers share one stamp per shader kind.
+    uint64_t m_uiConstantClock = 0;
+    std::vector<uint64_t> m_kVertexFloatStamps;
+    std::vector<uint64_t> m_kPixelFloatStamps;
+    uint64_t m_uiVertexIntBoolStamp = 0;
+    uint64_t m_uiPixelIntBoolStamp = 0;
 };
 } // namespace d3d9

@@ -188,8 +188,25 @@ public:
     virtual BOOL GetSoftwareVertexProcessing() = 0;
     virtual HRESULT SetFVF(DWORD dwFVF) = 0;
     virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) = 0;
+    // A shader from its code: uiCodeBytes bytes of tokens that must hold the end token (the
+    // platform's form reads up to it unbounded; ours is bounded by the size the caller knows).
+    // Code the device cannot run (a version above its caps, an instruction it does not carry out)
+    // is refused with D3DERR_INVALIDCALL and no shader.
+    virtual HRESULT CreateVertexShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DVertexShader9** ppShader) = 0;
+    virtual HRESULT CreatePixelShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DPixelShader9** ppShader) = 0;
+    // Binding holds a reference to the shader until another (or none) is bound.
     virtual HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) = 0;
     virtual HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) = 0;
+    // The bound shader with a reference for the caller (null when none).
+    virtual HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader) = 0;
+    virtual HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader) = 0;
+    // Read the constant registers back; a range past the last register is refused.
+    virtual HRESULT GetVertexShaderConstantF(UINT uiStartRegister, float* pData, UINT uiVector4fCount) = 0;
+    virtual HRESULT GetVertexShaderConstantI(UINT uiStartRegister, int32_t* pData, UINT uiVector4iCount) = 0;
+    virtual HRESULT GetVertexShaderConstantB(UINT uiStartRegister, BOOL* pData, UINT uiBoolCount) = 0;
+    virtual HRESULT GetPixelShaderConstantF(UINT uiStartRegister, float* pData, UINT uiVector4fCount) = 0;
+    virtual HRESULT GetPixelShaderConstantI(UINT uiStartRegister, int32_t* pData, UINT uiVector4iCount) = 0;
+    virtual HRESULT GetPixelShaderConstantB(UINT uiStartRegister, BOOL* pData, UINT uiBoolCount) = 0;
     virtual HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) = 0;
     virtual HRESULT SetVertexShaderConstantI(UINT uiStartRegister, const int32_t* pData, UINT uiVector4iCount) = 0;
     virtual HRESULT SetVertexShaderConstantB(UINT uiStartRegister, const BOOL* pData, UINT uiBoolCount) = 0;

@@ -1,4 +1,5 @@
 #include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GLShaderPrograms.h"
 
 #include "platform/gfx/D3DDefaultStates.h"
 #include "platform/gfx/GLContext.h"
@@ -52,6 +53,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
                    DWORD uiBehaviorFlags, D3DPRESENT_PARAMETERS& kParameters, const D3DDISPLAYMODE& kDesktopMode)
     : D3DDeviceBase(pkDirect3D, kCaps, uiBehaviorFlags, kDesktopMode), m_spContext(std::move(spContext))
 {
+    m_spPrograms = std::make_shared<GLProgramCache>(m_spContext);
     if (!m_spContext->MakeCurrent())
         return;
     GLuint auiNames[3] = {};
@@ -69,6 +71,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContext> spContext, GLDirect3D* pkDirect3D,
 GLDevice::~GLDevice()
 {
     ReleaseFixedFunctionObjects();
+    ReleaseShaderObjects();
     ReleaseSwapChain();
     if (m_spContext->MakeCurrent())
     {
@@ -584,6 +587,8 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
     if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
         return D3DERR_INVALIDCALL;
     m_kDrawCache.bValid = false;
+    // The next draw binds its program and arrays afresh (code beside the device may have drawn).
+    LeaveShaderPath();
     GLbitfield uiMask = 0;
     if (dwFlags & D3DCLEAR_TARGET)
         uiMask |= GL_COLOR_BUFFER_BIT;

@@ -14,6 +14,8 @@ namespace d3d9
 {
 class GLContext;
 class GLDirect3D;
+class GLProgramCache;
+struct GLLinkedProgram;
 class GLSurface;
 
 class GLDevice final : public D3DDeviceBase
@@ -66,6 +68,18 @@ public:
 
 private:
     ~GLDevice() override;
+    // Shader objects compiled for this device's context (GLDrawShaders.cpp).
+    IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode) override;
+    IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode) override;
+    // With a shader bound: the program of the pair in use, its inputs, constants and samplers
+    // bound (after PrepareDraw); false when the pair cannot draw (no link, no position input).
+    bool BindShaderDraw();
+    bool BindShaderInputs(struct GLLinkedProgram& rkProgram);
+    void UploadConstants(struct GLLinkedProgram& rkProgram);
+    void BindShaderSamplers(const struct TranslatedShader& kShader);
+    // Back to the fixed-function arrays after shader draws.
+    void LeaveShaderPath();
+    void ReleaseShaderObjects();
     D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool) override;
     D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
     // Binds the targets (again only when they changed), viewport and fixed states of a draw.
@@ -73,6 +87,8 @@ private:
     // Binds stream 0's vertex arrays as its FVF code or declaration describes, the transforms and
     // the fixed-function states; false when there is no position or the buffer has no GL storage.
     bool BindDrawStream();
+    // The shader path when a shader is bound, else the fixed-function stream.
+    bool BindStreamsForDraw();
 
 public:
     // The texture operations the combiners carry out (bits of D3DCAPS9::TextureOpCaps).
@@ -111,6 +127,11 @@ private:
     uint32_t m_uiWhiteTexture = 0;
     uint32_t m_auiSamplers[kMaxFixedStages] = {};
     uint32_t m_uiBlendBuffer = 0;
+    std::shared_ptr<GLProgramCache> m_spPrograms;
+    bool m_bShaderPath = false;
+    uint32_t m_uiEnabledAttributes = 0;
+    uint32_t m_auiShaderSamplers[16] = {};
+    std::vector<D3DVERTEXELEMENT9> m_kFvfElements;
     D3DSurfaceBase* FindOwnSurface(IDirect3DSurface9* pkSurface) const override;
     // Fills in derived sizes and formats, then makes the back buffer, front image and automatic
     // depth-stencil surface. False when GL storage could not be made.

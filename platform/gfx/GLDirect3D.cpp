@@ -1,4 +1,5 @@
 #include "platform/gfx/GLDirect3D.h"
+#include "platform/gfx/ShaderTranslator.h"
 
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLDevice.h"
@@ -118,12 +119,22 @@ D3DCAPS9 GLDirect3D::GetGLCaps()
     kCaps.MaxVertexIndex = 0xFFFFFF;
     kCaps.MaxStreams = 16;
     kCaps.MaxStreamStride = 255;
-    kCaps.VertexShaderVersion = D3DVS_VERSION(2, 0);
-    kCaps.MaxVertexShaderConst = 256;
-    kCaps.PixelShaderVersion = D3DPS_VERSION(2, 0);
+    // Shader code up to 3.0 is translated to GLSL (ShaderTranslator.h), with the translator's
+    // register limits.
+    kCaps.VertexShaderVersion = D3DVS_VERSION(3, 0);
+    kCaps.MaxVertexShaderConst = kShaderVertexFloatConstants;
+    kCaps.PixelShaderVersion = D3DPS_VERSION(3, 0);
+    kCaps.PixelShader1xMaxValue = 8.0f;
     kCaps.NumSimultaneousRTs = 4;
     kCaps.VS20Caps.DynamicFlowControlDepth = 24;
+    kCaps.VS20Caps.NumTemps = static_cast<int32_t>(kShaderTemporaries);
+    kCaps.VS20Caps.StaticFlowControlDepth = 4;
     kCaps.PS20Caps.DynamicFlowControlDepth = 24;
+    kCaps.PS20Caps.NumTemps = static_cast<int32_t>(kShaderTemporaries);
+    kCaps.PS20Caps.StaticFlowControlDepth = 4;
+    kCaps.PS20Caps.NumInstructionSlots = 512;
+    kCaps.MaxVertexShader30InstructionSlots = 512;
+    kCaps.MaxPixelShader30InstructionSlots = 512;
     return kCaps;
 }
 

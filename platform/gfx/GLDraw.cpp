@@ -250,6 +250,14 @@ bool GLDevice::ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const
     return uiOffset <= uiStride;
 }
 
+bool GLDevice::BindStreamsForDraw()
+{
+    if (m_pkVertexShader || m_pkPixelShader)
+        return BindShaderDraw();
+    LeaveShaderPath();
+    return BindDrawStream();
+}
+
 bool GLDevice::BindDrawStream()
 {
     const StreamBinding& kStream = m_akStreams[0];
@@ -415,7 +423,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
 {
     if (const HRESULT hr = D3DDeviceBase::DrawPrimitive(eType, uiStartVertex, uiPrimitiveCount); hr != D3D_OK)
         return hr;
-    if (!PrepareDraw() || !BindDrawStream())
+    if (!PrepareDraw() || !BindStreamsForDraw())
         return D3DERR_INVALIDCALL;
     glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex),
                  static_cast<GLsizei>(VerticesOfPrimitives(eType, uiPrimitiveCount)));
@@ -431,7 +439,7 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
         hr != D3D_OK)
         return hr;
     auto* pkIndices = static_cast<GLIndexBuffer*>(m_pkIndices);
-    if (!pkIndices->IsValid() || !PrepareDraw() || !BindDrawStream())
+    if (!pkIndices->IsValid() || !PrepareDraw() || !BindStreamsForDraw())
         return D3DERR_INVALIDCALL;
     const UINT uiIndexSize = pkIndices->GetIndexSize();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pkIndices->GetGLName());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace d3d9
@@ -36,6 +37,13 @@ public:
     // Waits until GL has finished every command given so far.
     void Finish();
 
+    // Shader drawing: links the given GLSL (the vertex source reading dx_in0 as position and
+    // dx_in1 as colour, the matrix in dx_vc[0..3], the pixel source reading dx_pc[0]); false when
+    // it does not link. DrawWithProgram then draws every shape with that program, one uniform
+    // upload of its four matrix rows, one buffer binding and one indexed draw per shape.
+    bool UseProgram(const std::string& strVertexSource, const std::string& strPixelSource);
+    void DrawWithProgram(const std::vector<std::vector<float>>& kRows);
+
 private:
     GLReferenceShapes(IDirect3DDevice9* pkDevice, std::shared_ptr<GLContext> spContext);
 
@@ -48,5 +56,7 @@ private:
     IDirect3DDevice9* m_pkDevice;
     std::shared_ptr<GLContext> m_spContext;
     std::vector<Shape> m_kShapes;
+    uint32_t m_uiProgram = 0;
+    int32_t m_iMatrix = -1, m_iFix = -1, m_iColor = -1;
 };
 } // namespace d3d9

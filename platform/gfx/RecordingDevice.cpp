@@ -431,6 +431,58 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl
     return D3DDeviceStateBase::SetVertexDeclaration(pDeclaration);
 }
 
+namespace
+{
+// A created shader with its log name.
+template <class Interface>
+class RecordingShader final : public D3DShaderObject<Interface>, public RecordingNamed
+{
+public:
+    RecordingShader(D3DShaderCode kCode, std::string strName)
+        : D3DShaderObject<Interface>(std::move(kCode)), m_strName(std::move(strName))
+    {
+    }
+    const std::string& GetRecordingName() const override { return m_strName; }
+
+private:
+    std::string m_strName;
+};
+} // namespace
+
+HRESULT RecordingDevice::CreateVertexShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DVertexShader9** ppShader)
+{
+    Record("CreateVertexShader(" + std::to_string(uiCodeBytes) + ")");
+    if (const HRESULT hr = Fail("CreateVertexShader"); Failed(hr))
+    {
+        if (ppShader)
+            *ppShader = nullptr;
+        return hr;
+    }
+    return D3DDeviceBase::CreateVertexShader(pFunction, uiCodeBytes, ppShader);
+}
+
+HRESULT RecordingDevice::CreatePixelShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DPixelShader9** ppShader)
+{
+    Record("CreatePixelShader(" + std::to_string(uiCodeBytes) + ")");
+    if (const HRESULT hr = Fail("CreatePixelShader"); Failed(hr))
+    {
+        if (ppShader)
+            *ppShader = nullptr;
+        return hr;
+    }
+    return D3DDeviceBase::CreatePixelShader(pFunction, uiCodeBytes, ppShader);
+}
+
+IDirect3DVertexShader9* RecordingDevice::MakeVertexShader(D3DShaderCode kCode)
+{
+    return new RecordingShader<IDirect3DVertexShader9>(std::move(kCode), "vs" + std::to_string(++m_uiVertexShaders));
+}
+
+IDirect3DPixelShader9* RecordingDevice::MakePixelShader(D3DShaderCode kCode)
+{
+    return new RecordingShader<IDirect3DPixelShader9>(std::move(kCode), "ps" + std::to_string(++m_uiPixelShaders));
+}
+
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
     Record("SetVertexShader(" + RecordingNameOf(pShader) + ")");

@@ -75,6 +75,13 @@ public:
     HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
     HRESULT SetFVF(DWORD dwFVF) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDeclaration) override;
+    // Logged as "CreateVertexShader(<bytes>)" / "CreatePixelShader(<bytes>)"; a failure set on the
+    // machine under that name answers first, else the code is translated as on the OpenGL
+    // device and the shader is named "vs<n>" / "ps<n>" in the log.
+    HRESULT CreateVertexShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DVertexShader9** ppShader) override;
+    HRESULT CreatePixelShader(const DWORD* pFunction, UINT uiCodeBytes, IDirect3DPixelShader9** ppShader) override;
+    using D3DDeviceStateBase::GetPixelShader;
+    using D3DDeviceStateBase::GetVertexShader;
     HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
     HRESULT SetVertexShaderConstantF(UINT uiStartRegister, const float* pData, UINT uiVector4fCount) override;
@@ -131,10 +138,14 @@ private:
                                   DWORD uiUsage, D3DPOOL ePool, D3DMULTISAMPLE_TYPE eSamples, DWORD uiQuality,
                                   bool bLockable, uint32_t uiProgramRefs);
 
+    IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode) override;
+    IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode) override;
     D3DVertexBufferBase* MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool) override;
     D3DIndexBufferBase* MakeIndexBuffer(UINT uiLength, DWORD dwUsage, D3DFORMAT eFormat, D3DPOOL ePool) override;
 
     std::shared_ptr<RecordingMachine> m_spMachine;
     std::string m_kNextBufferName;
+    uint32_t m_uiVertexShaders = 0;
+    uint32_t m_uiPixelShaders = 0;
 };
 } // namespace d3d9
