@@ -3,6 +3,7 @@
 //
 // Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files are
 // written there too; sampledata --cursors <program folder> writes only the cursor files.
+#include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv)
     if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic"))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleCharacters(argv[1], argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the character models into %s\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleCursors(argv[2]))
