@@ -286,6 +286,9 @@ bool WriteItems(const std::string& kResItem)
                os::CreateDirectories((kResItem + "Female\\").c_str());
     NiRefPtr<NiNode> spSword = Node("SwordRoot", nullptr);
     spSword->AttachChild(Quad(-1, 0, 1, 14, kSwordColour, "SwordGeom").get());
+    // The two places where upgrade effects glow.
+    Node("WUP", spSword.get(), NiPoint3(0, 4, 0));
+    Node("WUP", spSword.get(), NiPoint3(0, 10, 0));
     bOk = bOk && SaveScene(kResItem + "Sword01.nif", {spSword.get()});
     NiRefPtr<NiNode> spAxe = Node("AxeRoot", nullptr);
     spAxe->AttachChild(Quad(-2, 0, 2, 12, kSwordColour, "AxeGeom").get());
@@ -448,9 +451,10 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .U8(1587, kItem.ucHairFlags);
         kView.push_back(kRow);
     }
-    // Hair 0: one part from the class folder, offered to both genders of every line.
+    // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
+    // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);
-    kHair.U8(0, 0).Text(33, 32, "Short").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 3).U8(82, 1).Text(83, 32, "Hair01").Text(
+    kHair.U8(0, 0).Text(33, 32, "Short").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 1).U8(82, 1).Text(83, 32, "Hair01").Text(
         115, 32, "-");
     FixedRow kHairColour(62);
     kHairColour.U8(0, 0).Text(16, 30, "Black");
