@@ -506,6 +506,19 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     spController->SetInterpolator(spPose.get());
     spController->SetTarget(spShake.get());
     bOk = bOk && SaveScene(kResCtrl + "CharDamageShake.nif", {spShake.get()});
+    // The quest marks shown over NPCs.
+    bOk = bOk && os::CreateDirectories((kRoot + "ResSystem\\").c_str());
+    const struct
+    {
+        const char* pcFile;
+        uint32_t uiColour;
+    } akMarks[] = {{"GetQuest.nif", 0xFFD000}, {"IngQuest.nif", 0xA0A0A0}, {"FinQuest.nif", 0x00D0FF}};
+    for (const auto& kMark : akMarks)
+    {
+        NiRefPtr<NiNode> spMark = Node(kMark.pcFile, nullptr);
+        spMark->AttachChild(Quad(-2, 0, 2, 4, kMark.uiColour, kMark.pcFile).get());
+        bOk = bOk && SaveScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
+    }
     // The fallback mini-house.
     NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);
     spMushroom->AttachChild(Quad(-8, 0, 8, 12, 0xC04040, "MushroomGeom").get());

@@ -44,7 +44,8 @@ constexpr int32_t kAttackSequence = 301000;
 
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);
-// The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl).
+// The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
+// and the quest marks in ResSystem).
 bool WriteSampleCharacterModels(const std::string& kProgramFolder);
 // Both.
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder);

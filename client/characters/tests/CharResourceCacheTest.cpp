@@ -1,6 +1,8 @@
 // The character resource cache over the sample data set: what is read once, what is handed out
 // shared or cloned, the file patterns, the preloads and the fallbacks.
+#include "client/characters/character/NpcQuestMark.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/data/QuestBook.h"
 #include "client/characters/model/CharSetParts.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -159,12 +161,34 @@ TEST_F(CharCacheTest, ItemTexturesAreKeyedByGenderByteAndNameAndReadFromTheGende
     EXPECT_FALSE(Cache().GetItemTexture("..\\ResChar\\Gleam", 0xFF));
 }
 
-TEST_F(CharCacheTest, QuestMarksOfUnknownKindsAreNullAndNothingIsStored)
+TEST_F(CharCacheTest, QuestMarksByKindAndUnknownKindsAreNullAndNothingIsStored)
 {
-    EXPECT_FALSE(Cache().GetQuestMark(7));
-    EXPECT_FALSE(Cache().HasQuestMark(7));
-    EXPECT_FALSE(Cache().GetQuestMark(4)) << "no file in the sample set";
-    EXPECT_FALSE(Cache().HasQuestMark(4));
+    const struct
+    {
+        uint32_t uiKind;
+        const char* pcGeometry;  // null: no mark
+    } akCases[] = {{4, "GetQuest.nif"}, {5, "GetQuest.nif"}, {6, "IngQuest.nif"}, {8, "FinQuest.nif"},
+                   {7, nullptr},        {0, nullptr},        {9, nullptr}};
+    for (const auto& kCase : akCases)
+    {
+        NiRefPtr<NiNode> spMark = Cache().GetQuestMark(kCase.uiKind);
+        EXPECT_EQ(spMark != nullptr, kCase.pcGeometry != nullptr) << kCase.uiKind;
+        EXPECT_EQ(Cache().HasQuestMark(kCase.uiKind), kCase.pcGeometry != nullptr) << kCase.uiKind;
+        if (spMark && kCase.pcGeometry)
+            EXPECT_NE(spMark->FindObjectByName(kCase.pcGeometry), nullptr) << kCase.uiKind;
+    }
+}
+
+TEST_F(CharCacheTest, AnNpcWithoutQuestsShowsNoMark)
+{
+    NpcQuestMark kMark;
+    kMark.GetHolder()->AttachChild(Cache().GetQuestMark(4).get());
+    QuestBook kBook(nullptr);
+    kMark.Update(kBook, 17);
+    EXPECT_EQ(kMark.GetNpcId(), 17);
+    EXPECT_EQ(kMark.GetMarkKind(), 0);
+    EXPECT_EQ(kMark.GetQuest(), nullptr);
+    EXPECT_EQ(kMark.GetHolder()->GetChildCount(), 0u);
 }
 
 TEST_F(CharCacheTest, MonsterScaleIsThousandthsAndAMissingViewRowGivesNone)
