@@ -12,6 +12,8 @@
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataFileChecksums.h"
 #include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/object/NiRefObject.h"
