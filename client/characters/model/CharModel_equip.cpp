@@ -456,10 +456,7 @@ bool CharModel::RemoveEquipment(uint32_t uiKind)
         const int32_t g = GroupOfKind(uiKind);
         CharItemView kOld;
         if (GetSlot(kCoveringSlot[g]) != kEmpty && CharItemView::Find(GetSlot(kCoveringSlot[g]), kOld))
-        {
-            SetSlot(kCoveringSlot[g], kEmpty);
             UncoverBody(kOld);
-        }
         SetSlot(kCoveringSlot[g], kEmpty);
         if (!EquipSlot(kPlainSlot[g]))
             RestoreGroup(uint32_t(g));
