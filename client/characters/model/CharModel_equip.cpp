@@ -14,6 +14,7 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/scene/NiDynamicEffect.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <cstdio>
@@ -695,6 +696,29 @@ bool CharModel::ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber)
     if (pkSourceProperty == nullptr)
         return false;
     const NiTexturingProperty* pkSource = static_cast<NiTexturingProperty*>(pkSourceProperty);
+    // The file's dynamic effects light the item model.
+    if (NiNode* pkEffectNode = FindNodeByName(pkEffect, "EffectNode"); pkEffectNode != nullptr && pkItemModel != nullptr)
+    {
+        const NiPtrList<NiDynamicEffect>& kEffects = pkEffectNode->GetEffectList();
+        if (!kEffects.IsEmpty())
+        {
+            NiPosition kPos = kEffects.GetHeadPos();
+            while (kPos)
+            {
+                NiDynamicEffect* pkSource = kEffects.GetNext(kPos);
+                if (pkSource == nullptr)
+                    continue;
+                CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
+                NiRefPtr<NiObject> spCopy = pkSource->Clone();
+                if (!IsKindOf(&NiDynamicEffect::ms_kTypeRecord, static_cast<NiObject*>(spCopy.get())))
+                    continue;
+                NiDynamicEffect* pkCopy = static_cast<NiDynamicEffect*>(spCopy.get());
+                pkItemModel->AttachChild(pkCopy);
+                pkCopy->AttachAffectedNode(pkItemModel);
+            }
+            pkItemModel->UpdateEffects();
+        }
+    }
     NiNode* pkGroup = FindNodeByName(pkItemModel, "LODGroup01");
     if (pkGroup == nullptr)
         return false;
@@ -717,7 +741,10 @@ bool CharModel::ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber)
         for (uint32_t uiSlot : {uint32_t(NiTexturingProperty::GLOW_INDEX), uint32_t(NiTexturingProperty::DARK_INDEX),
                                 uint32_t(NiTexturingProperty::DETAIL_INDEX)})
             if (const NiTexturingMap* pkMap = pkSource->GetMap(uiSlot))
+            {
                 pkTarget->SetMap(uiSlot, std::make_unique<NiTexturingMap>(*pkMap));
+                pkTarget->UpdateMultiTextureFlag(false);
+            }
         pkObject->UpdateProperties();
     }
     return true;

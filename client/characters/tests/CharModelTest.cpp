@@ -13,6 +13,11 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiNode.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -419,3 +424,57 @@ TEST(CharModelBoneTest, HairVisibilityFlags)
     EXPECT_FALSE(kModel.IsHairHidden());
 }
 } // namespace charmodel
+
+namespace charupgrade
+{
+using charmodel::NamedNode;
+
+// A geometry with a texturing property whose maps hold the given textures by slot.
+NiRefPtr<NiTriShape> TexturedTriangle(const char* pcName, std::initializer_list<std::pair<uint32_t, NiTexture*>> kMaps)
+{
+    auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+    NiRefPtr<NiTriShape> spShape =
+        new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+    spShape->SetName(pcName);
+    NiRefPtr<NiTexturingProperty> spProperty = new NiTexturingProperty;
+    for (const auto& [uiSlot, pkTexture] : kMaps)
+        spProperty->SetMap(uiSlot, std::make_unique<NiTexturingMap>(pkTexture, 0));
+    spShape->AttachProperty(spProperty.get());
+    return spShape;
+}
+
+TEST(CharUpgradeTextureTest, TheEffectFilesGlowDarkAndDetailMapsAndLightsGoOntoTheItem)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    NiRefPtr<NiTexture> spGlow = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spBase = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    {
+        NiRefPtr<NiNode> spEffectFile = NamedNode("UpgradeRoot", nullptr);
+        spEffectFile->AttachChild(TexturedTriangle("Source", {{NiTexturingProperty::GLOW_INDEX, spGlow.get()}}).get());
+        NiRefPtr<NiNode> spEffectNode = NamedNode("EffectNode", spEffectFile.get());
+        NiRefPtr<NiAmbientLight> spLight = new NiAmbientLight;
+        spEffectNode->AttachChild(spLight.get());
+        spLight->AttachAffectedNode(spEffectNode.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spEffectFile.get());
+        ASSERT_TRUE(kStream.SaveFile((kScope.Root() + "ResItem\\UpgradeTexEff07.nif").c_str()));
+    }
+    NiRefPtr<NiNode> spItem = NamedNode("Item", nullptr);
+    NiRefPtr<NiNode> spGroup = NamedNode("LODGroup01", spItem.get());
+    NiRefPtr<NiTriShape> spBlade = TexturedTriangle("Blade", {{NiTexturingProperty::BASE_INDEX, spBase.get()}});
+    spGroup->AttachChild(spBlade.get());
+    CharModel kModel;
+    ASSERT_TRUE(kModel.ApplyUpgradeTexture(spItem.get(), 7));
+    auto* pkProperty = static_cast<NiTexturingProperty*>(spBlade->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkProperty->GetMap(NiTexturingProperty::GLOW_INDEX), nullptr);
+    EXPECT_NE(pkProperty->GetMap(NiTexturingProperty::GLOW_INDEX)->GetTexture(), nullptr);
+    EXPECT_EQ(pkProperty->GetBaseTexture(), spBase.get()) << "the base map stays";
+    EXPECT_TRUE(pkProperty->GetMultiTexture());
+    EXPECT_EQ(spItem->GetEffectList().GetCount(), 1u) << "the file's light lights the item";
+    // Without the group the maps are not copied.
+    NiRefPtr<NiNode> spPlain = NamedNode("Plain", nullptr);
+    EXPECT_FALSE(kModel.ApplyUpgradeTexture(spPlain.get(), 7));
+    EXPECT_FALSE(kModel.ApplyUpgradeTexture(spItem.get(), 8)) << "no such file";
+}
+} // namespace charupgrade
