@@ -1,6 +1,7 @@
 // The game program, standard edition: the launcher token is never recorded.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     SetTokenRecordingEnabled(false);
     InstallUiToolkit();
     InstallFrontEndStates();
+    InstallCharacters();
     return AppWinMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 // (readable by the user alone) for the publisher's launcher.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     SetTokenRecordingEnabled(true);
     InstallUiToolkit();
     InstallFrontEndStates();
+    InstallCharacters();
     return AppWinMain(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
 #include "client/app/options/CharacterOptionRecord.h"
+#include "client/characters/SampleCharacters.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -414,6 +415,29 @@ void ShaderSeeds()
         std::memcpy(kBytes.data(), kTokens.data(), kBytes.size());
         Put("shader_code", kText[0], kBytes);
     }
+// The sample character files, each behind the byte that picks it in the characters target.
+void CharacterSeeds()
+{
+    const std::string kRoot = os::CreateTempDirectory("charseeds");
+    if (kRoot.empty() || !WriteSampleCharacters(kRoot + "ResSystem\\", kRoot))
+        return;
+    const char* const apcFiles[] = {"ResChar\\Fighter-m\\Fighter-m.kfm", "ResChar\\Fighter-m\\Fighter-m.nif",
+                                    "ResChar\\Fighter-m\\set001.nif", "ResChar\\Fighter-m\\set255.nif",
+                                    "ResChar\\Fighter-m\\Walk.kf", "ResChar\\Fighter-m\\Motion.kf",
+                                    "ResChar\\Fighter-m\\Hair01.nif", "ResItem\\Sword01.nif",
+                                    "ResChar\\Mossling\\Mossling.kfm", "ResSystem\\ItemInfo.qzt",
+                                    "ResSystem\\ItemViewInfo.qzt", "ResSystem\\HairInfo.qzt",
+                                    "ResSystem\\MobViewInfo.qzt", "ResSystem\\MobInfo.qzt",
+                                    "ResSystem\\ClassName.qzt", "ResSystem\\UpEffect.qzt",
+                                    "ResSystem\\FaceInfo.qzt"};
+    for (size_t i = 0; i < std::size(apcFiles); ++i)
+        if (auto kBytes = os::ReadWholeFile((kRoot + apcFiles[i]).c_str(), 1u << 24))
+        {
+            std::vector<uint8_t> kSeed(1, uint8_t(i));
+            kSeed.insert(kSeed.end(), kBytes->begin(), kBytes->end());
+            Put("characters", "file" + std::to_string(i), kSeed);
+        }
+    os::RemoveDirectoryTree(kRoot.c_str());
 }
 
 int main(int iArgCount, char** ppcArgs)
@@ -438,5 +462,6 @@ int main(int iArgCount, char** ppcArgs)
     TextSeeds();
     LoginSeeds();
     ShaderSeeds();
+    CharacterSeeds();
     return 0;
 }

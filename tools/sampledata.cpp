@@ -6,6 +6,7 @@
 // are written there too, and the sample server's scenario goes into the data folder
 // ("SampleServer.txt"); sampledata --cursors <program folder> writes only the cursor files;
 // sampledata --menu <program folder> writes only the menu resources.
+#include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/ui/FontManager.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv)
     if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleCharacters(argv[1], argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the character models into %s\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleCursors(argv[2]))

@@ -309,3 +309,24 @@ void NiBoneLODController::GetDebugLines(DebugLineArray& kLines) const
     kLines.Add(ViewerStringInt("m_iLOD", m_iLOD));
     kLines.Add(ViewerStringUInt("m_uiNumLODs", m_uiNumLODs));
 }
+
+NiBoneLODController::ShapePair* NiBoneLODController::FindShapePair(uint32_t uiLevel, const NiGeometry* pkShape)
+{
+    if (uiLevel >= m_kShapeSets.size())
+        return nullptr;
+    for (ShapePair& kPair : m_kShapeSets[uiLevel])
+        if (kPair.m_pkShape == pkShape)
+            return &kPair;
+    return nullptr;
+}
+
+bool NiBoneLODController::ReplaceListedShape(const NiGeometry* pkOld, NiGeometry* pkNew)
+{
+    for (NiGeometry*& rpkShape : m_kShapes)
+        if (rpkShape == pkOld)
+        {
+            rpkShape = pkNew;
+            return true;
+        }
+    return false;
+}

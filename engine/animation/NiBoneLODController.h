@@ -45,6 +45,10 @@ public:
     void SetBoneSet(uint32_t uiIndex, const std::vector<NiAVObject*>& kBones);
     void SetShapeSet(uint32_t uiIndex, const std::vector<ShapePair>& kShapes);
     void SetShapes(const std::vector<NiGeometry*>& kShapes) { m_kShapes = kShapes; }
+    // The pair of the shape in the level's set, or null (no such level or shape).
+    ShapePair* FindShapePair(uint32_t uiLevel, const NiGeometry* pkShape);
+    // Replaces the shape in the shape list; false when it is not listed.
+    bool ReplaceListedShape(const NiGeometry* pkOld, NiGeometry* pkNew);
 
     void Update(float fTime) override;
     bool IsTargetKindValid() const override;

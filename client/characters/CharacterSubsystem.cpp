@@ -1,0 +1,11 @@
+#include "client/characters/CharacterSubsystem.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/model/CharResourceCache.h"
+
+void InstallCharacters()
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
+    kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
+}

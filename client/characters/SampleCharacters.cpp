@@ -1,0 +1,532 @@
+#include "client/characters/SampleCharacters.h"
+
+#include "client/data/CatalogueTables.h"
+#include "client/data/ClassNameTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "engine/animation/AnimationKeys.h"
+#include "engine/animation/KfmFileWriter.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiKfmFile.h"
+#include "engine/animation/NiStringPalette.h"
+#include "engine/animation/NiTransformController.h"
+#include "engine/animation/NiTransformData.h"
+#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiSkinPartition.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiQuaternion.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace sample_char;
+
+namespace
+{
+NiColorRGBA Colour(uint32_t uiRgb)
+{
+    return NiColorRGBA(float((uiRgb >> 16) & 0xFF) / 255.0f, float((uiRgb >> 8) & 0xFF) / 255.0f,
+                       float(uiRgb & 0xFF) / 255.0f, 1.0f);
+}
+
+// A quad over [x0, x1] x [y0, y1] in the z = 0 plane, facing -z, in one colour.
+NiRefPtr<NiTriShape> Quad(float fX0, float fY0, float fX1, float fY1, uint32_t uiRgb, const char* pcName)
+{
+    auto* pkPoints = new NiPoint3[4]{NiPoint3(fX0, fY1, 0), NiPoint3(fX1, fY1, 0), NiPoint3(fX0, fY0, 0),
+                                     NiPoint3(fX1, fY0, 0)};
+    const NiColorRGBA kColour = Colour(uiRgb);
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    NiRefPtr<NiTriShape> spQuad(
+        new NiTriShape(4, pkPoints, nullptr, pkColours, nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    spQuad->SetName(pcName);
+    return spQuad;
+}
+
+// The quad skinned wholly to one bone whose bind position is kBonePosition (relative to the
+// root parent).
+NiRefPtr<NiTriShape> SkinnedQuad(float fX0, float fY0, float fX1, float fY1, uint32_t uiRgb, const char* pcName,
+                                 NiNode* pkRootParent, NiNode* pkBone, const NiPoint3& kBonePosition)
+{
+    NiRefPtr<NiTriShape> spQuad = Quad(fX0, fY0, fX1, fY1, uiRgb, pcName);
+    NiRefPtr<NiSkinData> spData = new NiSkinData;
+    std::unique_ptr<NiSkinData::BoneData[]> spBones(new NiSkinData::BoneData[1]);
+    spBones[0].m_kSkinToBone.m_kTranslate = NiPoint3(-kBonePosition.x, -kBonePosition.y, -kBonePosition.z);
+    spBones[0].m_usVerts = 4;
+    spBones[0].m_spBoneVertData.reset(new NiSkinData::BoneVertData[4]);
+    for (uint16_t v = 0; v < 4; ++v)
+        spBones[0].m_spBoneVertData[v] = {v, 1.0f};
+    spData->SetBoneData(1, std::move(spBones));
+    NiAVObject* apkBones[] = {pkBone};
+    NiRefPtr<NiSkinInstance> spSkin = new NiSkinInstance(spData.get(), pkRootParent, apkBones);
+    NiRefPtr<NiSkinPartition> spPartition = new NiSkinPartition;
+    if (spPartition->MakePartitions(static_cast<NiTriBasedGeomData*>(spQuad->GetModelData()), spData.get(), 4, 4,
+                                    true))
+        spSkin->SetSkinPartition(spPartition.get());
+    spQuad->SetSkinInstance(spSkin.get());
+    return spQuad;
+}
+
+NiRefPtr<NiNode> Node(const char* pcName, NiNode* pkParent, const NiPoint3& kTranslate = NiPoint3(0, 0, 0))
+{
+    NiRefPtr<NiNode> spNode = new NiNode;
+    spNode->SetName(pcName);
+    spNode->SetTranslate(kTranslate);
+    if (pkParent != nullptr)
+        pkParent->AttachChild(spNode.get());
+    return spNode;
+}
+
+bool SaveScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)
+{
+    NiObjectStream kStream;
+    for (NiObject* pkObject : kObjects)
+        kStream.InsertTopLevelObject(pkObject);
+    std::unique_ptr<unsigned char[]> spBuffer;
+    uint32_t uiSize = 0;
+    const bool bSaved = kStream.Save(spBuffer, uiSize);
+    kStream.RemoveAllTopLevelObjects();
+    return bSaved && os::WriteWholeFile(kPath.c_str(), spBuffer.get(), uiSize);
+}
+
+// The skeleton's bones and attach points, and their positions relative to the root.
+struct Skeleton
+{
+    NiRefPtr<NiNode> spRoot;
+    NiNode* pkPelvis = nullptr;
+    NiNode* pkSpine = nullptr;
+    NiNode* pkLArm = nullptr;
+    NiNode* pkRArm = nullptr;
+};
+
+const NiPoint3 kLArmAt(10.0f, 8.0f, 0.0f);
+const NiPoint3 kRArmAt(-10.0f, 8.0f, 0.0f);
+
+// "CharRoot" > "Pelvis" > "Spine" > attach points and the arms.
+Skeleton MakeSkeleton(const char* pcRootName, bool bAttachPoints)
+{
+    Skeleton kSkeleton;
+    kSkeleton.spRoot = Node(pcRootName, nullptr);
+    NiRefPtr<NiNode> spPelvis = Node("Pelvis", kSkeleton.spRoot.get());
+    NiRefPtr<NiNode> spSpine = Node("Spine", spPelvis.get());
+    NiRefPtr<NiNode> spLArm = Node("LArm", spSpine.get(), kLArmAt);
+    NiRefPtr<NiNode> spRArm = Node("RArm", spSpine.get(), kRArmAt);
+    kSkeleton.pkPelvis = spPelvis.get();
+    kSkeleton.pkSpine = spSpine.get();
+    kSkeleton.pkLArm = spLArm.get();
+    kSkeleton.pkRArm = spRArm.get();
+    if (bAttachPoints)
+    {
+        Node("HatAcc", spSpine.get(), NiPoint3(0, 24, 0));
+        Node("HairLink", spSpine.get(), NiPoint3(0, 20, 0));
+        Node("FaceLink", spSpine.get(), NiPoint3(0, 18, 0));
+        Node("#Face", spSpine.get(), NiPoint3(0, 18, 0));
+        Node("Eye", spSpine.get(), NiPoint3(0, 19, 0));
+        Node("Mouth", spSpine.get(), NiPoint3(0, 17, 0));
+        Node("Chest", spSpine.get(), NiPoint3(0, 10, 0));
+        Node("Back", spSpine.get(), NiPoint3(0, 10, 0));
+        Node("Tail", spPelvis.get(), NiPoint3(0, 0, 0));
+        Node("Weapon", spRArm.get());
+        Node("Shield", spLArm.get());
+        Node("LeftShoesAcc", spPelvis.get(), NiPoint3(3, -18, 0));
+        Node("RightShoesAcc", spPelvis.get(), NiPoint3(-3, -18, 0));
+    }
+    return kSkeleton;
+}
+
+// Body, Leg and Shoes part nodes skinned to the skeleton, in the colours given.
+void AddBodyParts(Skeleton& kSkeleton, uint32_t uiBody, uint32_t uiLeg, uint32_t uiShoes)
+{
+    NiNode* pkRoot = kSkeleton.spRoot.get();
+    const NiPoint3 kOrigin(0, 0, 0);
+    NiRefPtr<NiNode> spBody = Node("Body", pkRoot);
+    spBody->AttachChild(SkinnedQuad(-6, 0, 6, 16, uiBody, "BodyGeom", pkRoot, kSkeleton.pkSpine, kOrigin).get());
+    NiRefPtr<NiNode> spLeg = Node("Leg", pkRoot);
+    spLeg->AttachChild(SkinnedQuad(-6, -16, 6, 0, uiLeg, "LegGeom", pkRoot, kSkeleton.pkPelvis, kOrigin).get());
+    NiRefPtr<NiNode> spShoes = Node("Shoes", pkRoot);
+    spShoes->AttachChild(SkinnedQuad(-6, -20, 6, -16, uiShoes, "ShoesGeom", pkRoot, kSkeleton.pkPelvis, kOrigin).get());
+}
+
+// A sequence that keys the translation of each named bone: a pose, or position keys.
+struct BoneTrack
+{
+    const char* pcBone;
+    std::vector<PosKey> kKeys;  // one key: a pose
+};
+
+NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vector<BoneTrack>& kTracks, float fLength)
+{
+    NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, uint32_t(kTracks.size()), 1);
+    for (const BoneTrack& kTrack : kTracks)
+    {
+        NiControllerSequence::IDTag kTag;
+        kTag.m_spPalette = spSequence->GetStringPalette();
+        kTag.m_aiOffsets[NiControllerSequence::IDTag::OBJECT_NAME] = kTag.m_spPalette->AddString(kTrack.pcBone);
+        kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] =
+            kTag.m_spPalette->AddString("NiTransformController");
+        NiRefPtr<NiTransformInterpolator> spInterpolator;
+        if (kTrack.kKeys.size() == 1)
+            spInterpolator = new NiTransformInterpolator(kTrack.kKeys[0].kValue, NiQuaternion(1, 0, 0, 0), 1.0f);
+        else
+        {
+            const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_POS, LINKEY);
+            void* pvKeys = KeyOps::CreateKeys[uiCell](uint32_t(kTrack.kKeys.size()));
+            for (size_t i = 0; i < kTrack.kKeys.size(); ++i)
+                static_cast<PosKey*>(pvKeys)[i] = kTrack.kKeys[i];
+            NiRefPtr<NiTransformData> spData = new NiTransformData;
+            spData->ReplacePositionKeys(pvKeys, uint32_t(kTrack.kKeys.size()), LINKEY);
+            spInterpolator = new NiTransformInterpolator(spData.get());
+        }
+        spSequence->AddInterpolator(spInterpolator.get(), kTag);
+    }
+    spSequence->SetKeyTimeRange(0.0f, fLength);
+    return spSequence;
+}
+
+void WriteDds(const std::string& kPath, uint32_t uiRgb)
+{
+    std::vector<uint8_t> kBytes(128 + 4 * 4 * 4, 0);
+    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
+        for (int i = 0; i < 4; ++i)
+            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
+    };
+    std::memcpy(kBytes.data(), "DDS ", 4);
+    Put32(4, 124);
+    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
+    Put32(12, 4);
+    Put32(16, 4);
+    Put32(20, 16);
+    Put32(76, 32);
+    Put32(80, 0x41);  // RGB with alpha
+    Put32(88, 32);
+    Put32(92, 0x00FF0000);
+    Put32(96, 0x0000FF00);
+    Put32(100, 0x000000FF);
+    Put32(104, 0xFF000000);
+    Put32(108, 0x1000);
+    for (size_t i = 0; i < 16; ++i)
+        Put32(128 + i * 4, 0xFF000000u | uiRgb);
+    os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+}
+
+struct LineInfo
+{
+    uint8_t ucLine;
+    const char* pcName;
+};
+constexpr LineInfo kLines[] = {{1, "Fighter"}, {8, "Knight"}, {15, "Ranger"}, {22, "Sorcerer"}};
+
+bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGender)
+{
+    const std::string kBase = std::string(kLine.pcName) + (ucGender == 1 ? "-m" : "-f");
+    const std::string kFolder = kResChar + kBase + "\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    // The body: skeleton, base parts, the left arm.
+    Skeleton kBody = MakeSkeleton("CharRoot", true);
+    AddBodyParts(kBody, kBodyColour, kLegColour, kShoesColour);
+    NiRefPtr<NiNode> spArm = Node("Arm", kBody.spRoot.get());
+    spArm->AttachChild(SkinnedQuad(8, 0, 12, 10, kArmColour, "ArmGeom", kBody.spRoot.get(), kBody.pkLArm, kLArmAt).get());
+    bool bOk = SaveScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
+    // The sets: base (0), vest (1), robe (2), covered (255).
+    const struct
+    {
+        uint32_t uiNumber, uiBody, uiLeg, uiShoes;
+    } akSets[] = {{0, kBodyColour, kLegColour, kShoesColour},
+                  {1, kVestBodyColour, 0x008080, 0x000080},
+                  {2, kRobeBodyColour, 0x804000, 0x400000},
+                  {255, kCoveredColour, kCoveredColour, kCoveredColour}};
+    for (const auto& kSet : akSets)
+    {
+        Skeleton kSetModel = MakeSkeleton("SetRoot", false);
+        AddBodyParts(kSetModel, kSet.uiBody, kSet.uiLeg, kSet.uiShoes);
+        char acName[32];
+        std::snprintf(acName, sizeof(acName), "set%03u.nif", kSet.uiNumber);
+        bOk = bOk && SaveScene(kFolder + acName, {kSetModel.spRoot.get()});
+    }
+    // A hair part, hung at HairLink.
+    NiRefPtr<NiNode> spHair = Node("HairRoot", nullptr);
+    spHair->AttachChild(Quad(-5, 0, 5, 6, kHairColour, "HairGeom").get());
+    bOk = bOk && SaveScene(kFolder + "Hair01.nif", {spHair.get()});
+    // The sequences and the control file naming them.
+    const std::vector<std::pair<std::string, NiRefPtr<NiControllerSequence>>> kSequences = {
+        {"Stand.kf", MakeSequence("Stand", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
+        {"Walk.kf", MakeSequence("Walk", {{"LArm", {{0.0f, kLArmAt}, {0.5f, kLArmAt.Add(NiPoint3(0, 8, 0))}, {1.0f, kLArmAt}}}},
+                                 1.0f)},
+        {"Attack.kf", MakeSequence("Attack", {{"RArm", {{0.0f, kRArmAt}, {0.5f, kRArmAt.Add(NiPoint3(0, 6, 0))}}}}, 0.5f)},
+        {"Motion.kf", MakeSequence("Motion", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
+    };
+    for (const auto& [kFile, spSequence] : kSequences)
+        bOk = bOk && SaveScene(kFolder + kFile, {spSequence.get()});
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath((kBase + ".nif").c_str());
+    spKfm->SetModelRoot("CharRoot");
+    spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    spKfm->AddSequence(kWalkSequence, "Walk.kf", 0);
+    spKfm->AddSequence(kAttackSequence, "Attack.kf", 0);
+    spKfm->AddSequence(801100, "Motion.kf", 0);
+    spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    bOk = bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
+    WriteDds(kFolder + kBase + "-face000.dds", 0xFFC080);
+    return bOk;
+}
+
+bool WriteItems(const std::string& kResItem)
+{
+    bool bOk = os::CreateDirectories((kResItem + "Male\\").c_str()) &&
+               os::CreateDirectories((kResItem + "Female\\").c_str());
+    NiRefPtr<NiNode> spSword = Node("SwordRoot", nullptr);
+    spSword->AttachChild(Quad(-1, 0, 1, 14, kSwordColour, "SwordGeom").get());
+    // The two places where upgrade effects glow.
+    Node("WUP", spSword.get(), NiPoint3(0, 4, 0));
+    Node("WUP", spSword.get(), NiPoint3(0, 10, 0));
+    bOk = bOk && SaveScene(kResItem + "Sword01.nif", {spSword.get()});
+    NiRefPtr<NiNode> spAxe = Node("AxeRoot", nullptr);
+    spAxe->AttachChild(Quad(-2, 0, 2, 12, kSwordColour, "AxeGeom").get());
+    bOk = bOk && SaveScene(kResItem + "Axe01.nif", {spAxe.get()});
+    NiRefPtr<NiNode> spShield = Node("ShieldRoot", nullptr);
+    spShield->AttachChild(Quad(-3, -3, 3, 3, 0x404040, "ShieldGeom").get());
+    bOk = bOk && SaveScene(kResItem + "Shield01.nif", {spShield.get()});
+    for (const char* pcGender : {"Male\\", "Female\\"})
+    {
+        NiRefPtr<NiNode> spHelm = Node("HelmRoot", nullptr);
+        spHelm->AttachChild(Quad(-7, 0, 7, 6, kHelmColour, "HelmGeom").get());
+        bOk = bOk && SaveScene(kResItem + pcGender + "Helm01.nif", {spHelm.get()});
+        NiRefPtr<NiNode> spHat = Node("PartyHatRoot", nullptr);
+        spHat->AttachChild(Quad(-4, 0, 4, 6, kPartyHatColour, "PartyHatGeom").get());
+        bOk = bOk && SaveScene(kResItem + pcGender + "PartyHat.nif", {spHat.get()});
+    }
+    return bOk;
+}
+
+bool WriteMonster(const std::string& kResChar)
+{
+    const std::string kFolder = kResChar + "Mossling\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    Skeleton kBody = MakeSkeleton("CharRoot", false);
+    NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
+    spBody->AttachChild(Quad(-8, 0, 8, 8, 0x20A020, "MosslingGeom").get());
+    bool bOk = SaveScene(kFolder + "Mossling.nif", {kBody.spRoot.get()});
+    NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
+    bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("Mossling.nif");
+    spKfm->SetModelRoot("CharRoot");
+    spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + "Mossling.kfm").c_str(), kKfm.data(), kKfm.size());
+}
+
+// ---- Tables ------------------------------------------------------------------------------------
+
+// A row of a fixed length with fields placed at their offsets.
+class FixedRow
+{
+public:
+    explicit FixedRow(size_t uiLength) : m_kBytes(uiLength, 0) {}
+    FixedRow& U8(size_t uiAt, uint8_t ucValue)
+    {
+        m_kBytes[uiAt] = ucValue;
+        return *this;
+    }
+    FixedRow& U16(size_t uiAt, uint16_t usValue)
+    {
+        m_kBytes[uiAt] = uint8_t(usValue);
+        m_kBytes[uiAt + 1] = uint8_t(usValue >> 8);
+        return *this;
+    }
+    FixedRow& U32(size_t uiAt, uint32_t uiValue)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
+        return *this;
+    }
+    // The text and its terminator (cut to leave room for it).
+    FixedRow& Text(size_t uiAt, size_t uiField, const char* pcText)
+    {
+        const size_t uiLength = std::min(std::strlen(pcText), uiField - 1);
+        std::memcpy(&m_kBytes[uiAt], pcText, uiLength);
+        return *this;
+    }
+    TableRowBuilder Build() const
+    {
+        TableRowBuilder kRow;
+        kRow.PutBytes(m_kBytes.data(), m_kBytes.size());
+        return kRow;
+    }
+
+private:
+    std::vector<uint8_t> m_kBytes;
+};
+
+bool WriteTable(const std::string& kFolder, const char* pcFile, uint32_t uiLayoutId, const std::vector<FixedRow>& kRows)
+{
+    DataTableWriter kWriter(uiLayoutId);
+    for (const FixedRow& kRow : kRows)
+        if (!kWriter.AddRow(kRow.Build()))
+            return false;
+    return kWriter.WriteFile((os::WithTrailingSeparator(kFolder) + pcFile).c_str());
+}
+
+struct SampleItem
+{
+    uint16_t usId;
+    const char* pcName;
+    uint32_t uiClass, uiKind, uiWeaponType;
+    uint8_t ucTwoHanded;
+    uint32_t uiModelType;
+    const char* pcModel;
+    uint16_t usSet;
+    uint8_t aucCover[3];
+    uint8_t ucHairFlags;
+};
+
+const SampleItem kItems[] = {
+    {1001, "Oak Staff", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {1002, "Tin Helm", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {1003, "Red Tonic", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kSwordItem, "Oak Sword", 5, 12, 1, 0, 1, "Sword01", 0, {}, 0},
+    {kVestItem, "Leather Vest", 6, 7, 0, 0, 2, "", 1, {}, 0},
+    {kRobeItem, "Festival Robe", 0, 8, 0, 0, 2, "", 2, {0, 1, 0}, 0},
+    {kHelmItem, "Iron Helm", 6, 1, 0, 0, 1, "Helm01", 0, {}, 0x00},
+    {kPartyHatItem, "Party Hat", 0, 2, 0, 0, 1, "PartyHat", 0, {}, 0x01},
+    {kAxeItem, "Great Axe", 5, 12, 4, 1, 1, "Axe01", 0, {}, 0},
+    {kShieldItem, "Round Shield", 7, 10, 2, 0, 1, "Shield01", 0, {}, 0},
+};
+}  // namespace
+
+bool WriteSampleCharacterTables(const std::string& kDataFolder)
+{
+    if (!os::CreateDirectories(kDataFolder.c_str()))
+        return false;
+    // Classes: the row position is the class id; the four lines carry folder names.
+    std::vector<FixedRow> kClasses;
+    for (uint32_t uiId = 0; uiId <= 26; ++uiId)
+    {
+        const char* const apcFirst[] = {"Fighter", "Cleric", "Archer", "Mage"};
+        std::string kName = "Class" + std::to_string(uiId);
+        if (uiId >= 1 && uiId <= 4)
+            kName = apcFirst[uiId - 1];
+        for (const LineInfo& kLine : kLines)
+            if (kLine.ucLine == uiId && uiId != 1)
+                kName = kLine.pcName;
+        kClasses.push_back(FixedRow(6 + kName.size()).U8(0, uint8_t(uiId)).Text(5, kName.size() + 1, kName.c_str()));
+    }
+    std::vector<FixedRow> kInfo, kView;
+    for (const SampleItem& kItem : kItems)
+    {
+        kInfo.push_back(FixedRow(380)
+                            .U16(0, kItem.usId)
+                            .Text(2, 100, kItem.pcName)
+                            .U32(102, kItem.uiClass)
+                            .U32(110, kItem.uiKind)
+                            .U8(114, kItem.ucTwoHanded)
+                            .U32(219, kItem.uiWeaponType)
+                            .U8(227, kItem.usId == kSwordItem ? 1 : 0));
+        FixedRow kRow(1588);
+        kRow.U16(0, kItem.usId)
+            .Text(2, 32, kItem.pcName)
+            .U32(166, kItem.uiModelType)
+            .Text(170, 32, kItem.pcModel)
+            .Text(202, 32, "-")
+            .U16(234, kItem.usSet)
+            .U16(238, kItem.usSet)
+            .U16(534, 1)
+            .Text(536, 32, "item_pick.wav")
+            .Text(568, 32, "item_drop.wav")
+            .Text(600, 32, "None")
+            .U8(1584, kItem.aucCover[0])
+            .U8(1585, kItem.aucCover[1])
+            .U8(1586, kItem.aucCover[2])
+            .U8(1587, kItem.ucHairFlags);
+        kView.push_back(kRow);
+    }
+    // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
+    // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
+    FixedRow kHair(480);
+    kHair.U8(0, 0).Text(33, 32, "Short").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 1).U8(82, 1).Text(83, 32, "Hair01").Text(
+        115, 32, "-");
+    FixedRow kHairColour(62);
+    kHairColour.U8(0, 0).Text(16, 30, "Black");
+    FixedRow kFace(50);
+    kFace.Text(1, 32, "Plain");
+    // Upgrade effects of key 1: level 3 shows effect 5.
+    FixedRow kUpEffect(29);
+    kUpEffect.U16(0, 1);
+    for (size_t i = 2; i < 29; ++i)
+        kUpEffect.U8(i, 255);
+    kUpEffect.U8(4, 5);
+    FixedRow kMob(87);
+    kMob.U16(0, kMonster).Text(2, 32, "Mossling").U32(83, 1500);
+    FixedRow kMob2(16);
+    kMob2.U16(0, 2).Text(2, 14, "Cinder Hound");
+    FixedRow kMobView(98);
+    kMobView.U16(0, kMonster).Text(2, 32, "Mossling").Text(34, 32, "Mossling").Text(66, 32, "-");
+    FixedRow kMobView2(2);
+    kMobView2.U16(0, 2);
+    return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
+           WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
+           WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
+           WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair}) &&
+           WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour}) &&
+           WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
+           WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2}) &&
+           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2});
+}
+
+bool WriteSampleCharacterModels(const std::string& kProgramFolder)
+{
+    const std::string kRoot = os::WithTrailingSeparator(kProgramFolder);
+    const std::string kResChar = kRoot + "ResChar\\";
+    const std::string kResCtrl = kRoot + "ResCtrl\\";
+    if (!os::CreateDirectories(kResChar.c_str()) || !os::CreateDirectories(kResCtrl.c_str()) ||
+        !os::CreateDirectories((kResChar + "MiniHouse\\").c_str()))
+        return false;
+    bool bOk = true;
+    for (const LineInfo& kLine : kLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+            bOk = bOk && WriteBody(kResChar, kLine, ucGender);
+    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar);
+    // The damage shake: a node driven by a transform controller.
+    NiRefPtr<NiNode> spShake = Node("CharDamageShake", nullptr);
+    NiRefPtr<NiTransformController> spController = new NiTransformController;
+    NiRefPtr<NiTransformInterpolator> spPose =
+        new NiTransformInterpolator(NiPoint3(0, 0, 0), NiQuaternion(1, 0, 0, 0), 1.0f);
+    spController->SetInterpolator(spPose.get());
+    spController->SetTarget(spShake.get());
+    bOk = bOk && SaveScene(kResCtrl + "CharDamageShake.nif", {spShake.get()});
+    // The quest marks shown over NPCs.
+    bOk = bOk && os::CreateDirectories((kRoot + "ResSystem\\").c_str());
+    const struct
+    {
+        const char* pcFile;
+        uint32_t uiColour;
+    } akMarks[] = {{"GetQuest.nif", 0xFFD000}, {"IngQuest.nif", 0xA0A0A0}, {"FinQuest.nif", 0x00D0FF}};
+    for (const auto& kMark : akMarks)
+    {
+        NiRefPtr<NiNode> spMark = Node(kMark.pcFile, nullptr);
+        spMark->AttachChild(Quad(-2, 0, 2, 4, kMark.uiColour, kMark.pcFile).get());
+        bOk = bOk && SaveScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
+    }
+    // The fallback mini-house.
+    NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);
+    spMushroom->AttachChild(Quad(-8, 0, 8, 12, 0xC04040, "MushroomGeom").get());
+    bOk = bOk && SaveScene(kResChar + "MiniHouse\\mushroom.nif", {spMushroom.get()});
+    return bOk;
+}
+
+bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder)
+{
+    return WriteSampleCharacterTables(kDataFolder) && WriteSampleCharacterModels(kProgramFolder);
+}

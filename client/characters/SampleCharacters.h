@@ -1,0 +1,51 @@
+#pragma once
+// The sample character data set: per class line and gender a skinned body with a small skeleton,
+// base and covering sets, a hair part, the sequences stand, walk, attack and the built-in motion
+// with the control file naming them, a face texture; item models (a sword, helmets, a party hat);
+// a monster; the damage-shake controller and the fallback mini-house; and the tables that point
+// at them (classes, items and their looks, hairs, hair colours, faces, monsters, mini-houses).
+// Everything is written by the engine's own writers (scene files, control files) and the table
+// writer. The figures are flat, vertex-coloured quads in the x-y plane (one unit a pixel in the
+// tests' orthographic view), so that a drawing can be checked pixel by pixel.
+#include <cstdint>
+#include <string>
+
+// Colours (0xRRGGBB) and places of the sample figures, shared with the tests that draw them.
+namespace sample_char
+{
+constexpr uint32_t kBodyColour = 0xFF0000;    // base set Body: x -6..6, y 0..16
+constexpr uint32_t kLegColour = 0x00FF00;     // base set Leg: y -16..0
+constexpr uint32_t kShoesColour = 0x0000FF;   // base set Shoes: y -20..-16
+constexpr uint32_t kArmColour = 0xFFFF00;     // the left arm: x 8..12, y 0..10, on bone "LArm"
+constexpr uint32_t kHairColour = 0xFF00FF;    // hair part: x -5..5, y 20..26
+constexpr uint32_t kSwordColour = 0xFFFFFF;   // sword at "Weapon" on bone "RArm": x -11..-9, y 8..22
+constexpr uint32_t kHelmColour = 0x8000FF;    // helmet at "HatAcc": x -7..7, y 24..30
+constexpr uint32_t kPartyHatColour = 0xFFFF80; // party hat at "HatAcc": x -4..4, y 24..30
+constexpr uint32_t kVestBodyColour = 0x00FFFF; // set 1 (the vest)
+constexpr uint32_t kRobeBodyColour = 0xFF8000; // set 2 (the robe, covering the legs)
+constexpr uint32_t kCoveredColour = 0x808080;  // set 255 (groups under a costume)
+// The walk moves "LArm" up by this much at a quarter of its one-second loop (8 at half).
+constexpr float kWalkArmLiftAtQuarter = 4.0f;
+
+// Items of the sample tables.
+constexpr uint16_t kSwordItem = 2001;    // kind 12, weapon type 1, one-handed
+constexpr uint16_t kVestItem = 2002;     // kind 7, body set 1
+constexpr uint16_t kRobeItem = 2003;     // kind 8, body set 2, covers the legs
+constexpr uint16_t kHelmItem = 2004;     // kind 1, hides the hair
+constexpr uint16_t kPartyHatItem = 2005; // kind 2 (head costume)
+constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
+constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
+constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500
+// Sequence ids.
+constexpr int32_t kStandSequence = 101000;
+constexpr int32_t kWalkSequence = 201000;
+constexpr int32_t kAttackSequence = 301000;
+}  // namespace sample_char
+
+// The tables into the data folder (the files the client loads at start-up).
+bool WriteSampleCharacterTables(const std::string& kDataFolder);
+// The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
+// and the quest marks in ResSystem).
+bool WriteSampleCharacterModels(const std::string& kProgramFolder);
+// Both.
+bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder);

@@ -1,0 +1,170 @@
+#include "client/characters/character/Char.h"
+
+#include "client/characters/model/CharSceneHelpers.h"
+#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/scene/NiAmbientLight.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace
+{
+float s_fDefaultWalkSpeed = 60.0f;
+float s_fDefaultRunSpeed = 120.0f;
+
+NiRefPtr<NiAmbientLight> MakeLight(float fDimmer, const NiColorRGB& kColor)
+{
+    NiRefPtr<NiAmbientLight> spLight = new NiAmbientLight;
+    spLight->SetDimmer(fDimmer);
+    spLight->SetAmbientColor(kColor);
+    spLight->SetDiffuseColor(kColor);
+    spLight->SetSpecularColor(kColor);
+    spLight->SetSwitch(true);
+    return spLight;
+}
+}  // namespace
+
+float GetDefaultWalkSpeed()
+{
+    return s_fDefaultWalkSpeed;
+}
+
+float GetDefaultRunSpeed()
+{
+    return s_fDefaultRunSpeed;
+}
+
+void SetDefaultWalkSpeed(float fSpeed)
+{
+    s_fDefaultWalkSpeed = fSpeed;
+}
+
+void SetDefaultRunSpeed(float fSpeed)
+{
+    s_fDefaultRunSpeed = fSpeed;
+}
+
+Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpeed())
+{
+    m_kRotate.SetState(NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
+    m_spRoot = new NiNode;
+    m_spRoot->SetName("_CharKolta_");
+    m_spRoot->SetAppCulled(true);
+    m_spModelHolder = new NiNode;
+    m_spRoot->AttachChild(m_spModelHolder.get());
+    m_spBodyNode = new NiNode;
+    m_spBodyNode->SetAppCulled(false);
+    m_spHouseNode = new NiNode;
+    NiMatrix3x3 kTurn;
+    kTurn.FromAngleAxis(std::numbers::pi_v<float>, 0.0f, 0.0f, 1.0f);
+    m_spHouseNode->SetRotate(kTurn);
+    m_spHouseNode->SetAppCulled(true);
+    m_spExtraNode = new NiNode;
+    m_spModelHolder->AttachChild(m_spBodyNode.get());
+    m_spModelHolder->AttachChild(m_spHouseNode.get());
+    m_spModelHolder->AttachChild(m_spExtraNode.get());
+    m_spBodyNode->SetAppCulled(false);
+    m_spHighlightLight = MakeLight(100.0f, NiColorRGB(0.0f, 0.0f, 1.0f));
+    m_spSecondLight = MakeLight(1.0f, NiColorRGB(0.2f, 1.0f, 0.2f));
+}
+
+Char::~Char()
+{
+    m_spSequences = nullptr;
+    if (m_spModelHolder && m_spRoot)
+        m_spRoot->DetachChild(m_spModelHolder.get());
+    m_spModelHolder = nullptr;
+    m_spRoot = nullptr;
+    m_spHouseNode = nullptr;
+    m_spBodyNode = nullptr;
+    m_spExtraNode = nullptr;
+    m_spHighlightLight = nullptr;
+    m_spSecondLight = nullptr;
+    m_bDestroying = true;
+}
+
+void Char::SetActMode(uint8_t byMode)
+{
+    const bool bWasHouse = IsHouseMode();
+    m_byActMode = byMode;
+    m_iBattleStance = byMode == 2 ? 1 : 0;
+    if (bWasHouse != IsHouseMode())
+        m_bActModeChanged = true;
+}
+
+void Char::SetLifeState(bool bHouse, uint8_t byMode)
+{
+    SetActMode(bHouse ? byMode : 1);
+    m_bActModeChanged = true;
+}
+
+void Char::SetName(const char* pcName)
+{
+    std::memset(m_acName, 0, sizeof(m_acName));
+    if (pcName != nullptr)
+        std::strncpy(m_acName, pcName, sizeof(m_acName) - 1);
+}
+
+void Char::SetHp(int32_t iHp)
+{
+    m_iPrevHp = m_iHp;
+    m_iHp = iHp;
+}
+
+void Char::SetScale(float fScale)
+{
+    m_spRoot->SetScale(std::fabs(fScale));
+}
+
+const NiPoint3* Char::GetRootPositionRef() const
+{
+    return &m_spRoot->GetTranslate();
+}
+
+void Char::SetBody(NiSequenceDirector* pkDirector)
+{
+    if (m_spSequences && m_spSequences->GetSceneRoot() != nullptr)
+        m_spBodyNode->DetachChild(m_spSequences->GetSceneRoot());
+    m_spSequences = pkDirector;
+    NiNode* pkBody = pkDirector ? AsNode(pkDirector->GetSceneRoot()) : nullptr;
+    if (pkBody == nullptr)
+        return;
+    m_spBodyNode->AttachChild(pkBody);
+    m_spRoot->Update(0.0f);
+    m_kModel.BuildFromSkeleton(pkBody);
+    m_kModel.SetSkeletonObject(pkDirector->GetBoneLodController());
+}
+
+void Char::AdvanceBody(float fTime)
+{
+    if (m_spSequences)
+        m_spSequences->Update(fTime);
+    m_spRoot->Update(fTime, true);
+    m_fLastTime = fTime;
+}
+
+void Char::UpdateLod(float fCameraDistance)
+{
+    const int32_t iLod = fCameraDistance < m_fLodNear ? 0 : (fCameraDistance < m_fLodFar ? 1 : 2);
+    if (iLod == m_iLod)
+        return;
+    m_iLod = iLod;
+    if (m_spSequences)
+        if (NiBoneLODController* pkLod = m_spSequences->GetBoneLodController())
+            pkLod->SetBoneLOD(iLod);
+}
+
+PreviewChar::PreviewChar()
+{
+    GetRoot()->SetAppCulled(false);
+}
+
+void PreviewChar::UpdateLod(float)
+{
+    m_iLod = 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The services the character model calls in subsystems built elsewhere: the effect manager
+// (effects attached to scene nodes by name, removed and shown), the character shading and the
+// model's skinning shader pair, the inventory's overlay-weapon query, the frame clock and the
+// world map's objects. Each is an operation that the owning subsystem installs at start-up; an
+// operation nobody installed does nothing (effects: none made; queries: false; clock: 0) and is
+// reported once through ReportSeam. Main thread only.
+#include <cstdint>
+#include <functional>
+
+class NiAVObject;
+class NiNode;
+
+// An effect made by the effect manager; 0 is none.
+using CharEffectHandle = uintptr_t;
+
+struct CharModelHooks
+{
+    // Attaches the named effect at the node, started at the time; 0 when none was made.
+    std::function<CharEffectHandle(const char* pcEffectName, NiNode* pkNode, float fTime)> kAttachEffect;
+    std::function<void(CharEffectHandle hEffect)> kRemoveEffect;
+    std::function<void(CharEffectHandle hEffect, bool bVisible)> kSetEffectVisible;
+    // The character shading of a newly hung model, and the skinning shader pair over a subtree.
+    std::function<void(NiAVObject* pkModel)> kApplyShading;
+    std::function<void(NiAVObject* pkModel)> kApplySkinShaders;
+    // Whether the own inventory has an item of class 26 equipped.
+    std::function<bool()> kHasOverlayWeaponEquipped;
+    // The current frame time in seconds.
+    std::function<float()> kGetFrameTime;
+    // A world-map object placed for the model: done at the time, and its removal.
+    std::function<bool(NiAVObject* pkObject, float fTime)> kIsWorldObjectDone;
+    std::function<void(NiAVObject* pkObject)> kRemoveWorldObject;
+};
+
+CharModelHooks& GetCharModelHooks();

@@ -1,0 +1,235 @@
+#include "client/characters/model/CharTableRows.h"
+
+#include "client/data/CatalogueTables.h"
+
+namespace
+{
+// A fixed text field at an absolute offset, copied terminated (cut to the buffer).
+template <size_t N>
+void FieldAt(ByteReader& kReader, size_t uiOffset, size_t uiFieldSize, char (&acDest)[N])
+{
+    kReader.Seek(uiOffset);
+    kReader.FieldText(acDest, N, uiFieldSize);
+}
+
+uint32_t U32At(ByteReader& kReader, size_t uiOffset)
+{
+    kReader.Seek(uiOffset);
+    return kReader.U32();
+}
+
+uint16_t U16At(ByteReader& kReader, size_t uiOffset)
+{
+    kReader.Seek(uiOffset);
+    return kReader.U16();
+}
+
+uint8_t U8At(ByteReader& kReader, size_t uiOffset)
+{
+    kReader.Seek(uiOffset);
+    return kReader.U8();
+}
+
+template <class Table>
+ByteReader ReaderById(uint16_t usId)
+{
+    const Table* pkTable = Table::GetInstance();
+    return pkTable ? pkTable->GetReaderById(usId) : ByteReader();
+}
+
+template <class Table>
+ByteReader ReaderByIndex(uint32_t uiIndex)
+{
+    const Table* pkTable = Table::GetInstance();
+    return pkTable ? pkTable->GetRowReader(uiIndex) : ByteReader();
+}
+
+template <class Table>
+uint32_t RowCount()
+{
+    const Table* pkTable = Table::GetInstance();
+    return pkTable ? pkTable->GetRowCount() : 0;
+}
+}  // namespace
+
+bool CharItemInfo::Read(ByteReader kReader, CharItemInfo& kRow)
+{
+    kRow.usItemId = U16At(kReader, 0);
+    kRow.uiItemClass = U32At(kReader, 102);
+    kRow.uiEquipKind = U32At(kReader, 110);
+    kRow.ucTwoHanded = U8At(kReader, 114);
+    kRow.uiWeaponType = U32At(kReader, 219);
+    kRow.ucHasUpgradeEffects = U8At(kReader, 227);
+    kRow.ucMiniMonster = U8At(kReader, 379);
+    return kReader.Ok();
+}
+
+bool CharItemInfo::Find(uint16_t usItemId, CharItemInfo& kRow)
+{
+    return Read(ReaderById<ItemInfoTable>(usItemId), kRow);
+}
+
+bool CharItemView::Read(ByteReader kReader, CharItemView& kRow)
+{
+    if (kReader.Size() < kLength)
+        return false;
+    kRow.usItemId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
+    kRow.uiModelType = U32At(kReader, 166);
+    FieldAt(kReader, 170, kCharNameFieldSize, kRow.acModel);
+    FieldAt(kReader, 202, kCharNameFieldSize, kRow.acTexture);
+    kRow.usSetMale = U16At(kReader, 234);
+    kRow.usSetFemale = U16At(kReader, 238);
+    kRow.usUpEffectKey = U16At(kReader, 534);
+    for (uint32_t uiGender = 0; uiGender < 2; ++uiGender)
+    {
+        CharSubItemEntry* pkEntries = uiGender == 0 ? kRow.akSubMale : kRow.akSubFemale;
+        const size_t uiBase = uiGender == 0 ? 632 : 1108;
+        for (uint32_t i = 0; i < kSubItemCount; ++i)
+        {
+            const size_t uiAt = uiBase + i * 68;
+            pkEntries[i].uiType = U32At(kReader, uiAt);
+            FieldAt(kReader, uiAt + 4, kCharNameFieldSize, pkEntries[i].acModel);
+            FieldAt(kReader, uiAt + 36, kCharNameFieldSize, pkEntries[i].acTexture);
+        }
+    }
+    for (uint32_t g = 0; g < 3; ++g)
+        kRow.aucCover[g] = U8At(kReader, 1584 + g);
+    kRow.ucHairFlags = U8At(kReader, 1587);
+    return kReader.Ok();
+}
+
+bool CharItemView::Find(uint16_t usItemId, CharItemView& kRow)
+{
+    return Read(ReaderById<ItemViewInfoTable>(usItemId), kRow);
+}
+
+bool CharUpEffect::Read(ByteReader kReader, CharUpEffect& kRow)
+{
+    kRow.usKey = U16At(kReader, 0);
+    kReader.Seek(0);
+    return kReader.Bytes(kRow.aucBytes, kLength);
+}
+
+bool CharUpEffect::Find(uint16_t usKey, CharUpEffect& kRow)
+{
+    const uint32_t uiCount = RowCount<UpEffectTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<UpEffectTable>(i);
+        if (kReader.Size() >= 2 && U16At(kReader, 0) == usKey)
+            return Read(ReaderByIndex<UpEffectTable>(i), kRow);
+    }
+    return false;
+}
+
+bool CharHairInfo::Read(ByteReader kReader, CharHairInfo& kRow)
+{
+    if (kReader.Size() < kLength)
+        return false;
+    kRow.ucHairId = U8At(kReader, 0);
+    kRow.uiSelectorLine1 = U32At(kReader, 66);
+    kRow.uiSelectorLine15 = U32At(kReader, 70);
+    kRow.uiSelectorLine8 = U32At(kReader, 74);
+    kRow.uiSelectorLine22 = U32At(kReader, 78);
+    static constexpr size_t kauiPartAt[kPartCount] = {82, 147, 212, 285, 350, 415};
+    for (uint32_t k = 0; k < kPartCount; ++k)
+    {
+        kRow.akParts[k].ucEnabled = U8At(kReader, kauiPartAt[k]);
+        FieldAt(kReader, kauiPartAt[k] + 1, kCharNameFieldSize, kRow.akParts[k].acModel);
+        FieldAt(kReader, kauiPartAt[k] + 33, kCharNameFieldSize, kRow.akParts[k].acTexture);
+    }
+    return kReader.Ok();
+}
+
+bool CharHairInfo::Find(uint8_t ucHairId, CharHairInfo& kRow)
+{
+    const uint32_t uiCount = RowCount<HairInfoTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<HairInfoTable>(i);
+        if (kReader.Size() >= 1 && U8At(kReader, 0) == ucHairId)
+            return Read(ReaderByIndex<HairInfoTable>(i), kRow);
+    }
+    return false;
+}
+
+bool CharHairColor::Read(ByteReader kReader, CharHairColor& kRow)
+{
+    kRow.ucKey = U8At(kReader, 0);
+    FieldAt(kReader, 46, sizeof(kRow.acTexture) - 1, kRow.acTexture);
+    return kReader.Ok();
+}
+
+bool CharHairColor::FindByIndex(uint32_t uiIndex, CharHairColor& kRow)
+{
+    return Read(ReaderByIndex<HairColorInfoTable>(uiIndex), kRow);
+}
+
+void CharFaceInfo::GetPair(int iClassLine, bool bMale, uint8_t& rucFirst, uint8_t& rucSecond) const
+{
+    rucFirst = rucSecond = 255;
+    int iBase = -1;
+    switch (iClassLine)
+    {
+    case 1: iBase = 0; break;
+    case 8: iBase = 4; break;
+    case 15: iBase = 8; break;
+    case 22: iBase = 12; break;
+    default: return;
+    }
+    if (!bMale)
+        iBase += 2;
+    rucFirst = aucPairs[iBase];
+    rucSecond = aucPairs[iBase + 1];
+}
+
+bool CharFaceInfo::Read(ByteReader kReader, CharFaceInfo& kRow)
+{
+    kReader.Seek(34);
+    return kReader.Bytes(kRow.aucPairs, sizeof(kRow.aucPairs));
+}
+
+bool CharFaceInfo::FindByIndex(uint32_t uiIndex, CharFaceInfo& kRow)
+{
+    return Read(ReaderByIndex<FaceInfoTable>(uiIndex), kRow);
+}
+
+bool CharMobLook::FindView(uint16_t usMobId, CharMobLook& kRow)
+{
+    ByteReader kReader = ReaderById<MobViewInfoTable>(usMobId);
+    FieldAt(kReader, 34, kCharNameFieldSize, kRow.acModel);
+    FieldAt(kReader, 66, kCharNameFieldSize, kRow.acTexture);
+    return kReader.Ok();
+}
+
+bool CharMobLook::FindScale(uint16_t usMobId, uint32_t& ruiScaleThousandths)
+{
+    ByteReader kReader = ReaderById<MobInfoTable>(usMobId);
+    ruiScaleThousandths = U32At(kReader, 83);
+    return kReader.Ok();
+}
+
+bool CharRidingLook::Find(uint16_t usRidingId, CharRidingLook& kRow)
+{
+    ByteReader kReader = ReaderById<RidingTable>(usRidingId);
+    FieldAt(kReader, 98, kCharNameFieldSize, kRow.acModel);
+    FieldAt(kReader, 164, kCharNameFieldSize, kRow.acTexture);
+    return kReader.Ok();
+}
+
+bool CharMiniHouse::FindById(uint16_t usId, CharMiniHouse& kRow)
+{
+    const uint32_t uiCount = RowCount<MiniHouseTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<MiniHouseTable>(i);
+        if (kReader.Size() >= 2 && U16At(kReader, 0) == usId)
+        {
+            kRow.usId = usId;
+            FieldAt(kReader, 2, kCharNameFieldSize, kRow.acItemName);
+            return kReader.Ok();
+        }
+    }
+    return false;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The columns of the data-table rows that the character model code reads: items and their looks,
+// upgrade effects, hairs, hair colours, faces, monster looks and scales, mounts and mini-houses.
+// Each Read walks one row with the bounded reader and answers false when the row is too short
+// for the columns it needs; texts are copied out of fixed fields, always terminated (a field
+// without a terminator is cut). The Find helpers look the row up in the loaded table (null
+// table or no row: false). Main thread only.
+#include "platform/os/ByteReader.h"
+
+#include <cstdint>
+
+constexpr uint32_t kCharNameFieldSize = 32;
+
+// "ItemInfo.qzt" columns of equipment.
+struct CharItemInfo
+{
+    uint16_t usItemId = 0xFFFF;
+    uint32_t uiItemClass = 0;   // byte 102; classes 5 to 8 carry an upgrade level
+    uint32_t uiEquipKind = 0;   // byte 110
+    uint8_t ucTwoHanded = 0;    // byte 114
+    uint32_t uiWeaponType = 0;  // byte 219
+    uint8_t ucHasUpgradeEffects = 0; // byte 227
+    uint8_t ucMiniMonster = 0;  // byte 379
+
+    static bool Read(ByteReader kReader, CharItemInfo& kRow);
+    static bool Find(uint16_t usItemId, CharItemInfo& kRow);
+};
+
+// One sub-item entry of an item look: a type, a model and a texture name.
+struct CharSubItemEntry
+{
+    uint32_t uiType = 0;
+    char acModel[kCharNameFieldSize + 1] = {};
+    char acTexture[kCharNameFieldSize + 1] = {};
+};
+
+// "ItemViewInfo.qzt" columns of the item's look.
+struct CharItemView
+{
+    static constexpr uint32_t kSubItemCount = 7;
+    static constexpr uint32_t kLength = 1588;
+
+    uint16_t usItemId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {};     // byte 2
+    uint32_t uiModelType = 0;                     // byte 166: 1 separate model, 2 body set
+    char acModel[kCharNameFieldSize + 1] = {};    // byte 170
+    char acTexture[kCharNameFieldSize + 1] = {};  // byte 202
+    uint16_t usSetMale = 0;                       // byte 234
+    uint16_t usSetFemale = 0;                     // byte 238
+    uint16_t usUpEffectKey = 0xFFFF;              // byte 534
+    CharSubItemEntry akSubMale[kSubItemCount];    // byte 632, 68 bytes each
+    CharSubItemEntry akSubFemale[kSubItemCount];  // byte 1108
+    uint8_t aucCover[3] = {};                     // bytes 1584 to 1586: body, legs, shoes
+    uint8_t ucHairFlags = 0;                      // byte 1587
+
+    static bool Read(ByteReader kReader, CharItemView& kRow);
+    static bool Find(uint16_t usItemId, CharItemView& kRow);
+};
+
+// "UpEffect.qzt": the effect and upgrade-texture numbers of upgrade levels 2 to 15.
+struct CharUpEffect
+{
+    static constexpr uint32_t kLength = 29;
+    uint16_t usKey = 0;
+    uint8_t aucBytes[kLength] = {};
+
+    uint8_t EffectNumber(uint32_t uiLevel) const { return uiLevel + 1 < kLength ? aucBytes[uiLevel + 1] : 255; }
+    uint8_t TextureNumber(uint32_t uiLevel) const { return uiLevel + 13 < kLength ? aucBytes[uiLevel + 13] : 255; }
+
+    static bool Read(ByteReader kReader, CharUpEffect& kRow);
+    // The first row whose key is usKey (linear search).
+    static bool Find(uint16_t usKey, CharUpEffect& kRow);
+};
+
+// "HairInfo.qzt": a hair, its gender selectors by class line and six parts.
+struct CharHairInfo
+{
+    static constexpr uint32_t kPartCount = 6;
+    static constexpr uint32_t kLength = 480;
+    struct Part
+    {
+        uint8_t ucEnabled = 0;
+        char acModel[kCharNameFieldSize + 1] = {};
+        char acTexture[kCharNameFieldSize + 1] = {};
+    };
+
+    uint8_t ucHairId = 0;
+    uint32_t uiSelectorLine1 = 0;   // byte 66
+    uint32_t uiSelectorLine15 = 0;  // byte 70
+    uint32_t uiSelectorLine8 = 0;   // byte 74
+    uint32_t uiSelectorLine22 = 0;  // byte 78
+    Part akParts[kPartCount];
+
+    static bool Read(ByteReader kReader, CharHairInfo& kRow);
+    // The first row whose id byte is ucHairId.
+    static bool Find(uint8_t ucHairId, CharHairInfo& kRow);
+};
+
+// "HairColorInfo.qzt": the key byte and the hair detail texture name.
+struct CharHairColor
+{
+    uint8_t ucKey = 0;
+    char acTexture[16] = {};  // bytes 46 to 60
+
+    static bool Read(ByteReader kReader, CharHairColor& kRow);
+    static bool FindByIndex(uint32_t uiIndex, CharHairColor& kRow);
+};
+
+// "FaceInfo.qzt": the face byte pair of each class line and gender (bytes 34 to 49).
+struct CharFaceInfo
+{
+    uint8_t aucPairs[16] = {};
+
+    // Both 255 for a line without a pair.
+    void GetPair(int iClassLine, bool bMale, uint8_t& rucFirst, uint8_t& rucSecond) const;
+    static bool Read(ByteReader kReader, CharFaceInfo& kRow);
+    static bool FindByIndex(uint32_t uiIndex, CharFaceInfo& kRow);
+};
+
+// "MobViewInfo.qzt" model name (bytes 34 to 65) and texture name (66 to 97); "MobInfo.qzt" scale
+// in thousandths (byte 83).
+struct CharMobLook
+{
+    char acModel[kCharNameFieldSize + 1] = {};
+    char acTexture[kCharNameFieldSize + 1] = {};
+
+    static bool FindView(uint16_t usMobId, CharMobLook& kRow);
+    static bool FindScale(uint16_t usMobId, uint32_t& ruiScaleThousandths);
+};
+
+// "Riding.qzt" model name (byte 98) and texture name (byte 164).
+struct CharRidingLook
+{
+    char acModel[kCharNameFieldSize + 1] = {};
+    char acTexture[kCharNameFieldSize + 1] = {};
+
+    static bool Find(uint16_t usRidingId, CharRidingLook& kRow);
+};
+
+// "MiniHouse.qzt": the id and the internal name of the item the mini-house stands for (byte 2).
+struct CharMiniHouse
+{
+    uint16_t usId = 0;
+    char acItemName[kCharNameFieldSize + 1] = {};
+
+    static bool FindById(uint16_t usId, CharMiniHouse& kRow);
+};

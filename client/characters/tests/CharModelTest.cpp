@@ -1,0 +1,480 @@
+// The character object's scene tree and act mode, and the model's assembly and equipment over
+// the sample data set.
+#include "client/characters/character/Char.h"
+#include "client/characters/model/CharModel.h"
+#include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharSetParts.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/scene/NiAmbientLight.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace charmodel
+{
+using namespace sample_char;
+
+TEST(CharObjectTest, ANewCharacterHasItsNodeTreeAndIsCulledUntilShown)
+{
+    EngineStartupScope kEngine;
+    Char kChar;
+    NiNode* pkRoot = kChar.GetRoot();
+    ASSERT_NE(pkRoot, nullptr);
+    EXPECT_STREQ(pkRoot->GetName(), "_CharKolta_");
+    EXPECT_TRUE(pkRoot->GetAppCulled());
+    ASSERT_EQ(pkRoot->GetChildCount(), 1u);
+    EXPECT_EQ(pkRoot->GetAt(0), kChar.GetModelHolder());
+    NiNode* pkHolder = kChar.GetModelHolder();
+    ASSERT_EQ(pkHolder->GetChildCount(), 3u);
+    EXPECT_EQ(pkHolder->GetAt(0), kChar.GetBodyNode());
+    EXPECT_EQ(pkHolder->GetAt(1), kChar.GetHouseNode());
+    EXPECT_EQ(pkHolder->GetAt(2), kChar.GetExtraNode());
+    EXPECT_FALSE(kChar.GetBodyNode()->GetAppCulled());
+    EXPECT_TRUE(kChar.GetHouseNode()->GetAppCulled());
+    // The house node is turned by pi about z: x goes to -x.
+    const NiPoint3 kTurned = kChar.GetHouseNode()->GetRotate().TimesPoint(NiPoint3(1, 0, 0));
+    EXPECT_NEAR(kTurned.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(kTurned.y, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(kChar.GetHighlightLight()->GetDimmer(), 100.0f);
+    EXPECT_FLOAT_EQ(kChar.GetSecondLight()->GetDimmer(), 1.0f);
+    EXPECT_EQ(kChar.GetHandle(), 0xFFFF);
+    EXPECT_EQ(kChar.GetActMode(), 1);
+
+    PreviewChar kPreview;
+    EXPECT_FALSE(kPreview.GetRoot()->GetAppCulled()) << "the preview is shown at once";
+    kPreview.UpdateLod(10000.0f);
+    EXPECT_EQ(kPreview.GetLod(), 0);
+    kChar.UpdateLod(10000.0f);
+    EXPECT_EQ(kChar.GetLod(), 2);
+}
+
+TEST(CharObjectTest, ActModeChangesIntoAndOutOfTheHouseModesMarkTheModel)
+{
+    EngineStartupScope kEngine;
+    const struct
+    {
+        uint8_t ucMode;
+        bool bChanged;
+        int32_t iStance;
+    } akSteps[] = {{2, false, 1}, {4, true, 0}, {5, false, 0}, {1, true, 0}, {3, false, 0}, {6, false, 0}};
+    Char kChar;
+    for (const auto& kStep : akSteps)
+    {
+        kChar.ClearActModeChanged();
+        kChar.SetActMode(kStep.ucMode);
+        EXPECT_EQ(kChar.IsActModeChanged(), kStep.bChanged) << int(kStep.ucMode);
+        EXPECT_EQ(kChar.GetBattleStance(), kStep.iStance) << int(kStep.ucMode);
+        EXPECT_EQ(kChar.IsHouseMode(), kStep.ucMode == 4 || kStep.ucMode == 5);
+        EXPECT_EQ(kChar.IsNotActMode3(), kStep.ucMode != 3);
+    }
+    kChar.ClearActModeChanged();
+    kChar.SetLifeState(false, 5);
+    EXPECT_EQ(kChar.GetActMode(), 1) << "without the house flag the mode is 1";
+    EXPECT_TRUE(kChar.IsActModeChanged());
+    kChar.SetLifeState(true, 5);
+    EXPECT_TRUE(kChar.IsActMode5());
+}
+
+TEST(CharObjectTest, ValuesKeepTheirRules)
+{
+    EngineStartupScope kEngine;
+    Char kChar;
+    kChar.SetHp(40);
+    kChar.SetHp(25);
+    EXPECT_EQ(kChar.GetHp(), 25);
+    EXPECT_EQ(kChar.GetPrevHp(), 40);
+    kChar.SetName(std::string(60, 'n').c_str());
+    EXPECT_EQ(std::strlen(kChar.GetName()), 39u);
+    kChar.SetScale(-2.0f);
+    EXPECT_FLOAT_EQ(kChar.GetRoot()->GetScale(), 2.0f);
+    EXPECT_EQ(kChar.GetSpecialKind(), -1);
+}
+
+// ---- The model over the sample data ------------------------------------------------------------
+
+// A character of class 1 and the gender with the sample body, its face and hair 0.
+std::unique_ptr<Char> MakeFigure(uint8_t ucGender = 1)
+{
+    auto spChar = std::make_unique<Char>();
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (ucGender << 7)), 0, 0, 0};
+    spChar->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, ucGender, 0);
+    if (!spBody)
+        return nullptr;
+    spChar->SetBody(spBody.get());
+    spChar->GetModel().ApplyFace();
+    spChar->GetModel().SetHair(0);
+    spChar->AdvanceBody(0.0f);
+    return spChar;
+}
+
+// The name of the first geometry hung at an attach point as its equipment node, or "".
+std::string EquipmentAt(const CharModel& kModel, uint32_t uiPoint)
+{
+    NiNode* pkPoint = kModel.GetAttachPoint(uiPoint);
+    if (pkPoint == nullptr)
+        return "";
+    for (uint32_t i = 0; i < pkPoint->GetArrayCount(); ++i)
+    {
+        NiAVObject* pkChild = pkPoint->GetAt(i);
+        if (pkChild != nullptr && pkChild->GetName() != nullptr && std::strcmp(pkChild->GetName(), "EquipedNode") == 0)
+        {
+            NiNode* pkNode = static_cast<NiNode*>(pkChild);
+            for (uint32_t c = 0; c < pkNode->GetArrayCount(); ++c)
+                if (pkNode->GetAt(c) != nullptr)
+                    return pkNode->GetAt(c)->GetName() ? pkNode->GetAt(c)->GetName() : "";
+        }
+    }
+    return "";
+}
+
+class CharModelSampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        m_spChar = MakeFigure();
+        ASSERT_TRUE(m_spChar);
+    }
+    void TearDown() override
+    {
+        m_spChar.reset();
+        GetCharModelHooks() = CharModelHooks();
+    }
+    CharModel& Model() { return m_spChar->GetModel(); }
+
+    SampleCharacterScope m_kScope;
+    std::unique_ptr<Char> m_spChar;
+};
+
+TEST_F(CharModelSampleTest, AFigureFindsItsAttachPointsPartsFaceAndHair)
+{
+    for (uint32_t uiPoint : {0u, 1u, 2u, 5u, 9u, 10u, 15u, 16u})
+    {
+        ASSERT_NE(Model().GetAttachPoint(uiPoint), nullptr) << uiPoint;
+        EXPECT_STREQ(Model().GetAttachPoint(uiPoint)->GetName(), CharModel::GetAttachName(uiPoint));
+    }
+    EXPECT_EQ(Model().GetAttachPoint(17), nullptr) << "the sample has no upper-arm point";
+    EXPECT_EQ(Model().GetLodCount(), 0u);
+    for (uint32_t g = 0; g < 3; ++g)
+        ASSERT_NE(Model().GetCurrentPart(g), nullptr) << g;
+    EXPECT_STREQ(Model().GetCurrentPart(CharModel::GROUP_LEG)->GetName(), "LegGeom");
+    EXPECT_EQ(Model().GetFacePart(), Model().GetFaceNode()) << "face 0 is the skeleton's own";
+    ASSERT_NE(Model().GetHairPart(0), nullptr);
+    EXPECT_STREQ(Model().GetHairPart(0)->GetName(), "HairPartsNode");
+    EXPECT_EQ(Model().GetHairPart(0)->GetParent(), Model().GetAttachPoint(CharModel::ATTACH_HAIR));
+    EXPECT_EQ(Model().GetHairPart(1), nullptr);
+}
+
+TEST_F(CharModelSampleTest, HeadItemsAndTheHeadCostumeShareTheHatPoint)
+{
+    ASSERT_TRUE(Model().EquipById(kHelmItem, 0));
+    EXPECT_EQ(Model().GetSlot(0), kHelmItem);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
+    EXPECT_TRUE(Model().GetHairPart(0)->GetAppCulled()) << "the helmet's hair flags hide the hair";
+    EXPECT_TRUE(Model().IsHairHidden());
+
+    ASSERT_TRUE(Model().EquipById(kPartyHatItem, 0));
+    EXPECT_EQ(Model().GetSlot(13), kPartyHatItem);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "PartyHatRoot");
+    EXPECT_FALSE(Model().GetHairPart(0)->GetAppCulled());
+
+    // A hat put on under the costume only updates its slot.
+    ASSERT_TRUE(Model().RemoveEquipment(1));
+    ASSERT_TRUE(Model().EquipById(kHelmItem, 0));
+    EXPECT_EQ(Model().GetSlot(0), kHelmItem);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "PartyHatRoot");
+
+    // Taking the costume off shows the hat again.
+    ASSERT_TRUE(Model().RemoveEquipment(27));
+    EXPECT_EQ(Model().GetSlot(13), CharModel::kEmpty);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
+
+    ASSERT_TRUE(Model().RemoveEquipment(1));
+    EXPECT_EQ(Model().GetSlot(0), CharModel::kEmpty);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "");
+    EXPECT_FALSE(Model().GetHairPart(0)->GetAppCulled());
+    EXPECT_FALSE(Model().IsHairHidden());
+}
+
+TEST_F(CharModelSampleTest, WeaponGroupCodesFollowTheHandItems)
+{
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 0);
+    ASSERT_TRUE(Model().EquipById(kSwordItem, 0));
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "SwordRoot");
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 10) << "one-handed weapon type 1";
+    ASSERT_TRUE(Model().EquipById(kAxeItem, 0));
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 70) << "two-handed weapon type 4";
+    ASSERT_TRUE(Model().RemoveEquipment(12));
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "");
+    ASSERT_TRUE(Model().EquipById(kShieldItem, 0));
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 30) << "a shield alone";
+    // With an overlay weapon equipped the overlay slots count (both empty here).
+    GetCharModelHooks().kHasOverlayWeaponEquipped = [] { return true; };
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 0);
+}
+
+TEST_F(CharModelSampleTest, ACostumeCoversTheGroupsItNamesAndTakingItOffRestoresThem)
+{
+    ASSERT_TRUE(Model().EquipById(kVestItem, 0));
+    EXPECT_EQ(Model().GetSlot(2), kVestItem);
+    NiGeometry* pkVestBody = Model().GetCurrentPart(CharModel::GROUP_BODY);
+    NiGeometry* pkBaseLegs = Model().GetCurrentPart(CharModel::GROUP_LEG);
+    ASSERT_TRUE(Model().EquipById(kRobeItem, 0));
+    EXPECT_EQ(Model().GetSlot(8), kRobeItem);
+    EXPECT_EQ(Model().GetSlot(2), kVestItem) << "the vest stays recorded under the robe";
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_LEG));
+    EXPECT_FALSE(Model().IsGroupCovered(CharModel::GROUP_BODY));
+    EXPECT_NE(Model().GetCurrentPart(CharModel::GROUP_LEG), pkBaseLegs) << "legs replaced by the covered set";
+    EXPECT_NE(Model().GetCurrentPart(CharModel::GROUP_BODY), pkVestBody);
+
+    // A vest put on under the robe changes only its slot.
+    NiGeometry* pkRobeBody = Model().GetCurrentPart(CharModel::GROUP_BODY);
+    ASSERT_TRUE(Model().EquipById(kVestItem, 2));
+    EXPECT_EQ(Model().GetCurrentPart(CharModel::GROUP_BODY), pkRobeBody);
+
+    ASSERT_TRUE(Model().RemoveEquipment(8));
+    EXPECT_EQ(Model().GetSlot(8), CharModel::kEmpty);
+    EXPECT_FALSE(Model().IsGroupCovered(CharModel::GROUP_LEG));
+    EXPECT_EQ(Model().GetSlot(2), kVestItem);
+    EXPECT_NE(Model().GetCurrentPart(CharModel::GROUP_BODY), pkRobeBody) << "the vest is worn again";
+    // Every part is still skinned to the figure's own bones.
+    for (uint32_t g = 0; g < 3; ++g)
+    {
+        NiSkinInstance* pkSkin = Model().GetCurrentPart(g)->GetSkinInstance();
+        ASSERT_NE(pkSkin, nullptr);
+        ASSERT_EQ(pkSkin->GetBoneCount(), 1u);
+        EXPECT_EQ(pkSkin->GetBones()[0], Model().FindBone(g == 0 ? "Spine" : "Pelvis")) << g;
+    }
+}
+
+TEST_F(CharModelSampleTest, ReequippingFollowsTheCharacterOrTheMenuOrder)
+{
+    ASSERT_TRUE(Model().EquipById(kSwordItem, 3));
+    ASSERT_TRUE(Model().EquipById(kVestItem, 2));
+    uint8_t aucRecord[CharModel::kRecordSize];
+    std::memcpy(aucRecord, Model().GetAppearanceRecord(), sizeof(aucRecord));
+    EXPECT_EQ(aucRecord[40] >> 4, 3) << "slot 1's level in the high nibble of byte 40";
+    EXPECT_EQ(aucRecord[41] & 0x0F, 2) << "slot 2's level in the low nibble of byte 41";
+    Model().ReequipAll(aucRecord);
+    EXPECT_EQ(std::memcmp(aucRecord, Model().GetAppearanceRecord(), sizeof(aucRecord)), 0);
+    Model().ReequipAll(aucRecord, true);
+    EXPECT_EQ(Model().GetSlot(1), CharModel::kEmpty) << "the menus show no hand items";
+    EXPECT_EQ(Model().GetSlot(2), kVestItem);
+}
+
+TEST_F(CharModelSampleTest, UpgradeEffectsStartAtLevelTwoOnTheModelsGlowPoints)
+{
+    std::vector<std::string> kMade;
+    GetCharModelHooks().kAttachEffect = [&kMade](const char* pcName, NiNode* pkNode, float) {
+        kMade.push_back(std::string(pcName) + "@" + (pkNode->GetName() ? pkNode->GetName() : ""));
+        return CharEffectHandle(kMade.size());
+    };
+    std::vector<CharEffectHandle> kRemoved;
+    GetCharModelHooks().kRemoveEffect = [&kRemoved](CharEffectHandle hEffect) { kRemoved.push_back(hEffect); };
+    ASSERT_TRUE(Model().EquipById(kSwordItem, 1));
+    EXPECT_TRUE(kMade.empty()) << "level 1 shows nothing";
+    ASSERT_TRUE(Model().EquipById(kSwordItem, 3));
+    EXPECT_EQ(kMade, (std::vector<std::string>{"itemeffect005@WUP", "itemeffect005@WUP"}));
+    EXPECT_EQ(Model().GetItemEffect(12, 0), 1u);
+    EXPECT_EQ(Model().GetItemEffect(12, 1), 2u);
+    ASSERT_TRUE(Model().RemoveEquipment(12));
+    EXPECT_EQ(kRemoved, (std::vector<CharEffectHandle>{1, 2}));
+    EXPECT_EQ(Model().GetItemEffect(12, 0), 0u);
+}
+
+// Items of kinds the record has no slot for, and a kind beyond the effect table.
+TEST_F(CharModelSampleTest, KindsWithoutSlotsChangeNoSlotAndOddKindsStayInBounds)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    const uint32_t auiKinds[] = {4, 14, 17, 29, 200, 0xFFFFFFFFu};
+    for (size_t i = 0; i < std::size(auiKinds); ++i)
+    {
+        std::vector<uint8_t> kRow(380, 0);
+        kRow[0] = uint8_t(3000 + i);
+        kRow[1] = uint8_t((3000 + i) >> 8);
+        std::memcpy(&kRow[2], "Odd", 3);
+        std::memcpy(&kRow[110], &auiKinds[i], 4);
+        ASSERT_TRUE(kInfo.AddRow(kRow.data(), kRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        kViewRow[0] = kRow[0];
+        kViewRow[1] = kRow[1];
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Sword01", 7);
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+    uint8_t aucBefore[CharModel::kRecordSize];
+    std::memcpy(aucBefore, Model().GetAppearanceRecord(), sizeof(aucBefore));
+    for (size_t i = 0; i < std::size(auiKinds); ++i)
+    {
+        EXPECT_TRUE(Model().EquipById(uint16_t(3000 + i), 0)) << auiKinds[i];
+        EXPECT_EQ(std::memcmp(aucBefore, Model().GetAppearanceRecord(), sizeof(aucBefore)), 0) << auiKinds[i];
+        EXPECT_FALSE(Model().RemoveEquipment(auiKinds[i])) << auiKinds[i];
+    }
+    // Kind 14 hangs the model on both bracelets (the sample figure has none: nothing hangs).
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_LEFT_BRACELET), "");
+}
+
+// ---- Bone rebinding --------------------------------------------------------------------------
+
+NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
+{
+    NiRefPtr<NiNode> spNode = new NiNode;
+    spNode->SetName(pcName);
+    if (pkParent)
+        pkParent->AttachChild(spNode.get());
+    return spNode;
+}
+
+TEST(CharModelBoneTest, BonesAreFoundOutsideTheAttachPointsOnly)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    // An equipment model on the weapon point carries a node named like a bone; it comes first in
+    // the walk.
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NiRefPtr<NiNode> spWeapon = NamedNode("Weapon", spRoot.get());
+    NiRefPtr<NiNode> spDecoy = NamedNode("Spine", spWeapon.get());
+    NiRefPtr<NiNode> spPelvis = NamedNode("Pelvis", spRoot.get());
+    NiRefPtr<NiNode> spSpine = NamedNode("Spine", spPelvis.get());
+    for (const char* pcPart : {"Body", "Leg", "Shoes"})
+    {
+        NiRefPtr<NiNode> spPart = NamedNode(pcPart, spRoot.get());
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        spPart->AttachChild(new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+    }
+    spRoot->Update(0.0f);
+    CharModel kModel;
+    kModel.SetClassId(1);
+    kModel.SetGender(1);
+    ASSERT_TRUE(kModel.BuildFromSkeleton(spRoot.get()));
+    EXPECT_EQ(kModel.FindBone("Spine"), spSpine.get());
+    EXPECT_EQ(kModel.FindBone("Weapon"), nullptr) << "attach points are not bones";
+    EXPECT_EQ(kModel.FindBone("Nowhere"), nullptr);
+    CharSetParts* pkVest = CharResourceCache::Get().GetSet(1, 1, 1);
+    ASSERT_NE(pkVest, nullptr);
+    ASSERT_TRUE(kModel.ReplaceBodyPart(CharModel::GROUP_BODY, pkVest));
+    NiGeometry* pkBody = kModel.GetCurrentPart(CharModel::GROUP_BODY);
+    ASSERT_NE(pkBody, nullptr);
+    ASSERT_NE(pkBody->GetSkinInstance(), nullptr);
+    EXPECT_EQ(pkBody->GetSkinInstance()->GetBones()[0], spSpine.get());
+    EXPECT_EQ(pkBody->GetSkinInstance()->GetRootParent(), spRoot.get());
+    EXPECT_NE(pkBody, pkVest->GetPart(CharSetParts::PART_BODY, 0)) << "the set's own part stays with the set";
+    EXPECT_EQ(pkBody->GetParent()->GetParent(), spRoot.get()) << "the clone took the old part node's place";
+}
+
+TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NamedNode("HairLink", spRoot.get());
+    NamedNode("Shield", spRoot.get());
+    NamedNode("Weapon", spRoot.get());
+    CharModel kModel;
+    EXPECT_FALSE(kModel.FindAttachPointsReduced(spRoot.get()));
+    EXPECT_NE(kModel.GetAttachPoint(CharModel::ATTACH_HAIR), nullptr);
+    EXPECT_EQ(kModel.GetAttachPoint(CharModel::ATTACH_SHIELD), nullptr) << "after the missing Chest";
+    NamedNode("Chest", spRoot.get());
+    NamedNode("LeftShoesAcc", spRoot.get());
+    NamedNode("RightShoesAcc", spRoot.get());
+    EXPECT_TRUE(kModel.FindAttachPointsReduced(spRoot.get()));
+    EXPECT_NE(kModel.GetAttachPoint(CharModel::ATTACH_RIGHT_SHOES), nullptr);
+}
+
+TEST(CharModelBoneTest, HairVisibilityFlags)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NamedNode("#Face", spRoot.get());
+    CharModel kModel;
+    kModel.SetClassId(1);
+    kModel.BuildFromSkeleton(spRoot.get());
+    kModel.ApplyFace();
+    ASSERT_NE(kModel.GetFacePart(), nullptr);
+    kModel.SetHairPartsVisible(0x80);
+    EXPECT_FALSE(kModel.GetFacePart()->GetAppCulled());
+    EXPECT_FALSE(kModel.IsHairHidden());
+    kModel.SetHairPartsVisible(0x00);
+    EXPECT_TRUE(kModel.GetFacePart()->GetAppCulled());
+    EXPECT_TRUE(kModel.IsHairHidden());
+    kModel.SetHairPartsVisible(0x01);
+    EXPECT_FALSE(kModel.GetFacePart()->GetAppCulled());
+    EXPECT_FALSE(kModel.IsHairHidden());
+}
+} // namespace charmodel
+
+namespace charupgrade
+{
+using charmodel::NamedNode;
+
+// A geometry with a texturing property whose maps hold the given textures by slot.
+NiRefPtr<NiTriShape> TexturedTriangle(const char* pcName, std::initializer_list<std::pair<uint32_t, NiTexture*>> kMaps)
+{
+    auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+    NiRefPtr<NiTriShape> spShape =
+        new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+    spShape->SetName(pcName);
+    NiRefPtr<NiTexturingProperty> spProperty = new NiTexturingProperty;
+    for (const auto& [uiSlot, pkTexture] : kMaps)
+        spProperty->SetMap(uiSlot, std::make_unique<NiTexturingMap>(pkTexture, 0));
+    spShape->AttachProperty(spProperty.get());
+    return spShape;
+}
+
+TEST(CharUpgradeTextureTest, TheEffectFilesGlowDarkAndDetailMapsAndLightsGoOntoTheItem)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    NiRefPtr<NiTexture> spGlow = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spBase = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    {
+        NiRefPtr<NiNode> spEffectFile = NamedNode("UpgradeRoot", nullptr);
+        spEffectFile->AttachChild(TexturedTriangle("Source", {{NiTexturingProperty::GLOW_INDEX, spGlow.get()}}).get());
+        NiRefPtr<NiNode> spEffectNode = NamedNode("EffectNode", spEffectFile.get());
+        NiRefPtr<NiAmbientLight> spLight = new NiAmbientLight;
+        spEffectNode->AttachChild(spLight.get());
+        spLight->AttachAffectedNode(spEffectNode.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spEffectFile.get());
+        ASSERT_TRUE(kStream.SaveFile((kScope.Root() + "ResItem\\UpgradeTexEff07.nif").c_str()));
+    }
+    NiRefPtr<NiNode> spItem = NamedNode("Item", nullptr);
+    NiRefPtr<NiNode> spGroup = NamedNode("LODGroup01", spItem.get());
+    NiRefPtr<NiTriShape> spBlade = TexturedTriangle("Blade", {{NiTexturingProperty::BASE_INDEX, spBase.get()}});
+    spGroup->AttachChild(spBlade.get());
+    CharModel kModel;
+    ASSERT_TRUE(kModel.ApplyUpgradeTexture(spItem.get(), 7));
+    auto* pkProperty = static_cast<NiTexturingProperty*>(spBlade->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkProperty->GetMap(NiTexturingProperty::GLOW_INDEX), nullptr);
+    EXPECT_NE(pkProperty->GetMap(NiTexturingProperty::GLOW_INDEX)->GetTexture(), nullptr);
+    EXPECT_EQ(pkProperty->GetBaseTexture(), spBase.get()) << "the base map stays";
+    EXPECT_TRUE(pkProperty->GetMultiTexture());
+    EXPECT_EQ(spItem->GetEffectList().GetCount(), 1u) << "the file's light lights the item";
+    // Without the group the maps are not copied.
+    NiRefPtr<NiNode> spPlain = NamedNode("Plain", nullptr);
+    EXPECT_FALSE(kModel.ApplyUpgradeTexture(spPlain.get(), 7));
+    EXPECT_FALSE(kModel.ApplyUpgradeTexture(spItem.get(), 8)) << "no such file";
+}
+} // namespace charupgrade

@@ -1,0 +1,316 @@
+// The character resource cache over the sample data set: what is read once, what is handed out
+// shared or cloned, the file patterns, the preloads and the fallbacks.
+#include "client/characters/character/NpcQuestMark.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/data/QuestBook.h"
+#include "client/characters/model/CharSetParts.h"
+#include "client/characters/model/CharTableRows.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "engine/animation/KfmFileWriter.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/NiTransformController.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/texture/NiTexture.h"
+#include "platform/os/File.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace charcache
+{
+using namespace sample_char;
+
+class CharCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe(); }
+    CharResourceCache& Cache() { return CharResourceCache::Get(); }
+    SampleCharacterScope m_kScope;
+};
+
+TEST_F(CharCacheTest, BaseModelsPreloadEveryBodyAndItsBaseSetAndTheDamageShake)
+{
+    ASSERT_TRUE(Cache().PreloadBaseModels());
+    EXPECT_EQ(Cache().GetBodyAnimationCount(), 8u);
+    EXPECT_EQ(Cache().GetSetCount(), 8u);
+    for (int iLine : {1, 8, 15, 22})
+        for (uint8_t ucGender : {uint8_t(0), uint8_t(1)})
+        {
+            CharSetParts* pkSet = Cache().GetSet(uint8_t(iLine), ucGender, 0);
+            ASSERT_NE(pkSet, nullptr) << iLine;
+            EXPECT_EQ(pkSet->GetLodCount(), 1u);
+            NiSequenceDirector* pkBody = Cache().FindBodyAnimation(iLine, ucGender);
+            ASSERT_NE(pkBody, nullptr);
+            // The base set is bound to a copy of the body's own model.
+            EXPECT_NE(pkSet->GetRoot(), pkBody->GetSceneRoot());
+            EXPECT_NE(pkSet->GetRoot()->FindObjectByName("CharRoot"), nullptr);
+        }
+    NiTransformController* pkShake = Cache().GetDamageShakeController();
+    ASSERT_NE(pkShake, nullptr);
+    EXPECT_EQ(pkShake->GetFlags() & 8u, 0u);
+    EXPECT_EQ(pkShake->GetFlags() & 1u, 1u);
+    EXPECT_EQ(pkShake->GetTarget(), Cache().GetDamageShakeTarget());
+}
+
+TEST_F(CharCacheTest, AMissingBodyOrShakeFileFailsThePreload)
+{
+    ASSERT_TRUE(os::DeleteFileA((m_kScope.Root() + "ResChar\\Ranger-f\\Ranger-f.kfm").c_str()));
+    EXPECT_FALSE(Cache().PreloadBaseModels());
+    Cache().ReleaseAll();
+    ASSERT_TRUE(os::DeleteFileA((m_kScope.Root() + "ResCtrl\\CharDamageShake.nif").c_str()));
+    EXPECT_FALSE(Cache().PreloadBaseModels());
+    EXPECT_EQ(Cache().GetBodyAnimationCount(), 0u);
+}
+
+TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequence)
+{
+    NiRefPtr<NiSequenceDirector> spFirst = Cache().GetBodyAnimation(3, 1, CharResourceCache::BODY_GAME);
+    ASSERT_TRUE(spFirst);
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    NiRefPtr<NiSequenceDirector> spSecond = Cache().GetBodyAnimation(1, 1, CharResourceCache::BODY_GAME);
+    ASSERT_TRUE(spSecond);
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads) << "the second request is answered from memory";
+    NiSequenceDirector* pkCached = Cache().FindBodyAnimation(1, 1);
+    ASSERT_NE(pkCached, nullptr);
+    EXPECT_NE(spFirst.get(), pkCached);
+    EXPECT_NE(spFirst.get(), spSecond.get());
+    EXPECT_NE(spFirst->GetSceneRoot(), spSecond->GetSceneRoot());
+    // Only the built-in motion is part of the director; the others wait as extra sequences.
+    EXPECT_NE(spFirst->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
+    EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
+    EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached), 4u);
+    NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);
+    ASSERT_TRUE(spWalk);
+    EXPECT_STREQ(spWalk->GetName(), "Walk");
+    EXPECT_NE(spWalk.get(), Cache().GetExtraSequence(2, 1, kWalkSequence).get()) << "each request a clone";
+    EXPECT_FALSE(Cache().GetExtraSequence(2, 1, 999999));
+    EXPECT_FALSE(Cache().GetExtraSequence(2, 0, kWalkSequence)) << "the female body is not loaded";
+
+    // Clear drops the bodies: the next request reads the file again.
+    Cache().Clear();
+    EXPECT_EQ(Cache().FindBodyAnimation(1, 1), nullptr);
+    ASSERT_TRUE(Cache().GetBodyAnimation(1, 1, CharResourceCache::BODY_GAME));
+    EXPECT_GT(Cache().GetFileReadCount(), uiReads);
+}
+
+TEST_F(CharCacheTest, AControlFileWithoutTheBuiltInSequenceStillLoads)
+{
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("Knight-m.nif");
+    spKfm->SetModelRoot("CharRoot");
+    spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    // An entry whose file is missing only leaves that sequence out.
+    spKfm->AddSequence(kAttackSequence, "Missing.kf", 0);
+    const std::vector<uint8_t> kBytes = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    ASSERT_TRUE(os::WriteWholeFile((m_kScope.Root() + "ResChar\\Knight-m\\Knight-m.kfm").c_str(), kBytes.data(),
+                                   kBytes.size()));
+    NiRefPtr<NiSequenceDirector> spBody = Cache().GetBodyAnimation(8, 1, CharResourceCache::BODY_GAME);
+    ASSERT_TRUE(spBody);
+    EXPECT_EQ(spBody->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
+    EXPECT_EQ(Cache().GetExtraSequenceCount(Cache().FindBodyAnimation(8, 1)), 1u);
+}
+
+TEST_F(CharCacheTest, SetsAndTexturesAreSharedModelsAreCloned)
+{
+    CharSetParts* pkSet = Cache().GetSet(1, 1, 1);
+    ASSERT_NE(pkSet, nullptr);
+    EXPECT_STREQ(pkSet->GetRoot()->GetName(), "CharSet");
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    EXPECT_EQ(Cache().GetSet(2, 1, 1), pkSet) << "classes of a line share the set";
+    NiTexture* pkFace = Cache().GetFaceTexture(1, 1, 0);
+    ASSERT_NE(pkFace, nullptr);
+    EXPECT_STREQ(pkFace->GetName(), "FaceTexture");
+    EXPECT_EQ(Cache().GetFaceTexture(4, 1, 0), pkFace);
+    NiRefPtr<NiNode> spHairA = Cache().GetHairPart(1, 1, 0, 0, "Hair01", "-");
+    NiRefPtr<NiNode> spHairB = Cache().GetHairPart(1, 1, 0, 0, "Hair01", "-");
+    ASSERT_TRUE(spHairA && spHairB);
+    EXPECT_NE(spHairA.get(), spHairB.get());
+    EXPECT_STREQ(spHairA->GetName(), "Hair");
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads + 2) << "one face texture, one hair file";
+    EXPECT_EQ(Cache().GetSet(1, 1, 77), nullptr) << "a missing set file";
+    EXPECT_EQ(Cache().GetSet(1, 1, 77), nullptr);
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads + 4) << "a missing file is tried again";
+}
+
+TEST_F(CharCacheTest, ItemTexturesAreKeyedByGenderByteAndNameAndReadFromTheGenderFolder)
+{
+    const std::string kItems = m_kScope.Root() + "ResItem\\";
+    const std::vector<uint8_t> kDds = [] {
+        std::vector<uint8_t> kBytes(128 + 64, 0);
+        const uint32_t auiHeader[] = {0x20534444, 124, 0x100F, 4, 4, 16};
+        std::memcpy(kBytes.data(), auiHeader, sizeof(auiHeader));
+        const uint32_t auiFormat[] = {32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x1000};
+        std::memcpy(kBytes.data() + 76, auiFormat, sizeof(auiFormat));
+        return kBytes;
+    }();
+    ASSERT_TRUE(os::WriteWholeFile((kItems + "Gleam.dds").c_str(), kDds.data(), kDds.size()));
+    ASSERT_TRUE(os::WriteWholeFile((kItems + "Male\\Gleam.dds").c_str(), kDds.data(), kDds.size()));
+    NiRefPtr<NiTexture> spCommon = Cache().GetItemTexture("Gleam", 0xFF);
+    ASSERT_TRUE(spCommon);
+    EXPECT_TRUE(Cache().HasItemTexture("255_Gleam"));
+    EXPECT_TRUE(Cache().GetItemTexture("Gleam", 1));
+    EXPECT_TRUE(Cache().HasItemTexture("1_Gleam"));
+    EXPECT_FALSE(Cache().GetItemTexture("Gleam", 0)) << "no female file";
+    EXPECT_FALSE(Cache().HasItemTexture("0_Gleam"));
+    EXPECT_FALSE(Cache().GetItemTexture("..\\ResChar\\Gleam", 0xFF));
+}
+
+TEST_F(CharCacheTest, QuestMarksByKindAndUnknownKindsAreNullAndNothingIsStored)
+{
+    const struct
+    {
+        uint32_t uiKind;
+        const char* pcGeometry;  // null: no mark
+    } akCases[] = {{4, "GetQuest.nif"}, {5, "GetQuest.nif"}, {6, "IngQuest.nif"}, {8, "FinQuest.nif"},
+                   {7, nullptr},        {0, nullptr},        {9, nullptr}};
+    for (const auto& kCase : akCases)
+    {
+        NiRefPtr<NiNode> spMark = Cache().GetQuestMark(kCase.uiKind);
+        EXPECT_EQ(spMark != nullptr, kCase.pcGeometry != nullptr) << kCase.uiKind;
+        EXPECT_EQ(Cache().HasQuestMark(kCase.uiKind), kCase.pcGeometry != nullptr) << kCase.uiKind;
+        if (spMark && kCase.pcGeometry)
+            EXPECT_NE(spMark->FindObjectByName(kCase.pcGeometry), nullptr) << kCase.uiKind;
+    }
+}
+
+TEST_F(CharCacheTest, AnNpcWithoutQuestsShowsNoMark)
+{
+    NpcQuestMark kMark;
+    kMark.GetHolder()->AttachChild(Cache().GetQuestMark(4).get());
+    QuestBook kBook(nullptr);
+    kMark.Update(kBook, 17);
+    EXPECT_EQ(kMark.GetNpcId(), 17);
+    EXPECT_EQ(kMark.GetMarkKind(), 0);
+    EXPECT_EQ(kMark.GetQuest(), nullptr);
+    EXPECT_EQ(kMark.GetHolder()->GetChildCount(), 0u);
+}
+
+TEST_F(CharCacheTest, MonsterScaleIsThousandthsAndAMissingViewRowGivesNone)
+{
+    NiRefPtr<NiSequenceDirector> spMob = Cache().GetMobAnimation(kMonster);
+    ASSERT_TRUE(spMob);
+    EXPECT_FLOAT_EQ(spMob->GetSceneRoot()->GetScale(), 1.5f);
+    EXPECT_NE(spMob->FindSequence(kStandSequence), nullptr) << "monsters load every sequence";
+    EXPECT_FALSE(Cache().GetMobAnimation(2)) << "a view row without a model name";
+    EXPECT_FALSE(Cache().GetMobAnimation(999));
+}
+
+TEST_F(CharCacheTest, AViewRowNamingAPathOutsideTheFolderIsRefused)
+{
+    TableRowBuilder kRow;
+    kRow.PutU16(kMonster).PutText("Mossling", 32).PutText("..\\..\\Mossling", 32).PutText("-", 32);
+    DataTableWriter kWriter(MobViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kWriter.AddRow(kRow));
+    ASSERT_TRUE(kWriter.WriteFile((m_kScope.Data() + MobViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    EXPECT_FALSE(Cache().GetMobAnimation(kMonster));
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads) << "nothing was opened";
+}
+
+TEST_F(CharCacheTest, AMiniHouseWithoutRowsShowsTheMushroomAndSaysSoOnce)
+{
+    std::vector<std::string> kLines;
+    os::DebugOutputHook kPrevious = os::SetDebugOutputHook([&kLines](const char* pcText) { kLines.push_back(pcText); });
+    NiRefPtr<NiNode> spFirst = Cache().GetMiniHouseModel(77);
+    NiRefPtr<NiNode> spSecond = Cache().GetMiniHouseModel(77);
+    os::SetDebugOutputHook(kPrevious);
+    ASSERT_TRUE(spFirst && spSecond);
+    EXPECT_NE(spFirst->FindObjectByName("MushroomGeom"), nullptr);
+    EXPECT_NE(spFirst.get(), spSecond.get());
+    EXPECT_TRUE(Cache().HasMiniHouseModel(0));
+    size_t uiReports = 0;
+    for (const std::string& kLine : kLines)
+        uiReports += kLine.find("mushroom") != std::string::npos;
+    EXPECT_EQ(uiReports, 1u);
+}
+
+TEST_F(CharCacheTest, CommonHairPartsAreStoredOnceForEveryClassAndGender)
+{
+    const std::string kCommon = m_kScope.Root() + "ResChar\\Common\\";
+    ASSERT_TRUE(os::CreateDirectories(kCommon.c_str()));
+    const auto kHair = os::ReadWholeFile((m_kScope.Root() + "ResChar\\Fighter-m\\Hair01.nif").c_str(), 1u << 20);
+    ASSERT_TRUE(kHair);
+    ASSERT_TRUE(os::WriteWholeFile((kCommon + "_CHair.nif").c_str(), kHair->data(), kHair->size()));
+    ASSERT_TRUE(Cache().GetHairPart(15, 0, 3, 2, "_CHair", "-"));
+    EXPECT_TRUE(Cache().HasHairPart(CharResourceCache::HairKey(0, 0, 3, 2)));
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    ASSERT_TRUE(Cache().GetHairPart(1, 1, 3, 2, "_CHair", "-"));
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads);
+}
+
+TEST_F(CharCacheTest, GamePreloadReadsSetsHairsAndFacesAndReportsSuccessWhateverIsMissing)
+{
+    EXPECT_TRUE(Cache().PreloadGameResources());
+    // Sets 1, 2 and 255 of both genders of the four lines.
+    EXPECT_EQ(Cache().GetSetCount(), 4u * 2u * 3u);
+    for (int iLine : {1, 8, 15, 22})
+        EXPECT_TRUE(Cache().HasHairPart(CharResourceCache::HairKey(iLine, 1, 0, 0))) << iLine;
+    EXPECT_FALSE(Cache().HasHairPart(CharResourceCache::HairKey(1, 0, 0, 0))) << "women's hair waits for its first use";
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    EXPECT_NE(Cache().GetFaceTexture(22, 0, 0), nullptr);
+    EXPECT_NE(Cache().GetSet(15, 0, 255), nullptr);
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads) << "all preloaded";
+}
+
+// Set binding over hand-built set models.
+NiRefPtr<NiNode> PartsUnder(const char* pcName)
+{
+    NiRefPtr<NiNode> spGroup = new NiNode;
+    spGroup->SetName(pcName);
+    for (const char* pcPart : {"Body", "Leg", "Shoes"})
+    {
+        NiRefPtr<NiNode> spPart = new NiNode;
+        spPart->SetName(pcPart);
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        spPart->AttachChild(new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+        spGroup->AttachChild(spPart.get());
+    }
+    return spGroup;
+}
+
+TEST(CharSetPartsTest, BindsThreeLodLevelsOrThePartsWithoutLod)
+{
+    SampleCharacterScope kScope;
+    const struct
+    {
+        const char* pcCase;
+        std::vector<const char*> kGroups;
+        bool bResult;
+        uint32_t uiLodCount;
+        bool bLodGroups;
+    } akCases[] = {
+        {"three levels", {"LOD0", "LOD1", "LOD2"}, true, 3, true},
+        {"no LOD groups", {"Parts"}, true, 1, false},
+        // LOD0 binds, LOD1 is missing: the parts below the root (inside LOD0) as the level
+        // without LOD, counted on top of the level found first.
+        {"LOD1 missing", {"LOD0", "LOD2"}, true, 2, false},
+        {"nothing", {}, false, 0, false},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcCase);
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        for (const char* pcGroup : kCase.kGroups)
+            spRoot->AttachChild(PartsUnder(pcGroup).get());
+        NiRefPtr<CharSetParts> spSet = new CharSetParts;
+        EXPECT_EQ(spSet->Bind(spRoot.get()), kCase.bResult);
+        EXPECT_EQ(spSet->GetLodCount(), kCase.uiLodCount);
+        EXPECT_EQ(spSet->HasLodGroups(), kCase.bLodGroups);
+        EXPECT_EQ(spSet->GetPart(CharSetParts::PART_LEG, 0) != nullptr, kCase.bResult);
+        if (kCase.bLodGroups)
+        {
+            EXPECT_EQ(spSet->GetPart(CharSetParts::PART_SHOES, 2)->GetParent()->GetParent()->GetName(),
+                      std::string("LOD2"));
+        }
+    }
+    NiRefPtr<CharSetParts> spSet = new CharSetParts;
+    EXPECT_FALSE(spSet->Bind(nullptr));
+}
+} // namespace charcache

@@ -1,0 +1,120 @@
+#pragma once
+// Test support of the character tests: the sample character data set written into a temporary
+// folder by its own writer, its tables loaded, the character folders and the control files'
+// resource root pointed at it, the engine started with the animation loaders and the
+// application's image converter installed; everything undone at the end of the scope (the cache
+// emptied, tables released, the folder removed).
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharResourcePaths.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/ClassNameTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/NiKfmFile.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class SampleCharacterScope
+{
+public:
+    SampleCharacterScope() : m_spPreviousConverter(ImageConverterBase::GetCurrent())
+    {
+        m_bLoaders = !AreAnimationLoadersRegistered();
+        RegisterAnimationLoaders();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        m_kRoot = os::CreateTempDirectory("chars");
+        m_kData = m_kRoot + "ResSystem\\";
+        m_bWritten = WriteSampleCharacters(m_kData, m_kRoot);
+        m_bLoaded = LoadTables();
+        SetCharResourceRoot(m_kRoot.c_str());
+        NiKfmFile::SetResourceRoot(m_kRoot.c_str());
+        CharResourceCache::Get().ReleaseAll();
+    }
+    ~SampleCharacterScope()
+    {
+        CharResourceCache::Get().ReleaseAll();
+        ReleaseTables();
+        SetCharResourceRoot(nullptr);
+        NiKfmFile::SetResourceRoot(nullptr);
+        ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
+        if (m_bLoaders)
+            UnregisterAnimationLoaders();
+        os::RemoveDirectoryTree(m_kRoot.c_str());
+    }
+    SampleCharacterScope(const SampleCharacterScope&) = delete;
+    SampleCharacterScope& operator=(const SampleCharacterScope&) = delete;
+
+    bool Ready() const { return m_bWritten && m_bLoaded && !m_kRoot.empty(); }
+    // What failed, for the assertion message.
+    std::string Describe() const
+    {
+        return "root '" + m_kRoot + "' written " + std::to_string(m_bWritten) + " tables " + std::to_string(m_bLoaded) + " " + m_kFailedTable + " open files " + std::to_string(OpenFiles());
+    }
+    const std::string& Root() const { return m_kRoot; }
+    const std::string& Data() const { return m_kData; }
+    // Reloads the tables after a test rewrote one.
+    bool LoadTables()
+    {
+        auto Path = [this](const char* pcFile) { return m_kData + pcFile; };
+        // The run's digest store counts every load of its files; the tests load them many times.
+        DataFileChecksums::GetInstance().Reset();
+        const struct
+        {
+            const char* pcFile;
+            bool (*pfnLoad)(const char*);
+        } akTables[] = {{ClassNameTable::kFileName, &ClassNameTable::Load},
+                        {ItemInfoTable::kFileName, &ItemInfoTable::Load},
+                        {ItemViewInfoTable::kFileName, &ItemViewInfoTable::Load},
+                        {HairInfoTable::kFileName, &HairInfoTable::Load},
+                        {HairColorInfoTable::kFileName, &HairColorInfoTable::Load},
+                        {FaceInfoTable::kFileName, &FaceInfoTable::Load},
+                        {UpEffectTable::kFileName, &UpEffectTable::Load},
+                        {MobInfoTable::kFileName, &MobInfoTable::Load},
+                        {MobViewInfoTable::kFileName, &MobViewInfoTable::Load}};
+        for (const auto& kTable : akTables)
+            if (!kTable.pfnLoad(Path(kTable.pcFile).c_str()))
+            {
+                m_kFailedTable = kTable.pcFile;
+                return false;
+            }
+        return true;
+    }
+
+private:
+    static size_t OpenFiles()
+    {
+        size_t uiCount = 0;
+        for ([[maybe_unused]] const auto& kEntry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++uiCount;
+        return uiCount;
+    }
+    static void ReleaseTables()
+    {
+        ClassNameTable::Release();
+        ItemInfoTable::Release();
+        ItemViewInfoTable::Release();
+        HairInfoTable::Release();
+        HairColorInfoTable::Release();
+        FaceInfoTable::Release();
+        UpEffectTable::Release();
+        MobInfoTable::Release();
+        MobViewInfoTable::Release();
+    }
+
+    EngineStartupScope m_kEngine;
+    NiRefPtr<ImageConverterBase> m_spPreviousConverter;
+    bool m_bLoaders = false;
+    std::string m_kRoot;
+    std::string m_kData;
+    bool m_bWritten = false;
+    bool m_bLoaded = false;
+    std::string m_kFailedTable;
+};
