@@ -1,11 +1,13 @@
 // The game program, standard edition: the launcher token is never recorded.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/ui/UiToolkit.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(false);
     InstallUiToolkit();
+    InstallCharacterSubsystem();
     return AppWinMain(argc, argv);
 }

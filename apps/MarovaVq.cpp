@@ -2,11 +2,13 @@
 // (readable by the user alone) for the publisher's launcher.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/ui/UiToolkit.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(true);
     InstallUiToolkit();
+    InstallCharacterSubsystem();
     return AppWinMain(argc, argv);
 }

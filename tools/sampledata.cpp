@@ -1,8 +1,10 @@
 // Writes the client's sample data set (every table the client loads at start-up, the text tables
 // and the word lists) into a folder, for a first run without installed game data and for tests.
 //
-// Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files are
-// written there too; sampledata --cursors <program folder> writes only the cursor files.
+// Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files and the
+// loading screen's images are written there too; sampledata --cursors <program folder> writes
+// only the cursor files.
+#include "client/app/application/LoadingScreenImages.h"
 #include "client/data/SampleDataSet.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
@@ -23,7 +25,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: sampledata <folder> [<program folder>] | sampledata --cursors <program folder>\n"
                              "Writes the sample data set (data-table files) into the folder, and the\n"
-                             "cursor files into the program folder when one is given.\n");
+                             "cursor files and loading images into the program folder when one is given.\n");
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
@@ -35,6 +37,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteSampleCursors(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the cursor files into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleLoadingImages(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the loading images into %s\n", argv[2]);
         return 1;
     }
     return 0;

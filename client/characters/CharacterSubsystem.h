@@ -1,0 +1,4 @@
+#pragma once
+// Links the characters library into the program: installs the application's hooks that it
+// answers (the screenshot of the Print Screen key). Call once before the application starts.
+void InstallCharacterSubsystem();
