@@ -2,6 +2,11 @@
 // the frame order, the mute-once rule on deactivation, quitting, and display switching, on SDL's
 // dummy video driver with the sample data set in a folder of its own.
 #include "client/app/crash/CrashHandler.h"
+#include "client/app/crash/CrashRecord.h"
+#include "client/app/crash/CrashReportPack.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/net/ScrambleTable.h"
+#include "client/app/tests/LoopbackPeer.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
@@ -25,6 +30,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
@@ -706,4 +712,50 @@ TEST_F(PgApplicationTest, TheLoadingScreenDrawsItsPictureAndAProgressBarAsLongAs
         EXPECT_EQ(PixelAt(kCase.fX, kCase.fY), kCase.uiColour)
             << kCase.iPercent << "% at (" << kCase.fX << ", " << kCase.fY << ")";
     }
+}
+
+TEST_F(PgApplicationTest, TheCrashReportCarriesTheOwnCharactersNameToTheWorldSession)
+{
+    WriteWindowedOptions();
+    // The report identifies the program file: it must be readable.
+    ASSERT_TRUE(os::WriteWholeFile((m_kFolder + "bin\\Marova").c_str(), "program", 7));
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    // A name of the full 16 bytes: the report keeps all of them and terminates them.
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "SixteenCharsName", 16);
+    PlayerCharData::Get().SetCharBase(kBase);
+
+    LoopbackPeer kPeer;
+    PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+    ASSERT_NE(pkWorld, nullptr);
+    ASSERT_TRUE(pkWorld->Connect(127, 0, 0, 1, kPeer.GetPort()));
+    ASSERT_TRUE(kPeer.WaitConnected());
+    pkWorld->SetScrambleSeed(0);
+    CrashRecord kRecord;
+    kRecord.Reset(0);
+    pkApp->OnCrash(kRecord);
+
+    // One frame (a length byte, or 0 and a 16-bit length) whose body is scrambled from index 0.
+    const std::vector<uint8_t> kStart = kPeer.WaitForBytes(3);
+    ASSERT_GE(kStart.size(), 3u);
+    size_t uiPrefix = 1;
+    size_t uiLength = kStart[0];
+    if (uiLength == 0)
+    {
+        uiPrefix = 3;
+        uiLength = kStart[1] | (kStart[2] << 8);
+    }
+    const std::vector<uint8_t> kWire = kPeer.WaitForBytes(uiPrefix + uiLength);
+    ASSERT_EQ(kWire.size(), uiPrefix + uiLength);
+    std::vector<uint8_t> kBody(uiLength);
+    for (size_t i = 0; i < uiLength; ++i)
+        kBody[i] = kWire[uiPrefix + i] ^ kScrambleTable[i % kScrambleTableSize];
+    ASSERT_GE(kBody.size(), 6 + kCrashReportHeaderBytes);
+    EXPECT_EQ(kBody[0] | (kBody[1] << 8), 0x080F);
+    EXPECT_EQ(kBody[4] | (kBody[5] << 8), static_cast<int>(kBody.size() - 6));
+    const std::string kName(reinterpret_cast<const char*>(kBody.data() + 6 + 16), 17);
+    EXPECT_EQ(kName, std::string("SixteenCharsName") + '\0');
+    pkWorld->Disconnect();
+    PlayerCharData::Get().Reset();
 }
