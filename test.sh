@@ -13,4 +13,6 @@ cmake --build "$build_dir" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# No rasteriser worker threads in tests (see cmake/MarovaTargets.cmake).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

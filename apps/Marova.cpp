@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     SetTokenRecordingEnabled(false);
     InstallUiToolkit();
     InstallFrontEndStates();
-    InstallCharacters();
+    InstallCharacterSubsystem();
     return AppWinMain(argc, argv);
 }

@@ -11,6 +11,6 @@ int main(int argc, char** argv)
     SetTokenRecordingEnabled(true);
     InstallUiToolkit();
     InstallFrontEndStates();
-    InstallCharacters();
+    InstallCharacterSubsystem();
     return AppWinMain(argc, argv);
 }

@@ -54,7 +54,11 @@ function(marova_tests target)
   endif()
   add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # The software rasteriser draws on the test thread alone (LP_NUM_THREADS=0): the test programs
+  # keep the OpenGL driver loaded to their end (what it holds stays reachable for the leak
+  # checker), and worker threads still alive at exit make the leak checker's thread stop fail
+  # under load ("Tracer caught signal 11") after every test passed.
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
 endfunction()
 
 # One benchmark program per source file under bench/.

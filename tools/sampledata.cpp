@@ -2,10 +2,11 @@
 // and the word lists) into a folder, for a first run without installed game data and for tests.
 //
 // Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files and the
-// menu resources (the front end's login screen and message box, the game windows' scene files)
-// are written there too, and the sample server's scenario goes into the data folder
-// ("SampleServer.txt"); sampledata --cursors <program folder> writes only the cursor files;
-// sampledata --menu <program folder> writes only the menu resources.
+// menu resources (the front end's login screen and message box, the game windows' scene files,
+// the loading screen's images) are written there too, and the sample server's scenario goes into
+// the data folder ("SampleServer.txt"); sampledata --cursors <program folder> writes only the
+// cursor files; sampledata --menu <program folder> writes only the menu resources.
+#include "client/app/application/LoadingScreenImages.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
 #include "client/states/SampleFrontEndFiles.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteMenu(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the menu resources into %s/ResMenu\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleLoadingImages(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the loading images into %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -5,10 +5,13 @@
 #    to the program;
 #  - with data, the program presents frames, refuses a second copy, and on a close request (the
 #    terminate signal, which the window system turns into a quit event) ends cleanly with status 0
-#    and no leaked engine objects.
-# Usage: marova_headless_test.sh <Marova program> <sampledata tool> <work folder>
+#    and no leaked engine objects;
+#  - the subsystems that run says are not built ("<name>: not built; skipped") are exactly those
+#    of the seam list: a subsystem that gets built is installed and leaves the list in the same
+#    change, and nothing is skipped that the list does not name.
+# Usage: marova_headless_test.sh <Marova program> <sampledata tool> <work folder> <seam list>
 set -uo pipefail
-program=$1 sampledata=$2 work=$3
+program=$1 sampledata=$2 work=$3 seam_list=$4
 fail() { echo "FAIL: $*"; [[ -f "$work/run.log" ]] && tail -40 "$work/run.log"; exit 1; }
 
 rm -rf "$work" && mkdir -p "$work/bin" "$work/home/data" "$work/home/runtime" || fail "cannot make $work"
@@ -58,6 +61,17 @@ status=$?
 frames=$(sed -n 's/^Frames presented: \([0-9]*\)$/\1/p' "$work/run.log")
 [[ -n "$frames" && "$frames" -ge 60 ]] || fail "frames presented: '$frames'"
 grep -q "Application has no object leaks." "$work/run.log" || fail "engine objects leaked"
+
+# The seams the run passed, against the list (comments and blank lines of the list ignored).
+sed -n 's/^\(.*\): not built; skipped$/\1/p' "$work/run.log" | LC_ALL=C sort -u >"$work/seams.found"
+grep -v -e '^#' -e '^[[:space:]]*$' "$seam_list" | LC_ALL=C sort -u >"$work/seams.expected"
+if ! LC_ALL=C comm -3 "$work/seams.expected" "$work/seams.found" >"$work/seams.diff" || [[ -s "$work/seams.diff" ]]; then
+  echo "Seams listed but not passed (wired now: remove them from $seam_list):"
+  LC_ALL=C comm -23 "$work/seams.expected" "$work/seams.found" | sed 's/^/  /'
+  echo "Seams passed but not listed (install the receiver, or list the seam):"
+  LC_ALL=C comm -13 "$work/seams.expected" "$work/seams.found" | sed 's/^/  /'
+  fail "the start-up's seams differ from the list"
+fi
 
 # 3. The lock of the ended run does not block the next start.
 (cd "$work/bin" && exec ./Marova >"$work/again.log" 2>&1) &

@@ -89,6 +89,15 @@ PgCursor::~PgCursor()
     UiWindowManager::Get().SetDrag(nullptr);
 }
 
+void PgCursor::SetClipRect(const UiExtent& kBounds)
+{
+    m_kBounds = kBounds;
+    m_iMinX = kBounds.m_iLeft;
+    m_iMaxX = kBounds.m_iRight;
+    m_iMinY = kBounds.m_iTop;
+    m_iMaxY = kBounds.m_iBottom;
+}
+
 PgCursor* PgCursor::Create(NiRenderer* pkRenderer, const UiExtent& kBounds, uint32_t uiFlags, int32_t iKind,
                            NiSourceTexture* pkAtlas)
 {
@@ -96,11 +105,7 @@ PgCursor* PgCursor::Create(NiRenderer* pkRenderer, const UiExtent& kBounds, uint
         return g_spSoftwareCursor.get();
     NiRefPtr<PgCursor> spCursor(new PgCursor(pkRenderer));
     spCursor->SetFlags(uiFlags);
-    spCursor->m_kBounds = kBounds;
-    spCursor->m_iMinX = kBounds.m_iLeft;
-    spCursor->m_iMaxX = kBounds.m_iRight;
-    spCursor->m_iMinY = kBounds.m_iTop;
-    spCursor->m_iMaxY = kBounds.m_iBottom;
+    spCursor->SetClipRect(kBounds);
     if (!spCursor->SetImage(pkAtlas))
         return nullptr;
     spCursor->m_spAtlas = pkAtlas;

@@ -58,6 +58,10 @@ public:
     void SetScreenPosition(int32_t iX, int32_t iY) { SetPosition(0.0f, iX, iY); }
     void Update(float /*fTime*/) { UpdateItemCursor(); }
     bool RebuildDeviceObjects() { return UpdateKindGeometry() && UpdateScreenPosition(); }
+    // The rectangle the cursor moves in (left, right, top, bottom in pixels; right and bottom
+    // exclusive), as a display-mode change sets it.
+    void SetClipRect(const UiExtent& kBounds);
+    const UiExtent& GetClipRect() const { return m_kBounds; }
 
     explicit PgCursor(NiRenderer* pkRenderer);
     // Releases the atlas, frees the cell table and ends the current drag.

@@ -56,6 +56,14 @@ void UiOrthoCamera::FitToRenderTarget()
     m_spNode->Update(0.0f, false);
 }
 
+void UiOrthoCamera::SetDisplayFrustum(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)
+{
+    const float fW = static_cast<float>(iWidth);
+    const float fH = static_cast<float>(iHeight);
+    const float fS = static_cast<float>(iStartHeight);
+    SetFrustum(NiViewFrustum(0.5f, fW + 0.5f, fS - 0.5f, fS - fH - 0.5f, 1.0f, 10000.0f, true));
+}
+
 NiRefPtr<NiAlphaController> CreateAlphaPulseController()
 {
     constexpr uint32_t kKeyCount = 3;

@@ -19,6 +19,10 @@ public:
     // Frustum (0.5, W + 0.5, H - 0.5, -0.5, near 1, far 10000, orthographic) for the default
     // render target of W x H pixels; the node goes to (0, -H, 1). Nothing without a renderer.
     void FitToRenderTarget();
+    // After a display-mode change: the frustum (0.5, W + 0.5, S - 0.5, S - H - 0.5, near 1, far
+    // 10000, orthographic) for a render size of W x H, S being the render height at the end of
+    // start-up (where the node stays), so that one unit is still one pixel from the top left.
+    void SetDisplayFrustum(int32_t iWidth, int32_t iHeight, int32_t iStartHeight);
 
     NiNode* GetNode() const { return m_spNode.get(); }
     NiRenderer* GetRenderer() const { return m_spRenderer.get(); }

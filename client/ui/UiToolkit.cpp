@@ -1,10 +1,33 @@
 #include "client/ui/UiToolkit.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/FontManager.h"
+#include "client/ui/MessageWin.h"
 #include "client/ui/PgCursor.h"
 #include "client/ui/SlideListWin.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/ui/WebCtrl.h"
+
+void InstallApplicationUiHooks()
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kPublishUiInput = [](NiInputKeyboard* pkKeyboard, NiInputMouse* pkMouse) {
+        UiWindowManager& kManager = UiWindowManager::Get();
+        kManager.SetKeyboard(pkKeyboard);
+        kManager.SetMouse(pkMouse);
+        // The software cursor (none in the hardware mode: the desktop's cursor is the pointer).
+        kManager.SetCursor(pkKeyboard != nullptr || pkMouse != nullptr ? GetSoftwareCursor() : nullptr);
+    };
+    kHooks.kRegisterBrowserClass = [] { return RegisterBrowserWindowClass(); };
+    kHooks.kReleaseBrowser = [] { ReleaseBrowser(); };
+    kHooks.kShowNotice = [](const char* pcText) { ShowMessageWin(1, "%s", pcText != nullptr ? pcText : ""); };
+    kHooks.kApplyUiDisplayMode = [](int32_t iWidth, int32_t iHeight, int32_t iStartHeight) {
+        UiWindowManager::Get().ApplyDisplaySize(iWidth, iHeight, iStartHeight);
+        if (PgCursor* pkCursor = GetSoftwareCursor())
+            pkCursor->SetClipRect(UiExtent{0, iWidth, 0, iHeight});
+    };
+}
 
 void InstallUiToolkit()
 {
@@ -12,5 +35,6 @@ void InstallUiToolkit()
     InstallFontManagerHooks();
     InstallCursorHooks();
     InstallEditBoxHooks();
+    InstallApplicationUiHooks();
     InstallCompositeControlFactories();
 }

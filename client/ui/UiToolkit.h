@@ -1,6 +1,10 @@
 #pragma once
 // Links the UI toolkit into the program: installs the application's hooks that the toolkit
 // answers (window manager and event ring, fonts and interface textures, the game cursor, the
-// edit caret) and the scene builder's composite controls. Call once before the application
-// starts.
+// edit caret, the input devices the interface reads, the embedded browser, the notice box, the
+// interface's half of a display-mode change) and the scene builder's composite controls. Call
+// once before the application starts.
 void InstallUiToolkit();
+// The part of it that answers the application's interface operations alone (input devices,
+// embedded browser, notice box, display-mode change); InstallUiToolkit runs it.
+void InstallApplicationUiHooks();

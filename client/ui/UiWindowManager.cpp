@@ -490,6 +490,17 @@ void UiWindowManager::SetMouseArea(NiRenderer* pkRenderer)
     m_kMouseArea = {0, 0, static_cast<int32_t>(m_uiScreenWidth) - 1, static_cast<int32_t>(m_uiScreenHeight) - 1};
 }
 
+void UiWindowManager::ApplyDisplaySize(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)
+{
+    if (iWidth < 1 || iHeight < 1)
+        return;
+    m_uiScreenWidth = static_cast<uint32_t>(iWidth);
+    m_uiScreenHeight = static_cast<uint32_t>(iHeight);
+    m_kMouseArea = {0, 0, iWidth - 1, iHeight - 1};
+    if (m_spCamera)
+        m_spCamera->SetDisplayFrustum(iWidth, iHeight, iStartHeight);
+}
+
 void UiWindowManager::PlayOverlayScene(float fTime, NiAVObject* pkScene)
 {
     if (!m_spOverlay || pkScene == nullptr)

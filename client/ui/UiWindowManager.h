@@ -134,6 +134,7 @@ public:
     void SetKeyboard(NiInputKeyboard* pkKeyboard);
     NiInputKeyboard* GetKeyboard() const { return m_spKeyboard.get(); }
     NiInputMouse* GetMouse() const { return m_spMouse.get(); }
+    NiCursor* GetCursor() const { return m_pkCursor; }
 
     // ---- Registration and opening -----------------------------------------------------------------
     bool AddWindow(PgWin* pkWin);
@@ -158,6 +159,10 @@ public:
     PgWin* GetFrontWindow() const { return m_kOpen.empty() ? nullptr : m_kOpen.back(); }
     void BroadcastEvent(int iKind, uintptr_t uiData);
     void SetMouseArea(NiRenderer* pkRenderer);
+    // After a display-mode change: the render size becomes the screen size and the mouse area
+    // (0, 0, W - 1, H - 1), and the camera takes the frustum of that size over the start render
+    // height (UiOrthoCamera::SetDisplayFrustum). Sizes below 1 change nothing.
+    void ApplyDisplaySize(int32_t iWidth, int32_t iHeight, int32_t iStartHeight);
     void PlayOverlayScene(float fTime, NiAVObject* pkScene);
 
     // ---- Per frame -------------------------------------------------------------------------------

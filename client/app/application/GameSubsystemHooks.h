@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class NiInputKeyboard;
+class NiInputMouse;
+
 struct GameSubsystemHooks
 {
     // Fonts and interface textures.
@@ -24,8 +27,15 @@ struct GameSubsystemHooks
     std::function<void()> kShowCursor;
     std::function<void()> kRebuildCursorDeviceObjects;
     std::function<void()> kReleaseCursor;
+    // The input devices published for the interface once the input system runs (and nulls at
+    // shut-down): the window manager's keyboard, mouse and the game cursor it reads.
+    std::function<void(NiInputKeyboard* pkKeyboard, NiInputMouse* pkMouse)> kPublishUiInput;
     // The focused edit control gets its caret back on activation.
     std::function<void()> kRestoreEditCaret;
+    // The embedded browser's window class, registered at construction, and the browser's release
+    // when the application is destroyed.
+    std::function<bool()> kRegisterBrowserClass;
+    std::function<void()> kReleaseBrowser;
     // Characters: the own character, the base models, their release, the model cache.
     std::function<bool()> kCreateMainChar;
     std::function<bool()> kPreloadBaseModels;
@@ -56,21 +66,21 @@ struct GameSubsystemHooks
     // The quest database's per-frame step; a screenshot of the front buffer.
     std::function<void()> kQuestFrame;
     std::function<void()> kTakeScreenshot;
-    // The loading screen at a percentage (the application presents a cleared frame without it).
-    std::function<void(int iPercent)> kDrawLoadingScreen;
-    // After a display-mode change: UI screen size and cameras, world camera, screen-effect
-    // targets, glow option.
-    std::function<void(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)> kOnDisplayModeApplied;
-    // Master loader hooks: item-name map and action files.
-    std::function<void()> kBuildItemNameMap;
+    // After a display-mode change, the interface's half: the render size becomes the UI's
+    // screen size and the cursor's clip rectangle, and the UI cameras get the orthographic
+    // frustum of that size over the start render height.
+    std::function<void(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)> kApplyUiDisplayMode;
+    // ... and the world's half: world camera size, screen-effect targets, glow option.
+    std::function<void(float fWidth, float fHeight)> kApplyWorldDisplayMode;
+    // Master loader hook: the action files.
     std::function<bool()> kLoadActionFiles;
-    // Developer start options applied to the selected character record ("-c", "-g", "-h",
-    // "-face", "-m", "-a"): the option without its dash and its value.
-    std::function<void(const std::string& kOption, const std::string& kValue)> kApplyStartOption;
-    // The own character's 16-byte name for crash reports and the option files.
+    // The player character's name (the window-layout file keys its records with it); null or
+    // empty while there is no player character.
     std::function<const char*()> kGetOwnCharacterName;
-    // The text shown when antialiasing is switched on during a run (takes effect after a restart).
-    std::function<void()> kShowRestartNotice;
+    // Shows a notice with one confirming button in the message window (the text is shown as it
+    // stands, never used as a format): the notice that antialiasing switched on during a run
+    // takes effect after a restart.
+    std::function<void(const char* pcText)> kShowNotice;
 };
 
 GameSubsystemHooks& GetGameSubsystemHooks();

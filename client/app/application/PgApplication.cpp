@@ -14,13 +14,16 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/AppCommandLine.h"
+#include "client/app/application/DeveloperStartOptions.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/LoadingScreenImages.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/app/sound/SoundSettings.h"
 #include "client/data/DataFolder.h"
 #include "client/data/GameDataLoader.h"
 #include "client/data/HandleKinds.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/TextData.h"
 #include "client/data/TextData2.h"
 #include "engine/animation/NiKfmFile.h"
@@ -164,7 +167,7 @@ PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
     PrepareDisplayMode();
     BuildHandleKindTable();
     m_uiRendererResetCount = 0;
-    ReportSeam("RegisterWebCtrlClass");
+    RunHook("Embedded browser", GetGameSubsystemHooks().kRegisterBrowserClass);
 
     // The option services the option files call.
     OptionServices& kServices = GetOptionServices();
@@ -195,6 +198,7 @@ PgApplication::~PgApplication()
 {
     if (GetAppWindow() != nullptr && GetAppWindow()->IsFullscreen())
         GetAppWindow()->SetFullscreen(false, 0, 0, 0);
+    RunHook("Embedded browser", GetGameSubsystemHooks().kReleaseBrowser);
     m_kImeContext.Release();
     InstallCrashHandler(nullptr);
     OptionServices& kServices = GetOptionServices();
@@ -247,8 +251,8 @@ void PgApplication::BuildStartupSteps()
         {"EngineApplication", nullptr, [this] { return NiApplication::Initialize(); }},
         {"LoadingScreen", nullptr,
          [this, &kHooks] {
-             m_kLoadingImagePath = std::string(GetResMenuPath()) + "loading\\NowLoading.TGA";
-             m_kProgressBarImagePath = std::string(GetResMenuPath()) + "loading\\ProgressBar.tga";
+             m_kLoadingImagePath = std::string(GetResMenuPath()) + kLoadingImageName;
+             m_kProgressBarImagePath = std::string(GetResMenuPath()) + kProgressBarImageName;
              DrawLoadingProgress(10);
              if (kHooks.kSetCharacterDistances)
                  kHooks.kSetCharacterDistances(60.0f, 115.0f);
@@ -270,9 +274,6 @@ void PgApplication::BuildStartupSteps()
         {"GameData", "Game Data Initialize Fail!",
          [this, &kHooks] {
              GameDataLoaderHooks kLoaderHooks;
-             kLoaderHooks.kBuildItemNameMap = kHooks.kBuildItemNameMap;
-             if (!kHooks.kBuildItemNameMap)
-                 ReportSeam("Item name map");
              kLoaderHooks.kLoadActionFiles = kHooks.kLoadActionFiles;
              if (!kHooks.kLoadActionFiles)
                  ReportSeam("Action files");
@@ -422,8 +423,16 @@ bool PgApplication::InitInput()
     AppGlobals& kGlobals = GetAppGlobals();
     kGlobals.pkKeyboard = m_spInputSystem != nullptr ? m_spInputSystem->GetKeyboard() : nullptr;
     kGlobals.pkMouse = m_spInputSystem != nullptr ? m_spInputSystem->GetMouse() : nullptr;
-    wnd::AppWindow::ShowSystemCursor(GetGameSubsystemHooks().kInitCursor == nullptr);
-    return RunHook("Game cursor", GetGameSubsystemHooks().kInitCursor);
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    wnd::AppWindow::ShowSystemCursor(kHooks.kInitCursor == nullptr);
+    if (!RunHook("Game cursor", kHooks.kInitCursor))
+        return false;
+    // The interface reads the devices and the cursor made above.
+    if (kHooks.kPublishUiInput)
+        kHooks.kPublishUiInput(kGlobals.pkKeyboard, kGlobals.pkMouse);
+    else
+        ReportSeam("Interface input devices");
+    return true;
 }
 
 bool PgApplication::LoadShaderLibraries()
@@ -453,26 +462,6 @@ bool PgApplication::LoadShaderLibraries()
 void PgApplication::ApplySoundOptions()
 {
     ::ApplySoundOptions(SoundManager::GetInstance(), GetSoundOptions());
-}
-
-void PgApplication::DrawLoadingProgress(int iPercent)
-{
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    if (kHooks.kDrawLoadingScreen)
-    {
-        kHooks.kDrawLoadingScreen(iPercent);
-        return;
-    }
-    ReportSeam("Loading-screen images");
-    NiRenderer* pkRenderer = m_spRenderer.get();
-    if (pkRenderer == nullptr)
-        return;
-    if (pkRenderer->GetFrameState() == 0)
-        pkRenderer->BeginFrame();
-    if (pkRenderer->BeginUsingDefaultRenderTargetGroup(7))
-        pkRenderer->EndUsingRenderTargetGroup();
-    pkRenderer->EndFrame();
-    pkRenderer->DisplayFrame();
 }
 
 void PgApplication::ParseCommandLine(const std::vector<std::string>& kArgs)
@@ -513,25 +502,16 @@ void PgApplication::ParseCommandLine(const std::vector<std::string>& kArgs)
 
 void PgApplication::ParseStartOptions(const std::vector<std::string>& kArgs)
 {
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     for (size_t i = 0; i < kArgs.size(); ++i)
     {
         const std::string& kArg = kArgs[i];
         const std::string kValue = i + 1 < kArgs.size() ? kArgs[i + 1] : std::string();
-        if (kArg == "-c" || kArg == "-g" || kArg == "-h" || kArg == "-face" || kArg == "-m")
+        if (kArg == "-c" || kArg == "-g" || kArg == "-h" || kArg == "-face" || kArg == "-m" || kArg == "-a")
         {
             ++i;
-            if (kHooks.kApplyStartOption)
-                kHooks.kApplyStartOption(kArg.substr(1), kValue);
-            else
-                ReportSeam("Developer start options of the selected character");
-        }
-        else if (kArg == "-a")
-        {
-            ++i;
-            m_iSelectedAvatar = std::atoi(kValue.c_str());
-            if (kHooks.kApplyStartOption)
-                kHooks.kApplyStartOption("a", kValue);
+            ApplyDeveloperStartOption(kArg, kValue);
+            if (kArg == "-a")
+                m_iSelectedAvatar = std::atoi(kValue.c_str());
         }
         else if (kArg == "-app")
         {
@@ -547,11 +527,9 @@ void PgApplication::ParseStartOptions(const std::vector<std::string>& kArgs)
 
 void PgApplication::OnCrash(const CrashRecord& kRecord)
 {
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    // The own character's 16-byte name, terminated.
     char acName[17] = {};
-    if (kHooks.kGetOwnCharacterName)
-        if (const char* pcName = kHooks.kGetOwnCharacterName())
-            std::strncpy(acName, pcName, 16);
+    std::memcpy(acName, PlayerCharData::Get().GetName(), 16);
     char acProgram[512] = {};
     os::GetModuleFileNameA(acProgram, sizeof(acProgram));
     std::unique_ptr<uint8_t[]> spReport;
@@ -583,6 +561,9 @@ void PgApplication::Terminate()
     RunHook("Ground-item manager", kHooks.kReleaseDropItems);
     RunHook("Character manager", kHooks.kReleaseCharacters);
     NetworkManager::Instance().Release();
+    // The interface lets go of the devices and the cursor before they go.
+    if (kHooks.kPublishUiInput)
+        kHooks.kPublishUiInput(nullptr, nullptr);
     RunHook("Game cursor", kHooks.kReleaseCursor);
     ShutdownNetworkAndUi();
     RunHook("Game caches", kHooks.kClearGameCaches);

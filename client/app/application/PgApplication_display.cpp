@@ -3,6 +3,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/data/TextLookup.h"
 #include "engine/render/Direct3DAdapterDesc.h"
 #include "engine/render/Direct3DDeviceDesc.h"
 #include "engine/render/Direct3DSystemDesc.h"
@@ -156,15 +157,23 @@ void PgApplication::ApplyDisplayMode()
     const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     if (bAntialias && !m_bAntialiasAtStart)
     {
-        if (kHooks.kShowRestartNotice)
-            kHooks.kShowRestartNotice();
+        // Antialiasing switched on during the run takes effect only after a restart.
+        constexpr uint32_t kRestartNoticeTextKey = 357008732;
+        const char* pcText = GetTextByHash(kRestartNoticeTextKey);
+        if (kHooks.kShowNotice)
+            kHooks.kShowNotice(pcText != nullptr ? pcText : "");
         else
-            ReportSeam("Message window (restart notice)");
+            ReportSeam("Message window");
     }
-    if (kHooks.kOnDisplayModeApplied)
-        kHooks.kOnDisplayModeApplied(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
+    if (kHooks.kApplyUiDisplayMode)
+        kHooks.kApplyUiDisplayMode(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
     else
-        ReportSeam("UI and world cameras after a display-mode change");
+        ReportSeam("Interface after a display-mode change");
+    if (kHooks.kApplyWorldDisplayMode)
+        kHooks.kApplyWorldDisplayMode(static_cast<float>(m_kWindow.iRenderWidth),
+                                      static_cast<float>(m_kWindow.iRenderHeight));
+    else
+        ReportSeam("World camera and screen effects after a display-mode change");
     kGlobals.bDisplayModeApplied = true;
 }
 

@@ -2,6 +2,11 @@
 // the frame order, the mute-once rule on deactivation, quitting, and display switching, on SDL's
 // dummy video driver with the sample data set in a folder of its own.
 #include "client/app/crash/CrashHandler.h"
+#include "client/app/crash/CrashRecord.h"
+#include "client/app/crash/CrashReportPack.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/net/ScrambleTable.h"
+#include "client/app/tests/LoopbackPeer.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
@@ -14,11 +19,18 @@
 #include "client/app/application/PgApplication.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/data/GameDataLoader.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/SampleDataSet.h"
+#include "client/data/TextLookup.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/input/NiInputSystem.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/TgaImageWriter.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
@@ -28,7 +40,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -511,4 +526,236 @@ TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)
     pkApp = MakeApp({"-vqk_server"});
     EXPECT_EQ(LoginServerInfo::Instance().GetServerAddress(), kAddress);
     EXPECT_FALSE(pkApp->GetDeveloperDialog());
+}
+
+TEST_F(PgApplicationTest, TheDeveloperStartOptionsFillTheSelectedCharacterRecordFromTheTables)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    struct Case
+    {
+        const char* pcName;
+        std::vector<std::string> kArgs;
+        uint8_t uiClass;
+        uint8_t uiGender;
+        uint8_t uiHair;
+        uint8_t uiFace;
+        const char* pcMap;
+        int32_t iX;
+        int32_t iY;
+        uint8_t uiSlot;
+    };
+    // The record's start-up defaults: class 1, map "Rou" at (3550, 3634), no slot (255).
+    const Case akCases[] = {
+        {"class by name", {"-c", "Archer"}, 3, 0, 0, 0, "Rou", 3550, 3634, 255},
+        {"unknown class", {"-c", "Bard"}, 0, 0, 0, 0, "Rou", 3550, 3634, 255},
+        {"looks", {"-g", "1", "-h", "7", "-face", "12"}, 1, 1, 7, 12, "Rou", 3550, 3634, 255},
+        {"known map takes its start point", {"-m", "Ashgate"}, 1, 0, 0, 0, "Ashgate", 2000, 4000, 255},
+        {"unknown map keeps the point", {"-m", "Nowhere"}, 1, 0, 0, 0, "Nowhere", 3550, 3634, 255},
+        {"map name cut to 12", {"-m", "Hollowmere-and-more"}, 1, 0, 0, 0, "Hollowmere-a", 3550, 3634, 255},
+        {"avatar slot", {"-a", "2"}, 1, 0, 0, 0, "Rou", 3550, 3634, 2},
+        {"a value option eats the next word", {"-c", "-g", "1"}, 0, 0, 0, 0, "Rou", 3550, 3634, 255},
+        {"last option without value", {"-s", "-h"}, 1, 0, 0, 0, "Rou", 3550, 3634, 255},
+        {"others untouched", {"-t", "-n", "-x", "5"}, 1, 0, 0, 0, "Rou", 3550, 3634, 255},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        PlayerCharData& kChar = PlayerCharData::Get();
+        kChar.Reset();
+        pkApp->ParseStartOptions(kCase.kArgs);
+        EXPECT_EQ(kChar.GetClass(), kCase.uiClass);
+        EXPECT_EQ(kChar.GetGenderBit(), kCase.uiGender);
+        EXPECT_EQ(kChar.GetShape()[1], kCase.uiHair);
+        EXPECT_EQ(kChar.GetShape()[3], kCase.uiFace);
+        EXPECT_STREQ(kChar.GetMapName(), kCase.pcMap);
+        EXPECT_EQ(kChar.GetPositionX(), kCase.iX);
+        EXPECT_EQ(kChar.GetPositionY(), kCase.iY);
+        EXPECT_EQ(kChar.GetSelectedSlot(), kCase.uiSlot);
+    }
+    PlayerCharData::Get().Reset();
+    SoundManager::GetInstance().SetEnabled(true);
+}
+
+TEST_F(PgApplicationTest, TheInterfaceGetsTheInputDevicesAndTheBrowserLivesWithTheApplication)
+{
+    WriteWindowedOptions();
+    std::vector<std::string> kCalls;
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kRegisterBrowserClass = [&] { kCalls.push_back("browser.register"); return true; };
+    kHooks.kReleaseBrowser = [&] { kCalls.push_back("browser.release"); };
+    kHooks.kInitCursor = [&] { kCalls.push_back("cursor.init"); return true; };
+    kHooks.kReleaseCursor = [&] { kCalls.push_back("cursor.release"); };
+    NiInputKeyboard* pkKeyboard = nullptr;
+    NiInputMouse* pkMouse = nullptr;
+    kHooks.kPublishUiInput = [&](NiInputKeyboard* pkK, NiInputMouse* pkM) {
+        kCalls.push_back(pkK != nullptr && pkM != nullptr ? "ui.devices" : "ui.no-devices");
+        pkKeyboard = pkK;
+        pkMouse = pkM;
+    };
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    ASSERT_NE(pkApp->GetInputSystem(), nullptr);
+    EXPECT_EQ(pkKeyboard, pkApp->GetInputSystem()->GetKeyboard());
+    EXPECT_EQ(pkMouse, pkApp->GetInputSystem()->GetMouse());
+    EXPECT_NE(pkMouse, nullptr);
+    DestroyApp();
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"browser.register", "cursor.init", "ui.devices", "ui.no-devices",
+                                                "cursor.release", "browser.release"}));
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Embedded browser"), kSeams.end());
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Interface input devices"), kSeams.end());
+}
+
+TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialiasingLateShowsTheRestartNotice)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    ASSERT_FALSE(pkApp->GetAntialiasAtStart());
+    std::vector<std::string> kNotices;
+    std::vector<std::array<int32_t, 3>> kUiSizes;
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kShowNotice = [&](const char* pcText) { kNotices.emplace_back(pcText); };
+    kHooks.kApplyUiDisplayMode = [&](int32_t iW, int32_t iH, int32_t iS) { kUiSizes.push_back({iW, iH, iS}); };
+    const int32_t iStartHeight = pkApp->GetStartRenderHeight();
+
+    // Windowed 800 x 600 without antialiasing: the interface follows, no notice.
+    GetGameOptions().ucFullScreen = 0;
+    GetGameOptions().iScreenWidth = 800;
+    GetGameOptions().iScreenHeight = 600;
+    GetGameOptions().uiAntialias = 0;
+    GetAppGlobals().bDisplayModeRequest = true;
+    pkApp->OnIdle();
+    ASSERT_EQ(kUiSizes.size(), 1u);
+    EXPECT_EQ(kUiSizes[0], (std::array<int32_t, 3>{pkApp->GetWindowRecord().iRenderWidth,
+                                                   pkApp->GetWindowRecord().iRenderHeight, iStartHeight}));
+    EXPECT_TRUE(kNotices.empty());
+
+    // Antialiasing switched on during the run: the notice once, with the first text table's text.
+    GetGameOptions().uiAntialias = 1;
+    GetAppGlobals().bDisplayModeRequest = true;
+    pkApp->OnIdle();
+    EXPECT_EQ(kUiSizes.size(), 2u);
+    EXPECT_EQ(kNotices, (std::vector<std::string>{GetTextByHash(357008732)}));
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Message window"), kSeams.end());
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Interface after a display-mode change"), kSeams.end());
+    EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "World camera and screen effects after a display-mode change"),
+              kSeams.end());
+}
+
+TEST_F(PgApplicationTest, TheLoadingScreenDrawsItsPictureAndAProgressBarAsLongAsThePercentage)
+{
+    WriteWindowedOptions();
+    // The picture solid blue; the bar's strip red on its left half and green on its right half.
+    const std::string kLoading = m_kFolder + "bin\\ResMenu\\loading\\";
+    ASSERT_TRUE(os::CreateDirectories(kLoading.c_str()));
+    const std::vector<uint32_t> kPicture(4 * 4, 0xFF0000FFu);
+    std::vector<uint32_t> kStrip(16, 0xFFFF0000u);
+    std::fill(kStrip.begin() + 8, kStrip.end(), 0xFF00FF00u);
+    ASSERT_TRUE(WriteTga32((kLoading + "NowLoading.TGA").c_str(), 4, 4, kPicture));
+    ASSERT_TRUE(WriteTga32((kLoading + "ProgressBar.tga").c_str(), 16, 1, kStrip));
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    auto* pkRenderer = dynamic_cast<NiDX9Renderer*>(pkApp->GetRenderer());
+    ASSERT_NE(pkRenderer, nullptr);
+    d3d9::IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
+    d3d9::D3DDISPLAYMODE kMode;
+    ASSERT_EQ(pkDevice->GetDisplayMode(0, &kMode), d3d9::D3D_OK);
+    // The front buffer is display-sized with the presented image at its top left.
+    NiRenderTargetGroup* pkTarget = pkRenderer->GetDefaultRenderTargetGroup();
+    ASSERT_NE(pkTarget, nullptr);
+    const uint32_t uiWidth = pkTarget->GetWidth(0);
+    const uint32_t uiHeight = pkTarget->GetHeight(0);
+    ASSERT_LE(uiWidth, kMode.Width);
+    ASSERT_LE(uiHeight, kMode.Height);
+    // The presented image's pixel at fractions of the screen, as 0xRRGGBB.
+    auto PixelAt = [&](float fX, float fY) -> uint32_t {
+        d3d9::D3DRef<d3d9::IDirect3DSurface9> kCopy;
+        if (pkDevice->CreateOffscreenPlainSurface(kMode.Width, kMode.Height, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM,
+                                                  kCopy.Out(), nullptr) != d3d9::D3D_OK ||
+            pkDevice->GetFrontBufferData(0, kCopy.Get()) != d3d9::D3D_OK)
+            return 0xDEAD;
+        d3d9::D3DLOCKED_RECT kLocked;
+        if (kCopy->LockRect(&kLocked, nullptr, d3d9::D3DLOCK_READONLY) != d3d9::D3D_OK)
+            return 0xDEAD;
+        const auto x = static_cast<uint32_t>(fX * static_cast<float>(uiWidth));
+        const auto y = static_cast<uint32_t>(fY * static_cast<float>(uiHeight));
+        uint32_t uiPixel = 0;
+        std::memcpy(&uiPixel, static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
+        kCopy->UnlockRect();
+        return uiPixel & 0xFFFFFF;
+    };
+    constexpr uint32_t kBlue = 0x0000FF;
+    constexpr uint32_t kRed = 0xFF0000;
+    constexpr uint32_t kGreen = 0x00FF00;
+    // The bar runs from 0.2773 of the width, 0.005 of it a percent, between 0.7552 and 0.7702 of
+    // the height; it shows its strip up to 0.01 a percent.
+    struct Case
+    {
+        int iPercent;
+        float fX;
+        float fY;
+        uint32_t uiColour;
+    };
+    const Case akCases[] = {
+        {50, 0.10f, 0.50f, kBlue},  {50, 0.30f, 0.7627f, kRed},  {50, 0.50f, 0.7627f, kRed},
+        {50, 0.55f, 0.7627f, kBlue}, {50, 0.30f, 0.74f, kBlue},  {50, 0.30f, 0.78f, kBlue},
+        {100, 0.30f, 0.7627f, kRed}, {100, 0.70f, 0.7627f, kGreen}, {100, 0.80f, 0.7627f, kBlue},
+        {10, 0.30f, 0.7627f, kRed},  {10, 0.34f, 0.7627f, kBlue},
+    };
+    for (const Case& kCase : akCases)
+    {
+        pkApp->DrawLoadingProgress(kCase.iPercent);
+        EXPECT_EQ(PixelAt(kCase.fX, kCase.fY), kCase.uiColour)
+            << kCase.iPercent << "% at (" << kCase.fX << ", " << kCase.fY << ")";
+    }
+}
+
+TEST_F(PgApplicationTest, TheCrashReportCarriesTheOwnCharactersNameToTheWorldSession)
+{
+    WriteWindowedOptions();
+    // The report identifies the program file: it must be readable.
+    ASSERT_TRUE(os::WriteWholeFile((m_kFolder + "bin\\Marova").c_str(), "program", 7));
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    // A name of the full 16 bytes: the report keeps all of them and terminates them.
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "SixteenCharsName", 16);
+    PlayerCharData::Get().SetCharBase(kBase);
+
+    LoopbackPeer kPeer;
+    PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+    ASSERT_NE(pkWorld, nullptr);
+    ASSERT_TRUE(pkWorld->Connect(127, 0, 0, 1, kPeer.GetPort()));
+    ASSERT_TRUE(kPeer.WaitConnected());
+    pkWorld->SetScrambleSeed(0);
+    CrashRecord kRecord;
+    kRecord.Reset(0);
+    pkApp->OnCrash(kRecord);
+
+    // One frame (a length byte, or 0 and a 16-bit length) whose body is scrambled from index 0.
+    const std::vector<uint8_t> kStart = kPeer.WaitForBytes(3);
+    ASSERT_GE(kStart.size(), 3u);
+    size_t uiPrefix = 1;
+    size_t uiLength = kStart[0];
+    if (uiLength == 0)
+    {
+        uiPrefix = 3;
+        uiLength = kStart[1] | (kStart[2] << 8);
+    }
+    const std::vector<uint8_t> kWire = kPeer.WaitForBytes(uiPrefix + uiLength);
+    ASSERT_EQ(kWire.size(), uiPrefix + uiLength);
+    std::vector<uint8_t> kBody(uiLength);
+    for (size_t i = 0; i < uiLength; ++i)
+        kBody[i] = kWire[uiPrefix + i] ^ kScrambleTable[i % kScrambleTableSize];
+    ASSERT_GE(kBody.size(), 6 + kCrashReportHeaderBytes);
+    EXPECT_EQ(kBody[0] | (kBody[1] << 8), 0x080F);
+    EXPECT_EQ(kBody[4] | (kBody[5] << 8), static_cast<int>(kBody.size() - 6));
+    const std::string kName(reinterpret_cast<const char*>(kBody.data() + 6 + 16), 17);
+    EXPECT_EQ(kName, std::string("SixteenCharsName") + '\0');
+    pkWorld->Disconnect();
+    PlayerCharData::Get().Reset();
 }

@@ -1,5 +1,8 @@
 // Screenshots of the OpenGL device (offscreen): the window clip, the numbering of the files, the
 // name buffer, and a JPEG that reads back at the right size.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/Screenshot.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace d3d9;
 namespace fs = std::filesystem;
@@ -149,4 +153,35 @@ TEST_F(ScreenshotTest, FailuresWriteNothing)
     });
     EXPECT_FALSE(TakeScreenshot(m_spRenderer.get(), reinterpret_cast<void*>(0x1), nullptr, 0));
     EXPECT_TRUE(os::ListDirectory((os::GetUserPicturesDir() + kScreenshotFolderName).c_str()).empty());
+}
+
+TEST_F(ScreenshotTest, TheProgramsPrintScreenHookSavesTheGameWindowOfTheCurrentRenderer)
+{
+    PresentFrame(D3DRECT{8, 4, 40, 36});
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    kHooks.kTakeScreenshot = nullptr;
+    InstallCharacterSubsystem();
+    ASSERT_TRUE(kHooks.kTakeScreenshot);
+    // The hook cuts the shot to the published game window.
+    void* const pvWindow = reinterpret_cast<void*>(0x2);
+    GetAppGlobals().pvGameWindow = pvWindow;
+    std::vector<void*> kAskedWindows;
+    SetScreenshotWindowRectQuery([&kAskedWindows](HWND hWindow, RECT& rkRect) {
+        kAskedWindows.push_back(hWindow);
+        rkRect = RECT{8, 4, 40, 36};
+        return true;
+    });
+    kHooks.kTakeScreenshot();
+    kHooks.kTakeScreenshot();
+    GetAppGlobals().pvGameWindow = nullptr;
+    kHooks = kSaved;
+
+    EXPECT_EQ(kAskedWindows, (std::vector<void*>{pvWindow, pvWindow}));
+    JpegPixels kRead;
+    ASSERT_TRUE(ReadJpeg(ShotPath("screenshot000.jpg").c_str(), kRead));
+    EXPECT_EQ(kRead.uiWidth, 32u);
+    EXPECT_EQ(kRead.uiHeight, 32u);
+    EXPECT_TRUE(ReadJpeg(ShotPath("screenshot001.jpg").c_str(), kRead));
+    EXPECT_FALSE(ReadJpeg(ShotPath("screenshot002.jpg").c_str(), kRead));
 }

@@ -3,6 +3,8 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgWinBut.h"
+#include "client/ui/UiToolkit.h"
+#include "client/app/application/GameSubsystemHooks.h"
 
 namespace
 {
@@ -254,4 +256,21 @@ TEST_F(MessageWinTest, InputBoxAnswersWithItsTextAndClosesByItsMode)
     Ui().ProcessEvents();
     EXPECT_FALSE(Ui().IsAlive(pkBox));
     EXPECT_EQ(kListener.m_kTexts, (std::vector<std::string>{"0:abcdefghijklmnop", "1:"}));
+}
+
+TEST_F(MessageWinTest, TheProgramsNoticeHookShowsItsTextAsItStandsInAModalOneButtonBox)
+{
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    InstallApplicationUiHooks();
+    ASSERT_TRUE(kHooks.kShowNotice);
+    // A text with conversions is shown, not used as a format.
+    kHooks.kShowNotice("Apply %s after %d");
+    auto* pkBox = dynamic_cast<MessageWin*>(Ui().GetCurrentModal());
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetKind(), 1u);
+    EXPECT_STREQ(pkBox->GetLine(0)->GetText(), "Apply %s after %d");
+    EXPECT_NE(pkBox->GetButton(0), nullptr);
+    EXPECT_EQ(pkBox->GetButton(1), nullptr);
+    kHooks = kSaved;
 }

@@ -2,6 +2,8 @@
 // their own size, large ones cut), kinds in software and hardware mode, the item on the cursor,
 // and start-up failures on missing or malformed files.
 #include "client/ui/PgCursor.h"
+#include "client/ui/UiToolkit.h"
+#include "client/ui/WebCtrl.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -199,4 +201,60 @@ TEST_F(PgCursorTest, TheSampleCursorsStartTheModule)
     EXPECT_EQ(AtlasPixel(0, 0) >> 24, 0xFFu);
     EXPECT_EQ(AtlasPixel(31, 31) >> 24, 0u);
     EXPECT_FALSE(WriteSampleCursors(nullptr));
+}
+
+TEST_F(PgCursorTest, TheProgramsInterfaceHooksPublishTheDevicesAndApplyADisplaySize)
+{
+    ASSERT_TRUE(Init());
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    InstallApplicationUiHooks();
+    ASSERT_TRUE(kHooks.kPublishUiInput && kHooks.kApplyUiDisplayMode && kHooks.kRegisterBrowserClass &&
+                kHooks.kReleaseBrowser && kHooks.kShowNotice);
+
+    // The devices the input system opened and the software cursor reach the window manager, and
+    // leave it at shut-down.
+    Ui().SetMouse(nullptr);
+    NiRefPtr<NiInputMouse> spMouse(new NiInputMouse(nullptr));
+    NiRefPtr<NiInputKeyboard> spKeyboard(new NiInputKeyboard(nullptr));
+    kHooks.kPublishUiInput(spKeyboard.get(), spMouse.get());
+    EXPECT_EQ(Ui().GetKeyboard(), spKeyboard.get());
+    EXPECT_EQ(Ui().GetMouse(), spMouse.get());
+    EXPECT_EQ(Ui().GetCursor(), GetSoftwareCursor());
+    kHooks.kPublishUiInput(nullptr, nullptr);
+    EXPECT_EQ(Ui().GetKeyboard(), nullptr);
+    EXPECT_EQ(Ui().GetMouse(), nullptr);
+    EXPECT_EQ(Ui().GetCursor(), nullptr);
+
+    // A display-mode change to 800 x 600 after a start at 768 lines high.
+    kHooks.kApplyUiDisplayMode(800, 600, 768);
+    EXPECT_EQ(Ui().GetScreenWidth(), 800u);
+    EXPECT_EQ(Ui().GetScreenHeight(), 600u);
+    EXPECT_EQ(Ui().GetMouseArea().m_iRight, 799);
+    EXPECT_EQ(Ui().GetMouseArea().m_iBottom, 599);
+    const NiViewFrustum& kFrustum = Ui().GetCamera()->GetViewFrustum();
+    EXPECT_FLOAT_EQ(kFrustum.m_fLeft, 0.5f);
+    EXPECT_FLOAT_EQ(kFrustum.m_fRight, 800.5f);
+    EXPECT_FLOAT_EQ(kFrustum.m_fTop, 767.5f);
+    EXPECT_FLOAT_EQ(kFrustum.m_fBottom, 167.5f);
+    EXPECT_FLOAT_EQ(kFrustum.m_fNear, 1.0f);
+    EXPECT_FLOAT_EQ(kFrustum.m_fFar, 10000.0f);
+    EXPECT_TRUE(kFrustum.m_bOrtho);
+    const UiExtent& kClip = GetSoftwareCursor()->GetClipRect();
+    EXPECT_EQ(kClip.m_iLeft, 0);
+    EXPECT_EQ(kClip.m_iRight, 800);
+    EXPECT_EQ(kClip.m_iTop, 0);
+    EXPECT_EQ(kClip.m_iBottom, 600);
+    // The cursor now moves up to the new right edge and not beyond it.
+    GetSoftwareCursor()->SetPosition(0.0f, 790, 10);
+    EXPECT_TRUE(GetSoftwareCursor()->Move(0.0f, 9, 0));
+    EXPECT_FALSE(GetSoftwareCursor()->Move(0.0f, 1, 0));
+
+    // The embedded browser's class is registered at start-up and released at the end.
+    UnregisterWebCtrlClass();
+    EXPECT_TRUE(kHooks.kRegisterBrowserClass());
+    EXPECT_TRUE(IsWebCtrlClassRegistered());
+    kHooks.kReleaseBrowser();
+    EXPECT_FALSE(IsWebCtrlClassRegistered());
+    kHooks = kSaved;
 }

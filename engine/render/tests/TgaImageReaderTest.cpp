@@ -1,6 +1,7 @@
 #include "engine/core/texture/NiPalette.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/render/TgaImageReader.h"
+#include "engine/render/TgaImageWriter.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -404,5 +405,35 @@ TEST(TgaImageReaderTest, RunLengthRunsOfEveryLengthMatchThePackets)
             ASSERT_TRUE(spPixels);
             EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
         }
+    }
+}
+
+TEST(TgaImageReaderTest, TheProjectsWriterRoundTripsThroughTheReaderAndRefusesBadSizes)
+{
+    // 2 x 2, rows top first: opaque red, half-transparent green / blue, transparent white.
+    const uint32_t auiArgb[] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00FFFFFFu};
+    const std::vector<uint8_t> kFile = BuildTga32(2, 2, auiArgb);
+    TgaImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, ImageBytes(kFile.begin(), kFile.end()));
+    ASSERT_TRUE(spPixels);
+    EXPECT_TRUE(spPixels->GetPixelFormat() == PFD::RGBA32);
+    EXPECT_EQ(LevelBytes(*spPixels),
+              (ImageBytes{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}));
+
+    struct Case
+    {
+        const char* m_pcName;
+        uint32_t m_uiWidth;
+        uint32_t m_uiHeight;
+        size_t m_uiPixels;
+    };
+    const Case akRefused[] = {
+        {"no width", 0, 2, 0}, {"no height", 2, 0, 0}, {"too wide", 65536, 1, 65536}, {"too few pixels", 2, 2, 3},
+    };
+    for (const Case& kCase : akRefused)
+    {
+        SCOPED_TRACE(kCase.m_pcName);
+        const std::vector<uint32_t> kPixels(kCase.m_uiPixels, 0xFF000000u);
+        EXPECT_TRUE(BuildTga32(kCase.m_uiWidth, kCase.m_uiHeight, kPixels).empty());
     }
 }
