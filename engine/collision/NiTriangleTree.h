@@ -54,6 +54,9 @@ public:
                          NiAVObject* pkObject, uint32_t uiVersion) = 0;
 
     const NiOrientedBox& GetModelBox() const { return m_kModel; }
+    // Position of this node's first leaf in the depth-first order of the tree (first child
+    // before second); the order in which the node walk reaches leaves.
+    uint32_t GetLeafOrder() const { return m_uiLeafOrder; }
     const NiOrientedBox& GetWorldBox() const { return m_kWorld; }
     NiTriangleTree* GetTree() const { return m_pkTree; }
 
@@ -72,9 +75,11 @@ protected:
     NiOrientedBox m_kWorld;
     NiTriangleTree* m_pkTree;
     uint32_t m_uiVersion = 0;
+    uint32_t m_uiLeafOrder = 0;
 
     friend class NiTriangleTreeBranch;
     friend class NiTriangleTreeLeaf;
+    friend class NiTriangleTree;
 };
 
 class NiTriangleTreeLeaf : public NiTriangleTreeNode
@@ -158,7 +163,49 @@ public:
     // 2, else 1 when either returned non-zero, else 0. Side B sees roots and normals exchanged.
     static int32_t InvokeCallbacks(NiCollisionReport& kReport);
 
+    // True when every branch has children (a leaf threshold of 1 or less, or one triangle), so
+    // the only contacts of a walk without depth limits are those of leaf pairs.
+    bool IsFullySplit() const { return m_bFullySplit; }
+
 private:
+    // The walk without depth limits of two fully split trees: both sides descend together, the
+    // larger box first, down to the leaf pairs whose moving boxes overlap; those pairs are then
+    // resolved in the order the node walk would reach them (by the first tree's leaf order, then
+    // the second's), so callbacks see the same contacts in the same order and an early stop
+    // ends at the same pair. A leaf pair whose triangles meet always has overlapping boxes above
+    // it on both sides, whichever way the descent goes.
+    int32_t FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObject* pkRoot0, NiAVObject* pkRoot1,
+                                   NiAVObject* pkObject0, NiAVObject* pkObject1, bool& rbCollided);
+
+    static bool NumberLeaves(NiTriangleTreeNode* pkNode, uint32_t& ruiNext);
+
+    // The walk's view of a node, all nodes in one array in depth-first order (a branch's first
+    // child follows it): the axis-aligned bounds of its world box for the tree version they were
+    // made for, and where its second child is (0 for a leaf).
+    struct WalkNode
+    {
+        float afCenter[3];
+        float afHalf[3];
+        uint32_t uiVersion;
+        uint32_t uiSecond;
+        NiTriangleTreeNode* pkNode;
+    };
+    void AddWalkNodes(NiTriangleTreeNode* pkNode);
+    // The bounds of the node at uiIndex for the present version (the node's world box is placed
+    // first when the version moved on).
+    const WalkNode& BoundsOf(uint32_t uiIndex);
+    std::vector<WalkNode> m_kWalkNodes;
+
+    struct LeafPair
+    {
+        uint32_t uiOrder0;
+        uint32_t uiOrder1;
+        NiTriangleTreeLeaf* pkLeaf0;
+        NiTriangleTreeLeaf* pkLeaf1;
+    };
+    std::vector<LeafPair> m_kPairScratch;
+
+    bool m_bFullySplit = true;
     float m_fTimeStep = 0.0f;
     NiTriangleTreeNode* m_pkRoot = nullptr;
     bool m_bChanged = false;
