@@ -570,11 +570,12 @@ NiTriangleTree::NiTriangleTree(uint16_t usTriangles, const uint16_t* pusList, co
         m_pkRoot = new NiTriangleTreeLeaf(this, pusList, pkModel, pkWorld, 0);
     else
         m_pkRoot = new NiTriangleTreeBranch(this, usTriangles, pusList, pkModel, pkWorld, iLeafThreshold);
-    uint32_t uiNext = 0;
-    m_bFullySplit = NumberLeaves(m_pkRoot, uiNext);
+    uint32_t uiNodes = 0;
+    m_bFullySplit = CountSplitNodes(m_pkRoot, uiNodes);
     if (m_bFullySplit)
     {
-        m_kWalkNodes.reserve(2u * uiNext - 1u);
+        m_kWalkNodes.reserve(uiNodes);
+        m_kWalkObjects.reserve(uiNodes);
         AddWalkNodes(m_pkRoot);
     }
 }
@@ -603,8 +604,8 @@ void NiTriangleTree::AddWalkNodes(NiTriangleTreeNode* pkNode)
     WalkNode kWalk{};
     BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
     kWalk.uiVersion = pkNode->m_uiVersion;
-    kWalk.pkNode = pkNode;
     m_kWalkNodes.push_back(kWalk);
+    m_kWalkObjects.push_back(pkNode);
     if (pkNode->IsLeaf())
         return;
     auto* pkBranch = static_cast<NiTriangleTreeBranch*>(pkNode);
@@ -613,38 +614,27 @@ void NiTriangleTree::AddWalkNodes(NiTriangleTreeNode* pkNode)
     AddWalkNodes(pkBranch->GetSecond());
 }
 
-const NiTriangleTree::WalkNode& NiTriangleTree::BoundsOf(uint32_t uiIndex)
+void NiTriangleTree::RefreshBounds(uint32_t uiIndex)
 {
     WalkNode& kWalk = m_kWalkNodes[uiIndex];
-    if (kWalk.uiVersion != m_uiVersion)
-    {
-        kWalk.pkNode->UpdateWorldBox(m_kTransform, m_uiVersion);
-        BoundBox(kWalk.pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
-        kWalk.uiVersion = m_uiVersion;
-    }
-    return kWalk;
+    NiTriangleTreeNode* pkNode = m_kWalkObjects[uiIndex];
+    pkNode->UpdateWorldBox(m_kTransform, m_uiVersion);
+    BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
+    kWalk.uiVersion = m_uiVersion;
 }
 
 NiTriangleTree::~NiTriangleTree() { delete m_pkRoot; }
 
-// Numbers the leaves (and childless branches) in depth-first order, first child before second;
-// every node gets the number of its first leaf. False when a branch has no children.
-bool NiTriangleTree::NumberLeaves(NiTriangleTreeNode* pkNode, uint32_t& ruiNext)
+bool NiTriangleTree::CountSplitNodes(const NiTriangleTreeNode* pkNode, uint32_t& ruiCount)
 {
-    pkNode->m_uiLeafOrder = ruiNext;
+    ++ruiCount;
     if (pkNode->IsLeaf())
-    {
-        ++ruiNext;
         return true;
-    }
-    auto* pkBranch = static_cast<NiTriangleTreeBranch*>(pkNode);
+    auto* pkBranch = static_cast<const NiTriangleTreeBranch*>(pkNode);
     if (!pkBranch->HasChildren())
-    {
-        ++ruiNext;
         return false;
-    }
-    const bool bFirst = NumberLeaves(pkBranch->GetFirst(), ruiNext);
-    const bool bSecond = NumberLeaves(pkBranch->GetSecond(), ruiNext);
+    const bool bFirst = CountSplitNodes(pkBranch->GetFirst(), ruiCount);
+    const bool bSecond = CountSplitNodes(pkBranch->GetSecond(), ruiCount);
     return bFirst && bSecond;
 }
 
@@ -728,9 +718,9 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
             const bool bLeaf1 = kNode1.uiSecond == 0;
             if (bLeaf0 && bLeaf1)
             {
-                kPairs.push_back({kNode0.pkNode->m_uiLeafOrder, kNode1.pkNode->m_uiLeafOrder,
-                                  static_cast<NiTriangleTreeLeaf*>(kNode0.pkNode),
-                                  static_cast<NiTriangleTreeLeaf*>(kNode1.pkNode)});
+                kPairs.push_back({uiIndex0, uiIndex1,
+                                  static_cast<NiTriangleTreeLeaf*>(pkTree0->m_kWalkObjects[uiIndex0]),
+                                  static_cast<NiTriangleTreeLeaf*>(pkTree1->m_kWalkObjects[uiIndex1])});
                 return;
             }
             if (bLeaf1 || (!bLeaf0 && Size(kNode0) >= Size(kNode1)))

@@ -54,9 +54,6 @@ public:
                          NiAVObject* pkObject, uint32_t uiVersion) = 0;
 
     const NiOrientedBox& GetModelBox() const { return m_kModel; }
-    // Position of this node's first leaf in the depth-first order of the tree (first child
-    // before second); the order in which the node walk reaches leaves.
-    uint32_t GetLeafOrder() const { return m_uiLeafOrder; }
     const NiOrientedBox& GetWorldBox() const { return m_kWorld; }
     NiTriangleTree* GetTree() const { return m_pkTree; }
 
@@ -75,7 +72,6 @@ protected:
     NiOrientedBox m_kWorld;
     NiTriangleTree* m_pkTree;
     uint32_t m_uiVersion = 0;
-    uint32_t m_uiLeafOrder = 0;
 
     friend class NiTriangleTreeBranch;
     friend class NiTriangleTreeLeaf;
@@ -177,24 +173,34 @@ private:
     int32_t FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObject* pkRoot0, NiAVObject* pkRoot1,
                                    NiAVObject* pkObject0, NiAVObject* pkObject1, bool& rbCollided);
 
-    static bool NumberLeaves(NiTriangleTreeNode* pkNode, uint32_t& ruiNext);
+    // Counts the nodes below and at pkNode into ruiCount; false when a branch has no children.
+    static bool CountSplitNodes(const NiTriangleTreeNode* pkNode, uint32_t& ruiCount);
 
     // The walk's view of a node, all nodes in one array in depth-first order (a branch's first
-    // child follows it): the axis-aligned bounds of its world box for the tree version they were
-    // made for, and where its second child is (0 for a leaf).
+    // child follows it, so leaves come in the order the node walk reaches them): the axis-aligned bounds of its world box for the tree version they were
+    // made for, and where its second child is (0 for a leaf). Two to a cache line; the nodes
+    // themselves sit in a second array of the same order and are reached only to refresh the
+    // bounds and for leaf pairs.
     struct WalkNode
     {
         float afCenter[3];
         float afHalf[3];
         uint32_t uiVersion;
         uint32_t uiSecond;
-        NiTriangleTreeNode* pkNode;
     };
     void AddWalkNodes(NiTriangleTreeNode* pkNode);
     // The bounds of the node at uiIndex for the present version (the node's world box is placed
     // first when the version moved on).
-    const WalkNode& BoundsOf(uint32_t uiIndex);
+    const WalkNode& BoundsOf(uint32_t uiIndex)
+    {
+        WalkNode& kWalk = m_kWalkNodes[uiIndex];
+        if (kWalk.uiVersion != m_uiVersion)
+            RefreshBounds(uiIndex);
+        return kWalk;
+    }
+    void RefreshBounds(uint32_t uiIndex);
     std::vector<WalkNode> m_kWalkNodes;
+    std::vector<NiTriangleTreeNode*> m_kWalkObjects;
 
     struct LeafPair
     {
