@@ -123,7 +123,7 @@ struct PeerScene
         spVertices->push_back(osg::Vec3(1, 0, 0));
         spVertices->push_back(osg::Vec3(0, 1, 0));
         spGeometry->setVertexArray(spVertices.get());
-        spGeometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+        spGeometry->addPrimitiveSet(new osg::DrawArrays(osg::PrimitiveSet::TRIANGLES, 0, 3));
         spShape = new osg::Geode;
         spShape->addDrawable(spGeometry.get());
         spRoot = new osg::MatrixTransform;

@@ -707,6 +707,29 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
             return true;
         }
 
+        static float Axis(const NiPoint3& kPoint, int k) { return k == 0 ? kPoint.x : (k == 1 ? kPoint.y : kPoint.z); }
+
+        // The same test on the bounds of the two triangles themselves, which the leaf boxes
+        // enclose loosely: the triangle sweep finds nothing for a pair it keeps apart.
+        bool TrianglesMayMeet(NiPoint3* const apkP[3], NiPoint3* const apkQ[3]) const
+        {
+            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
+            for (int k = 0; k < 3; ++k)
+            {
+                const float p0 = Axis(*apkP[0], k), p1 = Axis(*apkP[1], k), p2 = Axis(*apkP[2], k);
+                const float q0 = Axis(*apkQ[0], k), q1 = Axis(*apkQ[1], k), q2 = Axis(*apkQ[2], k);
+                const float fPLow = std::min(p0, std::min(p1, p2)), fPHigh = std::max(p0, std::max(p1, p2));
+                float fQLow = std::min(q0, std::min(q1, q2)), fQHigh = std::max(q0, std::max(q1, q2));
+                const float fSlack = 1e-4f * ((fPHigh - fPLow) + (fQHigh - fQLow)) +
+                                     1e-5f * (std::fabs(fPLow) + std::fabs(fQLow)) + 1e-6f;
+                fQLow += afMotion[k] < 0.0f ? afMotion[k] : 0.0f;
+                fQHigh += afMotion[k] > 0.0f ? afMotion[k] : 0.0f;
+                if (fQLow > fPHigh + fSlack || fQHigh < fPLow - fSlack)
+                    return false;
+            }
+            return true;
+        }
+
         // Descends the side with the larger bounds (a leaf never), down to leaf pairs.
         void Collect(uint32_t uiIndex0, uint32_t uiIndex1)
         {
@@ -718,9 +741,10 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
             const bool bLeaf1 = kNode1.uiSecond == 0;
             if (bLeaf0 && bLeaf1)
             {
-                kPairs.push_back({uiIndex0, uiIndex1,
-                                  static_cast<NiTriangleTreeLeaf*>(pkTree0->m_kWalkObjects[uiIndex0]),
-                                  static_cast<NiTriangleTreeLeaf*>(pkTree1->m_kWalkObjects[uiIndex1])});
+                auto* pkLeaf0 = static_cast<NiTriangleTreeLeaf*>(pkTree0->m_kWalkObjects[uiIndex0]);
+                auto* pkLeaf1 = static_cast<NiTriangleTreeLeaf*>(pkTree1->m_kWalkObjects[uiIndex1]);
+                if (TrianglesMayMeet(pkLeaf0->m_apkVertex, pkLeaf1->m_apkVertex))
+                    kPairs.push_back({uiIndex0, uiIndex1, pkLeaf0, pkLeaf1});
                 return;
             }
             if (bLeaf1 || (!bLeaf0 && Size(kNode0) >= Size(kNode1)))
