@@ -747,15 +747,19 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
                     kPairs.push_back({uiIndex0, uiIndex1, pkLeaf0, pkLeaf1});
                 return;
             }
+            // The second child lies further on in the array: its bounds are fetched ahead while
+            // the first child's subtree is walked.
             if (bLeaf1 || (!bLeaf0 && Size(kNode0) >= Size(kNode1)))
             {
                 const uint32_t uiSecond = kNode0.uiSecond;
+                __builtin_prefetch(&pkTree0->m_kWalkNodes[uiSecond]);
                 Collect(uiIndex0 + 1, uiIndex1);
                 Collect(uiSecond, uiIndex1);
             }
             else
             {
                 const uint32_t uiSecond = kNode1.uiSecond;
+                __builtin_prefetch(&pkTree1->m_kWalkNodes[uiSecond]);
                 Collect(uiIndex0, uiIndex1 + 1);
                 Collect(uiIndex0, uiSecond);
             }
