@@ -1,8 +1,18 @@
 // Contact-time tests of 1,000 moving boxes against a static mesh of 100,000 triangles: through
 // triangle trees (each box a 12-triangle cube tree, the mesh two trees of 50,000 triangles, as a
-// triangle list holds at most 65,535), beside a brute-force box-triangle test of the same boxes
-// against every triangle. The brute force runs on the first 10 boxes; its per-box time scaled by
-// 100 is the counter "brute_force_all_boxes_ms", and "ratio" compares it with the tree step.
+// triangle list holds at most 65,535), beside two baselines:
+// - the peer: Bullet's bounding-volume tree over the same triangles (a btBvhTriangleMeshShape per
+//   mesh half, sharing our vertex and index arrays) and a convex sweep of each box (btBoxShape,
+//   margin 0) from its centre along its step's motion. Both sides count the boxes in contact, and
+//   the summary prints both counts and whether they are equal. Bullet sweeps a solid box against
+//   triangles and stops at the first hit of each box; the tree step finds every contact of the
+//   box's surface triangles with the mesh's, and calls back for each, so it does the larger share
+//   of work: the ratio is the honest figure for what the game's walk costs.
+// - a brute-force box-triangle test of the same boxes against every triangle. The brute force runs
+//   on the first 10 boxes; its per-box time scaled by 100 is the counter "brute_force_all_boxes_ms",
+//   and "ratio" compares it with the tree step. It flatters the tree (no culling at all), so it is
+//   no measure of speed, only a check on scale.
+#include "bench/BenchSummary.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/collision/NiCollisionPairs.h"
@@ -13,8 +23,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#if MAROVA_BENCH_PEER
+#include <btBulletCollisionCommon.h>
+#endif
 
 namespace
 {
@@ -108,19 +123,117 @@ Scene& GetScene()
     return s_kScene;
 }
 
-// One step through the trees: every box tree against both mesh trees, to triangle level.
-uint32_t TreeStep(Scene& kScene)
+// One step through the trees: every box tree against both mesh trees, to triangle level. The
+// result is the number of boxes in contact; pbInContact (when given) gets each box's answer.
+uint32_t TreeStep(Scene& kScene, std::vector<bool>* pbInContact = nullptr)
 {
     uint32_t uiHits = 0;
-    for (auto& spBox : kScene.kBoxes)
+    for (size_t n = 0; n < kScene.kBoxes.size(); ++n)
+    {
+        Box& kBox = *kScene.kBoxes[n];
+        bool bAny = false;
         for (Patch& kPatch : kScene.akPatch)
         {
             bool bCollided = false;
-            spBox->spTree->FindCollisions(kPatch.spTree.get(), nullptr, nullptr, nullptr, nullptr, -1, -1, bCollided);
-            uiHits += bCollided ? 1u : 0u;
+            kBox.spTree->FindCollisions(kPatch.spTree.get(), nullptr, nullptr, nullptr, nullptr, -1, -1, bCollided);
+            bAny |= bCollided;
         }
+        uiHits += bAny ? 1u : 0u;
+        if (pbInContact)
+            (*pbInContact)[n] = bAny;
+    }
     return uiHits;
 }
+
+#if MAROVA_BENCH_PEER
+// The same scene in the peer: one collision world with the two mesh halves as bounding-volume
+// tree shapes over our own arrays, and one box shape per box.
+struct PeerScene
+{
+    btDefaultCollisionConfiguration kConfiguration;
+    btCollisionDispatcher kDispatcher{&kConfiguration};
+    btDbvtBroadphase kBroadphase;
+    btCollisionWorld kWorld{&kDispatcher, &kBroadphase, &kConfiguration};
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> kArrays;
+    std::vector<std::unique_ptr<btBvhTriangleMeshShape>> kMeshes;
+    std::vector<std::unique_ptr<btCollisionObject>> kObjects;
+    std::vector<std::unique_ptr<btBoxShape>> kBoxes;
+
+    explicit PeerScene(Scene& kScene)
+    {
+        for (Patch& kPatch : kScene.akPatch)
+        {
+            btIndexedMesh kMesh;
+            kMesh.m_numTriangles = static_cast<int>(kPatch.kList.size() / 3);
+            kMesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(kPatch.kList.data());
+            kMesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
+            kMesh.m_numVertices = static_cast<int>(kPatch.kPoints.size());
+            kMesh.m_vertexBase = reinterpret_cast<const unsigned char*>(kPatch.kPoints.data());
+            kMesh.m_vertexStride = sizeof(NiPoint3);
+            kMesh.m_indexType = PHY_SHORT;
+            kMesh.m_vertexType = PHY_FLOAT;
+            auto spArray = std::make_unique<btTriangleIndexVertexArray>();
+            spArray->addIndexedMesh(kMesh, PHY_SHORT);
+            auto spMesh = std::make_unique<btBvhTriangleMeshShape>(spArray.get(), true);
+            auto spObject = std::make_unique<btCollisionObject>();
+            spObject->setCollisionShape(spMesh.get());
+            kWorld.addCollisionObject(spObject.get());
+            kArrays.push_back(std::move(spArray));
+            kMeshes.push_back(std::move(spMesh));
+            kObjects.push_back(std::move(spObject));
+        }
+        kWorld.updateAabbs();
+        for (auto& spBox : kScene.kBoxes)
+        {
+            const float* afExtent = spBox->kVolume.m_kBox.m_afExtent;
+            auto spShape = std::make_unique<btBoxShape>(btVector3(afExtent[0], afExtent[1], afExtent[2]));
+            spShape->setMargin(0.0f);
+            kBoxes.push_back(std::move(spShape));
+        }
+    }
+};
+
+PeerScene& GetPeerScene(Scene& kScene)
+{
+    static PeerScene s_kPeer(kScene);
+    return s_kPeer;
+}
+
+// Every box swept from its centre over its step's motion; the number of boxes that hit.
+uint32_t PeerStep(Scene& kScene, PeerScene& kPeer, std::vector<bool>* pbInContact = nullptr)
+{
+    uint32_t uiHits = 0;
+    for (size_t n = 0; n < kScene.kBoxes.size(); ++n)
+    {
+        const Box& kBox = *kScene.kBoxes[n];
+        const NiPoint3& c = kBox.kVolume.m_kBox.m_kCenter;
+        const NiPoint3 e = c.Add(kBox.kVelocity.Scale(kStep));
+        btTransform kFrom, kTo;
+        kFrom.setIdentity();
+        kTo.setIdentity();
+        kFrom.setOrigin(btVector3(c.x, c.y, c.z));
+        kTo.setOrigin(btVector3(e.x, e.y, e.z));
+        btCollisionWorld::ClosestConvexResultCallback kResult(kFrom.getOrigin(), kTo.getOrigin());
+        kPeer.kWorld.convexSweepTest(kPeer.kBoxes[n].get(), kFrom, kTo, kResult, 0.0f);
+        const bool bHit = kResult.hasHit();
+        uiHits += bHit ? 1u : 0u;
+        if (pbInContact)
+            (*pbInContact)[n] = bHit;
+    }
+    return uiHits;
+}
+
+void BM_PeerBvhSweepStep(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    PeerScene& kPeer = GetPeerScene(kScene);
+    uint32_t uiHits = 0;
+    for (auto _ : kState)
+        benchmark::DoNotOptimize(uiHits = PeerStep(kScene, kPeer));
+    kState.counters["boxes_in_contact"] = static_cast<double>(uiHits);
+}
+BENCHMARK(BM_PeerBvhSweepStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+#endif
 
 // The brute force: the first boxes against every triangle with the box-triangle find.
 uint32_t BruteStep(Scene& kScene, uint32_t uiBoxes)
@@ -153,7 +266,7 @@ void BM_TreeStep(benchmark::State& kState)
         benchmark::DoNotOptimize(uiHits = TreeStep(kScene));
     kState.counters["boxes_in_contact"] = static_cast<double>(uiHits);
 }
-BENCHMARK(BM_TreeStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_BruteForceSubsetStep(benchmark::State& kState)
 {
@@ -188,4 +301,28 @@ void BM_TreeVersusBruteForce(benchmark::State& kState)
 BENCHMARK(BM_TreeVersusBruteForce)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BenchSummaryReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
+    benchmark::Shutdown();
+    std::printf("\n%u boxes against %u triangles, step %.2f\n", kBoxCount, 2 * kGridX * kGridY * 2, kStep);
+#if MAROVA_BENCH_PEER
+    Scene& kScene = GetScene();
+    std::vector<bool> kTree(kBoxCount), kPeer(kBoxCount);
+    const uint32_t uiTree = TreeStep(kScene, &kTree);
+    const uint32_t uiPeer = PeerStep(kScene, GetPeerScene(kScene), &kPeer);
+    uint32_t uiDiffer = 0;
+    for (uint32_t n = 0; n < kBoxCount; ++n)
+        uiDiffer += kTree[n] != kPeer[n] ? 1u : 0u;
+    std::printf("boxes in contact: triangle trees %u, peer %u (%s; %u boxes answered differently)\n", uiTree, uiPeer,
+                uiTree == uiPeer ? "equal" : "NOT equal", uiDiffer);
+    kReporter.PrintRatio("triangle-tree step", "BM_TreeStep", "peer BVH sweep", "BM_PeerBvhSweepStep");
+#else
+    std::printf("peer baseline not built (libbullet-dev missing)\n");
+#endif
+    return 0;
+}

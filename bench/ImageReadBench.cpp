@@ -378,18 +378,18 @@ void BM_MemcpyDxt1(benchmark::State& kState)
 
 // Each decode beside the memcpy of its decoded bytes: TGA, BMP and SGI give RGB24; DDS DXT1
 // keeps its blocks; the 32-bit DDS, PNG and DXT1 decompression give RGBA32.
-BENCHMARK(BM_MemcpyRgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TgaDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TgaRunLengthDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SgiDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SgiRunLengthDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyDxt1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DdsDxt1Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyRgba32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyRgb24)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TgaDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TgaRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SgiDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SgiRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MemcpyDxt1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DdsDxt1Decode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MemcpyRgba32)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {

@@ -170,8 +170,8 @@ void BM_PlainSendRecvSameBytes(benchmark::State& kState)
         net::closesocket(hSocket);
 }
 
-BENCHMARK(BM_TransportQueueScrambleFlushReceiveCut)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_PlainSendRecvSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TransportQueueScrambleFlushReceiveCut)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainSendRecvSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 }
 
 int main(int argc, char** argv)

@@ -570,9 +570,73 @@ NiTriangleTree::NiTriangleTree(uint16_t usTriangles, const uint16_t* pusList, co
         m_pkRoot = new NiTriangleTreeLeaf(this, pusList, pkModel, pkWorld, 0);
     else
         m_pkRoot = new NiTriangleTreeBranch(this, usTriangles, pusList, pkModel, pkWorld, iLeafThreshold);
+    uint32_t uiNodes = 0;
+    m_bFullySplit = CountSplitNodes(m_pkRoot, uiNodes);
+    if (m_bFullySplit)
+    {
+        m_kWalkNodes.reserve(uiNodes);
+        m_kWalkObjects.reserve(uiNodes);
+        AddWalkNodes(m_pkRoot);
+    }
+}
+
+namespace
+{
+// The axis-aligned bounds of an oriented box: its centre, and per world axis the sum of the
+// box's half-extents along that axis.
+void BoundBox(const NiOrientedBox& kBox, float afCenter[3], float afHalf[3])
+{
+    const NiPoint3* akAxis = kBox.m_akAxis;
+    const float e0 = std::fabs(kBox.m_afExtent[0]), e1 = std::fabs(kBox.m_afExtent[1]),
+                e2 = std::fabs(kBox.m_afExtent[2]);
+    afCenter[0] = kBox.m_kCenter.x;
+    afCenter[1] = kBox.m_kCenter.y;
+    afCenter[2] = kBox.m_kCenter.z;
+    afHalf[0] = std::fabs(akAxis[0].x) * e0 + std::fabs(akAxis[1].x) * e1 + std::fabs(akAxis[2].x) * e2;
+    afHalf[1] = std::fabs(akAxis[0].y) * e0 + std::fabs(akAxis[1].y) * e1 + std::fabs(akAxis[2].y) * e2;
+    afHalf[2] = std::fabs(akAxis[0].z) * e0 + std::fabs(akAxis[1].z) * e1 + std::fabs(akAxis[2].z) * e2;
+}
+} // namespace
+
+void NiTriangleTree::AddWalkNodes(NiTriangleTreeNode* pkNode)
+{
+    const uint32_t uiIndex = static_cast<uint32_t>(m_kWalkNodes.size());
+    WalkNode kWalk{};
+    BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
+    kWalk.uiVersion = pkNode->m_uiVersion;
+    m_kWalkNodes.push_back(kWalk);
+    m_kWalkObjects.push_back(pkNode);
+    if (pkNode->IsLeaf())
+        return;
+    auto* pkBranch = static_cast<NiTriangleTreeBranch*>(pkNode);
+    AddWalkNodes(pkBranch->GetFirst());
+    m_kWalkNodes[uiIndex].uiSecond = static_cast<uint32_t>(m_kWalkNodes.size());
+    AddWalkNodes(pkBranch->GetSecond());
+}
+
+void NiTriangleTree::RefreshBounds(uint32_t uiIndex)
+{
+    WalkNode& kWalk = m_kWalkNodes[uiIndex];
+    NiTriangleTreeNode* pkNode = m_kWalkObjects[uiIndex];
+    pkNode->UpdateWorldBox(m_kTransform, m_uiVersion);
+    BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
+    kWalk.uiVersion = m_uiVersion;
 }
 
 NiTriangleTree::~NiTriangleTree() { delete m_pkRoot; }
+
+bool NiTriangleTree::CountSplitNodes(const NiTriangleTreeNode* pkNode, uint32_t& ruiCount)
+{
+    ++ruiCount;
+    if (pkNode->IsLeaf())
+        return true;
+    auto* pkBranch = static_cast<const NiTriangleTreeBranch*>(pkNode);
+    if (!pkBranch->HasChildren())
+        return false;
+    const bool bFirst = CountSplitNodes(pkBranch->GetFirst(), ruiCount);
+    const bool bSecond = CountSplitNodes(pkBranch->GetSecond(), ruiCount);
+    return bFirst && bSecond;
+}
 
 void NiTriangleTree::SetTransform(const NiTransform3D& kTransform)
 {
@@ -598,8 +662,129 @@ int32_t NiTriangleTree::FindCollisions(NiTriangleTree* pkOther, NiAVObject* pkRo
 {
     if (pkOther == nullptr || pkOther == this)
         return 0;
+    if (iDepth0 < 0 && iDepth1 < 0 && m_bFullySplit && pkOther->m_bFullySplit)
+        return FindLeafPairCollisions(pkOther, pkRoot0, pkRoot1, pkObject0, pkObject1, rbCollided);
     return m_pkRoot->FindCollisions(pkOther->m_pkRoot, pkRoot0, pkRoot1, pkObject0, pkObject1, iDepth0, iDepth1,
                                     m_uiVersion, pkOther->m_uiVersion, rbCollided);
+}
+
+int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObject* pkRoot0, NiAVObject* pkRoot1,
+                                               NiAVObject* pkObject0, NiAVObject* pkObject1, bool& rbCollided)
+{
+    struct Walk
+    {
+        NiTriangleTree* pkTree0;
+        NiTriangleTree* pkTree1;
+        float fTime;
+        NiPoint3 kMotion; // of the second tree relative to the first
+        std::vector<LeafPair> kPairs;
+
+        static float Size(const WalkNode& kNode)
+        {
+            return kNode.afHalf[0] * kNode.afHalf[0] + kNode.afHalf[1] * kNode.afHalf[1] +
+                   kNode.afHalf[2] * kNode.afHalf[2];
+        }
+
+        // The axis-aligned bounds of both world boxes over the step: the span of the centres'
+        // offset on each world axis against the sum of the half sizes. The bounds hold the boxes,
+        // so a pair they keep apart never meets; the half sizes carry a little slack so rounding
+        // never drops a touching pair. The separating-axis test of the moving boxes is left to
+        // the leaf pairs, whose own query runs it before the sweep.
+        bool MayMeet(const WalkNode& kNode0, const WalkNode& kNode1) const
+        {
+            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
+            for (int k = 0; k < 3; ++k)
+            {
+                const float fStart = kNode1.afCenter[k] - kNode0.afCenter[k];
+                const float fEnd = fStart + afMotion[k];
+                const float fScale = std::fabs(kNode0.afCenter[k]) + std::fabs(kNode1.afCenter[k]);
+                const float fReach = (kNode0.afHalf[k] + kNode1.afHalf[k]) * 1.0001f + 1e-5f * fScale + 1e-6f;
+                const float fLow = fStart < fEnd ? fStart : fEnd;
+                const float fHigh = fStart < fEnd ? fEnd : fStart;
+                if (fLow > fReach || fHigh < -fReach)
+                    return false;
+            }
+            return true;
+        }
+
+        static float Axis(const NiPoint3& kPoint, int k) { return k == 0 ? kPoint.x : (k == 1 ? kPoint.y : kPoint.z); }
+
+        // The same test on the bounds of the two triangles themselves, which the leaf boxes
+        // enclose loosely: the triangle sweep finds nothing for a pair it keeps apart.
+        bool TrianglesMayMeet(NiPoint3* const apkP[3], NiPoint3* const apkQ[3]) const
+        {
+            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
+            for (int k = 0; k < 3; ++k)
+            {
+                const float p0 = Axis(*apkP[0], k), p1 = Axis(*apkP[1], k), p2 = Axis(*apkP[2], k);
+                const float q0 = Axis(*apkQ[0], k), q1 = Axis(*apkQ[1], k), q2 = Axis(*apkQ[2], k);
+                const float fPLow = std::min(p0, std::min(p1, p2)), fPHigh = std::max(p0, std::max(p1, p2));
+                float fQLow = std::min(q0, std::min(q1, q2)), fQHigh = std::max(q0, std::max(q1, q2));
+                const float fSlack = 1e-4f * ((fPHigh - fPLow) + (fQHigh - fQLow)) +
+                                     1e-5f * (std::fabs(fPLow) + std::fabs(fQLow)) + 1e-6f;
+                fQLow += afMotion[k] < 0.0f ? afMotion[k] : 0.0f;
+                fQHigh += afMotion[k] > 0.0f ? afMotion[k] : 0.0f;
+                if (fQLow > fPHigh + fSlack || fQHigh < fPLow - fSlack)
+                    return false;
+            }
+            return true;
+        }
+
+        // Descends the side with the larger bounds (a leaf never), down to leaf pairs.
+        void Collect(uint32_t uiIndex0, uint32_t uiIndex1)
+        {
+            const WalkNode& kNode0 = pkTree0->BoundsOf(uiIndex0);
+            const WalkNode& kNode1 = pkTree1->BoundsOf(uiIndex1);
+            if (!MayMeet(kNode0, kNode1))
+                return;
+            const bool bLeaf0 = kNode0.uiSecond == 0;
+            const bool bLeaf1 = kNode1.uiSecond == 0;
+            if (bLeaf0 && bLeaf1)
+            {
+                auto* pkLeaf0 = static_cast<NiTriangleTreeLeaf*>(pkTree0->m_kWalkObjects[uiIndex0]);
+                auto* pkLeaf1 = static_cast<NiTriangleTreeLeaf*>(pkTree1->m_kWalkObjects[uiIndex1]);
+                if (TrianglesMayMeet(pkLeaf0->m_apkVertex, pkLeaf1->m_apkVertex))
+                    kPairs.push_back({uiIndex0, uiIndex1, pkLeaf0, pkLeaf1});
+                return;
+            }
+            // The second child lies further on in the array: its bounds are fetched ahead while
+            // the first child's subtree is walked.
+            if (bLeaf1 || (!bLeaf0 && Size(kNode0) >= Size(kNode1)))
+            {
+                const uint32_t uiSecond = kNode0.uiSecond;
+                __builtin_prefetch(&pkTree0->m_kWalkNodes[uiSecond]);
+                Collect(uiIndex0 + 1, uiIndex1);
+                Collect(uiSecond, uiIndex1);
+            }
+            else
+            {
+                const uint32_t uiSecond = kNode1.uiSecond;
+                __builtin_prefetch(&pkTree1->m_kWalkNodes[uiSecond]);
+                Collect(uiIndex0, uiIndex1 + 1);
+                Collect(uiIndex0, uiSecond);
+            }
+        }
+    };
+
+    // The pair list is kept between finds; a callback that starts another find meanwhile gets a
+    // list of its own.
+    Walk kWalk{this, pkOther, m_fTimeStep, pkOther->m_kVelocity.Subtract(m_kVelocity), std::move(m_kPairScratch)};
+    kWalk.kPairs.clear();
+    kWalk.Collect(0, 0);
+    std::sort(kWalk.kPairs.begin(), kWalk.kPairs.end(), [](const LeafPair& a, const LeafPair& b) {
+        return a.uiOrder0 != b.uiOrder0 ? a.uiOrder0 < b.uiOrder0 : a.uiOrder1 < b.uiOrder1;
+    });
+    // Each pair through the leaf query itself: the same box test, then the triangle sweep.
+    int32_t iResult = 0;
+    for (const LeafPair& kPair : kWalk.kPairs)
+    {
+        iResult = kPair.pkLeaf0->FindCollisions(kPair.pkLeaf1, pkRoot0, pkRoot1, pkObject0, pkObject1, -1, -1,
+                                                m_uiVersion, pkOther->m_uiVersion, rbCollided);
+        if (iResult > 0)
+            break;
+    }
+    m_kPairScratch = std::move(kWalk.kPairs);
+    return iResult > 0 ? iResult : 0;
 }
 
 int32_t NiTriangleTree::Pick(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiTrianglePick& kPick, bool& rbHit,

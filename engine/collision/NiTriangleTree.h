@@ -75,6 +75,7 @@ protected:
 
     friend class NiTriangleTreeBranch;
     friend class NiTriangleTreeLeaf;
+    friend class NiTriangleTree;
 };
 
 class NiTriangleTreeLeaf : public NiTriangleTreeNode
@@ -158,7 +159,59 @@ public:
     // 2, else 1 when either returned non-zero, else 0. Side B sees roots and normals exchanged.
     static int32_t InvokeCallbacks(NiCollisionReport& kReport);
 
+    // True when every branch has children (a leaf threshold of 1 or less, or one triangle), so
+    // the only contacts of a walk without depth limits are those of leaf pairs.
+    bool IsFullySplit() const { return m_bFullySplit; }
+
 private:
+    // The walk without depth limits of two fully split trees: both sides descend together, the
+    // larger box first, down to the leaf pairs whose moving boxes overlap; those pairs are then
+    // resolved in the order the node walk would reach them (by the first tree's leaf order, then
+    // the second's), so callbacks see the same contacts in the same order and an early stop
+    // ends at the same pair. A leaf pair whose triangles meet always has overlapping boxes above
+    // it on both sides, whichever way the descent goes.
+    int32_t FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObject* pkRoot0, NiAVObject* pkRoot1,
+                                   NiAVObject* pkObject0, NiAVObject* pkObject1, bool& rbCollided);
+
+    // Counts the nodes below and at pkNode into ruiCount; false when a branch has no children.
+    static bool CountSplitNodes(const NiTriangleTreeNode* pkNode, uint32_t& ruiCount);
+
+    // The walk's view of a node, all nodes in one array in depth-first order (a branch's first
+    // child follows it, so leaves come in the order the node walk reaches them): the axis-aligned bounds of its world box for the tree version they were
+    // made for, and where its second child is (0 for a leaf). Two to a cache line; the nodes
+    // themselves sit in a second array of the same order and are reached only to refresh the
+    // bounds and for leaf pairs.
+    struct WalkNode
+    {
+        float afCenter[3];
+        float afHalf[3];
+        uint32_t uiVersion;
+        uint32_t uiSecond;
+    };
+    void AddWalkNodes(NiTriangleTreeNode* pkNode);
+    // The bounds of the node at uiIndex for the present version (the node's world box is placed
+    // first when the version moved on).
+    const WalkNode& BoundsOf(uint32_t uiIndex)
+    {
+        WalkNode& kWalk = m_kWalkNodes[uiIndex];
+        if (kWalk.uiVersion != m_uiVersion)
+            RefreshBounds(uiIndex);
+        return kWalk;
+    }
+    void RefreshBounds(uint32_t uiIndex);
+    std::vector<WalkNode> m_kWalkNodes;
+    std::vector<NiTriangleTreeNode*> m_kWalkObjects;
+
+    struct LeafPair
+    {
+        uint32_t uiOrder0;
+        uint32_t uiOrder1;
+        NiTriangleTreeLeaf* pkLeaf0;
+        NiTriangleTreeLeaf* pkLeaf1;
+    };
+    std::vector<LeafPair> m_kPairScratch;
+
+    bool m_bFullySplit = true;
     float m_fTimeStep = 0.0f;
     NiTriangleTreeNode* m_pkRoot = nullptr;
     bool m_bChanged = false;

@@ -10,6 +10,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -143,6 +144,25 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     if (uiStride * uiHeight > spPixels->GetSizeInBytes(0))
         return nullptr;
     uint8_t* pucPixels = spPixels->GetPixels(0);
+    if (m_usBitCount >= 24 && uiOutBytes >= 3)
+    {
+        // Blue-first rows straight from the file's bytes (a view of a memory file, else one
+        // read of all rows), each written turned round in one pass; row padding is stepped over.
+        std::unique_ptr<uint8_t[]> spHeld;
+        const uint8_t* pucRows = TakeImageBytes(kFile, uint64_t(uiFileRow) * uiHeight, spHeld);
+        if (pucRows == nullptr)
+            return nullptr;
+        for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow, pucRows += uiFileRow)
+        {
+            const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
+            uint8_t* pucDest = pucPixels + uiDestRow * uiStride;
+            if (uiOutBytes == 3)
+                CopySwapRedBlue24(pucRows, pucDest, uiWidth);
+            else
+                CopySwapRedBlue32(pucRows, pucDest, uiWidth, false);
+        }
+        return spPixels;
+    }
     std::vector<uint8_t> aucRow(uiFileRow);
     for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
     {
@@ -159,20 +179,8 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             }
             continue;
         }
-        if (uiOutBytes < 3)
-        {
-            if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) || !SkipImageBytes(kFile, uiFileRow - uiStride))
-                return nullptr;
-            continue;
-        }
-        // Blue-first pixels are read into the row buffer, whose padding comes along, and written
-        // turned round in one pass.
-        if (!ReadImageBytes(kFile, aucRow.data(), uint32_t(uiFileRow)))
+        if (!ReadImageBytes(kFile, pucDest, uint32_t(uiStride)) || !SkipImageBytes(kFile, uiFileRow - uiStride))
             return nullptr;
-        if (uiOutBytes == 3)
-            CopySwapRedBlue24(aucRow.data(), pucDest, uiWidth);
-        else
-            CopySwapRedBlue32(aucRow.data(), pucDest, uiWidth, false);
     }
     return spPixels;
 }

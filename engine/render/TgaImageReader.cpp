@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -346,6 +347,13 @@ void TgaImageReader::FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixel
 
 bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
 {
+    if (m_pucRowsIn != nullptr)
+    {
+        m_pucRowIn = m_pucRowsIn;
+        m_pucRowsIn += uiRowBytes;
+        return true;
+    }
+    m_pucRowIn = m_aucRow.data();
     if (m_bRunLength)
         return ReadRunLengthRow(kFile);
     return ReadImageBytes(kFile, m_aucRow.data(), uiRowBytes);
@@ -356,7 +364,7 @@ bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
 bool TgaImageReader::UnpackIndices4(uint8_t* pucDest) const
 {
     const uint32_t uiBytes = m_usWidth / 2u;
-    const uint8_t* pucIn = m_aucRow.data();
+    const uint8_t* pucIn = m_pucRowIn;
     const int32_t iFirst = m_usColorMapFirst;
     const int32_t iLength = m_usColorMapLength;
     for (uint32_t i = 0; i < uiBytes; ++i)
@@ -374,7 +382,7 @@ bool TgaImageReader::UnpackIndices4(uint8_t* pucDest) const
 bool TgaImageReader::UnpackIndices8(uint8_t* pucDest) const
 {
     const uint32_t uiWidth = m_usWidth;
-    const uint8_t* pucIn = m_aucRow.data();
+    const uint8_t* pucIn = m_pucRowIn;
     const int32_t iFirst = m_usColorMapFirst;
     const int32_t iLength = m_usColorMapLength;
     for (uint32_t i = 0; i < uiWidth; ++i)
@@ -390,7 +398,7 @@ bool TgaImageReader::UnpackIndices8(uint8_t* pucDest) const
 bool TgaImageReader::UnpackGrey8(uint8_t* pucDest) const
 {
     const uint32_t uiWidth = m_usWidth;
-    const uint8_t* pucIn = m_aucRow.data();
+    const uint8_t* pucIn = m_pucRowIn;
     for (uint32_t i = 0; i < uiWidth; ++i, pucDest += 3)
         pucDest[0] = pucDest[1] = pucDest[2] = pucIn[i];
     return true;
@@ -399,7 +407,7 @@ bool TgaImageReader::UnpackGrey8(uint8_t* pucDest) const
 bool TgaImageReader::UnpackRgb555(uint8_t* pucDest) const
 {
     const uint32_t uiWidth = m_usWidth;
-    const uint8_t* pucIn = m_aucRow.data();
+    const uint8_t* pucIn = m_pucRowIn;
     for (uint32_t i = 0; i < uiWidth; ++i, pucIn += 2, pucDest += 3)
     {
         const uint32_t uiPixel = uint32_t(pucIn[0]) | (uint32_t(pucIn[1]) << 8);
@@ -412,13 +420,13 @@ bool TgaImageReader::UnpackRgb555(uint8_t* pucDest) const
 
 bool TgaImageReader::UnpackBgr24(uint8_t* pucDest) const
 {
-    CopySwapRedBlue24(m_aucRow.data(), pucDest, m_usWidth);
+    CopySwapRedBlue24(m_pucRowIn, pucDest, m_usWidth);
     return true;
 }
 
 bool TgaImageReader::UnpackBgra32(uint8_t* pucDest) const
 {
-    CopySwapRedBlue32(m_aucRow.data(), pucDest, m_usWidth, false);
+    CopySwapRedBlue32(m_pucRowIn, pucDest, m_usWidth, false);
     return true;
 }
 
@@ -469,11 +477,22 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     if (uiStride * uiHeight > spPixels->GetSizeInBytes(0))
         return nullptr;
     uint8_t* pucPixels = spPixels->GetPixels(0);
-    for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
+    // Uncompressed rows are unpacked straight from the file's bytes, not copied row by row first.
+    std::unique_ptr<uint8_t[]> spHeld;
+    m_pucRowsIn = nullptr;
+    if (!m_bRunLength)
     {
-        const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
-        if (!ReadRow(kFile, uiRowBytes) || !(this->*m_pfnUnpack)(pucPixels + uiDestRow * uiStride))
+        m_pucRowsIn = TakeImageBytes(kFile, uint64_t(uiRowBytes) * uiHeight, spHeld);
+        if (m_pucRowsIn == nullptr)
             return nullptr;
     }
-    return spPixels;
+    bool bRead = true;
+    for (uint32_t uiRow = 0; uiRow < uiHeight && bRead; ++uiRow)
+    {
+        const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
+        bRead = ReadRow(kFile, uiRowBytes) && (this->*m_pfnUnpack)(pucPixels + uiDestRow * uiStride);
+    }
+    m_pucRowsIn = nullptr;
+    m_pucRowIn = nullptr;
+    return bRead ? spPixels : nullptr;
 }

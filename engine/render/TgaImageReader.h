@@ -27,11 +27,13 @@ public:
     NiRefPtr<NiPixelData> LoadPixels(EngineStreamBase& kFile, NiPixelData* pkExisting) override;
 
 private:
-    // Unpacks one file row (in m_aucRow) into a destination row.
+    // Unpacks one file row (at m_pucRowIn) into a destination row.
     using RowUnpacker = bool (TgaImageReader::*)(uint8_t* pucDest) const;
 
     bool ReadColorMap(EngineStreamBase& kFile);
-    // Fills m_aucRow with one row of file pixels, through the run-length packets when encoded.
+    // Points m_pucRowIn at one row of file pixels: decoded into m_aucRow through the run-length
+    // packets when encoded, else read into m_aucRow, or left in place when the rows were taken
+    // as a view of the file (m_pucRowsIn).
     bool ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes);
     bool ReadRunLengthRow(EngineStreamBase& kFile);
     // Run-length packets are small: they are taken from a read-ahead buffer of the file.
@@ -69,6 +71,9 @@ private:
     RowUnpacker m_pfnUnpack = nullptr;
 
     std::vector<uint8_t> m_aucRow;
+    const uint8_t* m_pucRowIn = nullptr;
+    // Uncompressed rows taken whole (a view of a memory file, else one read), or null.
+    const uint8_t* m_pucRowsIn = nullptr;
     std::vector<NiPalette::PaletteEntry> m_akColorMap;
 
     // Read-ahead of run-length data: the bytes, the next one to take and the bytes held.

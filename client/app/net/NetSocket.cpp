@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "client/app/net/ScrambleTable.h"
-#include "platform/os/ByteReader.h"
-#include "platform/os/ByteWriter.h"
 #include "platform/os/OsServices.h"
 
 NetSocket::NetSocket() = default;
@@ -140,14 +138,20 @@ void NetSocket::SetScrambleSeed(int iSeed)
 
 void NetSocket::Scramble(uint8_t* pucBytes, int iCount)
 {
+    ScrambleInto(pucBytes, pucBytes, iCount);
+}
+
+void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, int iCount)
+{
     // In runs up to the table's end, so the inner loop carries no wrap test.
     while (iCount > 0)
     {
         const int iRun = iCount < kScrambleTableSize - m_usScrambleIndex ? iCount : kScrambleTableSize - m_usScrambleIndex;
         const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
         for (int i = 0; i < iRun; ++i)
-            pucBytes[i] ^= pucTable[i];
-        pucBytes += iRun;
+            pucDest[i] = static_cast<uint8_t>(pucSource[i] ^ pucTable[i]);
+        pucDest += iRun;
+        pucSource += iRun;
         iCount -= iRun;
         m_usScrambleIndex = static_cast<uint16_t>(m_usScrambleIndex + iRun);
         if (m_usScrambleIndex > kScrambleTableSize - 1)
@@ -170,20 +174,22 @@ bool NetSocket::QueuePacket(const void* pBody, int iLength)
             return false;
     }
 
+    // The prefix is one or three plain byte stores (length, or 0 and the length little-endian);
+    // the body is scrambled on its way into the buffer, in one pass.
     uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
-    ByteWriter kPrefix(std::span<uint8_t>(pucFrame, 3));
+    int iPrefixSize = 1;
     if (iLength <= 255)
     {
-        kPrefix.U8(static_cast<uint8_t>(iLength));
+        pucFrame[0] = static_cast<uint8_t>(iLength);
     }
     else
     {
-        kPrefix.U8(0);
-        kPrefix.U16(static_cast<uint16_t>(iLength));
+        pucFrame[0] = 0;
+        pucFrame[1] = static_cast<uint8_t>(iLength);
+        pucFrame[2] = static_cast<uint8_t>(iLength >> 8);
+        iPrefixSize = 3;
     }
-    const int iPrefixSize = static_cast<int>(kPrefix.Size());
-    std::memcpy(pucFrame + iPrefixSize, pBody, static_cast<size_t>(iLength));
-    Scramble(pucFrame + iPrefixSize, iLength);
+    ScrambleInto(pucFrame + iPrefixSize, static_cast<const uint8_t*>(pBody), iLength);
     m_iSendLength += iPrefixSize + iLength;
     return true;
 }
@@ -217,27 +223,35 @@ int NetSocket::GetSystemReceivePending() const
 
 int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
-    ByteReader kFrame(m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));
-    int iLength = kFrame.U8();
+    // Plain loads of the prefix; every read below stays inside the m_iReceiveLength buffered bytes.
+    const uint8_t* pucFrame = m_aucReceiveBuffer + m_iReceiveStart;
+    const int iHave = m_iReceiveLength;
+    if (iHave <= 0)
+        return 0;
+    int iLength = pucFrame[0];
     // Exactly one frame of a bare opcode: cut at once.
-    if (m_iReceiveLength == 3 && iLength == 2)
+    if (iHave == 3 && iLength == 2)
     {
-        kFrame.Bytes(pucDest, 2);
+        pucDest[0] = pucFrame[1];
+        pucDest[1] = pucFrame[2];
         m_iReceiveLength = 0;
         m_iReceiveStart = 0;
         return 2;
     }
-    if (m_iReceiveLength <= 3)
+    if (iHave <= 3)
         return 0;
 
+    int iPrefixSize = 1;
     if (iLength == 0)
-        iLength = kFrame.U16();
-    const int iFrameSize = static_cast<int>(kFrame.Position()) + iLength;
-    const std::span<const uint8_t> kBody = kFrame.Span(static_cast<size_t>(iLength));
-    if (!kFrame.Ok())
+    {
+        iLength = pucFrame[1] | (pucFrame[2] << 8);
+        iPrefixSize = 3;
+    }
+    const int iFrameSize = iPrefixSize + iLength;
+    if (iFrameSize > iHave)
         return 0;
-    if (!kBody.empty())
-        std::memcpy(pucDest, kBody.data(), kBody.size());
+    if (iLength > 0)
+        std::memcpy(pucDest, pucFrame + iPrefixSize, static_cast<size_t>(iLength));
     // The remaining bytes move to the front lazily (before the next read), not after every cut.
     m_iReceiveLength -= iFrameSize;
     m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;

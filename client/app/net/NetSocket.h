@@ -63,6 +63,8 @@ public:
     // XORs each byte with the table byte at the running index, which advances and wraps after
     // 498; the index runs on across frames and flushes.
     void Scramble(uint8_t* pucBytes, int iCount);
+    // The same scramble written from pucSource to pucDest (the two may be the same bytes).
+    void ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, int iCount);
 
     // Parses "a.b.c.d" (four decimal numbers 0..255, one to three digits each, nothing else)
     // into aucOut; false leaves aucOut unspecified.

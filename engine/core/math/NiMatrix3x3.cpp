@@ -68,15 +68,6 @@ NiPoint3 NiMatrix3x3::GetColumn(int iColumn) const
     return NiPoint3(m_afEntry[0][iColumn], m_afEntry[1][iColumn], m_afEntry[2][iColumn]);
 }
 
-bool NiMatrix3x3::Equals(const NiMatrix3x3& kOther) const
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (m_afEntry[r][c] != kOther.m_afEntry[r][c])
-                return false;
-    return true;
-}
-
 NiMatrix3x3 NiMatrix3x3::Add(const NiMatrix3x3& kOther) const
 {
     NiMatrix3x3 kResult;
@@ -101,53 +92,6 @@ NiMatrix3x3 NiMatrix3x3::Scale(float fScale) const
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             kResult.m_afEntry[r][c] = m_afEntry[r][c] * fScale;
-    return kResult;
-}
-
-NiMatrix3x3 NiMatrix3x3::TimesMatrix(const NiMatrix3x3& kOther) const
-{
-    NiMatrix3x3 kResult;
-    const float (&a)[3][3] = m_afEntry;
-    const float (&b)[3][3] = kOther.m_afEntry;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            kResult.m_afEntry[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
-    return kResult;
-}
-
-NiMatrix3x3 NiMatrix3x3::TransposeTimesMatrix(const NiMatrix3x3& kOther) const
-{
-    NiMatrix3x3 kResult;
-    const float (&a)[3][3] = m_afEntry;
-    const float (&b)[3][3] = kOther.m_afEntry;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            kResult.m_afEntry[r][c] = a[0][r] * b[0][c] + a[1][r] * b[1][c] + a[2][r] * b[2][c];
-    return kResult;
-}
-
-NiPoint3 NiMatrix3x3::TimesPoint(const NiPoint3& p) const
-{
-    const float (&m)[3][3] = m_afEntry;
-    return NiPoint3(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z,
-                    m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z,
-                    m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z);
-}
-
-NiPoint3 NiMatrix3x3::TransposeTimesPoint(const NiPoint3& p) const
-{
-    const float (&m)[3][3] = m_afEntry;
-    return NiPoint3(m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z,
-                    m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z,
-                    m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z);
-}
-
-NiMatrix3x3 NiMatrix3x3::Transpose() const
-{
-    NiMatrix3x3 kResult;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            kResult.m_afEntry[r][c] = m_afEntry[c][r];
     return kResult;
 }
 

@@ -2,6 +2,7 @@
 // Single-precision 3-vector: a plain value copied by assignment. Every operation works in 32-bit
 // floats and stores a float after each step. No operation allocates except GetViewerString.
 // Degenerate inputs never fail: normalising a vector not longer than 1e-6 gives the zero vector.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -63,5 +64,75 @@ public:
     std::unique_ptr<char[]> GetViewerString(const char* pcLabel) const;
 };
 
+// The small operations are defined here so that per-item loops (scene update, collision walks,
+// interpolators) compile them in place instead of calling out for three multiplies.
+inline NiPoint3 NiPoint3::Add(const NiPoint3& kOther) const
+{
+    return NiPoint3(x + kOther.x, y + kOther.y, z + kOther.z);
+}
+
+inline NiPoint3 NiPoint3::Subtract(const NiPoint3& kOther) const
+{
+    return NiPoint3(x - kOther.x, y - kOther.y, z - kOther.z);
+}
+
+inline void NiPoint3::AddInPlace(const NiPoint3& kOther)
+{
+    x += kOther.x;
+    y += kOther.y;
+    z += kOther.z;
+}
+
+inline NiPoint3 NiPoint3::Scale(float fScale) const
+{
+    return NiPoint3(x * fScale, y * fScale, z * fScale);
+}
+
+inline void NiPoint3::ScaleInPlace(float fScale)
+{
+    x *= fScale;
+    y *= fScale;
+    z *= fScale;
+}
+
+inline NiPoint3 NiPoint3::DivideByScalar(float fDivisor) const
+{
+    const float fRecip = 1.0f / fDivisor;
+    return NiPoint3(x * fRecip, y * fRecip, z * fRecip);
+}
+
+inline float NiPoint3::Dot(const NiPoint3& kOther) const
+{
+    return x * kOther.x + y * kOther.y + z * kOther.z;
+}
+
+inline NiPoint3 NiPoint3::Cross(const NiPoint3& kOther) const
+{
+    return NiPoint3(y * kOther.z - z * kOther.y, z * kOther.x - x * kOther.z, x * kOther.y - y * kOther.x);
+}
+
+inline float NiPoint3::Length() const
+{
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+inline float NiPoint3::SqrLength() const
+{
+    return x * x + y * y + z * z;
+}
+
+inline bool NiPoint3::Equals(const NiPoint3& kOther) const
+{
+    return x == kOther.x && y == kOther.y && z == kOther.z;
+}
+
+inline bool NiPoint3::NotEquals(const NiPoint3& kOther) const
+{
+    return !Equals(kOther);
+}
+
 // fScale times the vector, as a new value.
-[[nodiscard]] NiPoint3 ScalePoint3(float fScale, const NiPoint3& kVector);
+[[nodiscard]] inline NiPoint3 ScalePoint3(float fScale, const NiPoint3& kVector)
+{
+    return kVector.Scale(fScale);
+}

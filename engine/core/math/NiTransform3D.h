@@ -14,7 +14,7 @@ public:
     float m_fScale = 1.0f;
 
     // Identity rotation, zero translation, scale 1.0.
-    NiTransform3D();
+    NiTransform3D() { m_kRotate.m_afEntry[0][0] = m_kRotate.m_afEntry[1][1] = m_kRotate.m_afEntry[2][2] = 1.0f; }
 
     // This transform applied after kInner: rotate = R Ri, scale = s si,
     // translate = R (s ti) + t.
@@ -33,3 +33,18 @@ public:
     bool LoadBinary(NiObjectStream& kStream);
     bool SaveBinary(NiObjectStream& kStream);
 };
+
+// Composition and point mapping run once per node and per vertex; defined here to compile in place.
+inline NiTransform3D NiTransform3D::Compose(const NiTransform3D& kInner) const
+{
+    NiTransform3D kResult;
+    kResult.m_kRotate = m_kRotate.TimesMatrix(kInner.m_kRotate);
+    kResult.m_fScale = m_fScale * kInner.m_fScale;
+    kResult.m_kTranslate = m_kRotate.TimesPoint(kInner.m_kTranslate.Scale(m_fScale)).Add(m_kTranslate);
+    return kResult;
+}
+
+inline NiPoint3 NiTransform3D::TransformPoint(const NiPoint3& kPoint) const
+{
+    return m_kRotate.TimesPoint(kPoint).Scale(m_fScale).Add(m_kTranslate);
+}
