@@ -1,5 +1,5 @@
-#include "client/app/helpers/RayCapsule.h"
-#include "client/app/helpers/ScenePick.h"
+#include "client/world/RayCapsule.h"
+#include "client/world/ScenePick.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
