@@ -2,6 +2,8 @@
 
 #include "platform/os/ByteWriter.h"
 
+#include <cstdio>
+
 std::vector<uint8_t> WriteAreaFile(const std::vector<AreaFileEntry>& kEntries)
 {
     ByteWriter kWriter;
@@ -93,4 +95,74 @@ std::vector<uint8_t> WriteHeightFile(const std::vector<float>& kHeights)
     for (float fHeight : kHeights)
         kWriter.F32(fHeight);
     return kWriter.Release();
+}
+
+std::vector<uint8_t> WriteTgaImage(uint32_t uiWidth, uint32_t uiHeight, const std::vector<uint8_t>& kRgbTexels)
+{
+    ByteWriter kWriter;
+    kWriter.U8(0);  // no image id
+    kWriter.U8(0);  // no colour map
+    kWriter.U8(2);  // uncompressed true colour
+    kWriter.Fill(0, 5);
+    kWriter.U16(0); // origin
+    kWriter.U16(0);
+    kWriter.U16(static_cast<uint16_t>(uiWidth));
+    kWriter.U16(static_cast<uint16_t>(uiHeight));
+    kWriter.U8(24);
+    kWriter.U8(0x20); // rows stored top first
+    for (size_t i = 0; i + 2 < kRgbTexels.size() && i / 3 < size_t(uiWidth) * uiHeight; i += 3)
+    {
+        kWriter.U8(kRgbTexels[i + 2]);
+        kWriter.U8(kRgbTexels[i + 1]);
+        kWriter.U8(kRgbTexels[i]);
+    }
+    return kWriter.Release();
+}
+
+namespace
+{
+std::string FloatText(float fValue)
+{
+    char acText[48];
+    std::snprintf(acText, sizeof(acText), "%g", static_cast<double>(fValue));
+    return acText;
+}
+
+void Item(std::string& rkText, const char* pcKey, const std::string& kValue)
+{
+    rkText += "#";
+    rkText += pcKey;
+    rkText += " : \"";
+    rkText += kValue;
+    rkText += "\"\n";
+}
+}
+
+std::string WriteTerrainDescription(const TerrainDescriptionText& kDescription)
+{
+    std::string kText = "// terrain description\n";
+    Item(kText, "PGFILE", kDescription.kFileKind);
+    Item(kText, "FILE_VER", kDescription.kFileVersion);
+    Item(kText, "HeightFileName", kDescription.kHeightFileName);
+    Item(kText, "VerTexColorTexture", kDescription.kVertexColorName);
+    Item(kText, "HEIGHTMAP_WIDTH", std::to_string(kDescription.iWidth));
+    Item(kText, "HEIGHTMAP_HEIGHT", std::to_string(kDescription.iHeight));
+    Item(kText, "OneBlockWidth", FloatText(kDescription.fCellWidth));
+    Item(kText, "OneBlockHeight", FloatText(kDescription.fCellHeight));
+    Item(kText, "QuadsWide", std::to_string(kDescription.iQuadsWide));
+    Item(kText, "QuadsHigh", std::to_string(kDescription.iQuadsHigh));
+    for (const TerrainLayerText& kLayer : kDescription.kLayers)
+    {
+        kText += "#Layer\n{\n";
+        Item(kText, "DiffuseFileName", kLayer.kDiffuseFileName);
+        Item(kText, "BlendFileName", kLayer.kBlendFileName);
+        Item(kText, "StartPos_X", FloatText(kLayer.fStartX));
+        Item(kText, "StartPos_Y", FloatText(kLayer.fStartY));
+        Item(kText, "Width", FloatText(kLayer.fWidth));
+        Item(kText, "Height", FloatText(kLayer.fHeight));
+        Item(kText, "UVScaleDiffuse", FloatText(kLayer.fUVScaleDiffuse));
+        Item(kText, "UVScaleBlend", FloatText(kLayer.fUVScaleBlend));
+        kText += "}\n";
+    }
+    return kText;
 }

@@ -50,3 +50,29 @@ std::vector<uint8_t> WriteDoorBlockFile(const std::vector<DoorFileEntry>& kEntri
 
 // A height or offset file: the count, then the floats.
 std::vector<uint8_t> WriteHeightFile(const std::vector<float>& kHeights);
+
+// An uncompressed true-colour TGA (top row first in kTexels, red, green, blue per texel); the
+// engine's reader hands it back as RGB24 with byte 0 red.
+std::vector<uint8_t> WriteTgaImage(uint32_t uiWidth, uint32_t uiHeight, const std::vector<uint8_t>& kRgbTexels);
+
+struct TerrainLayerText
+{
+    std::string kDiffuseFileName;
+    std::string kBlendFileName;
+    float fStartX = 0.0f, fStartY = 0.0f, fWidth = 0.0f, fHeight = 0.0f;
+    float fUVScaleDiffuse = 1.0f, fUVScaleBlend = 1.0f;
+};
+
+struct TerrainDescriptionText
+{
+    std::string kFileKind = "HeightMap";
+    std::string kFileVersion = "0.01";
+    std::string kHeightFileName;
+    std::string kVertexColorName;
+    int32_t iWidth = 0, iHeight = 0;
+    float fCellWidth = 0.0f, fCellHeight = 0.0f;
+    int32_t iQuadsWide = 0, iQuadsHigh = 0;
+    std::vector<TerrainLayerText> kLayers;
+};
+// The terrain description in the text description format ("#Key : value" items).
+std::string WriteTerrainDescription(const TerrainDescriptionText& kDescription);
