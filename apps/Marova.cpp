@@ -2,10 +2,12 @@
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
 #include "client/ui/UiToolkit.h"
+#include "client/world/WorldMap.h"
 
 int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(false);
     InstallUiToolkit();
+    InstallWorldHooks();
     return AppWinMain(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "client/data/SampleDataSet.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
+#include "client/world/SampleMaps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
-    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic"))
+    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") ||
+        !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
         return 1;

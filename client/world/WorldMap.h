@@ -22,6 +22,7 @@
 #include "client/world/ScenePick.h"
 #include "client/world/WorldQuadtree.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiSphereBound.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>

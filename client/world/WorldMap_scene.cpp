@@ -3,6 +3,7 @@
 #include "client/world/WorldMapNodes.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -440,6 +441,11 @@ void WorldMap::ClearForLoad()
 void InstallWorldHooks()
 {
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitWorld = [](float fWidth, float fHeight) { return WorldMap::Get().Initialize(fWidth, fHeight); };
+    kHooks.kInitWorld = [](float fWidth, float fHeight) {
+        WorldMap& rkWorld = WorldMap::Get();
+        rkWorld.SetProgramFolder(GetProgramDir());
+        rkWorld.SetMapFolder(GetResMapPath());
+        return rkWorld.Initialize(fWidth, fHeight);
+    };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
 }
