@@ -24,6 +24,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/object/NiRefPtr.h"
+#include "engine/core/scene/NiViewFrustum.h"
 
 #include <array>
 #include <cstdint>
@@ -180,6 +181,10 @@ public:
     NiNode* GetMapEffectNode() const;
     const std::vector<NiRefPtr<NiAVObject>>& GetAnimatedObjects() const { return m_kAnimatedObjects; }
     NiDirectionalLight* GetSecondDirectionalLight() const;
+    // The frustums Render sets on the camera: the main one (its far distance follows the view
+    // distance at each load) and the sky's.
+    void SetMainFrustum(const NiViewFrustum& kFrustum);
+    void SetSkyFrustum(const NiViewFrustum& kFrustum);
     // The main frustum's far distance (the view distance) and the sky frustum's.
     float GetMainFarDistance() const { return m_fMainFar; }
     // Grid cells left out of the last update (out of the near range).

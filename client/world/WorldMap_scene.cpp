@@ -216,6 +216,21 @@ void WorldMap::DestroySceneGraph()
     m_spTerrain = std::make_unique<PgTerrain>();
 }
 
+void WorldMap::SetMainFrustum(const NiViewFrustum& kFrustum)
+{
+    if (!m_spNodes)
+        return;
+    m_spNodes->kMainFrustum = kFrustum;
+    m_fMainFar = kFrustum.m_fFar;
+    m_spNodes->spCamera->SetFrustum(kFrustum);
+}
+
+void WorldMap::SetSkyFrustum(const NiViewFrustum& kFrustum)
+{
+    if (m_spNodes)
+        m_spNodes->kSkyFrustum = kFrustum;
+}
+
 void WorldMap::ApplyViewDistance()
 {
     const WorldMapHooks& kHooks = GetHooks();
