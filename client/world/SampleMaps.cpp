@@ -61,7 +61,7 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
     kSecond.iVertices = 9;
     kSecond.iHillX0 = 2, kSecond.iHillY0 = 2, kSecond.iHillX1 = 3, kSecond.iHillY1 = 3;
     kSecond.fHillHeight = 60.0f;
-    kSecond.fFogDepth = 2000.0f;
+    kSecond.fFogDepth = 0.5f;
     return {kFirst, kSecond};
 }
 

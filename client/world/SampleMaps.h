@@ -16,7 +16,7 @@ struct SampleMapSpec
     // The raised plateau: vertex rectangle and height.
     int iHillX0 = 10, iHillY0 = 10, iHillX1 = 13, iHillY1 = 13;
     float fHillHeight = 120.0f;
-    float fFogDepth = 3000.0f;
+    float fFogDepth = 0.35f; // the part of the view depth that fog covers, from the far end
 };
 
 // The two sample maps.

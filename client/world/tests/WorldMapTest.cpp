@@ -104,7 +104,7 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
     ASSERT_TRUE(LoadMap("Hollowmere"));
     ASSERT_NE(m_kWorld.GetTerrain()->GetRoot(), nullptr);
     EXPECT_EQ(m_kWorld.GetTerrain()->GetRoot()->GetParent()->GetParent(), m_kWorld.GetTerrainPickNode());
-    EXPECT_FLOAT_EQ(m_kWorld.GetFogDepth(), 3000.0f);
+    EXPECT_FLOAT_EQ(m_kWorld.GetFogDepth(), 0.35f);
     EXPECT_FLOAT_EQ(m_kWorld.GetFogColor().b, 0.8f);
     EXPECT_EQ(m_kWorld.GetPathGrid().GetCellsPerRow(), 128u);
     EXPECT_GT(m_kWorld.ceilingHeight, 120.0f);
