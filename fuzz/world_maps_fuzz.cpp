@@ -2,8 +2,8 @@
 //   MAROVA_FUZZ_MAP=1  block grid (path grid and bit grid) and door blocks: a loaded grid is square
 //                      and whole; a search keeps its waypoints and target on the grid; doors write
 //                      only inside the grid.
-//   MAROVA_FUZZ_MAP=2  named areas: at most 256 kept; every kept area has a known kind; a found
-//                      area carries the searched name.
+//   MAROVA_FUZZ_MAP=2  named areas: at most 256 kept; every kept area has a known kind; a name
+//                      without bytes after its terminator finds an area of exactly that name.
 //   MAROVA_FUZZ_MAP=3  terrain description and height file (the input is a 2-byte length, that
 //                      many bytes of description text, then the height file): a loaded terrain
 //                      has usable sizes, answers heights only inside the map, and its pieces'
@@ -18,6 +18,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -74,12 +75,18 @@ void FuzzAreas(const uint8_t* pucData, size_t uiSize)
         if (pkArea == nullptr)
             break;
         FUZZ_CHECK(pkArea->m_iKind == Area::CIRCLE || pkArea->m_iKind == Area::RECT);
+        // A stored name is found by its text when it holds nothing after its terminator (names
+        // compare on all 32 bytes, zero-padded); the area found then carries exactly those bytes.
         char acName[Area::kNameBytes + 1] = {};
         std::memcpy(acName, pkArea->m_acName.data(), Area::kNameBytes);
-        const Area* pkFound = kAreas.Find(acName);
-        FUZZ_CHECK(pkFound != nullptr);
-        FUZZ_CHECK(std::memcmp(pkFound->m_acName.data(), pkArea->m_acName.data(), Area::kNameBytes) == 0 ||
-                   std::strlen(acName) < Area::kNameBytes);
+        std::array<char, Area::kNameBytes> acKey{};
+        std::memcpy(acKey.data(), acName, std::strlen(acName));
+        if (acKey == pkArea->m_acName)
+        {
+            const Area* pkFound = kAreas.Find(acName);
+            FUZZ_CHECK(pkFound != nullptr);
+            FUZZ_CHECK(pkFound->m_acName == acKey);
+        }
         pkArea->Contains(1.0f, 2.0f);
     }
 }
