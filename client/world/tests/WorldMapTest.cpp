@@ -4,6 +4,10 @@
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/world/NsFadeNode.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
@@ -305,6 +309,42 @@ TEST_F(WorldMapTest, NearCellGatingLeavesFarCellsOutAndTouchingCellsIn)
     m_kWorld.GatePlacedObjectCells(NiPoint3(1000.0f, 0.0f, 0.0f));
     EXPECT_TRUE(spFar->GetSelectiveUpdate());
     EXPECT_EQ(m_kWorld.GetExcludedCellCount(), 0u);
+}
+
+TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
+{
+    const bool bOwnLoaders = !AreAnimationLoadersRegistered();
+    if (bOwnLoaders)
+        RegisterAnimationLoaders();
+    {
+        // A root whose "Scene Root" child is updated and not rigid, with a controller over [0, 3].
+        NiRefPtr<NiNode> spRoot(new NiNode());
+        NiRefPtr<NiNode> spSceneRoot(new NiNode());
+        spSceneRoot->SetName("Scene Root");
+        spSceneRoot->SetFlags(uint16_t((spSceneRoot->GetFlags() | 0x0002) & ~0x0010));
+        NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+        spSceneRoot->AttachProperty(spMaterial.get());
+        NiRefPtr<NiAlphaController> spController(new NiAlphaController());
+        spController->SetBeginKeyTime(0.0f);
+        spController->SetEndKeyTime(3.0f);
+        spController->SetTarget(spMaterial.get());
+        spRoot->AttachChild(spSceneRoot.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spRoot.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\anim.nif").c_str()));
+    }
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    m_kWorld.Update(1.0f);
+    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    m_kWorld.Update(3.5f);
+    EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
+    EXPECT_GT(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
+    m_kWorld.Shutdown();
+    if (bOwnLoaders)
+        UnregisterAnimationLoaders();
 }
 
 TEST_F(WorldMapTest, LayersAttachAndDetach)
