@@ -4,6 +4,7 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
+#include "client/world/WorldMap.h"
 
 int main(int argc, char** argv)
 {
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     InstallUiToolkit();
     InstallFrontEndStates();
     InstallCharacterSubsystem();
+    InstallWorldHooks();
     return AppWinMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
+#include "client/world/WorldMap.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     InstallUiToolkit();
     InstallFrontEndStates();
     InstallCharacterSubsystem();
+    InstallWorldHooks();
     return AppWinMain(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
+#include "client/world/MapFileWriter.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/app/options/OptionFiles.h"
@@ -438,6 +439,44 @@ void CharacterSeeds()
             Put("characters", "file" + std::to_string(i), kSeed);
         }
     os::RemoveDirectoryTree(kRoot.c_str());
+// Zone map files: block grids with doors, named areas, terrain descriptions with height files.
+void WorldSeeds()
+{
+    BlockGridImage kGrid(32);
+    kGrid.BlockRect(10, 0, 10, 20);
+    Put("block_grid", "wall", kGrid.Write());
+    Put("block_grid", "empty", BlockGridImage(8).Write());
+    DoorFileEntry kDoor;
+    kDoor.kName = "Gate";
+    kDoor.iX0 = 8, kDoor.iY0 = 8, kDoor.iX1 = 15, kDoor.iY1 = 15;
+    kDoor.kClosedMask.assign(8, 0xF0);
+    kDoor.kOpenMask.assign(8, 0x01);
+    Put("block_grid", "doors", WriteDoorBlockFile({kDoor, kDoor}));
+    AreaFileEntry kCircle;
+    kCircle.kName = "Well";
+    kCircle.fRadius = 5.0f;
+    AreaFileEntry kRect;
+    kRect.kName = std::string(32, 'R');
+    kRect.iKind = 1;
+    kRect.fHalfExtentX = 4.0f;
+    kRect.fHalfExtentY = 2.0f;
+    kRect.fRotationDegrees = 45.0f;
+    Put("areas", "two", WriteAreaFile({kCircle, kRect}));
+    TerrainDescriptionText kDescription;
+    kDescription.kHeightFileName = "h.HTD";
+    kDescription.iWidth = 5;
+    kDescription.iHeight = 5;
+    kDescription.fCellWidth = 10.0f;
+    kDescription.fCellHeight = 10.0f;
+    kDescription.iQuadsWide = 2;
+    kDescription.iQuadsHigh = 2;
+    kDescription.kLayers.push_back(TerrainLayerText{"d.tga", "b.tga", 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, 1.0f});
+    const std::string kText = WriteTerrainDescription(kDescription);
+    std::vector<uint8_t> kSeed{uint8_t(kText.size() & 0xFF), uint8_t(kText.size() >> 8)};
+    kSeed.insert(kSeed.end(), kText.begin(), kText.end());
+    const std::vector<uint8_t> kHeights = WriteHeightFile(std::vector<float>(25, 3.0f));
+    kSeed.insert(kSeed.end(), kHeights.begin(), kHeights.end());
+    Put("terrain", "small", kSeed);
 }
 
 int main(int iArgCount, char** ppcArgs)
@@ -449,6 +488,7 @@ int main(int iArgCount, char** ppcArgs)
     }
     g_kRoot = ppcArgs[1];
     SceneSeeds();
+    WorldSeeds();
     ParticleSceneSeeds();
     ImageSeeds();
     TableSeeds();

@@ -15,6 +15,7 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "platform/os/File.h"
+#include "client/world/SampleMaps.h"
 #include "tools/sampleserver/SampleScenario.h"
 
 #include <cstdio>
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
-    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]))
+    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]) ||
+        !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
         return 1;

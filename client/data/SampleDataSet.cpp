@@ -90,7 +90,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
                                 .PutZeros(32)
                                 .PutU32(1000 * uiMap)
-                                .PutU32(2000 * uiMap));
+                                .PutU32(2000 * uiMap)
+                                .PutU8(0) // map kind: an ordinary field map
+                                .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)); // its files' name
             kView.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
                                 .PutZeros(12)

@@ -211,5 +211,5 @@ bool TextTokenizer::ReadToken(char* pcOut, uint32_t uiOutSize, bool bFixedWords)
         ++m_uiPosition; // separator or skipped character
     }
     pcOut[uiStored] = '\0';
-    return false;
+    return m_bFinalWordIsToken && uiWordLength > 0;
 }

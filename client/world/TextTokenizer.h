@@ -44,6 +44,11 @@ public:
     // skipped (comments included). Bytes of double-byte characters are not word characters.
     bool NextWord(char* pcOut, uint32_t uiOutSize = kWordBufferSize);
 
+    // Whether a word that runs up to the very end of the text is still handed out as the last
+    // token (true) or left unreported (false, the default). The description-file parser turns
+    // it on so that a file whose last line has no line break loses nothing.
+    void SetFinalWordIsToken(bool bOn) { m_bFinalWordIsToken = bOn; }
+
     // Reads the next word without moving the position; answers 0 when one was read and equals
     // pcText without regard to ASCII letter case, otherwise non-zero (the sign orders the two
     // texts; 1 when no word could be read or pcText is null).
@@ -79,4 +84,5 @@ private:
     std::unique_ptr<char[]> m_pcText;
     std::set<char> m_kSymbols;
     std::set<char> m_kSeparators;
+    bool m_bFinalWordIsToken = false;
 };

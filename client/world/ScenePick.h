@@ -6,6 +6,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefObject.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 #include <vector>

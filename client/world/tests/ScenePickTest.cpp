@@ -1,5 +1,5 @@
-#include "client/app/helpers/RayCapsule.h"
-#include "client/app/helpers/ScenePick.h"
+#include "client/world/RayCapsule.h"
+#include "client/world/ScenePick.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
@@ -205,6 +205,10 @@ TEST(RayCapsuleTest, ParametersOfTheCylinderAndTheEndSpheres)
         {"grazing the cylinder", DVec3(2, -5, 1), DVec3(0, 1, 0), 1, {5.0, 0}},
         {"through the first end sphere", DVec3(-0.5, -5, 0), DVec3(0, 1, 0), 2, {5.0 - std::sqrt(0.75), 5.0 + std::sqrt(0.75)}},
         {"missing beyond the second end", DVec3(6, -5, 0), DVec3(0, 1, 0), 0, {0, 0}},
+        {"through the second end sphere", DVec3(4.5, -5, 0), DVec3(0, 1, 0), 2, {5.0 - std::sqrt(0.75), 5.0 + std::sqrt(0.75)}},
+        {"a direction twice unit length halves the parameters", DVec3(2, -5, 0), DVec3(0, 2, 0), 2, {2.0, 3.0}},
+        // Parallel and against the axis: the far end's parameter comes first.
+        {"along the axis backwards inside the radius", DVec3(9, 0, 0), DVec3(-1, 0, 0), 2, {10.0, 4.0}},
     };
     for (const CapsuleCase& kCase : akCases)
     {

@@ -1,4 +1,4 @@
-#include "client/app/helpers/RayCapsule.h"
+#include "client/world/RayCapsule.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "client/app/helpers/ScenePick.h"
+#include "client/world/ScenePick.h"
 
-#include "client/app/helpers/RayCapsule.h"
+#include "client/world/RayCapsule.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/collision/NiCollisionPicking.h"

@@ -1,0 +1,247 @@
+#pragma once
+// WorldMap: the one zone map of the client. A single global object (WorldMap::Get) that lives
+// from program start to exit and is reloaded in place for every map: its fixed node tree (built
+// by Initialize), the loaded terrain, the block and path grids, door blocks, named areas, the
+// placed-object grids, the pick query and the ground, block and path queries over them.
+//
+// Load reads the map named by currentMapName and mapKind from the map folder: the MapInfo row
+// gives the file name (a row too short to hold it, or no row, fails the load after the error
+// "different Map ID"/"MapIDError"); the ".qzmd" description is read line by line (lines longer
+// than 255 bytes are cut, never overrun), its scene paths are resolved against the program
+// folder and must stay inside it; the ".qzbd", ".sbi" and ".aid" files are read by their
+// bounded readers. Parts of the world that other work builds (the day cycle, screen-effect
+// settings, loading screen, network pump, mini-house state, ground items, room and portal
+// builder, the player's position, the view-distance option, character blockers) are reached
+// through WorldMapHooks; one that is not installed is skipped and reported once as a seam.
+// Main thread only.
+#include "client/world/AreaTable.h"
+#include "client/world/BlockBitGrid.h"
+#include "client/world/DoorBlockTable.h"
+#include "client/world/PathGrid.h"
+#include "client/world/PgTerrain.h"
+#include "client/world/ScenePick.h"
+#include "client/world/WorldQuadtree.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiSphereBound.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/scene/NiViewFrustum.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NiAmbientLight;
+class NiCamera;
+class NiDirectionalLight;
+class NiFogProperty;
+class NiNode;
+class NiSortAdjustNode;
+class TextureLookup;
+
+struct WorldMapHooks
+{
+    // Keeps the current connection receiving between loading steps.
+    std::function<void()> kPumpNetwork;
+    // The loading screen at a percentage.
+    std::function<void(int iPercent)> kDrawLoadingScreen;
+    // The view-distance option (1500 to 5000); 5000 when not installed.
+    std::function<float()> kViewDistance;
+    // The day-cycle file of the map's folder (path of "EnvSet.nif").
+    std::function<bool(const char* pcPath)> kLoadEnvSet;
+    // The map's screen-effect settings; false makes the load use "Default.conf".
+    std::function<bool(const char* pcPath)> kLoadScreenEffects;
+    // The mini-house state: entering (mode byte) and leaving a mini-house map, and the
+    // registration of a mini-house map's ground objects.
+    std::function<void(uint8_t ucMode)> kEnterMiniHouse;
+    std::function<void()> kLeaveMiniHouse;
+    std::function<void(NiNode* pkGroundObject)> kRegisterMiniHouseObject;
+    // Empties the ground-item table before a load.
+    std::function<void()> kClearGroundItems;
+    // The player character's look-at point (near-cell gating, sky and map-effect following);
+    // false when there is no player character.
+    std::function<bool(NiPoint3& rkPoint)> kPlayerPosition;
+    // The scene nodes of characters whose blocking record is on (camera segment tests).
+    std::function<void(std::vector<NiAVObject*>& rkNodes)> kBlockingCharacters;
+};
+
+class WorldMap
+{
+public:
+    static constexpr uint32_t kMapNameBytes = 12;
+    static constexpr float kDefaultCeiling = 2000.0f;
+    static constexpr float kNearCellRange = 2000.0f;
+
+    // The one world map.
+    static WorldMap& Get();
+    static WorldMapHooks& GetHooks();
+
+    WorldMap();
+    ~WorldMap();
+    WorldMap(const WorldMap&) = delete;
+    WorldMap& operator=(const WorldMap&) = delete;
+
+    // ---- Life cycle (scene graph and frame) ----------------------------------------------------
+    // Builds the node tree, camera, lights, pick query and block grid; false at the first failure.
+    bool Initialize(float fScreenWidth, float fScreenHeight);
+    // Releases everything Initialize and the loads made; the object can be initialised again.
+    void Shutdown();
+    bool IsInitialized() const { return m_spSceneRoot != nullptr; }
+    void Update(float fTime);
+    void Render();
+    // Empties the layers, trees and terrain holder (the tooltip layer too when asked) and makes a
+    // new empty terrain.
+    void ResetScene(bool bClearTooltip);
+    void ClearForCharSelect();
+    void ClearForLoad();
+
+    // ---- Layers -------------------------------------------------------------------------------
+    // Attach: null -> false; otherwise attached, updated at time 0 without controllers, effects
+    // and properties pushed down. Detach: null -> false; otherwise detached and released.
+    bool AttachGroundItem(NiAVObject* pkNode);
+    bool DetachGroundItem(NiAVObject* pkNode);
+    bool AttachMiniHouseObject(NiAVObject* pkNode);
+    bool DetachMiniHouseObject(NiAVObject* pkNode);
+    bool AttachToEffectLayer(NiAVObject* pkNode);
+    bool DetachFromEffectLayer(NiAVObject* pkNode);
+
+    // ---- Map loading --------------------------------------------------------------------------
+    // The program folder (with its trailing "\") and the map folder ("ResMap\" below it); set by
+    // the owner before a load.
+    void SetProgramFolder(const char* pcFolder);
+    void SetMapFolder(const char* pcFolder);
+    const std::string& GetMapFolder() const { return m_kMapFolder; }
+    // Reads the map of currentMapName and mapKind: quick (environment and fog only) or full.
+    bool Load(bool bQuick);
+    // The map's file path for an extension (".qzmd", ".ini", ...) and kind; empty for a kind
+    // without a folder.
+    std::string BuildMapFilePath(const char* pcExtension) const;
+    void SetMapName(const char* pcName);
+    void GetMapName(char* pcOut, size_t uiOutSize) const;
+
+    // ---- Lights and fog the description sets ---------------------------------------------------
+    void SetGlobalLightColor(const NiColorRGB& kColor);
+    void SetFogColor(const NiColorRGB& kColor);
+    void SetFogDepth(float fDepth);
+    float GetFogDepth() const;
+    NiColorRGB GetFogColor() const;
+    const NiColorRGB& GetBackgroundColor() const { return m_kBackgroundColor; }
+
+    // ---- Ground, block and path queries --------------------------------------------------------
+    bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
+    bool PickDown(float fX, float fY, NiPoint3& rkPoint, float* pfDistance);
+    bool PickTerrainOrCollision(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
+                                float* pfDistance);
+    bool PickGround(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint, float* pfDistance);
+    bool SegmentHit(const NiPoint3& kFrom, const NiPoint3& kTo, NiPoint3& rkPoint, NiPoint3& rkNormal,
+                    float* pfDistance);
+    bool TerrainRayHit(const NiPoint3& kFrom, const NiPoint3& kTo, NiPoint3& rkPoint, NiPoint3& rkNormal,
+                       float& rfDistance) const;
+    bool IsCellBlocked(float fX, float fY) const;
+    bool IsPositionEnclosed(float fX, float fY) const;
+    bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                  NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached);
+    bool IsInArea(const char* pcName, float fX, float fY) const;
+    int32_t SetDoorBlock(const char* pcName, bool bClosed);
+
+    // ---- State read by the rest of the client ----------------------------------------------------
+    char currentMapName[kMapNameBytes + 1] = {};
+    uint8_t mapKind = 0;
+    uint8_t miniHouseMode = 0;
+    uint32_t groundObjectCounter = 0;
+    float ceilingHeight = kDefaultCeiling;
+    int32_t pointerMode = 0;
+    // Town flags read by the in-game state.
+    bool townModeActive = false;
+    bool townMap = false;
+
+    PgTerrain* GetTerrain() const { return m_spTerrain.get(); }
+    PathGrid& GetPathGrid() { return m_kPathGrid; }
+    BlockBitGrid* GetBlockGrid() const { return m_spBlockGrid.get(); }
+    DoorBlockTable& GetDoorBlocks() { return m_kDoorBlocks; }
+    AreaTable& GetAreas() { return m_kAreas; }
+    ScenePick* GetScenePick() const { return m_spScenePick.get(); }
+    NiCamera* GetCamera() const;
+    NiNode* GetSceneRoot() const;
+    NiNode* GetSkyNode() const;
+    NiNode* GetTerrainPickNode() const;
+    NiNode* GetStaticObjectRoot() const;
+    NiNode* GetAnimatedObjectRoot() const;
+    NiNode* GetGroundObjectNode() const;
+    NiNode* GetCollisionTree() const;
+    NiNode* GetCameraBlockerTree() const;
+    NiNode* GetEffectLayer() const;
+    NiNode* GetTooltipLayer() const;
+    NiNode* GetGroundItemLayer() const;
+    NiNode* GetWaterNode() const;
+    NiNode* GetPlacedObjectsNode() const;
+    NiNode* GetMapEffectNode() const;
+    const std::vector<NiRefPtr<NiAVObject>>& GetAnimatedObjects() const { return m_kAnimatedObjects; }
+    NiDirectionalLight* GetSecondDirectionalLight() const;
+    // The frustums Render sets on the camera: the main one (its far distance follows the view
+    // distance at each load) and the sky's.
+    void SetMainFrustum(const NiViewFrustum& kFrustum);
+    void SetSkyFrustum(const NiViewFrustum& kFrustum);
+    // The main frustum's far distance (the view distance) and the sky frustum's.
+    float GetMainFarDistance() const { return m_fMainFar; }
+    // Grid cells left out of the last update (out of the near range).
+    size_t GetExcludedCellCount() const { return m_kExcludedCells.size(); }
+
+    // Near-cell gating: the cells below the placed objects within kNearCellRange of the centre in
+    // x and y keep their selective update; the others are left out until they come in range.
+    void GatePlacedObjectCells(const NiPoint3& kCentre);
+
+private:
+    bool CreateSceneGraph();
+    bool CreateCamera(float fWidth, float fHeight);
+    bool CreateLights();
+    void DestroySceneGraph();
+    void UpdateAnimatedObjects(float fTime);
+    void FollowPlayer(float fTime);
+    bool AttachToLayer(NiNode* pkLayer, NiAVObject* pkNode);
+    bool DetachFromLayer(NiNode* pkLayer, NiAVObject* pkNode);
+    void ApplyViewDistance();
+    // Loading steps.
+    const uint8_t* FindMapInfoRow(std::string& rkFileName);
+    bool LoadFull();
+    bool LoadQuick();
+    bool ReadDescription(const std::string& kPath);
+    std::string ResolveProgramPath(const std::string& kRelative) const;
+    void MoveTaggedParts(NiNode* pkRoot);
+    void LoadPlacedBlock(const std::string& kScenePath, const std::vector<std::array<float, 8>>& kInstances);
+    void LoadMapEffect(const uint8_t* pucMapInfoRow);
+    void Pump();
+    void Progress(int iPercent);
+    void ReportError(const char* pcText, const char* pcCaption);
+    void ResetPlacedObjectGrids();
+
+    std::string m_kProgramFolder;
+    std::string m_kMapFolder;
+    std::string m_kMapFileName;
+    std::unique_ptr<PgTerrain> m_spTerrain;
+    PathGrid m_kPathGrid;
+    std::unique_ptr<BlockBitGrid> m_spBlockGrid;
+    GridSearch m_kGridSearch;
+    DoorBlockTable m_kDoorBlocks;
+    AreaTable m_kAreas;
+    std::unique_ptr<ScenePick> m_spScenePick;
+    NiRefPtr<TextureLookup> m_spTexturePalette;
+    WorldQuadtree m_kAnimatedGrid;
+    WorldQuadtree m_kStaticGrid;
+    std::vector<NiRefPtr<NiAVObject>> m_kAnimatedObjects;
+    std::map<NiAVObject*, NiSphereBound> m_kAnimatedBounds;
+    std::map<NiAVObject*, std::pair<float, float>> m_kAnimationTimes; // (length, start)
+    std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
+    NiColorRGB m_kBackgroundColor{0.0f, 0.0f, 0.0f};
+    float m_fMainFar = 5000.0f;
+
+    struct Nodes;
+    std::unique_ptr<Nodes> m_spNodes;
+    NiRefPtr<NiNode> m_spSceneRoot;
+};
+
+// Installs the world's start-up and shut-down operations in the application's subsystem hooks.
+void InstallWorldHooks();

@@ -1,0 +1,28 @@
+#pragma once
+// The world map's node tree, camera, frustums and lights: shared by the world map's own sources
+// only.
+#include "client/world/WorldMap.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/property/NiFogProperty.h"
+#include "engine/core/scene/NiAmbientLight.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiDirectionalLight.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiSortAdjustNode.h"
+#include "engine/core/scene/NiViewFrustum.h"
+
+struct WorldMap::Nodes
+{
+    NiRefPtr<NiNode> spWorld, spStaticWorld, spTerrainPick, spLitLayer, spCharacterLayer, spMiniHouseLayer,
+        spShadowDecalLayer, spGroundItemLayer, spWater, spEffectLayer, spTooltipLayer, spCharacterGroupRoot, spSky,
+        spCollisionTree, spCameraBlockerTree, spCharacterCollisionRoot, spGroundObject, spAnimatedRoot, spStaticRoot,
+        spMapEffect, spCameraParent;
+    NiRefPtr<NiSortAdjustNode> spTerrainHolder, spPlacedObjects;
+    NiRefPtr<NiFogProperty> spFog;
+    NiRefPtr<NiCamera> spCamera;
+    NiViewFrustum kMainFrustum;
+    NiViewFrustum kSkyFrustum;
+    NiRefPtr<NiAmbientLight> spAmbient;
+    NiRefPtr<NiDirectionalLight> spDirectional1;
+    NiRefPtr<NiDirectionalLight> spDirectional2;
+};

@@ -1,0 +1,264 @@
+#include "client/world/MapFileWriter.h"
+#include "client/world/PgTerrain.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace terraintest
+{
+// Installs the engine's image converter for the test and puts the previous one back.
+class ImageConverterScope
+{
+public:
+    ImageConverterScope() : m_spPrevious(ImageConverterBase::GetCurrent()) { ImageConverterBase::SetCurrent(new ImageConverter()); }
+    ~ImageConverterScope() { ImageConverterBase::SetCurrent(m_spPrevious.get()); }
+
+private:
+    NiRefPtr<ImageConverterBase> m_spPrevious;
+};
+
+// 5 x 5 vertices, cells 10 x 10, blocks of 2 x 2 quads: 2 x 2 blocks. Height of vertex (x, y) is
+// x + 10 y; the offset file adds 100 at vertex (3, 4) only.
+class PgTerrainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kDescription.kHeightFileName = "ground.HTD";
+        m_kDescription.iWidth = 5;
+        m_kDescription.iHeight = 5;
+        m_kDescription.fCellWidth = 10.0f;
+        m_kDescription.fCellHeight = 10.0f;
+        m_kDescription.iQuadsWide = 2;
+        m_kDescription.iQuadsHigh = 2;
+        TerrainLayerText kLayer;
+        kLayer.kDiffuseFileName = "grass.tga";
+        kLayer.kBlendFileName = "blend0.tga";
+        kLayer.fWidth = 5.0f;
+        kLayer.fHeight = 5.0f;
+        m_kDescription.kLayers.push_back(kLayer);
+        std::vector<float> kHeights;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                kHeights.push_back(float(x + 10 * y));
+        m_kFolder.Write("ground.HTD", WriteHeightFile(kHeights));
+        std::vector<float> kOffsets(25, 0.0f);
+        kOffsets[23] = 100.0f;
+        m_kFolder.Write("ground.HTDG", WriteHeightFile(kOffsets));
+        m_kFolder.Write("grass.tga", WriteTgaImage(2, 2, std::vector<uint8_t>(12, 90)));
+        m_kFolder.Write("blend0.tga", WriteTgaImage(4, 4, std::vector<uint8_t>(48, 0)));
+        m_kTerrain.SetBaseFolder((m_kFolder.Path("") + "\\").c_str());
+    }
+
+    bool Load()
+    {
+        m_kFolder.WriteText("t.ini", WriteTerrainDescription(m_kDescription));
+        return m_kTerrain.Load(m_kFolder.Path("t.ini").c_str());
+    }
+
+    ImageConverterScope m_kConverter;
+    worldtest::TempFolder m_kFolder;
+    TerrainDescriptionText m_kDescription;
+    PgTerrain m_kTerrain;
+};
+
+TEST_F(PgTerrainTest, LoadsHeightsOffsetsBlocksAndPieces)
+{
+    ASSERT_TRUE(Load());
+    ASSERT_NE(m_kTerrain.GetRoot(), nullptr);
+    EXPECT_EQ(m_kTerrain.GetBlocksAcross(), 2u);
+    EXPECT_EQ(m_kTerrain.GetBlocksDown(), 2u);
+    ASSERT_EQ(m_kTerrain.GetLayers().size(), 1u);
+    // The first layer is opaque everywhere, whatever its blend image shows.
+    for (float fCoverage : m_kTerrain.GetLayers()[0].kCoverage)
+        EXPECT_EQ(fCoverage, 255.0f);
+    // One piece a block, each of 2 x 2 quads: 9 vertices, 8 triangles.
+    EXPECT_EQ(m_kTerrain.GetRoot()->GetChildCount(), 4u);
+    for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+    {
+        ASSERT_EQ(kBlock.kPieces.size(), 1u);
+        const TerrainPiece& kPiece = *kBlock.kPieces.begin()->second;
+        ASSERT_TRUE(kPiece.spGeometry);
+        EXPECT_EQ(kPiece.spGeometry->GetModelData()->GetVertexCount(), 9u);
+    }
+    // Offsets from "ground.HTDG" are added to the read heights when the pieces are built.
+    EXPECT_FLOAT_EQ(m_kTerrain.GetVertexHeight(3, 4), 143.0f);
+    EXPECT_FLOAT_EQ(m_kTerrain.GetVertexHeight(4, 4), 44.0f);
+}
+
+TEST_F(PgTerrainTest, HeightsAtVerticesAndOnBothDiagonals)
+{
+    ASSERT_TRUE(Load());
+    struct Case
+    {
+        float fX, fY;
+        bool bOk;
+        float fHeight;
+    } const akCases[] = {
+        {0.0f, 0.0f, true, 0.0f},     {10.0f, 0.0f, true, 1.0f}, {20.0f, 10.0f, true, 12.0f}, // vertices
+        {5.0f, 5.0f, true, 5.5f},     // plane x + 10 y: every triangle agrees
+        {39.9f, 0.0f, true, 3.99f},   {40.0f, 0.0f, false, 0.0f}, // x = cell width x (width - 1) is outside
+        {-10.5f, 5.0f, false, 0.0f},  {5.0f, 45.0f, false, 0.0f},
+    };
+    for (const Case& kCase : akCases)
+    {
+        float fHeight = -1.0f;
+        ASSERT_EQ(m_kTerrain.GetHeight(kCase.fX, kCase.fY, fHeight), kCase.bOk) << kCase.fX << "," << kCase.fY;
+        if (kCase.bOk)
+            EXPECT_NEAR(fHeight, kCase.fHeight, 1e-4f) << kCase.fX << "," << kCase.fY;
+    }
+    // The offset raises vertex (3, 4) to 143, so the two triangles of its quads differ.
+    // Quad (3, 3) is even (diagonal (4, 3)-(3, 4)); quad (2, 3) is odd (diagonal (2, 3)-(3, 4)).
+    struct Diagonal
+    {
+        float fX, fY, fHeight, fOtherTriangle;
+    } const akDiagonal[] = {
+        {32.0f, 32.0f, 55.2f, 0.0f},   // (3,3), (4,3), (3,4): 33 + 0.1 dx + 11 dy
+        {38.0f, 38.0f, 61.8f, 0.0f},   // (4,4), (3,4), (4,3): 44 + 9.9 (40 - x) - (40 - y)
+        {22.0f, 38.0f, 60.2f, 120.2f}, // (2,4), (2,3), (3,4): 42 + 10.1 (x - 20) - (40 - y)
+        {28.0f, 32.0f, 54.8f, 114.8f}, // (3,3), (3,4), (2,3): 32 + 0.1 (x - 20) + 11 (y - 30)
+    };
+    for (const Diagonal& kCase : akDiagonal)
+    {
+        float fHeight = 0.0f;
+        ASSERT_TRUE(m_kTerrain.GetHeight(kCase.fX, kCase.fY, fHeight));
+        EXPECT_NEAR(fHeight, kCase.fHeight, 1e-3f) << kCase.fX << "," << kCase.fY;
+    }
+    float fHeight = 0.0f;
+    NiPoint3 kNormal;
+    ASSERT_TRUE(m_kTerrain.GetHeight(5.0f, 5.0f, fHeight, &kNormal));
+    EXPECT_GT(kNormal.z, 0.0f);
+}
+
+TEST_F(PgTerrainTest, LaterLayerCoverageFollowsByteZeroWithTheRowsFlipped)
+{
+    TerrainLayerText kSecond;
+    kSecond.kDiffuseFileName = "grass.tga";
+    kSecond.kBlendFileName = "blend1.tga";
+    kSecond.fWidth = 5.0f;
+    kSecond.fHeight = 5.0f;
+    m_kDescription.kLayers.push_back(kSecond);
+    // 2 x 2 texels, top row first in the file: (10, 20) over (30, 40) in byte 0.
+    m_kFolder.Write("blend1.tga", WriteTgaImage(2, 2, {10, 1, 0, 20, 2, 0, 30, 3, 0, 40, 4, 0}));
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(m_kTerrain.GetLayers().size(), 2u);
+    const std::vector<float>& kCoverage = m_kTerrain.GetLayers()[1].kCoverage;
+    EXPECT_EQ(kCoverage, (std::vector<float>{30.0f, 40.0f, 10.0f, 20.0f}));
+}
+
+TEST_F(PgTerrainTest, OpaqueLaterLayerRemovesTheEarlierLayersQuads)
+{
+    TerrainLayerText kTop;
+    kTop.kDiffuseFileName = "grass.tga";
+    kTop.kBlendFileName = "full.tga";
+    kTop.fWidth = 5.0f;
+    kTop.fHeight = 5.0f;
+    m_kDescription.kLayers.push_back(kTop);
+    m_kFolder.Write("full.tga", WriteTgaImage(4, 4, std::vector<uint8_t>(48, 255)));
+    ASSERT_TRUE(Load());
+    for (float fCoverage : m_kTerrain.GetLayers()[0].kCoverage)
+        EXPECT_EQ(fCoverage, 0.0f);
+    for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+    {
+        EXPECT_FALSE(kBlock.kPieces.at(0)->spGeometry);
+        EXPECT_TRUE(kBlock.kPieces.at(1)->spGeometry);
+    }
+}
+
+TEST_F(PgTerrainTest, DescriptionAndFileFailures)
+{
+    worldtest::MessageBoxRecorder kBoxes;
+    struct Case
+    {
+        const char* pcWhat;
+        void (*pfnChange)(TerrainDescriptionText&);
+        bool bLoads;
+    } const akCases[] = {
+        {"lower-case kind", [](TerrainDescriptionText& r) { r.kFileKind = "heightmap"; }, true},
+        {"lower-case extension", [](TerrainDescriptionText& r) { r.kHeightFileName = "low.htd"; }, true},
+        {"version 0.010", [](TerrainDescriptionText& r) { r.kFileVersion = "0.010"; }, false},
+        {"other kind", [](TerrainDescriptionText& r) { r.kFileKind = "Mesh"; }, false},
+        {"other extension", [](TerrainDescriptionText& r) { r.kHeightFileName = "ground.raw"; }, false},
+        {"QuadsWide 0", [](TerrainDescriptionText& r) { r.iQuadsWide = 0; }, false},
+        {"QuadsHigh above the cells", [](TerrainDescriptionText& r) { r.iQuadsHigh = 5; }, false},
+        {"width 1", [](TerrainDescriptionText& r) { r.iWidth = 1; }, false},
+        {"huge width", [](TerrainDescriptionText& r) { r.iWidth = 100000; }, false},
+        {"zero cell width", [](TerrainDescriptionText& r) { r.fCellWidth = 0.0f; }, false},
+        {"count one short", [](TerrainDescriptionText& r) { r.kHeightFileName = "short.HTD"; }, false},
+        {"height file outside the folder", [](TerrainDescriptionText& r) { r.kHeightFileName = "x\\..\\..\\ground.HTD"; }, false},
+        {"drive path", [](TerrainDescriptionText& r) { r.kHeightFileName = "C:\\ground.HTD"; }, false},
+    };
+    std::vector<float> kHeights(25, 1.0f);
+    m_kFolder.Write("low.htd", WriteHeightFile(kHeights));
+    m_kFolder.Write("low.htdG", WriteHeightFile(std::vector<float>(25, 2.0f)));
+    m_kFolder.Write("short.HTD", WriteHeightFile(std::vector<float>(24, 1.0f)));
+    const TerrainDescriptionText kBase = m_kDescription;
+    for (const Case& kCase : akCases)
+    {
+        m_kDescription = kBase;
+        kCase.pfnChange(m_kDescription);
+        PgTerrain kFresh;
+        kFresh.SetBaseFolder(m_kTerrain.GetBaseFolder());
+        m_kFolder.WriteText("t.ini", WriteTerrainDescription(m_kDescription));
+        EXPECT_EQ(kFresh.Load(m_kFolder.Path("t.ini").c_str()), kCase.bLoads) << kCase.pcWhat;
+        EXPECT_EQ(kFresh.GetRoot() != nullptr, kCase.bLoads) << kCase.pcWhat;
+    }
+    // The lower-case height file took its offsets from "low.htdG".
+    m_kDescription = kBase;
+    m_kDescription.kHeightFileName = "low.htd";
+    ASSERT_TRUE(Load());
+    EXPECT_FLOAT_EQ(m_kTerrain.GetVertexHeight(2, 2), 3.0f);
+    // A missing description, and a height file that is missing (a box with the resolved path).
+    EXPECT_FALSE(m_kTerrain.Load(m_kFolder.Path("none.ini").c_str()));
+    EXPECT_NE(m_kTerrain.GetRoot(), nullptr); // the previous root stays
+    const size_t uiBoxes = kBoxes.Boxes().size();
+    m_kDescription.kHeightFileName = "gone.HTD";
+    EXPECT_FALSE(Load());
+    ASSERT_EQ(kBoxes.Boxes().size(), uiBoxes + 1);
+    EXPECT_EQ(kBoxes.Boxes().back().second, "FileOpenError");
+}
+
+TEST_F(PgTerrainTest, WithoutLayersThereIsNoGeometry)
+{
+    m_kDescription.kLayers.clear();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(m_kTerrain.GetRoot()->GetChildCount(), 0u);
+    float fHeight = 0.0f;
+    EXPECT_TRUE(m_kTerrain.GetHeight(10.0f, 10.0f, fHeight));
+    EXPECT_FLOAT_EQ(fHeight, 11.0f);
+}
+
+TEST_F(PgTerrainTest, GroundPatchFollowsTheHeights)
+{
+    ASSERT_TRUE(Load());
+    NiRefPtr<NiTriShapeDynamicData> spData(new NiTriShapeDynamicData(
+        4, new NiPoint3[4], nullptr, new NiColorRGBA[4], new NiFloatPair[4], 1, 0, 2, new uint16_t[6], 4, 2));
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(spData.get()));
+    // Centre (15, 15), size 10: columns and rows 1..2, 3 x 3 vertices, 8 triangles.
+    ASSERT_TRUE(m_kTerrain.BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+    auto* pkData = static_cast<NiTriShapeDynamicData*>(spShape->GetModelData());
+    ASSERT_NE(pkData, spData.get()); // grown to twice the need
+    EXPECT_EQ(pkData->GetVertexCount(), 18u);
+    EXPECT_EQ(pkData->GetActiveVertexCount(), 9u);
+    EXPECT_EQ(pkData->GetActiveTriangleCount(), 8u);
+    auto Position = [](const NiPoint3& k) { return std::vector<float>{k.x, k.y, k.z}; };
+    EXPECT_EQ(Position(pkData->GetVertices()[0]), (std::vector<float>{10.0f, 10.0f, 11.0f}));
+    EXPECT_EQ(Position(pkData->GetVertices()[8]), (std::vector<float>{30.0f, 30.0f, 33.0f}));
+    EXPECT_FLOAT_EQ(pkData->GetTextures()[0].x, 0.5f + 0.5f);
+    // Quad (1, 1) is even: corners 0, 1, 2 then 2, 1, 3.
+    const uint16_t* pusList = pkData->GetTriList();
+    EXPECT_EQ(std::vector<uint16_t>(pusList, pusList + 6), (std::vector<uint16_t>{0, 1, 3, 3, 1, 4}));
+    // Outside by more than half its size, or on the wrong kind of data: false.
+    EXPECT_FALSE(m_kTerrain.BuildGroundPatch(-20.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+    NiRefPtr<NiTriShape> spStatic(new NiTriShape(4, new NiPoint3[4], nullptr, nullptr, nullptr, 0, 0, 2, new uint16_t[6]));
+    EXPECT_FALSE(m_kTerrain.BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spStatic.get()));
+    EXPECT_FALSE(PgTerrain().BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+}
+}

@@ -1,0 +1,368 @@
+// The world map over map files written by the sample-map writer: the load's failure table, the
+// quick load, placed objects, near-cell gating, and the ground, block, area and path queries.
+#include "client/data/DataTableWriter.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/world/NsFadeNode.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "client/world/SampleMaps.h"
+#include "client/world/WorldMap.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/scene/NiDirectionalLight.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace worldmaptest
+{
+struct MapRow
+{
+    uint16_t usId;
+    std::string kName;
+    uint8_t ucKind;
+    std::string kFileName;
+    bool bShort = false; // a row of the minimum length, without kind and file name
+};
+
+// A temporary program folder with the sample maps, a MapInfo table of the given rows, an image
+// converter, and a world map initialised over it.
+class WorldMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_spEngine = std::make_unique<EngineStartupScope>();
+        m_spPrevious = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        m_kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+        ASSERT_TRUE(WriteSampleMaps(m_kProgram.c_str()));
+        WriteMapInfo({{1, "Hollowmere", 0, "Hollowmere"}, {2, "Ashgate", 0, "Ashgate"}, {3, "Kind4", 4, "Ashgate"},
+                      {4, "Rou", 0, "Rou"}, {5, "Roux", 0, "Roux"}, {6, "Short", 0, "", true}});
+        ASSERT_TRUE(m_kWorld.Initialize(128.0f, 96.0f));
+        m_kWorld.SetProgramFolder(m_kProgram.c_str());
+        m_kWorld.SetMapFolder((m_kProgram + "ResMap\\").c_str());
+    }
+
+    void TearDown() override
+    {
+        m_kWorld.Shutdown();
+        MapInfoTable::Release();
+        ImageConverterBase::SetCurrent(m_spPrevious.get());
+        m_spPrevious = nullptr;
+        m_spEngine.reset();
+    }
+
+    void WriteMapInfo(const std::vector<MapRow>& kRows)
+    {
+        DataTableWriter kWriter(MapInfoTable::kLayoutId);
+        for (const MapRow& kRow : kRows)
+        {
+            TableRowBuilder kBuilder;
+            kBuilder.PutU16(kRow.usId).PutText(kRow.kName, 12).PutZeros(32).PutU32(0).PutU32(0);
+            if (!kRow.bShort)
+                kBuilder.PutU8(kRow.ucKind).PutText(kRow.kFileName, 12);
+            kWriter.AddRow(kBuilder);
+        }
+        const std::string kPath = m_kFolder.Path("MapInfo.qzt");
+        ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
+    }
+
+    // Replaces a file of a sample map's folder.
+    void WriteMapFile(const std::string& kMap, const std::string& kName, const std::string& kText)
+    {
+        m_kFolder.WriteText("ResMap/field/" + kMap + "/" + kName, kText);
+    }
+
+    bool LoadMap(const char* pcName, uint8_t ucKind = 0)
+    {
+        m_kWorld.SetMapName(pcName);
+        m_kWorld.mapKind = ucKind;
+        return m_kWorld.Load(false);
+    }
+
+    static std::string Description(const std::string& kPlaced, const std::string& kTail = "")
+    {
+        return "qzmd0_5\nSky 0\nWater 0\nGroundObject 0\nGlobalLight 1 1 1\nFog 1234 0.1 0.2 0.3\n"
+               "BackGroundColor 0 0 0\nFrustum 5000\n" +
+               kPlaced + kTail;
+    }
+
+    std::unique_ptr<EngineStartupScope> m_spEngine;
+    NiRefPtr<ImageConverterBase> m_spPrevious;
+    worldtest::TempFolder m_kFolder;
+    std::string m_kProgram;
+    WorldMap m_kWorld;
+};
+
+TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    ASSERT_NE(m_kWorld.GetTerrain()->GetRoot(), nullptr);
+    EXPECT_EQ(m_kWorld.GetTerrain()->GetRoot()->GetParent()->GetParent(), m_kWorld.GetTerrainPickNode());
+    EXPECT_FLOAT_EQ(m_kWorld.GetFogDepth(), 0.35f);
+    EXPECT_FLOAT_EQ(m_kWorld.GetFogColor().b, 0.8f);
+    EXPECT_EQ(m_kWorld.GetPathGrid().GetCellsPerRow(), 128u);
+    EXPECT_GT(m_kWorld.ceilingHeight, 120.0f);
+    EXPECT_FALSE(m_kWorld.townMap);
+    // The second directional light took the description's colours.
+    EXPECT_FLOAT_EQ(m_kWorld.GetSecondDirectionalLight()->GetDiffuseColor().r, 0.8f);
+    // Both stones are static: fade nodes (distance fading on) in the static grid.
+    std::vector<NsFadeNode*> kFades;
+    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiNode* pkNode = kStack.back();
+        kStack.pop_back();
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+        {
+            NiAVObject* pkChild = pkNode->GetAt(i);
+            if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild))
+                kFades.push_back(static_cast<NsFadeNode*>(pkChild));
+            else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                kStack.push_back(static_cast<NiNode*>(pkChild));
+        }
+    }
+    ASSERT_EQ(kFades.size(), 2u);
+    for (NsFadeNode* pkFade : kFades)
+    {
+        EXPECT_STREQ(pkFade->GetName(), "Stone");
+        EXPECT_TRUE(pkFade->GetDistanceFade());
+    }
+    EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
+}
+
+TEST_F(WorldMapTest, LoadFailureTable)
+{
+    worldtest::MessageBoxRecorder kBoxes;
+    struct Case
+    {
+        const char* pcWhat;
+        const char* pcMap;
+        std::string kDescription; // empty: the sample's
+        bool bRemoveGrid;
+        bool bLoads;
+    } const akCases[] = {
+        {"no MapInfo row", "Nowhere", "", false, false},
+        {"row too short for a file name", "Short", "", false, false},
+        {"no description file", "Roux", "", false, false},
+        {"wrong version", "Ashgate", "qzmd0_4\nSky 0\n", false, false},
+        {"keyword in another case", "Ashgate", "qzmd0_5\nsky 0\n", false, false},
+        {"ends before Frustum", "Ashgate", "qzmd0_5\nSky 0\nWater 0\nGroundObject 0\nGlobalLight 1 1 1\n", false, false},
+        {"missing instance line", "Ashgate", Description("ResMap\\field\\Ashgate\\stone.nif 3\n1 1 0 0 0 0 1 1\n"), false, false},
+        {"block line without a count", "Ashgate", Description("ResMap\\field\\Ashgate\\stone.nif\n"), false, false},
+        {"missing ground object", "Ashgate",
+         "qzmd0_5\nSky 0\nWater 0\nGroundObject 1\nResMap\\nothing.nif\nGlobalLight 1 1 1\n", false, false},
+        {"missing block grid", "Ashgate", "", true, false},
+        {"ends right after Frustum", "Ashgate", Description(""), false, true},
+    };
+    for (const Case& kCase : akCases)
+    {
+        if (!kCase.kDescription.empty())
+            WriteMapFile("Ashgate", "Ashgate.qzmd", kCase.kDescription);
+        if (kCase.bRemoveGrid)
+            os::DeleteFileA((m_kProgram + "ResMap\\field\\Ashgate\\Ashgate.qzbd").c_str());
+        EXPECT_EQ(LoadMap(kCase.pcMap), kCase.bLoads) << kCase.pcWhat;
+        ASSERT_TRUE(WriteSampleMaps(m_kProgram.c_str()));
+    }
+    int iMapIdErrors = 0;
+    for (const auto& kBox : kBoxes.Boxes())
+        iMapIdErrors += kBox == std::make_pair(std::string("different Map ID"), std::string("MapIDError"));
+    EXPECT_EQ(iMapIdErrors, 2);
+    // A description that ends after "Frustum" leaves both directional-light colours black.
+    WriteMapFile("Ashgate", "Ashgate.qzmd", Description(""));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    EXPECT_FLOAT_EQ(m_kWorld.GetSecondDirectionalLight()->GetDiffuseColor().r, 0.0f);
+    EXPECT_FLOAT_EQ(m_kWorld.GetSecondDirectionalLight()->GetAmbientColor().g, 0.0f);
+}
+
+TEST_F(WorldMapTest, MissingOrEscapingPlacedScenesAreReportedAndSkipped)
+{
+    worldtest::MessageBoxRecorder kBoxes;
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\gone.nif 1\n1 1 0 0 0 0 1 1\n"
+                             "..\\..\\stone.nif 1\n1 1 0 0 0 0 1 1\n"
+                             "ResMap\\field\\Ashgate\\stone.nif 1\n50 50 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    ASSERT_EQ(kBoxes.Boxes().size(), 2u);
+    EXPECT_EQ(kBoxes.Boxes()[0].second, "Error");
+    EXPECT_NE(kBoxes.Boxes()[0].first.find("gone.nif Load Fail"), std::string::npos);
+    EXPECT_NE(kBoxes.Boxes()[1].first.find("stone.nif Load Fail"), std::string::npos);
+    EXPECT_GT(m_kWorld.GetStaticObjectRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(WorldMapTest, TownFlagsAndKindFolders)
+{
+    EXPECT_TRUE(LoadMap("Kind4", 4)); // kind 4 reads from "field"
+    EXPECT_NE(m_kWorld.BuildMapFilePath(".qzmd").find("\\field\\Ashgate\\Ashgate.qzmd"), std::string::npos);
+    m_kWorld.mapKind = 1;
+    EXPECT_NE(m_kWorld.BuildMapFilePath(".ini").find("\\KDfield\\"), std::string::npos);
+    m_kWorld.mapKind = 9;
+    EXPECT_TRUE(m_kWorld.BuildMapFilePath(".ini").empty());
+    // "Rou" sets the town flag even though its files are missing; "Roux" does not.
+    LoadMap("Rou");
+    EXPECT_TRUE(m_kWorld.townMap);
+    LoadMap("Roux");
+    EXPECT_FALSE(m_kWorld.townMap);
+}
+
+TEST_F(WorldMapTest, QuickLoadAppliesEveryFogInOrder)
+{
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    WriteMapFile("Ashgate", "Ashgate.qzmd", "qzmd0_5 fog 100 #Fog 200\nFOG 777 0 0 0\n");
+    m_kWorld.SetMapName("Ashgate");
+    EXPECT_TRUE(m_kWorld.Load(true));
+    EXPECT_FLOAT_EQ(m_kWorld.GetFogDepth(), 777.0f);
+    // A missing description still answers true.
+    os::DeleteFileA((m_kProgram + "ResMap\\field\\Ashgate\\Ashgate.qzmd").c_str());
+    EXPECT_TRUE(m_kWorld.Load(true));
+    EXPECT_FLOAT_EQ(m_kWorld.GetFogDepth(), 777.0f);
+}
+
+TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    // The plateau (vertices 10..13, height 120, offsets 0.5 a row) and the plain.
+    NiPoint3 kPoint;
+    ASSERT_TRUE(m_kWorld.GetGroundPoint(575.0f, 575.0f, kPoint));
+    EXPECT_NEAR(kPoint.z, 120.0f + 11.5f * 0.5f, 0.01f);
+    ASSERT_TRUE(m_kWorld.GetGroundPoint(100.0f, 100.0f, kPoint));
+    EXPECT_NEAR(kPoint.z, 1.0f, 0.01f);
+    EXPECT_FALSE(m_kWorld.GetGroundPoint(-500.0f, 100.0f, kPoint));
+    // A downward pick finds the drawn terrain too.
+    float fDistance = 0.0f;
+    ASSERT_TRUE(m_kWorld.PickDown(100.0f, 100.0f, kPoint, &fDistance));
+    EXPECT_NEAR(kPoint.z, 1.0f, 0.05f);
+    EXPECT_FALSE(m_kWorld.PickDown(-500.0f, -500.0f, kPoint, nullptr));
+    // A terrain ray from above the plain going down.
+    NiPoint3 kNormal;
+    ASSERT_TRUE(m_kWorld.TerrainRayHit(NiPoint3(100.0f, 100.0f, 50.0f), NiPoint3(100.0f, 100.0f, -50.0f), kPoint,
+                                       kNormal, fDistance));
+    EXPECT_NEAR(fDistance, 49.0f, 0.05f);
+    EXPECT_GT(kNormal.z, 0.0f);
+    // A ray whose hits lie more than 8 cells from its start finds nothing there.
+    EXPECT_FALSE(m_kWorld.TerrainRayHit(NiPoint3(0.0f, 0.0f, 5.0f), NiPoint3(100000.0f, 0.0f, -1000.0f), kPoint,
+                                        kNormal, fDistance));
+
+    EXPECT_TRUE(m_kWorld.IsCellBlocked(575.0f, 575.0f));
+    EXPECT_FALSE(m_kWorld.IsCellBlocked(100.0f, 100.0f));
+    EXPECT_TRUE(m_kWorld.IsPositionEnclosed(575.0f, 575.0f));
+    EXPECT_FALSE(m_kWorld.IsPositionEnclosed(100.0f, 100.0f));
+    EXPECT_TRUE(m_kWorld.IsInArea("Well", 200.0f, 200.0f));
+    EXPECT_FALSE(m_kWorld.IsInArea("Well", 260.0f, 200.0f));
+    EXPECT_FALSE(m_kWorld.IsInArea("Nowhere", 200.0f, 200.0f));
+
+    // The gate closes cells (8..15, 16..23) and opens them again.
+    EXPECT_FALSE(m_kWorld.IsCellBlocked(9 * 6.25f, 17 * 6.25f));
+    EXPECT_EQ(m_kWorld.SetDoorBlock("Gate", true), 1);
+    EXPECT_TRUE(m_kWorld.IsCellBlocked(9 * 6.25f, 17 * 6.25f));
+    EXPECT_EQ(m_kWorld.SetDoorBlock("Gate", false), 1);
+    EXPECT_FALSE(m_kWorld.IsCellBlocked(9 * 6.25f, 17 * 6.25f));
+
+    // A path across the plateau goes round it; every waypoint is free.
+    NiPoint3 akPoints[32];
+    uint32_t uiCount = 0;
+    bool bReached = false;
+    ASSERT_TRUE(m_kWorld.FindPath(450.0f, 575.0f, 720.0f, 575.0f, 32, akPoints, uiCount, bReached));
+    EXPECT_TRUE(bReached);
+    ASSERT_GE(uiCount, 2u);
+    for (uint32_t i = 0; i < uiCount; ++i)
+        EXPECT_FALSE(m_kWorld.IsCellBlocked(akPoints[i].x + 1.0f, akPoints[i].y + 1.0f));
+    EXPECT_NEAR(akPoints[uiCount - 1].x, 115 * 6.25f, 0.01f);
+    // From a cell to itself: false.
+    EXPECT_FALSE(m_kWorld.FindPath(100.0f, 100.0f, 101.0f, 101.0f, 32, akPoints, uiCount, bReached));
+}
+
+TEST_F(WorldMapTest, NearCellGatingLeavesFarCellsOutAndTouchingCellsIn)
+{
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    NiNode* pkPlaced = m_kWorld.GetPlacedObjectsNode();
+    // Three cells of our own: one whose bound just touches x = player + 2000 and overlaps in y,
+    // one far out, one near. Cells are nodes named ">".
+    auto Cell = [&](float fX, float fRadius) {
+        NiRefPtr<NiNode> spCell(new NiNode());
+        spCell->SetName(">");
+        spCell->SetSelectiveUpdate(true);
+        pkPlaced->AttachChild(spCell.get());
+        NiSphereBound kBound;
+        kBound.m_kCenter = NiPoint3(fX, 0.0f, 0.0f);
+        kBound.m_fRadius = fRadius;
+        spCell->SetWorldBound(kBound);
+        return spCell;
+    };
+    NiRefPtr<NiNode> spTouching = Cell(2100.0f, 100.0f);
+    NiRefPtr<NiNode> spFar = Cell(2300.0f, 100.0f);
+    NiRefPtr<NiNode> spNear = Cell(10.0f, 5.0f);
+    m_kWorld.GatePlacedObjectCells(NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(spTouching->GetSelectiveUpdate());
+    EXPECT_FALSE(spFar->GetSelectiveUpdate());
+    EXPECT_TRUE(spNear->GetSelectiveUpdate());
+    // Back in range: the excluded cell gets its flag back.
+    m_kWorld.GatePlacedObjectCells(NiPoint3(1000.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(spFar->GetSelectiveUpdate());
+    EXPECT_EQ(m_kWorld.GetExcludedCellCount(), 0u);
+}
+
+TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
+{
+    const bool bOwnLoaders = !AreAnimationLoadersRegistered();
+    if (bOwnLoaders)
+        RegisterAnimationLoaders();
+    {
+        // A root whose "Scene Root" child is updated and not rigid, with a controller over [0, 3].
+        NiRefPtr<NiNode> spRoot(new NiNode());
+        NiRefPtr<NiNode> spSceneRoot(new NiNode());
+        spSceneRoot->SetName("Scene Root");
+        spSceneRoot->SetFlags(uint16_t((spSceneRoot->GetFlags() | 0x0002) & ~0x0010));
+        NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+        spSceneRoot->AttachProperty(spMaterial.get());
+        NiRefPtr<NiAlphaController> spController(new NiAlphaController());
+        spController->SetBeginKeyTime(0.0f);
+        spController->SetEndKeyTime(3.0f);
+        spController->SetTarget(spMaterial.get());
+        spRoot->AttachChild(spSceneRoot.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spRoot.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\anim.nif").c_str()));
+    }
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    m_kWorld.Update(1.0f);
+    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    m_kWorld.Update(3.5f);
+    EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
+    EXPECT_GT(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
+    m_kWorld.Shutdown();
+    if (bOwnLoaders)
+        UnregisterAnimationLoaders();
+}
+
+TEST_F(WorldMapTest, LayersAttachAndDetach)
+{
+    NiRefPtr<NiNode> spItem(new NiNode());
+    EXPECT_FALSE(m_kWorld.AttachGroundItem(nullptr));
+    EXPECT_TRUE(m_kWorld.AttachGroundItem(spItem.get()));
+    EXPECT_TRUE(m_kWorld.AttachGroundItem(spItem.get())); // attached once
+    EXPECT_EQ(m_kWorld.GetGroundItemLayer()->GetChildCount(), 1u);
+    EXPECT_TRUE(m_kWorld.DetachGroundItem(spItem.get()));
+    EXPECT_EQ(m_kWorld.GetGroundItemLayer()->GetChildCount(), 0u);
+    EXPECT_FALSE(m_kWorld.DetachFromEffectLayer(nullptr));
+    // The tooltip layer survives ResetScene(false) and not ResetScene(true).
+    NiRefPtr<NiNode> spTip(new NiNode());
+    m_kWorld.GetTooltipLayer()->AttachChild(spTip.get());
+    m_kWorld.ResetScene(false);
+    EXPECT_EQ(m_kWorld.GetTooltipLayer()->GetChildCount(), 1u);
+    m_kWorld.ResetScene(true);
+    EXPECT_EQ(m_kWorld.GetTooltipLayer()->GetChildCount(), 0u);
+}
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Shared helpers of the world tests: a private temporary folder for map files, and a scope that
+// records message boxes instead of showing them.
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace worldtest
+{
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::random_device kRandom;
+        do
+            m_kRoot = std::filesystem::temp_directory_path() / ("marova_world_" + std::to_string(kRandom()));
+        while (!std::filesystem::create_directory(m_kRoot));
+    }
+    ~TempFolder()
+    {
+        std::error_code kError;
+        std::filesystem::remove_all(m_kRoot, kError);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The game path of a file in the folder.
+    std::string Path(const std::string& kName) const { return os::ToGamePath((m_kRoot / kName).string()); }
+    std::string HostPath(const std::string& kName) const { return (m_kRoot / kName).string(); }
+    void Write(const std::string& kName, const std::vector<uint8_t>& kBytes) const
+    {
+        std::filesystem::create_directories((m_kRoot / kName).parent_path());
+        ASSERT_TRUE(os::WriteWholeFile((m_kRoot / kName).c_str(), kBytes.data(), kBytes.size()));
+    }
+    void WriteText(const std::string& kName, const std::string& kText) const
+    {
+        Write(kName, std::vector<uint8_t>(kText.begin(), kText.end()));
+    }
+    const std::filesystem::path& Root() const { return m_kRoot; }
+
+private:
+    std::filesystem::path m_kRoot;
+};
+
+// Records every message box (text, caption) while it lives.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder()
+    {
+        m_kPrevious = os::SetMessageBoxHook([this](const char* pcText, const char* pcCaption, unsigned) {
+            m_kBoxes.emplace_back(pcText ? pcText : "", pcCaption ? pcCaption : "");
+            return 1;
+        });
+    }
+    ~MessageBoxRecorder() { os::SetMessageBoxHook(std::move(m_kPrevious)); }
+    const std::vector<std::pair<std::string, std::string>>& Boxes() const { return m_kBoxes; }
+
+private:
+    os::MessageBoxHook m_kPrevious;
+    std::vector<std::pair<std::string, std::string>> m_kBoxes;
+};
+}
