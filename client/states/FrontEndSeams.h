@@ -5,7 +5,23 @@
 #include <functional>
 
 class AccountFrameWork;
+class CharSelectFrameWork;
 class PgWin;
+
+// What the character selection state tells its scene and windows.
+enum class CharSelectUi : int
+{
+    kMenuButtonsEnabled,    // every menu button takes input
+    kMenuButtonsDisabled,   // none does (a request is outstanding)
+    kStartDeleteEnabled,    // the start and delete buttons take input again
+    kStartDeleteDisabled,
+    kNoCharacterText,       // the menu shows that the account has no character
+    kCreateHighlighted,     // the create caption in its highlighted colour
+    kAvatarTextShown,       // the avatar text of the slot (argument) is shown again
+    kNameInputClosed,       // the name input window closes when visible
+    kDeleteInputOpened,     // the name input window opens in delete mode, empty, focused
+    kAvatarRemoved,         // the character of the slot (argument) leaves its anchor
+};
 
 struct FrontEndSeams
 {
@@ -24,6 +40,20 @@ struct FrontEndSeams
     // casters over the receivers under "ShadowNode" (built when entering, updated every frame).
     std::function<void(AccountFrameWork* pkState)> kBuildLoginShadows;
     std::function<void(AccountFrameWork* pkState)> kUpdateLoginShadows;
+
+    // The character selection screen: its menu and name input windows, the 3D scene and the
+    // avatars standing at their anchors. Enter answers false when the screen cannot be built
+    // (the state's entry then fails); update runs the picking, fairy and avatar animation steps.
+    std::function<bool(CharSelectFrameWork* pkState)> kEnterCharSelectScreen;
+    std::function<void(CharSelectFrameWork* pkState, float fTime)> kUpdateCharSelectScreen;
+    std::function<void(CharSelectFrameWork* pkState)> kDrawCharSelectScreen;
+    std::function<void(CharSelectFrameWork* pkState)> kLeaveCharSelectScreen;
+    std::function<void(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot)> kCharSelectUi;
+    // The world and the items reset for the selection screen (current map unloaded, its scene
+    // nodes emptied, inventories cleared, map name "-").
+    std::function<void()> kResetWorldForSelection;
+    // Before the game: the character resource cache emptied and the base models preloaded.
+    std::function<void()> kPrepareCharacterResources;
 };
 
 FrontEndSeams& GetFrontEndSeams();
