@@ -2,9 +2,11 @@
 // What the account state takes from front-end parts built elsewhere, each through a replaceable
 // operation that the owning library installs at start-up. An operation nobody installed is
 // passed over and reported once ("<name>: not built; skipped"). Main thread only.
+#include <cstdint>
 #include <functional>
 
 class AccountFrameWork;
+class ByteReader;
 class CharSelectFrameWork;
 class PgWin;
 
@@ -54,6 +56,19 @@ struct FrontEndSeams
     std::function<void()> kResetWorldForSelection;
     // Before the game: the character resource cache emptied and the base models preloaded.
     std::function<void()> kPrepareCharacterResources;
+
+    // The character data blocks of a zone login that other parts read (department 4: the skill
+    // state flag of the base record, quest lists, skills, passive skills, inventory, titles,
+    // charged effects); answers whether the block was taken.
+    std::function<bool(int iCommand, ByteReader& rkPayload)> kCharacterDataBlock;
+    // The link state's map preparation for the target map (the map-change record's index, or the
+    // map of the new zone's entry record when bNewZone): world, main character, sound, position.
+    // Answers false when the position cannot be reached (the in-game state then gets 239).
+    std::function<bool(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t uiY)> kPrepareLinkMap;
+    // After a link's zone login: the in-game state takes the zone and world sessions again.
+    std::function<void()> kTakeGameSessions;
+    // The learned and passive skill lists emptied (a link that ends in the account login).
+    std::function<void()> kClearLearnedSkills;
 };
 
 FrontEndSeams& GetFrontEndSeams();
