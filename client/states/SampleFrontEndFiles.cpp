@@ -1,5 +1,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 
+#include <cstdio>
+
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/TextKey.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -288,4 +290,34 @@ bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
     return WriteBackground(kAccount + "LoginBackground.nif") &&
            WritePanel(kAccount + "LoginInputPanel.nif", kAccount + "Login.tga") && WriteOverlays(kAccount) &&
            WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
+}
+
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName)
+{
+    std::string kMenu = kMenuFolder;
+    if (!kMenu.empty() && kMenu.back() != '/')
+        kMenu += '/';
+    const std::string kLoading = kMenu + "Loading/";
+    const std::string kTips = kLoading + "Tips/";
+    if (!os::CreateDirectories(kTips.c_str()) || pcImageName == nullptr)
+        return false;
+    // The background fills 1024 x 768; the two bar images lie below it at rows 780 and 870.
+    const std::vector<Paint> kPaints = {
+        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
+        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
+    };
+    if (!WriteTga(kLoading + pcImageName + ".tga", SampleFrontEnd::kLoadingTextureSize,
+                  SampleFrontEnd::kLoadingTextureSize,
+                  Picture(SampleFrontEnd::kLoadingTextureSize, SampleFrontEnd::kLoadingTextureSize,
+                          Opaque(SampleFrontEnd::kLoadingBackColour), kPaints)))
+        return false;
+    for (int i = 1; i <= 10; ++i)
+    {
+        char acName[16];
+        std::snprintf(acName, sizeof(acName), "tip%02d.tga", i);
+        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH,
+                      Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
+            return false;
+    }
+    return true;
 }
