@@ -211,6 +211,9 @@ int ZoneLoginNetFrameWork::On_NC_ZONE_LOGIN_ACK(ByteReader& rkPayload)
             pkWorld->AppendOpcode(MakeOpcode(aiRequest[0], aiRequest[1]));
             pkWorld->EndPacket(nullptr, 0);
         }
+    // Sent at once: the answers are what this login waits for.
+    if (PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession())
+        pkWorld->Flush();
     m_kToSelection = FrameWorkMessage();
     m_kToSelection.auiArgs[0] = kMsgToGame;
     return static_cast<int>(rkPayload.Size());
