@@ -20,6 +20,7 @@
 #include "client/states/LinkFrameWork.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
+#include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
@@ -620,6 +621,7 @@ void AccountFrameWork::OpenLoginPanel()
 void InstallFrontEndStates()
 {
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
+    InstallWorldSelectSeams();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,
