@@ -286,9 +286,9 @@ bool WriteWorldList(const std::string& kAccount)
     const Rgba kLampColours[5] = {{40, 200, 60, 255}, {230, 150, 30, 255}, {60, 120, 230, 255}, {200, 200, 40, 255},
                                   {120, 120, 120, 255}};
     std::vector<Paint> kPaints = {
-        {{0, 0, 240, 400}, Opaque(kPanelColour)},          {{250, 0, 220, 340}, Opaque(kFieldColour)},
+        {{0, 0, 240, 400}, Opaque(kWorldListColour)},      {{250, 0, 220, 340}, Opaque(kFieldColour)},
         {{0, 410, 100, 30}, Opaque(kLoginColour)},         {{110, 410, 100, 30}, Rgba{20, 80, 36, 255}},
-        {{220, 410, 100, 30}, Rgba{200, 255, 200, 255}},   {{330, 410, 80, 40}, Opaque(kPanelColour)},
+        {{220, 410, 100, 30}, Rgba{200, 255, 200, 255}},   {{330, 410, 80, 40}, Opaque(kWorldListColour)},
         {{0, 470, 64, 24}, Opaque(kQuitColour)},           {{70, 470, 64, 24}, Rgba{88, 24, 20, 255}},
         {{140, 470, 64, 24}, Rgba{255, 160, 150, 255}},
     };

@@ -29,6 +29,8 @@ constexpr int32_t kQuitRect[4] = {128, 80, 72, 24};
 constexpr int32_t kBoxW = 300;
 constexpr int32_t kBoxH = 140;
 constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
+// The world list's frame colour (interface texture 16).
+constexpr uint8_t kWorldListColour[3] = {72, 40, 96};
 // The loading screen's texture (background 1024 x 768, the bars at rows 780 and 870) and tips.
 constexpr uint32_t kLoadingTextureSize = 1024;
 constexpr uint8_t kLoadingBackColour[3] = {24, 40, 64};
