@@ -381,6 +381,25 @@ void LoginSeeds()
     kBuild.push_back(0);
     Put("login_messages", "build_text", kBuild);
 
+    std::vector<uint8_t> kCharList = {0, 1, 0, 1};
+    kCharList.resize(kCharList.size() + 121, 0x41);
+    kCharList[3 + 22] = 2;
+    Put("front_end_messages", "char_list", kCharList);
+    std::vector<uint8_t> kZoneAddress = {1};
+    for (char c : std::string("127.0.0.1"))
+        kZoneAddress.push_back(uint8_t(c));
+    kZoneAddress.resize(1 + 18, 0);
+    Put("front_end_messages", "zone_address", kZoneAddress);
+    std::vector<uint8_t> kLinkRecord = {4, 5, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    for (char c : std::string("127.0.0.1"))
+        kLinkRecord.push_back(uint8_t(c));
+    kLinkRecord.resize(1 + 30, 0);
+    Put("front_end_messages", "link_record", kLinkRecord);
+    std::vector<uint8_t> kWindowLayout = {7, 1, 0xD7, 0x07, 1, 24, 0};
+    kWindowLayout.resize(2 + 226, 0);
+    Put("front_end_messages", "window_layout", kWindowLayout);
+    Put("front_end_messages", "prison", {10, 0xB0, 0x0D, 90, 0});
+
     std::vector<uint8_t> kScenario = {0};
     for (char c : std::string("login_port 0\nseed 7\nlogin_answers drop refuse 68 accept\nworld 1 Marova 6\n"
                               "world_select 6 127.0.0.1 9011\n"))

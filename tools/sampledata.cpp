@@ -29,6 +29,7 @@ bool WriteMenu(const char* pcProgramFolder)
     RegisterAnimationLoaders();
     // The front end's screens, then the game windows' scene files.
     return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
            WriteSampleWindowScenes(pcProgramFolder);
 }
 

@@ -206,6 +206,17 @@ const AvatarRecord* PlayerCharData::FindAvatarBySlot(uint8_t uiSlot) const
     return nullptr;
 }
 
+bool PlayerCharData::ReplaceAvatar(const AvatarRecord& kRecord)
+{
+    for (int i = 0; i < m_iAvatarCount; ++i)
+        if (m_akAvatars[i][kAvatarSlot] == kRecord[kAvatarSlot])
+        {
+            CopyAvatarRecord(m_akAvatars[i], kRecord);
+            return true;
+        }
+    return false;
+}
+
 const AvatarRecord* PlayerCharData::FindAvatarByName(const char* pcName) const
 {
     const std::array<uint8_t, 16> aucName = PaddedName(pcName);

@@ -72,6 +72,8 @@ public:
     void RemoveAvatarBySlot(uint8_t uiSlot);
     const AvatarRecord* GetAvatar(int iIndex) const;
     const AvatarRecord* FindAvatarBySlot(uint8_t uiSlot) const;
+    // Overwrites the held avatar whose slot byte equals the record's; false when none does.
+    bool ReplaceAvatar(const AvatarRecord& kRecord);
     // Compares the 16 name bytes of the held avatars with the name zero-padded to 16 bytes.
     const AvatarRecord* FindAvatarByName(const char* pcName) const;
     const AvatarRecord* GetSelectedAvatar() const;

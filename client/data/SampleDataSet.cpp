@@ -95,12 +95,13 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)); // its files' name
             kView.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
-                                .PutZeros(12)
+                                .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
                                 .PutText("field_day.mp3", 32)
                                 .PutText("field_night.mp3", 32)
                                 .PutText("None", 32)
                                 .PutU16(3000)
-                                .PutZeros(52)
+                                .PutZeros(20)
+                                .PutText("LoadingSample", 32)  // the loading screen's image
                                 .PutU32(80));
         }
         kFiles[MapInfoTable::kFileName].kRows = std::move(kInfo);

@@ -16,6 +16,12 @@
 #include "client/data/TextLookup.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/LinkFrameWork.h"
+#include "client/states/LoadingFrameWork.h"
+#include "client/states/LoginWorldNetFrameWork.h"
+#include "client/states/WorldSelectWin.h"
+#include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/ui/FontManager.h"
@@ -615,4 +621,12 @@ void AccountFrameWork::OpenLoginPanel()
 void InstallFrontEndStates()
 {
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
+    InstallWorldSelectSeams();
+    SetFrameWorkCreator(kLoginWorldNetFrameWork,
+                        [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
+    SetFrameWorkCreator(kZoneLoginNetFrameWork,
+                        [] { return std::unique_ptr<PgFrameWork>(new ZoneLoginNetFrameWork()); });
+    SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharSelectFrameWork()); });
+    SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
+    SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
 }

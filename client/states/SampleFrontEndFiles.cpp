@@ -1,5 +1,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 
+#include <cstdio>
+
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/TextKey.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -274,7 +276,77 @@ bool WriteOverlays(const std::string& kFolder)
             return false;
     return true;
 }
+// The world list ("LoginServerList.nif", "Exit.nif") on its parts texture and the world-name
+// atlas: each world number n has its three button images at (100 (n mod 4), 150 (n div 4) + 12
+// + 50 s), 98 x 37.
+bool WriteWorldList(const std::string& kAccount)
+{
+    constexpr uint32_t kSize = 512;
+    const float fSize = static_cast<float>(kSize);
+    const Rgba kLampColours[5] = {{40, 200, 60, 255}, {230, 150, 30, 255}, {60, 120, 230, 255}, {200, 200, 40, 255},
+                                  {120, 120, 120, 255}};
+    std::vector<Paint> kPaints = {
+        {{0, 0, 240, 400}, Opaque(kWorldListColour)},      {{250, 0, 220, 340}, Opaque(kFieldColour)},
+        {{0, 410, 100, 30}, Opaque(kLoginColour)},         {{110, 410, 100, 30}, Rgba{20, 80, 36, 255}},
+        {{220, 410, 100, 30}, Rgba{200, 255, 200, 255}},   {{330, 410, 80, 40}, Opaque(kWorldListColour)},
+        {{0, 470, 64, 24}, Opaque(kQuitColour)},           {{70, 470, 64, 24}, Rgba{88, 24, 20, 255}},
+        {{140, 470, 64, 24}, Rgba{255, 160, 150, 255}},
+    };
+    for (int k = 0; k < 5; ++k)
+        kPaints.push_back({{k * 16, 450, 12, 12}, kLampColours[k]});
+    if (!WriteTga(kAccount + "Account_SvList.tga", kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
+        return false;
+    std::vector<Paint> kAtlas;
+    for (int n = 0; n < 12; ++n)
+        for (int st = 0; st < 3; ++st)
+            kAtlas.push_back({{100 * (n % 4), 150 * (n / 4) + 12 + 50 * st, 98, 37},
+                              Rgba{static_cast<uint8_t>(60 + 15 * n), static_cast<uint8_t>(80 + 60 * st), 160, 255}});
+    if (!WriteTga(kAccount + "ServerList.tga", kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kAtlas)))
+        return false;
+
+    NiRefPtr<NiNode> spList(new NiNode());
+    spList->SetName("LoginServerList");
+    const int32_t aiFrame[4] = {0, 0, 240, 400};
+    const int32_t aiPanel[4] = {10, 10, 220, 340};
+    const int32_t aiSelect[4] = {70, 360, 100, 30};
+    spList->AttachChild(Rect("Frame", aiFrame, 0, 0, fSize).get());
+    spList->AttachChild(Rect("Panel01", aiPanel, 250, 0, fSize).get());
+    spList->AttachChild(Rect("SelectNor", aiSelect, 0, 410, fSize).get());
+    spList->AttachChild(Rect("SelectClick", aiSelect, 110, 410, fSize).get());
+    spList->AttachChild(Rect("SelectOver", aiSelect, 220, 410, fSize).get());
+    const char* const apcLamps[5] = {"ServerConGood_", "ServerConBusy_", "ServerConNormal_", "ServerConCheck_",
+                                     "ServerConClosed_"};
+    char acName[40];
+    for (int r = 0; r < 8; ++r)
+    {
+        const int32_t aiButton[4] = {40, 20 + r * 40, 98, 37};
+        const char* const apcStates[3] = {"ServerNameNor_%.2d", "ServerNameClick_%.2d", "ServerNameOver_%.2d"};
+        for (int st = 0; st < 3; ++st)
+        {
+            std::snprintf(acName, sizeof(acName), apcStates[st], r + 1);
+            spList->AttachChild(Rect(acName, aiButton, 0, 12 + 50 * st, fSize).get());
+        }
+        const int32_t aiLamp[4] = {20, 32 + r * 40, 12, 12};
+        for (int k = 0; k < 5; ++k)
+        {
+            std::snprintf(acName, sizeof(acName), "%s%.2d", apcLamps[k], r + 1);
+            spList->AttachChild(Rect(acName, aiLamp, k * 16, 450, fSize).get());
+        }
+    }
+    if (!SaveScene(kAccount + "LoginServerList.nif", spList.get()))
+        return false;
+    NiRefPtr<NiNode> spExit(new NiNode());
+    spExit->SetName("Exit");
+    const int32_t aiExitFrame[4] = {0, 0, 80, 40};
+    const int32_t aiExit[4] = {8, 8, 64, 24};
+    spExit->AttachChild(Rect("Frame", aiExitFrame, 330, 410, fSize).get());
+    spExit->AttachChild(Rect("ExitNor", aiExit, 0, 470, fSize).get());
+    spExit->AttachChild(Rect("ExitClick", aiExit, 70, 470, fSize).get());
+    spExit->AttachChild(Rect("ExitOver", aiExit, 140, 470, fSize).get());
+    return SaveScene(kAccount + "Exit.nif", spExit.get());
+}
 } // namespace
+
 
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
 {
@@ -287,5 +359,35 @@ bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
         return false;
     return WriteBackground(kAccount + "LoginBackground.nif") &&
            WritePanel(kAccount + "LoginInputPanel.nif", kAccount + "Login.tga") && WriteOverlays(kAccount) &&
-           WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
+           WriteWorldList(kAccount) && WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
+}
+
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName)
+{
+    std::string kMenu = kMenuFolder;
+    if (!kMenu.empty() && kMenu.back() != '/')
+        kMenu += '/';
+    const std::string kLoading = kMenu + "Loading/";
+    const std::string kTips = kLoading + "Tips/";
+    if (!os::CreateDirectories(kTips.c_str()) || pcImageName == nullptr)
+        return false;
+    // The background fills 1024 x 768; the two bar images lie below it at rows 780 and 870.
+    const std::vector<Paint> kPaints = {
+        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
+        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
+    };
+    if (!WriteTga(kLoading + pcImageName + ".tga", SampleFrontEnd::kLoadingTextureSize,
+                  SampleFrontEnd::kLoadingTextureSize,
+                  Picture(SampleFrontEnd::kLoadingTextureSize, SampleFrontEnd::kLoadingTextureSize,
+                          Opaque(SampleFrontEnd::kLoadingBackColour), kPaints)))
+        return false;
+    for (int i = 1; i <= 10; ++i)
+    {
+        char acName[16];
+        std::snprintf(acName, sizeof(acName), "tip%02d.tga", i);
+        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH,
+                      Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
+            return false;
+    }
+    return true;
 }

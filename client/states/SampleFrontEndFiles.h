@@ -29,6 +29,16 @@ constexpr int32_t kQuitRect[4] = {128, 80, 72, 24};
 constexpr int32_t kBoxW = 300;
 constexpr int32_t kBoxH = 140;
 constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
+// The world list's frame colour (interface texture 16).
+constexpr uint8_t kWorldListColour[3] = {72, 40, 96};
+// The loading screen's texture (background 1024 x 768, the bars at rows 780 and 870) and tips.
+constexpr uint32_t kLoadingTextureSize = 1024;
+constexpr uint8_t kLoadingBackColour[3] = {24, 40, 64};
+constexpr uint8_t kLoadingBarColour[3] = {220, 180, 60};
+constexpr uint8_t kLoadingBar2Colour[3] = {120, 90, 30};
+constexpr uint8_t kTipColour[3] = {60, 140, 200};
+constexpr uint32_t kTipW = 96;
+constexpr uint32_t kTipH = 48;
 } // namespace SampleFrontEnd
 
 // Writes the files under the menu resource folder (kMenuFolder, host path, created when missing):
@@ -36,3 +46,6 @@ constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
 // "Account/{darkround,age12,pelmor,publisher}.tga", "Game/MessageWin.nif",
 // "Game/MainInterface.tga". False when a file cannot be written.
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);
+// Writes the loading screen's files under the menu folder: "Loading/<name>.tga" and
+// "Loading/Tips/tip01.tga" .. "tip10.tga". False when a file cannot be written.
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName);

@@ -145,6 +145,9 @@ public:
     // Window alpha through a material property made on first use (emissive white, alpha 1).
     virtual void SetAlpha(float fAlpha);
     virtual float GetAlpha();
+    // The material whose alpha SetAlpha writes (null until the first SetAlpha); controllers that
+    // fade the window target it.
+    NiMaterialProperty* GetAlphaMaterial() const { return m_spAlphaMaterial.get(); }
     // Negative scales become 0; a changed scale updates the node.
     virtual void SetScale(float fScale);
     virtual float GetScale() const { return NiAVObject::GetScale(); }

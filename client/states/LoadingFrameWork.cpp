@@ -1,0 +1,64 @@
+#include "client/states/LoadingFrameWork.h"
+
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/PlayerCharData.h"
+#include "client/ui/UiWindowManager.h"
+#include "engine/core/renderer/NiRenderer.h"
+
+#include <cstring>
+
+bool LoadingFrameWork::ms_bReady = false;
+
+LoadingFrameWork::~LoadingFrameWork() = default;
+
+bool LoadingFrameWork::OnEnter(const FrameWorkMessage*)
+{
+    m_iSwitchRequests = 0;
+    const char* pcMap = PlayerCharData::Get().GetMapName();
+    const bool bTip = pcMap == nullptr || std::strncmp(pcMap, kNoTipMap, 12) != 0;
+    if (!m_kScreen.Build(FindMapViewRowByName(pcMap), false, bTip))
+        return false;
+    FrameWorkMessage kReady;
+    kReady.auiArgs[0] = kMsgReady;
+    PostMessageToSelf(&kReady);
+    return PgFrameWork::OnEnter(nullptr);
+}
+
+void LoadingFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_t)
+{
+    if (uiId == kMsgReady)
+        ms_bReady = true;
+}
+
+void LoadingFrameWork::Update(float fFrameTime)
+{
+    ProcessMessages();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    kUi.UpdateInput(true);
+    kUi.ProcessEvents();
+    kUi.Update(fFrameTime);
+    if (!ms_bReady)
+        return;
+    const FrameWorkId uiGame = GetFrameWorkId(kGameFrameWork);
+    if (uiGame == 0)
+    {
+        ReportSeam("In-game state");
+        return;
+    }
+    if (m_iSwitchRequests == 0)
+        SwitchTo(uiGame, nullptr);
+    ++m_iSwitchRequests;
+}
+
+void LoadingFrameWork::Draw()
+{
+    if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
+        UiWindowManager::Get().Render(pkRenderer);
+}
+
+void LoadingFrameWork::OnLeave()
+{
+    m_kScreen.Release();
+    PgFrameWork::OnLeave();
+}

@@ -1,0 +1,731 @@
+// The front-end road after the world choice, state by state over real loopback connections: the
+// world-manager login (3/15, 3/20, 3/21), character selection (start, refusals, zone address,
+// delete, rename), the zone login (6/1, 6/2 and the six settings requests, completion, 6/4), the
+// loading state's switch and layout, and the link state's records and bounded reconnect.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/LinkFrameWork.h"
+#include "client/states/LoadingFrameWork.h"
+#include "client/states/LoginWorldNetFrameWork.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PgWinImage.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+
+namespace frontend_road_tests
+{
+// A state that only records the framework messages it receives.
+template <int N>
+class ProbeFrameWork final : public PgFrameWork
+{
+    NI_DECLARE_TYPE_RECORD(ProbeFrameWork, PgFrameWork)
+public:
+    std::vector<std::array<uintptr_t, 3>> kSeen;
+    void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override { kSeen.push_back({uiId, uiA, uiB}); }
+    bool Saw(uintptr_t uiId) const
+    {
+        for (const auto& kMessage : kSeen)
+            if (kMessage[0] == uiId)
+                return true;
+        return false;
+    }
+};
+
+std::vector<uint8_t> AvatarRecordBytes(uint8_t ucSlot, const char* pcName, uint8_t ucLevel = 10)
+{
+    std::vector<uint8_t> kRecord(121, 0);
+    kRecord[0] = static_cast<uint8_t>(0x20 + ucSlot);
+    std::memcpy(kRecord.data() + 4, pcName, std::min<size_t>(std::strlen(pcName), 16));
+    kRecord[20] = ucLevel;
+    kRecord[22] = ucSlot;
+    return kRecord;
+}
+
+class FrontEndRoadTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        GetFrontEndSeams() = FrontEndSeams();
+        GetFrontEndSeams().kCharSelectUi = [this](CharSelectFrameWork*, CharSelectUi eWhat, int iSlot) {
+            m_kUi.push_back({eWhat, iSlot});
+        };
+        ReceivedSettings::Get().Reset();
+        LoadingFrameWork::ResetReadyForTest();
+        CharSelectFrameWork::ResetTitleSoundForTest();
+        DataFileChecksums::GetInstance().Reset();
+    }
+    void TearDown() override
+    {
+        FrontEndTest::TearDown();
+        for (int i = 0; i < kFrameWorkSlotCount; ++i)
+            SetFrameWorkCreator(i, {});
+        ResetFrameWorkIds();
+        GetFrontEndSeams() = FrontEndSeams();
+        ReceivedSettings::Get().Reset();
+        LoadingFrameWork::ResetReadyForTest();
+        DataFileChecksums::GetInstance().Reset();
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
+    }
+
+    template <class T>
+    static void Use(int iSlot)
+    {
+        SetFrameWorkCreator(iSlot, [] { return std::unique_ptr<PgFrameWork>(new T()); });
+    }
+    static void Register() { RegisterFrameWorks(); }
+    template <class T>
+    static T* State(int iSlot)
+    {
+        return dynamic_cast<T*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(iSlot)));
+    }
+    static bool IsActive(int iSlot)
+    {
+        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
+        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
+    }
+    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
+    template <class F>
+    bool FramesUntil(F kCondition)
+    {
+        return LoopbackPeer::WaitFor(
+            [&] {
+                Frame();
+                return kCondition();
+            },
+            3000);
+    }
+    // The session connected to the peer with the seed given, as after a server's 2/7.
+    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(rkPeer.GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(rkPeer.WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    // At least uiCount frames of what the client sent to the peer, decoded from its seed.
+    static std::vector<std::vector<uint8_t>> Frames(LoopbackPeer& rkPeer, uint16_t usSeed, size_t uiCount)
+    {
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(rkPeer.Received(), usSeed).size() >= uiCount; }, 3000);
+        return DecodeClientFrames(rkPeer.Received(), usSeed);
+    }
+    static int Packet(PgFrameWork* pkState, int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+    {
+        ByteReader kReader(kPayload.data(), kPayload.size());
+        return pkState->OnPacket(iDepartment, iCommand, kReader);
+    }
+    static void SetAvatars(const std::vector<std::vector<uint8_t>>& kRecords)
+    {
+        std::vector<uint8_t> kBytes;
+        for (const auto& kRecord : kRecords)
+            kBytes.insert(kBytes.end(), kRecord.begin(), kRecord.end());
+        PlayerCharData::Get().SetAvatarList(kBytes.data(), kBytes.size(), static_cast<int>(kRecords.size()));
+    }
+    bool SawUi(CharSelectUi eWhat, int iSlot = -2) const
+    {
+        for (const auto& kEntry : m_kUi)
+            if (kEntry.first == eWhat && (iSlot == -2 || kEntry.second == iSlot))
+                return true;
+        return false;
+    }
+    // Map tables: map index 5 "Sample" (its view row names the loading image), 6 "EldPri".
+    void WriteMapTables()
+    {
+        const std::string kFolder = GetResMenuPath();
+        ASSERT_TRUE(WriteSampleLoadingFiles(kFolder, "LoadingSample"));
+        DataTableWriter kMaps(MapInfoTable::kLayoutId);
+        kMaps.SetScrambled(true);
+        DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+        kViews.SetScrambled(true);
+        const char* apcNames[2] = {"Sample", "EldPri"};
+        for (int i = 0; i < 2; ++i)
+        {
+            std::vector<uint8_t> kMap(MapInfoTable::kMinRowLength, 0);
+            kMap[0] = static_cast<uint8_t>(5 + i);
+            std::memcpy(kMap.data() + 2, apcNames[i], std::strlen(apcNames[i]));
+            ASSERT_TRUE(kMaps.AddRow(kMap.data(), kMap.size()));
+            std::vector<uint8_t> kView(MapViewInfoTable::kMinRowLength, 0);
+            kView[0] = static_cast<uint8_t>(5 + i);
+            std::memcpy(kView.data() + 2, apcNames[i], std::strlen(apcNames[i]));
+            std::memcpy(kView.data() + 132, "LoadingSample", 13);
+            ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+        }
+        const std::string kMapPath = kFolder + "MapInfo.qzt";
+        const std::string kViewPath = kFolder + "MapViewInfo.qzt";
+        ASSERT_TRUE(kMaps.WriteFile(kMapPath.c_str()));
+        ASSERT_TRUE(kViews.WriteFile(kViewPath.c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load(kViewPath.c_str()));
+    }
+    static void SetMap(const char* pcName)
+    {
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, pcName, std::strlen(pcName));
+        PlayerCharData::Get().SetMapName(aucName);
+    }
+
+    std::vector<std::pair<CharSelectUi, int>> m_kUi;
+    float m_fTime = 1.0f;
+};
+} // namespace frontend_road_tests
+using frontend_road_tests::AvatarRecordBytes;
+using frontend_road_tests::FrontEndRoadTest;
+using frontend_road_tests::ProbeFrameWork;
+
+TEST_F(FrontEndRoadTest, WorldManagerLoginSendsTheKeyAndKeepsFourAvatars)
+{
+    LoopbackPeer kPeer;
+    Use<ProbeFrameWork<0>>(kAccountFrameWork);
+    Use<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
+    Register();
+    uint8_t aucKey[64];
+    for (int i = 0; i < 64; ++i)
+        aucKey[i] = static_cast<uint8_t>(i * 3);
+    PlayerCharData::Get().SetAccount("sample", "");
+    PlayerCharData::Get().SetLoginKey(aucKey);
+    PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+    pkWorld->SetServerAddress("127.0.0.1");
+    pkWorld->SetServerPort(kPeer.GetPort());
+
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kAccountFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+    // The connection is made from the posted message, in a later frame.
+    EXPECT_FALSE(pkWorld->IsConnected());
+    ASSERT_TRUE(FramesUntil([&] { return kPeer.HasConnection(); }));
+
+    const uint16_t usSeed = 0x0321;
+    ASSERT_TRUE(kPeer.Send(ServerFrame(2, 7, {0x21, 0x03})));
+    ASSERT_TRUE(FramesUntil([&] { return !DecodeClientFrames(kPeer.Received(), usSeed).empty(); }));
+    auto kFrames = DecodeClientFrames(kPeer.Received(), usSeed);
+    ASSERT_EQ(kFrames[0].size(), 2u + 82u);
+    EXPECT_EQ(kFrames[0][0], 0x0F);
+    EXPECT_EQ(kFrames[0][1], 0x0C);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kFrames[0].data() + 2)), "sample");
+    EXPECT_EQ(std::memcmp(kFrames[0].data() + 2 + 18, aucKey, 64), 0);
+
+    // Five records, the fifth beyond the four places: four kept, message 10, a ping after.
+    std::vector<uint8_t> kList = {0x34, 0x12, 5};
+    const uint8_t aucSlots[5] = {0, 1, 2, 3, 1};
+    for (uint8_t ucSlot : aucSlots)
+    {
+        const auto kRecord = AvatarRecordBytes(ucSlot, "Avatar");
+        kList.insert(kList.end(), kRecord.begin(), kRecord.end());
+    }
+    ASSERT_TRUE(kPeer.Send(ServerFrame(3, 20, kList)));
+    auto* pkAccount = State<ProbeFrameWork<0>>(kAccountFrameWork);
+    ASSERT_TRUE(FramesUntil([&] { return pkAccount->Saw(AccountFrameWork::MSG_AVATAR_LIST_RECEIVED); }));
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 4);
+    EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), 0x1234);
+    kFrames = Frames(kPeer, usSeed, 2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{0x0D, 0x08}));
+    Frame();
+    EXPECT_FALSE(IsActive(kLoginWorldNetFrameWork));
+    EXPECT_TRUE(pkWorld->IsConnected());
+}
+
+TEST_F(FrontEndRoadTest, WorldManagerLoginRefusalAndEmptyListReachTheAccountState)
+{
+    Use<ProbeFrameWork<0>>(kAccountFrameWork);
+    Use<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
+    Register();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kAccountFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+    auto* pkState = State<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
+    auto* pkAccount = State<ProbeFrameWork<0>>(kAccountFrameWork);
+    // Nothing listens at port 1 of the loopback: message 9 to the account state.
+    pkState->GetWorldSession()->SetServerAddress("127.0.0.1");
+    pkState->GetWorldSession()->SetServerPort(1);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_TRUE(pkAccount->Saw(AccountFrameWork::MSG_WORLD_CONNECT_FAILED));
+    EXPECT_FALSE(IsActive(kLoginWorldNetFrameWork));
+
+    kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+    EXPECT_GT(Packet(pkState, 3, 21, {0x41, 0x06}), 0);
+    EXPECT_EQ(Packet(pkState, 3, 21, {0x41}), 1);  // short: dropped, nothing posted
+    Frame();
+    Frame();
+    int iRefusals = 0;
+    for (const auto& kMessage : pkAccount->kSeen)
+        if (kMessage[0] == AccountFrameWork::MSG_WORLD_LOGIN_REFUSED)
+        {
+            ++iRefusals;
+            EXPECT_EQ(kMessage[1], 0x0641u);
+        }
+    EXPECT_EQ(iRefusals, 1);
+
+    // An empty list still posts message 10.
+    kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+    Packet(pkState, 3, 20, {1, 0, 0});
+    Frame();
+    Frame();
+    EXPECT_TRUE(pkAccount->Saw(AccountFrameWork::MSG_AVATAR_LIST_RECEIVED));
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 0);
+}
+
+TEST_F(FrontEndRoadTest, StartingTwiceSendsOneStartAndARefusalResetsIt)
+{
+    LoopbackPeer kPeer;
+    Use<ProbeFrameWork<2>>(kZoneLoginNetFrameWork);
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "First"), AvatarRecordBytes(2, "Second")});
+    PlayerCharData::Get().SetSelectedSlot(2);
+    const uint16_t usSeed = 0x0444;
+    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    ASSERT_TRUE(pkState->IsActive());
+
+    pkState->StartGame();
+    pkState->StartGame();
+    EXPECT_TRUE(pkState->IsStartRequested());
+    EXPECT_NE(pkState->GetMessageBox(), nullptr);
+    EXPECT_TRUE(SawUi(CharSelectUi::kMenuButtonsDisabled));
+    // A rename request marks the end of what the two presses sent.
+    pkState->SendRename("Marker");
+    pkState->GetWorldSession()->Flush();
+    auto kFrames = Frames(kPeer, usSeed, 2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{0x01, 0x10, 2}));
+    EXPECT_EQ(kFrames[1][0], 0x0F);
+    EXPECT_EQ(kFrames[1][1], 0x14);
+    EXPECT_EQ(kFrames[1].size(), 2u + 17u);
+
+    // A refusal replaces the box; its confirmation resets the selection and a new start is sent.
+    Packet(pkState, 4, 2, {0x82, 0x05});  // 1410
+    MessageWin* pkBox = pkState->GetMessageBox();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    Frame();
+    EXPECT_FALSE(pkState->IsStartRequested());
+    pkState->StartGame();
+    pkState->GetWorldSession()->Flush();
+    kFrames = Frames(kPeer, usSeed, 3);
+    ASSERT_EQ(kFrames.size(), 3u);
+    EXPECT_EQ(kFrames[2], (std::vector<uint8_t>{0x01, 0x10, 2}));
+
+    // 4/3: the zone address is kept and the zone login starts beside the selection.
+    std::vector<uint8_t> kAddress(18, 0);
+    std::memcpy(kAddress.data(), "127.0.0.9", 9);
+    kAddress[16] = 0x2A;
+    kAddress[17] = 0x23;
+    Packet(pkState, 4, 3, kAddress);
+    Frame();
+    EXPECT_STREQ(LoginServerInfo::Instance().GetZoneServerAddress(), "127.0.0.9");
+    EXPECT_EQ(LoginServerInfo::Instance().GetZoneServerPort(), 0x232A);
+    EXPECT_TRUE(IsActive(kZoneLoginNetFrameWork));
+    EXPECT_TRUE(IsActive(kCharSelectFrameWork));
+}
+
+TEST_F(FrontEndRoadTest, StartRefusalTexts)
+{
+    const struct
+    {
+        uint16_t usCode;
+        uint32_t uiKey;
+        bool bSecond;
+    } kCases[] = {
+        {321, 0x0E452836u, false}, {322, 0x325B828Fu, false}, {323, 0x325B828Fu, false}, {324, 0x2B4E8FA1u, false},
+        {325, 0x807B787Eu, false}, {326, 0x807B787Eu, false}, {327, 0x807B787Eu, false}, {328, 0x719584DDu, true},
+        {1410, 0xE08E774Bu, false}, {1419, 0x29956D5Fu, false}, {1429, 0xB24FEB22u, false},
+        {1430, 0x807B787Eu, false}, {0, 0x807B787Eu, false},
+    };
+    for (const auto& kCase : kCases)
+    {
+        const CharSelectFrameWork::RefusalText kText = CharSelectFrameWork::StartRefusalText(kCase.usCode);
+        EXPECT_EQ(kText.uiKey, kCase.uiKey) << kCase.usCode;
+        EXPECT_EQ(kText.bSecondTable, kCase.bSecond) << kCase.usCode;
+    }
+}
+
+TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
+{
+    LoopbackPeer kPeer;
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    auto kRecord = AvatarRecordBytes(1, "Renamer");
+    kRecord[115] = 1;
+    SetAvatars({kRecord});
+    const uint16_t usSeed = 0x0101;
+    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    pkState->StartGame();  // nothing selected
+    EXPECT_FALSE(pkState->IsStartRequested());
+    pkState->SelectSlot(7);  // not a slot
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 255);
+    pkState->SelectSlot(1);
+    const size_t uiBoxes = OpenBoxes().size();
+    pkState->StartGame();
+    EXPECT_FALSE(pkState->IsStartRequested());
+    EXPECT_EQ(OpenBoxes().size(), uiBoxes + 1);
+    pkState->SendRename("Marker");
+    pkState->GetWorldSession()->Flush();
+    const auto kFrames = Frames(kPeer, usSeed, 1);
+    ASSERT_EQ(kFrames.size(), 1u);
+    EXPECT_EQ(kFrames[0][1], 0x14);  // the marker only: no 4/1
+
+    // A forced rename answer for that avatar takes the name and clears both rename bytes.
+    std::vector<uint8_t> kAnswer = {0xC0, 0x20, 1};  // 8384, slot 1
+    kAnswer.resize(19, 0);
+    std::memcpy(kAnswer.data() + 3, "Renamed", 7);
+    Packet(pkState, 45, 12, kAnswer);
+    const AvatarRecord* pkAvatar = PlayerCharData::Get().FindAvatarBySlot(1);
+    ASSERT_NE(pkAvatar, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkAvatar->data() + 4)), "Renamed");
+    EXPECT_EQ((*pkAvatar)[115], 0);
+    EXPECT_EQ((*pkAvatar)[116], 0);
+    EXPECT_TRUE(SawUi(CharSelectUi::kStartDeleteEnabled));
+    EXPECT_TRUE(SawUi(CharSelectUi::kNameInputClosed));
+    pkState->StartGame();
+    EXPECT_TRUE(pkState->IsStartRequested());
+}
+
+TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
+{
+    LoopbackPeer kPeer;
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "Keeper"), AvatarRecordBytes(2, "Goner")});
+    const uint16_t usSeed = 0x0202;
+    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+
+    pkState->SetDeleteSlot(2);
+    pkState->OnFrameWorkMessage(CharSelectFrameWork::MSG_DELETE_CONFIRMED, 0, 0);
+    EXPECT_FALSE(pkState->IsDeletePending());
+    pkState->GetWorldSession()->Flush();
+    auto kFrames = Frames(kPeer, usSeed, 1);
+    ASSERT_EQ(kFrames.size(), 1u);
+    EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{0x07, 0x14, 2}));
+
+    // A slot outside the four places is ignored; the real answer removes the avatar.
+    Packet(pkState, 5, 12, {9});
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 2);
+    Packet(pkState, 5, 12, {2});
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
+    EXPECT_TRUE(SawUi(CharSelectUi::kAvatarRemoved, 2));
+    EXPECT_FALSE(SawUi(CharSelectUi::kNoCharacterText));
+    EXPECT_EQ(pkState->GetSelectedSlot(), -1);
+
+    // A refused deletion: its box, the selection cleared.
+    pkState->SetDeleteSlot(0);
+    const size_t uiBoxes = OpenBoxes().size();
+    Packet(pkState, 5, 10, {199, 0});
+    EXPECT_EQ(OpenBoxes().size(), uiBoxes + 1);
+    EXPECT_EQ(pkState->GetSelectedSlot(), -1);
+
+    // Deleting the last avatar leaves the no-character text.
+    Packet(pkState, 5, 12, {0});
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 0);
+    EXPECT_TRUE(SawUi(CharSelectUi::kNoCharacterText));
+
+    // Rename answers: 208 takes the name, 209 tells the name is taken, others nothing.
+    SetAvatars({AvatarRecordBytes(3, "Old")});
+    std::vector<uint8_t> kRename = {3};
+    kRename.resize(19, 0);
+    std::memcpy(kRename.data() + 1, "SixteenLettersXY", 16);
+    kRename[17] = 208;
+    Packet(pkState, 5, 16, kRename);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(PlayerCharData::Get().FindAvatarBySlot(3)->data() + 4), 16),
+              "SixteenLettersXY");
+    EXPECT_TRUE(SawUi(CharSelectUi::kAvatarTextShown, 3));
+    const size_t uiBefore = OpenBoxes().size();
+    kRename[17] = 209;
+    Packet(pkState, 5, 16, kRename);
+    kRename[17] = 210;
+    Packet(pkState, 5, 16, kRename);
+    size_t uiOpen = 0;
+    for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        uiOpen += dynamic_cast<MessageWin*>(pkWin) != nullptr ? 1 : 0;
+    EXPECT_EQ(uiOpen, uiBefore + 1);
+
+    // Four avatars leave no place for a new one: its box, no switch.
+    SetAvatars({AvatarRecordBytes(0, "a"), AvatarRecordBytes(1, "b"), AvatarRecordBytes(2, "c"),
+                AvatarRecordBytes(3, "d")});
+    const size_t uiCommands = PgFrameWorkManager::Instance().GetPendingCommandCount();
+    pkState->CreateCharacter();
+    EXPECT_EQ(PgFrameWorkManager::Instance().GetPendingCommandCount(), uiCommands);
+}
+
+TEST_F(FrontEndRoadTest, ZoneLoginSendsItsDigestsAsksForTheSettingsAndCompletes)
+{
+    LoopbackPeer kZonePeer;
+    LoopbackPeer kWorldPeer;
+    Use<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(1, "SixteenLettersXY")});
+    PlayerCharData::Get().SetSelectedSlot(1);
+    LoginServerInfo::Instance().SetAccountHandle(0x0102);
+    LoginServerInfo::Instance().SetZoneServerAddress("127.0.0.1");
+    LoginServerInfo::Instance().SetZoneServerPort(kZonePeer.GetPort());
+    DataFileChecksums& kDigests = DataFileChecksums::GetInstance();
+    ASSERT_TRUE(kDigests.Store(kDigests.GetFileName(3), "0123456789abcdef0123456789abcdef"));
+    const uint16_t usWorldSeed = 0x0505;
+    Connect(NetworkManager::Instance().GetWorldSession(), kWorldPeer, usWorldSeed);
+
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kZoneLoginNetFrameWork), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return kZonePeer.HasConnection(); }));
+    const uint16_t usZoneSeed = 0x0777;
+    ASSERT_TRUE(kZonePeer.Send(ServerFrame(2, 7, {0x77, 0x07})));
+    ASSERT_TRUE(FramesUntil([&] { return !DecodeClientFrames(kZonePeer.Received(), usZoneSeed).empty(); }));
+    const auto kLogin = DecodeClientFrames(kZonePeer.Received(), usZoneSeed)[0];
+    ASSERT_EQ(kLogin.size(), 2u + 818u);
+    EXPECT_EQ(kLogin[0], 0x01);
+    EXPECT_EQ(kLogin[1], 0x18);
+    EXPECT_EQ(kLogin[2], 0x02);
+    EXPECT_EQ(kLogin[3], 0x01);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kLogin.data() + 4), 16), "SixteenLettersXY");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kLogin.data() + 20 + 3 * 32), 32),
+              "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(kLogin[20], 0);  // digests not stored are zeros
+
+    // 6/2: the six settings requests on the world session, in order.
+    std::vector<uint8_t> kEntry(237, 0);
+    kEntry[0] = 0x44;
+    ASSERT_TRUE(kZonePeer.Send(ServerFrame(6, 2, kEntry)));
+    ASSERT_TRUE(FramesUntil([&] { return DecodeClientFrames(kWorldPeer.Received(), usWorldSeed).size() >= 6; }));
+    const auto kRequests = DecodeClientFrames(kWorldPeer.Received(), usWorldSeed);
+    const std::vector<std::vector<uint8_t>> kExpected = {{0x02, 0x70}, {0x04, 0x70}, {0x0C, 0x70},
+                                                         {0x0E, 0x70}, {0x0A, 0x70}, {0x06, 0x7C}};
+    EXPECT_EQ(kRequests, kExpected);
+    EXPECT_EQ(PlayerCharData::Get().GetEntryRecord()[0], 0x44);
+
+    // Five answers: still waiting; the sixth completes the login.
+    auto* pkSelection = State<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    const std::vector<uint8_t> kAbsent = {0};
+    ByteReader r1(kAbsent.data(), 1), r2(kAbsent.data(), 1), r3(kAbsent.data(), 1), r4(kAbsent.data(), 1),
+        r5(kAbsent.data(), 1);
+    kSettings.OnShortcut(r1, 10);
+    kSettings.OnQuickSlotLayout(r2);
+    kSettings.OnWindowLayout(r3);
+    kSettings.OnKeyMapping(r4);
+    kSettings.OnChatOptions(r5);
+    Frame();
+    Frame();
+    EXPECT_FALSE(pkSelection->Saw(ZoneLoginNetFrameWork::kMsgToGame));
+    const std::vector<uint8_t> kPrison = {0, 0, 0, 0};
+    ByteReader r6(kPrison.data(), kPrison.size());
+    kSettings.OnPrisonState(r6);
+    Frame();
+    Frame();
+    EXPECT_TRUE(pkSelection->Saw(ZoneLoginNetFrameWork::kMsgToGame));
+    EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
+    // What the zone sends now waits for the in-game state.
+    EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsReceiveEnabled());
+}
+
+TEST_F(FrontEndRoadTest, RefusedZoneLoginNamesTheDataFileOnlyForAKnownIndex)
+{
+    Use<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+    Register();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+    auto* pkSelection = State<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    const struct
+    {
+        std::vector<uint8_t> kPayload;
+        uintptr_t uiMessage;
+        bool bBox;
+    } kCases[] = {
+        {{0x47, 0x01, 3}, CharSelectFrameWork::MSG_BACK_12, true},
+        {{0x47, 0x01, 200}, CharSelectFrameWork::MSG_BACK_12, true},
+        {{0x05, 0x00, 3}, CharSelectFrameWork::MSG_ENTRY_FAILED_13, false},
+    };
+    for (const auto& kCase : kCases)
+    {
+        pkSelection->kSeen.clear();
+        kManager.StartNow(GetFrameWorkId(kZoneLoginNetFrameWork), nullptr);
+        const size_t uiBoxes = OpenBoxes().size();
+        Packet(pkState, 6, 4, kCase.kPayload);
+        EXPECT_EQ(OpenBoxes().size(), uiBoxes + (kCase.bBox ? 1 : 0));
+        Frame();
+        Frame();
+        ASSERT_FALSE(pkSelection->kSeen.empty());
+        EXPECT_EQ(pkSelection->kSeen.back()[0], kCase.uiMessage);
+        EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
+    }
+}
+
+TEST_F(FrontEndRoadTest, LoadingSwitchesOnItsSecondFrameWithTheFixedLayout)
+{
+    WriteMapTables();
+    Use<LoadingFrameWork>(kLoadingFrameWork);
+    Use<ProbeFrameWork<6>>(kGameFrameWork);
+    Register();
+    SetMap("Sample");
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kLoadingFrameWork), nullptr);
+    auto* pkState = State<LoadingFrameWork>(kLoadingFrameWork);
+    ASSERT_TRUE(pkState->IsActive());
+    const LoadingScreen& kScreen = pkState->GetScreen();
+    ASSERT_NE(kScreen.GetBar(), nullptr);
+    EXPECT_FALSE(kScreen.UsesFallbackTexture());
+    EXPECT_EQ(kScreen.GetBar()->GetWidth(), 465);
+    EXPECT_EQ(kScreen.GetBar()->GetHeight(), 77);
+    EXPECT_EQ(kScreen.GetSecondBar()->GetWidth(), 465);
+    EXPECT_EQ(kScreen.GetBackground()->GetWidth(), static_cast<int32_t>(UiWindowManager::Get().GetScreenWidth()));
+    ASSERT_NE(kScreen.GetBarController(), nullptr);
+    // The test screen is narrower than 1024: the tip is there with zero width.
+    ASSERT_NE(kScreen.GetTip(), nullptr);
+    EXPECT_EQ(kScreen.GetTip()->GetWidth(), 0);
+
+    Frame();
+    EXPECT_TRUE(LoadingFrameWork::IsReady());
+    EXPECT_FALSE(IsActive(kGameFrameWork));
+    Frame();
+    EXPECT_TRUE(IsActive(kGameFrameWork));
+    EXPECT_FALSE(IsActive(kLoadingFrameWork));
+    EXPECT_EQ(kScreen.GetBar(), nullptr);
+
+    // A second entry switches on its first update; "EldPri" has no tip.
+    SetMap("EldPri");
+    kManager.StartNow(GetFrameWorkId(kLoadingFrameWork), nullptr);
+    EXPECT_EQ(pkState->GetScreen().GetTip(), nullptr);
+    pkState->Update(m_fTime);
+    EXPECT_EQ(pkState->GetSwitchRequests(), 1);
+
+    // A map without a view row cannot be shown.
+    SetMap("Nowhere");
+    EXPECT_FALSE(pkState->OnEnter(nullptr));
+}
+
+TEST_F(FrontEndRoadTest, TipSizeUsesIntegerScreenQuotients)
+{
+    const struct
+    {
+        uint32_t uiScreenW, uiScreenH, uiW, uiH;
+    } kCases[] = {{640, 480, 0, 0}, {1023, 768, 0, 48}, {1024, 768, 96, 48}, {2047, 1535, 96, 48}, {2048, 1536, 192, 96}};
+    for (const auto& kCase : kCases)
+    {
+        uint32_t uiW = 1, uiH = 1;
+        LoadingScreen::TipSize(96, 48, kCase.uiScreenW, kCase.uiScreenH, uiW, uiH);
+        EXPECT_EQ(uiW, kCase.uiW) << kCase.uiScreenW;
+        EXPECT_EQ(uiH, kCase.uiH) << kCase.uiScreenH;
+    }
+}
+
+TEST_F(FrontEndRoadTest, LinkReconnectIsBoundedAndEndsAtTheAccountLogin)
+{
+    WriteMapTables();
+    Use<ProbeFrameWork<0>>(kAccountFrameWork);
+    Use<ProbeFrameWork<6>>(kGameFrameWork);
+    Use<LinkFrameWork>(kLinkFrameWork);
+    Register();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    LinkRecord kRecord;
+    kRecord.usMapIndex = 5;
+    std::strcpy(kRecord.acAddress, "127.0.0.1");
+    kRecord.usPort = 1;  // nothing listens there
+    kRecord.usUserNumber = 0x0909;
+    uint8_t aucRecord[kLinkRecordSize];
+    BuildLinkRecord(kRecord, aucRecord);
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 0;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucRecord);
+    kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    auto* pkLink = State<LinkFrameWork>(kLinkFrameWork);
+    ASSERT_TRUE(pkLink->IsActive());
+    EXPECT_STREQ(pkLink->GetRecord().acAddress, "127.0.0.1");
+
+    // Frames 50 ms apart: a try every 300..499 ms, never a wait inside a frame.
+    const uint32_t uiStart = os::GetTickCount();
+    int iZoneIndexAfterFour = -1;
+    for (int i = 0; i < 200 && pkLink->IsActive(); ++i)
+    {
+        PgFrameWorkManager::Instance().Update(m_fTime += 0.05f);
+        if (pkLink->GetConnectTries() == 4 && iZoneIndexAfterFour < 0)
+            iZoneIndexAfterFour = NetworkManager::Instance().GetCurrentZoneIndex();
+    }
+    EXPECT_LT(os::GetTickCount() - uiStart, 2500u);
+    EXPECT_EQ(pkLink->GetConnectTries(), LinkFrameWork::kMaxConnectTries);
+    EXPECT_EQ(iZoneIndexAfterFour, 1);  // try 4 moved to the next zone slot
+    EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), 0x0909);
+    EXPECT_FALSE(pkLink->IsActive());
+    EXPECT_TRUE(IsActive(kAccountFrameWork));
+}
+
+TEST_F(FrontEndRoadTest, LinkMapChangeReportsTheOutcomeAndChecksTheMapIndex)
+{
+    WriteMapTables();
+    Use<ProbeFrameWork<6>>(kGameFrameWork);
+    Use<LinkFrameWork>(kLinkFrameWork);
+    Register();
+    std::vector<std::tuple<bool, uint16_t, uint32_t, uint32_t>> kCalls;
+    bool bReachable = true;
+    GetFrontEndSeams().kPrepareLinkMap = [&](bool bNewZone, uint16_t usMap, uint32_t uiX, uint32_t uiY) {
+        kCalls.emplace_back(bNewZone, usMap, uiX, uiY);
+        return bReachable;
+    };
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    auto* pkGame = State<ProbeFrameWork<6>>(kGameFrameWork);
+    auto* pkLink = State<LinkFrameWork>(kLinkFrameWork);
+
+    const struct
+    {
+        uint16_t usMap;
+        bool bReachable;
+        bool bEnters;
+        uintptr_t uiOutcome;
+    } kCases[] = {{6, true, true, LinkFrameWork::kMsgGameSuccess},
+                  {5, false, true, LinkFrameWork::kMsgGameFailure},
+                  {77, true, false, 0}};
+    for (const auto& kCase : kCases)
+    {
+        kCalls.clear();
+        pkGame->kSeen.clear();
+        bReachable = kCase.bReachable;
+        uint8_t aucChange[10] = {static_cast<uint8_t>(kCase.usMap), 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+        FrameWorkMessage kArgs;
+        kArgs.auiArgs[1] = 1;
+        kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
+        kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
+        EXPECT_EQ(pkLink->IsActive(), kCase.bEnters) << kCase.usMap;
+        if (!kCase.bEnters)
+        {
+            EXPECT_TRUE(kCalls.empty());
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(pkLink->IsActive()) << kCase.usMap;
+        ASSERT_EQ(kCalls.size(), 1u) << kCase.usMap;
+        EXPECT_EQ(std::get<1>(kCalls[0]), kCase.usMap);
+        EXPECT_EQ(std::get<2>(kCalls[0]), 0x10u);
+        EXPECT_EQ(std::get<3>(kCalls[0]), 0x20u);
+        EXPECT_TRUE(pkGame->Saw(kCase.uiOutcome)) << kCase.usMap;
+    }
+    // Without arguments there is nothing to carry out.
+    EXPECT_FALSE(pkLink->OnEnter(nullptr));
+}
