@@ -70,6 +70,23 @@ void AddChatSceneNodes(UiSceneWriter& kW)
     kW.AddRect("ChaE", 424, 188, 436, 202);
 }
 
+void AddKingdomTimerSceneNodes(UiSceneWriter& kW)
+{
+    // The timer: the kill picture on the left, the time panel on the right, the life marks below.
+    kW.AddRect("Frame", 0, 0, 160, 64);
+    kW.AddRect("KillCount_Off", 4, 4, 40, 40);
+    kW.AddRect("KillCount_On", 4, 4, 40, 40);
+    kW.AddRect("Reward", 4, 4, 40, 40);
+    kW.AddRect("Panel01", 44, 4, 156, 40);
+    kW.AddRect("Time", 48, 8, 152, 36);
+    char acName[16];
+    for (int n = 1; n <= 5; ++n)
+    {
+        std::snprintf(acName, sizeof(acName), "Life%02d", n);
+        kW.AddRect(acName, 4.0f + (n - 1) * 20.0f, 44, 20.0f + (n - 1) * 20.0f, 60);
+    }
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -77,5 +94,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
         return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);
-    return kChat.Save(kGame + "/Chatting.nif");
+    UiSceneWriter kTimer;
+    AddKingdomTimerSceneNodes(kTimer);
+    return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif");
 }
