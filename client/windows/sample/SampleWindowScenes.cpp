@@ -87,6 +87,26 @@ void AddKingdomTimerSceneNodes(UiSceneWriter& kW)
     }
 }
 
+void AddBlockListSceneNodes(UiSceneWriter& kW)
+{
+    // Title row, the list with its slide bar on the right, two buttons below.
+    kW.AddRect("Frame", 0, 0, 200, 220);
+    kW.AddRect("Theme", 0, 0, 200, 20);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 182, 2, 198, 18);
+    kW.AddRect("Panel01", 4, 22, 196, 186);
+    kW.AddRect("TextBox", 8, 26, 172, 182);
+    kW.AddRect("ColumnBarNor", 8, 26, 172, 40);
+    kW.AddRect("ColumnBarOver", 8, 26, 172, 40);
+    kW.AddRect("Column01", 10, 27, 170, 39);
+    kW.AddRect("SlideBar", 178, 40, 190, 168);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 178, 26, 190, 38);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 178, 170, 190, 182);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 178, 40, 190, 52);
+    kW.AddStates("Btn01", kButtonStates, 3, 10, 192, 95, 212);
+    kW.AddStates("Btn02", kButtonStates, 3, 105, 192, 190, 212);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -96,5 +116,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     AddChatSceneNodes(kChat);
     UiSceneWriter kTimer;
     AddKingdomTimerSceneNodes(kTimer);
-    return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif");
+    UiSceneWriter kBlockList;
+    AddBlockListSceneNodes(kBlockList);
+    return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
+           kBlockList.Save(kGame + "/ChatBlockList.nif");
 }

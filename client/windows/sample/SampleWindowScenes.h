@@ -11,6 +11,9 @@ void AddChatSceneNodes(UiSceneWriter& kWriter);
 // The kingdom quest timer's nodes ("Game\QuestTime.nif").
 void AddKingdomTimerSceneNodes(UiSceneWriter& kWriter);
 
+// The chat block list's nodes ("Game\ChatBlockList.nif").
+void AddBlockListSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
