@@ -107,6 +107,15 @@ void AddBlockListSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn02", kButtonStates, 3, 105, 192, 190, 212);
 }
 
+void AddHelpSceneNodes(UiSceneWriter& kW)
+{
+    // The title row and the panel that the web control covers.
+    kW.AddRect("Frame", 0, 0, 300, 240);
+    kW.AddRect("WinTitle", 20, 2, 260, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    kW.AddRect("Panel01", 10, 24, 290, 230);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -118,6 +127,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     AddKingdomTimerSceneNodes(kTimer);
     UiSceneWriter kBlockList;
     AddBlockListSceneNodes(kBlockList);
+    UiSceneWriter kHelp;
+    AddHelpSceneNodes(kHelp);
     return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
-           kBlockList.Save(kGame + "/ChatBlockList.nif");
+           kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif");
 }

@@ -14,6 +14,9 @@ void AddKingdomTimerSceneNodes(UiSceneWriter& kWriter);
 // The chat block list's nodes ("Game\ChatBlockList.nif").
 void AddBlockListSceneNodes(UiSceneWriter& kWriter);
 
+// The help window's nodes ("Game\HelpWin.nif").
+void AddHelpSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
