@@ -116,6 +116,38 @@ void AddHelpSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel01", 10, 24, 290, 230);
 }
 
+void AddKeyRemappingSceneNodes(UiSceneWriter& kW)
+{
+    // Title and tabs, 24 rows of name box and key button, page buttons, then Apply, Default, Cancel.
+    kW.AddRect("Frame", 0, 0, 300, 430);
+    kW.AddRect("Theme", 0, 0, 300, 20);
+    kW.AddRect("WinTitle", 20, 2, 260, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    char acName[32];
+    for (int t = 1; t <= 3; ++t)
+        for (const char* pcState : {"_On", "_Off"})
+        {
+            std::snprintf(acName, sizeof(acName), "Tab%02d%s", t, pcState);
+            kW.AddRect(acName, 10.0f + (t - 1) * 70.0f, 22, 76.0f + (t - 1) * 70.0f, 36);
+        }
+    kW.AddRect("Plane", 6, 38, 294, 378);
+    for (int r = 1; r <= 24; ++r)
+    {
+        const float fTop = 40.0f + (r - 1) * 14.0f;
+        std::snprintf(acName, sizeof(acName), "SlotBox%02d", r);
+        kW.AddRect(acName, 10, fTop, 150, fTop + 13);
+        std::snprintf(acName, sizeof(acName), "SlotMap%02d", r);
+        kW.AddRect(acName, 152, fTop, 290, fTop + 13);
+        std::snprintf(acName, sizeof(acName), "SlotMap%02dOver", r);
+        kW.AddRect(acName, 152, fTop, 290, fTop + 13);
+    }
+    kW.AddStates("PrePage", kButtonStates, 3, 110, 382, 140, 396);
+    kW.AddStates("NextPage", kButtonStates, 3, 160, 382, 190, 396);
+    kW.AddStates("Apply", kButtonStates, 3, 10, 402, 95, 422);
+    kW.AddStates("Default", kButtonStates, 3, 108, 402, 192, 422);
+    kW.AddStates("Cancel", kButtonStates, 3, 205, 402, 290, 422);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -129,6 +161,9 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     AddBlockListSceneNodes(kBlockList);
     UiSceneWriter kHelp;
     AddHelpSceneNodes(kHelp);
+    UiSceneWriter kKeys;
+    AddKeyRemappingSceneNodes(kKeys);
     return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
-           kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif");
+           kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
+           kKeys.Save(kGame + "/KeyRemappingWin.nif");
 }

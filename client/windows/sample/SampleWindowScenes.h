@@ -17,6 +17,9 @@ void AddBlockListSceneNodes(UiSceneWriter& kWriter);
 // The help window's nodes ("Game\HelpWin.nif").
 void AddHelpSceneNodes(UiSceneWriter& kWriter);
 
+// The key remapping window's nodes ("Game\KeyRemappingWin.nif").
+void AddKeyRemappingSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
