@@ -41,18 +41,6 @@ PgWinText* TextOver(PgWin* pkOver, PgWin* pkParent, const char* pcText)
     return pkText;
 }
 
-// A button whose states are the named nodes in the given order.
-PgWinBut* ButtonOf(GameWindowBuild& kBuild, uintptr_t uiCommand, std::initializer_list<const char*> kNodes)
-{
-    UiNodeImage kImage;
-    auto it = kNodes.begin();
-    if (!BuildUiNodeImage(kBuild.GetScene(), *it, FindUiTexture(kGameWinTexture), kImage))
-        return nullptr;
-    for (++it; it != kNodes.end(); ++it)
-        AddUiNodeState(kImage.m_spImage.get(), kBuild.GetScene(), *it);
-    return CreateButtonControl(kImage.m_iX - kBuild.GetOriginX(), kImage.m_iY - kBuild.GetOriginY(),
-                               kImage.m_spImage.get(), kBuild.GetWindow(), uiCommand, nullptr, 0);
-}
 }  // namespace
 
 bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkGame)
@@ -67,7 +55,7 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
     {
         std::snprintf(acName, sizeof(acName), "Tab%02u_On", t + 1);
         std::snprintf(acSecond, sizeof(acSecond), "Tab%02u_Off", t + 1);
-        PgWinBut* pkTab = ButtonOf(kBuild, 10 + t, {acName, acSecond});
+        PgWinBut* pkTab = kBuild.ButtonFromNodes(10 + t, {acName, acSecond});
         if (pkTab == nullptr)
             return false;
         if (PgWinText* pkText = TextOver(pkTab, this, GetTextByHash(kTabTextKeys[t])))
@@ -83,7 +71,7 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
         m_apkNames[r] = TextOver(pkBox, this, FormatGameText(GetTextByHash(kRowNameKey), {int64_t{r}}).c_str());
         std::snprintf(acName, sizeof(acName), "SlotMap%02u", r + 1);
         std::snprintf(acSecond, sizeof(acSecond), "SlotMap%02uOver", r + 1);
-        m_apkRows[r] = ButtonOf(kBuild, 15, {acName, acSecond, acSecond});
+        m_apkRows[r] = kBuild.ButtonFromNodes(15, {acName, acSecond, acSecond});
         if (m_apkRows[r] == nullptr)
             return false;
         m_apkRows[r]->SetCommandArg(r);
@@ -96,7 +84,7 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
     for (size_t i = 0; i < 3; ++i)
     {
         const std::string kStem = apcStems[i];
-        PgWinBut* pkButton = ButtonOf(kBuild, akButtons[i].first,
+        PgWinBut* pkButton = kBuild.ButtonFromNodes(akButtons[i].first,
                                       {(kStem + "Nor").c_str(), (kStem + "Over").c_str(), (kStem + "Click").c_str()});
         if (PgWinText* pkLabel = TextOver(pkButton, this, GetTextByHash(akButtons[i].second)))
             pkLabel->SetColorBytes(255, 255, 255, 255);

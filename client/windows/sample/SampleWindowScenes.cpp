@@ -9,6 +9,13 @@ namespace
 {
 const char* const kButtonStates[] = {"Nor", "Over", "Click"};
 const char* const kToggleStates[] = {"Nor", "Click"};
+
+bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+{
+    UiSceneWriter kWriter;
+    pfnNodes(kWriter);
+    return kWriter.Save(kPath);
+}
 }  // namespace
 
 void AddChatSceneNodes(UiSceneWriter& kW)
@@ -148,6 +155,43 @@ void AddKeyRemappingSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Cancel", kButtonStates, 3, 205, 402, 290, 422);
 }
 
+void AddFriendAddSceneNodes(UiSceneWriter& kW)
+{
+    // The question above the input line, OK and Cancel below.
+    kW.AddRect("Panel01", 0, 0, 220, 100);
+    kW.AddRect("Theme", 0, 0, 216, 20);
+    kW.AddRect("TextBox", 10, 24, 210, 40);
+    kW.AddRect("InputBox", 20, 46, 200, 62);
+    kW.AddRect("BtnNor02", 20, 72, 100, 92);
+    kW.AddRect("BtnClick02", 20, 72, 100, 92);
+    kW.AddRect("BtnOver02", 20, 72, 100, 92);
+    kW.AddRect("BtnNor03", 120, 72, 200, 92);
+    kW.AddRect("BtnClick03", 120, 72, 200, 92);
+    kW.AddRect("BtnOver03", 120, 72, 200, 92);
+}
+
+void AddFriendCallSceneNodes(UiSceneWriter& kW)
+{
+    // Title, guide line, the one-column list with its slide bar, the OK button.
+    kW.AddRect("Plane01", 0, 0, 200, 240);
+    kW.AddRect("Theme", 0, 0, 200, 20);
+    kW.AddRect("Panel01", 4, 40, 196, 206);
+    kW.AddRect("Panel02", 4, 22, 196, 38);
+    kW.AddStates("Cls", kButtonStates, 3, 182, 2, 198, 18);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddRect("ColumnBox", 8, 22, 192, 38);
+    kW.AddStates("Ok", kButtonStates, 3, 50, 212, 150, 232);
+    kW.AddRect("ListBox", 8, 42, 190, 202);
+    kW.AddRect("ColumnBarNor", 8, 42, 172, 56);
+    kW.AddRect("ColumnBarClick", 8, 42, 172, 56);
+    kW.AddRect("ColumnBarOver", 8, 42, 172, 56);
+    kW.AddRect("Column01", 10, 43, 170, 55);
+    kW.AddRect("SlideBar", 196, 56, 208, 188);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 196, 42, 208, 54);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 196, 190, 208, 202);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 196, 56, 208, 68);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -165,5 +209,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     AddKeyRemappingSceneNodes(kKeys);
     return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
            kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
-           kKeys.Save(kGame + "/KeyRemappingWin.nif");
+           kKeys.Save(kGame + "/KeyRemappingWin.nif") && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
+           WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes);
 }

@@ -20,6 +20,11 @@ void AddHelpSceneNodes(UiSceneWriter& kWriter);
 // The key remapping window's nodes ("Game\KeyRemappingWin.nif").
 void AddKeyRemappingSceneNodes(UiSceneWriter& kWriter);
 
+// The add-friend window's nodes ("Game\AddFriendList.nif") and the friend summon window's
+// ("Game\CallFrnd.nif").
+void AddFriendAddSceneNodes(UiSceneWriter& kWriter);
+void AddFriendCallSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
