@@ -192,6 +192,56 @@ void AddFriendCallSceneNodes(UiSceneWriter& kW)
     kW.AddRect("SlideBar_SlideBtnMiddle", 196, 56, 208, 68);
 }
 
+void AddKingdomQuestSceneNodes(UiSceneWriter& kW)
+{
+    // Tabs and headers over the quest list (left), the detail list (right), the buttons below.
+    kW.AddRect("Frame", 0, 0, 420, 260);
+    kW.AddRect("Theme", 0, 0, 420, 20);
+    kW.AddRect("WinTitle", 20, 2, 380, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 402, 2, 418, 18);
+    kW.AddRect("Panel01", 4, 40, 416, 230);
+    kW.AddRect("Tab01", 8, 22, 70, 38);
+    kW.AddRect("Tab02", 72, 22, 134, 38);
+    char acName[32];
+    for (int i = 1; i <= 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Title%02d", i);
+        kW.AddStates(acName, kButtonStates, 3, 8.0f + (i - 1) * 50.0f, 42, 56.0f + (i - 1) * 50.0f, 54);
+    }
+    kW.AddRect("SubText01", 8, 56, 208, 224);
+    kW.AddRect("ColumnBarNor", 8, 56, 208, 70);
+    kW.AddRect("ColumnBarClick", 8, 56, 208, 70);
+    kW.AddRect("ColumnBarOver", 8, 56, 208, 70);
+    for (int i = 1; i <= 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", i);
+        kW.AddRect(acName, 8.0f + (i - 1) * 50.0f, 57, 56.0f + (i - 1) * 50.0f, 69);
+    }
+    kW.AddRect("SubText02", 230, 42, 400, 224);
+    kW.AddRect("ColumnBarNor01", 230, 42, 400, 56);
+    kW.AddRect("Column05", 230, 43, 330, 55);
+    kW.AddRect("Column06", 330, 43, 400, 55);
+    kW.AddRect("SlideBar", 226, 68, 238, 210);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 226, 56, 238, 68);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 226, 212, 238, 224);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 226, 68, 238, 80);
+    kW.AddRect("SlideBar01", 418, 54, 430, 210);
+    for (const char* pcButton : {"Up", "Dn"})
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            std::snprintf(acName, sizeof(acName), "SlideBar_%sBtn%s01", pcButton, pcState);
+            const float fTop = pcButton[0] == 'U' ? 42.0f : 212.0f;
+            kW.AddRect(acName, 418, fTop, 430, fTop + 12);
+        }
+    kW.AddRect("OkNor", 240, 234, 300, 254);
+    kW.AddRect("OkClick", 240, 234, 300, 254);
+    kW.AddRect("OkOver", 240, 234, 300, 254);
+    kW.AddRect("OkDisable", 240, 234, 300, 254);
+    kW.AddRect("CancelBtnNor", 310, 234, 370, 254);
+    kW.AddRect("panel02", 8, 234, 120, 254);
+    kW.AddRect("Time", 10, 236, 118, 252);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -210,5 +260,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
            kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
            kKeys.Save(kGame + "/KeyRemappingWin.nif") && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
-           WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes);
+           WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes) &&
+           WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes);
 }

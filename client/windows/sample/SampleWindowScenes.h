@@ -25,6 +25,9 @@ void AddKeyRemappingSceneNodes(UiSceneWriter& kWriter);
 void AddFriendAddSceneNodes(UiSceneWriter& kWriter);
 void AddFriendCallSceneNodes(UiSceneWriter& kWriter);
 
+// The kingdom quest window's nodes ("Game\NPCKDQuest.nif").
+void AddKingdomQuestSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
