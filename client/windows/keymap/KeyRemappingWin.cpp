@@ -49,6 +49,12 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
     GameWindowBuild kBuild;
     if (!kBuild.Begin(*this, "Game\\KeyRemappingWin.nif", "KeyRemappingWin", pkOwner) || !kBuild.CommonNodes(kTitleKey))
         return false;
+    if (PgWinText* pkTitle = kBuild.GetTitle())
+    {
+        // Centred both ways, two pixels below the node's top.
+        pkTitle->SetAlign(5);
+        pkTitle->SetY(pkTitle->GetY() + 2);
+    }
     char acName[32];
     char acSecond[32];
     for (uint32_t t = 0; t < 3; ++t)
