@@ -3,6 +3,7 @@
 #include "client/world/MapFileWriter.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
+#include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -310,6 +311,15 @@ void TextSeeds()
     Put("chat_text", "lines", kBytes(0x9A, "[Ann] : hello\x01[Guild Bob] : {color,red,a long red span} end\x01\n\nx"));
     Put("chat_text", "korean", kBytes(0x23, "[\xC7\xD1\xB1\xDB] : \xB0\xA1\xB0\xA1 {color,blue,\xB0\xA1"));
     Put("font_ini", "line", std::vector<uint8_t>(kIni.begin(), kIni.end()));
+    // Key maps: the defaults file's lines (selector 0) and a record with the current header (1).
+    Put("keymap", "ini", kBytes(0x00, "16:87\r\n0:245\r\n17:71\r\n16:87\r\n0:112\r\n0:250\r\n18\r2:5\r\n"));
+    KeyMapRecord kRecord;
+    kRecord.ausEntries[0] = 16 | (87 << 8);
+    kRecord.ausEntries[5] = 16 | (87 << 8);
+    kRecord.ausEntries[9] = 0 | (251 << 8);
+    std::vector<uint8_t> kMco(1 + kKeyMapRecordBytes, 0x01);
+    KeyMapRecordToBytes(kRecord, kMco.data() + 1);
+    Put("keymap", "mco", kMco);
 }
 } // namespace
 

@@ -51,6 +51,20 @@ PgWinBut* GameWindowBuild::Button(uintptr_t uiCommand, const char* pcStem, uint3
                                pkParent != nullptr ? pkParent : m_pkWin, uiCommand, nullptr, 0);
 }
 
+PgWinBut* GameWindowBuild::ButtonFromNodes(uintptr_t uiCommand, std::initializer_list<const char*> kNodes,
+                                           PgWin* pkParent)
+{
+    UiNodeImage kImage;
+    auto it = kNodes.begin();
+    if (!m_spScene || it == kNodes.end() ||
+        !BuildUiNodeImage(m_spScene.get(), *it, FindUiTexture(kGameWinTexture), kImage))
+        return nullptr;
+    for (++it; it != kNodes.end(); ++it)
+        AddUiNodeState(kImage.m_spImage.get(), m_spScene.get(), *it);
+    return CreateButtonControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(),
+                               pkParent != nullptr ? pkParent : m_pkWin, uiCommand, nullptr, 0);
+}
+
 PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, int32_t iAlign, PgWin* pkParent)
 {
     int32_t iX = 0;

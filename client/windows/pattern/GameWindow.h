@@ -32,6 +32,7 @@
 #include "engine/core/scene/NiNode.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 class CloseButton;
@@ -98,6 +99,8 @@ public:
     PgWinBut* Button(uintptr_t uiCommand, const char* pcStem, uint32_t uiTexture = kGameWinTexture,
                      PgWin* pkParent = nullptr);
     PgWinText* TextAtNode(const char* pcNode, const char* pcText, int32_t iAlign, PgWin* pkParent = nullptr);
+    // A button whose states are the named nodes in the given order (texture 4).
+    PgWinBut* ButtonFromNodes(uintptr_t uiCommand, std::initializer_list<const char*> kNodes, PgWin* pkParent = nullptr);
 
     NiNode* GetScene() const { return m_spScene.get(); }
     int32_t GetOriginX() const { return m_iOriginX; }

@@ -9,6 +9,13 @@ namespace
 {
 const char* const kButtonStates[] = {"Nor", "Over", "Click"};
 const char* const kToggleStates[] = {"Nor", "Click"};
+
+bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+{
+    UiSceneWriter kWriter;
+    pfnNodes(kWriter);
+    return kWriter.Save(kPath);
+}
 }  // namespace
 
 void AddChatSceneNodes(UiSceneWriter& kW)
@@ -70,6 +77,171 @@ void AddChatSceneNodes(UiSceneWriter& kW)
     kW.AddRect("ChaE", 424, 188, 436, 202);
 }
 
+void AddKingdomTimerSceneNodes(UiSceneWriter& kW)
+{
+    // The timer: the kill picture on the left, the time panel on the right, the life marks below.
+    kW.AddRect("Frame", 0, 0, 160, 64);
+    kW.AddRect("KillCount_Off", 4, 4, 40, 40);
+    kW.AddRect("KillCount_On", 4, 4, 40, 40);
+    kW.AddRect("Reward", 4, 4, 40, 40);
+    kW.AddRect("Panel01", 44, 4, 156, 40);
+    kW.AddRect("Time", 48, 8, 152, 36);
+    char acName[16];
+    for (int n = 1; n <= 5; ++n)
+    {
+        std::snprintf(acName, sizeof(acName), "Life%02d", n);
+        kW.AddRect(acName, 4.0f + (n - 1) * 20.0f, 44, 20.0f + (n - 1) * 20.0f, 60);
+    }
+}
+
+void AddBlockListSceneNodes(UiSceneWriter& kW)
+{
+    // Title row, the list with its slide bar on the right, two buttons below.
+    kW.AddRect("Frame", 0, 0, 200, 220);
+    kW.AddRect("Theme", 0, 0, 200, 20);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 182, 2, 198, 18);
+    kW.AddRect("Panel01", 4, 22, 196, 186);
+    kW.AddRect("TextBox", 8, 26, 172, 182);
+    kW.AddRect("ColumnBarNor", 8, 26, 172, 40);
+    kW.AddRect("ColumnBarOver", 8, 26, 172, 40);
+    kW.AddRect("Column01", 10, 27, 170, 39);
+    kW.AddRect("SlideBar", 178, 40, 190, 168);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 178, 26, 190, 38);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 178, 170, 190, 182);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 178, 40, 190, 52);
+    kW.AddStates("Btn01", kButtonStates, 3, 10, 192, 95, 212);
+    kW.AddStates("Btn02", kButtonStates, 3, 105, 192, 190, 212);
+}
+
+void AddHelpSceneNodes(UiSceneWriter& kW)
+{
+    // The title row and the panel that the web control covers.
+    kW.AddRect("Frame", 0, 0, 300, 240);
+    kW.AddRect("WinTitle", 20, 2, 260, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    kW.AddRect("Panel01", 10, 24, 290, 230);
+}
+
+void AddKeyRemappingSceneNodes(UiSceneWriter& kW)
+{
+    // Title and tabs, 24 rows of name box and key button, page buttons, then Apply, Default, Cancel.
+    kW.AddRect("Frame", 0, 0, 300, 430);
+    kW.AddRect("Theme", 0, 0, 300, 20);
+    kW.AddRect("WinTitle", 20, 2, 260, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    char acName[32];
+    for (int t = 1; t <= 3; ++t)
+        for (const char* pcState : {"_On", "_Off"})
+        {
+            std::snprintf(acName, sizeof(acName), "Tab%02d%s", t, pcState);
+            kW.AddRect(acName, 10.0f + (t - 1) * 70.0f, 22, 76.0f + (t - 1) * 70.0f, 36);
+        }
+    kW.AddRect("Plane", 6, 38, 294, 378);
+    for (int r = 1; r <= 24; ++r)
+    {
+        const float fTop = 40.0f + (r - 1) * 14.0f;
+        std::snprintf(acName, sizeof(acName), "SlotBox%02d", r);
+        kW.AddRect(acName, 10, fTop, 150, fTop + 13);
+        std::snprintf(acName, sizeof(acName), "SlotMap%02d", r);
+        kW.AddRect(acName, 152, fTop, 290, fTop + 13);
+        std::snprintf(acName, sizeof(acName), "SlotMap%02dOver", r);
+        kW.AddRect(acName, 152, fTop, 290, fTop + 13);
+    }
+    kW.AddStates("PrePage", kButtonStates, 3, 110, 382, 140, 396);
+    kW.AddStates("NextPage", kButtonStates, 3, 160, 382, 190, 396);
+    kW.AddStates("Apply", kButtonStates, 3, 10, 402, 95, 422);
+    kW.AddStates("Default", kButtonStates, 3, 108, 402, 192, 422);
+    kW.AddStates("Cancel", kButtonStates, 3, 205, 402, 290, 422);
+}
+
+void AddFriendAddSceneNodes(UiSceneWriter& kW)
+{
+    // The question above the input line, OK and Cancel below.
+    kW.AddRect("Panel01", 0, 0, 220, 100);
+    kW.AddRect("Theme", 0, 0, 216, 20);
+    kW.AddRect("TextBox", 10, 24, 210, 40);
+    kW.AddRect("InputBox", 20, 46, 200, 62);
+    kW.AddRect("BtnNor02", 20, 72, 100, 92);
+    kW.AddRect("BtnClick02", 20, 72, 100, 92);
+    kW.AddRect("BtnOver02", 20, 72, 100, 92);
+    kW.AddRect("BtnNor03", 120, 72, 200, 92);
+    kW.AddRect("BtnClick03", 120, 72, 200, 92);
+    kW.AddRect("BtnOver03", 120, 72, 200, 92);
+}
+
+void AddFriendCallSceneNodes(UiSceneWriter& kW)
+{
+    // Title, guide line, the one-column list with its slide bar, the OK button.
+    kW.AddRect("Plane01", 0, 0, 200, 240);
+    kW.AddRect("Theme", 0, 0, 200, 20);
+    kW.AddRect("Panel01", 4, 40, 196, 206);
+    kW.AddRect("Panel02", 4, 22, 196, 38);
+    kW.AddStates("Cls", kButtonStates, 3, 182, 2, 198, 18);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddRect("ColumnBox", 8, 22, 192, 38);
+    kW.AddStates("Ok", kButtonStates, 3, 50, 212, 150, 232);
+    kW.AddRect("ListBox", 8, 42, 190, 202);
+    kW.AddRect("ColumnBarNor", 8, 42, 172, 56);
+    kW.AddRect("ColumnBarClick", 8, 42, 172, 56);
+    kW.AddRect("ColumnBarOver", 8, 42, 172, 56);
+    kW.AddRect("Column01", 10, 43, 170, 55);
+    kW.AddRect("SlideBar", 196, 56, 208, 188);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 196, 42, 208, 54);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 196, 190, 208, 202);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 196, 56, 208, 68);
+}
+
+void AddKingdomQuestSceneNodes(UiSceneWriter& kW)
+{
+    // Tabs and headers over the quest list (left), the detail list (right), the buttons below.
+    kW.AddRect("Frame", 0, 0, 420, 260);
+    kW.AddRect("Theme", 0, 0, 420, 20);
+    kW.AddRect("WinTitle", 20, 2, 380, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 402, 2, 418, 18);
+    kW.AddRect("Panel01", 4, 40, 416, 230);
+    kW.AddRect("Tab01", 8, 22, 70, 38);
+    kW.AddRect("Tab02", 72, 22, 134, 38);
+    char acName[32];
+    for (int i = 1; i <= 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Title%02d", i);
+        kW.AddStates(acName, kButtonStates, 3, 8.0f + (i - 1) * 50.0f, 42, 56.0f + (i - 1) * 50.0f, 54);
+    }
+    kW.AddRect("SubText01", 8, 56, 208, 224);
+    kW.AddRect("ColumnBarNor", 8, 56, 208, 70);
+    kW.AddRect("ColumnBarClick", 8, 56, 208, 70);
+    kW.AddRect("ColumnBarOver", 8, 56, 208, 70);
+    for (int i = 1; i <= 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", i);
+        kW.AddRect(acName, 8.0f + (i - 1) * 50.0f, 57, 56.0f + (i - 1) * 50.0f, 69);
+    }
+    kW.AddRect("SubText02", 230, 42, 400, 224);
+    kW.AddRect("ColumnBarNor01", 230, 42, 400, 56);
+    kW.AddRect("Column05", 230, 43, 330, 55);
+    kW.AddRect("Column06", 330, 43, 400, 55);
+    kW.AddRect("SlideBar", 226, 68, 238, 210);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 226, 56, 238, 68);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 226, 212, 238, 224);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 226, 68, 238, 80);
+    kW.AddRect("SlideBar01", 418, 54, 430, 210);
+    for (const char* pcButton : {"Up", "Dn"})
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            std::snprintf(acName, sizeof(acName), "SlideBar_%sBtn%s01", pcButton, pcState);
+            const float fTop = pcButton[0] == 'U' ? 42.0f : 212.0f;
+            kW.AddRect(acName, 418, fTop, 430, fTop + 12);
+        }
+    kW.AddRect("OkNor", 240, 234, 300, 254);
+    kW.AddRect("OkClick", 240, 234, 300, 254);
+    kW.AddRect("OkOver", 240, 234, 300, 254);
+    kW.AddRect("OkDisable", 240, 234, 300, 254);
+    kW.AddRect("CancelBtnNor", 310, 234, 370, 254);
+    kW.AddRect("panel02", 8, 234, 120, 254);
+    kW.AddRect("Time", 10, 236, 118, 252);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -77,5 +249,17 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
         return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);
-    return kChat.Save(kGame + "/Chatting.nif");
+    UiSceneWriter kTimer;
+    AddKingdomTimerSceneNodes(kTimer);
+    UiSceneWriter kBlockList;
+    AddBlockListSceneNodes(kBlockList);
+    UiSceneWriter kHelp;
+    AddHelpSceneNodes(kHelp);
+    UiSceneWriter kKeys;
+    AddKeyRemappingSceneNodes(kKeys);
+    return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
+           kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
+           kKeys.Save(kGame + "/KeyRemappingWin.nif") && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
+           WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes) &&
+           WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The sample UI scene files of the game windows: the scene of the two chat display windows
-// ("Game\Chatting.nif") with every node their builders look up. Written through UiSceneWriter.
+// The sample UI scene files of the game windows, with every node their builders look up: the two
+// chat display windows ("Game\Chatting.nif") and the HUD windows named below. Written through UiSceneWriter.
 #include <string>
 
 class UiSceneWriter;
@@ -8,6 +8,26 @@ class UiSceneWriter;
 // Adds the chat windows' nodes to the writer (the frame of each window at the origin).
 void AddChatSceneNodes(UiSceneWriter& kWriter);
 
-// Writes "ResMenu/Game/Chatting.nif" under the program folder (the folders are made); false when
+// The kingdom quest timer's nodes ("Game\QuestTime.nif").
+void AddKingdomTimerSceneNodes(UiSceneWriter& kWriter);
+
+// The chat block list's nodes ("Game\ChatBlockList.nif").
+void AddBlockListSceneNodes(UiSceneWriter& kWriter);
+
+// The help window's nodes ("Game\HelpWin.nif").
+void AddHelpSceneNodes(UiSceneWriter& kWriter);
+
+// The key remapping window's nodes ("Game\KeyRemappingWin.nif").
+void AddKeyRemappingSceneNodes(UiSceneWriter& kWriter);
+
+// The add-friend window's nodes ("Game\AddFriendList.nif") and the friend summon window's
+// ("Game\CallFrnd.nif").
+void AddFriendAddSceneNodes(UiSceneWriter& kWriter);
+void AddFriendCallSceneNodes(UiSceneWriter& kWriter);
+
+// The kingdom quest window's nodes ("Game\NPCKDQuest.nif").
+void AddKingdomQuestSceneNodes(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
