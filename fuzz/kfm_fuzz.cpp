@@ -1,6 +1,6 @@
 // Animation control files: a refused file leaves the object as it was; a read one resolves only
-// paths inside the resource root, names only sequences it holds, and writes out in binary form
-// to a file that reads back to the same records.
+// paths inside the resource root, and writes out in binary form to a file that reads back to the
+// same records (transitions and chain steps naming sequences the file lacks included).
 #include "engine/animation/KfmFileWriter.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -26,11 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     {
         if (const char* pcPath = spFile->GetSequencePath(iId))
             FUZZ_CHECK(NiKfmFile::IsPathInside(pcPath, "C:\\Data\\"));
-        spFile->FindSequence(iId)->m_kTransitions.ForEach([&](int32_t iDestId, const auto& spTransition) {
-            FUZZ_CHECK(spFile->FindSequence(iDestId) != nullptr);
-            for (const NiKfmFile::ChainStep& kStep : spTransition->m_kChainSteps)
-                FUZZ_CHECK(spFile->FindSequence(kStep.m_iSequenceId) != nullptr);
-        });
     }
 
     const std::vector<uint8_t> kBytes = WriteKfmBinary(*spFile, KfmWriteOptions{});
@@ -38,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     FUZZ_CHECK(spAgain->LoadKfmBytes(kBytes.data(), kBytes.size(), "C:\\Data\\Kfm\\fuzz.kfm") == NiKfmFile::KFM_SUCCESS);
     FUZZ_CHECK(spAgain->GetSequenceCount() == spFile->GetSequenceCount());
     FUZZ_CHECK(spAgain->GetLayerGroupCount() == spFile->GetLayerGroupCount());
+    for (int32_t iId : spFile->GetSequenceIds())
+    {
+        spFile->FindSequence(iId)->m_kTransitions.ForEach([&](int32_t iDestId, const auto& spTransition) {
+            const NiKfmFile::Transition* pkAgain = spAgain->FindTransition(iId, iDestId);
+            FUZZ_CHECK(pkAgain != nullptr && pkAgain->m_kChainSteps.size() == spTransition->m_kChainSteps.size());
+        });
+    }
     return 0;
 }

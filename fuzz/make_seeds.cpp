@@ -13,6 +13,7 @@
 #include "engine/animation/KfmFileWriter.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/core/geometry/NiParticlesData.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -141,6 +142,112 @@ void ParticleSceneSeeds()
     pkMeshes->SetMeshAt(0, new NiNode);
     spMeshSystem->AddModifier(pkMeshes);
     Put("particle_scene", "mesh_system", SaveScene({spMeshSystem.get()}));
+    // The scenes updated over time start from the same files.
+    Put("scene_update", "system", SaveScene({spRoot.get()}));
+    Put("scene_update", "mesh_system", SaveScene({spMeshSystem.get()}));
+}
+
+// A window scene: named rectangle geometries (two triangles each) under a named node.
+NiRefPtr<NiTriShape> RectShape(const char* pcName, float fX0, float fY0, float fX1, float fY1)
+{
+    auto* pkV = new NiPoint3[4]{NiPoint3(fX0, fY0, 0), NiPoint3(fX1, fY0, 0), NiPoint3(fX1, fY1, 0), NiPoint3(fX0, fY1, 0)};
+    auto* pkUV = new NiFloatPair[4]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    NiRefPtr<NiTriShape> spShape = new NiTriShape(4, pkV, nullptr, nullptr, pkUV, 1, 0, 2, new uint16_t[6]{0, 1, 2, 0, 2, 3});
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+void UiSceneSeeds()
+{
+    NiRefPtr<NiNode> spWindow = new NiNode;
+    spWindow->SetName("Window");
+    for (const char* pcName : {"BtnNor", "BtnClick", "BtnOver", "BtnDisble"})
+        spWindow->AttachChild(RectShape(pcName, 100, 50, 140, 70).get());
+    spWindow->AttachChild(RectShape("Label", 10.4f, 20.6f, 110.4f, 60.5f).get());
+    NiRefPtr<NiNode> spGroup = new NiNode;
+    spGroup->SetName("Group");
+    spGroup->AttachChild(RectShape("Inner", 5, 5, 25, 15).get());
+    spWindow->AttachChild(spGroup.get());
+    Put("ui_scene", "window", SaveScene({spWindow.get()}));
+}
+
+// A bitmap font of 64 glyphs over a 64 x 16 image, in both file versions.
+void FontSeeds()
+{
+    for (uint32_t uiVersion : {0u, 1u})
+    {
+        ByteWriter kOut;
+        kOut.U32(0x0046464Eu);
+        kOut.U32(uiVersion);
+        if (uiVersion == 0)
+            for (int i = 0; i < 128; ++i)
+                kOut.U8(0);
+        kOut.U32(12);
+        kOut.U32(8);
+        kOut.U32(0);
+        kOut.I32(64);
+        for (int i = 0; i < 64; ++i)
+            kOut.U8(static_cast<uint8_t>(i));
+        kOut.U32(64);
+        kOut.U32(16);
+        kOut.F32(1.0f);
+        for (int i = 0; i < 64; ++i)
+        {
+            kOut.F32(float(i % 16) / 16.0f);
+            kOut.F32(float(i / 16) / 4.0f);
+            kOut.F32(float(i % 16 + 1) / 16.0f);
+            kOut.F32(float(i / 16 + 1) / 4.0f);
+        }
+        for (int i = 0; i < 4; ++i)
+            kOut.U32(0);
+        kOut.U32(64);
+        kOut.U32(16);
+        kOut.U32(32);
+        for (int i = 0; i < 64 * 16 * 4; ++i)
+            kOut.U8(static_cast<uint8_t>(i * 7));
+        Put("nff", uiVersion ? "font_v1" : "font_v0", kOut.Release());
+    }
+}
+
+// Sessions of data messages: operation byte, 16-bit length, body.
+void DataMessageSeeds()
+{
+    const auto Message = [](ByteWriter& kOut, uint8_t ucOp, const std::vector<uint8_t>& kBody) {
+        kOut.U8(ucOp);
+        kOut.U16(static_cast<uint16_t>(kBody.size()));
+        for (uint8_t ucByte : kBody)
+            kOut.U8(ucByte);
+    };
+    std::vector<uint8_t> kName(16, 0);
+    kName[0] = 'A';
+    kName[1] = 'b';
+    ByteWriter kLists;
+    std::vector<uint8_t> kFriends{1};
+    kFriends.insert(kFriends.end(), kName.begin(), kName.end());
+    kFriends.resize(kFriends.size() + 40, 1);
+    Message(kLists, 0, kFriends);
+    std::vector<uint8_t> kQuests{1, 0};
+    kQuests.resize(2 + 69, 3);
+    Message(kLists, 2, kQuests);
+    Message(kLists, 3, {1, 0, 3, 3, 3, 3, 9, 1, 0});
+    std::vector<uint8_t> kRecords{0x41, 0x0C, 0, 0, 0, 2, 0};
+    kRecords.resize(7 + 2 * 42, 5);
+    Message(kLists, 44, kRecords);
+    Message(kLists, 46, {2, 0, 5, 0, 0, 0, 16, 100, 0, 0, 0});
+    Put("data_messages", "lists", kLists.Release());
+    ByteWriter kGuild;
+    std::vector<uint8_t> kRange{0, 0, 0, 0, 1, 0};
+    kRange.insert(kRange.end(), kName.begin(), kName.end());
+    kRange.resize(6 + 200, 2);
+    Message(kGuild, 4, kRange);
+    Message(kGuild, 18, kRange);
+    std::vector<uint8_t> kGrade = kName;
+    kGrade.push_back(3);
+    Message(kGuild, 7, kGrade);
+    Message(kGuild, 10, kGrade);
+    Message(kGuild, 29, {1, 0, 0, 0, 0, 0, 0, 0, 1});
+    Message(kGuild, 38, {2, 0, 1, 0, 0, 0});
+    Put("data_messages", "guild", kGuild.Release());
 }
 
 void ImageSeeds()
@@ -532,5 +639,8 @@ int main(int iArgCount, char** ppcArgs)
     LoginSeeds();
     ShaderSeeds();
     CharacterSeeds();
+    UiSceneSeeds();
+    FontSeeds();
+    DataMessageSeeds();
     return 0;
 }

@@ -84,7 +84,19 @@ NiRefPtr<NiNode> LoadNifObjectsAsNode(const char* pcPath, TextureLookup* pkHelpe
 
 int32_t HalfUp(float fValue)
 {
-    return static_cast<int32_t>(fValue + 0.5f);
+    const float fShifted = fValue + 0.5f;
+    if (std::isnan(fShifted))
+        return 0;
+    if (fShifted >= 2147483648.0f)
+        return INT32_MAX;
+    if (fShifted <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(fShifted);
+}
+
+bool IsScreenCoordinate(float fValue)
+{
+    return fValue >= -kMaxScreenCoordinate && fValue <= kMaxScreenCoordinate;
 }
 
 bool GetNodeScreenRect(NiAVObject* pkScene, const char* pcName, int32_t& riX, int32_t& riY, int32_t& riW,
@@ -105,6 +117,9 @@ bool GetNodeScreenRect(NiAVObject* pkScene, const char* pcName, int32_t& riX, in
         fMinY = std::min(fMinY, pkV[i].y);
         fMaxY = std::max(fMaxY, pkV[i].y);
     }
+    if (!IsScreenCoordinate(fMinX) || !IsScreenCoordinate(fMaxX) || !IsScreenCoordinate(fMinY) ||
+        !IsScreenCoordinate(fMaxY))
+        return false;
     riX = HalfUp(fMinX);
     riY = HalfUp(fMinY);
     riW = HalfUp(fMaxX) - riX;
@@ -124,6 +139,10 @@ NiRefPtr<NiScreenElementsData> NodeQuadsToScreenData(NiGeometryData* pkData, int
     NiPoint3* pkV = pkData->GetVertices();
     const NiFloatPair* pkUV = pkData->GetTextures();
     const uint16_t usCount = pkData->GetVertexCount();
+    // Every moved vertex must be a screen coordinate; a refused geometry is left unmoved.
+    for (uint16_t i = 0; i < usCount; ++i)
+        if (!IsScreenCoordinate(pkV[i].x + fOffsetX) || !IsScreenCoordinate(pkV[i].y + fOffsetY))
+            return nullptr;
     for (uint16_t i = 0; i < usCount; ++i)
     {
         pkV[i].x += fOffsetX;

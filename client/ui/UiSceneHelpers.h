@@ -30,16 +30,23 @@ bool LoadNifRoot(const char* pcPath, NiRefPtr<NiNode>& rspNode, TextureLookup* p
 // time 0); null when the file does not load.
 NiRefPtr<NiNode> LoadNifObjectsAsNode(const char* pcPath, TextureLookup* pkHelper = nullptr);
 
-// Half-up rounding of the helpers: adds 0.5 and truncates.
+// Half-up rounding of the helpers: adds 0.5 and truncates; saturates at the int range, 0 for
+// not-a-number.
 int32_t HalfUp(float fValue);
-// The screen rectangle of the named geometry in the scene; false when it is missing or no
-// geometry.
+// Vertex coordinates a control node may hold (pixels from the screen's corner); geometry beyond
+// them, or not a number, is refused so that positions and sizes stay within int arithmetic.
+constexpr float kMaxScreenCoordinate = 1048576.0f;
+bool IsScreenCoordinate(float fValue);
+// The screen rectangle of the named geometry in the scene; false when it is missing, no
+// geometry, or has a vertex beyond the screen coordinates.
 bool GetNodeScreenRect(NiAVObject* pkScene, const char* pcName, int32_t& riX, int32_t& riY, int32_t& riW,
                        int32_t& riH);
 // Converts a rectangle geometry's data into one 4-vertex polygon per six triangle indices (corners
 // top-left, bottom-left, bottom-right, top-right) with their set-0 texture coordinates. The
 // geometry's own vertices are moved so that its smallest corner is (0, 0). Null when a rectangle
-// lacks one of its four corners, or the data has no vertices, texture coordinates or triangles.
+// lacks one of its four corners, the data has no vertices, texture coordinates or triangles, or a
+// vertex (with the offset) is beyond the screen coordinates (the vertices are then left as they
+// were).
 NiRefPtr<NiScreenElementsData> NodeQuadsToScreenData(NiGeometryData* pkData, int32_t& riX, int32_t& riY,
                                                      int32_t& riW, int32_t& riH, float fOffsetX = 0.0f,
                                                      float fOffsetY = 0.0f);

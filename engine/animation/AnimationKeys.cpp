@@ -76,9 +76,10 @@ KeyBracket FindBracket(float fTime, const void* pvKeys, uint32_t uiCount, uint32
         ruiLast = 0;
         return {0, 0.0f, true};
     }
-    if (!(fTime < TimeAt(pucKeys, uiCount - 1, ucStride)))
+    // A time on the last key is inside the keys: the pair (last - 1, last) at t = 1, found by the
+    // scan below. Only a time past it answers the last key alone (a later search restarts).
+    if (fTime > TimeAt(pucKeys, uiCount - 1, ucStride))
     {
-        // The key at or before the time; a later search inside the keys restarts from the first.
         ruiLast = uiCount - 1;
         return {uiCount - 1, 0.0f, true};
     }

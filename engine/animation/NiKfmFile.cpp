@@ -655,18 +655,10 @@ int32_t NiKfmFile::CheckLoaded()
     m_kSequences.ForEach([&](int32_t, const std::unique_ptr<Sequence>& spSequence) {
         if (iResult != KFM_SUCCESS)
             return;
+        // Transitions and chain steps naming a sequence the file lacks are kept as read: stored
+        // files carry such entries, and every use looks the named sequence up and skips a missing one.
         if (spSequence->m_spFileName && UsablePath(spSequence->m_spFileName.get()) == nullptr)
-        {
             iResult = KFM_ERR_BAD_PATH;
-            return;
-        }
-        spSequence->m_kTransitions.ForEach([&](int32_t iDestId, const std::shared_ptr<Transition>& spTransition) {
-            if (m_kSequences.Find(iDestId) == nullptr)
-                iResult = KFM_ERR_BAD_REFERENCE;
-            for (const ChainStep& kStep : spTransition->m_kChainSteps)
-                if (m_kSequences.Find(kStep.m_iSequenceId) == nullptr)
-                    iResult = KFM_ERR_BAD_REFERENCE;
-        });
     });
     m_kScratchPath.clear();
     return iResult;

@@ -115,7 +115,6 @@ public:
         KFM_ERR_FILE_FORMAT = 14,     // text body malformed, or a text body where only binary is allowed
         KFM_ERR_FILE_VERSION = 15,    // header line not recognised, or version out of range
         KFM_ERR_BINARY_BODY = 16,     // binary body short, a count or length beyond the file
-        KFM_ERR_BAD_REFERENCE = 17,   // a transition or chain step names a sequence the file lacks
         KFM_ERR_BAD_PATH = 18,        // a path too long, or resolving outside the resource root
     };
 
@@ -279,8 +278,7 @@ private:
     Transition* FindTransitionRecord(int32_t iSourceId, int32_t iDestId);
     // The path made usable (see GetModelPath), into the scratch path; null when refused.
     const char* UsablePath(const char* pcStored);
-    // Every stored path resolves inside the root; every transition and chain step names a stored
-    // sequence.
+    // Every stored path resolves inside the root.
     int32_t CheckLoaded();
     void Swap(NiKfmFile& kOther);
 

@@ -39,6 +39,239 @@ bool SegmentPlaneCrossing(const NiLineSegment& kSeg, const NiPoint3& kB, const N
     rfR = kN.Dot(Sub(kB, kSeg.m_kOrigin)) / fNM;
     return PlaneParameters(SegmentPointAt(kSeg, rfR), kB, kE0, kE1, rfS, rfT);
 }
+
+// Closest points of a line (point + s dir, in box coordinates) and an axis-aligned box of the
+// given half-extents: Solve() leaves afPnt at the box point, fParam at the line parameter and
+// returns the squared distance. Axes with a negative direction are reflected first so that every
+// direction component is non-negative; the cases follow the number of zero components.
+struct LineBoxQuery
+{
+    float afPnt[3] = {};
+    float afDir[3] = {};
+    float afExt[3] = {};
+    float fParam = 0.0f;
+    float fSqr = 0.0f;
+
+    float Solve()
+    {
+        bool abReflect[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            abReflect[k] = afDir[k] < 0.0f;
+            if (abReflect[k])
+            {
+                afPnt[k] = -afPnt[k];
+                afDir[k] = -afDir[k];
+            }
+        }
+        fSqr = 0.0f;
+        fParam = 0.0f;
+        const bool b0 = afDir[0] > 0.0f, b1 = afDir[1] > 0.0f, b2 = afDir[2] > 0.0f;
+        if (b0 && b1 && b2)
+            CaseNoZeros();
+        else if (b0 && b1)
+            CaseOneZero(0, 1, 2);
+        else if (b0 && b2)
+            CaseOneZero(0, 2, 1);
+        else if (b1 && b2)
+            CaseOneZero(1, 2, 0);
+        else if (b0)
+            CaseTwoZeros(0, 1, 2);
+        else if (b1)
+            CaseTwoZeros(1, 0, 2);
+        else if (b2)
+            CaseTwoZeros(2, 0, 1);
+        else
+            CasePoint();
+        for (int k = 0; k < 3; ++k)
+            if (abReflect[k])
+                afPnt[k] = -afPnt[k];
+        return std::fabs(fSqr);
+    }
+
+private:
+    // Clamps one coordinate into its extent, adding the squared excess.
+    void ClampAxis(int k)
+    {
+        if (afPnt[k] < -afExt[k])
+        {
+            const float fDelta = afPnt[k] + afExt[k];
+            fSqr += fDelta * fDelta;
+            afPnt[k] = -afExt[k];
+        }
+        else if (afPnt[k] > afExt[k])
+        {
+            const float fDelta = afPnt[k] - afExt[k];
+            fSqr += fDelta * fDelta;
+            afPnt[k] = afExt[k];
+        }
+    }
+
+    void CasePoint()
+    {
+        for (int k = 0; k < 3; ++k)
+            ClampAxis(k);
+    }
+
+    // Only i0 moves: the line meets the face x[i0] = e[i0]; the other two clamp.
+    void CaseTwoZeros(int i0, int i1, int i2)
+    {
+        fParam = (afExt[i0] - afPnt[i0]) / afDir[i0];
+        afPnt[i0] = afExt[i0];
+        ClampAxis(i1);
+        ClampAxis(i2);
+    }
+
+    // i2 does not move: the problem is a line against a rectangle in (i0, i1), then i2 clamps.
+    void CaseOneZero(int i0, int i1, int i2)
+    {
+        const float fPmE0 = afPnt[i0] - afExt[i0];
+        const float fPmE1 = afPnt[i1] - afExt[i1];
+        const float fProd0 = afDir[i1] * fPmE0;
+        const float fProd1 = afDir[i0] * fPmE1;
+        if (fProd0 >= fProd1)
+        {
+            // The line reaches x[i0] = e[i0] first.
+            afPnt[i0] = afExt[i0];
+            const float fPpE1 = afPnt[i1] + afExt[i1];
+            const float fDelta = fProd0 - afDir[i0] * fPpE1;
+            if (fDelta >= 0.0f)
+            {
+                // It passes beyond the corner (e[i0], -e[i1]).
+                const float fInvLSqr = 1.0f / (afDir[i0] * afDir[i0] + afDir[i1] * afDir[i1]);
+                fSqr += fDelta * fDelta * fInvLSqr;
+                afPnt[i1] = -afExt[i1];
+                fParam = -(afDir[i0] * fPmE0 + afDir[i1] * fPpE1) * fInvLSqr;
+            }
+            else
+            {
+                const float fInv = 1.0f / afDir[i0];
+                afPnt[i1] -= fProd0 * fInv;
+                fParam = -fPmE0 * fInv;
+            }
+        }
+        else
+        {
+            // The line reaches x[i1] = e[i1] first.
+            afPnt[i1] = afExt[i1];
+            const float fPpE0 = afPnt[i0] + afExt[i0];
+            const float fDelta = fProd1 - afDir[i1] * fPpE0;
+            if (fDelta >= 0.0f)
+            {
+                const float fInvLSqr = 1.0f / (afDir[i0] * afDir[i0] + afDir[i1] * afDir[i1]);
+                fSqr += fDelta * fDelta * fInvLSqr;
+                afPnt[i0] = -afExt[i0];
+                fParam = -(afDir[i0] * fPpE0 + afDir[i1] * fPmE1) * fInvLSqr;
+            }
+            else
+            {
+                const float fInv = 1.0f / afDir[i1];
+                afPnt[i0] -= fProd1 * fInv;
+                fParam = -fPmE1 * fInv;
+            }
+        }
+        ClampAxis(i2);
+    }
+
+    // Every component moves: the face of the upper planes that the line reaches first.
+    void CaseNoZeros()
+    {
+        float afPmE[3];
+        for (int k = 0; k < 3; ++k)
+            afPmE[k] = afPnt[k] - afExt[k];
+        if (afDir[1] * afPmE[0] >= afDir[0] * afPmE[1])
+        {
+            if (afDir[2] * afPmE[0] >= afDir[0] * afPmE[2])
+                Face(0, 1, 2, afPmE);
+            else
+                Face(2, 0, 1, afPmE);
+        }
+        else
+        {
+            if (afDir[2] * afPmE[1] >= afDir[1] * afPmE[2])
+                Face(1, 2, 0, afPmE);
+            else
+                Face(2, 0, 1, afPmE);
+        }
+    }
+
+    // The closest point lies on the edge x[i0] = e[i0], x[iFree] free, x[iLow] = -e[iLow]
+    // (clamped to the edge's far corner when beyond it).
+    void Edge(int i0, int iFree, int iLow, const float* afPmE, const float* afPpE)
+    {
+        const float fPlaneSqr = afDir[i0] * afDir[i0] + afDir[iLow] * afDir[iLow];
+        const float fTmp =
+            fPlaneSqr * afPpE[iFree] - afDir[iFree] * (afDir[i0] * afPmE[i0] + afDir[iLow] * afPpE[iLow]);
+        const float fLenSqr = fPlaneSqr + afDir[iFree] * afDir[iFree];
+        float fFree;
+        if (fTmp <= 2.0f * fPlaneSqr * afExt[iFree])
+        {
+            // The edge point nearest the line, at t = fTmp / fPlaneSqr from the edge's low end.
+            const float fT = fTmp / fPlaneSqr;
+            fFree = afPpE[iFree] - fT;
+            afPnt[iFree] = fT - afExt[iFree];
+        }
+        else
+        {
+            fFree = afPmE[iFree];
+            afPnt[iFree] = afExt[iFree];
+        }
+        const float fDelta = afDir[i0] * afPmE[i0] + afDir[iFree] * fFree + afDir[iLow] * afPpE[iLow];
+        fParam = -fDelta / fLenSqr;
+        fSqr += afPmE[i0] * afPmE[i0] + fFree * fFree + afPpE[iLow] * afPpE[iLow] + fDelta * fParam;
+        afPnt[i0] = afExt[i0];
+        afPnt[iLow] = -afExt[iLow];
+    }
+
+    void Face(int i0, int i1, int i2, const float* afPmE)
+    {
+        float afPpE[3];
+        for (int k = 0; k < 3; ++k)
+            afPpE[k] = afPnt[k] + afExt[k];
+        const bool bAbove1 = afDir[i0] * afPpE[i1] >= afDir[i1] * afPmE[i0];
+        const bool bAbove2 = afDir[i0] * afPpE[i2] >= afDir[i2] * afPmE[i0];
+        if (bAbove1 && bAbove2)
+        {
+            // The line crosses the face: distance 0 at the crossing.
+            const float fInv = 1.0f / afDir[i0];
+            afPnt[i1] -= afDir[i1] * afPmE[i0] * fInv;
+            afPnt[i2] -= afDir[i2] * afPmE[i0] * fInv;
+            afPnt[i0] = afExt[i0];
+            fParam = -afPmE[i0] * fInv;
+            return;
+        }
+        if (bAbove1)
+        {
+            Edge(i0, i1, i2, afPmE, afPpE);
+            return;
+        }
+        if (bAbove2)
+        {
+            Edge(i0, i2, i1, afPmE, afPpE);
+            return;
+        }
+        // Below both: the edge along i1, the edge along i2, or their shared corner.
+        const float fLen1 = afDir[i0] * afDir[i0] + afDir[i2] * afDir[i2];
+        if (fLen1 * afPpE[i1] - afDir[i1] * (afDir[i0] * afPmE[i0] + afDir[i2] * afPpE[i2]) >= 0.0f)
+        {
+            Edge(i0, i1, i2, afPmE, afPpE);
+            return;
+        }
+        const float fLen2 = afDir[i0] * afDir[i0] + afDir[i1] * afDir[i1];
+        if (fLen2 * afPpE[i2] - afDir[i2] * (afDir[i0] * afPmE[i0] + afDir[i1] * afPpE[i1]) >= 0.0f)
+        {
+            Edge(i0, i2, i1, afPmE, afPpE);
+            return;
+        }
+        const float fLenSqr = fLen2 + afDir[i2] * afDir[i2];
+        const float fDelta = afDir[i0] * afPmE[i0] + afDir[i1] * afPpE[i1] + afDir[i2] * afPpE[i2];
+        fParam = -fDelta / fLenSqr;
+        fSqr += afPmE[i0] * afPmE[i0] + afPpE[i1] * afPpE[i1] + afPpE[i2] * afPpE[i2] + fDelta * fParam;
+        afPnt[i0] = afExt[i0];
+        afPnt[i1] = -afExt[i1];
+        afPnt[i2] = -afExt[i2];
+    }
+};
 } // namespace
 
 bool NiLineSegment::Equals(const NiLineSegment& kOther) const
@@ -123,31 +356,73 @@ float DistanceSqSegmentSegment(const NiLineSegment& kSeg0, const NiLineSegment& 
         s = 0.0f;
         t = Clamp01(f / e);
     }
+    else if (e <= 1e-20f)
+    {
+        t = 0.0f;
+        s = Clamp01(-d1.Dot(r) / a);
+    }
+    else if (!(d1.Cross(d2).SqrLength() > 1e-6f))
+    {
+        // Parallel segments: the parameter fixed at an end is chosen by the sense
+        // of the directions (b = -M0 . M1) and by where the second origin lies along the first
+        // segment (d = M0 . (O0 - O1)); the other is the clamped minimiser along its segment.
+        const float b = -d1.Dot(d2);
+        const float d = d1.Dot(r);
+        if (b > 0.0f)
+        {
+            // Opposite senses: the second segment runs back from its origin.
+            if (d >= 0.0f)
+            {
+                s = 0.0f;
+                t = 0.0f;
+            }
+            else if (-d <= a)
+            {
+                s = -d / a;
+                t = 0.0f;
+            }
+            else
+            {
+                s = 1.0f;
+                t = Clamp01((f - b) / e);
+            }
+        }
+        else
+        {
+            // The same sense.
+            if (-d >= a)
+            {
+                s = 1.0f;
+                t = 0.0f;
+            }
+            else if (d <= 0.0f)
+            {
+                s = -d / a;
+                t = 0.0f;
+            }
+            else
+            {
+                s = 0.0f;
+                t = Clamp01(f / e);
+            }
+        }
+    }
     else
     {
         float c = d1.Dot(r);
-        if (e <= 1e-20f)
+        float b = d1.Dot(d2);
+        float denom = a * e - b * b;
+        s = denom > 0.0f ? Clamp01((b * f - c * e) / denom) : 0.0f;
+        t = (b * s + f) / e;
+        if (t < 0.0f)
         {
             t = 0.0f;
             s = Clamp01(-c / a);
         }
-        else
+        else if (t > 1.0f)
         {
-            float b = d1.Dot(d2);
-            float denom = a * e - b * b;
-            // Parallel segments: start from s = 0 and let the clamping below pick the overlap.
-            s = (d1.Cross(d2).SqrLength() > 1e-6f && denom > 0.0f) ? Clamp01((b * f - c * e) / denom) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0.0f)
-            {
-                t = 0.0f;
-                s = Clamp01(-c / a);
-            }
-            else if (t > 1.0f)
-            {
-                t = 1.0f;
-                s = Clamp01((b - c) / a);
-            }
+            t = 1.0f;
+            s = Clamp01((b - c) / a);
         }
     }
     rfR0 = s;
@@ -332,43 +607,32 @@ float DistanceSqPointBox(const NiPoint3& kP, const NiOrientedBox& kBox, float& r
 float DistanceSqSegmentBox(const NiLineSegment& kSeg, const NiOrientedBox& kBox, float& rfR, float& rfB0,
                            float& rfB1, float& rfB2)
 {
-    // The squared distance from a point of the segment to the box is convex in r: a golden-section
-    // search over [0, 1] finds its minimum to float precision.
-    auto Eval = [&](float r) {
-        float b0, b1, b2;
-        return DistanceSqPointBox(SegmentPointAt(kSeg, r), kBox, b0, b1, b2);
-    };
-    const float fRatio = 0.618034f;
-    float fLo = 0.0f, fHi = 1.0f;
-    float fX1 = fHi - fRatio * (fHi - fLo), fX2 = fLo + fRatio * (fHi - fLo);
-    float fF1 = Eval(fX1), fF2 = Eval(fX2);
-    for (int i = 0; i < 48; ++i)
+    // The closest points of the whole line and the box, in box coordinates; then the segment's
+    // parameter range decides whether an end answers instead.
+    const NiPoint3 kDiff = Sub(kSeg.m_kOrigin, kBox.m_kCenter);
+    LineBoxQuery kQuery;
+    for (int k = 0; k < 3; ++k)
     {
-        if (fF1 <= fF2)
-        {
-            fHi = fX2;
-            fX2 = fX1;
-            fF2 = fF1;
-            fX1 = fHi - fRatio * (fHi - fLo);
-            fF1 = Eval(fX1);
-        }
-        else
-        {
-            fLo = fX1;
-            fX1 = fX2;
-            fF1 = fF2;
-            fX2 = fLo + fRatio * (fHi - fLo);
-            fF2 = Eval(fX2);
-        }
+        kQuery.afPnt[k] = kDiff.Dot(kBox.m_akAxis[k]);
+        kQuery.afDir[k] = kSeg.m_kDirection.Dot(kBox.m_akAxis[k]);
+        kQuery.afExt[k] = kBox.m_afExtent[k];
     }
-    float fR = 0.5f * (fLo + fHi);
-    // The ends are candidates of their own, so that a minimum at an end is reported exactly.
-    float fBest = Eval(fR);
-    float f0 = Eval(0.0f), f1 = Eval(1.0f);
-    if (f0 <= fBest) { fBest = f0; fR = 0.0f; }
-    if (f1 < fBest) { fBest = f1; fR = 1.0f; }
-    rfR = fR;
-    return DistanceSqPointBox(SegmentPointAt(kSeg, fR), kBox, rfB0, rfB1, rfB2);
+    const float fLineSqr = kQuery.Solve();
+    if (kQuery.fParam < 0.0f)
+    {
+        rfR = 0.0f;
+        return DistanceSqPointBox(kSeg.m_kOrigin, kBox, rfB0, rfB1, rfB2);
+    }
+    if (kQuery.fParam > 1.0f)
+    {
+        rfR = 1.0f;
+        return DistanceSqPointBox(AddP(kSeg.m_kOrigin, kSeg.m_kDirection), kBox, rfB0, rfB1, rfB2);
+    }
+    rfR = kQuery.fParam;
+    rfB0 = kQuery.afPnt[0];
+    rfB1 = kQuery.afPnt[1];
+    rfB2 = kQuery.afPnt[2];
+    return fLineSqr;
 }
 
 void BarycentricCoordinates(const NiPoint3& kP0, const NiPoint3& kP1, const NiPoint3& kP2, const NiPoint3& kX,

@@ -10,6 +10,7 @@
 #include "engine/core/object/NiObjectNET.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
+#include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysEmitter.h"
 #include "engine/particle/NiParticleSystem.h"
 
@@ -84,8 +85,34 @@ void NiPSysEmitterCtlr::EmitSpan(float fTime, float fEnd, float fFrom, float fAn
         pkEmitter->EmitParticles(fTime, 0, nullptr);
         return;
     }
-    const uint32_t uiI0 = uint32_t(dI0);
-    const uint32_t uiCount = uint32_t(dI1 - dI0);
+    // Grid point k is born D - k / rate before the time. Only the points a particle can still be
+    // alive at are handed over: none older than the longest life span the emitter draws, and of
+    // the rest no more than the system's capacity, the youngest (a long span, such as a time far
+    // in the future, would otherwise hand billions of ages that are all skipped).
+    uint64_t uiFirst = uint64_t(dI0) + 1;
+    const uint64_t uiLast = uint64_t(dI1);
+    const double dMaxLife = double(pkEmitter->m_fLifeSpan) + 0.5 * std::fabs(double(pkEmitter->m_fLifeSpanVar));
+    if (std::isfinite(dMaxLife))
+    {
+        // One grid point of slack for the float ages; the emitter checks each age again.
+        const double dOldest = std::floor((dD - dMaxLife) * double(fRate)) - 1.0;
+        if (dOldest > double(uiLast))
+            uiFirst = uiLast + 1;
+        else if (dOldest > double(uiFirst))
+            uiFirst = uint64_t(dOldest);
+    }
+    NiParticleSystem* pkSystem =
+        static_cast<NiParticleSystem*>(CastIfKindOf(&NiParticleSystem::ms_kTypeRecord, static_cast<NiObject*>(m_pTarget)));
+    const NiPSysData* pkData = pkSystem ? pkSystem->GetPSysData() : nullptr;
+    const uint64_t uiCapacity = pkData ? pkData->GetCapacity() : 0;
+    if (uiFirst <= uiLast && uiLast - uiFirst + 1 > uiCapacity)
+        uiFirst = uiLast - uiCapacity + 1;
+    if (uiFirst > uiLast)
+    {
+        pkEmitter->EmitParticles(fTime, 0, nullptr);
+        return;
+    }
+    const uint32_t uiCount = uint32_t(uiLast - uiFirst + 1);
     const float fStep = 1.0f / fRate;
     const float fD = float(dD);
     uint32_t uiDone = 0;
@@ -95,7 +122,7 @@ void NiPSysEmitterCtlr::EmitSpan(float fTime, float fEnd, float fFrom, float fAn
         m_kAges.clear();
         for (uint32_t j = 0; j < uiBatch; ++j)
         {
-            const uint32_t k = uiI0 + uiDone + j + 1;
+            const uint64_t k = uiFirst + uiDone + j;
             m_kAges.push_back(fD - float(k) * fStep);
         }
         uiDone += uiBatch;

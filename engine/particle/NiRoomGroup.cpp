@@ -7,6 +7,7 @@
 #include "engine/core/system/DebugLineArray.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -155,6 +156,49 @@ void NiRoomGroup::ResolveLinks(NiObjectStream& kStream)
             m_kRooms.insert(m_kRooms.begin(), spRoom);
         else
             m_kRooms.push_back(spRoom);
+    }
+}
+
+bool NiRoomGroup::ShellLeadsBack() const
+{
+    // Walks what the shell holds (children of nodes; shells and rooms of room groups), each
+    // object once, without recursion.
+    std::vector<const NiAVObject*> kPending{m_spShell.get()};
+    std::unordered_set<const NiAVObject*> kSeen;
+    while (!kPending.empty())
+    {
+        const NiAVObject* pkObject = kPending.back();
+        kPending.pop_back();
+        if (pkObject == this)
+            return true;
+        if (pkObject == nullptr || !kSeen.insert(pkObject).second)
+            continue;
+        if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+        {
+            const NiNode* pkNode = static_cast<const NiNode*>(pkObject);
+            for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+                kPending.push_back(pkNode->GetAt(i));
+        }
+        if (IsKindOf(&NiRoomGroup::ms_kTypeRecord, pkObject))
+        {
+            const NiRoomGroup* pkGroup = static_cast<const NiRoomGroup*>(pkObject);
+            kPending.push_back(pkGroup->m_spShell.get());
+            for (const NiRefPtr<NiRoom>& spRoom : pkGroup->m_kRooms)
+                kPending.push_back(spRoom.get());
+        }
+    }
+    return false;
+}
+
+void NiRoomGroup::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiNode::PostResolveLinks(kStream);
+    // A shell that is the group or holds it (through nodes or other groups) would keep the group
+    // alive forever: the shell is dropped and the file is malformed.
+    if (m_spShell && ShellLeadsBack())
+    {
+        kStream.SetMalformed("NiRoomGroup: the shell leads back to its group");
+        m_spShell = nullptr;
     }
 }
 

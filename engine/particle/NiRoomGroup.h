@@ -56,12 +56,18 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // After every link: a shell that is the group or leads back to it makes the file malformed
+    // and is dropped.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 private:
+    // Whether the shell is this group or holds it through node children or room groups.
+    bool ShellLeadsBack() const;
+
     NiRefPtr<NiAVObject> m_spShell;
     std::vector<NiRefPtr<NiRoom>> m_kRooms;
     NiRefPtr<NiRoom> m_spLastRoom;

@@ -472,7 +472,8 @@ int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
     const auto SetOf = [](const NiTexturingMap* pkMap) { return pkMap ? pkMap->GetTextureIndex() : 0u; };
     const uint32_t uiBaseSet = SetOf(pkBase);
 
-    // Decals: the count less the decal slots holding a map without a texture.
+    // Decals: the count less the decal slots holding a map without a texture. Unlike the other
+    // maps they count without texture coordinates too (their stages then use set 0).
     std::vector<const NiTexturingMap*> kDecals;
     int32_t iDecals = 0;
     if (pkTexturing)
@@ -484,7 +485,7 @@ int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
             const NiTexturingMap* pkMap = pkTexturing->GetMap(uiSlot);
             if (pkMap && !pkMap->GetTexture())
                 --iDecals;
-            else if (pkMap && bSets)
+            else if (pkMap)
                 kDecals.push_back(pkMap);
         }
         iDecals = std::clamp<int32_t>(iDecals, 0, static_cast<int32_t>(kDecals.size()));

@@ -17,6 +17,13 @@ constexpr int32_t kFontMaxFileBytes = 256 * 1024 * 1024;
 constexpr uint32_t kFontFileBuffer = 32768;
 constexpr size_t kFontVersion0Block = 128;
 constexpr size_t kFontGlyphRecordBytes = 16;
+// Glyph edges are fractions of the image; stored fractions may pass 0 or 1 by float rounding only.
+constexpr float kFontEdgeSlack = 1e-5f;
+
+bool IsImageFraction(float fValue)
+{
+    return fValue >= -kFontEdgeSlack && fValue <= 1.0f + kFontEdgeSlack;
+}
 } // namespace
 
 NiFont::NiFont(NiRenderer* pkRenderer) : m_spRenderer(pkRenderer) {}
@@ -96,6 +103,17 @@ bool NiFont::Parse(const uint8_t* pucBytes, size_t uiSize)
     }
     for (uint32_t& uiValue : m_auiExtra)
         uiValue = kReader.U32();
+    // Glyphs lie inside the image, and line heights are no taller than an image can be, so that
+    // widths, heights and their sums along a text stay in pixel ranges.
+    if (m_uiHeight > kMaxTextureSide || m_uiCharHeight > kMaxTextureSide)
+        return false;
+    for (int32_t i = 0; i < iGlyphs; ++i)
+    {
+        const Glyph& kGlyph = m_spGlyphs[static_cast<size_t>(i)];
+        if (!IsImageFraction(kGlyph.fLeft) || !IsImageFraction(kGlyph.fTop) || !IsImageFraction(kGlyph.fRight) ||
+            !IsImageFraction(kGlyph.fBottom))
+            return false;
+    }
 
     // The image: A x B x C / 8 bytes that must be the texture's 32-bit pixels.
     const uint64_t uiA = kReader.U32();

@@ -5,7 +5,8 @@
 // current renderer.
 //
 // The file is outside input: its glyph count, sizes and image size are checked against the bytes
-// it holds and the path against its buffer; a file that does not fit is refused with
+// it holds and the path against its buffer, its glyph rectangles must lie inside the image (up to
+// float rounding) and its heights within kMaxTextureSide; a file that does not fit is refused with
 // kErrorNotAFont. Characters without a glyph (control characters, bytes beyond the glyphs and
 // bytes above 127) are never looked up outside the table. Reference counted; main thread.
 #include "engine/core/object/NiRefObject.h"

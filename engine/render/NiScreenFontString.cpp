@@ -4,6 +4,9 @@
 #include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
+#include <algorithm>
+#include <cstdint>
+
 NiScreenFontString::NiScreenFontString(NiFont* pkFont, uint32_t uiFlags, uint32_t uiCapacity, const char* pcText,
                                        const NiColorRGBA& kColor, int32_t iX, int32_t iY)
     : NiFontString(pkFont, uiFlags, uiCapacity, pcText, kColor)
@@ -54,31 +57,37 @@ void NiScreenFontString::Draw()
     const uint32_t uiCharHeight = m_spFont->GetCharHeight();
     const float fTextureWidth = static_cast<float>(m_spFont->GetTextureWidth());
     const float fTextureHeight = static_cast<float>(m_spFont->GetTextureHeight());
-    int32_t iStartX = static_cast<int16_t>(m_iX);
-    int32_t iY = static_cast<int16_t>(m_iY);
+    // Pen positions in 64 bits: a long text's advances and line steps may pass what a screen
+    // rectangle can hold; glyphs placed beyond that range are not drawn.
+    int64_t iStartX = static_cast<int16_t>(m_iX);
+    int64_t iY = static_cast<int16_t>(m_iY);
     if (m_uiFlags & kCentered)
     {
-        iStartX -= static_cast<int32_t>(m_fWidth) / 2;
-        iY -= static_cast<int32_t>((uiCharHeight * m_uiLineCount) / 2);
+        const float fWidth = m_fWidth > 0.0f ? std::min(m_fWidth, 4.0e9f) : 0.0f;
+        iStartX -= static_cast<int64_t>(fWidth) / 2;
+        iY -= (int64_t{uiCharHeight} * m_uiLineCount) / 2;
     }
-    int32_t iX = iStartX;
+    int64_t iX = iStartX;
+    const auto OnScreen = [](int64_t iValue) { return iValue >= INT16_MIN && iValue <= INT16_MAX; };
     const char* pcText = GetText();
     for (uint32_t i = 0; i + 1 < m_uiLength && pcText[i] != '\0'; ++i)
     {
         if (pcText[i] == '\n')
         {
-            iY += static_cast<int32_t>(uiCharHeight);
+            iY += uiCharHeight;
             iX = iStartX;
             continue;
         }
         const NiFont::Glyph* pkGlyph = m_spFont->GetGlyph(pcText[i]);
         if (pkGlyph == nullptr)
             continue;
+        // The font's glyphs lie inside its image, so a width is within the image's side.
         const int32_t iWidth = static_cast<int32_t>((pkGlyph->fRight - pkGlyph->fLeft) * fTextureWidth);
-        m_spScreenTexture->AddScreenRect(static_cast<int16_t>(iY), static_cast<int16_t>(iX),
-                                         static_cast<uint16_t>(iWidth), static_cast<uint16_t>(uiCharHeight),
-                                         static_cast<uint16_t>(pkGlyph->fTop * fTextureHeight),
-                                         static_cast<uint16_t>(pkGlyph->fLeft * fTextureWidth), kColor);
+        if (OnScreen(iX) && OnScreen(iY))
+            m_spScreenTexture->AddScreenRect(static_cast<int16_t>(iY), static_cast<int16_t>(iX),
+                                             static_cast<uint16_t>(iWidth), static_cast<uint16_t>(uiCharHeight),
+                                             static_cast<uint16_t>(pkGlyph->fTop * fTextureHeight),
+                                             static_cast<uint16_t>(pkGlyph->fLeft * fTextureWidth), kColor);
         iX += iWidth;
     }
     m_spScreenTexture->MarkAsChanged(NiScreenTexture::EVERYTHING_MASK);

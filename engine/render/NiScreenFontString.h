@@ -1,7 +1,8 @@
 #pragma once
 // NiScreenFontString: a font string drawn in screen space. Its layout is a screen texture over
 // the font's texture (modulated by the colour) with one rectangle per character, rebuilt when the
-// string changed; the owner draws that screen texture. Characters without a glyph are skipped.
+// string changed; the owner draws that screen texture. Characters without a glyph are skipped, and
+// so are characters whose place lies beyond the signed 16-bit screen coordinates.
 #include "engine/render/NiFontString.h"
 
 class NiScreenTexture;

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,59 @@ TEST_F(UiNifBuilderTest, ButtonsFromStateNamesFollowTheCountRule)
     // Controls of other parts come from installed factories; none installed: null.
     EXPECT_EQ(kBuilder.CreateListRowButtonFromStates(1, "Btn", nullptr, 3), nullptr);
     EXPECT_EQ(kBuilder.CreateEditBox("Label", 1, 2, nullptr, 3), nullptr);
+}
+
+// Geometry far outside the screen (or not a number) has no rectangle and no quads, and the
+// builder's controls at it fail; the refused geometry keeps its vertices. The largest screen
+// coordinate itself is still a rectangle.
+TEST_F(UiNifBuilderTest, NodesBeyondTheScreenCoordinatesAreRefused)
+{
+    const float fNaN = std::nanf("");
+    const struct
+    {
+        const char* pcName;
+        std::array<float, 4> kRect;
+    } akFar[] = {
+        {"right 3e9", {0, 0, 3e9f, 10}},
+        {"down 7.27e22", {0, 0, 10, 7.27e22f}},
+        {"left -3e9", {-3e9f, 0, 10, 10}},
+        {"just beyond", {0, 0, kMaxScreenCoordinate * 1.001f, 10}},
+        {"infinite", {0, 0, 10, HUGE_VALF}},
+        {"not a number", {fNaN, 0, 10, 10}},
+    };
+    PgWin* pkParent = CreateRecordingWin(0, 0, 400, 300);
+    for (const auto& c : akFar)
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        NiRefPtr<NiTriShape> spFar = MakeRects("Far", {c.kRect});
+        spScene->AttachChild(spFar.get());
+        int32_t iX = 0, iY = 0, iW = 0, iH = 0;
+        EXPECT_FALSE(GetNodeScreenRect(spScene.get(), "Far", iX, iY, iW, iH)) << c.pcName;
+        EXPECT_EQ(NodeQuadsToScreenData(spFar->GetModelData(), iX, iY, iW, iH), nullptr) << c.pcName;
+        const NiPoint3* pkV = spFar->GetModelData()->GetVertices();
+        EXPECT_EQ(std::memcmp(&pkV[2].x, &c.kRect[2], sizeof(float)), 0) << c.pcName << ": vertices left as they were";
+        UiNifBuilder kBuilder;
+        kBuilder.SetScene(spScene.get());
+        kBuilder.SetParentWin(pkParent);
+        EXPECT_EQ(kBuilder.CreateImage("Far", nullptr), nullptr) << c.pcName;
+        EXPECT_EQ(kBuilder.CreateHotspotButton(1, "Far"), nullptr) << c.pcName;
+        EXPECT_EQ(kBuilder.CreateButton(2, "Far", nullptr, nullptr, nullptr, nullptr), nullptr) << c.pcName;
+    }
+    // An offset that carries a vertex beyond the coordinates refuses the conversion too.
+    NiRefPtr<NiTriShape> spNear = MakeRects("Near", {{0, 0, 10, 10}});
+    int32_t iX = 0, iY = 0, iW = 0, iH = 0;
+    EXPECT_EQ(NodeQuadsToScreenData(spNear->GetModelData(), iX, iY, iW, iH, 0.0f, 4e9f), nullptr);
+    // The edge of the coordinates is kept.
+    NiRefPtr<NiNode> spEdge(new NiNode());
+    spEdge->AttachChild(MakeRects("Edge", {{-kMaxScreenCoordinate, 0, kMaxScreenCoordinate, 4}}).get());
+    ASSERT_TRUE(GetNodeScreenRect(spEdge.get(), "Edge", iX, iY, iW, iH));
+    EXPECT_EQ(iX, -1048575);
+    EXPECT_EQ(iW, 1048576 + 1048575);
+    // Rounding saturates instead of overflowing.
+    EXPECT_EQ(HalfUp(3e9f), INT32_MAX);
+    EXPECT_EQ(HalfUp(-7.27e22f), INT32_MIN);
+    EXPECT_EQ(HalfUp(fNaN), 0);
+    EXPECT_EQ(HalfUp(-2.5f), -2);
 }
 
 TEST_F(UiNifBuilderTest, TextControlsAtNodesUseFontTwoAndAreDisabled)

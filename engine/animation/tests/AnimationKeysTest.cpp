@@ -232,6 +232,71 @@ TEST(AnimationKeysTest, RotationKindsInterpolate)
     DeleteKeyArray(KEYCONTENT_ROT, TCBKEY, pvTcb);
 }
 
+// A time on the last key is the pair (last - 1, last) at t = 1, whatever index was remembered;
+// only a time past the last key answers the last key alone.
+TEST(AnimationKeysTest, ATimeOnTheLastKeyIsThePairBeforeItAtTOne)
+{
+    // Seven linear keys at 0 .. 6 holding i^2; step keys at the same times holding i.
+    void* pvLin = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](7);
+    void* pvStep = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, STEPKEY)](7);
+    for (int i = 0; i < 7; ++i)
+    {
+        static_cast<FloatKey*>(pvLin)[i] = {float(i), float(i * i)};
+        static_cast<FloatKey*>(pvStep)[i] = {float(i), float(i)};
+    }
+    const struct
+    {
+        const char* pcName;
+        void* pvKeys;
+        uint32_t eType;
+        uint32_t uiLastBefore;
+        float fTime;
+        float fValue;
+        uint32_t uiLastAfter;
+    } akCases[] = {
+        {"linear on last, fresh", pvLin, LINKEY, 0, 6.0f, 36.0f, 5},
+        {"linear on last, from the segment before", pvLin, LINKEY, 5, 6.0f, 36.0f, 5},
+        {"linear on last, after a time past it", pvLin, LINKEY, 6, 6.0f, 36.0f, 5},
+        {"linear on last, from far back", pvLin, LINKEY, 1, 6.0f, 36.0f, 5},
+        {"linear past last", pvLin, LINKEY, 0, 6.5f, 36.0f, 6},
+        {"step on last", pvStep, STEPKEY, 2, 6.0f, 6.0f, 5},
+        {"step just before last", pvStep, STEPKEY, 0, 5.999f, 5.0f, 5},
+        {"step on an inner key", pvStep, STEPKEY, 0, 3.0f, 3.0f, 2},
+    };
+    for (const auto& c : akCases)
+    {
+        uint32_t uiLast = c.uiLastBefore;
+        EXPECT_FLOAT_EQ(InterpFloatKeys(c.fTime, c.pvKeys, c.eType, 7, uiLast, sizeof(FloatKey)), c.fValue) << c.pcName;
+        EXPECT_EQ(uiLast, c.uiLastAfter) << c.pcName;
+    }
+    // Not-a-number still answers the first key.
+    uint32_t uiLast = 4;
+    EXPECT_FLOAT_EQ(InterpFloatKeys(std::nanf(""), pvLin, LINKEY, 7, uiLast, sizeof(FloatKey)), 0.0f);
+    EXPECT_EQ(uiLast, 0u);
+    DeleteKeyArray(KEYCONTENT_FLOAT, LINKEY, pvLin);
+    DeleteKeyArray(KEYCONTENT_FLOAT, STEPKEY, pvStep);
+
+    // Linear rotations: on the last key the value is the pair's slerp at t = 1, which normalises;
+    // a stored last key 5 % too long is not answered as it stands (that is the value past it).
+    const NiQuaternion q0 = AboutZ(0.0f), q1 = AboutZ(kPi / 2);
+    const NiQuaternion kLong(1.05f * q1.w, 1.05f * q1.x, 1.05f * q1.y, 1.05f * q1.z);
+    void* pvRot = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_ROT, LINKEY)](3);
+    RotKey* pkRot = static_cast<RotKey*>(pvRot);
+    pkRot[0] = {0.0f, q0};
+    pkRot[1] = {1.0f, q1};
+    pkRot[2] = {2.0f, kLong};
+    uiLast = 0;
+    NiQuaternion kOut;
+    InterpRotKeys(2.0f, pvRot, LINKEY, 3, uiLast, sizeof(RotKey), kOut);
+    EXPECT_EQ(uiLast, 1u);
+    ExpectQuatNear(kOut, NiQuaternion::FastSlerp(1.0f, q1, kLong), 1e-6f, "linear rotation on the last key");
+    EXPECT_NEAR(std::sqrt(kOut.Dot(kOut)), 1.0f, 0.01f);
+    InterpRotKeys(2.5f, pvRot, LINKEY, 3, uiLast, sizeof(RotKey), kOut);
+    EXPECT_EQ(uiLast, 2u);
+    ExpectQuatNear(kOut, kLong, 0.0f, "linear rotation past the last key");
+    DeleteKeyArray(KEYCONTENT_ROT, LINKEY, pvRot);
+}
+
 TEST(AnimationKeysTest, RotationDerivedValuesAlignAndClamp)
 {
     // Opposite hemispheres: the second key is negated. w above 1 is clamped.

@@ -366,19 +366,48 @@ TEST(KfmFileTest, CutAndInconsistentBinaryFilesFailWithoutAHalfBuiltResult)
     kOldBytes[kOldBytes.size() - 5] = 0x80; // the step count, before the layer-group count
     EXPECT_EQ(Load(*spFile, kOldBytes), NiKfmFile::KFM_ERR_BINARY_BODY);
 
-    // A transition to a sequence the file lacks, and a chain step naming one.
-    NiRefPtr<NiKfmFile> spBad = new NiKfmFile;
-    spBad->AddSequence(1, "a.kf", 0);
-    spBad->SetTransition(1, 99, NiKfmFile::TYPE_BLEND, 0.1f);
-    EXPECT_EQ(Load(*spFile, WriteKfmBinary(*spBad, KfmWriteOptions{})), NiKfmFile::KFM_ERR_BAD_REFERENCE);
-    NiRefPtr<NiKfmFile> spBadStep = new NiKfmFile;
-    spBadStep->AddSequence(1, "a.kf", 0);
-    spBadStep->AddSequence(2, "b.kf", 0);
-    spBadStep->SetTransition(1, 2, NiKfmFile::TYPE_CHAIN, 0.1f);
-    EXPECT_EQ(Load(*spFile, WriteKfmBinary(*spBadStep, KfmWriteOptions{})), NiKfmFile::KFM_SUCCESS);
-    spBadStep->AddChainStep(1, 2, 77, -1.0f);
-    EXPECT_EQ(Load(*spFile, WriteKfmBinary(*spBadStep, KfmWriteOptions{})), NiKfmFile::KFM_ERR_BAD_REFERENCE);
-    EXPECT_EQ(spFile->GetSequenceCount(), 2u);
+}
+
+// A transition to a sequence the file lacks, and a chain step naming one, are kept as read in
+// both layouts; the missing sequence itself is looked up as none.
+TEST(KfmFileTest, TransitionsAndChainStepsNamingMissingSequencesAreKeptAsRead)
+{
+    NiRefPtr<NiKfmFile> spSource = new NiKfmFile;
+    spSource->AddSequence(1, "a.kf", 0);
+    spSource->AddSequence(2, "b.kf", 0);
+    spSource->SetTransition(1, 99, NiKfmFile::TYPE_BLEND, 0.1f);
+    spSource->SetTransition(1, 2, NiKfmFile::TYPE_CHAIN, 0.2f);
+    ASSERT_EQ(spSource->AddChainStep(1, 2, 77, 0.5f), NiKfmFile::KFM_SUCCESS);
+    KfmWriteOptions kText;
+    kText.m_uiVersion = NiKfmFile::MakeVersion(1, 1, 0, 0);
+    // The text layout carries no step durations: its steps read as -1 (not resolved here).
+    const struct
+    {
+        const char* pcName;
+        std::vector<uint8_t> kBytes;
+        float fStepDuration;
+    } akCases[] = {
+        {"binary", WriteKfmBinary(*spSource, KfmWriteOptions{}), 0.5f},
+        {"text", WriteKfmText(*spSource, kText), -1.0f},
+    };
+    for (const auto& c : akCases)
+    {
+        NiRefPtr<NiKfmFile> spFile = new NiKfmFile;
+        ASSERT_EQ(Load(*spFile, c.kBytes), NiKfmFile::KFM_SUCCESS) << c.pcName;
+        EXPECT_EQ(spFile->GetSequenceCount(), 2u) << c.pcName;
+        const NiKfmFile::Transition* pkToMissing = spFile->FindTransition(1, 99);
+        ASSERT_NE(pkToMissing, nullptr) << c.pcName;
+        EXPECT_EQ(pkToMissing->m_eType, NiKfmFile::TYPE_BLEND) << c.pcName;
+        EXPECT_FLOAT_EQ(pkToMissing->m_fDuration, 0.1f) << c.pcName;
+        EXPECT_EQ(spFile->FindSequence(99), nullptr) << c.pcName;
+        EXPECT_EQ(spFile->FindTransition(99, 1), nullptr) << c.pcName;
+        const NiKfmFile::Transition* pkChain = spFile->FindTransition(1, 2);
+        ASSERT_NE(pkChain, nullptr) << c.pcName;
+        ASSERT_EQ(pkChain->m_kChainSteps.size(), 1u) << c.pcName;
+        EXPECT_EQ(pkChain->m_kChainSteps[0].m_iSequenceId, 77) << c.pcName;
+        EXPECT_FLOAT_EQ(pkChain->m_kChainSteps[0].m_fDuration, c.fStepDuration) << c.pcName;
+        EXPECT_EQ(spFile->FindSequence(77), nullptr) << c.pcName;
+    }
 }
 
 TEST(KfmFileTest, PathsResolveAgainstTheBaseAndStayInsideTheResourceRoot)

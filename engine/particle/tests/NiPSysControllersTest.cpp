@@ -84,6 +84,65 @@ TEST_F(NiPSysControllersTest, ConstantRateEmitsTheGridPointsPassedSinceTheLastUp
     EXPECT_NEAR(Data()->GetParticleInfo()[12].m_fLastUpdate, 1.3f, 1e-5);
 }
 
+// A box emitter that counts the ages it is handed (and refuses more once far too many came, so
+// that an unbounded span ends).
+class CountingEmitter : public NiPSysBoxEmitter
+{
+public:
+    CountingEmitter() : NiPSysBoxEmitter("emitter", 1) {}
+    bool EmitParticles(float fTime, uint32_t uiCount, const float* pfAges) override
+    {
+        m_uiHanded += uiCount;
+        if (m_uiHanded > 100000)
+            return false;
+        return NiPSysBoxEmitter::EmitParticles(fTime, uiCount, pfAges);
+    }
+    uint64_t m_uiHanded = 0;
+};
+
+// A span far longer than the emitter's life span (up to a time of 3.4e38) hands over only the
+// ages that can be alive, at most the system's capacity of them, the youngest.
+TEST_F(NiPSysControllersTest, ALongSpanHandsOnlyTheAgesThatCanBeAlive)
+{
+    const struct
+    {
+        const char* pcName;
+        float fTime, fRate, fLife, fLifeVar;
+        uint32_t uiMinEmitted, uiMaxEmitted;
+        float fOldestAge;
+    } akCases[] = {
+        // Ages of a float time of 3.4e38 cannot be told from it: nothing is young enough.
+        {"time 3.4e38", 3.4e38f, 10.0f, 1.0f, 0.0f, 0, 0, 0.0f},
+        // A million grid points, a thousand of them within the life span: the youngest 200.
+        {"more alive than the capacity", 1000.0f, 1000.0f, 1.0f, 0.0f, 200, 200, 0.2f},
+        // Life spans of 0.5 .. 1.5 at 100 per second: between 50 and 150 ages can be alive.
+        {"varied life spans", 1000.0f, 100.0f, 1.0f, 1.0f, 50, 152, 1.52f},
+    };
+    for (const auto& c : akCases)
+    {
+        NiTimeController::ResetScaledTimeMemo();
+        NiRefPtr<NiParticleSystem> spSystem = MakeSystem(200);
+        NiRefPtr<CountingEmitter> spEmitter = new CountingEmitter;
+        spEmitter->m_fLifeSpan = c.fLife;
+        spEmitter->m_fLifeSpanVar = c.fLifeVar;
+        spSystem->AddModifier(spEmitter.get());
+        NiRefPtr<NiPSysEmitterCtlr> spCtlr = new NiPSysEmitterCtlr("emitter");
+        spCtlr->SetBeginKeyTime(0.0f);
+        spCtlr->SetEndKeyTime(3.4e38f);
+        spCtlr->SetTarget(spSystem.get());
+        spCtlr->SetInterpolator(new NiFloatInterpolator(c.fRate), 0);
+        spCtlr->SetInterpolator(new NiBoolInterpolator(uint8_t(1)), 1);
+        spCtlr->Update(c.fTime);
+        EXPECT_LE(spEmitter->m_uiHanded, 200u) << c.pcName;
+        NiPSysData* pkData = spSystem->GetPSysData();
+        const uint32_t uiEmitted = uint32_t(pkData->GetActiveVertexCount()) + pkData->GetNumAddedParticles();
+        EXPECT_GE(uiEmitted, c.uiMinEmitted) << c.pcName;
+        EXPECT_LE(uiEmitted, c.uiMaxEmitted) << c.pcName;
+        for (uint32_t i = 0; i < uiEmitted; ++i)
+            EXPECT_LE(pkData->GetParticleInfo()[i].m_fAge, c.fOldestAge) << c.pcName << " " << i;
+    }
+}
+
 TEST_F(NiPSysControllersTest, ZeroRateAndOffStateEmitNothing)
 {
     m_spCtlr->SetInterpolator(new NiFloatInterpolator(0.0f), 0);

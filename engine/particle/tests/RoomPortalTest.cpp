@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -371,6 +372,83 @@ TEST(PortalTest, StreamRoundTripKeepsRoomOrderPortalsAndWalls)
     *(kAt + 2) = 0x7F;
     NiObjectStream kBad;
     EXPECT_FALSE(GeomLoad(kBad, kRoomBytes));
+}
+
+// A room group whose shell is the group itself, another group whose shell is the first, or a
+// node holding the group makes the file malformed, and nothing of it stays alive. The files are
+// saved from acyclic scenes and the one shell link is then pointed back.
+TEST(RoomGroupTest, FilesWhoseShellLeadsBackToItsGroupAreMalformed)
+{
+    NiPortalLibraryLink();
+    GeomLoaderScope kScope({{"NiPortal", &NiPortal::CreateObject},
+                            {"NiRoom", &NiRoom::CreateObject},
+                            {"NiRoomGroup", &NiRoomGroup::CreateObject},
+                            {"NiWall", &NiOldWall::CreateObject}});
+    // The tail of a group's record: children {1 link}, no effects, the shell link, no rooms.
+    const auto Tail = [](uint8_t ucChild, uint8_t ucShell) {
+        return std::vector<unsigned char>{1, 0, 0, 0, ucChild, 0, 0, 0, 0, 0, 0, 0, ucShell, 0, 0, 0, 0, 0, 0, 0};
+    };
+    const struct
+    {
+        const char* pcName;
+        std::function<NiRefPtr<NiObject>()> fnScene;
+        uint8_t ucGroupChild, ucShell, ucNewShell;
+        bool bCycle;
+    } akCases[] = {
+        // Group 0 with shell node 1.
+        {"the group itself",
+         [] {
+             NiRefPtr<NiRoomGroup> spGroup = new NiRoomGroup;
+             spGroup->SetShell(new NiNode);
+             return NiRefPtr<NiObject>(spGroup.get());
+         },
+         1, 1, 0, true},
+        // Group 0 with shell group 1, whose shell is node 2.
+        {"a group whose shell is the first",
+         [] {
+             NiRefPtr<NiRoomGroup> spOuter = new NiRoomGroup;
+             NiRefPtr<NiRoomGroup> spInner = new NiRoomGroup;
+             spInner->SetShell(new NiNode);
+             spOuter->SetShell(spInner.get());
+             return NiRefPtr<NiObject>(spOuter.get());
+         },
+         2, 2, 0, true},
+        // Node 0 holding group 1, whose shell is node 2.
+        {"a node holding the group",
+         [] {
+             NiRefPtr<NiNode> spTop = new NiNode;
+             NiRefPtr<NiRoomGroup> spGroup = new NiRoomGroup;
+             spGroup->SetShell(new NiNode);
+             spTop->AttachChild(spGroup.get());
+             return NiRefPtr<NiObject>(spTop.get());
+         },
+         2, 2, 0, true},
+        // The same node made the shell of a second group it does not hold: no cycle.
+        {"a shell shared without a cycle",
+         [] {
+             NiRefPtr<NiRoomGroup> spGroup = new NiRoomGroup;
+             spGroup->SetShell(new NiNode);
+             return NiRefPtr<NiObject>(spGroup.get());
+         },
+         1, 1, 1, false},
+    };
+    for (const auto& c : akCases)
+    {
+        const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+        std::vector<unsigned char> kBytes = GeomSave({c.fnScene().get()});
+        ASSERT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << c.pcName;
+        const std::vector<unsigned char> kTail = Tail(c.ucGroupChild, c.ucShell);
+        auto kAt = std::search(kBytes.begin(), kBytes.end(), kTail.begin(), kTail.end());
+        ASSERT_NE(kAt, kBytes.end()) << c.pcName;
+        *(kAt + 12) = c.ucNewShell;
+        {
+            NiObjectStream kStream;
+            EXPECT_EQ(GeomLoad(kStream, kBytes), !c.bCycle) << c.pcName;
+            if (c.bCycle)
+                EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile) << c.pcName;
+        }
+        EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << c.pcName;
+    }
 }
 
 TEST(PortalTest, ACloneIsARealCopyLeadingToTheClonedRoom)

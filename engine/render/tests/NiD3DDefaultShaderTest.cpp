@@ -211,6 +211,32 @@ TEST_F(DefaultShaderTest, ADecalJoinsTheFirstPassOnlyWithBlendTextureAlpha)
     EXPECT_EQ(StageTexture(1, 0), pkDecal->GetTexture());
 }
 
+// Decals count even when the geometry has no texture coordinates (the base map does not): the
+// decal still gets a pass of its own, the only pass in the replace mode (nothing lit is drawn), a
+// blended pass after the lit colour's pass when modulated.
+TEST_F(DefaultShaderTest, DecalsArePlacedWithoutTextureCoordinates)
+{
+    Create(D3DTEXOPCAPS_BLENDTEXTUREALPHA);
+    AddMap(NiTexturingProperty::BASE_INDEX);
+    NiTexturingMap* pkDecal = AddMap(NiTexturingProperty::DECAL_BASE);
+    m_spTexturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+    ASSERT_EQ(Build(0), 0);
+    ASSERT_EQ(Passes(), 1u);
+    ASSERT_EQ(Stages(0), 1u);
+    EXPECT_EQ(StageTexture(0, 0), pkDecal->GetTexture());
+    EXPECT_EQ(State(0, 0, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+    EXPECT_EQ(State(0, 0, D3DTSS_COLORARG2), DWORD{D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE});
+
+    m_spTexturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+    ASSERT_EQ(Build(0), 0);
+    ASSERT_EQ(Passes(), 2u);
+    EXPECT_EQ(StageTexture(0, 0), nullptr) << "the lit colour's pass";
+    EXPECT_EQ(Blend(1), std::make_pair(DWORD{D3DBLEND_SRCALPHA}, DWORD{D3DBLEND_INVSRCALPHA}));
+    ASSERT_EQ(Stages(1), 1u);
+    EXPECT_EQ(StageTexture(1, 0), pkDecal->GetTexture());
+    EXPECT_EQ(State(1, 0, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+}
+
 TEST_F(DefaultShaderTest, GlowAddsToTheOpenPassAndTheEnvironmentMapTakesBumpAndGloss)
 {
     Create(D3DTEXOPCAPS_BUMPENVMAPLUMINANCE);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -131,6 +134,19 @@ TEST(NiFontTest, RefusesFilesThatDoNotHoldWhatTheyClaim)
          NiFont::kErrorNotAFont},
         {"image cut short", [](FontFileFixture& k) { k.uiImageBytesCut = 1; }, NiFont::kErrorNotAFont},
         {"texture side 0", [](FontFileFixture& k) { k.uiTextureWidth = 0; }, NiFont::kErrorNotAFont},
+        {"glyph 1e20 images wide", [](FontFileFixture& k) { k.kGlyphs[33].fRight = 1e20f; }, NiFont::kErrorNotAFont},
+        {"glyph right edge past the image", [](FontFileFixture& k) { k.kGlyphs[2].fRight = 1.001f; },
+         NiFont::kErrorNotAFont},
+        {"glyph left of the image", [](FontFileFixture& k) { k.kGlyphs[0].fLeft = -3.4e5f; }, NiFont::kErrorNotAFont},
+        {"glyph top not a number", [](FontFileFixture& k) { k.kGlyphs[5].fTop = std::nanf(""); },
+         NiFont::kErrorNotAFont},
+        {"glyph bottom infinite", [](FontFileFixture& k) { k.kGlyphs[63].fBottom = HUGE_VALF; }, NiFont::kErrorNotAFont},
+        {"character height 838,860,810", [](FontFileFixture& k) { k.uiCharHeight = 838860810u; },
+         NiFont::kErrorNotAFont},
+        {"character height taller than a texture", [](FontFileFixture& k) { k.uiCharHeight = NiFont::kMaxTextureSide + 1; },
+         NiFont::kErrorNotAFont},
+        {"line height taller than a texture", [](FontFileFixture& k) { k.uiHeight = 0xFFFFFFFFu; },
+         NiFont::kErrorNotAFont},
     };
     for (const Case& kCase : akCases)
     {
@@ -151,6 +167,71 @@ TEST(NiFontTest, RefusesFilesThatDoNotHoldWhatTheyClaim)
     const std::string kLong = kGood.substr(0, kGood.rfind('/')) + "/" + std::string(300, '.') + "/../good.NFF";
     EXPECT_EQ(NiFont::Create(nullptr, kLong.c_str()), nullptr);
     EXPECT_NE(NiFont::Create(nullptr, kGood.c_str()), nullptr);
+}
+
+// Edges at the image's borders, or past them by float rounding only, and heights up to the
+// largest texture side are accepted.
+TEST(NiFontTest, EdgesOnTheImageBordersAndTheTallestHeightsAreAccepted)
+{
+    FontFileFixture kFixture = TypicalFont();
+    kFixture.kGlyphs[0] = {0.0f, 0.0f, 1.0f, 1.0f};
+    kFixture.kGlyphs[1] = {-1e-7f, -1e-7f, 1.0000001f, 1.0000001f};
+    kFixture.uiHeight = NiFont::kMaxTextureSide;
+    kFixture.uiCharHeight = NiFont::kMaxTextureSide;
+    NiRefPtr<NiFont> spFont = LoadFont(kFixture, "edges.NFF");
+    ASSERT_NE(spFont, nullptr);
+    EXPECT_EQ(spFont->GetCharHeight(), NiFont::kMaxTextureSide);
+    EXPECT_FLOAT_EQ(spFont->GetGlyph('!')->fRight, 1.0000001f);
+}
+
+// A text longer or taller than the screen coordinates: the characters beyond them are left out
+// instead of wrapping round to the other side of the screen.
+TEST(NiFontTest, ScreenStringLeavesOutCharactersBeyondTheScreenCoordinates)
+{
+    NiRefPtr<NiFont> spFont = LoadFont(TypicalFont());
+    ASSERT_NE(spFont, nullptr);
+    const NiColorRGBA kColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto Repeat = [](const char* pcPiece, int iCount) {
+        std::string kText;
+        for (int i = 0; i < iCount; ++i)
+            kText += pcPiece;
+        return kText;
+    };
+    const struct
+    {
+        const char* pcName;
+        std::string kText;
+        uint32_t uiFlags;
+        uint32_t uiDrawn;
+    } akCases[] = {
+        // 5-pixel glyphs from x = 0: glyphs 0 .. 6553 start at or before 32767.
+        {"a line of 8000 glyphs", Repeat("A", 8000), 0, 6554},
+        // 10-pixel lines from y = 0: lines 0 .. 3276 start at or before 32767.
+        {"5000 lines", Repeat("A\n", 5000), 0, 3277},
+        // 8001 lines centred on y = 0 start at -40005: lines 724 .. 7277 are inside.
+        {"8000 lines centred", Repeat("A\n", 8000), NiFontString::kCentered, 6554},
+    };
+    for (const auto& c : akCases)
+    {
+        const std::string& kText = c.kText;
+        const uint32_t uiExpected = c.uiDrawn;
+        NiRefPtr<NiScreenFontString> spString =
+            new NiScreenFontString(spFont.get(), c.uiFlags, 16, kText.c_str(), kColor, 0, 0);
+        NiScreenTexture* pkScreen = spString->GetScreenTexture();
+        ASSERT_NE(pkScreen, nullptr) << c.pcName;
+        EXPECT_EQ(pkScreen->GetNumScreenRects(), uiExpected) << c.pcName;
+        int32_t iPrevLeft = INT32_MIN, iPrevTop = INT32_MIN;
+        for (uint32_t i = 0; i < pkScreen->GetNumScreenRects(); ++i)
+        {
+            const NiScreenTexture::ScreenRect* pkRect = pkScreen->GetScreenRect(i);
+            // Rectangles only move right along a line, or down to a new line.
+            EXPECT_TRUE(pkRect->m_sPixTop > iPrevTop || pkRect->m_sPixLeft > iPrevLeft) << c.pcName << " " << i;
+            if (pkRect->m_sPixTop > iPrevTop)
+                iPrevLeft = INT32_MIN;
+            iPrevLeft = std::max<int32_t>(iPrevLeft, pkRect->m_sPixLeft);
+            iPrevTop = std::max<int32_t>(iPrevTop, pkRect->m_sPixTop);
+        }
+    }
 }
 
 TEST(NiFontTest, GlyphsExistOnlyForTheirCharacters)
