@@ -35,6 +35,7 @@ class NiDX92DBufferData;
 class NiDX9BufferGroup;
 class GeometryBufferData;
 class NiDX9BufferGroupManager;
+class NiGenericShaderDeclaration;
 class NiDX9ImplicitBufferData;
 class NiDX9IndexBufferManager;
 class NiDX9LightManager;
@@ -373,9 +374,11 @@ public:
     DX9RenderState* GetRenderState() const { return m_spRenderState.get(); }
     // Fills the record's vertex and index buffers from the data as its dirty bits say (all when
     // forced, volatile, skinned or not yet valid); static data already packed is left alone.
-    // False when the data's counts do not fit its arrays or a buffer cannot be made.
+    // False when the data's counts do not fit its arrays or a buffer cannot be made. With a
+    // shader declaration the vertices are laid out in its streams, element by element, instead of
+    // the fixed-function layout.
     bool PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
-                            bool bForce);
+                            bool bForce, NiGenericShaderDeclaration* pkDeclaration = nullptr);
     // The same for one skin partition: counts, strips and indices from the partition, vertices
     // through its vertex map with blend weights. False when the partition's counts or indices do
     // not fit its arrays or a buffer cannot be made.

@@ -14,6 +14,7 @@
 #include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/renderer/NiShader.h"
 #include "engine/core/screen/NiScreenTexture.h"
+#include "engine/render/NiGenericShaderDeclaration.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
@@ -149,7 +150,7 @@ uint32_t NiDX9Renderer::TakeSkinFrameBits(NiSkinInstance* pkSkin) const
 }
 
 bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
-                                       bool bForce)
+                                       bool bForce, NiGenericShaderDeclaration* pkDeclaration)
 {
     if (!pkRecord || !pkData || !m_spVBManager || !m_spIBManager)
         return false;
@@ -164,7 +165,15 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
     pkRecord->m_uiVertexCount = pkData->GetActiveVertexCount();
     pkRecord->m_uiActiveVertexCount = pkData->GetActiveVertexCount();
 
-    if (uiDirty & ~kDirtyIndices)
+    if ((uiDirty & ~kDirtyIndices) && pkDeclaration)
+    {
+        if (pkDeclaration->GetStreamCount() == 0)
+            return false;
+        for (uint32_t s = 0; s < pkDeclaration->GetStreamCount(); ++s)
+            if (!pkDeclaration->PackStream(pkData, pkSkin, nullptr, uiDirty, pkRecord->GetRange(s), s, nullptr))
+                return false;
+    }
+    else if (uiDirty & ~kDirtyIndices)
     {
         if (!m_spVBManager->PackUntransformedVertices(*pkData, pkSkin, uiDirty, *pkRecord, MaxTextureSets()))
             return false;
