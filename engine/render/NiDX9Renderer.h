@@ -467,6 +467,8 @@ private:
     NiD3DShaderInterface* ShaderFor(NiGeometry* pkGeometry) const;
     // The shader contract's call order for one draw (nothing when PreProcessPipeline refuses).
     void DrawThroughShader(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
+    // The pass loop of a draw: per pass the states, transforms, streams, programs and the draw.
+    void RunShaderPasses(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
     // The draw calls of the bound buffers: one per strip, or one for the whole list.
     void DrawPrimitives(const GeometryBufferData& kRecord);
     // The shader arguments of a geometry (or one of its partitions) with the current states.
@@ -492,6 +494,10 @@ private:
     void RemovePrecacheRecords(const std::function<bool(const NiDX9PrecacheRecord&)>& kMatches);
     bool MapStream(GeometryBufferData& kRecord, d3d9::DWORD uiFVF, uint32_t uiStride, uint8_t*& rpucOut);
     bool RefillScreenTexture(NiScreenTexture& kScreenTexture, GeometryBufferData& kRecord);
+    // Draws a buffer the renderer has just written (particle quads, lines, screen rectangles)
+    // through the default shader with the properties' textures, alpha and depth states.
+    void DrawPackedBuffer(GeometryBufferData& kRecord, const NiTransform3D& kWorld, NiInheritedProperties* pkProperties,
+                          NiInheritedEffects* pkEffects);
 
     struct DeviceChoice
     {

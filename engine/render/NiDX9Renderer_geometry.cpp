@@ -499,6 +499,12 @@ void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3
     if (pkShader == nullptr || pkShader->PreProcessPipeline(kCall) != 0)
         return;
     pkShader->PreparePasses(kCall);
+    RunShaderPasses(pkShader, kCall);
+    pkShader->FinishPipeline(kCall);
+}
+
+void NiDX9Renderer::RunShaderPasses(NiD3DShaderInterface* pkShader, const NiD3DDrawCall& kCall)
+{
     for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass())
     {
         pkShader->ApplyPassStates(kCall);
@@ -512,7 +518,6 @@ void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3
         }
         pkShader->PostRender(kCall);
     }
-    pkShader->FinishPipeline(kCall);
 }
 
 void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
