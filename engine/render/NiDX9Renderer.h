@@ -483,8 +483,13 @@ private:
     bool UsesDefaultShader(NiGeometry* pkGeometry) const;
     bool AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareSkinned);
     NiDX9SkinInstanceData& PrepareBoneMatrices(NiGeometry* pkGeometry);
-    void DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const NiDX9SkinInstanceData& kBones,
-                              const char* pcCaller, bool& rbStop);
+    // Packs a skin partition for drawing; false when it is skipped (too many bones for the
+    // default shader) or cannot be packed (then rbStop is set and the rest is not drawn).
+    bool PackSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const char* pcCaller,
+                              bool& rbStop);
+    // One shader pipeline over a list of draws: the passes (built from the first draw) outside,
+    // the draws inside, skin partitions with their bone matrices loaded in every pass.
+    void DrawPipeline(NiD3DShaderInterface* pkShader, const std::vector<struct NiDX9PipelineItem>& kItems);
     void DrawSkinnedPrimitive(NiGeometry* pkGeometry);
     void BatchGeometry(NiGeometry* pkGeometry);
     bool CreateBufferStreams(GeometryBufferData& kRecord, const NiGeometryData& kData,
