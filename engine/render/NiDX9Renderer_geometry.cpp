@@ -587,15 +587,25 @@ void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
             m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
         return;
     }
+    // Strips or a list, decided once for the whole draw: strips only for a strip record with its
+    // lengths; anything else is one draw of its primitive count.
+    if (eType != D3DPT_TRIANGLESTRIP || kRecord.m_pusStripLengths == nullptr)
+    {
+        if (kRecord.m_uiPrimitiveCount)
+            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
+                                            kRecord.m_uiVertexCount, kRecord.m_uiBaseIndex,
+                                            kRecord.m_uiPrimitiveCount);
+        return;
+    }
     uint32_t uiStart = kRecord.m_uiBaseIndex;
     for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
     {
-        const uint32_t uiPrimitives =
-            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
-        if (uiPrimitives)
+        const uint32_t uiLength = kRecord.m_pusStripLengths[i];
+        // A strip of fewer than three indices has no triangle.
+        if (uiLength >= 3)
             m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
-                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
-        uiStart += uiPrimitives + 2;
+                                            kRecord.m_uiVertexCount, uiStart, uiLength - 2u);
+        uiStart += uiLength;
     }
 }
 

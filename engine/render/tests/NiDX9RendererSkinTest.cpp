@@ -621,3 +621,21 @@ TEST_F(RendererSkinTest, ABatchIsOnePipelineOfItsShaderOverEveryRecordSkinnedOne
     EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(28,1)"), 1u) << "the batch shader's passes run once";
     End();
 }
+
+TEST_F(RendererSkinTest, AListRecordIsDrawnOnceWhateverStripCountsItCarries)
+{
+    Create();
+    NiRefPtr<NiTriShape> spSquare = MakeStaticSquare(0.0f, 0xFF);
+    DrawInFrame(spSquare.get());
+    auto* pkRecord = static_cast<GeometryBufferData*>(spSquare->GetModelData()->GetRendererData());
+    ASSERT_NE(pkRecord, nullptr);
+    ASSERT_EQ(pkRecord->m_uiPrimitiveType, 4u);
+    // Strip lengths left on a list record must not split or repeat its draw.
+    pkRecord->m_kStripLengths = {3, 3, 3};
+    pkRecord->m_pusStripLengths = pkRecord->m_kStripLengths.data();
+    pkRecord->m_uiStripCount = 3;
+    m_spMachine->ClearCalls();
+    DrawInFrame(spSquare.get());
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,4,0,2)"), 1u);
+}
