@@ -102,7 +102,7 @@ GeometryBufferData* NiD3DShader::BindGeometryStreams(const NiD3DDrawCall& kCall)
         (m_uiCurrentPass == 0 || pkData->GetConsistency() == kShaderConsistencyVolatile))
     {
         auto* pkOwn = static_cast<GeometryBufferData*>(pkData->GetRendererData());
-        if (m_uiCurrentPass == 0 && !pkRenderer->PackGeometryBuffer(pkOwn, pkData, kCall.pkSkin, false))
+        if (m_uiCurrentPass == 0 && !pkRenderer->PackGeometryBuffer(pkOwn, pkData, kCall.pkSkin, false, m_spDeclaration.get()))
             return nullptr;
         pkBuffer = pkOwn;
     }

@@ -8,6 +8,7 @@
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/NiShader.h"
+#include "engine/render/NiD3DShaderInterface.h"
 #include "engine/render/NiDX9Renderer.h"
 
 #include <cstdint>
@@ -21,6 +22,13 @@ class NiGeometryData;
 class NiInheritedEffects;
 class NiSkinInstance;
 class SkinPartitionRecord;
+
+// One draw of a shader pipeline over several draws; skin partitions carry their bone matrices.
+struct NiDX9PipelineItem
+{
+    NiD3DDrawCall kCall;
+    const NiDX9SkinInstanceData* pkBones = nullptr;
+};
 
 struct NiDX9PrecacheRecord
 {

@@ -35,6 +35,7 @@ class NiDX92DBufferData;
 class NiDX9BufferGroup;
 class GeometryBufferData;
 class NiDX9BufferGroupManager;
+class NiGenericShaderDeclaration;
 class NiDX9ImplicitBufferData;
 class NiDX9IndexBufferManager;
 class NiDX9LightManager;
@@ -373,9 +374,11 @@ public:
     DX9RenderState* GetRenderState() const { return m_spRenderState.get(); }
     // Fills the record's vertex and index buffers from the data as its dirty bits say (all when
     // forced, volatile, skinned or not yet valid); static data already packed is left alone.
-    // False when the data's counts do not fit its arrays or a buffer cannot be made.
+    // False when the data's counts do not fit its arrays or a buffer cannot be made. With a
+    // shader declaration the vertices are laid out in its streams, element by element, instead of
+    // the fixed-function layout.
     bool PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
-                            bool bForce);
+                            bool bForce, NiGenericShaderDeclaration* pkDeclaration = nullptr);
     // The same for one skin partition: counts, strips and indices from the partition, vertices
     // through its vertex map with blend weights. False when the partition's counts or indices do
     // not fit its arrays or a buffer cannot be made.
@@ -464,6 +467,8 @@ private:
     NiD3DShaderInterface* ShaderFor(NiGeometry* pkGeometry) const;
     // The shader contract's call order for one draw (nothing when PreProcessPipeline refuses).
     void DrawThroughShader(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
+    // The pass loop of a draw: per pass the states, transforms, streams, programs and the draw.
+    void RunShaderPasses(NiD3DShaderInterface* pkShader, const struct NiD3DDrawCall& kCall);
     // The draw calls of the bound buffers: one per strip, or one for the whole list.
     void DrawPrimitives(const GeometryBufferData& kRecord);
     // The shader arguments of a geometry (or one of its partitions) with the current states.
@@ -478,8 +483,13 @@ private:
     bool UsesDefaultShader(NiGeometry* pkGeometry) const;
     bool AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareSkinned);
     NiDX9SkinInstanceData& PrepareBoneMatrices(NiGeometry* pkGeometry);
-    void DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const NiDX9SkinInstanceData& kBones,
-                              const char* pcCaller, bool& rbStop);
+    // Packs a skin partition for drawing; false when it is skipped (too many bones for the
+    // default shader) or cannot be packed (then rbStop is set and the rest is not drawn).
+    bool PackSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const char* pcCaller,
+                              bool& rbStop);
+    // One shader pipeline over a list of draws: the passes (built from the first draw) outside,
+    // the draws inside, skin partitions with their bone matrices loaded in every pass.
+    void DrawPipeline(NiD3DShaderInterface* pkShader, const std::vector<struct NiDX9PipelineItem>& kItems);
     void DrawSkinnedPrimitive(NiGeometry* pkGeometry);
     void BatchGeometry(NiGeometry* pkGeometry);
     bool CreateBufferStreams(GeometryBufferData& kRecord, const NiGeometryData& kData,
@@ -489,6 +499,10 @@ private:
     void RemovePrecacheRecords(const std::function<bool(const NiDX9PrecacheRecord&)>& kMatches);
     bool MapStream(GeometryBufferData& kRecord, d3d9::DWORD uiFVF, uint32_t uiStride, uint8_t*& rpucOut);
     bool RefillScreenTexture(NiScreenTexture& kScreenTexture, GeometryBufferData& kRecord);
+    // Draws a buffer the renderer has just written (particle quads, lines, screen rectangles)
+    // through the default shader with the properties' textures, alpha and depth states.
+    void DrawPackedBuffer(GeometryBufferData& kRecord, const NiTransform3D& kWorld, NiInheritedProperties* pkProperties,
+                          NiInheritedEffects* pkEffects);
 
     struct DeviceChoice
     {

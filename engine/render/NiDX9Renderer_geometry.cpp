@@ -14,6 +14,7 @@
 #include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/renderer/NiShader.h"
 #include "engine/core/screen/NiScreenTexture.h"
+#include "engine/render/NiGenericShaderDeclaration.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
@@ -149,7 +150,7 @@ uint32_t NiDX9Renderer::TakeSkinFrameBits(NiSkinInstance* pkSkin) const
 }
 
 bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
-                                       bool bForce)
+                                       bool bForce, NiGenericShaderDeclaration* pkDeclaration)
 {
     if (!pkRecord || !pkData || !m_spVBManager || !m_spIBManager)
         return false;
@@ -164,7 +165,15 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
     pkRecord->m_uiVertexCount = pkData->GetActiveVertexCount();
     pkRecord->m_uiActiveVertexCount = pkData->GetActiveVertexCount();
 
-    if (uiDirty & ~kDirtyIndices)
+    if ((uiDirty & ~kDirtyIndices) && pkDeclaration)
+    {
+        if (pkDeclaration->GetStreamCount() == 0)
+            return false;
+        for (uint32_t s = 0; s < pkDeclaration->GetStreamCount(); ++s)
+            if (!pkDeclaration->PackStream(pkData, pkSkin, nullptr, uiDirty, pkRecord->GetRange(s), s, nullptr))
+                return false;
+    }
+    else if (uiDirty & ~kDirtyIndices)
     {
         if (!m_spVBManager->PackUntransformedVertices(*pkData, pkSkin, uiDirty, *pkRecord, MaxTextureSets()))
             return false;
@@ -318,26 +327,67 @@ NiDX9SkinInstanceData& NiDX9Renderer::PrepareBoneMatrices(NiGeometry* pkGeometry
     return kBones;
 }
 
-void NiDX9Renderer::DrawSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart,
-                                         const NiDX9SkinInstanceData& kBones, const char* pcCaller, bool& rbStop)
+bool NiDX9Renderer::PackSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const char* pcCaller,
+                                         bool& rbStop)
 {
     if (UsesDefaultShader(pkGeometry) && kPart.m_usBones > m_uiMaxBonesPerPartition)
     {
         EngineDebugOutput("%s> Cannot render partition with %d bones without a shader!\n", pcCaller,
                           static_cast<int>(kPart.m_usBones));
-        return;
+        return false;
     }
     auto* pkRecord = static_cast<GeometryBufferData*>(kPart.m_pvRendererData);
     if (!PackSkinnedGeometryBuffer(pkRecord, pkGeometry->GetModelData(), pkGeometry->GetSkinInstance(), &kPart,
                                    false))
     {
         rbStop = true;
-        return;
+        return false;
     }
-    // The bone matrices and vertex blending stay for every pass of the partition's shader.
-    SetSkinnedModelTransforms(kBones, kPart.m_pusBones.get(), kPart.m_usBones);
-    m_spRenderState->SetVertexBlend(kPart.m_usBones);
-    DrawThroughShader(ShaderFor(pkGeometry), MakeDrawCall(pkGeometry, &kPart, pkRecord));
+    return true;
+}
+
+void NiDX9Renderer::DrawPipeline(NiD3DShaderInterface* pkShader, const std::vector<NiDX9PipelineItem>& kItems)
+{
+    if (pkShader == nullptr || kItems.empty())
+        return;
+    // The passes come from the first draw; every draw of the list runs inside each pass.
+    const NiD3DDrawCall& kFirst = kItems.front().kCall;
+    if (pkShader->PreProcessPipeline(kFirst) != 0)
+        return;
+    pkShader->PreparePasses(kFirst);
+    uint32_t uiPass = 0;
+    for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass(), ++uiPass)
+    {
+        pkShader->ApplyPassStates(kFirst);
+        for (const NiDX9PipelineItem& kItem : kItems)
+        {
+            const NiD3DDrawCall& kCall = kItem.kCall;
+            if (const SkinPartitionRecord* pkPart = kCall.pkPartition; pkPart && kItem.pkBones)
+            {
+                // The partition's bone matrices and vertex blending, loaded for it in every pass.
+                SetSkinnedModelTransforms(*kItem.pkBones, pkPart->m_pusBones.get(), pkPart->m_usBones);
+                m_spRenderState->SetVertexBlend(pkPart->m_usBones);
+            }
+            else if (uiPass > 0 && kItems.size() > 1 && kCall.pkWorld)
+            {
+                // The shader loads the world on the first pass only; later passes of a list of
+                // draws must load each one's again.
+                m_spRenderState->SetVertexBlend(0);
+                SetModelTransform(*kCall.pkWorld, true);
+            }
+            pkShader->SetupTransformations(kCall);
+            GeometryBufferData* pkDrawn = pkShader->BindGeometryStreams(kCall);
+            pkShader->SetupShaderPrograms(kCall);
+            if (pkDrawn)
+            {
+                m_spRenderState->CommitShaderConstants();
+                DrawPrimitives(*pkDrawn);
+            }
+        }
+        pkShader->PostRender(kFirst);
+    }
+    pkShader->FinishPipeline(kFirst);
+    m_spRenderState->SetVertexBlend(0);
 }
 
 void NiDX9Renderer::DrawSkinnedPrimitive(NiGeometry* pkGeometry)
@@ -348,9 +398,17 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiGeometry* pkGeometry)
         return;
     const NiDX9SkinInstanceData& kBones = PrepareBoneMatrices(pkGeometry);
     m_kModelWorld = pkGeometry->GetWorldTransform();
+    // Every partition packed first; then the shader's passes outside and the partitions inside.
+    std::vector<NiDX9PipelineItem> kItems;
     bool bStop = false;
     for (uint32_t i = 0; i < pkPartition->GetPartitionCount() && !bStop; ++i)
-        DrawSkinnedPartition(pkGeometry, pkPartition->GetPartitions()[i], kBones, "DrawSkinnedPrimitive", bStop);
+    {
+        SkinPartitionRecord& kPart = pkPartition->GetPartitions()[i];
+        if (PackSkinnedPartition(pkGeometry, kPart, "DrawSkinnedPrimitive", bStop))
+            kItems.push_back({MakeDrawCall(pkGeometry, &kPart, static_cast<GeometryBufferData*>(kPart.m_pvRendererData)),
+                              &kBones});
+    }
+    DrawPipeline(ShaderFor(pkGeometry), kItems);
     m_spRenderState->SetVertexBlend(0);
     pkGeometry->GetModelData()->ClearChangeMarks();
 }
@@ -427,30 +485,39 @@ void NiDX9Renderer::EndBatch()
     NiDX9GeometryState& kState = *m_spGeometryState;
     if (!kState.kBatch.empty() && !m_bDeviceLost)
     {
+        // The whole batch is one pipeline of the batch shader with the batch's states: skinned
+        // partitions are packed and get their bones first, like every other record.
+        std::vector<NiDX9PipelineItem> kItems;
+        kItems.reserve(kState.kBatch.size());
         bool bStop = false;
         for (const NiDX9BatchRecord& kRecord : kState.kBatch)
         {
             NiGeometry* pkGeometry = kRecord.pkGeometry;
+            const NiDX9SkinInstanceData* pkBones = nullptr;
             if (kRecord.pkPartition)
             {
-                const NiDX9SkinInstanceData& kBones = PrepareBoneMatrices(pkGeometry);
-                DrawSkinnedPartition(pkGeometry, *kRecord.pkPartition, kBones, "EndBatch", bStop);
-                m_spRenderState->SetVertexBlend(0);
+                if (!PackSkinnedPartition(pkGeometry, *kRecord.pkPartition, "EndBatch", bStop))
+                {
+                    if (bStop)
+                        break;
+                    continue;
+                }
+                pkBones = &PrepareBoneMatrices(pkGeometry);
             }
-            else if (kRecord.pkBuffer)
+            else if (!kRecord.pkBuffer)
             {
-                NiD3DDrawCall kCall = MakeDrawCall(pkGeometry, nullptr, kRecord.pkBuffer);
-                kCall.pkProperties = kState.pkBatchProperties;
-                kCall.pkEffects = kState.pkBatchEffects;
-                NiShader* pkBatchShader = kState.spBatchShader.get();
-                DrawThroughShader(pkBatchShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkBatchShader)
-                                      ? static_cast<NiD3DShaderInterface*>(pkBatchShader)
-                                      : m_spDefaultShader.get(),
-                                  kCall);
+                continue;
             }
-            if (bStop)
-                break;
+            NiD3DDrawCall kCall = MakeDrawCall(pkGeometry, kRecord.pkPartition, kRecord.pkBuffer);
+            kCall.pkProperties = kState.pkBatchProperties;
+            kCall.pkEffects = kState.pkBatchEffects;
+            kItems.push_back({kCall, pkBones});
         }
+        NiShader* pkBatchShader = kState.spBatchShader.get();
+        DrawPipeline(pkBatchShader && IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkBatchShader)
+                         ? static_cast<NiD3DShaderInterface*>(pkBatchShader)
+                         : m_spDefaultShader.get(),
+                     kItems);
         for (const NiDX9BatchRecord& kRecord : kState.kBatch)
             if (NiGeometryData* pkData = kRecord.pkGeometry->GetModelData())
                 pkData->ClearChangeMarks();
@@ -490,6 +557,12 @@ void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3
     if (pkShader == nullptr || pkShader->PreProcessPipeline(kCall) != 0)
         return;
     pkShader->PreparePasses(kCall);
+    RunShaderPasses(pkShader, kCall);
+    pkShader->FinishPipeline(kCall);
+}
+
+void NiDX9Renderer::RunShaderPasses(NiD3DShaderInterface* pkShader, const NiD3DDrawCall& kCall)
+{
     for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass())
     {
         pkShader->ApplyPassStates(kCall);
@@ -503,7 +576,6 @@ void NiDX9Renderer::DrawThroughShader(NiD3DShaderInterface* pkShader, const NiD3
         }
         pkShader->PostRender(kCall);
     }
-    pkShader->FinishPipeline(kCall);
 }
 
 void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
@@ -515,15 +587,25 @@ void NiDX9Renderer::DrawPrimitives(const GeometryBufferData& kRecord)
             m_kDevice->DrawPrimitive(eType, kRecord.m_uiBaseVertexIndex, kRecord.m_uiPrimitiveCount);
         return;
     }
+    // Strips or a list, decided once for the whole draw: strips only for a strip record with its
+    // lengths; anything else is one draw of its primitive count.
+    if (eType != D3DPT_TRIANGLESTRIP || kRecord.m_pusStripLengths == nullptr)
+    {
+        if (kRecord.m_uiPrimitiveCount)
+            m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
+                                            kRecord.m_uiVertexCount, kRecord.m_uiBaseIndex,
+                                            kRecord.m_uiPrimitiveCount);
+        return;
+    }
     uint32_t uiStart = kRecord.m_uiBaseIndex;
     for (uint32_t i = 0; i < kRecord.m_uiStripCount; ++i)
     {
-        const uint32_t uiPrimitives =
-            kRecord.m_pusStripLengths ? kRecord.m_pusStripLengths[i] - 2u : kRecord.m_uiPrimitiveCount;
-        if (uiPrimitives)
+        const uint32_t uiLength = kRecord.m_pusStripLengths[i];
+        // A strip of fewer than three indices has no triangle.
+        if (uiLength >= 3)
             m_kDevice->DrawIndexedPrimitive(eType, static_cast<INT>(kRecord.m_uiBaseVertexIndex), 0,
-                                            kRecord.m_uiVertexCount, uiStart, uiPrimitives);
-        uiStart += uiPrimitives + 2;
+                                            kRecord.m_uiVertexCount, uiStart, uiLength - 2u);
+        uiStart += uiLength;
     }
 }
 

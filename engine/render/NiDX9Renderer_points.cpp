@@ -21,6 +21,7 @@
 #include "engine/render/NiDX9BufferGroupManager.h"
 #include "engine/render/NiDX9GeometryState.h"
 #include "engine/render/NiDX9IndexBufferManager.h"
+#include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9Renderer.h"
 
 #include <algorithm>
@@ -60,6 +61,35 @@ bool NiDX9Renderer::MapStream(GeometryBufferData& kRecord, DWORD uiFVF, uint32_t
     rpucOut = static_cast<uint8_t*>(m_spVBManager->LockVertexBuffer(pkRange->pkVertexBuffer, pkRange->uiOffset,
                                                                     pkRange->uiSize, pkRange->uiLockFlags));
     return rpucOut != nullptr;
+}
+
+void NiDX9Renderer::DrawPackedBuffer(GeometryBufferData& kRecord, const NiTransform3D& kWorld,
+                                     NiInheritedProperties* pkProperties, NiInheritedEffects* pkEffects)
+{
+    // No geometry in the call: the buffer was written here in the fixed-function layout and the
+    // pipeline binds it as it is (a geometry would have its model data packed again on pass 0,
+    // which would turn particle quads back into their centres).
+    NiD3DDrawCall kCall;
+    kCall.pkBufferData = &kRecord;
+    kCall.pkProperties = pkProperties;
+    kCall.pkEffects = pkEffects;
+    kCall.pkWorld = &kWorld;
+    NiD3DShaderInterface* pkShader = m_spDefaultShader.get();
+    if (pkShader == nullptr || pkShader->PreProcessPipeline(kCall) != 0)
+        return;
+    pkShader->PreparePasses(kCall);
+    if (pkShader->FirstPass() != 0)
+    {
+        RunShaderPasses(pkShader, kCall);
+    }
+    else
+    {
+        // No texture work at all (no map, or replace without one): the vertex colours alone,
+        // under the property states the pipeline has just applied.
+        SetModelTransform(kWorld);
+        DrawBufferData(kRecord);
+    }
+    pkShader->FinishPipeline(kCall);
 }
 
 void NiDX9Renderer::Do_RenderPoints(NiParticles* pkParticles)
@@ -132,7 +162,7 @@ void NiDX9Renderer::Do_RenderPoints(NiParticles* pkParticles)
     }
     if (!m_spVBManager->UnlockVertexBuffer(pkRecord->GetRange(0)->pkVertexBuffer))
         return;
-    DrawBufferData(*pkRecord);
+    DrawPackedBuffer(*pkRecord, pkParticles->GetWorldTransform(), GetCurrentPropertyState(), GetCurrentEffectState());
 }
 
 void NiDX9Renderer::Do_RenderLines(NiLines* pkLines)
@@ -196,8 +226,7 @@ void NiDX9Renderer::Do_RenderLines(NiLines* pkLines)
     }
     if (!m_spVBManager->UnlockVertexBuffer(pkRecord->GetRange(0)->pkVertexBuffer))
         return;
-    SetModelTransform(pkLines->GetWorldTransform());
-    DrawBufferData(*pkRecord);
+    DrawPackedBuffer(*pkRecord, pkLines->GetWorldTransform(), GetCurrentPropertyState(), GetCurrentEffectState());
 }
 
 bool NiDX9Renderer::RefillScreenTexture(NiScreenTexture& kScreenTexture, GeometryBufferData& kRecord)
@@ -305,9 +334,7 @@ void NiDX9Renderer::Do_RenderScreenTexture(NiScreenTexture* pkScreenTexture)
     {
         // The screen states hold for this draw only.
         m_spRenderState->SaveRenderStates();
-        m_spRenderState->UpdateRenderState(m_pkCurrProperties);
-        SetModelTransform(NiTransform3D());
-        DrawBufferData(*pkRecord);
+        DrawPackedBuffer(*pkRecord, NiTransform3D(), m_pkCurrProperties, nullptr);
         m_spRenderState->RestoreRenderStates();
     }
     kState.spScreenProperties->Store(kState.spDefaultTexturing.get());

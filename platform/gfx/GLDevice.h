@@ -100,6 +100,8 @@ private:
     struct VertexLayout
     {
         bool bPretransformed = false;
+        // Where the position lies in a vertex (a declaration may put it after other elements).
+        uint32_t uiPositionOffset = 0;
         uint32_t uiWeights = 0;
         int32_t iWeightOffset = -1;
         int32_t iNormal = -1;

@@ -176,8 +176,9 @@ bool GLDevice::ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const
             return pkElement && pkElement->Stream == 0 && pkElement->Offset + uiBytes <= uiStride;
         };
         const D3DVERTEXELEMENT9* pkPosition = pkDeclaration->Find(D3DDECLUSAGE_POSITION, 0);
-        if (!Fits(pkPosition, 12) || pkPosition->Type != D3DDECLTYPE_FLOAT3 || pkPosition->Offset != 0)
+        if (!Fits(pkPosition, 12) || pkPosition->Type != D3DDECLTYPE_FLOAT3)
             return false;
+        rkLayout.uiPositionOffset = pkPosition->Offset;
         if (const D3DVERTEXELEMENT9* pkNormal = pkDeclaration->Find(D3DDECLUSAGE_NORMAL, 0);
             Fits(pkNormal, 12) && pkNormal->Type == D3DDECLTYPE_FLOAT3)
             rkLayout.iNormal = pkNormal->Offset;
@@ -322,7 +323,7 @@ bool GLDevice::BindDrawStream()
     if (kLayout.bPretransformed)
         glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
 
-    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiBase));
+    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiBase + kLayout.uiPositionOffset));
     if (kLayout.iNormal >= 0 && !kLayout.bPretransformed)
     {
         glEnableClientState(GL_NORMAL_ARRAY);

@@ -9,6 +9,12 @@
 #include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/render/ImageConverter.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -328,4 +334,101 @@ TEST(RendererOnOpenGLTest, ASkinnedQuadIsBlendedByItsBonesOnTheDevice)
     spQuad = nullptr;
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
+}
+
+namespace
+{
+// A 16 x 16 texture in four 8 x 8 quarters: red top left, green top right, blue bottom left,
+// yellow bottom right.
+NiRefPtr<NiSourceTexture> QuarterTexture()
+{
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(16, 16, PixelFormatDesc::BGRA32, 1, 1);
+    auto* puiTexels = reinterpret_cast<uint32_t*>(spPixels->GetPixels());
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            puiTexels[y * 16 + x] = y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0xFF0000FFu : 0xFFFFFF00u);
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiRefPtr<NiSourceTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs));
+}
+
+// Every pixel inside each quarter of the 16 x 16 square at (iX, iY), one pixel in from the
+// quarter's edges, shows that quarter's colour.
+void ExpectQuarters(const std::vector<uint32_t>& kPixels, int iX, int iY, const char* pcWhat)
+{
+    struct Quarter
+    {
+        int iDx, iDy;
+        uint32_t uiColour;
+    };
+    for (const Quarter& kQuarter : {Quarter{0, 0, 0xFF0000u}, Quarter{8, 0, 0x00FF00u}, Quarter{0, 8, 0x0000FFu},
+                                    Quarter{8, 8, 0xFFFF00u}})
+    {
+        const int iX0 = iX + kQuarter.iDx + 1, iY0 = iY + kQuarter.iDy + 1;
+        EXPECT_EQ(CountColour(kPixels, kQuarter.uiColour, iX0, iY0, iX0 + 6, iY0 + 6).uiInside, 36u)
+            << pcWhat << " quarter at " << kQuarter.iDx << "," << kQuarter.iDy;
+    }
+}
+} // namespace
+
+TEST(RendererOnOpenGLTest, ATexturedParticleAndATexturedScreenRectangleShowTheirTexels)
+{
+    NiRefPtr<ImageConverterBase> spPreviousConverter = ImageConverterBase::GetCurrent();
+    ImageConverterBase::SetCurrent(new ImageConverter());
+    {
+        NiRefPtr<NiDX9Renderer> spRenderer = MakeOrthoRenderer();
+        ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        NiRefPtr<NiSourceTexture> spTexture = QuarterTexture();
+        ASSERT_NE(spTexture, nullptr);
+
+        // One white particle at (0.5, 0.5) of radius 0.25: pixels 40 to 55 across, 8 to 23 down,
+        // its texture replacing the vertex colour.
+        NiRefPtr<NiParticlesData> spParticleData = new NiParticlesData;
+        spParticleData->ReplaceArrays(1, new NiPoint3[1]{NiPoint3(0.5f, 0.5f, 0.0f)}, nullptr, nullptr, nullptr, 0, 0);
+        spParticleData->SetActiveVertexCount(1);
+        spParticleData->SetRadii(std::unique_ptr<float[]>(new float[1]{0.25f}));
+        NiRefPtr<NiParticles> spParticles = new NiParticles(spParticleData.get());
+        NiRefPtr<NiTexturingProperty> spTexturing = new NiTexturingProperty();
+        spTexturing->SetBaseTexture(spTexture.get());
+        spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
+        spTexturing->SetBaseMapParamB(NiTexturingMap::FILTER_NEAREST);
+        spTexturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+        NiRefPtr<NiInheritedProperties> spProperties = new NiInheritedProperties();
+        spProperties->Store(spTexturing.get());
+        NiRefPtr<NiInheritedEffects> spEffects = new NiInheritedEffects();
+
+        // A screen rectangle of the whole texture, 16 x 16 pixels at left 8, top 40.
+        NiRefPtr<NiScreenTexture> spScreen = new NiScreenTexture(spTexture.get());
+        spScreen->AddNewScreenRect(40, 8, 16, 16, 0, 0, NiColorRGBA(1, 1, 1, 1));
+
+        spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(spRenderer->BeginFrame());
+        ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        SetOrthoCamera(*spRenderer);
+        EXPECT_TRUE(spRenderer->RenderPoints(spParticles.get(), spProperties.get(), spEffects.get()));
+        spRenderer->SetScreenSpaceCameraData(nullptr);
+        EXPECT_TRUE(spRenderer->RenderScreenTexture(spScreen.get(), nullptr, nullptr));
+        ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+        ASSERT_TRUE(spRenderer->EndFrame());
+        ASSERT_TRUE(spRenderer->DisplayFrame());
+
+        const std::vector<uint32_t> kPixels = ReadBack(*spRenderer);
+        ASSERT_EQ(kPixels.size(), 64u * 64u);
+        ExpectQuarters(kPixels, 40, 8, "particle");
+        ExpectQuarters(kPixels, 8, 40, "screen rectangle");
+        // Nothing outside the two squares.
+        uint32_t uiLit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const bool bParticle = x >= 40 && x < 56 && y >= 8 && y < 24;
+                const bool bScreen = x >= 8 && x < 24 && y >= 40 && y < 56;
+                if (!bParticle && !bScreen && kPixels[y * 64 + x] != 0)
+                    ++uiLit;
+            }
+        EXPECT_EQ(uiLit, 0u);
+        spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    ImageConverterBase::SetCurrent(spPreviousConverter.get());
 }

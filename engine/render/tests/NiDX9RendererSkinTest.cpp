@@ -8,6 +8,8 @@
 #include "engine/render/GeometryBufferData.h"
 #include "engine/render/NiDX9BufferGroup.h"
 #include "engine/render/NiDX9BufferGroupManager.h"
+#include "engine/render/NiD3DRenderPass.h"
+#include "engine/render/NiD3DShader.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "platform/gfx/D3DBufferBase.h"
 
@@ -561,4 +563,79 @@ TEST_F(RendererSkinTest, ALostDeviceDrawsNoScreenRectanglesOrBatchAndKeepsTheirB
     EXPECT_EQ(m_spMachine->CountCalls("Lock("), 0u);
     EXPECT_TRUE(pkRecord->IsValid());
     EXPECT_EQ(spScreen->GetRendererData(), pkRecord);
+}
+
+namespace
+{
+// A shader of two empty passes; the second turns fog on, which marks where it starts in the log.
+NiRefPtr<NiD3DShader> TwoPassShader(NiDX9Renderer* pkRenderer)
+{
+    NiRefPtr<NiD3DShader> spShader = new NiD3DShader();
+    EXPECT_TRUE(spShader->Initialize(pkRenderer));
+    NiRefPtr<NiD3DRenderPass> spFirst = NiD3DRenderPass::Create();
+    NiRefPtr<NiD3DRenderPass> spSecond = NiD3DRenderPass::Create();
+    spSecond->SetRenderState(D3DRS_FOGENABLE, 1, true);
+    spShader->SetPass(0, spFirst.get());
+    spShader->SetPass(1, spSecond.get());
+    spShader->SetPassCount(2);
+    return spShader;
+}
+} // namespace
+
+TEST_F(RendererSkinTest, APartitionedShapeRunsEachPassOverAllItsPartitionsWithTheirBones)
+{
+    Create();
+    // Two triangles on bones 0-1 and 2-3, two bones per partition: two partitions.
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}, {2, 3, 3}}, 4, 2);
+    NiSkinPartition* pkPartition = kMesh.spShape->GetSkinInstance()->GetSkinPartition();
+    ASSERT_EQ(pkPartition->GetPartitionCount(), 2u);
+    NiRefPtr<NiD3DShader> spShader = TwoPassShader(m_spRenderer.get());
+    kMesh.spShape->SetShader(spShader.get());
+    DrawInFrame(kMesh.spShape.get());
+    // Pass 0 draws both partitions, then pass 1 both again, never interleaved.
+    ExpectInOrder({"SetTransform(256)", "DrawIndexedPrimitive(4,0,0,3,0,1)", "SetTransform(256)",
+                   "DrawIndexedPrimitive(4,0,0,3,0,1)", "SetRenderState(28,1)", "SetTransform(256)",
+                   "DrawIndexedPrimitive(4,0,0,3,0,1)", "SetTransform(256)", "DrawIndexedPrimitive(4,0,0,3,0,1)",
+                   "SetRenderState(28,0)"});
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 4u);
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(28,1)"), 1u) << "the second pass is entered once";
+}
+
+TEST_F(RendererSkinTest, ABatchIsOnePipelineOfItsShaderOverEveryRecordSkinnedOnesIncluded)
+{
+    Create();
+    NiRefPtr<NiD3DShader> spShader = TwoPassShader(m_spRenderer.get());
+    NiRefPtr<NiTriShape> spSquare = MakeStaticSquare(0.0f, 0xFF);
+    spSquare->SetShader(spShader.get());
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}}, 2, 4);
+    ASSERT_TRUE(Begin());
+    m_spRenderer->BeginBatch(nullptr, nullptr);
+    m_spRenderer->BatchRenderShape(spSquare.get(), nullptr, nullptr);
+    m_spRenderer->BatchRenderShape(kMesh.spShape.get(), nullptr, nullptr);
+    m_spMachine->ClearCalls();
+    m_spRenderer->EndBatch();
+    ExpectInOrder({"DrawIndexedPrimitive(4,0,0,4,0,2)", "SetRenderState(151,1)", "DrawIndexedPrimitive(4,0,0,3,0,1)",
+                   "SetRenderState(28,1)", "SetRenderState(151,0)", "SetTransform(256)",
+                   "DrawIndexedPrimitive(4,0,0,4,0,2)", "SetRenderState(151,1)", "DrawIndexedPrimitive(4,0,0,3,0,1)",
+                   "SetRenderState(28,0)"});
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(28,1)"), 1u) << "the batch shader's passes run once";
+    End();
+}
+
+TEST_F(RendererSkinTest, AListRecordIsDrawnOnceWhateverStripCountsItCarries)
+{
+    Create();
+    NiRefPtr<NiTriShape> spSquare = MakeStaticSquare(0.0f, 0xFF);
+    DrawInFrame(spSquare.get());
+    auto* pkRecord = static_cast<GeometryBufferData*>(spSquare->GetModelData()->GetRendererData());
+    ASSERT_NE(pkRecord, nullptr);
+    ASSERT_EQ(pkRecord->m_uiPrimitiveType, 4u);
+    // Strip lengths left on a list record must not split or repeat its draw.
+    pkRecord->m_kStripLengths = {3, 3, 3};
+    pkRecord->m_pusStripLengths = pkRecord->m_kStripLengths.data();
+    pkRecord->m_uiStripCount = 3;
+    m_spMachine->ClearCalls();
+    DrawInFrame(spSquare.get());
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,4,0,2)"), 1u);
 }
