@@ -1,6 +1,7 @@
 #include "client/characters/CharacterSubsystem.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
 
 void InstallCharacters()
@@ -8,4 +9,6 @@ void InstallCharacters()
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
+    kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    kHooks.kReleaseCharacters = [] { CharMgr::Get().ReleaseAll(); };
 }
