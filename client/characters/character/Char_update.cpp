@@ -10,6 +10,7 @@
 #include "engine/core/scene/NiNode.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -156,9 +157,13 @@ void Char::UpdateMovement(float fTime)
             m_kMover.SetSpeed(GetWalkSpeed());
         else if (m_iRunMode == 1)
             m_kMover.SetSpeed(GetRunSpeed());
+        m_kRotate.m_fAngularSpeed = 4.0f * std::numbers::pi_v<float>;
     }
     else
+    {
+        m_kRotate.m_fAngularSpeed = 0.0f;
         m_kMover.SetSpeed(0.0f);
+    }
     m_kMover.Update(fTime);
     const bool bMoving = m_kMover.IsMoving();
     if (!bMoving && !m_bWasMoving)
@@ -194,7 +199,8 @@ void Char::UpdateHeading(float fTime)
 
 void Char::UpdateLodFromCamera()
 {
-    if (!m_spSequences || m_spSequences->GetBoneLodController() == nullptr)
+    // The level is kept for every body; a body with a level-of-detail controller also shows it.
+    if (!m_spSequences)
         return;
     NiPoint3 kCamera;
     float fFactor = 1.0f;
