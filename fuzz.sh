@@ -3,14 +3,15 @@
 #   ./fuzz.sh                 build, write the seeds, run every target for 600 s, one at a time
 #   ./fuzz.sh TARGET [SECONDS] run one target (scene, particle_scene, tga, bmp, sgi, dds, png,
 #                             datatable, datatable_flagged, options, net_receive, handoff, seed, wave,
-#                             dump, cur, kfm, tagged_text, font_ini, characters)
+#                             dump, cur, kfm, tagged_text, font_ini, characters,
+#                             spawn)
 # Corpora live in build/fuzz/corpus/TARGET, findings in build/fuzz/findings/TARGET; each
 # finding becomes a small fixture in the reader's normal tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/setup.sh
 
-targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur kfm tagged_text font_ini characters"
+targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur kfm tagged_text font_ini characters spawn"
 target=${1:-all}
 seconds=${2:-600}
 jobs=${MAROVA_FUZZ_JOBS:-4}
