@@ -2,6 +2,7 @@
 // the monster id), the mini-house model shown instead of it in the house modes, and the swap to a
 // monster's body and back (metamorphosis).
 #include "client/characters/character/Char.h"
+#include "client/characters/character/CharVisitors.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
@@ -95,6 +96,8 @@ bool Char::FinishModel(bool bRefreshAppearance)
         uint8_t aucRecord[CharModel::kRecordSize];
         std::copy(m_kModel.GetAppearanceRecord(), m_kModel.GetAppearanceRecord() + CharModel::kRecordSize, aucRecord);
         m_kModel.ReequipAll(aucRecord);
+        // A shape change always shows the level of detail that starts at distance 0.
+        LodPinVisitor::PinAll(m_spRoot.get());
     }
     (void)bRefreshAppearance;
     m_spRoot->Update(0.0f);

@@ -4,6 +4,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/data/CatalogueTables.h"
+#include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "engine/core/math/NiPoint3.h"
+#include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <cmath>
