@@ -20,6 +20,7 @@
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/render/ImageConverter.h"
 #include "fuzz/FuzzSupport.h"
 
