@@ -1,6 +1,8 @@
 // The character manager over the sample data set: lookups and their fallbacks, removal, the
 // pending-build queue (one build every second frame, kept by handle and serial), removal after
 // the update, and spawning from department 7 message bodies built byte by byte.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -426,3 +428,23 @@ TEST_F(CharMgrTest, DirectionsFromTheHeadingByte)
     }
 }
 }  // namespace charmgr
+
+namespace charmgrinstall
+{
+TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainCharacter)
+{
+    EngineStartupScope kEngine;
+    CharMgr::Get().Reset();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    InstallCharacters();
+    ASSERT_TRUE(kHooks.kCreateMainChar && kHooks.kReleaseCharacters);
+    EXPECT_TRUE(kHooks.kCreateMainChar());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(CharMgr::Get().GetChars().front(), g_PKMAINCHAR);
+    kHooks.kReleaseCharacters();
+    EXPECT_EQ(g_PKMAINCHAR, nullptr);
+    EXPECT_TRUE(CharMgr::Get().GetChars().empty());
+    kHooks = kSaved;
+}
+}  // namespace charmgrinstall
