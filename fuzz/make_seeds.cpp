@@ -4,6 +4,7 @@
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/app/options/KeyMapRecord.h"
+#include "client/characters/manager/SpawnRecords.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -615,6 +616,52 @@ void WorldSeeds()
     Put("terrain", "small", kSeed);
 }
 
+// Spawn messages behind the byte that picks the command: a player, a list of two players, a
+// monster, a list of monsters, a door and a list of doors, all of the sample models.
+void SpawnSeeds()
+{
+    PlayerSpawnRecord kPlayer;
+    kPlayer.usHandle = 10;
+    std::strcpy(kPlayer.acName, "Seed");
+    kPlayer.ucActMode = 1;
+    kPlayer.ucClass = 1;
+    kPlayer.aucAppearance[0] = uint8_t(1 << 2 | 1 << 7);
+    std::memset(kPlayer.aucAppearance + 4, 0xFF, 40);
+    MobSpawnRecord kMob;
+    kMob.usHandle = 20;
+    kMob.usMobId = sample_char::kMonster;
+    kMob.ucExtraKind = 0;
+    kMob.aucExtra[0] = 3;
+    DoorSpawnRecord kDoor;
+    kDoor.usHandle = 30;
+    kDoor.usMobId = sample_char::kMonster;
+    kDoor.usScaleThousandths = 1000;
+    std::strcpy(kDoor.acName, "Gate");
+    std::vector<uint8_t> kSeed{0};
+    WriteSpawnRecord(kPlayer, kSeed);
+    Put("spawn", "player", kSeed);
+    kSeed = {1, 2};
+    WriteSpawnRecord(kPlayer, kSeed);
+    kPlayer.usHandle = 11;
+    WriteSpawnRecord(kPlayer, kSeed);
+    Put("spawn", "players", kSeed);
+    kSeed = {2};
+    WriteSpawnRecord(kMob, kSeed);
+    Put("spawn", "mob", kSeed);
+    kSeed = {3, 2};
+    WriteSpawnRecord(kMob, kSeed);
+    kMob.usHandle = 21;
+    kMob.usMobId = sample_char::kNpcMob;
+    WriteSpawnRecord(kMob, kSeed);
+    Put("spawn", "mobs", kSeed);
+    kSeed = {4};
+    WriteSpawnRecord(kDoor, kSeed);
+    Put("spawn", "door", kSeed);
+    kSeed = {5, 1};
+    WriteSpawnRecord(kDoor, kSeed);
+    Put("spawn", "doors", kSeed);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -642,5 +689,6 @@ int main(int iArgCount, char** ppcArgs)
     UiSceneSeeds();
     FontSeeds();
     DataMessageSeeds();
+    SpawnSeeds();
     return 0;
 }

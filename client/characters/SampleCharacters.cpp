@@ -466,14 +466,23 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (size_t i = 2; i < 29; ++i)
         kUpEffect.U8(i, 255);
     kUpEffect.U8(4, 5);
-    FixedRow kMob(87);
-    kMob.U16(0, kMonster).Text(2, 32, "Mossling").U32(83, 1500);
+    // Monsters: key name, display name (34), level (66), HP (70), walk and run speeds (74, 78),
+    // the NPC-like byte (82), scale (83), attack type (87) and hit size (91).
+    FixedRow kMob(108);
+    kMob.U16(0, kMonster).Text(2, 32, "Mossling").Text(34, 32, "Mossling").U32(66, 3).U32(70, 120).U32(74, 30).U32(78, 60)
+        .U32(83, 1500).U32(87, 1).U32(91, 1);
+    FixedRow kNpc(108);
+    kNpc.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Old Sage").U32(66, 1).U32(70, 500).U8(82, 1).U32(83, 1000)
+        .U32(87, 1).U32(91, 1);
     FixedRow kMob2(16);
     kMob2.U16(0, 2).Text(2, 14, "Cinder Hound");
     FixedRow kMobView(98);
     kMobView.U16(0, kMonster).Text(2, 32, "Mossling").Text(34, 32, "Mossling").Text(66, 32, "-");
     FixedRow kMobView2(2);
     kMobView2.U16(0, 2);
+    // The NPC wears the monster's model.
+    FixedRow kNpcView(98);
+    kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-");
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
@@ -481,8 +490,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2}) &&
-           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2});
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc}) &&
+           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView});
 }
 
 bool WriteSampleCharacterModels(const std::string& kProgramFolder)

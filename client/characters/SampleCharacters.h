@@ -35,7 +35,8 @@ constexpr uint16_t kHelmItem = 2004;     // kind 1, hides the hair
 constexpr uint16_t kPartyHatItem = 2005; // kind 2 (head costume)
 constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
-constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500
+constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
+constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
 // Sequence ids.
 constexpr int32_t kStandSequence = 101000;
 constexpr int32_t kWalkSequence = 201000;

@@ -51,6 +51,8 @@ void SetDefaultRunSpeed(float fSpeed)
 
 Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpeed())
 {
+    static uint64_t s_uiNextSerial = 0;
+    m_uiSerial = ++s_uiNextSerial;
     m_kRotate.SetState(NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
     m_spRoot = new NiNode;
     m_spRoot->SetName("_CharKolta_");
@@ -110,9 +112,24 @@ void Char::SetName(const char* pcName)
         std::strncpy(m_acName, pcName, sizeof(m_acName) - 1);
 }
 
+void Char::SetDoorName(const char* pcName)
+{
+    std::memset(m_acDoorName, 0, sizeof(m_acDoorName));
+    if (pcName != nullptr)
+        std::strncpy(m_acDoorName, pcName, sizeof(m_acDoorName) - 1);
+}
+
 void Char::SetHp(int32_t iHp)
 {
-    m_iPrevHp = m_iHp;
+    // A dying character keeps the HP of its death.
+    if (m_iBaseSequence >= 500000 && m_iBaseSequence < 510000)
+        return;
+    if (iHp == 0 || (iHp == m_iMaxHp && iHp == m_iHp))
+        m_iPrevHp = iHp;
+    else if (iHp == m_iHp)
+        return;
+    else
+        m_iPrevHp = m_iHp;
     m_iHp = iHp;
 }
 
@@ -150,7 +167,7 @@ void Char::AdvanceBody(float fTime)
 
 void Char::UpdateLod(float fCameraDistance)
 {
-    const int32_t iLod = fCameraDistance < m_fLodNear ? 0 : (fCameraDistance < m_fLodFar ? 1 : 2);
+    const int32_t iLod = fCameraDistance <= m_fLodNear ? 0 : (fCameraDistance <= m_fLodFar ? 1 : 2);
     if (iLod == m_iLod)
         return;
     m_iLod = iLod;

@@ -1,0 +1,103 @@
+#include "client/characters/character/CharWorldHooks.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/core/scene/NiNode.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+CharWorldHooks MakeDefaults()
+{
+    CharWorldHooks kHooks;
+    kHooks.kGetMilliseconds = [] { return os::GetTickCount(); };
+    kHooks.kRandom = [] { return std::rand(); };
+    return kHooks;
+}
+}  // namespace
+
+CharWorldHooks& GetCharWorldHooks()
+{
+    static CharWorldHooks s_kHooks = MakeDefaults();
+    return s_kHooks;
+}
+
+void ResetCharWorldHooks()
+{
+    GetCharWorldHooks() = MakeDefaults();
+}
+
+namespace char_world
+{
+void RegisterSceneNode(NiNode* pkRoot)
+{
+    if (GetCharWorldHooks().kRegisterCharSceneNode)
+        GetCharWorldHooks().kRegisterCharSceneNode(pkRoot);
+    else
+        ReportSeam("world map character scene registration");
+}
+
+void UnregisterSceneNode(NiNode* pkRoot)
+{
+    if (GetCharWorldHooks().kUnregisterCharSceneNode)
+        GetCharWorldHooks().kUnregisterCharSceneNode(pkRoot);
+    else
+        ReportSeam("world map character scene registration");
+}
+
+bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint)
+{
+    if (GetCharWorldHooks().kGetGroundPoint)
+        return GetCharWorldHooks().kGetGroundPoint(fX, fY, rkPoint);
+    ReportSeam("world map ground point");
+    return false;
+}
+
+bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
+{
+    if (GetCharWorldHooks().kGetCamera)
+        return GetCharWorldHooks().kGetCamera(rkPosition, rfLodFactor);
+    ReportSeam("world camera");
+    return false;
+}
+
+bool IsCurrentMap(const char* pcName)
+{
+    const char* pcMap = nullptr;
+    if (GetCharWorldHooks().kGetMapName)
+        pcMap = GetCharWorldHooks().kGetMapName();
+    else
+        ReportSeam("world map name");
+    if (pcMap == nullptr || pcName == nullptr)
+        return false;
+    char acMap[12] = {}, acName[12] = {};
+    std::strncpy(acMap, pcMap, sizeof(acMap));
+    std::strncpy(acName, pcName, sizeof(acName));
+    return std::memcmp(acMap, acName, sizeof(acMap)) == 0;
+}
+
+void StartFade(NiNode* pkRoot, bool bShow, float fTime)
+{
+    if (GetCharWorldHooks().kStartFade)
+    {
+        GetCharWorldHooks().kStartFade(pkRoot, bShow, fTime);
+        return;
+    }
+    ReportSeam("world fade node");
+    if (pkRoot != nullptr)
+        pkRoot->SetAppCulled(!bShow);
+}
+
+uint32_t Milliseconds()
+{
+    return GetCharWorldHooks().kGetMilliseconds ? GetCharWorldHooks().kGetMilliseconds() : os::GetTickCount();
+}
+
+int Random()
+{
+    return GetCharWorldHooks().kRandom ? GetCharWorldHooks().kRandom() : std::rand();
+}
+}  // namespace char_world

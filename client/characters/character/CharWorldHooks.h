@@ -1,0 +1,49 @@
+#pragma once
+// What the characters ask of the world (the world map's scene and ground, the world camera, the
+// current map's name) and the two sources the eye blink draws on (a millisecond clock and a
+// random number). The world installs its operations at start-up; an operation nobody installed
+// answers "none" (no ground, no camera, no map name; registering does nothing) and is reported
+// once through ReportSeam. The clock and the random source default to the system's tick count
+// and the C library's rand; tests replace them. Main thread only.
+#include <cstdint>
+#include <functional>
+
+class NiNode;
+class NiPoint3;
+
+struct CharWorldHooks
+{
+    // The world map keeps (or forgets) a zone character's root node in its scene.
+    std::function<void(NiNode* pkRoot)> kRegisterCharSceneNode;
+    std::function<void(NiNode* pkRoot)> kUnregisterCharSceneNode;
+    // The ground point under (x, y); false when there is no ground there.
+    std::function<bool(float fX, float fY, NiPoint3& rkPoint)> kGetGroundPoint;
+    // The world camera's position and level-of-detail factor; false without a camera.
+    std::function<bool(NiPoint3& rkPosition, float& rfLodFactor)> kGetCamera;
+    // Starts the fade of a character's root to shown or hidden at the character's time. Without
+    // it the root is shown or culled at once.
+    std::function<void(NiNode* pkRoot, bool bShow, float fTime)> kStartFade;
+    // The current map's name (12 bytes at most), or null.
+    std::function<const char*()> kGetMapName;
+    // Milliseconds (wrapping) and a non-negative random number, for the eye blink.
+    std::function<uint32_t()> kGetMilliseconds;
+    std::function<int()> kRandom;
+};
+
+CharWorldHooks& GetCharWorldHooks();
+// Puts the clock and random source back to the system's and removes the world's operations.
+void ResetCharWorldHooks();
+
+// The calls the characters make; each reports an uninstalled operation once.
+namespace char_world
+{
+void RegisterSceneNode(NiNode* pkRoot);
+void UnregisterSceneNode(NiNode* pkRoot);
+bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
+bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor);
+// True when the current map's name is the text (the name compared over 12 bytes, zero padded).
+bool IsCurrentMap(const char* pcName);
+void StartFade(NiNode* pkRoot, bool bShow, float fTime);
+uint32_t Milliseconds();
+int Random();
+}  // namespace char_world

@@ -1,0 +1,149 @@
+// The character's visible body: the animated model chosen by class, gender and variant (or by
+// the monster id), the mini-house model shown instead of it in the house modes, and the swap to a
+// monster's body and back (metamorphosis).
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharVisitors.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharSceneHelpers.h"
+#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <algorithm>
+
+bool Char::IsMetamorphosed() const
+{
+    return m_bIsPlayer && m_kModel.GetMobId() != 0xFFFF && GetClassId() != 0;
+}
+
+void Char::ShowBodyOrHouse(bool bBody)
+{
+    NiNode* pkShown = bBody ? m_spBodyNode.get() : m_spHouseNode.get();
+    NiNode* pkHidden = bBody ? m_spHouseNode.get() : m_spBodyNode.get();
+    pkHidden->SetAppCulled(true);
+    pkShown->SetAppCulled(false);
+    m_spModelHolder->DetachChild(pkHidden);
+    if (pkShown->GetParent() == nullptr)
+        m_spModelHolder->AttachChild(pkShown);
+    m_spRoot->UpdateProperties();
+}
+
+NiNode* Char::GetHouseModel() const
+{
+    return m_spHouseModel.get();
+}
+
+void Char::BuildHouseModel()
+{
+    if (!m_bActModeChanged)
+        return;
+    ShowBodyOrHouse(false);
+    if (m_spHouseModel)
+        m_spHouseNode->DetachChild(m_spHouseModel.get());
+    m_spHouseModel = CharResourceCache::Get().GetMiniHouseModel(m_byHouseKind);
+    if (!m_spHouseModel)
+        return;
+    m_spHouseNode->AttachChild(m_spHouseModel.get());
+    m_spHouseNode->UpdateProperties();
+}
+
+bool Char::AssembleModel(bool bReload, int32_t iVariant)
+{
+    CharResourceCache& kCache = CharResourceCache::Get();
+    NiRefPtr<NiSequenceDirector> spBody;
+    // A metamorphosed player keeps the monster's body until the metamorphosis ends.
+    if (IsMetamorphosed())
+        return false;
+    ShowBodyOrHouse(true);
+    if (IsHouseMode())
+    {
+        m_bActModeChanged = true;
+        BuildHouseModel();
+        m_spRoot->UpdateProperties();
+        m_spRoot->Update(0.0f);
+        return true;
+    }
+    if (m_bIsPlayer)
+        spBody = kCache.GetBodyAnimation(m_kModel.GetClassId(), m_kModel.GetGender(), iVariant);
+    else
+        spBody = kCache.GetMobAnimation(m_kModel.GetMobId());
+    if (!spBody)
+        return false;
+    SetBody(spBody.get());
+    if (IsNpcOfViewKind5() || m_bDoor)
+        m_spRoot->SetAppCulled(false);
+    return FinishModel(bReload);
+}
+
+bool Char::FinishModel(bool bRefreshAppearance)
+{
+    NiNode* pkModelRoot = m_spSequences ? AsNode(m_spSequences->GetSceneRoot()) : nullptr;
+    if (pkModelRoot != nullptr)
+    {
+        // The models face -y; a character's heading is +y.
+        NiMatrix3x3 kTurn;
+        kTurn.FromDiagonal(-1.0f, -1.0f, 1.0f);
+        pkModelRoot->SetRotate(pkModelRoot->GetRotate().TimesMatrix(kTurn));
+    }
+    if (m_kModel.GetClassId() != 0 && !IsMetamorphosed())
+    {
+        m_kModel.ApplyFace();
+        m_kModel.SetHair(m_kModel.GetHairId());
+        m_kModel.SetHairColor(m_kModel.GetHairColor());
+        // Dress the new body in the equipment record it was given.
+        uint8_t aucRecord[CharModel::kRecordSize];
+        std::copy(m_kModel.GetAppearanceRecord(), m_kModel.GetAppearanceRecord() + CharModel::kRecordSize, aucRecord);
+        m_kModel.ReequipAll(aucRecord);
+        // A shape change always shows the level of detail that starts at distance 0.
+        LodPinVisitor::PinAll(m_spRoot.get());
+    }
+    (void)bRefreshAppearance;
+    m_spRoot->Update(0.0f);
+    NiBoneLODController* pkLod = m_spSequences ? m_spSequences->GetBoneLodController() : nullptr;
+    m_iLod = pkLod ? pkLod->GetBoneLOD() : -1;
+    m_spRoot->UpdateProperties();
+    m_byBlinkState = 0;
+    m_byFaceFrame = 0;
+    m_uiBlinkTimeMs = char_world::Milliseconds();
+    m_bBlinkTimeSet = true;
+    return true;
+}
+
+bool Char::Metamorphose(uint16_t usMobId)
+{
+    if (IsMetamorphosed())
+        return false;
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetMobAnimation(usMobId);
+    if (!spBody)
+        return false;
+    m_iBaseSequence = -2;
+    m_iOneShotSequence = -2;
+    m_kModel.ClearAttachPoints();
+    m_byClassOverride = m_kModel.GetClassId();
+    m_kMover.Stop();
+    m_kModel.SetClassId(0);
+    SetMobRows(usMobId);
+    SetBody(spBody.get());
+    FinishModel(false);
+    return true;
+}
+
+void Char::EndMetamorphosis()
+{
+    if (!IsMetamorphosed())
+        return;
+    m_kModel.SetClassId(m_byClassOverride);
+    NiRefPtr<NiSequenceDirector> spBody =
+        CharResourceCache::Get().GetBodyAnimation(m_byClassOverride, m_kModel.GetGender(), 1);
+    SetMobRows(0xFFFF);
+    m_byClassOverride = 0;
+    if (spBody)
+    {
+        SetBody(spBody.get());
+        FinishModel(true);
+    }
+    m_iBaseSequence = -2;
+    m_iOneShotSequence = -2;
+}

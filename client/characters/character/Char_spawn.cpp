@@ -1,0 +1,236 @@
+// Setting a character up from the server's spawn record or a MobInfo id, its kind, and the HP
+// values the server reports with sequence numbers.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/data/CatalogueTables.h"
+#include "engine/core/scene/NiNode.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+
+namespace
+{
+template <class Table>
+ByteReader RowById(uint16_t usId)
+{
+    const Table* pkTable = Table::GetInstance();
+    return pkTable ? pkTable->GetReaderById(usId) : ByteReader();
+}
+
+// The view range of every character: the guild tournament map sees far.
+float MapViewRange()
+{
+    return char_world::IsCurrentMap("GuildT04") ? 4500.0f : 1000.0f;
+}
+
+// A 32-bit column of a row; the default when the row is too short for it.
+uint32_t ColumnU32(const ByteReader& kRow, size_t uiOffset, uint32_t uiDefault)
+{
+    ByteReader kReader = kRow;
+    if (!kReader.Seek(uiOffset))
+        return uiDefault;
+    const uint32_t uiValue = kReader.U32();
+    return kReader.Ok() ? uiValue : uiDefault;
+}
+}  // namespace
+
+bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
+{
+    rkOut = CharMobRow();
+    ByteReader kRow = RowById<MobInfoTable>(usMobId);
+    if (!kRow.Ok() || kRow.Size() < 2)
+        return false;
+    rkOut.usMobId = usMobId;
+    {
+        ByteReader kName = kRow;
+        if (kName.Seek(34))
+            kName.FieldText(rkOut.acName, sizeof(rkOut.acName), std::min<size_t>(32, kName.Remaining()));
+    }
+    rkOut.uiLevel = ColumnU32(kRow, 66, 1);
+    rkOut.uiMaxHp = ColumnU32(kRow, 70, 0);
+    rkOut.uiWalkSpeed = ColumnU32(kRow, 74, 0);
+    rkOut.uiRunSpeed = ColumnU32(kRow, 78, 0);
+    {
+        ByteReader kFlag = kRow;
+        rkOut.bNpcLike = kFlag.Seek(82) && kFlag.U8() != 0 && kFlag.Ok();
+    }
+    rkOut.uiAttackType = ColumnU32(kRow, 87, 1);
+    rkOut.uiHitSize = ColumnU32(kRow, 91, 1);
+    rkOut.uiMobType = ColumnU32(kRow, 99, 0);
+    rkOut.uiSize = ColumnU32(kRow, 104, 0);
+    ByteReader kView = RowById<MobViewInfoTable>(usMobId);
+    if (kView.Ok() && kView.Size() >= 2)
+    {
+        rkOut.bHasView = true;
+        rkOut.uiViewKind = ColumnU32(kView, 170, 0);
+        ByteReader kLook = kView;
+        if (kLook.Seek(174))
+        {
+            const uint16_t usLook = kLook.U16();
+            rkOut.usLookId = kLook.Ok() ? usLook : 0;
+        }
+    }
+    return true;
+}
+
+bool Char::InitFromSpawnRecord(const PlayerSpawnRecord& kRecord)
+{
+    m_bAlwaysInView = false;
+    m_usHandle = kRecord.usHandle;
+    SetName(kRecord.acName);
+    m_fWalkSpeed = GetDefaultWalkSpeed();
+    m_fRunSpeed = GetDefaultRunSpeed();
+    m_kMover.Reset();
+    SetActMode(kRecord.ucActMode);
+    m_byKind = kRecord.ucKind;
+    m_kModel.SetClassId(kRecord.ucClass);
+    m_uiHpSeq = kNoSequence;
+    m_uiTotHpSeq = kNoSequence;
+    m_bSpawned = true;
+    m_fViewRange = MapViewRange();
+    if (IsHouseMode())
+    {
+        m_byHouseKind = kRecord.Shape()[0];
+        if (kRecord.ucActMode == 5)
+        {
+            m_bHouseFlag = kRecord.HouseFlag() ? 1 : 0;
+            for (uint32_t i = 0; i < 7; ++i)
+                m_auiHouseValues[i] = kRecord.HouseValue(i);
+            m_byHouseLastValue = kRecord.HouseLastValue();
+        }
+        return true;
+    }
+    // The class of the record and the class bits of its shape byte must agree; the record is
+    // refused (and left as received) otherwise.
+    if (kRecord.ucClass != ((kRecord.Shape()[0] >> 2) & 0x1F))
+        return false;
+    m_iBaseSequence = -2;
+    m_iOneShotSequence = -2;
+    m_kModel.SetBaseAppearance(kRecord.Shape());
+    m_kModel.SetAppearanceRecord(kRecord.Parts());
+    if (kRecord.ucActMode == 6)
+        m_bySpecialAppearance = kRecord.SpecialAppearance();
+    m_iGuildId = int32_t(kRecord.uiGuildId);
+    return true;
+}
+
+bool Char::InitFromMobId(uint16_t usMobId, uint16_t usHandle)
+{
+    CharMobRow kRow;
+    if (!CharMobRow::Find(usMobId, kRow))
+        return false;
+    m_usHandle = usHandle;
+    SetName(kRow.acName);
+    SetMaxHp(int32_t(kRow.uiMaxHp));
+    m_fWalkSpeed = float(kRow.uiWalkSpeed);
+    m_fRunSpeed = float(kRow.uiRunSpeed);
+    m_kMover.Reset();
+    SetActMode(1);
+    m_kModel.SetClassId(0);
+    SetMobRows(usMobId);
+    m_bSpawned = true;
+    m_uiHpSeq = kNoSequence;
+    m_uiTotHpSeq = kNoSequence;
+    m_fViewRange = MapViewRange();
+    m_bIsPlayer = false;
+    return true;
+}
+
+void Char::SetMobRows(uint16_t usMobId)
+{
+    m_kModel.SetMobId(usMobId);
+    m_bHasMobRow = usMobId != 0xFFFF && CharMobRow::Find(usMobId, m_kMobRow);
+    if (!m_bHasMobRow)
+        m_kMobRow = CharMobRow();
+}
+
+void Char::ApplySpawnState(const PlayerSpawnRecord& kRecord)
+{
+    SetActMode(kRecord.ucActMode);
+    m_bActModeChanged = true;
+    if (IsHouseMode())
+    {
+        m_byHouseKind = kRecord.Shape()[0];
+        if (kRecord.ucActMode == 5)
+            m_bHouseFlag = kRecord.HouseFlag() ? 1 : 0;
+        BuildHouseModel();
+        return;
+    }
+    m_spRoot->SetAppCulled(true);
+}
+
+bool Char::IsMob() const
+{
+    return !m_bIsPlayer && !IsHouseMode();
+}
+
+bool Char::IsNpc() const
+{
+    return m_byKind == 4 || (IsMob() && m_bHasMobRow && m_kMobRow.bNpcLike);
+}
+
+bool Char::IsNpcOfViewKind5() const
+{
+    return IsNpc() && IsMob() && m_bHasMobRow && m_kMobRow.bHasView && m_kMobRow.uiViewKind == 5;
+}
+
+bool Char::IsMobOfType8To10() const
+{
+    return IsMob() && m_bHasMobRow && m_kMobRow.uiMobType >= 8 && m_kMobRow.uiMobType <= 10;
+}
+
+uint8_t Char::GetClassId() const
+{
+    return m_byClassOverride != 0 ? m_byClassOverride : m_kModel.GetClassId();
+}
+
+int32_t Char::GetMobLevel() const
+{
+    if (m_bIsPlayer || IsHouseMode() || !m_bHasMobRow)
+        return 1;
+    return int32_t(m_kMobRow.uiLevel);
+}
+
+bool Char::IsNonCombatant() const
+{
+    return m_bDoor || (m_kModel.GetClassId() == 0 && IsNpcOfViewKind5());
+}
+
+bool Char::IsNotAttackable() const
+{
+    return IsNonCombatant() || (IsMob() && m_bHasMobRow && m_kMobRow.uiMobType == 11);
+}
+
+float Char::GetViewRange() const
+{
+    return IsNpc() ? m_fViewRange + 500.0f : m_fViewRange;
+}
+
+namespace
+{
+// The sequence numbers of server values: the first one is always taken, a number below 10000
+// after one above 60000 has wrapped, otherwise only a greater number is newer.
+bool IsNewerSequence(uint32_t uiLast, uint16_t usSequence)
+{
+    return uiLast == 0xFFFF0000u || (uiLast > 60000 && usSequence < 10000) || usSequence > uiLast;
+}
+}  // namespace
+
+bool Char::ApplyServerHP(uint16_t usSequence, int32_t iHp)
+{
+    if (!IsNewerSequence(m_uiHpSeq, usSequence))
+        return false;
+    m_uiHpSeq = usSequence;
+    SetHp(iHp);
+    return true;
+}
+
+bool Char::ApplyServerTotHp(uint16_t usSequence, int32_t iHp)
+{
+    if (!IsNewerSequence(m_uiTotHpSeq, usSequence))
+        return false;
+    m_uiTotHpSeq = usSequence;
+    SetTotHp(iHp);
+    return true;
+}

@@ -1,0 +1,299 @@
+// The per-frame step of a character: its clock, the far-hide rule of NPCs, movement on the
+// ground, level of detail, heading, visibility by distance and the eye blink; and the position,
+// heading and speed operations.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+const NiPoint3 kUp(0.0f, 0.0f, 1.0f);
+
+// The face frame of closed eyes, and the shortest time they stay closed.
+constexpr uint8_t kEyesClosedFrame = 17;
+constexpr uint32_t kBlinkClosedMs = 121;
+
+// A turn about the vertical axis facing the direction: columns c0 = unit(n x up),
+// c1 = unit(up x c0) and up. False for a direction (nearly) straight up or down.
+bool RotationFromDirection(const NiPoint3& kDirection, NiMatrix3x3& rkOut)
+{
+    NiPoint3 kN = kDirection;
+    if (kN.Length() <= 0.0f)
+        return false;
+    kN.Unitize();
+    if (1.0f - std::fabs(kN.Dot(kUp)) < 1e-6f)
+        return false;
+    NiPoint3 kC0 = kN.Cross(kUp);
+    kC0.Unitize();
+    NiPoint3 kC1 = kUp.Cross(kC0);
+    kC1.Unitize();
+    rkOut.FromColumns(kC0, kC1, kUp);
+    return true;
+}
+
+float Distance(const NiPoint3& kA, const NiPoint3& kB)
+{
+    return kA.Subtract(kB).Length();
+}
+
+int32_t SequenceGroup(int32_t iSequence)
+{
+    return iSequence < 0 ? iSequence : iSequence / 10000 * 10000;
+}
+}  // namespace
+
+bool Char::GetMainView(NiPoint3& rkPoint, float& rfSightRange, const Char* pkSelf)
+{
+    (void)pkSelf;
+    if (g_PKMAINCHAR == nullptr)
+        return false;
+    rkPoint = g_PKMAINCHAR->GetLookAtCameraPoint();
+    rfSightRange = float(g_PKMAINCHAR->GetSightRange());
+    return true;
+}
+
+NiPoint3 Char::GetLookAtCameraPoint() const
+{
+    return m_spRoot->GetTranslate();
+}
+
+void Char::Update(float fTime)
+{
+    NiPoint3 kMainPoint;
+    float fSight = 0.0f;
+    const bool bMainView = GetMainView(kMainPoint, fSight, this);
+    // NPCs beyond the main character's sight are hidden and not stepped at all.
+    if (IsNpc() && !IsNpcOfViewKind5() && !m_bDoor && bMainView &&
+        Distance(GetLookAtCameraPoint(), kMainPoint) > fSight)
+    {
+        m_bPrevFarHidden = m_bFarHidden;
+        m_bFarHidden = true;
+        m_spRoot->SetAppCulled(true);
+        m_bInView = true;
+        return;
+    }
+    if (m_fLastTime == kUnsetFloat)
+    {
+        m_fLastTime = fTime;
+        m_fLocalTime = fTime;
+    }
+    else
+    {
+        m_fLocalTime += (fTime - m_fLastTime) * m_fTimeScale;
+        m_fLastTime = fTime;
+    }
+    UpdateMovement(fTime);
+    UpdateLodFromCamera();
+    UpdateHeading(fTime);
+    if (!UpdateVisibility(fTime))
+        return;
+    UpdateBlink();
+}
+
+bool Char::UpdateVisibility(float fTime)
+{
+    (void)fTime;
+    NiPoint3 kMainPoint;
+    float fSight = 0.0f;
+    const bool bMainView = GetMainView(kMainPoint, fSight, this);
+    // Without a main character nothing is far from it.
+    const float fDistance = bMainView ? Distance(kMainPoint, m_spRoot->GetTranslate()) : 0.0f;
+    m_bVisibilityPassed = false;
+    const bool bVisible = IsVisible();
+    const bool bInRange = m_bAlwaysInView || IsNpcOfViewKind5() || m_bDoor ||
+                          (GetViewRange() > fDistance && m_bSpawned && bVisible);
+    if (bInRange)
+    {
+        const bool bWasInView = m_bInView;
+        if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
+            char_world::StartFade(m_spRoot.get(), true, m_fLocalTime);
+        if (this != g_PKMAINCHAR && bWasInView && m_spRoot->GetAppCulled() && fDistance < 500.0f)
+            m_spRoot->SetAppCulled(false);
+        m_bVisibilityPassed = true;
+        if (m_spSequences || m_spHouseNode->GetChildCount() > 0)
+        {
+            m_bInView = true;
+            m_bPrevFarHidden = m_bFarHidden;
+            m_bFarHidden = false;
+        }
+    }
+    else
+    {
+        if (m_bInView)
+            char_world::StartFade(m_spRoot.get(), false, m_fLocalTime);
+        m_bInView = false;
+        m_bPrevFarHidden = m_bFarHidden;
+        m_bFarHidden = true;
+    }
+    return bVisible && (IsNpc() || !bMainView || fDistance <= fSight);
+}
+
+bool Char::IsVisible() const
+{
+    return m_bNotInvisible && (m_bNotHidden || (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetClassId() == 19));
+}
+
+bool Char::IsShown() const
+{
+    return m_bInView || !m_spRoot->GetAppCulled();
+}
+
+void Char::UpdateMovement(float fTime)
+{
+    if (IsNpcOfViewKind5())
+        return;
+    const int32_t iCurrent = m_spSequences ? m_spSequences->GetCurrentId() : -2;
+    const bool bStationary = !m_spSequences || iCurrent == 801700 || iCurrent == 801000;
+    if (m_iMotionMode == 0 && !bStationary)
+    {
+        if (m_iRunMode == 0)
+            m_kMover.SetSpeed(GetWalkSpeed());
+        else if (m_iRunMode == 1)
+            m_kMover.SetSpeed(GetRunSpeed());
+        m_kRotate.m_fAngularSpeed = 4.0f * std::numbers::pi_v<float>;
+    }
+    else
+    {
+        m_kRotate.m_fAngularSpeed = 0.0f;
+        m_kMover.SetSpeed(0.0f);
+    }
+    m_kMover.Update(fTime);
+    const bool bMoving = m_kMover.IsMoving();
+    if (!bMoving && !m_bWasMoving)
+        return;
+    m_bWasMoving = bMoving;
+    if (!bMoving && m_fSavedRunSpeed > 0.0f)
+    {
+        SetRunSpeed(m_fSavedRunSpeed);
+        m_fSavedRunSpeed = 0.0f;
+    }
+    NiPoint3 kPoint = m_kMover.GetCurrent();
+    NiPoint3 kGround;
+    if (char_world::GetGroundPoint(kPoint.x, kPoint.y, kGround))
+        kPoint = kGround;
+    else
+        // No ground under the point: the character keeps its height and moves on.
+        kPoint.z = m_spRoot->GetTranslate().z;
+    m_kPosition = kPoint;
+    m_spRoot->SetTranslate(kPoint);
+}
+
+void Char::UpdateHeading(float fTime)
+{
+    if (IsHouseMode())
+        return;
+    m_kRotate.Update(fTime);
+    if (m_iMotionMode == 4)
+        return;
+    NiMatrix3x3 kRotation;
+    if (RotationFromDirection(m_kRotate.GetCurrent(), kRotation))
+        m_spRoot->SetRotate(kRotation);
+}
+
+void Char::UpdateLodFromCamera()
+{
+    // The level is kept for every body; a body with a level-of-detail controller also shows it.
+    if (!m_spSequences)
+        return;
+    NiPoint3 kCamera;
+    float fFactor = 1.0f;
+    if (!char_world::GetCamera(kCamera, fFactor))
+        return;
+    UpdateLod(Distance(kCamera, m_spRoot->GetTranslate()) * fFactor);
+}
+
+void Char::UpdateBlink()
+{
+    const uint32_t uiNow = char_world::Milliseconds();
+    const int32_t iBase = SequenceGroup(m_iBaseSequence);
+    if (iBase == 400000 || iBase == 500000)
+    {
+        m_byFaceFrame = kEyesClosedFrame;
+        m_byBlinkState = 1;
+        return;
+    }
+    if (m_byBlinkState == 1)
+    {
+        if (uiNow - m_uiBlinkTimeMs >= kBlinkClosedMs)
+        {
+            m_byBlinkState = 0;
+            m_byFaceFrame = 0;
+            m_uiBlinkTimeMs = uiNow;
+            m_bBlinkTimeSet = true;
+        }
+        return;
+    }
+    if (!m_bBlinkTimeSet)
+    {
+        m_uiBlinkTimeMs = uiNow;
+        m_bBlinkTimeSet = true;
+        return;
+    }
+    const uint32_t uiWait = 2000 + 500 * uint32_t(char_world::Random() % 5);
+    if (uiNow - m_uiBlinkTimeMs > uiWait)
+    {
+        m_byBlinkState = 1;
+        m_byFaceFrame = kEyesClosedFrame;
+        m_uiBlinkTimeMs = uiNow;
+    }
+}
+
+void Char::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)
+{
+    SetPosition(kPosition);
+    m_spRoot->SetTranslate(kPosition);
+    SetHeading(kDirection);
+    NiMatrix3x3 kRotation;
+    if (RotationFromDirection(m_kRotate.GetCurrent(), kRotation))
+        m_spRoot->SetRotate(kRotation);
+}
+
+void Char::SetPosition(const NiPoint3& kPosition)
+{
+    m_kMover.Teleport(kPosition);
+    m_kPosition = kPosition;
+}
+
+void Char::SetHeading(const NiPoint3& kDirection)
+{
+    m_kRotate.SetState(kDirection, kUp);
+}
+
+NiPoint3 Char::GetPosition() const
+{
+    return m_spRoot ? m_spRoot->GetTranslate() : m_kMover.GetCurrent();
+}
+
+void Char::SetWalkSpeed(float fSpeed)
+{
+    m_fWalkSpeed = fSpeed;
+    m_kMover.SetSpeed(GetWalkSpeed());
+}
+
+void Char::SetRunSpeed(float fSpeed)
+{
+    m_fRunSpeed = fSpeed;
+    m_kMover.SetSpeed(GetRunSpeed());
+}
+
+void Char::SetSpeedScale(float fScale)
+{
+    const bool bRunning = m_kMover.GetSpeed() == GetRunSpeed();
+    m_fSpeedScale = fScale;
+    if (m_kMover.IsMoving())
+        m_kMover.SetSpeed(bRunning ? GetRunSpeed() : GetWalkSpeed());
+}
+
+void Char::MoveTo(const NiPoint3& kTarget)
+{
+    m_kMover.SetSpeed(m_iRunMode == 0 ? GetWalkSpeed() : GetRunSpeed());
+    m_kMover.MoveTo(kTarget);
+    m_kRotate.TurnTo(NiPoint3(kTarget.x - m_kPosition.x, kTarget.y - m_kPosition.y, 0.0f));
+}

@@ -1,0 +1,142 @@
+#pragma once
+// CharMgr: the registry of every character the client has: the player's own (MainChar, always
+// the first entry), the players, monsters, NPCs and doors of the zone, and the front-end preview
+// figures. It owns them (deleting through Char's virtual destructor on removal), finds them by
+// handle, name or root node, runs their per-frame update and finishes the models of newly seen
+// players through a queue, at most one every second frame. Zone characters are also registered
+// with the world map's scene through the world hooks.
+//
+// Kept references: a pending build remembers its character by handle and serial, never by a
+// pointer that a new character at the same address would match.
+//
+// One instance (Get); Reset empties it for tests. Main thread only; no operation throws.
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <span>
+
+#include "client/app/helpers/IntervalTimer.h"
+#include "client/characters/manager/SpawnRecords.h"
+
+class Char;
+class MainChar;
+class NiAVObject;
+class NiPoint3;
+
+// 1 at program start: quest handlers set it; each NPC's update refreshes its quest mark while it
+// is set; ProcessSpawnQueue clears it after every character has updated.
+extern uint8_t QuestMarksDirty;
+
+// The base direction (0, 1, 0) turned about the vertical axis by a one-byte heading (two
+// degrees a step).
+NiPoint3 DirectionFromByteAngle(uint8_t ucHeading);
+
+class CharMgr
+{
+public:
+    static CharMgr& Get();
+    // Removes and deletes every character and puts every field back to its start value.
+    void Reset();
+
+    // ---- Lookup ---------------------------------------------------------------------------
+    // 0xFFFF gives null; then the handle map, the main character, and the list in order.
+    Char* FindByHandle(uint16_t usHandle) const;
+    // The first character in list order whose name equals the text (null for null).
+    Char* FindByName(const char* pcName) const;
+    // As FindByName over a 16-byte name field (not terminated when full).
+    Char* FindByName16(const char (&acName)[16]) const;
+    // The pointer when it is registered, else null.
+    Char* Contains(const Char* pkChar) const;
+    // The character whose root node is the object, else null.
+    Char* FindBySceneNode(const NiAVObject* pkNode) const;
+    // The character that still has the handle and the serial (a kept reference), else null.
+    Char* FindKept(uint16_t usHandle, uint64_t uiSerial) const;
+
+    // ---- Creation -------------------------------------------------------------------------
+    bool CreateMainChar();
+
+    // ---- Removal --------------------------------------------------------------------------
+    void Remove(Char* pkChar);
+    bool RemoveByHandle(uint16_t usHandle);
+    // Everyone but the main character (nothing at all on an empty list).
+    void RemoveAll();
+    // Every character after the first that is not an NPC.
+    void RemoveNonNpcs();
+    void RemoveEveryone();
+    // RemoveEveryone, then no main character.
+    void ReleaseAll();
+    // The character of the handle is removed right after its next update (department 7
+    // command 14), whether or not one has it now.
+    void RemoveAfterUpdate(uint16_t usHandle) { m_kRemoveAfterUpdate.insert(usHandle); }
+
+    // ---- Per frame ------------------------------------------------------------------------
+    // Builds at most one pending player model (never in two frames running), updates every
+    // character in list order, removes the ones asked to go after their update, clears
+    // QuestMarksDirty.
+    void ProcessSpawnQueue(float fTime);
+    // Char::Update of every character (front-end screens).
+    void UpdateAll(float fTime);
+    // Runs the pending build of the character now; false when none is waiting.
+    bool BuildPendingNow(const Char* pkChar);
+
+    // ---- Spawning from zone messages (CharMgr_spawn.cpp) ------------------------------------
+    // A player: refreshed when its handle and name are known, else created (its model waits in
+    // the pending-build queue with SpawnPlayerQueued). Null when the record is refused.
+    Char* SpawnFromMessage(const PlayerSpawnRecord& kRecord);
+    Char* SpawnPlayerQueued(const PlayerSpawnRecord& kRecord);
+    Char* SpawnMob(uint16_t usMobId, uint16_t usHandle, const NiPoint3& kPoint, const NiPoint3& kDirection,
+                   bool bDoor, bool bActMode3);
+    Char* SpawnMobFromRecord(const MobSpawnRecord& kRecord);
+    Char* SpawnDoor(const DoorSpawnRecord& kRecord);
+    // The message bodies of department 7: a single record (6, 8, 15) or a count byte and records
+    // (7, 9, 16). A short record is dropped; a list spawns its whole records in order and stops
+    // at the first that yields no character. True when every record claimed produced one.
+    bool OnSpawnPlayer(std::span<const uint8_t> kBody);
+    bool OnSpawnPlayers(std::span<const uint8_t> kBody);
+    bool OnSpawnMob(std::span<const uint8_t> kBody);
+    bool OnSpawnMobs(std::span<const uint8_t> kBody);
+    bool OnSpawnDoor(std::span<const uint8_t> kBody);
+    bool OnSpawnDoors(std::span<const uint8_t> kBody);
+
+    // ---- State for the in-game state and tests ---------------------------------------------
+    const std::list<Char*>& GetChars() const { return m_kChars; }
+    size_t GetPendingBuildCount() const { return m_kPendingBuilds.size(); }
+    bool IsRemovalRequested(uint16_t usHandle) const { return m_kRemoveAfterUpdate.count(usHandle) != 0; }
+    size_t GetNpcSequenceMobCount() const { return m_kNpcSequenceMobs.size(); }
+    bool IsMapReady() const { return m_bMapReady != 0; }
+    void SetMapReady(bool bReady) { m_bMapReady = bReady ? 1 : 0; }
+    bool AreOthersHidden() const { return m_bOthersHidden != 0; }
+    void SetOthersHidden(bool bHidden) { m_bOthersHidden = bHidden ? 1 : 0; }
+    IntervalTimer& GetHideToggleTimer() { return m_kHideToggleTimer; }
+    // Adds a character made elsewhere (front-end figures, tests) to the list and maps.
+    void Register(Char* pkChar, bool bWithWorld);
+
+private:
+    struct PendingBuild
+    {
+        PlayerSpawnRecord kRecord;
+        uint16_t usHandle = 0xFFFF;
+        uint64_t uiSerial = 0;
+    };
+
+    CharMgr();
+    ~CharMgr();
+    CharMgr(const CharMgr&) = delete;
+    CharMgr& operator=(const CharMgr&) = delete;
+
+    void RunPendingBuild(Char* pkChar, const PendingBuild& kEntry);
+    void RemoveFrom(std::list<Char*>::iterator kFirst);
+
+    std::deque<PendingBuild> m_kPendingBuilds;
+    std::set<uint16_t> m_kRemoveAfterUpdate;
+    std::list<Char*> m_kChars;
+    uint8_t m_bMapReady = 0;
+    uint8_t m_bOthersHidden = 0;
+    IntervalTimer m_kHideToggleTimer;
+    std::list<Char*> m_kNpcSequenceMobs;
+    std::map<const NiAVObject*, Char*> m_kByNode;
+    std::map<uint16_t, Char*> m_kByHandle;
+    int32_t m_iBuildTick = 0;
+};

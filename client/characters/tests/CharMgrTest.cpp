@@ -1,0 +1,450 @@
+// The character manager over the sample data set: lookups and their fallbacks, removal, the
+// pending-build queue (one build every second frame, kept by handle and serial), removal after
+// the update, and spawning from department 7 message bodies built byte by byte.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharacterSubsystem.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace charmgr
+{
+using namespace sample_char;
+
+PlayerSpawnRecord Player(uint16_t usHandle, const char* pcName, uint32_t uiX = 0, uint32_t uiY = 0)
+{
+    PlayerSpawnRecord k;
+    k.usHandle = usHandle;
+    std::strncpy(k.acName, pcName, 16);
+    k.uiX = uiX;
+    k.uiY = uiY;
+    k.ucActMode = 1;
+    k.ucClass = 1;
+    k.aucAppearance[0] = uint8_t(1 << 2 | 1 << 7);
+    for (int i = 0; i < 20; ++i)
+    {
+        k.aucAppearance[4 + 2 * i] = 0xFF;
+        k.aucAppearance[5 + 2 * i] = 0xFF;
+    }
+    return k;
+}
+
+MobSpawnRecord Mob(uint16_t usHandle, uint16_t usMobId, uint32_t uiX = 0, uint32_t uiY = 0)
+{
+    MobSpawnRecord k;
+    k.usHandle = usHandle;
+    k.usMobId = usMobId;
+    k.uiX = uiX;
+    k.uiY = uiY;
+    return k;
+}
+
+template <typename Record>
+std::vector<uint8_t> Body(const Record& kRecord)
+{
+    std::vector<uint8_t> kBytes;
+    WriteSpawnRecord(kRecord, kBytes);
+    return kBytes;
+}
+
+template <typename Record>
+std::vector<uint8_t> ListBody(uint8_t ucCount, const std::vector<Record>& kRecords)
+{
+    std::vector<uint8_t> kBytes{ucCount};
+    for (const Record& kRecord : kRecords)
+        WriteSpawnRecord(kRecord, kBytes);
+    return kBytes;
+}
+
+class CharMgrTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        Mgr().Reset();
+        ResetCharWorldHooks();
+        CharWorldHooks& kHooks = GetCharWorldHooks();
+        kHooks.kRegisterCharSceneNode = [this](NiNode* pkRoot) { m_kLog.push_back("register " + Name(pkRoot)); };
+        kHooks.kUnregisterCharSceneNode = [this](NiNode* pkRoot) { m_kLog.push_back("unregister " + Name(pkRoot)); };
+        kHooks.kStartFade = [this](NiNode* pkRoot, bool bShow, float) {
+            m_kLog.push_back(std::string(bShow ? "fade in " : "fade out ") + Name(pkRoot) +
+                             (QuestMarksDirty ? " dirty" : ""));
+        };
+    }
+    void TearDown() override
+    {
+        Mgr().Reset();
+        ResetCharWorldHooks();
+    }
+
+    static CharMgr& Mgr() { return CharMgr::Get(); }
+    // The handle of the character whose root this is, for the log.
+    std::string Name(NiNode* pkRoot) const
+    {
+        Char* pkChar = Mgr().FindBySceneNode(pkRoot);
+        return pkChar ? std::to_string(pkChar->GetHandle()) : "?";
+    }
+
+    SampleCharacterScope m_kScope;
+    std::vector<std::string> m_kLog;
+};
+
+TEST_F(CharMgrTest, LookupsFindByHandleNameAndNodeAndGiveNullOtherwise)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(Mgr().GetChars().front(), g_PKMAINCHAR);
+    Char* pkA = Mgr().SpawnFromMessage(Player(10, "Alder"));
+    Char* pkB = Mgr().SpawnFromMessage(Player(11, "Birch"));
+    ASSERT_TRUE(pkA && pkB);
+    EXPECT_EQ(Mgr().FindByHandle(11), pkB);
+    EXPECT_EQ(Mgr().FindByName("Alder"), pkA);
+    EXPECT_EQ(Mgr().FindByName("alder"), nullptr) << "names are compared exactly";
+    EXPECT_EQ(Mgr().FindByName(nullptr), nullptr);
+    const char acField[16] = {'B', 'i', 'r', 'c', 'h'};
+    EXPECT_EQ(Mgr().FindByName16(acField), pkB);
+    EXPECT_EQ(Mgr().FindBySceneNode(pkA->GetRoot()), pkA);
+    EXPECT_EQ(Mgr().FindBySceneNode(pkA->GetBodyNode()), nullptr);
+    EXPECT_EQ(Mgr().FindBySceneNode(nullptr), nullptr);
+    EXPECT_EQ(Mgr().Contains(pkB), pkB);
+    EXPECT_EQ(Mgr().Contains(nullptr), nullptr);
+    EXPECT_EQ(Mgr().FindByHandle(99), nullptr);
+    EXPECT_FALSE(Mgr().RemoveByHandle(99));
+    // 0xFFFF is nobody's, even a character carrying it.
+    pkA->SetHandle(0xFFFF);
+    EXPECT_EQ(Mgr().FindByHandle(0xFFFF), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"register 10", "register 11"}), m_kLog) << "zone characters only";
+}
+
+TEST_F(CharMgrTest, TheHandleFallbacksReachTheMainCharacterAndTheListAndNeedNoMainCharacter)
+{
+    EXPECT_EQ(Mgr().FindByHandle(3), nullptr) << "no main character and nothing registered";
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    // The main character was registered under 0xFFFF and given its handle later.
+    g_PKMAINCHAR->SetHandle(3);
+    EXPECT_EQ(Mgr().FindByHandle(3), g_PKMAINCHAR);
+    // Two characters with one handle: the map keeps the first, the list finds the second.
+    Char* pkFirst = new Char;
+    pkFirst->SetHandle(5);
+    Char* pkSecond = new Char;
+    pkSecond->SetHandle(5);
+    Mgr().Register(pkFirst, false);
+    Mgr().Register(pkSecond, false);
+    EXPECT_EQ(Mgr().FindByHandle(5), pkFirst);
+    // Removing the second erases the single map entry, whichever character it names.
+    Mgr().Remove(pkSecond);
+    EXPECT_EQ(Mgr().FindByHandle(5), pkFirst) << "found by the list scan";
+    Mgr().ReleaseAll();
+    EXPECT_EQ(g_PKMAINCHAR, nullptr);
+    EXPECT_TRUE(Mgr().GetChars().empty());
+    EXPECT_EQ(Mgr().FindByHandle(3), nullptr) << "after the release";
+}
+
+TEST_F(CharMgrTest, RemovingTheMainCharactersTargetClearsTheTarget)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    Char* pkTarget = Mgr().SpawnFromMessage(Player(20, "Target"));
+    ASSERT_NE(pkTarget, nullptr);
+    g_PKMAINCHAR->SelectTarget(pkTarget);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkTarget));
+    EXPECT_TRUE(Mgr().RemoveByHandle(20));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    // A new character under the old handle is not the old target.
+    Char* pkNew = Mgr().SpawnFromMessage(Player(20, "Target"));
+    EXPECT_FALSE(g_PKMAINCHAR->IsTarget(pkNew));
+}
+
+TEST_F(CharMgrTest, QueuedPlayersAreBuiltOneEverySecondFrameAndARemovedOneIsDropped)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    Char* apkChars[4] = {};
+    for (uint16_t i = 0; i < 4; ++i)
+    {
+        apkChars[i] = Mgr().SpawnPlayerQueued(Player(uint16_t(30 + i), ("P" + std::to_string(i)).c_str()));
+        ASSERT_NE(apkChars[i], nullptr);
+        EXPECT_EQ(apkChars[i]->GetBody(), nullptr) << "the model waits for its frame";
+    }
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 4u);
+    // The second player goes before its turn.
+    Mgr().Remove(apkChars[1]);
+    apkChars[1] = nullptr;
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 3u);
+    int aiBuiltAt[4] = {-1, -1, -1, -1};
+    for (int iFrame = 1; iFrame <= 10; ++iFrame)
+    {
+        Mgr().ProcessSpawnQueue(float(iFrame) * 0.1f);
+        int iBuilds = 0;
+        for (int i = 0; i < 4; ++i)
+            if (apkChars[i] && apkChars[i]->GetBody() && aiBuiltAt[i] < 0)
+            {
+                aiBuiltAt[i] = iFrame;
+                ++iBuilds;
+            }
+        EXPECT_LE(iBuilds, 1) << "frame " << iFrame;
+    }
+    EXPECT_EQ(aiBuiltAt[0], 2);
+    EXPECT_EQ(aiBuiltAt[2], 4);
+    EXPECT_EQ(aiBuiltAt[3], 6);
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u);
+}
+
+TEST_F(CharMgrTest, APendingBuildIsNotRunOnANewCharacterThatTookTheHandle)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    Char* pkOld = Mgr().SpawnPlayerQueued(Player(40, "Old"));
+    ASSERT_NE(pkOld, nullptr);
+    // Replaced by a character of another name under the same handle (the old one is deleted);
+    // a monster gets no queued build of its own.
+    Char* pkNew = Mgr().SpawnMobFromRecord(Mob(40, kMonster));
+    ASSERT_NE(pkNew, nullptr);
+    EXPECT_FALSE(Mgr().BuildPendingNow(pkNew));
+    const NiSequenceDirector* pkBody = pkNew->GetBody();
+    Mgr().ProcessSpawnQueue(0.1f);
+    Mgr().ProcessSpawnQueue(0.2f);
+    EXPECT_EQ(pkNew->GetBody(), pkBody) << "the monster keeps its own body";
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u);
+}
+
+TEST_F(CharMgrTest, BuildPendingNowBuildsAtOnce)
+{
+    Char* pkChar = Mgr().SpawnPlayerQueued(Player(41, "Now"));
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_FALSE(Mgr().BuildPendingNow(nullptr));
+    EXPECT_TRUE(Mgr().BuildPendingNow(pkChar));
+    EXPECT_NE(pkChar->GetBody(), nullptr);
+    EXPECT_FALSE(Mgr().BuildPendingNow(pkChar)) << "nothing waits any more";
+}
+
+TEST_F(CharMgrTest, ACharacterAskedToGoIsRemovedRightAfterItsUpdateInTheSameFrame)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    ASSERT_NE(Mgr().SpawnMobFromRecord(Mob(50, kMonster, 10, 0)), nullptr);
+    ASSERT_NE(Mgr().SpawnMobFromRecord(Mob(51, kMonster, 20, 0)), nullptr);
+    Mgr().RemoveAfterUpdate(50);
+    Mgr().RemoveAfterUpdate(77);  // nobody has it yet
+    m_kLog.clear();
+    Mgr().ProcessSpawnQueue(1.0f);
+    EXPECT_EQ((std::vector<std::string>{"fade in 65535 dirty", "fade in 50 dirty", "unregister 50", "fade in 51 dirty"}),
+              m_kLog)
+        << "the main character first, then each in list order, the one asked to go right after its update";
+    EXPECT_EQ(Mgr().FindByHandle(50), nullptr);
+    EXPECT_NE(Mgr().FindByHandle(51), nullptr);
+    EXPECT_TRUE(Mgr().IsRemovalRequested(77));
+    EXPECT_EQ(QuestMarksDirty, 0) << "cleared once everyone updated";
+}
+
+TEST_F(CharMgrTest, APlayerBackInViewBeforeTheUpdateIsNotRemoved)
+{
+    ASSERT_NE(Mgr().SpawnPlayerQueued(Player(60, "Back")), nullptr);
+    Mgr().RemoveAfterUpdate(60);
+    ASSERT_NE(Mgr().SpawnPlayerQueued(Player(60, "Back", 50, 0)), nullptr);
+    EXPECT_FALSE(Mgr().IsRemovalRequested(60));
+    Mgr().ProcessSpawnQueue(1.0f);
+    EXPECT_NE(Mgr().FindByHandle(60), nullptr);
+}
+
+TEST_F(CharMgrTest, APlayerRecordRefreshesTheSameNameAndReplacesAnother)
+{
+    Char* pkFirst = Mgr().SpawnPlayerQueued(Player(70, "Same", 100, 200));
+    ASSERT_NE(pkFirst, nullptr);
+    const uint64_t uiSerial = pkFirst->GetSerial();
+    Char* pkRefreshed = Mgr().SpawnPlayerQueued(Player(70, "Same", 300, 400));
+    EXPECT_EQ(pkRefreshed, pkFirst);
+    EXPECT_EQ(pkRefreshed->GetSerial(), uiSerial);
+    EXPECT_FLOAT_EQ(pkRefreshed->GetPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(pkRefreshed->GetPosition().y, 400.0f);
+    EXPECT_TRUE(pkRefreshed->IsSpawned());
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 2u) << "a refresh queues a new build too";
+    EXPECT_EQ(Mgr().GetChars().size(), 1u);
+    Char* pkOther = Mgr().SpawnPlayerQueued(Player(70, "Other"));
+    ASSERT_NE(pkOther, nullptr);
+    EXPECT_NE(pkOther->GetSerial(), uiSerial);
+    EXPECT_EQ(Mgr().GetChars().size(), 1u);
+    EXPECT_STREQ(Mgr().FindByHandle(70)->GetName(), "Other");
+    // The replaced character's first build went with it; its second is dropped unbuilt in its
+    // frame, and the new character's build comes in the next one.
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 2u);
+    Mgr().ProcessSpawnQueue(0.1f);
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 1u);
+    EXPECT_EQ(pkOther->GetBody(), nullptr);
+    Mgr().ProcessSpawnQueue(0.2f);
+    EXPECT_NE(pkOther->GetBody(), nullptr);
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u);
+}
+
+TEST_F(CharMgrTest, RemoveAllKeepsTheMainCharacterAndDoesNothingOnAnEmptyList)
+{
+    Mgr().RemoveAfterUpdate(5);
+    Mgr().RemoveAll();
+    EXPECT_TRUE(Mgr().IsRemovalRequested(5)) << "an empty list leaves the set alone";
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    ASSERT_NE(Mgr().SpawnPlayerQueued(Player(80, "Gone")), nullptr);
+    Mgr().RemoveAll();
+    EXPECT_FALSE(Mgr().IsRemovalRequested(5));
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u);
+    ASSERT_EQ(Mgr().GetChars().size(), 1u);
+    EXPECT_EQ(Mgr().GetChars().front(), g_PKMAINCHAR);
+}
+
+TEST_F(CharMgrTest, RemoveNonNpcsKeepsTheMainCharacterAndTheNpcs)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    ASSERT_NE(Mgr().SpawnPlayerQueued(Player(90, "Player")), nullptr);
+    ASSERT_NE(Mgr().SpawnMobFromRecord(Mob(91, kMonster)), nullptr);
+    ASSERT_NE(Mgr().SpawnMobFromRecord(Mob(92, kNpcMob)), nullptr);
+    Mgr().RemoveNonNpcs();
+    ASSERT_EQ(Mgr().GetChars().size(), 2u);
+    EXPECT_EQ(Mgr().GetChars().front(), g_PKMAINCHAR);
+    EXPECT_EQ(Mgr().GetChars().back()->GetHandle(), 92);
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u) << "the removed player's build went with it";
+}
+
+TEST_F(CharMgrTest, SpawnListMessagesSpawnTheWholeRecordsTheyHold)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucCount;
+        size_t uiRecords;
+        bool bResult;
+    } akCases[] = {{"exact", 2, 2, true}, {"empty", 0, 0, true}, {"over-counted", 6, 2, false}};
+    uint16_t usHandle = 200;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Mgr().RemoveAll();
+        std::vector<PlayerSpawnRecord> kPlayers;
+        std::vector<MobSpawnRecord> kMobs;
+        std::vector<DoorSpawnRecord> kDoors;
+        for (size_t i = 0; i < k.uiRecords; ++i)
+        {
+            kPlayers.push_back(Player(usHandle++, ("N" + std::to_string(usHandle)).c_str()));
+            kMobs.push_back(Mob(usHandle++, kMonster));
+            DoorSpawnRecord kDoor;
+            kDoor.usHandle = usHandle++;
+            kDoor.usMobId = kMonster;
+            kDoor.usScaleThousandths = 1000;
+            kDoors.push_back(kDoor);
+        }
+        std::vector<uint8_t> kPlayerBody = ListBody(k.ucCount, kPlayers);
+        EXPECT_EQ(Mgr().OnSpawnPlayers(kPlayerBody), k.bResult);
+        EXPECT_EQ(Mgr().OnSpawnMobs(ListBody(k.ucCount, kMobs)), k.bResult);
+        EXPECT_EQ(Mgr().OnSpawnDoors(ListBody(k.ucCount, kDoors)), k.bResult);
+        EXPECT_EQ(Mgr().GetChars().size(), 1 + 3 * k.uiRecords);
+        // A part record after the whole ones is not read.
+        kPlayerBody.resize(kPlayerBody.size() + 100, 0x01);
+        kPlayerBody[0] = uint8_t(k.uiRecords + 1);
+        EXPECT_FALSE(Mgr().OnSpawnPlayers(kPlayerBody));
+    }
+}
+
+TEST_F(CharMgrTest, SingleRecordMessagesDropShortRecordsTheOwnHandleAndClasslessPlayers)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(300);
+    std::vector<uint8_t> kShort = Body(Player(301, "Short"));
+    kShort.pop_back();
+    EXPECT_FALSE(Mgr().OnSpawnPlayer(kShort));
+    EXPECT_TRUE(Mgr().OnSpawnPlayer(Body(Player(300, "Me"))));
+    PlayerSpawnRecord kClassless = Player(302, "NoClass");
+    kClassless.ucClass = 0;
+    EXPECT_TRUE(Mgr().OnSpawnPlayer(Body(kClassless)));
+    std::vector<uint8_t> kShortMob = Body(Mob(303, kMonster));
+    kShortMob.resize(63);
+    EXPECT_FALSE(Mgr().OnSpawnMob(kShortMob));
+    EXPECT_FALSE(Mgr().OnSpawnDoor(std::vector<uint8_t>(47, 0)));
+    EXPECT_EQ(Mgr().GetChars().size(), 1u) << "only the main character";
+    EXPECT_STREQ(g_PKMAINCHAR->GetName(), "");
+}
+
+TEST_F(CharMgrTest, ARecordWhoseClassDisagreesWithItsShapeIsRefusedAndLeftAsReceived)
+{
+    PlayerSpawnRecord kRecord = Player(310, "Odd");
+    kRecord.ucClass = 8;  // the shape byte says class 1
+    const std::vector<uint8_t> kBody = Body(kRecord);
+    const std::vector<uint8_t> kCopy = kBody;
+    EXPECT_FALSE(Mgr().OnSpawnPlayer(kBody));
+    EXPECT_EQ(kBody, kCopy);
+    EXPECT_EQ(Mgr().FindByHandle(310), nullptr);
+    EXPECT_EQ(Mgr().GetPendingBuildCount(), 0u);
+}
+
+TEST_F(CharMgrTest, MobsReplaceTheirHandleAndDoorsTakeScaleNameAndHeading)
+{
+    Char* pkFirst = Mgr().SpawnMobFromRecord(Mob(400, kMonster));
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(pkFirst->GetActMode(), 1);
+    MobSpawnRecord kDead = Mob(400, kMonster);
+    kDead.ucMode = 3;
+    Char* pkSecond = Mgr().SpawnMobFromRecord(kDead);
+    ASSERT_NE(pkSecond, nullptr);
+    EXPECT_EQ(Mgr().GetChars().size(), 1u);
+    EXPECT_EQ(pkSecond->GetActMode(), 3);
+    EXPECT_EQ(Mgr().SpawnMobFromRecord(Mob(401, 0xFFFF)), nullptr);
+    EXPECT_EQ(Mgr().SpawnMobFromRecord(Mob(402, 999)), nullptr) << "no MobInfo row";
+    DoorSpawnRecord kDoor;
+    kDoor.usHandle = 410;
+    kDoor.usMobId = kMonster;
+    kDoor.ucHeading = 0;
+    kDoor.ucState = 3;
+    std::memset(kDoor.acName, 'G', 32);
+    kDoor.usScaleThousandths = 2500;
+    Char* pkDoor = Mgr().SpawnDoor(kDoor);
+    ASSERT_NE(pkDoor, nullptr);
+    EXPECT_TRUE(pkDoor->IsDoor());
+    EXPECT_FALSE(pkDoor->GetRoot()->GetAppCulled()) << "a door is shown at once";
+    EXPECT_FLOAT_EQ(pkDoor->GetRoot()->GetScale(), 2.5f);
+    EXPECT_EQ(std::string(pkDoor->GetDoorName()), std::string(32, 'G'));
+    // Heading 0 + 90 steps: 180 degrees, facing -y.
+    EXPECT_NEAR(pkDoor->GetHeadingVector().y, -1.0f, 1e-5f);
+    kDoor.usMobId = 0xFFFF;
+    EXPECT_EQ(Mgr().SpawnDoor(kDoor), nullptr);
+}
+
+TEST_F(CharMgrTest, DirectionsFromTheHeadingByte)
+{
+    const struct
+    {
+        uint8_t ucHeading;
+        float fX, fY;
+    } akCases[] = {{0, 0, 1}, {45, 1, 0}, {90, 0, -1}, {135, -1, 0}};
+    for (const auto& k : akCases)
+    {
+        const NiPoint3 kDirection = DirectionFromByteAngle(k.ucHeading);
+        EXPECT_NEAR(kDirection.x, k.fX, 1e-5f) << int(k.ucHeading);
+        EXPECT_NEAR(kDirection.y, k.fY, 1e-5f) << int(k.ucHeading);
+    }
+}
+}  // namespace charmgr
+
+namespace charmgrinstall
+{
+TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainCharacter)
+{
+    EngineStartupScope kEngine;
+    CharMgr::Get().Reset();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    InstallCharacterSubsystem();
+    ASSERT_TRUE(kHooks.kCreateMainChar && kHooks.kReleaseCharacters);
+    EXPECT_TRUE(kHooks.kCreateMainChar());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(CharMgr::Get().GetChars().front(), g_PKMAINCHAR);
+    kHooks.kReleaseCharacters();
+    EXPECT_EQ(g_PKMAINCHAR, nullptr);
+    EXPECT_TRUE(CharMgr::Get().GetChars().empty());
+    kHooks = kSaved;
+}
+}  // namespace charmgrinstall

@@ -1,0 +1,391 @@
+// A character's server values (HP with sequence numbers), kind, view distances, level of detail,
+// eye blink under a test clock and random source, movement on the ground, heading, and its body,
+// house model and metamorphosis over the sample data set.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace charupdate
+{
+using namespace sample_char;
+
+TEST(CharServerValuesTest, HpMessagesApplyInSequenceOrderAcrossTheWrap)
+{
+    EngineStartupScope kEngine;
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usFirst, usSecond;
+        bool bSecondApplied;
+    } akCases[] = {
+        {"wrapped after 65000", 65000, 5, true},
+        {"older after 30000", 30000, 5, false},
+        {"equal", 700, 700, false},
+        {"newer", 700, 701, true},
+        {"60000 is not above 60000", 60000, 5, false},
+        {"10000 is not below 10000", 60001, 10000, false},
+        {"after 60001, 9999 wraps", 60001, 9999, true},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Char kChar;
+        kChar.SetMaxHp(1000);
+        EXPECT_TRUE(kChar.ApplyServerHP(k.usFirst, 100)) << "the first message is always applied";
+        EXPECT_EQ(kChar.ApplyServerHP(k.usSecond, 50), k.bSecondApplied);
+        EXPECT_EQ(kChar.GetHp(), k.bSecondApplied ? 50 : 100);
+        EXPECT_TRUE(kChar.ApplyServerTotHp(k.usFirst, 7));
+        EXPECT_EQ(kChar.ApplyServerTotHp(k.usSecond, 8), k.bSecondApplied);
+    }
+    Char kChar;
+    kChar.ApplyServerHP(500, 10);
+    kChar.ResetServerSequences();
+    EXPECT_TRUE(kChar.ApplyServerHP(3, 11)) << "after a reset any number is taken";
+}
+
+TEST(CharServerValuesTest, SetHpKeepsThePreviousValueOfTheLastChange)
+{
+    EngineStartupScope kEngine;
+    Char kChar;
+    kChar.SetMaxHp(100);
+    kChar.SetHp(80);
+    kChar.SetHp(60);
+    kChar.SetHp(60);
+    EXPECT_EQ(kChar.GetPrevHp(), 80) << "the same value twice keeps the first change's";
+    kChar.SetHp(100);
+    kChar.SetHp(100);
+    EXPECT_EQ(kChar.GetPrevHp(), 100) << "a repeated full HP sets both";
+    kChar.SetHp(0);
+    EXPECT_EQ(kChar.GetHp(), 0);
+    EXPECT_EQ(kChar.GetPrevHp(), 0);
+}
+
+// The sample data with the manager emptied, a main character at the origin and the world hooks
+// replaced by the test's clock, random numbers, camera and map name.
+class CharUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        CharWorldHooks& kHooks = GetCharWorldHooks();
+        kHooks.kGetMilliseconds = [this] { return m_uiNowMs; };
+        kHooks.kRandom = [this] { return m_iRandom; };
+        kHooks.kGetCamera = [this](NiPoint3& rkPosition, float& rfFactor) {
+            rkPosition = m_kCamera;
+            rfFactor = m_fLodFactor;
+            return true;
+        };
+        kHooks.kGetMapName = [this] { return m_kMap.c_str(); };
+        kHooks.kRegisterCharSceneNode = [](NiNode*) {};
+        kHooks.kUnregisterCharSceneNode = [](NiNode*) {};
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetSightRange(2000);
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+    }
+
+    static PlayerSpawnRecord Player(uint16_t usHandle, uint8_t ucActMode = 1)
+    {
+        PlayerSpawnRecord k;
+        k.usHandle = usHandle;
+        std::strcpy(k.acName, "Someone");
+        k.ucActMode = ucActMode;
+        k.ucClass = 1;
+        k.aucAppearance[0] = uint8_t(1 << 2 | 1 << 7);
+        std::memset(k.aucAppearance + 4, 0xFF, 40);
+        return k;
+    }
+    Char* SpawnMobAt(uint16_t usHandle, uint16_t usMob, float fX)
+    {
+        return CharMgr::Get().SpawnMob(usMob, usHandle, NiPoint3(fX, 0, 0), NiPoint3(0, 1, 0), false, false);
+    }
+
+    SampleCharacterScope m_kScope;
+    uint32_t m_uiNowMs = 1000;
+    int m_iRandom = 0;
+    NiPoint3 m_kCamera;
+    float m_fLodFactor = 1.0f;
+    std::string m_kMap = "Town01";
+};
+
+TEST_F(CharUpdateTest, ViewRangesDecideWhoFadesInAndWhoIsSteppedAtAll)
+{
+    // Normal map: range 1000, NPCs 1500; the main character sees 2000.
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMob;
+        float fX;
+        bool bInView;
+        bool bFarCulled;
+    } akCases[] = {
+        {"monster near", kMonster, 300, true, false},
+        {"monster at 1200", kMonster, 1200, false, false},
+        {"NPC at 1200", kNpcMob, 1200, true, false},
+        {"NPC beyond sight", kNpcMob, 2500, true, true},
+    };
+    uint16_t usHandle = 10;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Char* pkChar = SpawnMobAt(usHandle++, k.usMob, k.fX);
+        ASSERT_NE(pkChar, nullptr);
+        EXPECT_FLOAT_EQ(pkChar->GetViewRangeValue(), 1000.0f);
+        pkChar->Update(1.0f);
+        EXPECT_EQ(pkChar->IsInView(), k.bInView);
+        EXPECT_EQ(pkChar->IsFarHidden(), !k.bInView || k.bFarCulled);
+        EXPECT_EQ(pkChar->GetRoot()->GetAppCulled(), !k.bInView || k.bFarCulled)
+            << "shown by the fade (no fade node: at once)";
+        EXPECT_EQ(pkChar->GetLastTime() == 1.0f, !k.bFarCulled) << "an NPC beyond sight is not stepped";
+    }
+}
+
+TEST_F(CharUpdateTest, AnNpcComingBackWithinFiveHundredIsShownAgain)
+{
+    Char* pkNpc = SpawnMobAt(20, kNpcMob, 2500);
+    ASSERT_NE(pkNpc, nullptr);
+    pkNpc->Update(1.0f);
+    ASSERT_TRUE(pkNpc->GetRoot()->GetAppCulled());
+    pkNpc->PlaceAt(NiPoint3(400, 0, 0), NiPoint3(0, 1, 0));
+    pkNpc->Update(1.1f);
+    EXPECT_FALSE(pkNpc->GetRoot()->GetAppCulled());
+}
+
+TEST_F(CharUpdateTest, TheGuildTournamentMapSeesFarther)
+{
+    m_kMap = "GuildT04";
+    Char* pkChar = SpawnMobAt(30, kMonster, 1200);
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_FLOAT_EQ(pkChar->GetViewRangeValue(), 4500.0f);
+    pkChar->Update(1.0f);
+    EXPECT_TRUE(pkChar->IsInView());
+}
+
+TEST_F(CharUpdateTest, TheClockStartsAtTheFirstFrameAndRunsAtTheTimeScale)
+{
+    Char* pkChar = SpawnMobAt(40, kMonster, 0);
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->Update(5.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetLocalTime(), 5.0f);
+    pkChar->SetTimeScale(0.5f);
+    pkChar->Update(7.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetLocalTime(), 6.0f);
+}
+
+TEST_F(CharUpdateTest, TheLevelOfDetailFollowsTheCameraDistanceTimesItsFactor)
+{
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(50));
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    ASSERT_NE(pkChar->GetBody(), nullptr);
+    const struct
+    {
+        float fDistance, fFactor;
+        int32_t iLod;
+    } akCases[] = {{100, 1, 0}, {200, 1, 0}, {201, 1, 1}, {500, 1, 1}, {300, 2, 2}, {900, 0.5f, 1}};
+    for (const auto& k : akCases)
+    {
+        m_kCamera = NiPoint3(0, k.fDistance, 0);
+        m_fLodFactor = k.fFactor;
+        pkChar->UpdateLodFromCamera();
+        EXPECT_EQ(pkChar->GetLod(), k.iLod) << k.fDistance << " x " << k.fFactor;
+    }
+}
+
+TEST_F(CharUpdateTest, TheRangesOfTheLevelsIncludeTheirEnds)
+{
+    PreviewChar kPreview;
+    Char kChar;
+    const struct
+    {
+        float fDistance;
+        int32_t iLod;
+    } akCases[] = {{0, 0}, {200, 0}, {200.5f, 1}, {500, 1}, {500.5f, 2}};
+    for (const auto& k : akCases)
+    {
+        kChar.UpdateLod(k.fDistance);
+        EXPECT_EQ(kChar.GetLod(), k.iLod) << k.fDistance;
+        kPreview.UpdateLod(k.fDistance);
+        EXPECT_EQ(kPreview.GetLod(), 0);
+    }
+}
+
+TEST_F(CharUpdateTest, TheEyesBlinkByTheClockAndTheRandomDraw)
+{
+    Char* pkChar = SpawnMobAt(60, kMonster, 0);
+    ASSERT_NE(pkChar, nullptr);
+    // The model was finished at 1000 ms: eyes open, blink time set.
+    m_iRandom = 3;  // wait 2000 + 500 * 3 = 3500 ms
+    const struct
+    {
+        uint32_t uiNow;
+        uint8_t ucState;
+        uint8_t ucFrame;
+    } akSteps[] = {
+        {4500, 0, 0},   // exactly 3500 ms: not more
+        {4501, 1, 17},  // closed
+        {4621, 1, 17},  // 120 ms: still closed
+        {4622, 0, 0},   // 121 ms: open again, blink time 4622
+        {8122, 0, 0},
+        {8123, 1, 17},
+    };
+    for (const auto& k : akSteps)
+    {
+        m_uiNowMs = k.uiNow;
+        pkChar->UpdateBlink();
+        EXPECT_EQ(pkChar->GetBlinkState(), k.ucState) << k.uiNow;
+        EXPECT_EQ(pkChar->GetFaceFrame(), k.ucFrame) << k.uiNow;
+    }
+    m_iRandom = 9;  // 9 % 5 = 4: 4000 ms
+    m_uiNowMs = 8244;
+    pkChar->UpdateBlink();
+    m_uiNowMs = 8244 + 4000;
+    pkChar->UpdateBlink();
+    EXPECT_EQ(pkChar->GetBlinkState(), 0);
+    m_uiNowMs = 8244 + 4001;
+    pkChar->UpdateBlink();
+    EXPECT_EQ(pkChar->GetBlinkState(), 1);
+}
+
+TEST_F(CharUpdateTest, AMovingCharacterWalksOrRunsOnTheGroundAndKeepsItsGaitOnASpeedChange)
+{
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, fX * 0.1f);
+        return fX < 1000.0f;
+    };
+    Char* pkChar = SpawnMobAt(70, kMonster, 0);  // walk 30, run 60
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->Update(0.0f);
+    pkChar->SetRunMode(0);
+    pkChar->MoveTo(NiPoint3(600, 0, 50));
+    pkChar->Update(1.0f);
+    EXPECT_NEAR(pkChar->GetPosition().x, 30.0f, 1e-3f) << "walking";
+    EXPECT_NEAR(pkChar->GetPosition().z, 3.0f, 1e-3f) << "on the ground";
+    pkChar->SetRunMode(1);
+    pkChar->Update(2.0f);
+    // The gait's speed applies to the whole leg from its start (SetSpeedAndRestart is the
+    // continuous change).
+    EXPECT_NEAR(pkChar->GetPosition().x, 120.0f, 1e-3f) << "running";
+    pkChar->SetSpeedScale(2.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetMover().GetSpeed(), 120.0f) << "still running, twice as fast";
+    // Facing the leg: +x.
+    pkChar->Update(2.5f);
+    EXPECT_NEAR(pkChar->GetRoot()->GetRotate().GetColumn(1).x, 1.0f, 1e-3f);
+}
+
+TEST_F(CharUpdateTest, AHeadingStraightUpLeavesTheRotationAsItWas)
+{
+    Char* pkChar = SpawnMobAt(80, kMonster, 0);
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0));
+    const NiMatrix3x3 kBefore = pkChar->GetRoot()->GetRotate();
+    pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 0, 1));
+    const NiMatrix3x3 kAfter = pkChar->GetRoot()->GetRotate();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(kAfter.GetColumn(i).x, kBefore.GetColumn(i).x);
+        EXPECT_FLOAT_EQ(kAfter.GetColumn(i).y, kBefore.GetColumn(i).y);
+    }
+}
+
+TEST_F(CharUpdateTest, KindsOfPlayersMonstersNpcsAndDoors)
+{
+    Char* pkMonster = SpawnMobAt(90, kMonster, 0);
+    Char* pkNpc = SpawnMobAt(91, kNpcMob, 0);
+    Char* pkPlayer = CharMgr::Get().SpawnFromMessage(Player(92));
+    ASSERT_TRUE(pkMonster && pkNpc && pkPlayer);
+    EXPECT_TRUE(pkMonster->IsMob());
+    EXPECT_FALSE(pkMonster->IsNpc());
+    EXPECT_EQ(pkMonster->GetMobLevel(), 3);
+    EXPECT_EQ(pkMonster->GetMaxHp(), 120);
+    EXPECT_STREQ(pkMonster->GetName(), "Mossling");
+    EXPECT_TRUE(pkNpc->IsNpc());
+    EXPECT_FLOAT_EQ(pkNpc->GetViewRange(), 1500.0f);
+    EXPECT_FALSE(pkPlayer->IsMob());
+    EXPECT_EQ(pkPlayer->GetMobLevel(), 1);
+    EXPECT_EQ(pkPlayer->GetClassId(), 1);
+    PlayerSpawnRecord kNpcPlayer = Player(93);
+    kNpcPlayer.ucKind = 4;
+    Char* pkKind4 = CharMgr::Get().SpawnFromMessage(kNpcPlayer);
+    ASSERT_NE(pkKind4, nullptr);
+    EXPECT_TRUE(pkKind4->IsNpc());
+}
+
+TEST_F(CharUpdateTest, AHouseModeShowsTheHouseModelInsteadOfTheBody)
+{
+    PlayerSpawnRecord kRecord = Player(100, 5);
+    kRecord.aucAppearance[0] = 0;   // house kind 0: the fallback model
+    kRecord.aucAppearance[12] = 1;  // house flag
+    const uint8_t aucValue[4] = {42, 0, 0, 0};
+    std::memcpy(kRecord.aucAppearance + 13, aucValue, 4);  // the first house value (byte 42)
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(kRecord);
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_EQ(pkChar->GetHouseValue(0), 42u);
+    EXPECT_TRUE(pkChar->GetHouseFlag());
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    EXPECT_EQ(pkChar->GetBody(), nullptr) << "no body is loaded in a house mode";
+    ASSERT_NE(pkChar->GetHouseModel(), nullptr);
+    EXPECT_NE(pkChar->GetHouseModel()->FindObjectByName("MushroomGeom"), nullptr);
+    EXPECT_FALSE(pkChar->GetHouseNode()->GetAppCulled());
+    EXPECT_TRUE(pkChar->GetBodyNode()->GetAppCulled());
+    EXPECT_EQ(pkChar->GetBodyNode()->GetParent(), nullptr);
+    // Back to act mode 1: the body replaces the house.
+    PlayerSpawnRecord kBack = Player(100, 1);
+    std::strcpy(kBack.acName, "Someone");
+    ASSERT_EQ(CharMgr::Get().SpawnPlayerQueued(kBack), pkChar);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    EXPECT_NE(pkChar->GetBody(), nullptr);
+    EXPECT_TRUE(pkChar->GetHouseNode()->GetAppCulled());
+    EXPECT_EQ(pkChar->GetHouseNode()->GetParent(), nullptr);
+    EXPECT_EQ(pkChar->GetBodyNode()->GetParent(), pkChar->GetModelHolder());
+}
+
+TEST_F(CharUpdateTest, MetamorphosisSwapsThePlayersBodyForTheMonstersAndBack)
+{
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(110));
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    EXPECT_FALSE(pkChar->IsMetamorphosed()) << "a player with mob id 0xFFFF and a class";
+    const NiSequenceDirector* pkOwnBody = pkChar->GetBody();
+    EXPECT_FALSE(pkChar->Metamorphose(999)) << "no such monster";
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    ASSERT_TRUE(pkChar->Metamorphose(kMonster));
+    EXPECT_TRUE(pkChar->IsMetamorphosed());
+    EXPECT_EQ(pkChar->GetClassId(), 1) << "the class is kept aside";
+    EXPECT_EQ(pkChar->GetModel().GetClassId(), 0);
+    EXPECT_NE(pkChar->GetBody(), pkOwnBody);
+    EXPECT_NE(pkChar->GetBody()->GetSceneRoot()->FindObjectByName("MosslingGeom"), nullptr);
+    EXPECT_FALSE(pkChar->Metamorphose(kMonster)) << "already metamorphosed";
+    EXPECT_FALSE(pkChar->AssembleModel(true, 0)) << "the monster's body stays";
+    pkChar->EndMetamorphosis();
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_EQ(pkChar->GetModel().GetClassId(), 1);
+    EXPECT_EQ(pkChar->GetClassOverride(), 0);
+    ASSERT_NE(pkChar->GetBody(), nullptr);
+    EXPECT_EQ(pkChar->GetBody()->GetSceneRoot()->FindObjectByName("MosslingGeom"), nullptr);
+    // A spawn record naming a monster metamorphoses the new player at once.
+    PlayerSpawnRecord kRecord = Player(111);
+    kRecord.usMetamorphMob = kMonster;
+    Char* pkBird = CharMgr::Get().SpawnPlayerQueued(kRecord);
+    ASSERT_NE(pkBird, nullptr);
+    EXPECT_TRUE(pkBird->IsMetamorphosed());
+}
+}  // namespace charupdate

@@ -1,0 +1,139 @@
+// Spawn messages of department 7: the input's first byte picks the command (6, 7, 8, 9, 15 or
+// 16), the rest is the message body, decoded and handed to the character manager over the sample
+// character set (players are built over the next frames). Properties beyond "no crash": a list
+// decodes no more records than its count claims and its bytes hold; every decoded name is
+// terminated inside its field; the manager holds no more characters than records arrived; every
+// engine object of the characters is gone once the manager and the cache are emptied.
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharResourcePaths.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/ClassNameTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/NiKfmFile.h"
+#include "engine/core/object/NiRefObject.h"
+#include "engine/core/system/NiCoreLibrary.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/ImageConverter.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+namespace
+{
+void Prepare()
+{
+    static const bool s_bReady = [] {
+        SetEngineStartupHooks(&RegisterMainLoaders, &UnregisterMainLoaders);
+        EngineStartup();
+        RegisterAnimationLoaders();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        const std::string kRoot = os::CreateTempDirectory("spawnfuzz");
+        FUZZ_CHECK(!kRoot.empty());
+        const std::string kData = kRoot + "ResSystem\\";
+        FUZZ_CHECK(WriteSampleCharacters(kData, kRoot));
+        SetCharResourceRoot(kRoot.c_str());
+        NiKfmFile::SetResourceRoot(kRoot.c_str());
+        DataFileChecksums::GetInstance().Reset();
+        FUZZ_CHECK(ClassNameTable::Load((kData + ClassNameTable::kFileName).c_str()));
+        FUZZ_CHECK(ItemInfoTable::Load((kData + ItemInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(ItemViewInfoTable::Load((kData + ItemViewInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(HairInfoTable::Load((kData + HairInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(HairColorInfoTable::Load((kData + HairColorInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(FaceInfoTable::Load((kData + FaceInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(UpEffectTable::Load((kData + UpEffectTable::kFileName).c_str()));
+        FUZZ_CHECK(MobInfoTable::Load((kData + MobInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(MobViewInfoTable::Load((kData + MobViewInfoTable::kFileName).c_str()));
+        GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
+        GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
+        return true;
+    }();
+    (void)s_bReady;
+}
+
+template <typename Record>
+void CheckList(const SpawnRecordList<Record>& kList, size_t uiBodySize)
+{
+    FUZZ_CHECK(kList.kRecords.size() <= kList.ucClaimedCount);
+    FUZZ_CHECK(uiBodySize == 0 || kList.kRecords.size() <= (uiBodySize - 1) / Record::kSize);
+}
+
+bool Terminated(const char* pcField, size_t uiSize)
+{
+    return std::memchr(pcField, 0, uiSize) != nullptr;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
+{
+    Prepare();
+    if (uiSize < 1)
+        return 0;
+    const std::span<const uint8_t> kBody(pucData + 1, uiSize - 1);
+    const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+    CharMgr& kManager = CharMgr::Get();
+    FUZZ_CHECK(kManager.CreateMainChar());
+    size_t uiRecords = 0;
+    switch (pucData[0] % 6)
+    {
+    case 0:
+        uiRecords = 1;
+        kManager.OnSpawnPlayer(kBody);
+        break;
+    case 1:
+    {
+        const auto kList = DecodePlayerSpawnList(kBody);
+        CheckList(kList, kBody.size());
+        for (const PlayerSpawnRecord& kRecord : kList.kRecords)
+            FUZZ_CHECK(Terminated(kRecord.acName, sizeof(kRecord.acName)));
+        uiRecords = kList.kRecords.size();
+        kManager.OnSpawnPlayers(kBody);
+        break;
+    }
+    case 2:
+        uiRecords = 1;
+        kManager.OnSpawnMob(kBody);
+        break;
+    case 3:
+    {
+        const auto kList = DecodeMobSpawnList(kBody);
+        CheckList(kList, kBody.size());
+        uiRecords = kList.kRecords.size();
+        kManager.OnSpawnMobs(kBody);
+        break;
+    }
+    case 4:
+        uiRecords = 1;
+        kManager.OnSpawnDoor(kBody);
+        break;
+    default:
+    {
+        const auto kList = DecodeDoorSpawnList(kBody);
+        CheckList(kList, kBody.size());
+        for (const DoorSpawnRecord& kRecord : kList.kRecords)
+            FUZZ_CHECK(Terminated(kRecord.acName, sizeof(kRecord.acName)));
+        uiRecords = kList.kRecords.size();
+        kManager.OnSpawnDoors(kBody);
+        break;
+    }
+    }
+    FUZZ_CHECK(kManager.GetChars().size() <= uiRecords + 1);
+    for (float fTime : {0.0f, 0.05f, 0.1f})
+        kManager.ProcessSpawnQueue(fTime);
+    for (const Char* pkChar : kManager.GetChars())
+        FUZZ_CHECK(std::strlen(pkChar->GetName()) < 40);
+    kManager.Reset();
+    CharResourceCache::Get().ReleaseAll();
+    FUZZ_CHECK(NiRefObject::GetLiveObjectCount() == uiLiveBefore);
+    return 0;
+}
