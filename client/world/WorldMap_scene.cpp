@@ -1,6 +1,7 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMapNodes.h"
+#include "client/world/effect/EffectManager.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -253,6 +254,8 @@ void WorldMap::Update(float fTime)
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
     UpdateAnimatedObjects(fTime);
+    // Effects end, start their follow-ups and follow their nodes before the layers are updated.
+    EffectManager::Get().Update(fTime);
     for (NiNode* pkLayer : {m_spNodes->spGroundItemLayer.get(), m_spNodes->spMiniHouseLayer.get(),
                             m_spNodes->spWater.get(), m_spNodes->spEffectLayer.get()})
         pkLayer->Update(fTime, true);
@@ -463,4 +466,6 @@ void InstallWorldHooks()
         return rkWorld.Initialize(fWidth, fHeight);
     };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
+    kHooks.kInitEffects = [] { return EffectManager::Get().Init(); };
+    kHooks.kReleaseEffects = [] { EffectManager::Get().Shutdown(); };
 }
