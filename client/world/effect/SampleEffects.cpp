@@ -6,8 +6,9 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
 
-#include <filesystem>
 
 namespace
 {
@@ -86,15 +87,15 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
 
 bool WriteSampleEffects(const char* pcProgramFolder)
 {
-    const std::filesystem::path kFolder = std::filesystem::path(pcProgramFolder ? pcProgramFolder : "") / "ResEffect";
-    std::error_code kError;
-    std::filesystem::create_directories(kFolder, kError);
+    const std::string kFolder = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "") + "ResEffect";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
     for (const std::string& kName : GetSampleEffectNames())
     {
         NiRefPtr<NiNode> spScene = MakeSampleEffectScene(kName);
         NiObjectStream kStream;
         kStream.InsertTopLevelObject(spScene.get());
-        if (!kStream.SaveFile((kFolder / (kName + ".nif")).string().c_str()))
+        if (!kStream.SaveFile((os::WithTrailingSeparator(kFolder) + kName + ".nif").c_str()))
             return false;
     }
     return true;
