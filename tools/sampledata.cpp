@@ -16,6 +16,7 @@
 #include "engine/animation/NiAnimationLibrary.h"
 #include "platform/os/File.h"
 #include "client/world/SampleMaps.h"
+#include "client/world/effect/SampleEffects.h"
 #include "tools/sampleserver/SampleScenario.h"
 
 #include <cstdio>
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     }
     // The interface font: the Korean-capable face the system provides.
     if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]) ||
-        !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]))
+        !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]) || !WriteSampleEffects(argc == 3 ? argv[2] : argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);
         return 1;

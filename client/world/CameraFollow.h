@@ -21,6 +21,8 @@ public:
     void SetZoomRate(float fRate) { m_fZoomRate = fRate; }
     float GetDistance() const { return m_fDistance; }
     float GetTargetDistance() const { return m_fTargetDistance; }
+    float GetMinDistance() const { return m_fMinDistance; }
+    float GetMaxDistance() const { return m_fMaxDistance; }
     // Clamped to the limits; sets the distance and the target distance.
     void SetDistance(float fDistance);
     // Sets distance, its copy and the target distance without clamping.

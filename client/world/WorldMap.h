@@ -108,6 +108,28 @@ public:
     bool AttachToEffectLayer(NiAVObject* pkNode);
     bool DetachFromEffectLayer(NiAVObject* pkNode);
 
+    // ---- Game camera ----------------------------------------------------------------------------
+    // The field of view (degrees) at a window size sets both frustums' sides; ResizeCamera keeps
+    // the stored field of view (50 degrees at start).
+    void SetFieldOfView(float fDegrees, float fWidth, float fHeight);
+    void ResizeCamera(float fWidth, float fHeight);
+    float GetFieldOfView() const { return m_fFieldOfView; }
+    // Follows the player's look-at point (WorldMapHooks::kPlayerPosition; nothing without it),
+    // pulls the camera in before walls and adds the shake.
+    void UpdateCamera(float fTime);
+    void SetCameraZoomRate(float fRate);
+    void SetCameraZoomMin(float fDistance);
+    void SetCameraZoomMax(float fDistance);
+    void SetCameraDistance(float fDistance);
+    void SetCameraRotation(float fDx, float fDy);
+    void ZoomCamera(int iWheelDelta);
+    float GetCameraDistance() const;
+    float GetCameraTargetDistance() const;
+    // Starts the shake of a camera-shake row at the frame time; null does nothing.
+    void CameraShake(const uint8_t* pucRow);
+    bool IsCameraShaking() const;
+    NiNode* GetCameraParent() const;
+
     // ---- Map loading --------------------------------------------------------------------------
     // The program folder (with its trailing "\") and the map folder ("ResMap\" below it); set by
     // the owner before a load.
@@ -237,6 +259,7 @@ private:
     std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
     NiColorRGB m_kBackgroundColor{0.0f, 0.0f, 0.0f};
     float m_fMainFar = 5000.0f;
+    float m_fFieldOfView = 50.0f;
 
     struct Nodes;
     std::unique_ptr<Nodes> m_spNodes;

@@ -2,6 +2,8 @@
 // The world map's node tree, camera, frustums and lights: shared by the world map's own sources
 // only.
 #include "client/world/WorldMap.h"
+#include "client/world/CameraFollow.h"
+#include "client/world/CameraOscillator.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/scene/NiAmbientLight.h"
@@ -25,4 +27,7 @@ struct WorldMap::Nodes
     NiRefPtr<NiAmbientLight> spAmbient;
     NiRefPtr<NiDirectionalLight> spDirectional1;
     NiRefPtr<NiDirectionalLight> spDirectional2;
+    // The third-person follow controller and the shake of the game camera.
+    CameraFollow kCameraController;
+    CameraOscillator kCameraOscillator;
 };

@@ -1,6 +1,7 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMapNodes.h"
+#include "client/world/effect/EffectManager.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -145,15 +146,19 @@ bool WorldMap::CreateSceneGraph()
 bool WorldMap::CreateCamera(float fWidth, float fHeight)
 {
     Nodes& n = *m_spNodes;
+    n.kMainFrustum = NiViewFrustum{-0.25f, 0.25f, 0.1875f, -0.1875f, 10.0f, m_fMainFar, false};
+    n.kSkyFrustum = NiViewFrustum{-0.25f, 0.25f, 0.1875f, -0.1875f, 10.0f, 1000000.0f, false};
     n.spCamera = new NiCamera();
     n.spCameraParent = new NiNode();
     n.spCameraParent->AttachChild(n.spCamera.get());
-    // A 45-degree vertical view at the screen's aspect; the sky frustum reaches much deeper.
-    const float fAspect = (fHeight > 0.0f && fWidth > 0.0f) ? fWidth / fHeight : 4.0f / 3.0f;
-    const float fHalf = 0.41421356f;
-    n.kMainFrustum = NiViewFrustum{-fHalf * fAspect, fHalf * fAspect, fHalf, -fHalf, 1.0f, m_fMainFar, false};
-    n.kSkyFrustum = NiViewFrustum{-fHalf * fAspect, fHalf * fAspect, fHalf, -fHalf, 1.0f, 100000.0f, false};
-    n.spCamera->SetFrustum(n.kMainFrustum);
+    SetFieldOfView(m_fFieldOfView, fWidth, fHeight);
+    CameraFollow& rkFollow = n.kCameraController;
+    rkFollow.SetAxes(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    rkFollow.SetDistanceLimits(40.0f, 600.0f);
+    rkFollow.SetPitchBand(89.0f, 295.0f);
+    rkFollow.SetDistance(300.0f);
+    rkFollow.SetTurn(200.0f, 35.0f);
+    n.kCameraOscillator.Reset();
     return true;
 }
 
@@ -250,9 +255,12 @@ void WorldMap::Update(float fTime)
     if (!IsInitialized())
         return;
     FollowPlayer(fTime);
+    UpdateCamera(fTime);
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
     UpdateAnimatedObjects(fTime);
+    // Effects end, start their follow-ups and follow their nodes before the layers are updated.
+    EffectManager::Get().Update(fTime);
     for (NiNode* pkLayer : {m_spNodes->spGroundItemLayer.get(), m_spNodes->spMiniHouseLayer.get(),
                             m_spNodes->spWater.get(), m_spNodes->spEffectLayer.get()})
         pkLayer->Update(fTime, true);
@@ -463,4 +471,10 @@ void InstallWorldHooks()
         return rkWorld.Initialize(fWidth, fHeight);
     };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
+    kHooks.kInitEffects = [] { return EffectManager::Get().Init(); };
+    kHooks.kReleaseEffects = [] { EffectManager::Get().Shutdown(); };
+    // Effects shake the world's camera.
+    EffectHooks& kEffects = GetEffectHooks();
+    kEffects.kStartCameraShake = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
+    kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
 }

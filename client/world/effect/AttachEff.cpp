@@ -1,0 +1,156 @@
+#include "client/world/effect/AttachEff.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/effect/EffectManager.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+uint8_t g_ucAttachedEffectOption = 1;
+
+AttachEffHooks& GetAttachEffHooks()
+{
+    static AttachEffHooks s_kHooks;
+    return s_kHooks;
+}
+
+AttachEff::AttachEff(NiNode* pkScene, bool bTrailFlag, uint16_t usOwner) : Effect(pkScene, bTrailFlag, usOwner)
+{
+    loop = false;
+    m_fDuration = -1.0f;
+}
+
+AttachEff::~AttachEff()
+{
+    if (m_pkList != nullptr)
+        m_pkList->Remove(this);
+    m_usOwnerHandle = kNoCharHandle;
+    m_bOwnerDisplay = false;
+    m_spNode = nullptr;
+}
+
+NiAVObject* AttachEff::GetAttachNode() const
+{
+    return m_spNode.get();
+}
+
+void AttachEff::SetAttachNode(NiAVObject* pkNode, CharEffectList* pkList)
+{
+    m_spNode = pkNode;
+    m_pkList = pkList;
+    if (pkList != nullptr)
+        pkList->Add(this);
+}
+
+void AttachEff::SetFixed(bool bFixed)
+{
+    if (bFixed && m_spNode && m_spRoot)
+        m_spRoot->SetTranslate(m_spNode->GetWorldTranslate());
+    m_bFixed = bFixed;
+}
+
+void AttachEff::Update(float fTime)
+{
+    Effect::Update(fTime);
+    if (m_spNode && m_spNode->GetRefCount() == 1)
+        m_spNode = nullptr; // its model is gone: stay where it last was
+    if (m_spNode)
+    {
+        if (!m_spRoot)
+            return;
+        if (!m_bFixed)
+            m_spRoot->SetTranslate(m_spNode->GetWorldTranslate());
+        m_spRoot->SetRotate(m_spNode->GetWorldRotate());
+        m_spRoot->SetScale(std::fabs(m_spNode->GetWorldScale()));
+        if (!m_bOwnerDisplay)
+            return;
+        if (g_ucAttachedEffectOption == 0)
+        {
+            SetVisible(false);
+            return;
+        }
+        AttachEffHooks& kHooks = GetAttachEffHooks();
+        if (!kHooks.kOwnerDisplay)
+        {
+            ReportSeam("attached effect owner display");
+            return;
+        }
+        const int iShow = kHooks.kOwnerDisplay(m_usOwnerHandle);
+        if (iShow >= 0)
+            SetVisible(iShow != 0);
+        return;
+    }
+    AttachEffHooks& kHooks = GetAttachEffHooks();
+    NiPoint3 kPoint;
+    if (!kHooks.kOwnerPoint)
+    {
+        ReportSeam("attached effect owner point");
+        return;
+    }
+    if (!kHooks.kOwnerPoint(m_usOwnerHandle, kPoint))
+        return;
+    if (followOffset)
+    {
+        kPoint = kPoint.Add(m_kDirection.Scale(30.0f));
+        kPoint.z += 35.0f;
+    }
+    SetTranslate(kPoint);
+}
+
+bool AttachEff::IsFinished(float fTime) const
+{
+    if (loop)
+        return false;
+    const float fElapsed = fTime - m_fStartTime;
+    if (m_fDuration > 0.0f)
+        return fElapsed > m_fDuration;
+    return fElapsed > m_kControllers.endTime;
+}
+
+void AttachEff::OnFinished(float fTime)
+{
+    (void)fTime;
+    if (m_pkList != nullptr)
+        m_pkList->Remove(this);
+    m_pkList = nullptr;
+}
+
+CharEffectList::~CharEffectList()
+{
+    std::vector<EffectId> kEffects;
+    kEffects.swap(m_kEffects);
+    EffectManager& kManager = EffectManager::Get();
+    for (EffectId uiId : kEffects)
+    {
+        if (auto* pkEffect = static_cast<AttachEff*>(CastIfKindOf(&AttachEff::ms_kTypeRecord, kManager.Find(uiId))))
+            pkEffect->ForgetList();
+        kManager.RemoveEffect(uiId);
+    }
+}
+
+void CharEffectList::Add(AttachEff* pkEffect)
+{
+    if (pkEffect == nullptr)
+        return;
+    m_kEffects.push_back(pkEffect->GetId());
+    pkEffect->SetVisible(m_bVisible);
+}
+
+void CharEffectList::Remove(AttachEff* pkEffect)
+{
+    if (pkEffect == nullptr)
+        return;
+    m_kEffects.erase(std::remove(m_kEffects.begin(), m_kEffects.end(), pkEffect->GetId()), m_kEffects.end());
+}
+
+void CharEffectList::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    EffectManager& kManager = EffectManager::Get();
+    for (EffectId uiId : m_kEffects)
+        if (Effect* pkEffect = kManager.Find(uiId))
+            pkEffect->SetVisible(bVisible);
+}

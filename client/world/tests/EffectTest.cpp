@@ -1,0 +1,544 @@
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/animation/NiAlphaController.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace effecttest
+{
+// A node whose own controller runs over [0, fEnd].
+NiRefPtr<NiNode> TimedScene(float fEnd)
+{
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<NiAlphaController> spController(new NiAlphaController());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(fEnd);
+    spScene->PrependController(spController.get());
+    return spScene;
+}
+
+// A scene with a "CamEffNode" carrying one text-key record.
+NiRefPtr<NiNode> ShakeScene(const std::vector<TextKey>& kKeys)
+{
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<NiNode> spCam(new NiNode());
+    spCam->SetName("CamEffNode");
+    NiRefPtr<NiTextKeyExtraData> spKeys(new NiTextKeyExtraData());
+    spKeys->SetKeys(kKeys.data(), static_cast<uint32_t>(kKeys.size()));
+    spCam->AddExtraData(spKeys.get());
+    spScene->AttachChild(spCam.get());
+    return spScene;
+}
+
+void SaveScene(const worldtest::TempFolder& kFolder, const std::string& kName, NiNode* pkScene)
+{
+    std::filesystem::create_directories(kFolder.Root() / "ResEffect");
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkScene);
+    ASSERT_TRUE(kStream.SaveFile((kFolder.Root() / "ResEffect" / (kName + ".nif")).c_str()));
+}
+
+class EffectFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EffectManager::Get().ResetForTest();
+        ResetReportedSeams();
+        GetEffectHooks() = EffectHooks();
+        GetAttachEffHooks() = AttachEffHooks();
+        g_ucCameraShakeOption = 1;
+        g_ucAttachedEffectOption = 1;
+        ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
+        SaveScene(m_kFolder, "Timed2", TimedScene(2.0f).get());
+        SaveScene(m_kFolder, "Sta_TimeAttackLast", TimedScene(1.0f).get());
+        SaveScene(m_kFolder, "Sta_TimeAttackLastX", TimedScene(1.0f).get());
+        EffectManager::Get().SetEffectFolder(m_kFolder.Path("ResEffect/").c_str());
+        EffectManager::Get().GetHooks().kFrameTime = [this] { return m_fFrameTime; };
+    }
+    void TearDown() override
+    {
+        EffectManager::Get().ResetForTest();
+        GetEffectHooks() = EffectHooks();
+        GetAttachEffHooks() = AttachEffHooks();
+    }
+
+    EngineStartupScope m_kEngine;
+    worldtest::TempFolder m_kFolder;
+    float m_fFrameTime = 0.0f;
+};
+}
+
+using namespace effecttest;
+
+TEST(EffectTest, FinishesByControllersDurationLoopAndKill)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        float fControllerEnd; // < 0: no controllers
+        float fDuration;
+        bool bLoop, bKilled;
+        float fAt;
+        bool bFinished;
+    };
+    const Case akCases[] = {
+        {"no controllers at the start", -1, Effect::kNoLimit, false, false, 10.0f, false},
+        {"no controllers just after", -1, Effect::kNoLimit, false, false, 10.001f, true},
+        {"duration shortens", 5, 2.0f, false, false, 12.01f, true},
+        {"before the duration", 5, 2.0f, false, false, 11.99f, false},
+        {"controllers bound a long duration", 5, 10.0f, false, false, 15.01f, true},
+        {"within the controllers", 5, 10.0f, false, false, 14.9f, false},
+        {"duration 0 ends at the first later check", 5, 0.0f, false, false, 10.001f, true},
+        {"loop never ends", 5, 2.0f, true, false, 1000.0f, false},
+        {"killed ends a loop", 5, 2.0f, true, true, 10.0f, true},
+    };
+    for (const Case& kCase : akCases)
+    {
+        NiRefPtr<NiNode> spScene = kCase.fControllerEnd < 0 ? NiRefPtr<NiNode>(new NiNode()) : TimedScene(kCase.fControllerEnd);
+        NiRefPtr<Effect> spEffect(new Effect(spScene.get(), false, kNoCharHandle));
+        spEffect->SetDuration(kCase.fDuration);
+        spEffect->loop = kCase.bLoop;
+        spEffect->killed = kCase.bKilled;
+        spEffect->Start(10.0f);
+        EXPECT_EQ(spEffect->IsFinished(kCase.fAt), kCase.bFinished) << kCase.pcWhat;
+    }
+}
+
+TEST(EffectTest, SchedulesCameraShakesByPrefixAtTheFirstKeyTime)
+{
+    using Schedule = std::vector<std::pair<float, uint32_t>>;
+    {
+        NiRefPtr<Effect> spEffect(new Effect(ShakeScene({TextKey(0.5f, "MyCamOsc"), TextKey(0.5f, "03")}).get(), false, 7));
+        EXPECT_EQ(spEffect->GetShakeSchedule(Effect::kShakeMine), (Schedule{{0.5f, 3}}));
+        EXPECT_TRUE(spEffect->GetShakeSchedule(Effect::kShakeAll).empty());
+    }
+    {
+        NiRefPtr<Effect> spEffect(new Effect(
+            ShakeScene({TextKey(0.2f, "AllCamOsc"), TextKey(0.7f, "FMyCamOsc"), TextKey(0.2f, "05")}).get(), false, 7));
+        EXPECT_EQ(spEffect->GetShakeSchedule(Effect::kShakeAll), (Schedule{{0.2f, 5}}));
+        EXPECT_EQ(spEffect->GetShakeSchedule(Effect::kShakeMineForce), (Schedule{{0.2f, 5}}));
+        EXPECT_TRUE(spEffect->GetShakeSchedule(Effect::kShakeMine).empty());
+    }
+    {
+        // No two-character key: id 0; "FAllCamOsc" goes to kind 3 only.
+        NiRefPtr<Effect> spEffect(new Effect(ShakeScene({TextKey(0.1f, "FAllCamOsc"), TextKey(0.1f, "123")}).get(), false, 7));
+        EXPECT_EQ(spEffect->GetShakeSchedule(Effect::kShakeAllForce), (Schedule{{0.1f, 0}}));
+        EXPECT_TRUE(spEffect->GetShakeSchedule(Effect::kShakeAll).empty());
+    }
+}
+
+TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
+{
+    static const uint8_t aucRow[8] = {3, 0};
+    struct Case
+    {
+        const char* pcKey;
+        uint16_t usOwner;
+        bool bOscillating;
+        bool bFires;
+    };
+    const Case akCases[] = {
+        {"MyCamOsc", 1, false, true},   {"MyCamOsc", 1, true, false},   {"MyCamOsc", 2, false, false},
+        {"FMyCamOsc", 1, true, true},   {"FMyCamOsc", 2, false, false}, {"FAllCamOsc", 2, false, true},
+        {"FAllCamOsc", 2, true, false}, {"AllCamOsc", 2, true, true},
+    };
+    for (const Case& kCase : akCases)
+    {
+        int iFired = 0;
+        GetEffectHooks().kMainCharHandle = [] { return uint16_t{1}; };
+        GetEffectHooks().kCameraOscillating = [&] { return kCase.bOscillating; };
+        GetEffectHooks().kFindCamShakeRow = [](uint32_t uiId) { return uiId == 3 ? aucRow : nullptr; };
+        GetEffectHooks().kStartCameraShake = [&](const uint8_t* pucRow) { iFired += pucRow == aucRow ? 1 : 100; };
+        NiRefPtr<Effect> spEffect(
+            new Effect(ShakeScene({TextKey(0.5f, kCase.pcKey), TextKey(0.5f, "03")}).get(), false, kCase.usOwner));
+        spEffect->Start(1.0f);
+        spEffect->Update(1.4f);
+        EXPECT_EQ(iFired, 0) << kCase.pcKey << " before its time";
+        spEffect->Update(1.5f);
+        EXPECT_EQ(iFired, kCase.bFires ? 1 : 0) << kCase.pcKey << " owner " << kCase.usOwner;
+        spEffect->Update(2.0f);
+        EXPECT_EQ(iFired, kCase.bFires ? 1 : 0) << kCase.pcKey << " fires once at most";
+    }
+    // Without an owner nothing ever shakes; with the option off neither.
+    int iFired = 0;
+    GetEffectHooks().kStartCameraShake = [&](const uint8_t*) { ++iFired; };
+    NiRefPtr<Effect> spNoOwner(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, kNoCharHandle));
+    spNoOwner->Start(0.0f);
+    spNoOwner->Update(1.0f);
+    g_ucCameraShakeOption = 0;
+    NiRefPtr<Effect> spOff(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
+    spOff->Start(0.0f);
+    spOff->Update(1.0f);
+    g_ucCameraShakeOption = 1;
+    EXPECT_EQ(iFired, 0);
+    GetEffectHooks() = EffectHooks();
+}
+
+TEST(EffectTest, BoundSequenceChangeKillsAndHides)
+{
+    uint32_t uiSequence = 5;
+    GetEffectHooks().kOwnerSequenceId = [&](uint16_t usHandle, uint32_t& ruiId) {
+        ruiId = uiSequence;
+        return usHandle == 9;
+    };
+    NiRefPtr<Effect> spEffect(new Effect(TimedScene(3.0f).get(), false, 9));
+    spEffect->boundSequenceId = 5;
+    spEffect->Start(0.0f);
+    spEffect->Update(0.5f);
+    EXPECT_FALSE(spEffect->killed);
+    uiSequence = 6;
+    spEffect->Update(0.6f);
+    EXPECT_TRUE(spEffect->killed);
+    EXPECT_TRUE(spEffect->GetSceneRoot()->GetAppCulled());
+    EXPECT_TRUE(spEffect->IsFinished(0.6f));
+    GetEffectHooks() = EffectHooks();
+}
+
+TEST(EffectTest, TrailNodesStopAtTheFirstGap)
+{
+    int iMade = 0;
+    std::vector<std::string> kNames;
+    Effect::SetTrailFactory([&](NiAVObject* pkNode, uint16_t) {
+        ++iMade;
+        kNames.emplace_back(pkNode->GetName());
+        return NiRefPtr<Effect>(new Effect(nullptr, false, kNoCharHandle));
+    });
+    NiRefPtr<NiNode> spScene(new NiNode());
+    for (const char* pcName : {"AfterImg000", "AfterImg002"})
+    {
+        NiRefPtr<NiNode> spTrail(new NiNode());
+        spTrail->SetName(pcName);
+        spScene->AttachChild(spTrail.get());
+    }
+    NiRefPtr<Effect> spEffect(new Effect(spScene.get(), true, kNoCharHandle));
+    EXPECT_EQ(iMade, 1);
+    EXPECT_EQ(kNames, std::vector<std::string>{"AfterImg000"});
+    EXPECT_EQ(spEffect->GetChildEffects().size(), 1u);
+    NiRefPtr<Effect> spNoTrails(new Effect(spScene.get(), false, kNoCharHandle));
+    EXPECT_TRUE(spNoTrails->GetChildEffects().empty());
+    Effect::SetTrailFactory(nullptr);
+}
+
+TEST(EffectTest, PlacementTurnsAndVisibility)
+{
+    NiRefPtr<Effect> spEffect(new Effect(nullptr, false, kNoCharHandle));
+    EXPECT_TRUE((spEffect->GetTranslate()).Equals(NiPoint3(0, 0, 0)));
+    spEffect->SetTranslate(NiPoint3(1, 2, 3));
+    EXPECT_TRUE((spEffect->GetTranslate()).Equals(NiPoint3(1, 2, 3)));
+    spEffect->SetRotateB(NiPoint3(0, 0, 2));
+    EXPECT_TRUE((spEffect->GetDirection()).Equals(NiPoint3(0, 0, 2)));
+    const NiPoint3 kAxis = spEffect->GetPrimaryNode()->GetRotate().GetColumn(0);
+    EXPECT_NEAR(kAxis.z, 1.0f, 1e-6f); // tilt kept: the first axis points straight up
+    spEffect->SetVisible(false);
+    EXPECT_TRUE(spEffect->GetPrimaryNode()->GetAppCulled());
+    spEffect->SetVisible(true);
+    EXPECT_FALSE(spEffect->GetSceneRoot()->GetAppCulled());
+}
+
+TEST_F(EffectFixture, SameNameLoadsOnceAndEffectsRunOnSeparateClones)
+{
+    EffectManager& kManager = EffectManager::Get();
+    EffectId uiA = 0, uiB = 0;
+    ASSERT_TRUE(kManager.PlayEffectAt("Eff_Burst", NiPoint3(1, 0, 0), NiPoint3(1, 0, 0), 0.0f, -2.0f, &uiA));
+    ASSERT_TRUE(kManager.PlayEffectAt("Eff_Burst", NiPoint3(5, 0, 0), NiPoint3(1, 0, 0), 0.0f, 1.0f, &uiB));
+    EXPECT_EQ(kManager.GetLoadCount(), 1u);
+    Effect* pkA = kManager.Find(uiA);
+    Effect* pkB = kManager.Find(uiB);
+    ASSERT_NE(pkA, nullptr);
+    ASSERT_NE(pkB, nullptr);
+    EXPECT_NE(pkA->GetPrimaryNode()->GetAt(0), pkB->GetPrimaryNode()->GetAt(0));
+    EXPECT_NE(pkA->GetPrimaryNode()->GetAt(0), kManager.LoadEffectNif("Eff_Burst"));
+    EXPECT_EQ(pkA->GetPrimaryNode()->GetScale(), 2.0f);
+    EXPECT_TRUE((pkB->GetTranslate()).Equals(NiPoint3(5, 0, 0)));
+    // The burst's fade runs 1.5 s: both end in the first update after it.
+    kManager.Update(1.5f);
+    EXPECT_EQ(kManager.GetCount(), 2u);
+    kManager.Update(1.51f);
+    EXPECT_EQ(kManager.GetCount(), 0u);
+    EXPECT_EQ(kManager.Find(uiA), nullptr);
+}
+
+TEST_F(EffectFixture, MissingOrUnsafeNamesMakeNothingAndAreTriedAgain)
+{
+    EffectManager& kManager = EffectManager::Get();
+    EXPECT_FALSE(kManager.PlayEffectAt("NoSuchEffect", NiPoint3(), NiPoint3(), 0.0f, 1.0f));
+    EXPECT_FALSE(kManager.PlayEffectAt("NoSuchEffect", NiPoint3(), NiPoint3(), 0.0f, 1.0f));
+    EXPECT_EQ(kManager.GetLoadCount(), 2u);
+    EXPECT_EQ(kManager.LoadEffectNif("../ResEffect/Eff_Burst"), nullptr);
+    EXPECT_EQ(kManager.LoadEffectNif(nullptr), nullptr);
+    g_ucEffectsEnabled = 0;
+    EXPECT_EQ(kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3()), nullptr);
+    g_ucEffectsEnabled = 1;
+    EXPECT_EQ(kManager.GetCount(), 0u);
+}
+
+TEST_F(EffectFixture, FollowUpStartsInTheSameUpdateAndIsUpdated)
+{
+    EffectManager& kManager = EffectManager::Get();
+    Effect* pkFirst = kManager.CreateEffect("Eff_HitNumber", NiPoint3(), NiPoint3(1, 0, 0));
+    Effect* pkNext = kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3(1, 0, 0));
+    ASSERT_NE(pkFirst, nullptr);
+    ASSERT_NE(pkNext, nullptr);
+    const EffectId uiFirst = pkFirst->GetId();
+    const EffectId uiNext = pkNext->GetId();
+    pkFirst->followUp = uiNext;
+    kManager.AddAndStart(pkFirst);
+    m_fFrameTime = 1.2f;
+    kManager.Update(1.2f);
+    EXPECT_EQ(kManager.Find(uiFirst), nullptr);
+    ASSERT_EQ(kManager.Find(uiNext), pkNext);
+    EXPECT_EQ(pkNext->GetStartTime(), 1.2f);
+    EXPECT_EQ(pkNext->GetLastUpdateTime(), 1.2f);
+
+    // A follow-up removed before its predecessor ends is not started (nor touched).
+    Effect* pkThird = kManager.CreateEffect("Eff_HitNumber", NiPoint3(), NiPoint3(1, 0, 0));
+    Effect* pkGone = kManager.CreateEffect("Eff_HitNumber", NiPoint3(), NiPoint3(1, 0, 0));
+    pkThird->followUp = pkGone->GetId();
+    const EffectId uiGone = pkGone->GetId();
+    kManager.RemoveEffect(uiGone);
+    kManager.AddAndStart(pkThird);
+    kManager.Update(5.0f);
+    EXPECT_EQ(kManager.Find(uiGone), nullptr);
+}
+
+TEST_F(EffectFixture, ExclusiveEffectEndsSoftlyAndIsForgottenWhenDeleted)
+{
+    EffectManager& kManager = EffectManager::Get();
+    Effect* pkFirst = kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3(1, 0, 0));
+    Effect* pkSecond = kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3(1, 0, 0));
+    pkFirst->loop = true;
+    kManager.AddAndStart(pkFirst);
+    kManager.AddAndStart(pkSecond);
+    kManager.SetExclusiveEffect(pkFirst->GetId());
+    kManager.SetExclusiveEffect(pkSecond->GetId());
+    EXPECT_TRUE(pkFirst->killed);
+    EXPECT_FALSE(pkFirst->loop);
+    const EffectId uiFirst = pkFirst->GetId();
+    const EffectId uiSecond = pkSecond->GetId();
+    kManager.Update(0.1f);
+    EXPECT_EQ(kManager.Find(uiFirst), nullptr);
+    EXPECT_EQ(kManager.GetExclusiveEffect(), uiSecond);
+    kManager.Update(2.0f);
+    EXPECT_EQ(kManager.Find(uiSecond), nullptr);
+    EXPECT_EQ(kManager.GetExclusiveEffect(), 0u);
+    // An exclusive id that is gone ends nothing.
+    kManager.SetExclusiveEffect(uiSecond);
+    kManager.SetExclusiveEffect(0);
+    EXPECT_EQ(kManager.GetExclusiveEffect(), 0u);
+}
+
+TEST_F(EffectFixture, AttachedEffectFollowsItsNodeAndTimeAttackStaysFixed)
+{
+    EffectManager& kManager = EffectManager::Get();
+    NiRefPtr<NiNode> spModel(new NiNode());
+    NiRefPtr<NiNode> spBone(new NiNode());
+    spModel->AttachChild(spBone.get());
+    spBone->SetTranslate(1, 2, 3);
+    spModel->Update(0.0f);
+    CharEffectList kList;
+    EffectId uiPlain = 0, uiFixed = 0, uiLonger = 0;
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiPlain, "Eff_Burst", spBone.get(), &kList, 4, 0.0f, false, false, false, true));
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiFixed, "Sta_TimeAttackLast", spBone.get(), &kList, 4, 0.0f, false, false, false, true));
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiLonger, "Sta_TimeAttackLastX", spBone.get(), &kList, 4, 0.0f, false, false, false, true));
+    EXPECT_EQ(kList.GetEffects().size(), 3u);
+    spBone->SetTranslate(10, 0, 0);
+    spBone->SetScale(-2.0f);
+    spModel->Update(0.0f);
+    kManager.Update(0.5f);
+    auto* pkPlain = static_cast<AttachEff*>(kManager.Find(uiPlain));
+    auto* pkFixed = static_cast<AttachEff*>(kManager.Find(uiFixed));
+    auto* pkLonger = static_cast<AttachEff*>(kManager.Find(uiLonger));
+    EXPECT_TRUE((pkPlain->GetSceneRoot()->GetTranslate()).Equals(NiPoint3(10, 0, 0)));
+    EXPECT_EQ(pkPlain->GetSceneRoot()->GetScale(), 2.0f);
+    EXPECT_TRUE((pkFixed->GetSceneRoot()->GetTranslate()).Equals(NiPoint3(1, 2, 3)));
+    EXPECT_EQ(pkFixed->GetSceneRoot()->GetScale(), 2.0f);
+    EXPECT_TRUE((pkLonger->GetSceneRoot()->GetTranslate()).Equals(NiPoint3(10, 0, 0)));
+    EXPECT_EQ(kManager.FindByOwnerHandle(4), pkPlain);
+    EXPECT_EQ(kManager.FindByOwnerHandle(5), nullptr);
+
+    // The list hides them together; the effects that end leave it.
+    kList.SetVisible(false);
+    EXPECT_TRUE(pkPlain->GetSceneRoot()->GetAppCulled());
+    kManager.Update(1.01f); // the two 1-second scenes end
+    EXPECT_EQ(kList.GetEffects(), std::vector<EffectId>{uiPlain});
+
+    // The model is rebuilt: only the effect holds the bone; it lets go and stays put.
+    spModel->DetachChild(spBone.get());
+    AttachEff* pkKeep = pkPlain;
+    NiAVObject* pkBone = spBone.get();
+    spBone = nullptr;
+    EXPECT_EQ(pkKeep->GetAttachNode(), pkBone);
+    kManager.Update(1.2f);
+    EXPECT_EQ(pkKeep->GetAttachNode(), nullptr);
+    EXPECT_TRUE((pkKeep->GetSceneRoot()->GetTranslate()).Equals(NiPoint3(10, 0, 0)));
+}
+
+TEST_F(EffectFixture, DestroyingACharacterListRemovesItsEffects)
+{
+    EffectManager& kManager = EffectManager::Get();
+    NiRefPtr<NiNode> spBone(new NiNode());
+    EffectId uiId = 0;
+    {
+        CharEffectList kList;
+        ASSERT_TRUE(kManager.AttachEffectToNode(&uiId, "Eff_Burst", spBone.get(), &kList, 4, 0.0f, true, false, false, true));
+        EXPECT_TRUE(kManager.IsRegistered(uiId));
+    }
+    EXPECT_FALSE(kManager.IsRegistered(uiId));
+    // Removing an unknown id, or a list that outlived its effect, touches nothing.
+    kManager.RemoveEffect(uiId);
+    CharEffectList kList;
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiId, "Eff_Burst", spBone.get(), &kList, 4, 0.0f, false, false, false, true));
+    kManager.RemoveEffect(uiId);
+    EXPECT_TRUE(kList.GetEffects().empty());
+    kList.SetVisible(false);
+}
+
+TEST_F(EffectFixture, AttachedTimingLoopAndDuration)
+{
+    EffectManager& kManager = EffectManager::Get();
+    NiRefPtr<NiNode> spBone(new NiNode());
+    NiRefPtr<NiNode> spHold = spBone; // keeps the node alive beyond the effect's reference
+    EffectId uiLoop = 0, uiTimed = 0, uiNatural = 0;
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiLoop, "Timed2", spBone.get(), nullptr, 1, 0.0f, true, false, false, true));
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiTimed, "Eff_Burst", spBone.get(), nullptr, 1, 0.0f, false, false, false, true));
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiNatural, "Timed2", spBone.get(), nullptr, 1, 0.0f, false, false, false, true));
+    kManager.Find(uiLoop)->SetDuration(2.0f);
+    kManager.Find(uiTimed)->SetDuration(1.0f); // shorter than its 1.5 s scene
+    // A soft end (killed, loop off) does not end an attached effect before its controllers.
+    kManager.Find(uiNatural)->killed = true;
+    kManager.Update(1.01f);
+    EXPECT_FALSE(kManager.IsRegistered(uiTimed));
+    EXPECT_TRUE(kManager.IsRegistered(uiNatural));
+    kManager.Update(2.01f);
+    EXPECT_FALSE(kManager.IsRegistered(uiNatural));
+    kManager.Update(100.0f);
+    EXPECT_TRUE(kManager.IsRegistered(uiLoop));
+    kManager.Find(uiLoop)->loop = false;
+    kManager.Update(100.1f);
+    EXPECT_FALSE(kManager.IsRegistered(uiLoop));
+}
+
+TEST_F(EffectFixture, EffectWithoutNodeFollowsItsOwnerAhead)
+{
+    GetAttachEffHooks().kOwnerPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(50, 0, 0);
+        return usHandle == 3;
+    };
+    EffectManager& kManager = EffectManager::Get();
+    ASSERT_TRUE(kManager.PlayCharEffect("Eff_Burst", 3, NiPoint3(1, 0, 0), 0.0f));
+    AttachEff* pkEffect = kManager.FindByOwnerHandle(3);
+    ASSERT_NE(pkEffect, nullptr);
+    kManager.Update(0.1f);
+    EXPECT_TRUE((pkEffect->GetTranslate()).Equals(NiPoint3(80, 0, 35)));
+    pkEffect->followOffset = false;
+    kManager.Update(0.2f);
+    EXPECT_TRUE((pkEffect->GetTranslate()).Equals(NiPoint3(50, 0, 0)));
+}
+
+TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
+{
+    int iRule = 1;
+    GetAttachEffHooks().kOwnerDisplay = [&](uint16_t) { return iRule; };
+    EffectManager& kManager = EffectManager::Get();
+    NiRefPtr<NiNode> spBone(new NiNode());
+    NiRefPtr<NiNode> spHold = spBone;
+    EffectId uiId = 0;
+    ASSERT_TRUE(kManager.AttachEffectToNode(&uiId, "Timed2", spBone.get(), nullptr, 1, 0.0f, true, true, false, true));
+    Effect* pkEffect = kManager.Find(uiId);
+    g_ucAttachedEffectOption = 0;
+    kManager.SetFlaggedEffectsVisible(true);
+    kManager.Update(0.1f);
+    EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
+    g_ucAttachedEffectOption = 1;
+    kManager.Update(0.2f);
+    EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
+    iRule = 0;
+    kManager.Update(0.3f);
+    EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
+    iRule = -1; // owner gone: untouched
+    pkEffect->SetVisible(true);
+    kManager.Update(0.4f);
+    EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
+}
+
+TEST_F(EffectFixture, AbnormalStateTimingStretchesControllersAndIsBounded)
+{
+    EffectManager& kManager = EffectManager::Get();
+    kManager.GetHooks().kSubAbStateTiming = [](uint32_t uiState, uint32_t uiLevel, uint32_t& ruiDuration, uint32_t& ruiRate) {
+        ruiDuration = uiState == 77 ? 0 : 10000;
+        ruiRate = uiLevel == 2 ? 2000 : 1000;
+        return uiState != 99;
+    };
+    NiRefPtr<NiNode> spBone(new NiNode());
+    NiRefPtr<NiNode> spHold = spBone;
+    EffectId uiId = 0;
+    ASSERT_TRUE(kManager.AttachAbStateEffect(&uiId, "Timed2", spBone.get(), nullptr, 8, 12));
+    Effect* pkEffect = kManager.Find(uiId);
+    NiTimeController* pkController = pkEffect->GetControllerSet().GetControllers().at(0);
+    EXPECT_FALSE(pkEffect->abStateStarted);
+    m_fFrameTime = 3.0f;
+    kManager.SetAbStateTiming(12, 10000, 1, 8);
+    EXPECT_NEAR(pkController->GetFrequency(), 0.6667f, 1e-4f);
+    EXPECT_EQ(pkController->GetPhase(), 0.0f);
+    EXPECT_TRUE(pkEffect->abStateStarted);
+    EXPECT_EQ(pkEffect->GetStartTime(), 3.0f);
+    m_fFrameTime = 4.0f;
+    kManager.SetAbStateTiming(12, 4000, 1, 8);
+    EXPECT_NEAR(pkController->GetFrequency(), 0.6667f, 1e-4f);
+    EXPECT_NEAR(pkController->GetPhase(), 4.0002f, 1e-3f);
+    EXPECT_EQ(pkEffect->GetStartTime(), 3.0f); // started once
+    kManager.SetAbStateTiming(12, 4000, 2, 8); // rate 2000
+    EXPECT_NEAR(pkController->GetFrequency(), 1.3334f, 1e-3f);
+    EXPECT_EQ(kManager.GetTimingRecords().size(), 1u);
+    // Another owner's record does not touch this effect; a zero-length state is no division.
+    kManager.SetAbStateTiming(12, 1000, 1, 9);
+    EXPECT_NEAR(pkController->GetFrequency(), 1.3334f, 1e-3f);
+    kManager.SetAbStateTiming(77, 0, 1, 8);
+    EXPECT_TRUE(std::isfinite(pkController->GetFrequency()));
+    // The records stay bounded however many owners the server names.
+    for (uint32_t i = 0; i < EffectManager::kMaxTimingRecords + 50; ++i)
+        kManager.SetAbStateTiming(1000 + i, 1, 1, 3);
+    EXPECT_EQ(kManager.GetTimingRecords().size(), EffectManager::kMaxTimingRecords);
+    kManager.RemoveAll();
+    EXPECT_TRUE(kManager.GetTimingRecords().empty());
+}
+
+TEST_F(EffectFixture, SizeBoundRatio)
+{
+    auto MakeBound = [](float fRadius) {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        NiRefPtr<NiNode> spBound(new NiNode());
+        spBound->SetName("SizeBound");
+        spScene->AttachChild(spBound.get());
+        NiSphereBound kBound;
+        kBound.m_fRadius = fRadius;
+        spBound->SetWorldBound(kBound);
+        return spScene;
+    };
+    NiRefPtr<NiNode> spSized = MakeBound(0.0f);
+    EffectManager& kManager = EffectManager::Get();
+    NiNode* pkCached = kManager.LoadEffectNif("Eff_Burst");
+    ASSERT_NE(pkCached, nullptr);
+    EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", nullptr), 1.0f);
+    EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", MakeBound(4.0f).get()), 1.0f); // no node in the scene
+    NiRefPtr<NiNode> spBound(new NiNode());
+    spBound->SetName("SizeBound");
+    NiSphereBound kBound;
+    kBound.m_fRadius = 6.0f;
+    spBound->SetWorldBound(kBound);
+    pkCached->AttachChild(spBound.get());
+    EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", MakeBound(4.0f).get()), 1.5f);
+    EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", spSized.get()), 1.0f);
+}

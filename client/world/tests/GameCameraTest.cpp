@@ -1,0 +1,98 @@
+#include "client/world/GameCameraMath.h"
+#include "client/world/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cameratest
+{
+bool Near(const NiPoint3& kA, const NiPoint3& kB, float fTolerance = 1e-3f)
+{
+    return std::fabs(kA.x - kB.x) <= fTolerance && std::fabs(kA.y - kB.y) <= fTolerance &&
+           std::fabs(kA.z - kB.z) <= fTolerance;
+}
+}
+
+TEST(GameCameraTest, FieldOfViewKeepsTheShorterSidesAngle)
+{
+    const float fTan = std::tan(50.0f * 0.0055555557f * 0.5f * 3.1415927f);
+    struct Case
+    {
+        float fWidth, fHeight, fHalfX, fHalfY;
+    };
+    const Case akCases[] = {{800, 600, fTan * 800 / 600, fTan}, {600, 800, fTan, fTan * 800 / 600}, {500, 500, fTan, fTan}};
+    for (const Case& kCase : akCases)
+    {
+        NiViewFrustum kFrustum{-1, 1, 1, -1, 10.0f, 6000.0f, false};
+        ApplyFieldOfView(50.0f, kCase.fWidth, kCase.fHeight, kFrustum);
+        EXPECT_FLOAT_EQ(kFrustum.m_fRight, kCase.fHalfX) << kCase.fWidth << "x" << kCase.fHeight;
+        EXPECT_FLOAT_EQ(kFrustum.m_fLeft, -kCase.fHalfX);
+        EXPECT_FLOAT_EQ(kFrustum.m_fTop, kCase.fHalfY);
+        EXPECT_FLOAT_EQ(kFrustum.m_fBottom, -kCase.fHalfY);
+        EXPECT_EQ(kFrustum.m_fNear, 10.0f);
+        EXPECT_EQ(kFrustum.m_fFar, 6000.0f);
+    }
+}
+
+TEST(GameCameraTest, PullInBeforeAnOccluder)
+{
+    // Target at the origin, wanted camera 300 units back along -y; near 10 gives 290.
+    const NiViewFrustum kFrustum{-0.3f, 0.3f, 0.4f, -0.4f, 10.0f, 6000.0f, false};
+    const NiPoint3 kTarget(0, 0, 0);
+    const NiPoint3 kWanted(0, -300, 0);
+    using cameratest::Near;
+    // No hit, or a hit beyond 1.5 x 290: the camera stays where it is wanted.
+    EXPECT_TRUE(Near(PullCameraIn(kTarget, kWanted, kFrustum, false, NiPoint3(0, -100, 0), NiPoint3(0, 1, 0)), kWanted));
+    EXPECT_TRUE(Near(PullCameraIn(kTarget, kWanted, kFrustum, true, NiPoint3(0, -436, 0), NiPoint3(0, 1, 0)), kWanted));
+    // A wall at 100 with a normal facing the target: pushed off by r x near x 1.5 = 0.5 x 15.
+    EXPECT_TRUE(Near(PullCameraIn(kTarget, kWanted, kFrustum, true, NiPoint3(0, -100, 0), NiPoint3(0, 2, 0)),
+                     NiPoint3(0, -92.5f, 0)));
+    // A normal of length 0.1 or less: the hit point itself.
+    EXPECT_TRUE(Near(PullCameraIn(kTarget, kWanted, kFrustum, true, NiPoint3(0, -100, 0), NiPoint3(0, 0.1f, 0)),
+                     NiPoint3(0, -100, 0)));
+    // A hit between 290 and 435: shortened to 290 along the hit direction.
+    EXPECT_TRUE(Near(PullCameraIn(kTarget, kWanted, kFrustum, true, NiPoint3(0, -400, 0), NiPoint3()),
+                     NiPoint3(0, -290, 0)));
+}
+
+TEST(GameCameraTest, ShakeMovesUpForKindOneAndSidewaysOtherwise)
+{
+    NiMatrix3x3 kRotate;
+    kRotate.FromColumns(NiPoint3(0, 1, 0), NiPoint3(0, 0, 1), NiPoint3(1, 0, 0));
+    EXPECT_TRUE(cameratest::Near(CameraShakeOffset(1, 2.0f, kRotate), NiPoint3(0, 0, 2)));
+    EXPECT_TRUE(cameratest::Near(CameraShakeOffset(0, 2.0f, kRotate), NiPoint3(2, 0, 0)));
+    EXPECT_TRUE(cameratest::Near(CameraShakeOffset(3, -1.0f, kRotate), NiPoint3(-1, 0, 0)));
+}
+
+TEST(GameCameraTest, WorldCameraStartValuesZoomAndShake)
+{
+    WorldMap kWorld;
+    ASSERT_TRUE(kWorld.Initialize(800.0f, 600.0f));
+    EXPECT_EQ(kWorld.GetFieldOfView(), 50.0f);
+    EXPECT_EQ(kWorld.GetCameraDistance(), 300.0f);
+    // The application's start values.
+    kWorld.SetCameraZoomRate(0.001f);
+    kWorld.SetCameraZoomMin(40.0f);
+    kWorld.SetCameraZoomMax(360.0f);
+    kWorld.SetCameraDistance(280.0f);
+    EXPECT_EQ(kWorld.GetCameraTargetDistance(), 280.0f);
+    // A lower maximum takes effect at the next zoom step.
+    kWorld.SetCameraZoomMax(200.0f);
+    EXPECT_EQ(kWorld.GetCameraTargetDistance(), 280.0f);
+    kWorld.ZoomCamera(-1);
+    EXPECT_EQ(kWorld.GetCameraTargetDistance(), 200.0f);
+
+    kWorld.CameraShake(nullptr);
+    EXPECT_FALSE(kWorld.IsCameraShaking());
+    uint8_t aucRow[32] = {};
+    aucRow[2] = 200; // amplitude 2.00
+    aucRow[6] = 10;  // period 0.10
+    aucRow[10] = 50; // decay 0.50
+    aucRow[14] = 1;  // kind 1: up and down
+    kWorld.CameraShake(aucRow);
+    EXPECT_TRUE(kWorld.IsCameraShaking());
+    kWorld.Shutdown();
+}
