@@ -12,6 +12,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "platform/os/File.h"
@@ -29,7 +30,7 @@ bool WriteMenu(const char* pcProgramFolder)
     RegisterAnimationLoaders();
     // The front end's screens, then the game windows' scene files.
     return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleWindowScenes(pcProgramFolder);
+           WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 
 bool WriteScenario(const char* pcDataFolder)
