@@ -13,6 +13,12 @@ void AddBarSceneNodes(UiSceneWriter& kW)
     kW.AddRect("PickPoint", 10, 0, 22, 24);
 }
 
+void AddGaugeSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("Fill_HP", 0, 0, 60, 6);
+    kW.AddRect("Fill_SP", 0, 8, 60, 14);
+}
+
 bool WriteSampleHudScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -20,5 +26,8 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
         return false;
     UiSceneWriter kBar;
     AddBarSceneNodes(kBar);
-    return kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif");
+    UiSceneWriter kGauge;
+    AddGaugeSceneNodes(kGauge);
+    return kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
+           kGauge.Save(kGame + "/PtyWin.nif");
 }

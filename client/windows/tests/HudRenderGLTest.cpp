@@ -6,6 +6,7 @@
 #include "client/ui/PgWinImage.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
@@ -199,4 +200,54 @@ TEST_F(HudRenderTest, GatherBarShowsItsZoneAndTheSweepingMarker)
     for (int i = 0; i < 7; ++i)
         kPixels = Draw(fNow += 0.1f, 0.1f);
     EXPECT_EQ(CountNonBlack(kPixels), 0u);
+}
+
+TEST_F(HudRenderTest, OverheadGaugeDrawsBothRowsOverTheProjectedPoint)
+{
+    OverheadGaugeSubject kSelf;
+    kSelf.bExists = true;
+    kSelf.bIsMainChar = true;
+    kSelf.iHp = 30;
+    kSelf.iMaxHp = 60;
+    kSelf.iSp = 45;
+    kSelf.iMaxSp = 60;
+    bool bHpOption = true;
+    OverheadGaugeHooks kHooks;
+    kHooks.kSubject = [&kSelf](bool) { return kSelf; };
+    kHooks.kProject = [](const NiPoint3&, float& rfX, float& rfY) {
+        rfX = 100.0f;
+        rfY = 40.0f;
+        return true;
+    };
+    kHooks.kShowHpBars = [&bHpOption] { return bHpOption; };
+    SetOverheadGaugeHooks(std::move(kHooks));
+    OverheadGaugeWin* pkWin = CreateOverheadGaugeWin();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->Place();
+    // The gauge's bottom edge at y 40, centred on x 100: the HP row is rows 34..39 from x 70, the
+    // SP row rows 40..45. Both pictures show the texture's top half (red) in their top three rows.
+    std::vector<uint32_t> kPixels = Draw(50.0f, 0.1f);
+    auto Screen = [&kPixels](int32_t iX, int32_t iY) { return kPixels[static_cast<size_t>(iY) * kWidth + iX]; };
+    // HP half full: the bar over the left 30 pixels, the half-transparent SP picture after it.
+    EXPECT_EQ(Screen(75, 35), kRed);
+    EXPECT_EQ(Screen(95, 35), kRed);
+    const uint32_t uiHalf = Screen(120, 35);
+    EXPECT_GT(uiHalf >> 16, 0x60u);
+    EXPECT_LT(uiHalf >> 16, 0xA0u);
+    // SP three quarters: the bar over 45 pixels.
+    EXPECT_EQ(Screen(110, 41), kRed);
+    const uint32_t uiSpHalf = Screen(125, 41);
+    EXPECT_LT(uiSpHalf >> 16, 0xA0u);
+    EXPECT_GT(uiSpHalf >> 16, 0x60u);
+    EXPECT_EQ(Screen(69, 35), 0u);
+    EXPECT_EQ(Screen(130, 35), 0u);
+    EXPECT_EQ(Screen(100, 33), 0u);
+    EXPECT_EQ(Screen(100, 46), 0u);
+    // The HP option off: the HP row is empty.
+    bHpOption = false;
+    kPixels = Draw(50.1f, 0.1f);
+    EXPECT_EQ(Screen(75, 35), 0u);
+    EXPECT_EQ(Screen(110, 41), kRed);
+    SetOverheadGaugeHooks({});
 }
