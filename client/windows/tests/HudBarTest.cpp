@@ -345,3 +345,21 @@ TEST_F(HudBarTest, HitWithoutEffectOnlyNotifies)
     EXPECT_EQ(kListener.m_kEvents[0].iKind, kGatherHitEvent);
     EXPECT_EQ(kListener.m_kEvents[0].pkSender, pkWin);
 }
+
+TEST_F(HudBarTest, APressThroughTheWindowManagerReachesTheGatheringBar)
+{
+    hudtest::RecordingSink kListener;
+    GatherBarWin* pkWin = CreateGatherBarWin(&kListener);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(0, 0);
+    SetTestWindowClock(kStart, 0.0f);
+    pkWin->Start(1000, 2, 180);
+    SetTestWindowClock(kStart + 0.5f, 0.0f);
+    UiTest::Frame(100, 5, true);
+    UiTest::Frame(100, 5, false);
+    // The listener hears the window's own mouse notifications too; one of them is the hit.
+    size_t uiHits = 0;
+    for (const auto& kEvent : kListener.m_kEvents)
+        uiHits += kEvent.iKind == kGatherHitEvent && kEvent.pkSender == pkWin ? 1 : 0;
+    EXPECT_EQ(uiHits, 1u);
+}
