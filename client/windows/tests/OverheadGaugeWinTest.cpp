@@ -5,8 +5,6 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"
 
-namespace
-{
 class OverheadGaugeTest : public HudBarTest
 {
 protected:
@@ -56,7 +54,6 @@ protected:
     bool m_bHpOption = true;
     bool m_bSpOption = true;
 };
-}  // namespace
 
 TEST_F(OverheadGaugeTest, BuildsTwoRowsOneRowHighWithoutInput)
 {
