@@ -12,11 +12,12 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
-#include "engine/animation/NiAnimationLibrary.h"
-#include "platform/os/File.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/effect/SampleEffects.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "platform/os/File.h"
 #include "tools/sampleserver/SampleScenario.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ bool WriteMenu(const char* pcProgramFolder)
     // The front end's screens, then the game windows' scene files.
     return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
-           WriteSampleWindowScenes(pcProgramFolder);
+           WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 
 bool WriteScenario(const char* pcDataFolder)

@@ -475,7 +475,7 @@ void UiWindowManager::BroadcastEvent(int iKind, uintptr_t uiData)
     const std::list<PgWin*> kOpen = m_kOpen;
     for (PgWin* pkWin : kOpen)
         if (IsOpen(pkWin))
-            pkWin->PgEventSink::OnEvent(iKind, uiData, nullptr);
+            static_cast<PgEventSink*>(pkWin)->OnEvent(iKind, uiData, nullptr);
 }
 
 void UiWindowManager::SetMouseArea(NiRenderer* pkRenderer)

@@ -127,7 +127,9 @@ class SinkRecorderWin : public PgWin
 public:
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
     {
-        if (pkSender == this || uiData == 0)
+        // The manager's press-anywhere notifications come without a sender; this records the
+        // control's own.
+        if (pkSender == this || pkSender == nullptr || uiData == 0)
             return;
         const auto* piPoint = reinterpret_cast<const int32_t*>(uiData);
         m_kSeen.push_back({iKind, piPoint[0], piPoint[1]});

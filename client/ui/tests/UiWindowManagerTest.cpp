@@ -425,3 +425,36 @@ TEST_F(UiTest, UpdateReachesOpenWindowsAndTheirDescendants)
     EXPECT_EQ(pkChild->m_kTimes, (std::vector<float>{2.0f}));
     EXPECT_TRUE(pkClosed->m_kTimes.empty());
 }
+
+namespace
+{
+// A window that records the raw notifications its own sink receives.
+class SinkRecordingWin : public PgWin
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
+    {
+        const int32_t* piPoint = reinterpret_cast<const int32_t*>(uiData);
+        m_kLog.push_back(std::to_string(iKind) + "@" + std::to_string(piPoint[0]) + "," + std::to_string(piPoint[1]) +
+                         (pkSender == nullptr ? "" : " sender"));
+    }
+    std::vector<std::string> m_kLog;
+};
+}  // namespace
+
+TEST_F(UiTest, PressesAnywhereReachEveryOpenWindowsOwnSink)
+{
+    auto* pkOpen = CreateWindowOf<SinkRecordingWin>(
+        [](SinkRecordingWin& k) { return k.Create(0, 0, 10, 10, nullptr, nullptr, 0); });
+    auto* pkClosed = CreateWindowOf<SinkRecordingWin>(
+        [](SinkRecordingWin& k) { return k.Create(0, 0, 10, 10, nullptr, nullptr, 0); });
+    ASSERT_NE(pkOpen, nullptr);
+    ASSERT_NE(pkClosed, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkOpen));
+    // Far outside the window: the notification is about the press, not about the window.
+    Frame(300, 200, true);
+    Frame(300, 200, false, true);
+    Frame(300, 200, false, false);
+    EXPECT_EQ(pkOpen->m_kLog, (std::vector<std::string>{"8@300,200", "11@300,200"}));
+    EXPECT_TRUE(pkClosed->m_kLog.empty());
+}

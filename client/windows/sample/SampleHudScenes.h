@@ -1,0 +1,18 @@
+#pragma once
+// The sample UI scene files of the HUD bars: "Game\CastingBar.nif" and "Game\ProductBar.nif" with
+// every node the casting, production and gathering bars look up, and the gauge pictures of the
+// overhead gauge in "Game\PtyWin.nif". Written through UiSceneWriter.
+#include <string>
+
+class UiSceneWriter;
+
+// The bar scene's nodes (the panel at the origin): a 200 x 24 panel, the inner panel along its
+// bottom, the 180 x 8 bar at (10, 2) with its two 4-pixel caps, and the 12-pixel target zone image.
+void AddBarSceneNodes(UiSceneWriter& kWriter);
+
+// The overhead gauge's pictures: the 60 x 6 "Fill_HP" and "Fill_SP".
+void AddGaugeSceneNodes(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
+// under the program folder (the folders are made); false when a file cannot be written.
+bool WriteSampleHudScenes(const std::string& kProgramFolder);
