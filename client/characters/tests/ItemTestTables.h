@@ -27,6 +27,7 @@ struct TestItemRow
     uint32_t uiWeaponKind = 0;
     uint32_t uiUseKind = 0;
     bool bView = true;
+    uint32_t uiUsableClasses = 0;  // bit n: base class n may use it
 };
 
 struct TestChargedEffectRow
@@ -77,7 +78,7 @@ public:
             TableRowBuilder kBuilder;
             kBuilder.PutU16(kRow.usId).PutText(kRow.pcName, 32).PutText(kRow.pcName, 64);
             kBuilder.PutU32(kRow.uiUseKind).PutU32(kRow.uiClass).PutU32(kRow.uiMaxStack).PutU32(0);
-            kBuilder.PutU8(kRow.ucHandFlag).PutZeros(219 - 115).PutU32(kRow.uiWeaponKind).PutZeros(400 - 223);
+            kBuilder.PutU8(kRow.ucHandFlag).PutZeros(199 - 115).PutU32(kRow.uiUsableClasses).PutZeros(219 - 203).PutU32(kRow.uiWeaponKind).PutZeros(400 - 223);
             kInfo.AddRow(kBuilder);
             if (kRow.bView)
                 kView.AddRow(TableRowBuilder().PutU16(kRow.usId).PutText(kRow.pcName, 32).PutZeros(1600));
