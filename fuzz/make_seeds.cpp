@@ -5,6 +5,8 @@
 #include "client/characters/SampleCharacters.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/characters/tests/ItemTestTables.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -528,6 +530,8 @@ void LoginSeeds()
     for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
         Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
             std::vector<uint8_t>(kLine.begin(), kLine.end()));
+}
+
 // Shader assembly of every shader model, and the code the assembler makes of it.
 void ShaderSeeds()
 {
@@ -553,6 +557,8 @@ void ShaderSeeds()
         std::memcpy(kBytes.data(), kTokens.data(), kBytes.size());
         Put("shader_code", kText[0], kBytes);
     }
+}
+
 // The sample character files, each behind the byte that picks it in the characters target.
 void CharacterSeeds()
 {
@@ -576,6 +582,46 @@ void CharacterSeeds()
             Put("characters", "file" + std::to_string(i), kSeed);
         }
     os::RemoveDirectoryTree(kRoot.c_str());
+}
+
+// Item messages and quick-slot data, each behind the byte that picks the reader in the items target.
+void ItemSeeds()
+{
+    auto PutPicked = [](uint8_t ucReader, const char* pcName, const std::vector<uint8_t>& kBytes) {
+        std::vector<uint8_t> kSeed(1, ucReader);
+        kSeed.insert(kSeed.end(), kBytes.begin(), kBytes.end());
+        Put("items", pcName, kSeed);
+    };
+    ItemMessageBuilder kBag;
+    kBag.U8(4).U8(9);
+    kBag.Entry(0x2400, 1000, {5});
+    kBag.Entry(0x2001, 1005, std::vector<uint8_t>(45, 0)).Bytes({1, 0, 0});
+    kBag.Entry(0x2402, 1013, {2}).Fill(20, 0xFF);
+    kBag.Entry(0x3003, 1102, {1, 0, 0, 0});
+    PutPicked(0, "bag", kBag.Data());
+    ItemMessageBuilder kStorage;
+    kStorage.Entry(0x1803, 1015, {0x02}).Fill(16, 7).Entry(0x1804, 1100, {1, 2});
+    PutPicked(1, "storage", kStorage.Data());
+    ItemMessageBuilder kCompact;
+    kCompact.U16(1004).Fill(17, 0).U8(0x05).Fill(6, 3).U16(1001).U16(20);
+    PutPicked(2, "compact", kCompact.Data());
+    ShortcutData::Reset();
+    NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
+    spAction->m_auiValues = {1, 2, 3};
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = 29150;
+    ShortcutData::Get().SetEntry(spAction.get(), 4);
+    ShortcutData::Get().SetEntry(spSkill.get(), 7);
+    std::array<uint8_t, ShortcutData::kBlockSize> aucBlock{};
+    if (ShortcutData::Get().WriteToStream(aucBlock))
+        PutPicked(3, "block", std::vector<uint8_t>(aucBlock.begin(), aucBlock.end()));
+    PutPicked(4, "image", ShortcutData::Get().BuildImage());
+    ShortcutData::Reset();
+    ItemMessageBuilder kEffects;
+    kEffects.U16(2).U32(1).U16(2).U32(0).U32(9).U32(2).U16(1).U32(0).U32(9);
+    PutPicked(5, "effects", kEffects.Data());
+}
+
 // Zone map files: block grids with doors, named areas, terrain descriptions with height files.
 void WorldSeeds()
 {
@@ -690,5 +736,6 @@ int main(int iArgCount, char** ppcArgs)
     FontSeeds();
     DataMessageSeeds();
     SpawnSeeds();
+    ItemSeeds();
     return 0;
 }
