@@ -8,6 +8,7 @@
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/File.h"
@@ -28,22 +29,7 @@ constexpr int32_t kTop = 10;
 
 std::vector<uint32_t> ReadImage(NiDX9Renderer* pkRenderer)
 {
-    IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                              nullptr) != D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return {};
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return {};
-    std::vector<uint32_t> kPixels(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
-    kCopy->UnlockRect();
-    for (uint32_t& ruiPixel : kPixels)
-        ruiPixel &= 0xFFFFFF;
-    return kPixels;
+    return windowtest::ReadFrontBuffer(pkRenderer, kWidth, kHeight);
 }
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)

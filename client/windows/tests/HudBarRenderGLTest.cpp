@@ -8,6 +8,7 @@
 #include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -30,22 +31,7 @@ constexpr uint32_t kBlue = 0x0000FF;
 
 std::vector<uint32_t> ReadImage(NiDX9Renderer* pkRenderer)
 {
-    IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                              nullptr) != D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return {};
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return {};
-    std::vector<uint32_t> kPixels(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
-    kCopy->UnlockRect();
-    for (uint32_t& ruiPixel : kPixels)
-        ruiPixel &= 0xFFFFFF;
-    return kPixels;
+    return windowtest::ReadFrontBuffer(pkRenderer, kWidth, kHeight);
 }
 
 class HudBarRenderTest : public HudBarTest

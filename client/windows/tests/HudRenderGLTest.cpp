@@ -12,6 +12,7 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
@@ -122,22 +123,7 @@ protected:
         EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
         EXPECT_TRUE(m_spRenderer->EndFrame());
         EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        IDirect3DDevice9* pkDevice = m_spRenderer->GetD3DDevice();
-        D3DRef<IDirect3DSurface9> kCopy;
-        if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                                  nullptr) != D3D_OK ||
-            pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-            return {};
-        D3DLOCKED_RECT kLocked;
-        if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-            return {};
-        std::vector<uint32_t> kPixels(kWidth * kHeight);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
-        kCopy->UnlockRect();
-        for (uint32_t& ruiPixel : kPixels)
-            ruiPixel &= 0xFFFFFF;
-        return kPixels;
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
     }
     // Pixels of the window-relative rectangle [x0, x1) x [y0, y1) that pass the test.
     static uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
