@@ -3,9 +3,11 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/characters/Screenshot.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "engine/core/renderer/NiRenderer.h"
+#include "client/world/WorldMap.h"
 #include "engine/render/NiDX9Renderer.h"
 
 void InstallCharacterSubsystem()
@@ -15,6 +17,17 @@ void InstallCharacterSubsystem()
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
     kHooks.kReleaseCharacters = [] { CharMgr::Get().ReleaseAll(); };
+    // The zone characters live in the world map's character layer and stand on its ground.
+    CharWorldHooks& kWorld = GetCharWorldHooks();
+    kWorld.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+    kWorld.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+    kWorld.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+    };
+    kWorld.kGetMapName = []() -> const char* {
+        const char* pcName = WorldMap::Get().currentMapName;
+        return pcName[0] != 0 ? pcName : nullptr;
+    };
     // The front buffer of the current renderer, cut to the game window, into the next free file.
     kHooks.kTakeScreenshot = [] {
         char acName[64] = {};

@@ -107,6 +107,10 @@ public:
     bool DetachMiniHouseObject(NiAVObject* pkNode);
     bool AttachToEffectLayer(NiAVObject* pkNode);
     bool DetachFromEffectLayer(NiAVObject* pkNode);
+    // The zone characters' root nodes, under the lit layer.
+    bool AttachCharacter(NiAVObject* pkNode);
+    bool DetachCharacter(NiAVObject* pkNode);
+    NiNode* GetCharacterLayer() const;
 
     // ---- Game camera ----------------------------------------------------------------------------
     // The field of view (degrees) at a window size sets both frustums' sides; ResizeCamera keeps

@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/world/WorldMap.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
@@ -446,5 +447,30 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     EXPECT_EQ(g_PKMAINCHAR, nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
     kHooks = kSaved;
+    ResetCharWorldHooks();
+}
+
+TEST(CharMgrInstallTest, TheProgramsCharactersStandInTheWorldMapsCharacterLayer)
+{
+    EngineStartupScope kEngine;
+    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
+    InstallCharacterSubsystem();
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(128.0f, 96.0f));
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    char_world::RegisterSceneNode(spRoot.get());
+    EXPECT_EQ(spRoot->GetParent(), rkWorld.GetCharacterLayer());
+    char_world::UnregisterSceneNode(spRoot.get());
+    EXPECT_EQ(spRoot->GetParent(), nullptr);
+    // No map loaded: no ground and no map name, as without a world.
+    NiPoint3 kPoint;
+    EXPECT_FALSE(char_world::GetGroundPoint(10.0f, 20.0f, kPoint));
+    EXPECT_FALSE(char_world::IsCurrentMap("Hollowmere"));
+    std::strcpy(rkWorld.currentMapName, "Hollowmere");
+    EXPECT_TRUE(char_world::IsCurrentMap("Hollowmere"));
+    rkWorld.currentMapName[0] = 0;
+    rkWorld.Shutdown();
+    GetGameSubsystemHooks() = kSaved;
+    ResetCharWorldHooks();
 }
 }  // namespace charmgrinstall
