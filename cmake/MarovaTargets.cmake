@@ -1,4 +1,7 @@
 # One static library per folder: every .cpp in the folder and its subfolders, tests/ excepted.
+# Unity batches of 32 sources: fewer compiler runs over the same headers (a clean test build takes
+# about a fifth less CPU time than with 16), so names at namespace scope, anonymous ones included,
+# must stay distinct across one folder's sources and across its tests.
 # marova_library(<target> [DEPS <targets or libraries>...])
 function(marova_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -8,7 +11,7 @@ function(marova_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(MAROVA_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
 endfunction()
 
@@ -50,7 +53,7 @@ function(marova_tests target)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   marova_test_flags(${target}_tests)
   if(MAROVA_UNITY)
-    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
   add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr uint32_t kTitleKey = 0x244566A7;
+constexpr uint32_t kRemapTitleKey = 0x244566A7;
 constexpr uint32_t kRowNameKey = 0xECE5F444;
 constexpr uint32_t kTabSizes[3] = {24, 24, 48};
 constexpr uint32_t kTabFirst[3] = {0, 24, 48};
@@ -47,7 +47,7 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\KeyRemappingWin.nif", "KeyRemappingWin", pkOwner) || !kBuild.CommonNodes(kTitleKey))
+    if (!kBuild.Begin(*this, "Game\\KeyRemappingWin.nif", "KeyRemappingWin", pkOwner) || !kBuild.CommonNodes(kRemapTitleKey))
         return false;
     if (PgWinText* pkTitle = kBuild.GetTitle())
     {

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr uint8_t kDepartment = 22;
+constexpr uint8_t kKingdomQuestDepartment = 22;
 constexpr uint8_t kDetailsCommand = 3;
 constexpr uint8_t kJoinCommand = 5;
 constexpr uint8_t kCancelCommand = 7;
@@ -182,7 +182,7 @@ void KingdomQuestWin::Send(uint8_t ucCommand, uint32_t uiValue)
 {
     if (m_pkGame == nullptr)
         return;
-    WindowRequest kRequest{kDepartment, ucCommand, {}};
+    WindowRequest kRequest{kKingdomQuestDepartment, ucCommand, {}};
     PutU32(kRequest.kBody, uiValue);
     m_pkGame->SendRequest(kRequest);
 }
@@ -474,7 +474,7 @@ void KingdomQuestWin::Update(float)
         m_ucKeepScroll = 1;
         // The list request's one byte carries no value: it is sent as 0.
         if (m_pkGame != nullptr)
-            m_pkGame->SendRequest(WindowRequest{kDepartment, kListCommand, {0}});
+            m_pkGame->SendRequest(WindowRequest{kKingdomQuestDepartment, kListCommand, {0}});
     }
     if (m_pkClock != nullptr && m_pkGame != nullptr)
     {

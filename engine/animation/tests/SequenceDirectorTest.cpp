@@ -18,7 +18,7 @@ namespace
 constexpr int32_t A = 1;
 constexpr int32_t B = 2;
 constexpr int32_t C = 3;
-constexpr float kUnset = NiSequenceDirector::kTimeUnset;
+constexpr float kUnsetTime = NiSequenceDirector::kTimeUnset;
 
 // A model, control data naming sequences A (x = 0), B (x = 10) and C (x = 20), and a director bound
 // to the model with the three sequences stored. Each sequence loops over 2 s with the keys
@@ -173,7 +173,7 @@ TEST_F(DirectorFixture, TextKeyPairsChooseTheEarliestStartAndTheFirstPairOnATie)
         {"earliest key wins", {{"end", "end"}, {"start", "start"}}, 0.5f, "start"},
         {"first pair on a tie", {{"start", "first"}, {"start", "second"}}, 0.5f, "first"},
         {"no start key blends at once", {{"end", "end"}, {nullptr, "start"}}, 0.2f, "start"},
-        {"a key never passed keeps waiting", {{"missing", "start"}}, kUnset, nullptr},
+        {"a key never passed keeps waiting", {{"missing", "start"}}, kUnsetTime, nullptr},
     };
     for (const Case& kCase : akCases)
     {

@@ -8,7 +8,7 @@
 namespace
 {
 // A shape of three vertices with one texture set: (0, 0), (1, 0.5), (0.25, 1).
-NiRefPtr<NiTriShape> MakeShape()
+NiRefPtr<NiTriShape> MakeUvShape()
 {
     NiPoint3* pkVertices = new NiPoint3[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     NiFloatPair* pkCoords = new NiFloatPair[3]{{0.0f, 0.0f}, {1.0f, 0.5f}, {0.25f, 1.0f}};
@@ -21,7 +21,7 @@ NiRefPtr<NiTriShape> MakeShape()
 TEST(UVControllerTest, TilingScalesAboutTheCentreOncePerDraw)
 {
     AnimationLoaderScope kScope;
-    NiRefPtr<NiTriShape> spShape = MakeShape();
+    NiRefPtr<NiTriShape> spShape = MakeUvShape();
     NiRefPtr<NiUVData> spData = new NiUVData;
     spData->ReplaceKeys(NiUVData::U_TILING, MakeKeys<FloatKey>(KEYCONTENT_FLOAT, LINKEY, {{0, 1}, {1, 2}}), 2, LINKEY);
     NiRefPtr<NiUVController> spController = new NiUVController;
@@ -73,7 +73,7 @@ TEST(UVControllerTest, TilingScalesAboutTheCentreOncePerDraw)
 TEST(UVControllerTest, RecordRoundTrip)
 {
     AnimationLoaderScope kScope;
-    NiRefPtr<NiTriShape> spShape = MakeShape();
+    NiRefPtr<NiTriShape> spShape = MakeUvShape();
     NiRefPtr<NiUVData> spData = new NiUVData;
     spData->ReplaceKeys(NiUVData::V_TILING, MakeKeys<FloatKey>(KEYCONTENT_FLOAT, LINKEY, {{0, 1}, {3, 4}}), 2, LINKEY);
     NiRefPtr<NiUVController> spController = new NiUVController;
