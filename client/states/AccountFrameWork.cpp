@@ -100,14 +100,6 @@ bool AccountFrameWork::OnEnter(const FrameWorkMessage*)
     m_fSceneStartTime = 0.0f;
     m_bQuitPending = false;
 
-    UiWindowManager& kUi = UiWindowManager::Get();
-    // The login screen reads the player's keys and pointer through the window manager; when the
-    // start-up has not handed it the input devices, it takes the ones the application published.
-    if (kUi.GetKeyboard() == nullptr && GetAppGlobals().pkKeyboard != nullptr)
-    {
-        kUi.SetKeyboard(GetAppGlobals().pkKeyboard);
-        kUi.SetMouse(GetAppGlobals().pkMouse);
-    }
     if (!BuildScreenImages())
     {
         DestroyWindows();
