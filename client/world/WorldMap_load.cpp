@@ -5,6 +5,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/helpers/FindNameTag.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/data/DataTable.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
@@ -216,19 +217,8 @@ std::string WorldMap::ResolveProgramPath(const std::string& kRelative) const
 {
     // Scene paths of the description stay inside the program folder: no drive, no rooted path,
     // no step up.
-    if (kRelative.empty() || (kRelative.size() >= 2 && kRelative[1] == ':') || kRelative[0] == '\\' ||
-        kRelative[0] == '/')
+    if (kRelative.empty() || NameLeavesFolder(kRelative.c_str()))
         return {};
-    size_t uiStart = 0;
-    for (;;)
-    {
-        const size_t uiEnd = kRelative.find_first_of("\\/", uiStart);
-        if (kRelative.compare(uiStart, uiEnd == std::string::npos ? std::string::npos : uiEnd - uiStart, "..") == 0)
-            return {};
-        if (uiEnd == std::string::npos)
-            break;
-        uiStart = uiEnd + 1;
-    }
     return m_kProgramFolder + kRelative;
 }
 
@@ -596,7 +586,7 @@ void WorldMap::LoadMapEffect(const uint8_t*)
         return;
     const char* pcEffect = reinterpret_cast<const char*>(pucView + kMapViewEffectOffset);
     const std::string kEffect(pcEffect, strnlen(pcEffect, kMapViewEffectBytes));
-    if (kEffect.empty() || kEffect == "-" || kEffect.find("..") != std::string::npos || kEffect.find(':') != std::string::npos)
+    if (kEffect.empty() || kEffect == "-" || NameLeavesFolder(kEffect.c_str()) || kEffect.find(':') != std::string::npos)
         return;
     NiRefPtr<NiNode> spEffect;
     if (LoadNifRoot((m_kProgramFolder + "ResEffect\\" + kEffect + ".nif").c_str(), spEffect, nullptr))

@@ -43,26 +43,6 @@ bool IsMakePathSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// A name that would lead out of the folder it is joined to: absolute, on a drive, or with "..".
-bool LeavesFolder(const char* pcName)
-{
-    if (IsMakePathSeparator(pcName[0]))
-        return true;
-    if (pcName[0] != '\0' && pcName[1] == ':')
-        return true;
-    const char* pcComponent = pcName;
-    for (const char* p = pcName;; ++p)
-    {
-        if (*p == '\0' || IsMakePathSeparator(*p))
-        {
-            if (p - pcComponent == 2 && pcComponent[0] == '.' && pcComponent[1] == '.')
-                return true;
-            if (*p == '\0')
-                return false;
-            pcComponent = p + 1;
-        }
-    }
-}
 
 void RefuseMakePath(const char* pcWhy, const char* pcFileName)
 {
@@ -129,7 +109,7 @@ const char* MakePath(const char* pcFolder, const char* pcFileName)
         RefuseMakePath("no file name", "");
         return s_acMakePathResult;
     }
-    if (LeavesFolder(pcFileName))
+    if (NameLeavesFolder(pcFileName))
     {
         RefuseMakePath("file name leaves its folder:", pcFileName);
         return s_acMakePathResult;
@@ -155,4 +135,24 @@ void ResetResourcePathsForTest()
     std::memset(&s_kResourceFolders, 0, sizeof(s_kResourceFolders));
     s_bResourcePathsBuilt = false;
     s_acMakePathResult[0] = '\0';
+}
+
+bool NameLeavesFolder(const char* pcName)
+{
+    if (IsMakePathSeparator(pcName[0]))
+        return true;
+    if (pcName[0] != '\0' && pcName[1] == ':')
+        return true;
+    const char* pcComponent = pcName;
+    for (const char* p = pcName;; ++p)
+    {
+        if (*p == '\0' || IsMakePathSeparator(*p))
+        {
+            if (p - pcComponent == 2 && pcComponent[0] == '.' && pcComponent[1] == '.')
+                return true;
+            if (*p == '\0')
+                return false;
+            pcComponent = p + 1;
+        }
+    }
 }

@@ -49,6 +49,11 @@ const char* GetSkinPath();
 // The whole table, built when it is not built yet (for the entries without a getter).
 const ResourceFolderTable& GetResourceFolderTable();
 
+// True when a name would lead out of the folder it is joined to: absolute (leading backslash or
+// slash), on a drive ("X:"), or with a ".." component. Names from data files and the network are
+// checked with it before they are joined to a folder.
+bool NameLeavesFolder(const char* pcName);
+
 // Copies the folder into the shared 520-character buffer and appends the file name, without
 // inserting a separator; answers the buffer. Refused, with an empty result and a debugger-output
 // line: a file name that is absolute (leading backslash or slash, or a drive "X:"), one with a ".."

@@ -45,23 +45,8 @@ const char* GetClassLineName(uint8_t ucClass)
 
 bool IsSafeResourceName(const char* pcName)
 {
-    if (pcName == nullptr || pcName[0] == '\0' || pcName[0] == '\\' || pcName[0] == '/')
-        return false;
-    if (std::strchr(pcName, ':') != nullptr)
-        return false;
-    // No ".." component between separators.
-    const char* pcPart = pcName;
-    while (true)
-    {
-        const char* pcEnd = pcPart;
-        while (*pcEnd != '\0' && *pcEnd != '\\' && *pcEnd != '/')
-            ++pcEnd;
-        if (pcEnd - pcPart == 2 && pcPart[0] == '.' && pcPart[1] == '.')
-            return false;
-        if (*pcEnd == '\0')
-            return true;
-        pcPart = pcEnd + 1;
-    }
+    // Besides leaving the folder, any ':' is refused (a drive or a stream name).
+    return pcName != nullptr && pcName[0] != '\0' && !NameLeavesFolder(pcName) && std::strchr(pcName, ':') == nullptr;
 }
 
 bool FormatResourcePath(char (&acOut)[kCharPathSize], const char* pcFormat, ...)
