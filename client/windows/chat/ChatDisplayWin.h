@@ -9,30 +9,22 @@
 // Lifetime: a game window (pattern of GameWindow.h), made by the in-game state through a subclass
 // and destroyed with its windows; the destructor destroys its menus through the window manager.
 // Main thread only.
-#include "client/ui/PgWinFrame.h"
-#include "client/windows/chat/ChatWindowParts.h"
+#include "client/windows/chat/ChatPanelWin.h"
 
 #include <cstdint>
 
 class ChatLineListWin;
 class ChatWindowOwner;
-class EditBoxWin;
-class ListRowBut;
-class NiMaterialProperty;
 class PgWinBut;
-class PgWinImage;
-class PgWinSizableFrame;
 class PgWinText;
 class StackPanelWin;
-class ContainerWin;
 
-class ChatDisplayWin : public PgWinFrame
+class ChatDisplayWin : public ChatPanelWin
 {
 public:
     static constexpr uint32_t kListCount = 4;
     static constexpr uint32_t kCommandButtonCount = 8;
     static constexpr uint32_t kEmoteLimit = 17;
-    static constexpr uint32_t kTextBytes = 256;
     // Sink event of a text the in-game state prints.
     static constexpr int kReportTextEvent = 24;
 
@@ -55,104 +47,45 @@ public:
     void AddFormattedSystemLine(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
 
     // ---- Panel, filters, lists, channel ------------------------------------------------------------
-    void GetPanelSize(int32_t& riWidth, int32_t& riHeight) const;
-    virtual void ResizePanel(int32_t iWidth, int32_t iHeight);
-    void ReloadLayout() { ResizePanel(m_iDefaultPanelWidth, m_iDefaultPanelHeight); }
     // List 0's filter mask and the filter menu's check marks.
     void SetFilterMask(uint32_t uiMask);
     void AddFilterBits(uint32_t uiBits);
     void RemoveFilterBits(uint32_t uiBits);
     void SelectList(uint32_t uiIndex);
     void SetChannel(uint32_t uiChannel);
-    // 0 normal, 1 on a corner of the panel, 2 resizing.
-    uint32_t ResizeCursorState() const;
-    // True while the chat auto-hide option is off: the background never fades out.
-    virtual bool StaysVisible() const;
     // Activates the input line, shows its panel and puts a non-null text in.
     void OpenInput(const char* pcText);
 
     void Update(float fTime) override;
     void OnEvent4(uintptr_t uiA, uintptr_t uiB) override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void OnDestroy() override;
 
     // ---- Accessors ---------------------------------------------------------------------------------
     ChatLineListWin* GetList(uint32_t uiIndex) const { return uiIndex < kListCount ? m_apkLists[uiIndex] : nullptr; }
-    ChatLineListWin* GetCurrentList() const { return m_pkCurrentList; }
     uint32_t GetCurrentListIndex() const { return m_uiCurrentList; }
     uint32_t GetChannel() const { return m_uiChannel; }
-    PgWinSizableFrame* GetBackground() const { return m_pkBackground; }
-    PgWinSizableFrame* GetInputPanel() const { return m_pkInputPanel; }
-    EditBoxWin* GetInput() const { return m_pkInput; }
-    PgWin* GetCommandPanel() const { return m_pkCommandPanel; }
-    PgWinBut* GetCommandButton(uint32_t uiIndex) const
-    {
-        return uiIndex < kCommandButtonCount ? m_apkCommandButtons[uiIndex] : nullptr;
-    }
-    PgWinText* GetCommandText(uint32_t uiIndex) const
-    {
-        return uiIndex < kCommandButtonCount ? m_apkCommandTexts[uiIndex] : nullptr;
-    }
     PgWinText* GetChannelCaption() const { return m_pkChannelCaption; }
     StackPanelWin* GetFilterMenu() const { return m_pkFilterMenu; }
     StackPanelWin* GetChannelMenu() const { return m_spChannelMenu.get(); }
-    StackPanelWin* GetEmoteMenu() const { return m_pkEmoteMenu; }
     StackPanelWin* GetTargetMenu() const { return m_pkTargetMenu; }
-    ListRowBut* GetLockToggle() const { return m_pkLock; }
-    PgWinBut* GetScrollUpButton() const { return m_pkScrollUp; }
-    PgWinBut* GetScrollDownButton() const { return m_pkScrollDown; }
     PgWinBut* GetChannelButton() const { return m_pkChannelButton; }
-    const ChatBackgroundFade& GetFade() const { return m_kFade; }
-    NiMaterialProperty* GetFrameMaterial() const { return m_spFrameMaterial.get(); }
-    int32_t GetDefaultPanelWidth() const { return m_iDefaultPanelWidth; }
-    int32_t GetDefaultPanelHeight() const { return m_iDefaultPanelHeight; }
 
 protected:
-    // Lists, columns and input after the panel changed by {dx, dy, dw, dh}.
-    void ApplyPanelChange(int32_t iDX, int32_t iDY, int32_t iDW, int32_t iDH);
     void AddPrintf(uint32_t uiCategory, const char* pcFormat, va_list kArgs);
     void ReportText(const char* pcText);
 
-    ChatWindowOwner* m_pkOwner = nullptr;
-    PgWin* m_pkCommandPanel = nullptr;
+    void OnMenuChoice(const PopupChoice& kChoice) override;
+
     uint32_t m_uiChannel = 0;
     uint32_t m_uiCurrentList = 0;
-    ChatLineListWin* m_apkLists[kListCount] = {};
-    ChatLineListWin* m_pkCurrentList = nullptr;
-    PgWinSizableFrame* m_pkBackground = nullptr;
-    PgWinSizableFrame* m_pkInputPanel = nullptr;
-    PgWinBut* m_pkScrollDown = nullptr;
-    float m_fScrollDownPressTime = 0.0f;
-    PgWinBut* m_pkScrollUp = nullptr;
-    float m_fScrollUpPressTime = 0.0f;
-    PgWinBut* m_pkNewest = nullptr;
-    PgWinBut* m_pkCommandToggle = nullptr;
     PgWinBut* m_pkChannelButton = nullptr;
     PgWinBut* m_pkEmoteButton = nullptr;
-    PgWinBut* m_pkFilterButton = nullptr;
-    PgWinImage* m_pkImeNative = nullptr;
-    PgWinImage* m_pkImeAlpha = nullptr;
-    NiRefPtr<NiMaterialProperty> m_spFrameMaterial;
-    NiRefPtr<NiMaterialProperty> m_spControlMaterial;
-    EditBoxWin* m_pkInput = nullptr;
     StackPanelWin* m_pkFilterMenu = nullptr;
     NiRefPtr<StackPanelWin> m_spChannelMenu;
-    StackPanelWin* m_pkEmoteMenu = nullptr;
     StackPanelWin* m_pkTargetMenu = nullptr;
     PgWinText* m_pkChannelCaption = nullptr;
     PgWinText* m_pkSecondCaption = nullptr;
-    ContainerWin* m_pkFilterColumn = nullptr;
-    ContainerWin* m_pkScrollColumn = nullptr;
-    ContainerWin* m_pkCommandColumn = nullptr;
-    int32_t m_iInputWidthDifference = 0;
-    int32_t m_iDefaultPanelWidth = 0;
-    int32_t m_iDefaultPanelHeight = 0;
-    ChatBackgroundFade m_kFade;
-    PgWinBut* m_apkCommandButtons[kCommandButtonCount] = {};
-    PgWinText* m_apkCommandCaptions[kCommandButtonCount] = {};
-    PgWinText* m_apkCommandTexts[kCommandButtonCount] = {};
-    ListRowBut* m_pkLock = nullptr;
 };
 
 // Fills a popup menu with the emote entries: action rows whose 16-bit field at byte 65 is 0xFFFF
@@ -163,5 +96,8 @@ uint32_t FillEmoteMenu(StackPanelWin* pkMenu);
 StackPanelWin* CreateChatMenu(PgEventSink* pkListener);
 // Adds an entry with the label and id (as command and tag); false when the entry is not made.
 bool AddChatMenuEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId);
+// Adds a check entry (the filter menus) with the id as command and tag; a plain entry when no
+// check entry can be made.
+bool AddChatCheckEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId);
 // Sends a popup menu its check event 15 {entry, checked}.
 void SetChatMenuCheck(StackPanelWin* pkMenu, uint32_t uiEntry, bool bChecked);

@@ -60,7 +60,7 @@ bool OnlyBlanks(const char* pcText)
 }
 }  // namespace
 
-ChatDisplayWin2::ChatDisplayWin2()
+ChatDisplayWin2::ChatDisplayWin2() : ChatPanelWin(kTabCount, kCommandButtonCount, 2)
 {
     m_kSimilarity.Init(static_cast<int32_t>(kSimilarityChars) + 1);
 }
@@ -76,14 +76,11 @@ void ChatDisplayWin2::OnDestroy()
             kUi.DestroyWindow(rpkMenu);
         rpkMenu = nullptr;
     }
-    if (m_pkEmoteMenu != nullptr && kUi.IsAlive(m_pkEmoteMenu))
-        kUi.DestroyWindow(m_pkEmoteMenu);
-    m_pkEmoteMenu = nullptr;
     if (m_spRecentMenu && kUi.IsAlive(m_spRecentMenu.get()))
         kUi.DestroyWindow(m_spRecentMenu.get());
     m_spRecentMenu = nullptr;
     m_spSpamMarker = nullptr;
-    PgWinFrame::OnDestroy();
+    ChatPanelWin::OnDestroy();
 }
 
 // ---- Lines ----------------------------------------------------------------------------------------
@@ -295,10 +292,7 @@ void ChatDisplayWin2::OnEvent4(uintptr_t uiCode, uintptr_t)
             m_pkInput->Activate();
         return;
     }
-    for (PgWin* pkWin : {static_cast<PgWin*>(m_pkInputPanel), static_cast<PgWin*>(m_pkImeNative),
-                         static_cast<PgWin*>(m_pkImeAlpha)})
-        if (pkWin != nullptr)
-            pkWin->SetVisible(false);
+    HideInputRow();
 }
 
 // ---- Tabs and filters ----------------------------------------------------------------------------
@@ -375,87 +369,6 @@ void ChatDisplayWin2::OpenRecentMenu()
         kUi.OpenPopup(nullptr, m_spRecentMenu.get());
 }
 
-// ---- Panel -------------------------------------------------------------------------------------------
-
-void ChatDisplayWin2::GetPanelSize(int32_t& riWidth, int32_t& riHeight) const
-{
-    riWidth = m_pkBackground != nullptr ? m_pkBackground->GetWidth() : 0;
-    riHeight = m_pkBackground != nullptr ? m_pkBackground->GetHeight() : 0;
-}
-
-void ChatDisplayWin2::ResizePanel(int32_t iWidth, int32_t iHeight)
-{
-    if (m_pkBackground == nullptr || iWidth < 0 || iHeight < 0)
-        return;
-    const int32_t iOldW = m_pkBackground->GetWidth();
-    const int32_t iOldH = m_pkBackground->GetHeight();
-    m_pkBackground->SetSize(static_cast<uint32_t>(iWidth), static_cast<uint32_t>(iHeight));
-    SizableFrameResize kChange{iOldW - iWidth, 0, iWidth - iOldW, iHeight - iOldH};
-    SendEvent(PgWinSizableFrame::kResizeEvent, reinterpret_cast<uintptr_t>(&kChange), this);
-}
-
-void ChatDisplayWin2::ApplyPanelChange(int32_t iDX, int32_t iDY, int32_t iDW, int32_t)
-{
-    if (m_pkBackground == nullptr)
-        return;
-    SetPosition(GetX(), GetY() + iDY);
-    m_pkBackground->SetPosition(m_pkBackground->GetX() + iDX, m_pkBackground->GetY());
-    if (iDW != 0 && iDX == 0)
-    {
-        SetPosition(GetX() + iDW, GetY());
-        m_pkBackground->SetPosition(m_pkBackground->GetX() - iDW, m_pkBackground->GetY());
-    }
-    const auto iBorderX = static_cast<int32_t>(m_pkBackground->GetCornerWidth());
-    const auto iBorderY = static_cast<int32_t>(m_pkBackground->GetCornerHeight());
-    for (ChatLineListWin* pkList : m_apkLists)
-    {
-        if (pkList == nullptr)
-            continue;
-        pkList->SetPosition(m_pkBackground->GetX() + iBorderX, m_pkBackground->GetY() + iBorderY);
-        pkList->SetWidth(static_cast<uint32_t>(std::max(m_pkBackground->GetWidth() - 2 * iBorderX, 0)));
-        pkList->SetHeight(static_cast<uint32_t>(std::max(m_pkBackground->GetHeight() - 2 * iBorderY, 0)));
-        pkList->Update(0.0f);
-    }
-    const int32_t iPanelW = m_pkBackground->GetWidth();
-    const int32_t iPanelH = m_pkBackground->GetHeight();
-    if (m_pkCommandColumn != nullptr)
-        m_pkCommandColumn->SetPosition(GetWidth() - iPanelW, m_pkCommandColumn->GetY());
-    if (m_pkScrollColumn != nullptr)
-        m_pkScrollColumn->SetPosition(GetWidth() - iPanelW, iPanelH);
-    if (m_pkFilterColumn != nullptr)
-        m_pkFilterColumn->SetPosition(GetWidth(), iPanelH);
-    PlaceInput();
-}
-
-void ChatDisplayWin2::PlaceInput()
-{
-    if (m_pkInputPanel == nullptr || m_pkBackground == nullptr)
-        return;
-    m_pkInputPanel->SetSize(
-        static_cast<uint32_t>(std::max(m_pkBackground->GetWidth() - m_iInputWidthDifference, 0)),
-        static_cast<uint32_t>(m_pkInputPanel->GetHeight()));
-    if (m_pkInput != nullptr)
-    {
-        m_pkInput->SetWidth(static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - 4, 0)));
-        m_pkInput->SetHeight(static_cast<uint32_t>(std::max(m_pkInputPanel->GetHeight() - 1, 0)));
-        m_pkInput->SetPosition(m_pkInputPanel->GetX() + 4, m_pkInputPanel->GetY() + 2);
-    }
-}
-
-uint32_t ChatDisplayWin2::ResizeCursorState() const
-{
-    if (m_pkBackground == nullptr || m_kFade.m_fAlpha < 1.0f)
-        return 0;
-    if (m_pkBackground->IsResizing())
-        return 2;
-    return PointerOnWindowCorner(m_pkBackground) ? 1 : 0;
-}
-
-bool ChatDisplayWin2::StaysVisible() const
-{
-    return m_pkOwner == nullptr || !m_pkOwner->IsChatAutoHide();
-}
-
 // ---- Frame -------------------------------------------------------------------------------------------
 
 bool ChatDisplayWin2::Hovered()
@@ -497,25 +410,8 @@ void ChatDisplayWin2::ProcessMouse(bool& rbHovered)
 void ChatDisplayWin2::Update(float fTime)
 {
     PgWinFrame::Update(fTime);
-    const WindowClockTime kClock = GetWindowClock();
     UiWindowManager& kUi = UiWindowManager::Get();
-    if (m_pkCurrentList != nullptr)
-    {
-        if (m_pkScrollUp != nullptr && m_pkScrollUp->GetLook() == PgWinBut::LOOK_PRESSED)
-            for (; kClock.fNow - m_fScrollUpPressTime >= 0.1f; m_fScrollUpPressTime += 0.1f)
-                m_pkCurrentList->ScrollUp();
-        if (m_pkScrollDown != nullptr && m_pkScrollDown->GetLook() == PgWinBut::LOOK_PRESSED)
-            for (; kClock.fNow - m_fScrollDownPressTime >= 0.1f; m_fScrollDownPressTime += 0.1f)
-                m_pkCurrentList->ScrollDown();
-    }
-    if (IsInputPanelShown() && m_pkInput != nullptr)
-    {
-        const int32_t iMode = m_pkInput->GetImeMode();
-        if (m_pkImeNative != nullptr)
-            m_pkImeNative->SetVisible(iMode == 1);
-        if (m_pkImeAlpha != nullptr)
-            m_pkImeAlpha->SetVisible(iMode == 2);
-    }
+    UpdateScrollingAndImeMarks();
 
     // Dragging by the tabs while unlocked.
     const int32_t iMouseX = kUi.GetPointerX();
@@ -555,17 +451,7 @@ void ChatDisplayWin2::Update(float fTime)
     m_iLastMouseX = iMouseX;
     m_iLastMouseY = iMouseY;
 
-    const bool bResizing = m_pkBackground != nullptr && m_pkBackground->IsResizing();
-    const bool bShown = m_kFade.Step(Hovered(), bResizing, kClock.fStep, 10.0f);
-    if (m_pkBackground != nullptr)
-        m_pkBackground->SetVisible(bShown);
-    SetEnabled(bShown);
-    const float fMaterialAlpha = m_kFade.MaterialAlpha();
-    if (m_spFrameMaterial)
-    {
-        m_spFrameMaterial->SetAlpha(fMaterialAlpha);
-        m_spFrameMaterial->IncrementRevisionID();
-    }
+    ApplyFade(Hovered(), 10.0f);
     for (PgWinText* pkCaption : m_apkTabCaptions)
         if (pkCaption != nullptr)
             pkCaption->SetAlpha(m_kFade.m_fAlpha);
@@ -589,46 +475,15 @@ void ChatDisplayWin2::Update(float fTime)
 
 void ChatDisplayWin2::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
 {
-    UiWindowManager& kUi = UiWindowManager::Get();
-    auto OpenAtPointer = [&](StackPanelWin* pkMenu) {
-        if (pkMenu == nullptr)
-            return;
-        pkMenu->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
-        kUi.OpenPopup(nullptr, pkMenu);
-    };
+    if (HandleSharedCommand(uiCommand))
+        return;
     switch (uiCommand)
     {
-        case 0:
-            if (m_pkCurrentList != nullptr)
-                m_pkCurrentList->ScrollUp();
-            break;
-        case 1:
-            if (m_pkCurrentList != nullptr)
-                m_pkCurrentList->ScrollDown();
-            break;
-        case 2:
-            if (m_pkCurrentList != nullptr)
-                m_pkCurrentList->ScrollToNewest();
-            break;
         case 3:
             OpenRecentMenu();
             break;
         case 8:
-            OpenAtPointer(m_apkFilterMenus[m_uiCurrentTab]);
-            break;
-        case 9:
-            if (m_pkOwner != nullptr)
-                m_pkOwner->RequestDept32Cmd5();
-            break;
-        case 10:
-            if (m_pkCommandPanel != nullptr)
-            {
-                const bool bShow = !m_pkCommandPanel->IsVisible();
-                m_pkCommandPanel->SetVisible(bShow);
-                for (PgWinBut* pkButton : m_apkCommandButtons)
-                    if (pkButton != nullptr)
-                        pkButton->SetVisible(bShow);
-            }
+            OpenMenuAtPointer(m_apkFilterMenus[m_uiCurrentTab]);
             break;
         case 11:
             ChangeTab(TAB_GENERAL, true);
@@ -662,9 +517,6 @@ void ChatDisplayWin2::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
             OpenInputWithText("/r ");
             SetWhisperTarget(false);
             break;
-        case 18:
-            OpenAtPointer(m_pkEmoteMenu);
-            break;
         case 19:
             ChangeTab(TAB_ACADEMY, true);
             OpenInputWithText("/a ");
@@ -679,14 +531,7 @@ void ChatDisplayWin2::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
             ChangeTab(TAB_GENERAL, uiArgument != 0);
             break;
         case 25:
-            if (m_pkLock != nullptr)
-            {
-                const bool bLocked = !m_pkLock->IsToggled();
-                m_pkLock->SetToggle(bLocked);
-                if (m_pkBackground != nullptr)
-                    m_pkBackground->SetLocked(bLocked);
-                SetMovable(!bLocked);
-            }
+            ToggleLock();
             break;
         case 26:
             if (m_pkOwner != nullptr)
@@ -711,63 +556,30 @@ void ChatDisplayWin2::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
     }
 }
 
-void ChatDisplayWin2::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
+void ChatDisplayWin2::OnMenuChoice(const PopupChoice& kChoice)
 {
-    PgWinFrame::OnEvent(iKind, uiData, pkSender);
-    switch (iKind)
-    {
-        case UI_RAW_LEFT_PRESSED:
-            if (pkSender == m_pkBackground || (pkSender != nullptr && pkSender == m_pkCurrentList))
-                m_kFade.m_fHoverDelay = 0.0f;
-            else if (pkSender != nullptr && pkSender == m_pkScrollDown)
-                m_fScrollDownPressTime = GetWindowClock().fNow;
-            else if (pkSender != nullptr && pkSender == m_pkScrollUp)
-                m_fScrollUpPressTime = GetWindowClock().fNow;
-            break;
-        case UI_RAW_RIGHT_PRESSED:
-            if (pkSender == m_pkBackground || (pkSender != nullptr && pkSender == m_pkCurrentList))
-                m_kFade.m_fHoverDelay = 0.0f;
-            break;
-        case PgWinSizableFrame::kResizeEvent:
-            if (uiData != 0)
-            {
-                const auto* pkChange = reinterpret_cast<const SizableFrameResize*>(uiData);
-                ApplyPanelChange(pkChange->m_iDeltaX, pkChange->m_iDeltaY, pkChange->m_iDeltaWidth,
-                                 pkChange->m_iDeltaHeight);
-            }
-            break;
-        case PopupMenuEntry::kChoiceKind:
+    const uint32_t uiEntry = kChoice.m_uiTag;
+    for (const TabFilterEntry& kFilter : kTabFilterEntries)
+        if (kFilter.uiEntry == uiEntry && m_pkCurrentList != nullptr)
         {
-            if (uiData == 0)
-                break;
-            const auto* pkChoice = reinterpret_cast<const PopupChoice*>(uiData);
-            const uint32_t uiEntry = pkChoice->m_uiTag;
-            for (const TabFilterEntry& kFilter : kTabFilterEntries)
-                if (kFilter.uiEntry == uiEntry && m_pkCurrentList != nullptr)
-                {
-                    if (pkChoice->m_uiTicked != 0)
-                        AddTabFilterBits(kFilter.uiBits);
-                    else
-                        RemoveTabFilterBits(kFilter.uiBits);
-                    if (m_pkOwner != nullptr)
-                        m_pkOwner->StoreChatTabFilter(m_uiCurrentTab, m_pkCurrentList->m_uiFilterMask);
-                }
-            if (uiEntry >= 59 && uiEntry <= 75 && m_pkOwner != nullptr)
-                m_pkOwner->UseAction(uiEntry - 59);
-            if (uiEntry >= 76 && uiEntry <= 81 && m_pkOwner != nullptr)
-            {
-                char acName[ChatWindowOwner::kNameBytes + 1] = {};
-                std::strncpy(acName, m_pkOwner->GetRecentWhisperPartner(uiEntry - 76), ChatWindowOwner::kNameBytes);
-                if (acName[0] != '\0')
-                {
-                    SetWhisperNameText(acName);
-                    ChangeTab(TAB_WHISPER, false);
-                    OpenInputWithText("");
-                }
-            }
-            break;
+            if (kChoice.m_uiTicked != 0)
+                AddTabFilterBits(kFilter.uiBits);
+            else
+                RemoveTabFilterBits(kFilter.uiBits);
+            if (m_pkOwner != nullptr)
+                m_pkOwner->StoreChatTabFilter(m_uiCurrentTab, m_pkCurrentList->m_uiFilterMask);
         }
-        default:
-            break;
+    if (uiEntry >= 59 && uiEntry <= 75 && m_pkOwner != nullptr)
+        m_pkOwner->UseAction(uiEntry - 59);
+    if (uiEntry >= 76 && uiEntry <= 81 && m_pkOwner != nullptr)
+    {
+        char acName[ChatWindowOwner::kNameBytes + 1] = {};
+        std::strncpy(acName, m_pkOwner->GetRecentWhisperPartner(uiEntry - 76), ChatWindowOwner::kNameBytes);
+        if (acName[0] != '\0')
+        {
+            SetWhisperNameText(acName);
+            ChangeTab(TAB_WHISPER, false);
+            OpenInputWithText("");
+        }
     }
 }

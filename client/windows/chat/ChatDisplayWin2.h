@@ -11,9 +11,8 @@
 // Lifetime: made by CreateChatDisplayWin2 when the zone starts, destroyed with the in-game state's
 // windows; the destructor path (OnDestroy) destroys its menus. Main thread only.
 #include "client/app/helpers/TextDifference.h"
-#include "client/ui/PgWinFrame.h"
 #include "client/windows/chat/ChatLineListWin.h"
-#include "client/windows/chat/ChatWindowParts.h"
+#include "client/windows/chat/ChatPanelWin.h"
 
 #include <cstdint>
 
@@ -30,13 +29,12 @@ class SlideBarWin;
 class StackPanelWin;
 struct ChatSpamSettings;
 
-class ChatDisplayWin2 : public PgWinFrame, public ChatListParent
+class ChatDisplayWin2 : public ChatPanelWin, public ChatListParent
 {
 public:
     static constexpr uint32_t kTabCount = 5;
     static constexpr uint32_t kCommandButtonCount = 9;
     static constexpr int32_t kListCapacity = 1500;
-    static constexpr uint32_t kTextBytes = 256;
     static constexpr uint32_t kSubmitBytes = 1024;
     static constexpr float kSpamWindowSeconds = 30.0f;
     static constexpr uint32_t kSimilarityChars = 128;
@@ -94,13 +92,6 @@ public:
     void ShowAcademyTab() { OnEvent5(23, 1); }
     void ShowGeneralTab() { OnEvent5(24, 1); }
 
-    // ---- Panel ------------------------------------------------------------------------------------
-    void GetPanelSize(int32_t& riWidth, int32_t& riHeight) const;
-    virtual void ResizePanel(int32_t iWidth, int32_t iHeight);
-    void ReloadLayout() { ResizePanel(m_iDefaultPanelWidth, m_iDefaultPanelHeight); }
-    uint32_t ResizeCursorState() const;
-    virtual bool StaysVisible() const;
-
     // ---- Spam filter ------------------------------------------------------------------------------
     bool IsSpamPanelShown() const;
     // Shows or hides the spam panel; hiding sends the settings to the server.
@@ -120,33 +111,17 @@ public:
     void Update(float fTime) override;
     void OnEvent4(uintptr_t uiA, uintptr_t uiB) override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void OnDestroy() override;
 
     // ---- Accessors ---------------------------------------------------------------------------------
     uint32_t GetCurrentTab() const { return m_uiCurrentTab; }
     ChatLineListWin* GetList(uint32_t uiTab) const { return uiTab < kTabCount ? m_apkLists[uiTab] : nullptr; }
-    ChatLineListWin* GetCurrentList() const { return m_pkCurrentList; }
-    PgWinSizableFrame* GetBackground() const { return m_pkBackground; }
-    PgWinSizableFrame* GetInputPanel() const { return m_pkInputPanel; }
     PgWinSizableFrame* GetWhisperNamePanel() const { return m_pkWhisperNamePanel; }
-    EditBoxWin* GetInput() const { return m_pkInput; }
     EditBoxWin* GetWhisperNameBox() const { return m_pkWhisperName; }
-    PgWin* GetCommandPanel() const { return m_pkCommandPanel; }
-    PgWinBut* GetCommandButton(uint32_t uiIndex) const
-    {
-        return uiIndex < kCommandButtonCount ? m_apkCommandButtons[uiIndex] : nullptr;
-    }
-    PgWinText* GetCommandText(uint32_t uiIndex) const
-    {
-        return uiIndex < kCommandButtonCount ? m_apkCommandTexts[uiIndex] : nullptr;
-    }
     PgWinBut* GetTabButton(uint32_t uiTab) const { return uiTab < kTabCount ? m_apkTabButtons[uiTab] : nullptr; }
     PgWinText* GetTabCaption(uint32_t uiTab) const { return uiTab < kTabCount ? m_apkTabCaptions[uiTab] : nullptr; }
     StackPanelWin* GetFilterMenu(uint32_t uiTab) const { return uiTab < kTabCount ? m_apkFilterMenus[uiTab] : nullptr; }
-    StackPanelWin* GetEmoteMenu() const { return m_pkEmoteMenu; }
     StackPanelWin* GetRecentMenu() const { return m_spRecentMenu.get(); }
-    ListRowBut* GetLockToggle() const { return m_pkLock; }
     ListRowBut* GetSpamCheckToggle() const { return m_pkSpamCheck; }
     ListRowBut* GetShowFilteredToggle() const { return m_pkShowFiltered; }
     SlideBarWin* GetSpamSlider() const { return m_pkSpamSlider; }
@@ -154,60 +129,27 @@ public:
     PgWin* GetSpamPanel() const { return m_pkSpamPanel; }
     PgWinBut* GetBlockListButton() const { return m_pkBlockList; }
     PgWinBut* GetRecentButton() const { return m_pkRecentButton; }
-    const ChatBackgroundFade& GetFade() const { return m_kFade; }
     bool IsDragging() const { return m_bDragging; }
-    int32_t GetDefaultPanelWidth() const { return m_iDefaultPanelWidth; }
-    int32_t GetDefaultPanelHeight() const { return m_iDefaultPanelHeight; }
 
 private:
     void ChangeTab(uint32_t uiTab, bool bForce);
     void AddPrintfAll(uint32_t uiCategory, const char* pcFormat, va_list kArgs);
     void AddSpamTested(uint32_t uiCategory, const char* pcText);
-    void ApplyPanelChange(int32_t iDX, int32_t iDY, int32_t iDW, int32_t iDH);
     void OpenRecentMenu();
     void SendInput(const char* pcText);
-    void PlaceInput();
     bool Hovered();
     bool BuildSpamControls(const ChatSceneBuild& kScene, int32_t iContainerX, int32_t iContainerY);
 
-    ChatWindowOwner* m_pkOwner = nullptr;
-    PgWin* m_pkCommandPanel = nullptr;
+    void OnMenuChoice(const PopupChoice& kChoice) override;
+
     uint32_t m_uiCurrentTab = TAB_GENERAL;
-    ChatLineListWin* m_apkLists[kTabCount] = {};
-    ChatLineListWin* m_pkCurrentList = nullptr;
-    PgWinSizableFrame* m_pkBackground = nullptr;
-    PgWinSizableFrame* m_pkInputPanel = nullptr;
     PgWinSizableFrame* m_pkWhisperNamePanel = nullptr;
     EditBoxWin* m_pkWhisperName = nullptr;
-    PgWinBut* m_pkScrollDown = nullptr;
-    float m_fScrollDownPressTime = 0.0f;
-    PgWinBut* m_pkScrollUp = nullptr;
-    float m_fScrollUpPressTime = 0.0f;
-    PgWinBut* m_pkNewest = nullptr;
-    PgWinBut* m_pkCommandToggle = nullptr;
     PgWinBut* m_pkRecentButton = nullptr;
-    PgWinBut* m_pkFilterButton = nullptr;
-    PgWinImage* m_pkImeNative = nullptr;
-    PgWinImage* m_pkImeAlpha = nullptr;
-    NiRefPtr<NiMaterialProperty> m_spFrameMaterial;
-    NiRefPtr<NiMaterialProperty> m_spControlMaterial;
-    EditBoxWin* m_pkInput = nullptr;
     StackPanelWin* m_apkFilterMenus[kTabCount] = {};
     NiRefPtr<StackPanelWin> m_spRecentMenu;
-    StackPanelWin* m_pkEmoteMenu = nullptr;
     PgWinText* m_apkTabCaptions[kTabCount] = {};
     PgWinBut* m_apkTabButtons[kTabCount] = {};
-    ContainerWin* m_pkFilterColumn = nullptr;
-    ContainerWin* m_pkScrollColumn = nullptr;
-    ContainerWin* m_pkCommandColumn = nullptr;
-    int32_t m_iInputWidthDifference = 0;
-    int32_t m_iDefaultPanelWidth = 0;
-    int32_t m_iDefaultPanelHeight = 0;
-    ChatBackgroundFade m_kFade;
-    PgWinBut* m_apkCommandButtons[kCommandButtonCount] = {};
-    PgWinText* m_apkCommandCaptions[kCommandButtonCount] = {};
-    PgWinText* m_apkCommandTexts[kCommandButtonCount] = {};
-    ListRowBut* m_pkLock = nullptr;
     int32_t m_iLastMouseX = 0;
     int32_t m_iLastMouseY = 0;
     bool m_bDragging = false;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,21 +27,6 @@ constexpr uint32_t kTabLabelKeys[ChatDisplayWin2::kTabCount] = {0xF54E1743, 0xF6
 // Tab button n (1..5) is tab n for 1..4 and the general tab for 5.
 constexpr uint32_t kTabOfButton[ChatDisplayWin2::kTabCount] = {1, 2, 3, 4, 0};
 
-bool AddTabCheckEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId)
-{
-    if (pkMenu == nullptr)
-        return false;
-    PopupMenuCheckItem* pkItem = CreatePopupMenuLabel(pcLabel, uiId, 0, nullptr, nullptr, 0);
-    if (pkItem == nullptr)
-        return AddChatMenuEntry(pkMenu, pcLabel, uiId);
-    pkItem->SetTag(uiId);
-    if (!pkMenu->AddItem(pkItem))
-    {
-        UiWindowManager::Get().DestroyWindow(pkItem);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 bool ChatDisplayWin2::BuildSpamControls(const ChatSceneBuild& kScene, int32_t iCX, int32_t iCY)
@@ -102,23 +88,9 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
 {
     m_pkOwner = pkOwner;
     ChatSceneBuild kScene;
-    kScene.m_pkTexture = FindUiTexture(4);
-    if (kScene.m_pkTexture == nullptr)
+    if (!BuildFrame(kScene, "Panel", pkListener, "ChatDisplayWin2"))
         return false;
-    kScene.m_spScene = LoadUiScene("Game\\Chatting.nif");
-    if (!kScene.m_spScene)
-        return false;
-    m_spFrameMaterial = MakeChatMaterial();
-    m_spControlMaterial = MakeChatMaterial();
-
-    UiNodeImage kFrame;
-    if (!BuildUiNodeImage(kScene.m_spScene.get(), "Panel", kScene.m_pkTexture, kFrame) ||
-        !CreateFromImage(kFrame.m_iX, kFrame.m_iY, kFrame.m_spImage.get(), nullptr, pkListener, "ChatDisplayWin2", 0))
-        return false;
-    kScene.m_iOriginX = kFrame.m_iX;
-    kScene.m_iOriginY = kFrame.m_iY;
     SetMovable(false);
-    AttachChatMaterial(this, m_spFrameMaterial.get());
     SetTooltipText(GetTextByHash(0xA1ACEDF7));
     SetTooltipWindow(GetSharedUiTooltip());
 
@@ -126,36 +98,12 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
     int32_t iBoxY = 0;
     int32_t iBoxW = 0;
     int32_t iBoxH = 0;
-    if (!kScene.NodeRect("ChaBox", 0, 0, iBoxX, iBoxY, iBoxW, iBoxH))
+    if (!BuildPanelAndLists(kScene, 400, true, iBoxX, iBoxY, iBoxW, iBoxH))
         return false;
-    m_iDefaultPanelWidth = iBoxW;
-    m_iDefaultPanelHeight = iBoxH;
-    const auto iLine = static_cast<int32_t>(GetUiFontHeight(0));
-    if (iLine <= 0)
-        return false;
-    m_pkBackground = CreateSizableFrame(FindUiTexture(11), 7, 7, iBoxX, iBoxY, this, this);
-    if (m_pkBackground == nullptr)
-        return false;
-    m_pkBackground->SetSize(static_cast<uint32_t>(iBoxW), static_cast<uint32_t>(iBoxH));
-    m_pkBackground->SetMovable(false);
-    m_pkBackground->SetVisible(true);
-    m_pkBackground->SetWidthLimits(400, 800);
-    m_pkBackground->SetHeightLimits(4 * iLine + 8, 40 * iLine + 88);
-    m_pkBackground->SetResizable(true);
-    m_pkBackground->SetEnabled(false);
-    AttachChatMaterial(m_pkBackground, m_spControlMaterial.get());
-
-    for (ChatLineListWin*& rpkList : m_apkLists)
+    for (ChatLineListWin* pkList : Lists())
     {
-        rpkList = CreateChatLineListWin(iBoxX + 7, iBoxY + 7, static_cast<uint32_t>(std::max(iBoxW - 14, 0)),
-                                        static_cast<uint32_t>(std::max(iBoxH - 14, 0)), 0, true, this);
-        if (rpkList == nullptr)
-            return false;
-        rpkList->SetCapacity(kListCapacity);
-        rpkList->m_uiHiddenCategory = 0x6000;
-        rpkList->SetChatOwner(pkOwner);
-        rpkList->PgEventSink::SetOwner(this);
-        rpkList->SetEnabled(false);
+        pkList->SetCapacity(kListCapacity);
+        pkList->m_uiHiddenCategory = 0x6000;
     }
 
     const int32_t iCommandX = GetWidth() - iBoxW;
@@ -195,77 +143,19 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
             pkCaption->SetColorBytes(155, 155, 155, 255);
     }
 
-    m_pkCommandToggle =
-        kScene.Button(10, "ChatCommandNor", "ChatCommandClick", "ChatCommandOver", m_pkCommandColumn, iCommandX, 0);
+    if (!BuildCommandPanel(kScene, iCommandX))
+        return false;
     if (m_pkCommandToggle != nullptr)
     {
         m_pkCommandToggle->SetTooltipText(GetTextByHash(0x9AE3BFC8));
         m_pkCommandToggle->SetTooltipWindow(GetSharedUiTooltip());
     }
-    m_pkCommandPanel = kScene.Image("ChatCommandPanel", m_pkCommandColumn, iCommandX, 0);
-    if (m_pkCommandPanel == nullptr)
-        return false;
-    AttachChatMaterial(m_pkCommandPanel, m_spControlMaterial.get());
-    m_pkCommandPanel->SetVisible(false);
-
-    struct CommandText
-    {
-        uint32_t uiLabelKey;
-        std::string kShortcut;
-        std::string kTooltip;
-        bool bSharedTooltip;
-        bool bShortcut;
-    };
-    const std::string kContent = GetTextByHash(0x95876FE6);
-    const std::string kWhisperCmd = GetTextByHash(0x43706657);
-    char acBuffer[kTextBytes];
-    auto Tip = [&](const char* pcHead) {
-        std::snprintf(acBuffer, sizeof(acBuffer), "%s (%s)", pcHead, kContent.c_str());
-        return std::string(acBuffer);
-    };
-    std::snprintf(acBuffer, sizeof(acBuffer), "/w [%s] (%s)", GetTextByHash(0x4965747D), kContent.c_str());
-    const std::string kWhisperTip = acBuffer;
-    std::snprintf(acBuffer, sizeof(acBuffer), "/%s", kWhisperCmd.c_str());
-    const std::string kSlashCmd = acBuffer;
-    std::snprintf(acBuffer, sizeof(acBuffer), "/%s (%s)", kWhisperCmd.c_str(), GetTextByHash(0x9D8CC0C7));
-    const std::string kSlashTip = acBuffer;
-    const CommandText akCommands[kCommandButtonCount] = {
-        {0x3D421B33, "", "", false, true},
-        {0xA1DFB4C7, "/w", kWhisperTip, true, true},
-        {0xEE4B1720, "/s", Tip("/s"), true, true},
-        {0x374D0E99, "/p", Tip("/p"), true, true},
-        {0x2F44227B, "/g", Tip("/g"), true, true},
-        {0x353D9AAA, kSlashCmd, kSlashTip, true, true},
-        // The reply command keeps its tooltip text without a tooltip window.
-        {0xEE03CF47, "/r", Tip("/r"), false, true},
-        {0xF650262A, "", "", false, false},
-        {0x86A3E3E4, "/a", Tip("/a"), true, true},
-    };
-    char acNor[40];
-    char acClick[40];
-    char acOver[40];
-    for (uint32_t i = 0; i < kCommandButtonCount; ++i)
-    {
-        std::snprintf(acNor, sizeof(acNor), "Chat_Cmd_Name%02u_Nor", i + 1);
-        std::snprintf(acClick, sizeof(acClick), "Chat_Cmd_Name%02u_Click", i + 1);
-        std::snprintf(acOver, sizeof(acOver), "Chat_Cmd_Name%02u_Over", i + 1);
-        PgWinBut* pkButton = kScene.Button(11 + i, acNor, acClick, acOver, m_pkCommandColumn, iCommandX, 0);
-        m_apkCommandButtons[i] = pkButton;
-        if (pkButton == nullptr)
-            continue;
-        AttachChatMaterial(pkButton, m_spControlMaterial.get());
-        pkButton->SetVisible(false);
-        const CommandText& kCommand = akCommands[i];
-        m_apkCommandCaptions[i] = CreateFillText(pkButton, 0, 4, GetTextByHash(kCommand.uiLabelKey));
-        if (m_apkCommandCaptions[i] != nullptr)
-            m_apkCommandCaptions[i]->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
-        m_apkCommandTexts[i] = CreateFillText(pkButton, 0, 6, kCommand.bShortcut ? kCommand.kShortcut.c_str() : "");
-        pkButton->SetTooltipWindow(GetSharedUiTooltip());
-        if (!kCommand.kTooltip.empty())
-            pkButton->SetTooltipText(kCommand.kTooltip.c_str());
-        if (!kCommand.bSharedTooltip)
-            pkButton->SetTooltipWindow(nullptr);
-    }
+    char acTip[kTextBytes];
+    std::snprintf(acTip, sizeof(acTip), "/r (%s)", GetTextByHash(0x95876FE6));
+    std::vector<CommandText> kCommands = SharedCommandTexts(acTip);
+    std::snprintf(acTip, sizeof(acTip), "/a (%s)", GetTextByHash(0x95876FE6));
+    kCommands.push_back({0x86A3E3E4, "/a", acTip, true, true});
+    BuildCommandButtons(kScene, iCommandX, kCommands);
     m_pkLock = kScene.Toggle(25, "UnlockNor", "lockNor", m_pkCommandColumn, iCommandX, 0);
     AttachChatMaterial(m_pkLock, m_spControlMaterial.get());
 
@@ -273,12 +163,12 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
     for (StackPanelWin*& rpkMenu : m_apkFilterMenus)
     {
         rpkMenu = CreateChatMenu(this);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0xEF05252B), 17);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0xF54E1743), 18);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0xF605CB45), 19);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0xEEFCDF27), 20);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0xEE4B1720), 22);
-        AddTabCheckEntry(rpkMenu, GetTextByHash(0x253B184C), 21);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0xEF05252B), 17);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0xF54E1743), 18);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0xF605CB45), 19);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0xEEFCDF27), 20);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0xEE4B1720), 22);
+        AddChatCheckEntry(rpkMenu, GetTextByHash(0x253B184C), 21);
         if (rpkMenu != nullptr)
         {
             rpkMenu->Layout(0);
@@ -294,51 +184,24 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
     m_pkBlockList =
         kScene.Button(26, "ChatBlockNor", "ChatBlockClick", "ChatBlockOver", m_pkScrollColumn, iScrollX, iScrollY);
     AttachChatMaterial(m_pkBlockList, m_spControlMaterial.get());
-    m_pkScrollUp = kScene.Button(0, "PreUpNor", "PreUpClick", "PreUpOver", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkScrollDown =
-        kScene.Button(1, "NextDownNor", "NextDownClick", "NextDownOver", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkNewest = kScene.Button(2, "DownNor", "DownClick", "DownOver", m_pkScrollColumn, iScrollX, iScrollY);
-    for (PgWin* pkButton : {static_cast<PgWin*>(m_pkScrollUp), static_cast<PgWin*>(m_pkScrollDown),
-                            static_cast<PgWin*>(m_pkNewest)})
-        if (pkButton != nullptr)
-        {
-            AttachChatMaterial(pkButton, m_spControlMaterial.get());
-            // Presses on the scroll buttons reach the window (their press times).
-            pkButton->PgEventSink::SetOwner(this);
-        }
+    BuildScrollColumn(kScene, iScrollX, iScrollY);
 
     int32_t iX = 0;
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!kScene.NodeRect("CharNameEdit", iScrollX, iScrollY, iX, iY, iW, iH))
-        return false;
-    m_pkWhisperNamePanel = CreateSizableFrame(FindUiTexture(11), 7, 7, iX, iY, m_pkScrollColumn, this);
+    m_pkWhisperNamePanel = BuildInputFrame(kScene, "CharNameEdit", iScrollX, iScrollY, iX, iY, iW, iH);
     if (m_pkWhisperNamePanel == nullptr)
         return false;
-    m_pkWhisperNamePanel->SetSize(static_cast<uint32_t>(iW), static_cast<uint32_t>(iH));
-    m_pkWhisperNamePanel->SetMovable(false);
-    m_pkWhisperNamePanel->SetResizable(false);
-    m_pkWhisperNamePanel->SetVisible(false);
-    m_pkWhisperNamePanel->SetEnabled(false);
-    AttachChatMaterial(m_pkWhisperNamePanel, m_spControlMaterial.get());
     const int32_t iNameX = iX;
     m_pkWhisperName = CreateEditBox(iX + 3, iY + 3, static_cast<uint32_t>(iW), static_cast<uint32_t>(iH),
                                     m_pkScrollColumn, 0x50000000u, 16, 1 | 2, false, 0, false);
     if (m_pkWhisperName != nullptr)
         m_pkWhisperName->SetVisible(false);
 
-    if (!kScene.NodeRect("ChaMsgView", iScrollX, iScrollY, iX, iY, iW, iH))
-        return false;
-    m_pkInputPanel = CreateSizableFrame(FindUiTexture(11), 7, 7, iX, iY, m_pkScrollColumn, this);
+    m_pkInputPanel = BuildInputFrame(kScene, "ChaMsgView", iScrollX, iScrollY, iX, iY, iW, iH);
     if (m_pkInputPanel == nullptr)
         return false;
-    m_pkInputPanel->SetSize(static_cast<uint32_t>(iW), static_cast<uint32_t>(iH));
-    m_pkInputPanel->SetMovable(false);
-    m_pkInputPanel->SetResizable(false);
-    m_pkInputPanel->SetVisible(false);
-    m_pkInputPanel->SetEnabled(false);
-    AttachChatMaterial(m_pkInputPanel, m_spControlMaterial.get());
     m_iInputX = iX;
     // On the whisper tab the input line moves right past the whisper-name box.
     m_iWhisperInputX = iNameX + (m_pkWhisperNamePanel->GetWidth());
@@ -359,17 +222,10 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
         m_pkInput->SetImeNativeMode(2);
         m_pkInput->SetEnabled(false);
     }
-    m_pkImeNative = kScene.Image("ChaK", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkImeAlpha = kScene.Image("ChaE", m_pkScrollColumn, iScrollX, iScrollY);
-    for (PgWinImage* pkImage : {m_pkImeNative, m_pkImeAlpha})
-        if (pkImage != nullptr)
-        {
-            pkImage->SetVisible(false);
-            AttachChatMaterial(pkImage, m_spControlMaterial.get());
-        }
+    BuildImeMarks(kScene, iScrollX, iScrollY);
 
     m_iInputWidthDifference = iBoxW - iW;
-    for (ChatLineListWin* pkList : m_apkLists)
+    for (ChatLineListWin* pkList : Lists())
         pkList->SetVisible(false);
     m_uiCurrentTab = TAB_GENERAL;
     m_pkCurrentList = m_apkLists[TAB_GENERAL];

@@ -44,9 +44,6 @@ bool AddChatMenuEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId)
     return true;
 }
 
-namespace
-{
-// A check entry (the filter menus), with the id as command and tag.
 bool AddChatCheckEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId)
 {
     if (pkMenu == nullptr)
@@ -62,7 +59,6 @@ bool AddChatCheckEntry(StackPanelWin* pkMenu, const char* pcLabel, uint32_t uiId
     }
     return true;
 }
-}  // namespace
 
 void SetChatMenuCheck(StackPanelWin* pkMenu, uint32_t uiEntry, bool bChecked)
 {
@@ -103,56 +99,14 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
 {
     m_pkOwner = pkOwner;
     ChatSceneBuild kScene;
-    kScene.m_pkTexture = FindUiTexture(4);
-    if (kScene.m_pkTexture == nullptr)
+    if (!BuildFrame(kScene, "Frame", pkListener, "ChatDisplayWin"))
         return false;
-    kScene.m_spScene = LoadUiScene("Game\\Chatting.nif");
-    if (!kScene.m_spScene)
-        return false;
-    m_spFrameMaterial = MakeChatMaterial();
-    m_spControlMaterial = MakeChatMaterial();
-
-    UiNodeImage kFrame;
-    if (!BuildUiNodeImage(kScene.m_spScene.get(), "Frame", kScene.m_pkTexture, kFrame) ||
-        !CreateFromImage(kFrame.m_iX, kFrame.m_iY, kFrame.m_spImage.get(), nullptr, pkListener, "ChatDisplayWin", 0))
-        return false;
-    kScene.m_iOriginX = kFrame.m_iX;
-    kScene.m_iOriginY = kFrame.m_iY;
-    AttachChatMaterial(this, m_spFrameMaterial.get());
-
     int32_t iBoxX = 0;
     int32_t iBoxY = 0;
     int32_t iBoxW = 0;
     int32_t iBoxH = 0;
-    if (!kScene.NodeRect("ChaBox", 0, 0, iBoxX, iBoxY, iBoxW, iBoxH))
+    if (!BuildPanelAndLists(kScene, 100, false, iBoxX, iBoxY, iBoxW, iBoxH))
         return false;
-    m_iDefaultPanelWidth = iBoxW;
-    m_iDefaultPanelHeight = iBoxH;
-    const auto iLine = static_cast<int32_t>(GetUiFontHeight(0));
-    if (iLine <= 0)
-        return false;
-    m_pkBackground = CreateSizableFrame(FindUiTexture(11), 7, 7, iBoxX, iBoxY, this, this);
-    if (m_pkBackground == nullptr)
-        return false;
-    m_pkBackground->SetSize(static_cast<uint32_t>(iBoxW), static_cast<uint32_t>(iBoxH));
-    m_pkBackground->SetMovable(false);
-    m_pkBackground->SetVisible(true);
-    m_pkBackground->SetWidthLimits(100, 800);
-    m_pkBackground->SetHeightLimits(4 * iLine + 8, 40 * iLine + 88);
-    m_pkBackground->SetResizable(true);
-    m_pkBackground->SetEnabled(false);
-    AttachChatMaterial(m_pkBackground, m_spControlMaterial.get());
-
-    for (ChatLineListWin*& rpkList : m_apkLists)
-    {
-        rpkList = CreateChatLineListWin(iBoxX + 7, iBoxY + 7, static_cast<uint32_t>(std::max(iBoxW - 14, 0)),
-                                        static_cast<uint32_t>(std::max(iBoxH - 14, 0)), 0, false, this);
-        if (rpkList == nullptr)
-            return false;
-        rpkList->SetChatOwner(pkOwner);
-        rpkList->PgEventSink::SetOwner(this);
-        rpkList->SetEnabled(false);
-    }
 
     // The command column.
     const int32_t iCommandX = GetWidth() - iBoxW;
@@ -165,70 +119,11 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
         m_pkChannelCaption = CreateFillText(m_pkChannelButton, 0, 5, GetTextByHash(0xEF05252B));
         AttachChatMaterial(m_pkChannelCaption, m_spFrameMaterial.get());
     }
-    m_pkCommandToggle =
-        kScene.Button(10, "ChatCommandNor", "ChatCommandClick", "ChatCommandOver", m_pkCommandColumn, iCommandX, 0);
-    AttachChatMaterial(m_pkCommandToggle, m_spControlMaterial.get());
-    m_pkCommandPanel = kScene.Image("ChatCommandPanel", m_pkCommandColumn, iCommandX, 0);
-    if (m_pkCommandPanel == nullptr)
+    if (!BuildCommandPanel(kScene, iCommandX))
         return false;
-    AttachChatMaterial(m_pkCommandPanel, m_spControlMaterial.get());
-    m_pkCommandPanel->SetVisible(false);
-
-    struct CommandText
-    {
-        uint32_t uiLabelKey;
-        std::string kShortcut;
-        std::string kTooltip;
-        bool bSharedTooltip;
-        bool bShortcut;
-    };
-    const std::string kContent = GetTextByHash(0x95876FE6);
-    const std::string kWhisperCmd = GetTextByHash(0x43706657);
-    char acBuffer[kTextBytes];
-    std::snprintf(acBuffer, sizeof(acBuffer), "/w [%s] (%s)", GetTextByHash(0x4965747D), kContent.c_str());
-    const std::string kWhisperTip = acBuffer;
-    auto Tip = [&](const char* pcHead, const std::string& kText) {
-        std::snprintf(acBuffer, sizeof(acBuffer), "%s (%s)", pcHead, kText.c_str());
-        return std::string(acBuffer);
-    };
-    std::snprintf(acBuffer, sizeof(acBuffer), "/%s", kWhisperCmd.c_str());
-    const std::string kSlashCmd = acBuffer;
-    std::snprintf(acBuffer, sizeof(acBuffer), "/%s (%s)", kWhisperCmd.c_str(), GetTextByHash(0x9D8CC0C7));
-    const std::string kSlashTip = acBuffer;
-    const CommandText akCommands[kCommandButtonCount] = {
-        {0x3D421B33, "", "", false, true},
-        {0xA1DFB4C7, "/w", kWhisperTip, true, true},
-        {0xEE4B1720, "/s", Tip("/s", kContent), true, true},
-        {0x374D0E99, "/p", Tip("/p", kContent), true, true},
-        {0x2F44227B, "/g", Tip("/g", kContent), true, true},
-        {0x353D9AAA, kSlashCmd, kSlashTip, true, true},
-        // The reply command's tooltip is kept without a tooltip window, so it never shows.
-        {0xEE03CF47, "/r", "/r (\xB4\xEB\xC8\xAD\xB3\xBB\xBF\xEB)", false, true},
-        {0xF650262A, "", "", false, false},
-    };
-    char acNor[40];
-    char acClick[40];
-    char acOver[40];
-    for (uint32_t i = 0; i < kCommandButtonCount; ++i)
-    {
-        std::snprintf(acNor, sizeof(acNor), "Chat_Cmd_Name%02u_Nor", i + 1);
-        std::snprintf(acClick, sizeof(acClick), "Chat_Cmd_Name%02u_Click", i + 1);
-        std::snprintf(acOver, sizeof(acOver), "Chat_Cmd_Name%02u_Over", i + 1);
-        PgWinBut* pkButton = kScene.Button(11 + i, acNor, acClick, acOver, m_pkCommandColumn, iCommandX, 0);
-        m_apkCommandButtons[i] = pkButton;
-        if (pkButton == nullptr)
-            continue;
-        AttachChatMaterial(pkButton, m_spControlMaterial.get());
-        pkButton->SetVisible(false);
-        const CommandText& kCommand = akCommands[i];
-        m_apkCommandCaptions[i] = CreateFillText(pkButton, 0, 4, GetTextByHash(kCommand.uiLabelKey));
-        if (m_apkCommandCaptions[i] != nullptr)
-            m_apkCommandCaptions[i]->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
-        m_apkCommandTexts[i] = CreateFillText(pkButton, 0, 6, kCommand.bShortcut ? kCommand.kShortcut.c_str() : "");
-        if (!kCommand.kTooltip.empty())
-            pkButton->SetTooltipText(kCommand.kTooltip.c_str());
-        pkButton->SetTooltipWindow(kCommand.bSharedTooltip ? GetSharedUiTooltip() : nullptr);
-    }
+    AttachChatMaterial(m_pkCommandToggle, m_spControlMaterial.get());
+    // The reply command's tooltip is the fixed text of this window.
+    BuildCommandButtons(kScene, iCommandX, SharedCommandTexts("/r (\xB4\xEB\xC8\xAD\xB3\xBB\xBF\xEB)"));
     m_pkLock = kScene.Toggle(19, "UnlockNor", "lockNor", m_pkCommandColumn, iCommandX, 0);
     AttachChatMaterial(m_pkLock, m_spControlMaterial.get());
 
@@ -276,33 +171,14 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
     const int32_t iScrollX = GetWidth() - iBoxW;
     const int32_t iScrollY = iBoxY + iBoxH;
     m_pkScrollColumn = CreateContainerWin(iScrollX, iScrollY, 1, 1, this);
-    m_pkScrollUp = kScene.Button(0, "PreUpNor", "PreUpClick", "PreUpOver", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkScrollDown =
-        kScene.Button(1, "NextDownNor", "NextDownClick", "NextDownOver", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkNewest = kScene.Button(2, "DownNor", "DownClick", "DownOver", m_pkScrollColumn, iScrollX, iScrollY);
-    for (PgWin* pkButton : {static_cast<PgWin*>(m_pkScrollUp), static_cast<PgWin*>(m_pkScrollDown),
-                            static_cast<PgWin*>(m_pkNewest)})
-        if (pkButton != nullptr)
-        {
-            AttachChatMaterial(pkButton, m_spControlMaterial.get());
-            // Presses on the scroll buttons reach the window (their press times).
-            pkButton->PgEventSink::SetOwner(this);
-        }
+    BuildScrollColumn(kScene, iScrollX, iScrollY);
     int32_t iInX = 0;
     int32_t iInY = 0;
     int32_t iInW = 0;
     int32_t iInH = 0;
-    if (!kScene.NodeRect("ChaMsgView", iScrollX, iScrollY, iInX, iInY, iInW, iInH))
-        return false;
-    m_pkInputPanel = CreateSizableFrame(FindUiTexture(11), 7, 7, iInX, iInY, m_pkScrollColumn, this);
+    m_pkInputPanel = BuildInputFrame(kScene, "ChaMsgView", iScrollX, iScrollY, iInX, iInY, iInW, iInH);
     if (m_pkInputPanel == nullptr)
         return false;
-    m_pkInputPanel->SetSize(static_cast<uint32_t>(iInW), static_cast<uint32_t>(iInH));
-    m_pkInputPanel->SetMovable(false);
-    m_pkInputPanel->SetResizable(false);
-    m_pkInputPanel->SetVisible(false);
-    m_pkInputPanel->SetEnabled(false);
-    AttachChatMaterial(m_pkInputPanel, m_spControlMaterial.get());
     m_pkInput = CreateEditBox(iInX + 4, iInY + 6, static_cast<uint32_t>(std::max(iInW - 4, 0)),
                               static_cast<uint32_t>(std::max(iInH - 1, 0)), m_pkScrollColumn, 0x50000000u, 128, 1,
                               true, 0, false);
@@ -311,14 +187,7 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
         m_pkInput->SetImeNativeMode(1);
         m_pkInput->SetEnabled(false);
     }
-    m_pkImeNative = kScene.Image("ChaK", m_pkScrollColumn, iScrollX, iScrollY);
-    m_pkImeAlpha = kScene.Image("ChaE", m_pkScrollColumn, iScrollX, iScrollY);
-    for (PgWinImage* pkImage : {m_pkImeNative, m_pkImeAlpha})
-        if (pkImage != nullptr)
-        {
-            pkImage->SetVisible(false);
-            AttachChatMaterial(pkImage, m_spControlMaterial.get());
-        }
+    BuildImeMarks(kScene, iScrollX, iScrollY);
 
     m_iInputWidthDifference = iBoxW - iInW;
     m_uiChannel = 0;
