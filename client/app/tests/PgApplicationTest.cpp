@@ -2,6 +2,7 @@
 // the frame order, the mute-once rule on deactivation, quitting, and display switching, on SDL's
 // dummy video driver with the sample data set in a folder of its own.
 #include "client/app/crash/CrashHandler.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/app/crash/CrashRecord.h"
 #include "client/app/crash/CrashReportPack.h"
 #include "client/app/net/PgNetSession.h"
@@ -673,20 +674,12 @@ TEST_F(PgApplicationTest, TheLoadingScreenDrawsItsPictureAndAProgressBarAsLongAs
     ASSERT_LE(uiHeight, kMode.Height);
     // The presented image's pixel at fractions of the screen, as 0xRRGGBB.
     auto PixelAt = [&](float fX, float fY) -> uint32_t {
-        d3d9::D3DRef<d3d9::IDirect3DSurface9> kCopy;
-        if (pkDevice->CreateOffscreenPlainSurface(kMode.Width, kMode.Height, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM,
-                                                  kCopy.Out(), nullptr) != d3d9::D3D_OK ||
-            pkDevice->GetFrontBufferData(0, kCopy.Get()) != d3d9::D3D_OK)
-            return 0xDEAD;
-        d3d9::D3DLOCKED_RECT kLocked;
-        if (kCopy->LockRect(&kLocked, nullptr, d3d9::D3DLOCK_READONLY) != d3d9::D3D_OK)
+        const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(pkRenderer, kMode.Width, kMode.Height);
+        if (kPixels.empty())
             return 0xDEAD;
         const auto x = static_cast<uint32_t>(fX * static_cast<float>(uiWidth));
         const auto y = static_cast<uint32_t>(fY * static_cast<float>(uiHeight));
-        uint32_t uiPixel = 0;
-        std::memcpy(&uiPixel, static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
-        kCopy->UnlockRect();
-        return uiPixel & 0xFFFFFF;
+        return kPixels[size_t(y) * kMode.Width + x];
     };
     constexpr uint32_t kBlue = 0x0000FF;
     constexpr uint32_t kRed = 0xFF0000;

@@ -2,6 +2,7 @@
 // equipment change with a covering costume, and the walk moving a limb, each frame read back and
 // checked pixel by pixel against the sample figure's layout.
 #include "client/characters/character/Char.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -37,26 +38,7 @@ struct Rect
 // The pixels of the presented frame, 0xRRGGBB, rows from the top.
 std::vector<uint32_t> ReadBack(NiDX9Renderer& kRenderer)
 {
-    std::vector<uint32_t> kPixels;
-    IDirect3DDevice9* pkDevice = kRenderer.GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr) !=
-            D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return kPixels;
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return kPixels;
-    kPixels.resize(kSize * kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            uint32_t uiPixel = 0;
-            std::memcpy(&uiPixel, static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
-            kPixels[y * kSize + x] = uiPixel & 0xFFFFFF;
-        }
-    kCopy->UnlockRect();
-    return kPixels;
+    return ReadFrontBufferPixels(&kRenderer, kSize, kSize);
 }
 
 // Every pixel: the colour of the rectangle holding its centre, black outside; pixels within one

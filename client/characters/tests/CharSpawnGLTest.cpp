@@ -2,6 +2,7 @@
 // frames and drawn by the renderer on the offscreen OpenGL device where the server placed them:
 // two monsters (one turned by its heading) and a player, checked pixel by pixel.
 #include "client/characters/character/Char.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -34,26 +35,7 @@ struct Rect
 
 std::vector<uint32_t> ReadBack(NiDX9Renderer& kRenderer)
 {
-    std::vector<uint32_t> kPixels;
-    IDirect3DDevice9* pkDevice = kRenderer.GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr) !=
-            D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return kPixels;
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return kPixels;
-    kPixels.resize(kSize * kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            uint32_t uiPixel = 0;
-            std::memcpy(&uiPixel, static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
-            kPixels[y * kSize + x] = uiPixel & 0xFFFFFF;
-        }
-    kCopy->UnlockRect();
-    return kPixels;
+    return ReadFrontBufferPixels(&kRenderer, kSize, kSize);
 }
 
 // Every pixel of the frame (world x 0..64 left to right, y 64..0 top to bottom) has the colour of

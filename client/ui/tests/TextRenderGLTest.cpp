@@ -1,6 +1,7 @@
 // A line of Korean and Latin text drawn by a text control on the OpenGL device, offscreen: the
 // glyph pixels land inside the measured box of the text and nowhere else.
 #include "client/ui/PgWinImage.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/ui/PgWinText.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -25,21 +26,7 @@ constexpr uint32_t kHeight = 64;
 // The front buffer as 0xAARRGGBB words, row by row.
 std::vector<uint32_t> ReadFrontBuffer(NiDX9Renderer& kRenderer)
 {
-    std::vector<uint32_t> kPixels;
-    IDirect3DDevice9* pkDevice = kRenderer.GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                              nullptr) != D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return kPixels;
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return kPixels;
-    kPixels.resize(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
-    kCopy->UnlockRect();
-    return kPixels;
+    return ReadFrontBufferPixels(&kRenderer, kWidth, kHeight, FrontBufferAlpha::Keep);
 }
 
 // One frame of the interface on a black background, read back.

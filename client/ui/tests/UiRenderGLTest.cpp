@@ -1,6 +1,7 @@
 // The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
 // button, each look of the button read back from the presented image, pixel by pixel.
 #include "client/ui/PgWinBut.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/ui/PgWinFrame.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/math/NiColor.h"
@@ -44,22 +45,7 @@ NiRefPtr<NiSourceTexture> CellTexture(const std::vector<std::array<uint8_t, 3>>&
 // The presented image as 0xRRGGBB values, rows top first (empty when it cannot be read).
 std::vector<uint32_t> ReadImage(NiDX9Renderer* pkRenderer)
 {
-    IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                              nullptr) != D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return {};
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return {};
-    std::vector<uint32_t> kPixels(kWidth * kHeight);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        std::memcpy(&kPixels[y * kWidth], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kWidth * 4);
-    kCopy->UnlockRect();
-    for (uint32_t& ruiPixel : kPixels)
-        ruiPixel &= 0xFFFFFF;
-    return kPixels;
+    return ReadFrontBufferPixels(pkRenderer, kWidth, kHeight);
 }
 
 // Compares the image with the scene: black clear colour, the grey frame over (20..83, 20..83) and

@@ -1,6 +1,7 @@
 // The world drawn by the renderer over the OpenGL device, headless: a sample map's terrain seen
 // from above, and a fading object at half alpha, read back from the presented image.
 #include "client/data/DataTableWriter.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/world/NsFadeNode.h"
@@ -34,22 +35,7 @@ constexpr uint32_t kSize = 128;
 // The presented image as 0xRRGGBB values, rows top first (empty when it cannot be read).
 std::vector<uint32_t> ReadImage(NiDX9Renderer* pkRenderer)
 {
-    IDirect3DDevice9* pkDevice = pkRenderer->GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr) !=
-            D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return {};
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return {};
-    std::vector<uint32_t> kPixels(kSize * kSize);
-    for (uint32_t y = 0; y < kSize; ++y)
-        std::memcpy(&kPixels[y * kSize], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kSize * 4);
-    kCopy->UnlockRect();
-    for (uint32_t& ruiPixel : kPixels)
-        ruiPixel &= 0xFFFFFF;
-    return kPixels;
+    return ReadFrontBufferPixels(pkRenderer, kSize, kSize);
 }
 
 // Saves the image as a binary PPM in the test's working folder (the build folder), for a look.

@@ -1,6 +1,7 @@
 // The renderer over the OpenGL device, headless: a frame clears to the background colour and
 // presents it.
 #include "engine/core/renderer/Ni2DBuffer.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "engine/core/geometry/NiLines.h"
 #include "engine/core/geometry/NiLinesData.h"
 #include "engine/core/geometry/NiParticles.h"
@@ -177,26 +178,7 @@ void SetOrthoCamera(NiDX9Renderer& kRenderer)
 // The presented 64 x 64 image as 0xRRGGBB values, rows from the top.
 std::vector<uint32_t> ReadBack(NiDX9Renderer& kRenderer)
 {
-    std::vector<uint32_t> kPixels;
-    IDirect3DDevice9* pkDevice = kRenderer.GetD3DDevice();
-    D3DRef<IDirect3DSurface9> kCopy;
-    if (pkDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr) !=
-            D3D_OK ||
-        pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-        return kPixels;
-    D3DLOCKED_RECT kLocked;
-    if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-        return kPixels;
-    kPixels.resize(64 * 64);
-    for (uint32_t y = 0; y < 64; ++y)
-        for (uint32_t x = 0; x < 64; ++x)
-        {
-            uint32_t uiPixel = 0;
-            std::memcpy(&uiPixel, static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + x * 4, 4);
-            kPixels[y * 64 + x] = uiPixel & 0xFFFFFF;
-        }
-    kCopy->UnlockRect();
-    return kPixels;
+    return ReadFrontBufferPixels(&kRenderer, 64, 64);
 }
 
 // Pixels of the colour inside and outside the rectangle [x0, x1) x [y0, y1); pixels on the

@@ -2,6 +2,7 @@
 // (offscreen), read back and compared with colours computed here: textures, lights, vertex
 // colours, fog, blending, alpha test, depth test and a two-stage modulate.
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiFogProperty.h"
@@ -124,7 +125,6 @@ protected:
     // Draws the shapes in one frame over the background colour, camera at z = -5 looking at +z.
     std::vector<uint32_t> Draw(const NiColorRGB& kBackground)
     {
-        std::vector<uint32_t> kPixels;
         m_spRenderer->SetBackgroundColor(kBackground);
         EXPECT_TRUE(m_spRenderer->BeginFrame());
         EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
@@ -136,21 +136,7 @@ protected:
         EXPECT_TRUE(m_spRenderer->EndFrame());
         EXPECT_TRUE(m_spRenderer->DisplayFrame());
 
-        IDirect3DDevice9* pkDevice = m_spRenderer->GetD3DDevice();
-        D3DRef<IDirect3DSurface9> kCopy;
-        EXPECT_EQ(pkDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                                        nullptr),
-                  D3D_OK);
-        if (!kCopy || pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-            return kPixels;
-        D3DLOCKED_RECT kLocked;
-        if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-            return kPixels;
-        kPixels.resize(kSize * kSize);
-        for (uint32_t y = 0; y < kSize; ++y)
-            std::memcpy(&kPixels[y * kSize], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kSize * 4);
-        kCopy->UnlockRect();
-        return kPixels;
+        return ReadFrontBufferPixels(m_spRenderer.get(), kSize, kSize, FrontBufferAlpha::Keep);
     }
 
     // Every pixel of the rectangle (x, y from the top left, end excluded) within the tolerance.

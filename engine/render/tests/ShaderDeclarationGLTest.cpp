@@ -2,6 +2,7 @@
 // vertices out differently from the fixed-function order (colour before position): the pixels
 // show the vertex colours only when the geometry is packed by the declaration and drawn with it.
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/scene/NiInheritedEffects.h"
 #include "engine/render/GeometryBufferData.h"
@@ -72,7 +73,6 @@ protected:
 
     std::vector<uint32_t> Draw()
     {
-        std::vector<uint32_t> kPixels;
         m_spRenderer->SetBackgroundColor(NiColorRGB(0, 0, 0));
         EXPECT_TRUE(m_spRenderer->BeginFrame());
         EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
@@ -83,20 +83,7 @@ protected:
         EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
         EXPECT_TRUE(m_spRenderer->EndFrame());
         EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        IDirect3DDevice9* pkDevice = m_spRenderer->GetD3DDevice();
-        D3DRef<IDirect3DSurface9> kCopy;
-        if (pkDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
-                                                  nullptr) != D3D_OK ||
-            pkDevice->GetFrontBufferData(0, kCopy.Get()) != D3D_OK)
-            return kPixels;
-        D3DLOCKED_RECT kLocked;
-        if (kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-            return kPixels;
-        kPixels.resize(kSize * kSize);
-        for (uint32_t y = 0; y < kSize; ++y)
-            std::memcpy(&kPixels[y * kSize], static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, kSize * 4);
-        kCopy->UnlockRect();
-        return kPixels;
+        return ReadFrontBufferPixels(m_spRenderer.get(), kSize, kSize, FrontBufferAlpha::Keep);
     }
 
     // Pixels of the rectangle (end excluded) whose RGB differs from the colour.
