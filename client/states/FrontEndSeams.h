@@ -67,6 +67,8 @@ struct FrontEndSeams
     std::function<void()> kTakeGameSessions;
     // The learned and passive skill lists emptied (a link that ends in the account login).
     std::function<void()> kClearLearnedSkills;
+    // The prison countdown window's remaining time (program-wide seconds) set to 0.
+    std::function<void()> kResetPrisonTime;
 };
 
 FrontEndSeams& GetFrontEndSeams();
