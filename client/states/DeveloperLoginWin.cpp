@@ -98,7 +98,7 @@ PgWinImage* FormPanel(const DeveloperLoginLayout::Box& kBox, uint32_t uiColour, 
 }
 
 PgWinText* FormLabel(const DeveloperLoginLayout::Box& kBox, const char* pcText, uint32_t uiColour, int32_t iAlign,
-                 PgWin* pkParent)
+                     PgWin* pkParent)
 {
     GlyphAtlasFont* pkFont = FindUiFont(kFormFont);
     if (pkFont == nullptr)
@@ -117,10 +117,11 @@ PgWinText* FormLabel(const DeveloperLoginLayout::Box& kBox, const char* pcText, 
 }
 
 // A push button of the form with its caption centred on it.
-PgWinBut* FormPushButton(const DeveloperLoginLayout::Box& kBox, const char* pcText, uintptr_t uiCommand, PgWin* pkParent)
+PgWinBut* FormPushButton(const DeveloperLoginLayout::Box& kBox, const char* pcText, uintptr_t uiCommand,
+                         PgWin* pkParent)
 {
     NiRefPtr<WinStateImage> spLooks = FormSolidImage(static_cast<uint32_t>(kBox.iW), static_cast<uint32_t>(kBox.iH),
-                                                 {kFormButtonNormal, kFormButtonPressed, kFormButtonHover});
+                                                     {kFormButtonNormal, kFormButtonPressed, kFormButtonHover});
     if (!spLooks)
         return nullptr;
     PgWinBut* pkButton = CreateButtonControl(kBox.iX, kBox.iY, spLooks.get(), pkParent, uiCommand, nullptr, 0);
@@ -149,7 +150,8 @@ bool DeveloperLoginWin::Build(AccountFrameWork* pkTarget, const char* pcInfoPath
     m_kInfoPath = pcInfoPath != nullptr ? pcInfoPath : "";
     const DeveloperLoginLayout& kLayout = GetDeveloperLoginLayout();
     NiRefPtr<WinStateImage> spFace =
-        FormSolidImage(static_cast<uint32_t>(kLayout.kForm.iW), static_cast<uint32_t>(kLayout.kForm.iH), {kFormFaceColour});
+        FormSolidImage(static_cast<uint32_t>(kLayout.kForm.iW), static_cast<uint32_t>(kLayout.kForm.iH),
+                       {kFormFaceColour});
     if (!spFace || !CreateFromImage(0, 0, spFace.get(), nullptr, nullptr, "DeveloperLoginWin", 0))
         return false;
     const DeveloperLoginLayout::Box kCaptionBox = {0, 0, kLayout.kForm.iW, kCaptionHeight};
@@ -171,7 +173,8 @@ bool DeveloperLoginWin::Build(AccountFrameWork* pkTarget, const char* pcInfoPath
     {
         const DeveloperLoginLayout::Box kRow = {kLayout.kList.iX + 1, kLayout.kList.iY + 1 + i * kRowHeight,
                                                 kLayout.kList.iW - 2, kRowHeight};
-        m_apkRowTexts[i] = FormLabel({kRow.iX + 2, kRow.iY, kRow.iW - 4, kRow.iH}, kDeveloperServers[i], 0x000000, 0x4, this);
+        m_apkRowTexts[i] =
+            FormLabel({kRow.iX + 2, kRow.iY, kRow.iW - 4, kRow.iH}, kDeveloperServers[i], 0x000000, 0x4, this);
         if (m_apkRowTexts[i] == nullptr ||
             CreatePlainButton(kRow.iX, kRow.iY, static_cast<uint32_t>(kRow.iW), static_cast<uint32_t>(kRow.iH), this,
                               COMMAND_SERVER_ROW + static_cast<uintptr_t>(i), nullptr, 0) == nullptr)
