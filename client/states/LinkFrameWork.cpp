@@ -112,7 +112,6 @@ void LinkFrameWork::Draw()
 
 void LinkFrameWork::OnLeave()
 {
-    m_spKeyBindings = nullptr;
     m_kScreen.Release();
     m_pkZoneSession = nullptr;
     m_bReconnecting = false;

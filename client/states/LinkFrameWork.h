@@ -51,8 +51,8 @@ public:
     bool IsReconnecting() const { return m_bReconnecting; }
     int GetConnectTries() const { return m_iTries; }
     PgNetSession* GetZoneSession() const { return m_pkZoneSession; }
-    // The state's key bindings: made on entry (owned, no binding, this state as target), released
-    // on leaving.
+    // The state's key bindings: made on the first entry (owned, no binding, this state as
+    // target) and kept for later entries.
     KeyBindingList* GetKeyBindings() const { return m_spKeyBindings.get(); }
 
 private:

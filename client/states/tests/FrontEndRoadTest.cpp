@@ -790,8 +790,9 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
     kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
     auto* pkLink = State<LinkFrameWork>(kLinkFrameWork);
     ASSERT_TRUE(pkLink->IsActive());
-    ASSERT_NE(pkLink->GetKeyBindings(), nullptr);
-    EXPECT_EQ(pkLink->GetKeyBindings()->GetTarget(), pkLink);
+    KeyBindingList* pkLinkBindings = pkLink->GetKeyBindings();
+    ASSERT_NE(pkLinkBindings, nullptr);
+    EXPECT_EQ(pkLinkBindings->GetTarget(), pkLink);
     EXPECT_TRUE(pkLink->GetKeyBindings()->GetBindings().empty());
     const struct
     {
@@ -812,6 +813,9 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
     for (int i = 0; i < 4 && pkLink->IsActive(); ++i)
         Frame();
     ASSERT_FALSE(pkLink->IsActive());
-    EXPECT_EQ(pkLink->GetKeyBindings(), nullptr);
+    // The link's bindings are made once and kept for the next move.
+    kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    ASSERT_TRUE(pkLink->IsActive());
+    EXPECT_EQ(pkLink->GetKeyBindings(), pkLinkBindings);
     KingdomQuestTimeLeft() = 0;
 }
