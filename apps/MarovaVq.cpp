@@ -1,5 +1,6 @@
 // The game program, publisher edition: the launcher token is recorded in the user's data folder
-// (readable by the user alone) for the publisher's launcher.
+// (readable by the user alone) for the publisher's launcher, and F1 on the login screen opens the
+// developer login form.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     SetTokenRecordingEnabled(true);
     InstallUiToolkit();
-    InstallFrontEndStates();
+    InstallFrontEndStates(true);
     InstallCharacterSubsystem();
     InstallWorldHooks();
     return AppWinMain(argc, argv);

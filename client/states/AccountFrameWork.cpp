@@ -17,6 +17,8 @@
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
 #include "client/states/CharSelectFrameWork.h"
+#include "client/states/DeveloperLogin.h"
+#include "client/states/DeveloperLoginWin.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
@@ -54,6 +56,17 @@ bool CallSeam(const F& kOperation, const char* pcName, A&&... kArgs)
 } // namespace
 
 bool AccountFrameWork::ms_bIntroShown = false;
+bool AccountFrameWork::ms_bDeveloperLoginOffered = false;
+
+void AccountFrameWork::SetDeveloperLoginOffered(bool bOffered)
+{
+    ms_bDeveloperLoginOffered = bOffered;
+}
+
+bool AccountFrameWork::IsDeveloperLoginOffered()
+{
+    return ms_bDeveloperLoginOffered;
+}
 
 AccountFrameWork::AccountFrameWork() = default;
 
@@ -166,6 +179,8 @@ void AccountFrameWork::OnLeave()
 
 void AccountFrameWork::DestroyWindows()
 {
+    // The developer login form answers to this state: it goes with the state's windows.
+    DestroyDeveloperLoginWin();
     UiWindowManager& kManager = UiWindowManager::Get();
     PgWin* apkWindows[] = {m_pkVignette, m_pkAgeImage, m_pkLogoImage, m_pkLoginPanel, m_pkWorldWindow,
                            m_pkPublisherImage};
@@ -194,8 +209,8 @@ void AccountFrameWork::Update(float fFrameTime)
     if (m_spKeyBindings)
         m_spKeyBindings->Evaluate(kUi.GetKeyboard(), nullptr);
 
-    if (KeyWasReleased(kUi.GetKeyboard(), kKeyF1) && GetFrontEndSeams().kOpenDeveloperLogin)
-        GetFrontEndSeams().kOpenDeveloperLogin(this);
+    if (ms_bDeveloperLoginOffered && KeyWasReleased(kUi.GetKeyboard(), kKeyF1))
+        OpenDeveloperLoginWin(this, GetDeveloperLoginInfoPath().c_str());
 
     UpdateShadows();
     if (m_fSceneStartTime == 0.0f)
@@ -610,8 +625,9 @@ void AccountFrameWork::OpenLoginPanel()
 
 // ---- Registration -------------------------------------------------------------------------------------
 
-void InstallFrontEndStates()
+void InstallFrontEndStates(bool bPublisherEdition)
 {
+    AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
     InstallWorldSelectSeams();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,

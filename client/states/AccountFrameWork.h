@@ -97,6 +97,10 @@ public:
     // A login started by the launcher: the launcher-mode switch and a token given. Without a token
     // the player logs in through the panel.
     static bool IsLauncherLogin();
+    // The publisher edition offers the developer login form on F1 (off until the program turns it
+    // on at start-up).
+    static void SetDeveloperLoginOffered(bool bOffered);
+    static bool IsDeveloperLoginOffered();
 
     // ---- Requests (login session, flushed by the update) --------------------------------------
     void SendVersion();
@@ -158,6 +162,7 @@ private:
 
     // The intro music has been started in this run (first entry done).
     static bool ms_bIntroShown;
+    static bool ms_bDeveloperLoginOffered;
 
     PgWinImage* m_pkVignette = nullptr;
     PgWinImage* m_pkAgeImage = nullptr;
@@ -186,5 +191,6 @@ private:
 };
 
 // Installs the front-end states' creators into the application's state slots (the account state
-// in slot 0). Call once before the application starts.
-void InstallFrontEndStates();
+// in slot 0); the publisher edition also offers the developer login form. Call once before the
+// application starts.
+void InstallFrontEndStates(bool bPublisherEdition = false);

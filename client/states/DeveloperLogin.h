@@ -1,7 +1,7 @@
 #pragma once
 // The publisher edition's developer login: a fixed list of three servers, the remembered entries
-// of "logininfo.txt" in the program folder, and what the dialog's OK does. The dialog on screen is
-// the window layer's; this is what it shows and what it does with the answer.
+// of "logininfo.txt" in the program folder, and what the form's OK does. The form on screen is
+// DeveloperLoginWin; this is what it shows and what it does with the answer.
 //
 // The remembered file holds one line "<index> <ID>": the list index and the account name. The
 // password is never written (a third field, as older files had it, is read over and dropped).

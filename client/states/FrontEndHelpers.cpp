@@ -1,5 +1,9 @@
 #include "client/states/FrontEndHelpers.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -8,6 +12,15 @@
 #include "platform/os/CodePage.h"
 
 #include <cstring>
+
+void ResetTimerWindowTimes()
+{
+    KingdomQuestTimeLeft() = 0;
+    if (GetFrontEndSeams().kResetPrisonTime)
+        GetFrontEndSeams().kResetPrisonTime();
+    else
+        ReportSeam("Prison countdown window");
+}
 
 NiRefPtr<NiSourceTexture> LoadTextureFromImageFile(const char* pcPath)
 {

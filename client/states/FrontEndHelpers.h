@@ -21,6 +21,10 @@ NiRefPtr<NiSourceTexture> LoadTextureFromImageFile(const char* pcPath);
 void PlaceCentredClamped(int32_t iAreaW, int32_t iAreaH, int32_t iW, int32_t iH, float fX, float fY, int32_t& riX,
                          int32_t& riY);
 
+// The remaining times of the in-game timer windows (the kingdom-quest countdown and the prison
+// countdown) set to 0: the loading and link states do it every frame.
+void ResetTimerWindowTimes();
+
 // False for key 0 or without a keyboard; true when the key is up now and was down at the
 // previous update (a release this frame).
 bool KeyWasReleased(const NiInputKeyboard* pkKeyboard, uint32_t uiKey);

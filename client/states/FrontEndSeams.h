@@ -34,8 +34,6 @@ struct FrontEndSeams
     std::function<void(PgWin* pkWorldWindow)> kRefreshWorldStatus;
     // The world number selected in the world window; negative when none.
     std::function<int(PgWin* pkWorldWindow)> kGetSelectedWorld;
-    // The publisher edition's developer login dialog, opened over the game window.
-    std::function<void(AccountFrameWork* pkTarget)> kOpenDeveloperLogin;
     // The login scene's screen-effect settings ("Account\Account.conf" under the menu folder).
     std::function<void(const char* pcPath)> kLoadScreenEffectSettings;
     // The decal shadows of the login scene: three probes under the caster node that follow the
@@ -69,6 +67,8 @@ struct FrontEndSeams
     std::function<void()> kTakeGameSessions;
     // The learned and passive skill lists emptied (a link that ends in the account login).
     std::function<void()> kClearLearnedSkills;
+    // The prison countdown window's remaining time (program-wide seconds) set to 0.
+    std::function<void()> kResetPrisonTime;
 };
 
 FrontEndSeams& GetFrontEndSeams();

@@ -6,13 +6,16 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/data/PlayerCharData.h"
 #include "client/data/TextLookup.h"
 #include "client/protocol/LoginProtocol.h"
+#include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "platform/os/ByteReader.h"
 
@@ -34,11 +37,12 @@ uint32_t EntryU32(const EntryRecord& kEntry, size_t uiOffset)
 
 using namespace link_detail;
 
-uint32_t LinkFrameWork::ms_uiKingdomQuestTime = 0;
+LinkFrameWork::LinkFrameWork() = default;
 
 LinkFrameWork::~LinkFrameWork()
 {
     m_pkZoneSession = nullptr;
+    m_spKeyBindings = nullptr;
 }
 
 bool LinkFrameWork::OnEnter(const FrameWorkMessage* pkArgs)
@@ -70,6 +74,9 @@ bool LinkFrameWork::OnEnter(const FrameWorkMessage* pkArgs)
         m_kScreen.Release();
         return false;
     }
+    if (!m_spKeyBindings)
+        m_spKeyBindings = new KeyBindingList();
+    m_spKeyBindings->SetTarget(this);
     FrameWorkMessage kStart;
     kStart.auiArgs[0] = m_bMapChange ? kMsgMapChange : kMsgReconnect;
     PostMessageToSelf(&kStart);
@@ -88,11 +95,13 @@ void LinkFrameWork::Update(float fFrameTime)
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
     kUi.Update(fFrameTime);
+    if (m_spKeyBindings)
+        m_spKeyBindings->Evaluate(kUi.GetKeyboard(), kUi.GetMouse());
     if (m_pkZoneSession != nullptr)
         m_pkZoneSession->Flush();
     if (PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession())
         pkWorld->Flush();
-    ms_uiKingdomQuestTime = 0;
+    ResetTimerWindowTimes();
 }
 
 void LinkFrameWork::Draw()
@@ -205,7 +214,7 @@ int LinkFrameWork::On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload)
     const uint8_t ucFlag = rkPayload.U8();
     const uint16_t usSeconds = rkPayload.U16();
     if (rkPayload.Ok() && ucFlag == 1)
-        ms_uiKingdomQuestTime = usSeconds;
+        KingdomQuestTimeLeft() = usSeconds;
     return static_cast<int>(rkPayload.Size());
 }
 

@@ -8,11 +8,13 @@
 // The reconnect never blocks the frame: each try waits 300..499 ms of frame time, tries 1..3 use
 // the current zone session, later ones the next zone slot; after kMaxConnectTries failed tries
 // the move ends like a refused login (its box, sessions closed, back to the account login).
-// Main thread only.
+// While it runs it evaluates its own key bindings (none are bound) and holds the in-game timer
+// windows' times at 0; message 2/16 sets the kingdom-quest countdown. Main thread only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/LoadingScreen.h"
 
+class KeyBindingList;
 class PgNetSession;
 
 class LinkFrameWork final : public PgFrameWork
@@ -28,7 +30,7 @@ public:
     static constexpr int kMaxConnectTries = 8;
     static constexpr int kTriesOnCurrentSession = 3;
 
-    LinkFrameWork() = default;
+    LinkFrameWork();
     ~LinkFrameWork() override;
 
     // pkArgs words: [1] 1 = map change, else link; [2] the record's address (copied).
@@ -49,8 +51,9 @@ public:
     bool IsReconnecting() const { return m_bReconnecting; }
     int GetConnectTries() const { return m_iTries; }
     PgNetSession* GetZoneSession() const { return m_pkZoneSession; }
-    // The kingdom-quest time set by 2/16 (seconds).
-    static uint32_t GetKingdomQuestTime() { return ms_uiKingdomQuestTime; }
+    // The state's key bindings: made on the first entry (owned, no binding, this state as
+    // target) and kept for later entries.
+    KeyBindingList* GetKeyBindings() const { return m_spKeyBindings.get(); }
 
 private:
     void StartReconnect();
@@ -59,9 +62,8 @@ private:
     void LeaveToAccount();
     void PostToGame(uintptr_t uiMessage);
 
-    static uint32_t ms_uiKingdomQuestTime;
-
     LoadingScreen m_kScreen;
+    NiRefPtr<KeyBindingList> m_spKeyBindings;
     PgNetSession* m_pkZoneSession = nullptr;
     LinkRecord m_kRecord;
     bool m_bMapChange = false;

@@ -2,7 +2,9 @@
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/data/PlayerCharData.h"
+#include "client/states/FrontEndHelpers.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
 
@@ -10,7 +12,12 @@
 
 bool LoadingFrameWork::ms_bReady = false;
 
-LoadingFrameWork::~LoadingFrameWork() = default;
+LoadingFrameWork::LoadingFrameWork() = default;
+
+LoadingFrameWork::~LoadingFrameWork()
+{
+    m_spKeyBindings = nullptr;
+}
 
 bool LoadingFrameWork::OnEnter(const FrameWorkMessage*)
 {
@@ -19,6 +26,9 @@ bool LoadingFrameWork::OnEnter(const FrameWorkMessage*)
     const bool bTip = pcMap == nullptr || std::strncmp(pcMap, kNoTipMap, 12) != 0;
     if (!m_kScreen.Build(FindMapViewRowByName(pcMap), false, bTip))
         return false;
+    if (!m_spKeyBindings)
+        m_spKeyBindings = new KeyBindingList();
+    m_spKeyBindings->SetTarget(this);
     FrameWorkMessage kReady;
     kReady.auiArgs[0] = kMsgReady;
     PostMessageToSelf(&kReady);
@@ -38,6 +48,9 @@ void LoadingFrameWork::Update(float fFrameTime)
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
     kUi.Update(fFrameTime);
+    if (m_spKeyBindings)
+        m_spKeyBindings->Evaluate(kUi.GetKeyboard(), kUi.GetMouse());
+    ResetTimerWindowTimes();
     if (!ms_bReady)
         return;
     const FrameWorkId uiGame = GetFrameWorkId(kGameFrameWork);
@@ -59,6 +72,7 @@ void LoadingFrameWork::Draw()
 
 void LoadingFrameWork::OnLeave()
 {
+    m_spKeyBindings = nullptr;
     m_kScreen.Release();
     PgFrameWork::OnLeave();
 }

@@ -2,9 +2,14 @@
 // LoadingFrameWork: the loading screen between character selection and the game. It shows the
 // screen of the character's map (LoadingScreen), posts itself message 9 on entry, and when that
 // message has set the process-wide ready flag it switches to the in-game state, whose entry loads
-// the world: the switch is asked for on the frame after the entry. Main thread only.
+// the world: the switch is asked for on the frame after the entry. While it runs it evaluates its
+// own key bindings (none are bound) and holds the in-game timer windows' times at 0. Main thread
+// only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/states/LoadingScreen.h"
+#include "engine/core/object/NiRefPtr.h"
+
+class KeyBindingList;
 
 class LoadingFrameWork final : public PgFrameWork
 {
@@ -14,7 +19,7 @@ public:
     // The map without a tip.
     static constexpr char kNoTipMap[] = "EldPri";
 
-    LoadingFrameWork() = default;
+    LoadingFrameWork();
     ~LoadingFrameWork() override;
 
     bool OnEnter(const FrameWorkMessage* pkArgs) override;
@@ -29,9 +34,13 @@ public:
     // The number of switches to the in-game state asked for since entering.
     int GetSwitchRequests() const { return m_iSwitchRequests; }
     const LoadingScreen& GetScreen() const { return m_kScreen; }
+    // The state's key bindings: made on entry (owned, no binding, this state as target), released
+    // on leaving.
+    KeyBindingList* GetKeyBindings() const { return m_spKeyBindings.get(); }
 
 private:
     static bool ms_bReady;
     LoadingScreen m_kScreen;
+    NiRefPtr<KeyBindingList> m_spKeyBindings;
     int m_iSwitchRequests = 0;
 };

@@ -6,6 +6,7 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/characters/GameQuestBook.h"
 #include "client/data/DataFileChecksums.h"
 #include "client/data/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
@@ -120,7 +121,11 @@ bool ZoneLoginNetFrameWork::OnEnter(const FrameWorkMessage*)
     FrameWorkMessage kConnect;
     kConnect.auiArgs[0] = kMsgConnect;
     PostMessageToSelf(&kConnect);
-    return PgFrameWork::OnEnter(nullptr);
+    const bool bEntered = PgFrameWork::OnEnter(nullptr);
+    // The character's quest lists arrive with this login (4/58, 4/59): the previous character's
+    // go first. The book is emptied whether or not its quest files have loaded yet.
+    GetQuestDatabaseObject().GetBook().ResetEntries();
+    return bEntered;
 }
 
 void ZoneLoginNetFrameWork::Update(float)

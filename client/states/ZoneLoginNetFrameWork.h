@@ -6,7 +6,8 @@
 // blocks, and on the zone's acceptance (6/2) asks the world manager for the stored settings. When
 // their six answers have arrived (taken by the selection state), it posts message 15 to the
 // selection state and leaves, leaving the zone session's further messages for the in-game state.
-// Main thread only.
+// Entering empties the quest book's lists (the character's own arrive with the login). Main
+// thread only.
 #include "client/app/framework/PgFrameWork.h"
 
 #include <cstdint>

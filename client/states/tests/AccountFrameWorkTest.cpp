@@ -6,6 +6,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
+#include "client/states/DeveloperLoginWin.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "engine/core/scene/NiCamera.h"
@@ -422,4 +423,39 @@ TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
     ASSERT_EQ(kBodies.size(), 2u);
     EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x1B, 0x0C}));
     EXPECT_EQ(kBodies[1], (std::vector<uint8_t>{0x0B, 0x0C, 9}));
+}
+
+TEST_F(AccountFrameWorkTest, F1OpensTheDeveloperLoginFormInThePublisherEditionOnly)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    auto PressF1 = [&] {
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyDown(AccountFrameWork::kKeyF1);
+        m_kState.Update(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyUp(AccountFrameWork::kKeyF1);
+        m_kState.Update(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+    };
+    AccountFrameWork::SetDeveloperLoginOffered(false);
+    PressF1();
+    EXPECT_EQ(GetOpenDeveloperLoginWin(), nullptr);
+
+    AccountFrameWork::SetDeveloperLoginOffered(true);
+    PressF1();
+    DeveloperLoginWin* pkForm = GetOpenDeveloperLoginWin();
+    ASSERT_NE(pkForm, nullptr);
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkForm);
+    // A second F1 keeps the one form.
+    PressF1();
+    EXPECT_EQ(GetOpenDeveloperLoginWin(), pkForm);
+    size_t uiForms = 0;
+    for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        uiForms += dynamic_cast<DeveloperLoginWin*>(pkWin) != nullptr ? 1 : 0;
+    EXPECT_EQ(uiForms, 1u);
+    // Leaving the state takes the form with it.
+    m_kState.OnLeave();
+    EXPECT_EQ(GetOpenDeveloperLoginWin(), nullptr);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkForm));
+    AccountFrameWork::SetDeveloperLoginOffered(false);
 }

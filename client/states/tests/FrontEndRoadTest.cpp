@@ -1,10 +1,13 @@
 // The front-end road after the world choice, state by state over real loopback connections: the
 // world-manager login (3/15, 3/20, 3/21), character selection (start, refusals, zone address,
 // delete, rename), the zone login (6/1, 6/2 and the six settings requests, completion, 6/4), the
-// loading state's switch and layout, and the link state's records and bounded reconnect.
+// loading state's switch and layout, and the link state's records and bounded reconnect; the
+// quest book emptied on zone entry, and the loading and link states' key bindings and timer resets.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/GameQuestBook.h"
 #include "client/data/DataFileChecksums.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
@@ -19,6 +22,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PgWinImage.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -728,4 +732,90 @@ TEST_F(FrontEndRoadTest, LinkMapChangeReportsTheOutcomeAndChecksTheMapIndex)
     }
     // Without arguments there is nothing to carry out.
     EXPECT_FALSE(pkLink->OnEnter(nullptr));
+}
+
+TEST_F(FrontEndRoadTest, ZoneLoginEntryEmptiesThePreviousCharactersQuestList)
+{
+    Use<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+    Register();
+    GameQuestBook& kBook = GetQuestDatabaseObject().GetBook();
+    // Two completed quests of the previous character (4 bytes, a count, the ids).
+    const std::vector<uint8_t> kCompleted = {0, 0, 0, 0, 2, 0, 0x11, 0x00, 0x12, 0x00};
+    ASSERT_TRUE(kBook.Reserve(8));
+    kBook.ApplyCompletedList(kCompleted);
+    ASSERT_EQ(kBook.GetEntryCount(), 2u);
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kZoneLoginNetFrameWork), nullptr);
+    EXPECT_TRUE(IsActive(kZoneLoginNetFrameWork));
+    EXPECT_EQ(kBook.GetEntryCount(), 0u);
+    EXPECT_EQ(kBook.FindEntry(0x11), nullptr);
+}
+
+TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyBindings)
+{
+    WriteMapTables();
+    Use<LoadingFrameWork>(kLoadingFrameWork);
+    Use<LinkFrameWork>(kLinkFrameWork);
+    Use<ProbeFrameWork<6>>(kGameFrameWork);
+    Register();
+    int iPrisonResets = 0;
+    GetFrontEndSeams().kResetPrisonTime = [&] { ++iPrisonResets; };
+    GetFrontEndSeams().kPrepareLinkMap = [](bool, uint16_t, uint32_t, uint32_t) { return true; };
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+
+    // Loading: bindings of its own (none bound, the state as target) while it runs.
+    SetMap("Sample");
+    kManager.StartNow(GetFrameWorkId(kLoadingFrameWork), nullptr);
+    auto* pkLoading = State<LoadingFrameWork>(kLoadingFrameWork);
+    ASSERT_TRUE(pkLoading->IsActive());
+    ASSERT_NE(pkLoading->GetKeyBindings(), nullptr);
+    EXPECT_EQ(pkLoading->GetKeyBindings()->GetTarget(), pkLoading);
+    EXPECT_TRUE(pkLoading->GetKeyBindings()->GetBindings().empty());
+    KingdomQuestTimeLeft() = 600;
+    Frame();
+    EXPECT_EQ(KingdomQuestTimeLeft(), 0u);
+    EXPECT_EQ(iPrisonResets, 1);
+    Frame();
+    ASSERT_FALSE(pkLoading->IsActive());
+    EXPECT_EQ(pkLoading->GetKeyBindings(), nullptr);
+
+    // Link (a map change): 2/16 with flag 1 sets the kingdom-quest time, other flags do not; the
+    // next frame holds it at 0 again.
+    uint8_t aucChange[10] = {6, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 1;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
+    kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    auto* pkLink = State<LinkFrameWork>(kLinkFrameWork);
+    ASSERT_TRUE(pkLink->IsActive());
+    KeyBindingList* pkLinkBindings = pkLink->GetKeyBindings();
+    ASSERT_NE(pkLinkBindings, nullptr);
+    EXPECT_EQ(pkLinkBindings->GetTarget(), pkLink);
+    EXPECT_TRUE(pkLink->GetKeyBindings()->GetBindings().empty());
+    const struct
+    {
+        std::vector<uint8_t> kPayload;
+        uint32_t uiTime;
+    } kCases[] = {{{1, 0x2C, 0x01}, 300}, {{0, 0x2C, 0x01}, 0}, {{2, 0xFF, 0xFF}, 0}, {{1, 0x2C}, 0}};
+    for (const auto& kCase : kCases)
+    {
+        KingdomQuestTimeLeft() = 0;
+        Packet(pkLink, 2, 16, kCase.kPayload);
+        EXPECT_EQ(KingdomQuestTimeLeft(), kCase.uiTime) << kCase.kPayload.size() << " " << int(kCase.kPayload[0]);
+    }
+    KingdomQuestTimeLeft() = 300;
+    iPrisonResets = 0;
+    Frame();
+    EXPECT_EQ(KingdomQuestTimeLeft(), 0u);
+    EXPECT_GE(iPrisonResets, 1);
+    for (int i = 0; i < 4 && pkLink->IsActive(); ++i)
+        Frame();
+    ASSERT_FALSE(pkLink->IsActive());
+    // The link's bindings are made once and kept for the next move.
+    kManager.StartNow(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    ASSERT_TRUE(pkLink->IsActive());
+    EXPECT_EQ(pkLink->GetKeyBindings(), pkLinkBindings);
+    KingdomQuestTimeLeft() = 0;
 }
