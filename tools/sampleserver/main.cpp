@@ -12,80 +12,22 @@
 //   --ready-file  written once the server listens: "login_port N", "world_port N", "zone_port N"
 // Logs every message it receives and sends to stdout, and every mismatch with the layouts the
 // client must send as a line starting "MISMATCH". Runs until it is stopped (terminate signal).
-#include "platform/net/SocketApi.h"
 #include "platform/os/File.h"
-#include "tools/sampleserver/LoginConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
-#include "tools/sampleserver/WorldConnection.h"
-#include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ServerLoop.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <chrono>
-#include <list>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
-struct Connection
-{
-    net::Socket hSocket = net::kInvalidSocket;
-    std::string kName;
-    std::unique_ptr<ServerConnection> spPeer;
-    std::vector<uint8_t> kPending;
-    bool bPeerClosed = false;
-};
-
-enum Server
-{
-    kLoginServer,
-    kWorldServer,
-    kZoneServer,
-    kServerCount,
-};
-constexpr const char* kServerNames[kServerCount] = {"login", "world", "zone"};
-
 void Log(const std::string& kLine)
 {
     std::cout << kLine << std::endl;
-}
-
-net::Socket Listen(int iPort, int& riBoundPort)
-{
-    const net::Socket hListen = net::socket(net::kAfInet, net::kSockStream, 0);
-    if (hListen == net::kInvalidSocket)
-        return hListen;
-    const int iOn = 1;
-    net::setsockopt(hListen, net::kSolSocket, net::kSoReuseAddr, reinterpret_cast<const char*>(&iOn), sizeof(iOn));
-    net::SockAddrIn kAddress;
-    kAddress.sin_addr[0] = 127;
-    kAddress.sin_addr[3] = 1;
-    kAddress.sin_port = net::HostToNetworkShort(static_cast<uint16_t>(iPort));
-    if (net::bind(hListen, &kAddress, sizeof(kAddress)) != 0 || net::listen(hListen, 8) != 0)
-    {
-        net::closesocket(hListen);
-        return net::kInvalidSocket;
-    }
-    int iLength = sizeof(kAddress);
-    net::getsockname(hListen, &kAddress, &iLength);
-    riBoundPort = net::NetworkToHostShort(kAddress.sin_port);
-    return hListen;
-}
-
-// Sends what is pending without waiting; false on a socket error.
-bool SendPending(Connection& rkConnection)
-{
-    while (!rkConnection.kPending.empty())
-    {
-        const int iSent = net::send(rkConnection.hSocket, reinterpret_cast<const char*>(rkConnection.kPending.data()),
-                                    static_cast<int>(rkConnection.kPending.size()), 0);
-        if (iSent == net::kSocketError)
-            return net::WSAGetLastError() == net::kWsaEWouldBlock;
-        rkConnection.kPending.erase(rkConnection.kPending.begin(), rkConnection.kPending.begin() + iSent);
-    }
-    return true;
 }
 } // namespace
 
@@ -93,7 +35,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0)
     {
-        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--answers LIST] [--ready-file PATH]\n";
+        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] "
+                     "[--answers LIST] [--cue CUE]... [--ready-file PATH]\n";
         return argc < 2 ? 2 : 0;
     }
     SampleScenario kScenario;
@@ -108,12 +51,18 @@ int main(int argc, char** argv)
     {
         const std::string kArg = argv[i];
         const bool bValue = i + 1 < argc;
-        if (kArg == "--login-port" && bValue)
-            kScenario.iLoginPort = std::atoi(argv[++i]);
-        else if (kArg == "--world-port" && bValue)
-            kScenario.iWorldManagerPort = std::atoi(argv[++i]);
-        else if (kArg == "--zone-port" && bValue)
-            kScenario.iZonePort = std::atoi(argv[++i]);
+        if ((kArg == "--login-port" || kArg == "--world-port" || kArg == "--zone-port") && bValue)
+        {
+            const long lPort = std::strtol(argv[++i], nullptr, 10);
+            if (lPort < 0 || lPort > 65535)
+            {
+                std::cerr << "sampleserver: " << kArg << " needs a port 0..65535\n";
+                return 2;
+            }
+            (kArg == "--login-port" ? kScenario.iLoginPort
+                                    : kArg == "--world-port" ? kScenario.iWorldManagerPort : kScenario.iZonePort) =
+                static_cast<int>(lPort);
+        }
         else if (kArg == "--cue" && bValue)
         {
             ScenarioCue kCue;
@@ -150,97 +99,18 @@ int main(int argc, char** argv)
         }
     }
 
-    net::WsaData kData;
-    if (net::WSAStartup(net::MakeWord(1, 1), &kData) != 0)
-        return 1;
-    int* apiPorts[kServerCount] = {&kScenario.iLoginPort, &kScenario.iWorldManagerPort, &kScenario.iZonePort};
-    net::Socket ahListen[kServerCount] = {};
-    std::string kReady;
-    for (int i = 0; i < kServerCount; ++i)
+    SampleServerLoop kLoop(kScenario, &Log);
+    if (!kLoop.Listen(kError))
     {
-        int iBound = 0;
-        ahListen[i] = Listen(*apiPorts[i], iBound);
-        if (ahListen[i] == net::kInvalidSocket)
-        {
-            std::cerr << "sampleserver: cannot listen on 127.0.0.1:" << *apiPorts[i] << "\n";
-            return 1;
-        }
-        // The answers that name a port (the world choice, the zone address) name the bound one.
-        *apiPorts[i] = iBound;
-        Log(std::string(i == kLoginServer ? "login server" : i == kWorldServer ? "world manager" : "zone server") +
-            " listening on 127.0.0.1:" + std::to_string(iBound));
-        kReady += std::string(kServerNames[i]) + "_port " + std::to_string(iBound) + "\n";
+        std::cerr << "sampleserver: " << kError << "\n";
+        return 1;
     }
     if (!kReadyFile.empty())
+    {
+        const std::string kReady = kLoop.ReadyText();
         os::WriteWholeFile(kReadyFile.c_str(), kReady.data(), kReady.size());
-
-    std::list<Connection> kConnections;
-    size_t uiHandshakes = 0;
-    int aiConnectionCount[kServerCount] = {};
-    SampleRoadState kRoad(kScenario);
+    }
     const auto kStart = std::chrono::steady_clock::now();
     for (;;)
-    {
-        net::FdSet kRead;
-        net::FdZero(&kRead);
-        for (net::Socket hListen : ahListen)
-            net::FdAdd(hListen, &kRead);
-        for (const Connection& kConnection : kConnections)
-            net::FdAdd(kConnection.hSocket, &kRead);
-        net::TimeVal kWait{0, 50000};
-        if (net::select(0, &kRead, nullptr, nullptr, &kWait) < 0)
-            continue;
-        for (int i = 0; i < kServerCount; ++i)
-        {
-            if (!net::FdIsSet(ahListen[i], &kRead))
-                continue;
-            const net::Socket hAccepted = net::accept(ahListen[i], nullptr, nullptr);
-            if (hAccepted == net::kInvalidSocket)
-                continue;
-            uint32_t uiNonBlocking = 1;
-            net::ioctlsocket(hAccepted, net::kFionbio, &uiNonBlocking);
-            Connection& kConnection = kConnections.emplace_back();
-            kConnection.hSocket = hAccepted;
-            const int iNumber = ++aiConnectionCount[i];
-            kConnection.kName = std::string(kServerNames[i]) + "#" + std::to_string(iNumber);
-            if (i == kLoginServer)
-                kConnection.spPeer = std::make_unique<LoginConnection>(kScenario, iNumber, uiHandshakes, &Log);
-            else if (i == kWorldServer)
-                kConnection.spPeer = std::make_unique<WorldConnection>(kScenario, kRoad, iNumber, &Log);
-            else
-                kConnection.spPeer = std::make_unique<ZoneConnection>(kScenario, kRoad, iNumber, &Log);
-            Log(kConnection.kName + " connected");
-        }
-        const double dNow = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
-        for (Connection& kConnection : kConnections)
-        {
-            if (net::FdIsSet(kConnection.hSocket, &kRead))
-            {
-                char acBuffer[65536];
-                const int iRead = net::recv(kConnection.hSocket, acBuffer, sizeof(acBuffer), 0);
-                if (iRead > 0)
-                    kConnection.spPeer->Receive(reinterpret_cast<const uint8_t*>(acBuffer), static_cast<size_t>(iRead));
-                else if (iRead == 0 || net::WSAGetLastError() != net::kWsaEWouldBlock)
-                    kConnection.bPeerClosed = true;
-            }
-            kConnection.spPeer->Tick(dNow);
-            const std::vector<uint8_t> kOut = kConnection.spPeer->TakeOutgoing();
-            kConnection.kPending.insert(kConnection.kPending.end(), kOut.begin(), kOut.end());
-            if (!SendPending(kConnection))
-                kConnection.bPeerClosed = true;
-        }
-        for (auto it = kConnections.begin(); it != kConnections.end();)
-        {
-            const bool bServerClose = it->spPeer->WantsClose() && it->kPending.empty();
-            if (!it->bPeerClosed && !bServerClose)
-            {
-                ++it;
-                continue;
-            }
-            Log(it->kName.substr(0, it->kName.find('#')) + " connection closed by the " +
-                (it->bPeerClosed ? "client" : "server") + " (" + it->kName + ")");
-            net::closesocket(it->hSocket);
-            it = kConnections.erase(it);
-        }
-    }
+        kLoop.Poll(50, std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count());
 }
