@@ -115,6 +115,32 @@ bool NameWord(const std::string& kWord, size_t uiMax)
     return true;
 }
 
+// An even number of hexadecimal digits, at most uiMax bytes.
+bool HexBytes(const std::string& kText, size_t uiMax, std::vector<uint8_t>& rkOut)
+{
+    auto Digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    if (kText.size() % 2 != 0 || kText.size() / 2 > uiMax)
+        return false;
+    std::vector<uint8_t> kBytes;
+    for (size_t i = 0; i < kText.size(); i += 2)
+    {
+        const int iHigh = Digit(kText[i]), iLow = Digit(kText[i + 1]);
+        if (iHigh < 0 || iLow < 0)
+            return false;
+        kBytes.push_back(static_cast<uint8_t>(iHigh * 16 + iLow));
+    }
+    rkOut = std::move(kBytes);
+    return true;
+}
+
 // Seconds with at most one decimal ("1", "1.5") to tenths, 0..600 s.
 bool Tenths(const std::string& kText, int& riOut)
 {
@@ -170,8 +196,28 @@ bool ParseCue(const std::vector<std::string>& kWords, ScenarioCue& rkOut, std::s
             rkOut = kCue;
             return true;
         }
+        if (kWords.size() == 2 && kWords[1] == "link")
+        {
+            kCue.eKind = ScenarioCue::kLink;
+            rkOut = kCue;
+            return true;
+        }
+        long lDepartment = 0, lCommand = 0;
+        const size_t uiSlash = kWords.size() >= 3 ? kWords[2].find('/') : std::string::npos;
+        if ((kWords.size() == 3 || kWords.size() == 4) && kWords[1] == "send" && uiSlash != std::string::npos &&
+            Number(kWords[2].substr(0, uiSlash), 0, 63, lDepartment) &&
+            Number(kWords[2].substr(uiSlash + 1), 0, 1023, lCommand) &&
+            (kWords.size() == 3 || HexBytes(kWords[3], 1024, kCue.kPayload)))
+        {
+            kCue.eKind = ScenarioCue::kSend;
+            kCue.iDepartment = static_cast<int>(lDepartment);
+            kCue.iCommand = static_cast<int>(lCommand);
+            rkOut = kCue;
+            return true;
+        }
     }
-    rkError = "cue needs seconds 0..600 (one decimal at most), then close or system_message <code>";
+    rkError = "cue needs seconds 0..600 (one decimal at most), then close, link, system_message <code> or "
+              "send <department 0..63>/<command 0..1023> [hexadecimal payload of at most 1024 bytes]";
     return false;
 }
 
@@ -305,6 +351,18 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
             kScenario.kZoneLogin = kAnswer;
             kScenario.ucZoneLoginFileIndex = static_cast<uint8_t>(lIndex);
         }
+        else if (kKey == "zone_b")
+        {
+            long lPort = 0, lIndex = 0;
+            if (kWords.size() != 5 || kWords[1].size() > 16 || !Number(kWords[2], 0, 65535, lPort) ||
+                !Number(kWords[3], 0, 65535, lIndex) || !NameWord(kWords[4], 12))
+                return Fail("zone_b needs an address of at most 16 bytes, a port, a map index 0..65535 and a map "
+                            "name of 1..12 bytes");
+            kScenario.kZoneBAddress = kWords[1];
+            kScenario.iZoneBPort = static_cast<int>(lPort);
+            kScenario.usLinkMapIndex = static_cast<uint16_t>(lIndex);
+            kScenario.kLinkMap = kWords[4];
+        }
         else if (kKey == "cue")
         {
             std::string kWhy;
@@ -375,15 +433,32 @@ std::string FormatScenario(const SampleScenario& kScenario)
     if (kScenario.kZoneLogin.eKind == ScenarioAnswer::kRefuse)
         kOut << " " << static_cast<int>(kScenario.ucZoneLoginFileIndex);
     kOut << "\n";
+    kOut << "zone_b " << kScenario.kZoneBAddress << " " << kScenario.iZoneBPort << " " << kScenario.usLinkMapIndex
+         << " " << kScenario.kLinkMap << "\n";
     for (const ScenarioCue& kCue : kScenario.kCues)
     {
         kOut << "cue " << kCue.iTenths / 10;
         if (kCue.iTenths % 10 != 0)
             kOut << "." << kCue.iTenths % 10;
-        if (kCue.eKind == ScenarioCue::kClose)
-            kOut << " close\n";
-        else
-            kOut << " system_message " << kCue.usCode << "\n";
+        switch (kCue.eKind)
+        {
+        case ScenarioCue::kClose: kOut << " close\n"; break;
+        case ScenarioCue::kLink: kOut << " link\n"; break;
+        case ScenarioCue::kSystemMessage: kOut << " system_message " << kCue.usCode << "\n"; break;
+        case ScenarioCue::kSend:
+        {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            kOut << " send " << kCue.iDepartment << "/" << kCue.iCommand;
+            if (!kCue.kPayload.empty())
+            {
+                kOut << " ";
+                for (uint8_t ucByte : kCue.kPayload)
+                    kOut << kHex[ucByte >> 4] << kHex[ucByte & 15];
+            }
+            kOut << "\n";
+            break;
+        }
+        }
     }
     return kOut.str();
 }

@@ -28,9 +28,13 @@
 //   zone 127.0.0.1 9012             the zone server's address (4/3) and port (it listens there)
 //   zone_login accept               answer to 6/1: accept (the data blocks and 6/2) or
 //                                   refuse <code> <file index> (6/4)
+//   zone_b 127.0.0.1 9013 1 Ashgate a second zone server (address, port) and the map a link
+//                                   there leads to (map index 0..65535, map name of 1..12 bytes)
 //   cue 1.5 system_message 4052     after the client's entry request (6/3): at that many seconds
-//   cue 4 close                     (0..600), a system message (2/66 with the code) or the zone
-//                                   closing the connection
+//   cue 4 close                     (0..600), a system message (2/66 with the code), the zone
+//   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
+//   cue 3 link                      its payload in hexadecimal, at most 1024 bytes) or the link
+//                                   record (6/10) that moves the game to the second zone
 //
 // Lines are read with bounds (at most 4096 bytes a line, 64 KB a file); an unknown directive or a
 // bad value is an error with its line number. Plain value record; no state.
@@ -74,11 +78,17 @@ struct ScenarioCue
     {
         kSystemMessage,
         kClose,
+        kSend,
+        kLink,
     };
     // Tenths of a second after the entry request (the text form has one decimal).
     int iTenths = 0;
     Kind eKind = kClose;
     uint16_t usCode = 0;
+    // kSend: the message.
+    int iDepartment = 0;
+    int iCommand = 0;
+    std::vector<uint8_t> kPayload;
 };
 
 struct SampleScenario
@@ -103,6 +113,10 @@ struct SampleScenario
     int iZonePort = 9012;
     ScenarioAnswer kZoneLogin;
     uint8_t ucZoneLoginFileIndex = 0;
+    std::string kZoneBAddress = "127.0.0.1";
+    int iZoneBPort = 9013;
+    uint16_t usLinkMapIndex = 1;
+    std::string kLinkMap = "Ashgate";
     std::vector<ScenarioCue> kCues;
 
     // The character of a slot; null when the slot holds none.

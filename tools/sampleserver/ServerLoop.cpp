@@ -12,10 +12,12 @@ enum Server
     kLoginServer,
     kWorldServer,
     kZoneServer,
+    kZoneBServer,
     kServerCount,
 };
-constexpr const char* kServerNames[kServerCount] = {"login", "world", "zone"};
-constexpr const char* kServerTitles[kServerCount] = {"login server", "world manager", "zone server"};
+constexpr const char* kServerNames[kServerCount] = {"login", "world", "zone", "zoneb"};
+constexpr const char* kServerTitles[kServerCount] = {"login server", "world manager", "zone server",
+                                                     "second zone server"};
 
 net::Socket ListenOn(int iPort, int& riBoundPort)
 {
@@ -92,7 +94,8 @@ void SampleServerLoop::Log(const std::string& kLine) const
 
 bool SampleServerLoop::Listen(std::string& rkError)
 {
-    int* apiPorts[kServerCount] = {&m_rkScenario.iLoginPort, &m_rkScenario.iWorldManagerPort, &m_rkScenario.iZonePort};
+    int* apiPorts[kServerCount] = {&m_rkScenario.iLoginPort, &m_rkScenario.iWorldManagerPort, &m_rkScenario.iZonePort,
+                                   &m_rkScenario.iZoneBPort};
     for (int i = 0; i < kServerCount; ++i)
     {
         int iBound = 0;
@@ -112,7 +115,7 @@ std::string SampleServerLoop::ReadyText() const
 {
     return "login_port " + std::to_string(m_rkScenario.iLoginPort) + "\nworld_port " +
            std::to_string(m_rkScenario.iWorldManagerPort) + "\nzone_port " + std::to_string(m_rkScenario.iZonePort) +
-           "\n";
+           "\nzoneb_port " + std::to_string(m_rkScenario.iZoneBPort) + "\n";
 }
 
 int SampleServerLoop::GetMismatchCount() const
@@ -140,7 +143,8 @@ void SampleServerLoop::Accept(int iServer)
     else if (iServer == kWorldServer)
         spConnection->spPeer = std::make_unique<WorldConnection>(m_rkScenario, m_kRoad, iNumber, kLog);
     else
-        spConnection->spPeer = std::make_unique<ZoneConnection>(m_rkScenario, m_kRoad, iNumber, kLog);
+        spConnection->spPeer =
+            std::make_unique<ZoneConnection>(m_rkScenario, m_kRoad, iNumber, kLog, iServer == kZoneBServer);
     Log(spConnection->kName + " connected");
     m_kConnections.push_back(std::move(spConnection));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The sample server's three listeners (login server, world manager, zone server) on 127.0.0.1 and
+// The sample server's four listeners (login server, world manager, two zone servers) on 127.0.0.1 and
 // their connections, driven one round at a time: accept, receive and hand the bytes to the
 // connection, advance its clock, send what it answered without waiting, close what either side
 // closed. The program runs rounds forever; tests run one round per client frame.
@@ -23,9 +23,9 @@ public:
     SampleServerLoop(const SampleServerLoop&) = delete;
     SampleServerLoop& operator=(const SampleServerLoop&) = delete;
 
-    // Listens on the scenario's three ports; false with the reason.
+    // Listens on the scenario's four ports; false with the reason.
     bool Listen(std::string& rkError);
-    // "login_port N\nworld_port N\nzone_port N\n" of the bound ports.
+    // "login_port N\nworld_port N\nzone_port N\nzoneb_port N\n" of the bound ports.
     std::string ReadyText() const;
     // One round: waits at most iWaitMs for a socket to become readable, then serves every
     // connection; dNow is the server's clock in seconds.
@@ -43,8 +43,8 @@ private:
     SampleScenario& m_rkScenario;
     ServerLog m_kLog;
     SampleRoadState m_kRoad;
-    uintptr_t m_ahListen[3];
-    int m_aiConnectionCount[3] = {};
+    uintptr_t m_ahListen[4];
+    int m_aiConnectionCount[4] = {};
     size_t m_uiHandshakes = 0;
     int m_iClosedMismatches = 0;
     bool m_bStarted = false;

@@ -13,6 +13,7 @@ namespace
 constexpr int kZoneEntryRequest = 3;
 constexpr int kMiscServerTime = 14;
 constexpr int kMiscServerNotice = 66;
+constexpr int kZoneLinkCommand = 10;
 constexpr uint8_t kSampleStoreSlots = 8;
 // The time of day the zone tells (12:30:00): the sample world is always at noon.
 constexpr uint8_t kSampleTime[3] = {12, 30, 0};
@@ -31,8 +32,10 @@ bool IsHexDigest(const char* pcText)
 }
 } // namespace
 
-ZoneConnection::ZoneConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber, ServerLog kLog)
-    : RoadConnection(kScenario, rkState, "zone", iNumber, std::move(kLog))
+ZoneConnection::ZoneConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber, ServerLog kLog,
+                               bool bSecondZone)
+    : RoadConnection(kScenario, rkState, bSecondZone ? "zoneb" : "zone", iNumber, std::move(kLog)),
+      m_bSecondZone(bSecondZone)
 {
 }
 
@@ -78,13 +81,18 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
         iBadDigests += IsHexDigest(acDigest) ? 0 : 1;
     if (iBadDigests != 0)
         Mismatch("6/1 holds " + std::to_string(iBadDigests) + " digests that are not 32 hexadecimal characters");
-    const ScenarioCharacter* pkCharacter =
+    const ScenarioCharacter* pkStarted =
         m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
-    if (pkCharacter == nullptr)
+    if (pkStarted == nullptr)
     {
         Mismatch("6/1 before the world manager gave a zone address");
         return;
     }
+    // On the second zone the character stands on the link's map.
+    ScenarioCharacter kHere = *pkStarted;
+    if (m_bSecondZone)
+        kHere.kMap = m_kScenario.kLinkMap;
+    const ScenarioCharacter* pkCharacter = &kHere;
     // The name goes as the 16 bytes of the avatar record: the text, then zeros.
     std::vector<uint8_t> kExpected;
     PutFixedText(kExpected, pkCharacter->kName, kAvatarNameSize);
@@ -145,13 +153,39 @@ void ZoneConnection::Tick(double dNow)
     while (m_uiNextCue < kCues.size() && dNow - m_dEntered >= kCues[m_uiNextCue].iTenths / 10.0)
     {
         const ScenarioCue& kCue = kCues[m_uiNextCue++];
-        if (kCue.eKind == ScenarioCue::kClose)
+        switch (kCue.eKind)
         {
-            Close("cue");
-            return;
+        case ScenarioCue::kClose: Close("cue"); return;
+        case ScenarioCue::kSystemMessage:
+        {
+            std::vector<uint8_t> kPayload;
+            PutU16LE(kPayload, kCue.usCode);
+            Answer(kDeptMisc, kMiscServerNotice, kPayload, "system message " + std::to_string(kCue.usCode));
+            break;
         }
-        std::vector<uint8_t> kPayload;
-        PutU16LE(kPayload, kCue.usCode);
-        Answer(kDeptMisc, kMiscServerNotice, kPayload, "system message " + std::to_string(kCue.usCode));
+        case ScenarioCue::kSend:
+            Answer(kCue.iDepartment, kCue.iCommand, kCue.kPayload,
+                   "cue message (" + std::to_string(kCue.kPayload.size()) + " bytes)");
+            break;
+        case ScenarioCue::kLink:
+        {
+            if (m_bSecondZone)
+                break;  // the second zone links nowhere
+            LinkRecord kLink;
+            kLink.usMapIndex = m_kScenario.usLinkMapIndex;
+            kLink.uiX = kSampleStartX;
+            kLink.uiY = kSampleStartY;
+            std::memcpy(kLink.acAddress, m_kScenario.kZoneBAddress.data(),
+                        std::min(m_kScenario.kZoneBAddress.size(), kZoneAddressSize));
+            kLink.usPort = static_cast<uint16_t>(m_kScenario.iZoneBPort);
+            kLink.usUserNumber = m_kScenario.usUserNumber;
+            uint8_t aucRecord[kLinkRecordSize];
+            const size_t uiLength = BuildLinkRecord(kLink, aucRecord);
+            Answer(kDeptZone, kZoneLinkCommand, std::vector<uint8_t>(aucRecord, aucRecord + uiLength),
+                   "link to " + m_kScenario.kZoneBAddress + ":" + std::to_string(m_kScenario.iZoneBPort) + " map " +
+                       std::to_string(m_kScenario.usLinkMapIndex));
+            break;
+        }
+        }
     }
 }

@@ -1,15 +1,18 @@
 // The sample server: plays the game's servers on loopback ports for ./run.sh and the end-to-end
 // tests, from a scenario file the sample data set holds: the login server, the world manager
-// (its port is the one the world choice answer names) and one zone server.
+// (its port is the one the world choice answer names) and two zone servers (a link moves the game
+// from the first to the second).
 //
-// Usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] [--answers LIST]
-//                     [--cue CUE]... [--ready-file PATH]
+// Usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] [--zoneb-port N]
+//                     [--answers LIST] [--cue CUE]... [--ready-file PATH]
 //   --login-port  overrides the scenario's ports (0: any free port; the answers that name a port
 //   --world-port  carry the one bound)
 //   --zone-port
+//   --zoneb-port
 //   --answers     overrides the scenario's login answers ("drop,accept", "refuse 68", ...)
 //   --cue         adds a cue after the game's entry ("4 close", "1.5 system_message 4052")
-//   --ready-file  written once the server listens: "login_port N", "world_port N", "zone_port N"
+//   --ready-file  written once the server listens: "login_port N", "world_port N", "zone_port N",
+//                 "zoneb_port N"
 // Logs every message it receives and sends to stdout, and every mismatch with the layouts the
 // client must send as a line starting "MISMATCH". Runs until it is stopped (terminate signal).
 #include "platform/os/File.h"
@@ -35,7 +38,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0)
     {
-        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] "
+        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] [--zoneb-port N] "
                      "[--answers LIST] [--cue CUE]... [--ready-file PATH]\n";
         return argc < 2 ? 2 : 0;
     }
@@ -51,7 +54,8 @@ int main(int argc, char** argv)
     {
         const std::string kArg = argv[i];
         const bool bValue = i + 1 < argc;
-        if ((kArg == "--login-port" || kArg == "--world-port" || kArg == "--zone-port") && bValue)
+        if ((kArg == "--login-port" || kArg == "--world-port" || kArg == "--zone-port" || kArg == "--zoneb-port") &&
+            bValue)
         {
             const long lPort = std::strtol(argv[++i], nullptr, 10);
             if (lPort < 0 || lPort > 65535)
@@ -59,9 +63,10 @@ int main(int argc, char** argv)
                 std::cerr << "sampleserver: " << kArg << " needs a port 0..65535\n";
                 return 2;
             }
-            (kArg == "--login-port" ? kScenario.iLoginPort
-                                    : kArg == "--world-port" ? kScenario.iWorldManagerPort : kScenario.iZonePort) =
-                static_cast<int>(lPort);
+            (kArg == "--login-port"   ? kScenario.iLoginPort
+             : kArg == "--world-port" ? kScenario.iWorldManagerPort
+             : kArg == "--zone-port"  ? kScenario.iZonePort
+                                      : kScenario.iZoneBPort) = static_cast<int>(lPort);
         }
         else if (kArg == "--cue" && bValue)
         {

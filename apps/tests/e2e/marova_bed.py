@@ -177,7 +177,7 @@ class Bed:
         ready = os.path.join(self.work, "server.ready")
         # Every listener on a free port: roads run side by side.
         args = [sampleserver, os.path.join(self.bin, "ResSystem", "SampleServer.txt"), "--login-port", "0",
-                "--world-port", "0", "--zone-port", "0", "--ready-file", ready]
+                "--world-port", "0", "--zone-port", "0", "--zoneb-port", "0", "--ready-file", ready]
         if answers:
             args += ["--answers", answers]
         for cue in cues:

@@ -61,12 +61,12 @@ std::vector<Frame> CutFrames(const std::vector<uint8_t>& kBytes)
 // A client of one connection: frames scrambled with the running key from the seed.
 struct RoadClient
 {
-    RoadClient(const SampleScenario& kScenario, SampleRoadState& rkState, bool bZone)
+    RoadClient(const SampleScenario& kScenario, SampleRoadState& rkState, bool bZone, bool bSecondZone = false)
         : m_iKey(kScenario.usSeed % kScrambleTableSize)
     {
         auto kLog = [this](const std::string& kLine) { kLines.push_back(kLine); };
         if (bZone)
-            spConnection = std::make_unique<ZoneConnection>(kScenario, rkState, 1, kLog);
+            spConnection = std::make_unique<ZoneConnection>(kScenario, rkState, 1, kLog, bSecondZone);
         else
             spConnection = std::make_unique<WorldConnection>(kScenario, rkState, 1, kLog);
         const std::vector<Frame> kSeed = Take();
@@ -178,6 +178,14 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     kScenario.kZoneLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 327};
     kScenario.ucZoneLoginFileIndex = 24;
     kScenario.kCues.push_back(ScenarioCue{40, ScenarioCue::kClose, 0});
+    kScenario.kCues.push_back(ScenarioCue{22, ScenarioCue::kLink, 0});
+    ScenarioCue kSend{5, ScenarioCue::kSend, 0};
+    kSend.iDepartment = 2;
+    kSend.iCommand = 96;
+    kSend.kPayload = {0xD4, 0x0F, 0x00, 0xAB};
+    kScenario.kCues.push_back(kSend);
+    kScenario.iZoneBPort = 9100;
+    kScenario.kLinkMap = "Hollowmere";
     SampleScenario kRead;
     std::string kError;
     ASSERT_TRUE(ParseScenario(FormatScenario(kScenario), kRead, kError)) << kError;
@@ -188,13 +196,18 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     EXPECT_EQ(kRead.kCharacters[0].kMap, "Hollowmere");
     EXPECT_EQ(kRead.kWorldLogin.usCode, 7);
     EXPECT_EQ(kRead.ucZoneLoginFileIndex, 24);
-    ASSERT_EQ(kRead.kCues.size(), 2u);
+    ASSERT_EQ(kRead.kCues.size(), 4u);
     EXPECT_EQ(kRead.kCues[0].iTenths, 15);
     EXPECT_EQ(kRead.kCues[1].eKind, ScenarioCue::kClose);
+    EXPECT_EQ(kRead.kCues[2].eKind, ScenarioCue::kLink);
+    EXPECT_EQ(kRead.kCues[3].iCommand, 96);
+    EXPECT_EQ(kRead.kCues[3].kPayload, kSend.kPayload);
+    EXPECT_EQ(kRead.iZoneBPort, 9100);
+    EXPECT_EQ(kRead.kLinkMap, "Hollowmere");
 
     struct Case
     {
-        const char* pcText;
+        std::string kText;
         const char* pcError;
     };
     const Case akCases[] = {
@@ -212,12 +225,19 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
         {"cue 601 close\n", "cue needs"},
         {"cue 2 system_message\n", "cue needs"},
         {"zone 127.0.0.1 70000\n", "zone needs"},
+        {"cue 2 send 64/1\n", "cue needs"},
+        {"cue 2 send 2/1024\n", "cue needs"},
+        {"cue 2 send 2/66 D40\n", "cue needs"},
+        {"cue 2 send 2/66 D4G0\n", "cue needs"},
+        {"cue 2 send 2/66 " + std::string(2050, 'A') + "\n", "cue needs"},
+        {"zone_b 127.0.0.1 9013 1\n", "zone_b needs"},
+        {"zone_b 127.0.0.1 9013 70000 Ashgate\n", "zone_b needs"},
     };
     for (const Case& kCase : akCases)
     {
-        SCOPED_TRACE(kCase.pcText);
+        SCOPED_TRACE(kCase.kText.substr(0, 60));
         SampleScenario kOut;
-        EXPECT_FALSE(ParseScenario(kCase.pcText, kOut, kError));
+        EXPECT_FALSE(ParseScenario(kCase.kText, kOut, kError));
         EXPECT_NE(kError.find(kCase.pcError), std::string::npos) << kError;
     }
 }
@@ -615,6 +635,57 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     kClient.spConnection->Tick(16.0);
     EXPECT_TRUE(kClient.spConnection->WantsClose());
     EXPECT_TRUE(kClient.Logged("zone#1 closing (cue)"));
+}
+
+TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.iZoneBPort = 41234;
+    ScenarioCue kSend{10, ScenarioCue::kSend, 0};
+    kSend.iDepartment = 2;
+    kSend.iCommand = 96;
+    kSend.kPayload = {0x01, 0x02};
+    kScenario.kCues = {ScenarioCue{20, ScenarioCue::kLink, 0}, kSend};
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kFirst(kScenario, kState, true);
+    kFirst.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kFirst.Send(kDeptZone, 3);
+    kFirst.Take();
+    kFirst.spConnection->Tick(1.0);
+    std::vector<Frame> kOut = kFirst.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 2);
+    EXPECT_EQ(kOut[0].iCommand, 96);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{1, 2}));
+    kFirst.spConnection->Tick(2.0);
+    kOut = kFirst.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, kDeptZone);
+    EXPECT_EQ(kOut[0].iCommand, 10);
+    LinkRecord kLink;
+    ASSERT_TRUE(ReadLinkRecord(kOut[0].kPayload.data(), kOut[0].kPayload.size(), kLink));
+    EXPECT_EQ(kOut[0].kPayload.size(), kLinkRecordSize);
+    EXPECT_EQ(kLink.usMapIndex, kScenario.usLinkMapIndex);
+    EXPECT_STREQ(kLink.acAddress, "127.0.0.1");
+    EXPECT_EQ(kLink.usPort, 41234);
+    EXPECT_EQ(kLink.usUserNumber, 4660);
+
+    // The second zone: the same login, the character on the link's map; it links nowhere.
+    RoadClient kSecond(kScenario, kState, true, true);
+    kSecond.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    EXPECT_TRUE(kSecond.Logged("zoneb#1 <- 6/1 zone login Aldric (818 bytes)"));
+    kOut = kSecond.Take();
+    ASSERT_FALSE(kOut.empty());
+    ASSERT_EQ(kOut[0].kPayload.size(), kCharBaseRecordSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kOut[0].kPayload.data() + 58)), "Ashgate");
+    kSecond.Send(kDeptZone, 3);
+    kSecond.Take();
+    kSecond.spConnection->Tick(5.0);
+    kOut = kSecond.Take();
+    ASSERT_EQ(kOut.size(), 1u);  // the message cue only
+    EXPECT_EQ(kOut[0].iCommand, 96);
+    EXPECT_EQ(kSecond.Mismatches(), 0);
 }
 
 TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
