@@ -43,7 +43,8 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, a system message and the zone's close."""
+    start, zone login, loading, the game's entry, a system message, the link to the second zone
+    and that zone's close (cues of the zones, in seconds after the game's entry on each)."""
     road_login_accepted(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
@@ -55,13 +56,14 @@ def road_into_the_game(bed):
     if not world.enter_game(bed):
         return
     world.system_message_logged(bed)
+    world.link_to_second_zone(bed)
     world.zone_closes(bed)
 
 
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
-    "into_the_game": (road_into_the_game, "drop,accept", ("4 close",)),
+    "into_the_game": (road_into_the_game, "drop,accept", ("3 link", "6 close")),
 }
 
 

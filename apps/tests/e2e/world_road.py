@@ -1,6 +1,7 @@
 """Steps of the road after the account login: the world list, the world-manager login, character
 selection, the start, the zone login with its stored settings, the loading screen and the entry
-into the game (then a system message from the zone and the zone closing).
+into the game (then a system message from the zone, a link to the second zone server and that
+zone closing).
 
 Screen places follow the sample data set (SampleFrontEndFiles.h) on the bed's 1024 x 768 screen:
 the world list's frame in the screen's middle, the loading screen's background over the whole
@@ -125,8 +126,20 @@ def system_message_logged(bed):
     bed.step("system-message")
 
 
-def zone_closes(bed):
+def link_to_second_zone(bed):
+    """The zone's link record moves the game to the second zone server: the zone login again (the
+    world manager gets a ping after it), the entry there on the link's map."""
+    bed.wait_server(r"zone#1 -> 6/10 link to ", "the link record")
+    bed.wait_server(r"zoneb#1 connected", "the connection to the second zone")
+    bed.wait_server(r"zoneb#1 <- 6/1 zone login Aldric \(818 bytes\)", "the zone login on the second zone")
+    bed.wait_server(r"zoneb#1 -> 6/2 zone entry", "the second zone's entry")
+    bed.wait(lambda: bed.server_count(r"world#1 <- 2/13 ping") >= 2, "the ping after the second zone login")
+    bed.wait_server(r"zoneb#1 <- 6/3 entry request", "the game's entry on the second zone")
+    bed.step("linked")
+
+
+def zone_closes(bed, zone="zoneb#1"):
     """The zone closes the connection: the game shows one disconnect box."""
-    bed.wait_server(r"zone#1 closing \(cue\)", "the zone's close")
+    bed.wait_server(zone + r" closing \(cue\)", "the zone's close")
     bed.wait_region(BOX_RECT, BOX_COLOUR, "the disconnect box")
     bed.step("disconnect-box")
