@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         return 0;
     }
     SampleScenario kScenario = MakeSampleScenario();
-    kScenario.kCues.push_back(ScenarioCue{20, ScenarioCue::kClose, 0});
+    ScenarioCue kClose;
+    kClose.iTenths = 20;
+    kClose.eKind = ScenarioCue::kClose;
+    kScenario.kCues.push_back(kClose);
     size_t uiHandshakes = 0;
     SampleRoadState kRoad(kScenario);
     // The zone's connection as after a start (so its login can be accepted).

@@ -481,6 +481,10 @@ SampleScenario MakeSampleScenario()
                              ScenarioCharacter{1, "Maelis", 3, 8, "Hollowmere", false}};
     kScenario.kZoneAddress = "127.0.0.1";
     kScenario.iZonePort = 9012;
-    kScenario.kCues = {ScenarioCue{15, ScenarioCue::kSystemMessage, 4052}};
+    ScenarioCue kMessage;
+    kMessage.iTenths = 15;
+    kMessage.eKind = ScenarioCue::kSystemMessage;
+    kMessage.usCode = 4052;
+    kScenario.kCues = {kMessage};
     return kScenario;
 }
