@@ -186,7 +186,7 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
         char acText[64];
         const size_t uiSize = kPayload.Size();
         const bool bRead = ReadBuildTextReq(kPayload, acText, sizeof(acText));
-        Log(kName + " build text " + (bRead ? acText : "(unreadable)"));
+        Log(kName + " build text " + (bRead ? Printable(acText) : std::string("(unreadable)")));
         if (m_eStage != kWaitBuildText)
             Mismatch("build text out of order (before the token)");
         if (!bRead || uiSize != kBuildTextReqSize || !IsValidBuildText(acText) || !kPayload.AtEnd())

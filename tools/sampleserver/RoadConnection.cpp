@@ -44,6 +44,15 @@ std::string FixedText(const uint8_t* pucBytes, size_t uiWidth, bool& rbZeroPadde
     return std::string(reinterpret_cast<const char*>(pucBytes), uiLength);
 }
 
+std::string Printable(const std::string& kText)
+{
+    std::string kOut = kText;
+    for (char& rc : kOut)
+        if (static_cast<unsigned char>(rc) < 0x20 || static_cast<unsigned char>(rc) > 0x7E)
+            rc = '?';
+    return kOut;
+}
+
 ScenarioCharacter* SampleRoadState::FindCharacter(uint8_t ucSlot)
 {
     for (ScenarioCharacter& rkCharacter : kCharacters)

@@ -93,3 +93,6 @@ void PutFixedText(std::vector<uint8_t>& rkOut, const std::string& kText, size_t 
 // A fixed-width text field as sent: the bytes up to the first zero, and whether every byte after
 // it is zero.
 std::string FixedText(const uint8_t* pucBytes, size_t uiWidth, bool& rbZeroPadded);
+// A client's text as the log shows it: bytes outside printable ASCII become '?', so a text can
+// neither start a log line of its own nor pass for one.
+std::string Printable(const std::string& kText);

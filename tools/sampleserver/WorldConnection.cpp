@@ -120,7 +120,7 @@ void WorldConnection::OnWorldLogin(ByteReader& rkPayload, const std::string& kNa
     const std::string kId = bRead ? FixedText(reinterpret_cast<const uint8_t*>(kRequest.acAccountId), kAccountIdSize,
                                               bPadded)
                                   : std::string();
-    Log(kName + " world login " + kId + " (" + std::to_string(uiSize) + " bytes)");
+    Log(kName + " world login " + Printable(kId) + " (" + std::to_string(uiSize) + " bytes)");
     if (!bRead || uiSize != kWorldLoginReqSize)
         Mismatch("3/15 is " + std::to_string(uiSize) + " bytes, not 82");
     else
@@ -128,7 +128,7 @@ void WorldConnection::OnWorldLogin(ByteReader& rkPayload, const std::string& kNa
         if (!bPadded)
             Mismatch("3/15's account ID is not zero-padded after its text");
         if (!m_kScenario.kAccountName.empty() && kId != m_kScenario.kAccountName)
-            Mismatch("3/15 names the account '" + kId + "', not '" + m_kScenario.kAccountName + "'");
+            Mismatch("3/15 names the account '" + Printable(kId) + "', not '" + m_kScenario.kAccountName + "'");
         if (!IsSampleWorldKey(kRequest.aucKey))
             Mismatch("3/15 does not carry the world key of the world choice");
     }
@@ -177,7 +177,7 @@ void WorldConnection::OnStart(ByteReader& rkPayload, const std::string& kName)
     PutU16LE(kPayload, static_cast<uint16_t>(m_kScenario.iZonePort));
     Answer(kDeptCharacter, NC_CHARACTER_ZONE_ADDRESS_ACK, kPayload,
            "zone address " + m_kScenario.kZoneAddress + ":" + std::to_string(m_kScenario.iZonePort) + " for " +
-               pkCharacter->kName);
+               Printable(pkCharacter->kName));
 }
 
 void WorldConnection::OnDelete(ByteReader& rkPayload, const std::string& kName)
@@ -210,7 +210,8 @@ void WorldConnection::OnRename(int iDepartment, ByteReader& rkPayload, const std
     const bool bRead = rkPayload.Ok() && kNameBytes.size() == kAvatarNameSize;
     bool bPadded = true;
     const std::string kNewName = bRead ? FixedText(kNameBytes.data(), kAvatarNameSize, bPadded) : std::string();
-    Log(kName + (bForced ? " forced rename slot " : " rename slot ") + std::to_string(ucSlot) + " to " + kNewName);
+    Log(kName + (bForced ? " forced rename slot " : " rename slot ") + std::to_string(ucSlot) + " to " +
+        Printable(kNewName));
     if (!bRead || uiSize != kRenameReqSize)
     {
         Mismatch(std::string(bForced ? "45/9" : "5/15") + " is " + std::to_string(uiSize) + " bytes, not 17");

@@ -65,7 +65,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     const size_t uiSize = rkPayload.Size();
     ZoneLoginReq kRequest;
     const bool bRead = ReadZoneLoginReq(rkPayload, kRequest);
-    Log(kName + " zone login " + kRequest.acName + " (" + std::to_string(uiSize) + " bytes)");
+    Log(kName + " zone login " + Printable(kRequest.acName) + " (" + std::to_string(uiSize) + " bytes)");
     if (!bRead || uiSize != kZoneLoginReqSize)
     {
         Mismatch("6/1 is " + std::to_string(uiSize) + " bytes, not 818");
@@ -100,7 +100,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     kAgain.Skip(2);
     std::span<const uint8_t> kNameBytes = kAgain.Span(kAvatarNameSize);
     if (kNameBytes.size() != kAvatarNameSize || !std::equal(kNameBytes.begin(), kNameBytes.end(), kExpected.begin()))
-        Mismatch("6/1 does not name the started character " + pkCharacter->kName);
+        Mismatch("6/1 does not name the started character " + Printable(pkCharacter->kName));
 
     if (m_kScenario.kZoneLogin.eKind == ScenarioAnswer::kRefuse)
     {
@@ -113,7 +113,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
         return;
     }
     m_bLoggedIn = true;
-    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter), "base record of " + pkCharacter->kName);
+    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter), "base record of " + Printable(pkCharacter->kName));
     Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");
     // The record list: a reserved 32-bit value, a count of 0.
     Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");

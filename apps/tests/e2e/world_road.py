@@ -61,12 +61,10 @@ def world_manager_login(bed):
 
 
 def character_selection_entered(bed):
-    """The selection state took over: the world list is gone. Without its screen (scene and
-    windows) the state says so once; with it, the screen's own pixels are this step's to check."""
+    """The selection state took over after the avatar list: the world list and the login scene
+    are gone (what the selection screen itself draws is its own issue's to check)."""
     bed.wait(lambda: bed.region_share(WORLD_FRAME_RECT, WORLD_FRAME_COLOUR) < 0.2, "the world list to close")
     bed.wait(lambda: bed.region_share(SKY_RECT, SKY_COLOUR) < 0.2, "the login scene to give way")
-    bed.wait_client(r"Character selection screen: not built; skipped|CharSelectFrameWork: screen built",
-                    "the character selection state")
     bed.step("character-selection")
 
 

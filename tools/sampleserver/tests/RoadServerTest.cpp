@@ -433,6 +433,12 @@ TEST(WorldConnectionTest, StartDeleteAndRenameAnswersAndRefusals)
     EXPECT_EQ(kState.FindCharacter(3)->kName, "Tamsin");
     EXPECT_FALSE(kState.FindCharacter(3)->bMustRename);
     EXPECT_EQ(kClient.Mismatches(), 0);
+    // A client's text reaches the log only as printable characters: it cannot forge a line.
+    kClient.Send(kDeptAvatar, NC_AVATAR_RENAME_REQ, Rename(0, "A\nMISMATCH x"));
+    kClient.Take();
+    EXPECT_TRUE(kClient.Logged("rename slot 0 to A?MISMATCH x"));
+    for (const std::string& kLine : kClient.kLines)
+        EXPECT_EQ(kLine.find('\n'), std::string::npos);
     // A rename of 16 bytes (the slot byte missing) is a mismatch and gets no answer.
     std::vector<uint8_t> kShort = Rename(0, "Brannoc");
     kShort.pop_back();
