@@ -96,6 +96,7 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
     {
         Log(kName + " game entered");
         ExpectEmpty(rkPayload, "22/27");
+        m_bInGame = true;
         return;
     }
     if (iDepartment == kDeptAccount && (iCommand == 24 || iCommand == 31))
@@ -106,6 +107,12 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
             Mismatch(OpcodeText(iDepartment, iCommand) + " is not one byte" + (iCommand == 31 ? " of zero" : ""));
         if (iCommand == 24)
             Close("log-out");
+        return;
+    }
+    // The game's own requests on this session are not this road's to check.
+    if (m_bInGame)
+    {
+        Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");
         return;
     }
     Mismatch("unexpected message " + OpcodeText(iDepartment, iCommand));

@@ -6,7 +6,8 @@
 // rename (5/15 -> 5/16, 45/9 -> 45/12); the six stored-settings requests after a zone login
 // (28/2, 28/4, 28/12, 28/14, 28/10, 31/6), each answered; and what the game sends on this session
 // later (22/27 on entering, the settings it stores, 3/31). Each request is checked against its
-// byte layout and its place in the road; a difference is logged as "MISMATCH world#N ...".
+// byte layout and its place in the road; a difference is logged as "MISMATCH world#N ...". Once
+// the game has entered (22/27), requests the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
 
 class WorldConnection final : public RoadConnection
@@ -30,5 +31,6 @@ private:
     bool m_bLoggedIn = false;
     bool m_bListSent = false;
     bool m_bZoneAddressSent = false;
+    bool m_bInGame = false;
     int m_iSettingsAnswered = 0;
 };

@@ -503,6 +503,18 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     kClient.Send(28, 4);
     kClient.Send(28, 2, {1});
     EXPECT_EQ(kClient.Mismatches(), 3);
+    kClient.Take();
+    // Before the game's entry an unknown request is a mismatch; after it (22/27) it is logged
+    // unchecked, while the settings the game stores keep their sizes.
+    kClient.Send(21, 1, {1, 2});
+    EXPECT_EQ(kClient.Mismatches(), 4);
+    kClient.Send(kDeptKq, 27);
+    kClient.Send(21, 1, {1, 2});
+    EXPECT_TRUE(kClient.Logged("world#1 <- 21/1 in game, not checked (2 bytes)"));
+    kClient.Send(28, 17, std::vector<uint8_t>(24, 0));
+    kClient.Send(28, 21, std::vector<uint8_t>(225, 0));
+    EXPECT_EQ(kClient.Mismatches(), 5);
+    EXPECT_TRUE(kClient.Take().empty());
 }
 
 TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientReads)
