@@ -6,6 +6,9 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/data/DataFileChecksums.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/data/SampleDataSet.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingFrameWork.h"
@@ -83,6 +86,8 @@ protected:
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
     }
     template <class T>
     static void Use(int iSlot)
@@ -135,8 +140,16 @@ protected:
         Use<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
         Use<CharSelectFrameWork>(kCharSelectFrameWork);
         Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
-        Use<ProbeFrameWork<5>>(kLoadingFrameWork);
+        Use<LoadingFrameWork>(kLoadingFrameWork);
+        Use<ProbeFrameWork<6>>(kGameFrameWork);
         RegisterFrameWorks();
+        // The sample data set's map tables and loading images: the loading screen of the map the
+        // sample zone puts the character on.
+        const std::string kData = std::string(GetResMenuPath()) + "SampleData";
+        ASSERT_TRUE(WriteSampleDataSet(kData));
+        ASSERT_TRUE(MapInfoTable::Load((kData + "/" + MapInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load((kData + "/" + MapViewInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(WriteSampleLoadingFiles(GetResMenuPath(), "LoadingSample"));
         // What the login server's world choice left: the account, the world key, the manager's place.
         uint8_t aucKey[64];
         for (size_t i = 0; i < 64; ++i)
@@ -185,6 +198,11 @@ TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
     ASSERT_TRUE(FramesUntil([&] { return IsActive(kLoadingFrameWork); })) << LogText();
     EXPECT_FALSE(IsActive(kCharSelectFrameWork));
     EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
+    // The loading screen of the character's map, with its own image; then the game's turn.
+    const LoadingScreen& kScreen = State<LoadingFrameWork>(kLoadingFrameWork)->GetScreen();
+    ASSERT_NE(kScreen.GetBar(), nullptr);
+    EXPECT_FALSE(kScreen.UsesFallbackTexture());
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
 
     EXPECT_EQ(CountLogged("world#1 <- 4/1 start slot 0"), 1u);
     EXPECT_EQ(CountLogged("world#1 <- 3/15 world login sample (82 bytes)"), 1u);
