@@ -167,8 +167,6 @@ void WorldConnection::OnStart(ByteReader& rkPayload, const std::string& kName)
     const ScenarioCharacter* pkCharacter = m_rkState.FindCharacter(ucSlot);
     if (pkCharacter == nullptr)
         Mismatch("4/1 names slot " + std::to_string(ucSlot) + ", which holds no character");
-    if (m_bZoneAddressSent)
-        Mismatch("a second 4/1 after the zone address");
     if (m_kScenario.kStartAnswer.eKind == ScenarioAnswer::kRefuse || pkCharacter == nullptr)
     {
         const uint16_t usCode = pkCharacter == nullptr ? 325 : m_kScenario.kStartAnswer.usCode;
@@ -177,7 +175,6 @@ void WorldConnection::OnStart(ByteReader& rkPayload, const std::string& kName)
         Answer(kDeptCharacter, NC_CHARACTER_START_FAIL_ACK, kPayload, "start refused " + std::to_string(usCode));
         return;
     }
-    m_bZoneAddressSent = true;
     m_rkState.iStartedSlot = ucSlot;
     std::vector<uint8_t> kPayload;
     PutFixedText(kPayload, m_kScenario.kZoneAddress, kZoneAddressSize);

@@ -30,7 +30,6 @@ private:
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;
-    bool m_bZoneAddressSent = false;
     bool m_bInGame = false;
     int m_iSettingsAnswered = 0;
 };

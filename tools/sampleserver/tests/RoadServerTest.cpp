@@ -367,9 +367,12 @@ TEST(WorldConnectionTest, StartDeleteAndRenameAnswersAndRefusals)
             EXPECT_STREQ(kAck.acAddress, "127.0.0.1");
             EXPECT_EQ(kAck.usPort, 40123);
             EXPECT_EQ(kState.iStartedSlot, 0);
-            // A second start after the zone address is a fault of the client.
-            kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
-            EXPECT_EQ(kClient.Mismatches(), 1);
+            // A start after a zone login that failed is answered again (the count of starts is
+            // the road's check, not the server's).
+            kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(1));
+            EXPECT_EQ(kClient.Take().size(), 1u);
+            EXPECT_EQ(kState.iStartedSlot, 1);
+            EXPECT_EQ(kClient.Mismatches(), 0);
         }
         else
         {
