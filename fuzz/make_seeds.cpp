@@ -1,5 +1,6 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
+#include "client/app/net/ScrambleTable.h"
 #include "client/world/MapFileWriter.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
@@ -522,11 +523,48 @@ void LoginSeeds()
 
     std::vector<uint8_t> kScenario = {0};
     for (char c : std::string("login_port 0\nseed 7\nlogin_answers drop refuse 68 accept\nworld 1 Marova 6\n"
-                              "world_select 6 127.0.0.1 9011\n"))
+                              "world_select 6 127.0.0.1 9011\ncharacter 0 Aldric 12 1 Hollowmere\n"
+                              "character 3 Maelis 3 8 Ashgate rename\nstart_answer refuse 1414\n"
+                              "zone_login refuse 327 4\nzone_b 127.0.0.1 9013 1 Ashgate\ncue 1.5 system_message 4052\n"
+                              "cue 2 send 2/96 D40F\ncue 3 link\ncue 4 close\n"))
         kScenario.push_back(uint8_t(c));
     Put("sample_server", "scenario", kScenario);
     // A client's plain-looking stream (the server unscrambles it from the seed: any bytes do).
     Put("sample_server", "stream", {1, 7, 0x01, 0x0C, 0xD6, 0x07, 4, 27, 0, 3, 0x0B, 0x0C, 1});
+    // The world manager's and the zone's road as the client sends it: frames scrambled from the
+    // sample seed 1234 with the client's table.
+    auto Scrambled = [](uint8_t ucPick, const std::vector<std::vector<uint8_t>>& kBodies) {
+        std::vector<uint8_t> kStream = {ucPick};
+        int iKey = 1234 % kScrambleTableSize;
+        for (std::vector<uint8_t> kBody : kBodies)
+        {
+            for (uint8_t& rucByte : kBody)
+            {
+                rucByte ^= kScrambleTable[iKey];
+                iKey = (iKey + 1) % kScrambleTableSize;
+            }
+            if (kBody.size() <= 255)
+                kStream.push_back(static_cast<uint8_t>(kBody.size()));
+            else
+                kStream.insert(kStream.end(), {0, static_cast<uint8_t>(kBody.size() & 0xFF),
+                                               static_cast<uint8_t>(kBody.size() >> 8)});
+            kStream.insert(kStream.end(), kBody.begin(), kBody.end());
+        }
+        return kStream;
+    };
+    std::vector<uint8_t> kWorldLogin = {0x0F, 0x0C, 's', 'a', 'm', 'p', 'l', 'e'};
+    kWorldLogin.resize(2 + 18, 0);
+    for (int i = 0; i < 64; ++i)
+        kWorldLogin.push_back(static_cast<uint8_t>(0xA0 + (i & 0x1F)));
+    Put("sample_server", "world_stream",
+        Scrambled(2, {kWorldLogin, {0x0D, 0x08}, {0x01, 0x10, 0}, {0x07, 0x14, 1},
+                      {0x0F, 0x14, 0, 'B', 'r', 'a', 'n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                      {0x02, 0x70}, {0x04, 0x70}, {0x0C, 0x70}, {0x0E, 0x70}, {0x0A, 0x70}, {0x06, 0x7C}}));
+    std::vector<uint8_t> kZoneLogin = {0x01, 0x18, 0x34, 0x12, 'A', 'l', 'd', 'r', 'i', 'c'};
+    kZoneLogin.resize(2 + 18, 0);
+    for (int i = 0; i < 25 * 32; ++i)
+        kZoneLogin.push_back(static_cast<uint8_t>("0123456789abcdef"[i % 16]));
+    Put("sample_server", "zone_stream", Scrambled(3, {kZoneLogin, {0x03, 0x18}, {0x05, 0x08}}));
     for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
         Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
             std::vector<uint8_t>(kLine.begin(), kLine.end()));

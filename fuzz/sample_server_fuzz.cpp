@@ -1,10 +1,15 @@
 // The sample server's readers: its scenario file (the first input byte 0) and the byte stream of
-// a client connection (any other first byte). A scenario that reads formats to a text that reads
-// back to the same text; a connection's answers are whole frames, and a stream it refuses closes
-// it.
+// a client connection to its login server (1), world manager (2) or zone server (3; any other
+// first byte picks one of the three by its value). A scenario that reads formats to a text that
+// reads back to the same text; a connection's answers are whole frames; the world manager's
+// avatars stay in slots 0..3.
 #include "fuzz/FuzzSupport.h"
 #include "tools/sampleserver/LoginConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
+#include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/ZoneConnection.h"
+
+#include <memory>
 
 #include <string>
 
@@ -26,12 +31,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         }
         return 0;
     }
-    const SampleScenario kScenario = MakeSampleScenario();
+    SampleScenario kScenario = MakeSampleScenario();
+    ScenarioCue kClose;
+    kClose.iTenths = 20;
+    kClose.eKind = ScenarioCue::kClose;
+    kScenario.kCues.push_back(kClose);
     size_t uiHandshakes = 0;
-    LoginConnection kConnection(kScenario, 1, uiHandshakes, nullptr);
-    kConnection.Receive(pucData + 1, uiSize - 1);
+    SampleRoadState kRoad(kScenario);
+    // The zone's connection as after a start (so its login can be accepted).
+    kRoad.iStartedSlot = 0;
+    std::unique_ptr<ServerConnection> spConnection;
+    switch (pucData[0] % 3)
+    {
+    case 1: spConnection = std::make_unique<LoginConnection>(kScenario, 1, uiHandshakes, nullptr); break;
+    case 2: spConnection = std::make_unique<WorldConnection>(kScenario, kRoad, 1, nullptr); break;
+    default: spConnection = std::make_unique<ZoneConnection>(kScenario, kRoad, 1, nullptr); break;
+    }
+    // In two pieces, with the clock running between them (cues fire after an entry).
+    const size_t uiHalf = (uiSize - 1) / 2;
+    spConnection->Receive(pucData + 1, uiHalf);
+    spConnection->Tick(1.0);
+    spConnection->Receive(pucData + 1 + uiHalf, uiSize - 1 - uiHalf);
+    spConnection->Tick(5.0);
+    for (const ScenarioCharacter& kCharacter : kRoad.kCharacters)
+        FUZZ_CHECK(kCharacter.ucSlot < 4 && kCharacter.kName.size() <= 16);
     // Every answer is whole frames: walk their prefixes to the exact end.
-    const std::vector<uint8_t> kOut = kConnection.TakeOutgoing();
+    const std::vector<uint8_t> kOut = spConnection->TakeOutgoing();
     size_t uiPos = 0;
     while (uiPos < kOut.size())
     {

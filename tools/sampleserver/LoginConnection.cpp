@@ -8,9 +8,9 @@
 
 namespace
 {
-std::string OpcodeText(uint16_t usOpcode)
+std::string LoginOpcodeText(uint16_t usOpcode)
 {
-    return std::to_string(usOpcode >> 10) + "/" + std::to_string(usOpcode & 0x3FF);
+    return ::OpcodeText(usOpcode >> 10, usOpcode & 0x3FF);
 }
 
 void PutU16(std::vector<uint8_t>& rkOut, uint16_t usValue)
@@ -44,7 +44,7 @@ void LoginConnection::Mismatch(const std::string& kWhat)
 void LoginConnection::Answer(uint16_t usOpcode, const std::vector<uint8_t>& kPayload, const std::string& kWhat)
 {
     AppendServerFrame(m_kOutgoing, usOpcode, kPayload);
-    Log("login#" + std::to_string(m_iNumber) + " -> " + OpcodeText(usOpcode) + " " + kWhat);
+    Log("login#" + std::to_string(m_iNumber) + " -> " + LoginOpcodeText(usOpcode) + " " + kWhat);
 }
 
 std::vector<uint8_t> LoginConnection::TakeOutgoing()
@@ -132,7 +132,7 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
     const int iDepartment = usOpcode >> 10;
     const int iCommand = usOpcode & 0x3FF;
     ByteReader kPayload(kBody.data() + 2, kBody.size() - 2);
-    const std::string kName = "login#" + std::to_string(m_iNumber) + " <- " + OpcodeText(usOpcode);
+    const std::string kName = "login#" + std::to_string(m_iNumber) + " <- " + LoginOpcodeText(usOpcode);
 
     if (iDepartment == kDeptMisc && iCommand == 5)
     {
@@ -143,7 +143,7 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
     }
     if (iDepartment != kDeptAccount)
     {
-        Mismatch("unexpected message " + OpcodeText(usOpcode));
+        Mismatch("unexpected message " + LoginOpcodeText(usOpcode));
         return;
     }
     switch (iCommand)
@@ -186,7 +186,7 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
         char acText[64];
         const size_t uiSize = kPayload.Size();
         const bool bRead = ReadBuildTextReq(kPayload, acText, sizeof(acText));
-        Log(kName + " build text " + (bRead ? acText : "(unreadable)"));
+        Log(kName + " build text " + (bRead ? Printable(acText) : std::string("(unreadable)")));
         if (m_eStage != kWaitBuildText)
             Mismatch("build text out of order (before the token)");
         if (!bRead || uiSize != kBuildTextReqSize || !IsValidBuildText(acText) || !kPayload.AtEnd())
@@ -237,7 +237,7 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
         return;
     }
     default:
-        Mismatch("unexpected message " + OpcodeText(usOpcode));
+        Mismatch("unexpected message " + LoginOpcodeText(usOpcode));
         return;
     }
 }

@@ -4,6 +4,7 @@
 // build text 3/4, world choice 3/11, world status 3/27, heartbeat 2/5, log-out 3/24) and answers
 // from the scenario. Every received message is logged ("login#N <- 3/1 ..."), every answer too
 // ("login#N -> 3/10 ..."), and every mismatch as a line starting "MISMATCH". Not thread-safe.
+#include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerWire.h"
 
@@ -12,9 +13,7 @@
 #include <string>
 #include <vector>
 
-using ServerLog = std::function<void(const std::string& kLine)>;
-
-class LoginConnection
+class LoginConnection final : public ServerConnection
 {
 public:
     // iNumber names the connection in the log; ruiHandshakes counts completed handshakes over
@@ -22,12 +21,12 @@ public:
     LoginConnection(const SampleScenario& kScenario, int iNumber, size_t& ruiHandshakes, ServerLog kLog);
 
     // The seed message (queued on construction); then bytes received from the client.
-    void Receive(const uint8_t* pucBytes, size_t uiCount);
+    void Receive(const uint8_t* pucBytes, size_t uiCount) override;
     // Bytes to send (taken: the buffer is emptied).
-    std::vector<uint8_t> TakeOutgoing();
+    std::vector<uint8_t> TakeOutgoing() override;
     // True once the server decided to close the connection (after sending what is queued).
-    bool WantsClose() const { return m_bClose; }
-    int GetMismatchCount() const { return m_iMismatches; }
+    bool WantsClose() const override { return m_bClose; }
+    int GetMismatchCount() const override { return m_iMismatches; }
 
 private:
     void OnMessage(const std::vector<uint8_t>& kBody);

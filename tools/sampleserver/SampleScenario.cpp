@@ -80,13 +80,145 @@ bool AnswersFromWords(const std::vector<std::string>& kWords, size_t uiFirst, st
     rkOut = std::move(kAnswers);
     return true;
 }
+// "accept" or "refuse <code>" from word uiFirst; the words used go to ruiUsed.
+bool AcceptOrRefuse(const std::vector<std::string>& kWords, size_t uiFirst, ScenarioAnswer& rkOut, size_t& ruiUsed)
+{
+    long lCode = 0;
+    if (uiFirst < kWords.size() && kWords[uiFirst] == "accept")
+    {
+        rkOut = ScenarioAnswer{ScenarioAnswer::kAccept, 0};
+        ruiUsed = 1;
+        return true;
+    }
+    if (uiFirst + 1 < kWords.size() && kWords[uiFirst] == "refuse" && Number(kWords[uiFirst + 1], 0, 65535, lCode))
+    {
+        rkOut = ScenarioAnswer{ScenarioAnswer::kRefuse, static_cast<uint16_t>(lCode)};
+        ruiUsed = 2;
+        return true;
+    }
+    return false;
+}
+
+std::string AnswerText(const ScenarioAnswer& kAnswer)
+{
+    return kAnswer.eKind == ScenarioAnswer::kRefuse ? "refuse " + std::to_string(kAnswer.usCode) : "accept";
+}
+
+// A name word: 1..iMax bytes without control characters (the file's words hold no blanks).
+bool NameWord(const std::string& kWord, size_t uiMax)
+{
+    if (kWord.empty() || kWord.size() > uiMax)
+        return false;
+    for (char c : kWord)
+        if (static_cast<unsigned char>(c) < 0x21 || c == '#')
+            return false;
+    return true;
+}
+
+// An even number of hexadecimal digits, at most uiMax bytes.
+bool HexBytes(const std::string& kText, size_t uiMax, std::vector<uint8_t>& rkOut)
+{
+    auto Digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    if (kText.size() % 2 != 0 || kText.size() / 2 > uiMax)
+        return false;
+    std::vector<uint8_t> kBytes;
+    for (size_t i = 0; i < kText.size(); i += 2)
+    {
+        const int iHigh = Digit(kText[i]), iLow = Digit(kText[i + 1]);
+        if (iHigh < 0 || iLow < 0)
+            return false;
+        kBytes.push_back(static_cast<uint8_t>(iHigh * 16 + iLow));
+    }
+    rkOut = std::move(kBytes);
+    return true;
+}
+
+// Seconds with at most one decimal ("1", "1.5") to tenths, 0..600 s.
+bool Tenths(const std::string& kText, int& riOut)
+{
+    const size_t uiDot = kText.find('.');
+    long lWhole = 0, lTenth = 0;
+    if (uiDot == std::string::npos)
+    {
+        if (!Number(kText, 0, 600, lWhole))
+            return false;
+    }
+    else if (uiDot + 2 != kText.size() || !Number(kText.substr(0, uiDot), 0, 600, lWhole) ||
+             !Number(kText.substr(uiDot + 1), 0, 9, lTenth))
+        return false;
+    const long lTotal = lWhole * 10 + lTenth;
+    if (lTotal > 6000)
+        return false;
+    riOut = static_cast<int>(lTotal);
+    return true;
+}
 } // namespace
+
+const ScenarioCharacter* SampleScenario::FindCharacter(uint8_t ucSlot) const
+{
+    for (const ScenarioCharacter& kCharacter : kCharacters)
+        if (kCharacter.ucSlot == ucSlot)
+            return &kCharacter;
+    return nullptr;
+}
 
 ScenarioAnswer SampleScenario::AnswerFor(size_t uiIndex) const
 {
     if (kLoginAnswers.empty())
         return ScenarioAnswer{};
     return kLoginAnswers[uiIndex < kLoginAnswers.size() ? uiIndex : kLoginAnswers.size() - 1];
+}
+
+bool ParseCue(const std::vector<std::string>& kWords, ScenarioCue& rkOut, std::string& rkError)
+{
+    ScenarioCue kCue;
+    long lCode = 0;
+    if (kWords.size() >= 2 && Tenths(kWords[0], kCue.iTenths))
+    {
+        if (kWords.size() == 2 && kWords[1] == "close")
+        {
+            kCue.eKind = ScenarioCue::kClose;
+            rkOut = kCue;
+            return true;
+        }
+        if (kWords.size() == 3 && kWords[1] == "system_message" && Number(kWords[2], 0, 65535, lCode))
+        {
+            kCue.eKind = ScenarioCue::kSystemMessage;
+            kCue.usCode = static_cast<uint16_t>(lCode);
+            rkOut = kCue;
+            return true;
+        }
+        if (kWords.size() == 2 && kWords[1] == "link")
+        {
+            kCue.eKind = ScenarioCue::kLink;
+            rkOut = kCue;
+            return true;
+        }
+        long lDepartment = 0, lCommand = 0;
+        const size_t uiSlash = kWords.size() >= 3 ? kWords[2].find('/') : std::string::npos;
+        if ((kWords.size() == 3 || kWords.size() == 4) && kWords[1] == "send" && uiSlash != std::string::npos &&
+            Number(kWords[2].substr(0, uiSlash), 0, 63, lDepartment) &&
+            Number(kWords[2].substr(uiSlash + 1), 0, 1023, lCommand) &&
+            (kWords.size() == 3 || HexBytes(kWords[3], 1024, kCue.kPayload)))
+        {
+            kCue.eKind = ScenarioCue::kSend;
+            kCue.iDepartment = static_cast<int>(lDepartment);
+            kCue.iCommand = static_cast<int>(lCommand);
+            rkOut = kCue;
+            return true;
+        }
+    }
+    rkError = "cue needs seconds 0..600 (one decimal at most), then close, link, system_message <code> or "
+              "send <department 0..63>/<command 0..1023> [hexadecimal payload of at most 1024 bytes]";
+    return false;
 }
 
 bool ParseAnswers(const std::string& kText, std::vector<ScenarioAnswer>& rkOut, std::string& rkError)
@@ -164,6 +296,83 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
             kScenario.kWorldManagerAddress = kWords[2];
             kScenario.iWorldManagerPort = static_cast<int>(lPort);
         }
+        else if (kKey == "world_login" || kKey == "start_answer" || kKey == "delete_answer")
+        {
+            ScenarioAnswer kAnswer;
+            size_t uiUsed = 0;
+            if (!AcceptOrRefuse(kWords, 1, kAnswer, uiUsed) || uiUsed + 1 != kWords.size())
+                return Fail(kKey + " needs accept or refuse <code 0..65535>");
+            (kKey == "world_login" ? kScenario.kWorldLogin
+                                   : kKey == "start_answer" ? kScenario.kStartAnswer : kScenario.kDeleteAnswer) = kAnswer;
+        }
+        else if (kKey == "user_number" || kKey == "rename_answer" || kKey == "forced_rename_answer")
+        {
+            if (kWords.size() != 2 || !Number(kWords[1], 0, 65535, lValue))
+                return Fail(kKey + " needs a value 0..65535");
+            (kKey == "user_number" ? kScenario.usUserNumber
+                                   : kKey == "rename_answer" ? kScenario.usRenameResult
+                                                             : kScenario.usForcedRenameResult) = static_cast<uint16_t>(lValue);
+        }
+        else if (kKey == "character")
+        {
+            long lSlot = 0, lLevel = 0, lClass = 0;
+            const bool bRename = kWords.size() == 7 && kWords[6] == "rename";
+            if ((kWords.size() != 6 && !bRename) || !Number(kWords[1], 0, 3, lSlot) || !NameWord(kWords[2], 16) ||
+                !Number(kWords[3], 1, 65535, lLevel) || !Number(kWords[4], 0, 31, lClass) || !NameWord(kWords[5], 12))
+                return Fail("character needs a slot 0..3, a name of 1..16 bytes, a level 1..65535, a class 0..31, "
+                            "a map name of 1..12 bytes and optionally 'rename'");
+            if (kScenario.FindCharacter(static_cast<uint8_t>(lSlot)) != nullptr)
+                return Fail("character slot " + kWords[1] + " is taken");
+            kScenario.kCharacters.push_back(ScenarioCharacter{static_cast<uint8_t>(lSlot), kWords[2],
+                                                              static_cast<uint16_t>(lLevel),
+                                                              static_cast<uint8_t>(lClass), kWords[5], bRename});
+        }
+        else if (kKey == "zone")
+        {
+            if (kWords.size() != 3 || kWords[1].size() > 16 || !Number(kWords[2], 0, 65535, lValue))
+                return Fail("zone needs an address of at most 16 bytes and a port");
+            kScenario.kZoneAddress = kWords[1];
+            kScenario.iZonePort = static_cast<int>(lValue);
+        }
+        else if (kKey == "zone_login")
+        {
+            ScenarioAnswer kAnswer;
+            size_t uiUsed = 0;
+            long lIndex = 0;
+            if (!AcceptOrRefuse(kWords, 1, kAnswer, uiUsed))
+                return Fail("zone_login needs accept or refuse <code> <file index 0..255>");
+            if (kAnswer.eKind == ScenarioAnswer::kRefuse)
+            {
+                if (kWords.size() != 4 || !Number(kWords[3], 0, 255, lIndex))
+                    return Fail("zone_login needs accept or refuse <code> <file index 0..255>");
+            }
+            else if (kWords.size() != 2)
+                return Fail("zone_login needs accept or refuse <code> <file index 0..255>");
+            kScenario.kZoneLogin = kAnswer;
+            kScenario.ucZoneLoginFileIndex = static_cast<uint8_t>(lIndex);
+        }
+        else if (kKey == "zone_b")
+        {
+            long lPort = 0, lIndex = 0;
+            if (kWords.size() != 5 || kWords[1].size() > 16 || !Number(kWords[2], 0, 65535, lPort) ||
+                !Number(kWords[3], 0, 65535, lIndex) || !NameWord(kWords[4], 12))
+                return Fail("zone_b needs an address of at most 16 bytes, a port, a map index 0..65535 and a map "
+                            "name of 1..12 bytes");
+            kScenario.kZoneBAddress = kWords[1];
+            kScenario.iZoneBPort = static_cast<int>(lPort);
+            kScenario.usLinkMapIndex = static_cast<uint16_t>(lIndex);
+            kScenario.kLinkMap = kWords[4];
+        }
+        else if (kKey == "cue")
+        {
+            std::string kWhy;
+            ScenarioCue kCue;
+            if (!ParseCue(std::vector<std::string>(kWords.begin() + 1, kWords.end()), kCue, kWhy))
+                return Fail(kWhy);
+            if (kScenario.kCues.size() >= 64)
+                return Fail("too many cues");
+            kScenario.kCues.push_back(kCue);
+        }
         else
             return Fail("unknown directive '" + kKey + "'");
     }
@@ -209,6 +418,48 @@ std::string FormatScenario(const SampleScenario& kScenario)
              << static_cast<int>(kWorld.ucStatus) << "\n";
     kOut << "world_select " << static_cast<int>(kScenario.ucWorldSelectResult) << " "
          << kScenario.kWorldManagerAddress << " " << kScenario.iWorldManagerPort << "\n";
+    kOut << "world_login " << AnswerText(kScenario.kWorldLogin) << "\n";
+    kOut << "user_number " << kScenario.usUserNumber << "\n";
+    for (const ScenarioCharacter& kCharacter : kScenario.kCharacters)
+        kOut << "character " << static_cast<int>(kCharacter.ucSlot) << " " << kCharacter.kName << " "
+             << kCharacter.usLevel << " " << static_cast<int>(kCharacter.ucClass) << " " << kCharacter.kMap
+             << (kCharacter.bMustRename ? " rename" : "") << "\n";
+    kOut << "start_answer " << AnswerText(kScenario.kStartAnswer) << "\n";
+    kOut << "delete_answer " << AnswerText(kScenario.kDeleteAnswer) << "\n";
+    kOut << "rename_answer " << kScenario.usRenameResult << "\n";
+    kOut << "forced_rename_answer " << kScenario.usForcedRenameResult << "\n";
+    kOut << "zone " << kScenario.kZoneAddress << " " << kScenario.iZonePort << "\n";
+    kOut << "zone_login " << AnswerText(kScenario.kZoneLogin);
+    if (kScenario.kZoneLogin.eKind == ScenarioAnswer::kRefuse)
+        kOut << " " << static_cast<int>(kScenario.ucZoneLoginFileIndex);
+    kOut << "\n";
+    kOut << "zone_b " << kScenario.kZoneBAddress << " " << kScenario.iZoneBPort << " " << kScenario.usLinkMapIndex
+         << " " << kScenario.kLinkMap << "\n";
+    for (const ScenarioCue& kCue : kScenario.kCues)
+    {
+        kOut << "cue " << kCue.iTenths / 10;
+        if (kCue.iTenths % 10 != 0)
+            kOut << "." << kCue.iTenths % 10;
+        switch (kCue.eKind)
+        {
+        case ScenarioCue::kClose: kOut << " close\n"; break;
+        case ScenarioCue::kLink: kOut << " link\n"; break;
+        case ScenarioCue::kSystemMessage: kOut << " system_message " << kCue.usCode << "\n"; break;
+        case ScenarioCue::kSend:
+        {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            kOut << " send " << kCue.iDepartment << "/" << kCue.iCommand;
+            if (!kCue.kPayload.empty())
+            {
+                kOut << " ";
+                for (uint8_t ucByte : kCue.kPayload)
+                    kOut << kHex[ucByte >> 4] << kHex[ucByte & 15];
+            }
+            kOut << "\n";
+            break;
+        }
+        }
+    }
     return kOut.str();
 }
 
@@ -226,5 +477,14 @@ SampleScenario MakeSampleScenario()
     kScenario.ucWorldSelectResult = 6;
     kScenario.kWorldManagerAddress = "127.0.0.1";
     kScenario.iWorldManagerPort = 9011;
+    kScenario.kCharacters = {ScenarioCharacter{0, "Aldric", 12, 1, "Hollowmere", false},
+                             ScenarioCharacter{1, "Maelis", 3, 8, "Hollowmere", false}};
+    kScenario.kZoneAddress = "127.0.0.1";
+    kScenario.iZonePort = 9012;
+    ScenarioCue kMessage;
+    kMessage.iTenths = 15;
+    kMessage.eKind = ScenarioCue::kSystemMessage;
+    kMessage.usCode = 4052;
+    kScenario.kCues = {kMessage};
     return kScenario;
 }

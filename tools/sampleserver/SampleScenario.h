@@ -12,6 +12,29 @@
 //                                   code; duplicate: 3/23 with 1667, then the connection closed
 //   world 1 Marova 6                a world: number, name (at most 16 bytes), status
 //   world_select 6 127.0.0.1 9011   the answer to a world choice: result, manager address, port
+//                                   (the world manager listens on that port)
+//   world_login accept              the world manager's answer to 3/15: accept (the avatar list)
+//                                   or refuse <code> (3/21)
+//   user_number 4660                the world-manager user number of 3/20 (0..65535)
+//   character 0 Aldric 12 1 Hollowmere [rename]
+//                                   a sample character: slot 0..3, name (at most 16 bytes),
+//                                   level 1..65535, class 0..31, map name (at most 12 bytes);
+//                                   "rename" sets its must-rename flag
+//   start_answer accept             answer to 4/1: accept (4/3 with the zone address) or
+//                                   refuse <code> (4/2)
+//   delete_answer accept            answer to 5/7: accept (5/12) or refuse <code> (5/10)
+//   rename_answer 208               result of 5/16 for a free name (a taken name gets 209)
+//   forced_rename_answer 8384       result of 45/12
+//   zone 127.0.0.1 9012             the zone server's address (4/3) and port (it listens there)
+//   zone_login accept               answer to 6/1: accept (the data blocks and 6/2) or
+//                                   refuse <code> <file index> (6/4)
+//   zone_b 127.0.0.1 9013 1 Ashgate a second zone server (address, port) and the map a link
+//                                   there leads to (map index 0..65535, map name of 1..12 bytes)
+//   cue 1.5 system_message 4052     after the client's entry request (6/3): at that many seconds
+//   cue 4 close                     (0..600), a system message (2/66 with the code), the zone
+//   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
+//   cue 3 link                      its payload in hexadecimal, at most 1024 bytes) or the link
+//                                   record (6/10) that moves the game to the second zone
 //
 // Lines are read with bounds (at most 4096 bytes a line, 64 KB a file); an unknown directive or a
 // bad value is an error with its line number. Plain value record; no state.
@@ -39,6 +62,35 @@ struct ScenarioWorld
     uint8_t ucStatus = 0;
 };
 
+struct ScenarioCharacter
+{
+    uint8_t ucSlot = 0;
+    std::string kName;
+    uint16_t usLevel = 1;
+    uint8_t ucClass = 1;
+    std::string kMap;
+    bool bMustRename = false;
+};
+
+struct ScenarioCue
+{
+    enum Kind
+    {
+        kSystemMessage,
+        kClose,
+        kSend,
+        kLink,
+    };
+    // Tenths of a second after the entry request (the text form has one decimal).
+    int iTenths = 0;
+    Kind eKind = kClose;
+    uint16_t usCode = 0;
+    // kSend: the message.
+    int iDepartment = 0;
+    int iCommand = 0;
+    std::vector<uint8_t> kPayload;
+};
+
 struct SampleScenario
 {
     int iLoginPort = 9010;
@@ -50,6 +102,25 @@ struct SampleScenario
     uint8_t ucWorldSelectResult = 6;
     std::string kWorldManagerAddress = "127.0.0.1";
     int iWorldManagerPort = 9011;
+    ScenarioAnswer kWorldLogin;
+    uint16_t usUserNumber = 4660;
+    std::vector<ScenarioCharacter> kCharacters;
+    ScenarioAnswer kStartAnswer;
+    ScenarioAnswer kDeleteAnswer;
+    uint16_t usRenameResult = 208;
+    uint16_t usForcedRenameResult = 8384;
+    std::string kZoneAddress = "127.0.0.1";
+    int iZonePort = 9012;
+    ScenarioAnswer kZoneLogin;
+    uint8_t ucZoneLoginFileIndex = 0;
+    std::string kZoneBAddress = "127.0.0.1";
+    int iZoneBPort = 9013;
+    uint16_t usLinkMapIndex = 1;
+    std::string kLinkMap = "Ashgate";
+    std::vector<ScenarioCue> kCues;
+
+    // The character of a slot; null when the slot holds none.
+    const ScenarioCharacter* FindCharacter(uint8_t ucSlot) const;
 
     // The answer to the n-th completed handshake (0-based); the last one repeats.
     ScenarioAnswer AnswerFor(size_t uiIndex) const;
@@ -61,8 +132,11 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
 bool LoadScenario(const char* pcPath, SampleScenario& rkOut, std::string& rkError);
 // Parses a list of answers as on the login_answers line ("drop,accept" or "drop accept").
 bool ParseAnswers(const std::string& kText, std::vector<ScenarioAnswer>& rkOut, std::string& rkError);
+// Parses one cue as on the cue line, without the word "cue" ("4 close", "1.5 system_message 4052").
+bool ParseCue(const std::vector<std::string>& kWords, ScenarioCue& rkOut, std::string& rkError);
 // The scenario as text (the form ParseScenario reads).
 std::string FormatScenario(const SampleScenario& kScenario);
 // The scenario of the sample data set: the sample account, two worlds, a first handshake dropped
-// (the panel opens) and the next ones accepted.
+// (the panel opens) and the next ones accepted; two characters on the first sample map, the
+// world manager and zone on the next ports, a system message 1.5 s after entering the game.
 SampleScenario MakeSampleScenario();

@@ -1,73 +1,36 @@
 // The sample server: plays the game's servers on loopback ports for ./run.sh and the end-to-end
-// tests, from a scenario file the sample data set holds. Today it plays the login server.
+// tests, from a scenario file the sample data set holds: the login server, the world manager
+// (its port is the one the world choice answer names) and two zone servers (a link moves the game
+// from the first to the second).
 //
-// Usage: sampleserver <scenario> [--login-port N] [--answers LIST] [--ready-file PATH]
-//   --login-port  overrides the scenario's port (0: any free port)
+// Usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] [--zoneb-port N]
+//                     [--answers LIST] [--cue CUE]... [--ready-file PATH]
+//   --login-port  overrides the scenario's ports (0: any free port; the answers that name a port
+//   --world-port  carry the one bound)
+//   --zone-port
+//   --zoneb-port
 //   --answers     overrides the scenario's login answers ("drop,accept", "refuse 68", ...)
-//   --ready-file  written once the server listens: "login_port N"
+//   --cue         adds a cue after the game's entry ("4 close", "1.5 system_message 4052")
+//   --ready-file  written once the server listens: "login_port N", "world_port N", "zone_port N",
+//                 "zoneb_port N"
 // Logs every message it receives and sends to stdout, and every mismatch with the layouts the
 // client must send as a line starting "MISMATCH". Runs until it is stopped (terminate signal).
-#include "platform/net/SocketApi.h"
 #include "platform/os/File.h"
-#include "tools/sampleserver/LoginConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
+#include "tools/sampleserver/ServerLoop.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <list>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
-struct Connection
-{
-    net::Socket hSocket = net::kInvalidSocket;
-    std::unique_ptr<LoginConnection> spLogin;
-    std::vector<uint8_t> kPending;
-    bool bPeerClosed = false;
-};
-
 void Log(const std::string& kLine)
 {
     std::cout << kLine << std::endl;
-}
-
-net::Socket Listen(int iPort, int& riBoundPort)
-{
-    const net::Socket hListen = net::socket(net::kAfInet, net::kSockStream, 0);
-    if (hListen == net::kInvalidSocket)
-        return hListen;
-    const int iOn = 1;
-    net::setsockopt(hListen, net::kSolSocket, net::kSoReuseAddr, reinterpret_cast<const char*>(&iOn), sizeof(iOn));
-    net::SockAddrIn kAddress;
-    kAddress.sin_addr[0] = 127;
-    kAddress.sin_addr[3] = 1;
-    kAddress.sin_port = net::HostToNetworkShort(static_cast<uint16_t>(iPort));
-    if (net::bind(hListen, &kAddress, sizeof(kAddress)) != 0 || net::listen(hListen, 8) != 0)
-    {
-        net::closesocket(hListen);
-        return net::kInvalidSocket;
-    }
-    int iLength = sizeof(kAddress);
-    net::getsockname(hListen, &kAddress, &iLength);
-    riBoundPort = net::NetworkToHostShort(kAddress.sin_port);
-    return hListen;
-}
-
-// Sends what is pending without waiting; false on a socket error.
-bool SendPending(Connection& rkConnection)
-{
-    while (!rkConnection.kPending.empty())
-    {
-        const int iSent = net::send(rkConnection.hSocket, reinterpret_cast<const char*>(rkConnection.kPending.data()),
-                                    static_cast<int>(rkConnection.kPending.size()), 0);
-        if (iSent == net::kSocketError)
-            return net::WSAGetLastError() == net::kWsaEWouldBlock;
-        rkConnection.kPending.erase(rkConnection.kPending.begin(), rkConnection.kPending.begin() + iSent);
-    }
-    return true;
 }
 } // namespace
 
@@ -75,7 +38,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0)
     {
-        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--answers LIST] [--ready-file PATH]\n";
+        std::cerr << "usage: sampleserver <scenario> [--login-port N] [--world-port N] [--zone-port N] [--zoneb-port N] "
+                     "[--answers LIST] [--cue CUE]... [--ready-file PATH]\n";
         return argc < 2 ? 2 : 0;
     }
     SampleScenario kScenario;
@@ -90,8 +54,39 @@ int main(int argc, char** argv)
     {
         const std::string kArg = argv[i];
         const bool bValue = i + 1 < argc;
-        if (kArg == "--login-port" && bValue)
-            kScenario.iLoginPort = std::atoi(argv[++i]);
+        if ((kArg == "--login-port" || kArg == "--world-port" || kArg == "--zone-port" || kArg == "--zoneb-port") &&
+            bValue)
+        {
+            const long lPort = std::strtol(argv[++i], nullptr, 10);
+            if (lPort < 0 || lPort > 65535)
+            {
+                std::cerr << "sampleserver: " << kArg << " needs a port 0..65535\n";
+                return 2;
+            }
+            (kArg == "--login-port"   ? kScenario.iLoginPort
+             : kArg == "--world-port" ? kScenario.iWorldManagerPort
+             : kArg == "--zone-port"  ? kScenario.iZonePort
+                                      : kScenario.iZoneBPort) = static_cast<int>(lPort);
+        }
+        else if (kArg == "--cue" && bValue)
+        {
+            ScenarioCue kCue;
+            std::string kText = argv[++i];
+            std::vector<std::string> kWords;
+            for (size_t uiStart = 0; uiStart <= kText.size();)
+            {
+                const size_t uiEnd = std::min(kText.find(' ', uiStart), kText.size());
+                if (uiEnd > uiStart)
+                    kWords.push_back(kText.substr(uiStart, uiEnd - uiStart));
+                uiStart = uiEnd + 1;
+            }
+            if (!ParseCue(kWords, kCue, kError))
+            {
+                std::cerr << "sampleserver: --cue: " << kError << "\n";
+                return 2;
+            }
+            kScenario.kCues.push_back(kCue);
+        }
         else if (kArg == "--answers" && bValue)
         {
             if (!ParseAnswers(argv[++i], kScenario.kLoginAnswers, kError))
@@ -109,76 +104,18 @@ int main(int argc, char** argv)
         }
     }
 
-    net::WsaData kData;
-    if (net::WSAStartup(net::MakeWord(1, 1), &kData) != 0)
-        return 1;
-    int iLoginPort = 0;
-    const net::Socket hLogin = Listen(kScenario.iLoginPort, iLoginPort);
-    if (hLogin == net::kInvalidSocket)
+    SampleServerLoop kLoop(kScenario, &Log);
+    if (!kLoop.Listen(kError))
     {
-        std::cerr << "sampleserver: cannot listen on 127.0.0.1:" << kScenario.iLoginPort << "\n";
+        std::cerr << "sampleserver: " << kError << "\n";
         return 1;
     }
-    Log("login server listening on 127.0.0.1:" + std::to_string(iLoginPort));
     if (!kReadyFile.empty())
     {
-        const std::string kReady = "login_port " + std::to_string(iLoginPort) + "\n";
+        const std::string kReady = kLoop.ReadyText();
         os::WriteWholeFile(kReadyFile.c_str(), kReady.data(), kReady.size());
     }
-
-    std::list<Connection> kConnections;
-    size_t uiHandshakes = 0;
-    int iConnectionCount = 0;
+    const auto kStart = std::chrono::steady_clock::now();
     for (;;)
-    {
-        net::FdSet kRead;
-        net::FdZero(&kRead);
-        net::FdAdd(hLogin, &kRead);
-        for (const Connection& kConnection : kConnections)
-            net::FdAdd(kConnection.hSocket, &kRead);
-        net::TimeVal kWait{0, 50000};
-        if (net::select(0, &kRead, nullptr, nullptr, &kWait) < 0)
-            continue;
-        if (net::FdIsSet(hLogin, &kRead))
-        {
-            const net::Socket hAccepted = net::accept(hLogin, nullptr, nullptr);
-            if (hAccepted != net::kInvalidSocket)
-            {
-                uint32_t uiNonBlocking = 1;
-                net::ioctlsocket(hAccepted, net::kFionbio, &uiNonBlocking);
-                Connection& kConnection = kConnections.emplace_back();
-                kConnection.hSocket = hAccepted;
-                kConnection.spLogin = std::make_unique<LoginConnection>(kScenario, ++iConnectionCount, uiHandshakes, &Log);
-                Log("login#" + std::to_string(iConnectionCount) + " connected");
-            }
-        }
-        for (Connection& kConnection : kConnections)
-        {
-            if (net::FdIsSet(kConnection.hSocket, &kRead))
-            {
-                char acBuffer[65536];
-                const int iRead = net::recv(kConnection.hSocket, acBuffer, sizeof(acBuffer), 0);
-                if (iRead > 0)
-                    kConnection.spLogin->Receive(reinterpret_cast<const uint8_t*>(acBuffer), static_cast<size_t>(iRead));
-                else if (iRead == 0 || net::WSAGetLastError() != net::kWsaEWouldBlock)
-                    kConnection.bPeerClosed = true;
-            }
-            const std::vector<uint8_t> kOut = kConnection.spLogin->TakeOutgoing();
-            kConnection.kPending.insert(kConnection.kPending.end(), kOut.begin(), kOut.end());
-            if (!SendPending(kConnection))
-                kConnection.bPeerClosed = true;
-        }
-        for (auto it = kConnections.begin(); it != kConnections.end();)
-        {
-            const bool bServerClose = it->spLogin->WantsClose() && it->kPending.empty();
-            if (!it->bPeerClosed && !bServerClose)
-            {
-                ++it;
-                continue;
-            }
-            Log(std::string("login connection closed by the ") + (it->bPeerClosed ? "client" : "server"));
-            net::closesocket(it->hSocket);
-            it = kConnections.erase(it);
-        }
-    }
+        kLoop.Poll(50, std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count());
 }

@@ -155,7 +155,7 @@ def near(colour, expected, tolerance=24):
 class Bed:
     """One run of the game against the sample server, in its own work folder and X server."""
 
-    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, timeout=60.0):
+    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0):
         self.name = name
         self.timeout = timeout
         self.work = os.path.join(work_root, name)
@@ -169,22 +169,28 @@ class Bed:
         subprocess.run([sampledata, os.path.join(self.bin, "ResSystem"), self.bin], check=True,
                        stdout=subprocess.DEVNULL)
         self.step_number = 0
+        self.notes = []
         self.procs = []
+        self.client_log = os.path.join(self.work, "client.log")
         self.display = None
         self.xvfb = self._start_xvfb()
         ready = os.path.join(self.work, "server.ready")
+        # Every listener on a free port: roads run side by side.
         args = [sampleserver, os.path.join(self.bin, "ResSystem", "SampleServer.txt"), "--login-port", "0",
-                "--ready-file", ready]
+                "--world-port", "0", "--zone-port", "0", "--zoneb-port", "0", "--ready-file", ready]
         if answers:
             args += ["--answers", answers]
+        for cue in cues:
+            args += ["--cue", cue]
         self.server_log = os.path.join(self.work, "server.log")
         self.server = self._spawn(args, self.server_log)
         self.wait(lambda: os.path.exists(ready) and os.path.getsize(ready) > 0, "the sample server to listen")
-        self.port = int(re.search(r"login_port (\d+)", open(ready).read()).group(1))
+        ports = dict(re.findall(r"(\w+)_port (\d+)", open(ready).read()))
+        self.port = int(ports["login"])
+        self.zone_port = int(ports.get("zone", 0))
         env = dict(os.environ, DISPLAY=self.display_name, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
                    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
-        self.client_log = os.path.join(self.work, "client.log")
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
                                   env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name)
@@ -247,6 +253,31 @@ class Bed:
     def wait_server(self, pattern, what=None):
         regex = re.compile(pattern)
         self.wait(lambda: any(regex.search(l) for l in self.server_lines()), what or "server: " + pattern)
+
+    def server_count(self, pattern):
+        """How many server log lines match the pattern."""
+        regex = re.compile(pattern)
+        return sum(1 for l in self.server_lines() if regex.search(l))
+
+    def server_order(self, patterns, what):
+        """The first lines matching each pattern come in the patterns' order."""
+        lines = self.server_lines()
+        places = []
+        for pattern in patterns:
+            regex = re.compile(pattern)
+            place = next((i for i, l in enumerate(lines) if regex.search(l)), None)
+            if place is None:
+                raise BedFailure("no server line for " + pattern + " (" + what + ")" + self._context())
+            places.append(place)
+        if places != sorted(places):
+            raise BedFailure(what + " out of order: " + ", ".join(patterns) + self._context())
+
+    def client_said(self, pattern):
+        return re.search(pattern, self.log_text(self.client_log)) is not None
+
+    def note(self, text):
+        """A remark for the road's report line (what the road could not do yet, and why)."""
+        self.notes.append(text)
 
     def wait_client(self, pattern, what=None):
         regex = re.compile(pattern)

@@ -12,6 +12,7 @@ import time
 import traceback
 
 import login_road as login
+import world_road as world
 from marova_bed import Bed, BedFailure, init_x_threads
 
 
@@ -40,25 +41,46 @@ def road_login_refused(bed):
         raise BedFailure("exit status %d after the refusal" % status)
 
 
+def road_into_the_game(bed):
+    """Login, world choice, world manager, character selection, and as far as the built game goes:
+    start, zone login, loading, the game's entry, a system message, the link to the second zone
+    and that zone's close (cues of the zones, in seconds after the game's entry on each)."""
+    road_login_accepted(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    if not world.start_character(bed):
+        return
+    world.zone_login(bed)
+    world.loading_drawn(bed)
+    if not world.enter_game(bed):
+        return
+    world.system_message_logged(bed)
+    world.link_to_second_zone(bed)
+    world.zone_closes(bed)
+
+
 ROADS = {
-    "login_accepted": (road_login_accepted, "drop,accept"),
-    "login_refused": (road_login_refused, "drop,refuse 68"),
+    "login_accepted": (road_login_accepted, "drop,accept", ()),
+    "login_refused": (road_login_refused, "drop,refuse 68", ()),
+    "into_the_game": (road_into_the_game, "drop,accept", ("3 link", "6 close")),
 }
 
 
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
-    road, answers = ROADS[name]
+    road, answers, cues = ROADS[name]
     started = time.monotonic()
     bed = None
     lines = []
     try:
-        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers)
+        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues)
         road(bed)
         mismatches = bed.mismatches()
         if mismatches:
             raise BedFailure("the sample server saw layouts that differ:\n" + "\n".join(mismatches))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
+        lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)
     except Exception:
         lines.append("FAIL %s (%.1f s)" % (name, time.monotonic() - started))

@@ -1,0 +1,143 @@
+"""Steps of the road after the account login: the world list, the world-manager login, character
+selection, the start, the zone login with its stored settings, the loading screen and the entry
+into the game (then a system message from the zone, a link to the second zone server and that
+zone closing).
+
+Screen places follow the sample data set (SampleFrontEndFiles.h) on the bed's 1024 x 768 screen:
+the world list's frame in the screen's middle, the loading screen's background over the whole
+screen with its bar at (63, 487).
+
+Steps that need a part of the game that is not built yet say so through bed.note and answer
+False; the road then ends there (and passes): the character selection's windows (the only input
+that starts a character) and the in-game state.
+"""
+import os
+
+from login_road import SKY_COLOUR, SKY_RECT
+
+# The world list window (its frame's lower band, left of the select button), its first row's
+# button and its select button.
+WORLD_FRAME_RECT = (404, 614, 60, 40)
+WORLD_FRAME_COLOUR = (72, 40, 96)
+WORLD_ROW0 = (490, 298)
+WORLD_SELECT = (520, 635)
+# The loading screen: its background (left of the tip, above the bar) and the bar's place.
+LOADING_BACK_RECT = (80, 120, 400, 300)
+LOADING_BACK_COLOUR = (24, 40, 64)
+LOADING_BAR_RECT = (63, 487, 465, 77)
+# The message box (centred, 300 x 140) and its colour.
+BOX_RECT = ((1024 - 300) // 2 + 8, (768 - 140) // 2 + 140 - 36, 90, 28)
+BOX_COLOUR = (96, 80, 40)
+
+SETTINGS_ANSWERS = [r"world#1 -> 28/3 ", r"world#1 -> 28/5 ", r"world#1 -> 28/13 ", r"world#1 -> 28/15 ",
+                    r"world#1 -> 28/11 ", r"world#1 -> 31/7 "]
+
+
+def world_list_shown(bed):
+    bed.wait_region(WORLD_FRAME_RECT, WORLD_FRAME_COLOUR, "the world list window")
+
+
+def choose_world_with_clicks(bed):
+    """A click selects the first row; the select button confirms it, and a second click on it (a
+    double confirm) must not send a second world choice."""
+    world_list_shown(bed)
+    bed.click(*WORLD_ROW0)
+    bed.step("world-selected")
+    bed.click(*WORLD_SELECT)
+    bed.click(*WORLD_SELECT)
+    bed.wait_server(r"login#2 <- 3/11 world choice 1$", "the world choice")
+    bed.wait_server(r"login#2 -> 3/12 world choice result 6", "the world choice's answer")
+
+
+def world_manager_login(bed):
+    bed.wait_server(r"world#1 connected", "the connection to the world manager")
+    bed.wait_server(r"world#1 <- 3/15 world login sample \(82 bytes\)", "the world login of 82 bytes")
+    bed.wait_server(r"world#1 -> 3/20 avatar list \(2 characters", "the avatar list")
+    bed.wait_server(r"world#1 <- 2/13 ping", "the ping after the avatar list")
+    count = bed.server_count(r"<- 3/11 world choice")
+    if count != 1:
+        raise AssertionError("%d world choices (3/11) for a double confirm, not 1" % count)
+    bed.step("world-chosen")
+
+
+def character_selection_entered(bed):
+    """The selection state took over after the avatar list: the world list and the login scene
+    are gone (what the selection screen itself draws is its own issue's to check)."""
+    bed.wait(lambda: bed.region_share(WORLD_FRAME_RECT, WORLD_FRAME_COLOUR) < 0.2, "the world list to close")
+    bed.wait(lambda: bed.region_share(SKY_RECT, SKY_COLOUR) < 0.2, "the login scene to give way")
+    bed.step("character-selection")
+
+
+def start_character(bed):
+    """Starts the first character. Answers False when nothing on screen can start one."""
+    if bed.client_said(r"Character selection screen: not built; skipped"):
+        bed.note("stopped at the character selection: its scene and windows (the only input that starts a "
+                 "character) are not built")
+        return False
+    raise AssertionError("the character selection screen is built: teach start_character its clicks")
+
+
+def zone_login(bed):
+    bed.wait_server(r"world#1 -> 4/3 zone address", "the zone address")
+    bed.wait_server(r"zone#1 <- 6/1 zone login Aldric \(818 bytes\)", "the zone login of 818 bytes")
+    bed.wait_server(r"zone#1 -> 6/2 zone entry", "the zone's entry")
+    bed.wait_server(r"world#1 -> 31/7 ", "the last stored-settings answer")
+    bed.server_order(SETTINGS_ANSWERS, "the stored-settings answers")
+    count = bed.server_count(r"<- 4/1 start slot")
+    if count != 1:
+        raise AssertionError("%d start requests (4/1), not 1" % count)
+
+
+def loading_drawn(bed):
+    bed.wait_region(LOADING_BACK_RECT, LOADING_BACK_COLOUR, "the loading screen's background", min_fraction=0.9)
+    # The bar pulses over the background: its place is not the background's colour.
+    bed.wait(lambda: bed.region_share(LOADING_BAR_RECT, LOADING_BACK_COLOUR) < 0.5, "the loading screen's bar")
+    bed.step("loading")
+
+
+def enter_game(bed):
+    """The in-game state's entry: the entry request to the zone, the time it answers. Answers False
+    when the program has no in-game state."""
+    if bed.client_said(r"GameFrameWork: not built; skipped"):
+        bed.note("stopped after loading: the in-game state is not built")
+        return False
+    bed.wait_server(r"zone#1 <- 6/3 entry request", "the game's entry request")
+    bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")
+    bed.step("in-game")
+    return True
+
+
+def system_message_logged(bed):
+    """The zone's system message lands in Log/MsgLog.txt next to the program, CR LF ended."""
+    bed.wait_server(r"zone#1 -> 2/66 system message", "the system message")
+    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
+
+    def logged():
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError:
+            return False
+        return data.endswith(b"\r\n") and len(data) > 2
+
+    bed.wait(logged, "the system message in Log/MsgLog.txt")
+    bed.step("system-message")
+
+
+def link_to_second_zone(bed):
+    """The zone's link record moves the game to the second zone server: the zone login again (the
+    world manager gets a ping after it), the entry there on the link's map."""
+    bed.wait_server(r"zone#1 -> 6/10 link to ", "the link record")
+    bed.wait_server(r"zoneb#1 connected", "the connection to the second zone")
+    bed.wait_server(r"zoneb#1 <- 6/1 zone login Aldric \(818 bytes\)", "the zone login on the second zone")
+    bed.wait_server(r"zoneb#1 -> 6/2 zone entry", "the second zone's entry")
+    bed.wait(lambda: bed.server_count(r"world#1 <- 2/13 ping") >= 2, "the ping after the second zone login")
+    bed.wait_server(r"zoneb#1 <- 6/3 entry request", "the game's entry on the second zone")
+    bed.step("linked")
+
+
+def zone_closes(bed, zone="zoneb#1"):
+    """The zone closes the connection: the game shows one disconnect box."""
+    bed.wait_server(zone + r" closing \(cue\)", "the zone's close")
+    bed.wait_region(BOX_RECT, BOX_COLOUR, "the disconnect box")
+    bed.step("disconnect-box")

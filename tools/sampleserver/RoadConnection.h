@@ -1,0 +1,98 @@
+#pragma once
+// What the sample server's connections share: the interface the server's loop drives (bytes in,
+// frames out, close, timed steps), the road's state that outlives one connection (the avatars as
+// the world manager keeps them, the character started, the user number), and the base of the
+// world-manager and zone connections: the seed on opening, the cutting and unscrambling of the
+// client's frames, and the log ("world#N <- 3/15 ...", "world#N -> 3/20 ...", "MISMATCH ...").
+// Not thread-safe.
+#include "tools/sampleserver/SampleScenario.h"
+#include "tools/sampleserver/ServerWire.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ByteReader;
+
+using ServerLog = std::function<void(const std::string& kLine)>;
+
+class ServerConnection
+{
+public:
+    virtual ~ServerConnection() = default;
+    // Bytes received from the client.
+    virtual void Receive(const uint8_t* pucBytes, size_t uiCount) = 0;
+    // Bytes to send (taken: the buffer is emptied).
+    virtual std::vector<uint8_t> TakeOutgoing() = 0;
+    // True once the server decided to close the connection (after sending what is queued).
+    virtual bool WantsClose() const = 0;
+    virtual int GetMismatchCount() const = 0;
+    // The server's clock (seconds since it started), for steps that wait.
+    virtual void Tick(double) {}
+};
+
+// The road's state over the connections of one server run.
+struct SampleRoadState
+{
+    explicit SampleRoadState(const SampleScenario& kScenario) : kCharacters(kScenario.kCharacters) {}
+    // The avatars as the world manager keeps them (deletions and renames change them).
+    std::vector<ScenarioCharacter> kCharacters;
+    // The slot of the character whose start was answered with the zone address (-1: none).
+    int iStartedSlot = -1;
+    // Settings answers sent, over all world connections, in order ("28/3 28/5 ...").
+    std::vector<std::string> kSettingsAnswers;
+
+    ScenarioCharacter* FindCharacter(uint8_t ucSlot);
+};
+
+class RoadConnection : public ServerConnection
+{
+public:
+    void Receive(const uint8_t* pucBytes, size_t uiCount) override;
+    std::vector<uint8_t> TakeOutgoing() override;
+    bool WantsClose() const override { return m_bClose; }
+    int GetMismatchCount() const override { return m_iMismatches; }
+
+protected:
+    // pcRole names the connection in the log ("world", "zone"); the seed is queued at once.
+    RoadConnection(const SampleScenario& kScenario, SampleRoadState& rkState, const char* pcRole, int iNumber,
+                   ServerLog kLog);
+    // One message of the client; kName is "<role>#N <- D/C" for its log line.
+    virtual void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) = 0;
+
+    void Answer(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload, const std::string& kWhat);
+    void Mismatch(const std::string& kWhat);
+    void Log(const std::string& kLine);
+    // Logs a mismatch unless the payload is empty.
+    void ExpectEmpty(ByteReader& rkPayload, const char* pcWhat);
+    void Close(const std::string& kWhy);
+    std::string Who() const { return m_kRole + "#" + std::to_string(m_iNumber); }
+
+    const SampleScenario& m_kScenario;
+    SampleRoadState& m_rkState;
+
+private:
+    std::string m_kRole;
+    int m_iNumber;
+    ServerLog m_kLog;
+    ClientStream m_kStream;
+    std::vector<uint8_t> m_kOutgoing;
+    bool m_bClose = false;
+    int m_iMismatches = 0;
+};
+
+// "D/C" of an opcode or a department and command.
+std::string OpcodeText(int iDepartment, int iCommand);
+// Little-endian writers of the server's records.
+void PutU8(std::vector<uint8_t>& rkOut, uint8_t ucValue);
+void PutU16LE(std::vector<uint8_t>& rkOut, uint16_t usValue);
+void PutU32LE(std::vector<uint8_t>& rkOut, uint32_t uiValue);
+// The text's first uiWidth bytes, zero-padded to uiWidth.
+void PutFixedText(std::vector<uint8_t>& rkOut, const std::string& kText, size_t uiWidth);
+// A fixed-width text field as sent: the bytes up to the first zero, and whether every byte after
+// it is zero.
+std::string FixedText(const uint8_t* pucBytes, size_t uiWidth, bool& rbZeroPadded);
+// A client's text as the log shows it: bytes outside printable ASCII become '?', so a text can
+// neither start a log line of its own nor pass for one.
+std::string Printable(const std::string& kText);

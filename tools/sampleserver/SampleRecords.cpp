@@ -1,0 +1,140 @@
+#include "tools/sampleserver/SampleRecords.h"
+
+#include "platform/zlib/ZStream.h"
+#include "tools/sampleserver/RoadConnection.h"
+
+namespace
+{
+constexpr uint8_t kShortcutStamp[6] = {0xD6, 0x07, 5, 11, 0, 0};   // 2006, 5, 11, 0 and padding
+constexpr uint8_t kQuickSlotStamp[6] = {5, 0, 3, 24, 0, 0};        // 5, 3, 24, 0 and padding
+constexpr uint32_t kSampleHp = 500;
+constexpr uint32_t kSampleSp = 200;
+
+uint8_t ShapeByte(const ScenarioCharacter& kCharacter)
+{
+    // The class in bits 2-6, the gender in bit 0 (odd slots female).
+    return static_cast<uint8_t>(((kCharacter.ucClass & 0x1F) << 2) | (kCharacter.ucSlot & 1));
+}
+
+void Patch32(std::vector<uint8_t>& rkRecord, size_t uiOffset, uint32_t uiValue)
+{
+    for (int i = 0; i < 4; ++i)
+        rkRecord[uiOffset + i] = static_cast<uint8_t>((uiValue >> (8 * i)) & 0xFF);
+}
+
+void PatchText(std::vector<uint8_t>& rkRecord, size_t uiOffset, const std::string& kText, size_t uiWidth)
+{
+    for (size_t i = 0; i < uiWidth; ++i)
+        rkRecord[uiOffset + i] = i < kText.size() ? static_cast<uint8_t>(kText[i]) : 0;
+}
+} // namespace
+
+std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter)
+{
+    std::vector<uint8_t> kRecord(kSampleAvatarRecordSize, 0);
+    Patch32(kRecord, 0, 1000u + kCharacter.ucSlot);
+    PatchText(kRecord, 4, kCharacter.kName, 16);
+    kRecord[20] = static_cast<uint8_t>(kCharacter.usLevel & 0xFF);
+    kRecord[21] = static_cast<uint8_t>(kCharacter.usLevel >> 8);
+    kRecord[22] = kCharacter.ucSlot;
+    PatchText(kRecord, 23, kCharacter.kMap, 12);
+    kRecord[40] = ShapeByte(kCharacter);
+    kRecord[41] = 1;  // hair
+    kRecord[42] = 1;  // hair colour
+    kRecord[43] = 1;  // face
+    kRecord[115] = kCharacter.bMustRename ? 1 : 0;
+    return kRecord;
+}
+
+std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<ScenarioCharacter>& kCharacters)
+{
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usUserNumber);
+    PutU8(kPayload, static_cast<uint8_t>(std::min<size_t>(kCharacters.size(), 255)));
+    for (size_t i = 0; i < kCharacters.size() && i < 255; ++i)
+    {
+        const std::vector<uint8_t> kRecord = AvatarRecord121(kCharacters[i]);
+        kPayload.insert(kPayload.end(), kRecord.begin(), kRecord.end());
+    }
+    return kPayload;
+}
+
+std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter)
+{
+    std::vector<uint8_t> kRecord(kSampleBaseRecordSize, 0);
+    Patch32(kRecord, 0, 1000u + kCharacter.ucSlot);
+    PatchText(kRecord, 4, kCharacter.kName, 16);
+    kRecord[21] = static_cast<uint8_t>(std::min<uint16_t>(kCharacter.usLevel, 255));
+    Patch32(kRecord, 38, kSampleHp);
+    Patch32(kRecord, 42, kSampleSp);
+    PatchText(kRecord, 58, kCharacter.kMap, 12);
+    Patch32(kRecord, 70, kSampleStartX);
+    Patch32(kRecord, 74, kSampleStartY);
+    return kRecord;
+}
+
+std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter)
+{
+    return {ShapeByte(kCharacter), 1, 1, 1};
+}
+
+std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter)
+{
+    std::vector<uint8_t> kRecord(kSampleEntryRecordSize + 1, 0);
+    kRecord[0] = static_cast<uint8_t>(kSampleOwnHandle & 0xFF);
+    kRecord[1] = static_cast<uint8_t>(kSampleOwnHandle >> 8);
+    // The stats block from byte 2: the next level's experience (64-bit at 8), maximum HP and SP
+    // (32-bit at 144 and 148).
+    Patch32(kRecord, 2 + 8, 100u * kCharacter.usLevel);
+    Patch32(kRecord, 2 + 144, kSampleHp);
+    Patch32(kRecord, 2 + 148, kSampleSp);
+    Patch32(kRecord, 230, kSampleStartX);
+    // y is 32-bit at 234: its upper half lies past the 236 bytes (on the byte after the record
+    // and beyond the message), so the sample place keeps y below 65536 and that half zero.
+    static_assert(kSampleStartY < 65536);
+    kRecord[234] = static_cast<uint8_t>(kSampleStartY & 0xFF);
+    kRecord[235] = static_cast<uint8_t>(kSampleStartY >> 8);
+    return kRecord;
+}
+
+std::vector<uint8_t> ShortcutAnswerPayload()
+{
+    std::vector<uint8_t> kRecord(kShortcutStamp, kShortcutStamp + sizeof(kShortcutStamp));
+    PutU32LE(kRecord, 0);  // no entries
+    std::vector<uint8_t> kCompressed(static_cast<size_t>(zlib::CompressBound(kRecord.size())));
+    uint64_t uiLength = kCompressed.size();
+    if (zlib::Compress(kCompressed.data(), &uiLength, kRecord.data(), kRecord.size(), 6) != zlib::kOk ||
+        uiLength + 4 > kSampleShortcutBodySize)
+        return {};
+    std::vector<uint8_t> kPayload{1};
+    PutU32LE(kPayload, static_cast<uint32_t>(uiLength));
+    kPayload.insert(kPayload.end(), kCompressed.begin(), kCompressed.begin() + static_cast<std::ptrdiff_t>(uiLength));
+    kPayload.resize(1 + kSampleShortcutBodySize, 0);
+    return kPayload;
+}
+
+std::vector<uint8_t> QuickSlotLayoutAnswerPayload()
+{
+    std::vector<uint8_t> kPayload{1};
+    kPayload.insert(kPayload.end(), kQuickSlotStamp, kQuickSlotStamp + sizeof(kQuickSlotStamp));
+    PutU8(kPayload, 5);  // bars described
+    PutU8(kPayload, 1);  // sub-bars shown
+    for (uint8_t i = 0; i < 5; ++i)
+    {
+        PutU8(kPayload, 12);  // slots
+        PutU8(kPayload, i);   // page
+        PutU8(kPayload, 0);   // horizontal
+    }
+    PutU8(kPayload, 0);  // reserved
+    return kPayload;
+}
+
+std::vector<uint8_t> NothingStoredPayload()
+{
+    return {0};
+}
+
+std::vector<uint8_t> PrisonStatePayload()
+{
+    return {0, 0, 0, 0};
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The records the sample world manager and zone send, written byte by byte in the layouts the
+// client's readers take: the avatar record of the avatar list (121 bytes), the character data
+// blocks of a zone login (base record, shape, empty lists), the zone entry record of 6/2, and
+// the stored settings answers (the compressed shortcut record, the quick-slot layout, the chat
+// options, window layout and key remapping as "nothing stored", the prison state). Pure functions.
+#include "tools/sampleserver/SampleScenario.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr size_t kSampleAvatarRecordSize = 121;
+constexpr size_t kSampleBaseRecordSize = 97;
+constexpr size_t kSampleEntryRecordSize = 236;
+constexpr size_t kSampleShortcutBodySize = 1024;
+// The handle and place of the own character in the zone (the first sample map's start point).
+constexpr uint16_t kSampleOwnHandle = 0x2001;
+constexpr uint32_t kSampleStartX = 1000;
+constexpr uint32_t kSampleStartY = 2000;
+
+// One avatar record of 3/20.
+std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);
+// 3/20: the user number, the count, the records.
+std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<ScenarioCharacter>& kCharacters);
+// 4/56: the base record (number, name, level, HP and SP, map name, place).
+std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter);
+// 4/57: class and gender, hair, hair colour, face.
+std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter);
+// 6/2: the 236-byte zone entry record (handle, stats block, place) and the byte after it.
+std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter);
+// 28/3: presence 1, then 1024 bytes: the compressed length and the zlib stream of a shortcut
+// record with no entries, zeros to the end. Empty when the compression fails.
+std::vector<uint8_t> ShortcutAnswerPayload();
+// 28/5: presence 1 and the 24-byte quick-slot layout with its stamp (five bars, one sub-bar shown).
+std::vector<uint8_t> QuickSlotLayoutAnswerPayload();
+// 28/11, 28/13, 28/15: presence 0 (nothing stored: the client keeps its defaults).
+std::vector<uint8_t> NothingStoredPayload();
+// 31/7: code 0 (not in prison), 0 minutes.
+std::vector<uint8_t> PrisonStatePayload();

@@ -1,0 +1,298 @@
+#include "tools/sampleserver/WorldConnection.h"
+
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/protocol/LoginProtocol.h"
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
+
+#include <cstring>
+
+namespace
+{
+struct SettingsExchange
+{
+    int iDepartment;
+    int iRequest;
+    int iAnswer;
+    const char* pcWhat;
+};
+// In the order the client sends them after the zone accepted its login.
+constexpr SettingsExchange kSettings[] = {
+    {kDeptOption, NC_OPTION_SHORTCUT_REQ, NC_OPTION_SHORTCUT_ACK, "shortcut record"},
+    {kDeptOption, NC_OPTION_QUICKSLOT_LAYOUT_REQ, NC_OPTION_QUICKSLOT_LAYOUT_ACK, "quick-slot layout"},
+    {kDeptOption, NC_OPTION_WINDOW_LAYOUT_REQ, NC_OPTION_WINDOW_LAYOUT_ACK, "window layout (nothing stored)"},
+    {kDeptOption, NC_OPTION_KEY_MAPPING_REQ, NC_OPTION_KEY_MAPPING_ACK, "key remapping (nothing stored)"},
+    {kDeptOption, NC_OPTION_CHAT_OPTIONS_REQ, NC_OPTION_CHAT_OPTIONS_ACK, "chat options (nothing stored)"},
+    {kDeptPrison, NC_PRISON_STATE_REQ, NC_PRISON_STATE_ACK, "prison state (free)"},
+};
+
+// The settings the game stores when it leaves (28/16 .. 28/22) and their sizes.
+struct StoredSettings
+{
+    int iCommand;
+    size_t uiSize;
+    const char* pcWhat;
+};
+constexpr StoredSettings kStored[] = {
+    {16, 1024, "shortcut record"},   {17, 24, "quick-slot layout"}, {20, 49, "chat options"},
+    {21, 226, "window layout"},      {22, 242, "key remapping"},
+};
+
+// The world key the sample login server hands out (3/12).
+bool IsSampleWorldKey(const uint8_t (&aucKey)[64])
+{
+    for (size_t i = 0; i < 64; ++i)
+        if (aucKey[i] != static_cast<uint8_t>(0xA0 + (i & 0x1F)))
+            return false;
+    return true;
+}
+} // namespace
+
+WorldConnection::WorldConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber,
+                                 ServerLog kLog)
+    : RoadConnection(kScenario, rkState, "world", iNumber, std::move(kLog))
+{
+}
+
+bool WorldConnection::ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot)
+{
+    rucSlot = rkPayload.U8();
+    if (rkPayload.Ok() && rkPayload.AtEnd())
+        return true;
+    Mismatch(std::string(pcWhat) + " is not one slot byte");
+    return false;
+}
+
+void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    if (iDepartment == kDeptMisc && (iCommand == 5 || iCommand == NC_MISC_PING_REQ))
+    {
+        Log(kName + (iCommand == 5 ? " heartbeat" : " ping"));
+        ExpectEmpty(rkPayload, iCommand == 5 ? "2/5" : "2/13");
+        if (iCommand == NC_MISC_PING_REQ && !m_bListSent)
+            Mismatch("ping before the avatar list");
+        return;
+    }
+    if (iDepartment == kDeptAccount && iCommand == NC_ACCOUNT_WORLD_LOGIN_REQ)
+        return OnWorldLogin(rkPayload, kName);
+    if (!m_bLoggedIn)
+    {
+        Mismatch("message " + OpcodeText(iDepartment, iCommand) + " before the world login");
+        return;
+    }
+    if (iDepartment == kDeptCharacter && iCommand == NC_CHARACTER_START_REQ)
+        return OnStart(rkPayload, kName);
+    if (iDepartment == kDeptAvatar && iCommand == NC_AVATAR_DELETE_REQ)
+        return OnDelete(rkPayload, kName);
+    if ((iDepartment == kDeptAvatar && iCommand == NC_AVATAR_RENAME_REQ) ||
+        (iDepartment == kDeptRename && iCommand == NC_RENAME_FORCED_REQ))
+        return OnRename(iDepartment, rkPayload, kName);
+    for (const SettingsExchange& kExchange : kSettings)
+        if (iDepartment == kExchange.iDepartment && iCommand == kExchange.iRequest)
+            return OnSettingsRequest(iDepartment, iCommand, rkPayload, kName);
+    if (iDepartment == kDeptOption)
+        return OnStoredSettings(iCommand, rkPayload, kName);
+    if (iDepartment == kDeptKq && iCommand == 27)
+    {
+        Log(kName + " game entered");
+        ExpectEmpty(rkPayload, "22/27");
+        m_bInGame = true;
+        return;
+    }
+    if (iDepartment == kDeptAccount && (iCommand == 24 || iCommand == 31))
+    {
+        const uint8_t ucByte = rkPayload.U8();
+        Log(kName + (iCommand == 24 ? " log-out " : " back to the world list ") + std::to_string(ucByte));
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || (iCommand == 31 && ucByte != 0))
+            Mismatch(OpcodeText(iDepartment, iCommand) + " is not one byte" + (iCommand == 31 ? " of zero" : ""));
+        if (iCommand == 24)
+            Close("log-out");
+        return;
+    }
+    // The game's own requests on this session are not this road's to check.
+    if (m_bInGame)
+    {
+        Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");
+        return;
+    }
+    Mismatch("unexpected message " + OpcodeText(iDepartment, iCommand));
+}
+
+void WorldConnection::OnWorldLogin(ByteReader& rkPayload, const std::string& kName)
+{
+    const size_t uiSize = rkPayload.Size();
+    WorldLoginReq kRequest;
+    const bool bRead = ReadWorldLoginReq(rkPayload, kRequest);
+    bool bPadded = true;
+    const std::string kId = bRead ? FixedText(reinterpret_cast<const uint8_t*>(kRequest.acAccountId), kAccountIdSize,
+                                              bPadded)
+                                  : std::string();
+    Log(kName + " world login " + Printable(kId) + " (" + std::to_string(uiSize) + " bytes)");
+    if (!bRead || uiSize != kWorldLoginReqSize)
+        Mismatch("3/15 is " + std::to_string(uiSize) + " bytes, not 82");
+    else
+    {
+        if (!bPadded)
+            Mismatch("3/15's account ID is not zero-padded after its text");
+        if (!m_kScenario.kAccountName.empty() && kId != m_kScenario.kAccountName)
+            Mismatch("3/15 names the account '" + Printable(kId) + "', not '" + m_kScenario.kAccountName + "'");
+        if (!IsSampleWorldKey(kRequest.aucKey))
+            Mismatch("3/15 does not carry the world key of the world choice");
+    }
+    if (m_bLoggedIn)
+        Mismatch("a second world login on one connection");
+    std::memset(kRequest.aucKey, 0, sizeof(kRequest.aucKey));
+    if (m_kScenario.kWorldLogin.eKind == ScenarioAnswer::kRefuse)
+    {
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, m_kScenario.kWorldLogin.usCode);
+        Answer(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_FAIL_ACK, kPayload,
+               "world login refused " + std::to_string(m_kScenario.kWorldLogin.usCode));
+        return;
+    }
+    m_bLoggedIn = true;
+    m_bListSent = true;
+    Answer(kDeptAccount, NC_ACCOUNT_CHARLIST_ACK, AvatarListPayload(m_kScenario.usUserNumber, m_rkState.kCharacters),
+           "avatar list (" + std::to_string(m_rkState.kCharacters.size()) + " characters, user " +
+               std::to_string(m_kScenario.usUserNumber) + ")");
+}
+
+void WorldConnection::OnStart(ByteReader& rkPayload, const std::string& kName)
+{
+    uint8_t ucSlot = 0;
+    const bool bRead = ReadSlot(rkPayload, "4/1", ucSlot);
+    Log(kName + " start slot " + std::to_string(ucSlot));
+    if (!bRead)
+        return;
+    const ScenarioCharacter* pkCharacter = m_rkState.FindCharacter(ucSlot);
+    if (pkCharacter == nullptr)
+        Mismatch("4/1 names slot " + std::to_string(ucSlot) + ", which holds no character");
+    if (m_kScenario.kStartAnswer.eKind == ScenarioAnswer::kRefuse || pkCharacter == nullptr)
+    {
+        const uint16_t usCode = pkCharacter == nullptr ? 325 : m_kScenario.kStartAnswer.usCode;
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, usCode);
+        Answer(kDeptCharacter, NC_CHARACTER_START_FAIL_ACK, kPayload, "start refused " + std::to_string(usCode));
+        return;
+    }
+    m_rkState.iStartedSlot = ucSlot;
+    std::vector<uint8_t> kPayload;
+    PutFixedText(kPayload, m_kScenario.kZoneAddress, kZoneAddressSize);
+    PutU16LE(kPayload, static_cast<uint16_t>(m_kScenario.iZonePort));
+    Answer(kDeptCharacter, NC_CHARACTER_ZONE_ADDRESS_ACK, kPayload,
+           "zone address " + m_kScenario.kZoneAddress + ":" + std::to_string(m_kScenario.iZonePort) + " for " +
+               Printable(pkCharacter->kName));
+}
+
+void WorldConnection::OnDelete(ByteReader& rkPayload, const std::string& kName)
+{
+    uint8_t ucSlot = 0;
+    const bool bRead = ReadSlot(rkPayload, "5/7", ucSlot);
+    Log(kName + " delete slot " + std::to_string(ucSlot));
+    if (!bRead)
+        return;
+    if (m_rkState.FindCharacter(ucSlot) == nullptr)
+        Mismatch("5/7 names slot " + std::to_string(ucSlot) + ", which holds no character");
+    if (m_kScenario.kDeleteAnswer.eKind == ScenarioAnswer::kRefuse)
+    {
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, m_kScenario.kDeleteAnswer.usCode);
+        Answer(kDeptAvatar, NC_AVATAR_DELETE_FAIL_ACK, kPayload,
+               "delete refused " + std::to_string(m_kScenario.kDeleteAnswer.usCode));
+        return;
+    }
+    std::erase_if(m_rkState.kCharacters, [&](const ScenarioCharacter& kCharacter) { return kCharacter.ucSlot == ucSlot; });
+    Answer(kDeptAvatar, NC_AVATAR_DELETE_ACK, {ucSlot}, "deleted slot " + std::to_string(ucSlot));
+}
+
+void WorldConnection::OnRename(int iDepartment, ByteReader& rkPayload, const std::string& kName)
+{
+    const bool bForced = iDepartment == kDeptRename;
+    const size_t uiSize = rkPayload.Size();
+    const uint8_t ucSlot = rkPayload.U8();
+    std::span<const uint8_t> kNameBytes = rkPayload.Span(kAvatarNameSize);
+    const bool bRead = rkPayload.Ok() && kNameBytes.size() == kAvatarNameSize;
+    bool bPadded = true;
+    const std::string kNewName = bRead ? FixedText(kNameBytes.data(), kAvatarNameSize, bPadded) : std::string();
+    Log(kName + (bForced ? " forced rename slot " : " rename slot ") + std::to_string(ucSlot) + " to " +
+        Printable(kNewName));
+    if (!bRead || uiSize != kRenameReqSize)
+    {
+        Mismatch(std::string(bForced ? "45/9" : "5/15") + " is " + std::to_string(uiSize) + " bytes, not 17");
+        return;
+    }
+    if (!bPadded)
+        Mismatch("the new name is not zero-padded after its text");
+    ScenarioCharacter* pkCharacter = m_rkState.FindCharacter(ucSlot);
+    if (pkCharacter == nullptr)
+        Mismatch("rename of slot " + std::to_string(ucSlot) + ", which holds no character");
+    bool bTaken = false;
+    for (const ScenarioCharacter& kOther : m_rkState.kCharacters)
+        bTaken = bTaken || (kOther.ucSlot != ucSlot && kOther.kName == kNewName);
+    std::vector<uint8_t> kPayload;
+    if (!bForced)
+    {
+        const uint16_t usResult = bTaken ? 209 : m_kScenario.usRenameResult;
+        if (usResult == 208 && pkCharacter != nullptr)
+            pkCharacter->kName = kNewName;
+        PutU8(kPayload, ucSlot);
+        PutFixedText(kPayload, kNewName, kAvatarNameSize);
+        PutU16LE(kPayload, usResult);
+        Answer(kDeptAvatar, NC_AVATAR_RENAME_ACK, kPayload, "rename result " + std::to_string(usResult));
+        return;
+    }
+    const uint16_t usResult = bTaken ? 8391 : m_kScenario.usForcedRenameResult;
+    if (usResult == 8384 && pkCharacter != nullptr)
+    {
+        pkCharacter->kName = kNewName;
+        pkCharacter->bMustRename = false;
+    }
+    PutU16LE(kPayload, usResult);
+    PutU8(kPayload, ucSlot);
+    PutFixedText(kPayload, kNewName, kAvatarNameSize);
+    Answer(kDeptRename, NC_RENAME_RESULT_ACK, kPayload, "forced rename result " + std::to_string(usResult));
+}
+
+void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    Log(kName + " settings request");
+    ExpectEmpty(rkPayload, OpcodeText(iDepartment, iCommand).c_str());
+    const SettingsExchange& kExpected = kSettings[m_iSettingsAnswered % 6];
+    if (kExpected.iDepartment != iDepartment || kExpected.iRequest != iCommand)
+        Mismatch("settings request " + OpcodeText(iDepartment, iCommand) + " where " +
+                 OpcodeText(kExpected.iDepartment, kExpected.iRequest) + " comes next");
+    if (m_rkState.iStartedSlot < 0)
+        Mismatch("settings request before a character was started");
+    ++m_iSettingsAnswered;
+    for (const SettingsExchange& kExchange : kSettings)
+    {
+        if (kExchange.iDepartment != iDepartment || kExchange.iRequest != iCommand)
+            continue;
+        std::vector<uint8_t> kPayload;
+        if (iDepartment == kDeptPrison)
+            kPayload = PrisonStatePayload();
+        else if (iCommand == NC_OPTION_SHORTCUT_REQ)
+            kPayload = ShortcutAnswerPayload();
+        else if (iCommand == NC_OPTION_QUICKSLOT_LAYOUT_REQ)
+            kPayload = QuickSlotLayoutAnswerPayload();
+        else
+            kPayload = NothingStoredPayload();
+        m_rkState.kSettingsAnswers.push_back(OpcodeText(iDepartment, kExchange.iAnswer));
+        Answer(iDepartment, kExchange.iAnswer, kPayload, kExchange.pcWhat);
+    }
+}
+
+void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    for (const StoredSettings& kEntry : kStored)
+    {
+        if (kEntry.iCommand != iCommand)
+            continue;
+        Log(kName + " stores its " + kEntry.pcWhat + " (" + std::to_string(rkPayload.Size()) + " bytes)");
+        if (rkPayload.Size() != kEntry.uiSize)
+            Mismatch(OpcodeText(kDeptOption, iCommand) + " is " + std::to_string(rkPayload.Size()) + " bytes, not " +
+                     std::to_string(kEntry.uiSize));
+        return;
+    }
+    Mismatch("unexpected message " + OpcodeText(kDeptOption, iCommand));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One client connection to the sample world manager: the seed, then the world login (3/15, the
+// account ID and the world key the login server gave, 82 bytes) answered with the avatar list
+// (3/20) or a refusal (3/21); the ping (2/13) the client sends after the list; the character
+// requests: start (4/1 -> 4/3 with the zone address, or 4/2), delete (5/7 -> 5/12 or 5/10),
+// rename (5/15 -> 5/16, 45/9 -> 45/12); the six stored-settings requests after a zone login
+// (28/2, 28/4, 28/12, 28/14, 28/10, 31/6), each answered; and what the game sends on this session
+// later (22/27 on entering, the settings it stores, 3/31). Each request is checked against its
+// byte layout and its place in the road; a difference is logged as "MISMATCH world#N ...". Once
+// the game has entered (22/27), requests the road does not know are logged as unchecked.
+#include "tools/sampleserver/RoadConnection.h"
+
+class WorldConnection final : public RoadConnection
+{
+public:
+    WorldConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber, ServerLog kLog);
+
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+
+private:
+    void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
+    void OnWorldLogin(ByteReader& rkPayload, const std::string& kName);
+    void OnStart(ByteReader& rkPayload, const std::string& kName);
+    void OnDelete(ByteReader& rkPayload, const std::string& kName);
+    void OnRename(int iDepartment, ByteReader& rkPayload, const std::string& kName);
+    void OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // A one-byte slot request; false (with a mismatch) when it is not one byte.
+    bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
+
+    bool m_bLoggedIn = false;
+    bool m_bListSent = false;
+    bool m_bInGame = false;
+    int m_iSettingsAnswered = 0;
+};

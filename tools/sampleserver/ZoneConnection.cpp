@@ -1,0 +1,191 @@
+#include "tools/sampleserver/ZoneConnection.h"
+
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/protocol/LoginProtocol.h"
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kZoneEntryRequest = 3;
+constexpr int kMiscServerTime = 14;
+constexpr int kMiscServerNotice = 66;
+constexpr int kZoneLinkCommand = 10;
+constexpr uint8_t kSampleStoreSlots = 8;
+// The time of day the zone tells (12:30:00): the sample world is always at noon.
+constexpr uint8_t kSampleTime[3] = {12, 30, 0};
+
+bool IsHexDigest(const char* pcText)
+{
+    if (std::strlen(pcText) != kDigestTextSize)
+        return false;
+    for (size_t i = 0; i < kDigestTextSize; ++i)
+    {
+        const char c = pcText[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+ZoneConnection::ZoneConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber, ServerLog kLog,
+                               bool bSecondZone)
+    : RoadConnection(kScenario, rkState, bSecondZone ? "zoneb" : "zone", iNumber, std::move(kLog)),
+      m_bSecondZone(bSecondZone)
+{
+}
+
+void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    if (iDepartment == kDeptMisc && iCommand == 5)
+    {
+        Log(kName + " heartbeat");
+        ExpectEmpty(rkPayload, "2/5");
+        return;
+    }
+    if (iDepartment == kDeptZone && iCommand == NC_ZONE_LOGIN_REQ)
+        return OnZoneLogin(rkPayload, kName);
+    if (iDepartment == kDeptZone && iCommand == kZoneEntryRequest)
+        return OnEntry(rkPayload, kName);
+    if (m_bInGame)
+    {
+        Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");
+        return;
+    }
+    Mismatch("unexpected message " + OpcodeText(iDepartment, iCommand) +
+             (m_bLoggedIn ? " before the entry request" : " before the zone login"));
+}
+
+void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName)
+{
+    const size_t uiSize = rkPayload.Size();
+    ZoneLoginReq kRequest;
+    const bool bRead = ReadZoneLoginReq(rkPayload, kRequest);
+    Log(kName + " zone login " + Printable(kRequest.acName) + " (" + std::to_string(uiSize) + " bytes)");
+    if (!bRead || uiSize != kZoneLoginReqSize)
+    {
+        Mismatch("6/1 is " + std::to_string(uiSize) + " bytes, not 818");
+        return;
+    }
+    if (m_bLoggedIn)
+        Mismatch("a second zone login on one connection");
+    if (kRequest.usUserNumber != m_kScenario.usUserNumber)
+        Mismatch("6/1 carries the user number " + std::to_string(kRequest.usUserNumber) + ", not " +
+                 std::to_string(m_kScenario.usUserNumber));
+    int iBadDigests = 0;
+    for (const auto& acDigest : kRequest.aacDigests)
+        iBadDigests += IsHexDigest(acDigest) ? 0 : 1;
+    if (iBadDigests != 0)
+        Mismatch("6/1 holds " + std::to_string(iBadDigests) + " digests that are not 32 hexadecimal characters");
+    const ScenarioCharacter* pkStarted =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    if (pkStarted == nullptr)
+    {
+        Mismatch("6/1 before the world manager gave a zone address");
+        return;
+    }
+    // On the second zone the character stands on the link's map.
+    ScenarioCharacter kHere = *pkStarted;
+    if (m_bSecondZone)
+        kHere.kMap = m_kScenario.kLinkMap;
+    const ScenarioCharacter* pkCharacter = &kHere;
+    // The name goes as the 16 bytes of the avatar record: the text, then zeros.
+    std::vector<uint8_t> kExpected;
+    PutFixedText(kExpected, pkCharacter->kName, kAvatarNameSize);
+    ByteReader kAgain(rkPayload.Data(), rkPayload.Size());
+    kAgain.Skip(2);
+    std::span<const uint8_t> kNameBytes = kAgain.Span(kAvatarNameSize);
+    if (kNameBytes.size() != kAvatarNameSize || !std::equal(kNameBytes.begin(), kNameBytes.end(), kExpected.begin()))
+        Mismatch("6/1 does not name the started character " + Printable(pkCharacter->kName));
+
+    if (m_kScenario.kZoneLogin.eKind == ScenarioAnswer::kRefuse)
+    {
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, m_kScenario.kZoneLogin.usCode);
+        PutU8(kPayload, m_kScenario.ucZoneLoginFileIndex);
+        Answer(kDeptZone, NC_ZONE_LOGIN_FAIL_ACK, kPayload,
+               "zone login refused " + std::to_string(m_kScenario.kZoneLogin.usCode) + " file " +
+                   std::to_string(m_kScenario.ucZoneLoginFileIndex));
+        return;
+    }
+    m_bLoggedIn = true;
+    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter), "base record of " + Printable(pkCharacter->kName));
+    Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");
+    // The record list: a reserved 32-bit value, a count of 0.
+    Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");
+    Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
+    Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
+    Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
+    Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter), "zone entry");
+}
+
+void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
+{
+    Log(kName + " entry request");
+    ExpectEmpty(rkPayload, "6/3");
+    if (!m_bLoggedIn)
+    {
+        Mismatch("6/3 before the zone login was accepted");
+        return;
+    }
+    if (m_bInGame)
+        return;  // sent once per entry; a second one changes nothing
+    m_bInGame = true;
+    m_dEntered = m_dNow;
+    Answer(kDeptMisc, kMiscServerTime, std::vector<uint8_t>(kSampleTime, kSampleTime + 3), "time 12:30:00");
+    Log(Who() + " quiet world (no other characters)");
+    Tick(m_dNow);
+}
+
+void ZoneConnection::Tick(double dNow)
+{
+    m_dNow = dNow;
+    if (!m_bInGame || WantsClose())
+        return;
+    // Cues run in their time order (equal times keep the file's order).
+    std::vector<ScenarioCue> kCues = m_kScenario.kCues;
+    std::stable_sort(kCues.begin(), kCues.end(),
+                     [](const ScenarioCue& kA, const ScenarioCue& kB) { return kA.iTenths < kB.iTenths; });
+    while (m_uiNextCue < kCues.size() && dNow - m_dEntered >= kCues[m_uiNextCue].iTenths / 10.0)
+    {
+        const ScenarioCue& kCue = kCues[m_uiNextCue++];
+        switch (kCue.eKind)
+        {
+        case ScenarioCue::kClose: Close("cue"); return;
+        case ScenarioCue::kSystemMessage:
+        {
+            std::vector<uint8_t> kPayload;
+            PutU16LE(kPayload, kCue.usCode);
+            Answer(kDeptMisc, kMiscServerNotice, kPayload, "system message " + std::to_string(kCue.usCode));
+            break;
+        }
+        case ScenarioCue::kSend:
+            Answer(kCue.iDepartment, kCue.iCommand, kCue.kPayload,
+                   "cue message (" + std::to_string(kCue.kPayload.size()) + " bytes)");
+            break;
+        case ScenarioCue::kLink:
+        {
+            if (m_bSecondZone)
+                break;  // the second zone links nowhere
+            LinkRecord kLink;
+            kLink.usMapIndex = m_kScenario.usLinkMapIndex;
+            kLink.uiX = kSampleStartX;
+            kLink.uiY = kSampleStartY;
+            std::memcpy(kLink.acAddress, m_kScenario.kZoneBAddress.data(),
+                        std::min(m_kScenario.kZoneBAddress.size(), kZoneAddressSize));
+            kLink.usPort = static_cast<uint16_t>(m_kScenario.iZoneBPort);
+            kLink.usUserNumber = m_kScenario.usUserNumber;
+            uint8_t aucRecord[kLinkRecordSize];
+            const size_t uiLength = BuildLinkRecord(kLink, aucRecord);
+            Answer(kDeptZone, kZoneLinkCommand, std::vector<uint8_t>(aucRecord, aucRecord + uiLength),
+                   "link to " + m_kScenario.kZoneBAddress + ":" + std::to_string(m_kScenario.iZoneBPort) + " map " +
+                       std::to_string(m_kScenario.usLinkMapIndex));
+            break;
+        }
+        }
+    }
+}

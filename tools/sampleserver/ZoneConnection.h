@@ -1,0 +1,36 @@
+#pragma once
+// One client connection to the sample zone server: the seed, then the zone login (6/1, 818
+// bytes: the user number of the avatar list, the started character's 16 name bytes, 25 digests of
+// 32 hexadecimal characters) answered with the character data blocks (4/56, 4/57, 4/60, 4/62,
+// 4/74), the store slot count (36/16) and the zone entry (6/2), or with a refusal (6/4). After the
+// game's entry request (6/3) it sends the time of day (2/14) and nothing else (a quiet world: no
+// other characters, monsters or doors), then plays the scenario's cues at their times: a system
+// message (2/66 with a code), any message, the link record (6/10) that moves the game to the
+// second zone server, or closing the connection. The second zone server ("zoneb") serves the same
+// road with the character standing on the link's map.
+//
+// Before the entry every message is checked against its layout ("MISMATCH zone#N ..."); in the
+// game, messages the road does not know are logged as unchecked.
+#include "tools/sampleserver/RoadConnection.h"
+
+class ZoneConnection final : public RoadConnection
+{
+public:
+    ZoneConnection(const SampleScenario& kScenario, SampleRoadState& rkState, int iNumber, ServerLog kLog,
+                   bool bSecondZone = false);
+
+    void Tick(double dNow) override;
+    bool IsInGame() const { return m_bInGame; }
+
+private:
+    void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
+    void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
+    void OnEntry(ByteReader& rkPayload, const std::string& kName);
+
+    bool m_bSecondZone = false;
+    bool m_bLoggedIn = false;
+    bool m_bInGame = false;
+    double m_dNow = 0.0;
+    double m_dEntered = 0.0;
+    size_t m_uiNextCue = 0;
+};

@@ -1,0 +1,266 @@
+// The client's own front-end states against the sample server over real loopback connections:
+// the world-manager login, character selection with its start (twice: one 4/1), the zone login
+// with its data blocks, the six stored settings and the switch to loading, with no layout
+// difference seen by the server. The selection windows' start is the state's own operation.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/data/SampleDataSet.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/LoadingFrameWork.h"
+#include "client/states/LoginWorldNetFrameWork.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerLoop.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace client_road_tests
+{
+template <int N>
+class ProbeFrameWork final : public PgFrameWork
+{
+    NI_DECLARE_TYPE_RECORD(ProbeFrameWork, PgFrameWork)
+public:
+    std::vector<uintptr_t> kSeen;
+    void OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_t) override { kSeen.push_back(uiId); }
+    bool Saw(uintptr_t uiId) const { return std::find(kSeen.begin(), kSeen.end(), uiId) != kSeen.end(); }
+};
+
+class ClientRoadTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        GetFrontEndSeams() = FrontEndSeams();
+        ReceivedSettings::Get().Reset();
+        LoadingFrameWork::ResetReadyForTest();
+        CharSelectFrameWork::ResetTitleSoundForTest();
+        DataFileChecksums::GetInstance().Reset();
+        m_kScenario = MakeSampleScenario();
+        m_kScenario.iLoginPort = m_kScenario.iWorldManagerPort = m_kScenario.iZonePort = 0;
+        // The log is written by the server's thread, under the server's lock.
+        m_spLoop = std::make_unique<SampleServerLoop>(m_kScenario, [this](const std::string& kLine) {
+            m_kLog.push_back(kLine);
+        });
+        std::string kError;
+        ASSERT_TRUE(m_spLoop->Listen(kError)) << kError;
+        // The server runs on a thread of its own, as it does beside the game: the client's close
+        // waits for the server's side to close.
+        m_kServer = std::thread([this] {
+            const auto kStart = std::chrono::steady_clock::now();
+            while (!m_bStop)
+            {
+                {
+                    std::lock_guard<std::mutex> kGuard(m_kLock);
+                    m_spLoop->Poll(0, std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void TearDown() override
+    {
+        FrontEndTest::TearDown();
+        m_bStop = true;
+        if (m_kServer.joinable())
+            m_kServer.join();
+        m_spLoop.reset();
+        for (int i = 0; i < kFrameWorkSlotCount; ++i)
+            SetFrameWorkCreator(i, {});
+        ResetFrameWorkIds();
+        GetFrontEndSeams() = FrontEndSeams();
+        ReceivedSettings::Get().Reset();
+        LoadingFrameWork::ResetReadyForTest();
+        DataFileChecksums::GetInstance().Reset();
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
+    }
+    template <class T>
+    static void Use(int iSlot)
+    {
+        SetFrameWorkCreator(iSlot, [] { return std::unique_ptr<PgFrameWork>(new T()); });
+    }
+    template <class T>
+    static T* State(int iSlot)
+    {
+        return dynamic_cast<T*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(iSlot)));
+    }
+    static bool IsActive(int iSlot)
+    {
+        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
+        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
+    }
+    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
+    std::unique_lock<std::mutex> LockServer() { return std::unique_lock<std::mutex>(m_kLock); }
+    template <class F>
+    bool FramesUntil(F kCondition)
+    {
+        return LoopbackPeer::WaitFor(
+            [&] {
+                Frame();
+                return kCondition();
+            },
+            5000);
+    }
+    size_t CountLogged(const std::string& kPart)
+    {
+        const auto kGuard = LockServer();
+        return static_cast<size_t>(std::count_if(m_kLog.begin(), m_kLog.end(), [&](const std::string& kLine) {
+            return kLine.find(kPart) != std::string::npos;
+        }));
+    }
+    std::string LogText()
+    {
+        const auto kGuard = LockServer();
+        std::string kText;
+        for (const std::string& kLine : m_kLog)
+            kText += kLine + "\n";
+        return kText;
+    }
+
+    // The world-manager login as the account state starts it after the world choice, up to the
+    // ping after the avatar list.
+    void LogInToTheWorldManager()
+    {
+        Use<ProbeFrameWork<0>>(kAccountFrameWork);
+        Use<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
+        Use<CharSelectFrameWork>(kCharSelectFrameWork);
+        Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+        Use<LoadingFrameWork>(kLoadingFrameWork);
+        Use<ProbeFrameWork<6>>(kGameFrameWork);
+        RegisterFrameWorks();
+        // The sample data set's map tables and loading images: the loading screen of the map the
+        // sample zone puts the character on.
+        const std::string kData = std::string(GetResMenuPath()) + "SampleData";
+        ASSERT_TRUE(WriteSampleDataSet(kData));
+        ASSERT_TRUE(MapInfoTable::Load((kData + "/" + MapInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load((kData + "/" + MapViewInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(WriteSampleLoadingFiles(GetResMenuPath(), "LoadingSample"));
+        // What the login server's world choice left: the account, the world key, the manager's place.
+        uint8_t aucKey[64];
+        for (size_t i = 0; i < 64; ++i)
+            aucKey[i] = static_cast<uint8_t>(0xA0 + (i & 0x1F));
+        PlayerCharData::Get().SetAccount("sample", "");
+        PlayerCharData::Get().SetLoginKey(aucKey);
+        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+        pkWorld->SetServerAddress("127.0.0.1");
+        pkWorld->SetServerPort(m_kScenario.iWorldManagerPort);
+        DataFileChecksums& kDigests = DataFileChecksums::GetInstance();
+        for (int i = 0; i < DataFileChecksums::kFileCount; ++i)
+            ASSERT_TRUE(kDigests.Store(kDigests.GetFileName(i), "0123456789abcdef0123456789abcdef"));
+
+        PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+        kManager.StartNow(GetFrameWorkId(kAccountFrameWork), nullptr);
+        kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+        auto* pkAccount = State<ProbeFrameWork<0>>(kAccountFrameWork);
+        ASSERT_TRUE(FramesUntil([&] { return pkAccount->Saw(AccountFrameWork::MSG_AVATAR_LIST_RECEIVED); })) << LogText();
+        EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 2);
+        EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), m_kScenario.usUserNumber);
+        ASSERT_TRUE(FramesUntil([&] { return CountLogged("world#1 <- 2/13 ping") == 1; })) << LogText();
+
+    }
+
+    SampleScenario m_kScenario;
+    std::unique_ptr<SampleServerLoop> m_spLoop;
+    std::mutex m_kLock;
+    std::thread m_kServer;
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::string> m_kLog;
+    float m_fTime = 0.0f;
+};
+
+TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
+{
+    LogInToTheWorldManager();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    // The account state switches to the selection on message 10; the windows' start operation
+    // pressed twice sends one 4/1.
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkSelection = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    ASSERT_TRUE(pkSelection->IsActive());
+    pkSelection->SelectSlot(0);
+    pkSelection->StartGame();
+    pkSelection->StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kLoadingFrameWork); })) << LogText();
+    EXPECT_FALSE(IsActive(kCharSelectFrameWork));
+    EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
+    // The loading screen of the character's map, with its own image; then the game's turn.
+    const LoadingScreen& kScreen = State<LoadingFrameWork>(kLoadingFrameWork)->GetScreen();
+    ASSERT_NE(kScreen.GetBar(), nullptr);
+    EXPECT_FALSE(kScreen.UsesFallbackTexture());
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
+
+    EXPECT_EQ(CountLogged("world#1 <- 4/1 start slot 0"), 1u);
+    EXPECT_EQ(CountLogged("world#1 <- 3/15 world login sample (82 bytes)"), 1u);
+    EXPECT_EQ(CountLogged("zone#1 <- 6/1 zone login Aldric (818 bytes)"), 1u);
+    const std::string kLog = LogText();
+    {
+        const auto kGuard = LockServer();
+        EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+        EXPECT_EQ(m_spLoop->GetRoad().kSettingsAnswers,
+                  (std::vector<std::string>{"28/3", "28/5", "28/13", "28/15", "28/11", "31/7"}));
+    }
+    // What the client kept: the zone's place, the character's map, its entry record, the
+    // settings it took.
+    EXPECT_STREQ(LoginServerInfo::Instance().GetZoneServerAddress(), "127.0.0.1");
+    EXPECT_EQ(LoginServerInfo::Instance().GetZoneServerPort(), m_kScenario.iZonePort);
+    EXPECT_STREQ(PlayerCharData::Get().GetMapName(), "Hollowmere");
+    const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
+    EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
+    EXPECT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());
+    EXPECT_TRUE(ReceivedSettings::Get().IsQuickSlotLayoutReceived());
+    EXPECT_EQ(ReceivedSettings::Get().GetStoreSlotCount(), 8);
+}
+
+TEST_F(ClientRoadTest, ARefusedStartAndARefusedZoneLoginComeBackToThePlayer)
+{
+    m_kScenario.kStartAnswer = ScenarioAnswer{ScenarioAnswer::kRefuse, 1414};
+    m_kScenario.kZoneLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 327};
+    m_kScenario.ucZoneLoginFileIndex = 2;
+    LogInToTheWorldManager();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkSelection = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    ASSERT_TRUE(pkSelection->IsActive());
+    pkSelection->SelectSlot(1);
+    pkSelection->StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("world#1 -> 4/2 start refused 1414") == 1; })) << LogText();
+    Frame();
+    Frame();
+    // The refusal's box; its answer resets the selection, and the next start gets the zone.
+    MessageWin* pkBox = pkSelection->GetMessageBox();
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_TRUE(pkSelection->IsStartRequested());
+    {
+        const auto kGuard = LockServer();
+        m_kScenario.kStartAnswer = ScenarioAnswer{};
+    }
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    ASSERT_TRUE(FramesUntil([&] { return !pkSelection->IsStartRequested(); }));
+    pkSelection->StartGame();
+    // The zone refuses the login naming data file 2: the player goes back to the account login.
+    auto* pkAccount = State<ProbeFrameWork<0>>(kAccountFrameWork);
+    ASSERT_TRUE(FramesUntil([&] { return !IsActive(kCharSelectFrameWork); })) << LogText();
+    EXPECT_TRUE(IsActive(kAccountFrameWork));
+    EXPECT_EQ(CountLogged("zone#1 -> 6/4 zone login refused 327 file 2"), 1u);
+    EXPECT_EQ(CountLogged("<- 4/1 start slot 1"), 2u);
+    EXPECT_NE(pkAccount, nullptr);
+    const std::string kLog = LogText();
+    const auto kGuard = LockServer();
+    EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+}
+} // namespace client_road_tests

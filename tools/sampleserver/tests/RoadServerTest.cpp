@@ -1,0 +1,724 @@
+// The sample server's world manager and zone: each exchange of the road byte for byte, with the
+// requests made by the client's own builders (scrambled as the client's transport does) and the
+// answers read by the client's own readers and stores (the avatar list, the zone address, the
+// rename answers, the zone refusal, the character records, the stored settings).
+#include "client/app/net/NetSession.h"
+#include "client/app/net/ScrambleTable.h"
+#include "client/data/PlayerCharData.h"
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/protocol/LoginProtocol.h"
+#include "client/states/ReceivedSettings.h"
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/ZoneConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Frame
+{
+    int iDepartment = 0;
+    int iCommand = 0;
+    std::vector<uint8_t> kPayload;
+};
+
+// The server's frames as the client's session cuts them (a one-byte length, or 0 and 16 bits).
+std::vector<Frame> CutFrames(const std::vector<uint8_t>& kBytes)
+{
+    std::vector<Frame> kFrames;
+    size_t uiPos = 0;
+    while (uiPos < kBytes.size())
+    {
+        size_t uiLength = kBytes[uiPos++];
+        if (uiLength == 0)
+        {
+            EXPECT_LE(uiPos + 2, kBytes.size());
+            if (uiPos + 2 > kBytes.size())
+                break;
+            uiLength = kBytes[uiPos] | (kBytes[uiPos + 1] << 8);
+            uiPos += 2;
+        }
+        EXPECT_GE(uiLength, 2u);
+        EXPECT_LE(uiPos + uiLength, kBytes.size());
+        if (uiLength < 2 || uiPos + uiLength > kBytes.size())
+            break;
+        const uint16_t usOpcode = static_cast<uint16_t>(kBytes[uiPos] | (kBytes[uiPos + 1] << 8));
+        kFrames.push_back(Frame{usOpcode >> 10, usOpcode & 0x3FF,
+                                std::vector<uint8_t>(kBytes.begin() + static_cast<std::ptrdiff_t>(uiPos + 2),
+                                                     kBytes.begin() + static_cast<std::ptrdiff_t>(uiPos + uiLength))});
+        uiPos += uiLength;
+    }
+    return kFrames;
+}
+
+// A client of one connection: frames scrambled with the running key from the seed.
+struct RoadClient
+{
+    RoadClient(const SampleScenario& kScenario, SampleRoadState& rkState, bool bZone, bool bSecondZone = false)
+        : m_iKey(kScenario.usSeed % kScrambleTableSize)
+    {
+        auto kLog = [this](const std::string& kLine) { kLines.push_back(kLine); };
+        if (bZone)
+            spConnection = std::make_unique<ZoneConnection>(kScenario, rkState, 1, kLog, bSecondZone);
+        else
+            spConnection = std::make_unique<WorldConnection>(kScenario, rkState, 1, kLog);
+        const std::vector<Frame> kSeed = Take();
+        EXPECT_EQ(kSeed.size(), 1u);
+        if (!kSeed.empty())
+        {
+            ByteReader kReader(kSeed[0].kPayload.data(), kSeed[0].kPayload.size());
+            uint16_t usSeed = 0;
+            EXPECT_TRUE(ReadSeedAck(kReader, usSeed));
+            EXPECT_EQ(usSeed, kScenario.usSeed);
+        }
+    }
+    void Send(int iDepartment, int iCommand, const uint8_t* pucPayload, size_t uiLength)
+    {
+        const uint16_t usOpcode = MakeOpcode(iDepartment, iCommand);
+        std::vector<uint8_t> kBody = {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
+        kBody.insert(kBody.end(), pucPayload, pucPayload + uiLength);
+        for (uint8_t& rucByte : kBody)
+        {
+            rucByte ^= kScrambleTable[m_iKey];
+            m_iKey = (m_iKey + 1) % kScrambleTableSize;
+        }
+        std::vector<uint8_t> kFrame;
+        if (kBody.size() <= 255)
+            kFrame.push_back(static_cast<uint8_t>(kBody.size()));
+        else
+            kFrame = {0, static_cast<uint8_t>(kBody.size() & 0xFF), static_cast<uint8_t>(kBody.size() >> 8)};
+        kFrame.insert(kFrame.end(), kBody.begin(), kBody.end());
+        // In two pieces: frames may arrive cut anywhere.
+        const size_t uiHalf = kFrame.size() / 2;
+        spConnection->Receive(kFrame.data(), uiHalf);
+        spConnection->Receive(kFrame.data() + uiHalf, kFrame.size() - uiHalf);
+    }
+    void Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload = {})
+    {
+        Send(iDepartment, iCommand, kPayload.data(), kPayload.size());
+    }
+    std::vector<Frame> Take() { return CutFrames(spConnection->TakeOutgoing()); }
+    bool Logged(const std::string& kPart) const
+    {
+        for (const std::string& kLine : kLines)
+            if (kLine.find(kPart) != std::string::npos)
+                return true;
+        return false;
+    }
+    int Mismatches() const { return spConnection->GetMismatchCount(); }
+
+    std::vector<std::string> kLines;
+    std::unique_ptr<ServerConnection> spConnection;
+
+private:
+    int m_iKey;
+};
+
+SampleScenario Scenario()
+{
+    SampleScenario kScenario = MakeSampleScenario();
+    kScenario.kCharacters.push_back(ScenarioCharacter{3, "SixteenLetterNam", 40, 15, "Ashgate", true});
+    return kScenario;
+}
+
+std::vector<uint8_t> WorldLogin(const char* pcAccount, uint8_t ucKeyFlip = 0)
+{
+    uint8_t aucKey[64];
+    for (size_t i = 0; i < 64; ++i)
+        aucKey[i] = static_cast<uint8_t>(0xA0 + (i & 0x1F));
+    aucKey[5] ^= ucKeyFlip;
+    uint8_t aucOut[kWorldLoginReqSize];
+    const size_t uiLength = BuildWorldLoginReq(pcAccount, aucKey, aucOut);
+    return std::vector<uint8_t>(aucOut, aucOut + uiLength);
+}
+
+std::vector<uint8_t> Slot(uint8_t ucSlot)
+{
+    uint8_t aucOut[1];
+    BuildSlotReq(ucSlot, aucOut);
+    return {aucOut[0]};
+}
+
+std::vector<uint8_t> Rename(uint8_t ucSlot, const char* pcName)
+{
+    uint8_t aucOut[kRenameReqSize];
+    const size_t uiLength = BuildRenameReq(ucSlot, pcName, aucOut);
+    return std::vector<uint8_t>(aucOut, aucOut + uiLength);
+}
+
+std::vector<uint8_t> ZoneLogin(uint16_t usUser, const char* pcName)
+{
+    uint8_t aucName[kAvatarNameSize] = {};
+    std::memcpy(aucName, pcName, std::min(std::strlen(pcName), kAvatarNameSize));
+    const char* apcDigests[kDigestCount];
+    for (const char*& rpcDigest : apcDigests)
+        rpcDigest = "0123456789abcdef0123456789ABCDEF";
+    uint8_t aucOut[kZoneLoginReqSize];
+    const size_t uiLength = BuildZoneLoginReq(usUser, aucName, apcDigests, aucOut);
+    return std::vector<uint8_t>(aucOut, aucOut + uiLength);
+}
+
+ByteReader Reader(const Frame& kFrame)
+{
+    return ByteReader(kFrame.kPayload.data(), kFrame.kPayload.size());
+}
+} // namespace
+
+TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.kWorldLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 7};
+    kScenario.kZoneLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 327};
+    kScenario.ucZoneLoginFileIndex = 24;
+    kScenario.kCues.push_back(ScenarioCue{40, ScenarioCue::kClose, 0});
+    kScenario.kCues.push_back(ScenarioCue{22, ScenarioCue::kLink, 0});
+    ScenarioCue kSend{5, ScenarioCue::kSend, 0};
+    kSend.iDepartment = 2;
+    kSend.iCommand = 96;
+    kSend.kPayload = {0xD4, 0x0F, 0x00, 0xAB};
+    kScenario.kCues.push_back(kSend);
+    kScenario.iZoneBPort = 9100;
+    kScenario.kLinkMap = "Hollowmere";
+    SampleScenario kRead;
+    std::string kError;
+    ASSERT_TRUE(ParseScenario(FormatScenario(kScenario), kRead, kError)) << kError;
+    EXPECT_EQ(FormatScenario(kRead), FormatScenario(kScenario));
+    ASSERT_EQ(kRead.kCharacters.size(), 3u);
+    EXPECT_EQ(kRead.kCharacters[2].kName, "SixteenLetterNam");
+    EXPECT_TRUE(kRead.kCharacters[2].bMustRename);
+    EXPECT_EQ(kRead.kCharacters[0].kMap, "Hollowmere");
+    EXPECT_EQ(kRead.kWorldLogin.usCode, 7);
+    EXPECT_EQ(kRead.ucZoneLoginFileIndex, 24);
+    ASSERT_EQ(kRead.kCues.size(), 4u);
+    EXPECT_EQ(kRead.kCues[0].iTenths, 15);
+    EXPECT_EQ(kRead.kCues[1].eKind, ScenarioCue::kClose);
+    EXPECT_EQ(kRead.kCues[2].eKind, ScenarioCue::kLink);
+    EXPECT_EQ(kRead.kCues[3].iCommand, 96);
+    EXPECT_EQ(kRead.kCues[3].kPayload, kSend.kPayload);
+    EXPECT_EQ(kRead.iZoneBPort, 9100);
+    EXPECT_EQ(kRead.kLinkMap, "Hollowmere");
+
+    struct Case
+    {
+        std::string kText;
+        const char* pcError;
+    };
+    const Case akCases[] = {
+        {"character 4 Aldric 1 1 Hollowmere\n", "character needs"},
+        {"character 0 Aldric 1 1 Hollowmere\ncharacter 0 Maelis 1 1 Ashgate\n", "line 2: character slot 0 is taken"},
+        {"character 0 SeventeenLetters! 1 1 Hollowmere\n", "character needs"},
+        {"character 0 Aldric 1 1 ThirteenBytes\n", "character needs"},
+        {"character 0 Aldric 0 1 Hollowmere\n", "character needs"},
+        {"character 0 Aldric 1 1 Hollowmere renamed\n", "character needs"},
+        {"zone_login refuse 327\n", "zone_login needs"},
+        {"zone_login accept 3\n", "zone_login needs"},
+        {"start_answer refuse\n", "start_answer needs"},
+        {"world_login maybe\n", "world_login needs"},
+        {"cue 1.25 close\n", "cue needs"},
+        {"cue 601 close\n", "cue needs"},
+        {"cue 2 system_message\n", "cue needs"},
+        {"zone 127.0.0.1 70000\n", "zone needs"},
+        {"cue 2 send 64/1\n", "cue needs"},
+        {"cue 2 send 2/1024\n", "cue needs"},
+        {"cue 2 send 2/66 D40\n", "cue needs"},
+        {"cue 2 send 2/66 D4G0\n", "cue needs"},
+        {"cue 2 send 2/66 " + std::string(2050, 'A') + "\n", "cue needs"},
+        {"zone_b 127.0.0.1 9013 1\n", "zone_b needs"},
+        {"zone_b 127.0.0.1 9013 70000 Ashgate\n", "zone_b needs"},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.kText.substr(0, 60));
+        SampleScenario kOut;
+        EXPECT_FALSE(ParseScenario(kCase.kText, kOut, kError));
+        EXPECT_NE(kError.find(kCase.pcError), std::string::npos) << kError;
+    }
+}
+
+TEST(WorldConnectionTest, TheWorldLoginAnswersTheAvatarListTheClientKeeps)
+{
+    const SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, kDeptAccount);
+    EXPECT_EQ(kOut[0].iCommand, NC_ACCOUNT_CHARLIST_ACK);
+    // User number, count, three records of 121 bytes.
+    EXPECT_EQ(kOut[0].kPayload.size(), 3u + 3u * 121u);
+    ByteReader kReader = Reader(kOut[0]);
+    CharListAck kAck;
+    ASSERT_TRUE(ReadCharListAck(kReader, kAck));
+    EXPECT_EQ(kAck.usUserNumber, kScenario.usUserNumber);
+    EXPECT_EQ(kAck.iCount, 3);
+    PlayerCharData& kData = PlayerCharData::Get();
+    kData.Reset();
+    kData.SetAvatarList(kAck.kRecords.data(), kAck.kRecords.size(), kAck.iCount);
+    const AvatarRecord* pkLast = kData.FindAvatarBySlot(3);
+    ASSERT_NE(pkLast, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkLast->data() + 4), 16), "SixteenLetterNam");
+    EXPECT_EQ((*pkLast)[20] | ((*pkLast)[21] << 8), 40);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkLast->data() + 23)), "Ashgate");
+    EXPECT_EQ(((*pkLast)[40] >> 2) & 0x1F, 15);
+    EXPECT_EQ((*pkLast)[115], 1);
+    EXPECT_EQ((*kData.FindAvatarBySlot(0))[115], 0);
+    kData.Reset();
+
+    // The ping after the list is in its place.
+    kClient.Send(kDeptMisc, NC_MISC_PING_REQ);
+    EXPECT_TRUE(kClient.Logged("world#1 <- 2/13 ping"));
+    EXPECT_TRUE(kClient.Logged("world#1 <- 3/15 world login sample (82 bytes)"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+}
+
+TEST(WorldConnectionTest, WorldLoginLayoutsThatDifferAreMismatchesAndARefusalIs3_21)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::vector<uint8_t> kPayload;
+    };
+    std::vector<uint8_t> kLong = WorldLogin("sample");
+    kLong.push_back(0);
+    std::vector<uint8_t> kUnpadded = WorldLogin("sample");
+    kUnpadded[10] = 'x';
+    const Case akCases[] = {
+        {"another account", WorldLogin("someone")},
+        {"another world key", WorldLogin("sample", 0x40)},
+        {"83 bytes", kLong},
+        {"81 bytes", std::vector<uint8_t>(kLong.begin(), kLong.begin() + 81)},
+        {"bytes after the ID's end", kUnpadded},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const SampleScenario kScenario = Scenario();
+        SampleRoadState kState(kScenario);
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, kCase.kPayload);
+        EXPECT_GE(kClient.Mismatches(), 1);
+        EXPECT_TRUE(kClient.Logged("MISMATCH world#1"));
+    }
+    // A ping or a start before the list, and a refused login.
+    SampleScenario kScenario = Scenario();
+    kScenario.kWorldLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 0x5C};
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptMisc, NC_MISC_PING_REQ);
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_ACCOUNT_WORLD_LOGIN_FAIL_ACK);
+    ByteReader kReader = Reader(kOut[0]);
+    uint16_t usCode = 0;
+    ASSERT_TRUE(ReadResultCode(kReader, usCode));
+    EXPECT_EQ(usCode, 0x5C);
+    kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
+    EXPECT_EQ(kClient.Mismatches(), 2);
+    EXPECT_TRUE(kClient.Take().empty());
+}
+
+TEST(WorldConnectionTest, StartDeleteAndRenameAnswersAndRefusals)
+{
+    struct Case
+    {
+        const char* pcName;
+        ScenarioAnswer kStart;
+        uint8_t ucSlot;
+        int iCommand;       // the answer's command in department 4
+        uint16_t usCode;    // 4/2's code
+        int iMismatches;
+    };
+    const Case akCases[] = {
+        {"accepted", ScenarioAnswer{}, 0, NC_CHARACTER_ZONE_ADDRESS_ACK, 0, 0},
+        {"refused by the scenario", ScenarioAnswer{ScenarioAnswer::kRefuse, 1414}, 0, NC_CHARACTER_START_FAIL_ACK, 1414, 0},
+        {"an empty slot", ScenarioAnswer{}, 2, NC_CHARACTER_START_FAIL_ACK, 325, 1},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        SampleScenario kScenario = Scenario();
+        kScenario.kStartAnswer = kCase.kStart;
+        kScenario.iZonePort = 40123;
+        SampleRoadState kState(kScenario);
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        kClient.Take();
+        kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(kCase.ucSlot));
+        const std::vector<Frame> kOut = kClient.Take();
+        ASSERT_EQ(kOut.size(), 1u);
+        EXPECT_EQ(kOut[0].iDepartment, kDeptCharacter);
+        EXPECT_EQ(kOut[0].iCommand, kCase.iCommand);
+        ByteReader kReader = Reader(kOut[0]);
+        if (kCase.iCommand == NC_CHARACTER_ZONE_ADDRESS_ACK)
+        {
+            ZoneAddressAck kAck;
+            ASSERT_TRUE(ReadZoneAddressAck(kReader, kAck));
+            EXPECT_TRUE(kReader.AtEnd());
+            EXPECT_STREQ(kAck.acAddress, "127.0.0.1");
+            EXPECT_EQ(kAck.usPort, 40123);
+            EXPECT_EQ(kState.iStartedSlot, 0);
+            // A start after a zone login that failed is answered again (the count of starts is
+            // the road's check, not the server's).
+            kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(1));
+            EXPECT_EQ(kClient.Take().size(), 1u);
+            EXPECT_EQ(kState.iStartedSlot, 1);
+            EXPECT_EQ(kClient.Mismatches(), 0);
+        }
+        else
+        {
+            uint16_t usCode = 0;
+            ASSERT_TRUE(ReadResultCode(kReader, usCode));
+            EXPECT_EQ(usCode, kCase.usCode);
+            EXPECT_EQ(kState.iStartedSlot, -1);
+            EXPECT_EQ(kClient.Mismatches(), kCase.iMismatches);
+        }
+    }
+
+    // Deletion: refused with the scenario's code, then accepted (the slot leaves the list).
+    SampleScenario kScenario = Scenario();
+    kScenario.kDeleteAnswer = ScenarioAnswer{ScenarioAnswer::kRefuse, 199};
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kClient.Take();
+    kClient.Send(kDeptAvatar, NC_AVATAR_DELETE_REQ, Slot(1));
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_AVATAR_DELETE_FAIL_ACK);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{199, 0}));
+    kScenario.kDeleteAnswer = ScenarioAnswer{};
+    kClient.Send(kDeptAvatar, NC_AVATAR_DELETE_REQ, Slot(1));
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_AVATAR_DELETE_ACK);
+    ByteReader kSlotReader = Reader(kOut[0]);
+    uint8_t ucSlot = 9;
+    ASSERT_TRUE(ReadByte(kSlotReader, ucSlot));
+    EXPECT_EQ(ucSlot, 1);
+    EXPECT_EQ(kState.FindCharacter(1), nullptr);
+    EXPECT_EQ(kClient.Mismatches(), 0);
+
+    // Rename: a free name (208), a taken one (209), the forced rename of slot 3 (8384, flag
+    // cleared) and one to a taken name (8391).
+    kClient.Send(kDeptAvatar, NC_AVATAR_RENAME_REQ, Rename(0, "Brannoc"));
+    kClient.Send(kDeptAvatar, NC_AVATAR_RENAME_REQ, Rename(0, "SixteenLetterNam"));
+    kClient.Send(kDeptRename, NC_RENAME_FORCED_REQ, Rename(3, "Brannoc"));
+    kClient.Send(kDeptRename, NC_RENAME_FORCED_REQ, Rename(3, "Tamsin"));
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 4u);
+    RenameAck kAck;
+    kSlotReader = Reader(kOut[0]);
+    ASSERT_TRUE(ReadAvatarRenameAck(kSlotReader, kAck));
+    EXPECT_EQ(kAck.usResult, 208);
+    EXPECT_EQ(kAck.ucSlot, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kAck.aucName), 7), "Brannoc");
+    kSlotReader = Reader(kOut[1]);
+    ASSERT_TRUE(ReadAvatarRenameAck(kSlotReader, kAck));
+    EXPECT_EQ(kAck.usResult, 209);
+    kSlotReader = Reader(kOut[2]);
+    ASSERT_TRUE(ReadRenameResultAck(kSlotReader, kAck));
+    EXPECT_EQ(kOut[2].iDepartment, kDeptRename);
+    EXPECT_EQ(kAck.usResult, 8391);  // Brannoc is slot 0's name now
+    kSlotReader = Reader(kOut[3]);
+    ASSERT_TRUE(ReadRenameResultAck(kSlotReader, kAck));
+    EXPECT_EQ(kAck.usResult, 8384);
+    EXPECT_EQ(kAck.ucSlot, 3);
+    EXPECT_EQ(kState.FindCharacter(3)->kName, "Tamsin");
+    EXPECT_FALSE(kState.FindCharacter(3)->bMustRename);
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // A client's text reaches the log only as printable characters: it cannot forge a line.
+    kClient.Send(kDeptAvatar, NC_AVATAR_RENAME_REQ, Rename(0, "A\nMISMATCH x"));
+    kClient.Take();
+    EXPECT_TRUE(kClient.Logged("rename slot 0 to A?MISMATCH x"));
+    for (const std::string& kLine : kClient.kLines)
+        EXPECT_EQ(kLine.find('\n'), std::string::npos);
+    // A rename of 16 bytes (the slot byte missing) is a mismatch and gets no answer.
+    std::vector<uint8_t> kShort = Rename(0, "Brannoc");
+    kShort.pop_back();
+    kClient.Send(kDeptAvatar, NC_AVATAR_RENAME_REQ, kShort);
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    EXPECT_TRUE(kClient.Take().empty());
+}
+
+TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTakesTheAnswers)
+{
+    const SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
+    kClient.Take();
+    const int aaiRequests[6][2] = {{28, 2}, {28, 4}, {28, 12}, {28, 14}, {28, 10}, {31, 6}};
+    for (const auto& aiRequest : aaiRequests)
+        kClient.Send(aiRequest[0], aiRequest[1]);
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 6u);
+    const int aaiAnswers[6][2] = {{28, 3}, {28, 5}, {28, 13}, {28, 15}, {28, 11}, {31, 7}};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(kOut[i].iDepartment, aaiAnswers[i][0]) << i;
+        EXPECT_EQ(kOut[i].iCommand, aaiAnswers[i][1]) << i;
+    }
+    EXPECT_EQ(kState.kSettingsAnswers, (std::vector<std::string>{"28/3", "28/5", "28/13", "28/15", "28/11", "31/7"}));
+    EXPECT_EQ(kOut[0].kPayload.size(), 1u + 1024u);
+
+    // The client's own handlers take them: the shortcut record inflates with its stamp, the
+    // quick-slot layout's stamp matches, the others leave the defaults, and the six complete.
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    kSettings.Reset();
+    const auto kWindowDefault = kSettings.GetWindowLayout();
+    ByteReader kShortcut = Reader(kOut[0]);
+    kSettings.OnShortcut(kShortcut, 12);
+    ByteReader kQuickSlots = Reader(kOut[1]);
+    kSettings.OnQuickSlotLayout(kQuickSlots);
+    ByteReader kWindow = Reader(kOut[2]);
+    kSettings.OnWindowLayout(kWindow);
+    ByteReader kKeys = Reader(kOut[3]);
+    kSettings.OnKeyMapping(kKeys);
+    ByteReader kChat = Reader(kOut[4]);
+    kSettings.OnChatOptions(kChat);
+    EXPECT_FALSE(kSettings.TakeCompletion());  // five of six
+    ByteReader kPrison = Reader(kOut[5]);
+    kSettings.OnPrisonState(kPrison);
+    EXPECT_TRUE(kSettings.IsShortcutDataReceived());
+    EXPECT_EQ(kSettings.GetShortcutRecord().size(), 10u);
+    EXPECT_TRUE(kSettings.IsQuickSlotLayoutReceived());
+    EXPECT_EQ(kSettings.GetShownSubBars(), 1);
+    EXPECT_FALSE(kSettings.IsWindowLayoutReceived());
+    EXPECT_EQ(kSettings.GetWindowLayout(), kWindowDefault);
+    EXPECT_FALSE(kSettings.IsKeyMappingReceived());
+    EXPECT_FALSE(kSettings.IsInPrison());
+    EXPECT_TRUE(kSettings.TakeCompletion());
+    kSettings.Reset();
+    EXPECT_EQ(kClient.Mismatches(), 0);
+
+    // Out of order, and with a payload: mismatches.
+    kClient.Send(28, 4);
+    kClient.Send(28, 2, {1});
+    EXPECT_EQ(kClient.Mismatches(), 3);
+    kClient.Take();
+    // Before the game's entry an unknown request is a mismatch; after it (22/27) it is logged
+    // unchecked, while the settings the game stores keep their sizes.
+    kClient.Send(21, 1, {1, 2});
+    EXPECT_EQ(kClient.Mismatches(), 4);
+    kClient.Send(kDeptKq, 27);
+    kClient.Send(21, 1, {1, 2});
+    EXPECT_TRUE(kClient.Logged("world#1 <- 21/1 in game, not checked (2 bytes)"));
+    kClient.Send(28, 17, std::vector<uint8_t>(24, 0));
+    kClient.Send(28, 21, std::vector<uint8_t>(225, 0));
+    EXPECT_EQ(kClient.Mismatches(), 5);
+    EXPECT_TRUE(kClient.Take().empty());
+}
+
+TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientReads)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    const std::vector<uint8_t> kLogin = ZoneLogin(kScenario.usUserNumber, "Aldric");
+    ASSERT_EQ(kLogin.size(), 818u);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, kLogin);
+    EXPECT_TRUE(kClient.Logged("zone#1 <- 6/1 zone login Aldric (818 bytes)"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 7u);
+    const int aaiExpected[7][2] = {{4, 56}, {4, 57}, {4, 60}, {4, 62}, {4, 74}, {36, 16}, {6, 2}};
+    for (size_t i = 0; i < kOut.size(); ++i)
+    {
+        EXPECT_EQ(kOut[i].iDepartment, aaiExpected[i][0]) << i;
+        EXPECT_EQ(kOut[i].iCommand, aaiExpected[i][1]) << i;
+    }
+    // The base record as the client's store reads it: the map the loading state looks up.
+    PlayerCharData& kData = PlayerCharData::Get();
+    kData.Reset();
+    ASSERT_EQ(kOut[0].kPayload.size(), kCharBaseRecordSize);
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data(), kOut[0].kPayload.data(), kCharBaseRecordSize);
+    kData.SetCharBase(kBase);
+    EXPECT_STREQ(kData.GetMapName(), "Hollowmere");
+    EXPECT_EQ(kData.GetLevel(), 12);
+    ASSERT_EQ(kOut[1].kPayload.size(), kShapeRecordSize);
+    ShapeRecord kShape{};
+    std::memcpy(kShape.data(), kOut[1].kPayload.data(), kShapeRecordSize);
+    kData.SetShape(kShape);
+    EXPECT_EQ(kData.GetClass(), 1);
+    ByteReader kList = Reader(kOut[2]);
+    kData.SetTrailingList(kList);
+    EXPECT_EQ(kData.GetTrailingCount(), 0);
+    kData.Reset();
+    // 6/2: the 236-byte entry record (handle, place) and the byte after it.
+    ASSERT_EQ(kOut[6].kPayload.size(), kZoneEntrySize + 1);
+    const std::vector<uint8_t>& kEntry = kOut[6].kPayload;
+    EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
+    EXPECT_EQ(kEntry[230] | (kEntry[231] << 8), static_cast<int>(kSampleStartX));
+    EXPECT_EQ(kEntry[234] | (kEntry[235] << 8), static_cast<int>(kSampleStartY));
+    EXPECT_EQ(kOut[5].kPayload, (std::vector<uint8_t>{8}));
+}
+
+TEST(ZoneConnectionTest, ZoneLoginFaultsAndTheRefusal)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::vector<uint8_t> kPayload;
+        int iStartedSlot;
+    };
+    std::vector<uint8_t> kBadDigest = ZoneLogin(4660, "Aldric");
+    kBadDigest[18 + 32 * 7 + 3] = 'z';
+    std::vector<uint8_t> kUnpadded = ZoneLogin(4660, "Aldric");
+    kUnpadded[2 + 10] = 'q';
+    const Case akCases[] = {
+        {"another user number", ZoneLogin(4661, "Aldric"), 0},
+        {"another character", ZoneLogin(4660, "Maelis"), 0},
+        {"a digest that is not hexadecimal", kBadDigest, 0},
+        {"bytes after the name's end", kUnpadded, 0},
+        {"817 bytes", std::vector<uint8_t>(kBadDigest.begin(), kBadDigest.end() - 1), 0},
+        {"no character started", ZoneLogin(4660, "Aldric"), -1},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const SampleScenario kScenario = Scenario();
+        SampleRoadState kState(kScenario);
+        kState.iStartedSlot = kCase.iStartedSlot;
+        RoadClient kClient(kScenario, kState, true);
+        kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, kCase.kPayload);
+        EXPECT_GE(kClient.Mismatches(), 1);
+        EXPECT_TRUE(kClient.Logged("MISMATCH zone#1"));
+    }
+    // The refusal names a data file by its index.
+    SampleScenario kScenario = Scenario();
+    kScenario.kZoneLogin = ScenarioAnswer{ScenarioAnswer::kRefuse, 327};
+    kScenario.ucZoneLoginFileIndex = 24;
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    ByteReader kReader = Reader(kOut[0]);
+    ZoneLoginFail kFail;
+    ASSERT_TRUE(ReadZoneLoginFail(kReader, kFail));
+    EXPECT_EQ(kFail.usCode, 327);
+    EXPECT_EQ(kFail.ucFileIndex, 24);
+    // Messages other than the login before it: mismatches; the entry request before an accepted
+    // login too.
+    kClient.Send(kDeptZone, 3);
+    kClient.Send(8, 1, {1, 2});
+    EXPECT_EQ(kClient.Mismatches(), 2);
+}
+
+TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.kCues = {ScenarioCue{40, ScenarioCue::kClose, 0}, ScenarioCue{15, ScenarioCue::kSystemMessage, 4052}};
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Take();
+    kClient.spConnection->Tick(12.0);
+    EXPECT_TRUE(kClient.Take().empty());  // no cue before the entry
+    kClient.Send(kDeptZone, 3);
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 2);
+    EXPECT_EQ(kOut[0].iCommand, 14);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
+    // The game's requests are not checked once it runs; the entry request again changes nothing.
+    kClient.Send(8, 1, {1, 2, 3});
+    kClient.Send(kDeptZone, 3);
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 0);
+
+    kClient.spConnection->Tick(13.4);
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.spConnection->Tick(13.5);
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, 66);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0xD4, 0x0F}));  // 4052
+    EXPECT_FALSE(kClient.spConnection->WantsClose());
+    kClient.spConnection->Tick(15.9);
+    EXPECT_FALSE(kClient.spConnection->WantsClose());
+    kClient.spConnection->Tick(16.0);
+    EXPECT_TRUE(kClient.spConnection->WantsClose());
+    EXPECT_TRUE(kClient.Logged("zone#1 closing (cue)"));
+}
+
+TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.iZoneBPort = 41234;
+    ScenarioCue kSend{10, ScenarioCue::kSend, 0};
+    kSend.iDepartment = 2;
+    kSend.iCommand = 96;
+    kSend.kPayload = {0x01, 0x02};
+    kScenario.kCues = {ScenarioCue{20, ScenarioCue::kLink, 0}, kSend};
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kFirst(kScenario, kState, true);
+    kFirst.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kFirst.Send(kDeptZone, 3);
+    kFirst.Take();
+    kFirst.spConnection->Tick(1.0);
+    std::vector<Frame> kOut = kFirst.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 2);
+    EXPECT_EQ(kOut[0].iCommand, 96);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{1, 2}));
+    kFirst.spConnection->Tick(2.0);
+    kOut = kFirst.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, kDeptZone);
+    EXPECT_EQ(kOut[0].iCommand, 10);
+    LinkRecord kLink;
+    ASSERT_TRUE(ReadLinkRecord(kOut[0].kPayload.data(), kOut[0].kPayload.size(), kLink));
+    EXPECT_EQ(kOut[0].kPayload.size(), kLinkRecordSize);
+    EXPECT_EQ(kLink.usMapIndex, kScenario.usLinkMapIndex);
+    EXPECT_STREQ(kLink.acAddress, "127.0.0.1");
+    EXPECT_EQ(kLink.usPort, 41234);
+    EXPECT_EQ(kLink.usUserNumber, 4660);
+
+    // The second zone: the same login, the character on the link's map; it links nowhere.
+    RoadClient kSecond(kScenario, kState, true, true);
+    kSecond.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    EXPECT_TRUE(kSecond.Logged("zoneb#1 <- 6/1 zone login Aldric (818 bytes)"));
+    kOut = kSecond.Take();
+    ASSERT_FALSE(kOut.empty());
+    ASSERT_EQ(kOut[0].kPayload.size(), kCharBaseRecordSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kOut[0].kPayload.data() + 58)), "Ashgate");
+    kSecond.Send(kDeptZone, 3);
+    kSecond.Take();
+    kSecond.spConnection->Tick(5.0);
+    kOut = kSecond.Take();
+    ASSERT_EQ(kOut.size(), 1u);  // the message cue only
+    EXPECT_EQ(kOut[0].iCommand, 96);
+    EXPECT_EQ(kSecond.Mismatches(), 0);
+}
+
+TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
+{
+    const std::vector<uint8_t> kPayload = ShortcutAnswerPayload();
+    ASSERT_EQ(kPayload.size(), 1025u);
+    EXPECT_EQ(kPayload[0], 1);
+    const uint32_t uiLength = kPayload[1] | (kPayload[2] << 8) | (kPayload[3] << 16) | (kPayload[4] << 24);
+    EXPECT_GT(uiLength, 0u);
+    EXPECT_LE(uiLength, 1020u);
+    for (size_t i = 5 + uiLength; i < kPayload.size(); ++i)
+        ASSERT_EQ(kPayload[i], 0) << i;
+    const std::vector<uint8_t> kQuick = QuickSlotLayoutAnswerPayload();
+    EXPECT_EQ(kQuick.size(), 25u);
+}
