@@ -19,6 +19,15 @@ void AddGaugeSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Fill_SP", 0, 8, 60, 14);
 }
 
+void AddBuffSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("BuffBox", 0, 0, 442, 22);
+    kW.AddRect("DeBuffBox", 0, 0, 442, 22);
+    kW.AddRect("ReSizeBox", 20, 0, 420, 20);
+    kW.AddRect("CharBuffBox00", 0, 0, 20, 20);
+    kW.AddRect("CharDeBuffBox00", 0, 0, 20, 20);
+}
+
 bool WriteSampleHudScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -28,6 +37,8 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddBarSceneNodes(kBar);
     UiSceneWriter kGauge;
     AddGaugeSceneNodes(kGauge);
-    return kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
+    UiSceneWriter kBuff;
+    AddBuffSceneNodes(kBuff);
+    return kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The sample UI scene files of the HUD bars: "Game\CastingBar.nif" and "Game\ProductBar.nif" with
 // every node the casting, production and gathering bars look up, and the gauge pictures of the
-// overhead gauge in "Game\PtyWin.nif". Written through UiSceneWriter.
+// overhead gauge in "Game\PtyWin.nif", and the buff window's "Game\BuffDeBuffWin.nif". Written
+// through UiSceneWriter.
 #include <string>
 
 class UiSceneWriter;
@@ -13,6 +14,10 @@ void AddBarSceneNodes(UiSceneWriter& kWriter);
 // The overhead gauge's pictures: the 60 x 6 "Fill_HP" and "Fill_SP".
 void AddGaugeSceneNodes(UiSceneWriter& kWriter);
 
-// Writes "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
+// The buff and debuff window: the 442 x 22 frames "BuffBox" and "DeBuffBox", the 400 x 20 resize
+// box at (20, 0) (20 columns of one row) and the 20 x 20 slot nodes at the origin.
+void AddBuffSceneNodes(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
 // under the program folder (the folders are made); false when a file cannot be written.
 bool WriteSampleHudScenes(const std::string& kProgramFolder);
