@@ -50,7 +50,9 @@ void ShowButton(PgWin* pkButton, bool bShown)
 // rotation, so that the arrow points the way the character faces on the north-up map.
 void TurnIcon(PgWin* pkIcon, const NiPoint3& kDirection)
 {
-    if (pkIcon == nullptr)
+    // A direction without a horizontal part (none yet, or straight up) keeps the icon as it is:
+    // it has no turn about the vertical axis and would collapse the picture.
+    if (pkIcon == nullptr || (kDirection.x == 0.0f && kDirection.y == 0.0f))
         return;
     NiMatrix3x3 kRotation;
     MakeLookRotation(NiPoint3(kDirection.x, -kDirection.y, -kDirection.z), kRotation);

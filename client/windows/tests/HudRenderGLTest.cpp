@@ -12,6 +12,9 @@
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/map/MapIcon.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
@@ -317,5 +320,119 @@ TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOve
     EXPECT_EQ(Count(kPixels, 0, 0, 442, 22, IsTinted), 0u);
     SetAbStateHooks(AbStateHooks{});
     SetUiIconSheetSource(nullptr);
+}
+namespace
+{
+class FixedMapOwner : public MiniMapOwner
+{
+public:
+    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override
+    {
+        if (usHandle != 1)
+            return false;
+        rkOut = m_kNpc;
+        return true;
+    }
+    bool FindCharacterByName16(const char*, MapCharacter&) override { return false; }
+    bool GetMainCharacter(MapCharacter& rkOut) override
+    {
+        rkOut = m_kMain;
+        return true;
+    }
+    bool ReadPartyMember(const void*, MapPartyMember&) override { return false; }
+    uint32_t GetMainCharGuildId() override { return 0; }
+    bool GetGuildTournamentSides(uint32_t&, uint32_t&) override { return false; }
+    bool GetGuildTournamentEntryValue(uint8_t&) override { return false; }
+    std::string GetCurrentMapTitle() override { return ""; }
+    bool GetCurrentMapView(bool&, bool&) override { return false; }
+    void OpenKingdomQuestWin() override {}
+    void TogglePartyMatchingWin() override {}
+    void SendRequest(const WindowRequest&) override {}
+    MapCharacter m_kMain;
+    MapCharacter m_kNpc;
+};
+uint32_t Channel(uint32_t p, int iShift)
+{
+    return (p >> iShift) & 0xFF;
+}
+// The quadrants of the sample map picture: north-west red, north-east green, south-west blue,
+// south-east yellow.
+char Quadrant(uint32_t p)
+{
+    const bool bR = Channel(p, 16) > 200;
+    const bool bG = Channel(p, 8) > 200;
+    const bool bB = Channel(p, 0) > 200;
+    if (bR && !bG && !bB)
+        return 'R';
+    if (!bR && bG && !bB)
+        return 'G';
+    if (!bR && !bG && bB)
+        return 'B';
+    if (bR && bG && !bB)
+        return 'Y';
+    return '?';
+}
+}  // namespace
+
+TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsideTheCircle)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    // Interface pictures with a 4-texel opaque border and a clear middle, so the map shows
+    // through the view's frame pictures.
+    windowtest::Textures()[4] = MakeTexture(32, 32, [](uint32_t x, uint32_t y) {
+        const bool bBorder = x < 4 || y < 4 || x >= 28 || y >= 28;
+        return std::array<uint8_t, 4>{40, 100, 180, static_cast<uint8_t>(bBorder ? 255 : 0)};
+    });
+    NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t x, uint32_t y) {
+        if (y < 256)
+            return x < 256 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 255, 0, 255};
+        return x < 256 ? std::array<uint8_t, 4>{0, 0, 255, 255} : std::array<uint8_t, 4>{255, 255, 0, 255};
+    });
+    FixedMapOwner kGame;
+    kGame.m_kMain.fX = kGame.m_kMain.fY = 256.0f * 50.0f;
+    kGame.m_kNpc.bShown = kGame.m_kNpc.bIsNpc = kGame.m_kNpc.bHasViewRow = true;
+    kGame.m_kNpc.fX = kGame.m_kMain.fX + 10.0f * 50.0f;  // 25 pixels east
+    kGame.m_kNpc.fY = kGame.m_kMain.fY;
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetZoomAllowed(true);
+    pkWin->SetMapTexture(spMap.get());
+    std::vector<uint8_t> kSpawn(1 + MiniMapWin::kSpawnEntryBytes, 0);
+    kSpawn[0] = 1;
+    kSpawn[1] = 1;
+    pkWin->AddNpcIcons(kSpawn);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    const auto At = [&](const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY) {
+        return kPixels[static_cast<size_t>(kTop + iY) * kWidth + static_cast<size_t>(kLeft + iX)];
+    };
+    const auto IsFrame = [](uint32_t p) { return p == TextureColour(4); };
+
+    // The view's centre is (67, 84): the four quadrants meet there, north up.
+    std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 47, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 87, 64)), 'G');
+    EXPECT_EQ(Quadrant(At(kPixels, 47, 104)), 'B');
+    EXPECT_EQ(Quadrant(At(kPixels, 87, 104)), 'Y');
+    // The NPC's 8-pixel picture (a one-pixel ring here) is centred 25 pixels east of the centre.
+    EXPECT_GT(Count(kPixels, 87, 79, 96, 88, IsFrame), 20u);
+    EXPECT_EQ(Count(kPixels, 97, 64, 112, 104, IsFrame), 0u);
+
+    // The player 10 units east: the map's middle line moves 25 pixels west when zoomed in, and
+    // 10 / 0.7 pixels zoomed out. The NPC 18 units east of the player (45 pixels) lies inside the
+    // square view but outside its circle: not drawn.
+    kGame.m_kMain.fX += 10.0f * 50.0f;
+    kGame.m_kNpc.fX += 18.0f * 50.0f;
+    kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 30, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 20, 64)), 'G');
+    EXPECT_EQ(Count(kPixels, 87, 60, 117, 110, IsFrame), 0u) << "no NPC picture outside the circle";
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+    kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 17, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 64)), 'G');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 104)), 'Y');
 }
 }  // namespace hudrendergl
