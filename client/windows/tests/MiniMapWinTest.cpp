@@ -584,3 +584,37 @@ TEST_F(MiniMapWinTest, CommandsOpenTheOwnersWindowsAndTheGuildQuitBoxSendsOnlyOn
     pkWin->GetGuildQuitBox()->TakeResult(MessageWin::RESULT_FIRST);
     EXPECT_EQ(m_kGame.m_kSent.size(), 1u);
 }
+
+TEST_F(MiniMapWinTest, ThePlayerArrowTurnsWithTheCharacterAndKeepsItsTurnWithoutADirection)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    MapIcon* pkArrow = pkWin->GetPlayerIcon();
+    ASSERT_NE(pkArrow, nullptr);
+    m_kGame.m_kMain.kDirection = NiPoint3(1.0f, 0.0f, 0.0f);
+    pkWin->Update(2.0f);
+    const NiMatrix3x3 kEast = pkArrow->GetRotate();
+    m_kGame.m_kMain.kDirection = NiPoint3(0.0f, 1.0f, 0.0f);
+    pkWin->Update(3.0f);
+    const NiMatrix3x3 kNorth = pkArrow->GetRotate();
+    float fDifference = 0.0f;
+    float fNorthSize = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            fDifference += std::fabs(kEast.m_afEntry[r][c] - kNorth.m_afEntry[r][c]);
+            fNorthSize += std::fabs(kNorth.m_afEntry[r][c]);
+        }
+    EXPECT_GT(fDifference, 0.5f);
+    // No horizontal direction (none yet, or straight up): the arrow keeps the last turn instead
+    // of collapsing to a zero matrix.
+    for (const NiPoint3& kDirection : {NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)})
+    {
+        m_kGame.m_kMain.kDirection = kDirection;
+        pkWin->Update(4.0f);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(pkArrow->GetRotate().m_afEntry[r][c], kNorth.m_afEntry[r][c]);
+    }
+    EXPECT_GT(fNorthSize, 2.0f);
+}
