@@ -4,6 +4,7 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
+#include "client/windows/map/MapWindowHooks.h"
 #include "client/world/WorldMap.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     InstallFrontEndStates();
     InstallCharacterSubsystem();
     InstallWorldHooks();
+    InstallMapWindowHooks();
     return AppWinMain(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
+#include "client/windows/map/MapWindowHooks.h"
 #include "client/world/WorldMap.h"
 
 int main(int argc, char** argv)
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     InstallFrontEndStates(true);
     InstallCharacterSubsystem();
     InstallWorldHooks();
+    InstallMapWindowHooks();
     return AppWinMain(argc, argv);
 }

@@ -431,6 +431,18 @@ void TextSeeds()
     std::vector<uint8_t> kMco(1 + kKeyMapRecordBytes, 0x01);
     KeyMapRecordToBytes(kRecord, kMco.data() + 1);
     Put("keymap", "mco", kMco);
+    // A spawn list of three NPCs (all sixteen handles known), and one whose count claims more.
+    std::vector<uint8_t> kSpawn = {0xFF, 0xFF, 3};
+    for (uint8_t ucHandle : {1, 2, 3})
+    {
+        std::vector<uint8_t> kEntry(64, 0);
+        kEntry[0] = ucHandle;
+        kSpawn.insert(kSpawn.end(), kEntry.begin(), kEntry.end());
+    }
+    Put("map_spawn", "three", kSpawn);
+    kSpawn[2] = 250;
+    kSpawn.resize(kSpawn.size() - 10);
+    Put("map_spawn", "cut", kSpawn);
 }
 } // namespace
 

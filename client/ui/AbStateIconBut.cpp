@@ -22,6 +22,16 @@ void SetAbStateHooks(const AbStateHooks& kHooks)
 
 AbStateIconBut::~AbStateIconBut() = default;
 
+void AbStateIconBut::OnDestroy()
+{
+    // The cancel menu is registered on its own; it goes with the button.
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_spCancelMenu && kUi.IsAlive(m_spCancelMenu.get()))
+        kUi.DestroyWindow(m_spCancelMenu.get());
+    m_spCancelMenu = nullptr;
+    ItemSlotButton::OnDestroy();
+}
+
 bool AbStateIconBut::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent,
                             bool bCancelEnabled)
 {

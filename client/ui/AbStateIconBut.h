@@ -22,6 +22,8 @@ public:
     static constexpr uintptr_t kCancelCommand = 1013;
 
     ~AbStateIconBut() override;
+    // Destroys the cancel menu with the button.
+    void OnDestroy() override;
     // Right press inside arms, right release inside opens the cancel menu at the pointer (only
     // while cancelling is allowed); then the slot button's handling.
     void ProcessMouse(bool& rbHovered) override;

@@ -142,7 +142,9 @@ namespace
 // One axis of the fraction placement.
 int32_t PlaceAxis(uint32_t uiArea, uint32_t uiSize, float fFraction)
 {
-    int32_t iPos = static_cast<int32_t>(fFraction * static_cast<float>(uiArea - 1)) - static_cast<int32_t>(uiSize / 2);
+    // An empty area (no screen yet) counts as -1, not as the largest unsigned value.
+    int32_t iPos = static_cast<int32_t>(fFraction * static_cast<float>(static_cast<int64_t>(uiArea) - 1)) -
+                   static_cast<int32_t>(uiSize / 2);
     if (iPos < 0)
         iPos = 0;
     if (uiSize + static_cast<uint32_t>(iPos) > uiArea)

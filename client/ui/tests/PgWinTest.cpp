@@ -58,6 +58,11 @@ TEST_F(UiTest, PlaceAtFractionCentresAndClampsTheBounds)
         EXPECT_EQ(pkWin->GetX(), kCase.m_iExpectX) << kCase.m_uiWidth << " at " << kCase.m_fX;
         EXPECT_EQ(pkWin->GetY(), 234);
     }
+    // An empty area (before the screen has a size) puts the window at minus its size.
+    PgWin* pkEarly = CreatePgWin(0, 0, 100, 10, nullptr, nullptr, 0);
+    pkEarly->PlaceAtFraction(0, 0, 1.0f, 0.0f);
+    EXPECT_EQ(pkEarly->GetX(), -100);
+    EXPECT_EQ(pkEarly->GetY(), -10);
     // The bounds include child windows that stick out.
     PgWin* pkWin = CreatePgWin(0, 0, 100, 10, nullptr, nullptr, 0);
     CreatePgWin(-20, 0, 10, 10, pkWin, nullptr, 0);

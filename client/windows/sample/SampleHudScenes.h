@@ -1,7 +1,8 @@
 #pragma once
 // The sample UI scene files of the HUD bars: "Game\CastingBar.nif" and "Game\ProductBar.nif" with
 // every node the casting, production and gathering bars look up, and the gauge pictures of the
-// overhead gauge in "Game\PtyWin.nif". Written through UiSceneWriter.
+// overhead gauge in "Game\PtyWin.nif", the buff window's "Game\BuffDeBuffWin.nif" and the mini
+// map's "Game\Minimap.nif". Written through UiSceneWriter.
 #include <string>
 
 class UiSceneWriter;
@@ -13,6 +14,17 @@ void AddBarSceneNodes(UiSceneWriter& kWriter);
 // The overhead gauge's pictures: the 60 x 6 "Fill_HP" and "Fill_SP".
 void AddGaugeSceneNodes(UiSceneWriter& kWriter);
 
-// Writes "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
+// The buff and debuff window: the 442 x 22 frames "BuffBox" and "DeBuffBox", the 400 x 20 resize
+// box at (20, 0) (20 columns of one row) and the 20 x 20 slot nodes at the origin.
+void AddBuffSceneNodes(UiSceneWriter& kWriter);
+
+// The mini map: a 160 x 180 frame, the title strip, the 100 x 100 view at (17, 34) ("Plane01" is
+// 126 x 104: the view is its size less 26 and 4) with the map picture over it, the four icon
+// pictures (player 16, gate 12, party 10, NPC 8 pixels square), the zoom, full map, schedule and
+// party matching buttons on the right, the guild quit panel with its close button, and the two
+// tournament marker pictures.
+void AddMiniMapSceneNodes(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
 // under the program folder (the folders are made); false when a file cannot be written.
 bool WriteSampleHudScenes(const std::string& kProgramFolder);

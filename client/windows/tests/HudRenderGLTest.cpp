@@ -3,21 +3,31 @@
 // timer's red last minutes, the help window's panel and title, and the announcement lines fading
 // out.
 #include "client/ui/SlideListWin.h"
+#include "client/ui/AbStateIconBut.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/help/HelpWin.h"
+#include "client/windows/hud/StatusbuffOwner.h"
+#include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/map/MapIcon.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
+#include <array>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace d3d9;
@@ -76,6 +86,15 @@ class NullHelpOwner : public HelpWinOwner
 public:
     void CloseHelpWin() override {}
     void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override { riX = riY = 0; }
+};
+
+class FixedBuffOwner : public StatusbuffOwner
+{
+public:
+    void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override { rkOut = m_kStates; }
+    void StoreBuffWindowPosition(uint32_t, float, float) override {}
+    void StoreBuffBoxSize(uint32_t, uint16_t, uint16_t) override {}
+    std::vector<StatusbuffState> m_kStates;
 };
 
 class HudRenderTest : public WindowTest
@@ -225,5 +244,195 @@ TEST_F(HudRenderTest, AnnouncementLinesShowThenFadeOut)
     EXPECT_EQ(Count(kPixels, 0, -2, 500, iRowTop, IsMagenta), 0u);
     kPixels = Draw(8, 0.25f);  // 1 s shown, then the half-second fade
     EXPECT_EQ(Count(kPixels, 0, -2, 500, 45, [](uint32_t p) { return p != 0; }), 0u);
+}
+
+namespace
+{
+// Every state's view row names the sheet "Buffs" with cell 0: icon cell u32 at 34, sheet at 38.
+ByteReader BuffViewRow(int32_t)
+{
+    static const std::vector<uint8_t> s_kRow = [] {
+        std::vector<uint8_t> kRow(70, 0);
+        std::memcpy(kRow.data() + 38, "Buffs", 5);
+        return kRow;
+    }();
+    return ByteReader(s_kRow.data(), s_kRow.size());
+}
+NiTexture* BuffSheet(const char* pcName)
+{
+    return std::string(pcName) == "Buffs" ? windowtest::TextureOf(90) : nullptr;
+}
+bool IsGreen(uint32_t p)
+{
+    return p == 0x00FF00;
+}
+}  // namespace
+
+TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOverflow)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    windowtest::Textures()[90] = MakeTexture(16, 16, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{0, 255, 0, 255};
+    });
+    AbStateHooks kHooks;
+    kHooks.m_pfnViewRow = &BuffViewRow;
+    SetAbStateHooks(kHooks);
+    SetUiIconSheetSource(&BuffSheet);
+    FixedBuffOwner kGame;
+    StatusbuffWin* pkWin = CreateStatusbuffWin(nullptr, &kGame, 0);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    pkWin->SetBoxSize(100, 40);
+    pkWin->LayoutIcons(5, 2);
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        StatusbuffState kState;
+        kState.iStateIndex = i;
+        kState.bHasView = kState.bShown = true;
+        kState.uiGroup = 1;
+        kGame.m_kStates.push_back(kState);
+    }
+    std::vector<uint32_t> kPixels = Draw(1, 0.1f);
+    // Two rows of five 16 x 16 icons from (22, 2), 20 pixels apart, over their slot backgrounds.
+    EXPECT_EQ(Count(kPixels, 22, 2, 38, 18, IsGreen), 256u);
+    EXPECT_EQ(Count(kPixels, 102, 22, 118, 38, IsGreen), 256u);
+    EXPECT_EQ(Count(kPixels, 0, 0, 480, 300, IsGreen), 10u * 256u);
+    EXPECT_EQ(kPixels[static_cast<size_t>(kTop + 21) * kWidth + kLeft + 21], TextureColour(4)) << "a background";
+    // Right of the slots: the 442 x 22 frame in texture 4's colour, nothing below it.
+    EXPECT_EQ(Count(kPixels, 120, 0, 442, 22, [](uint32_t p) { return p != TextureColour(4); }), 0u);
+    EXPECT_EQ(Count(kPixels, 120, 22, 480, 100, [](uint32_t p) { return p != 0; }), 0u);
+
+    // An eleventh buff: the frame inside its one-pixel border is covered at half alpha by texture 4
+    // through the red material, (40, 0, 0) over (40, 100, 180); the icons stay.
+    kGame.m_kStates.push_back(kGame.m_kStates.back());
+    kPixels = Draw(1, 0.1f);
+    const auto IsTinted = [](uint32_t p) {
+        const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return r > 32 && r < 48 && g > 42 && g < 58 && b > 82 && b < 98;
+    };
+    EXPECT_EQ(Count(kPixels, 120, 1, 441, 21, IsTinted), 321u * 20u);
+    EXPECT_EQ(kPixels[static_cast<size_t>(kTop) * kWidth + kLeft + 200], TextureColour(4));
+    EXPECT_EQ(Count(kPixels, 0, 0, 480, 300, IsGreen), 10u * 256u);
+
+    kGame.m_kStates.pop_back();
+    kPixels = Draw(1, 0.1f);
+    EXPECT_EQ(Count(kPixels, 0, 0, 442, 22, IsTinted), 0u);
+    SetAbStateHooks(AbStateHooks{});
+    SetUiIconSheetSource(nullptr);
+}
+namespace
+{
+class FixedMapOwner : public MiniMapOwner
+{
+public:
+    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override
+    {
+        if (usHandle != 1)
+            return false;
+        rkOut = m_kNpc;
+        return true;
+    }
+    bool FindCharacterByName16(const char*, MapCharacter&) override { return false; }
+    bool GetMainCharacter(MapCharacter& rkOut) override
+    {
+        rkOut = m_kMain;
+        return true;
+    }
+    bool ReadPartyMember(const void*, MapPartyMember&) override { return false; }
+    uint32_t GetMainCharGuildId() override { return 0; }
+    bool GetGuildTournamentSides(uint32_t&, uint32_t&) override { return false; }
+    bool GetGuildTournamentEntryValue(uint8_t&) override { return false; }
+    std::string GetCurrentMapTitle() override { return ""; }
+    bool GetCurrentMapView(bool&, bool&) override { return false; }
+    void OpenKingdomQuestWin() override {}
+    void TogglePartyMatchingWin() override {}
+    void SendRequest(const WindowRequest&) override {}
+    MapCharacter m_kMain;
+    MapCharacter m_kNpc;
+};
+uint32_t Channel(uint32_t p, int iShift)
+{
+    return (p >> iShift) & 0xFF;
+}
+// The quadrants of the sample map picture: north-west red, north-east green, south-west blue,
+// south-east yellow.
+char Quadrant(uint32_t p)
+{
+    const bool bR = Channel(p, 16) > 200;
+    const bool bG = Channel(p, 8) > 200;
+    const bool bB = Channel(p, 0) > 200;
+    if (bR && !bG && !bB)
+        return 'R';
+    if (!bR && bG && !bB)
+        return 'G';
+    if (!bR && !bG && bB)
+        return 'B';
+    if (bR && bG && !bB)
+        return 'Y';
+    return '?';
+}
+}  // namespace
+
+TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsideTheCircle)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    // Interface pictures with a 4-texel opaque border and a clear middle, so the map shows
+    // through the view's frame pictures.
+    windowtest::Textures()[4] = MakeTexture(32, 32, [](uint32_t x, uint32_t y) {
+        const bool bBorder = x < 4 || y < 4 || x >= 28 || y >= 28;
+        return std::array<uint8_t, 4>{40, 100, 180, static_cast<uint8_t>(bBorder ? 255 : 0)};
+    });
+    NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t x, uint32_t y) {
+        if (y < 256)
+            return x < 256 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 255, 0, 255};
+        return x < 256 ? std::array<uint8_t, 4>{0, 0, 255, 255} : std::array<uint8_t, 4>{255, 255, 0, 255};
+    });
+    FixedMapOwner kGame;
+    kGame.m_kMain.fX = kGame.m_kMain.fY = 256.0f * 50.0f;
+    kGame.m_kNpc.bShown = kGame.m_kNpc.bIsNpc = kGame.m_kNpc.bHasViewRow = true;
+    kGame.m_kNpc.fX = kGame.m_kMain.fX + 10.0f * 50.0f;  // 25 pixels east
+    kGame.m_kNpc.fY = kGame.m_kMain.fY;
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetZoomAllowed(true);
+    pkWin->SetMapTexture(spMap.get());
+    std::vector<uint8_t> kSpawn(1 + MiniMapWin::kSpawnEntryBytes, 0);
+    kSpawn[0] = 1;
+    kSpawn[1] = 1;
+    pkWin->AddNpcIcons(kSpawn);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    const auto At = [&](const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY) {
+        return kPixels[static_cast<size_t>(kTop + iY) * kWidth + static_cast<size_t>(kLeft + iX)];
+    };
+    const auto IsFrame = [](uint32_t p) { return p == TextureColour(4); };
+
+    // The view's centre is (67, 84): the four quadrants meet there, north up.
+    std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 47, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 87, 64)), 'G');
+    EXPECT_EQ(Quadrant(At(kPixels, 47, 104)), 'B');
+    EXPECT_EQ(Quadrant(At(kPixels, 87, 104)), 'Y');
+    // The NPC's 8-pixel picture (a one-pixel ring here) is centred 25 pixels east of the centre.
+    EXPECT_GT(Count(kPixels, 87, 79, 96, 88, IsFrame), 20u);
+    EXPECT_EQ(Count(kPixels, 97, 64, 112, 104, IsFrame), 0u);
+
+    // The player 10 units east: the map's middle line moves 25 pixels west when zoomed in, and
+    // 10 / 0.7 pixels zoomed out. The NPC 18 units east of the player (45 pixels) lies inside the
+    // square view but outside its circle: not drawn.
+    kGame.m_kMain.fX += 10.0f * 50.0f;
+    kGame.m_kNpc.fX += 18.0f * 50.0f;
+    kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 30, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 20, 64)), 'G');
+    EXPECT_EQ(Count(kPixels, 87, 60, 117, 110, IsFrame), 0u) << "no NPC picture outside the circle";
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+    kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 17, 64)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 64)), 'G');
+    EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 104)), 'Y');
 }
 }  // namespace hudrendergl

@@ -1,0 +1,5 @@
+#pragma once
+// Start-up wiring of the map windows to the game: the NPC icons' quest marks ask the character
+// manager for the NPC of their handle and the quest book for the best quest to mark above it.
+// Called once by the program before the application starts.
+void InstallMapWindowHooks();

@@ -1,0 +1,620 @@
+// The map icons and the mini map built from the sample scene: icon placement and hit rectangles,
+// the quest marks' once-a-second update, detaching and unregistering; the mini map's projection
+// and view circle, north up, the texture window, refused map sizes, the zoom buttons, the NPC,
+// party and tournament icons, the commands and the guild-quit request 29/219.
+#include "client/ui/MessageWin.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinImage.h"
+#include "client/ui/SlideListWin.h"
+#include "client/ui/WinStateImage.h"
+#include "client/windows/map/MapIcon.h"
+#include "client/windows/map/MapPictureWin.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/tests/WindowTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace
+{
+class RecordingMapOwner : public MiniMapOwner
+{
+public:
+    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override
+    {
+        auto it = m_kChars.find(usHandle);
+        if (it == m_kChars.end())
+            return false;
+        rkOut = it->second;
+        return true;
+    }
+    bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override
+    {
+        auto it = m_kByName.find(std::string(pcName16, strnlen(pcName16, 16)));
+        if (it == m_kByName.end())
+            return false;
+        rkOut = it->second;
+        return true;
+    }
+    bool GetMainCharacter(MapCharacter& rkOut) override
+    {
+        rkOut = m_kMain;
+        return m_bHasMain;
+    }
+    bool ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut) override
+    {
+        rkOut = *static_cast<const MapPartyMember*>(pkRecord);
+        return true;
+    }
+    uint32_t GetMainCharGuildId() override { return m_uiGuild; }
+    bool GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond) override
+    {
+        ruiFirst = 100;
+        ruiSecond = 200;
+        return m_bTournament;
+    }
+    bool GetGuildTournamentEntryValue(uint8_t& rucValue) override
+    {
+        rucValue = 0x5A;
+        return m_bTournament;
+    }
+    std::string GetCurrentMapTitle() override { return m_kTitle; }
+    bool GetCurrentMapView(bool& rbFull, bool& rbWorld) override
+    {
+        rbFull = rbWorld = true;
+        return true;
+    }
+    void OpenKingdomQuestWin() override { m_kCalls.push_back("kingdom quest"); }
+    void TogglePartyMatchingWin() override { m_kCalls.push_back("party matching"); }
+    void SendRequest(const WindowRequest& kRequest) override { m_kSent.push_back(kRequest); }
+
+    static MapCharacter Npc(float fX, float fY, uint32_t uiKind, bool bKind5 = false)
+    {
+        MapCharacter kChar;
+        kChar.bShown = true;
+        kChar.fX = fX;
+        kChar.fY = fY;
+        kChar.bIsNpc = true;
+        kChar.bHasViewRow = true;
+        kChar.uiViewKind = uiKind;
+        kChar.bViewKind5 = bKind5;
+        kChar.kTooltip = "Npc";
+        return kChar;
+    }
+
+    std::map<uint16_t, MapCharacter> m_kChars;
+    std::map<std::string, MapCharacter> m_kByName;
+    MapCharacter m_kMain;
+    bool m_bHasMain = true;
+    uint32_t m_uiGuild = 0;
+    bool m_bTournament = true;
+    std::string m_kTitle = "Roumen";
+    std::vector<std::string> m_kCalls;
+    std::vector<WindowRequest> m_kSent;
+};
+
+// World coordinates of a map point (map units x 50).
+constexpr float kUnit = 50.0f;
+
+NiRefPtr<WinStateImage> SquareImage(uint32_t uiSide)
+{
+    UiSceneWriter kScene;
+    kScene.AddRect("Pic", 0, 0, static_cast<float>(uiSide), static_cast<float>(uiSide));
+    int32_t iX = 0;
+    int32_t iY = 0;
+    return CreateWinStateImage(kScene.GetRoot(), "Pic", iX, iY, windowtest::TextureOf(4));
+}
+
+uint32_t g_uiBestState = 0;
+bool g_bNpcExists = true;
+bool FindNpc(uint16_t, uint16_t& rusMobId)
+{
+    rusMobId = 77;
+    return g_bNpcExists;
+}
+bool BestState(uint16_t usMobId, uint32_t& ruiState)
+{
+    ruiState = g_uiBestState;
+    return usMobId == 77 && g_uiBestState != 0;
+}
+
+class MiniMapWinTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        m_kGame.m_kMain.fX = 256.0f * kUnit;
+        m_kGame.m_kMain.fY = 256.0f * kUnit;
+    }
+    void TearDown() override
+    {
+        SetNpcQuestMarkHooks(NpcQuestMarkHooks{});
+        WindowTest::TearDown();
+    }
+    // The mini map on bounds 0..511, scale 1, its player placed.
+    MiniMapWin* Make()
+    {
+        MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &m_kGame);
+        if (pkWin == nullptr)
+            return nullptr;
+        pkWin->SetMapScale(1.0f);
+        pkWin->SetMapBounds(0, 0, 511, 511);
+        pkWin->SetZoomAllowed(true);
+        pkWin->SetMapTexture(nullptr);
+        Ui().OpenWindow(pkWin);
+        pkWin->Update(1.0f);
+        return pkWin;
+    }
+    static std::vector<uint8_t> SpawnList(std::initializer_list<uint16_t> kHandles, int iCountByte = -1)
+    {
+        std::vector<uint8_t> kList = {static_cast<uint8_t>(iCountByte < 0 ? kHandles.size() : iCountByte)};
+        for (uint16_t usHandle : kHandles)
+        {
+            std::vector<uint8_t> kEntry(MiniMapWin::kSpawnEntryBytes, 0xEE);
+            kEntry[0] = static_cast<uint8_t>(usHandle);
+            kEntry[1] = static_cast<uint8_t>(usHandle >> 8);
+            kList.insert(kList.end(), kEntry.begin(), kEntry.end());
+        }
+        return kList;
+    }
+
+    RecordingMapOwner m_kGame;
+};
+}  // namespace
+
+TEST_F(MiniMapWinTest, IconPictureIsCentredAndItsHitRectangleFollows)
+{
+    NiRefPtr<WinStateImage> spPicture = SquareImage(16);
+    MapIcon* pkIcon = CreateMapIcon(100, 100, spPicture.get(), nullptr);
+    ASSERT_NE(pkIcon, nullptr);
+    ASSERT_NE(pkIcon->GetImage(), nullptr);
+    EXPECT_EQ(pkIcon->GetImage()->GetX(), -9);
+    EXPECT_EQ(pkIcon->GetImage()->GetY(), -9);
+    const struct
+    {
+        int32_t iX, iY;
+        bool bInside;
+    } kCases[] = {{92, 92, true}, {91, 92, false}, {92, 91, false}, {107, 107, true}, {108, 100, false},
+                  {100, 108, false}, {100, 100, true}};
+    for (const auto& kCase : kCases)
+        EXPECT_EQ(pkIcon->IsPointInside(kCase.iX, kCase.iY), kCase.bInside) << kCase.iX << "," << kCase.iY;
+
+    const size_t uiLive = Ui().GetLiveCount();
+    EXPECT_EQ(CreateMapIcon(0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreatePositionMapIcon(0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Ui().GetLiveCount(), uiLive);
+}
+
+TEST_F(MiniMapWinTest, NpcMarksSitTwoThirdsOfTheIconAboveItAndChangeOnceASecond)
+{
+    NiRefPtr<WinStateImage> spPicture = SquareImage(30);
+    NiRefPtr<WinStateImage> aspMarks[3] = {SquareImage(10), SquareImage(10), SquareImage(10)};
+    WinStateImage* apkMarks[3] = {aspMarks[0].get(), aspMarks[1].get(), aspMarks[2].get()};
+    NpcMapIcon* pkIcon = CreateNpcMapIcon(0, 0, spPicture.get(), apkMarks, nullptr);
+    ASSERT_NE(pkIcon, nullptr);
+    pkIcon->SetHandle(9);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(pkIcon->GetQuestMark(i), nullptr);
+        // Centred 20 pixels above the centre: a 10-pixel mark at (-6, -26).
+        EXPECT_EQ(pkIcon->GetQuestMark(i)->GetX(), -6);
+        EXPECT_EQ(pkIcon->GetQuestMark(i)->GetY(), -26);
+        EXPECT_FALSE(pkIcon->GetQuestMark(i)->IsVisible());
+        EXPECT_FALSE(pkIcon->GetQuestMark(i)->IsEnabled());
+    }
+    NpcQuestMarkHooks kHooks;
+    kHooks.m_pfnFindNpc = &FindNpc;
+    kHooks.m_pfnBestQuestState = &BestState;
+    SetNpcQuestMarkHooks(kHooks);
+    g_bNpcExists = true;
+
+    const auto Marks = [&] {
+        std::string kShown;
+        for (uint32_t i = 0; i < 3; ++i)
+            kShown += pkIcon->GetQuestMark(i)->IsVisible() ? '1' : '0';
+        return kShown;
+    };
+    const struct
+    {
+        uint32_t uiState;
+        const char* pcMarks;
+    } kStates[] = {{4, "010"}, {5, "010"}, {6, "100"}, {8, "001"}, {7, "000"}, {0, "000"}};
+    float fNow = 10.0f;
+    for (const auto& kCase : kStates)
+    {
+        g_uiBestState = kCase.uiState;
+        pkIcon->Update(fNow += 1.5f);
+        EXPECT_EQ(Marks(), kCase.pcMarks) << kCase.uiState;
+    }
+    // Half a second later nothing changes, nor exactly one second after the last update.
+    g_uiBestState = 6;
+    pkIcon->Update(fNow += 1.5f);
+    EXPECT_EQ(Marks(), "100");
+    g_uiBestState = 8;
+    pkIcon->Update(fNow + 0.5f);
+    EXPECT_EQ(Marks(), "100");
+    pkIcon->Update(fNow + 1.0f);
+    EXPECT_EQ(Marks(), "100");
+    pkIcon->Update(fNow + 1.01f);
+    EXPECT_EQ(Marks(), "001");
+    // The NPC gone: all marks hidden.
+    g_bNpcExists = false;
+    pkIcon->Update(fNow + 2.5f);
+    EXPECT_EQ(Marks(), "000");
+}
+
+TEST_F(MiniMapWinTest, DetachingAnswersWindowsOnlyAndRemovedIconsAreUnregistered)
+{
+    NiRefPtr<NiNode> spLayer(new NiNode());
+    NiRefPtr<NiNode> spPlain(new NiNode());
+    spLayer->AttachChild(spPlain.get());
+    EXPECT_EQ(DetachChildWindow(spLayer.get(), spPlain.get()), nullptr);
+    EXPECT_EQ(spLayer->GetChildCount(), 0u);
+
+    NiRefPtr<WinStateImage> spPicture = SquareImage(8);
+    MapIcon* pkLayer = CreateMapIcon(0, 0, spPicture.get(), nullptr);
+    ASSERT_NE(pkLayer, nullptr);
+    const size_t uiLive = Ui().GetLiveCount();
+    MapIcon* pkIcon = CreateMapIcon(0, 0, spPicture.get(), pkLayer);
+    ASSERT_NE(pkIcon, nullptr);
+    EXPECT_GT(Ui().GetLiveCount(), uiLive);
+    RemoveMapIcon(pkLayer, pkIcon);
+    EXPECT_EQ(Ui().GetLiveCount(), uiLive);
+    // Only the layer's own picture is left among its child windows.
+    uint32_t uiChild = 0;
+    EXPECT_EQ(pkLayer->NextChildWin(uiChild), pkLayer->GetImage());
+    EXPECT_EQ(pkLayer->NextChildWin(uiChild), nullptr);
+}
+
+TEST_F(MiniMapWinTest, BuildPlacesTheViewTheZoomButtonsAndTheTopRightCorner)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_FLOAT_EQ(pkWin->GetViewWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(pkWin->GetViewHeight(), 100.0f);
+    EXPECT_EQ(pkWin->GetX() + pkWin->GetWidth(), static_cast<int32_t>(Ui().GetScreenWidth()));
+    EXPECT_EQ(pkWin->GetY(), 0);
+    ASSERT_NE(pkWin->GetPlayerIcon(), nullptr);
+    EXPECT_EQ(pkWin->GetPlayerIcon()->GetX(), 67);
+    EXPECT_EQ(pkWin->GetPlayerIcon()->GetY(), 84);
+    EXPECT_TRUE(pkWin->IsZoomedIn());
+    EXPECT_FALSE(pkWin->GetZoomInButton()->IsVisible());
+    EXPECT_TRUE(pkWin->GetZoomOutButton()->IsVisible());
+    EXPECT_FALSE(pkWin->GetGuildQuitPanel()->IsVisible());
+    EXPECT_STREQ(pkWin->GetTitle()->GetText(), "Roumen");
+    ASSERT_NE(pkWin->GetPartyMatchingButton(), nullptr);
+    EXPECT_FALSE(pkWin->GetPartyMatchingButton()->IsSelected());
+    pkWin->SetPartyMatchingState(true);
+    EXPECT_TRUE(pkWin->GetPartyMatchingButton()->IsSelected());
+
+    const size_t uiLive = Ui().GetLiveCount();
+    UiSceneWriter kCut;
+    AddMiniMapSceneNodes(kCut);
+    ASSERT_TRUE(kCut.Remove("Plane01"));
+    ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/Minimap.nif"));
+    EXPECT_EQ(CreateMiniMapWin(nullptr, &m_kGame), nullptr);
+    EXPECT_EQ(Ui().GetLiveCount(), uiLive);
+}
+
+TEST_F(MiniMapWinTest, ProjectionScalesByZoomKeepsNorthUpAndClipsToTheCircle)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    const float fCX = 50.5f + 17.0f;
+    const float fCY = 50.0f + 34.0f + 0.5f;
+    const float fPX = m_kGame.m_kMain.fX;
+    const float fPY = m_kGame.m_kMain.fY;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    // 10 map units east: 25 pixels right zoomed in, 10 x 512 / (0.7 x 512) zoomed out.
+    ASSERT_TRUE(pkWin->WorldToMiniMap(fPX + 10 * kUnit, fPY, fX, fY));
+    EXPECT_NEAR(fX - fCX, 25.0f, 1e-3f);
+    EXPECT_NEAR(fY, fCY, 1e-3f);
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+    ASSERT_TRUE(pkWin->WorldToMiniMap(fPX + 10 * kUnit, fPY, fX, fY));
+    EXPECT_NEAR(fX - fCX, 10.0f / 0.7f, 1e-3f);
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_IN, 0);
+    // North up: 4 map units north is 10 pixels higher.
+    ASSERT_TRUE(pkWin->WorldToMiniMap(fPX, fPY + 4 * kUnit, fX, fY));
+    EXPECT_NEAR(fY, fCY - 10.0f, 1e-3f);
+
+    // With r = 50, 39 pixels right is inside the circle, 40 (40^2 = 50^2 - 900) is not; the
+    // square's edge at 50 passes the square test but not the circle; 51 is outside the square
+    // and leaves the outputs as they were.
+    const struct
+    {
+        float fPixels;
+        bool bInside;
+        bool bWritten;
+    } kCases[] = {{39.0f, true, true}, {40.0f, false, true}, {-39.0f, true, true}, {50.0f, false, true},
+                  {51.0f, false, false}};
+    for (const auto& kCase : kCases)
+    {
+        fX = fY = -7.0f;
+        EXPECT_EQ(pkWin->WorldToMiniMap(fPX + kCase.fPixels / 2.5f * kUnit, fPY, fX, fY), kCase.bInside)
+            << kCase.fPixels;
+        EXPECT_EQ(fX != -7.0f, kCase.bWritten) << kCase.fPixels;
+    }
+}
+
+TEST_F(MiniMapWinTest, TextureWindowFollowsThePlayerAndTheZoom)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_FLOAT_EQ(pkWin->GetScaledTextureWidth(), 512.0f);
+    EXPECT_FLOAT_EQ(pkWin->GetScaledTextureHeight(), 512.0f);
+    float afWindow[4] = {};
+    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    // Zoomed in the view spans 0.4 x 100 = 40 of 512 units, centred on (256, 512 - 256).
+    EXPECT_NEAR(afWindow[0], 236.0f / 512.0f, 1e-5f);
+    EXPECT_NEAR(afWindow[1], 236.0f / 512.0f, 1e-5f);
+    EXPECT_NEAR(afWindow[2], 40.0f / 512.0f, 1e-5f);
+    EXPECT_NEAR(afWindow[3], 40.0f / 512.0f, 1e-5f);
+    // 100 units east and 50 north; zoomed out the view spans 70 units.
+    m_kGame.m_kMain.fX += 100 * kUnit;
+    m_kGame.m_kMain.fY += 50 * kUnit;
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+    pkWin->Update(2.0f);
+    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    EXPECT_NEAR(afWindow[0], (356.0f - 35.0f) / 512.0f, 1e-5f);
+    EXPECT_NEAR(afWindow[1], (206.0f - 35.0f) / 512.0f, 1e-5f);
+    EXPECT_NEAR(afWindow[2], 70.0f / 512.0f, 1e-5f);
+
+    // A 256 x 128 picture at scale 2 is 512 x 256 scaled units.
+    NiRefPtr<NiSourceTexture> spPicture = MakeTexture(256, 128, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{0, 0, 0, 255};
+    });
+    pkWin->SetMapScale(2.0f);
+    pkWin->SetMapTexture(spPicture.get());
+    EXPECT_FLOAT_EQ(pkWin->GetScaledTextureWidth(), 512.0f);
+    EXPECT_FLOAT_EQ(pkWin->GetScaledTextureHeight(), 256.0f);
+    EXPECT_EQ(pkWin->GetMapImage()->GetTexture(), spPicture.get());
+    pkWin->SetMapTexture(nullptr);
+    EXPECT_FLOAT_EQ(pkWin->GetScaledTextureHeight(), 512.0f);
+}
+
+TEST_F(MiniMapWinTest, MapSizesOfZeroAreRefusedNotDividedBy)
+{
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    float fX = -7.0f;
+    float fY = -7.0f;
+    // No scale yet: nothing projects and the texture window is left alone.
+    pkWin->Update(1.0f);
+    EXPECT_FALSE(pkWin->WorldToMiniMap(0.0f, 0.0f, fX, fY));
+    EXPECT_EQ(fX, -7.0f);
+    pkWin->SetMapScale(0.0f);
+    pkWin->SetMapScale(-1.0f);
+    pkWin->SetMapScale(NAN);
+    EXPECT_FALSE(pkWin->WorldToMiniMap(0.0f, 0.0f, fX, fY));
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetMapBounds(10, 10, 9, 600);  // W would be 0
+    pkWin->Update(2.0f);
+    ASSERT_TRUE(pkWin->WorldToMiniMap(m_kGame.m_kMain.fX + 10 * kUnit, m_kGame.m_kMain.fY, fX, fY));
+    EXPECT_NEAR(fX, 67.5f + 25.0f, 1e-3f) << "the 0..511 bounds stayed";
+    float afWindow[4] = {};
+    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    EXPECT_TRUE(std::isfinite(afWindow[0]) && std::isfinite(afWindow[2]));
+}
+
+TEST_F(MiniMapWinTest, ZoomButtonsShowOneAtATimeAndAForbiddenZoomLocksThemZoomedIn)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+    EXPECT_FALSE(pkWin->IsZoomedIn());
+    EXPECT_TRUE(pkWin->GetZoomInButton()->IsVisible());
+    EXPECT_TRUE(pkWin->GetZoomInButton()->IsEnabled());
+    EXPECT_FALSE(pkWin->GetZoomOutButton()->IsVisible());
+    pkWin->SetZoomAllowed(false);
+    EXPECT_TRUE(pkWin->IsZoomedIn());
+    EXPECT_FALSE(pkWin->GetZoomInButton()->IsEnabled());
+    EXPECT_FALSE(pkWin->GetZoomInButton()->IsVisible());
+    EXPECT_FALSE(pkWin->GetZoomOutButton()->IsEnabled());
+    EXPECT_TRUE(pkWin->GetZoomOutButton()->IsVisible());
+    pkWin->SetZoomAllowed(true);
+    EXPECT_TRUE(pkWin->GetZoomOutButton()->IsEnabled());
+    EXPECT_FALSE(pkWin->GetZoomInButton()->IsVisible());
+}
+
+TEST_F(MiniMapWinTest, SpawnListsAddOneIconPerNpcAndSkipWhatCannotBeShown)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    const float fPX = m_kGame.m_kMain.fX;
+    const float fPY = m_kGame.m_kMain.fY;
+    m_kGame.m_kChars[1] = RecordingMapOwner::Npc(fPX + 4 * kUnit, fPY, 0);
+    m_kGame.m_kChars[2] = RecordingMapOwner::Npc(fPX, fPY + 4 * kUnit, 5, true);
+    m_kGame.m_kChars[3] = RecordingMapOwner::Npc(fPX, fPY, 22);
+    m_kGame.m_kChars[4] = RecordingMapOwner::Npc(fPX, fPY, 0);
+    m_kGame.m_kChars[4].bIsNpc = false;
+    m_kGame.m_kChars[5] = RecordingMapOwner::Npc(fPX, fPY, 0);
+    m_kGame.m_kChars[5].bHasViewRow = false;
+    m_kGame.m_kChars[6] = RecordingMapOwner::Npc(fPX + 300 * kUnit, fPY, 0);
+    pkWin->AddNpcIcons(SpawnList({1, 2, 3, 4, 5, 99, 6}));
+    ASSERT_EQ(pkWin->GetNpcIcons().size(), 3u);
+    EXPECT_EQ(pkWin->GetNpcIcons()[0]->GetHandle(), 1);
+    EXPECT_EQ(pkWin->GetNpcIcons()[1]->GetHandle(), 2);
+    EXPECT_EQ(pkWin->GetNpcIcons()[2]->GetHandle(), 6);
+    // The gate's picture is the 12-pixel one, the NPC's the 8-pixel one.
+    EXPECT_EQ(pkWin->GetNpcIcons()[0]->GetWidth(), 8);
+    EXPECT_EQ(pkWin->GetNpcIcons()[1]->GetWidth(), 12);
+    EXPECT_STREQ(pkWin->GetNpcIcons()[0]->GetImage()->GetTooltipText(), "Npc");
+    // Again with the same handles: nothing more.
+    pkWin->AddNpcIcons(SpawnList({1, 2, 6}));
+    EXPECT_EQ(pkWin->GetNpcIcons().size(), 3u);
+    // A count byte larger than the message holds reads only the entries present; a message
+    // without its count byte adds nothing.
+    m_kGame.m_kChars[7] = RecordingMapOwner::Npc(fPX, fPY, 1);
+    m_kGame.m_kChars[8] = RecordingMapOwner::Npc(fPX, fPY, 1);
+    pkWin->AddNpcIcons(SpawnList({7}, 200));
+    std::vector<uint8_t> kShort = SpawnList({8});
+    kShort.pop_back();
+    pkWin->AddNpcIcons(kShort);
+    pkWin->AddNpcIcons({});
+    EXPECT_EQ(pkWin->GetNpcIcons().size(), 4u);
+
+    // The update moves them: 4 units east is 10 pixels right; far away they are hidden.
+    pkWin->Update(2.0f);
+    EXPECT_TRUE(pkWin->GetNpcIcons()[0]->IsVisible());
+    EXPECT_EQ(pkWin->GetNpcIcons()[0]->GetX(), 77);
+    EXPECT_EQ(pkWin->GetNpcIcons()[1]->GetY(), 74);
+    EXPECT_FALSE(pkWin->GetNpcIcons()[2]->IsVisible());
+    // A character that went away leaves its icon as it was.
+    m_kGame.m_kChars.erase(1);
+    pkWin->Update(3.0f);
+    EXPECT_TRUE(pkWin->GetNpcIcons()[0]->IsVisible());
+
+    const size_t uiLive = Ui().GetLiveCount();
+    pkWin->ClearNpcIcons();
+    EXPECT_TRUE(pkWin->GetNpcIcons().empty());
+    EXPECT_EQ(Ui().GetLiveCount(), uiLive - 8) << "four icons with their pictures";
+}
+
+TEST_F(MiniMapWinTest, PartyIconsFollowPresentMembersAndAreRemovedByRecord)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    MapPartyMember kNear;
+    std::memcpy(kNear.acName, "Ann", 3);
+    kNear.fX = m_kGame.m_kMain.fX - 8 * kUnit;
+    kNear.fY = m_kGame.m_kMain.fY;
+    kNear.bPresent = true;
+    MapPartyMember kAway = kNear;
+    kAway.bPresent = false;
+    MapPartyMember kShownChar = kNear;
+    std::memcpy(kShownChar.acName, "Bob", 3);
+    MapCharacter kBob;
+    kBob.bShown = true;
+    kBob.fX = m_kGame.m_kMain.fX;
+    kBob.fY = m_kGame.m_kMain.fY - 8 * kUnit;
+    m_kGame.m_kByName["Bob"] = kBob;
+    pkWin->AddPartyIcon(&kNear);
+    pkWin->AddPartyIcon(&kAway);
+    pkWin->AddPartyIcon(&kShownChar);
+    ASSERT_EQ(pkWin->GetPartyIcons().size(), 3u);
+    pkWin->Update(2.0f);
+    EXPECT_TRUE(pkWin->GetPartyIcons()[0]->IsVisible());
+    EXPECT_EQ(pkWin->GetPartyIcons()[0]->GetX(), 67 - 20);
+    EXPECT_FALSE(pkWin->GetPartyIcons()[1]->IsVisible());
+    // A shown character of the member's name gives the place, not the record.
+    EXPECT_EQ(pkWin->GetPartyIcons()[2]->GetX(), 67);
+    EXPECT_EQ(pkWin->GetPartyIcons()[2]->GetY(), 84 + 20);
+
+    const size_t uiLive = Ui().GetLiveCount();
+    pkWin->RemovePartyIcon(&kAway);
+    ASSERT_EQ(pkWin->GetPartyIcons().size(), 2u);
+    EXPECT_EQ(pkWin->GetPartyIcons()[1]->GetRecord(), &kShownChar);
+    EXPECT_LT(Ui().GetLiveCount(), uiLive);
+    pkWin->RemovePartyIcon(&kAway);
+    EXPECT_EQ(pkWin->GetPartyIcons().size(), 2u);
+    pkWin->ClearPartyIcons();
+    EXPECT_TRUE(pkWin->GetPartyIcons().empty());
+}
+
+TEST_F(MiniMapWinTest, TournamentMarkersTakeTheColourOfTheOwnSide)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    const auto X = static_cast<uint32_t>(m_kGame.m_kMain.fX);
+    const auto Y = static_cast<uint32_t>(m_kGame.m_kMain.fY);
+    m_kGame.m_uiGuild = 300;
+    pkWin->AddMarker(X, Y);
+    EXPECT_TRUE(pkWin->GetMarkers().empty());
+    m_kGame.m_uiGuild = 200;  // the second side: red
+    pkWin->AddMarker(X, Y);
+    m_kGame.m_uiGuild = 100;  // the first side: blue
+    pkWin->AddMarker(X + 500, Y);
+    ASSERT_EQ(pkWin->GetMarkers().size(), 2u);
+    pkWin->Update(2.0f);
+    EXPECT_TRUE(pkWin->GetMarkers()[0]->IsVisible());
+    EXPECT_EQ(pkWin->GetMarkers()[1]->GetX(), 67 + 25);
+    m_kGame.m_bTournament = false;
+    pkWin->AddMarker(X, Y);
+    EXPECT_EQ(pkWin->GetMarkers().size(), 2u);
+    pkWin->ClearMarkers();
+    EXPECT_TRUE(pkWin->GetMarkers().empty());
+}
+
+TEST_F(MiniMapWinTest, CommandsOpenTheOwnersWindowsAndTheGuildQuitBoxSendsOnlyOnItsFirstButton)
+{
+    UiSceneWriter kBox;
+    kBox.AddRect("Panel01", 0, 0, 200, 120);
+    static const char* const kStates[] = {"Nor0", "Click0", "Over0"};
+    for (const char* pcStem : {"Btn1", "Btn2", "Btn3", "Btn4", "Btn5"})
+        kBox.AddStates(pcStem, kStates, 3, 10, 90, 40, 110);
+    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->OnEvent5(MiniMapWin::CMD_SCHEDULE, 0);
+    pkWin->OnEvent5(MiniMapWin::CMD_PARTY_MATCHING, 0);
+    pkWin->OnEvent5(99, 0);
+    EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"kingdom quest", "party matching"}));
+
+    pkWin->ShowGuildQuitPanel(true);
+    EXPECT_TRUE(pkWin->GetGuildQuitPanel()->IsVisible());
+    EXPECT_TRUE(pkWin->GetGuildQuitText()->IsVisible());
+    EXPECT_TRUE(pkWin->GetGuildQuitCloseButton()->IsVisible());
+
+    // The second button sends nothing.
+    pkWin->OnEvent5(MiniMapWin::CMD_GUILD_QUIT, 0);
+    ASSERT_NE(pkWin->GetGuildQuitBox(), nullptr);
+    pkWin->GetGuildQuitBox()->TakeResult(MessageWin::RESULT_SECOND);
+    EXPECT_TRUE(m_kGame.m_kSent.empty());
+    // An answer of 0 from another sender is not this window's box.
+    uint32_t uiFirst = 0;
+    pkWin->OnEvent(MessageWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&uiFirst), pkWin);
+    EXPECT_TRUE(m_kGame.m_kSent.empty());
+    // The first button sends 29/219 with the entry answer's value.
+    pkWin->OnEvent5(MiniMapWin::CMD_GUILD_QUIT, 0);
+    ASSERT_NE(pkWin->GetGuildQuitBox(), nullptr);
+    pkWin->GetGuildQuitBox()->TakeResult(MessageWin::RESULT_FIRST);
+    ASSERT_EQ(m_kGame.m_kSent.size(), 1u);
+    EXPECT_EQ(m_kGame.m_kSent[0], (WindowRequest{29, 219, {0x5A}}));
+    // Without tournament information the first button sends nothing.
+    m_kGame.m_bTournament = false;
+    pkWin->OnEvent5(MiniMapWin::CMD_GUILD_QUIT, 0);
+    pkWin->GetGuildQuitBox()->TakeResult(MessageWin::RESULT_FIRST);
+    EXPECT_EQ(m_kGame.m_kSent.size(), 1u);
+}
+
+TEST_F(MiniMapWinTest, ThePlayerArrowTurnsWithTheCharacterAndKeepsItsTurnWithoutADirection)
+{
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    MapIcon* pkArrow = pkWin->GetPlayerIcon();
+    ASSERT_NE(pkArrow, nullptr);
+    m_kGame.m_kMain.kDirection = NiPoint3(1.0f, 0.0f, 0.0f);
+    pkWin->Update(2.0f);
+    const NiMatrix3x3 kEast = pkArrow->GetRotate();
+    m_kGame.m_kMain.kDirection = NiPoint3(0.0f, 1.0f, 0.0f);
+    pkWin->Update(3.0f);
+    const NiMatrix3x3 kNorth = pkArrow->GetRotate();
+    float fDifference = 0.0f;
+    float fNorthSize = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            fDifference += std::fabs(kEast.m_afEntry[r][c] - kNorth.m_afEntry[r][c]);
+            fNorthSize += std::fabs(kNorth.m_afEntry[r][c]);
+        }
+    EXPECT_GT(fDifference, 0.5f);
+    // No horizontal direction (none yet, or straight up): the arrow keeps the last turn instead
+    // of collapsing to a zero matrix.
+    for (const NiPoint3& kDirection : {NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)})
+    {
+        m_kGame.m_kMain.kDirection = kDirection;
+        pkWin->Update(4.0f);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(pkArrow->GetRotate().m_afEntry[r][c], kNorth.m_afEntry[r][c]);
+    }
+    EXPECT_GT(fNorthSize, 2.0f);
+}
