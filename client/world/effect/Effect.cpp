@@ -3,6 +3,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/DirectionHelpers.h"
+#include "client/world/effect/AfterImgEff.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/NiNode.h"
@@ -274,12 +275,9 @@ void Effect::CollectTrails()
         NiAVObject* pkNode = m_spRoot->FindObjectByName(acName);
         if (pkNode == nullptr)
             break;
-        if (!g_kTrailFactory)
-        {
-            ReportSeam("weapon trail effect");
-            break;
-        }
-        NiRefPtr<Effect> spTrail = g_kTrailFactory(pkNode, m_usOwner);
+        // A replaced factory (tests) or the weapon trail of the node.
+        NiRefPtr<Effect> spTrail = g_kTrailFactory ? g_kTrailFactory(pkNode, m_usOwner)
+                                                   : NiRefPtr<Effect>(CreateSceneTrail(pkNode).get());
         if (spTrail)
             AddChildEffect(spTrail.get());
     }

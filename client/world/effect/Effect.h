@@ -41,6 +41,8 @@ struct EffectHooks
     std::function<void(const uint8_t* pucRow)> kStartCameraShake;
     // The camera-shake row of an id (the first 16-bit column); null when none.
     std::function<const uint8_t*(uint32_t uiId)> kFindCamShakeRow;
+    // The chest (kind-1 effect) point of a character that exists and is shown; false otherwise.
+    std::function<bool(uint16_t usHandle, NiPoint3& rkPoint)> kShownChestPoint;
 };
 EffectHooks& GetEffectHooks();
 // The camera-shake option (initially on; the options window toggles it).
@@ -95,15 +97,15 @@ public:
     void AddChildEffect(Effect* pkChild);
     const std::vector<NiRefPtr<Effect>>& GetChildEffects() const { return m_kChildren; }
     NiNode* GetPrimaryNode() const;
-    // Child effects built from the scene's numbered trail nodes; see SetTrailFactory.
+    // Child effects built from the scene's numbered trail nodes ("AfterImg000", ... without gaps).
     void CollectTrails();
     void FireCameraShakes(float fTime);
     void ClearCameraShakes();
     // Pending shake entries of a kind: (seconds after start, camera-shake row id).
     std::vector<std::pair<float, uint32_t>> GetShakeSchedule(int32_t iKind) const;
 
-    // Makes the child trail effect of a trail node (its on and off keys ride on the node); the
-    // weapon-trail code installs it. Without it no trails are made (reported as a seam).
+    // Replaces the maker of the child trail effect of a trail node (tests); null restores the
+    // weapon trail (CreateSceneTrail).
     using TrailFactory = std::function<NiRefPtr<Effect>(NiAVObject* pkTrailNode, uint16_t usOwner)>;
     static void SetTrailFactory(TrailFactory kFactory);
 

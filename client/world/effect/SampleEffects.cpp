@@ -23,6 +23,35 @@ NiRefPtr<NiTriShape> Quad(const char* pcName, float fHalf)
     return spQuad;
 }
 
+// A trail node: its parameter line (and on/off keys), a geometry whose material the trail takes
+// (emissive, so the ribbon shows without lights), and its dummies at the given points.
+NiRefPtr<NiNode> TrailNode(const char* pcName, const std::vector<TextKey>& kKeys, const NiColorRGB& kColor,
+                           const std::vector<NiPoint3>& kDummies)
+{
+    NiRefPtr<NiNode> spTrail(new NiNode());
+    spTrail->SetName(pcName);
+    NiRefPtr<NiTextKeyExtraData> spKeys(new NiTextKeyExtraData());
+    spKeys->SetKeys(kKeys.data(), static_cast<uint32_t>(kKeys.size()));
+    spTrail->AddExtraData(spKeys.get());
+    NiRefPtr<NiTriShape> spLook = Quad("TrailLook", 0.5f);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(kColor);
+    spMaterial->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    spMaterial->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    spLook->AttachProperty(spMaterial.get());
+    spLook->SetAppCulled(true); // only its look is used
+    spTrail->AttachChild(spLook.get());
+    const char* apcDummies[] = {"AftImgDummy0", "AftImgDummy1"};
+    for (size_t i = 0; i < kDummies.size() && i < 2; ++i)
+    {
+        NiRefPtr<NiNode> spDummy(new NiNode());
+        spDummy->SetName(apcDummies[i]);
+        spDummy->SetTranslate(kDummies[i]);
+        spTrail->AttachChild(spDummy.get());
+    }
+    return spTrail;
+}
+
 // A material on the geometry whose alpha runs over [0, fLength].
 void AddFade(NiTriShape* pkShape, float fLength)
 {
@@ -63,16 +92,21 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         NiRefPtr<NiTriShape> spShaft = Quad("Shaft", 4.0f);
         AddFade(spShaft.get(), 0.5f);
         spRoot->AttachChild(spShaft.get());
+        // A white ribbon 4 units wide behind the arrow's tail.
+        spRoot->AttachChild(TrailNode("AfterImg000", {TextKey(0.0f, "Type 1 Width 4")}, NiColorRGB(1.0f, 1.0f, 1.0f),
+                                      {NiPoint3(-4.0f, 0.0f, 0.0f)})
+                                .get());
     }
     else if (kName == "Eff_TrailWeapon")
     {
         spRoot->AttachChild(Quad("Blade", 6.0f).get());
-        for (const char* pcTrail : {"AfterImg000", "AfterImg001"})
-        {
-            NiRefPtr<NiNode> spTrail(new NiNode());
-            spTrail->SetName(pcTrail);
-            spRoot->AttachChild(spTrail.get());
-        }
+        // A red swoosh spanning the blade from hilt to tip, and a green ribbon off the tip.
+        spRoot->AttachChild(TrailNode("AfterImg000", {TextKey(0.0f, "Type 0 Width 12"), TextKey(0.0f, "on")},
+                                      NiColorRGB(1.0f, 0.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 2.0f), NiPoint3(0.0f, 0.0f, 12.0f)})
+                                .get());
+        spRoot->AttachChild(TrailNode("AfterImg001", {TextKey(0.0f, "Width 3"), TextKey(0.0f, "on")},
+                                      NiColorRGB(0.0f, 1.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 12.0f)})
+                                .get());
     }
     else if (kName == "Eff_HitNumber")
     {

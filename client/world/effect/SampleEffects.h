@@ -1,8 +1,9 @@
 #pragma once
 // The sample data set's effect scenes, built by the project's own code and written with the
 // engine's scene-file writer into "<program folder>ResEffect\": a burst ("Eff_Burst": a quad
-// that fades over 1.5 s and a camera-shake key), a projectile ("Eff_Arrow"), a weapon with two
-// trail nodes ("Eff_TrailWeapon") and a hit number ("Eff_HitNumber", rising and fading over 1 s).
+// that fades over 1.5 s and a camera-shake key), a projectile with a ribbon trail ("Eff_Arrow"),
+// a weapon with a blade swoosh and a tip ribbon ("Eff_TrailWeapon") and a hit number
+// ("Eff_HitNumber", rising and fading over 1 s).
 #include "engine/core/object/NiRefPtr.h"
 
 #include <string>
