@@ -5,6 +5,7 @@
 #include "client/world/DirectionHelpers.h"
 #include "client/world/effect/AfterImgEff.h"
 #include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/NiNode.h"
 
@@ -190,6 +191,7 @@ void Effect::CopyTo(Effect& kTarget) const
 {
     if (m_spRoot)
     {
+        CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
         NiRefPtr<NiObject> spClone(m_spRoot->Clone());
         if (NiNode* pkNode = AsKind<NiNode>(spClone.get()))
         {
