@@ -456,6 +456,12 @@ void WorldMap::ClearForCharSelect()
 {
     m_spTexturePalette = new TextureLookup(false);
     m_spScenePick = std::make_unique<ScenePick>();
+    if (m_spNodes)
+    {
+        m_spNodes->kOccludersNow.clear();
+        m_spNodes->kOccluders.clear();
+        m_spNodes->kFadingNodes.clear();
+    }
 }
 
 void WorldMap::ClearForLoad()
