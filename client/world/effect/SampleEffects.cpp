@@ -52,10 +52,11 @@ NiRefPtr<NiNode> TrailNode(const char* pcName, const std::vector<TextKey>& kKeys
     return spTrail;
 }
 
-// A material on the geometry whose alpha runs over [0, fLength].
+// An emissive material (the scenes show without lights) whose alpha runs over [0, fLength].
 void AddFade(NiTriShape* pkShape, float fLength)
 {
     NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 0.9f, 0.2f));
     NiRefPtr<NiAlphaController> spFade(new NiAlphaController());
     spFade->SetBeginKeyTime(0.0f);
     spFade->SetEndKeyTime(fLength);
@@ -99,7 +100,11 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
     }
     else if (kName == "Eff_TrailWeapon")
     {
-        spRoot->AttachChild(Quad("Blade", 6.0f).get());
+        NiRefPtr<NiTriShape> spBlade = Quad("Blade", 6.0f);
+        NiRefPtr<NiMaterialProperty> spSteel(new NiMaterialProperty());
+        spSteel->SetEmittance(NiColorRGB(0.2f, 0.2f, 1.0f));
+        spBlade->AttachProperty(spSteel.get());
+        spRoot->AttachChild(spBlade.get());
         // A red swoosh spanning the blade from hilt to tip, and a green ribbon off the tip.
         spRoot->AttachChild(TrailNode("AfterImg000", {TextKey(0.0f, "Type 0 Width 12"), TextKey(0.0f, "on")},
                                       NiColorRGB(1.0f, 0.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 2.0f), NiPoint3(0.0f, 0.0f, 12.0f)})

@@ -6,6 +6,9 @@
 #include "client/world/NsFadeNode.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/CullAndDrawScene.h"
@@ -224,5 +227,156 @@ TEST_F(WorldRenderGLTest, FadingObjectAtHalfAlphaBlendsOverTheBackground)
     const std::vector<uint32_t> kAfter = DrawFrame(Draw);
     ASSERT_EQ(kAfter.size(), size_t(kSize) * kSize);
     EXPECT_EQ(kAfter[(kSize / 2) * kSize + kSize / 2], uiOwn);
+}
+
+// An orthographic camera at y = -100 looking along +y with z up: world x -64..64 maps to
+// columns 0..127 and z 64..-64 to rows 0..127.
+NiRefPtr<NiCamera> SideCamera()
+{
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetTranslate(0.0f, -100.0f, 0.0f);
+    spCamera->Update(0.0f);
+    EXPECT_TRUE(spCamera->LookAtPoint(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)));
+    spCamera->SetFrustum(NiViewFrustum{-64.0f, 64.0f, 64.0f, -64.0f, 1.0f, 1000.0f, true});
+    spCamera->Update(0.0f);
+    return spCamera;
+}
+
+uint32_t PixelAtXZ(const std::vector<uint32_t>& kPixels, float fX, float fZ)
+{
+    const uint32_t uiColumn = uint32_t((fX + 64.0f) / 128.0f * kSize);
+    const uint32_t uiRow = uint32_t((64.0f - fZ) / 128.0f * kSize);
+    return kPixels[uiRow * kSize + uiColumn];
+}
+
+class EffectRenderGLTest : public WorldRenderGLTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldRenderGLTest::SetUp();
+        EffectManager::Get().ResetForTest();
+        ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
+        EffectManager::Get().SetEffectFolder(m_kFolder.Path("ResEffect/").c_str());
+        EffectManager::Get().GetHooks().kFrameTime = [] { return 0.0f; };
+    }
+    void TearDown() override
+    {
+        EffectManager::Get().ResetForTest();
+        WorldRenderGLTest::TearDown();
+    }
+    std::vector<uint32_t> DrawScene(NiCamera* pkCamera, NiAVObject* pkScene)
+    {
+        return DrawFrame([&] {
+            NiVisibleSet kSet(64, 64);
+            NiSceneCuller kCuller(&kSet);
+            CullAndDrawScene(pkCamera, pkScene, kCuller, &kSet);
+        });
+    }
+
+    worldtest::TempFolder m_kFolder;
+};
+
+TEST_F(EffectRenderGLTest, AttachedEffectFollowsItsBone)
+{
+    // A skeleton whose hand bone carries the burst; the effect's root is drawn beside it.
+    NiRefPtr<NiNode> spSkeleton(new NiNode());
+    NiRefPtr<NiNode> spHand(new NiNode());
+    spHand->SetName("Bip01 R Hand");
+    spSkeleton->AttachChild(spHand.get());
+    spHand->SetTranslate(-30.0f, 0.0f, 20.0f);
+    spSkeleton->Update(0.0f);
+    EffectId uiId = 0;
+    ASSERT_TRUE(EffectManager::Get().AttachEffectToNode(&uiId, "Eff_Burst", spHand.get(), nullptr, kNoCharHandle, 0.0f,
+                                                        true, false, false, true));
+    Effect* pkEffect = EffectManager::Get().Find(uiId);
+    ASSERT_NE(pkEffect, nullptr);
+    NiRefPtr<NiNode> spScene(new NiNode());
+    spScene->AttachChild(spSkeleton.get());
+    spScene->AttachChild(pkEffect->GetSceneRoot());
+    spScene->UpdateProperties();
+    spScene->UpdateEffects();
+    NiRefPtr<NiCamera> spCamera = SideCamera();
+
+    EffectManager::Get().Update(0.1f);
+    spScene->Update(0.1f);
+    const std::vector<uint32_t> kFirst = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kFirst.size(), size_t(kSize) * kSize);
+    SaveImage(kFirst, "effect_attached_first.ppm");
+    // The burst (a 20-unit square, yellow) sits on the hand.
+    const uint32_t uiOnHand = PixelAtXZ(kFirst, -30.0f, 20.0f);
+    EXPECT_GT(Red(uiOnHand), 200u) << std::hex << uiOnHand;
+    EXPECT_GT(Green(uiOnHand), 180u) << std::hex << uiOnHand;
+    EXPECT_LT(Blue(uiOnHand), 100u) << std::hex << uiOnHand;
+    EXPECT_EQ(PixelAtXZ(kFirst, 30.0f, -20.0f), 0u);
+    EXPECT_EQ(PixelAtXZ(kFirst, -30.0f, 40.0f), 0u); // above the square
+
+    // The hand swings down and across: the burst goes with it and leaves nothing behind.
+    spHand->SetTranslate(30.0f, 0.0f, -20.0f);
+    spSkeleton->Update(0.2f);
+    EffectManager::Get().Update(0.2f);
+    spScene->Update(0.2f);
+    const std::vector<uint32_t> kSecond = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kSecond.size(), size_t(kSize) * kSize);
+    SaveImage(kSecond, "effect_attached_second.ppm");
+    EXPECT_EQ(kSecond[0], 0u);
+    EXPECT_EQ(PixelAtXZ(kSecond, -30.0f, 20.0f), 0u);
+    EXPECT_EQ(PixelAtXZ(kSecond, 30.0f, -20.0f), uiOnHand);
+    // Same image, moved: every lit pixel of the first frame is lit 60 columns right and 40 rows
+    // down in the second (60 x 128 / 128 = 60 columns, 40 rows).
+    size_t uiLit = 0;
+    for (uint32_t uiRow = 0; uiRow + 40 < kSize; ++uiRow)
+        for (uint32_t uiColumn = 0; uiColumn + 60 < kSize; ++uiColumn)
+            if (kFirst[uiRow * kSize + uiColumn] != 0)
+            {
+                ++uiLit;
+                EXPECT_EQ(kSecond[(uiRow + 40) * kSize + uiColumn + 60], kFirst[uiRow * kSize + uiColumn]);
+            }
+    EXPECT_GT(uiLit, 300u);
+}
+
+TEST_F(EffectRenderGLTest, WeaponTrailLeavesAStripBehindTheMovingWeapon)
+{
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<Effect> spWeapon(new Effect(MakeSampleEffectScene("Eff_TrailWeapon").get(), true, kNoCharHandle));
+    ASSERT_EQ(spWeapon->GetChildEffects().size(), 2u);
+    spScene->AttachChild(spWeapon->GetSceneRoot());
+    for (const NiRefPtr<Effect>& spTrail : spWeapon->GetChildEffects())
+        spScene->AttachChild(spTrail->GetSceneRoot());
+    spScene->UpdateProperties();
+    spScene->UpdateEffects();
+    NiRefPtr<NiCamera> spCamera = SideCamera();
+
+    // The weapon sweeps from x = -40 to x = +40 in 5-unit steps, one per 2 ms.
+    spWeapon->SetTranslate(NiPoint3(-40.0f, 0.0f, 0.0f));
+    spScene->Update(0.0f);
+    spWeapon->Start(0.0f);
+    float fTime = 0.0f;
+    for (float fX = -35.0f; fX <= 40.0f; fX += 5.0f)
+    {
+        fTime += 0.002f;
+        spWeapon->SetTranslate(NiPoint3(fX, 0.0f, 0.0f));
+        spScene->Update(fTime);
+        spWeapon->Update(fTime);
+        spScene->Update(fTime);
+    }
+    const std::vector<uint32_t> kPixels = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kPixels.size(), size_t(kSize) * kSize);
+    SaveImage(kPixels, "effect_weapon_trail.ppm");
+    // Behind the blade, between hilt (z 2) and tip (z 12), the red swoosh; not above the tip nor
+    // below the hilt; the blade itself (blue) where the weapon is now.
+    for (float fX : {-30.0f, -10.0f, 10.0f, 25.0f})
+    {
+        const uint32_t uiStrip = PixelAtXZ(kPixels, fX, 7.0f);
+        EXPECT_GT(Red(uiStrip), 200u) << fX << " " << std::hex << uiStrip;
+        EXPECT_LT(Green(uiStrip) + Blue(uiStrip), 60u) << fX << " " << std::hex << uiStrip;
+        EXPECT_EQ(PixelAtXZ(kPixels, fX, 20.0f), 0u) << fX;
+        EXPECT_EQ(PixelAtXZ(kPixels, fX, -10.0f), 0u) << fX;
+    }
+    const uint32_t uiBlade = PixelAtXZ(kPixels, 40.0f, -3.0f);
+    EXPECT_GT(Blue(uiBlade), 200u) << std::hex << uiBlade;
+    // Ahead of the weapon nothing has been drawn.
+    EXPECT_EQ(PixelAtXZ(kPixels, 55.0f, 7.0f), 0u);
+    spWeapon = nullptr;
 }
 }
