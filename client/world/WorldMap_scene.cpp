@@ -2,6 +2,7 @@
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/HitResultEffect.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -486,4 +487,5 @@ void InstallWorldHooks()
     EffectHooks& kEffects = GetEffectHooks();
     kEffects.kStartCameraShake = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
+    InstallHitResultHooks();
 }

@@ -1,6 +1,13 @@
 #include "client/world/effect/SampleEffects.h"
 
+#include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiFloatData.h"
+#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/NiTransformController.h"
+#include "engine/animation/NiTransformData.h"
+#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/core/math/NiQuaternion.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -8,6 +15,8 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+
+#include <cstdio>
 
 
 namespace
@@ -62,6 +71,118 @@ void AddFade(NiTriShape* pkShape, float fLength)
     spFade->SetEndKeyTime(fLength);
     spMaterial->PrependController(spFade.get());
     pkShape->AttachProperty(spMaterial.get());
+}
+// A screen rectangle (0, 0)-(w, h) in pixels, both windings, lit by its emissive colour.
+NiRefPtr<NiTriShape> ScreenRect(const char* pcName, float fW, float fH, const NiColorRGB& kColor)
+{
+    auto* pkVertices = new NiPoint3[4]{NiPoint3(0, 0, 0), NiPoint3(fW, 0, 0), NiPoint3(fW, fH, 0), NiPoint3(0, fH, 0)};
+    auto* pusList = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spRect(new NiTriShape(4, pkVertices, nullptr, nullptr, nullptr, 0, 0, 4, pusList));
+    spRect->SetName(pcName);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(kColor);
+    spRect->AttachProperty(spMaterial.get());
+    return spRect;
+}
+
+// A start-relative alpha controller from 1 to 0 over the length.
+NiRefPtr<NiAlphaController> AlphaFadeOut(float fLength)
+{
+    auto* pkKeys = static_cast<FloatKey*>(KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](2));
+    pkKeys[0] = FloatKey{0.0f, 1.0f};
+    pkKeys[1] = FloatKey{fLength, 0.0f};
+    NiRefPtr<NiFloatData> spData = new NiFloatData;
+    spData->ReplaceKeys(pkKeys, 2, LINKEY);
+    NiRefPtr<NiFloatInterpolator> spInterpolator = new NiFloatInterpolator(spData.get());
+    NiRefPtr<NiAlphaController> spFade = new NiAlphaController;
+    spFade->SetInterpolator(spInterpolator.get());
+    spFade->SetBeginKeyTime(0.0f);
+    spFade->SetEndKeyTime(fLength);
+    spFade->SetAnimType(NiTimeController::APP_INIT);
+    return spFade;
+}
+
+// A node named so, moved from the origin to kTo over the length (a pose when the length is 0).
+NiRefPtr<NiNode> MovedNode(const char* pcName, const NiPoint3& kTo, float fLength)
+{
+    NiRefPtr<NiNode> spNode(new NiNode());
+    spNode->SetName(pcName);
+    NiRefPtr<NiTransformInterpolator> spInterpolator;
+    if (fLength <= 0.0f)
+        spInterpolator = new NiTransformInterpolator(NiPoint3(0, 0, 0), NiQuaternion(1, 0, 0, 0), 1.0f);
+    else
+    {
+        void* pvKeys = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](2);
+        static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, NiPoint3(0, 0, 0)};
+        static_cast<PosKey*>(pvKeys)[1] = PosKey{fLength, kTo};
+        NiRefPtr<NiTransformData> spData = new NiTransformData;
+        spData->ReplacePositionKeys(pvKeys, 2, LINKEY);
+        spInterpolator = new NiTransformInterpolator(spData.get());
+    }
+    NiRefPtr<NiTransformController> spController = new NiTransformController;
+    spController->SetInterpolator(spInterpolator.get());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(fLength);
+    spController->SetAnimType(NiTimeController::APP_INIT);
+    spController->SetTarget(spNode.get());
+    return spNode;
+}
+
+// The hit display's controls: "Move" rising by the height over the length and "Plane01" fading
+// out over it; the critical one adds "noise" and "size".
+NiRefPtr<NiNode> HitControls(const char* pcName, float fRise, float fLength, bool bCritical)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName(pcName);
+    spRoot->AttachChild(MovedNode("Move", NiPoint3(0.0f, -fRise, 0.0f), fLength).get());
+    if (bCritical)
+    {
+        spRoot->AttachChild(MovedNode("noise", NiPoint3(0, 0, 0), 0.0f).get());
+        spRoot->AttachChild(MovedNode("size", NiPoint3(0, 0, 0), 0.0f).get());
+    }
+    NiRefPtr<NiTriShape> spPlane = ScreenRect("Plane01", 1.0f, 1.0f, NiColorRGB(1, 1, 1));
+    AlphaFadeOut(fLength)->SetTarget(spPlane->GetProperty(NiProperty::MATERIAL));
+    spRoot->AttachChild(spPlane.get());
+    return spRoot;
+}
+
+// The digit glyphs of the six sets (10 x 14 pixels, one colour per set) and the three words.
+NiRefPtr<NiNode> NumberGlyphs()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("Number");
+    const struct
+    {
+        const char* pcFormat;
+        NiColorRGB kColor;
+    } akSets[] = {{"W20p%02d", NiColorRGB(1, 1, 1)}, {"R20p%02d", NiColorRGB(1, 0, 0)},
+                  {"Y20p%02d", NiColorRGB(1, 1, 0)}, {"G20p%02d", NiColorRGB(0, 1, 0)},
+                  {"S%02d", NiColorRGB(1, 0.5f, 0)}, {"H%02d", NiColorRGB(0, 1, 1)}};
+    for (const auto& kSet : akSets)
+        for (int iDigit = 0; iDigit < 10; ++iDigit)
+        {
+            char acName[16];
+            std::snprintf(acName, sizeof(acName), kSet.pcFormat, iDigit);
+            NiRefPtr<NiNode> spGlyph(new NiNode());
+            spGlyph->SetName(acName);
+            spGlyph->AttachChild(ScreenRect("Glyph", 10.0f, 14.0f, kSet.kColor).get());
+            spRoot->AttachChild(spGlyph.get());
+        }
+    for (const char* pcWord : {"Miss", "Block", "Resist"})
+    {
+        NiRefPtr<NiNode> spWord(new NiNode());
+        spWord->SetName(pcWord);
+        spWord->AttachChild(ScreenRect("Glyph", 36.0f, 14.0f, NiColorRGB(1, 1, 1)).get());
+        spRoot->AttachChild(spWord.get());
+    }
+    return spRoot;
+}
+
+bool SaveScene(NiNode* pkScene, const std::string& kPath)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkScene);
+    return kStream.SaveFile(kPath.c_str());
 }
 }
 
@@ -126,16 +247,25 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
 
 bool WriteSampleEffects(const char* pcProgramFolder)
 {
-    const std::string kFolder = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "") + "ResEffect";
-    if (!os::CreateDirectories(kFolder.c_str()))
+    const std::string kProgram = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "");
+    const std::string kFolder = kProgram + "ResEffect";
+    const std::string kControls = kProgram + "ResCtrl";
+    if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kControls.c_str()))
         return false;
     for (const std::string& kName : GetSampleEffectNames())
-    {
-        NiRefPtr<NiNode> spScene = MakeSampleEffectScene(kName);
-        NiObjectStream kStream;
-        kStream.InsertTopLevelObject(spScene.get());
-        if (!kStream.SaveFile((os::WithTrailingSeparator(kFolder) + kName + ".nif").c_str()))
+        if (!SaveScene(MakeSampleEffectScene(kName).get(), os::WithTrailingSeparator(kFolder) + kName + ".nif"))
             return false;
-    }
-    return true;
+    // The hit display: glyphs, the critical flash, and the rise-and-fade controls.
+    NiRefPtr<NiNode> spFlash(new NiNode());
+    spFlash->SetName("CriticalEffect");
+    NiRefPtr<NiTriShape> spFlashRect = ScreenRect("Flash", 64.0f, 64.0f, NiColorRGB(1.0f, 1.0f, 1.0f));
+    spFlashRect->SetTranslate(-32.0f, -32.0f, 0.0f);
+    AlphaFadeOut(0.5f)->SetTarget(spFlashRect->GetProperty(NiProperty::MATERIAL));
+    spFlash->AttachChild(spFlashRect.get());
+    return SaveScene(NumberGlyphs().get(), os::WithTrailingSeparator(kFolder) + "Number.nif") &&
+           SaveScene(spFlash.get(), os::WithTrailingSeparator(kFolder) + "CriticalEffect.nif") &&
+           SaveScene(HitControls("NormalHitCtrl", 40.0f, 1.0f, false).get(),
+                     os::WithTrailingSeparator(kControls) + "NormalHitCtrl.nif") &&
+           SaveScene(HitControls("CriticalHitCtrl", 60.0f, 1.2f, true).get(),
+                     os::WithTrailingSeparator(kControls) + "CriticalHitCtrl.nif");
 }

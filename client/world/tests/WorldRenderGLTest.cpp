@@ -8,7 +8,10 @@
 #include "client/world/WorldMap.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/ui/UiSceneHelpers.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/CullAndDrawScene.h"
@@ -25,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 using namespace d3d9;
@@ -378,5 +383,195 @@ TEST_F(EffectRenderGLTest, WeaponTrailLeavesAStripBehindTheMovingWeapon)
     // Ahead of the weapon nothing has been drawn.
     EXPECT_EQ(PixelAtXZ(kPixels, 55.0f, 7.0f), 0u);
     spWeapon = nullptr;
+}
+
+// The hit display over the sample files, a world camera at y = -100 looking along +y (the side
+// camera), and characters by handle.
+class HitDisplayGLTest : public EffectRenderGLTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectRenderGLTest::SetUp();
+        HitResultEffect& rkHits = HitResultEffect::Get();
+        rkHits.SetFolders(m_kFolder.Path("ResEffect/").c_str(), m_kFolder.Path("ResCtrl/").c_str());
+        ASSERT_TRUE(rkHits.Init());
+        HitResultEffect::GetHooks().kFindTarget = [this](uint16_t usHandle, HitTarget& rkTarget) {
+            auto kFound = m_kTargets.find(usHandle);
+            if (kFound == m_kTargets.end())
+                return false;
+            rkTarget = kFound->second;
+            return true;
+        };
+        HitResultEffect::GetHooks().kAttachCriticalEffect = [this](uint16_t usHandle) {
+            m_kCriticalBodies.push_back(usHandle);
+            return true;
+        };
+        m_kTargets[kPlayer] = HitTarget{NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), false};
+        m_kTargets[kMonster] = HitTarget{NiPoint3(20, 0, 0), NiPoint3(20, 0, 0), true};
+        m_spCamera = SideCamera();
+        rkHits.Update(0.0f, m_spCamera.get());
+    }
+    void TearDown() override
+    {
+        HitResultEffect::Get().Shutdown();
+        HitResultEffect::GetHooks() = HitResultHooks();
+        m_spCamera = nullptr;
+        EffectRenderGLTest::TearDown();
+    }
+
+    // The emissive colour of a shown number's first glyph (its digit set's colour).
+    static NiColorRGB FirstGlyphColour(const HitNumber& kNumber)
+    {
+        NiGeometry* pkGlyph = nullptr;
+        if (!FindFirstGeometry(kNumber.spRoot.get(), pkGlyph) || pkGlyph == nullptr)
+            return NiColorRGB(-1, -1, -1);
+        auto* pkMaterial = static_cast<NiMaterialProperty*>(pkGlyph->GetProperty(NiProperty::MATERIAL));
+        return pkMaterial ? pkMaterial->GetEmittance() : NiColorRGB(-1, -1, -1);
+    }
+
+    static constexpr uint16_t kPlayer = 3;
+    static constexpr uint16_t kMonster = 4;
+    std::map<uint16_t, HitTarget> m_kTargets;
+    std::vector<uint16_t> m_kCriticalBodies;
+    NiRefPtr<NiCamera> m_spCamera;
+};
+
+TEST_F(HitDisplayGLTest, HitFlagsChooseWordsDigitSetsAndCriticalStyle)
+{
+    const NiColorRGB kWhite(1, 1, 1), kRed(1, 0, 0), kYellow(1, 1, 0), kGreen(0, 1, 0), kOrange(1, 0.5f, 0),
+        kCyan(0, 1, 1);
+    struct Shown
+    {
+        int32_t iWidth; // words are 36 wide, digits 10 (20 in critical style)
+        NiColorRGB kColour;
+    };
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usTarget;
+        uint32_t uiFlags;
+        std::vector<Shown> kShown;
+    };
+    const std::vector<Case> kCases = {
+        {"block only", kPlayer, 0x02000000 | 123, {{36, kWhite}}},
+        {"resist and the number", kPlayer, 0x01000000 | 250, {{36, kWhite}, {30, kYellow}}},
+        {"resist then miss", kPlayer, 0x20000000 | 0x01000000 | 9, {{36, kWhite}, {36, kWhite}}},
+        {"nothing more", kPlayer, 0x04000000 | 5, {}},
+        {"value 0: one digit", kPlayer, 0, {{10, kYellow}}},
+        {"monster", kMonster, 7, {{10, kRed}}},
+        {"set five", kMonster, 0x10000000 | 7, {{10, kCyan}}},
+        {"set three on a monster", kMonster, 0x00800000 | 7, {{10, kGreen}}},
+        {"set four on a player", kPlayer, 0x00800000 | 7, {{10, kOrange}}},
+        {"critical on a player", kPlayer, 0x40000000 | 12, {{40, kYellow}}},
+        {"no such character", 99, 12, {}},
+        {"critical on a monster", kMonster, 0x40000000 | 12, {{40, kWhite}}},
+    };
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    for (const Case& kCase : kCases)
+    {
+        rkHits.Update(100.0f, m_spCamera.get()); // everything shown before has run out
+        ASSERT_TRUE(rkHits.GetNumbers().empty()) << kCase.pcName;
+        rkHits.Show(kCase.usTarget, kCase.uiFlags);
+        ASSERT_EQ(rkHits.GetNumbers().size(), kCase.kShown.size()) << kCase.pcName;
+        for (size_t i = 0; i < kCase.kShown.size(); ++i)
+        {
+            const HitNumber& kNumber = *rkHits.GetNumbers()[i];
+            EXPECT_EQ(kNumber.iTotalWidth, kCase.kShown[i].iWidth) << kCase.pcName << " " << i;
+            EXPECT_EQ(kNumber.usOwner, kCase.usTarget);
+            const NiColorRGB kColour = FirstGlyphColour(kNumber);
+            EXPECT_TRUE(kColour.r == kCase.kShown[i].kColour.r && kColour.g == kCase.kShown[i].kColour.g &&
+                        kColour.b == kCase.kShown[i].kColour.b)
+                << kCase.pcName << " " << i;
+        }
+    }
+    // Only the critical hit on the monster flashed the screen and put the effect on its body.
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    EXPECT_EQ(rkHits.GetOverlayOwner(), kMonster);
+    EXPECT_EQ(m_kCriticalBodies, std::vector<uint16_t>{kMonster});
+    // The flash (started at the frame time, 0) runs its 0.5 s and goes.
+    rkHits.Update(0.4f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    rkHits.Update(0.6f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.IsOverlayShowing());
+}
+
+TEST_F(HitDisplayGLTest, FarOrDepartedCharactersShowNothing)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3200, 0); // 3300 from the camera
+    rkHits.Show(kPlayer, 25);
+    rkHits.ShowMiss(kPlayer);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 2900, 0);
+    rkHits.Show(kPlayer, 25);
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // Walking beyond 3100: gone at the next update but one (marked, then removed).
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3100, 0);
+    rkHits.Update(0.1f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
+    rkHits.Update(0.2f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+}
+
+TEST_F(HitDisplayGLTest, HitNumberRisesAndFades)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    rkHits.Show(kPlayer, 47); // two yellow digits over the player
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // The player's name-plate point raised by 10 projects to column 64 and row 128 x (1 - 74 /
+    // 128) = 54; the number's bottom sits there, centred: columns 54..73, rows 40..53.
+    auto Frame = [&](float fTime) {
+        rkHits.Update(fTime, m_spCamera.get());
+        std::vector<uint32_t> kPixels = DrawFrame([&] { rkHits.Draw(); });
+        EXPECT_EQ(kPixels.size(), size_t(kSize) * kSize);
+        return kPixels;
+    };
+    // Lit rows (any column) and the brightest red of a frame.
+    auto LitRows = [](const std::vector<uint32_t>& kPixels, uint32_t& ruiFirst, uint32_t& ruiLast,
+                      uint32_t& ruiBrightest) {
+        ruiFirst = kSize;
+        ruiLast = 0;
+        ruiBrightest = 0;
+        for (uint32_t uiRow = 0; uiRow < kSize; ++uiRow)
+            for (uint32_t uiColumn = 0; uiColumn < kSize; ++uiColumn)
+                if (const uint32_t uiPixel = kPixels[uiRow * kSize + uiColumn]; uiPixel != 0)
+                {
+                    ruiFirst = std::min(ruiFirst, uiRow);
+                    ruiLast = std::max(ruiLast, uiRow);
+                    ruiBrightest = std::max(ruiBrightest, Red(uiPixel));
+                    EXPECT_EQ(Blue(uiPixel), 0u); // yellow: no blue
+                }
+    };
+    const std::vector<uint32_t> kEarly = Frame(0.05f);
+    ASSERT_EQ(kEarly.size(), size_t(kSize) * kSize);
+    SaveImage(kEarly, "hit_number_early.ppm");
+    uint32_t uiFirst = 0, uiLast = 0, uiEarlyBright = 0;
+    LitRows(kEarly, uiFirst, uiLast, uiEarlyBright);
+    ASSERT_LT(uiFirst, kSize) << "nothing drawn";
+    EXPECT_GT(uiEarlyBright, 230u);
+    // Both digits side by side, centred on column 64.
+    EXPECT_NE(kEarly[(uiFirst + 2) * kSize + 56], 0u);
+    EXPECT_NE(kEarly[(uiFirst + 2) * kSize + 71], 0u);
+    EXPECT_EQ(kEarly[(uiFirst + 2) * kSize + 50], 0u);
+    EXPECT_EQ(kEarly[(uiFirst + 2) * kSize + 77], 0u);
+    // The controllers run from the frame that revealed the digits (0.05 s): not risen yet.
+    EXPECT_NEAR(double(uiLast), 53.0, 1.0);
+
+    const std::vector<uint32_t> kLate = Frame(0.75f);
+    ASSERT_EQ(kLate.size(), size_t(kSize) * kSize);
+    SaveImage(kLate, "hit_number_late.ppm");
+    uint32_t uiLateFirst = 0, uiLateLast = 0, uiLateBright = 0;
+    LitRows(kLate, uiLateFirst, uiLateLast, uiLateBright);
+    ASSERT_LT(uiLateFirst, kSize) << "nothing drawn";
+    // 0.7 s later: risen by 40 x 0.7 = 28 rows, and faded to alpha 0.3.
+    EXPECT_NEAR(double(uiLateLast), double(uiLast) - 28.0, 1.0);
+    EXPECT_NEAR(double(uiLateBright), 255.0 * 0.3, 3.0);
+
+    // After its second the number is gone.
+    const std::vector<uint32_t> kGone = Frame(1.1f);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    for (uint32_t uiPixel : kGone)
+        ASSERT_EQ(uiPixel, 0u);
 }
 }
