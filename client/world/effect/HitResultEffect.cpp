@@ -240,8 +240,10 @@ bool HitResultEffect::Init()
     m_spScreenRoot->RemoveProperty(NiProperty::MATERIAL);
     m_spScreenRoot->AttachProperty(spWhite.get());
     m_spScreenRoot->UpdateProperties();
+    // Both run: a glyph file cut short leaves the later sets empty but the loaded ones work.
     const bool bDigits = LoadDigits();
-    return bDigits && LoadHitControllers();
+    const bool bControllers = LoadHitControllers();
+    return bDigits && bControllers;
 }
 
 bool HitResultEffect::LoadDigits()

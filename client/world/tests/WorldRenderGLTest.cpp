@@ -20,6 +20,7 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/scene/NiSceneCuller.h"
 #include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/ImageConverter.h"
@@ -573,5 +574,28 @@ TEST_F(HitDisplayGLTest, HitNumberRisesAndFades)
     EXPECT_TRUE(rkHits.GetNumbers().empty());
     for (uint32_t uiPixel : kGone)
         ASSERT_EQ(uiPixel, 0u);
+}
+
+TEST_F(HitDisplayGLTest, GlyphFileMissingASetsGlyphKeepsTheEarlierSets)
+{
+    // "Number.nif" without "S04": sets 0 to 3 work, set 4, set 5 and the words stay empty.
+    NiRefPtr<NiNode> spNumbers;
+    ASSERT_TRUE(LoadNifRoot(m_kFolder.Path("ResEffect/Number.nif").c_str(), spNumbers));
+    NiAVObject* pkGap = spNumbers->FindObjectByName("S04");
+    ASSERT_NE(pkGap, nullptr);
+    spNumbers->DetachChild(pkGap);
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spNumbers.get());
+    ASSERT_TRUE(kStream.SaveFile((m_kFolder.Root() / "ResEffect" / "Number.nif").c_str()));
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    EXPECT_FALSE(rkHits.Init());
+    rkHits.Update(0.0f, m_spCamera.get());
+    for (uint32_t uiSet = 0; uiSet < HitResultEffect::kDigitSets; ++uiSet)
+        EXPECT_EQ(rkHits.IsSetLoaded(uiSet), uiSet < 4) << uiSet;
+    rkHits.ShowNumber(kPlayer, 5, 4, false);
+    rkHits.ShowMiss(kPlayer);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    rkHits.ShowNumber(kPlayer, 5, 3, false);
+    EXPECT_EQ(rkHits.GetNumbers().size(), 1u);
 }
 }
