@@ -1,6 +1,7 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
 #include "client/world/MapFileWriter.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/app/options/KeyMapRecord.h"
@@ -148,6 +149,9 @@ void ParticleSceneSeeds()
     // The scenes updated over time start from the same files.
     Put("scene_update", "system", SaveScene({spRoot.get()}));
     Put("scene_update", "mesh_system", SaveScene({spMeshSystem.get()}));
+    // Effect scenes start from the sample effects (trail nodes, camera-shake keys, fades).
+    for (const std::string& kName : GetSampleEffectNames())
+        Put("effect_scene", kName, SaveScene({MakeSampleEffectScene(kName).get()}));
 }
 
 // A window scene: named rectangle geometries (two triangles each) under a named node.
