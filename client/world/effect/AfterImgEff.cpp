@@ -215,7 +215,16 @@ void AfterImgEff::Update(float fTime)
     m_kPrevious0 = kLast;
     m_kPrevious1 = kNow1;
     m_fLastSampleTime = fTime;
-    m_spShape->Trim(m_kTrimTimer.Update(fTime));
+    // More whole periods than the ring holds (a long pause, a far time) trim to the newest
+    // sample without counting them, which could overflow the count.
+    const float fPending = (fTime - m_kTrimTimer.m_fStart) - m_kTrimTimer.m_fElapsed + m_kTrimTimer.m_fRemainder;
+    if (fPending < kTrimPeriod * static_cast<float>(kSampleCapacity))
+        m_spShape->Trim(m_kTrimTimer.Update(fTime));
+    else
+    {
+        m_kTrimTimer.Restart(fTime);
+        m_spShape->Trim(static_cast<int32_t>(kSampleCapacity));
+    }
     m_spShape->Update(fTime, WorldMap::Get().GetCamera());
     Effect::Update(fTime);
 }

@@ -259,6 +259,10 @@ TEST(WeaponTrailTest, SamplesFollowTheDistanceMovedAndTrimByTime)
     EXPECT_EQ(spSwoosh->GetShape()->GetSampleCount(), 9u);
     spSwoosh->Update(10.0f);
     EXPECT_EQ(spSwoosh->GetShape()->GetSampleCount(), 1u);
+    // A time far beyond the last (found by fuzzing: the period count overflowed) keeps the newest
+    // sample, and the trail goes on trimming from there.
+    spSwoosh->Update(3.4e38f);
+    EXPECT_EQ(spSwoosh->GetShape()->GetSampleCount(), 1u);
 
     // A dummy thrown across the map lays at most one ring.
     spOne->SetTranslate(1.0e9f, 0.0f, 0.0f);
