@@ -2,6 +2,7 @@
 // <folder>/<target>/ (the folder is the first argument).
 #include "client/app/net/ScrambleTable.h"
 #include "client/world/MapFileWriter.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/app/options/KeyMapRecord.h"
@@ -149,6 +150,9 @@ void ParticleSceneSeeds()
     // The scenes updated over time start from the same files.
     Put("scene_update", "system", SaveScene({spRoot.get()}));
     Put("scene_update", "mesh_system", SaveScene({spMeshSystem.get()}));
+    // Effect scenes start from the sample effects (trail nodes, camera-shake keys, fades).
+    for (const std::string& kName : GetSampleEffectNames())
+        Put("effect_scene", kName, SaveScene({MakeSampleEffectScene(kName).get()}));
 }
 
 // A window scene: named rectangle geometries (two triangles each) under a named node.

@@ -129,6 +129,13 @@ public:
     void ZoomCamera(int iWheelDelta);
     float GetCameraDistance() const;
     float GetCameraTargetDistance() const;
+    // Fades the placed objects that stand between the target point and the camera (along the
+    // unit direction, within the camera distance) out to alpha 0.2, and those that no longer do
+    // back in from their current alpha. True when a fade out started.
+    bool FadeOccluders(const NiPoint3& kTarget, const NiPoint3& kDirection);
+    // The objects faded out for standing in the way, and the nodes whose fade is followed.
+    size_t GetOccluderCount() const;
+    size_t GetFadingNodeCount() const;
     // Starts the shake of a camera-shake row at the frame time; null does nothing.
     void CameraShake(const uint8_t* pucRow);
     bool IsCameraShaking() const;
@@ -227,6 +234,8 @@ private:
     void DestroySceneGraph();
     void UpdateAnimatedObjects(float fTime);
     void FollowPlayer(float fTime);
+    // Updates the fading nodes whose fade still runs and forgets the others.
+    void UpdateFadingNodes(float fTime);
     bool AttachToLayer(NiNode* pkLayer, NiAVObject* pkNode);
     bool DetachFromLayer(NiNode* pkLayer, NiAVObject* pkNode);
     void ApplyViewDistance();

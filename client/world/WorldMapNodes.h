@@ -13,6 +13,8 @@
 #include "engine/core/scene/NiSortAdjustNode.h"
 #include "engine/core/scene/NiViewFrustum.h"
 
+#include <map>
+
 struct WorldMap::Nodes
 {
     NiRefPtr<NiNode> spWorld, spStaticWorld, spTerrainPick, spLitLayer, spCharacterLayer, spMiniHouseLayer,
@@ -30,4 +32,10 @@ struct WorldMap::Nodes
     // The third-person follow controller and the shake of the game camera.
     CameraFollow kCameraController;
     CameraOscillator kCameraOscillator;
+    // Occluder fading, each in address order and holding its nodes: the working set, the objects
+    // faded out for standing in the way, and the nodes whose fade still runs.
+    using NodeSet = std::map<NiAVObject*, NiRefPtr<NiAVObject>>;
+    NodeSet kOccludersNow;
+    NodeSet kOccluders;
+    NodeSet kFadingNodes;
 };

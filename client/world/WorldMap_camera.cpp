@@ -3,6 +3,7 @@
 #include "client/world/GameCameraMath.h"
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMapNodes.h"
+#include "client/world/NsFadeNode.h"
 
 #include "client/app/application/PgApplication.h"
 #include "client/data/TableRows.h"
@@ -10,6 +11,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <cstring>
 
 void WorldMap::SetFieldOfView(float fDegrees, float fWidth, float fHeight)
 {
@@ -43,8 +45,12 @@ void WorldMap::UpdateCamera(float fTime)
         rkFollow.ComputePosition(kWanted);
         NiPoint3 kHit;
         NiPoint3 kNormal;
+        NiPoint3 kAlong = kWanted.Subtract(kTarget);
+        kAlong.Unitize();
         const bool bHit = SegmentHit(kTarget, kWanted, kHit, kNormal, nullptr);
         kWanted = PullCameraIn(kTarget, kWanted, n.kMainFrustum, bHit, kHit, kNormal);
+        FadeOccluders(kTarget, kAlong);
+        UpdateFadingNodes(fTime);
         n.spCamera->SetTranslate(kWanted);
         n.spCamera->Update(fTime);
         n.spCamera->LookAtPoint(kTarget, NiPoint3(0.0f, 0.0f, 1.0f));
@@ -54,6 +60,104 @@ void WorldMap::UpdateCamera(float fTime)
     n.spCameraParent->SetTranslate(CameraShakeOffset(n.kCameraOscillator.GetKind(), n.kCameraOscillator.GetOffset(),
                                                      n.spCamera->GetWorldRotate()));
     n.spCameraParent->Update(fTime, true);
+}
+
+void WorldMap::UpdateFadingNodes(float fTime)
+{
+    Nodes::NodeSet& rkFading = m_spNodes->kFadingNodes;
+    for (auto kAt = rkFading.begin(); kAt != rkFading.end();)
+    {
+        auto* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, kAt->second.get()));
+        if (pkFade != nullptr && pkFade->GetFadeState() != NsFadeNode::NO_FADE)
+        {
+            pkFade->Update(fTime, true);
+            ++kAt;
+        }
+        else
+            kAt = rkFading.erase(kAt);
+    }
+}
+
+namespace
+{
+// The placed object of a picked object: walking up, the first level whose subtree holds a
+// "Scene Root"; nothing once the placed objects' own "[PN]" node is reached.
+NiAVObject* FindPlacedObject(NiAVObject* pkHit)
+{
+    for (NiAVObject* pkLevel = pkHit; pkLevel != nullptr; pkLevel = pkLevel->GetParent())
+    {
+        const char* pcName = pkLevel->GetName();
+        if (pcName != nullptr && std::strcmp(pcName, "[PN]") == 0)
+            return nullptr;
+        if (NiAVObject* pkFound = pkLevel->FindObjectByName("Scene Root"))
+            return pkFound;
+    }
+    return nullptr;
+}
+}
+
+bool WorldMap::FadeOccluders(const NiPoint3& kTarget, const NiPoint3& kDirection)
+{
+    if (!IsInitialized() || !m_spScenePick)
+        return false;
+    Nodes& n = *m_spNodes;
+    const float fNow = GetFrameTime().fTime;
+    ScenePick& rkPick = *m_spScenePick;
+    rkPick.SetTarget(GetPlacedObjectsNode());
+    n.kOccludersNow = n.kOccluders;
+    bool bStarted = false;
+    if (rkPick.PickRay(kTarget, kDirection))
+    {
+        const float fDistance = n.kCameraController.GetDistance();
+        for (uint32_t i = 0; i < rkPick.GetResultCount(); ++i)
+        {
+            if (!(rkPick.GetResultDistance(i) < fDistance))
+                break;
+            NiAVObject* pkObject = FindPlacedObject(rkPick.GetResultObject(i));
+            if (pkObject == nullptr)
+                continue;
+            n.kFadingNodes.emplace(pkObject, pkObject);
+            auto kKnown = n.kOccluders.find(pkObject);
+            if (kKnown != n.kOccluders.end())
+            {
+                n.kOccluders.erase(kKnown);
+                continue;
+            }
+            if (auto* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, pkObject)))
+            {
+                pkFade->driveVisibility = false;
+                pkFade->BeginFade(fNow, true);
+                pkFade->SetFadeStartAlpha(0.2f);
+                n.kOccludersNow.emplace(pkObject, pkObject);
+                bStarted = true;
+            }
+        }
+    }
+    rkPick.SetTarget(nullptr);
+    // What is left no longer stands in the way: back in from where its fade is now.
+    for (auto& [pkObject, spObject] : n.kOccluders)
+    {
+        if (auto* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, pkObject)))
+        {
+            pkFade->driveVisibility = true;
+            pkFade->SetFadeStartAlpha(pkFade->GetFadeAlpha());
+            pkFade->BeginFade(fNow, false);
+            n.kFadingNodes.emplace(pkObject, spObject);
+        }
+        n.kOccludersNow.erase(pkObject);
+    }
+    n.kOccluders = n.kOccludersNow;
+    return bStarted;
+}
+
+size_t WorldMap::GetOccluderCount() const
+{
+    return m_spNodes ? m_spNodes->kOccluders.size() : 0;
+}
+
+size_t WorldMap::GetFadingNodeCount() const
+{
+    return m_spNodes ? m_spNodes->kFadingNodes.size() : 0;
 }
 
 void WorldMap::SetCameraZoomRate(float fRate)

@@ -2,6 +2,7 @@
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/HitResultEffect.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -456,6 +457,12 @@ void WorldMap::ClearForCharSelect()
 {
     m_spTexturePalette = new TextureLookup(false);
     m_spScenePick = std::make_unique<ScenePick>();
+    if (m_spNodes)
+    {
+        m_spNodes->kOccludersNow.clear();
+        m_spNodes->kOccluders.clear();
+        m_spNodes->kFadingNodes.clear();
+    }
 }
 
 void WorldMap::ClearForLoad()
@@ -480,4 +487,5 @@ void InstallWorldHooks()
     EffectHooks& kEffects = GetEffectHooks();
     kEffects.kStartCameraShake = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
+    InstallHitResultHooks();
 }

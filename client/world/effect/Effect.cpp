@@ -3,8 +3,12 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/DirectionHelpers.h"
+#include "client/world/effect/AfterImgEff.h"
 #include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiProperty.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <cmath>
@@ -95,7 +99,11 @@ Effect::Effect(NiNode* pkScene, bool bTrailFlag, uint16_t usOwner)
     m_spSecondary = new NiNode();
     m_spRoot->AttachChild(m_spPrimary.get());
     m_spRoot->AttachChild(m_spSecondary.get());
+    m_spDecalHolder = new NiNode();
+    m_bHasDecal = SetUpDecal(pkScene);
     AttachToPrimaryNode(pkScene);
+    if (m_bHasDecal)
+        AttachToSecondaryNode(m_spDecalHolder.get());
     m_kControllers.Collect(m_spRoot.get());
     trailFlag = bTrailFlag;
     if (trailFlag)
@@ -189,6 +197,7 @@ void Effect::CopyTo(Effect& kTarget) const
 {
     if (m_spRoot)
     {
+        CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
         NiRefPtr<NiObject> spClone(m_spRoot->Clone());
         if (NiNode* pkNode = AsKind<NiNode>(spClone.get()))
         {
@@ -196,6 +205,16 @@ void Effect::CopyTo(Effect& kTarget) const
             // The clone's own primary node carries the placement from now on.
             kTarget.m_spPrimary = AsKind<NiNode>(pkNode->GetAt(0));
             kTarget.m_spSecondary = AsKind<NiNode>(pkNode->GetAt(1));
+            // The copied secondary node holds the copy of the decal holder.
+            NiNode* pkHolder = m_bHasDecal && kTarget.m_spSecondary ? AsKind<NiNode>(kTarget.m_spSecondary->GetAt(0))
+                                                                     : nullptr;
+            if (pkHolder != nullptr)
+            {
+                kTarget.m_spDecalHolder = pkHolder;
+                kTarget.m_kDecalControllers.Collect(pkHolder);
+                kTarget.m_fDecalSize = m_fDecalSize;
+                kTarget.m_bHasDecal = true;
+            }
         }
     }
     kTarget.m_fDuration = m_fDuration;
@@ -208,6 +227,7 @@ void Effect::Start(float fTime)
 {
     m_fStartTime = fTime;
     m_kControllers.Start(fTime);
+    m_kDecalControllers.Start(fTime);
     for (const NiRefPtr<Effect>& spChild : m_kChildren)
         spChild->Start(fTime);
 }
@@ -235,6 +255,15 @@ void Effect::Update(float fTime)
         }
         if (g_ucCameraShakeOption != 0)
             FireCameraShakes(fTime);
+    }
+    if (m_bHasDecal)
+    {
+        // The projector lays the decal holder on the ground under the effect.
+        EffectHooks& kHooks = GetEffectHooks();
+        if (kHooks.kProjectDecal)
+            kHooks.kProjectDecal(m_spDecalHolder.get(), GetTranslate(), m_fDecalSize);
+        else
+            ReportSeam("effect decal projector");
     }
     for (const NiRefPtr<Effect>& spChild : m_kChildren)
         spChild->Update(fTime);
@@ -274,15 +303,47 @@ void Effect::CollectTrails()
         NiAVObject* pkNode = m_spRoot->FindObjectByName(acName);
         if (pkNode == nullptr)
             break;
-        if (!g_kTrailFactory)
-        {
-            ReportSeam("weapon trail effect");
-            break;
-        }
-        NiRefPtr<Effect> spTrail = g_kTrailFactory(pkNode, m_usOwner);
+        // A replaced factory (tests) or the weapon trail of the node.
+        NiRefPtr<Effect> spTrail = g_kTrailFactory ? g_kTrailFactory(pkNode, m_usOwner)
+                                                   : NiRefPtr<Effect>(CreateSceneTrail(pkNode).get());
         if (spTrail)
             AddChildEffect(spTrail.get());
     }
+}
+
+bool Effect::SetUpDecal(NiNode* pkScene)
+{
+    NiAVObject* pkDecal = pkScene != nullptr ? pkScene->FindObjectByName("#Decal") : nullptr;
+    if (pkDecal == nullptr)
+        return false;
+    NiRefPtr<NiAVObject> spHold(pkDecal);
+    pkDecal->Update(0.0f);
+    m_fDecalSize = 2.0f * pkDecal->GetWorldBound().m_fRadius;
+    // The projected decal is drawn with the look of the decal's geometry.
+    std::vector<NiAVObject*> kStack{pkDecal};
+    while (!kStack.empty())
+    {
+        NiAVObject* pkObject = kStack.back();
+        kStack.pop_back();
+        if (IsKindOf(&NiGeometry::ms_kTypeRecord, pkObject))
+        {
+            const NiRefPtrList<NiProperty>& kProperties = pkObject->GetPropertyList();
+            for (NiPosition kPos = kProperties.GetHeadPos(); kPos;)
+                if (NiProperty* pkProperty = kProperties.GetNext(kPos))
+                {
+                    m_spDecalHolder->RemoveProperty(pkProperty->Type());
+                    m_spDecalHolder->AttachProperty(pkProperty);
+                }
+        }
+        if (auto* pkNode = AsKind<NiNode>(pkObject))
+            for (uint32_t i = pkNode->GetArrayCount(); i-- > 0;)
+                if (NiAVObject* pkChild = pkNode->GetAt(i))
+                    kStack.push_back(pkChild);
+    }
+    m_kDecalControllers.Collect(m_spDecalHolder.get());
+    if (NiNode* pkParent = pkDecal->GetParent())
+        pkParent->DetachChild(pkDecal);
+    return IsKindOf(&NiNode::ms_kTypeRecord, pkDecal);
 }
 
 void Effect::ScheduleCameraShakes(NiNode* pkScene)

@@ -41,6 +41,11 @@ struct EffectHooks
     std::function<void(const uint8_t* pucRow)> kStartCameraShake;
     // The camera-shake row of an id (the first 16-bit column); null when none.
     std::function<const uint8_t*(uint32_t uiId)> kFindCamShakeRow;
+    // The chest (kind-1 effect) point of a character that exists and is shown; false otherwise.
+    std::function<bool(uint16_t usHandle, NiPoint3& rkPoint)> kShownChestPoint;
+    // Lays an effect's decal holder on the ground (terrain and collision scene) at the point,
+    // over a square of the size.
+    std::function<void(NiNode* pkHolder, const NiPoint3& kPoint, float fSize)> kProjectDecal;
 };
 EffectHooks& GetEffectHooks();
 // The camera-shake option (initially on; the options window toggles it).
@@ -95,15 +100,18 @@ public:
     void AddChildEffect(Effect* pkChild);
     const std::vector<NiRefPtr<Effect>>& GetChildEffects() const { return m_kChildren; }
     NiNode* GetPrimaryNode() const;
-    // Child effects built from the scene's numbered trail nodes; see SetTrailFactory.
+    bool HasDecal() const { return m_bHasDecal; }
+    NiNode* GetDecalHolder() const { return m_spDecalHolder.get(); }
+    float GetDecalSize() const { return m_fDecalSize; }
+    // Child effects built from the scene's numbered trail nodes ("AfterImg000", ... without gaps).
     void CollectTrails();
     void FireCameraShakes(float fTime);
     void ClearCameraShakes();
     // Pending shake entries of a kind: (seconds after start, camera-shake row id).
     std::vector<std::pair<float, uint32_t>> GetShakeSchedule(int32_t iKind) const;
 
-    // Makes the child trail effect of a trail node (its on and off keys ride on the node); the
-    // weapon-trail code installs it. Without it no trails are made (reported as a seam).
+    // Replaces the maker of the child trail effect of a trail node (tests); null restores the
+    // weapon trail (CreateSceneTrail).
     using TrailFactory = std::function<NiRefPtr<Effect>(NiAVObject* pkTrailNode, uint16_t usOwner)>;
     static void SetTrailFactory(TrailFactory kFactory);
 
@@ -132,6 +140,9 @@ protected:
         uint32_t uiId;
     };
     void ScheduleCameraShakes(NiNode* pkScene);
+    // The "#Decal" node of the scene: its size and look go to the decal holder and it leaves the
+    // scene; true when it is a node.
+    bool SetUpDecal(NiNode* pkScene);
 
     SceneControllerSet m_kControllers;
     NiRefPtr<NiNode> m_spRoot;
@@ -145,6 +156,11 @@ protected:
     // Kind -> time-ordered entries (kinds 4, 0, 7, 3).
     std::map<int32_t, std::multimap<float, uint32_t>> m_kShakes;
     std::vector<NiRefPtr<Effect>> m_kChildren;
+    // The decal: its holder (under the secondary node), controllers and projected size.
+    NiRefPtr<NiNode> m_spDecalHolder;
+    SceneControllerSet m_kDecalControllers;
+    float m_fDecalSize = 0.0f;
+    bool m_bHasDecal = false;
 
 private:
     EffectId m_uiId;

@@ -5,22 +5,35 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "client/world/WorldMap.h"
+#include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/AttachEff.h"
+#include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 uint8_t g_ucEffectsEnabled = 1;
 
 namespace
 {
+bool StartsWithNoCase(const char* pcText, const char* pcPrefix)
+{
+    for (; *pcPrefix != '\0'; ++pcText, ++pcPrefix)
+        if (std::tolower(static_cast<unsigned char>(*pcText)) != std::tolower(static_cast<unsigned char>(*pcPrefix)))
+            return false;
+    return true;
+}
+
 NiRefPtr<NiNode> CloneScene(NiNode* pkScene)
 {
     if (pkScene == nullptr)
         return nullptr;
+    // The copy keeps the names: its camera-shake, trail, decal and size nodes are found by name.
+    CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
     NiObject* pkCopy = pkScene->Clone();
     NiNode* pkNode = static_cast<NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, pkCopy));
     NiRefPtr<NiObject> spHold(pkCopy); // a copy that is not a node is dropped here
@@ -253,6 +266,56 @@ bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const N
         return false;
     AddToWorld(pkEffect);
     pkEffect->Start(fStart);
+    return true;
+}
+
+bool EffectManager::LaunchArrowEffect(const char* pcName, const char* pcImpactName, const ArrowLaunch& kLaunch,
+                                      float fStart, float fSpeed, std::unique_ptr<ProjectileHitQueue> spHits,
+                                      int32_t iImpactKind, EffectId* puiOut)
+{
+    if (pcName == nullptr)
+        return false;
+    NiRefPtr<NiNode> spScene;
+    if (StartsWithNoCase(pcName, "MyWeapon"))
+    {
+        if (kLaunch.pkWeapon == nullptr)
+            return false;
+        CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
+        NiRefPtr<NiObject> spCopy(kLaunch.pkWeapon->Clone());
+        auto* pkWeapon = static_cast<NiAVObject*>(CastIfKindOf(&NiAVObject::ms_kTypeRecord, spCopy.get()));
+        if (pkWeapon == nullptr)
+            return false;
+        pkWeapon->SetName("MyWeapon");
+        NiMatrix3x3 kQuarterTurn;
+        kQuarterTurn.FromZAngle(-1.5707964f);
+        pkWeapon->SetRotate(kQuarterTurn);
+        spScene = new NiNode();
+        spScene->AttachChild(pkWeapon);
+    }
+    else
+    {
+        NiNode* pkCached = LoadEffectNif(pcName);
+        if (pkCached == nullptr)
+            return false;
+        spScene = CloneScene(pkCached);
+    }
+    auto* pkArrow = new ArrowEff(spScene.get(), kLaunch.usCaster);
+    NiRefPtr<Effect> spHold(pkArrow);
+    pkArrow->AddHits(std::move(spHits));
+    pkArrow->SetImpactName(pcImpactName);
+    pkArrow->SetDuration(1000.0f);
+    pkArrow->SetTargetHandle(kLaunch.usTarget);
+    pkArrow->SetCasterHandle(kLaunch.usCaster);
+    pkArrow->SetSpeed(fSpeed);
+    pkArrow->SetImpactKind(iImpactKind);
+    pkArrow->SetImpactDirection(kLaunch.kCasterFacing);
+    pkArrow->SetRotate(kLaunch.kDirection);
+    pkArrow->Launch(fStart, kLaunch.kStart, kLaunch.kTargetPoint);
+    Register(pkArrow);
+    AddToWorld(pkArrow);
+    pkArrow->Start(fStart);
+    if (puiOut != nullptr)
+        *puiOut = pkArrow->GetId();
     return true;
 }
 

@@ -12,11 +12,14 @@
 #include "client/world/effect/Effect.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AttachEff;
 class CharEffectList;
+class ProjectileHitQueue;
+struct ArrowLaunch;
 
 // One abnormal-state timing record as the server reports it.
 struct AbStateTimingRecord
@@ -83,6 +86,15 @@ public:
     bool PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart);
     AttachEff* CreateAttachedEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection);
 
+    // A projectile from the caster to the target (the character code fills the launch record):
+    // a clone of the named scene, or for a name beginning with "MyWeapon" (case ignored) a
+    // quarter-turned copy of the caster's weapon; it carries the hits and the impact name, flies
+    // at the speed from the start point and is registered, added and started. False without a
+    // scene (or weapon).
+    bool LaunchArrowEffect(const char* pcName, const char* pcImpactName, const ArrowLaunch& kLaunch, float fStart,
+                           float fSpeed, std::unique_ptr<ProjectileHitQueue> spHits, int32_t iImpactKind,
+                           EffectId* puiOut = nullptr);
+
     void RemoveEffect(EffectId uiId);
     void RemoveAll();
     void SetExclusiveEffect(EffectId uiId);
@@ -101,9 +113,11 @@ public:
     bool IsRegistered(EffectId uiId) const { return Find(uiId) != nullptr; }
     size_t GetCount() const { return m_kEffects.size(); }
 
+    // The frame time where an effect starts "now".
+    float Now() const;
+
 private:
     EffectManager() = default;
-    float Now() const;
     void Register(Effect* pkEffect);
     void AddToWorld(Effect* pkEffect);
     void RemoveFromWorld(Effect* pkEffect);

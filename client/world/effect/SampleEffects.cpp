@@ -1,6 +1,13 @@
 #include "client/world/effect/SampleEffects.h"
 
+#include "engine/animation/AnimationKeys.h"
 #include "engine/animation/NiAlphaController.h"
+#include "engine/animation/NiFloatData.h"
+#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/NiTransformController.h"
+#include "engine/animation/NiTransformData.h"
+#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/core/math/NiQuaternion.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -8,6 +15,8 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+
+#include <cstdio>
 
 
 namespace
@@ -23,15 +32,157 @@ NiRefPtr<NiTriShape> Quad(const char* pcName, float fHalf)
     return spQuad;
 }
 
-// A material on the geometry whose alpha runs over [0, fLength].
+// A trail node: its parameter line (and on/off keys), a geometry whose material the trail takes
+// (emissive, so the ribbon shows without lights), and its dummies at the given points.
+NiRefPtr<NiNode> TrailNode(const char* pcName, const std::vector<TextKey>& kKeys, const NiColorRGB& kColor,
+                           const std::vector<NiPoint3>& kDummies)
+{
+    NiRefPtr<NiNode> spTrail(new NiNode());
+    spTrail->SetName(pcName);
+    NiRefPtr<NiTextKeyExtraData> spKeys(new NiTextKeyExtraData());
+    spKeys->SetKeys(kKeys.data(), static_cast<uint32_t>(kKeys.size()));
+    spTrail->AddExtraData(spKeys.get());
+    NiRefPtr<NiTriShape> spLook = Quad("TrailLook", 0.5f);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(kColor);
+    spMaterial->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    spMaterial->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    spLook->AttachProperty(spMaterial.get());
+    spLook->SetAppCulled(true); // only its look is used
+    spTrail->AttachChild(spLook.get());
+    const char* apcDummies[] = {"AftImgDummy0", "AftImgDummy1"};
+    for (size_t i = 0; i < kDummies.size() && i < 2; ++i)
+    {
+        NiRefPtr<NiNode> spDummy(new NiNode());
+        spDummy->SetName(apcDummies[i]);
+        spDummy->SetTranslate(kDummies[i]);
+        spTrail->AttachChild(spDummy.get());
+    }
+    return spTrail;
+}
+
+// An emissive material (the scenes show without lights) whose alpha runs over [0, fLength].
 void AddFade(NiTriShape* pkShape, float fLength)
 {
     NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 0.9f, 0.2f));
     NiRefPtr<NiAlphaController> spFade(new NiAlphaController());
     spFade->SetBeginKeyTime(0.0f);
     spFade->SetEndKeyTime(fLength);
     spMaterial->PrependController(spFade.get());
     pkShape->AttachProperty(spMaterial.get());
+}
+// A screen rectangle (0, 0)-(w, h) in pixels, both windings, lit by its emissive colour.
+NiRefPtr<NiTriShape> ScreenRect(const char* pcName, float fW, float fH, const NiColorRGB& kColor)
+{
+    auto* pkVertices = new NiPoint3[4]{NiPoint3(0, 0, 0), NiPoint3(fW, 0, 0), NiPoint3(fW, fH, 0), NiPoint3(0, fH, 0)};
+    auto* pusList = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spRect(new NiTriShape(4, pkVertices, nullptr, nullptr, nullptr, 0, 0, 4, pusList));
+    spRect->SetName(pcName);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(kColor);
+    spRect->AttachProperty(spMaterial.get());
+    return spRect;
+}
+
+// A start-relative alpha controller from 1 to 0 over the length.
+NiRefPtr<NiAlphaController> AlphaFadeOut(float fLength)
+{
+    auto* pkKeys = static_cast<FloatKey*>(KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](2));
+    pkKeys[0] = FloatKey{0.0f, 1.0f};
+    pkKeys[1] = FloatKey{fLength, 0.0f};
+    NiRefPtr<NiFloatData> spData = new NiFloatData;
+    spData->ReplaceKeys(pkKeys, 2, LINKEY);
+    NiRefPtr<NiFloatInterpolator> spInterpolator = new NiFloatInterpolator(spData.get());
+    NiRefPtr<NiAlphaController> spFade = new NiAlphaController;
+    spFade->SetInterpolator(spInterpolator.get());
+    spFade->SetBeginKeyTime(0.0f);
+    spFade->SetEndKeyTime(fLength);
+    spFade->SetAnimType(NiTimeController::APP_INIT);
+    return spFade;
+}
+
+// A node named so, moved from the origin to kTo over the length (a pose when the length is 0).
+NiRefPtr<NiNode> MovedNode(const char* pcName, const NiPoint3& kTo, float fLength)
+{
+    NiRefPtr<NiNode> spNode(new NiNode());
+    spNode->SetName(pcName);
+    NiRefPtr<NiTransformInterpolator> spInterpolator;
+    if (fLength <= 0.0f)
+        spInterpolator = new NiTransformInterpolator(NiPoint3(0, 0, 0), NiQuaternion(1, 0, 0, 0), 1.0f);
+    else
+    {
+        void* pvKeys = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](2);
+        static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, NiPoint3(0, 0, 0)};
+        static_cast<PosKey*>(pvKeys)[1] = PosKey{fLength, kTo};
+        NiRefPtr<NiTransformData> spData = new NiTransformData;
+        spData->ReplacePositionKeys(pvKeys, 2, LINKEY);
+        spInterpolator = new NiTransformInterpolator(spData.get());
+    }
+    NiRefPtr<NiTransformController> spController = new NiTransformController;
+    spController->SetInterpolator(spInterpolator.get());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(fLength);
+    spController->SetAnimType(NiTimeController::APP_INIT);
+    spController->SetTarget(spNode.get());
+    return spNode;
+}
+
+// The hit display's controls: "Move" rising by the height over the length and "Plane01" fading
+// out over it; the critical one adds "noise" and "size".
+NiRefPtr<NiNode> HitControls(const char* pcName, float fRise, float fLength, bool bCritical)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName(pcName);
+    spRoot->AttachChild(MovedNode("Move", NiPoint3(0.0f, -fRise, 0.0f), fLength).get());
+    if (bCritical)
+    {
+        spRoot->AttachChild(MovedNode("noise", NiPoint3(0, 0, 0), 0.0f).get());
+        spRoot->AttachChild(MovedNode("size", NiPoint3(0, 0, 0), 0.0f).get());
+    }
+    NiRefPtr<NiTriShape> spPlane = ScreenRect("Plane01", 1.0f, 1.0f, NiColorRGB(1, 1, 1));
+    AlphaFadeOut(fLength)->SetTarget(spPlane->GetProperty(NiProperty::MATERIAL));
+    spRoot->AttachChild(spPlane.get());
+    return spRoot;
+}
+
+// The digit glyphs of the six sets (10 x 14 pixels, one colour per set) and the three words.
+NiRefPtr<NiNode> NumberGlyphs()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("Number");
+    const struct
+    {
+        const char* pcFormat;
+        NiColorRGB kColor;
+    } akSets[] = {{"W20p%02d", NiColorRGB(1, 1, 1)}, {"R20p%02d", NiColorRGB(1, 0, 0)},
+                  {"Y20p%02d", NiColorRGB(1, 1, 0)}, {"G20p%02d", NiColorRGB(0, 1, 0)},
+                  {"S%02d", NiColorRGB(1, 0.5f, 0)}, {"H%02d", NiColorRGB(0, 1, 1)}};
+    for (const auto& kSet : akSets)
+        for (int iDigit = 0; iDigit < 10; ++iDigit)
+        {
+            char acName[16];
+            std::snprintf(acName, sizeof(acName), kSet.pcFormat, iDigit);
+            NiRefPtr<NiNode> spGlyph(new NiNode());
+            spGlyph->SetName(acName);
+            spGlyph->AttachChild(ScreenRect("Glyph", 10.0f, 14.0f, kSet.kColor).get());
+            spRoot->AttachChild(spGlyph.get());
+        }
+    for (const char* pcWord : {"Miss", "Block", "Resist"})
+    {
+        NiRefPtr<NiNode> spWord(new NiNode());
+        spWord->SetName(pcWord);
+        spWord->AttachChild(ScreenRect("Glyph", 36.0f, 14.0f, NiColorRGB(1, 1, 1)).get());
+        spRoot->AttachChild(spWord.get());
+    }
+    return spRoot;
+}
+
+bool SaveScene(NiNode* pkScene, const std::string& kPath)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkScene);
+    return kStream.SaveFile(kPath.c_str());
 }
 }
 
@@ -63,16 +214,25 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         NiRefPtr<NiTriShape> spShaft = Quad("Shaft", 4.0f);
         AddFade(spShaft.get(), 0.5f);
         spRoot->AttachChild(spShaft.get());
+        // A white ribbon 4 units wide behind the arrow's tail.
+        spRoot->AttachChild(TrailNode("AfterImg000", {TextKey(0.0f, "Type 1 Width 4")}, NiColorRGB(1.0f, 1.0f, 1.0f),
+                                      {NiPoint3(-4.0f, 0.0f, 0.0f)})
+                                .get());
     }
     else if (kName == "Eff_TrailWeapon")
     {
-        spRoot->AttachChild(Quad("Blade", 6.0f).get());
-        for (const char* pcTrail : {"AfterImg000", "AfterImg001"})
-        {
-            NiRefPtr<NiNode> spTrail(new NiNode());
-            spTrail->SetName(pcTrail);
-            spRoot->AttachChild(spTrail.get());
-        }
+        NiRefPtr<NiTriShape> spBlade = Quad("Blade", 6.0f);
+        NiRefPtr<NiMaterialProperty> spSteel(new NiMaterialProperty());
+        spSteel->SetEmittance(NiColorRGB(0.2f, 0.2f, 1.0f));
+        spBlade->AttachProperty(spSteel.get());
+        spRoot->AttachChild(spBlade.get());
+        // A red swoosh spanning the blade from hilt to tip, and a green ribbon off the tip.
+        spRoot->AttachChild(TrailNode("AfterImg000", {TextKey(0.0f, "Type 0 Width 12"), TextKey(0.0f, "on")},
+                                      NiColorRGB(1.0f, 0.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 2.0f), NiPoint3(0.0f, 0.0f, 12.0f)})
+                                .get());
+        spRoot->AttachChild(TrailNode("AfterImg001", {TextKey(0.0f, "Width 3"), TextKey(0.0f, "on")},
+                                      NiColorRGB(0.0f, 1.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 12.0f)})
+                                .get());
     }
     else if (kName == "Eff_HitNumber")
     {
@@ -87,16 +247,25 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
 
 bool WriteSampleEffects(const char* pcProgramFolder)
 {
-    const std::string kFolder = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "") + "ResEffect";
-    if (!os::CreateDirectories(kFolder.c_str()))
+    const std::string kProgram = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "");
+    const std::string kFolder = kProgram + "ResEffect";
+    const std::string kControls = kProgram + "ResCtrl";
+    if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kControls.c_str()))
         return false;
     for (const std::string& kName : GetSampleEffectNames())
-    {
-        NiRefPtr<NiNode> spScene = MakeSampleEffectScene(kName);
-        NiObjectStream kStream;
-        kStream.InsertTopLevelObject(spScene.get());
-        if (!kStream.SaveFile((os::WithTrailingSeparator(kFolder) + kName + ".nif").c_str()))
+        if (!SaveScene(MakeSampleEffectScene(kName).get(), os::WithTrailingSeparator(kFolder) + kName + ".nif"))
             return false;
-    }
-    return true;
+    // The hit display: glyphs, the critical flash, and the rise-and-fade controls.
+    NiRefPtr<NiNode> spFlash(new NiNode());
+    spFlash->SetName("CriticalEffect");
+    NiRefPtr<NiTriShape> spFlashRect = ScreenRect("Flash", 64.0f, 64.0f, NiColorRGB(1.0f, 1.0f, 1.0f));
+    spFlashRect->SetTranslate(-32.0f, -32.0f, 0.0f);
+    AlphaFadeOut(0.5f)->SetTarget(spFlashRect->GetProperty(NiProperty::MATERIAL));
+    spFlash->AttachChild(spFlashRect.get());
+    return SaveScene(NumberGlyphs().get(), os::WithTrailingSeparator(kFolder) + "Number.nif") &&
+           SaveScene(spFlash.get(), os::WithTrailingSeparator(kFolder) + "CriticalEffect.nif") &&
+           SaveScene(HitControls("NormalHitCtrl", 40.0f, 1.0f, false).get(),
+                     os::WithTrailingSeparator(kControls) + "NormalHitCtrl.nif") &&
+           SaveScene(HitControls("CriticalHitCtrl", 60.0f, 1.2f, true).get(),
+                     os::WithTrailingSeparator(kControls) + "CriticalHitCtrl.nif");
 }

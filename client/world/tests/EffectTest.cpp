@@ -6,6 +6,8 @@
 #include "engine/animation/NiAlphaController.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
@@ -541,4 +543,70 @@ TEST_F(EffectFixture, SizeBoundRatio)
     pkCached->AttachChild(spBound.get());
     EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", MakeBound(4.0f).get()), 1.5f);
     EXPECT_EQ(kManager.GetSizeBoundRatio("Eff_Burst", spSized.get()), 1.0f);
+}
+
+TEST(EffectTest, DecalNodeLeavesTheSceneAndIsProjectedUnderTheEffect)
+{
+    EngineStartupScope kEngine;
+    // A "#Decal" node holding a 10-unit geometry with a fading material.
+    auto MakeScene = [](bool bDecalIsNode) {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(-10, 0, 0), NiPoint3(10, 0, 0), NiPoint3(0, 0, 0)};
+        NiRefPtr<NiTriShape> spMark(new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+        NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+        NiRefPtr<NiAlphaController> spFade(new NiAlphaController());
+        spFade->SetBeginKeyTime(0.0f);
+        spFade->SetEndKeyTime(3.0f);
+        spFade->SetTarget(spMaterial.get());
+        spMark->AttachProperty(spMaterial.get());
+        if (bDecalIsNode)
+        {
+            NiRefPtr<NiNode> spDecal(new NiNode());
+            spDecal->SetName("#Decal");
+            spDecal->AttachChild(spMark.get());
+            spScene->AttachChild(spDecal.get());
+        }
+        else
+        {
+            spMark->SetName("#Decal");
+            spScene->AttachChild(spMark.get());
+        }
+        return spScene;
+    };
+    std::vector<std::pair<NiPoint3, float>> kProjected;
+    GetEffectHooks().kProjectDecal = [&](NiNode* pkHolder, const NiPoint3& kPoint, float fSize) {
+        EXPECT_NE(pkHolder->GetProperty(NiProperty::MATERIAL), nullptr);
+        kProjected.emplace_back(kPoint, fSize);
+    };
+    NiRefPtr<NiNode> spScene = MakeScene(true);
+    NiRefPtr<Effect> spEffect(new Effect(spScene.get(), false, kNoCharHandle));
+    ASSERT_TRUE(spEffect->HasDecal());
+    EXPECT_EQ(spScene->FindObjectByName("#Decal"), nullptr); // not drawn as part of the scene
+    EXPECT_EQ(spEffect->GetDecalHolder()->GetParent(), spEffect->GetSceneRoot()->GetAt(1));
+    EXPECT_NEAR(spEffect->GetDecalSize(), 20.0f, 1e-3f);
+    // The decal's fade (on the holder's material) gives the effect its length.
+    EXPECT_FALSE(spEffect->IsFinished(2.9f));
+    EXPECT_TRUE(spEffect->IsFinished(3.1f));
+    spEffect->SetTranslate(NiPoint3(5, 6, 7));
+    spEffect->Start(1.0f);
+    spEffect->Update(1.5f);
+    ASSERT_EQ(kProjected.size(), 1u);
+    EXPECT_TRUE(kProjected[0].first.Equals(NiPoint3(5, 6, 7)));
+    EXPECT_NEAR(kProjected[0].second, 20.0f, 1e-3f);
+    // A copy carries its own decal.
+    NiRefPtr<Effect> spCopy = spEffect->Clone();
+    EXPECT_TRUE(spCopy->HasDecal());
+    EXPECT_NE(spCopy->GetDecalHolder(), spEffect->GetDecalHolder());
+
+    // A "#Decal" that is not a node leaves the scene but makes no decal; no "#Decal", nothing.
+    kProjected.clear();
+    NiRefPtr<NiNode> spFlat = MakeScene(false);
+    NiRefPtr<Effect> spNoDecal(new Effect(spFlat.get(), false, kNoCharHandle));
+    EXPECT_FALSE(spNoDecal->HasDecal());
+    EXPECT_EQ(spFlat->FindObjectByName("#Decal"), nullptr);
+    spNoDecal->Update(0.5f);
+    NiRefPtr<Effect> spPlain(new Effect(nullptr, false, kNoCharHandle));
+    spPlain->Update(0.5f);
+    EXPECT_TRUE(kProjected.empty());
+    GetEffectHooks() = EffectHooks();
 }

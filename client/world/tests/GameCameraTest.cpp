@@ -1,7 +1,12 @@
 #include "client/world/GameCameraMath.h"
+#include "client/world/NsFadeNode.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiCamera.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>
 
@@ -94,5 +99,75 @@ TEST(GameCameraTest, WorldCameraStartValuesZoomAndShake)
     aucRow[14] = 1;  // kind 1: up and down
     kWorld.CameraShake(aucRow);
     EXPECT_TRUE(kWorld.IsCameraShaking());
+    kWorld.Shutdown();
+}
+
+namespace cameratest
+{
+// A placed object: a node named "Scene Root" (a fading node for a static object) holding a
+// geometry and a collision sphere at the point.
+NiRefPtr<NiNode> PlacedObject(bool bStatic, const NiPoint3& kAt)
+{
+    NiRefPtr<NiNode> spObject(bStatic ? static_cast<NiNode*>(new NsFadeNode(false)) : new NiNode());
+    spObject->SetName("Scene Root");
+    auto* pkPoints = new NiPoint3[3]{kAt, kAt.Add(NiPoint3(1, 0, 0)), kAt.Add(NiPoint3(0, 0, 1))};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+    spObject->AttachChild(spShape.get());
+    NiRefPtr<NiNode> spBody(new NiNode());
+    NiCollisionData* pkData = new NiCollisionData(spBody.get());
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    pkData->SetModelABV(new NiSphereVolume(kAt, 10.0f));
+    spBody->SetCollisionObject(pkData);
+    spObject->AttachChild(spBody.get());
+    return spObject;
+}
+}
+
+TEST(GameCameraTest, OccludersFadeOutOnceAndBackInWhenTheWayIsClear)
+{
+    EngineStartupScope kEngine;
+    WorldMap kWorld;
+    ASSERT_TRUE(kWorld.Initialize(128.0f, 96.0f));
+    ASSERT_FLOAT_EQ(kWorld.GetCameraDistance(), 300.0f);
+    // Between the player and the camera (along -y): a static object at 100 and an animated one
+    // at 150; a static one at 400 lies beyond the camera.
+    NiRefPtr<NiNode> spWall = cameratest::PlacedObject(true, NiPoint3(0, -100, 0));
+    NiRefPtr<NiNode> spMill = cameratest::PlacedObject(false, NiPoint3(0, -150, 0));
+    NiRefPtr<NiNode> spFar = cameratest::PlacedObject(true, NiPoint3(0, -400, 0));
+    for (NiNode* pkObject : {spWall.get(), spMill.get(), spFar.get()})
+        kWorld.GetStaticObjectRoot()->AttachChild(pkObject);
+    kWorld.GetPlacedObjectsNode()->Update(0.0f, true);
+    auto& rkWall = static_cast<NsFadeNode&>(*spWall);
+    auto& rkFar = static_cast<NsFadeNode&>(*spFar);
+
+    const NiPoint3 kPlayer(0, 0, 0);
+    EXPECT_TRUE(kWorld.FadeOccluders(kPlayer, NiPoint3(0, -1, 0)));
+    EXPECT_EQ(kWorld.GetOccluderCount(), 1u);
+    EXPECT_EQ(kWorld.GetFadingNodeCount(), 2u); // the wall, and the mill only to be dropped again
+    EXPECT_EQ(rkWall.GetFadeState(), NsFadeNode::FADING_OUT);
+    EXPECT_FALSE(rkWall.driveVisibility);
+    EXPECT_EQ(rkFar.GetFadeState(), NsFadeNode::NO_FADE);
+    // Half way out the wall stands at 1 - 0.8 / 2 (it fades to 0.2, not away).
+    spWall->Update(0.0f, true);
+    spWall->Update(1.0f, true);
+    EXPECT_NEAR(rkWall.GetFadeAlpha(), 0.6f, 1e-4f);
+
+    // Still in the way: no second start.
+    EXPECT_FALSE(kWorld.FadeOccluders(kPlayer, NiPoint3(0, -1, 0)));
+    EXPECT_EQ(kWorld.GetOccluderCount(), 1u);
+    EXPECT_NEAR(rkWall.GetFadeAlpha(), 0.6f, 1e-4f);
+
+    // The camera turned the other way: the wall fades back in from where it was.
+    EXPECT_FALSE(kWorld.FadeOccluders(kPlayer, NiPoint3(0, 1, 0)));
+    EXPECT_EQ(kWorld.GetOccluderCount(), 0u);
+    EXPECT_EQ(rkWall.GetFadeState(), NsFadeNode::FADING_IN);
+    EXPECT_TRUE(rkWall.driveVisibility);
+    spWall->Update(0.0f, true);
+    EXPECT_NEAR(rkWall.GetFadeAlpha(), 0.6f, 1e-4f);
+
+    // A map load forgets them all.
+    kWorld.ClearForLoad();
+    EXPECT_EQ(kWorld.GetFadingNodeCount(), 0u);
     kWorld.Shutdown();
 }

@@ -7,6 +7,12 @@
 #include "client/world/NsFadeNode.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "client/world/effect/SampleEffects.h"
+#include "client/ui/UiSceneHelpers.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/CullAndDrawScene.h"
@@ -15,6 +21,7 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/scene/NiSceneCuller.h"
 #include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/ImageConverter.h"
@@ -23,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 using namespace d3d9;
@@ -210,5 +219,369 @@ TEST_F(WorldRenderGLTest, FadingObjectAtHalfAlphaBlendsOverTheBackground)
     const std::vector<uint32_t> kAfter = DrawFrame(Draw);
     ASSERT_EQ(kAfter.size(), size_t(kSize) * kSize);
     EXPECT_EQ(kAfter[(kSize / 2) * kSize + kSize / 2], uiOwn);
+}
+
+// An orthographic camera at y = -100 looking along +y with z up: world x -64..64 maps to
+// columns 0..127 and z 64..-64 to rows 0..127.
+NiRefPtr<NiCamera> SideCamera()
+{
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetTranslate(0.0f, -100.0f, 0.0f);
+    spCamera->Update(0.0f);
+    EXPECT_TRUE(spCamera->LookAtPoint(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)));
+    spCamera->SetFrustum(NiViewFrustum{-64.0f, 64.0f, 64.0f, -64.0f, 1.0f, 1000.0f, true});
+    spCamera->Update(0.0f);
+    return spCamera;
+}
+
+uint32_t PixelAtXZ(const std::vector<uint32_t>& kPixels, float fX, float fZ)
+{
+    const uint32_t uiColumn = uint32_t((fX + 64.0f) / 128.0f * kSize);
+    const uint32_t uiRow = uint32_t((64.0f - fZ) / 128.0f * kSize);
+    return kPixels[uiRow * kSize + uiColumn];
+}
+
+class EffectRenderGLTest : public WorldRenderGLTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldRenderGLTest::SetUp();
+        EffectManager::Get().ResetForTest();
+        ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
+        EffectManager::Get().SetEffectFolder(m_kFolder.Path("ResEffect/").c_str());
+        EffectManager::Get().GetHooks().kFrameTime = [] { return 0.0f; };
+    }
+    void TearDown() override
+    {
+        EffectManager::Get().ResetForTest();
+        WorldRenderGLTest::TearDown();
+    }
+    std::vector<uint32_t> DrawScene(NiCamera* pkCamera, NiAVObject* pkScene)
+    {
+        return DrawFrame([&] {
+            NiVisibleSet kSet(64, 64);
+            NiSceneCuller kCuller(&kSet);
+            CullAndDrawScene(pkCamera, pkScene, kCuller, &kSet);
+        });
+    }
+
+    worldtest::TempFolder m_kFolder;
+};
+
+TEST_F(EffectRenderGLTest, AttachedEffectFollowsItsBone)
+{
+    // A skeleton whose hand bone carries the burst; the effect's root is drawn beside it.
+    NiRefPtr<NiNode> spSkeleton(new NiNode());
+    NiRefPtr<NiNode> spHand(new NiNode());
+    spHand->SetName("Bip01 R Hand");
+    spSkeleton->AttachChild(spHand.get());
+    spHand->SetTranslate(-30.0f, 0.0f, 20.0f);
+    spSkeleton->Update(0.0f);
+    EffectId uiId = 0;
+    ASSERT_TRUE(EffectManager::Get().AttachEffectToNode(&uiId, "Eff_Burst", spHand.get(), nullptr, kNoCharHandle, 0.0f,
+                                                        true, false, false, true));
+    Effect* pkEffect = EffectManager::Get().Find(uiId);
+    ASSERT_NE(pkEffect, nullptr);
+    NiRefPtr<NiNode> spScene(new NiNode());
+    spScene->AttachChild(spSkeleton.get());
+    spScene->AttachChild(pkEffect->GetSceneRoot());
+    spScene->UpdateProperties();
+    spScene->UpdateEffects();
+    NiRefPtr<NiCamera> spCamera = SideCamera();
+
+    EffectManager::Get().Update(0.1f);
+    spScene->Update(0.1f);
+    const std::vector<uint32_t> kFirst = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kFirst.size(), size_t(kSize) * kSize);
+    SaveImage(kFirst, "effect_attached_first.ppm");
+    // The burst (a 20-unit square, yellow) sits on the hand.
+    const uint32_t uiOnHand = PixelAtXZ(kFirst, -30.0f, 20.0f);
+    EXPECT_GT(Red(uiOnHand), 200u) << std::hex << uiOnHand;
+    EXPECT_GT(Green(uiOnHand), 180u) << std::hex << uiOnHand;
+    EXPECT_LT(Blue(uiOnHand), 100u) << std::hex << uiOnHand;
+    EXPECT_EQ(PixelAtXZ(kFirst, 30.0f, -20.0f), 0u);
+    EXPECT_EQ(PixelAtXZ(kFirst, -30.0f, 40.0f), 0u); // above the square
+
+    // The hand swings down and across: the burst goes with it and leaves nothing behind.
+    spHand->SetTranslate(30.0f, 0.0f, -20.0f);
+    spSkeleton->Update(0.2f);
+    EffectManager::Get().Update(0.2f);
+    spScene->Update(0.2f);
+    const std::vector<uint32_t> kSecond = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kSecond.size(), size_t(kSize) * kSize);
+    SaveImage(kSecond, "effect_attached_second.ppm");
+    EXPECT_EQ(kSecond[0], 0u);
+    EXPECT_EQ(PixelAtXZ(kSecond, -30.0f, 20.0f), 0u);
+    EXPECT_EQ(PixelAtXZ(kSecond, 30.0f, -20.0f), uiOnHand);
+    // Same image, moved: every lit pixel of the first frame is lit 60 columns right and 40 rows
+    // down in the second (60 x 128 / 128 = 60 columns, 40 rows).
+    size_t uiLit = 0;
+    for (uint32_t uiRow = 0; uiRow + 40 < kSize; ++uiRow)
+        for (uint32_t uiColumn = 0; uiColumn + 60 < kSize; ++uiColumn)
+            if (kFirst[uiRow * kSize + uiColumn] != 0)
+            {
+                ++uiLit;
+                EXPECT_EQ(kSecond[(uiRow + 40) * kSize + uiColumn + 60], kFirst[uiRow * kSize + uiColumn]);
+            }
+    EXPECT_GT(uiLit, 300u);
+}
+
+TEST_F(EffectRenderGLTest, WeaponTrailLeavesAStripBehindTheMovingWeapon)
+{
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<Effect> spWeapon(new Effect(MakeSampleEffectScene("Eff_TrailWeapon").get(), true, kNoCharHandle));
+    ASSERT_EQ(spWeapon->GetChildEffects().size(), 2u);
+    spScene->AttachChild(spWeapon->GetSceneRoot());
+    for (const NiRefPtr<Effect>& spTrail : spWeapon->GetChildEffects())
+        spScene->AttachChild(spTrail->GetSceneRoot());
+    spScene->UpdateProperties();
+    spScene->UpdateEffects();
+    NiRefPtr<NiCamera> spCamera = SideCamera();
+
+    // The weapon sweeps from x = -40 to x = +40 in 5-unit steps, one per 2 ms.
+    spWeapon->SetTranslate(NiPoint3(-40.0f, 0.0f, 0.0f));
+    spScene->Update(0.0f);
+    spWeapon->Start(0.0f);
+    float fTime = 0.0f;
+    for (float fX = -35.0f; fX <= 40.0f; fX += 5.0f)
+    {
+        fTime += 0.002f;
+        spWeapon->SetTranslate(NiPoint3(fX, 0.0f, 0.0f));
+        spScene->Update(fTime);
+        spWeapon->Update(fTime);
+        spScene->Update(fTime);
+    }
+    const std::vector<uint32_t> kPixels = DrawScene(spCamera.get(), spScene.get());
+    ASSERT_EQ(kPixels.size(), size_t(kSize) * kSize);
+    SaveImage(kPixels, "effect_weapon_trail.ppm");
+    // Behind the blade, between hilt (z 2) and tip (z 12), the red swoosh; not above the tip nor
+    // below the hilt; the blade itself (blue) where the weapon is now.
+    for (float fX : {-30.0f, -10.0f, 10.0f, 25.0f})
+    {
+        const uint32_t uiStrip = PixelAtXZ(kPixels, fX, 7.0f);
+        EXPECT_GT(Red(uiStrip), 200u) << fX << " " << std::hex << uiStrip;
+        EXPECT_LT(Green(uiStrip) + Blue(uiStrip), 60u) << fX << " " << std::hex << uiStrip;
+        EXPECT_EQ(PixelAtXZ(kPixels, fX, 20.0f), 0u) << fX;
+        EXPECT_EQ(PixelAtXZ(kPixels, fX, -10.0f), 0u) << fX;
+    }
+    const uint32_t uiBlade = PixelAtXZ(kPixels, 40.0f, -3.0f);
+    EXPECT_GT(Blue(uiBlade), 200u) << std::hex << uiBlade;
+    // Ahead of the weapon nothing has been drawn.
+    EXPECT_EQ(PixelAtXZ(kPixels, 55.0f, 7.0f), 0u);
+    spWeapon = nullptr;
+}
+
+// The hit display over the sample files, a world camera at y = -100 looking along +y (the side
+// camera), and characters by handle.
+class HitDisplayGLTest : public EffectRenderGLTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectRenderGLTest::SetUp();
+        HitResultEffect& rkHits = HitResultEffect::Get();
+        rkHits.SetFolders(m_kFolder.Path("ResEffect/").c_str(), m_kFolder.Path("ResCtrl/").c_str());
+        ASSERT_TRUE(rkHits.Init());
+        HitResultEffect::GetHooks().kFindTarget = [this](uint16_t usHandle, HitTarget& rkTarget) {
+            auto kFound = m_kTargets.find(usHandle);
+            if (kFound == m_kTargets.end())
+                return false;
+            rkTarget = kFound->second;
+            return true;
+        };
+        HitResultEffect::GetHooks().kAttachCriticalEffect = [this](uint16_t usHandle) {
+            m_kCriticalBodies.push_back(usHandle);
+            return true;
+        };
+        m_kTargets[kPlayer] = HitTarget{NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), false};
+        m_kTargets[kMonster] = HitTarget{NiPoint3(20, 0, 0), NiPoint3(20, 0, 0), true};
+        m_spCamera = SideCamera();
+        rkHits.Update(0.0f, m_spCamera.get());
+    }
+    void TearDown() override
+    {
+        HitResultEffect::Get().Shutdown();
+        HitResultEffect::GetHooks() = HitResultHooks();
+        m_spCamera = nullptr;
+        EffectRenderGLTest::TearDown();
+    }
+
+    // The emissive colour of a shown number's first glyph (its digit set's colour).
+    static NiColorRGB FirstGlyphColour(const HitNumber& kNumber)
+    {
+        NiGeometry* pkGlyph = nullptr;
+        if (!FindFirstGeometry(kNumber.spRoot.get(), pkGlyph) || pkGlyph == nullptr)
+            return NiColorRGB(-1, -1, -1);
+        auto* pkMaterial = static_cast<NiMaterialProperty*>(pkGlyph->GetProperty(NiProperty::MATERIAL));
+        return pkMaterial ? pkMaterial->GetEmittance() : NiColorRGB(-1, -1, -1);
+    }
+
+    static constexpr uint16_t kPlayer = 3;
+    static constexpr uint16_t kMonster = 4;
+    std::map<uint16_t, HitTarget> m_kTargets;
+    std::vector<uint16_t> m_kCriticalBodies;
+    NiRefPtr<NiCamera> m_spCamera;
+};
+
+TEST_F(HitDisplayGLTest, HitFlagsChooseWordsDigitSetsAndCriticalStyle)
+{
+    const NiColorRGB kWhite(1, 1, 1), kRed(1, 0, 0), kYellow(1, 1, 0), kGreen(0, 1, 0), kOrange(1, 0.5f, 0),
+        kCyan(0, 1, 1);
+    struct Shown
+    {
+        int32_t iWidth; // words are 36 wide, digits 10 (20 in critical style)
+        NiColorRGB kColour;
+    };
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usTarget;
+        uint32_t uiFlags;
+        std::vector<Shown> kShown;
+    };
+    const std::vector<Case> kCases = {
+        {"block only", kPlayer, 0x02000000 | 123, {{36, kWhite}}},
+        {"resist and the number", kPlayer, 0x01000000 | 250, {{36, kWhite}, {30, kYellow}}},
+        {"resist then miss", kPlayer, 0x20000000 | 0x01000000 | 9, {{36, kWhite}, {36, kWhite}}},
+        {"nothing more", kPlayer, 0x04000000 | 5, {}},
+        {"value 0: one digit", kPlayer, 0, {{10, kYellow}}},
+        {"monster", kMonster, 7, {{10, kRed}}},
+        {"set five", kMonster, 0x10000000 | 7, {{10, kCyan}}},
+        {"set three on a monster", kMonster, 0x00800000 | 7, {{10, kGreen}}},
+        {"set four on a player", kPlayer, 0x00800000 | 7, {{10, kOrange}}},
+        {"critical on a player", kPlayer, 0x40000000 | 12, {{40, kYellow}}},
+        {"no such character", 99, 12, {}},
+        {"critical on a monster", kMonster, 0x40000000 | 12, {{40, kWhite}}},
+    };
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    for (const Case& kCase : kCases)
+    {
+        rkHits.Update(100.0f, m_spCamera.get()); // everything shown before has run out
+        ASSERT_TRUE(rkHits.GetNumbers().empty()) << kCase.pcName;
+        rkHits.Show(kCase.usTarget, kCase.uiFlags);
+        ASSERT_EQ(rkHits.GetNumbers().size(), kCase.kShown.size()) << kCase.pcName;
+        for (size_t i = 0; i < kCase.kShown.size(); ++i)
+        {
+            const HitNumber& kNumber = *rkHits.GetNumbers()[i];
+            EXPECT_EQ(kNumber.iTotalWidth, kCase.kShown[i].iWidth) << kCase.pcName << " " << i;
+            EXPECT_EQ(kNumber.usOwner, kCase.usTarget);
+            const NiColorRGB kColour = FirstGlyphColour(kNumber);
+            EXPECT_TRUE(kColour.r == kCase.kShown[i].kColour.r && kColour.g == kCase.kShown[i].kColour.g &&
+                        kColour.b == kCase.kShown[i].kColour.b)
+                << kCase.pcName << " " << i;
+        }
+    }
+    // Only the critical hit on the monster flashed the screen and put the effect on its body.
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    EXPECT_EQ(rkHits.GetOverlayOwner(), kMonster);
+    EXPECT_EQ(m_kCriticalBodies, std::vector<uint16_t>{kMonster});
+    // The flash (started at the frame time, 0) runs its 0.5 s and goes.
+    rkHits.Update(0.4f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    rkHits.Update(0.6f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.IsOverlayShowing());
+}
+
+TEST_F(HitDisplayGLTest, FarOrDepartedCharactersShowNothing)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3200, 0); // 3300 from the camera
+    rkHits.Show(kPlayer, 25);
+    rkHits.ShowMiss(kPlayer);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 2900, 0);
+    rkHits.Show(kPlayer, 25);
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // Walking beyond 3100: gone at the next update but one (marked, then removed).
+    m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3100, 0);
+    rkHits.Update(0.1f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
+    rkHits.Update(0.2f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+}
+
+TEST_F(HitDisplayGLTest, HitNumberRisesAndFades)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    rkHits.Show(kPlayer, 47); // two yellow digits over the player
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // The player's name-plate point raised by 10 projects to column 64 and row 128 x (1 - 74 /
+    // 128) = 54; the number's bottom sits there, centred: columns 54..73, rows 40..53.
+    auto Frame = [&](float fTime) {
+        rkHits.Update(fTime, m_spCamera.get());
+        std::vector<uint32_t> kPixels = DrawFrame([&] { rkHits.Draw(); });
+        EXPECT_EQ(kPixels.size(), size_t(kSize) * kSize);
+        return kPixels;
+    };
+    // Lit rows (any column) and the brightest red of a frame.
+    auto LitRows = [](const std::vector<uint32_t>& kPixels, uint32_t& ruiFirst, uint32_t& ruiLast,
+                      uint32_t& ruiBrightest) {
+        ruiFirst = kSize;
+        ruiLast = 0;
+        ruiBrightest = 0;
+        for (uint32_t uiRow = 0; uiRow < kSize; ++uiRow)
+            for (uint32_t uiColumn = 0; uiColumn < kSize; ++uiColumn)
+                if (const uint32_t uiPixel = kPixels[uiRow * kSize + uiColumn]; uiPixel != 0)
+                {
+                    ruiFirst = std::min(ruiFirst, uiRow);
+                    ruiLast = std::max(ruiLast, uiRow);
+                    ruiBrightest = std::max(ruiBrightest, Red(uiPixel));
+                    EXPECT_EQ(Blue(uiPixel), 0u); // yellow: no blue
+                }
+    };
+    const std::vector<uint32_t> kEarly = Frame(0.05f);
+    ASSERT_EQ(kEarly.size(), size_t(kSize) * kSize);
+    SaveImage(kEarly, "hit_number_early.ppm");
+    uint32_t uiFirst = 0, uiLast = 0, uiEarlyBright = 0;
+    LitRows(kEarly, uiFirst, uiLast, uiEarlyBright);
+    ASSERT_LT(uiFirst, kSize) << "nothing drawn";
+    EXPECT_GT(uiEarlyBright, 230u);
+    // Both digits side by side, centred on column 64.
+    EXPECT_NE(kEarly[(uiFirst + 2) * kSize + 56], 0u);
+    EXPECT_NE(kEarly[(uiFirst + 2) * kSize + 71], 0u);
+    EXPECT_EQ(kEarly[(uiFirst + 2) * kSize + 50], 0u);
+    EXPECT_EQ(kEarly[(uiFirst + 2) * kSize + 77], 0u);
+    // The controllers run from the frame that revealed the digits (0.05 s): not risen yet.
+    EXPECT_NEAR(double(uiLast), 53.0, 1.0);
+
+    const std::vector<uint32_t> kLate = Frame(0.75f);
+    ASSERT_EQ(kLate.size(), size_t(kSize) * kSize);
+    SaveImage(kLate, "hit_number_late.ppm");
+    uint32_t uiLateFirst = 0, uiLateLast = 0, uiLateBright = 0;
+    LitRows(kLate, uiLateFirst, uiLateLast, uiLateBright);
+    ASSERT_LT(uiLateFirst, kSize) << "nothing drawn";
+    // 0.7 s later: risen by 40 x 0.7 = 28 rows, and faded to alpha 0.3.
+    EXPECT_NEAR(double(uiLateLast), double(uiLast) - 28.0, 1.0);
+    EXPECT_NEAR(double(uiLateBright), 255.0 * 0.3, 3.0);
+
+    // After its second the number is gone.
+    const std::vector<uint32_t> kGone = Frame(1.1f);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    for (uint32_t uiPixel : kGone)
+        ASSERT_EQ(uiPixel, 0u);
+}
+
+TEST_F(HitDisplayGLTest, GlyphFileMissingASetsGlyphKeepsTheEarlierSets)
+{
+    // "Number.nif" without "S04": sets 0 to 3 work, set 4, set 5 and the words stay empty.
+    NiRefPtr<NiNode> spNumbers;
+    ASSERT_TRUE(LoadNifRoot(m_kFolder.Path("ResEffect/Number.nif").c_str(), spNumbers));
+    NiAVObject* pkGap = spNumbers->FindObjectByName("S04");
+    ASSERT_NE(pkGap, nullptr);
+    spNumbers->DetachChild(pkGap);
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spNumbers.get());
+    ASSERT_TRUE(kStream.SaveFile((m_kFolder.Root() / "ResEffect" / "Number.nif").c_str()));
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    EXPECT_FALSE(rkHits.Init());
+    rkHits.Update(0.0f, m_spCamera.get());
+    for (uint32_t uiSet = 0; uiSet < HitResultEffect::kDigitSets; ++uiSet)
+        EXPECT_EQ(rkHits.IsSetLoaded(uiSet), uiSet < 4) << uiSet;
+    rkHits.ShowNumber(kPlayer, 5, 4, false);
+    rkHits.ShowMiss(kPlayer);
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    rkHits.ShowNumber(kPlayer, 5, 3, false);
+    EXPECT_EQ(rkHits.GetNumbers().size(), 1u);
 }
 }
