@@ -126,8 +126,8 @@ public:
                                    const NiD3DDrawCall& kCall);
     // Computes a defined value into the block: result code, value type and whether a value was
     // made (some ids set nothing).
-    uint32_t ComputePredefinedValue(const ShaderConstantEntry* pkEntry, const NiD3DDrawCall& kCall, float afValue[16],
-                                    uint32_t& ruiType, bool& rbHasValue) const;
+    virtual uint32_t ComputePredefinedValue(const ShaderConstantEntry* pkEntry, const NiD3DDrawCall& kCall,
+                                            float afValue[16], uint32_t& ruiType, bool& rbHasValue) const;
 
 protected:
     uint32_t SetupPredefinedEntry(ShaderConstantEntry* pkEntry) override;
@@ -146,6 +146,14 @@ protected:
     virtual uint32_t SendArray(ShaderConstantContext& kContext, const ShaderConstantEntry* pkEntry,
                                const void* pvValues, uint32_t uiElements, uint32_t uiRows,
                                const uint16_t* pusIndices);
+    // Loads operand 0 or 1 of an operator entry into a 16-float block (matrix3 data as nine
+    // packed floats when rbRawLayout, else in padded rows); ruiType 0 when it gives no value.
+    virtual uint32_t LoadOperatorOperand(uint32_t uiSlot, const ShaderConstantEntry* pkOperand,
+                                         const NiD3DDrawCall& kCall, float afValue[16], uint32_t& ruiType,
+                                         bool& rbRawLayout) const;
+    static void ConvertUnsignedOperand(uint32_t uiType, float afValue[16]);
+    // An operand's own data, or its global constant's.
+    static void CopyOwnOperandData(const ShaderConstantEntry* pkOperand, float afValue[16]);
     // Lays an entry's own data (by element count) into the block; false for other counts.
     static bool LayOutConstantData(const ShaderConstantEntry* pkEntry, float afValue[16]);
     // Reads an attribute value from the extra data by the value type into the block; a

@@ -6,6 +6,7 @@
 #include "engine/render/NiD3DShaderInterface.h"
 #include "engine/render/ShaderMatrix4.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -80,6 +81,84 @@ bool FillOperatorOperand(OperatorOperand& kOperand, uint32_t uiType, const float
 }
 } // namespace
 
+uint32_t NiD3DShaderConstantMap::LoadOperatorOperand(uint32_t uiSlot, const ShaderConstantEntry* pkOperand,
+                                                    const NiD3DDrawCall& kCall, float afValue[16], uint32_t& ruiType,
+                                                    bool& rbRawLayout) const
+{
+    ruiType = 0;
+    rbRawLayout = false;
+    const uint32_t uiMapping = pkOperand->GetMapping();
+    const uint32_t uiType = pkOperand->GetValueType();
+    const bool bLikeAttribute = uiMapping == ShaderConstantEntry::SCM_MAP_ATTRIBUTE ||
+                                (uiSlot == 0 && uiMapping == ShaderConstantEntry::SCM_MAP_CONSTANT);
+    const bool bOwnData = uiMapping == ShaderConstantEntry::SCM_MAP_GLOBAL ||
+                          (uiSlot == 1 && uiMapping == ShaderConstantEntry::SCM_MAP_CONSTANT);
+    if (bLikeAttribute)
+    {
+        if (kCall.pkGeometry == nullptr)
+            return SCM_RET_FAILED;
+        // The geometry's extra data of the operand's key, else the operand's own data.
+        if (NiExtraData* pkExtra = kCall.pkGeometry->GetExtraData(pkOperand->GetKey()))
+        {
+            const uint32_t uiResult = ReadExtraData(pkExtra, uiType, afValue);
+            if (uiResult != SCM_RET_SUCCESS)
+                return uiResult;
+            ConvertUnsignedOperand(uiType, afValue);
+            ruiType = uiType;
+            return SCM_RET_SUCCESS;
+        }
+        if (pkOperand->GetDataSource() == nullptr || pkOperand->GetDataSize() == 0)
+            return SCM_RET_ENTRY_NOT_FOUND;
+        std::memcpy(afValue, pkOperand->GetDataSource(), std::min<uint32_t>(pkOperand->GetDataSize(), 64));
+        ConvertUnsignedOperand(uiType, afValue);
+        ruiType = uiType;
+        rbRawLayout = true;
+        return SCM_RET_SUCCESS;
+    }
+    if (bOwnData)
+    {
+        CopyOwnOperandData(pkOperand, afValue);
+        ruiType = uiType;
+        rbRawLayout = true;
+        return SCM_RET_SUCCESS;
+    }
+    if (uiMapping == ShaderConstantEntry::SCM_MAP_DEFINED)
+    {
+        bool bHasValue = false;
+        uint32_t uiDefinedType = 0;
+        const uint32_t uiResult = ComputePredefinedValue(pkOperand, kCall, afValue, uiDefinedType, bHasValue);
+        if (uiResult != SCM_RET_SUCCESS)
+            return uiResult;
+        ruiType = bHasValue ? uiDefinedType : 0;
+    }
+    return SCM_RET_SUCCESS;
+}
+
+void NiD3DShaderConstantMap::ConvertUnsignedOperand(uint32_t uiType, float afValue[16])
+{
+    if (uiType != ShaderConstantEntry::VT_UINT)
+        return;
+    uint32_t uiValue = 0;
+    std::memcpy(&uiValue, afValue, 4);
+    afValue[0] = static_cast<float>(uiValue);
+}
+
+void NiD3DShaderConstantMap::CopyOwnOperandData(const ShaderConstantEntry* pkOperand, float afValue[16])
+{
+    const void* pvData = pkOperand->GetDataSource();
+    uint32_t uiSize = pkOperand->GetDataSize();
+    if (pkOperand->IsGlobal())
+    {
+        if (GlobalShaderConstant* pkGlobal = NiD3DShaderFactory::FindGlobalShaderConstant(pkOperand->GetKey()))
+        {
+            pvData = pkGlobal->GetDataSource();
+            uiSize = pkGlobal->GetDataSize();
+        }
+    }
+    if (pvData)
+        std::memcpy(afValue, pvData, std::min<uint32_t>(uiSize, 64));
+}
+
 uint32_t NiD3DShaderConstantMap::SetOperatorConstant(ShaderConstantEntry* pkEntry, ShaderConstantContext& kContext)
 {
     const uint32_t uiExtra = pkEntry->GetExtra();
@@ -92,64 +171,16 @@ uint32_t NiD3DShaderConstantMap::SetOperatorConstant(ShaderConstantEntry* pkEntr
     const NiD3DDrawCall kEmpty;
     const NiD3DDrawCall& kCall = kContext.pkCall ? *kContext.pkCall : kEmpty;
     OperatorOperand akSlots[2];
-    for (int i = 0; i < 2; ++i)
+    for (uint32_t i = 0; i < 2; ++i)
     {
-        ShaderConstantEntry* pkOperand = apkOperands[i];
-        const uint32_t uiMapping = pkOperand->GetMapping();
-        const uint32_t uiType = pkOperand->GetValueType();
-        const bool bLikeAttribute = uiMapping == ShaderConstantEntry::SCM_MAP_ATTRIBUTE ||
-                                    (i == 0 && uiMapping == ShaderConstantEntry::SCM_MAP_CONSTANT);
-        const bool bOwnData = uiMapping == ShaderConstantEntry::SCM_MAP_GLOBAL ||
-                              (i == 1 && uiMapping == ShaderConstantEntry::SCM_MAP_CONSTANT);
         float afValue[16] = {};
-        if (bLikeAttribute)
-        {
-            if (kCall.pkGeometry == nullptr)
-                return SCM_RET_FAILED;
-            // The geometry's extra data of the operand's key, else the operand's own data.
-            if (NiExtraData* pkExtra = kCall.pkGeometry->GetExtraData(pkOperand->GetKey()))
-            {
-                const uint32_t uiResult = ReadExtraData(pkExtra, uiType, afValue);
-                if (uiResult != SCM_RET_SUCCESS)
-                    return uiResult;
-                FillOperatorOperand(akSlots[i], uiType, afValue, true, false);
-            }
-            else if (pkOperand->GetDataSource() && pkOperand->GetDataSize() > 0)
-            {
-                std::memcpy(afValue, pkOperand->GetDataSource(), std::min<uint32_t>(pkOperand->GetDataSize(), 64));
-                FillOperatorOperand(akSlots[i], uiType, afValue, true, true);
-            }
-            else
-            {
-                return SCM_RET_ENTRY_NOT_FOUND;
-            }
-        }
-        else if (bOwnData)
-        {
-            const void* pvData = pkOperand->GetDataSource();
-            uint32_t uiSize = pkOperand->GetDataSize();
-            if (uiMapping == ShaderConstantEntry::SCM_MAP_GLOBAL)
-            {
-                if (GlobalShaderConstant* pkGlobal = NiD3DShaderFactory::FindGlobalShaderConstant(pkOperand->GetKey()))
-                {
-                    pvData = pkGlobal->GetDataSource();
-                    uiSize = pkGlobal->GetDataSize();
-                }
-            }
-            if (pvData)
-                std::memcpy(afValue, pvData, std::min<uint32_t>(uiSize, 64));
-            FillOperatorOperand(akSlots[i], uiType, afValue, false, true);
-        }
-        else if (uiMapping == ShaderConstantEntry::SCM_MAP_DEFINED)
-        {
-            uint32_t uiDefinedType = 0;
-            bool bHasValue = false;
-            const uint32_t uiResult = ComputePredefinedValue(pkOperand, kCall, afValue, uiDefinedType, bHasValue);
-            if (uiResult != SCM_RET_SUCCESS)
-                return uiResult;
-            if (bHasValue)
-                FillOperatorOperand(akSlots[i], uiDefinedType, afValue, false, false);
-        }
+        uint32_t uiType = 0;
+        bool bRawLayout = false;
+        const uint32_t uiResult = LoadOperatorOperand(i, apkOperands[i], kCall, afValue, uiType, bRawLayout);
+        if (uiResult != SCM_RET_SUCCESS)
+            return uiResult;
+        if (uiType != 0)
+            FillOperatorOperand(akSlots[i], uiType, afValue, false, bRawLayout);
     }
     const uint32_t uiTypeA = akSlots[0].uiType;
     const uint32_t uiTypeB = akSlots[1].uiType;
