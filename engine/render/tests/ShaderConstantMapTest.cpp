@@ -29,13 +29,13 @@
 
 namespace scm_test
 {
-std::vector<std::string> g_kReports;
-int CaptureReport(const char* pcText, uint32_t, bool)
+std::vector<std::string> g_kScmReports;
+int CaptureScmReport(const char* pcText, uint32_t, bool)
 {
-    g_kReports.push_back(pcText);
+    g_kScmReports.push_back(pcText);
     return 0;
 }
-const char kVertexAsm[] = "vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n";
+const char kScmVertexAsm[] = "vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n";
 
 constexpr uint32_t kConstant = ShaderConstantEntry::SCM_MAP_CONSTANT;
 constexpr uint32_t kAttribute = ShaderConstantEntry::SCM_MAP_ATTRIBUTE;
@@ -53,13 +53,16 @@ using namespace scm_test;
 class ShaderConstantMapTest : public RendererTestBase
 {
 protected:
+    bool m_bStartedLibrary = false;
     void SetUp() override
     {
         RendererTestBase::SetUp();
+        // The library is left as found (other tests start it through the engine).
+        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
         NiDX9RendererLibrary::Startup();
         ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
-        ShaderFactory::GetInstance()->SetErrorCallback(&CaptureReport);
-        g_kReports.clear();
+        ShaderFactory::GetInstance()->SetErrorCallback(&CaptureScmReport);
+        g_kScmReports.clear();
         for (d3d9::RecordingAdapter& kAdapter : m_spMachine->m_kAdapters)
         {
             kAdapter.kHalCaps.VertexShaderVersion = d3d9::D3DVS_VERSION(3, 0);
@@ -67,7 +70,7 @@ protected:
         }
         ASSERT_NE(CreateWindowed(), nullptr);
         m_spProgram = NiDX9RendererLibrary::GetAsmCreator()->CreateVertexShaderFromBuffer(
-            kVertexAsm, sizeof(kVertexAsm) - 1, "V", nullptr, nullptr, nullptr, 0, false);
+            kScmVertexAsm, sizeof(kScmVertexAsm) - 1, "V", nullptr, nullptr, nullptr, 0, false);
         ASSERT_NE(m_spProgram, nullptr);
         m_spMap = new NiD3DShaderConstantMap(m_spRenderer.get());
         m_spShape = new NiTriShape(3, new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)},
@@ -87,6 +90,8 @@ protected:
         m_spProperties = nullptr;
         m_spEffects = nullptr;
         RendererTestBase::TearDown();
+        if (m_bStartedLibrary)
+            NiDX9RendererLibrary::Shutdown();
     }
     bool Evaluate()
     {
@@ -294,10 +299,10 @@ TEST_F(ShaderConstantMapTest, OperatorEntriesGiveThePartsResultsAndCodes)
     ASSERT_EQ(m_spMap->AddOperatorEntry("Past", ShaderConstantEntry::VT_POINT4, OperatorWord(4095, 0, 1), 41, 1,
                                         nullptr),
               0u);
-    g_kReports.clear();
+    g_kScmReports.clear();
     EXPECT_FALSE(Evaluate());
-    ASSERT_EQ(g_kReports.size(), 1u);
-    EXPECT_EQ(g_kReports[0], "Invalid entries in OperatorConstant\n");
+    ASSERT_EQ(g_kScmReports.size(), 1u);
+    EXPECT_EQ(g_kScmReports[0], "Invalid entries in OperatorConstant\n");
     m_spMap = nullptr;
 }
 
