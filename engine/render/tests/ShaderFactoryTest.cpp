@@ -178,3 +178,26 @@ TEST_F(ShaderFactoryTest, GlobalConstantsCountReferencesAndKeepTheirCapacity)
     EXPECT_FALSE(NiD3DShaderFactory::ReleaseGlobalShaderConstant("factory_test_g"));
     EXPECT_FALSE(NiD3DShaderFactory::SetGlobalShaderConstant("factory_test_g", 4, afSmall));
 }
+
+TEST_F(ShaderFactoryTest, RendererChangesReachLibrariesAndShadersAreRestoredAndReleased)
+{
+    NiRefPtr<OneShaderLibrary> spLibrary(new OneShaderLibrary);
+    m_pkFactory->InsertLibrary(spLibrary.get());
+    EXPECT_EQ(spLibrary->GetRenderer(), nullptr) << "a library takes the renderer when it changes";
+    m_pkFactory->SetRenderer(nullptr);
+    m_pkFactory->SetRenderer(m_spRenderer.get());
+    EXPECT_EQ(spLibrary->GetRenderer(), m_spRenderer.get());
+
+    // A registered shader that is not initialized is bound, restored and listed for notification.
+    NiRefPtr<NiD3DShader> spShader(new NiD3DShader);
+    spShader->SetName("Restored");
+    m_pkFactory->InsertShader(spShader.get(), 0);
+    const uint32_t uiListed = m_spRenderer->GetNotifiedShaderCount();
+    m_pkFactory->RestoreShaders();
+    EXPECT_EQ(spShader->GetD3DRenderer(), m_spRenderer.get());
+    EXPECT_EQ(m_spRenderer->GetNotifiedShaderCount(), uiListed + 1);
+    m_pkFactory->ReleaseShaderDeviceObjects();
+    EXPECT_EQ(m_spRenderer->GetNotifiedShaderCount(), 0u);
+    m_pkFactory->RemoveShader("Restored", 0);
+    EXPECT_EQ(m_pkFactory->FindShader("Restored", 0), nullptr);
+}
