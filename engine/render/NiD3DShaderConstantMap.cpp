@@ -223,6 +223,64 @@ uint32_t NiD3DShaderConstantMap::InsertEntry(ShaderConstantEntry* pkEntry)
     return m_uiLastResult;
 }
 
+// ---- The attribute cache -------------------------------------------------------------------------
+
+uint32_t NiD3DShaderConstantMap::GetAttributeEntryCount() const
+{
+    uint32_t uiCount = 0;
+    for (const NiRefPtr<ShaderConstantEntry>& spEntry : m_kEntries)
+        uiCount += spEntry && spEntry->IsAttribute() ? 1 : 0;
+    return uiCount;
+}
+
+void NiD3DShaderConstantMap::SetupAttributeCache(NiGeometry* pkGeometry, uint32_t uiPassCount,
+                                                 const NiD3DShaderConstantMap* pkShaderVertexMap,
+                                                 const NiD3DShaderConstantMap* pkShaderPixelMap,
+                                                 const NiD3DShaderConstantMap* const* apkPassVertexMaps,
+                                                 const NiD3DShaderConstantMap* const* apkPassPixelMaps)
+{
+    if (pkGeometry == nullptr)
+        return;
+    pkGeometry->RemoveExtraData("__ZAZ_SCMData");
+    auto Count = [](const NiD3DShaderConstantMap* pkMap) { return pkMap ? pkMap->GetAttributeEntryCount() : 0u; };
+    auto PassMap = [uiPassCount](const NiD3DShaderConstantMap* const* apkMaps, uint32_t j) {
+        return apkMaps && j < uiPassCount ? apkMaps[j] : nullptr;
+    };
+    uint32_t uiVertex = Count(pkShaderVertexMap) * uiPassCount;
+    uint32_t uiPixel = Count(pkShaderPixelMap) * uiPassCount;
+    for (uint32_t j = 0; j < uiPassCount; ++j)
+    {
+        uiVertex += Count(PassMap(apkPassVertexMaps, j));
+        uiPixel += Count(PassMap(apkPassPixelMaps, j));
+    }
+    if (uiVertex == 0 && uiPixel == 0)
+        return;
+    NiRefPtr<NiSCMExtraData> spRecord(new NiSCMExtraData("__ZAZ_SCMData", uiVertex, uiPixel));
+    auto Append = [&](const NiD3DShaderConstantMap* pkMap, uint32_t j, bool bPixel) {
+        if (pkMap == nullptr)
+            return;
+        for (const NiRefPtr<ShaderConstantEntry>& spEntry : pkMap->m_kEntries)
+        {
+            if (!spEntry || !spEntry->IsAttribute())
+                continue;
+            const uint32_t uiKey = j << 16 | (spEntry->GetShaderRegister() & 0xFFFF);
+            NiExtraData* pkExtra = pkGeometry->GetExtraData(spEntry->GetKey());
+            if (bPixel)
+                spRecord->AddPixelEntry(uiKey, pkExtra);
+            else
+                spRecord->AddVertexEntry(uiKey, pkExtra);
+        }
+    };
+    for (uint32_t j = 0; j < uiPassCount; ++j)
+    {
+        Append(pkShaderPixelMap, j, true);
+        Append(PassMap(apkPassPixelMaps, j), j, true);
+        Append(pkShaderVertexMap, j, false);
+        Append(PassMap(apkPassVertexMaps, j), j, false);
+    }
+    pkGeometry->AddExtraData(spRecord.get());
+}
+
 // ---- Evaluation --------------------------------------------------------------------------------
 
 bool NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* pkProgram, const NiD3DDrawCall& kCall,

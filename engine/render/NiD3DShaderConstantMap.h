@@ -20,6 +20,7 @@ class NiD3DShaderProgram;
 class NiDX9Renderer;
 class NiDynamicEffect;
 class NiExtraData;
+class NiGeometry;
 class NiSCMExtraData;
 struct NiD3DDrawCall;
 
@@ -107,6 +108,19 @@ public:
     // Evaluates every entry for the draw and hands the values to the program; true when every
     // entry was set.
     bool SetShaderConstants(NiD3DShaderProgram* pkProgram, const NiD3DDrawCall& kCall, uint32_t uiPass = 0);
+
+    // Builds the geometry's attribute cache ("__ZAZ_SCMData", replacing an old one) from the
+    // attribute entries of a shader's maps: for each pass j the shader-level map's entries, then
+    // the pass's, as ((j << 16) | register, the geometry's extra data of the key or null); none is
+    // attached when no map has attribute entries. Any map may be null; the pass arrays hold
+    // uiPassCount maps (or are null). Called by a shader's geometry set-up.
+    static void SetupAttributeCache(NiGeometry* pkGeometry, uint32_t uiPassCount,
+                                    const NiD3DShaderConstantMap* pkShaderVertexMap,
+                                    const NiD3DShaderConstantMap* pkShaderPixelMap,
+                                    const NiD3DShaderConstantMap* const* apkPassVertexMaps,
+                                    const NiD3DShaderConstantMap* const* apkPassPixelMaps);
+    // The number of attribute entries.
+    uint32_t GetAttributeEntryCount() const;
 
     // ---- Engine values shared with the shader libraries ----------------------------------------
 

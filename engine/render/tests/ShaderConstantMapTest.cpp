@@ -19,6 +19,7 @@
 #include "engine/render/NiD3DShaderInterface.h"
 #include "engine/render/NiD3DShaderProgram.h"
 #include "engine/render/NiDX9RendererLibrary.h"
+#include "engine/render/NiSCMExtraData.h"
 #include "engine/render/ShaderMatrix4.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
@@ -498,4 +499,45 @@ TEST_F(ShaderConstantMapTest, ObjectConstantsSuitTheirObjectTypes)
                   kCase.bValid)
             << kCase.pcName << " " << kCase.uiType;
     EXPECT_FALSE(NiD3DShaderConstantMap::IsObjectConstantValidForType(23, 1));
+}
+
+TEST_F(ShaderConstantMapTest, TheAttributeCacheHoldsEveryPassesEntriesInOrder)
+{
+    NiRefPtr<NiFloatsExtraData> spTint(new NiFloatsExtraData);
+    const float afTint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    spTint->SetArray(4, afTint);
+    ASSERT_TRUE(m_spShape->AddExtraDataWithName("Tint", spTint.get()));
+    NiRefPtr<NiD3DShaderConstantMap> spShaderVertex(new NiD3DShaderConstantMap(m_spRenderer.get()));
+    NiRefPtr<NiD3DShaderConstantMap> spPassVertex(new NiD3DShaderConstantMap(m_spRenderer.get()));
+    ASSERT_EQ(spShaderVertex->AddAttributeEntry("Tint", ShaderConstantEntry::VT_POINT4, 0, 3, 1, nullptr, 0, 0, nullptr,
+                                                false),
+              0u);
+    ASSERT_EQ(spPassVertex->AddAttributeEntry("Gone", ShaderConstantEntry::VT_POINT4, 0, 5, 1, nullptr, 0, 0, nullptr,
+                                              false),
+              0u);
+    const NiD3DShaderConstantMap* apkPassVertex[2] = {spPassVertex.get(), nullptr};
+    NiD3DShaderConstantMap::SetupAttributeCache(m_spShape.get(), 2, spShaderVertex.get(), nullptr, apkPassVertex,
+                                                nullptr);
+    auto* pkRecord = static_cast<NiSCMExtraData*>(m_spShape->GetExtraData("__ZAZ_SCMData"));
+    ASSERT_NE(pkRecord, nullptr);
+    ASSERT_TRUE(IsKindOf(&NiSCMExtraData::ms_kTypeRecord, static_cast<NiExtraData*>(pkRecord)));
+    EXPECT_EQ(pkRecord->GetVertexCapacity(), 3u) << "the shader's entry per pass and the first pass's";
+    EXPECT_EQ(pkRecord->GetPixelCapacity(), 0u);
+    const NiSCMExtraData::Entry* pkEntries = pkRecord->GetVertexEntries();
+    EXPECT_EQ(pkEntries[0].uiKey, 3u);
+    EXPECT_EQ(pkEntries[0].pkData, spTint.get());
+    EXPECT_EQ(pkEntries[1].uiKey, 5u);
+    EXPECT_EQ(pkEntries[1].pkData, nullptr);
+    EXPECT_EQ(pkEntries[2].uiKey, 1u << 16 | 3u);
+
+    // Evaluating pass 0 of the shader-level map reads the cached extra data.
+    pkRecord->ResetCursors();
+    EXPECT_TRUE(spShaderVertex->SetShaderConstants(m_spProgram.get(), m_kCall, 0));
+    m_spRenderer->GetRenderState()->CommitShaderConstants();
+    EXPECT_EQ(Register(3), Floats({0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(pkRecord->GetVertexCursor(), 1u);
+
+    // Maps without attribute entries leave no record.
+    NiD3DShaderConstantMap::SetupAttributeCache(m_spShape.get(), 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_spShape->GetExtraData("__ZAZ_SCMData"), nullptr);
 }
