@@ -195,8 +195,10 @@ bool WriteEntryArray(NiD3DShaderProgram& kProgram, bool bPixel, const ShaderCons
     {
         // Without an index list the elements are taken in order.
         const uint32_t uiIndex = pusIndices ? pusIndices[i] : i;
-        (kProgram.*pfnWrite)(bPixel, ShaderConstantEntry::VT_FLOAT, uiRegister,
-                             pucValues + static_cast<size_t>(uiIndex) * uiRows * 16, uiRows);
+        // A matrix past the register file is refused, never written in part.
+        if (!(kProgram.*pfnWrite)(bPixel, ShaderConstantEntry::VT_FLOAT, uiRegister,
+                                  pucValues + static_cast<size_t>(uiIndex) * uiRows * 16, uiRows))
+            return false;
         uiRegister += uiRows;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "engine/render/NiD3DShaderSystem.h"
 
+#include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/ShaderProgramFactory.h"
 
 namespace
@@ -17,9 +18,13 @@ void Start(NiDX9Renderer* pkRenderer)
 {
     g_pkShaderSystemRenderer = pkRenderer;
     ShaderProgramFactory::Create();
+    if (NiD3DShaderFactory* pkFactory = NiD3DShaderFactory::GetD3DInstance())
+        pkFactory->SetRenderer(pkRenderer);
 }
 void Stop()
 {
+    if (NiD3DShaderFactory* pkFactory = NiD3DShaderFactory::GetD3DInstance())
+        pkFactory->SetRenderer(nullptr);
     ShaderProgramFactory::Shutdown();
     g_pkShaderSystemRenderer = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/Direct3DSystemDesc.h"
 #include "engine/render/NiD3DProgramCreator.h"
+#include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/ShaderProgramFactory.h"
 #include "engine/render/VertexPackTable.h"
@@ -43,6 +44,7 @@ void NiDX9RendererLibrary::Startup()
     if (Direct3DSystemDesc::GetAdapterFormats().empty())
         Direct3DSystemDesc::FillAdapterFormats();
     VertexPackTable::Create();
+    NiD3DShaderFactory::CreateShaderFactory();
     // The program creators by file extension.
     g_spAsmCreator = std::make_unique<NiD3DAsmProgramCreator>();
     RegisterProgramCreator("vsh", g_spAsmCreator.get());
@@ -66,6 +68,7 @@ void NiDX9RendererLibrary::Shutdown()
     UnregisterProgramCreator(g_spAsmCreator.get());
     g_spAsmCreator.reset();
     DestroyProgramCreatorRegistry();
+    NiD3DShaderFactory::DestroyShaderFactory();
     VertexPackTable::Destroy();
     NiDX9Renderer::ShutdownDirect3D();
 }

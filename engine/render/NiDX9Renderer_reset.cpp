@@ -168,7 +168,8 @@ uint32_t NiDX9Renderer::Recreate(uint32_t uiWidth, uint32_t uiHeight, uint32_t u
 
 void NiDX9Renderer::AddShaderForDeviceNotification(NiD3DShaderInterface* pkShader)
 {
-    if (pkShader)
+    // A shader is listed once: one removal (its destructor's) must leave no entry behind.
+    if (pkShader && std::find(m_kNotifiedShaders.begin(), m_kNotifiedShaders.end(), pkShader) == m_kNotifiedShaders.end())
         m_kNotifiedShaders.push_back(pkShader);
 }
 

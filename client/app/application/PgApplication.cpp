@@ -438,6 +438,9 @@ bool PgApplication::InitInput()
 bool PgApplication::LoadShaderLibraries()
 {
     InitResourcePaths();
+    // The shader folder is where the program factory finds vertex and pixel programs.
+    if (ShaderFactory* pkFactory = ShaderFactory::GetInstance())
+        pkFactory->AddProgramDirectory((std::string(GetProgramDir()) + "shader\\").c_str());
     const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
     if (kLoaders.kLoadNsbShaderLibrary || kLoaders.kLoadNsbBinaryLibrary || kLoaders.kLoadD3DXEffectLibrary)
     {

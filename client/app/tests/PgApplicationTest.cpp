@@ -24,6 +24,7 @@
 #include "client/data/SampleDataSet.h"
 #include "client/data/TextLookup.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/ShaderFactory.h"
 #include "engine/input/NiInputSystem.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/TgaImageWriter.h"
@@ -256,6 +257,13 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
     EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "Fonts"), kSeams.end());
     EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "GameFrameWork"), kSeams.end());
     EXPECT_EQ(pkApp->GetLoadingImagePath(), std::string(GetResMenuPath()) + "loading\\NowLoading.TGA");
+    // The shader factory exists and finds vertex and pixel programs in the shader folder.
+    ASSERT_NE(ShaderFactory::GetInstance(), nullptr);
+    const char* pcProgramFolder = ShaderFactory::GetInstance()->GetFirstProgramDirectory();
+    ASSERT_NE(pcProgramFolder, nullptr);
+    std::string kExpectedFolder = std::string(GetProgramDir()) + "shader\\";
+    std::replace(kExpectedFolder.begin(), kExpectedFolder.end(), '/', '\\');
+    EXPECT_EQ(std::string(pcProgramFolder), kExpectedFolder);
 }
 
 TEST_F(PgApplicationTest, AFailingStepShowsItsTextAndStopsStartUp)

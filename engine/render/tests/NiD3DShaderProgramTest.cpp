@@ -252,7 +252,8 @@ TEST_F(NiD3DShaderProgramTest, ConstantEntriesBecomeRegisterWritesOfTheirKind)
     float afMatrix[16];
     for (int i = 0; i < 16; ++i)
         afMatrix[i] = static_cast<float>(i + 1);
-    ShaderConstantEntry kMatrix;
+    NiRefPtr<ShaderConstantEntry> spMatrix(new ShaderConstantEntry);
+    ShaderConstantEntry& kMatrix = *spMatrix;
     kMatrix.SetFlags(ShaderConstantEntry::VT_MATRIX4);
     kMatrix.SetShaderRegister(10);
     kMatrix.SetRegisterCount(4);
@@ -264,13 +265,15 @@ TEST_F(NiD3DShaderProgramTest, ConstantEntriesBecomeRegisterWritesOfTheirKind)
               (std::vector<std::string>{"SetVertexShaderConstantF(10,4)"}));
 
     const d3d9::BOOL abFlags[4] = {1, 0, 1, 0};
-    ShaderConstantEntry kBool;
+    NiRefPtr<ShaderConstantEntry> spBool(new ShaderConstantEntry);
+    ShaderConstantEntry& kBool = *spBool;
     kBool.SetFlags(ShaderConstantEntry::VT_BOOL);
     kBool.SetShaderRegister(2);
     kBool.SetRegisterCount(1);
     kBool.SetDataSource(abFlags);
     const int32_t aiCounts[4] = {3, 0, 1, 0};
-    ShaderConstantEntry kUint;
+    NiRefPtr<ShaderConstantEntry> spUint(new ShaderConstantEntry);
+    ShaderConstantEntry& kUint = *spUint;
     kUint.SetFlags(ShaderConstantEntry::VT_UINT);
     kUint.SetShaderRegister(1);
     kUint.SetRegisterCount(1);
@@ -286,7 +289,8 @@ TEST_F(NiD3DShaderProgramTest, ConstantEntriesBecomeRegisterWritesOfTheirKind)
     float afRows[9 * 4];
     for (int i = 0; i < 36; ++i)
         afRows[i] = static_cast<float>(100 + i);
-    ShaderConstantEntry kArray;
+    NiRefPtr<ShaderConstantEntry> spArray(new ShaderConstantEntry);
+    ShaderConstantEntry& kArray = *spArray;
     kArray.SetFlags(ShaderConstantEntry::VT_MATRIX3);
     kArray.SetShaderRegister(20);
     const uint16_t ausIndices[2] = {2, 0};
@@ -307,7 +311,8 @@ TEST_F(NiD3DShaderProgramTest, HlslProgramsWriteByNameAndRefuseWhatTheyCannotWri
         program_test::kPixelHlsl, sizeof(program_test::kPixelHlsl) - 1, "H", nullptr, "ps_2_0");
     ASSERT_NE(spPixel, nullptr);
     const float afTint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    ShaderConstantEntry kTint;
+    NiRefPtr<ShaderConstantEntry> spTint(new ShaderConstantEntry);
+    ShaderConstantEntry& kTint = *spTint;
     kTint.SetKey("Tint");
     kTint.SetFlags(ShaderConstantEntry::VT_POINT4);
     kTint.SetDataSource(afTint);
@@ -318,7 +323,8 @@ TEST_F(NiD3DShaderProgramTest, HlslProgramsWriteByNameAndRefuseWhatTheyCannotWri
 
     // A one-float value on a one-register constant is read as its four bytes only.
     const float fOnly = 2.0f;
-    ShaderConstantEntry kFloat;
+    NiRefPtr<ShaderConstantEntry> spFloat(new ShaderConstantEntry);
+    ShaderConstantEntry& kFloat = *spFloat;
     kFloat.SetVariableName("Tint");
     kFloat.SetKey("Ignored");
     kFloat.SetFlags(ShaderConstantEntry::VT_FLOAT);
@@ -330,7 +336,9 @@ TEST_F(NiD3DShaderProgramTest, HlslProgramsWriteByNameAndRefuseWhatTheyCannotWri
     EXPECT_EQ(pfTint[0], 2.0f);
     EXPECT_EQ(pfTint[1], 0.0f);
 
-    ShaderConstantEntry kMissing = kTint;
+    NiRefPtr<ShaderConstantEntry> spMissing(new ShaderConstantEntry(kTint));
+
+    ShaderConstantEntry& kMissing = *spMissing;
     kMissing.SetKey("NotThere");
     m_spMachine->ClearCalls();
     m_kDebugLines.clear();
@@ -339,10 +347,13 @@ TEST_F(NiD3DShaderProgramTest, HlslProgramsWriteByNameAndRefuseWhatTheyCannotWri
     EXPECT_EQ(m_spMachine->CountCalls("SetPixelShaderConstant"), 0u);
     EXPECT_TRUE(DebugContains("NiD3DHLSLPixelShader::SetPixelShaderConstant - H - variable NotThere not found"));
 
-    ShaderConstantEntry kTexture = kTint;
+    NiRefPtr<ShaderConstantEntry> spTexture(new ShaderConstantEntry(kTint));
+
+    ShaderConstantEntry& kTexture = *spTexture;
     kTexture.SetFlags(ShaderConstantEntry::VT_TEXTURE);
     EXPECT_FALSE(spPixel->SetPixelShaderConstant(&kTexture, nullptr, 0));
-    ShaderConstantEntry kString = kTint;
+    NiRefPtr<ShaderConstantEntry> spString(new ShaderConstantEntry(kTint));
+    ShaderConstantEntry& kString = *spString;
     kString.SetFlags(ShaderConstantEntry::VT_STRING);
     EXPECT_FALSE(spPixel->SetPixelShaderConstant(&kString, nullptr, 0));
 }

@@ -1,0 +1,50 @@
+#pragma once
+// NiSCMExtraData: the record a shader attaches to a geometry (name "__ZAZ_SCMData") to cache the
+// geometry's extra data of the attribute entries of its vertex and pixel constant maps: per list a
+// capacity, a cursor (the pairs appended while filling, then the read position at draw time) and
+// (key, extra data) pairs, the key (pass index << 16) | register. The extra data are not counted:
+// they belong to the geometry the record hangs on. Main thread only.
+#include "engine/core/extradata/NiExtraData.h"
+
+#include <cstdint>
+#include <memory>
+
+class NiSCMExtraData : public NiExtraData
+{
+    NI_DECLARE_TYPE_RECORD(NiSCMExtraData, NiExtraData)
+
+public:
+    struct Entry
+    {
+        uint32_t uiKey = 0;
+        NiExtraData* pkData = nullptr;
+    };
+
+    // Named, with arrays of the two capacities (none for 0).
+    NiSCMExtraData(const char* pcName, uint32_t uiVertexCapacity, uint32_t uiPixelCapacity);
+    ~NiSCMExtraData() override;
+
+    uint32_t GetVertexCapacity() const { return m_uiVertexCapacity; }
+    uint32_t GetPixelCapacity() const { return m_uiPixelCapacity; }
+    uint32_t GetVertexCursor() const { return m_uiVertexCursor; }
+    uint32_t GetPixelCursor() const { return m_uiPixelCursor; }
+    const Entry* GetVertexEntries() const { return m_spVertex.get(); }
+    const Entry* GetPixelEntries() const { return m_spPixel.get(); }
+    // Appends at the cursor; false when the list is full.
+    bool AddVertexEntry(uint32_t uiKey, NiExtraData* pkData);
+    bool AddPixelEntry(uint32_t uiKey, NiExtraData* pkData);
+    // Both cursors back to 0.
+    void ResetCursors() { m_uiVertexCursor = m_uiPixelCursor = 0; }
+    // The extra data of the pair at the vertex cursor when its key matches and it has one (the
+    // cursor then advances); else null.
+    NiExtraData* TakeVertexEntry(uint32_t uiKey);
+    NiExtraData* TakePixelEntry(uint32_t uiKey);
+
+private:
+    uint32_t m_uiVertexCapacity = 0;
+    uint32_t m_uiPixelCapacity = 0;
+    uint32_t m_uiVertexCursor = 0;
+    uint32_t m_uiPixelCursor = 0;
+    std::unique_ptr<Entry[]> m_spVertex;
+    std::unique_ptr<Entry[]> m_spPixel;
+};

@@ -1,0 +1,255 @@
+#include "engine/shaderlib/NSBConstantMap.h"
+
+#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/render/NiAttributeDescription.h"
+#include "engine/render/NiD3DShaderConstantMap.h"
+#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/shaderlib/NSBPixelConstantMap.h"
+
+#include <cstring>
+#include <string>
+
+NSBConstantEntry* NSBConstantMap::Find(const EntryList& kList, const char* pcName)
+{
+    if (pcName == nullptr)
+        return nullptr;
+    for (const NiRefPtr<NSBConstantEntry>& spEntry : kList)
+        if (spEntry->GetKey() && std::strcmp(spEntry->GetKey(), pcName) == 0)
+            return spEntry.get();
+    return nullptr;
+}
+
+NiRefPtr<NSBConstantEntry> NSBConstantMap::MakeEntry(const char* pcName, uint32_t uiFlags, uint32_t uiExtra,
+                                                     uint32_t uiRegister, uint32_t uiRegisterCount,
+                                                     const char* pcVariableName, uint32_t uiDataSize,
+                                                     uint32_t uiDataStride, const void* pvData, bool bCopyData)
+{
+    NiRefPtr<NSBConstantEntry> spEntry(new NSBConstantEntry);
+    spEntry->SetKey(pcName);
+    spEntry->SetFlags(uiFlags);
+    spEntry->SetExtra(uiExtra);
+    spEntry->SetShaderRegister(uiRegister);
+    spEntry->SetRegisterCount(uiRegisterCount);
+    spEntry->SetVariableName(pcVariableName);
+    spEntry->SetData(uiDataSize, uiDataStride, pvData, bCopyData);
+    return spEntry;
+}
+
+bool NSBConstantMap::AddEntry(const char* pcName, uint32_t uiFlags, uint32_t uiExtra, uint32_t uiRegister,
+                              uint32_t uiRegisterCount, const char* pcVariableName, uint32_t uiDataSize,
+                              uint32_t uiDataStride, const void* pvData, bool bCopyData)
+{
+    if (Find(m_kEntries, pcName))
+    {
+        ShaderFactory::ReportError(1, true,
+                                   "* ERROR: NSBConstantMap::AddEntry\n    Failed to add entry %s\n    It already "
+                                   "exists!\n",
+                                   pcName ? pcName : "");
+        return false;
+    }
+    m_kEntries.push_back(MakeEntry(pcName, uiFlags, uiExtra, uiRegister, uiRegisterCount, pcVariableName, uiDataSize,
+                                   uiDataStride, pvData, bCopyData));
+    return true;
+}
+
+bool NSBConstantMap::AddPlatformSpecificEntry(uint32_t uiPlatforms, const char* pcName, uint32_t uiFlags,
+                                              uint32_t uiExtra, uint32_t uiRegister, uint32_t uiRegisterCount,
+                                              const char* pcVariableName, uint32_t uiDataSize, uint32_t uiDataStride,
+                                              const void* pvData, bool bCopyData)
+{
+    bool bDX9 = true;
+    bool bXenon = true;
+    auto Add = [&](EntryList& kList) {
+        if (Find(kList, pcName))
+            return false;
+        kList.push_back(MakeEntry(pcName, uiFlags, uiExtra, uiRegister, uiRegisterCount, pcVariableName, uiDataSize,
+                                  uiDataStride, pvData, bCopyData));
+        return true;
+    };
+    if (uiPlatforms & kPlatformDX9)
+        bDX9 = Add(m_kDX9Entries);
+    if (uiPlatforms & kPlatformXenon)
+        bXenon = Add(m_kXenonEntries);
+    return bXenon ? bDX9 : false;
+}
+
+NSBConstantEntry* NSBConstantMap::FindEntry(const char* pcName) const
+{
+    return Find(m_kEntries, pcName);
+}
+
+NSBConstantEntry* NSBConstantMap::FindPlatformEntry(uint32_t uiPlatform, const char* pcName) const
+{
+    if (uiPlatform == kPlatformDX9)
+        return Find(m_kDX9Entries, pcName);
+    if (uiPlatform == kPlatformXenon)
+        return Find(m_kXenonEntries, pcName);
+    return nullptr;
+}
+
+int32_t NSBConstantMap::GetEntryIndex(const char* pcName) const
+{
+    if (pcName == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_kEntries.size(); ++i)
+        if (m_kEntries[i]->GetKey() && std::strcmp(m_kEntries[i]->GetKey(), pcName) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+uint32_t NSBConstantMap::GetPlatformEntryCount(uint32_t uiPlatform) const
+{
+    if (uiPlatform == kPlatformDX9)
+        return static_cast<uint32_t>(m_kDX9Entries.size());
+    if (uiPlatform == kPlatformXenon)
+        return static_cast<uint32_t>(m_kXenonEntries.size());
+    return 0;
+}
+
+NiRefPtr<NiD3DShaderConstantMap> NSBConstantMap::GetD3DSCM_Pixel(NiDX9Renderer* pkRenderer,
+                                                                 NiShaderDescription* pkDescription)
+{
+    if (pkRenderer == nullptr || m_uiProgramType != NSB_PIXEL_SHADER ||
+        (m_kEntries.empty() && m_kDX9Entries.empty() && m_kXenonEntries.empty()))
+        return nullptr;
+    return Convert(new NSBPixelConstantMap(pkRenderer), true, pkDescription);
+}
+
+NiRefPtr<NiD3DShaderConstantMap> NSBConstantMap::GetD3DSCM_Vertex(NiDX9Renderer* pkRenderer,
+                                                                  NiShaderDescription* pkDescription)
+{
+    if (pkRenderer == nullptr || m_uiProgramType != NSB_VERTEX_SHADER ||
+        (m_kEntries.empty() && m_kDX9Entries.empty() && m_kXenonEntries.empty()))
+        return nullptr;
+    return Convert(new NiD3DShaderConstantMap(pkRenderer), false, pkDescription);
+}
+
+NiRefPtr<NiD3DShaderConstantMap> NSBConstantMap::Convert(NiD3DShaderConstantMap* pkMap, bool bPixel,
+                                                         NiShaderDescription* pkDescription)
+{
+    NiRefPtr<NiD3DShaderConstantMap> spMap(pkMap);
+    for (const EntryList* pkList : {&m_kEntries, &m_kDX9Entries})
+    {
+        for (const NiRefPtr<NSBConstantEntry>& spEntry : *pkList)
+        {
+            if (AddToRendererMap(*spMap, *spEntry, bPixel, pkDescription))
+                continue;
+            ShaderFactory::ReportError(1, true,
+                                       bPixel ? "* ERROR: NSBConstantMap::GetD3DSCM_Pixel\n    Failed processing of "
+                                                "entry %s\n"
+                                              : "* ERROR: NSBConstantMap::GetD3DSCM_Vertex\n    Failed processing of "
+                                                "entry %s\n",
+                                       spEntry->GetKey() ? spEntry->GetKey() : "");
+        }
+    }
+    return spMap;
+}
+
+bool NSBConstantMap::AddToRendererMap(NiD3DShaderConstantMap& kMap, const NSBConstantEntry& kEntry, bool bPixel,
+                                      NiShaderDescription* pkDescription)
+{
+    const uint32_t uiMapping = kEntry.GetMapping();
+    const char* pcName = kEntry.GetKey();
+    if (uiMapping == ShaderConstantEntry::SCM_MAP_GLOBAL)
+    {
+        NiD3DShaderFactory::AddGlobalShaderConstant(pcName, kEntry.GetValueType(), kEntry.GetDataSize(),
+                                                    kEntry.GetDataSource());
+        GlobalShaderConstant* pkGlobal = NiD3DShaderFactory::FindGlobalShaderConstant(pcName);
+        const uint32_t uiResult =
+            pkGlobal ? kMap.AddEntry(pcName, kEntry.GetFlags(), 0, kEntry.GetShaderRegister(),
+                                     kEntry.GetRegisterCount(), kEntry.GetVariableName(), kEntry.GetDataSize(),
+                                     kEntry.GetDataSize(), pkGlobal->GetDataSource(), false)
+                     : SCM_RET_ENTRY_NOT_ADDED;
+        NiD3DShaderFactory::ReleaseGlobalShaderConstant(pcName);
+        return uiResult == SCM_RET_SUCCESS;
+    }
+    if (uiMapping == ShaderConstantEntry::SCM_MAP_ATTRIBUTE)
+    {
+        // The attribute's default value from the shader description.
+        NiAttributeDescription* pkAttribute = pkDescription ? pkDescription->FindAttribute(pcName) : nullptr;
+        uint8_t aucValue[64] = {};
+        uint32_t uiSize = 0, uiStride = 0;
+        const void* pvData = aucValue;
+        if (pkAttribute)
+        {
+            const uint32_t uiType = pkAttribute->GetType();
+            switch (uiType)
+            {
+            case NiAttributeDescription::ATTRIB_TYPE_BOOL:
+            {
+                bool bValue = false;
+                pkAttribute->GetBool(bValue);
+                aucValue[0] = bValue ? 1 : 0;
+                uiSize = uiStride = 1;
+                break;
+            }
+            case NiAttributeDescription::ATTRIB_TYPE_UNSIGNEDINT:
+            {
+                uint32_t uiValue = 0;
+                pkAttribute->GetUnsignedInt(uiValue);
+                std::memcpy(aucValue, &uiValue, 4);
+                uiSize = uiStride = 4;
+                break;
+            }
+            case NiAttributeDescription::ATTRIB_TYPE_FLOAT:
+                pkAttribute->GetFloat(*reinterpret_cast<float*>(aucValue));
+                uiSize = uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_POINT2:
+                pkAttribute->GetPoint2(reinterpret_cast<float*>(aucValue));
+                uiSize = 8, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_POINT3:
+                pkAttribute->GetPoint3(reinterpret_cast<float*>(aucValue));
+                uiSize = 12, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_POINT4:
+                pkAttribute->GetPoint4(reinterpret_cast<float*>(aucValue));
+                uiSize = 16, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_COLOR:
+                pkAttribute->GetColor(reinterpret_cast<float*>(aucValue));
+                uiSize = 16, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_MATRIX3:
+                pkAttribute->GetMatrix3(reinterpret_cast<float*>(aucValue));
+                uiSize = 36, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_MATRIX4:
+                pkAttribute->GetMatrix4(aucValue, sizeof(aucValue));
+                uiSize = 64, uiStride = 4;
+                break;
+            case NiAttributeDescription::ATTRIB_TYPE_STRING:
+            {
+                const char* pcText = nullptr;
+                pkAttribute->GetString(pcText);
+                pvData = pcText;
+                uiSize = pcText ? static_cast<uint32_t>(std::strlen(pcText)) : 0;
+                uiStride = 1;
+                break;
+            }
+            case NiAttributeDescription::ATTRIB_TYPE_TEXTURE:
+            {
+                uint32_t uiSlot = 0;
+                const char* pcText = nullptr;
+                pkAttribute->GetTexture(uiSlot, pcText);
+                pvData = pcText;
+                uiSize = pcText ? static_cast<uint32_t>(std::strlen(pcText)) : 0;
+                uiStride = 1;
+                break;
+            }
+            default: pvData = nullptr; break;
+            }
+        }
+        else
+        {
+            pvData = nullptr;
+        }
+        return kMap.AddEntry(pcName, kEntry.GetFlags(), bPixel ? 0 : kEntry.GetExtra(), kEntry.GetShaderRegister(),
+                             kEntry.GetRegisterCount(), kEntry.GetVariableName(), uiSize, uiStride,
+                             uiSize ? pvData : nullptr, true) == SCM_RET_SUCCESS;
+    }
+    return kMap.AddEntry(pcName, kEntry.GetFlags(), kEntry.GetExtra(), kEntry.GetShaderRegister(),
+                         kEntry.GetRegisterCount(), kEntry.GetVariableName(), kEntry.GetDataSize(),
+                         kEntry.GetDataStride(), kEntry.GetDataSource(), false) == SCM_RET_SUCCESS;
+}
