@@ -98,14 +98,8 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
             m_ucExtraMenu = ucFlag != 0 ? 1 : 0;
         return iLength;
     }
-    case 6 * 1024 + 18:
-        RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", kPvpEveryone, uint8_t(0));
-        return iLength;
     case 6 * 1024 + 19:
         RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", uint8_t(0), kPvpEveryone);
-        return iLength;
-    case 6 * 1024 + 24:
-        RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", kPvpOutsideParty, uint8_t(0));
         return iLength;
     case 6 * 1024 + 25:
         RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", uint8_t(0), kPvpOutsideParty);
