@@ -1,5 +1,7 @@
 #include "client/states/game/GameDispatchTable.h"
 
+#include "client/states/game/GameFrameWork.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,7 +16,7 @@ constexpr GameRoute kRoutes[] = {
     {2, 66, GameRouteKind::kHandler, "On_NC_MISC_SERVERNOTICE_ACK", nullptr},
     {2, 69, GameRouteKind::kHandler, "On_NC_MISC_CHATOPTION_CMD", nullptr},
     {2, 72, GameRouteKind::kHandler, "On_NC_MISC_REMAINTIME_CMD", nullptr},
-    {2, 96, GameRouteKind::kHandler, "On_NC_MISC_RESULT_CMD", nullptr},
+    {2, 96, GameRouteKind::kHandler, "On_NC_MISC_RESULT_CMD", &GameFrameWork::On_NC_MISC_RESULT_CMD},
     {2, 98, GameRouteKind::kHandler, "On_NC_MISC_NAMEDRESULT_ACK", nullptr},
     {2, 103, GameRouteKind::kHandler, "On_NC_MISC_RESULT_ACK", nullptr},
     {3, 20, GameRouteKind::kHandler, "On_NC_ACCOUNT_CHARLIST_ACK", nullptr},

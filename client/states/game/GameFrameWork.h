@@ -95,6 +95,11 @@ public:
     int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override;
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
 
+    // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
+    // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
+    // 8544. A message without its code is dropped.
+    int On_NC_MISC_RESULT_CMD(ByteReader& rkPayload);
+
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
     // reference each, replacing earlier ones) and lets the zone session dispatch again; false when

@@ -3,6 +3,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/trade/TradeState.h"
+#include "client/data/ErrorCodeText.h"
 #include "client/data/PlayerCharData.h"
 #include "client/states/game/GameDispatchTable.h"
 #include "client/states/game/GameFrameWork.h"
@@ -138,4 +139,15 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
     default:
         return iLength;
     }
+}
+
+// ---- Handlers -------------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_MISC_RESULT_CMD(ByteReader& rkPayload)
+{
+    constexpr uint16_t kSilentCode = 8544;
+    const uint16_t usCode = rkPayload.U16();
+    if (rkPayload.Ok() && usCode != kSilentCode)
+        PrintSystemMessage(GetErrorCodeText(usCode));
+    return LengthOf(rkPayload);
 }

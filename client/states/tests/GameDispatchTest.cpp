@@ -545,6 +545,10 @@ TEST_F(GameDispatchTest, EveryHandlerPairReachesItsNamedEntryAfterTheListeners)
     {
         if (kRoute.kName == "*" || kRoute.kName == "-")
             continue;
+        const GameRoute* pkRoute = FindGameRoute(kRoute.iDepartment, kRoute.iCommand);
+        ASSERT_NE(pkRoute, nullptr);
+        if (pkRoute->pfnHandler != nullptr)
+            continue;
         Seen().clear();
         const size_t uiSeamsBefore = GetReportedSeams().size();
         EXPECT_EQ(Packet(kRoute.iDepartment, kRoute.iCommand, {1, 2, 3}), 3);
