@@ -22,6 +22,7 @@
 #include <vector>
 
 class AnnounceWin;
+class Char;
 class ChatDisplayWin;
 class ChatDisplayWin2;
 class NiNode;
@@ -114,6 +115,36 @@ public:
     void LeaveWorld();
 
     // ---- Requests ----------------------------------------------------------------------------------
+    // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
+    // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
+    bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
+    // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
+    // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
+    bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
+    // (4, 188) with the answer byte.
+    void SendDept4Cmd188(uint8_t ucAnswer);
+    // Picks up the ground items near the main character (mode 0: the nearest, 1: all).
+    void PickUpNearbyItems(int32_t iMode);
+    // With a free cell among the usable bag cells: PickUpNearbyItems(1); with none: (4, 188) with
+    // 0 and the pick-up pending flag set.
+    void PickUpAllNearbyItems();
+    bool IsPickUpPending() const { return m_bPickUpPending; }
+    void SetPickUpPending(bool bPending) { m_bPickUpPending = bPending; }
+
+    // ---- Handler helpers ---------------------------------------------------------------------------
+    // The character of a handle; null while the refusal flag is set, and null after asking the
+    // server (7, 1) for a handle the character manager does not know.
+    Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
+    // Lowers *piHp to the character's own current HP; false (nothing changed) for an unknown
+    // character or one without HP.
+    bool KeepLowerHp(uint16_t usHandle, int32_t* piHp) const;
+    // An attacker is noted once while its entry lives (30 s) and announced as a notice.
+    void NoteAttacker(uint16_t usHandle);
+    size_t GetRecentAttackerCount() const { return m_kRecentAttackers.size(); }
+    // "[name] : text" as a chat line of the chat window.
+    void ShowChatLine(const char* pcName, const char* pcText);
+    // The process-wide refusal flag (set while the player refuses other characters).
+    static uint8_t& RefusalFlag();
     // False when a request with the same key and opcode was accepted less than 1 s before fTime;
     // otherwise records it and answers true.
     bool CheckRequestThrottle(float fTime, uint16_t usKey, const uint16_t* pusOpcode);
@@ -207,6 +238,13 @@ public:
     static const char* GetChatLogPath();
 
 private:
+    struct RecentAttacker
+    {
+        uint16_t usHandle;
+        float fTime;
+    };
+    // Drops the attackers noted more than 30 s before fTime.
+    void DropOldAttackers(float fTime);
     // Runs an inline action of the table; answers the value OnPacket returns.
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
     // Shows the message box of a lost session (once per loss).
@@ -236,6 +274,10 @@ private:
     bool m_bEscapeEnabled = false;
     std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
     int32_t m_iDisconnectBoxes = 0;
+    std::vector<RecentAttacker> m_kRecentAttackers;
+    bool m_bPickUpPending = false;
+    // The time of the frame being run (the requests' throttle and the attackers use it).
+    float m_fFrameTime = 0.0f;
 };
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take

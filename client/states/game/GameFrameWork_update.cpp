@@ -17,6 +17,7 @@
 
 void GameFrameWork::Update(float fFrameTime)
 {
+    m_fFrameTime = fFrameTime;
     RunGameStep(this, GameStep::kMiniHouseRepairTimer, fFrameTime);
     if (m_kUpdateTimerA.m_fPeriod > 0.0f && m_kUpdateTimerA.Update(fFrameTime) > 0 && m_abDrawSwitches[0] != 0)
     {
@@ -37,6 +38,7 @@ void GameFrameWork::Update(float fFrameTime)
     kUi.Update(fFrameTime);
     RunGameStep(this, GameStep::kPartyWindows, fFrameTime);
     RunGameStep(this, GameStep::kNpcServiceWindows, fFrameTime);
+    DropOldAttackers(fFrameTime);
     RunGameStep(this, GameStep::kGatherProduceTimers, fFrameTime);
     RunGameStep(this, GameStep::kGameLogic, fFrameTime);
     ProcessMessages();

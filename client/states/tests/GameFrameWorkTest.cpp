@@ -7,7 +7,13 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/data/DataFolder.h"
 #include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/WordFilter.h"
 #include "client/data/ErrorCodeText.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
@@ -396,4 +402,83 @@ TEST_F(GameFrameWorkTest, LeavingWithTheKeptWorldSessionDisconnectsTheZoneOnly)
     EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
     EXPECT_TRUE(NetworkManager::Instance().GetWorldSession()->IsConnected());
     EXPECT_EQ(pkGame->GetWorldSession(), NetworkManager::Instance().GetWorldSession());
+}
+
+TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCutToSixteen)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    Frame();
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    GameFrameWork::RefusalFlag() = 1;
+    EXPECT_EQ(pkGame->FindCharOrRequest(78, 9, 60), nullptr);
+    GameFrameWork::RefusalFlag() = 0;
+    // The name filter with one forbidden name.
+    const std::string kSystem = ::testing::TempDir() + "game_filter/";
+    std::filesystem::create_directories(kSystem);
+    DataTableWriter kBadNames(24);
+    kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
+    ASSERT_TRUE(kBadNames.WriteFile((kSystem + "BadNameFilter.qzt").c_str()));
+    ResetWordFilters();
+    SetSystemDataFolder(kSystem.c_str());
+    EXPECT_FALSE(pkGame->SendDept29Cmd172("Villain", 3));
+    // Sixteen characters go without terminator; seventeen are refused.
+    EXPECT_TRUE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOP", 3));
+    EXPECT_FALSE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOPQ", 3));
+    Frame();
+    auto kFrames = [&] {
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
+        return DecodeClientFrames(kZone.Received(), 0x0101);
+    }();
+    ASSERT_EQ(kFrames.size(), 2u);
+    const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
+    EXPECT_EQ(kFrames[0], kAsk);
+    std::vector<uint8_t> kName = {0xAC, 0x74};
+    for (char c = 'A'; c <= 'P'; ++c)
+        kName.push_back(static_cast<uint8_t>(c));
+    kName.push_back(3);
+    EXPECT_EQ(kFrames[1], kName);
+    ResetWordFilters();
+    SetSystemDataFolder("");
+    // A second later the same pair is asked for again.
+    m_fTime += 1.0f;
+    Frame();
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    Frame();
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+}
+
+TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    std::vector<int32_t> kModes;
+    GetGameSeams().kPickUpNearbyItems = [&](GameFrameWork*, int32_t iMode) { kModes.push_back(iMode); };
+    Inventory::Reset();
+    pkGame->PickUpAllNearbyItems();
+    EXPECT_EQ(kModes, std::vector<int32_t>{1});
+    EXPECT_FALSE(pkGame->IsPickUpPending());
+    // All 48 usable cells hold items: nothing is picked up, (4, 188) with 0 goes out.
+    for (uint32_t i = 0; i < 48; ++i)
+    {
+        ItemObjectPtr spItem = CreateItemById(1000);
+        ASSERT_TRUE(spItem);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), i));
+    }
+    pkGame->PickUpAllNearbyItems();
+    EXPECT_EQ(kModes.size(), 1u);
+    EXPECT_TRUE(pkGame->IsPickUpPending());
+    Frame();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
+    Inventory::Reset();
 }
