@@ -21,6 +21,7 @@
 #include "client/states/DelayedCall.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingScreen.h"
+#include "client/states/game/GameHelpers.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgCursor.h"
@@ -119,6 +120,14 @@ void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSy
 bool GameFrameWork::OnEnter(const FrameWorkMessage*)
 {
     GameSeams& kSeams = GetGameSeams();
+    // The quest-script reply state is cleared on the run's first entry and owned by this state.
+    static bool s_bQuestStateCleared = false;
+    if (!s_bQuestStateCleared)
+    {
+        GetQuestScriptState().Clear();
+        s_bQuestStateCleared = true;
+    }
+    GetQuestScriptState().pkOwner = this;
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
     if (!TakeSessions())
@@ -230,6 +239,8 @@ bool GameFrameWork::LoadWorld()
             WorldMap::Get().Load(false);
         }
     }
+    if (const uint8_t* pucInfo = MapInfoTable::FindByName(acName))
+        SoundManager::GetInstance().PlayMapMusic(static_cast<uint16_t>(pucInfo[0] | (pucInfo[1] << 8)));
     return true;
 }
 
@@ -257,6 +268,8 @@ void GameFrameWork::OnLeave()
         rspNode = nullptr;
     RunGameStep(this, GameStep::kReleaseQuestTexts, 0.0f);
     m_bEscapeEnabled = false;
+    if (GetQuestScriptState().pkOwner == this)
+        GetQuestScriptState().pkOwner = nullptr;
     PgFrameWork::OnLeave();
 }
 

@@ -3,6 +3,7 @@
 #include "client/data/PlayerCharData.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameHelpers.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
@@ -78,9 +79,13 @@ void GameFrameWork::DrawLoadingScreen(int32_t iProgress)
     char acStrip[kMakePathSize];
     std::snprintf(acStrip, sizeof(acStrip), "%s", MakePath(GetProgramDir(), kStripImage));
 
-    const float fStripWidth = static_cast<float>(iProgress) * 0.005f + 0.5f;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+    GetLoadingStripRect(iProgress, fX, fY, fWidth, fHeight);
     NiRefPtr<NiScreenElements> spScreen = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, acImage);
-    NiRefPtr<NiScreenElements> spStrip = MakeQuad(0.0f, 0.879f, fStripWidth, 0.121f, fStripWidth, acStrip);
+    NiRefPtr<NiScreenElements> spStrip = MakeQuad(fX, fY, fWidth, fHeight, fWidth, acStrip);
 
     if (pkRenderer->GetFrameState() != NiRenderer::FRAMESTATE_INSIDE_FRAME)
         pkRenderer->BeginFrame();

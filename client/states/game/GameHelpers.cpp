@@ -69,6 +69,33 @@ bool HasText(const char* pcText)
 }
 }  // namespace
 
+void QuestScriptState::Clear()
+{
+    std::memset(auiPending, 0, sizeof(auiPending));
+    std::memset(aucBlock, 0, sizeof(aucBlock));
+    pkOwner = nullptr;
+}
+
+QuestScriptState& GetQuestScriptState()
+{
+    static QuestScriptState s_kState;
+    return s_kState;
+}
+
+void PointerState::Reset()
+{
+    std::memset(aucFlags, 0, sizeof(aucFlags));
+    std::memset(afVectors, 0, sizeof(afVectors));
+}
+
+void GetLoadingStripRect(int32_t iProgress, float& rfX, float& rfY, float& rfWidth, float& rfHeight)
+{
+    rfX = 0.0f;
+    rfY = 0.879f;
+    rfWidth = static_cast<float>(iProgress) * 0.005f + 0.5f;
+    rfHeight = 0.121f;
+}
+
 MoneyUnits SplitMoney(uint64_t uiAmount)
 {
     return {uiAmount / 100000000ull, (uiAmount / 1000000ull) % 100ull, (uiAmount / 1000ull) % 1000ull,

@@ -10,6 +10,36 @@
 class NiPoint3;
 class NiColorRGBA;
 
+class PgEventSink;
+
+// The quest-script reply state: ten pending script events and a 100-byte block, owned by the
+// in-game state while it is entered. Process-wide; cleared on its first use, freed at exit.
+struct QuestScriptState
+{
+    static constexpr uint32_t kPendingCount = 10;
+    static constexpr uint32_t kBlockBytes = 100;
+    uint32_t auiPending[kPendingCount] = {};
+    uint8_t aucBlock[kBlockBytes] = {};
+    PgEventSink* pkOwner = nullptr;
+    void Clear();
+};
+QuestScriptState& GetQuestScriptState();
+
+// The move-input record of the in-game state: eleven flag bytes and five stored vectors.
+struct PointerState
+{
+    static constexpr uint32_t kFlagCount = 11;
+    static constexpr uint32_t kVectorCount = 5;
+    uint8_t aucFlags[kFlagCount] = {};
+    float afVectors[kVectorCount][3] = {};
+    // Every flag cleared, every vector the zero vector.
+    void Reset();
+};
+
+// The progress strip of the loading screen for a percentage: (0, 0.879) with width
+// progress x 0.005 + 0.5 and height 0.121 (screen fractions); the texture is cut to the same width.
+void GetLoadingStripRect(int32_t iProgress, float& rfX, float& rfY, float& rfWidth, float& rfHeight);
+
 // An amount split into its four money units.
 struct MoneyUnits
 {

@@ -807,3 +807,38 @@ TEST(GameHelpersTest, MapInfoByIdFindsTheFirstRowOrNone)
     EXPECT_EQ(FindMapInfoById(5), nullptr);
     EXPECT_EQ(FindMobViewInfoById(0xFFFF), nullptr);
 }
+
+TEST(GameHelpersTest, TheLoadingStripGrowsFromHalfToTheWholeWidth)
+{
+    struct Case
+    {
+        int32_t iProgress;
+        float fWidth;
+    };
+    const Case akCases[] = {{0, 0.5f}, {60, 0.8f}, {100, 1.0f}};
+    for (const Case& kCase : akCases)
+    {
+        float fX = -1.0f, fY = -1.0f, fWidth = -1.0f, fHeight = -1.0f;
+        GetLoadingStripRect(kCase.iProgress, fX, fY, fWidth, fHeight);
+        EXPECT_FLOAT_EQ(fX, 0.0f);
+        EXPECT_FLOAT_EQ(fY, 0.879f);
+        EXPECT_FLOAT_EQ(fWidth, kCase.fWidth) << kCase.iProgress;
+        EXPECT_FLOAT_EQ(fHeight, 0.121f);
+    }
+}
+
+TEST(GameHelpersTest, ReplyStateAndPointerStateClear)
+{
+    QuestScriptState& kState = GetQuestScriptState();
+    kState.auiPending[9] = 5;
+    kState.aucBlock[99] = 1;
+    kState.Clear();
+    EXPECT_EQ(kState.auiPending[9], 0u);
+    EXPECT_EQ(kState.aucBlock[99], 0);
+    PointerState kPointer;
+    kPointer.aucFlags[10] = 1;
+    kPointer.afVectors[4][2] = 3.0f;
+    kPointer.Reset();
+    EXPECT_EQ(kPointer.aucFlags[10], 0);
+    EXPECT_EQ(kPointer.afVectors[4][2], 0.0f);
+}
