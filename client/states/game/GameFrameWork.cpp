@@ -49,6 +49,13 @@ constexpr const char* kQuestEffectFiles[GameFrameWork::kQuestEffectCount] = {
     "OX_X.nif",
 };
 
+// The world's character layer emptied (the characters are registered again as they appear).
+void ClearGameCharacterLayer()
+{
+    if (NiNode* pkLayer = WorldMap::Get().GetCharacterLayer())
+        pkLayer->RemoveAllChildren();
+}
+
 // Whether the program set up a world map to load into (tests and tools run without one).
 bool HasWorld()
 {
@@ -226,7 +233,7 @@ bool GameFrameWork::LoadWorld()
     if (bWorld && acCurrent[0] != '\0' && std::memcmp(acCurrent, acName, MapInfoTable::kMapNameSize) == 0)
     {
         WorldMap::Get().Load(true);
-        WorldMap::Get().ClearForLoad();
+        ClearGameCharacterLayer();
     }
     else
     {
@@ -311,6 +318,11 @@ bool GameFrameWork::CheckRequestThrottle(float fTime, uint16_t usKey, const uint
 
 void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB)
 {
+    if (uiId == kMsgLostConnection)
+    {
+        QuitAtOnce();
+        return;
+    }
     if (GetGameSeams().kFrameWorkMessage)
         GetGameSeams().kFrameWorkMessage(this, uiId, uiA, uiB);
     else
@@ -318,6 +330,12 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
 }
 
 void InstallGameLinkSeams();
+
+void GameFrameWork::QuitAtOnce()
+{
+    NetworkManager::Instance().CloseAllSessions();
+    PgFrameWorkManager::Instance().RequestQuit(0);
+}
 
 // ---- Registration ---------------------------------------------------------------------------------------
 
@@ -366,12 +384,13 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
         return true;
     }
     WorldMap& kWorld = WorldMap::Get();
+    kWorld.SetCameraDistance(std::strncmp(acName, "GuildT04", MapInfoRow::kNameSize) == 0 ? 4500.0f : 1000.0f);
     char acCurrent[MapInfoRow::kNameSize + 1] = {};
     kWorld.GetMapName(acCurrent, sizeof(acCurrent));
     if (std::memcmp(acCurrent, acName, MapInfoRow::kNameSize) == 0)
     {
         kWorld.Load(true);
-        kWorld.ClearForLoad();
+        ClearGameCharacterLayer();
     }
     else
     {

@@ -109,6 +109,9 @@ public:
     // The character's map: reloaded quickly when the world holds it already, else loaded with the
     // map table's values; false when the map has no view row.
     bool LoadWorld();
+    // Message 26 (the lost-connection box's button): every session closed, the program asked to
+    // quit, nothing saved.
+    void QuitAtOnce();
     // Disconnects and releases the zone session, and the world session unless it is kept.
     void ReleaseSessions();
     // Learned and passive skills, characters and the action mode emptied for the next map.

@@ -93,6 +93,8 @@ void GameFrameWork::DrawLoadingScreen(int32_t iProgress)
         pkRenderer->BeginUsingDefaultRenderTargetGroup(7);
     else
         pkRenderer->ClearBuffer(nullptr, 0);
+    // Screen elements are drawn with the screen-space camera.
+    pkRenderer->SetScreenSpaceCameraData(nullptr);
     spScreen->RenderImmediate(pkRenderer);
     spStrip->RenderImmediate(pkRenderer);
     pkRenderer->EndUsingRenderTargetGroup();

@@ -373,6 +373,10 @@ TEST_F(GameFrameWorkTest, TheServerClosingShowsOneBoxAndLeavingReleasesBothSessi
     EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
     EXPECT_EQ(OpenBoxes().size(), uiBoxesBefore + 1);
     EXPECT_FALSE(NetworkManager::Instance().GetWorldSession()->IsConnected());
+    // The box's button posts 26: the program quits at once.
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    pkGame->OnFrameWorkMessage(GameFrameWork::kMsgLostConnection, 0, 0);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
     // Leaving: sessions released, the listener tree emptied, the delayed calls dropped.
     std::vector<std::string> kNotes;
     new NoteListener(kNotes);
