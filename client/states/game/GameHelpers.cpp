@@ -1,8 +1,11 @@
 #include "client/states/game/GameHelpers.h"
 
 #include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/FormatText.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/ColorInfoTable.h"
+#include "client/data/DataTable.h"
+#include "client/data/LeveledDataTable.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/ActionViewInfoTable.h"
 #include "engine/core/math/NiColor.h"
@@ -61,6 +64,19 @@ bool TextAt(ByteReader kRow, size_t uiOffset, const char* pcText)
     if (kRest.size() <= uiLength)
         return false;
     return std::memcmp(kRest.data(), pcText, uiLength) == 0 && kRest[uiLength] == 0;
+}
+
+// The text of a served row at the offset, up to its terminator or the row's end.
+std::string RowText(const uint8_t* pucRow, size_t uiOffset)
+{
+    const size_t uiLength = DataTable::GetServedRowLength(pucRow);
+    if (uiOffset >= uiLength)
+        return {};
+    const uint8_t* pucText = pucRow + uiOffset;
+    const size_t uiRoom = uiLength - uiOffset;
+    const void* pvEnd = std::memchr(pucText, 0, uiRoom);
+    const size_t uiText = pvEnd != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(pvEnd) - pucText) : uiRoom;
+    return std::string(reinterpret_cast<const char*>(pucText), uiText);
 }
 
 bool HasText(const char* pcText)
@@ -269,6 +285,48 @@ uint16_t FindGatherSkillOfKind(uint32_t uiKind)
     if (pucRow == nullptr)
         return 0xFFFF;
     return static_cast<uint16_t>(pucRow[0] | (pucRow[1] << 8));
+}
+
+const uint8_t* FindItemInfoById(uint16_t usId)
+{
+    return FindRow<ItemInfoTable>([&](const ByteReader& kRow) { return U16At(kRow, 0, usId); });
+}
+
+const uint8_t* FindGatherRow(uint32_t uiKind, uint16_t usItemId)
+{
+    std::string kToolName;
+    bool bItem = false;
+    if (usItemId != 0xFFFF)
+        if (const uint8_t* pucItem = FindItemInfoById(usItemId))
+        {
+            kToolName = RowText(pucItem, 2);
+            bItem = true;
+        }
+    if (!bItem)
+    {
+        if (uiKind != 0 && uiKind != 2)
+            return nullptr;
+        return FindRow<GatherTable>([&](const ByteReader& kRow) { return U32At(kRow, 34, uiKind); });
+    }
+    return FindRow<GatherTable>(
+        [&](const ByteReader& kRow) { return U32At(kRow, 34, uiKind) && TextAt(kRow, 38, kToolName.c_str()); });
+}
+
+const char* FormatWeaponTitleName(uint16_t usMobId, int iLevel)
+{
+    const MobInfoTable* pkMobs = MobInfoTable::GetInstance();
+    const uint8_t* pucMob = pkMobs != nullptr ? pkMobs->GetById(usMobId) : nullptr;
+    if (pucMob == nullptr)
+        return "";
+    const uint8_t* pucEntry = WeaponTitleData.GetByLevel(usMobId, iLevel);
+    if (pucEntry == nullptr)
+        return "";
+    const std::string kName = RowText(pucMob, 34);
+    const std::string kPrefix = RowText(pucEntry, 3);
+    const std::string kSuffix = RowText(pucEntry, 19);
+    if (!kPrefix.empty())
+        return FormatText("%s %s %s", kPrefix.c_str(), kName.c_str(), kSuffix.c_str());
+    return FormatText("%s %s", kName.c_str(), kSuffix.c_str());
 }
 
 uint32_t GatherKindOfType(uint32_t uiType)

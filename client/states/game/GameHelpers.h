@@ -86,5 +86,14 @@ const uint8_t* FindMiniHouseObjAniRow(uint16_t usKey, uint16_t usSecondKey, uint
 const uint8_t* FindMiniHouseFurnitureByName(const char* pcName);  // text at 2
 // Gathering: the skill of the first row of a kind (u32 at 34; skill u16 at 0), 0xFFFF for none.
 uint16_t FindGatherSkillOfKind(uint32_t uiKind);
+// Gathering: among the rows of the kind, with an item id other than 0xFFFF the first whose tool
+// name (text at 38) is the name of that item's row (an id without a row counts as no item); with
+// no item the first row of the kind for kinds 0 and 2, none for the others.
+const uint8_t* FindGatherRow(uint32_t uiKind, uint16_t usItemId);
+// The first ItemInfo row whose first u16 is the id.
+const uint8_t* FindItemInfoById(uint16_t usId);
+// A weapon title's display name: "prefix name suffix", or "name suffix" without a prefix; empty
+// for a monster without a row or a level without an entry. Lives in the shared format buffers.
+const char* FormatWeaponTitleName(uint16_t usMobId, int iLevel);
 // Monster gathering type to gathering kind: 9 -> 0, 10 -> 2, any other -> 1.
 uint32_t GatherKindOfType(uint32_t uiType);

@@ -5,6 +5,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/trade/TradeState.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/ColorInfoTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
@@ -841,4 +842,46 @@ TEST(GameHelpersTest, ReplyStateAndPointerStateClear)
     kPointer.Reset();
     EXPECT_EQ(kPointer.aucFlags[10], 0);
     EXPECT_EQ(kPointer.afVectors[4][2], 0.0f);
+}
+
+TEST(GameHelpersTest, GatherRowsByKindAndToolAndWeaponTitleNamesWithoutTables)
+{
+    EngineStartupScope kEngine;
+    DataTableWriter kGather(GatherTable::kLayoutId);
+    const uint32_t auiKinds[] = {1, 0, 0};
+    const char* apcTools[] = {"Pick", "Axe", "Saw"};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        std::vector<uint8_t> kRow(std::max<size_t>(GatherTable::kMinRowLength, 80), 0);
+        kRow[0] = static_cast<uint8_t>(10 + i);
+        kRow[34] = static_cast<uint8_t>(auiKinds[i]);
+        std::memcpy(kRow.data() + 38, apcTools[i], std::strlen(apcTools[i]));
+        ASSERT_TRUE(kGather.AddRow(kRow.data(), kRow.size()));
+    }
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    std::vector<uint8_t> kItem(std::max<size_t>(ItemInfoTable::kMinRowLength, 40), 0);
+    kItem[0] = 7;
+    std::memcpy(kItem.data() + 2, "Saw", 3);
+    ASSERT_TRUE(kItems.AddRow(kItem.data(), kItem.size()));
+    const std::string kGatherPath = ::testing::TempDir() + "GatherTest.qzt";
+    const std::string kItemPath = ::testing::TempDir() + "ItemInfoTest.qzt";
+    ASSERT_TRUE(kGather.WriteFile(kGatherPath.c_str()));
+    ASSERT_TRUE(kItems.WriteFile(kItemPath.c_str()));
+    ASSERT_TRUE(GatherTable::Load(kGatherPath.c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(kItemPath.c_str()));
+    // Kind 1 without an item: none; kind 0 without an item: its first row; with the saw: its row.
+    EXPECT_EQ(FindGatherRow(1, 0xFFFF), nullptr);
+    ASSERT_NE(FindGatherRow(0, 0xFFFF), nullptr);
+    EXPECT_EQ(FindGatherRow(0, 0xFFFF)[0], 11);
+    ASSERT_NE(FindGatherRow(0, 7), nullptr);
+    EXPECT_EQ(FindGatherRow(0, 7)[0], 12);
+    EXPECT_EQ(FindGatherRow(1, 7), nullptr);
+    // An item id without a row counts as no item.
+    EXPECT_EQ(FindGatherRow(0, 99)[0], 11);
+    EXPECT_EQ(FindGatherSkillOfKind(1), 10);
+    EXPECT_EQ(FindGatherSkillOfKind(5), 0xFFFF);
+    GatherTable::Release();
+    ItemInfoTable::Release();
+    // A monster without a row gives the empty text.
+    EXPECT_STREQ(FormatWeaponTitleName(4, 1), "");
 }
