@@ -760,6 +760,12 @@ void SpawnSeeds()
     kSeed = {5, 1};
     WriteSpawnRecord(kDoor, kSeed);
     Put("spawn", "doors", kSeed);
+    // In-game messages: department, command (two bytes), payload.
+    Put("game_messages", "misc_result", {2, 96, 0, 0x41, 0x00});
+    Put("game_messages", "stat_points", {4, 91, 0, 7});
+    Put("game_messages", "ground_skill", {7, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    Put("game_messages", "keep_world", {3, 21, 0});
+    Put("game_messages", "dice", {43, 2, 0, 1, 2});
 }
 
 int main(int iArgCount, char** ppcArgs)

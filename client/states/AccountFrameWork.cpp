@@ -24,6 +24,7 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/GameFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/ui/FontManager.h"
@@ -637,4 +638,5 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharSelectFrameWork()); });
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
+    InstallGameFrameWork();
 }

@@ -1,0 +1,288 @@
+#pragma once
+// GameFrameWork: the game state while the player's character is in a zone (framework 6). The
+// loading state switches into it once a zone is loaded. Entering takes the zone and world-manager
+// sessions from the network manager, builds the key bindings and the game windows, loads the
+// world, places the main character and starts the listener managers; leaving releases all of it
+// in the reverse direction. Each frame it polls both sessions (up to 100 messages each), offers
+// every message to the packet-listener tree and then dispatches it by department and command
+// (GameDispatchTable), runs the frame's steps, flushes both sessions and reacts to a lost
+// connection with one message box.
+//
+// Created once at start-up by the framework registration and destroyed at shut-down; windows and
+// sessions live from an entry to the next leave. System messages go to the system-message window
+// and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
+#include "client/app/framework/PgFrameWork.h"
+#include "client/app/helpers/IntervalTimer.h"
+#include "client/windows/chat/ChatWindowOwner.h"
+#include "engine/core/object/NiRefPtr.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdint>
+#include <vector>
+
+class AnnounceWin;
+class Char;
+class ChatDisplayWin;
+class ChatDisplayWin2;
+class NiNode;
+class PgNetSession;
+struct GameRoute;
+
+// A 16-byte character name field: zero-padded, no terminator at 16 characters.
+struct CharNameKey
+{
+    char acName[16] = {};
+    void Clear();
+    // Copies at most 16 bytes of a terminated text (null: cleared).
+    void Set(const char* pcName);
+    // The name as a terminated text of at most 16 characters.
+    void CopyTo(char (&acOut)[17]) const;
+};
+
+// Two names (own, other), as friend requests carry them.
+struct CharNameKeyPair
+{
+    CharNameKey kFirst;
+    CharNameKey kSecond;
+    void Clear();
+};
+
+class GameFrameWork final : public PgFrameWork, public ChatWindowOwner
+{
+    NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
+public:
+    static constexpr uint32_t kLogLineBytes = 512;
+    static constexpr uint32_t kFormatBytes = 256;
+    static constexpr uint32_t kDisplayModeCount = 14;
+    static constexpr uint32_t kQuestEffectCount = 4;
+    static constexpr uint32_t kDrawSwitchCount = 7;
+    static constexpr float kThrottleSeconds = 1.0f;
+    static constexpr float kChangedSettingsPeriod = 5.0f;
+    // Framework messages this state posts to itself.
+    static constexpr uintptr_t kMsgEnterSteps = 9;
+    static constexpr uintptr_t kMsgLostConnection = 26;
+    static constexpr uintptr_t kMsgLeaveAfterFailure = 239;
+    // Texts of the lost-connection box and of a refused main character.
+    static constexpr uint32_t kTextDisconnectNotice = 0x16526A50;
+    static constexpr uint32_t kTextZoneLost = 0xCBCED23A;
+    static constexpr uint32_t kTextWorldLost = 0xCFCE1341;
+    static constexpr uint32_t kText2CannotPlace = 0x7E8C8092;
+
+    struct DisplayMode
+    {
+        uint32_t uiWidth;
+        uint32_t uiHeight;
+        uint8_t ucAvailable;
+    };
+    struct ThrottleEntry
+    {
+        float fTime;
+        uint16_t usKey;
+        uint16_t usOpcode;
+    };
+
+    GameFrameWork();
+    // Releases what the state still holds (both sessions, the quest effect scenes).
+    ~GameFrameWork() override;
+
+    bool OnEnter(const FrameWorkMessage* pkArgs) override;
+    void Update(float fFrameTime) override;
+    void Draw() override;
+    void OnLeave() override;
+    // Offers the message to the listener tree, then to the dispatcher's entry for the pair. The
+    // length when a handler or an inline action took it; otherwise the length when a listener
+    // took it, else 0 ((3, 21) answers the listeners' result).
+    int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override;
+    void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
+
+    // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
+    // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
+    // 8544. A message without its code is dropped.
+    int On_NC_MISC_RESULT_CMD(ByteReader& rkPayload);
+
+    // ---- Steps of entering and leaving -------------------------------------------------------------
+    // Holds the network manager's current zone session and its world-manager session (one
+    // reference each, replacing earlier ones) and lets the zone session dispatch again; false when
+    // either is missing.
+    bool TakeSessions();
+    // The character's map: reloaded quickly when the world holds it already, else loaded with the
+    // map table's values; false when the map has no view row.
+    bool LoadWorld();
+    // Message 26 (the lost-connection box's button): every session closed, the program asked to
+    // quit, nothing saved.
+    void QuitAtOnce();
+    // Disconnects and releases the zone session, and the world session unless it is kept.
+    void ReleaseSessions();
+    // Learned and passive skills, characters and the action mode emptied for the next map.
+    void LeaveWorld();
+
+    // ---- Requests ----------------------------------------------------------------------------------
+    // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
+    // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
+    bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
+    // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
+    // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
+    bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
+    // (4, 188) with the answer byte.
+    void SendDept4Cmd188(uint8_t ucAnswer);
+    // Picks up the ground items near the main character (mode 0: the nearest, 1: all).
+    void PickUpNearbyItems(int32_t iMode);
+    // With a free cell among the usable bag cells: PickUpNearbyItems(1); with none: (4, 188) with
+    // 0 and the pick-up pending flag set.
+    void PickUpAllNearbyItems();
+    bool IsPickUpPending() const { return m_bPickUpPending; }
+    void SetPickUpPending(bool bPending) { m_bPickUpPending = bPending; }
+
+    // ---- Handler helpers ---------------------------------------------------------------------------
+    // The character of a handle; null while the refusal flag is set, and null after asking the
+    // server (7, 1) for a handle the character manager does not know.
+    Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
+    // Lowers *piHp to the character's own current HP; false (nothing changed) for an unknown
+    // character or one without HP.
+    bool KeepLowerHp(uint16_t usHandle, int32_t* piHp) const;
+    // An attacker is noted once while its entry lives (30 s) and announced as a notice.
+    void NoteAttacker(uint16_t usHandle);
+    size_t GetRecentAttackerCount() const { return m_kRecentAttackers.size(); }
+    // "[name] : text" as a chat line of the chat window.
+    void ShowChatLine(const char* pcName, const char* pcText);
+    // The process-wide refusal flag (set while the player refuses other characters).
+    static uint8_t& RefusalFlag();
+    // False when a request with the same key and opcode was accepted less than 1 s before fTime;
+    // otherwise records it and answers true.
+    bool CheckRequestThrottle(float fTime, uint16_t usKey, const uint16_t* pusOpcode);
+
+    // ---- System messages and chat lines -------------------------------------------------------------
+    // The text, as it stands (a '%' is not interpreted), appended to the chat log as one CRLF line
+    // (cut to 510 bytes) and shown in the system-message window.
+    void PrintSystemMessage(const char* pcText) override;
+    // printf-style into 256 bytes (a longer result is cut, never overflows), then PrintSystemMessage.
+    void PrintSystemMessageF(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
+    // Logged like a system message; shown as an admin line in both chat windows (both needed).
+    void PrintAdminMessage(const char* pcText);
+    // Shown as a notice in the system-message window only; not logged.
+    void PrintNoticeMessage(const char* pcText);
+    // The text in the announcement window with ColorInfo colour 50.
+    void ShowAnnouncement(const char* pcText);
+    // Chat lines of the world (the names are 16-byte fields).
+    void AddOwnSayLineChatOnly(const char* pcLine);
+    void AddSayLineChatOnly(const char* pcLine);
+    void AddOwnSayLine(const char* pcLine);
+    void AddSayLine(const char* pcLine);
+    void AddPartyChatLine(const CharNameKey& kName, const char* pcMessage);
+    void AddGuildChatLine(const CharNameKey& kName, const char* pcMessage);
+    void AddAcademyChatLine(const CharNameKey& kName, const char* pcMessage);
+    void AddShoutLine(const CharNameKey& kName, const char* pcMessage);
+    void AddSpecialShoutLine(const CharNameKey& kName, const char* pcMessage);
+    void AddWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
+    void AddWhisperToLine(const CharNameKey& kName, const char* pcMessage);
+    void AddSpecialWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
+
+    // ---- Drawing -----------------------------------------------------------------------------------
+    // One loading frame: the map's loading image and the progress strip (0-100), drawn at once.
+    void DrawLoadingScreen(int32_t iProgress);
+
+    // ---- The chat windows' owner -------------------------------------------------------------------
+    void ParseChatInput(const char* pcText, const char* pcPrefix, const char* pcTarget) override;
+    void OpenWhisperInput(const char* pcText) override;
+    const char* GetWhisperTarget() const override;
+    void SetWhisperTarget(const char* pcName) override;
+    const char* GetRecentWhisperPartner(uint32_t uiIndex) const override;
+    void SetClickConsumed() override;
+    void ClearEscapeUnhandled() override;
+    void HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList) override;
+    const char* GetOwnCharacterName() const override;
+    int32_t GetChatRestriction() const override;
+    bool IsOperator() const override;
+    bool IsInParty() const override;
+    bool IsInGuild() const override;
+    bool IsChatAutoHide() const override;
+    bool IsKeepInputOpen() const override;
+    void StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask) override;
+    void SendAddFriend(const char* pcName) override;
+    void SendPartyInvite(const char* pcName) override;
+    void SendBlockName(const char* pcName) override;
+    void SendReportCharacter(const char* pcName) override;
+    void SendChatLine(const char* pcText) override;
+    void SendChatSpamSettings(const ChatSpamSettings& kSettings) override;
+    void RequestDept32Cmd5() override;
+    void ToggleBlockListWin() override;
+    void UseAction(uint32_t uiButton) override;
+    PgEventSink* GetMessageTarget() override { return this; }
+
+    // ---- Windows the window set hands over ----------------------------------------------------------
+    void SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSysMsg, AnnounceWin* pkAnnounce);
+    ChatDisplayWin2* GetChatDisplayWin() const { return m_pkChatDisplayWin; }
+    ChatDisplayWin* GetSysMsgDisplayWin() const { return m_pkSysMsgDisplayWin; }
+
+    // ---- State read by other parts ------------------------------------------------------------------
+    PgNetSession* GetZoneSession() const { return m_spZoneSession.get(); }
+    PgNetSession* GetWorldSession() const { return m_spWorldSession.get(); }
+    bool IsKeepWorldSession() const { return m_bKeepWorldSession; }
+    void SetKeepWorldSession(bool bKeep) { m_bKeepWorldSession = bKeep; }
+    bool IsEscapeEnabled() const { return m_bEscapeEnabled; }
+    int32_t GetActionMode() const { return m_iActionMode; }
+    void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
+    int32_t GetSkillRequestState() const { return m_iSkillRequestState; }
+    uint8_t GetExtraMenuFlag() const { return m_ucExtraMenu; }
+    uint8_t GetDrawSwitch(uint32_t uiIndex) const { return uiIndex < kDrawSwitchCount ? m_abDrawSwitches[uiIndex] : 0; }
+    void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
+    const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
+    const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
+    NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
+    // The lost-connection boxes shown since the state was made.
+    int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
+
+    // The last whisper partner (process-wide).
+    static CharNameKey& LastWhisperPartner();
+    // The whisper refusal of the system options (process-wide).
+    static bool& WhisperRefusal();
+    // The chat log's path under the program folder.
+    static const char* GetChatLogPath();
+
+private:
+    struct RecentAttacker
+    {
+        uint16_t usHandle;
+        float fTime;
+    };
+    // Drops the attackers noted more than 30 s before fTime.
+    void DropOldAttackers(float fTime);
+    // Runs an inline action of the table; answers the value OnPacket returns.
+    int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
+    // Shows the message box of a lost session (once per loss).
+    void ShowLostConnectionBox(bool bZone);
+    // Appends one line to the chat log.
+    static void AppendChatLog(const char* pcText);
+    // Whether the main character's chat block is above zero.
+    bool IsChatBlocked() const;
+    // The three whisper lines: refusal, partner stored, chat block (unflagged only), both windows.
+    void AddWhisperLine(const CharNameKey& kName, const char* pcMessage, bool bFlagged, bool bTo);
+
+    std::array<DisplayMode, kDisplayModeCount> m_akDisplayModes{};
+    ChatDisplayWin2* m_pkChatDisplayWin = nullptr;
+    ChatDisplayWin* m_pkSysMsgDisplayWin = nullptr;
+    AnnounceWin* m_pkAnnounceWin = nullptr;
+    NiRefPtr<PgNetSession> m_spZoneSession;
+    NiRefPtr<PgNetSession> m_spWorldSession;
+    bool m_bKeepWorldSession = false;
+    std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
+    std::vector<ThrottleEntry> m_kRequestThrottle;
+    int32_t m_iActionMode = 0;
+    int32_t m_iSkillRequestState = 0;
+    uint8_t m_ucExtraMenu = 0;
+    IntervalTimer m_kUpdateTimerA;
+    IntervalTimer m_kUpdateTimerB;
+    std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
+    bool m_bEscapeEnabled = false;
+    std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
+    int32_t m_iDisconnectBoxes = 0;
+    std::vector<RecentAttacker> m_kRecentAttackers;
+    bool m_bPickUpPending = false;
+    // The time of the frame being run (the requests' throttle and the attackers use it).
+    float m_fFrameTime = 0.0f;
+};
+
+// Registers the in-game state's creator (framework 6) and installs what the front-end states take
+// from it (the link state's map preparation, the sessions after a link, the skill lists emptied).
+void InstallGameFrameWork();

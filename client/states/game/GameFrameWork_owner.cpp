@@ -1,0 +1,139 @@
+// The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
+// own name, system messages) is answered here; chat input and the windows' requests belong to
+// the chat-input and request parts and are reported until those are built.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/PlayerCharData.h"
+#include "client/states/game/GameFrameWork.h"
+
+void GameFrameWork::ParseChatInput(const char*, const char*, const char*)
+{
+    ReportSeam("Chat input and slash commands");
+}
+
+void GameFrameWork::OpenWhisperInput(const char*)
+{
+    ReportSeam("Whisper input of the chat window");
+}
+
+const char* GameFrameWork::GetWhisperTarget() const
+{
+    static char s_acName[17];
+    LastWhisperPartner().CopyTo(s_acName);
+    return s_acName;
+}
+
+void GameFrameWork::SetWhisperTarget(const char* pcName)
+{
+    LastWhisperPartner().Set(pcName);
+}
+
+const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
+{
+    static char s_acName[17];
+    s_acName[0] = '\0';
+    if (uiIndex < m_akRecentWhisper.size())
+        m_akRecentWhisper[uiIndex].CopyTo(s_acName);
+    return s_acName;
+}
+
+void GameFrameWork::SetClickConsumed()
+{
+    ReportSeam("Mouse clicks of the game logic");
+}
+
+void GameFrameWork::ClearEscapeUnhandled()
+{
+    ReportSeam("Escape key of the game");
+}
+
+void GameFrameWork::HandleChatWheel(PgWin*, ChatLineListWin*)
+{
+    ReportSeam("Mouse wheel over the chat lists");
+}
+
+const char* GameFrameWork::GetOwnCharacterName() const
+{
+    const char* pcName = PlayerCharData::Get().GetName();
+    return pcName != nullptr ? pcName : "";
+}
+
+int32_t GameFrameWork::GetChatRestriction() const
+{
+    // The main character's chat block comes with the character part's messages.
+    return 0;
+}
+
+bool GameFrameWork::IsOperator() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsInParty() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsInGuild() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsChatAutoHide() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsKeepInputOpen() const
+{
+    return false;
+}
+
+void GameFrameWork::StoreChatTabFilter(uint32_t, uint32_t)
+{
+    ReportSeam("Chat options stored on the server");
+}
+
+void GameFrameWork::SendAddFriend(const char*)
+{
+    ReportSeam("Friend request");
+}
+
+void GameFrameWork::SendPartyInvite(const char*)
+{
+    ReportSeam("Party invitation");
+}
+
+void GameFrameWork::SendBlockName(const char*)
+{
+    ReportSeam("Chat block request");
+}
+
+void GameFrameWork::SendReportCharacter(const char*)
+{
+    ReportSeam("Character report request");
+}
+
+void GameFrameWork::SendChatLine(const char*)
+{
+    ReportSeam("Chat line request");
+}
+
+void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings&)
+{
+    ReportSeam("Spam-filter settings request");
+}
+
+void GameFrameWork::RequestDept32Cmd5()
+{
+    ReportSeam("Report form request");
+}
+
+void GameFrameWork::ToggleBlockListWin()
+{
+    ReportSeam("Block list window");
+}
+
+void GameFrameWork::UseAction(uint32_t)
+{
+    ReportSeam("Emote actions");
+}

@@ -1,0 +1,488 @@
+// The in-game state over real loopback connections: entering after the loading state (sessions
+// taken, the loading screen drawn, the character's map), frames that poll, dispatch and flush both
+// sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
+// the frame's order with the delayed calls, one box when the server closes, and a clean leave.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/data/DataFolder.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/WordFilter.h"
+#include "client/data/ErrorCodeText.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/states/DelayedCall.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/LoadingFrameWork.h"
+#include "client/states/SampleFrontEndFiles.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game_state_tests
+{
+// A delayed call that records when it fires among the frame's steps.
+class StepCall final : public DelayedCall
+{
+public:
+    explicit StepCall(std::vector<std::string>& rkLog) : m_rkLog(rkLog) {}
+    void Fire() override { m_rkLog.push_back("delayed call"); }
+    std::vector<std::string>& m_rkLog;
+};
+
+// A listener that notes the messages it is offered.
+class NoteListener final : public PgEventNode
+{
+public:
+    explicit NoteListener(std::vector<std::string>& rkLog) : m_rkLog(rkLog) {}
+    bool OnPacket(int iDepartment, int iCommand, const ByteReader&) override
+    {
+        m_rkLog.push_back("listener " + std::to_string(iDepartment) + "/" + std::to_string(iCommand));
+        return false;
+    }
+    std::vector<std::string>& m_rkLog;
+};
+
+class GameFrameWorkTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        FinishEventTree();
+        DelayedCallList::Get().Reset();
+        LoadingFrameWork::ResetReadyForTest();
+        GetFrontEndSeams() = FrontEndSeams();
+        GetGameSeams() = GameSeams();
+        GameSeams& kSeams = GetGameSeams();
+        kSeams.kBuildKeyBindings = [this](GameFrameWork*) {
+            m_kLog.push_back("key bindings");
+            return true;
+        };
+        kSeams.kCreateGameWindows = [this](GameFrameWork*) {
+            m_kLog.push_back("windows");
+            return m_bWindowsOk;
+        };
+        kSeams.kPlaceMainCharacter = [this](GameFrameWork*) {
+            m_kLog.push_back("main character");
+            return true;
+        };
+        kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
+        kSeams.kFrameWorkMessage = [this](GameFrameWork*, uintptr_t uiId, uintptr_t, uintptr_t) {
+            m_kLog.push_back("message " + std::to_string(uiId));
+        };
+        WriteMapTables();
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, "Sample", 6);
+        PlayerCharData::Get().SetMapName(aucName);
+        SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
+        InstallGameFrameWork();
+        RegisterFrameWorks();
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+    }
+    void TearDown() override
+    {
+        FrontEndTest::TearDown();
+        for (int i = 0; i < kFrameWorkSlotCount; ++i)
+            SetFrameWorkCreator(i, {});
+        ResetFrameWorkIds();
+        FinishEventTree();
+        DelayedCallList::Get().Reset();
+        GetFrontEndSeams() = FrontEndSeams();
+        GetGameSeams() = GameSeams();
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
+        LoadingFrameWork::ResetReadyForTest();
+        GameFrameWork::LastWhisperPartner().Clear();
+        std::filesystem::remove_all(m_kLogFolder);
+        ResetReportedSeams();
+    }
+    void WriteMapTables()
+    {
+        const std::string kFolder = GetResMenuPath();
+        ASSERT_TRUE(WriteSampleLoadingFiles(kFolder, "LoadingSample"));
+        DataTableWriter kMaps(MapInfoTable::kLayoutId);
+        kMaps.SetScrambled(true);
+        DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+        kViews.SetScrambled(true);
+        std::vector<uint8_t> kMap(MapInfoTable::kMinRowLength, 0);
+        kMap[0] = 5;
+        std::memcpy(kMap.data() + 2, "Sample", 6);
+        ASSERT_TRUE(kMaps.AddRow(kMap.data(), kMap.size()));
+        std::vector<uint8_t> kView(MapViewInfoTable::kMinRowLength, 0);
+        kView[0] = 5;
+        std::memcpy(kView.data() + 2, "Sample", 6);
+        std::memcpy(kView.data() + 132, "LoadingSample", 13);
+        ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+        const std::string kMapPath = kFolder + "MapInfo.qzt";
+        const std::string kViewPath = kFolder + "MapViewInfo.qzt";
+        ASSERT_TRUE(kMaps.WriteFile(kMapPath.c_str()));
+        ASSERT_TRUE(kViews.WriteFile(kViewPath.c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load(kViewPath.c_str()));
+    }
+    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(rkPeer.GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(rkPeer.WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    GameFrameWork* Game() const
+    {
+        return dynamic_cast<GameFrameWork*>(
+            PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+    }
+    bool IsActive(int iSlot) const
+    {
+        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
+        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
+    }
+    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
+    template <class F>
+    bool FramesUntil(F kCondition)
+    {
+        return LoopbackPeer::WaitFor(
+            [&] {
+                Frame();
+                return kCondition();
+            },
+            3000);
+    }
+    std::string ReadLog() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    }
+    size_t IndexOf(const std::string& kEntry) const
+    {
+        for (size_t i = 0; i < m_kLog.size(); ++i)
+            if (m_kLog[i] == kEntry)
+                return i;
+        return m_kLog.size();
+    }
+    // Both sessions connected to their peers, then the state entered as the loading state does.
+    void Enter(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+    {
+        Connect(NetworkManager::Instance().GetCurrentSession(), rkZone, 0x0101);
+        Connect(NetworkManager::Instance().GetWorldSession(), rkWorld, 0x0202);
+        PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    }
+
+    std::vector<std::string> m_kLog;
+    bool m_bWindowsOk = true;
+    std::string m_kLogFolder;
+    float m_fTime = 10.0f;
+};
+}  // namespace game_state_tests
+using game_state_tests::GameFrameWorkTest;
+using game_state_tests::NoteListener;
+using game_state_tests::StepCall;
+
+TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessions)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Connect(NetworkManager::Instance().GetCurrentSession(), kZone, 0x0101);
+    Connect(NetworkManager::Instance().GetWorldSession(), kWorld, 0x0202);
+    const uint32_t uiFramesBefore = m_spRenderer->GetFrameID();
+    PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kLoadingFrameWork), nullptr);
+    EXPECT_TRUE(IsActive(kLoadingFrameWork));
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
+    EXPECT_FALSE(IsActive(kLoadingFrameWork));
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    EXPECT_EQ(pkGame->GetZoneSession(), NetworkManager::Instance().GetCurrentSession());
+    EXPECT_EQ(pkGame->GetWorldSession(), NetworkManager::Instance().GetWorldSession());
+    EXPECT_TRUE(pkGame->IsEscapeEnabled());
+    // Loading frames at 0, 60, 70, 95 and 100 percent.
+    EXPECT_GE(m_spRenderer->GetFrameID() - uiFramesBefore, 5u);
+    // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
+    EXPECT_LT(IndexOf("key bindings"), IndexOf("windows"));
+    EXPECT_LT(IndexOf("windows"), IndexOf("main character"));
+    ASSERT_TRUE(FramesUntil([&] { return IndexOf("message 9") < m_kLog.size(); }));
+    // Frames keep both connections and send nothing on their own.
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
+    EXPECT_TRUE(NetworkManager::Instance().GetWorldSession()->IsConnected());
+    EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 0);
+}
+
+TEST_F(GameFrameWorkTest, EnteringTwiceHoldsOneReferencePerSessionAndAMissingViewRowRefuses)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession();
+    const uint32_t uiRefs = pkZone->GetRefCount();
+    EXPECT_TRUE(pkGame->OnEnter(nullptr));
+    EXPECT_EQ(pkZone->GetRefCount(), uiRefs);
+    // The map without a view row.
+    uint8_t aucName[12] = {};
+    std::memcpy(aucName, "Nowhere", 7);
+    PlayerCharData::Get().SetMapName(aucName);
+    EXPECT_FALSE(pkGame->LoadWorld());
+    // Windows that cannot be built stop the entry.
+    m_bWindowsOk = false;
+    uint8_t aucSample[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
+    PlayerCharData::Get().SetMapName(aucSample);
+    EXPECT_FALSE(pkGame->OnEnter(nullptr));
+}
+
+TEST_F(GameFrameWorkTest, AServerResultLandsInTheChatLogAsACrlfLine)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    std::vector<std::string> kNotes;
+    new NoteListener(kNotes);
+    // (2, 96) with a code of the error-code texts: printed; 8544: silent; a short message: dropped.
+    ASSERT_TRUE(kZone.Send(ServerFrame(2, 96, {0x41, 0x00})));
+    ASSERT_TRUE(kZone.Send(ServerFrame(2, 96, {0x60, 0x21})));
+    ASSERT_TRUE(kWorld.Send(ServerFrame(2, 96, {0x41})));
+    ASSERT_TRUE(FramesUntil([&] { return kNotes.size() >= 3; }));
+    EXPECT_EQ(kNotes, (std::vector<std::string>{"listener 2/96", "listener 2/96", "listener 2/96"}));
+    // Exactly one line: the code's text, then CR LF.
+    EXPECT_EQ(ReadLog(), std::string(GetErrorCodeText(0x41)) + "\r\n");
+}
+
+TEST_F(GameFrameWorkTest, SystemMessagesAreLoggedAsWrittenAndCutWithinTheirBuffers)
+{
+    GameFrameWork kGame;
+    {
+        os::File kOld = os::File::Open(GameFrameWork::GetChatLogPath(), os::FileMode::Write);
+        ASSERT_TRUE(kOld.IsOpen());
+        kOld.Write("before\r\n", 8);
+    }
+    kGame.PrintSystemMessage("Gold %d %s %n stays");
+    kGame.PrintSystemMessageF("%s has %d", "Ana", 7);
+    const std::string kLong(600, 'x');
+    kGame.PrintSystemMessage(kLong.c_str());
+    kGame.PrintSystemMessageF("%s", kLong.c_str());
+    const std::string kExpected = "before\r\nGold %d %s %n stays\r\nAna has 7\r\n" + std::string(510, 'x') + "\r\n" +
+                                  std::string(255, 'x') + "\r\n";
+    EXPECT_EQ(ReadLog(), kExpected);
+    // Without the folder the message is only shown; nothing is created.
+    std::filesystem::remove_all(m_kLogFolder);
+    kGame.PrintSystemMessage("lost");
+    EXPECT_FALSE(std::filesystem::exists(m_kLogFolder));
+    // Notices are not logged.
+    std::filesystem::create_directories(m_kLogFolder);
+    kGame.PrintNoticeMessage("notice");
+    EXPECT_EQ(ReadLog(), "");
+}
+
+TEST_F(GameFrameWorkTest, WhisperRefusalKeepsTheLastPartner)
+{
+    GameFrameWork kGame;
+    CharNameKey kFirst;
+    kFirst.Set("Ana");
+    CharNameKey kSecond;
+    kSecond.Set("Bertrand");
+    kGame.AddWhisperFromLine(kFirst, "hi");
+    EXPECT_STREQ(kGame.GetWhisperTarget(), "Ana");
+    GameFrameWork::WhisperRefusal() = true;
+    kGame.AddWhisperFromLine(kSecond, "hi");
+    kGame.AddSpecialWhisperFromLine(kSecond, "hi");
+    GameFrameWork::WhisperRefusal() = false;
+    EXPECT_STREQ(kGame.GetWhisperTarget(), "Ana");
+    kGame.AddWhisperToLine(kSecond, "hi");
+    EXPECT_STREQ(kGame.GetWhisperTarget(), "Bertrand");
+}
+
+TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    new NoteListener(m_kLog);
+    StepCall kCall(m_kLog);
+    DelayedCallList::Get().Update(m_fTime);
+    kCall.Arm(0.01f);
+    ASSERT_TRUE(kZone.Send(ServerFrame(9, 53, {})));
+    ASSERT_TRUE(FramesUntil([&] { return IndexOf("listener 9/53") < m_kLog.size(); }));
+    const size_t uiListener = IndexOf("listener 9/53");
+    const size_t uiAction = IndexOf(GetGameStepName(GameStep::kAction));
+    EXPECT_EQ(Game()->GetSkillRequestState(), 3);
+    // The frame that received the message ran the action after it and the delayed call at its end.
+    size_t uiActionAfter = m_kLog.size();
+    for (size_t i = uiListener; i < m_kLog.size(); ++i)
+        if (m_kLog[i] == GetGameStepName(GameStep::kAction))
+        {
+            uiActionAfter = i;
+            break;
+        }
+    ASSERT_LT(uiActionAfter, m_kLog.size());
+    EXPECT_LT(uiAction, m_kLog.size());
+    const size_t uiDelayed = IndexOf("delayed call");
+    ASSERT_LT(uiDelayed, m_kLog.size());
+    EXPECT_GT(uiDelayed, IndexOf(GetGameStepName(GameStep::kFollowTarget)));
+    // The order of the frame's steps.
+    const GameStep aeOrder[] = {GameStep::kMiniHouseRepairTimer, GameStep::kDropDeferredCharEvents,
+                                GameStep::kPartyWindows,         GameStep::kGameLogic,
+                                GameStep::kAction,               GameStep::kWorldAndEffects,
+                                GameStep::kSpeechBubbles,        GameStep::kFollowTarget};
+    m_kLog.clear();
+    Frame();
+    size_t uiPrevious = 0;
+    for (GameStep eStep : aeOrder)
+    {
+        const size_t uiAt = IndexOf(GetGameStepName(eStep));
+        ASSERT_LT(uiAt, m_kLog.size()) << GetGameStepName(eStep);
+        EXPECT_GE(uiAt, uiPrevious) << GetGameStepName(eStep);
+        uiPrevious = uiAt;
+    }
+}
+
+TEST_F(GameFrameWorkTest, TheServerClosingShowsOneBoxAndLeavingReleasesBothSessions)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    const size_t uiBoxesBefore = OpenBoxes().size();
+    kZone.CloseConnection();
+    ASSERT_TRUE(FramesUntil([&] { return pkGame->GetDisconnectBoxCount() > 0; }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
+    EXPECT_EQ(OpenBoxes().size(), uiBoxesBefore + 1);
+    EXPECT_FALSE(NetworkManager::Instance().GetWorldSession()->IsConnected());
+    // The box's button posts 26: the program quits at once.
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    pkGame->OnFrameWorkMessage(GameFrameWork::kMsgLostConnection, 0, 0);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+    // Leaving: sessions released, the listener tree emptied, the delayed calls dropped.
+    std::vector<std::string> kNotes;
+    new NoteListener(kNotes);
+    StepCall kCall(kNotes);
+    kCall.Arm(100.0f);
+    PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession();
+    const uint32_t uiRefs = pkZone->GetRefCount();
+    pkGame->OnLeave();
+    EXPECT_EQ(pkGame->GetZoneSession(), nullptr);
+    EXPECT_EQ(pkGame->GetWorldSession(), nullptr);
+    EXPECT_EQ(pkZone->GetRefCount(), uiRefs - 1);
+    EXPECT_TRUE(GetEventTreeRoot().GetChildren().empty());
+    EXPECT_FALSE(kCall.IsArmed());
+    EXPECT_FALSE(pkGame->IsActive());
+    EXPECT_TRUE(kNotes.empty());
+}
+
+TEST_F(GameFrameWorkTest, LeavingWithTheKeptWorldSessionDisconnectsTheZoneOnly)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->SetKeepWorldSession(true);
+    pkGame->OnLeave();
+    EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
+    EXPECT_TRUE(NetworkManager::Instance().GetWorldSession()->IsConnected());
+    EXPECT_EQ(pkGame->GetWorldSession(), NetworkManager::Instance().GetWorldSession());
+}
+
+TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCutToSixteen)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    Frame();
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    GameFrameWork::RefusalFlag() = 1;
+    EXPECT_EQ(pkGame->FindCharOrRequest(78, 9, 60), nullptr);
+    GameFrameWork::RefusalFlag() = 0;
+    // The name filter with one forbidden name.
+    const std::string kSystem = ::testing::TempDir() + "game_filter/";
+    std::filesystem::create_directories(kSystem);
+    DataTableWriter kBadNames(24);
+    kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
+    ASSERT_TRUE(kBadNames.WriteFile((kSystem + "BadNameFilter.qzt").c_str()));
+    ResetWordFilters();
+    SetSystemDataFolder(kSystem.c_str());
+    EXPECT_FALSE(pkGame->SendDept29Cmd172("Villain", 3));
+    // Sixteen characters go without terminator; seventeen are refused.
+    EXPECT_TRUE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOP", 3));
+    EXPECT_FALSE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOPQ", 3));
+    Frame();
+    auto kFrames = [&] {
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
+        return DecodeClientFrames(kZone.Received(), 0x0101);
+    }();
+    ASSERT_EQ(kFrames.size(), 2u);
+    const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
+    EXPECT_EQ(kFrames[0], kAsk);
+    std::vector<uint8_t> kName = {0xAC, 0x74};
+    for (char c = 'A'; c <= 'P'; ++c)
+        kName.push_back(static_cast<uint8_t>(c));
+    kName.push_back(3);
+    EXPECT_EQ(kFrames[1], kName);
+    ResetWordFilters();
+    SetSystemDataFolder("");
+    // A second later the same pair is asked for again.
+    m_fTime += 1.0f;
+    Frame();
+    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    Frame();
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+}
+
+TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    std::vector<int32_t> kModes;
+    GetGameSeams().kPickUpNearbyItems = [&](GameFrameWork*, int32_t iMode) { kModes.push_back(iMode); };
+    Inventory::Reset();
+    pkGame->PickUpAllNearbyItems();
+    EXPECT_EQ(kModes, std::vector<int32_t>{1});
+    EXPECT_FALSE(pkGame->IsPickUpPending());
+    // All 48 usable cells hold items: nothing is picked up, (4, 188) with 0 goes out.
+    for (uint32_t i = 0; i < 48; ++i)
+    {
+        ItemObjectPtr spItem = CreateItemById(1000);
+        ASSERT_TRUE(spItem);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), i));
+    }
+    pkGame->PickUpAllNearbyItems();
+    EXPECT_EQ(kModes.size(), 1u);
+    EXPECT_TRUE(pkGame->IsPickUpPending());
+    Frame();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
+    Inventory::Reset();
+}
