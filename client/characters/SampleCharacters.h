@@ -41,6 +41,10 @@ constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's 
 constexpr int32_t kStandSequence = 101000;
 constexpr int32_t kWalkSequence = 201000;
 constexpr int32_t kAttackSequence = 301000;
+// Further ids of the bodies: idles (Stand), moves (Walk) and attacks (Attack) of each variant.
+constexpr int32_t kStandVariants[] = {101010, 101040, 101060, 102010, 102040, 102060, 401000, 501000};
+constexpr int32_t kMoveVariants[] = {201010, 201030, 201060, 202000, 202010};
+constexpr int32_t kAttackVariants[] = {301010, 301020};
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).
@@ -48,5 +52,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder);
 // The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
 // and the quest marks in ResSystem).
 bool WriteSampleCharacterModels(const std::string& kProgramFolder);
+// The action files of the eight player bodies and the monster ("<ResChar>Action\<name>.dat").
+bool WriteSampleActionFiles(const std::string& kResChar);
 // Both.
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder);

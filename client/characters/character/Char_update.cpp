@@ -92,9 +92,18 @@ void Char::Update(float fTime)
     UpdateMovement(fTime);
     UpdateLodFromCamera();
     UpdateHeading(fTime);
+    UpdateActions();
+    SettleIdle();
+    UpdateMotionMode(fTime);
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
+    // The body animates at the character's own clock: sequence offsets are given against it.
+    if (m_spSequences)
+    {
+        m_spSequences->Update(m_fLocalTime);
+        m_spRoot->Update(m_fLocalTime, true);
+    }
 }
 
 bool Char::UpdateVisibility(float fTime)

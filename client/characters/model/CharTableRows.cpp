@@ -1,6 +1,8 @@
 #include "client/characters/model/CharTableRows.h"
 
+#include "client/data/ActionViewInfoTable.h"
 #include "client/data/CatalogueTables.h"
+#include "client/data/SkillTables.h"
 
 namespace
 {
@@ -55,6 +57,7 @@ uint32_t RowCount()
 bool CharItemInfo::Read(ByteReader kReader, CharItemInfo& kRow)
 {
     kRow.usItemId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
     kRow.uiItemClass = U32At(kReader, 102);
     kRow.uiEquipKind = U32At(kReader, 110);
     kRow.ucTwoHanded = U8At(kReader, 114);
@@ -232,4 +235,35 @@ bool CharMiniHouse::FindById(uint16_t usId, CharMiniHouse& kRow)
         }
     }
     return false;
+}
+
+bool ActionViewRow::Read(ByteReader kReader, ActionViewRow& kRow)
+{
+    kRow.usId = U8At(kReader, 0);
+    kRow.usLinkedView = U16At(kReader, 65);
+    kRow.iMotion = int32_t(U32At(kReader, 105));
+    kRow.iFollowUp = int32_t(U32At(kReader, 109));
+    return kReader.Ok();
+}
+
+bool ActionViewRow::Find(uint16_t usId, ActionViewRow& kRow)
+{
+    // The table is keyed by one byte.
+    return usId <= 0xFF && Read(ReaderById<ActionViewInfoTable>(usId), kRow);
+}
+
+bool CharSkillRow::Read(ByteReader kReader, CharSkillRow& kRow)
+{
+    kRow.usSkillId = U16At(kReader, 0);
+    kRow.uiRange = U32At(kReader, 168);
+    kRow.iAttackKind = int32_t(U32At(kReader, 172));
+    kRow.ucUsableWhileMoving = U8At(kReader, 180);
+    kRow.uiCastMs = U32At(kReader, 191);
+    kRow.uiMoveKind = U32At(kReader, 503);
+    return kReader.Ok();
+}
+
+bool CharSkillRow::Find(uint16_t usSkillId, CharSkillRow& kRow)
+{
+    return Read(ReaderById<ActiveSkillTable>(usSkillId), kRow);
 }

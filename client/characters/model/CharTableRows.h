@@ -15,6 +15,7 @@ constexpr uint32_t kCharNameFieldSize = 32;
 struct CharItemInfo
 {
     uint16_t usItemId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {}; // byte 2: internal name
     uint32_t uiItemClass = 0;   // byte 102; classes 5 to 8 carry an upgrade level
     uint32_t uiEquipKind = 0;   // byte 110
     uint8_t ucTwoHanded = 0;    // byte 114
@@ -144,4 +145,33 @@ struct CharMiniHouse
     char acItemName[kCharNameFieldSize + 1] = {};
 
     static bool FindById(uint16_t usId, CharMiniHouse& kRow);
+};
+
+// "ActionViewInfo.qzt": a social motion by its id byte: the linked view (byte 65, 0xFFFF none),
+// the motion sequence id (byte 105) and the follow-up sequence id (byte 109, 0 none).
+struct ActionViewRow
+{
+    uint16_t usId = 0xFFFF;
+    uint16_t usLinkedView = 0xFFFF;
+    int32_t iMotion = 0;
+    int32_t iFollowUp = 0;
+
+    static bool Read(ByteReader kReader, ActionViewRow& kRow);
+    static bool Find(uint16_t usId, ActionViewRow& kRow);
+};
+
+// "ActiveSkill.qzt" columns the characters read: range (byte 168), attack kind (172; 4 uses the
+// server position), usable-while-moving byte (180), casting time in milliseconds (191) and
+// movement kind (503; 36 and 38 dash).
+struct CharSkillRow
+{
+    uint16_t usSkillId = 0xFFFF;
+    uint32_t uiRange = 0;
+    int32_t iAttackKind = 0;
+    uint8_t ucUsableWhileMoving = 0;
+    uint32_t uiCastMs = 0;
+    uint32_t uiMoveKind = 0;
+
+    static bool Read(ByteReader kReader, CharSkillRow& kRow);
+    static bool Find(uint16_t usSkillId, CharSkillRow& kRow);
 };
