@@ -15,6 +15,18 @@
 #include "client/world/WorldMap.h"
 #include "engine/render/NiDX9Renderer.h"
 
+bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)
+{
+    PathGrid& kGrid = WorldMap::Get().GetPathGrid();
+    if (!WorldMap::Get().FindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount, rbReached))
+        return false;
+    // A search that had to move a blocked target to the nearest free cell found a way, but not to
+    // the point asked for.
+    rbReached = rbReached && !kGrid.WasTargetChanged();
+    return true;
+}
+
 void InstallCharacterSubsystem()
 {
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
@@ -57,6 +69,7 @@ void InstallCharacterSubsystem()
     kWorld.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
         return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
     };
+    kWorld.kFindPath = &FindWorldPath;
     kWorld.kGetMapName = []() -> const char* {
         const char* pcName = WorldMap::Get().currentMapName;
         return pcName[0] != 0 ? pcName : nullptr;

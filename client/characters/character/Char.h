@@ -39,6 +39,7 @@ struct CharMobRow
     uint32_t uiAttackType = 1;     // 87
     uint32_t uiHitSize = 1;        // 91
     uint32_t uiMobType = 0;        // 99: 8 to 10 gates and objects, 11 not attackable
+    uint8_t ucNpcRelation = 0;     // 103: 2 a particular NPC
     uint32_t uiSize = 0;           // 104
     bool bHasView = false;
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
