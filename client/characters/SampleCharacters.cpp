@@ -470,6 +470,56 @@ const SampleItem kItems[] = {
 };
 }  // namespace
 
+// The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
+// an end effect, invisibility, a hiding state without a class text, a state without a view row,
+// and a green shield of index 335.
+bool WriteAbStateTables(const std::string& kDataFolder)
+{
+    const struct
+    {
+        uint16_t usId;
+        const char* pcName;
+        uint32_t uiIndex;
+        const char* pcSub;
+        bool bView;
+        const char* pcClass;
+        uint32_t uiTint;
+        const char* pcEffect;
+        const char* pcEnd;
+    } akStates[] = {
+        {1, "StaHaste", kHasteState, "Haste", true, "BUFF", 0, "Eff_Burst", "-"},
+        {2, "StaStun", kStunState, "Stun", true, "DEBUFF", 0x0000C8, "-", "Eff_Burst"},
+        {3, "StaInvisible", 75, "-", true, "BUFF", 0xFF0000, "-", "-"},
+        {4, "StaOdd", kOddState, "Hidden", true, "", 0, "-", "-"},
+        {5, "StaNoView", kNoViewState, "-", false, "", 0, "-", "-"},
+        {6, "StaShield", 335, "-", true, "BUFF", 0x00FF00, "-", "-"},
+    };
+    std::vector<FixedRow> kStates;
+    std::vector<FixedRow> kViews;
+    for (const auto& k : akStates)
+    {
+        FixedRow kRow(248);
+        kRow.U16(0, k.usId).Text(2, 32, k.pcName).U32(34, k.uiIndex).Text(212, 32, k.pcSub);
+        kStates.push_back(kRow);
+        if (!k.bView)
+            continue;
+        FixedRow kView(520);
+        kView.U16(0, k.usId).Text(2, 32, k.pcName);
+        kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
+        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, "-").Text(434, 32, k.pcEnd);
+        kView.Text(506, 8, k.pcClass);
+        kViews.push_back(kView);
+    }
+    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).
+    std::vector<FixedRow> kSubs;
+    kSubs.push_back(FixedRow(64).U16(0, 1).Text(2, 32, "Stun").U32(38, 67).U32(43, 2000));
+    kSubs.push_back(FixedRow(64).U16(0, 2).Text(2, 32, "Hidden").U32(38, 5).U8(47 + 38 / 8, uint8_t(1 << (38 % 8))));
+    kSubs.push_back(FixedRow(64).U16(0, 3).Text(2, 32, "Haste").U32(38, 1).U32(43, 500));
+    return WriteTable(kDataFolder, AbStateTable::kFileName, AbStateTable::kLayoutId, kStates) &&
+           WriteTable(kDataFolder, AbStateViewTable::kFileName, AbStateViewTable::kLayoutId, kViews) &&
+           WriteTable(kDataFolder, SubAbStateTable::kFileName, SubAbStateTable::kLayoutId, kSubs);
+}
+
 bool WriteSampleCharacterTables(const std::string& kDataFolder)
 {
     if (!os::CreateDirectories(kDataFolder.c_str()))
@@ -556,7 +606,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
            WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc}) &&
-           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView});
+           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView}) &&
+           WriteAbStateTables(kDataFolder);
 }
 
 bool WriteSampleCharacterModels(const std::string& kProgramFolder)

@@ -37,6 +37,12 @@ constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+// State indexes of the sample abnormal states (AbState rows 1 to 6: haste, stun, 75, odd, no
+// view, 335).
+constexpr uint32_t kHasteState = 10;
+constexpr uint32_t kStunState = 20;
+constexpr uint32_t kOddState = 30;
+constexpr uint32_t kNoViewState = 40;
 // Sequence ids.
 constexpr int32_t kStandSequence = 101000;
 constexpr int32_t kWalkSequence = 201000;

@@ -79,6 +79,8 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
 
 Char::~Char()
 {
+    m_bDestroying = true;
+    ClearAbStates(true);
     m_spSequences = nullptr;
     if (m_spModelHolder && m_spRoot)
         m_spRoot->DetachChild(m_spModelHolder.get());

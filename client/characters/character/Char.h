@@ -19,11 +19,13 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
+#include <list>
 
 class NiAmbientLight;
 class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
+struct CharAbStateRow;
 struct PlayerSpawnRecord;
 
 // The MobInfo and MobViewInfo columns a character reads (positions in the rows).
@@ -48,6 +50,18 @@ struct CharMobRow
     // The rows of the id; false without a MobInfo row (short rows read their missing columns
     // as the defaults).
     static bool Find(uint16_t usMobId, CharMobRow& rkOut);
+};
+
+// One abnormal state on a character: its AbState row id, the time left (negative: no timer), the
+// effects shown for it (effect manager ids, 0 none) and the effect to play when it leaves.
+struct AbStateRecord
+{
+    uint16_t usRowId = 0xFFFF;
+    float fRemaining = -1.0f;
+    uint32_t uiMainEffect = 0;
+    uint32_t uiSecondEffect = 0;
+    char acEndEffect[64] = {};
+    int32_t iSpare = 0;
 };
 
 class Char
@@ -400,10 +414,34 @@ public:
     void ResetActions();
     float GetSavedRunSpeed() const { return m_fSavedRunSpeed; }
     // Abnormal states that hold the character in place.
-    virtual uint32_t GetImmobileStateCount() const { return m_uiImmobileStates; }
-    void SetImmobileStateCount(uint32_t uiCount) { m_uiImmobileStates = uiCount; }
-    // Whether the character plays the action of one of its abnormal states.
-    virtual bool IsPlayingAbStateAction() const { return false; }
+    virtual uint32_t GetImmobileStateCount() const { return uint32_t(m_iStopCount > 0 ? m_iStopCount : 0); }
+    void SetImmobileStateCount(uint32_t uiCount) { m_iStopCount = int32_t(uiCount); }
+
+    // ---- Abnormal states (Char_abstate.cpp) --------------------------------------------------
+    // Adds or refreshes the state of the server's state index and plays its action; false for
+    // an unknown index or when nothing was added or refreshed.
+    virtual bool AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet);
+    virtual void RemoveAbState(uint32_t uiStateIndex);
+    // Adds (buffs first, debuffs and states of no known class last) or refreshes the record of
+    // the AbState row; its effects, counters and tint follow.
+    bool AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet);
+    void RemoveAbStateRecord(uint16_t usRowId, bool bQuiet);
+    void ClearAbStates(bool bQuiet);
+    // Counts every timer down by the time since the last call (records stay: the server removes
+    // states).
+    void AdvanceAbStateTimers(float fTime);
+    bool HasAbStateOfKind(uint32_t uiStateIndex) const;
+    bool FirstAbStateIsOfKind(uint32_t uiStateIndex) const;
+    bool HasAbStateOfSubKind(uint32_t uiKind) const;
+    const std::list<AbStateRecord>& GetAbStates() const { return m_kAbStates; }
+    // Red | green << 8 | blue << 16 of the first state with a tint, 0 none.
+    uint32_t GetAbStateTint() const { return m_uiAbTint; }
+    int32_t GetStopCount(uint32_t uiWhich) const { return uiWhich == 0 ? m_iStopCount : uiWhich == 1 ? m_iStopCount2 : m_iStopCount3; }
+    int32_t GetStateCount(uint32_t uiStateIndex) const;
+    // Whether the body's current action is the action of one of the character's states.
+    virtual bool IsPlayingAbStateAction() const;
+    // The time scale that fits the sequence into the state's duration (1.0 without either).
+    float GetAbStateActionSpeed(const CharAbStateRow* pkRow, int32_t iSequenceId);
     // Whether the metamorphosis machine is busy (requests of the main character wait).
     virtual bool IsMetamorphosisBusy() const { return false; }
     RotateControler& GetRotate() { return m_kRotate; }
@@ -438,7 +476,20 @@ private:
     bool m_bDoorChangePending = false;
     uint8_t m_ucDoorState = 0;
     uint16_t m_usTargetHandle = 0xFFFF;
-    uint32_t m_uiImmobileStates = 0;
+    // The counters of the abnormal states.
+    void OnAbStateCounters(const CharAbStateRow& kRow, int32_t iStep);
+    void OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet);
+    void OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet);
+    void RecomputeAbTint();
+    std::list<AbStateRecord> m_kAbStates;
+    int32_t m_iStopCount = 0;
+    int32_t m_iStopCount2 = 0;
+    int32_t m_iStopCount3 = 0;
+    int32_t m_iStateCount335 = 0;
+    int32_t m_iStateCount336 = 0;
+    int32_t m_iStateCount337 = 0;
+    uint32_t m_uiAbTint = 0;
+    float m_fAbStateClock = -1.0f;
 
     uint64_t m_uiSerial = 0;
     CharMover m_kMover;

@@ -177,7 +177,7 @@ void Char::MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind)
 void Char::ResetActions()
 {
     m_fTimeScale = 1.0f;
-    m_uiImmobileStates = 0;
+    ClearAbStates(true);
     m_fWalkSpeed = GetDefaultWalkSpeed();
     m_fRunSpeed = GetDefaultRunSpeed();
     m_fSavedRunSpeed = 0.0f;

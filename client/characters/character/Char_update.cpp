@@ -92,6 +92,7 @@ void Char::Update(float fTime)
     UpdateMovement(fTime);
     UpdateLodFromCamera();
     UpdateHeading(fTime);
+    AdvanceAbStateTimers(fTime);
     UpdateActions();
     SettleIdle();
     UpdateMotionMode(fTime);
