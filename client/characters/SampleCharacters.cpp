@@ -282,7 +282,15 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         spKfm->AddSequence(iId, "Walk.kf", 0);
     for (int32_t iId : kAttackVariants)
         spKfm->AddSequence(iId, "Attack.kf", 0);
+    for (int32_t iId : kJumpSequences)
+        spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
     spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    // Every other pair of the body's sequences changes over at once.
+    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo && !(iFrom == kStandSequence && iTo == kWalkSequence))
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.0f);
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
     bOk = bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
     WriteDds(kFolder + kBase + "-face000.dds", 0xFFC080);
@@ -328,6 +336,10 @@ bool WriteActions(const std::string& kResChar)
     kPlayer.push_back(MakeAction("Attack01", 301010, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Attack01", 301000, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Emotion", 801100, -1));
+    const char* const apcJumps[] = {"JumpStand_JumpStart", "JumpRun_JumpStart", "Jump_DownHill", "JumpStand_Land",
+                                    "JumpRun_Land"};
+    for (size_t i = 0; i < std::size(apcJumps); ++i)
+        kPlayer.push_back(MakeAction(apcJumps[i], kJumpSequences[i], -1));
     bool bOk = true;
     for (const char* pcName : {"Fighter-M", "Fighter-F", "Cleric-M", "Cleric-F", "Archer-M", "Archer-F", "Mage-M", "Mage-F"})
         bOk = bOk && WriteActionFile(kFolder, pcName, kPlayer);

@@ -51,6 +51,9 @@ constexpr int32_t kAttackSequence = 301000;
 constexpr int32_t kStandVariants[] = {101010, 101040, 101060, 102010, 102040, 102060, 401000, 501000};
 constexpr int32_t kMoveVariants[] = {201010, 201030, 201060, 202000, 202010};
 constexpr int32_t kAttackVariants[] = {301010, 301020};
+// The jump: take-off standing and running, in the air, landing standing and running (the
+// attack's half-second animation, the air the stand's).
+constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).

@@ -75,6 +75,7 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
     m_spSecondLight = MakeLight(1.0f, NiColorRGB(0.2f, 1.0f, 0.2f));
     for (ActionMgr& kActions : m_akActions)
         kActions.SetOwner(this);
+    m_kJump.SetOwner(this);
 }
 
 Char::~Char()

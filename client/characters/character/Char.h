@@ -13,6 +13,7 @@
 // counted; engine objects are held through NiRefPtr. Main thread only.
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/character/CharMover.h"
+#include "client/characters/character/JumpController.h"
 #include "client/characters/model/CharModel.h"
 #include "client/world/RotateControler.h"
 #include "engine/core/math/NiPoint3.h"
@@ -213,6 +214,8 @@ public:
     virtual bool UpdateVisibility(float fTime);
     virtual void UpdateMovement(float fTime);
     virtual void UpdateHeading(float fTime);
+    // The jump's step: the height it gives the root while it runs.
+    void UpdateJump(float fTime);
     // The level of detail from the world camera's distance (times its level-of-detail factor).
     void UpdateLodFromCamera();
     // The eye blink by the hooks' millisecond clock and random source.
@@ -393,9 +396,14 @@ public:
     // The frame time of the character's last update (0 before the first).
     float GetFrameTime() const { return m_fLastTime == kUnsetFloat ? 0.0f : m_fLastTime; }
     bool IsSkillResult() const { return m_bSkillResult; }
-    // Whether a jump runs or the character rides: the idle and move choices wait for them.
-    bool IsJumpActive() const { return m_bJumpActive; }
-    void SetJumpActive(bool bActive) { m_bJumpActive = bActive; }
+    // Whether a jump runs: the idle and move choices wait for it.
+    bool IsJumpActive() const { return m_kJump.IsActive(); }
+    // ---- Jumping -------------------------------------------------------------------------------
+    // Nothing while the first abnormal state is of index 358; otherwise leaves any motion,
+    // returns to the idle and asks the jump controller for a jump from where the character is,
+    // with the body's five jump actions.
+    virtual void StartJump();
+    JumpController& GetJump() { return m_kJump; }
 
     // ---- Movement and facing (Char_move.cpp) -----------------------------------------------
     // The vector that stands for "no facing direction".
@@ -471,7 +479,7 @@ private:
     bool m_bActionFired = false;
     bool m_bSkillResult = false;
     bool m_bServerPosition = false;
-    bool m_bJumpActive = false;
+    JumpController m_kJump;
     bool m_bWeaponsShown = false;
     bool m_bDoorChangePending = false;
     uint8_t m_ucDoorState = 0;

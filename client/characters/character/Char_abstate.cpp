@@ -202,6 +202,8 @@ bool Char::AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet)
     GetSequenceId(false, &iGroup, nullptr);
     if (iGroup == 600000 || iGroup == 700000)
         return true;
+    if (m_kJump.IsActive())
+        m_kJump.Cancel();
     if (!StartAction(kView.acAction, 0))
         return true;
     m_fTimeScale = pkAction->iSequenceId == 45 ? 1.0f : GetAbStateActionSpeed(&kRow, pkAction->iSequenceId);

@@ -181,7 +181,11 @@ bool Char::PlayBaseAndOneShot(int32_t iBaseId, int32_t iOneShot)
             pkOneShot->SetKeyTimeRange(0.0f, pkOneShot->GetEndKeyTime());
     }
     if (iBaseId != m_iBaseSequence)
-        return PlaySequence(iBaseId, false, false) || true;
+    {
+        // The one-shot is in place; the base follows through its own play.
+        PlaySequence(iBaseId, false, false);
+        return true;
+    }
     NiControllerSequence* pkBase = GetSequence(iBaseId);
     if (pkBase && pkBase->GetCycleType() != NiControllerSequence::LOOP &&
         pkBase->GetAccumulatedTime() > (pkBase->GetEndKeyTime() - pkBase->GetBeginKeyTime()) / pkBase->GetFrequency())
@@ -256,7 +260,7 @@ void Char::ReturnToIdle()
 {
     if (m_iMotionMode != 4)
         m_iMotionMode = 0;
-    if (IsMobOfType8To10() || m_bJumpActive || m_byActMode == 3)
+    if (IsMobOfType8To10() || IsJumpActive() || m_byActMode == 3)
         return;
     if (GetClassId() == 0)
     {
@@ -318,7 +322,7 @@ void Char::PlayRunAnimation()
 
 void Char::PlayMoveAnimation()
 {
-    if (m_bJumpActive)
+    if (IsJumpActive())
         return;
     m_fTimeScale = 1.0f;
     ClearMotionMode();
@@ -472,7 +476,7 @@ void Char::StartMotion(int32_t iSequenceId)
 
 void Char::PlayActionView(uint16_t usViewId)
 {
-    if (m_iMotionMode == 4 || m_bJumpActive)
+    if (m_iMotionMode == 4 || IsJumpActive())
         return;
     int32_t iGroup = -1;
     GetSequenceId(false, &iGroup, nullptr);
@@ -539,7 +543,7 @@ bool Char::StopMotion(bool bAtTime, float fTime)
 void Char::UpdateMotionMode(float fTime)
 {
     (void)fTime;
-    if (m_bJumpActive)
+    if (IsJumpActive())
         ClearMotionMode();
     if (m_iMotionMode == 0 || m_iMotionMode >= 2 || !m_spSequences)
         return;

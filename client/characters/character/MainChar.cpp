@@ -227,6 +227,7 @@ void MainChar::Update(float fTime)
 
 void MainChar::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)
 {
+    GetJump().Reset();
     Char::PlaceAt(kPosition, kDirection);
     m_kDestination = kPosition;
 }

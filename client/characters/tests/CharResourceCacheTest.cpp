@@ -86,7 +86,8 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
     // Stand, walk, attack, the built-in motion and the sample's variant ids.
     EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached),
-              4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants));
+              4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
+                  std::size(kJumpSequences));
     NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);
     ASSERT_TRUE(spWalk);
     EXPECT_STREQ(spWalk->GetName(), "Walk");

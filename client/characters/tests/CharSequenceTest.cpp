@@ -331,3 +331,101 @@ TEST_F(CharSequenceTest, FacingAnotherCharacterOrAPoint)
     EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f) << "itself: nothing";
 }
 }  // namespace charsequence
+
+namespace charjump
+{
+using namespace sample_char;
+
+class CharJumpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kRandom = [] { return 0; };
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 5.0f);
+            return true;
+        };
+        ASSERT_TRUE(LoadPlayerActionTables());
+        m_spChar = std::make_unique<Char>();
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+        m_spChar->GetModel().SetBaseAppearance(aucShape);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        ASSERT_TRUE(spBody);
+        m_spChar->SetBody(spBody.get());
+        m_spChar->SetAlwaysInView(true);
+        m_spChar->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
+        m_spChar->Update(m_fTime);
+    }
+    void TearDown() override
+    {
+        m_spChar.reset();
+        ReleaseActionTables();
+        ResetCharWorldHooks();
+    }
+    // Frames of 0.05 s until the state is reached (or the time is up); the states passed.
+    std::vector<int32_t> RunUntil(int32_t iState, float fSeconds)
+    {
+        std::vector<int32_t> kStates;
+        for (float fEnd = m_fTime + fSeconds; m_fTime < fEnd;)
+        {
+            m_fTime += 0.05f;
+            m_spChar->Update(m_fTime);
+            const int32_t iNow = m_spChar->GetJump().GetState();
+            if (kStates.empty() || kStates.back() != iNow)
+                kStates.push_back(iNow);
+            if (iNow == iState && kStates.size() > 1)
+                break;
+        }
+        return kStates;
+    }
+
+    SampleCharacterScope m_kScope;
+    std::unique_ptr<Char> m_spChar;
+    float m_fTime = 1.0f;
+};
+
+TEST_F(CharJumpTest, AStandingJumpTakesOffFliesLandsAndReturnsToTheIdle)
+{
+    m_spChar->StartJump();
+    EXPECT_TRUE(m_spChar->GetJump().IsRequested());
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    EXPECT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), kJumpSequences[0]);
+    m_spChar->StartJump();
+    EXPECT_FALSE(m_spChar->GetJump().IsRequested()) << "a second jump changes nothing";
+    EXPECT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    EXPECT_EQ(RunUntil(JumpController::JUMP_IDLE, 5.0f),
+              (std::vector<int32_t>{JumpController::JUMP_TAKEOFF, JumpController::JUMP_AIR, JumpController::JUMP_LANDING,
+                                    JumpController::JUMP_IDLE}));
+    EXPECT_EQ(m_spChar->GetJump().GetChosenLanding(), kJumpSequences[3]);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), 101010) << "back to the idle";
+    EXPECT_FLOAT_EQ(m_spChar->GetRoot()->GetTranslate().z, 5.0f) << "on the ground";
+}
+
+TEST_F(CharJumpTest, ARunningJumpUsesTheRunSequencesAndRunsOnAfterLanding)
+{
+    m_spChar->MoveToPoint(NiPoint3(0, 4000, 5), false, Char::kNoDirection, 1);
+    ASSERT_TRUE(m_spChar->IsMoving());
+    m_spChar->StartJump();
+    const std::vector<int32_t> kStates = RunUntil(JumpController::JUMP_IDLE, 5.0f);
+    EXPECT_EQ(kStates.back(), JumpController::JUMP_IDLE);
+    EXPECT_EQ(m_spChar->GetJump().GetChosenTakeOff(), kJumpSequences[1]);
+    EXPECT_EQ(m_spChar->GetJump().GetChosenLanding(), kJumpSequences[4]);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), 202010) << "the run goes on";
+}
+
+TEST_F(CharJumpTest, NoJumpWithoutTheTakeOffSequences)
+{
+    Char kBare;
+    kBare.StartJump();
+    EXPECT_FALSE(kBare.GetJump().IsRequested());
+    EXPECT_FALSE(kBare.IsJumpActive());
+    JumpController kLoose;
+    EXPECT_FALSE(kLoose.Start(0.0f, NiPoint3(0, 0, 0)));
+    EXPECT_EQ(kLoose.Update(1.0f), 0.0f) << "without an owner";
+}
+}  // namespace charjump
