@@ -120,8 +120,12 @@ float JumpController::Update(float fTime)
     if (!pkDirector)
     {
         if (m_pkOwner && (m_iState == JUMP_TAKEOFF || m_iState == JUMP_LANDING))
-            // Reported once per frame as a log line, never as a box inside the frame loop.
+        {
+            // A body lost in the middle of a jump: one log line (never a box inside the frame
+            // loop) and the jump ends.
             EngineDebugOutput("%s", "Jump error: not Found Ani\n");
+            Cancel();
+        }
         return 0.0f;
     }
     const float fDelta = fTime - m_fLastTime;

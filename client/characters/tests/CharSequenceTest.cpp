@@ -418,6 +418,20 @@ TEST_F(CharJumpTest, ARunningJumpUsesTheRunSequencesAndRunsOnAfterLanding)
     EXPECT_EQ(m_spChar->GetBaseSequence(), 202010) << "the run goes on";
 }
 
+TEST_F(CharJumpTest, ABodyLostInTheAirEndsTheJumpWithALogLine)
+{
+    m_spChar->StartJump();
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    ASSERT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    m_spChar->SetBody(nullptr);
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    EXPECT_FALSE(m_spChar->IsJumpActive());
+    m_spChar->Update(m_fTime + 0.05f);
+    EXPECT_FALSE(m_spChar->IsJumpActive());
+}
+
 TEST_F(CharJumpTest, NoJumpWithoutTheTakeOffSequences)
 {
     Char kBare;
