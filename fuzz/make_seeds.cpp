@@ -5,6 +5,7 @@
 #include "client/world/effect/SampleEffects.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/skills/ShortcutData.h"
@@ -768,6 +769,29 @@ void SpawnSeeds()
     Put("game_messages", "dice", {43, 2, 0, 1, 2});
 }
 
+void ActionFileSeeds()
+{
+    ActionRecord kRecord;
+    kRecord.usTextKeyCheck = 0xABCD;
+    std::strcpy(kRecord.acSequence, "&Attack");
+    std::strcpy(kRecord.acAction, "Attack01");
+    kRecord.iSequenceId = 301010;
+    std::strcpy(kRecord.aacEffects[0], "Eff_Burst");
+    std::strcpy(kRecord.aacEffects[1], "-");
+    std::strcpy(kRecord.aacEffects[2], "*Eff_Arrow");
+    std::strcpy(kRecord.aacSounds[0], "Swing");
+    std::strcpy(kRecord.aacSounds[1], "-");
+    const std::vector<uint8_t> kFile = ActionTable::Write({kRecord, kRecord});
+    for (const char* pcKey : {"!eE0", "!eS0", "!eE2"})
+    {
+        std::vector<uint8_t> kSeed{4};
+        kSeed.insert(kSeed.end(), pcKey, pcKey + 4);
+        kSeed.insert(kSeed.end(), kFile.begin(), kFile.end());
+        Put("action_file", std::string("two_records_") + (pcKey + 2), kSeed);
+    }
+    Put("action_file", "empty", {0, 0, 0, 0, 0});
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -797,5 +821,6 @@ int main(int iArgCount, char** ppcArgs)
     DataMessageSeeds();
     SpawnSeeds();
     ItemSeeds();
+    ActionFileSeeds();
     return 0;
 }

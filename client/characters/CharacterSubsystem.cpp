@@ -3,6 +3,11 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/characters/Screenshot.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/action/ActionMgr.h"
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/Char.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -10,13 +15,53 @@
 #include "client/world/WorldMap.h"
 #include "engine/render/NiDX9Renderer.h"
 
+bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)
+{
+    PathGrid& kGrid = WorldMap::Get().GetPathGrid();
+    if (!WorldMap::Get().FindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount, rbReached))
+        return false;
+    // A search that had to move a blocked target to the nearest free cell found a way, but not to
+    // the point asked for.
+    rbReached = rbReached && !kGrid.WasTargetChanged();
+    return true;
+}
+
 void InstallCharacterSubsystem()
 {
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
-    kHooks.kReleaseCharacters = [] { CharMgr::Get().ReleaseAll(); };
+    kHooks.kReleaseCharacters = [] {
+        CharMgr::Get().ReleaseAll();
+        ReleaseActionTables();
+    };
+    // The master loader reads the eight player action files with the data tables; a missing
+    // file only leaves that class without actions, so the step always succeeds.
+    kHooks.kLoadActionFiles = [] {
+        LoadPlayerActionTables();
+        return true;
+    };
+    // The effects and sounds of actions play through the world's effect manager and the sound
+    // manager.
+    ActionEventHooks& kActions = GetActionEventHooks();
+    kActions.kPlayEffect = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget, bool) {
+        const char* pcName = kRecord.GetEffect(uiIndex);
+        if (!pcName)
+            return;
+        // A leading '*' asks for the ground placement; the name follows it.
+        if (pcName[0] == '*')
+            ++pcName;
+        NiPoint3 kDirection = rkOwner.GetHeadingVector();
+        if (pkTarget && pkTarget != &rkOwner)
+            kDirection = pkTarget->GetPosition().Subtract(rkOwner.GetPosition());
+        EffectManager::Get().PlayCharEffect(pcName, rkOwner.GetHandle(), kDirection, rkOwner.GetFrameTime());
+    };
+    kActions.kPlaySound = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char*) {
+        if (const char* pcName = kRecord.GetSound(uiIndex))
+            SoundManager::GetInstance().Play3DSound(pcName, rkOwner.GetPosition());
+    };
     // The zone characters live in the world map's character layer and stand on its ground.
     CharWorldHooks& kWorld = GetCharWorldHooks();
     kWorld.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
@@ -24,6 +69,7 @@ void InstallCharacterSubsystem()
     kWorld.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
         return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
     };
+    kWorld.kFindPath = &FindWorldPath;
     kWorld.kGetMapName = []() -> const char* {
         const char* pcName = WorldMap::Get().currentMapName;
         return pcName[0] != 0 ? pcName : nullptr;

@@ -6,6 +6,7 @@
 #include "client/data/TableRowBuilder.h"
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/KfmFileWriter.h"
+#include "client/characters/action/ActionTable.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/animation/NiStringPalette.h"
@@ -273,11 +274,78 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     spKfm->AddSequence(kWalkSequence, "Walk.kf", 0);
     spKfm->AddSequence(kAttackSequence, "Attack.kf", 0);
     spKfm->AddSequence(801100, "Motion.kf", 0);
+    // The weapon and class variants of the idles, the moves and the attacks, the hit reaction
+    // and the death share the same few animations.
+    for (int32_t iId : kStandVariants)
+        spKfm->AddSequence(iId, "Stand.kf", 0);
+    for (int32_t iId : kMoveVariants)
+        spKfm->AddSequence(iId, "Walk.kf", 0);
+    for (int32_t iId : kAttackVariants)
+        spKfm->AddSequence(iId, "Attack.kf", 0);
+    for (int32_t iId : kJumpSequences)
+        spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
     spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    // Every other pair of the body's sequences changes over at once.
+    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo && !(iFrom == kStandSequence && iTo == kWalkSequence))
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.0f);
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
     bOk = bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
     WriteDds(kFolder + kBase + "-face000.dds", 0xFFC080);
     return bOk;
+}
+
+// One action record: name, sequence, weapon mask, and optionally an effect at a time.
+ActionRecord MakeAction(const char* pcAction, int32_t iSequenceId, int32_t iMask, const char* pcEffect = "-",
+                        int32_t iEffectMs = 0)
+{
+    ActionRecord kRecord;
+    kRecord.usTextKeyCheck = uint16_t(iSequenceId & 0xFFFF);
+    std::snprintf(kRecord.acSequence, sizeof(kRecord.acSequence), "%s", pcAction);
+    std::snprintf(kRecord.acAction, sizeof(kRecord.acAction), "%s", pcAction);
+    kRecord.iWeaponMask = iMask;
+    kRecord.iSequenceId = iSequenceId;
+    std::snprintf(kRecord.aacEffects[0], sizeof(kRecord.aacEffects[0]), "%s", pcEffect);
+    kRecord.aiEffectTimeMs[0] = iEffectMs;
+    for (uint32_t i = 1; i < ActionRecord::kEffectCount; ++i)
+        std::snprintf(kRecord.aacEffects[i], sizeof(kRecord.aacEffects[i]), "-");
+    for (auto& acSound : kRecord.aacSounds)
+        std::snprintf(acSound, sizeof(acSound), "-");
+    return kRecord;
+}
+
+bool WriteActionFile(const std::string& kFolder, const char* pcBaseName, const std::vector<ActionRecord>& kRecords)
+{
+    const std::vector<uint8_t> kBytes = ActionTable::Write(kRecords);
+    return os::WriteWholeFile((kFolder + pcBaseName + ".dat").c_str(), kBytes.data(), kBytes.size());
+}
+
+bool WriteActions(const std::string& kResChar)
+{
+    const std::string kFolder = kResChar + "Action\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    std::vector<ActionRecord> kPlayer;
+    for (int32_t iId : kStandVariants)
+        kPlayer.push_back(MakeAction(iId / 1000 % 10 == 1 ? "Stand" : "BattleStand", iId, -1));
+    kPlayer.push_back(MakeAction("Run_Non", 202010, 0));
+    kPlayer.push_back(MakeAction("Run_One", 202010, 1));
+    kPlayer.push_back(MakeAction("Walk", 201010, -1));
+    kPlayer.push_back(MakeAction("Attack01", 301010, -1, "Eff_Burst", 200));
+    kPlayer.push_back(MakeAction("Attack01", 301000, -1, "Eff_Burst", 200));
+    kPlayer.push_back(MakeAction("Emotion", 801100, -1));
+    const char* const apcJumps[] = {"JumpStand_JumpStart", "JumpRun_JumpStart", "Jump_DownHill", "JumpStand_Land",
+                                    "JumpRun_Land"};
+    for (size_t i = 0; i < std::size(apcJumps); ++i)
+        kPlayer.push_back(MakeAction(apcJumps[i], kJumpSequences[i], -1));
+    bool bOk = true;
+    for (const char* pcName : {"Fighter-M", "Fighter-F", "Cleric-M", "Cleric-F", "Archer-M", "Archer-F", "Mage-M", "Mage-F"})
+        bOk = bOk && WriteActionFile(kFolder, pcName, kPlayer);
+    const std::vector<ActionRecord> kMonster = {MakeAction("Stand", 101000, -1), MakeAction("BattleStand", 102000, -1),
+                                                MakeAction("Walk", 201000, -1), MakeAction("Run", 202000, -1)};
+    return bOk && WriteActionFile(kFolder, "Mossling", kMonster);
 }
 
 bool WriteItems(const std::string& kResItem)
@@ -323,6 +391,15 @@ bool WriteMonster(const std::string& kResChar)
     spKfm->SetModelPath("Mossling.nif");
     spKfm->SetModelRoot("CharRoot");
     spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    // Monsters take no weapon variant: the battle idle, the moves, the hit reaction and the death.
+    // Each in its own file: a director loading every sequence takes one object per file.
+    for (int32_t iId : {102000, 201000, 202000, 401000, 501000})
+    {
+        const std::string kFile = "Stand" + std::to_string(iId) + ".kf";
+        NiRefPtr<NiControllerSequence> spCopy = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
+        bOk = bOk && SaveScene(kFolder + kFile, {spCopy.get()});
+        spKfm->AddSequence(iId, kFile.c_str(), 0);
+    }
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
     return bOk && os::WriteWholeFile((kFolder + "Mossling.kfm").c_str(), kKfm.data(), kKfm.size());
 }
@@ -404,6 +481,56 @@ const SampleItem kItems[] = {
     {kShieldItem, "Round Shield", 7, 10, 2, 0, 1, "Shield01", 0, {}, 0},
 };
 }  // namespace
+
+// The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
+// an end effect, invisibility, a hiding state without a class text, a state without a view row,
+// and a green shield of index 335.
+bool WriteAbStateTables(const std::string& kDataFolder)
+{
+    const struct
+    {
+        uint16_t usId;
+        const char* pcName;
+        uint32_t uiIndex;
+        const char* pcSub;
+        bool bView;
+        const char* pcClass;
+        uint32_t uiTint;
+        const char* pcEffect;
+        const char* pcEnd;
+    } akStates[] = {
+        {1, "StaHaste", kHasteState, "Haste", true, "BUFF", 0, "Eff_Burst", "-"},
+        {2, "StaStun", kStunState, "Stun", true, "DEBUFF", 0x0000C8, "-", "Eff_Burst"},
+        {3, "StaInvisible", 75, "-", true, "BUFF", 0xFF0000, "-", "-"},
+        {4, "StaOdd", kOddState, "Hidden", true, "", 0, "-", "-"},
+        {5, "StaNoView", kNoViewState, "-", false, "", 0, "-", "-"},
+        {6, "StaShield", 335, "-", true, "BUFF", 0x00FF00, "-", "-"},
+    };
+    std::vector<FixedRow> kStates;
+    std::vector<FixedRow> kViews;
+    for (const auto& k : akStates)
+    {
+        FixedRow kRow(248);
+        kRow.U16(0, k.usId).Text(2, 32, k.pcName).U32(34, k.uiIndex).Text(212, 32, k.pcSub);
+        kStates.push_back(kRow);
+        if (!k.bView)
+            continue;
+        FixedRow kView(520);
+        kView.U16(0, k.usId).Text(2, 32, k.pcName);
+        kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
+        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, "-").Text(434, 32, k.pcEnd);
+        kView.Text(506, 8, k.pcClass);
+        kViews.push_back(kView);
+    }
+    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).
+    std::vector<FixedRow> kSubs;
+    kSubs.push_back(FixedRow(64).U16(0, 1).Text(2, 32, "Stun").U32(38, 67).U32(43, 2000));
+    kSubs.push_back(FixedRow(64).U16(0, 2).Text(2, 32, "Hidden").U32(38, 5).U8(47 + 38 / 8, uint8_t(1 << (38 % 8))));
+    kSubs.push_back(FixedRow(64).U16(0, 3).Text(2, 32, "Haste").U32(38, 1).U32(43, 500));
+    return WriteTable(kDataFolder, AbStateTable::kFileName, AbStateTable::kLayoutId, kStates) &&
+           WriteTable(kDataFolder, AbStateViewTable::kFileName, AbStateViewTable::kLayoutId, kViews) &&
+           WriteTable(kDataFolder, SubAbStateTable::kFileName, SubAbStateTable::kLayoutId, kSubs);
+}
 
 bool WriteSampleCharacterTables(const std::string& kDataFolder)
 {
@@ -491,7 +618,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
            WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc}) &&
-           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView});
+           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView}) &&
+           WriteAbStateTables(kDataFolder);
 }
 
 bool WriteSampleCharacterModels(const std::string& kProgramFolder)
@@ -506,7 +634,7 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     for (const LineInfo& kLine : kLines)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
             bOk = bOk && WriteBody(kResChar, kLine, ucGender);
-    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar);
+    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar) && WriteActions(kResChar);
     // The damage shake: a node driven by a transform controller.
     NiRefPtr<NiNode> spShake = Node("CharDamageShake", nullptr);
     NiRefPtr<NiTransformController> spController = new NiTransformController;
@@ -538,4 +666,9 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder)
 {
     return WriteSampleCharacterTables(kDataFolder) && WriteSampleCharacterModels(kProgramFolder);
+}
+
+bool WriteSampleActionFiles(const std::string& kResChar)
+{
+    return WriteActions(kResChar);
 }

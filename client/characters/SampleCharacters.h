@@ -37,10 +37,23 @@ constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+// State indexes of the sample abnormal states (AbState rows 1 to 6: haste, stun, 75, odd, no
+// view, 335).
+constexpr uint32_t kHasteState = 10;
+constexpr uint32_t kStunState = 20;
+constexpr uint32_t kOddState = 30;
+constexpr uint32_t kNoViewState = 40;
 // Sequence ids.
 constexpr int32_t kStandSequence = 101000;
 constexpr int32_t kWalkSequence = 201000;
 constexpr int32_t kAttackSequence = 301000;
+// Further ids of the bodies: idles (Stand), moves (Walk) and attacks (Attack) of each variant.
+constexpr int32_t kStandVariants[] = {101010, 101040, 101060, 102010, 102040, 102060, 401000, 501000};
+constexpr int32_t kMoveVariants[] = {201010, 201030, 201060, 202000, 202010};
+constexpr int32_t kAttackVariants[] = {301010, 301020};
+// The jump: take-off standing and running, in the air, landing standing and running (the
+// attack's half-second animation, the air the stand's).
+constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).
@@ -48,5 +61,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder);
 // The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
 // and the quest marks in ResSystem).
 bool WriteSampleCharacterModels(const std::string& kProgramFolder);
+// The action files of the eight player bodies and the monster ("<ResChar>Action\<name>.dat").
+bool WriteSampleActionFiles(const std::string& kResChar);
 // Both.
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder);

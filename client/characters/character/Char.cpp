@@ -73,10 +73,15 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
     m_spBodyNode->SetAppCulled(false);
     m_spHighlightLight = MakeLight(100.0f, NiColorRGB(0.0f, 0.0f, 1.0f));
     m_spSecondLight = MakeLight(1.0f, NiColorRGB(0.2f, 1.0f, 0.2f));
+    for (ActionMgr& kActions : m_akActions)
+        kActions.SetOwner(this);
+    m_kJump.SetOwner(this);
 }
 
 Char::~Char()
 {
+    m_bDestroying = true;
+    ClearAbStates(true);
     m_spSequences = nullptr;
     if (m_spModelHolder && m_spRoot)
         m_spRoot->DetachChild(m_spModelHolder.get());
@@ -148,6 +153,7 @@ void Char::SetBody(NiSequenceDirector* pkDirector)
     if (m_spSequences && m_spSequences->GetSceneRoot() != nullptr)
         m_spBodyNode->DetachChild(m_spSequences->GetSceneRoot());
     m_spSequences = pkDirector;
+    m_akActions[ACTIONS_BODY].SetDirector(pkDirector);
     NiNode* pkBody = pkDirector ? AsNode(pkDirector->GetSceneRoot()) : nullptr;
     if (pkBody == nullptr)
         return;

@@ -11,17 +11,22 @@
 //
 // Lifetime: created and deleted by the character manager (or the preview cache); not reference
 // counted; engine objects are held through NiRefPtr. Main thread only.
+#include "client/characters/action/ActionMgr.h"
 #include "client/characters/character/CharMover.h"
+#include "client/characters/character/JumpController.h"
 #include "client/characters/model/CharModel.h"
 #include "client/world/RotateControler.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
+#include <list>
 
 class NiAmbientLight;
+class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
+struct CharAbStateRow;
 struct PlayerSpawnRecord;
 
 // The MobInfo and MobViewInfo columns a character reads (positions in the rows).
@@ -37,6 +42,7 @@ struct CharMobRow
     uint32_t uiAttackType = 1;     // 87
     uint32_t uiHitSize = 1;        // 91
     uint32_t uiMobType = 0;        // 99: 8 to 10 gates and objects, 11 not attackable
+    uint8_t ucNpcRelation = 0;     // 103: 2 a particular NPC
     uint32_t uiSize = 0;           // 104
     bool bHasView = false;
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
@@ -45,6 +51,18 @@ struct CharMobRow
     // The rows of the id; false without a MobInfo row (short rows read their missing columns
     // as the defaults).
     static bool Find(uint16_t usMobId, CharMobRow& rkOut);
+};
+
+// One abnormal state on a character: its AbState row id, the time left (negative: no timer), the
+// effects shown for it (effect manager ids, 0 none) and the effect to play when it leaves.
+struct AbStateRecord
+{
+    uint16_t usRowId = 0xFFFF;
+    float fRemaining = -1.0f;
+    uint32_t uiMainEffect = 0;
+    uint32_t uiSecondEffect = 0;
+    char acEndEffect[64] = {};
+    int32_t iSpare = 0;
 };
 
 class Char
@@ -101,7 +119,6 @@ public:
     virtual float GetWalkSpeed() const { return m_fWalkSpeed * m_fSpeedScale; }
     virtual float GetRunSpeed() const { return m_fRunSpeed * m_fSpeedScale; }
     virtual float GetSpeedScale() const { return m_fSpeedScale; }
-    virtual void SetMotionMode(int32_t iMode) { m_iMotionMode = iMode; }
     virtual int32_t GetMotionMode() const { return m_iMotionMode; }
     // Root scale = the absolute value.
     virtual void SetScale(float fScale);
@@ -197,6 +214,8 @@ public:
     virtual bool UpdateVisibility(float fTime);
     virtual void UpdateMovement(float fTime);
     virtual void UpdateHeading(float fTime);
+    // The jump's step: the height it gives the root while it runs.
+    void UpdateJump(float fTime);
     // The level of detail from the world camera's distance (times its level-of-detail factor).
     void UpdateLodFromCamera();
     // The eye blink by the hooks' millisecond clock and random source.
@@ -267,6 +286,174 @@ public:
     NiAmbientLight* GetSecondLight() const { return m_spSecondLight.get(); }
     bool IsDestroying() const { return m_bDestroying; }
 
+    // ---- Sequences and motion modes (Char_sequence.cpp) --------------------------------------
+    // Sequence ids are group + sub + weapon variant: group id / 10000 * 10000, sub the next two
+    // digits times 100, variant id % 100. -2 is no sequence.
+    static constexpr int32_t kNoSequenceId = -2;
+    static int32_t SequenceGroupOf(int32_t iId) { return iId < 0 ? -1 : iId / 10000 * 10000; }
+    static int32_t SequenceSubOf(int32_t iId) { return iId < 0 ? -1 : iId / 100 % 100 * 100; }
+    static int32_t SequenceVariantOf(int32_t iId) { return iId < 0 ? -1 : iId % 100; }
+
+    // The one-shot (unless ignored or none) else the base id, with its group and sub (-1 for
+    // none). In motion mode 4 the base id, the outputs set to -1.
+    int32_t GetSequenceId(bool bIgnoreOneShot, int32_t* piGroup, int32_t* piSub) const;
+    // 1 when the value is the current group, 2 when it is the current sub, else 0 (always 0 in
+    // motion mode 4).
+    int32_t MatchSequenceGroup(int32_t iValue) const;
+    // The weapon variant of the group for this character (0 for monsters and NPCs).
+    virtual int32_t GetGroupVariant(int32_t iGroup, int32_t iSub) const;
+    const ActionRecord* FindActionBySequence(int32_t iGroup, int32_t iSub) const;
+    // The director's sequence of the id, loaded from the resource cache on first use.
+    NiControllerSequence* GetSequence(int32_t iId);
+    // Makes the id the base sequence (restarted when it plays); false without a director, while
+    // killed (unless forced), while locked, or for a sequence that cannot be had.
+    virtual bool PlaySequence(int32_t iId, bool bForce = false, bool bLoop = false);
+    // Activates the id on top of the base (the previous one-shot deactivated).
+    virtual bool PlayOneShotSequence(int32_t iId, int32_t iValue);
+    bool PlayBaseAndOneShot(int32_t iBaseId, int32_t iOneShot);
+    // Ends a skill one-shot and resets the action state, the skill and the server-position flag.
+    void ClearOneShot();
+    // Plays group + variant + sub (one-shot for an attack-as-one-shot weapon) and makes its
+    // record the current action.
+    bool PlayGroupSequence(int32_t iGroup, int32_t iSub);
+    virtual bool IsSequenceFinished();
+    virtual void StartActionSequence(bool bBattle);
+    virtual void ReturnToIdle();
+    virtual void PlayPeaceIdle();
+    virtual void PlayBattleIdle();
+    virtual void PlayWalkAnimation();
+    virtual void PlayRunAnimation();
+    virtual void PlayMoveAnimation();
+    virtual void PlayRandomFidget(float fTime);
+    virtual void PlaySequence300() { PlaySequence(300); }
+    virtual void PlayGroup400000();
+    virtual void FlushHitsAndPlayGroup400000();
+    virtual void PlayGroup500000();
+    virtual void PlayGroup300000Variant1() { PlayAttackSub(1000); }
+    virtual void PlayGroup300000Variant2() { PlayAttackSub(2000); }
+    virtual void PlayGroup300000Variant3() { PlayAttackSub(3000); }
+    bool IsTargetSequence300Or400() const;
+    int32_t GetBaseSequence() const { return m_iBaseSequence; }
+    int32_t GetOneShotSequence() const { return m_iOneShotSequence; }
+    bool IsKilled() const { return m_bKilled; }
+    void SetKilled(bool bKilled) { m_bKilled = bKilled; }
+    bool IsSequenceLocked() const { return m_bSequenceLock; }
+    void SetSequenceLock(bool bLock) { m_bSequenceLock = bLock; }
+    void SetNoVariant(bool bNoVariant) { m_bNoVariant = bNoVariant; }
+    void SetBattleStance(int32_t iStance) { m_iBattleStance = iStance; }
+    // The offset of the sequence so that it shows its time fTime at the character's clock.
+    void SetSequenceTime(NiControllerSequence* pkSequence, float fTime) const;
+
+    // Motions (social motions of the action-view table).
+    virtual void SetMotionMode(int32_t iMode);
+    virtual void ClearMotionMode();
+    virtual void EnterMotionMode4();
+    virtual void EndMotionMode();
+    virtual void StartMotion(int32_t iSequenceId);
+    virtual void PlayActionView(uint16_t usViewId);
+    virtual bool StartMotionMode2(float fTime);
+    virtual float FreezeMotion();
+    virtual bool StopMotion(bool bAtTime, float fTime);
+    virtual void UpdateMotionMode(float fTime);
+    int32_t GetMotionSequence() const;
+    float GetMotionElapsed() const;
+    uint16_t GetMotionView() const;
+
+    // ---- Actions (Char_action.cpp) -----------------------------------------------------------
+    enum ActionManagerIndex : uint32_t
+    {
+        ACTIONS_BODY = 0,
+        ACTIONS_METAMORPHOSIS = 1,
+        ACTIONS_MOUNT = 2
+    };
+    ActionMgr& GetActionMgr(uint32_t uiWhich = ACTIONS_BODY) { return m_akActions[uiWhich < 3 ? uiWhich : 0]; }
+    const ActionMgr& GetActionMgr(uint32_t uiWhich = ACTIONS_BODY) const { return m_akActions[uiWhich < 3 ? uiWhich : 0]; }
+    // The body's action table (players by class and gender, monsters by mob id).
+    const ActionTable* GetBodyActionTable() const;
+    bool StartAction(const char* pcName, int32_t iValue);
+    void StartActionByName(const char* pcName) { StartAction(pcName, 0); }
+    void StartProduce();
+    void StartRestart();
+    void StartFlagAction();
+    bool IsCollecting() const { return IsCurrentAction("ActionCollect"); }
+    bool IsProducing() const { return IsCurrentAction("ActionProduct"); }
+    bool IsRestarting() const { return IsCurrentAction("Restart"); }
+    bool IsFlagAction() const { return IsCurrentAction("ActionFlag"); }
+    bool IsRunAction() const;
+    bool PlayEmotion(int32_t iSequenceId);
+    void PlayDoorSequence(float fTime, uint8_t ucState);
+    void ClearCurrentAction();
+    void UpdateActions();
+    void SettleIdle();
+    int32_t GetActionState() const { return m_iActionState; }
+    void SetActionState(int32_t iState) { m_iActionState = iState; }
+    bool GetServerPositionFlag() const { return m_bServerPosition; }
+    void SetServerPositionFlag(bool bFlag) { m_bServerPosition = bFlag; }
+    uint16_t GetTargetHandle() const { return m_usTargetHandle; }
+    void SetTargetHandle(uint16_t usHandle) { m_usTargetHandle = usHandle; }
+    // The character of the target handle, or null.
+    Char* FindTarget() const;
+    // The frame time of the character's last update (0 before the first).
+    float GetFrameTime() const { return m_fLastTime == kUnsetFloat ? 0.0f : m_fLastTime; }
+    bool IsSkillResult() const { return m_bSkillResult; }
+    // Whether a jump runs: the idle and move choices wait for it.
+    bool IsJumpActive() const { return m_kJump.IsActive(); }
+    // ---- Jumping -------------------------------------------------------------------------------
+    // Nothing while the first abnormal state is of index 358; otherwise leaves any motion,
+    // returns to the idle and asks the jump controller for a jump from where the character is,
+    // with the body's five jump actions.
+    virtual void StartJump();
+    JumpController& GetJump() { return m_kJump; }
+
+    // ---- Movement and facing (Char_move.cpp) -----------------------------------------------
+    // The vector that stands for "no facing direction".
+    static const NiPoint3 kNoDirection;
+    virtual void MoveToPoint(const NiPoint3& kTarget, bool bForceAnimation, const NiPoint3& kFacePoint, uint8_t ucFlag);
+    bool MoveToPointChecked(const NiPoint3& kTarget, float fTime, bool bForceAnimation, const NiPoint3& kFacePoint,
+                            uint8_t ucFlag);
+    virtual void WarpTo(float fX, float fY, uint8_t ucFlag);
+    virtual void StopMove(uint8_t ucFlag);
+    virtual void FaceCharacter(const Char* pkOther);
+    virtual void FacePoint(const NiPoint3& kPoint);
+    // Blink (warp) or dash by a skill with the movement kind of its row.
+    virtual void MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId);
+    // The same with the movement kind given (36 and 38 dash).
+    void MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind);
+    void ResetActions();
+    float GetSavedRunSpeed() const { return m_fSavedRunSpeed; }
+    // Abnormal states that hold the character in place.
+    virtual uint32_t GetImmobileStateCount() const { return uint32_t(m_iStopCount > 0 ? m_iStopCount : 0); }
+    void SetImmobileStateCount(uint32_t uiCount) { m_iStopCount = int32_t(uiCount); }
+
+    // ---- Abnormal states (Char_abstate.cpp) --------------------------------------------------
+    // Adds or refreshes the state of the server's state index and plays its action; false for
+    // an unknown index or when nothing was added or refreshed.
+    virtual bool AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet);
+    virtual void RemoveAbState(uint32_t uiStateIndex);
+    // Adds (buffs first, debuffs and states of no known class last) or refreshes the record of
+    // the AbState row; its effects, counters and tint follow.
+    bool AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet);
+    void RemoveAbStateRecord(uint16_t usRowId, bool bQuiet);
+    void ClearAbStates(bool bQuiet);
+    // Counts every timer down by the time since the last call (records stay: the server removes
+    // states).
+    void AdvanceAbStateTimers(float fTime);
+    bool HasAbStateOfKind(uint32_t uiStateIndex) const;
+    bool FirstAbStateIsOfKind(uint32_t uiStateIndex) const;
+    bool HasAbStateOfSubKind(uint32_t uiKind) const;
+    const std::list<AbStateRecord>& GetAbStates() const { return m_kAbStates; }
+    // Red | green << 8 | blue << 16 of the first state with a tint, 0 none.
+    uint32_t GetAbStateTint() const { return m_uiAbTint; }
+    int32_t GetStopCount(uint32_t uiWhich) const { return uiWhich == 0 ? m_iStopCount : uiWhich == 1 ? m_iStopCount2 : m_iStopCount3; }
+    int32_t GetStateCount(uint32_t uiStateIndex) const;
+    // Whether the body's current action is the action of one of the character's states.
+    virtual bool IsPlayingAbStateAction() const;
+    // The time scale that fits the sequence into the state's duration (1.0 without either).
+    float GetAbStateActionSpeed(const CharAbStateRow* pkRow, int32_t iSequenceId);
+    // Whether the metamorphosis machine is busy (requests of the main character wait).
+    virtual bool IsMetamorphosisBusy() const { return false; }
+    RotateControler& GetRotate() { return m_kRotate; }
+
 protected:
     int32_t m_iLod = 0;
 
@@ -275,6 +462,42 @@ private:
     // The main character's sight range and look-at point, or false without one.
     static bool GetMainView(NiPoint3& rkPoint, float& rfSightRange, const Char* pkSelf);
     void HideEffects();
+    bool IsCurrentAction(const char* pcName) const;
+    void PlayAttackSub(int32_t iSub);
+    // Cancels a skill that may not run while moving (flag 1).
+    void CancelSkillByMove(uint8_t ucFlag);
+    // Steps 2 to 4 of the move requests; false when the target is closer than the tolerance.
+    bool StartMoveLeg(const NiPoint3& kTarget, const NiPoint3& kFacePoint);
+
+    ActionMgr m_akActions[3];
+    bool m_bKilled = false;
+    bool m_bSequenceLock = false;
+    bool m_bNoVariant = false;
+    int32_t m_iMotionSequence = 0;
+    int32_t m_iMotionView = 0xFFFF;
+    int32_t m_iActionState = 0;
+    bool m_bActionFired = false;
+    bool m_bSkillResult = false;
+    bool m_bServerPosition = false;
+    JumpController m_kJump;
+    bool m_bWeaponsShown = false;
+    bool m_bDoorChangePending = false;
+    uint8_t m_ucDoorState = 0;
+    uint16_t m_usTargetHandle = 0xFFFF;
+    // The counters of the abnormal states.
+    void OnAbStateCounters(const CharAbStateRow& kRow, int32_t iStep);
+    void OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet);
+    void OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet);
+    void RecomputeAbTint();
+    std::list<AbStateRecord> m_kAbStates;
+    int32_t m_iStopCount = 0;
+    int32_t m_iStopCount2 = 0;
+    int32_t m_iStopCount3 = 0;
+    int32_t m_iStateCount335 = 0;
+    int32_t m_iStateCount336 = 0;
+    int32_t m_iStateCount337 = 0;
+    uint32_t m_uiAbTint = 0;
+    float m_fAbStateClock = -1.0f;
 
     uint64_t m_uiSerial = 0;
     CharMover m_kMover;

@@ -56,6 +56,18 @@ bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint)
     return false;
 }
 
+bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity, NiPoint3* pkPoints,
+              uint32_t& ruiCount, bool& rbReached)
+{
+    ruiCount = 0;
+    rbReached = false;
+    if (GetCharWorldHooks().kFindPath)
+        return GetCharWorldHooks().kFindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount,
+                                             rbReached);
+    ReportSeam("world map path search");
+    return false;
+}
+
 bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
 {
     if (GetCharWorldHooks().kGetCamera)

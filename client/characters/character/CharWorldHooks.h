@@ -18,6 +18,11 @@ struct CharWorldHooks
     std::function<void(NiNode* pkRoot)> kUnregisterCharSceneNode;
     // The ground point under (x, y); false when there is no ground there.
     std::function<bool(float fX, float fY, NiPoint3& rkPoint)> kGetGroundPoint;
+    // The world's path search from (x, y) to the target: at most uiCapacity points (z 0) and
+    // whether the target itself is reached; false when there is no way to move.
+    std::function<bool(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                       NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)>
+        kFindPath;
     // The world camera's position and level-of-detail factor; false without a camera.
     std::function<bool(NiPoint3& rkPosition, float& rfLodFactor)> kGetCamera;
     // Starts the fade of a character's root to shown or hidden at the character's time. Without
@@ -41,6 +46,8 @@ void RegisterSceneNode(NiNode* pkRoot);
 void UnregisterSceneNode(NiNode* pkRoot);
 bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
 bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor);
+bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity, NiPoint3* pkPoints,
+              uint32_t& ruiCount, bool& rbReached);
 // True when the current map's name is the text (the name compared over 12 bytes, zero padded).
 bool IsCurrentMap(const char* pcName);
 void StartFade(NiNode* pkRoot, bool bShow, float fTime);

@@ -58,6 +58,10 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
     rkOut.uiAttackType = ColumnU32(kRow, 87, 1);
     rkOut.uiHitSize = ColumnU32(kRow, 91, 1);
     rkOut.uiMobType = ColumnU32(kRow, 99, 0);
+    {
+        ByteReader kRelation = kRow;
+        rkOut.ucNpcRelation = kRelation.Seek(103) ? kRelation.U8() : 0;
+    }
     rkOut.uiSize = ColumnU32(kRow, 104, 0);
     ByteReader kView = RowById<MobViewInfoTable>(usMobId);
     if (kView.Ok() && kView.Size() >= 2)

@@ -5,6 +5,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "engine/animation/NiBoneLODController.h"
+#include "client/characters/action/ActionTable.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/NiNode.h"
@@ -90,11 +91,22 @@ void Char::Update(float fTime)
         m_fLastTime = fTime;
     }
     UpdateMovement(fTime);
+    UpdateJump(fTime);
     UpdateLodFromCamera();
     UpdateHeading(fTime);
+    AdvanceAbStateTimers(fTime);
+    UpdateActions();
+    SettleIdle();
+    UpdateMotionMode(fTime);
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
+    // The body animates at the character's own clock: sequence offsets are given against it.
+    if (m_spSequences)
+    {
+        m_spSequences->Update(m_fLocalTime);
+        m_spRoot->Update(m_fLocalTime, true);
+    }
 }
 
 bool Char::UpdateVisibility(float fTime)
@@ -296,4 +308,34 @@ void Char::MoveTo(const NiPoint3& kTarget)
     m_kMover.SetSpeed(m_iRunMode == 0 ? GetWalkSpeed() : GetRunSpeed());
     m_kMover.MoveTo(kTarget);
     m_kRotate.TurnTo(NiPoint3(kTarget.x - m_kPosition.x, kTarget.y - m_kPosition.y, 0.0f));
+}
+
+void Char::UpdateJump(float fTime)
+{
+    if (!m_kJump.IsActive() && !m_kJump.IsRequested())
+        return;
+    const NiPoint3 kAt = m_spRoot->GetTranslate();
+    m_kJump.SetGroundReference(kAt);
+    const float fHeight = m_kJump.Update(fTime);
+    // The jump lifts the root above the ground the movement put it on.
+    if (m_kJump.IsActive() && fHeight >= 0.0f)
+        m_spRoot->SetTranslate(NiPoint3(kAt.x, kAt.y, fHeight));
+    m_kJump.TakeFinished();
+}
+
+void Char::StartJump()
+{
+    if (FirstAbStateIsOfKind(358))
+        return;
+    ClearMotionMode();
+    ReturnToIdle();
+    const ActionTable* pkTable = GetBodyActionTable();
+    static const char* const apcNames[JumpController::SEQUENCE_COUNT] = {
+        "JumpStand_JumpStart", "JumpRun_JumpStart", "Jump_DownHill", "JumpStand_Land", "JumpRun_Land"};
+    int32_t aiIds[JumpController::SEQUENCE_COUNT] = {};
+    for (uint32_t i = 0; i < JumpController::SEQUENCE_COUNT; ++i)
+        if (const ActionRecord* pkRecord = pkTable ? pkTable->FindBySequenceName(apcNames[i]) : nullptr)
+            aiIds[i] = pkRecord->iSequenceId;
+    m_kJump.SetSequences(aiIds[0], aiIds[1], aiIds[2], aiIds[3], aiIds[4]);
+    m_kJump.Start(GetFrameTime(), m_spRoot->GetTranslate());
 }

@@ -1,6 +1,30 @@
 #include "client/characters/character/MainChar.h"
 
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/model/CharTableRows.h"
+#include "platform/os/ByteReader.h"
+
+#include <cmath>
+
 MainChar* g_PKMAINCHAR = nullptr;
+
+namespace
+{
+// A leg counts as walked within this distance of its end; a sample likewise.
+constexpr float kLegReachTolerance = 1.0f;
+
+float PlaneDistance(const NiPoint3& a, const NiPoint3& b)
+{
+    const float fX = a.x - b.x;
+    const float fY = a.y - b.y;
+    return std::sqrt(fX * fX + fY * fY);
+}
+
+NiPoint3 FlatPoint(const NiPoint3& k)
+{
+    return NiPoint3(k.x, k.y, 0.0f);
+}
+}  // namespace
 
 void MainChar::SelectTarget(const Char* pkTarget)
 {
@@ -12,4 +36,288 @@ bool MainChar::IsTarget(const Char* pkChar) const
 {
     return pkChar != nullptr && m_uiTargetSerial != 0 && pkChar->GetSerial() == m_uiTargetSerial &&
            pkChar->GetHandle() == m_usTargetHandle;
+}
+
+int32_t MainChar::GetRelationTo(const Char* pkOther) const
+{
+    if (!pkOther)
+        return RELATION_NONE;
+    if (pkOther->IsActMode5())
+        return RELATION_HOSTILE;
+    if (!pkOther->IsPlayer())
+    {
+        if (pkOther->IsNpc())
+        {
+            const CharMobRow* pkRow = pkOther->GetMobRow();
+            return pkRow && pkRow->ucNpcRelation == 2 ? RELATION_SPECIAL_NPC : RELATION_FRIEND;
+        }
+        return RELATION_HOSTILE;
+    }
+    if (pkOther == this)
+        return RELATION_NONE;
+    if ((m_ucRelationFlags & 2) != 0)
+        return RELATION_HOSTILE;
+    if ((m_ucRelationFlags & 1) != 0)
+        return RELATION_HOSTILE;
+    return RELATION_NONE;
+}
+
+// ---- Path following ----------------------------------------------------------------------------
+
+void MainChar::RequestMoveTo(const NiPoint3& kPoint)
+{
+    m_kMoveTarget = FlatPoint(kPoint);
+    m_bRepath = true;
+}
+
+void MainChar::SetDestinationHere(const NiPoint3& kPoint)
+{
+    m_iMoveState = MOVE_IDLE;
+    m_bFollowing = false;
+    m_kDestination = kPoint;
+    m_kMoveTarget = kPoint;
+}
+
+void MainChar::SetActivity(int32_t iMode)
+{
+    if (m_iActivity == 0 || (m_iActivity == 4 && iMode == 1))
+        m_iActivity = iMode;
+}
+
+void MainChar::FindPath()
+{
+    const NiPoint3 kFrom = GetMover().GetCurrent();
+    NiPoint3 akPoints[kMaxPathPoints];
+    uint32_t uiCount = 0;
+    bool bReached = false;
+    if (!char_world::FindPath(kFrom.x, kFrom.y, m_kMoveTarget.x, m_kMoveTarget.y, kMaxPathPoints, akPoints, uiCount,
+                              bReached))
+        return;
+    // The search may count more points than it was given room for.
+    uiCount = std::min(uiCount, kMaxPathPoints);
+    if (uiCount == 0)
+        return;
+    m_bFollowing = true;
+    m_uiPointCount = uiCount;
+    m_uiPointIndex = 0;
+    m_bReachesTarget = bReached;
+    for (uint32_t i = 0; i < uiCount; ++i)
+        m_akPath[i] = FlatPoint(akPoints[i]);
+    if (bReached)
+    {
+        m_akPath[uiCount - 1].x = m_kMoveTarget.x;
+        m_akPath[uiCount - 1].y = m_kMoveTarget.y;
+    }
+}
+
+void MainChar::FollowPath()
+{
+    if (!m_bFollowing || m_iMoveState != MOVE_LEG_DONE)
+        return;
+    if (m_uiPointIndex >= m_uiPointCount)
+    {
+        m_bFollowing = false;
+        if (!m_bReachesTarget)
+        {
+            // The path ended short of the point asked for: search on from here. When no way
+            // leads on, the character stays where the path ended instead of being sent into
+            // blocked ground.
+            m_kMoveTarget = m_kFinalTarget;
+            FindPath();
+            if (!m_bFollowing)
+                m_kMoveTarget = m_kDestination;
+        }
+        return;
+    }
+    m_iMoveState = MOVE_START_LEG;
+    m_kMoveTarget = m_akPath[m_uiPointIndex];
+    ++m_uiPointIndex;
+    ++m_uiStepsTaken;
+}
+
+void MainChar::AdvanceSample()
+{
+    m_kLastSample = m_kPrevSample;
+    NiPoint3 kNext(m_kPrevSample.x + m_kDirection.x * m_fStepLength, m_kPrevSample.y + m_kDirection.y * m_fStepLength,
+                   0.0f);
+    if (PlaneDistance(kNext, m_kLegStart) >= m_fLegLength)
+    {
+        m_bLastSample = true;
+        kNext = m_kDestination;
+    }
+    m_kMoveTarget = kNext;
+    m_kPrevSample = kNext;
+}
+
+void MainChar::MoveStep()
+{
+    if (m_iMoveState == MOVE_START_LEG)
+    {
+        m_kLegStart = FlatPoint(GetMover().GetCurrent());
+        m_kDestination = m_kMoveTarget;
+        m_fLegLength = PlaneDistance(m_kLegStart, m_kDestination);
+        m_kDirection = m_fLegLength > 0.0f ? NiPoint3((m_kDestination.x - m_kLegStart.x) / m_fLegLength,
+                                                      (m_kDestination.y - m_kLegStart.y) / m_fLegLength, 0.0f)
+                                           : NiPoint3(0.0f, 0.0f, 0.0f);
+        m_kLastSample = m_kPrevSample = m_kMoveTarget = m_kLegStart;
+        m_bLastSample = false;
+        if (m_iActivity == 4 || m_iActivity == 0)
+            m_iActivity = 1;
+        m_iMoveState = MOVE_MOVING;
+        AdvanceSample();
+        return;
+    }
+    if (m_iMoveState != MOVE_MOVING)
+        return;
+    const NiPoint3 kAt = GetMover().GetCurrent();
+    const float fGone = PlaneDistance(kAt, m_kLegStart);
+    if (fGone >= m_fLegLength || std::fabs(fGone - m_fLegLength) <= kLegReachTolerance)
+    {
+        m_iMoveState = MOVE_LEG_DONE;
+        if (m_uiPointIndex >= m_uiPointCount)
+        {
+            if (m_iMoveKind != 1)
+            {
+                m_iActivity = m_iMoveKind;
+                if (m_iMoveKind == 3)
+                    m_ucArrivalAction = 1;
+            }
+            m_kMoveTarget = m_kDestination;
+        }
+        return;
+    }
+    const float fFromSample = PlaneDistance(kAt, m_kLastSample);
+    if (fFromSample >= m_fStepLength || std::fabs(fFromSample - m_fStepLength) <= kLegReachTolerance)
+    {
+        if (m_bChase)
+        {
+            m_kMoveTarget = m_kFinalTarget;
+            m_uiStepsTaken = 0;
+            m_iMoveState = MOVE_LEG_DONE;
+            if (const Char* pkTarget = FindTarget())
+                m_kFinalTarget = FlatPoint(pkTarget->GetPosition());
+            FindPath();
+            return;
+        }
+        AdvanceSample();
+        if (m_iActivity == 4 || m_iActivity == 0)
+            m_iActivity = 1;
+    }
+}
+
+void MainChar::ServicePath()
+{
+    if (m_bRepath)
+    {
+        m_kFinalTarget = m_kMoveTarget;
+        m_uiStepsTaken = 0;
+        m_bRepath = false;
+        m_iMoveState = MOVE_LEG_DONE;
+        FindPath();
+    }
+    FollowPath();
+    MoveStep();
+}
+
+void MainChar::Update(float fTime)
+{
+    Char::Update(fTime);
+    ServicePath();
+}
+
+void MainChar::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)
+{
+    GetJump().Reset();
+    Char::PlaceAt(kPosition, kDirection);
+    m_kDestination = kPosition;
+}
+
+void MainChar::WarpTo(float fX, float fY, uint8_t ucFlag)
+{
+    if (ucFlag == 1 && GetImmobileStateCount() != 0)
+        return;
+    GetMover().Stop();
+    NiPoint3 kGround;
+    if (char_world::GetGroundPoint(fX, fY, kGround))
+    {
+        SetPosition(kGround);
+        GetRoot()->SetTranslate(kGround);
+    }
+    // Even without ground the path ends here.
+    m_iMoveState = MOVE_IDLE;
+    m_bFollowing = false;
+}
+
+void MainChar::StopMove(uint8_t ucFlag)
+{
+    if (ucFlag == 1 && GetImmobileStateCount() != 0)
+        return;
+    Char::StopMove(0);
+    m_iMoveState = MOVE_IDLE;
+    m_bFollowing = false;
+    m_iActivity = 0;
+}
+
+void MainChar::MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId)
+{
+    CharSkillRow kRow;
+    if (CharSkillRow::Find(usSkillId, kRow) && (kRow.uiMoveKind == 36 || kRow.uiMoveKind == 38))
+        StopMove(1);
+    Char::MoveBySkill(uiX, uiY, usSkillId);
+}
+
+// ---- Titles ------------------------------------------------------------------------------------
+
+bool MainChar::SetTitleList(std::span<const uint8_t> kMessage)
+{
+    ByteReader kReader(kMessage);
+    const uint8_t ucKind = kReader.U8();
+    const uint8_t ucGrade = kReader.U8();
+    kReader.U16();  // the weapon title id: weapon titles are kept with the equipment
+    const uint16_t usCount = kReader.U16();
+    if (!kReader.Ok())
+        return false;
+    m_aucTitles[0][0] = 0;
+    m_aucTitles[0][1] = 0xC0;
+    m_uiTitleCount = 1;
+    if (usCount > kMaxTitles)
+        return true;
+    // Only the pairs the message holds, and only as many as the list has places for.
+    const size_t uiPairs = kReader.ClampCount(usCount, 2, kMaxTitles);
+    for (size_t i = 0; i < uiPairs && m_uiTitleCount < kMaxTitles; ++i)
+    {
+        const uint8_t ucPairKind = kReader.U8();
+        uint8_t ucFlags = kReader.U8();
+        if (ucPairKind == 0 || ucPairKind == 10)
+            continue;
+        if ((ucFlags & 0xC0) == 0xC0)
+        {
+            m_aucTitles[0][1] |= 0x80;
+            // Only the current title stays marked as worn.
+            if (!(ucPairKind == ucKind && (ucFlags & 0x3F) == (ucGrade & 0x3F)))
+                ucFlags = uint8_t((ucFlags & 0x3F) | 0x80);
+        }
+        m_aucTitles[m_uiTitleCount][0] = ucPairKind;
+        m_aucTitles[m_uiTitleCount][1] = ucFlags;
+        ++m_uiTitleCount;
+    }
+    return true;
+}
+
+void MainChar::ResetForNewMap()
+{
+    ClearOneShot();
+    SetTargetHandle(0xFFFF);
+    ClearCurrentAction();
+    m_iActivity = 0;
+    m_iRequestValue = 0;
+    m_iRequestId = -1;
+    m_ucArrivalAction = 0;
+    SelectTarget(nullptr);
+    SetActMode(1);
+    SetServerPositionFlag(false);
+    ResetServerSequences();
+    StopMove(1);
+    ReturnToIdle();
+    m_ucRelationFlags = 0;
 }

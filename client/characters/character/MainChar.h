@@ -1,30 +1,140 @@
 #pragma once
-// The player's own character as far as the other characters need it: its sight range (from the
-// current map's MapInfo row, set when a map is entered) and its current target, kept by handle
-// and serial so that a character deleted and replaced at the same address is never taken for it.
+// The player's own character: its sight range (from the current map's MapInfo row, set when a
+// map is entered), its current target (kept by handle and serial so that a character deleted and
+// replaced at the same address is never taken for it), the friend-or-foe relation to others,
+// the click-to-move path following, the title list, and the reset on a map change.
+//
+// Path following: the in-game code asks for a point (RequestMoveTo) and services the path at
+// once (ServicePath); every frame Update searches again when asked, follows the path point by
+// point and cuts each leg into samples a step length apart. The in-game code reads the move
+// target (GetMoveTarget), walks the character to it and reports it to the server.
+//
 // Created and registered first by the character manager; g_PKMAINCHAR points at it while it is
 // registered. Main thread only.
 #include "client/characters/character/Char.h"
+
+#include <span>
 
 class MainChar final : public Char
 {
 public:
     // Until a map sets it: the normal view range of other characters plus the NPCs' margin.
     static constexpr uint32_t kDefaultSightRange = 1500;
+    static constexpr uint32_t kMaxPathPoints = 100;
+    static constexpr uint32_t kMaxTitles = 240;
+    static constexpr float kDefaultStepLength = 250.0f;
+
+    enum MoveState : int32_t
+    {
+        MOVE_IDLE = 0,
+        MOVE_START_LEG = 1,
+        MOVE_MOVING = 2,
+        MOVE_LEG_DONE = 3
+    };
+    enum Relation : int32_t
+    {
+        RELATION_NONE = 0,
+        RELATION_FRIEND = 1,
+        RELATION_SPECIAL_NPC = 2,
+        RELATION_HOSTILE = 3
+    };
 
     uint32_t GetSightRange() const { return m_uiSightRange; }
     void SetSightRange(uint32_t uiRange) { m_uiSightRange = uiRange; }
 
+    // ---- Target and relation ------------------------------------------------------------------
     // The target, or none (null).
     void SelectTarget(const Char* pkTarget);
     // Whether the target is this very character (same handle and serial).
     bool IsTarget(const Char* pkChar) const;
     uint16_t GetTargetHandle() const { return m_usTargetHandle; }
+    // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile.
+    int32_t GetRelationTo(const Char* pkOther) const;
+    // Bit 0: party rules; bit 1: everyone hostile.
+    void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
+
+    // ---- Path following -----------------------------------------------------------------------
+    // Move target = the point (z 0); the path is searched again at the next service.
+    void RequestMoveTo(const NiPoint3& kPoint);
+    // Repath when asked, follow the path, step along the leg.
+    void ServicePath();
+    const NiPoint3& GetMoveTarget() const { return m_kMoveTarget; }
+    // Ends following where the character is.
+    void SetDestinationHere(const NiPoint3& kPoint);
+    // Sets the activity only when none is set, or when 1 replaces 4.
+    void SetActivity(int32_t iMode);
+    int32_t GetActivity() const { return m_iActivity; }
+    void SetMoveKind(int32_t iKind) { m_iMoveKind = iKind; }
+    void SetChase(bool bChase) { m_bChase = bChase; }
+    int32_t GetMoveState() const { return m_iMoveState; }
+    bool IsFollowing() const { return m_bFollowing; }
+    uint32_t GetPathPointCount() const { return m_uiPointCount; }
+    uint32_t GetPathPointIndex() const { return m_uiPointIndex; }
+    NiPoint3 GetPathPoint(uint32_t uiIndex) const { return uiIndex < m_uiPointCount ? m_akPath[uiIndex] : NiPoint3(); }
+    bool ReachesTarget() const { return m_bReachesTarget; }
+    const NiPoint3& GetDestination() const { return m_kDestination; }
+    uint8_t GetArrivalAction() const { return m_ucArrivalAction; }
+
+    // ---- Overrides ----------------------------------------------------------------------------
+    void Update(float fTime) override;
+    void PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection) override;
+    void WarpTo(float fX, float fY, uint8_t ucFlag) override;
+    void StopMove(uint8_t ucFlag) override;
+    void MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId) override;
+
+    // ---- Titles -------------------------------------------------------------------------------
+    // The title message: current kind and grade bytes, the 16-bit weapon title id, a 16-bit
+    // count and that many byte pairs. Entry 0 is the current title; kept pairs follow. Pairs
+    // beyond the message's bytes or the list's capacity are not read. False for a message
+    // shorter than its header.
+    bool SetTitleList(std::span<const uint8_t> kMessage);
+    uint32_t GetTitleCount() const { return m_uiTitleCount; }
+    // Entry: kind byte and flags (grade in the low 6 bits, state in the top 2).
+    uint8_t GetTitleKind(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][0] : 0; }
+    uint8_t GetTitleFlags(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][1] : 0; }
+
+    // Clears the action state, the target and the pending requests, act mode 1, stops and
+    // returns to the idle.
+    void ResetForNewMap();
 
 private:
+    void FindPath();
+    void FollowPath();
+    void MoveStep();
+    void AdvanceSample();
+
     uint32_t m_uiSightRange = kDefaultSightRange;
     uint16_t m_usTargetHandle = 0xFFFF;
     uint64_t m_uiTargetSerial = 0;
+    uint8_t m_ucRelationFlags = 0;
+
+    NiPoint3 m_kDestination;
+    bool m_bLastSample = false;
+    bool m_bChase = false;
+    int32_t m_iActivity = 0;
+    int32_t m_iRequestValue = 0;
+    int32_t m_iRequestId = -1;
+    NiPoint3 m_kMoveTarget;
+    uint8_t m_ucArrivalAction = 0;
+    float m_fStepLength = kDefaultStepLength;
+    int32_t m_iMoveKind = 1;
+    int32_t m_iMoveState = MOVE_IDLE;
+    NiPoint3 m_kLastSample;
+    NiPoint3 m_kPrevSample;
+    NiPoint3 m_kLegStart;
+    NiPoint3 m_kDirection;
+    float m_fLegLength = 0.0f;
+    NiPoint3 m_akPath[kMaxPathPoints];
+    bool m_bFollowing = true;
+    uint32_t m_uiPointCount = 0;
+    uint32_t m_uiPointIndex = 0;
+    bool m_bReachesTarget = false;
+    bool m_bRepath = false;
+    NiPoint3 m_kFinalTarget;
+    uint32_t m_uiStepsTaken = 0;
+
+    uint8_t m_aucTitles[kMaxTitles][2] = {};
+    uint32_t m_uiTitleCount = 0;
 };
 
 extern MainChar* g_PKMAINCHAR;

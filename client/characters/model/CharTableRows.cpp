@@ -1,6 +1,11 @@
 #include "client/characters/model/CharTableRows.h"
 
+#include "client/data/ActionViewInfoTable.h"
 #include "client/data/CatalogueTables.h"
+#include "client/data/SkillTables.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -55,6 +60,7 @@ uint32_t RowCount()
 bool CharItemInfo::Read(ByteReader kReader, CharItemInfo& kRow)
 {
     kRow.usItemId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
     kRow.uiItemClass = U32At(kReader, 102);
     kRow.uiEquipKind = U32At(kReader, 110);
     kRow.ucTwoHanded = U8At(kReader, 114);
@@ -230,6 +236,110 @@ bool CharMiniHouse::FindById(uint16_t usId, CharMiniHouse& kRow)
             FieldAt(kReader, 2, kCharNameFieldSize, kRow.acItemName);
             return kReader.Ok();
         }
+    }
+    return false;
+}
+
+bool ActionViewRow::Read(ByteReader kReader, ActionViewRow& kRow)
+{
+    kRow.usId = U8At(kReader, 0);
+    kRow.usLinkedView = U16At(kReader, 65);
+    kRow.iMotion = int32_t(U32At(kReader, 105));
+    kRow.iFollowUp = int32_t(U32At(kReader, 109));
+    return kReader.Ok();
+}
+
+bool ActionViewRow::Find(uint16_t usId, ActionViewRow& kRow)
+{
+    // The table is keyed by one byte.
+    return usId <= 0xFF && Read(ReaderById<ActionViewInfoTable>(usId), kRow);
+}
+
+bool CharSkillRow::Read(ByteReader kReader, CharSkillRow& kRow)
+{
+    kRow.usSkillId = U16At(kReader, 0);
+    kRow.uiRange = U32At(kReader, 168);
+    kRow.iAttackKind = int32_t(U32At(kReader, 172));
+    kRow.ucUsableWhileMoving = U8At(kReader, 180);
+    kRow.uiCastMs = U32At(kReader, 191);
+    kRow.uiMoveKind = U32At(kReader, 503);
+    return kReader.Ok();
+}
+
+bool CharSkillRow::Find(uint16_t usSkillId, CharSkillRow& kRow)
+{
+    return Read(ReaderById<ActiveSkillTable>(usSkillId), kRow);
+}
+
+bool CharAbStateRow::Read(ByteReader kReader, CharAbStateRow& kRow)
+{
+    kRow.usId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
+    kRow.uiStateIndex = U32At(kReader, 34);
+    FieldAt(kReader, 212, kCharNameFieldSize, kRow.acSubName);
+    return kReader.Ok();
+}
+
+bool CharAbStateRow::FindById(uint16_t usId, CharAbStateRow& kRow)
+{
+    return Read(ReaderById<AbStateTable>(usId), kRow);
+}
+
+bool CharAbStateRow::FindByStateIndex(uint32_t uiStateIndex, CharAbStateRow& kRow)
+{
+    const uint32_t uiCount = RowCount<AbStateTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+        if (Read(ReaderByIndex<AbStateTable>(i), kRow) && kRow.uiStateIndex == uiStateIndex)
+            return true;
+    return false;
+}
+
+bool CharAbStateView::Read(ByteReader kReader, CharAbStateView& kRow)
+{
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acKey);
+    for (uint32_t i = 0; i < 3; ++i)
+        kRow.aucTint[i] = U8At(kReader, 326 + i);
+    FieldAt(kReader, 329, kCharNameFieldSize, kRow.acAction);
+    FieldAt(kReader, 361, kCharNameFieldSize, kRow.acEffect);
+    kRow.iEffectAttach = int32_t(U32At(kReader, 393));
+    kRow.ucRefreshAdds = U8At(kReader, 397);
+    FieldAt(kReader, 398, kCharNameFieldSize, kRow.acSecondEffect);
+    kRow.iSecondAttach = int32_t(U32At(kReader, 430));
+    FieldAt(kReader, 434, kCharNameFieldSize, kRow.acEndEffect);
+    kRow.iEndAttach = int32_t(U32At(kReader, 466));
+    // The class text is the row's last field; a shorter row has none.
+    ByteReader kClass = kReader;
+    if (kClass.Seek(506))
+        kClass.FieldText(kRow.acClass, sizeof(kRow.acClass), std::min<size_t>(7, kClass.Remaining()));
+    return kReader.Ok();
+}
+
+bool CharAbStateView::Find(uint16_t usId, CharAbStateView& kRow)
+{
+    return Read(ReaderById<AbStateViewTable>(usId), kRow);
+}
+
+bool CharSubAbState::Read(ByteReader kReader, CharSubAbState& kRow)
+{
+    kRow.uiKind = U32At(kReader, 38);
+    kRow.uiDurationMs = U32At(kReader, 43);
+    kReader.Seek(47);
+    kReader.Bytes(kRow.aucBits, sizeof(kRow.aucBits));
+    return kReader.Ok();
+}
+
+bool CharSubAbState::FindByName(const char* pcName, CharSubAbState& kRow)
+{
+    if (!pcName || pcName[0] == 0)
+        return false;
+    const uint32_t uiCount = RowCount<SubAbStateTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<SubAbStateTable>(i);
+        char acName[kCharNameFieldSize + 1] = {};
+        FieldAt(kReader, 2, kCharNameFieldSize, acName);
+        if (kReader.Ok() && std::strcmp(acName, pcName) == 0)
+            return Read(ReaderByIndex<SubAbStateTable>(i), kRow);
     }
     return false;
 }

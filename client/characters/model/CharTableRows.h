@@ -15,6 +15,7 @@ constexpr uint32_t kCharNameFieldSize = 32;
 struct CharItemInfo
 {
     uint16_t usItemId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {}; // byte 2: internal name
     uint32_t uiItemClass = 0;   // byte 102; classes 5 to 8 carry an upgrade level
     uint32_t uiEquipKind = 0;   // byte 110
     uint8_t ucTwoHanded = 0;    // byte 114
@@ -144,4 +145,82 @@ struct CharMiniHouse
     char acItemName[kCharNameFieldSize + 1] = {};
 
     static bool FindById(uint16_t usId, CharMiniHouse& kRow);
+};
+
+// "ActionViewInfo.qzt": a social motion by its id byte: the linked view (byte 65, 0xFFFF none),
+// the motion sequence id (byte 105) and the follow-up sequence id (byte 109, 0 none).
+struct ActionViewRow
+{
+    uint16_t usId = 0xFFFF;
+    uint16_t usLinkedView = 0xFFFF;
+    int32_t iMotion = 0;
+    int32_t iFollowUp = 0;
+
+    static bool Read(ByteReader kReader, ActionViewRow& kRow);
+    static bool Find(uint16_t usId, ActionViewRow& kRow);
+};
+
+// "ActiveSkill.qzt" columns the characters read: range (byte 168), attack kind (172; 4 uses the
+// server position), usable-while-moving byte (180), casting time in milliseconds (191) and
+// movement kind (503; 36 and 38 dash).
+struct CharSkillRow
+{
+    uint16_t usSkillId = 0xFFFF;
+    uint32_t uiRange = 0;
+    int32_t iAttackKind = 0;
+    uint8_t ucUsableWhileMoving = 0;
+    uint32_t uiCastMs = 0;
+    uint32_t uiMoveKind = 0;
+
+    static bool Read(ByteReader kReader, CharSkillRow& kRow);
+    static bool Find(uint16_t usSkillId, CharSkillRow& kRow);
+};
+
+// "AbState.qzt": a state by row id (byte 0), its name (2), the state index the server uses (34)
+// and the name of its SubAbState row (212).
+struct CharAbStateRow
+{
+    uint16_t usId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {};
+    uint32_t uiStateIndex = 0;
+    char acSubName[kCharNameFieldSize + 1] = {};
+
+    static bool Read(ByteReader kReader, CharAbStateRow& kRow);
+    static bool FindById(uint16_t usId, CharAbStateRow& kRow);
+    // The first row, in row order, of the state index.
+    static bool FindByStateIndex(uint32_t uiStateIndex, CharAbStateRow& kRow);
+};
+
+// "AbStateView.qzt": how a state shows: key name (2), tint bytes (326-328), action name (329),
+// main effect and attachment (361, 393), refresh flag (397), second effect and attachment (398,
+// 430), end effect and attachment (434, 466) and the class text (506: "BUFF" or "DEBUFF").
+struct CharAbStateView
+{
+    char acKey[kCharNameFieldSize + 1] = {};
+    uint8_t aucTint[3] = {};
+    char acAction[kCharNameFieldSize + 1] = {};
+    char acEffect[kCharNameFieldSize + 1] = {};
+    int32_t iEffectAttach = 0;
+    uint8_t ucRefreshAdds = 0;
+    char acSecondEffect[kCharNameFieldSize + 1] = {};
+    int32_t iSecondAttach = 0;
+    char acEndEffect[kCharNameFieldSize + 1] = {};
+    int32_t iEndAttach = 0;
+    char acClass[8] = {};
+
+    static bool Read(ByteReader kReader, CharAbStateView& kRow);
+    static bool Find(uint16_t usId, CharAbStateView& kRow);
+};
+
+// "SubAbState.qzt": by name (2): kind (38), duration in milliseconds (43) and the property bits
+// from byte 47 (bit n in byte 47 + n / 8).
+struct CharSubAbState
+{
+    uint32_t uiKind = 0;
+    uint32_t uiDurationMs = 0;
+    uint8_t aucBits[8] = {};
+
+    bool HasBit(uint32_t uiBit) const { return uiBit < 64 && (aucBits[uiBit / 8] >> (uiBit % 8) & 1) != 0; }
+    static bool Read(ByteReader kReader, CharSubAbState& kRow);
+    static bool FindByName(const char* pcName, CharSubAbState& kRow);
 };

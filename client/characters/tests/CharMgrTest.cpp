@@ -3,11 +3,14 @@
 // the update, and spawning from department 7 message bodies built byte by byte.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
+#include "client/characters/action/ActionMgr.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/world/MapFileWriter.h"
 #include "client/world/WorldMap.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
@@ -470,6 +473,41 @@ TEST(CharMgrInstallTest, TheProgramsCharactersStandInTheWorldMapsCharacterLayer)
     EXPECT_TRUE(char_world::IsCurrentMap("Hollowmere"));
     rkWorld.currentMapName[0] = 0;
     rkWorld.Shutdown();
+    GetGameSubsystemHooks() = kSaved;
+    ResetCharWorldHooks();
+}
+TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThroughTheWorld)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
+    const ActionEventHooks kSavedActions = GetActionEventHooks();
+    InstallCharacterSubsystem();
+    ASSERT_TRUE(GetGameSubsystemHooks().kLoadActionFiles);
+    EXPECT_TRUE(GetGameSubsystemHooks().kLoadActionFiles());
+    EXPECT_NE(GetPlayerActionTable(22, 0), nullptr);
+    EXPECT_TRUE(GetActionEventHooks().kPlayEffect && GetActionEventHooks().kPlaySound);
+    // The path search is the world map's: a grid without blocked cells leads straight there.
+    EXPECT_TRUE(GetCharWorldHooks().kFindPath);
+    BlockGridImage kImage(64);
+    const std::vector<uint8_t> kGrid = kImage.Write();
+    ASSERT_TRUE(WorldMap::Get().GetPathGrid().LoadFromBytes(kGrid.data(), kGrid.size()));
+    NiPoint3 akPoints[4];
+    uint32_t uiCount = 0;
+    bool bReached = false;
+    EXPECT_TRUE(char_world::FindPath(10, 10, 200, 100, 4, akPoints, uiCount, bReached));
+    EXPECT_TRUE(bReached);
+    EXPECT_GE(uiCount, 1u);
+    // A blocked target is replaced by a free cell: found, but not reached.
+    BlockGridImage kWalled(64);
+    kWalled.BlockRect(30, 14, 34, 18);
+    const std::vector<uint8_t> kWalledGrid = kWalled.Write();
+    ASSERT_TRUE(WorldMap::Get().GetPathGrid().LoadFromBytes(kWalledGrid.data(), kWalledGrid.size()));
+    EXPECT_TRUE(char_world::FindPath(10, 10, 32 * 6.25f, 16 * 6.25f, 4, akPoints, uiCount, bReached));
+    EXPECT_FALSE(bReached);
+    WorldMap::Get().GetPathGrid().Release();
+    ReleaseActionTables();
+    GetActionEventHooks() = kSavedActions;
     GetGameSubsystemHooks() = kSaved;
     ResetCharWorldHooks();
 }

@@ -78,7 +78,10 @@ public:
                         {FaceInfoTable::kFileName, &FaceInfoTable::Load},
                         {UpEffectTable::kFileName, &UpEffectTable::Load},
                         {MobInfoTable::kFileName, &MobInfoTable::Load},
-                        {MobViewInfoTable::kFileName, &MobViewInfoTable::Load}};
+                        {MobViewInfoTable::kFileName, &MobViewInfoTable::Load},
+                        {AbStateTable::kFileName, &AbStateTable::Load},
+                        {AbStateViewTable::kFileName, &AbStateViewTable::Load},
+                        {SubAbStateTable::kFileName, &SubAbStateTable::Load}};
         for (const auto& kTable : akTables)
             if (!kTable.pfnLoad(Path(kTable.pcFile).c_str()))
             {
@@ -107,6 +110,9 @@ private:
         UpEffectTable::Release();
         MobInfoTable::Release();
         MobViewInfoTable::Release();
+        AbStateTable::Release();
+        AbStateViewTable::Release();
+        SubAbStateTable::Release();
     }
 
     EngineStartupScope m_kEngine;

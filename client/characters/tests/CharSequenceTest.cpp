@@ -1,0 +1,445 @@
+// A character's sequences over the sample bodies: id parts, weapon and class variants, the plays
+// and their refusals, the killed and locked flags, motion mode 4; movement requests and facing:
+// the 1.0 tolerance, facing points, warps, stops, the dash and the immobilising states.
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace charsequence
+{
+using namespace sample_char;
+
+void ExpectAt(const NiPoint3& kPoint, float fX, float fY, float fZ)
+{
+    EXPECT_FLOAT_EQ(kPoint.x, fX);
+    EXPECT_FLOAT_EQ(kPoint.y, fY);
+    EXPECT_FLOAT_EQ(kPoint.z, fZ);
+}
+
+TEST(CharSequenceIdTest, IdsSplitIntoGroupSubAndVariant)
+{
+    struct Case
+    {
+        int32_t iId, iGroup, iSub, iVariant;
+    } akCases[] = {{102030, 100000, 2000, 30}, {103000, 100000, 3000, 0}, {301580, 300000, 1500, 80},
+                   {906020, 900000, 6000, 20}, {400, 0, 400, 0},           {-2, -1, -1, -1}};
+    for (const Case& k : akCases)
+    {
+        EXPECT_EQ(Char::SequenceGroupOf(k.iId), k.iGroup) << k.iId;
+        EXPECT_EQ(Char::SequenceSubOf(k.iId), k.iSub) << k.iId;
+        EXPECT_EQ(Char::SequenceVariantOf(k.iId), k.iVariant) << k.iId;
+    }
+}
+
+class CharSequenceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        ResetCharWorldHooks();
+        CharWorldHooks& kHooks = GetCharWorldHooks();
+        kHooks.kRandom = [] { return 0; };
+        kHooks.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 5.0f);
+            return true;
+        };
+        ASSERT_TRUE(LoadPlayerActionTables());
+    }
+    void TearDown() override
+    {
+        ReleaseActionTables();
+        ResetCharWorldHooks();
+    }
+    // A player of the class with the sample body of its line.
+    static std::unique_ptr<Char> Player(uint8_t ucClass)
+    {
+        auto spChar = std::make_unique<Char>();
+        const uint8_t aucShape[4] = {uint8_t(1 | (ucClass << 2) | (1 << 7)), 0, 0, 0};
+        spChar->GetModel().SetBaseAppearance(aucShape);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(ucClass, 1, 0);
+        if (!spBody)
+            return nullptr;
+        spChar->SetBody(spBody.get());
+        return spChar;
+    }
+
+    SampleCharacterScope m_kScope;
+};
+
+TEST_F(CharSequenceTest, ClassLinesWithoutAWeaponTakeTheirDefaultVariants)
+{
+    struct Case
+    {
+        uint8_t ucClass;
+        int32_t iGroup, iSub, iVariant;
+    } akCases[] = {
+        {1, 100000, 1000, 10}, {1, 100000, 2000, 10}, {1, 200000, 2000, 10}, {1, 200000, 1000, 10},
+        {8, 200000, 2000, 0},  {15, 100000, 1000, 40}, {15, 200000, 1000, 30}, {15, 200000, 2000, 0},
+        {22, 100000, 2000, 60}, {22, 200000, 1000, 60}, {1, 300000, 1500, 20}, {1, 300000, 1000, 0},
+        {1, 400000, 1000, 0},  {1, 100000, 3000, 0},   {15, 300000, 2500, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        std::unique_ptr<Char> spChar = Player(k.ucClass);
+        ASSERT_TRUE(spChar);
+        EXPECT_EQ(spChar->GetGroupVariant(k.iGroup, k.iSub), k.iVariant)
+            << int(k.ucClass) << " " << k.iGroup << "+" << k.iSub;
+    }
+    Char kMonster;
+    EXPECT_EQ(kMonster.GetGroupVariant(100000, 1000), 0) << "class 0 has no variant";
+}
+
+TEST_F(CharSequenceTest, IdlesAndMovesOfAFighterAndAnArcherPlayTheirVariants)
+{
+    std::unique_ptr<Char> spFighter = Player(1);
+    ASSERT_TRUE(spFighter);
+    spFighter->ReturnToIdle();
+    EXPECT_EQ(spFighter->GetBaseSequence(), 101010);
+    EXPECT_EQ(spFighter->GetBody()->GetTargetId(), 101010);
+    spFighter->SetBattleStance(1);
+    spFighter->ReturnToIdle();
+    EXPECT_EQ(spFighter->GetBaseSequence(), 102010);
+    spFighter->PlayMoveAnimation();
+    EXPECT_EQ(spFighter->GetBaseSequence(), 202010);
+    EXPECT_FLOAT_EQ(spFighter->GetMover().GetSpeed(), spFighter->GetRunSpeed());
+    // The run record of the action file (mask 0: no weapon) is the current action.
+    ASSERT_NE(spFighter->GetActionMgr().GetAction(), nullptr);
+    EXPECT_STREQ(spFighter->GetActionMgr().GetAction()->acAction, "Run_Non");
+    EXPECT_TRUE(spFighter->IsRunAction());
+
+    std::unique_ptr<Char> spArcher = Player(15);
+    ASSERT_TRUE(spArcher);
+    spArcher->ReturnToIdle();
+    EXPECT_EQ(spArcher->GetBaseSequence(), 101040);
+    spArcher->SetRunMode(0);
+    spArcher->PlayMoveAnimation();
+    EXPECT_EQ(spArcher->GetBaseSequence(), 201030);
+    EXPECT_FLOAT_EQ(spArcher->GetMover().GetSpeed(), spArcher->GetWalkSpeed());
+}
+
+TEST_F(CharSequenceTest, PlaysAreRefusedAndLeaveTheLevelsAsTheyWere)
+{
+    Char kBare;
+    EXPECT_FALSE(kBare.PlaySequence(kStandSequence)) << "no director";
+    EXPECT_FALSE(kBare.PlayOneShotSequence(kAttackSequence, 1));
+    EXPECT_TRUE(kBare.IsSequenceFinished()) << "without a director every sequence counts as finished";
+
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    ASSERT_TRUE(spChar->PlaySequence(kStandSequence));
+    EXPECT_FALSE(spChar->PlaySequence(123400)) << "not in the director nor the cache";
+    EXPECT_EQ(spChar->GetBaseSequence(), kStandSequence);
+    spChar->SetSequenceLock(true);
+    EXPECT_FALSE(spChar->PlaySequence(kWalkSequence, true));
+    EXPECT_FALSE(spChar->PlayOneShotSequence(kAttackSequence, 1));
+    spChar->SetSequenceLock(false);
+    spChar->SetKilled(true);
+    EXPECT_FALSE(spChar->PlaySequence(kWalkSequence));
+    EXPECT_FALSE(spChar->PlayOneShotSequence(kAttackSequence, 1));
+    spChar->PlayGroup400000();
+    EXPECT_EQ(spChar->GetBaseSequence(), kStandSequence) << "a hit reaction is refused while killed";
+    spChar->PlayGroup500000();
+    EXPECT_EQ(spChar->GetBaseSequence(), 501000) << "only the death is forced";
+    EXPECT_EQ(spChar->GetOneShotSequence(), Char::kNoSequenceId);
+}
+
+TEST_F(CharSequenceTest, TheFirstAttackPlaysOnceUnlessLooped)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    ASSERT_TRUE(spChar->PlaySequence(kAttackSequence, false, false));
+    EXPECT_EQ(spChar->GetSequence(kAttackSequence)->GetCycleType(), NiControllerSequence::CLAMP);
+    ASSERT_TRUE(spChar->PlaySequence(kAttackSequence, false, true));
+    EXPECT_EQ(spChar->GetSequence(kAttackSequence)->GetCycleType(), NiControllerSequence::LOOP);
+    // A play-once attack finishes once its time reaches the end key.
+    ASSERT_TRUE(spChar->PlaySequence(kAttackSequence, false, false));
+    spChar->AdvanceBody(0.0f);
+    spChar->AdvanceBody(0.2f);
+    EXPECT_FALSE(spChar->IsSequenceFinished());
+    spChar->AdvanceBody(0.6f);
+    EXPECT_TRUE(spChar->IsSequenceFinished());
+}
+
+TEST_F(CharSequenceTest, OneShotsSitOnTopOfTheBaseAndPartsFollowTheOneShot)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    ASSERT_TRUE(spChar->PlaySequence(kStandSequence));
+    ASSERT_TRUE(spChar->PlayOneShotSequence(kAttackSequence, 1));
+    int32_t iGroup = 0;
+    int32_t iSub = 0;
+    EXPECT_EQ(spChar->GetSequenceId(false, &iGroup, &iSub), kAttackSequence);
+    EXPECT_EQ(iGroup, 300000);
+    EXPECT_EQ(iSub, 1000);
+    EXPECT_EQ(spChar->GetSequenceId(true, &iGroup, &iSub), kStandSequence);
+    EXPECT_EQ(spChar->MatchSequenceGroup(300000), 1);
+    EXPECT_EQ(spChar->MatchSequenceGroup(1000), 2);
+    EXPECT_EQ(spChar->MatchSequenceGroup(100000), 0);
+    // Seated: the base alone, no parts.
+    spChar->EnterMotionMode4();
+    EXPECT_EQ(spChar->GetSequenceId(false, &iGroup, &iSub), kStandSequence);
+    EXPECT_EQ(iGroup, -1);
+    EXPECT_EQ(iSub, -1);
+    EXPECT_EQ(spChar->MatchSequenceGroup(100000), 0);
+    EXPECT_EQ(spChar->GetMotionView(), 0xFFFF);
+    spChar->ReturnToIdle();
+    EXPECT_EQ(spChar->GetMotionMode(), 4) << "only clearing or ending leaves mode 4";
+    spChar->EndMotionMode();
+    EXPECT_EQ(spChar->GetMotionMode(), 1);
+    Char kBare;
+    EXPECT_EQ(kBare.GetSequenceId(false, &iGroup, &iSub), Char::kNoSequenceId);
+    EXPECT_EQ(iGroup, -1);
+}
+
+TEST_F(CharSequenceTest, StartActionFindsTheRecordByNameAndWeapon)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    EXPECT_TRUE(spChar->StartAction("attack01", 0));
+    EXPECT_EQ(spChar->GetBaseSequence(), 301010);
+    EXPECT_EQ(spChar->GetActionMgr().GetLastAttackAction(), spChar->GetActionMgr().GetAction());
+    EXPECT_FALSE(spChar->StartAction("NoSuchAction", 0));
+    EXPECT_EQ(spChar->GetActionMgr().GetAction(), nullptr) << "a failed start still clears the action";
+    spChar->SetActMode(4);
+    EXPECT_FALSE(spChar->StartAction("Walk", 0)) << "a house shows no actions";
+}
+
+// ---- Movement ------------------------------------------------------------------------------
+
+TEST_F(CharSequenceTest, ARequestWithinTheToleranceDoesNothing)
+{
+    struct Case
+    {
+        float fDistance;
+        bool bMoves;
+    } akCases[] = {{0.9f, false}, {0.999f, false}, {1.0f, true}, {30.0f, true}};
+    for (const Case& k : akCases)
+    {
+        std::unique_ptr<Char> spChar = Player(1);
+        ASSERT_TRUE(spChar);
+        spChar->PlaceAt(NiPoint3(10, 10, 0), NiPoint3(0, 1, 0));
+        spChar->ReturnToIdle();
+        spChar->MoveToPoint(NiPoint3(10.0f + k.fDistance, 10, 0), false, Char::kNoDirection, 1);
+        EXPECT_EQ(spChar->IsMoving(), k.bMoves) << k.fDistance;
+        EXPECT_EQ(spChar->GetBaseSequence(), k.bMoves ? 202010 : 101010) << k.fDistance;
+    }
+}
+
+TEST_F(CharSequenceTest, AFacingPointTurnsTheCharacterAwayAndKeepsItsAnimation)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    spChar->ReturnToIdle();
+    spChar->MoveToPoint(NiPoint3(0, 50, 0), false, NiPoint3(30, 0, 0), 1);
+    EXPECT_TRUE(spChar->IsMoving());
+    EXPECT_EQ(spChar->GetBaseSequence(), 101010) << "no moving animation with a facing point";
+    const NiPoint3 kTurn = spChar->GetRotate().m_kTo;
+    EXPECT_LT(kTurn.x, 0.0f) << "away from the point at +x";
+    EXPECT_NEAR(kTurn.y, 0.0f, 1e-4f);
+}
+
+TEST_F(CharSequenceTest, DashesWarpWhenShortAndRunTenTimesAsFastOtherwise)
+{
+    // The skill's coordinates are whole numbers: 39 is below the 40.0 dash distance.
+    struct Case
+    {
+        uint32_t uiDistance;
+        bool bDash;
+    } akCases[] = {{39, false}, {40, true}, {200, true}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.uiDistance);
+        std::unique_ptr<Char> spChar = Player(1);
+        ASSERT_TRUE(spChar);
+        spChar->PlaceAt(NiPoint3(100, 100, 0), NiPoint3(0, 1, 0));
+        const float fRun = spChar->GetRunSpeed();
+        spChar->MoveBySkillKind(100, 100 + k.uiDistance, 36);
+        EXPECT_EQ(spChar->IsMoving(), k.bDash);
+        if (!k.bDash)
+        {
+            ExpectAt(spChar->GetPosition(), 100.0f, 100.0f + float(k.uiDistance), 5.0f);  // warped onto the ground
+            EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
+        EXPECT_FLOAT_EQ(spChar->GetSavedRunSpeed(), fRun);
+        EXPECT_EQ(spChar->GetBaseSequence(), 202010) << "the dash runs";
+        spChar->MoveBySkillKind(100, 900, 38);
+        EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 100.0f + float(k.uiDistance)) << "a second dash is ignored";
+        EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
+    }
+    // Any other movement kind blinks.
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->MoveBySkillKind(300, 400, 7);
+    ExpectAt(spChar->GetPosition(), 300, 400, 5);
+}
+
+TEST_F(CharSequenceTest, ImmobilisingStatesHoldWarpsAndStopsOfFlagOne)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    spChar->MoveToPoint(NiPoint3(0, 100, 0), false, Char::kNoDirection, 1);
+    spChar->SetImmobileStateCount(1);
+    spChar->StopMove(1);
+    EXPECT_TRUE(spChar->IsMoving());
+    spChar->WarpTo(50, 50, 1);
+    EXPECT_FLOAT_EQ(spChar->GetPosition().x, 0.0f);
+    spChar->StopMove(0);
+    EXPECT_FALSE(spChar->IsMoving());
+    EXPECT_EQ(spChar->GetBaseSequence(), 101010) << "stopping a run returns to the idle";
+    spChar->WarpTo(50, 60, 0);
+    ExpectAt(spChar->GetPosition(), 50, 60, 5);
+    ExpectAt(*spChar->GetStoredPositionRef(), 50, 60, 5);
+    // Standing: a stop only stops the mover.
+    spChar->SetImmobileStateCount(0);
+    ASSERT_TRUE(spChar->PlaySequence(kStandSequence));
+    spChar->StopMove(1);
+    EXPECT_EQ(spChar->GetBaseSequence(), kStandSequence);
+    // No ground: the warp leaves the character where it stood.
+    GetCharWorldHooks().kGetGroundPoint = [](float, float, NiPoint3&) { return false; };
+    spChar->WarpTo(900, 900, 0);
+    EXPECT_FLOAT_EQ(spChar->GetPosition().x, 50.0f);
+}
+
+TEST_F(CharSequenceTest, FacingAnotherCharacterOrAPoint)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    std::unique_ptr<Char> spOther = Player(1);
+    ASSERT_TRUE(spChar && spOther);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    spOther->PlaceAt(NiPoint3(-30, 0, 40), NiPoint3(0, 1, 0));
+    spChar->FaceCharacter(spOther.get());
+    const NiPoint3 kTurn = spChar->GetRotate().m_kTo;
+    EXPECT_NEAR(kTurn.x, -0.6f, 1e-4f);
+    EXPECT_NEAR(kTurn.z, 0.8f, 1e-4f) << "the height difference is kept";
+    spChar->FacePoint(NiPoint3(0, -5, 0));
+    EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f);
+    spChar->FaceCharacter(spChar.get());
+    EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f) << "itself: nothing";
+}
+}  // namespace charsequence
+
+namespace charjump
+{
+using namespace sample_char;
+
+class CharJumpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kRandom = [] { return 0; };
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 5.0f);
+            return true;
+        };
+        ASSERT_TRUE(LoadPlayerActionTables());
+        m_spChar = std::make_unique<Char>();
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+        m_spChar->GetModel().SetBaseAppearance(aucShape);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        ASSERT_TRUE(spBody);
+        m_spChar->SetBody(spBody.get());
+        m_spChar->SetAlwaysInView(true);
+        m_spChar->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
+        m_spChar->Update(m_fTime);
+    }
+    void TearDown() override
+    {
+        m_spChar.reset();
+        ReleaseActionTables();
+        ResetCharWorldHooks();
+    }
+    // Frames of 0.05 s until the state is reached (or the time is up); the states passed.
+    std::vector<int32_t> RunUntil(int32_t iState, float fSeconds)
+    {
+        std::vector<int32_t> kStates;
+        for (float fEnd = m_fTime + fSeconds; m_fTime < fEnd;)
+        {
+            m_fTime += 0.05f;
+            m_spChar->Update(m_fTime);
+            const int32_t iNow = m_spChar->GetJump().GetState();
+            if (kStates.empty() || kStates.back() != iNow)
+                kStates.push_back(iNow);
+            if (iNow == iState && kStates.size() > 1)
+                break;
+        }
+        return kStates;
+    }
+
+    SampleCharacterScope m_kScope;
+    std::unique_ptr<Char> m_spChar;
+    float m_fTime = 1.0f;
+};
+
+TEST_F(CharJumpTest, AStandingJumpTakesOffFliesLandsAndReturnsToTheIdle)
+{
+    m_spChar->StartJump();
+    EXPECT_TRUE(m_spChar->GetJump().IsRequested());
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    EXPECT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), kJumpSequences[0]);
+    m_spChar->StartJump();
+    EXPECT_FALSE(m_spChar->GetJump().IsRequested()) << "a second jump changes nothing";
+    EXPECT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    EXPECT_EQ(RunUntil(JumpController::JUMP_IDLE, 5.0f),
+              (std::vector<int32_t>{JumpController::JUMP_TAKEOFF, JumpController::JUMP_AIR, JumpController::JUMP_LANDING,
+                                    JumpController::JUMP_IDLE}));
+    EXPECT_EQ(m_spChar->GetJump().GetChosenLanding(), kJumpSequences[3]);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), 101010) << "back to the idle";
+    EXPECT_FLOAT_EQ(m_spChar->GetRoot()->GetTranslate().z, 5.0f) << "on the ground";
+}
+
+TEST_F(CharJumpTest, ARunningJumpUsesTheRunSequencesAndRunsOnAfterLanding)
+{
+    m_spChar->MoveToPoint(NiPoint3(0, 4000, 5), false, Char::kNoDirection, 1);
+    ASSERT_TRUE(m_spChar->IsMoving());
+    m_spChar->StartJump();
+    const std::vector<int32_t> kStates = RunUntil(JumpController::JUMP_IDLE, 5.0f);
+    EXPECT_EQ(kStates.back(), JumpController::JUMP_IDLE);
+    EXPECT_EQ(m_spChar->GetJump().GetChosenTakeOff(), kJumpSequences[1]);
+    EXPECT_EQ(m_spChar->GetJump().GetChosenLanding(), kJumpSequences[4]);
+    EXPECT_EQ(m_spChar->GetBaseSequence(), 202010) << "the run goes on";
+}
+
+TEST_F(CharJumpTest, ABodyLostInTheAirEndsTheJumpWithALogLine)
+{
+    m_spChar->StartJump();
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    ASSERT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
+    m_spChar->SetBody(nullptr);
+    m_fTime += 0.05f;
+    m_spChar->Update(m_fTime);
+    EXPECT_FALSE(m_spChar->IsJumpActive());
+    m_spChar->Update(m_fTime + 0.05f);
+    EXPECT_FALSE(m_spChar->IsJumpActive());
+}
+
+TEST_F(CharJumpTest, NoJumpWithoutTheTakeOffSequences)
+{
+    Char kBare;
+    kBare.StartJump();
+    EXPECT_FALSE(kBare.GetJump().IsRequested());
+    EXPECT_FALSE(kBare.IsJumpActive());
+    JumpController kLoose;
+    EXPECT_FALSE(kLoose.Start(0.0f, NiPoint3(0, 0, 0)));
+    EXPECT_EQ(kLoose.Update(1.0f), 0.0f) << "without an owner";
+}
+}  // namespace charjump
