@@ -2,6 +2,8 @@
 
 #include "client/data/CatalogueTables.h"
 
+#include <cstring>
+
 namespace
 {
 // A fixed text field at an absolute offset, copied terminated (cut to the buffer).
@@ -228,7 +230,29 @@ bool CharMiniHouse::FindById(uint16_t usId, CharMiniHouse& kRow)
         {
             kRow.usId = usId;
             FieldAt(kReader, 2, kCharNameFieldSize, kRow.acItemName);
+            FieldAt(kReader, 34, kCharNameFieldSize, kRow.acSound);
             return kReader.Ok();
+        }
+    }
+    return false;
+}
+
+bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
+{
+    if (pcName == nullptr)
+        return false;
+    const uint32_t uiCount = RowCount<MiniHouseTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<MiniHouseTable>(i);
+        CharMiniHouse kCandidate;
+        kCandidate.usId = U16At(kReader, 0);
+        FieldAt(kReader, 2, kCharNameFieldSize, kCandidate.acItemName);
+        FieldAt(kReader, 34, kCharNameFieldSize, kCandidate.acSound);
+        if (kReader.Ok() && std::strcmp(kCandidate.acItemName, pcName) == 0)
+        {
+            kRow = kCandidate;
+            return true;
         }
     }
     return false;
