@@ -792,6 +792,31 @@ void ActionFileSeeds()
     Put("action_file", "empty", {0, 0, 0, 0, 0});
 }
 
+// Dialog scripts (first byte even) and a quest file image (first byte odd) for the quests target.
+void QuestSeeds()
+{
+    auto PutScript = [](const char* pcName, const std::string& kScript) {
+        std::vector<uint8_t> kSeed(1, 0);
+        kSeed.insert(kSeed.end(), kScript.begin(), kScript.end());
+        Put("quests", pcName, kSeed);
+    };
+    PutScript("dialog", "Welcome, [NAME]!\nThe road is long.\n[LINE]\n[BUTTON] = [Yes][12]\n[NEXT]\n[SHOW_REWARD]\n");
+    PutScript("menu", "Hello\n[MENU]\n[END]Page two\n[BUTTON_NPC]=[Shop][open_shop]\n[END]\xB0\xA1 [EMOTION][3]\n[DELAY][30]");
+    PutScript("bad", "text ] more [SCENARIO] x\n[BUTTON] no equals\n[open");
+    // Version 2, one record: the 592-byte fixed part with blocks of 3, 1 and 2 bytes.
+    std::vector<uint8_t> kImage = {1, 2, 0, 1, 0};
+    std::vector<uint8_t> kRecord(592, 0);
+    kRecord[0] = 0x56;
+    kRecord[1] = 0x02;
+    kRecord[4] = 7;
+    kRecord[568] = 3;
+    kRecord[570] = 2;
+    kRecord[572] = 1;
+    kImage.insert(kImage.end(), kRecord.begin(), kRecord.end());
+    kImage.insert(kImage.end(), 6, 0xAB);
+    Put("quests", "questdata", kImage);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -822,5 +847,6 @@ int main(int iArgCount, char** ppcArgs)
     SpawnSeeds();
     ItemSeeds();
     ActionFileSeeds();
+    QuestSeeds();
     return 0;
 }

@@ -11,9 +11,13 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/data/SkillTables.h"
+#include "client/ui/ItemSlotButton.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "client/world/WorldMap.h"
 #include "engine/render/NiDX9Renderer.h"
+
+#include <utility>
 
 bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
                    NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)
@@ -80,4 +84,12 @@ void InstallCharacterSubsystem()
         TakeScreenshot(dynamic_cast<NiDX9Renderer*>(NiRenderer::GetCurrent()),
                        static_cast<d3d9::HWND>(GetAppGlobals().pvGameWindow), acName, sizeof(acName));
     };
+    // The skill cool-downs run on the frame clock and show on the skill slot buttons.
+    SkillHooks kSkills;
+    kSkills.kGetFrameTime = [] { return GetFrameTime().fTime; };
+    kSkills.kStartCoolTimeForKey = [](uint16_t uiSkillId, float fNow, float fDuration, float fElapsed) {
+        StartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
+    };
+    kSkills.kRefreshAllLevelBars = [] { RefreshAllLevelBars(); };
+    SetSkillHooks(std::move(kSkills));
 }

@@ -142,8 +142,14 @@ std::string QuestDataTable::GetQuestName(uint16_t uiQuestId) const
 
 std::string QuestDataTable::GetDialogText(uint16_t uiTextId) const
 {
+    const char* pcText = FindDialogText(uiTextId);
+    return pcText ? std::string(pcText) : std::string();
+}
+
+const char* QuestDataTable::FindDialogText(uint16_t uiTextId) const
+{
     if (!m_pkDialogTable)
-        return std::string();
+        return nullptr;
     const uint32_t uiRows = m_pkDialogTable->GetRowCount();
     for (uint32_t i = 0; i < uiRows; ++i)
     {
@@ -157,9 +163,9 @@ std::string QuestDataTable::GetDialogText(uint16_t uiTextId) const
         if (kDialog.m_usTextId != uiTextId)
             continue;
         // A row whose text runs past its end holds no text.
-        return bRead ? std::string(kDialog.m_kText) : std::string();
+        return bRead ? kDialog.m_kText.data() : nullptr;
     }
-    return std::string();
+    return nullptr;
 }
 
 bool QuestDataTable::GetQuestsForNpc(uint16_t uiNpcId, std::vector<const QuestRecord*>& kOut) const

@@ -142,6 +142,9 @@ public:
     std::string GetQuestName(uint16_t uiQuestId) const;
     // The text of the first dialog row with this id; empty when there is none.
     std::string GetDialogText(uint16_t uiTextId) const;
+    // The same text where it stands in the loaded table (zero-terminated inside its row, valid
+    // while the table stays loaded); null when there is none.
+    const char* FindDialogText(uint16_t uiTextId) const;
     // Every record filed under the NPC (file order); false when there is none.
     bool GetQuestsForNpc(uint16_t uiNpcId, std::vector<const QuestRecord*>& kOut) const;
 

@@ -13,6 +13,45 @@ namespace
 constexpr size_t kMaxFamilyNameLength = 31;
 
 uint32_t g_uiSkillPoints = 0;
+uint32_t g_uiSkillViewA = 0;
+uint32_t g_uiSkillViewB = 0;
+uint8_t g_ucSkillStateFlag = 0;
+
+struct EmpowermentRequest
+{
+    uint16_t uiSkillId = 0;
+    std::array<uint8_t, 4> aucIncrements{};
+};
+std::vector<EmpowermentRequest>& EmpowermentRequests()
+{
+    static std::vector<EmpowermentRequest> s_kRequests;
+    return s_kRequests;
+}
+
+// Takes the first request of the id out of the list; false when there is none.
+bool TakeEmpowermentRequest(uint16_t uiSkillId, EmpowermentRequest& rkRequest)
+{
+    std::vector<EmpowermentRequest>& rkRequests = EmpowermentRequests();
+    const auto kFound = std::find_if(rkRequests.begin(), rkRequests.end(),
+                                     [uiSkillId](const EmpowermentRequest& kRequest) { return kRequest.uiSkillId == uiSkillId; });
+    if (kFound == rkRequests.end())
+        return false;
+    rkRequest = *kFound;
+    rkRequests.erase(kFound);
+    return true;
+}
+
+// Removes the first entry whose id matches, keeping the order of the others.
+template <class Entry, class IdOf>
+bool RemoveFirst(std::vector<Entry>& rkEntries, uint16_t uiSkillId, IdOf&& kIdOf)
+{
+    const auto kFound = std::find_if(rkEntries.begin(), rkEntries.end(),
+                                     [&](const Entry& kEntry) { return kIdOf(kEntry) == uiSkillId; });
+    if (kFound == rkEntries.end())
+        return false;
+    rkEntries.erase(kFound);
+    return true;
+}
 
 SkillHooks& SkillHookStore()
 {
@@ -37,7 +76,7 @@ bool ReadActiveSkill(uint16_t uiSkillId, ActiveSkillRow& kRow)
     return pkTable != nullptr && pkTable->ReadSkill(uiSkillId, kRow);
 }
 
-bool HasActiveSkill(uint16_t uiSkillId)
+bool HasActiveSkillRow(uint16_t uiSkillId)
 {
     ActiveSkillRow kRow;
     return ReadActiveSkill(uiSkillId, kRow);
@@ -149,8 +188,10 @@ void LearnedSkillList::Clear()
     m_kProduction.clear();
 }
 
-void LearnedSkillList::Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
+bool LearnedSkillList::Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
 {
+    if (m_kLearned.size() >= kCapacity)
+        return false;
     const bool bProduction = (uiSkillId >= 20000 && uiSkillId <= 29199) || (uiSkillId >= 29206 && uiSkillId <= 29208);
     if (bProduction)
     {
@@ -159,9 +200,9 @@ void LearnedSkillList::Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& auc
     }
     else if (uiSkillId < 29200)
     {
-        if (m_kLearned.size() < kCapacity)
-            m_kLearned.push_back({uiSkillId, aucUpgrades});
+        m_kLearned.push_back({uiSkillId, aucUpgrades});
     }
+    return true;
 }
 
 const LearnedSkill* LearnedSkillList::FindLearned(uint16_t uiSkillId) const
@@ -172,14 +213,198 @@ const LearnedSkill* LearnedSkillList::FindLearned(uint16_t uiSkillId) const
     return nullptr;
 }
 
-void AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
+const LearnedSkill* LearnedSkillList::GetActiveSkillEntry(int iIndex) const
 {
-    LearnedSkillList::Get().Add(uiSkillId, aucUpgrades, uiValue);
+    return (iIndex >= 0 && iIndex < GetActiveSkillCount()) ? &m_kLearned[static_cast<size_t>(iIndex)] : nullptr;
+}
+
+LearnedSkill* LearnedSkillList::FindActiveSkill(uint16_t uiSkillId)
+{
+    for (LearnedSkill& kSkill : m_kLearned)
+        if (kSkill.uiSkillId == uiSkillId)
+            return &kSkill;
+    return nullptr;
+}
+
+bool LearnedSkillList::RemoveActiveSkill(uint16_t uiSkillId)
+{
+    return RemoveFirst(m_kLearned, uiSkillId, [](const LearnedSkill& kSkill) { return kSkill.uiSkillId; });
+}
+
+void LearnedSkillList::ClearEmpowerment()
+{
+    for (LearnedSkill& kSkill : m_kLearned)
+        kSkill.aucUpgrades = {};
+}
+
+uint32_t LearnedSkillList::GetEmpowerment(uint16_t uiSkillId) const
+{
+    if (IsHighSkillId(uiSkillId))
+        return 0;
+    const LearnedSkill* pkSkill = FindLearned(uiSkillId);
+    if (pkSkill == nullptr)
+        return 0;
+    return LoadPacked<uint32_t>(pkSkill->aucUpgrades.data());
+}
+
+const ProductionSkill* LearnedSkillList::GetSkillEntry(int iIndex) const
+{
+    return (iIndex >= 0 && iIndex < GetSkillEntryCount()) ? &m_kProduction[static_cast<size_t>(iIndex)] : nullptr;
+}
+
+const ProductionSkill* LearnedSkillList::FindSkillEntry(uint16_t uiSkillId) const
+{
+    for (const ProductionSkill& kSkill : m_kProduction)
+        if (kSkill.uiSkillId == uiSkillId)
+            return &kSkill;
+    return nullptr;
+}
+
+bool LearnedSkillList::RemoveSkillEntry(uint16_t uiSkillId)
+{
+    return RemoveFirst(m_kProduction, uiSkillId, [](const ProductionSkill& kSkill) { return kSkill.uiSkillId; });
+}
+
+uint16_t LearnedSkillList::GetPassiveSkillId(int iIndex) const
+{
+    return (iIndex >= 0 && iIndex < GetPassiveSkillCount()) ? m_kPassive[static_cast<size_t>(iIndex)] : 0xFFFF;
+}
+
+bool LearnedSkillList::HasPassiveSkill(uint16_t uiSkillId) const
+{
+    return std::find(m_kPassive.begin(), m_kPassive.end(), uiSkillId) != m_kPassive.end();
+}
+
+bool LearnedSkillList::AddPassiveSkill(uint16_t uiSkillId)
+{
+    if (m_kPassive.size() >= kCapacity)
+        return false;
+    m_kPassive.push_back(uiSkillId);
+    return true;
+}
+
+bool LearnedSkillList::RemovePassiveSkill(uint16_t uiSkillId)
+{
+    return RemoveFirst(m_kPassive, uiSkillId, [](uint16_t uiId) { return uiId; });
+}
+
+bool AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue)
+{
+    return LearnedSkillList::Get().Add(uiSkillId, aucUpgrades, uiValue);
+}
+
+void ClearLearnedSkills()
+{
+    LearnedSkillList::Get().Clear();
+    SkillCoolDownList::Get().Clear();
+}
+
+void SetPassiveSkills(ByteReader& rkMessage)
+{
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    rkList.ClearPassiveSkills();
+    const uint16_t uiCount = rkMessage.U16();
+    const size_t uiIds = rkMessage.ClampCount(uiCount, 2, uiCount);
+    for (size_t i = 0; i < uiIds; ++i)
+    {
+        const uint16_t uiId = rkMessage.U16();
+        if (!rkMessage.Ok() || !rkList.AddPassiveSkill(uiId))
+            break;
+    }
 }
 
 uint32_t GetSkillPoints()
 {
     return g_uiSkillPoints;
+}
+
+void SetSkillPoints(uint32_t uiPoints)
+{
+    g_uiSkillPoints = uiPoints;
+}
+
+void SetSkillViewA(uint32_t uiValue) { g_uiSkillViewA = uiValue; }
+uint32_t GetSkillViewA() { return g_uiSkillViewA; }
+void SetSkillViewB(uint32_t uiValue) { g_uiSkillViewB = uiValue; }
+uint32_t GetSkillViewB() { return g_uiSkillViewB; }
+void SetSkillStateFlag(uint8_t ucFlag) { g_ucSkillStateFlag = ucFlag; }
+uint8_t GetSkillStateFlag() { return g_ucSkillStateFlag; }
+
+bool IsGatheringSkill(uint16_t uiSkillId)
+{
+    ActiveSkillRow kRow;
+    if (ReadActiveSkill(uiSkillId, kRow) && (kRow.m_kName == "Herbing" || kRow.m_kName == "WoodCutting"))
+        return true;
+    return LearnedSkillList::Get().FindSkillEntry(uiSkillId) != nullptr;
+}
+
+bool HasProductionSkill()
+{
+    for (uint16_t uiId = 29100; uiId <= 29199; ++uiId)
+        if (IsGatheringSkill(uiId))
+            return true;
+    return false;
+}
+
+int CountProductionSkills()
+{
+    int iCount = 0;
+    for (uint16_t uiId = 29100; uiId <= 29105; ++uiId)
+        if (IsGatheringSkill(uiId))
+            ++iCount;
+    return iCount;
+}
+
+bool IsSkillUsableWhileMoving(uint16_t uiSkillId)
+{
+    ActiveSkillRow kRow;
+    return ReadActiveSkill(uiSkillId, kRow) && kRow.m_ucUsableWhileMoving != 0;
+}
+
+bool IsMiniRoomSkill(uint16_t uiSkillId)
+{
+    const uint8_t* pucRow = LookupNamedRecord("MiniRoomSkill");
+    return pucRow != nullptr && LoadPacked<uint16_t>(pucRow) == uiSkillId;
+}
+
+// ---- Empowerment requests ----
+
+void AddEmpowermentRequest(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucIncrements)
+{
+    EmpowermentRequests().push_back({uiSkillId, aucIncrements});
+}
+
+void ConfirmEmpowermentRequest(uint16_t uiSkillId)
+{
+    EmpowermentRequest kRequest;
+    if (!TakeEmpowermentRequest(uiSkillId, kRequest))
+        return;
+    LearnedSkill* pkSkill = LearnedSkillList::Get().FindActiveSkill(uiSkillId);
+    if (pkSkill == nullptr)
+        return;
+    uint32_t uiSum = 0;
+    for (size_t i = 0; i < kRequest.aucIncrements.size(); ++i)
+    {
+        pkSkill->aucUpgrades[i] = static_cast<uint8_t>(pkSkill->aucUpgrades[i] + kRequest.aucIncrements[i]);
+        uiSum += kRequest.aucIncrements[i];
+    }
+    g_uiSkillPoints -= uiSum;
+}
+
+void CancelEmpowermentRequest(uint16_t uiSkillId)
+{
+    EmpowermentRequest kRequest;
+    TakeEmpowermentRequest(uiSkillId, kRequest);
+}
+
+size_t GetPendingEmpowermentCount()
+{
+    return EmpowermentRequests().size();
+}
+
+void ClearEmpowermentRequests()
+{
+    EmpowermentRequests().clear();
 }
 
 // ---- Cool-downs ----
@@ -336,7 +561,7 @@ void ApplySkillList(ByteReader& rkMessage)
 
 void SetSkillCooldownRemaining(uint16_t uiSkillId, float fSeconds)
 {
-    if (!HasActiveSkill(uiSkillId))
+    if (!HasActiveSkillRow(uiSkillId))
         return;
     const float fNow = FrameTime();
     SkillCoolDown* pkRecord = SkillCoolDownList::Get().Find(uiSkillId);
@@ -349,4 +574,37 @@ void SetSkillCooldownRemaining(uint16_t uiSkillId, float fSeconds)
     }
     pkRecord->m_fDurationSeconds = fNow + fSeconds - pkRecord->m_fStartTime;
     StartCoolTimeForKey(uiSkillId, fNow, pkRecord->m_fDurationSeconds, fNow - pkRecord->m_fStartTime);
+}
+
+bool IsSkillReady(uint16_t uiSkillId)
+{
+    if (!HasActiveSkillRow(uiSkillId))
+        return true;
+    const float fNow = FrameTime();
+    for (const NiRefPtr<SkillCoolDown>& spRecord : SkillCoolDownList::Get().GetRecords())
+        if (spRecord->m_uiSkillId == uiSkillId && fNow - spRecord->m_fStartTime < spRecord->m_fDurationSeconds - 0.3f)
+            return false;
+    return true;
+}
+
+float GetCooldownRemaining(uint16_t uiSkillId)
+{
+    const SkillCoolDown* pkRecord = SkillCoolDownList::Get().Find(uiSkillId);
+    if (pkRecord == nullptr)
+        return 0.0f;
+    return pkRecord->m_fDurationSeconds - (FrameTime() - pkRecord->m_fStartTime);
+}
+
+void RestartCooldownTimers()
+{
+    const float fNow = FrameTime();
+    for (const NiRefPtr<SkillCoolDown>& spRecord : SkillCoolDownList::Get().GetRecords())
+        StartCoolTimeForKey(spRecord->m_uiSkillId, fNow, spRecord->m_fDurationSeconds, fNow - spRecord->m_fStartTime);
+}
+
+void UpdateCooldowns(float fNow)
+{
+    SkillCoolDownList::Get().Expire(fNow);
+    if (SkillHookStore().kTakeRefreshMarks && SkillHookStore().kTakeRefreshMarks())
+        RestartCooldownTimers();
 }

@@ -49,7 +49,7 @@ const uint8_t* LookupNamedRecord(const char* pcName);
 struct LearnedSkill
 {
     uint16_t uiSkillId = 0;
-    std::array<uint8_t, 4> aucUpgrades{};
+    std::array<uint8_t, 4> aucUpgrades{};  // the four empowerment bytes
 };
 struct ProductionSkill
 {
@@ -57,29 +57,108 @@ struct ProductionSkill
     uint32_t uiValue = 0;
 };
 
+// The own character's learned skills in three fixed-capacity lists: active skills with their
+// empowerment bytes, production skills with a value, and passive skill ids. Entries keep the
+// order in which they were added; an id is stored once by the adding code.
 class LearnedSkillList
 {
 public:
     static constexpr size_t kCapacity = 300;
     static LearnedSkillList& Get();
 
+    // Empties the active and production lists (the passive list stays).
     void Clear();
-    // Ids 20000..29199 and 29206..29208 go to the production list with the value; other ids below
-    // 29200 to the learned list with the upgrade levels; at most 300 entries each.
-    void Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
+    // Refused (false) while the active list is full. Ids 20000..29199 and 29206..29208 go to the
+    // production list with the value (while it has room); other ids below 29200 to the active
+    // list with the empowerment bytes; 29200..29205 and ids above 29208 are not stored (true).
+    bool Add(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
     // The first learned entry of the id, or null.
     const LearnedSkill* FindLearned(uint16_t uiSkillId) const;
     const std::vector<LearnedSkill>& GetLearned() const { return m_kLearned; }
     const std::vector<ProductionSkill>& GetProduction() const { return m_kProduction; }
 
+    // Active skills.
+    int GetActiveSkillCount() const { return static_cast<int>(m_kLearned.size()); }
+    const LearnedSkill* GetActiveSkillEntry(int iIndex) const;
+    bool HasActiveSkill(uint16_t uiSkillId) const { return FindLearned(uiSkillId) != nullptr; }
+    LearnedSkill* FindActiveSkill(uint16_t uiSkillId);
+    // True when an entry was removed; the later entries move up.
+    bool RemoveActiveSkill(uint16_t uiSkillId);
+    // Every active entry's empowerment bytes become 0.
+    void ClearEmpowerment();
+    // The four empowerment bytes as one value (byte 0 lowest); 0 for ids above 19999 and for
+    // skills not learned.
+    uint32_t GetEmpowerment(uint16_t uiSkillId) const;
+
+    // Production skills.
+    int GetSkillEntryCount() const { return static_cast<int>(m_kProduction.size()); }
+    const ProductionSkill* GetSkillEntry(int iIndex) const;
+    const ProductionSkill* FindSkillEntry(uint16_t uiSkillId) const;
+    bool RemoveSkillEntry(uint16_t uiSkillId);
+
+    // Passive skills.
+    int GetPassiveSkillCount() const { return static_cast<int>(m_kPassive.size()); }
+    // 0xFFFF when the index is not below the count.
+    uint16_t GetPassiveSkillId(int iIndex) const;
+    bool HasPassiveSkill(uint16_t uiSkillId) const;
+    // False when 300 are held already, else appended.
+    bool AddPassiveSkill(uint16_t uiSkillId);
+    bool RemovePassiveSkill(uint16_t uiSkillId);
+    void ClearPassiveSkills() { m_kPassive.clear(); }
+
 private:
     std::vector<LearnedSkill> m_kLearned;
     std::vector<ProductionSkill> m_kProduction;
+    std::vector<uint16_t> m_kPassive;
 };
 
-void AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
-// The skill points of the last skill list.
+// Stores a learned skill in the list its id belongs to (LearnedSkillList::Add).
+bool AddLearnedSkill(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucUpgrades, uint32_t uiValue);
+// Empties the active and production lists and the running cool-downs.
+void ClearLearnedSkills();
+// Replaces the passive list by a message's list: a u16 count, then the ids (the count clamped to
+// the ids the message holds); at most 300 are kept.
+void SetPassiveSkills(ByteReader& rkMessage);
+
+// The free empowerment points (set by the skill messages).
 uint32_t GetSkillPoints();
+void SetSkillPoints(uint32_t uiPoints);
+// Two values the empowerment window stores for the skill window, and the skill state flag.
+void SetSkillViewA(uint32_t uiValue);
+uint32_t GetSkillViewA();
+void SetSkillViewB(uint32_t uiValue);
+uint32_t GetSkillViewB();
+void SetSkillStateFlag(uint8_t ucFlag);
+uint8_t GetSkillStateFlag();
+
+// Skill id ranges with a meaning of their own.
+constexpr bool IsSpecialSkillId(uint32_t uiId) { return uiId >= 29100 && uiId <= 29199; }
+constexpr bool IsHighSkillId(uint32_t uiId) { return uiId > 19999; }
+constexpr bool IsSkillId29000Range(uint32_t uiId) { return uiId >= 29000 && uiId <= 29099; }
+constexpr bool IsSkillId29206(uint32_t uiId) { return uiId == 29206; }
+
+// Gathering and production tests. A gathering skill's active row is named "Herbing" or
+// "WoodCutting", or the production list holds the id.
+bool IsGatheringSkill(uint16_t uiSkillId);
+// Some id of 29100..29199 is a gathering skill.
+bool HasProductionSkill();
+// How many of the ids 29100..29105 are gathering skills.
+int CountProductionSkills();
+// The active row exists and its usable-while-moving byte is not 0.
+bool IsSkillUsableWhileMoving(uint16_t uiSkillId);
+// The active row named "MiniRoomSkill" exists and carries this id.
+bool IsMiniRoomSkill(uint16_t uiSkillId);
+
+// ---- Empowerment requests ----
+// Requests sent to the server wait here, in request order, for its answer.
+void AddEmpowermentRequest(uint16_t uiSkillId, const std::array<uint8_t, 4>& aucIncrements);
+// Accepted: the first request of the id leaves the list; a learned skill gains its increments and
+// the free points lose their sum. Nothing without a pending request.
+void ConfirmEmpowermentRequest(uint16_t uiSkillId);
+// Refused: the first request of the id leaves the list.
+void CancelEmpowermentRequest(uint16_t uiSkillId);
+size_t GetPendingEmpowermentCount();
+void ClearEmpowermentRequests();
 
 // ---- Cool-downs ----
 class SkillCoolDown : public NiRefObject
@@ -108,14 +187,27 @@ private:
 };
 
 // What the cool-downs need of the game: the frame clock, and the slot buttons that show a
-// cool-down (StartCoolTimeForKey) and the level bars (RefreshAllLevelBars).
+// cool-down (StartCoolTimeForKey) and the level bars (RefreshAllLevelBars); kTakeRefreshMarks
+// clears the refresh mark of every skill slot button and answers whether any was set.
 struct SkillHooks
 {
     std::function<float()> kGetFrameTime;
     std::function<void(uint16_t uiSkillId, float fNow, float fDuration, float fElapsed)> kStartCoolTimeForKey;
     std::function<void()> kRefreshAllLevelBars;
+    std::function<bool()> kTakeRefreshMarks;
 };
 void SetSkillHooks(SkillHooks kHooks);
+
+// False while a cool-down of the skill runs for longer than 0.3 s more (its elapsed time is below
+// duration - 0.3); true otherwise, also for a skill without a row.
+bool IsSkillReady(uint16_t uiSkillId);
+// Duration - elapsed of the skill's first cool-down; 0 when there is none.
+float GetCooldownRemaining(uint16_t uiSkillId);
+// Starts every cool-down's timer on the slot buttons again (now, duration, elapsed).
+void RestartCooldownTimers();
+// Removes the cool-downs that have run their duration at the time; then, when a slot button had
+// its refresh mark set, restarts the timers.
+void UpdateCooldowns(float fNow);
 
 // The family's first skill id and, in ruiLevelCount, the levels found + 1; 0xFFFF when the
 // family cannot be resolved (the count is 1 for an id without a row, else untouched).

@@ -184,6 +184,8 @@ bool ActiveSkillRow::Read(ByteReader& kReader, ActiveSkillRow& kRow)
         kReader.Fail();
         return false;
     }
+    kReader.Seek(uiStart + kMovingFlagOffset);
+    kRow.m_ucUsableWhileMoving = kReader.U8();
     kReader.Seek(uiStart + kCooldownOffset);
     kRow.m_uiCooldownMs = kReader.U32();
     kRow.m_uiGroup = kReader.U32();

@@ -183,17 +183,19 @@ struct BadNameRow
 };
 
 // "ActiveSkill.qzt": u16 skill id, terminated name from byte 2, and at fixed places the
-// cool-down in ms (u32, byte 195), its group (u32, byte 199), group sharing (u32, byte 203) and
+// usable-while-moving flag (byte 180), the cool-down in ms (u32, byte 195), its group (u32, byte 199), group sharing (u32, byte 203) and
 // the reduction in ms of upgrade level k (u32, byte 475 + 4 k, only in rows that long).
 struct ActiveSkillRow
 {
     static constexpr uint32_t kNameOffset = 2;
+    static constexpr uint32_t kMovingFlagOffset = 180;
     static constexpr uint32_t kCooldownOffset = 195;
     static constexpr uint32_t kLength = 207;
     static constexpr uint32_t kReductionOffset = 475;
 
     uint16_t m_usSkillId = 0;
     std::string_view m_kName;
+    uint8_t m_ucUsableWhileMoving = 0;
     uint32_t m_uiCooldownMs = 0;
     uint32_t m_uiGroup = 0;
     uint32_t m_uiGroupSharing = 0;

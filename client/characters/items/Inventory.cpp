@@ -1,8 +1,12 @@
 #include "client/characters/items/Inventory.h"
 
 #include "client/characters/items/ChargedEffects.h"
+#include "client/characters/model/CharTableRows.h"
+#include "client/data/LeveledDataTable.h"
+#include "client/data/TableRows.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -27,6 +31,26 @@ void ClearArray(std::array<ItemObjectPtr, N>& raspSlots)
 }
 
 uint32_t ItemClassOf(const ItemObject* pkItem) { return pkItem ? pkItem->GetItemClass() : UINT32_MAX; }
+
+constexpr char kDefaultLearnSkillSound[] = "SFX_LearnSkill";
+std::string& LearnSkillSound()
+{
+    static std::string s_kSound = kDefaultLearnSkillSound;
+    return s_kSound;
+}
+
+// The MiniHouse row named like the look of the item in charged-item slot 0.
+bool FindChargedHouseRow(const ItemObject* pkItem, CharMiniHouse& rkRow)
+{
+    if (pkItem == nullptr || pkItem->GetItemId() == kNoItemId || !pkItem->HasViewRow())
+        return false;
+    CharItemView kView;
+    return CharItemView::Find(pkItem->GetItemId(), kView) && CharMiniHouse::FindByName(kView.acName, rkRow);
+}
+
+// Record offsets of a weapon's three title slots: u16 monster id, u32 count (low 28 bits).
+constexpr uint32_t kWeaponTitleSlotOffsets[] = {5, 11, 17};
+constexpr uint32_t kWeaponTitleCountMask = 0x0FFFFFFF;
 }  // namespace
 
 Inventory& Inventory::Get()
@@ -37,6 +61,7 @@ Inventory& Inventory::Get()
 
 void Inventory::Reset()
 {
+    LearnSkillSound() = kDefaultLearnSkillSound;
     Inventory& rkInventory = Get();
     rkInventory.ClearAll();
     rkInventory.ClearFurniture(kInvFurnitureD);
@@ -390,4 +415,42 @@ void Inventory::UseEquippedClass26Charge()
     auto* pkCharged = static_cast<ChargedValueItem*>(GetEquippedClass26Item());
     if (pkCharged && pkCharged->GetValue() > 0)
         pkCharged->SetValue(pkCharged->GetValue() - 1);
+}
+
+uint8_t Inventory::GetHouseCode() const
+{
+    CharMiniHouse kRow;
+    return FindChargedHouseRow(m_aspChargedLow[0].get(), kRow) ? static_cast<uint8_t>(kRow.usId & 0xFF) : 0;
+}
+
+const char* Inventory::GetLearnSkillSound() const
+{
+    CharMiniHouse kRow;
+    if (FindChargedHouseRow(m_aspChargedLow[0].get(), kRow))
+        LearnSkillSound() = kRow.acSound;
+    return LearnSkillSound().c_str();
+}
+
+void Inventory::CountWeaponTitleKill(uint16_t usMonsterId)
+{
+    // Only weapons (class 5) carry title slots; GetEquippedWeapon answers nothing else.
+    ItemObject* pkWeapon = GetEquippedWeapon();
+    if (pkWeapon == nullptr)
+        return;
+    ItemRecord& rkRecord = pkWeapon->GetRecordForChange();
+    for (uint32_t uiOffset : kWeaponTitleSlotOffsets)
+    {
+        if (RecordU16(rkRecord, uiOffset) != usMonsterId)
+            continue;
+        const uint32_t uiValue = RecordU32(rkRecord, uiOffset + 2);
+        const uint32_t uiCount = uiValue & kWeaponTitleCountMask;
+        const uint8_t* pucLevel = WeaponTitleData.FindByCount(usMonsterId, uiCount, nullptr);
+        if (pucLevel == nullptr)
+            continue;
+        ByteReader kReader(pucLevel, LeveledDataTable::kMinRowLength);
+        LeveledRow kLevel;
+        if (!LeveledRow::Read(kReader, kLevel) || uiCount >= kLevel.m_uiThreshold)
+            continue;
+        SetRecordU32(rkRecord, uiOffset + 2, (uiValue & ~kWeaponTitleCountMask) | ((uiCount + 1) & kWeaponTitleCountMask));
+    }
 }

@@ -101,6 +101,15 @@ public:
     bool IsCompatibleWithEquipped(const ItemInfoColumns& kRow) const;
     // Takes one from the equipped class-26 item's value, not below 0.
     void UseEquippedClass26Charge();
+    // The house code (the MiniHouse row's first byte) of the item in charged-item slot 0, found
+    // by its look's name; 0 without such an item, look or row.
+    uint8_t GetHouseCode() const;
+    // The sound of that MiniHouse row, kept once found; "SFX_LearnSkill" until one was found.
+    const char* GetLearnSkillSound() const;
+    // A monster of the id was killed: every weapon-title slot of the equipped weapon that counts
+    // this monster gains one kill while its count is below the threshold of its title level
+    // (the low 28 bits count, the top 4 bits are kept).
+    void CountWeaponTitleKill(uint16_t usMonsterId);
 
 private:
     Inventory() = default;

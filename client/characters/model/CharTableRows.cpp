@@ -234,6 +234,7 @@ bool CharMiniHouse::FindById(uint16_t usId, CharMiniHouse& kRow)
         {
             kRow.usId = usId;
             FieldAt(kReader, 2, kCharNameFieldSize, kRow.acItemName);
+            FieldAt(kReader, 34, kCharNameFieldSize, kRow.acSound);
             return kReader.Ok();
         }
     }
@@ -340,6 +341,27 @@ bool CharSubAbState::FindByName(const char* pcName, CharSubAbState& kRow)
         FieldAt(kReader, 2, kCharNameFieldSize, acName);
         if (kReader.Ok() && std::strcmp(acName, pcName) == 0)
             return Read(ReaderByIndex<SubAbStateTable>(i), kRow);
+    }
+    return false;
+}
+
+bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
+{
+    if (pcName == nullptr)
+        return false;
+    const uint32_t uiCount = RowCount<MiniHouseTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<MiniHouseTable>(i);
+        CharMiniHouse kCandidate;
+        kCandidate.usId = U16At(kReader, 0);
+        FieldAt(kReader, 2, kCharNameFieldSize, kCandidate.acItemName);
+        FieldAt(kReader, 34, kCharNameFieldSize, kCandidate.acSound);
+        if (kReader.Ok() && std::strcmp(kCandidate.acItemName, pcName) == 0)
+        {
+            kRow = kCandidate;
+            return true;
+        }
     }
     return false;
 }

@@ -138,13 +138,17 @@ struct CharRidingLook
     static bool Find(uint16_t usRidingId, CharRidingLook& kRow);
 };
 
-// "MiniHouse.qzt": the id and the internal name of the item the mini-house stands for (byte 2).
+// "MiniHouse.qzt": the id (its low byte the house code), the internal name of the item the
+// mini-house stands for (byte 2) and a sound name (byte 34).
 struct CharMiniHouse
 {
     uint16_t usId = 0;
     char acItemName[kCharNameFieldSize + 1] = {};
+    char acSound[kCharNameFieldSize + 1] = {};
 
     static bool FindById(uint16_t usId, CharMiniHouse& kRow);
+    // The first row whose item name is exactly the text.
+    static bool FindByName(const char* pcName, CharMiniHouse& kRow);
 };
 
 // "ActionViewInfo.qzt": a social motion by its id byte: the linked view (byte 65, 0xFFFF none),

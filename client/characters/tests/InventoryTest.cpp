@@ -1,8 +1,12 @@
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/LeveledDataTable.h"
+#include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -282,4 +286,118 @@ TEST(ChargedEffectsTest, TheListMessageIsClampedToTheRecordsItHolds)
     EXPECT_EQ(GetChargedEffectList().front().uiKey, 5u);
     EXPECT_EQ(GetChargedEffectList().back().usEffectId, 4);
     EXPECT_EQ(GetChargedEffectList().back().uiEnd, 20u);
+}
+
+namespace
+{
+// MiniHouse rows (id, item name, sound) and weapon-title levels (monster, level, threshold),
+// written by the table writer and loaded for the scope.
+class HouseAndTitleTables
+{
+public:
+    HouseAndTitleTables()
+    {
+        DataTableWriter kHouses(MiniHouseTable::kLayoutId);
+        kHouses.AddRow(TableRowBuilder().PutU16(0x0208).PutText("Other", 32).PutText("SFX_Other", 32).PutZeros(422));
+        kHouses.AddRow(TableRowBuilder().PutU16(0x0107).PutText("MVaultBig", 32).PutText("SFX_House7", 32).PutZeros(422));
+        DataTableWriter kLevels(1728);
+        kLevels.SetHeaderRowLength(66);
+        for (const auto& [usMonster, ucLevel, uiThreshold] :
+             {std::tuple<uint16_t, uint8_t, uint32_t>{300, 0, 100}, {300, 1, 200}})
+            kLevels.AddRow(TableRowBuilder().PutU16(usMonster).PutU8(ucLevel).PutZeros(32).PutU32(uiThreshold).PutZeros(25));
+        m_bReady = kHouses.WriteFile(m_kFolder.Path("MiniHouse.qzt").c_str()) &&
+                   kLevels.WriteFile(m_kFolder.Path("WeaponTitleData.qzt").c_str()) &&
+                   MiniHouseTable::Load(m_kFolder.Path("MiniHouse.qzt").c_str()) &&
+                   WeaponTitleData.Load(m_kFolder.Path("WeaponTitleData.qzt").c_str(), 1728, 64);
+    }
+    ~HouseAndTitleTables()
+    {
+        MiniHouseTable::Release();
+        WeaponTitleData.Release();
+    }
+    bool Ready() const { return m_bReady; }
+
+private:
+    TableTestFolder m_kFolder;
+    bool m_bReady = false;
+};
+}  // namespace
+
+TEST(InventoryTest, HouseCodeAndLearnSkillSoundComeFromTheChargedSlotZeroItemsHouseRow)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    HouseAndTitleTables kHouses;
+    ASSERT_TRUE(kHouses.Ready());
+    Inventory& rkInventory = Inventory::Get();
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0);
+    EXPECT_STREQ(rkInventory.GetLearnSkillSound(), "SFX_LearnSkill");
+
+    ItemObjectPtr spNoRow = CreateItemById(1103);  // its look names no house
+    rkInventory.PlaceItem(kInvCharged, spNoRow.get(), 0);
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0);
+    ItemObjectPtr spNoView = CreateItemById(1106);  // no look row at all
+    rkInventory.PlaceItem(kInvCharged, spNoView.get(), 0);
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0);
+    ItemObjectPtr spElsewhere = CreateItemById(1104);
+    rkInventory.PlaceItem(kInvCharged, spElsewhere.get(), 1);  // only slot 0 counts
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0);
+
+    ItemObjectPtr spHouse = CreateItemById(1104);
+    rkInventory.PlaceItem(kInvCharged, spHouse.get(), 0);
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0x07);
+    EXPECT_STREQ(rkInventory.GetLearnSkillSound(), "SFX_House7");
+    // The sound found last is kept after the item has gone.
+    rkInventory.PlaceItem(kInvCharged, spNoRow.get(), 0);
+    EXPECT_EQ(rkInventory.GetHouseCode(), 0);
+    EXPECT_STREQ(rkInventory.GetLearnSkillSound(), "SFX_House7");
+}
+
+TEST(InventoryTest, WeaponTitleKillsCountUpToTheirLevelsThresholdAndKeepTheTopBits)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    HouseAndTitleTables kTitles;
+    ASSERT_TRUE(kTitles.Ready());
+    Inventory& rkInventory = Inventory::Get();
+    rkInventory.CountWeaponTitleKill(300);  // no weapon: nothing
+
+    ItemObjectPtr spWeapon = CreateItemById(1101);
+    ItemRecord& rkRecord = spWeapon->GetRecordForChange();
+    const struct
+    {
+        uint32_t uiOffset;
+        uint16_t usMonster;
+        uint32_t uiValue;
+        uint32_t uiExpected;
+    } akSlots[] = {
+        {5, 300, 0x30000063, 0x30000064},   // below level 0's threshold (100)
+        {11, 300, 0xF0000064, 0xF0000065},  // 100 reached: level 1's threshold (200) counts
+        {17, 301, 0x00000005, 0x00000005},  // a monster without title levels
+    };
+    for (const auto& kSlot : akSlots)
+    {
+        SetRecordU16(rkRecord, kSlot.uiOffset, kSlot.usMonster);
+        SetRecordU32(rkRecord, kSlot.uiOffset + 2, kSlot.uiValue);
+    }
+    rkInventory.PlaceItem(kInvEquipment, spWeapon.get(), 12);
+    rkInventory.CountWeaponTitleKill(300);
+    rkInventory.CountWeaponTitleKill(301);
+    rkInventory.CountWeaponTitleKill(999);
+    for (const auto& kSlot : akSlots)
+        EXPECT_EQ(RecordU32(rkRecord, kSlot.uiOffset + 2), kSlot.uiExpected) << kSlot.uiOffset;
+
+    // At the last level's threshold the count stops.
+    SetRecordU32(rkRecord, 7, 0x200000C8);
+    rkInventory.CountWeaponTitleKill(300);
+    EXPECT_EQ(RecordU32(rkRecord, 7), 0x200000C8u);
+
+    // A non-weapon in the hand slot carries no title slots and is left alone.
+    Inventory::Reset();
+    ItemObjectPtr spOther = CreateItemById(1006);
+    SetRecordU16(spOther->GetRecordForChange(), 5, 300);
+    const ItemRecord kBefore = spOther->GetRecord();
+    rkInventory.PlaceItem(kInvEquipment, spOther.get(), 12);
+    rkInventory.CountWeaponTitleKill(300);
+    EXPECT_EQ(spOther->GetRecord(), kBefore);
 }

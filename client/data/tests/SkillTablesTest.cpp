@@ -6,11 +6,13 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
+#include "platform/os/PackedFields.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -63,7 +65,8 @@ protected:
                        [this](uint16_t uiId, float fNow, float fDuration, float fElapsed) {
                            m_kCalls.push_back({uiId, fNow, fDuration, fElapsed});
                        },
-                       [this] { ++m_iRefreshes; }});
+                       [this] { ++m_iRefreshes; },
+                       {}});
         LearnedSkillList::Get().Clear();
         SkillCoolDownList::Get().Clear();
     }
@@ -243,4 +246,300 @@ TEST_F(SkillTablesTest, RemainingTimeMovesTheEnd)
     EXPECT_FLOAT_EQ(rkRecords[0]->m_fStartTime + rkRecords[0]->m_fDurationSeconds, 100.0f);
     SetSkillCooldownRemaining(77, 3.0f);
     EXPECT_EQ(rkRecords.size(), 1u);
+}
+
+namespace
+{
+// An active row with a usable-while-moving flag at byte 180 and a cool-down.
+TableRowBuilder BuildFlaggedSkillRow(uint16_t uiId, const std::string& kName, uint8_t ucMoving, uint32_t uiDurationMs)
+{
+    TableRowBuilder kBuilder;
+    kBuilder.PutU16(uiId).PutText(kName, 178).PutU8(ucMoving).PutZeros(14);
+    kBuilder.PutU32(uiDurationMs).PutU32(0).PutU32(0);
+    return kBuilder;
+}
+}  // namespace
+
+class LearnedSkillsTest : public SkillTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        SkillTablesTest::SetUp();
+        LearnedSkillList::Get().ClearPassiveSkills();
+        ClearEmpowermentRequests();
+        SetSkillPoints(0);
+    }
+    void TearDown() override
+    {
+        LearnedSkillList::Get().ClearPassiveSkills();
+        ClearEmpowermentRequests();
+        SetSkillPoints(0);
+        SkillTablesTest::TearDown();
+    }
+    void LoadFlaggedSkills(const std::vector<std::tuple<uint16_t, std::string, uint8_t>>& kRows)
+    {
+        DataTableWriter kWriter(ActiveSkillTable::kLayoutId);
+        for (const auto& [uiId, kName, ucMoving] : kRows)
+            kWriter.AddRow(BuildFlaggedSkillRow(uiId, kName, ucMoving, 10000));
+        ASSERT_TRUE(kWriter.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        WriteKeyedTable(m_kFolder, "ActiveSkillView.qzt", ActiveSkillViewTable::kLayoutId);
+        WriteKeyedTable(m_kFolder, "PassiveSkill.qzt", PassiveSkillTable::kLayoutId);
+        WriteKeyedTable(m_kFolder, "PassiveSkillView.qzt", PassiveSkillViewTable::kLayoutId);
+        ASSERT_TRUE(LoadSkillTables());
+    }
+};
+
+TEST_F(LearnedSkillsTest, LearnedSkillsGoToTheListOfTheirIdRange)
+{
+    struct Case
+    {
+        uint16_t uiId;
+        int iActive;
+        int iProduction;
+    };
+    const Case akCases[] = {
+        {500, 1, 0},   {19999, 1, 0}, {20000, 0, 1}, {20001, 0, 1}, {29199, 0, 1}, {29200, 0, 0},
+        {29205, 0, 0}, {29206, 0, 1}, {29208, 0, 1}, {29209, 0, 0}, {0xFFFF, 0, 0},
+    };
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    for (const Case& kCase : akCases)
+    {
+        rkList.Clear();
+        EXPECT_TRUE(AddLearnedSkill(kCase.uiId, {1, 2, 3, 4}, 9)) << kCase.uiId;
+        EXPECT_EQ(rkList.GetActiveSkillCount(), kCase.iActive) << kCase.uiId;
+        EXPECT_EQ(rkList.GetSkillEntryCount(), kCase.iProduction) << kCase.uiId;
+    }
+    // The production value is kept; the empowerment of a production id is always 0.
+    rkList.Clear();
+    AddLearnedSkill(29208, {}, 9);
+    ASSERT_NE(rkList.FindSkillEntry(29208), nullptr);
+    EXPECT_EQ(rkList.FindSkillEntry(29208)->uiValue, 9u);
+    rkList.Clear();
+    AddLearnedSkill(20001, {1, 2, 3, 4}, 0);
+    EXPECT_EQ(rkList.GetEmpowerment(20001), 0u);
+    AddLearnedSkill(7, {1, 2, 3, 4}, 0);
+    EXPECT_EQ(rkList.GetEmpowerment(7), 0x04030201u);
+    EXPECT_EQ(rkList.GetEmpowerment(8), 0u);
+}
+
+TEST_F(LearnedSkillsTest, AFullActiveListRefusesEveryIdAndAFullProductionListDropsSilently)
+{
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    for (uint16_t uiId = 0; uiId < 300; ++uiId)
+        ASSERT_TRUE(AddLearnedSkill(static_cast<uint16_t>(1000 + uiId), {}, 0));
+    EXPECT_FALSE(AddLearnedSkill(5, {}, 0));
+    EXPECT_FALSE(AddLearnedSkill(20000, {}, 0));  // refused although the production list has room
+    EXPECT_EQ(rkList.GetSkillEntryCount(), 0);
+
+    rkList.Clear();
+    for (uint16_t uiId = 0; uiId < 300; ++uiId)
+        ASSERT_TRUE(AddLearnedSkill(static_cast<uint16_t>(20000 + uiId), {}, 0));
+    EXPECT_TRUE(AddLearnedSkill(21000, {}, 0));
+    EXPECT_EQ(rkList.GetSkillEntryCount(), 300);
+    EXPECT_EQ(rkList.GetSkillEntry(300), nullptr);
+    EXPECT_EQ(rkList.GetSkillEntry(-1), nullptr);
+}
+
+TEST_F(LearnedSkillsTest, RemovalKeepsTheOrderOfTheOthersInEveryList)
+{
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    for (uint16_t uiId : {10, 11, 12})
+    {
+        AddLearnedSkill(uiId, {static_cast<uint8_t>(uiId), 0, 0, 0}, 0);
+        AddLearnedSkill(static_cast<uint16_t>(uiId + 20000), {}, uiId);
+        rkList.AddPassiveSkill(static_cast<uint16_t>(uiId + 100));
+    }
+    EXPECT_TRUE(rkList.RemoveActiveSkill(10));
+    EXPECT_TRUE(rkList.RemoveSkillEntry(20011));
+    EXPECT_TRUE(rkList.RemovePassiveSkill(112));
+    EXPECT_FALSE(rkList.RemoveActiveSkill(10));
+    EXPECT_FALSE(rkList.RemoveSkillEntry(99));
+    EXPECT_FALSE(rkList.RemovePassiveSkill(99));
+
+    ASSERT_EQ(rkList.GetActiveSkillCount(), 2);
+    EXPECT_EQ(rkList.GetActiveSkillEntry(0)->uiSkillId, 11);
+    EXPECT_EQ(rkList.GetActiveSkillEntry(0)->aucUpgrades[0], 11);  // the entry moved whole
+    EXPECT_EQ(rkList.GetActiveSkillEntry(1)->uiSkillId, 12);
+    EXPECT_EQ(rkList.GetActiveSkillEntry(2), nullptr);
+    ASSERT_EQ(rkList.GetSkillEntryCount(), 2);
+    EXPECT_EQ(rkList.GetSkillEntry(0)->uiSkillId, 20010);
+    EXPECT_EQ(rkList.GetSkillEntry(1)->uiValue, 12u);
+    ASSERT_EQ(rkList.GetPassiveSkillCount(), 2);
+    EXPECT_EQ(rkList.GetPassiveSkillId(0), 110);
+    EXPECT_EQ(rkList.GetPassiveSkillId(1), 111);
+    EXPECT_EQ(rkList.GetPassiveSkillId(2), 0xFFFF);
+    EXPECT_EQ(rkList.GetPassiveSkillId(-1), 0xFFFF);
+
+    rkList.ClearEmpowerment();
+    EXPECT_EQ(rkList.GetEmpowerment(11), 0u);
+    EXPECT_TRUE(rkList.HasActiveSkill(11));
+
+    // Clearing the learned skills empties active, production and cool-downs, not the passives.
+    SkillCoolDownList::Get().Append(new SkillCoolDown);
+    ClearLearnedSkills();
+    EXPECT_EQ(rkList.GetActiveSkillCount(), 0);
+    EXPECT_EQ(rkList.GetSkillEntryCount(), 0);
+    EXPECT_TRUE(SkillCoolDownList::Get().GetRecords().empty());
+    EXPECT_EQ(rkList.GetPassiveSkillCount(), 2);
+}
+
+TEST_F(LearnedSkillsTest, PassiveListHoldsAtMost300AndTheMessageCountIsClamped)
+{
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    for (uint16_t uiId = 0; uiId < 300; ++uiId)
+        ASSERT_TRUE(rkList.AddPassiveSkill(uiId));
+    EXPECT_FALSE(rkList.AddPassiveSkill(999));
+    EXPECT_EQ(rkList.GetPassiveSkillCount(), 300);
+    EXPECT_FALSE(rkList.HasPassiveSkill(999));
+    EXPECT_EQ(rkList.GetPassiveSkillId(300), 0xFFFF);
+
+    struct Case
+    {
+        uint16_t uiCount;
+        uint16_t uiIdsHeld;
+        int iExpected;
+    };
+    const Case akCases[] = {{3, 3, 3}, {5, 2, 2}, {0, 4, 0}, {0xFFFF, 1, 1}, {310, 310, 300}};
+    for (const Case& kCase : akCases)
+    {
+        ByteWriter kMessage;
+        kMessage.U16(kCase.uiCount);
+        for (uint16_t i = 0; i < kCase.uiIdsHeld; ++i)
+            kMessage.U16(static_cast<uint16_t>(4000 + i));
+        kMessage.U8(0x77);  // an odd trailing byte is not an id
+        ByteReader kReader(kMessage.Bytes());
+        SetPassiveSkills(kReader);
+        EXPECT_EQ(rkList.GetPassiveSkillCount(), kCase.iExpected) << kCase.uiCount;
+        if (kCase.iExpected > 0)
+        {
+            EXPECT_EQ(rkList.GetPassiveSkillId(0), 4000);
+            EXPECT_EQ(rkList.GetPassiveSkillId(kCase.iExpected - 1), 4000 + kCase.iExpected - 1);
+        }
+    }
+}
+
+TEST_F(LearnedSkillsTest, GatheringProductionMovingAndMiniRoomTestsReadTheRows)
+{
+    LoadFlaggedSkills({{29100, "Herbing", 0}, {29103, "WoodCutting", 1}, {29150, "Herbing", 0},
+                       {29104, "Mining", 0}, {300, "Dash01", 1}, {301, "MiniRoomSkill", 0}});
+    EXPECT_TRUE(IsGatheringSkill(29100));
+    EXPECT_TRUE(IsGatheringSkill(29103));
+    EXPECT_FALSE(IsGatheringSkill(29104));  // another name, not learned
+    EXPECT_EQ(CountProductionSkills(), 2);  // 29100 and 29103; 29150 lies beyond 29105
+    AddLearnedSkill(29104, {}, 0);
+    EXPECT_TRUE(IsGatheringSkill(29104));  // the production list holds it
+    EXPECT_EQ(CountProductionSkills(), 3);
+    EXPECT_TRUE(HasProductionSkill());
+
+    EXPECT_TRUE(IsSkillUsableWhileMoving(300));
+    EXPECT_TRUE(IsSkillUsableWhileMoving(29103));
+    EXPECT_FALSE(IsSkillUsableWhileMoving(29100));
+    EXPECT_FALSE(IsSkillUsableWhileMoving(999));  // no row
+
+    EXPECT_TRUE(IsMiniRoomSkill(301));
+    EXPECT_FALSE(IsMiniRoomSkill(300));
+}
+
+TEST_F(LearnedSkillsTest, NoGatheringSkillWithoutRowsOrProductionEntries)
+{
+    LoadFlaggedSkills({{29100, "Mining", 0}});
+    EXPECT_FALSE(HasProductionSkill());
+    EXPECT_EQ(CountProductionSkills(), 0);
+    EXPECT_FALSE(IsMiniRoomSkill(0));
+}
+
+TEST_F(LearnedSkillsTest, ACooldownCountsAsReadyFrom300MsBeforeItsEnd)
+{
+    LoadFlaggedSkills({{1, "Dash01", 0}, {2, "Jump01", 0}});
+    StartSkillCooldown(1, 0.0f, 0.0f, 10.0f);
+    struct Case
+    {
+        float fNow;
+        bool bReady;
+        float fRemaining;
+    };
+    const Case akCases[] = {{0.0f, false, 10.0f}, {9.6f, false, 0.4f}, {9.7f, true, 0.3f}, {12.0f, true, -2.0f}};
+    for (const Case& kCase : akCases)
+    {
+        m_fNow = kCase.fNow;
+        EXPECT_EQ(IsSkillReady(1), kCase.bReady) << kCase.fNow;
+        EXPECT_NEAR(GetCooldownRemaining(1), kCase.fRemaining, 1e-4f) << kCase.fNow;
+    }
+    EXPECT_TRUE(IsSkillReady(2));  // no cool-down
+    EXPECT_EQ(GetCooldownRemaining(2), 0.0f);
+    // A cool-down record of a skill without a row does not hold it back.
+    SkillCoolDown* pkOrphan = new SkillCoolDown;
+    pkOrphan->m_uiSkillId = 77;
+    pkOrphan->m_fDurationSeconds = 100.0f;
+    SkillCoolDownList::Get().Append(pkOrphan);
+    EXPECT_TRUE(IsSkillReady(77));
+}
+
+TEST_F(LearnedSkillsTest, UpdateExpiresAndRestartsTheTimersOnlyWhenASlotWasMarked)
+{
+    LoadFlaggedSkills({{1, "Dash01", 0}, {2, "Jump01", 0}});
+    bool bMarked = false;
+    int iMarkChecks = 0;
+    SkillHooks kHooks;
+    kHooks.kGetFrameTime = [this] { return m_fNow; };
+    kHooks.kStartCoolTimeForKey = [this](uint16_t uiId, float fNow, float fDuration, float fElapsed) {
+        m_kCalls.push_back({uiId, fNow, fDuration, fElapsed});
+    };
+    kHooks.kTakeRefreshMarks = [&] {
+        ++iMarkChecks;
+        return std::exchange(bMarked, false);
+    };
+    SetSkillHooks(kHooks);
+    StartSkillCooldown(1, 100.0f, 0.0f, 2.0f);
+    StartSkillCooldown(2, 100.0f, 0.0f, 5.0f);
+    m_kCalls.clear();
+
+    m_fNow = 103.0f;
+    UpdateCooldowns(m_fNow);
+    ASSERT_EQ(SkillCoolDownList::Get().GetRecords().size(), 1u);
+    EXPECT_TRUE(m_kCalls.empty());
+    bMarked = true;
+    UpdateCooldowns(m_fNow);
+    ASSERT_EQ(m_kCalls.size(), 1u);
+    EXPECT_EQ(m_kCalls[0].uiSkillId, 2);
+    EXPECT_FLOAT_EQ(m_kCalls[0].fNow, 103.0f);
+    EXPECT_FLOAT_EQ(m_kCalls[0].fDuration, 5.0f);
+    EXPECT_FLOAT_EQ(m_kCalls[0].fElapsed, 3.0f);
+    EXPECT_EQ(iMarkChecks, 2);
+    UpdateCooldowns(105.0f);  // reaches its duration exactly
+    EXPECT_TRUE(SkillCoolDownList::Get().GetRecords().empty());
+}
+
+TEST_F(LearnedSkillsTest, EmpowermentRequestsWaitForTheServersAnswer)
+{
+    LearnedSkillList& rkList = LearnedSkillList::Get();
+    AddLearnedSkill(10, {1, 0, 0, 250}, 0);
+    SetSkillPoints(20);
+    AddEmpowermentRequest(10, {1, 2, 0, 0});
+    AddEmpowermentRequest(11, {4, 0, 0, 0});  // not learned
+    AddEmpowermentRequest(10, {0, 0, 0, 3});
+    EXPECT_EQ(GetPendingEmpowermentCount(), 3u);
+
+    ConfirmEmpowermentRequest(10);  // the first request of the id
+    EXPECT_EQ(rkList.GetEmpowerment(10), LoadPacked<uint32_t>(std::array<uint8_t, 4>{2, 2, 0, 250}.data()));
+    EXPECT_EQ(GetSkillPoints(), 17u);
+    ConfirmEmpowermentRequest(11);  // leaves the list, changes nothing
+    EXPECT_EQ(GetSkillPoints(), 17u);
+    ConfirmEmpowermentRequest(12);  // none pending
+    EXPECT_EQ(GetPendingEmpowermentCount(), 1u);
+    CancelEmpowermentRequest(10);
+    EXPECT_EQ(GetPendingEmpowermentCount(), 0u);
+    ConfirmEmpowermentRequest(10);
+    EXPECT_EQ(GetSkillPoints(), 17u);
+    EXPECT_EQ(rkList.FindActiveSkill(10)->aucUpgrades[3], 250);
+}
+
+TEST(SkillIdRangesTest, RangesHaveTheirBounds)
+{
+    static_assert(!IsSpecialSkillId(29099) && IsSpecialSkillId(29100) && IsSpecialSkillId(29199) && !IsSpecialSkillId(29200));
+    static_assert(!IsHighSkillId(19999) && IsHighSkillId(20000));
+    static_assert(!IsSkillId29000Range(28999) && IsSkillId29000Range(29000) && IsSkillId29000Range(29099) &&
+                  !IsSkillId29000Range(29100));
+    static_assert(IsSkillId29206(29206) && !IsSkillId29206(29207));
 }
