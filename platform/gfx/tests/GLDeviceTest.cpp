@@ -1,12 +1,14 @@
 // The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/GLReferenceShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace d3d9;
 
@@ -931,6 +933,22 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
              DrawQuad(pkDevice, pkRight);
          },
          0x0000FF, 0x00FF00},
+        {"GL drawn beside the device between draws",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             const D3DMATERIAL9 kGreen = Emissive(0, 1, 0);
+             pkDevice->SetMaterial(&kGreen);
+             DrawTwice(pkDevice, pkLeft);
+             // Plain GL after the device's clear (lighting off among its states); nothing tells
+             // the device but the clear.
+             std::unique_ptr<GLReferenceShapes> spPlain = GLReferenceShapes::Create(pkDevice);
+             ASSERT_NE(spPlain, nullptr);
+             spPlain->Draw({});
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x000000, 0x00FF00},
     };
     for (const StateChangeCase& kCase : kCases)
     {
