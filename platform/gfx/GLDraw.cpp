@@ -597,6 +597,8 @@ HRESULT GLDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarge
 HRESULT GLDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
 {
     m_bDrawTargetsReady = false;
+    // The stencil test is applied only with a depth-stencil surface: the states go again.
+    ForgetDrawStates();
     return D3DDeviceBase::SetDepthStencilSurface(pNewZStencil);
 }
 } // namespace d3d9

@@ -933,6 +933,19 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
              DrawQuad(pkDevice, pkRight);
          },
          0x0000FF, 0x00FF00},
+        {"depth-stencil surface bound again under a stencil test",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             D3DRef<IDirect3DSurface9> kDepth;
+             ASSERT_EQ(pkDevice->GetDepthStencilSurface(kDepth.Out()), D3D_OK);
+             pkDevice->SetRenderState(D3DRS_STENCILENABLE, 1);
+             pkDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+             // Without a depth-stencil surface there is no stencil test: the left half is drawn.
+             pkDevice->SetDepthStencilSurface(nullptr);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetDepthStencilSurface(kDepth.Get());
+             DrawQuad(pkDevice, pkRight);
+         },
+         0xFF0000, 0x000000},
         {"GL drawn beside the device between draws",
          [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
              pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
