@@ -5,6 +5,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MAROVA_DXT_SHUFFLE 1
+#endif
+
 namespace
 {
 // For every byte: its low and its high nibble scaled to 8 bits (nibble x 17).
@@ -105,6 +110,47 @@ void DxtPaletteWords(const uint8_t aucColors[4][4], uint32_t auiWords[4])
 }
 } // namespace
 
+#if MAROVA_DXT_SHUFFLE
+namespace
+{
+// For every index byte of a block row: the byte shuffle that places palette word (byte >> 2c) & 3
+// at pixel c, so a row is one shuffle of the four palette words.
+struct DxtRowShuffles
+{
+    alignas(16) uint8_t m_aaucMask[256][16];
+
+    constexpr DxtRowShuffles() : m_aaucMask()
+    {
+        for (uint32_t uiBits = 0; uiBits < 256; ++uiBits)
+            for (uint32_t uiCol = 0; uiCol < 4; ++uiCol)
+                for (uint32_t uiByte = 0; uiByte < 4; ++uiByte)
+                    m_aaucMask[uiBits][4 * uiCol + uiByte] = uint8_t(4 * ((uiBits >> (2 * uiCol)) & 3) + uiByte);
+    }
+};
+constexpr DxtRowShuffles kDxtRowShuffles;
+
+[[gnu::target("ssse3")]] inline void DxtDecodeDxt1Shuffle(const uint8_t* pucBlock, uint8_t* pucRgba,
+                                                          size_t uiPitch)
+{
+    alignas(16) uint8_t aucColors[4][4];
+    DxtBuildPalette(pucBlock, true, aucColors);
+    const __m128i kPalette = _mm_load_si128(reinterpret_cast<const __m128i*>(aucColors));
+    for (uint32_t uiRow = 0; uiRow < 4; ++uiRow, pucRgba += uiPitch)
+    {
+        const __m128i kMask =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kDxtRowShuffles.m_aaucMask[pucBlock[4 + uiRow]]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pucRgba), _mm_shuffle_epi8(kPalette, kMask));
+    }
+}
+
+bool DxtHasShuffle()
+{
+    static const bool s_bHas = __builtin_cpu_supports("ssse3");
+    return s_bHas;
+}
+} // namespace
+#endif
+
 void DxtBlockDecoder::DecodeDxt1ColorBlock(const uint8_t* pucBlock, uint8_t* pucRgba, size_t uiPitch)
 {
     DxtDecodeDxt1(pucBlock, pucRgba, uiPitch);
@@ -197,7 +243,7 @@ namespace
 // One level's blocks; the routines are template arguments so that each format's loop has its
 // block decoding inlined.
 template <void (*pfnAlpha)(const uint8_t*, uint8_t*, size_t), void (*pfnColor)(const uint8_t*, uint8_t*, size_t)>
-const uint8_t* DxtDecodeBlocks(const uint8_t* pucCursor, uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest,
+[[gnu::always_inline]] inline const uint8_t* DxtDecodeBlocks(const uint8_t* pucCursor, uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest,
                                size_t uiPitch)
 {
     uint8_t aucScratch[64] = {};
@@ -227,10 +273,25 @@ const uint8_t* DxtDecodeBlocks(const uint8_t* pucCursor, uint32_t uiWidth, uint3
     }
     return pucCursor;
 }
+#if MAROVA_DXT_SHUFFLE
+// The DXT1 blocks of a level with the row shuffle (processors with SSSE3).
+[[gnu::target("ssse3")]] const uint8_t* DxtDecodeDxt1BlocksShuffle(const uint8_t* pucCursor, uint32_t uiWidth,
+                                                                   uint32_t uiHeight, uint8_t* pucDest, size_t uiPitch)
+{
+    return DxtDecodeBlocks<nullptr, &DxtDecodeDxt1Shuffle>(pucCursor, uiWidth, uiHeight, pucDest, uiPitch);
+}
+#endif
 } // namespace
 
 void DxtBlockDecoder::DecodeLevel(uint32_t uiWidth, uint32_t uiHeight, uint8_t* pucDest)
 {
+#if MAROVA_DXT_SHUFFLE
+    if (m_pfnAlphaBlock == nullptr && DxtHasShuffle())
+    {
+        m_pucCursor = DxtDecodeDxt1BlocksShuffle(m_pucCursor, uiWidth, uiHeight, pucDest, m_uiDestPitch);
+        return;
+    }
+#endif
     if (m_pfnAlphaBlock == nullptr)
         m_pucCursor = DxtDecodeBlocks<nullptr, &DxtDecodeDxt1>(m_pucCursor, uiWidth, uiHeight, pucDest,
                                                                       m_uiDestPitch);

@@ -24,6 +24,7 @@ HRESULT D3DBufferStore::LockBytes(UINT uiOffset, UINT uiSize, void** ppbData, DW
     if (static_cast<uint64_t>(uiOffset) + uiSize > uiTotal)
         return D3DERR_INVALIDCALL;
     m_bLocked = true;
+    ++m_uiLockCount;
     m_uiLockOffset = uiOffset;
     m_uiLockSize = uiSize;
     m_uiLastLockFlags = dwFlags;
@@ -103,5 +104,34 @@ const D3DVERTEXELEMENT9* D3DVertexDeclarationBase::Find(uint8_t ucUsage, uint8_t
         if (kElement.Stream == 0 && kElement.Usage == ucUsage && kElement.UsageIndex == ucIndex)
             return &kElement;
     return nullptr;
+}
+void D3DIndexBufferBase::GetIndexRange(UINT uiStart, UINT uiCount, uint32_t& ruiMin, uint32_t& ruiMax)
+{
+    IndexRange& kLast = m_kLastRange;
+    if (kLast.uiLockCount != GetLockCount() || kLast.uiStart != uiStart || kLast.uiCount != uiCount)
+    {
+        const UINT uiSize = GetIndexSize();
+        const uint8_t* pucIndices = GetBytes().data() + static_cast<size_t>(uiStart) * uiSize;
+        uint32_t uiMin = UINT32_MAX, uiMax = 0;
+        for (UINT i = 0; i < uiCount; ++i)
+        {
+            uint32_t uiIndex = 0;
+            if (uiSize == 2)
+            {
+                uint16_t usIndex;
+                std::memcpy(&usIndex, pucIndices + 2 * static_cast<size_t>(i), 2);
+                uiIndex = usIndex;
+            }
+            else
+            {
+                std::memcpy(&uiIndex, pucIndices + 4 * static_cast<size_t>(i), 4);
+            }
+            uiMin = std::min(uiMin, uiIndex);
+            uiMax = std::max(uiMax, uiIndex);
+        }
+        kLast = IndexRange{GetLockCount(), uiStart, uiCount, uiMin, uiMax};
+    }
+    ruiMin = kLast.uiMin;
+    ruiMax = kLast.uiMax;
 }
 } // namespace d3d9

@@ -18,6 +18,8 @@ public:
     UINT GetSize() const { return static_cast<UINT>(m_kBytes.size()); }
     DWORD GetUsage() const { return m_uiUsage; }
     bool IsLocked() const { return m_bLocked; }
+    // Counts the locks: the bytes can have changed only when it moved.
+    uint64_t GetLockCount() const { return m_uiLockCount; }
     // Flags of the last lock (tests read the discard and no-overwrite sequence from it).
     DWORD GetLastLockFlags() const { return m_uiLastLockFlags; }
 
@@ -36,6 +38,7 @@ private:
     UINT m_uiLockOffset = 0;
     UINT m_uiLockSize = 0;
     DWORD m_uiLastLockFlags = 0;
+    uint64_t m_uiLockCount = 0;
 };
 
 class D3DVertexBufferBase : public IDirect3DVertexBuffer9, public D3DBufferStore
@@ -72,9 +75,19 @@ public:
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
     D3DFORMAT GetFormat() const { return m_eFormat; }
     UINT GetIndexSize() const { return m_eFormat == D3DFMT_INDEX32 ? 4 : 2; }
+    // The smallest and largest of the uiCount indices from uiStart (which must lie inside the
+    // buffer); the last range asked is remembered until the next lock.
+    void GetIndexRange(UINT uiStart, UINT uiCount, uint32_t& ruiMin, uint32_t& ruiMax);
 
 private:
     D3DFORMAT m_eFormat;
+    struct IndexRange
+    {
+        uint64_t uiLockCount = ~0ull;
+        UINT uiStart = 0, uiCount = 0;
+        uint32_t uiMin = 0, uiMax = 0;
+    };
+    IndexRange m_kLastRange;
 };
 // A vertex declaration: its elements, reference-counted.
 class D3DVertexDeclarationBase : public IDirect3DVertexDeclaration9

@@ -149,24 +149,10 @@ HRESULT D3DDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVer
         iBaseVertexIndex + static_cast<int64_t>(uiMinVertexIndex) + uiNumVertices > iAvailable)
         return D3DERR_INVALIDCALL;
     // Every index read must name a vertex inside the stream.
-    const uint8_t* pucIndices = m_pkIndices->GetBytes().data() + uiStartIndex * uiIndexSize;
-    for (uint64_t i = 0; i < uiIndexCount; ++i)
-    {
-        uint32_t uiIndex = 0;
-        if (uiIndexSize == 2)
-        {
-            uint16_t usIndex;
-            std::memcpy(&usIndex, pucIndices + 2 * i, 2);
-            uiIndex = usIndex;
-        }
-        else
-        {
-            std::memcpy(&uiIndex, pucIndices + 4 * i, 4);
-        }
-        const int64_t iVertex = iBaseVertexIndex + static_cast<int64_t>(uiIndex);
-        if (iVertex < 0 || iVertex >= iAvailable)
-            return D3DERR_INVALIDCALL;
-    }
+    uint32_t uiMin = 0, uiMax = 0;
+    m_pkIndices->GetIndexRange(uiStartIndex, static_cast<UINT>(uiIndexCount), uiMin, uiMax);
+    if (iBaseVertexIndex + static_cast<int64_t>(uiMin) < 0 || iBaseVertexIndex + static_cast<int64_t>(uiMax) >= iAvailable)
+        return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 } // namespace d3d9

@@ -6,8 +6,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
+
 namespace d3d9
 {
+namespace
+{
+std::atomic<uint64_t> s_uiDeletedBuffers{0};
+} // namespace
+
+uint64_t GLBufferObject::GetDeletedCount() { return s_uiDeletedBuffers.load(std::memory_order_relaxed); }
+
 GLBufferObject::GLBufferObject(std::shared_ptr<GLContext> spContext, UINT uiSize, bool bDynamic)
     : m_spContext(std::move(spContext)), m_bDynamic(bDynamic)
 {
@@ -37,6 +46,7 @@ GLBufferObject::~GLBufferObject()
         const GLuint uiName = m_uiName;
         glDeleteBuffers(1, &uiName);
     }
+    s_uiDeletedBuffers.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GLBufferObject::Upload(const uint8_t* pucBytes, UINT uiTotal, UINT uiOffset, UINT uiSize, bool bOrphan)

@@ -21,6 +21,9 @@ public:
     GLBufferObject& operator=(const GLBufferObject&) = delete;
 
     uint32_t GetName() const { return m_uiName; }
+    // Buffers deleted so far (any context): GL may hand a deleted buffer's name to a new one, so
+    // a binding remembered by name holds only while this count stays the same.
+    static uint64_t GetDeletedCount();
     // Copies bytes [uiOffset, uiOffset + uiSize) of pucBytes (the whole buffer's memory) into the
     // GL buffer; bOrphan renews the storage first (then the whole memory copy is uploaded).
     void Upload(const uint8_t* pucBytes, UINT uiTotal, UINT uiOffset, UINT uiSize, bool bOrphan);

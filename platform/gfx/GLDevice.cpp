@@ -98,7 +98,7 @@ D3DSurfaceBase* GLDevice::FindOwnSurface(IDirect3DSurface9* pkSurface) const
 void GLDevice::ReleaseSwapChain()
 {
     m_bDrawTargetsReady = false;
-    m_kDrawCache.bValid = false;
+    ForgetDrawStates();
     ReleaseTargets();
     if (m_uiFrontImage && m_spContext->MakeCurrent())
     {
@@ -586,7 +586,7 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
         return D3DERR_INVALIDCALL;
     if (m_apkRenderTargets[0] == nullptr || !BindDrawTargets())
         return D3DERR_INVALIDCALL;
-    m_kDrawCache.bValid = false;
+    ForgetDrawStates();
     // The next draw binds its program and arrays afresh (code beside the device may have drawn).
     LeaveShaderPath();
     GLbitfield uiMask = 0;

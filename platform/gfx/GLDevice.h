@@ -113,8 +113,11 @@ private:
     };
     // The layout of the bound FVF code or declaration; false when there is no usable position.
     bool ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const;
-    // Texture units 0-7 from the texture-stage and sampler states.
-    void ApplyTextureStages(const VertexLayout& kLayout, int32_t iStride, uintptr_t uiBase);
+    // Texture units 0-7 from the texture-stage and sampler states. Without bStates only the
+    // textures are bound and, with bArrays, the coordinate arrays (the states are in GL from an
+    // earlier draw); bArrays needs the stream's buffer bound to GL_ARRAY_BUFFER.
+    void ApplyTextureStages(const VertexLayout& kLayout, int32_t iStride, uintptr_t uiBase, bool bStates,
+                            bool bArrays);
     void ApplyCombiner(uint32_t uiUnit, bool bAlpha);
     void ApplyTextureTransform(uint32_t uiUnit, uint32_t uiInputComponents, bool bGenerated);
     // Material, material sources, global ambient and up to 8 enabled lights.
@@ -172,6 +175,61 @@ private:
         DWORD uiCull = 0;
     };
     DrawStateCache m_kDrawCache;
+
+    // What the fixed-function path last gave GL beyond m_kDrawCache: the matrices, the vertex
+    // arrays and every input of the lighting, raster and texture-stage states. GL re-derives its
+    // state after each change, even to the value it had, so a draw sends only what changed.
+    // Anything else that touches this GL state (clears, the shader path, resets) forgets it.
+    struct FixedStateKey
+    {
+        DWORD auiRenderStates[256];
+        DWORD aauiStageStates[kMaxFixedStages][33];
+        DWORD aauiSamplerStates[kMaxFixedStages][14];
+        IDirect3DBaseTexture9* apkTextures[kMaxFixedStages];
+        D3DMATRIX akTextureMatrices[kMaxFixedStages];
+        D3DMATERIAL9 kMaterial;
+        D3DMATRIX kView;
+        D3DLIGHT9 akLights[8];
+        uint32_t uiLights;
+        uint32_t uiHasDiffuse;
+        uint32_t uiPretransformed;
+        uint32_t uiTexSets;
+        uint32_t auiTexComponents[8];
+    };
+    struct ArrayKey
+    {
+        uint32_t uiBuffer;
+        uint32_t uiStride;
+        uint64_t uiBase;
+        uint64_t uiDeletedBuffers;
+        int32_t iPosition, iNormal, iDiffuse, iSpecular;
+        uint32_t uiSpecularOn;
+        uint32_t auiTexOffsets[8];
+    };
+    struct FixedStateCache
+    {
+        bool bStates = false;
+        bool bArrays = false;
+        bool bProjection = false;
+        bool bModelView = false;
+        float afProjection[16] = {};
+        float afModelView[16] = {};
+        FixedStateKey kStates{};
+        ArrayKey kArrays{};
+    };
+    // Fills the key of the states the fixed-function draw is about to apply.
+    void ReadFixedStateKey(const VertexLayout& kLayout, FixedStateKey& rkKey);
+    // Loads the matrix of the mode unless GL has it already.
+    void LoadMatrix(bool bProjection, const float* pfMatrix);
+
+public:
+    // Forgets what GL was given, so the next draw sends every state (also for code beside the
+    // device that changes GL state directly).
+    void ForgetDrawStates();
+
+private:
+    FixedStateCache m_kFixedCache;
+    FixedStateKey m_kScratchKey{};
     // The targets the draw framebuffer had at the last draw.
     bool m_bDrawTargetsReady = false;
     D3DSurfaceBase* m_apkDrawnTargets[kMaxRenderTargets] = {};

@@ -270,10 +270,11 @@ bool GLDevice::BindDrawStream()
         return false;
     const GLsizei iStride = static_cast<GLsizei>(kStream.uiStride);
     uintptr_t uiBase = kStream.uiOffset;
+    uint32_t uiArrayBuffer = pkBuffer->GetGLName();
+    bool bBlended = false;
 
     // Transforms: model-view = world x view, projection with Direct3D's depth 0..w made GL's -w..w.
     // A row-vector matrix stored rows first reads as GL's column-major matrix of the same map.
-    glMatrixMode(GL_PROJECTION);
     if (kLayout.bPretransformed)
     {
         // Screen positions in the viewport: x, y in pixels, z as depth, rhw ignored. Direct3D
@@ -284,9 +285,9 @@ bool GLDevice::BindDrawStream()
         const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
                                     -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
                                     1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
-        glLoadMatrixf(afScreen);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        static constexpr float kafIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        LoadMatrix(true, afScreen);
+        LoadMatrix(false, kafIdentity);
     }
     else
     {
@@ -303,70 +304,183 @@ bool GLDevice::BindDrawStream()
         const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
         float afProjection[16], afWorldView[16];
         MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
-        glLoadMatrixf(afProjection);
-        glMatrixMode(GL_MODELVIEW);
+        LoadMatrix(true, afProjection);
         // Blended vertices are already in world space.
         const DWORD uiBlend = m_auiRenderStates[D3DRS_VERTEXBLEND];
         const bool bBlend = kLayout.uiWeights > 0 && uiBlend >= D3DVBF_1WEIGHTS && uiBlend <= D3DVBF_3WEIGHTS;
         if (bBlend && BlendVertices(kLayout, kStream.uiStride, uiBase))
         {
-            glLoadMatrixf(&kView.m[0][0]);
+            LoadMatrix(false, &kView.m[0][0]);
             uiBase = 0;
+            uiArrayBuffer = m_uiBlendBuffer;
+            bBlended = true;
         }
         else
         {
             MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
-            glLoadMatrixf(afWorldView);
-            glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
+            LoadMatrix(false, afWorldView);
         }
     }
-    if (kLayout.bPretransformed)
-        glBindBuffer(GL_ARRAY_BUFFER, pkBuffer->GetGLName());
 
-    glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiBase + kLayout.uiPositionOffset));
-    if (kLayout.iNormal >= 0 && !kLayout.bPretransformed)
-    {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, iStride, ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iNormal)));
-    }
-    else
-    {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 0.0f, 0.0f);
-    }
-    if (kLayout.iDiffuse >= 0)
-    {
-        // D3DCOLOR bytes lie in memory as blue, green, red, alpha.
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride, ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iDiffuse)));
-    }
-    else
-    {
-        // Without vertex colours Direct3D's diffuse is opaque white.
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
+    // The arrays: which ones are on changes with the layout, where they point with the buffer.
     const bool bSpecular = kLayout.iSpecular >= 0 && m_auiRenderStates[D3DRS_SPECULARENABLE] &&
                            (kLayout.bPretransformed || !m_auiRenderStates[D3DRS_LIGHTING]);
-    if (bSpecular)
+    ArrayKey kArrays{};
+    kArrays.uiBuffer = uiArrayBuffer;
+    kArrays.uiStride = kStream.uiStride;
+    kArrays.uiBase = uiBase;
+    kArrays.uiDeletedBuffers = GLBufferObject::GetDeletedCount();
+    kArrays.iPosition = static_cast<int32_t>(kLayout.uiPositionOffset);
+    kArrays.iNormal = kLayout.bPretransformed ? -1 : kLayout.iNormal;
+    kArrays.iDiffuse = kLayout.iDiffuse;
+    kArrays.iSpecular = kLayout.iSpecular;
+    kArrays.uiSpecularOn = bSpecular ? 1u : 0u;
+    for (uint32_t i = 0; i < kLayout.uiTexSets && i < 8; ++i)
+        kArrays.auiTexOffsets[i] = kLayout.auiTexOffsets[i];
+    const ArrayKey& kHave = m_kFixedCache.kArrays;
+    // The blend buffer is refilled for every draw: its arrays are always set again.
+    const bool bArrays = bBlended || !m_kFixedCache.bArrays || std::memcmp(&kArrays, &kHave, sizeof(ArrayKey)) != 0;
+    const bool bEnables = !m_kFixedCache.bArrays || kArrays.iNormal != kHave.iNormal ||
+                          kArrays.iDiffuse != kHave.iDiffuse || kArrays.uiSpecularOn != kHave.uiSpecularOn;
+    if (bArrays)
     {
-        glEnable(GL_COLOR_SUM);
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride,
-                                ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iSpecular)));
+        glBindBuffer(GL_ARRAY_BUFFER, uiArrayBuffer);
+        glVertexPointer(3, GL_FLOAT, iStride, ByteOffset(uiBase + kLayout.uiPositionOffset));
+        if (kArrays.iNormal >= 0)
+        {
+            if (bEnables)
+                glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, iStride, ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iNormal)));
+        }
+        else if (bEnables)
+        {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glNormal3f(0.0f, 0.0f, 0.0f);
+        }
+        if (kLayout.iDiffuse >= 0)
+        {
+            // D3DCOLOR bytes lie in memory as blue, green, red, alpha.
+            if (bEnables)
+                glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride,
+                           ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iDiffuse)));
+        }
+        else if (bEnables)
+        {
+            // Without vertex colours Direct3D's diffuse is opaque white.
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        if (bSpecular)
+        {
+            if (bEnables)
+            {
+                glEnable(GL_COLOR_SUM);
+                glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+            }
+            glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, iStride,
+                                    ByteOffset(uiBase + static_cast<uint32_t>(kLayout.iSpecular)));
+        }
+        else if (bEnables)
+        {
+            glDisable(GL_COLOR_SUM);
+            glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        }
+        m_kFixedCache.kArrays = kArrays;
+        m_kFixedCache.bArrays = !bBlended;
     }
-    else
+
+    // Lighting, raster and texture-stage states, sent only when one of their inputs changed.
+    ReadFixedStateKey(kLayout, m_kScratchKey);
+    const bool bStates =
+        !m_kFixedCache.bStates || std::memcmp(&m_kScratchKey, &m_kFixedCache.kStates, sizeof(FixedStateKey)) != 0;
+    if (bStates)
     {
-        glDisable(GL_COLOR_SUM);
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        if (kLayout.bPretransformed)
+            glDisable(GL_LIGHTING);
+        else
+            ApplyLighting(kLayout.iDiffuse >= 0);
+        ApplyRasterStates(kLayout.bPretransformed);
     }
-    if (kLayout.bPretransformed)
-        glDisable(GL_LIGHTING);
-    else
-        ApplyLighting(kLayout.iDiffuse >= 0);
-    ApplyRasterStates(kLayout.bPretransformed);
-    ApplyTextureStages(kLayout, iStride, uiBase);
+    // Texture uploads bind on the active unit: the stage textures are bound for every draw.
+    if (bStates || bArrays)
+        glBindBuffer(GL_ARRAY_BUFFER, uiArrayBuffer);
+    ApplyTextureStages(kLayout, iStride, uiBase, bStates, bStates || bArrays);
+    if (bStates)
+    {
+        m_kFixedCache.kStates = m_kScratchKey;
+        m_kFixedCache.bStates = true;
+    }
     return true;
+}
+
+void GLDevice::LoadMatrix(bool bProjection, const float* pfMatrix)
+{
+    bool& rbValid = bProjection ? m_kFixedCache.bProjection : m_kFixedCache.bModelView;
+    float* pfHave = bProjection ? m_kFixedCache.afProjection : m_kFixedCache.afModelView;
+    if (rbValid && std::memcmp(pfHave, pfMatrix, 16 * sizeof(float)) == 0)
+        return;
+    // GL rests in the model-view mode between draws.
+    if (bProjection)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(pfMatrix);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    else
+    {
+        if (!rbValid)
+            glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(pfMatrix);
+    }
+    std::memcpy(pfHave, pfMatrix, 16 * sizeof(float));
+    rbValid = true;
+}
+
+void GLDevice::ReadFixedStateKey(const VertexLayout& kLayout, FixedStateKey& rkKey)
+{
+    std::memcpy(rkKey.auiRenderStates, m_auiRenderStates, sizeof(rkKey.auiRenderStates));
+    for (uint32_t i = 0; i < kMaxFixedStages; ++i)
+    {
+        std::memcpy(rkKey.aauiStageStates[i], m_aauiStageStates[i], sizeof(rkKey.aauiStageStates[i]));
+        std::memcpy(rkKey.aauiSamplerStates[i], m_aauiSamplerStates[i], sizeof(rkKey.aauiSamplerStates[i]));
+        rkKey.apkTextures[i] = m_apkTextures[i];
+        // Texture matrices count only where a stage transforms its coordinates.
+        if ((m_aauiStageStates[i][D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != 0)
+            GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + i), &rkKey.akTextureMatrices[i]);
+        else
+            std::memset(&rkKey.akTextureMatrices[i], 0, sizeof(D3DMATRIX));
+    }
+    const bool bLighting = !kLayout.bPretransformed && m_auiRenderStates[D3DRS_LIGHTING] != 0;
+    std::memset(&rkKey.kMaterial, 0, sizeof(rkKey.kMaterial));
+    std::memset(&rkKey.kView, 0, sizeof(rkKey.kView));
+    std::memset(rkKey.akLights, 0, sizeof(rkKey.akLights));
+    rkKey.uiLights = 0;
+    if (bLighting)
+    {
+        rkKey.kMaterial = m_kMaterial;
+        GetTransform(D3DTS_VIEW, &rkKey.kView);
+        for (DWORD uiIndex : m_kEnabledLights)
+        {
+            if (rkKey.uiLights >= 8)
+                break;
+            rkKey.akLights[rkKey.uiLights++] = m_kLights[uiIndex].kLight;
+        }
+    }
+    rkKey.uiHasDiffuse = kLayout.iDiffuse >= 0 ? 1u : 0u;
+    rkKey.uiPretransformed = kLayout.bPretransformed ? 1u : 0u;
+    rkKey.uiTexSets = kLayout.uiTexSets;
+    for (uint32_t i = 0; i < 8; ++i)
+        rkKey.auiTexComponents[i] = i < kLayout.uiTexSets ? kLayout.auiTexComponents[i] : 0u;
+}
+
+void GLDevice::ForgetDrawStates()
+{
+    m_kDrawCache.bValid = false;
+    m_kFixedCache.bStates = false;
+    m_kFixedCache.bArrays = false;
+    m_kFixedCache.bProjection = false;
+    m_kFixedCache.bModelView = false;
 }
 
 bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset)
@@ -428,7 +542,6 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
         return D3DERR_INVALIDCALL;
     glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex),
                  static_cast<GLsizei>(VerticesOfPrimitives(eType, uiPrimitiveCount)));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
 
@@ -447,8 +560,6 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
     glDrawElementsBaseVertex(GLPrimitive(eType), static_cast<GLsizei>(VerticesOfPrimitives(eType, uiPrimitiveCount)),
                              uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize), iBaseVertexIndex);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
 
@@ -486,6 +597,8 @@ HRESULT GLDevice::SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pRenderTarge
 HRESULT GLDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
 {
     m_bDrawTargetsReady = false;
+    // The stencil test is applied only with a depth-stencil surface: the states go again.
+    ForgetDrawStates();
     return D3DDeviceBase::SetDepthStencilSurface(pNewZStencil);
 }
 } // namespace d3d9

@@ -134,6 +134,7 @@ void GLDevice::LeaveShaderPath()
 {
     if (!m_bShaderPath)
         return;
+    ForgetDrawStates();
     glUseProgram(0);
     for (GLuint i = 0; i < 16; ++i)
         if (m_uiEnabledAttributes & (1u << i))
@@ -148,6 +149,8 @@ void GLDevice::LeaveShaderPath()
 
 bool GLDevice::BindShaderDraw()
 {
+    // The shader path sets arrays, units and samplers of its own.
+    ForgetDrawStates();
     GLVertexShader* pkVertex = m_pkVertexShader ? dynamic_cast<GLVertexShader*>(m_pkVertexShader) : nullptr;
     GLPixelShader* pkPixel = m_pkPixelShader ? dynamic_cast<GLPixelShader*>(m_pkPixelShader) : nullptr;
     if ((m_pkVertexShader && !pkVertex) || (m_pkPixelShader && !pkPixel))
@@ -196,7 +199,7 @@ bool GLDevice::BindShaderDraw()
     {
         // The fixed-function texture stages colour the vertex shader's output.
         VertexLayout kNone;
-        ApplyTextureStages(kNone, 0, 0);
+        ApplyTextureStages(kNone, 0, 0, true, true);
         ApplyRasterStates(false);
     }
     return true;

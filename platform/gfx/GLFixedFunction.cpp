@@ -183,7 +183,8 @@ void GLDevice::ApplyTextureTransform(uint32_t uiUnit, uint32_t uiInputComponents
     glLoadMatrixf(&kMatrix.m[0][0]);
 }
 
-void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, uintptr_t uiBase)
+void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, uintptr_t uiBase, bool bStates,
+                                  bool bArrays)
 {
     if (m_uiWhiteTexture == 0)
     {
@@ -200,9 +201,12 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
     for (uint32_t uiUnit = 0; uiUnit < kMaxFixedStages; ++uiUnit)
     {
         const DWORD* puiStage = m_aauiStageStates[uiUnit];
+        bActive = bActive && puiStage[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+        // Units after the first disabled one stay as the last full pass left them.
+        if (!bActive && !bStates)
+            break;
         glActiveTexture(GL_TEXTURE0 + uiUnit);
         glClientActiveTexture(GL_TEXTURE0 + uiUnit);
-        bActive = bActive && puiStage[D3DTSS_COLOROP] != D3DTOP_DISABLE;
         if (!bActive)
         {
             glDisable(GL_TEXTURE_2D);
@@ -217,16 +221,33 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
         if (auto* pkCube = dynamic_cast<GLCubeTexture*>(pkTexture))
         {
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_TEXTURE_CUBE_MAP);
+            if (bStates)
+            {
+                glDisable(GL_TEXTURE_2D);
+                glEnable(GL_TEXTURE_CUBE_MAP);
+            }
             glBindTexture(GL_TEXTURE_CUBE_MAP, pkCube->GetName());
         }
         else
         {
             auto* pkPlain = dynamic_cast<GLTexture*>(pkTexture);
-            glDisable(GL_TEXTURE_CUBE_MAP);
-            glEnable(GL_TEXTURE_2D);
+            if (bStates)
+            {
+                glDisable(GL_TEXTURE_CUBE_MAP);
+                glEnable(GL_TEXTURE_2D);
+            }
             glBindTexture(GL_TEXTURE_2D, pkPlain ? pkPlain->GetName() : m_uiWhiteTexture);
+        }
+        const DWORD uiIndex = puiStage[D3DTSS_TEXCOORDINDEX];
+        const DWORD uiGenerate = uiIndex & 0xFFFF0000u;
+        const DWORD uiSet = uiIndex & 0xFFFFu;
+        if (!bStates)
+        {
+            // Only the coordinate array of a unit that reads one can have moved.
+            if (bArrays && uiGenerate == 0 && uiSet < kLayout.uiTexSets)
+                glTexCoordPointer(static_cast<GLint>(kLayout.auiTexComponents[uiSet]), GL_FLOAT, iStride,
+                                  reinterpret_cast<const GLvoid*>(uiBase + kLayout.auiTexOffsets[uiSet]));
+            continue;
         }
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         const bool bConstant = ((puiStage[D3DTSS_COLORARG1] & 0xF) == D3DTA_CONSTANT) ||
@@ -267,9 +288,6 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
                                 : 1.0f);
 
         // Coordinates: a vertex set or a generated vector.
-        const DWORD uiIndex = puiStage[D3DTSS_TEXCOORDINDEX];
-        const DWORD uiGenerate = uiIndex & 0xFFFF0000u;
-        const DWORD uiSet = uiIndex & 0xFFFFu;
         uint32_t uiComponents = 2;
         if (uiGenerate == 0)
         {
@@ -325,7 +343,8 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
     }
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
-    glMatrixMode(GL_MODELVIEW);
+    if (bStates)
+        glMatrixMode(GL_MODELVIEW);
 }
 
 void GLDevice::ApplyLighting(bool bHasDiffuse)
@@ -546,6 +565,7 @@ void GLDevice::ReleaseFixedFunctionObjects()
             glDeleteBuffers(1, &m_uiBlendBuffer);
     }
     m_uiWhiteTexture = m_uiBlendBuffer = 0;
+    ForgetDrawStates();
     std::fill(std::begin(m_auiSamplers), std::end(m_auiSamplers), 0u);
 }
 } // namespace d3d9

@@ -141,25 +141,7 @@ void NetSocket::Scramble(uint8_t* pucBytes, int iCount)
     ScrambleInto(pucBytes, pucBytes, iCount);
 }
 
-void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, int iCount)
-{
-    // In runs up to the table's end, so the inner loop carries no wrap test.
-    while (iCount > 0)
-    {
-        const int iRun = iCount < kScrambleTableSize - m_usScrambleIndex ? iCount : kScrambleTableSize - m_usScrambleIndex;
-        const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
-        for (int i = 0; i < iRun; ++i)
-            pucDest[i] = static_cast<uint8_t>(pucSource[i] ^ pucTable[i]);
-        pucDest += iRun;
-        pucSource += iRun;
-        iCount -= iRun;
-        m_usScrambleIndex = static_cast<uint16_t>(m_usScrambleIndex + iRun);
-        if (m_usScrambleIndex > kScrambleTableSize - 1)
-            m_usScrambleIndex = 0;
-    }
-}
-
-bool NetSocket::QueuePacket(const void* pBody, int iLength)
+bool NetSocket::QueueFrame(const void* pBody, int iLength)
 {
     if (iLength == 0)
         return true;
@@ -221,49 +203,8 @@ int NetSocket::GetSystemReceivePending() const
     return static_cast<int>(uiPending);
 }
 
-int NetSocket::ExtractPacket(uint8_t* pucDest)
+int NetSocket::ReceiveMore(uint8_t* pucDest)
 {
-    // Plain loads of the prefix; every read below stays inside the m_iReceiveLength buffered bytes.
-    const uint8_t* pucFrame = m_aucReceiveBuffer + m_iReceiveStart;
-    const int iHave = m_iReceiveLength;
-    if (iHave <= 0)
-        return 0;
-    int iLength = pucFrame[0];
-    // Exactly one frame of a bare opcode: cut at once.
-    if (iHave == 3 && iLength == 2)
-    {
-        pucDest[0] = pucFrame[1];
-        pucDest[1] = pucFrame[2];
-        m_iReceiveLength = 0;
-        m_iReceiveStart = 0;
-        return 2;
-    }
-    if (iHave <= 3)
-        return 0;
-
-    int iPrefixSize = 1;
-    if (iLength == 0)
-    {
-        iLength = pucFrame[1] | (pucFrame[2] << 8);
-        iPrefixSize = 3;
-    }
-    const int iFrameSize = iPrefixSize + iLength;
-    if (iFrameSize > iHave)
-        return 0;
-    if (iLength > 0)
-        std::memcpy(pucDest, pucFrame + iPrefixSize, static_cast<size_t>(iLength));
-    // The remaining bytes move to the front lazily (before the next read), not after every cut.
-    m_iReceiveLength -= iFrameSize;
-    m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;
-    return iLength;
-}
-
-int NetSocket::Receive(uint8_t* pucDest)
-{
-    const int iCut = ExtractPacket(pucDest);
-    if (iCut > 0)
-        return iCut;
-
     if (m_iReceiveStart > 0)
     {
         std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));

@@ -10,6 +10,9 @@
 //
 // Main thread only. Nothing waits except Connect (up to 5 s) and Close (up to 10 s).
 #include <cstdint>
+#include <cstring>
+
+#include "client/app/net/ScrambleTable.h"
 
 #include "platform/net/SocketApi.h"
 
@@ -81,6 +84,10 @@ private:
     // Cuts one complete message from the receive buffer into pucDest: its length, or 0 (none, or
     // a zero-length frame that was consumed).
     int ExtractPacket(uint8_t* pucDest);
+    // QueuePacket's frames other than a short body that fits: refusals, long bodies, flushing.
+    bool QueueFrame(const void* pBody, int iLength);
+    // Receive when nothing complete is buffered: reads from the socket, then cuts.
+    int ReceiveMore(uint8_t* pucDest);
 
     uint16_t m_usScrambleIndex = 0;
     net::Socket m_hSocket = net::kInvalidSocket;
@@ -92,3 +99,99 @@ private:
     // only before the next read.
     int32_t m_iReceiveStart = 0;
 };
+
+// The per-frame paths are defined here so callers queue and cut frames without a call each.
+inline void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, int iCount)
+{
+    // In runs up to the table's end, so the inner loops carry no wrap test.
+    while (iCount > 0)
+    {
+        const int iLeft = kScrambleTableSize - m_usScrambleIndex;
+        const int iRun = iCount < iLeft ? iCount : iLeft;
+        const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
+        int i = 0;
+        // Eight bytes at a time, each word loaded before it is stored (the same bytes may be
+        // source and destination).
+        for (; i + 8 <= iRun; i += 8)
+        {
+            uint64_t uiBytes, uiTable;
+            std::memcpy(&uiBytes, pucSource + i, 8);
+            std::memcpy(&uiTable, pucTable + i, 8);
+            uiBytes ^= uiTable;
+            std::memcpy(pucDest + i, &uiBytes, 8);
+        }
+        for (; i < iRun; ++i)
+            pucDest[i] = static_cast<uint8_t>(pucSource[i] ^ pucTable[i]);
+        pucDest += iRun;
+        pucSource += iRun;
+        iCount -= iRun;
+        m_usScrambleIndex = static_cast<uint16_t>(m_usScrambleIndex + iRun);
+        if (m_usScrambleIndex > kScrambleTableSize - 1)
+            m_usScrambleIndex = 0;
+    }
+}
+
+inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
+{
+    // A short body that fits (with room for the longest prefix, as every frame needs): one plain
+    // length byte and the body scrambled on its way into the buffer.
+    if (iLength > 0 && iLength <= 255 && pBody && m_iSendLength + iLength + 3 <= kBufferSize)
+    {
+        uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
+        pucFrame[0] = static_cast<uint8_t>(iLength);
+        ScrambleInto(pucFrame + 1, static_cast<const uint8_t*>(pBody), iLength);
+        m_iSendLength += 1 + iLength;
+        return true;
+    }
+    return QueueFrame(pBody, iLength);
+}
+
+inline int NetSocket::ExtractPacket(uint8_t* pucDest)
+{
+    // Plain loads of the prefix; every read below stays inside the m_iReceiveLength buffered bytes.
+    const uint8_t* pucFrame = m_aucReceiveBuffer + m_iReceiveStart;
+    const int iHave = m_iReceiveLength;
+    if (iHave <= 0)
+        return 0;
+    int iLength = pucFrame[0];
+    // Exactly one frame of a bare opcode: cut at once.
+    if (iHave == 3 && iLength == 2)
+    {
+        pucDest[0] = pucFrame[1];
+        pucDest[1] = pucFrame[2];
+        m_iReceiveLength = 0;
+        m_iReceiveStart = 0;
+        return 2;
+    }
+    if (iHave <= 3)
+        return 0;
+
+    int iPrefixSize = 1;
+    if (iLength == 0)
+    {
+        iLength = pucFrame[1] | (pucFrame[2] << 8);
+        iPrefixSize = 3;
+    }
+    const int iFrameSize = iPrefixSize + iLength;
+    if (iFrameSize > iHave)
+        return 0;
+    // A short body is copied as 16 fixed bytes when the buffer holds them (pucDest has room for
+    // kBufferSize): two plain moves instead of a call; the bytes past the body are not the
+    // message's and the caller reads only iLength of them.
+    if (iLength <= 16 && m_iReceiveStart + iPrefixSize + 16 <= kBufferSize)
+        std::memcpy(pucDest, pucFrame + iPrefixSize, 16);
+    else if (iLength > 0)
+        std::memcpy(pucDest, pucFrame + iPrefixSize, static_cast<size_t>(iLength));
+    // The remaining bytes move to the front lazily (before the next read), not after every cut.
+    m_iReceiveLength -= iFrameSize;
+    m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;
+    return iLength;
+}
+
+inline int NetSocket::Receive(uint8_t* pucDest)
+{
+    const int iCut = ExtractPacket(pucDest);
+    if (iCut > 0)
+        return iCut;
+    return ReceiveMore(pucDest);
+}

@@ -220,3 +220,42 @@ TEST(DxtBlockDecoderTest, RefusesDataThatIsNotDxt)
     NiPixelData& kEmpty = *spEmpty;
     EXPECT_FALSE(kDecoder.Decompress(kEmpty));
 }
+
+TEST(DxtBlockDecoderTest, ALevelDecodesAsItsBlocksOneByOne)
+{
+    // Many blocks of both DXT1 modes (the level path may shuffle rows where the block routine
+    // looks colours up): every pixel of a 12 x 10 level, edge blocks cut, matches the block
+    // routine's.
+    const uint32_t uiWidth = 12, uiHeight = 10;
+    NiRefPtr<NiPixelData> spSource = new NiPixelData(uiWidth, uiHeight, PFD::DXT1, 1, 1);
+    ASSERT_TRUE(spSource->IsValid());
+    uint8_t* pucBlocks = spSource->GetPixels(0, 0);
+    const uint32_t uiBytes = spSource->GetSizeInBytes(0);
+    ASSERT_EQ(uiBytes, 3u * 3u * 8u);
+    uint32_t uiState = 12345;
+    for (uint32_t i = 0; i < uiBytes; ++i)
+    {
+        uiState = uiState * 1103515245u + 12345u;
+        pucBlocks[i] = uint8_t(uiState >> 16);
+    }
+    // Block 0 in three-colour mode, block 1 in four-colour mode, whatever the rest drew.
+    pucBlocks[0] = 0x00, pucBlocks[1] = 0x10, pucBlocks[2] = 0x00, pucBlocks[3] = 0xF0;
+    pucBlocks[8] = 0x00, pucBlocks[9] = 0xF0, pucBlocks[10] = 0x00, pucBlocks[11] = 0x10;
+    DxtBlockDecoder kDecoder;
+    NiRefPtr<NiPixelData> spResult = kDecoder.Decompress(*spSource);
+    ASSERT_TRUE(spResult);
+    const ImageBytes aucLevel = LevelBytes(*spResult, 0, 0);
+    ASSERT_EQ(aucLevel.size(), size_t(uiWidth) * uiHeight * 4);
+    for (uint32_t uiBlock = 0; uiBlock < 9; ++uiBlock)
+    {
+        uint8_t aucBlock[64] = {};
+        DxtBlockDecoder::DecodeDxt1ColorBlock(pucBlocks + 8 * uiBlock, aucBlock);
+        const uint32_t uiX0 = (uiBlock % 3) * 4, uiY0 = (uiBlock / 3) * 4;
+        for (uint32_t y = 0; y < 4 && uiY0 + y < uiHeight; ++y)
+            for (uint32_t x = 0; x < 4; ++x)
+                ASSERT_EQ(ImageBytes(aucLevel.begin() + ((uiY0 + y) * uiWidth + uiX0 + x) * 4,
+                                     aucLevel.begin() + ((uiY0 + y) * uiWidth + uiX0 + x) * 4 + 4),
+                          DxtPixel(aucBlock, x, y))
+                    << "block " << uiBlock << " pixel " << x << ", " << y;
+    }
+}

@@ -1,11 +1,14 @@
 // The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
 #include "platform/gfx/Direct3D9.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/GLReferenceShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace d3d9;
 
@@ -736,4 +739,247 @@ TEST_F(GLDeviceTest, ExponentialTableFogUsesTheDensityAndTheEyeDepth)
     };
     Expect(8, std::exp(-2.0f * 0.5f));
     Expect(24, std::exp(-(4.0f * 0.5f) * (4.0f * 0.5f)));
+}
+
+namespace
+{
+// One case of the draw-state cache: the steps draw the left half (at least twice, so the second
+// draw finds every state unchanged), change one input and draw the right half; the halves must
+// then show the colours given.
+struct StateChangeCase
+{
+    const char* pcName;
+    std::function<void(IDirect3DDevice9*, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight)> kSteps;
+    uint32_t uiLeft;
+    uint32_t uiRight;
+};
+
+void DrawQuad(IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkBuffer)
+{
+    pkDevice->SetStreamSource(0, pkBuffer, 0, sizeof(ColourVertex));
+    EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+}
+
+void DrawTwice(IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkBuffer)
+{
+    DrawQuad(pkDevice, pkBuffer);
+    DrawQuad(pkDevice, pkBuffer);
+}
+
+D3DMATRIX MoveRight()
+{
+    D3DMATRIX kMatrix = Identity();
+    kMatrix.m[3][0] = 1.0f;
+    return kMatrix;
+}
+
+D3DMATERIAL9 Emissive(float fR, float fG, float fB)
+{
+    D3DMATERIAL9 kMaterial{};
+    kMaterial.Emissive = D3DCOLORVALUE{fR, fG, fB, 1.0f};
+    kMaterial.Diffuse = D3DCOLORVALUE{0, 0, 0, 1.0f};
+    return kMaterial;
+}
+
+// A 1 x 1 managed texture of the colour.
+D3DRef<IDirect3DTexture9> SolidTexture(IDirect3DDevice9* pkDevice, uint32_t uiColour)
+{
+    D3DRef<IDirect3DTexture9> kTexture;
+    EXPECT_EQ(pkDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    if (kTexture && kTexture->LockRect(0, &kLocked, nullptr, 0) == D3D_OK)
+    {
+        std::memcpy(kLocked.pBits, &uiColour, 4);
+        kTexture->UnlockRect(0);
+    }
+    return kTexture;
+}
+
+void TextureColourOnly(IDirect3DDevice9* pkDevice)
+{
+    pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+}
+} // namespace
+
+TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
+{
+    const std::vector<StateChangeCase> kCases = {
+        {"stage colour taken from the texture factor",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0xFF0000, 0x0000FF},
+        {"texture factor changed alone",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x0000FF, 0x00FF00},
+        {"alpha test turned on",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+             pkDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+             pkDevice->SetRenderState(D3DRS_ALPHAREF, 0x80);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0xFF0000, 0x000000},
+        {"material changed while lit",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             const D3DMATERIAL9 kGreen = Emissive(0, 1, 0), kBlue = Emissive(0, 0, 1);
+             pkDevice->SetMaterial(&kGreen);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetMaterial(&kBlue);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x00FF00, 0x0000FF},
+        {"world moved",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             const D3DMATRIX kMove = MoveRight();
+             pkDevice->SetTransform(D3DTS_WORLD, &kMove);
+             DrawQuad(pkDevice, pkLeft);
+         },
+         0xFF0000, 0xFF0000},
+        {"projection moved",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             const D3DMATRIX kMove = MoveRight();
+             pkDevice->SetTransform(D3DTS_PROJECTION, &kMove);
+             DrawQuad(pkDevice, pkLeft);
+         },
+         0xFF0000, 0xFF0000},
+        {"other texture bound",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kGreen = SolidTexture(pkDevice, 0xFF00FF00);
+             const D3DRef<IDirect3DTexture9> kBlue = SolidTexture(pkDevice, 0xFF0000FF);
+             TextureColourOnly(pkDevice);
+             pkDevice->SetTexture(0, kGreen.Get());
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetTexture(0, kBlue.Get());
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0x00FF00, 0x0000FF},
+        {"texture refilled and another made between draws",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kTexture = SolidTexture(pkDevice, 0xFF00FF00);
+             TextureColourOnly(pkDevice);
+             pkDevice->SetTexture(0, kTexture.Get());
+             DrawTwice(pkDevice, pkLeft);
+             // Filling textures binds them on the active unit; the bound one must be drawn.
+             const D3DRef<IDirect3DTexture9> kOther = SolidTexture(pkDevice, 0xFFFFFFFF);
+             D3DLOCKED_RECT kLocked;
+             ASSERT_EQ(kTexture->LockRect(0, &kLocked, nullptr, 0), D3D_OK);
+             const uint32_t uiBlue = 0xFF0000FF;
+             std::memcpy(kLocked.pBits, &uiBlue, 4);
+             kTexture->UnlockRect(0);
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0x00FF00, 0x0000FF},
+        {"other buffer of the same layout",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             const D3DRef<IDirect3DVertexBuffer9> kGreen =
+                 MakeVertices(pkDevice, StripQuad(0, -1, 1, 1, 0xFF00FF00));
+             DrawQuad(pkDevice, kGreen.Get());
+         },
+         0xFF0000, 0x00FF00},
+        {"buffer released and a new one made in its place",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9*, IDirect3DVertexBuffer9*) {
+             D3DRef<IDirect3DVertexBuffer9> kFirst = MakeVertices(pkDevice, StripQuad(-1, -1, 0, 1, 0xFFFF0000));
+             DrawTwice(pkDevice, kFirst.Get());
+             pkDevice->SetStreamSource(0, nullptr, 0, 0);
+             kFirst.Reset();
+             // GL may give the new buffer the released one's name.
+             const D3DRef<IDirect3DVertexBuffer9> kSecond =
+                 MakeVertices(pkDevice, StripQuad(0, -1, 1, 1, 0xFF00FF00));
+             DrawQuad(pkDevice, kSecond.Get());
+         },
+         0xFF0000, 0x00FF00},
+        {"vertex colours dropped from the layout",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             // Positions only: diffuse is opaque white.
+             pkDevice->SetFVF(D3DFVF_XYZ);
+             const std::vector<float> kPositions = {0, 1, 0.5f, 1, 1, 0.5f, 0, -1, 0.5f, 1, -1, 0.5f};
+             D3DRef<IDirect3DVertexBuffer9> kPlain = MakeBuffer(pkDevice, kPositions, D3DFVF_XYZ);
+             pkDevice->SetStreamSource(0, kPlain.Get(), 0, 12);
+             EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+         },
+         0xFF0000, 0xFFFFFF},
+        {"a clear between draws",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             DrawTwice(pkDevice, pkRight);
+             EXPECT_EQ(pkDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+             DrawQuad(pkDevice, pkLeft);
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x0000FF, 0x00FF00},
+        {"depth-stencil surface bound again under a stencil test",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             D3DRef<IDirect3DSurface9> kDepth;
+             ASSERT_EQ(pkDevice->GetDepthStencilSurface(kDepth.Out()), D3D_OK);
+             pkDevice->SetRenderState(D3DRS_STENCILENABLE, 1);
+             pkDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+             // Without a depth-stencil surface there is no stencil test: the left half is drawn.
+             pkDevice->SetDepthStencilSurface(nullptr);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetDepthStencilSurface(kDepth.Get());
+             DrawQuad(pkDevice, pkRight);
+         },
+         0xFF0000, 0x000000},
+        {"GL drawn beside the device between draws",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             const D3DMATERIAL9 kGreen = Emissive(0, 1, 0);
+             pkDevice->SetMaterial(&kGreen);
+             DrawTwice(pkDevice, pkLeft);
+             // Plain GL after the device's clear (lighting off among its states); nothing tells
+             // the device but the clear.
+             std::unique_ptr<GLReferenceShapes> spPlain = GLReferenceShapes::Create(pkDevice);
+             ASSERT_NE(spPlain, nullptr);
+             spPlain->Draw({});
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x000000, 0x00FF00},
+    };
+    for (const StateChangeCase& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        m_kDevice.Reset();
+        CreateDevice(32, 32);
+        ASSERT_TRUE(m_kDevice);
+        m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        const D3DRef<IDirect3DVertexBuffer9> kLeft = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 0, 1, 0xFFFF0000));
+        const D3DRef<IDirect3DVertexBuffer9> kRight = MakeVertices(m_kDevice.Get(), StripQuad(0, -1, 1, 1, 0xFFFF0000));
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+        m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        kCase.kSteps(m_kDevice.Get(), kLeft.Get(), kRight.Get());
+        ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+        const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+        EXPECT_EQ(CountColour(kPixels, 32, kCase.uiLeft, 0, 0, 16, 32).first, 512u) << "left half";
+        EXPECT_EQ(CountColour(kPixels, 32, kCase.uiRight, 16, 0, 32, 32).first, 512u) << "right half";
+    }
 }

@@ -291,6 +291,11 @@ TEST_F(RecordingDeviceTest, DrawsAreCheckedAgainstTheBoundBuffers)
     EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_POINTLIST, 0, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,4,0,2)"), 1u);
+    // Indices rewritten after a draw that passed are checked again.
+    ASSERT_EQ(kIndices->Lock(0, 0, reinterpret_cast<void**>(&pusIndices), 0), D3D_OK);
+    pusIndices[1] = 4;
+    kIndices->Unlock();
+    EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
 
     // The device holds what is bound: the program may let go.
     kVertices.Reset();
