@@ -24,6 +24,7 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/ui/FontManager.h"
@@ -630,6 +631,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
     InstallWorldSelectSeams();
+    InstallCharSelectScreen();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,
