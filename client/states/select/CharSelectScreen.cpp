@@ -30,21 +30,21 @@
 
 namespace char_select_screen
 {
-constexpr char kBackgroundScene[] = "CharSelect\\selectBack.nif";
-constexpr char kGlowScene[] = "CharSelect\\CharacterGlowall.nif";
-constexpr char kFairyScene[] = "CharSelect\\fairy.nif";
-constexpr size_t kAvatarName = 4;
-constexpr size_t kAvatarShape = 40;
-constexpr size_t kAvatarMustRename = 115;
-constexpr uint32_t kVisibleSetBlock = 1024;
-constexpr float kWanderSpeed = 10.0f;
-constexpr float kGoToSpeed = 15.0f;
-constexpr uint8_t kNoSlot = 255;
+constexpr char kSelBackgroundScene[] = "CharSelect\\selectBack.nif";
+constexpr char kSelGlowScene[] = "CharSelect\\CharacterGlowall.nif";
+constexpr char kSelFairyScene[] = "CharSelect\\fairy.nif";
+constexpr size_t kSelAvatarName = 4;
+constexpr size_t kSelAvatarShape = 40;
+constexpr size_t kSelAvatarMustRename = 115;
+constexpr uint32_t kSelVisibleSetBlock = 1024;
+constexpr float kSelWanderSpeed = 10.0f;
+constexpr float kSelGoToSpeed = 15.0f;
+constexpr uint8_t kSelNoSlot = 255;
 
 // The avatar's name, terminated (16 bytes at most).
 void AvatarName(const AvatarRecord& kRecord, char (&acOut)[17])
 {
-    std::memcpy(acOut, kRecord.data() + kAvatarName, 16);
+    std::memcpy(acOut, kRecord.data() + kSelAvatarName, 16);
     acOut[16] = '\0';
 }
 
@@ -64,7 +64,7 @@ Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosi
     char acName[17];
     AvatarName(kRecord, acName);
     pkChar->SetName(acName);
-    pkChar->GetModel().SetBaseAppearance(kRecord.data() + kAvatarShape);
+    pkChar->GetModel().SetBaseAppearance(kRecord.data() + kSelAvatarShape);
     if (!pkChar->AssembleModel(true, 0))
     {
         delete pkChar;
@@ -88,7 +88,19 @@ void CallWindow(const F& kHook, A&&... kArgs)
 }
 } // namespace char_select_screen
 
-using namespace char_select_screen;
+using char_select_screen::AsNode;
+using char_select_screen::AvatarName;
+using char_select_screen::CallWindow;
+using char_select_screen::CreatePreviewFromAvatar;
+using char_select_screen::g_pkScreen;
+using char_select_screen::kSelAvatarMustRename;
+using char_select_screen::kSelBackgroundScene;
+using char_select_screen::kSelFairyScene;
+using char_select_screen::kSelGlowScene;
+using char_select_screen::kSelGoToSpeed;
+using char_select_screen::kSelNoSlot;
+using char_select_screen::kSelVisibleSetBlock;
+using char_select_screen::kSelWanderSpeed;
 
 struct CharSelectScreen::Scene
 {
@@ -169,7 +181,7 @@ bool CharSelectScreen::BuildScene()
         s.spAvatarHolder->AttachChild(pkLight);
     }
 
-    NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kBackgroundScene));
+    NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kSelBackgroundScene));
     if (!spBackground)
         return false;
     NiCamera* pkCamera = nullptr;
@@ -200,7 +212,7 @@ bool CharSelectScreen::BuildScene()
         s.aspAvatarPoints[i] = s.spRoot->FindObjectByName(FormatText("AvataMove%d", i));
     }
 
-    s.spGlowScene = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kGlowScene));
+    s.spGlowScene = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kSelGlowScene));
     if (!s.spGlowScene)
         return false;
     for (int32_t i = 0; i < kSlotCount; ++i)
@@ -215,7 +227,7 @@ bool CharSelectScreen::BuildScene()
         pkGlow->UpdateProperties();
     }
 
-    s.spFairy = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kFairyScene));
+    s.spFairy = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kSelFairyScene));
     if (s.spFairy)
     {
         s.spRoot->AttachChild(s.spFairy.get());
@@ -259,7 +271,7 @@ void CharSelectScreen::BuildAvatars()
     }
     if (!bAny && m_pkState != nullptr && GetFrontEndSeams().kCharSelectUi)
         GetFrontEndSeams().kCharSelectUi(m_pkState, CharSelectUi::kNoCharacterText, -1);
-    kData.SetSelectedSlot(kNoSlot);
+    kData.SetSelectedSlot(kSelNoSlot);
     m_spPick = std::make_unique<ScenePick>();
 }
 
@@ -306,7 +318,7 @@ void CharSelectScreen::Draw()
     Scene& s = *m_spScene;
     if (!s.spCamera || !s.spRoot)
         return;
-    NiVisibleSet kVisible(kVisibleSetBlock, kVisibleSetBlock);
+    NiVisibleSet kVisible(kSelVisibleSetBlock, kSelVisibleSetBlock);
     NiSceneCuller kCuller(&kVisible);
     CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
 }
@@ -383,7 +395,7 @@ void CharSelectScreen::SelectSlot(int32_t iSlot)
         OpenRenameIfNeeded(iSlot, true, false);
         return;
     }
-    if (ucBefore == kNoSlot)
+    if (ucBefore == kSelNoSlot)
         return;
     OpenRenameIfNeeded(iSlot, true, true);
 }
@@ -399,7 +411,7 @@ void CharSelectScreen::OpenRenameIfNeeded(int32_t iSlot, bool bEnableOtherwise, 
     char acName[17];
     AvatarName(*pkRecord, acName);
     CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
-    if ((*pkRecord)[kAvatarMustRename] == 1)
+    if ((*pkRecord)[kSelAvatarMustRename] == 1)
     {
         CallWindow(kHooks.kOpenRename, m_pkState, acName, true);
         CallWindow(kHooks.kEnableStartDelete, m_pkState, false);
@@ -456,12 +468,12 @@ void CharSelectScreen::UpdateFairy(float fTime)
     {
         m_iFairyTarget = (m_iFairyTarget + 1) % kSlotCount;
         pkTarget = s.aspFairyPoints[m_iFairyTarget].get();
-        m_fFlightSpeed = kWanderSpeed;
+        m_fFlightSpeed = kSelWanderSpeed;
     }
     else
     {
         pkTarget = s.aspAvatarPoints[m_iFairyTarget >= 0 && m_iFairyTarget < kSlotCount ? m_iFairyTarget : 0].get();
-        m_fFlightSpeed = kGoToSpeed;
+        m_fFlightSpeed = kSelGoToSpeed;
     }
     if (pkTarget == nullptr)
         return;

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-namespace
+namespace sample_char_select_files
 {
 using namespace SampleCharSelect;
 
@@ -143,7 +143,7 @@ bool WriteFairy(const std::string& kPath)
                             .get());
     return SaveScene(kPath, spRoot.get());
 }
-} // namespace
+} // namespace sample_char_select_files
 
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
 {
@@ -153,6 +153,7 @@ bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
     kFolder += "CharSelect/";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
-    return WriteBackground(kFolder + "selectBack.nif") && WriteGlow(kFolder + "CharacterGlowall.nif") &&
-           WriteFairy(kFolder + "fairy.nif");
+    namespace files = sample_char_select_files;
+    return files::WriteBackground(kFolder + "selectBack.nif") && files::WriteGlow(kFolder + "CharacterGlowall.nif") &&
+           files::WriteFairy(kFolder + "fairy.nif");
 }

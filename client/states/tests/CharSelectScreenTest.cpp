@@ -191,22 +191,26 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 2u);
 
     DrawFrame();
-    // The body (red) and the legs (green) of each figure where its anchor puts them; the empty
-    // place of slot 1 shows the backdrop.
+    // The figures are lit by the scene's lights: their silhouettes stand out of the backdrop where
+    // the anchors put them (body, legs), upright (nothing above the head), and the empty place
+    // of slot 1 shows only the backdrop.
+    const uint32_t uiBackdrop = (uint32_t(SampleCharSelect::kBackdropColour[0]) << 16) |
+                                (uint32_t(SampleCharSelect::kBackdropColour[1]) << 8) | SampleCharSelect::kBackdropColour[2];
+    const uint32_t uiArea = 25;
     for (int32_t iSlot : {0, 2})
     {
         int32_t iX = 0, iY = 0;
         PixelOf(iSlot, 0.0f, 8.0f, iX, iY);
-        EXPECT_GT(CountColour(iX, iY, 2, sample_char::kBodyColour), 10u) << "body of slot " << iSlot;
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), 0u) << "body of slot " << iSlot << " at " << iX << "," << iY;
+        EXPECT_EQ(CountColour(iX, iY, 2, 0x000000), 0u) << "body of slot " << iSlot;
         PixelOf(iSlot, 0.0f, -8.0f, iX, iY);
-        EXPECT_GT(CountColour(iX, iY, 2, sample_char::kLegColour), 10u) << "legs of slot " << iSlot;
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), 0u) << "legs of slot " << iSlot;
+        PixelOf(iSlot, 0.0f, 40.0f, iX, iY);
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "above the head of slot " << iSlot;
     }
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
-    EXPECT_EQ(CountColour(iX, iY, 2, sample_char::kBodyColour), 0u);
-    const uint32_t uiBackdrop = (uint32_t(SampleCharSelect::kBackdropColour[0]) << 16) |
-                                (uint32_t(SampleCharSelect::kBackdropColour[1]) << 8) | SampleCharSelect::kBackdropColour[2];
-    EXPECT_GT(CountColour(iX, iY, 2, uiBackdrop), 20u);
+    EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
 }
 
 TEST_F(CharSelectScreenGLTest, PickingFindsTheSlotAboveTheHitAndNothingOnTheFloor)
