@@ -277,10 +277,16 @@ void CharSelectScreen::BuildAvatars()
 
 void CharSelectScreen::Release()
 {
+    // The previews are removed by name: the manager's RemoveAll spares the first entry (the main
+    // character's place), which is a preview when no main character exists.
     for (int32_t i = 0; i < kSlotCount; ++i)
     {
-        if (m_apkAvatars[i] != nullptr && m_spScene->aspAnchors[i])
+        if (m_apkAvatars[i] == nullptr)
+            continue;
+        if (m_spScene->aspAnchors[i])
             m_spScene->aspAnchors[i]->DetachChild(m_apkAvatars[i]->GetRoot());
+        if (CharMgr::Get().Contains(m_apkAvatars[i]) != nullptr)
+            CharMgr::Get().Remove(m_apkAvatars[i]);
         m_apkAvatars[i] = nullptr;
     }
     if (m_pkState != nullptr)
@@ -439,7 +445,8 @@ void CharSelectScreen::RemoveAvatar(int32_t iSlot)
         if (m_spScene->aspGlows[iSlot] && m_spScene->aspGlows[iSlot]->GetParent() == m_spScene->aspAnchors[iSlot].get())
             m_spScene->aspAnchors[iSlot]->DetachChild(m_spScene->aspGlows[iSlot].get());
     }
-    CharMgr::Get().Remove(m_apkAvatars[iSlot]);
+    if (CharMgr::Get().Contains(m_apkAvatars[iSlot]) != nullptr)
+        CharMgr::Get().Remove(m_apkAvatars[iSlot]);
     m_apkAvatars[iSlot] = nullptr;
     m_aiPlayedPose[iSlot] = -1;
 }

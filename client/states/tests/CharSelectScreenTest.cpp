@@ -15,6 +15,7 @@
 #include "engine/render/FrontBufferPixels.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/ByteReader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -314,5 +315,34 @@ TEST_F(CharSelectScreenGLTest, TheFairyWandersBetweenItsPointsAndFliesToTheSelec
     EXPECT_EQ(m_spScreen->GetFairyTarget(), 1);
     EXPECT_FLOAT_EQ(pkFairy->GetTranslate().z, pkPoint->GetTranslate().z);
     EXPECT_FLOAT_EQ(pkFairy->GetTranslate().y, pkPoint->GetTranslate().y);
+}
+TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerAndIgnoresAForeignSlot)
+{
+    const FrontEndSeams kSaved = GetFrontEndSeams();
+    InstallCharSelectScreen();
+    ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(0, "Aria", 1, 1)));
+    ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(2, "Brom", 8, 0)));
+    ASSERT_TRUE(GetFrontEndSeams().kEnterCharSelectScreen(&m_kState));
+    CharSelectScreen* pkScreen = GetCharSelectScreen();
+    ASSERT_NE(pkScreen, nullptr);
+    ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
+
+    const uint8_t aucForeign[1] = {7};
+    ByteReader kForeign(aucForeign, 1);
+    m_kState.On_NC_AVATAR_DELETE_ACK(kForeign);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 2u) << "a slot outside 0-3 names no avatar";
+
+    const uint8_t aucSlot[1] = {2};
+    ByteReader kAnswer(aucSlot, 1);
+    m_kState.On_NC_AVATAR_DELETE_ACK(kAnswer);
+    EXPECT_EQ(pkScreen->GetAvatar(2), nullptr);
+    EXPECT_NE(pkScreen->GetAvatar(0), nullptr);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
+    EXPECT_EQ(PlayerCharData::Get().FindAvatarBySlot(2), nullptr);
+
+    GetFrontEndSeams().kLeaveCharSelectScreen(&m_kState);
+    EXPECT_EQ(GetCharSelectScreen(), nullptr);
+    EXPECT_TRUE(CharMgr::Get().GetChars().empty()) << "leaving removes every preview";
+    GetFrontEndSeams() = kSaved;
 }
 } // namespace char_select_screen_test
