@@ -10,6 +10,7 @@
 #include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/select/SampleCharSelectFiles.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
 #include "client/windows/sample/SampleHudScenes.h"
@@ -32,6 +33,7 @@ bool WriteMenu(const char* pcProgramFolder)
     // The front end's screens, then the game windows' scene files.
     return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
+           WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 

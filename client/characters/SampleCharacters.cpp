@@ -1,5 +1,7 @@
 #include "client/characters/SampleCharacters.h"
 
+#include <cmath>
+
 #include "client/data/CatalogueTables.h"
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataTableWriter.h"
@@ -61,6 +63,10 @@ NiRefPtr<NiTriShape> SkinnedQuad(float fX0, float fY0, float fX1, float fY1, uin
     NiRefPtr<NiSkinData> spData = new NiSkinData;
     std::unique_ptr<NiSkinData::BoneData[]> spBones(new NiSkinData::BoneData[1]);
     spBones[0].m_kSkinToBone.m_kTranslate = NiPoint3(-kBonePosition.x, -kBonePosition.y, -kBonePosition.z);
+    // The quad's bound in the bone's space, so that the skinned figure is not culled away.
+    spBones[0].m_kBound.m_kCenter = NiPoint3((fX0 + fX1) * 0.5f - kBonePosition.x, (fY0 + fY1) * 0.5f - kBonePosition.y,
+                                             -kBonePosition.z);
+    spBones[0].m_kBound.m_fRadius = 0.5f * std::sqrt((fX1 - fX0) * (fX1 - fX0) + (fY1 - fY0) * (fY1 - fY0));
     spBones[0].m_usVerts = 4;
     spBones[0].m_spBoneVertData.reset(new NiSkinData::BoneVertData[4]);
     for (uint16_t v = 0; v < 4; ++v)

@@ -25,6 +25,7 @@
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/ui/FontManager.h"
@@ -631,6 +632,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
     InstallWorldSelectSeams();
+    InstallCharSelectScreen();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,

@@ -1,0 +1,159 @@
+#include "client/states/select/SampleCharSelectFiles.h"
+
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+
+namespace sample_char_select_files
+{
+using namespace SampleCharSelect;
+
+NiColorRGBA Colour(const uint8_t (&aucColour)[3])
+{
+    return NiColorRGBA(aucColour[0] / 255.0f, aucColour[1] / 255.0f, aucColour[2] / 255.0f, 1.0f);
+}
+
+// A flat quad of both windings in the plane the two edge vectors span, from the corner.
+NiRefPtr<NiTriShape> Quad(const char* pcName, const NiPoint3& kCorner, const NiPoint3& kEdgeA, const NiPoint3& kEdgeB,
+                          const NiColorRGBA& kColour)
+{
+    auto* pkV = new NiPoint3[4]{kCorner, kCorner.Add(kEdgeA), kCorner.Add(kEdgeA).Add(kEdgeB), kCorner.Add(kEdgeB)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+// Vertex colours as the emissive colour: the scene shows without lights.
+void ShowVertexColours(NiNode* pkRoot)
+{
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(1);
+    spColours->SetLightingMode(0);
+    pkRoot->AttachProperty(spColours.get());
+}
+
+bool SaveScene(const std::string& kPath, NiObject* pkTop)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkTop);
+    return kStream.SaveFile(kPath.c_str());
+}
+
+// The figures of the sample characters stand in their x-y plane facing +z; turned a quarter
+// about y they face the camera (their +x to the screen's right).
+NiMatrix3x3 FacingCamera()
+{
+    NiMatrix3x3 kRotate;
+    kRotate.FromYAngle(1.5707963f);
+    return kRotate;
+}
+
+bool WriteBackground(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("selectBack");
+    ShowVertexColours(spRoot.get());
+
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetName("Camera01");
+    NiViewFrustum kFrustum;
+    kFrustum.m_fLeft = -0.5f;
+    kFrustum.m_fRight = 0.5f;
+    kFrustum.m_fTop = 0.375f;
+    kFrustum.m_fBottom = -0.375f;
+    kFrustum.m_fNear = 1.0f;
+    kFrustum.m_fFar = 5000.0f;
+    spCamera->SetFrustum(kFrustum);
+    spRoot->AttachChild(spCamera.get());
+
+    // The backdrop far behind the anchors, across the whole view.
+    spRoot->AttachChild(Quad("Backdrop", NiPoint3(600.0f, -300.0f, -400.0f), NiPoint3(0.0f, 600.0f, 0.0f),
+                             NiPoint3(0.0f, 0.0f, 800.0f), Colour(kBackdropColour))
+                            .get());
+    for (int i = 0; i < 4; ++i)
+    {
+        char acName[16];
+        NiRefPtr<NiNode> spAnchor(new NiNode());
+        std::snprintf(acName, sizeof(acName), "Avatar%d", i);
+        spAnchor->SetName(acName);
+        spAnchor->SetTranslate(kAnchorDistance, kAnchorHeight, kAnchorZ[i]);
+        spAnchor->SetRotate(FacingCamera());
+        auto* pkData = new NiCollisionData(spAnchor.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        pkData->SetModelABV(new NiSphereVolume(NiPoint3(0.0f, 5.0f, 0.0f), kPickRadius));
+        spAnchor->SetCollisionObject(pkData);
+        spRoot->AttachChild(spAnchor.get());
+
+        NiRefPtr<NiNode> spFairyPoint(new NiNode());
+        std::snprintf(acName, sizeof(acName), "RandomMove%d", i);
+        spFairyPoint->SetName(acName);
+        spFairyPoint->SetTranslate(kAnchorDistance - 20.0f, 50.0f + 10.0f * static_cast<float>(i % 2),
+                                   -90.0f + 60.0f * static_cast<float>(i));
+        spRoot->AttachChild(spFairyPoint.get());
+
+        NiRefPtr<NiNode> spAvatarPoint(new NiNode());
+        std::snprintf(acName, sizeof(acName), "AvataMove%d", i);
+        spAvatarPoint->SetName(acName);
+        spAvatarPoint->SetTranslate(kAnchorDistance - 20.0f, kAnchorHeight + 36.0f, kAnchorZ[i] + 12.0f);
+        spRoot->AttachChild(spAvatarPoint.get());
+    }
+    return SaveScene(kPath, spRoot.get());
+}
+
+// One glow node per slot: a bright band under the figure's feet, a little behind it.
+bool WriteGlow(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CharacterGlowall");
+    for (int i = 0; i < 4; ++i)
+    {
+        char acName[16];
+        std::snprintf(acName, sizeof(acName), "Avatar%d", i);
+        NiRefPtr<NiNode> spGlow(new NiNode());
+        spGlow->SetName(acName);
+        ShowVertexColours(spGlow.get());
+        spGlow->AttachChild(Quad("Glow", NiPoint3(-14.0f, -24.0f, -1.0f), NiPoint3(28.0f, 0.0f, 0.0f),
+                                 NiPoint3(0.0f, 4.0f, 0.0f), Colour(kGlowColour))
+                                .get());
+        spRoot->AttachChild(spGlow.get());
+    }
+    return SaveScene(kPath, spRoot.get());
+}
+
+bool WriteFairy(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("fairy");
+    ShowVertexColours(spRoot.get());
+    spRoot->AttachChild(Quad("FairyBody", NiPoint3(0.0f, -2.0f, -2.0f), NiPoint3(0.0f, 4.0f, 0.0f),
+                             NiPoint3(0.0f, 0.0f, 4.0f), Colour(kFairyColour))
+                            .get());
+    return SaveScene(kPath, spRoot.get());
+}
+} // namespace sample_char_select_files
+
+bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
+{
+    std::string kFolder = kMenuFolder;
+    if (!kFolder.empty() && kFolder.back() != '/')
+        kFolder += '/';
+    kFolder += "CharSelect/";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    namespace files = sample_char_select_files;
+    return files::WriteBackground(kFolder + "selectBack.nif") && files::WriteGlow(kFolder + "CharacterGlowall.nif") &&
+           files::WriteFairy(kFolder + "fairy.nif");
+}

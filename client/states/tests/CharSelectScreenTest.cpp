@@ -1,0 +1,348 @@
+// The character selection screen on the offscreen OpenGL device with the sample character data
+// set: the avatars stand as assembled figures at their anchors and are drawn (not an empty frame),
+// picked by the ray through a pixel, and selected with the per-slot poses, the glow, the fairy's
+// flight and the rename prompts; the pose identifiers by class line, gender and slot.
+#include "client/characters/character/Char.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/SampleCharSelectFiles.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace char_select_screen_test
+{
+TEST(CharSelectPoseIdTest, LineGenderSlotAndPose)
+{
+    struct Case
+    {
+        uint8_t ucClass, ucGender;
+        int32_t iSlot, iPose, iWant;
+    } akCases[] = {
+        {8, 0, 2, CharSelectScreen::kPoseIdle, 20202010},
+        {8, 0, 2, CharSelectScreen::kPoseSelected, 20202020},
+        {8, 0, 2, CharSelectScreen::kPoseAfter, 20202030},
+        {1, 1, 0, CharSelectScreen::kPoseIdle, 10100010},
+        {5, 1, 3, CharSelectScreen::kPoseSelected, 10103020},
+        {15, 0, 1, CharSelectScreen::kPoseAfter, 30201030},
+        {26, 1, 3, CharSelectScreen::kPoseIdle, 40103010},
+        {6, 1, 0, CharSelectScreen::kPoseIdle, -1},  // between the lines: no pose
+        {27, 0, 0, CharSelectScreen::kPoseIdle, -1},
+        {0, 0, 0, CharSelectScreen::kPoseIdle, -1},
+        {1, 1, 4, CharSelectScreen::kPoseIdle, -1},  // no fifth place
+    };
+    for (const Case& k : akCases)
+        EXPECT_EQ(CharSelectScreen::PoseId(k.ucClass, k.ucGender, k.iSlot, k.iPose), k.iWant)
+            << "class " << int(k.ucClass) << " gender " << int(k.ucGender) << " slot " << k.iSlot;
+}
+
+// An avatar record of the slot: name, level, slot, class and gender in the shape byte, hair,
+// hair colour and face 1, the must-rename flag.
+AvatarRecord Avatar(uint8_t ucSlot, const char* pcName, uint8_t ucClass, uint8_t ucGender, bool bMustRename = false)
+{
+    AvatarRecord kRecord{};
+    kRecord[0] = static_cast<uint8_t>(100 + ucSlot);
+    std::memcpy(kRecord.data() + 4, pcName, std::min<size_t>(std::strlen(pcName), 16));
+    kRecord[20] = 10;
+    kRecord[22] = ucSlot;
+    std::memcpy(kRecord.data() + 23, "Rou", 3);
+    kRecord[40] = static_cast<uint8_t>((ucClass << 2) | (ucGender << 7));
+    kRecord[41] = 1;
+    kRecord[42] = 1;
+    kRecord[43] = 1;
+    kRecord[115] = bMustRename ? 1 : 0;
+    return kRecord;
+}
+
+class CharSelectScreenGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kCharacters.Ready()) << m_kCharacters.Describe();
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spGL = NiDX9Renderer::Create(kW, kH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spGL, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_spGL->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        UiWindowManager& kUi = UiWindowManager::Get();
+        ASSERT_TRUE(kUi.Init());
+        m_spMouse = new NiInputMouse(nullptr);
+        m_spKeyboard = new FrontEndKeyboard();
+        kUi.SetMouse(m_spMouse.get());
+        kUi.SetKeyboard(m_spKeyboard.get());
+        FrontEndFont() = new GlyphAtlasFont();
+        ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
+        SetUiFontSource(&FrontEndUiFontOf);
+        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(WriteSampleCharSelectFiles(GetResMenuPath()));
+        PlayerCharData::Get().Reset();
+        CharMgr::Get().Reset();
+        m_kSavedHooks = GetCharSelectWindowHooks();
+        CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
+        kHooks.kOpenRename = [this](CharSelectFrameWork*, const char* pcName, bool bForced) {
+            m_kCalls.push_back(std::string(bForced ? "forced-rename " : "rename ") + pcName);
+        };
+        kHooks.kEnableStartDelete = [this](CharSelectFrameWork*, bool bOn) {
+            m_kCalls.push_back(bOn ? "buttons on" : "buttons off");
+        };
+        kHooks.kShowAvatarInfo = [this](CharSelectFrameWork*, int32_t iSlot) {
+            m_kCalls.push_back("info " + std::to_string(iSlot));
+        };
+        kHooks.kCloseNameInput = [](CharSelectFrameWork*) {};
+        kHooks.kHighlightCaption = [](CharSelectFrameWork*, bool) {};
+    }
+    void TearDown() override
+    {
+        m_spScreen.reset();
+        GetCharSelectWindowHooks() = m_kSavedHooks;
+        CharMgr::Get().Reset();
+        PlayerCharData::Get().Reset();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ReleaseUiTextures();
+        SetUiFontSource(nullptr);
+        FrontEndFont() = nullptr;
+        m_spKeyboard = nullptr;
+        m_spMouse = nullptr;
+        m_spGL = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    void Build(const std::vector<AvatarRecord>& kAvatars)
+    {
+        for (const AvatarRecord& kRecord : kAvatars)
+            ASSERT_TRUE(PlayerCharData::Get().AddAvatar(kRecord));
+        m_spScreen = std::make_unique<CharSelectScreen>();
+        ASSERT_TRUE(m_spScreen->Build(&m_kState));
+        m_spScreen->Update(0.0f);
+    }
+    void DrawFrame()
+    {
+        ASSERT_TRUE(m_spGL->BeginFrame());
+        ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        m_spScreen->Draw();
+        ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+        ASSERT_TRUE(m_spGL->EndFrame());
+        ASSERT_TRUE(m_spGL->DisplayFrame());
+        m_kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
+        ASSERT_EQ(m_kPixels.size(), size_t(kW) * kH);
+    }
+    // The window pixel of a point in the anchor's frame (the figure's own coordinates).
+    void PixelOf(int32_t iSlot, float fX, float fY, int32_t& riX, int32_t& riY) const
+    {
+        NiNode* pkAnchor = m_spScreen->GetAnchor(iSlot);
+        ASSERT_NE(pkAnchor, nullptr);
+        const NiPoint3 kWorld = pkAnchor->GetWorldTransform().TransformPoint(NiPoint3(fX, fY, 0.0f));
+        float fFx = 0.0f, fFy = 0.0f;
+        ASSERT_TRUE(m_spScreen->GetCamera()->WorldToScreen(kWorld, fFx, fFy, 0.0f));
+        riX = static_cast<int32_t>(fFx * kW);
+        riY = static_cast<int32_t>((1.0f - fFy) * kH);
+    }
+    uint32_t CountColour(int32_t iX, int32_t iY, int32_t iRadius, uint32_t uiColour) const
+    {
+        uint32_t uiCount = 0;
+        for (int32_t y = iY - iRadius; y <= iY + iRadius; ++y)
+            for (int32_t x = iX - iRadius; x <= iX + iRadius; ++x)
+                if (x >= 0 && y >= 0 && x < int32_t(kW) && y < int32_t(kH))
+                {
+                    const uint32_t p = m_kPixels[size_t(y) * kW + size_t(x)];
+                    bool bNear = true;
+                    for (int iShift : {0, 8, 16})
+                        bNear = bNear && std::abs(int((p >> iShift) & 0xFF) - int((uiColour >> iShift) & 0xFF)) <= 24;
+                    uiCount += bNear ? 1 : 0;
+                }
+        return uiCount;
+    }
+
+    static constexpr uint32_t kW = 640;
+    static constexpr uint32_t kH = 480;
+    SampleCharacterScope m_kCharacters;
+    NiRefPtr<NiDX9Renderer> m_spGL;
+    NiRefPtr<NiInputMouse> m_spMouse;
+    NiRefPtr<FrontEndKeyboard> m_spKeyboard;
+    CharSelectFrameWork m_kState;
+    std::unique_ptr<CharSelectScreen> m_spScreen;
+    CharSelectWindowHooks m_kSavedHooks;
+    std::vector<std::string> m_kCalls;
+    std::vector<uint32_t> m_kPixels;
+};
+
+TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    ASSERT_NE(m_spScreen->GetAvatar(0), nullptr);
+    EXPECT_EQ(m_spScreen->GetAvatar(1), nullptr);
+    ASSERT_NE(m_spScreen->GetAvatar(2), nullptr);
+    EXPECT_EQ(m_spScreen->GetAvatar(2)->GetRoot()->GetParent(), m_spScreen->GetAnchor(2));
+    EXPECT_EQ(m_spScreen->GetPlayedPose(0), 10100010);
+    EXPECT_EQ(m_spScreen->GetPlayedPose(2), 20202010);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 255);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 2u);
+
+    DrawFrame();
+    // The figures are lit by the scene's lights: their silhouettes stand out of the backdrop where
+    // the anchors put them (body, legs), upright (nothing above the head), and the empty place
+    // of slot 1 shows only the backdrop.
+    const uint32_t uiBackdrop = (uint32_t(SampleCharSelect::kBackdropColour[0]) << 16) |
+                                (uint32_t(SampleCharSelect::kBackdropColour[1]) << 8) | SampleCharSelect::kBackdropColour[2];
+    const uint32_t uiArea = 25;
+    for (int32_t iSlot : {0, 2})
+    {
+        int32_t iX = 0, iY = 0;
+        PixelOf(iSlot, 0.0f, 8.0f, iX, iY);
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), 0u) << "body of slot " << iSlot << " at " << iX << "," << iY;
+        EXPECT_EQ(CountColour(iX, iY, 2, 0x000000), 0u) << "body of slot " << iSlot;
+        PixelOf(iSlot, 0.0f, -8.0f, iX, iY);
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), 0u) << "legs of slot " << iSlot;
+        PixelOf(iSlot, 0.0f, 40.0f, iX, iY);
+        EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "above the head of slot " << iSlot;
+    }
+    int32_t iX = 0, iY = 0;
+    PixelOf(1, 0.0f, 8.0f, iX, iY);
+    EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+TEST_F(CharSelectScreenGLTest, PickingFindsTheSlotAboveTheHitAndNothingOnTheFloor)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    DrawFrame();
+    for (int32_t iSlot : {0, 1, 2, 3})
+    {
+        int32_t iX = 0, iY = 0;
+        PixelOf(iSlot, 0.0f, 5.0f, iX, iY);
+        EXPECT_EQ(m_spScreen->PickSlot(iX, iY), iSlot) << "slot " << iSlot;
+    }
+    EXPECT_EQ(m_spScreen->PickSlot(5, 5), -1);
+    EXPECT_EQ(m_spScreen->PickSlot(int32_t(kW) / 2, int32_t(kH) - 5), -1);
+}
+
+TEST_F(CharSelectScreenGLTest, SelectingPlaysPosesMovesTheGlowAndSendsTheFairy)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    m_spScreen->SelectSlot(2);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 2);
+    EXPECT_EQ(m_spScreen->GetPlayedPose(2), 20202020);
+    EXPECT_EQ(m_spScreen->GetPoseId(), 20202020);
+    EXPECT_TRUE(m_spScreen->IsPosePending());
+    EXPECT_TRUE(m_spScreen->IsGlowShown(2));
+    EXPECT_EQ(m_spScreen->GetFairyMode(), CharSelectScreen::kFairyGoTo);
+    EXPECT_EQ(m_spScreen->GetFairyTarget(), 2);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 2", "buttons on"}));
+
+    m_kCalls.clear();
+    m_spScreen->SelectSlot(0);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 0);
+    EXPECT_FALSE(m_spScreen->IsGlowShown(2));
+    EXPECT_TRUE(m_spScreen->IsGlowShown(0));
+    EXPECT_EQ(m_spScreen->GetPlayedPose(2), 20202010) << "the one left goes back to idle";
+    EXPECT_EQ(m_spScreen->GetPlayedPose(0), 10100020);
+    EXPECT_FALSE(m_kState.IsStartRequested());
+
+    // The second click on the selected character starts the game; once.
+    m_spScreen->SelectSlot(0);
+    EXPECT_TRUE(m_kState.IsStartRequested());
+    // Another character while the start is outstanding: the selection stays.
+    m_kCalls.clear();
+    m_spScreen->SelectSlot(2);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 0);
+    EXPECT_TRUE(m_spScreen->IsGlowShown(0));
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"buttons on"}));
+}
+
+TEST_F(CharSelectScreenGLTest, ANameWithADashOrTheRenameFlagAsksForANewNameAndDoesNotStart)
+{
+    Build({Avatar(0, "Old-Name", 1, 1), Avatar(1, "Forced", 1, 1, true)});
+    m_spScreen->SelectSlot(0);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 0", "rename Old-Name", "buttons off"}));
+    m_kCalls.clear();
+    m_spScreen->SelectSlot(0);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"rename Old-Name", "buttons off"}));
+    EXPECT_FALSE(m_kState.IsStartRequested());
+    m_kCalls.clear();
+    m_spScreen->SelectSlot(1);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 1", "forced-rename Forced", "buttons off"}));
+}
+
+TEST_F(CharSelectScreenGLTest, NothingIsSelectedWhileADeletionIsPendingAndARemovedAvatarLeavesItsAnchor)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    m_kState.SetDeleteSlot(2);
+    m_spScreen->SelectSlot(0);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 255);
+    m_kState.SetDeleteSlot(-1);
+
+    NiNode* pkAnchor = m_spScreen->GetAnchor(2);
+    const uint32_t uiChildren = pkAnchor->GetChildCount();
+    m_spScreen->RemoveAvatar(2);
+    EXPECT_EQ(m_spScreen->GetAvatar(2), nullptr);
+    EXPECT_EQ(pkAnchor->GetChildCount(), uiChildren - 1);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
+    m_spScreen->RemoveAvatar(2);  // twice: nothing more
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
+}
+
+TEST_F(CharSelectScreenGLTest, TheFairyWandersBetweenItsPointsAndFliesToTheSelectedAvatar)
+{
+    Build({Avatar(1, "Aria", 1, 1)});
+    NiNode* pkFairy = m_spScreen->GetFairy();
+    ASSERT_NE(pkFairy, nullptr);
+    EXPECT_EQ(m_spScreen->GetFairyMode(), CharSelectScreen::kFairyWander);
+    EXPECT_EQ(m_spScreen->GetFairyTarget(), 1) << "the first frame starts towards point 1";
+    const NiPoint3 kStart = pkFairy->GetTranslate();
+    m_spScreen->Update(1.0f);
+    EXPECT_NE(pkFairy->GetTranslate().z, kStart.z) << "moving at 10 units a second";
+    m_spScreen->Update(100.0f);
+    m_spScreen->Update(100.0f);
+    EXPECT_EQ(m_spScreen->GetFairyTarget(), 2) << "arrived, then on to the next point";
+
+    m_spScreen->SelectSlot(1);
+    for (float fTime = 101.0f; fTime < 200.0f; fTime += 10.0f)
+        m_spScreen->Update(fTime);
+    NiAVObject* pkPoint = m_spScreen->GetRoot()->FindObjectByName("AvataMove1");
+    ASSERT_NE(pkPoint, nullptr);
+    EXPECT_EQ(m_spScreen->GetFairyTarget(), 1);
+    EXPECT_FLOAT_EQ(pkFairy->GetTranslate().z, pkPoint->GetTranslate().z);
+    EXPECT_FLOAT_EQ(pkFairy->GetTranslate().y, pkPoint->GetTranslate().y);
+}
+TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerAndIgnoresAForeignSlot)
+{
+    const FrontEndSeams kSaved = GetFrontEndSeams();
+    InstallCharSelectScreen();
+    ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(0, "Aria", 1, 1)));
+    ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(2, "Brom", 8, 0)));
+    ASSERT_TRUE(GetFrontEndSeams().kEnterCharSelectScreen(&m_kState));
+    CharSelectScreen* pkScreen = GetCharSelectScreen();
+    ASSERT_NE(pkScreen, nullptr);
+    ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
+
+    const uint8_t aucForeign[1] = {7};
+    ByteReader kForeign(aucForeign, 1);
+    m_kState.On_NC_AVATAR_DELETE_ACK(kForeign);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 2u) << "a slot outside 0-3 names no avatar";
+
+    const uint8_t aucSlot[1] = {2};
+    ByteReader kAnswer(aucSlot, 1);
+    m_kState.On_NC_AVATAR_DELETE_ACK(kAnswer);
+    EXPECT_EQ(pkScreen->GetAvatar(2), nullptr);
+    EXPECT_NE(pkScreen->GetAvatar(0), nullptr);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
+    EXPECT_EQ(PlayerCharData::Get().FindAvatarBySlot(2), nullptr);
+
+    GetFrontEndSeams().kLeaveCharSelectScreen(&m_kState);
+    EXPECT_EQ(GetCharSelectScreen(), nullptr);
+    EXPECT_TRUE(CharMgr::Get().GetChars().empty()) << "leaving removes every preview";
+    GetFrontEndSeams() = kSaved;
+}
+} // namespace char_select_screen_test
