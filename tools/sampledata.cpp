@@ -33,6 +33,7 @@ bool WriteMenu(const char* pcProgramFolder)
     // The front end's screens, then the game windows' scene files.
     return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
+           WriteSampleGameFiles(pcProgramFolder, "LoadingSample") &&
            WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }

@@ -391,3 +391,17 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
     }
     return true;
 }
+
+bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName)
+{
+    std::string kFolder = kProgramFolder;
+    if (!kFolder.empty() && kFolder.back() != '/')
+        kFolder += '/';
+    const std::string kLog = kFolder + "Log";
+    if (!os::CreateDirectories(kLog.c_str()) || !WriteSampleLoadingFiles(kFolder, pcImageName))
+        return false;
+    constexpr uint32_t kStripW = 64;
+    constexpr uint32_t kStripH = 8;
+    return WriteTga(kFolder + "Loading/NowLoadingTextColor.tga", kStripW, kStripH,
+                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+}

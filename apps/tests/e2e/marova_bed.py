@@ -298,7 +298,7 @@ class Bed:
             seen = ", ".join("%s=%s" % (xy, last[0].pixel(*xy)) for xy, _ in checks) if last[0] else "nothing"
             raise BedFailure(str(failure) + "\npixels seen: " + seen)
 
-    def wait_region(self, rect, rgb, what, min_fraction=0.6):
+    def wait_region(self, rect, rgb, what, min_fraction=0.6, timeout=None):
         """Waits until at least min_fraction of a grid of points in rect (x, y, w, h) is near rgb."""
         x0, y0, w, h = rect
         points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
@@ -310,7 +310,7 @@ class Bed:
             return seen[0] >= min_fraction
 
         try:
-            self.wait(holds, what)
+            self.wait(holds, what, timeout)
         except BedFailure as failure:
             raise BedFailure(str(failure) + "\nshare of the colour seen: %.2f" % seen[0])
 

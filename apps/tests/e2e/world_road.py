@@ -13,6 +13,7 @@ False; the road then ends there (and passes): the in-game state.
 import os
 
 from login_road import SKY_COLOUR, SKY_RECT
+from marova_bed import BedFailure
 
 # The world list window (its frame's lower band, left of the select button), its first row's
 # button and its select button.
@@ -103,20 +104,38 @@ def zone_login(bed):
 
 def loading_drawn(bed):
     """The loading screen's background over the screen; its bar images are made but not opened by
-    the loading state, so their place shows the background too."""
-    bed.wait_region(LOADING_BACK_RECT, LOADING_BACK_COLOUR, "the loading screen's background", min_fraction=0.9)
-    bed.wait_region(LOADING_BAR_RECT, LOADING_BACK_COLOUR, "the background where the closed bar lies",
-                    min_fraction=0.9)
+    the loading state, so their place shows the background too. The loading state hands over to the
+    game on its second frame, and the game draws the same image only while it loads the map: where
+    the game is built the screen may pass before a screenshot catches it, and then the game's entry
+    request to the zone (sent after the loading) stands for it."""
+    game_built = not bed.client_said(r"GameFrameWork: not built; skipped")
+    try:
+        bed.wait_region(LOADING_BACK_RECT, LOADING_BACK_COLOUR, "the loading screen's background", min_fraction=0.9,
+                        timeout=15.0 if game_built else None)
+        bed.wait_region(LOADING_BAR_RECT, LOADING_BACK_COLOUR, "the background where the closed bar lies",
+                        min_fraction=0.9, timeout=15.0 if game_built else None)
+    except BedFailure:
+        if not game_built or bed.server_count(r"zone#1 <- 6/3 entry request") == 0:
+            raise
+        bed.note("the loading screen passed before a screenshot caught it; the game's entry request followed")
     bed.step("loading")
 
 
 def enter_game(bed):
     """The in-game state's entry: the entry request to the zone, the time it answers. Answers False
-    when the program has no in-game state."""
+    when the program has no in-game state, or when the state runs but its entry (the framework
+    message that sends the entry request) is not built yet."""
     if bed.client_said(r"GameFrameWork: not built; skipped"):
         bed.note("stopped after loading: the in-game state is not built")
         return False
-    bed.wait_server(r"zone#1 <- 6/3 entry request", "the game's entry request")
+    entry = r"zone#1 <- 6/3 entry request"
+    bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"Game logic of the frame: not built; skipped"),
+             "the in-game state's frames")
+    if bed.server_count(entry) == 0 and bed.client_said(r"Framework messages of the game: not built; skipped"):
+        bed.step("in-game")
+        bed.note("stopped in the game: its entry (the framework message that sends the entry request) is not built")
+        return False
+    bed.wait_server(entry, "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")
     bed.step("in-game")
     return True
