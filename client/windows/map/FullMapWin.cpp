@@ -981,6 +981,9 @@ void FullMapWin::RebuildQuestMarks()
             pkArea->SetHeight(uiH);
             if (PgWinImage* pkPicture = pkArea->GetImage())
             {
+                // The area's own picture is stretched to the place's size.
+                pkPicture->SetVisibleWidth(uiW);
+                pkPicture->SetVisibleHeight(uiH);
                 pkPicture->SetWidth(uiW);
                 pkPicture->SetHeight(uiH);
                 pkPicture->SetPosition(-static_cast<int32_t>(uiW / 2) - 1, -static_cast<int32_t>(uiH / 2) - 1);
