@@ -37,8 +37,12 @@ NiRefPtr<NiNode> LoadScene(const char* pcFile)
     return NiRefPtr<NiNode>(kScene.GetRoot());
 }
 
-NiTexture* Texture(uint32_t)
+// No area texture (22): the full map then makes none of its 200 quest area pictures, which the
+// spawn lists never reach and which would slow every run.
+NiTexture* Texture(uint32_t uiIndex)
 {
+    if (uiIndex == 22)
+        return nullptr;
     static NiRefPtr<NiSourceTexture> s_spTexture = [] {
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(4, 4, PixelFormatDesc::RGBA32));
         return NiSourceTexture::CreateFromPixelData(spPixels.get());
