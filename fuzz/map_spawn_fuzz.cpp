@@ -1,11 +1,13 @@
-// Spawn lists of the zone server through the mini map's NPC icons: the mini map is built from the
-// sample scene (kept in memory), the input's first byte picks which of 16 handles exist as NPCs
+// Spawn lists of the zone server through the mini map's NPC icons and its full map's NPC markers:
+// both are built from the sample scenes (kept in memory), the input's first byte picks which of 16 handles exist as NPCs
 // (bits 0-3 of each handle's view kind come from the following bytes), and the rest is the spawn
 // list as received, passed twice. Checks: no more icons than whole 64-byte entries the list holds
-// (and than distinct known NPC handles); a second pass adds nothing; clearing unregisters every
-// icon.
+// (and than distinct known NPC handles), on either map; a second pass adds nothing (the full map
+// replaces flags and warps, keeping the count); clearing unregisters every icon and marker.
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/map/FullMapLink.h"
+#include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -25,15 +27,22 @@ namespace
 {
 NiRefPtr<NiNode> LoadScene(const char* pcFile)
 {
-    if (std::string(pcFile) != "Game\\Minimap.nif")
-        return nullptr;
     UiSceneWriter kScene;
-    AddMiniMapSceneNodes(kScene);
+    if (std::string(pcFile) == "Game\\Minimap.nif")
+        AddMiniMapSceneNodes(kScene);
+    else if (std::string(pcFile) == "Game\\MinimapFull.nif")
+        AddFullMapSceneNodes(kScene);
+    else
+        return nullptr;
     return NiRefPtr<NiNode>(kScene.GetRoot());
 }
 
-NiTexture* Texture(uint32_t)
+// No area texture (22): the full map then makes none of its 200 quest area pictures, which the
+// spawn lists never reach and which would slow every run.
+NiTexture* Texture(uint32_t uiIndex)
 {
+    if (uiIndex == 22)
+        return nullptr;
     static NiRefPtr<NiSourceTexture> s_spTexture = [] {
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(4, 4, PixelFormatDesc::RGBA32));
         return NiSourceTexture::CreateFromPixelData(spPixels.get());
@@ -80,6 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     EngineStartup();
     SetUiSceneHooks(nullptr, nullptr, &LoadScene, &Texture);
+    SetFullMapFactory(&MakeFullMapOfMiniMap);
     return 0;
 }
 
@@ -94,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         kGame.m_auiKinds[i] = pucData[(2 + i) % uiSize];
     MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
     FUZZ_CHECK(pkWin != nullptr);
+    auto* pkFull = static_cast<FullMapWin*>(pkWin->GetFullMap());
+    FUZZ_CHECK(pkFull != nullptr);
     pkWin->SetMapScale(1.0f);
     pkWin->SetMapBounds(0, 0, 511, 511);
     const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
@@ -104,11 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     const size_t uiIcons = pkWin->GetNpcIcons().size();
     FUZZ_CHECK(uiIcons <= std::min<size_t>(uiEntries, kList[0]));
     FUZZ_CHECK(uiIcons <= 16);
+    const size_t uiMarkers = pkFull->GetNpcMarkers().size();
+    FUZZ_CHECK(uiMarkers <= std::min<size_t>(uiEntries, kList[0]));
+    FUZZ_CHECK(uiMarkers <= 16);
     pkWin->AddNpcIcons(kList);
     FUZZ_CHECK(pkWin->GetNpcIcons().size() == uiIcons);
+    FUZZ_CHECK(pkFull->GetNpcMarkers().size() == uiMarkers);
     pkWin->Update(1.0f);
     pkWin->ClearNpcIcons();
     FUZZ_CHECK(pkWin->GetNpcIcons().empty());
+    FUZZ_CHECK(pkFull->GetNpcMarkers().empty());
     FUZZ_CHECK(UiWindowManager::Get().GetLiveCount() == uiLiveBefore);
 
     UiWindowManager::Get().DestroyWindow(pkWin);

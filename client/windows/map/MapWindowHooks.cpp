@@ -3,6 +3,7 @@
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MapIcon.h"
 
 namespace
@@ -38,4 +39,6 @@ void InstallMapWindowHooks()
     kHooks.m_pfnFindNpc = &FindNpcOfHandle;
     kHooks.m_pfnBestQuestState = &BestQuestStateOfNpc;
     SetNpcQuestMarkHooks(kHooks);
+    // Every mini map makes its full map.
+    SetFullMapFactory(&MakeFullMapOfMiniMap);
 }

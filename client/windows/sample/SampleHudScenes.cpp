@@ -3,6 +3,8 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
 
+#include <cstdio>
+
 void AddBarSceneNodes(UiSceneWriter& kW)
 {
     kW.AddRect("Panel01", 0, 0, 200, 24);
@@ -52,6 +54,64 @@ void AddMiniMapSceneNodes(UiSceneWriter& kW)
     kW.AddRect("ForceBlue", 0, 0, 6, 6);
 }
 
+void AddFullMapSceneNodes(UiSceneWriter& kW)
+{
+    static const char* const kStates[] = {"Nor", "Click", "Over"};
+    static const char* const kPictures[] = {
+        "NPCLink",     "NPCSoulStone", "NPCGuild",   "NPCQuest",   "NPCStore",           "NPCKingdom",
+        "NPCMine",     "NPCFurniture", "NPCSmith",   "NPCSkill",   "NPCHelp",            "NPCTempler",
+        "NPCItem",     "NPCNormal",    "NPCWtitle",  "NPCQuestING", "NPCQuestEND",       "NPCLinkTown",
+        "MiniHouse",   "GuilWarFlag_Yellow", "GuilWarFlag_Red", "GuilWarFlag_Blue", "WarpGray", "WarpRed",
+        "WarpBlue",    "ForceRed",     "ForceBlue",  "Party"};
+    kW.AddRect("Frame", 0, 0, 560, 560);
+    kW.AddRect("WinTitle", 20, 4, 540, 22);
+    kW.AddRect("Panel01", 0, 0, 560, 26);
+    kW.AddStates("Cls", kStates, 3, 540, 4, 554, 18);
+    kW.AddRect("fullmap", 24, 28, 536, 540);
+    for (const char* pcPicture : kPictures)
+        kW.AddRect(pcPicture, 0, 0, 8, 8);
+    kW.AddRect("Me01", 0, 0, 12, 12);
+    kW.AddRect("Me02", 0, 0, 12, 12);
+    kW.AddRect("Gride_Num", 24, 28, 536, 36);
+    kW.AddRect("Panel02", 0, 540, 560, 560);
+    kW.AddStates("Grid", kStates, 3, 4, 542, 20, 558);
+    kW.AddStates("AllMapBtn", kStates, 3, 24, 542, 40, 558);
+    char acNode[32];
+    for (int i = 1; i <= 22; ++i)
+    {
+        std::snprintf(acNode, sizeof(acNode), i < 10 ? "Grid0%d" : "Grid%d", i);
+        const float fAt = 24.0f + static_cast<float>((i - 1) % 11) * 46.0f;
+        if (i <= 11)
+            kW.AddRect(acNode, fAt, 28, fAt + 1, 540);
+        else
+            kW.AddRect(acNode, 24, fAt - 24 + 28, 536, fAt - 24 + 29);
+    }
+    kW.AddRect("Panel05", 0, 28, 20, 300);
+    kW.AddRect("Panel06", 0, 28, 20, 300);
+    for (int i = 1; i <= 17; ++i)
+    {
+        std::snprintf(acNode, sizeof(acNode), "Text%02d", i);
+        kW.AddRect(acNode, 0, 28 + 14.0f * static_cast<float>(i), 20, 40 + 14.0f * static_cast<float>(i));
+    }
+    static const char* const kExpand[] = {"Nor", "Over", "Click", "Nor01", "Over01", "Click01"};
+    kW.AddStates("ExBtn_L_", kExpand, 6, 4, 300, 16, 316);
+    kW.AddStates("ExBtn_R_", kExpand, 6, 544, 300, 556, 316);
+    kW.AddRect("QuestListNumBall", 0, 0, 12, 12);
+    for (int i = 1; i <= 20; ++i)
+    {
+        std::snprintf(acNode, sizeof(acNode), "QuestListNum%02d", i);
+        kW.AddRect(acNode, 0, 0, 4, 6);
+    }
+    kW.AddRect("MobRange", 0, 0, 40, 40);
+    kW.AddRect("Panel03", 540, 28, 560, 300);
+    kW.AddRect("Panel04", 540, 28, 560, 300);
+    static const char* const kListButton[] = {"Nor", "Over", "Click"};
+    kW.AddStates("Btn", kListButton, 3, 44, 542, 60, 558);
+    kW.AddRect("Btn_arrow", 48, 546, 56, 554);
+    kW.AddRect("Panel07", 60, 400, 200, 540);
+    kW.AddRect("Panel08", 60, 400, 200, 540);
+}
+
 bool WriteSampleHudScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -65,6 +125,8 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddBuffSceneNodes(kBuff);
     UiSceneWriter kMiniMap;
     AddMiniMapSceneNodes(kMiniMap);
-    return kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
+    UiSceneWriter kFullMap;
+    AddFullMapSceneNodes(kFullMap);
+    return kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

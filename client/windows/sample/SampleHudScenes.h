@@ -25,6 +25,11 @@ void AddBuffSceneNodes(UiSceneWriter& kWriter);
 // tournament marker pictures.
 void AddMiniMapSceneNodes(UiSceneWriter& kWriter);
 
-// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
+// The full map: a 560 x 560 frame with the 512 x 512 picture node "fullmap" at (24, 28), the marker
+// pictures (8 pixels square, the player's 12), the grid lines, legend, quest and map-list panels with
+// their buttons, the 12-pixel quest ball with its 20 numbers and the 40 x 40 area picture.
+void AddFullMapSceneNodes(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/MinimapFull.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
 // under the program folder (the folders are made); false when a file cannot be written.
 bool WriteSampleHudScenes(const std::string& kProgramFolder);

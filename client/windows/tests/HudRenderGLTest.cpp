@@ -13,6 +13,8 @@
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/map/MapIcon.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -434,5 +436,114 @@ TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsid
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 17, 64)), 'R');
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 64)), 'G');
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 104)), 'Y');
+}
+
+namespace
+{
+// The mini map's owner with the full map's data: one map "Rou" (bounds 0..511, scale 1: a pixel a
+// map unit) and one quest target place with a 60 x 60 unit area.
+class FixedFullMapOwner : public FixedMapOwner, public FullMapOwner
+{
+public:
+    std::vector<FullMapViewRow> GetMapViewRows() override
+    {
+        FullMapViewRow kRow;
+        kRow.usId = 1;
+        std::memcpy(kRow.acName, "Rou", 3);
+        kRow.fScale = 1.0f;
+        kRow.iMaxX = kRow.iMaxY = 511;
+        kRow.ucListOrder = 1;
+        kRow.bHasMapInfo = true;
+        kRow.kTitle = "Roumen";
+        return {kRow};
+    }
+    bool GetCurrentMapName(char (&racName)[12]) override
+    {
+        std::memset(racName, 0, 12);
+        std::memcpy(racName, "Rou", 3);
+        return true;
+    }
+    bool LoadOtherMapTexture(const char*) override { return false; }
+    NiTexture* GetOtherMapTexture() override { return nullptr; }
+    bool GetViewName(uint16_t, std::string&) override { return false; }
+    std::vector<QuestTargetPlace> GetQuestTargetPlaces() override
+    {
+        QuestTargetPlace kPlace;
+        kPlace.usQuestId = 3;
+        kPlace.usMobId = 30;
+        kPlace.akTargets[0] = {30, 1};
+        std::memcpy(kPlace.acMap, "Rou", 3);
+        kPlace.uiX = 300 * 50;  // picture (300, 512 - 300)
+        kPlace.uiY = 300 * 50;
+        kPlace.uiWidth = kPlace.uiHeight = 60 * 50;
+        return {kPlace};
+    }
+    bool HasQuestTexts() override { return true; }
+    uint32_t GetQuestState(uint16_t) override { return 1; }
+    bool IsQuestOpen(uint16_t) override { return true; }
+    std::string GetQuestName(uint16_t) override { return "Quest"; }
+    bool GetMobName(uint16_t, std::string&) override { return false; }
+    std::string BuildMobLine(const QuestTargetPlace&, size_t) override { return ""; }
+    std::string BuildItemLine(const QuestTargetPlace&, size_t) override { return ""; }
+    std::string BuildLevelLine(const QuestTargetPlace&) override { return ""; }
+    std::string BuildExtraLine(const QuestTargetPlace&) override { return ""; }
+    std::string BuildTargetText(uint16_t, uint16_t) override { return ""; }
+    bool IsTargetPending(uint16_t, uint16_t) override { return true; }
+    PgWin* CreateWorldMapWin() override { return nullptr; }
+};
+}  // namespace
+
+TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTarget)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    SetFullMapFactory(&MakeFullMapOfMiniMap);
+    NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t x, uint32_t y) {
+        if (y < 256)
+            return x < 256 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 255, 0, 255};
+        return x < 256 ? std::array<uint8_t, 4>{0, 0, 255, 255} : std::array<uint8_t, 4>{255, 255, 0, 255};
+    });
+    FixedFullMapOwner kGame;
+    kGame.m_kMain.fX = kGame.m_kMain.fY = 64.0f * 50.0f;
+    MiniMapWin* pkMini = CreateMiniMapWin(nullptr, &kGame);
+    ASSERT_NE(pkMini, nullptr);
+    pkMini->SetMapScale(1.0f);
+    pkMini->SetMapBounds(0, 0, 511, 511);
+    pkMini->SetMapTexture(spMap.get());
+    auto* pkFull = static_cast<FullMapWin*>(pkMini->GetFullMap());
+    SetFullMapFactory(nullptr);
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->RebuildQuestMarks();
+    ASSERT_EQ(pkFull->GetQuestAreas().size(), 1u);
+    ASSERT_TRUE(Ui().OpenWindow(pkFull));
+    // The picture (at (24, 28) in the window) at the screen's corner (kLeft, kTop).
+    pkFull->SetPosition(kLeft - 24, kTop - 28);
+    const auto At = [&](const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY) {
+        return kPixels[static_cast<size_t>(kTop + iY) * kWidth + static_cast<size_t>(kLeft + iX)];
+    };
+    const auto IsArea = [](uint32_t p) { return p == TextureColour(22); };
+
+    // The whole map fills the 512-pixel picture, north up; no area before a target is
+    // chosen.
+    std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(Quadrant(At(kPixels, 100, 100)), 'R');
+    EXPECT_EQ(Quadrant(At(kPixels, 300, 100)), 'G');
+    EXPECT_EQ(Quadrant(At(kPixels, 100, 290)), 'B');
+    EXPECT_EQ(Quadrant(At(kPixels, 300, 290)), 'Y');
+    EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), 0u);
+
+    // The target's line chosen: its 60 x 60 area centred on (300, 212), with the quest's ball
+    // drawn over the middle.
+    pkFull->ShowQuestMarks(3, 30);
+    kPixels = Draw();
+    EXPECT_TRUE(IsArea(At(kPixels, 300, 190)));
+    EXPECT_TRUE(IsArea(At(kPixels, 271, 183)));
+    EXPECT_TRUE(IsArea(At(kPixels, 328, 240)));
+    EXPECT_FALSE(IsArea(At(kPixels, 300, 212))) << "the ball";
+    EXPECT_NE(Quadrant(At(kPixels, 300, 212)), 'G');
+    EXPECT_FALSE(IsArea(At(kPixels, 300, 250)));
+    EXPECT_FALSE(IsArea(At(kPixels, 340, 212)));
+    // Nothing of the area outside its 60 x 60 square (at (300 - 31, 212 - 31)).
+    EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), Count(kPixels, 269, 181, 329, 241, IsArea));
+    EXPECT_GT(Count(kPixels, 269, 181, 329, 241, IsArea), 3000u);
 }
 }  // namespace hudrendergl

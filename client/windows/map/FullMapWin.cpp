@@ -1,0 +1,1105 @@
+#include "client/windows/map/FullMapWin.h"
+
+#include "client/data/TextLookup.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/PgWinImage.h"
+#include "client/ui/PgWinText.h"
+#include "client/ui/UiSceneHelpers.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/WinStateImage.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/map/MapIcon.h"
+#include "client/windows/map/MapPictureWin.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/pattern/WindowClock.h"
+#include "client/world/DirectionHelpers.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Node pictures of the view kinds 0 to 23 (22 has none).
+const char* const kFullMapKindNodes[24] = {
+    "NPCFurniture", "NPCGuild",     "NPCHelp",        "NPCItem",         "NPCKingdom",         "NPCLink",
+    "NPCMine",      "NPCQuest",     "NPCSkill",       "NPCSmith",        "NPCSoulStone",       "NPCStore",
+    "NPCTempler",   "NPCNormal",    "NPCWtitle",      "MiniHouse",       "GuilWarFlag_Red",    "GuilWarFlag_Blue",
+    "GuilWarFlag_Yellow", "WarpBlue", "WarpRed",      "WarpGray",        nullptr,              "NPCLinkTown",
+};
+constexpr uint32_t kFullMapNormalKind = 13;
+constexpr uint32_t kFullMapKingdomKind = 4;
+constexpr uint32_t kFullMapNoMarkerKind = 22;
+
+const uint32_t kFullMapLegendKeys[17] = {0xE22C1F11, 0x3949342C, 0xD6C8D823, 0xC8D8F7C2, 0x3D463C7F, 0xC8D8EDD6,
+                                  0x353E8671, 0xEAD62108, 0xD2E9D6D3, 0xE133110A, 0x37443837, 0x7E93A2C8,
+                                  0x9B9989D7, 0x2C224582, 0xC3F32825, 0x2E51302B, 0x8BA6D9C9};
+
+NiRefPtr<WinStateImage> FullMapNodeImage(NiNode* pkScene, const char* pcNode, NiTexture* pkTexture = nullptr)
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    return CreateWinStateImage(pkScene, pcNode, iX, iY, pkTexture);
+}
+
+void FullMapShowControl(PgWin* pkWin, bool bShown)
+{
+    if (pkWin == nullptr)
+        return;
+    pkWin->SetEnabled(bShown);
+    pkWin->SetVisible(bShown);
+}
+
+void FullMapSetVisible(PgWin* pkWin, bool bShown)
+{
+    if (pkWin != nullptr)
+        pkWin->SetVisible(bShown);
+}
+
+// The self markers turn like the mini map's player arrow.
+void FullMapTurn(PgWin* pkIcon, const NiPoint3& kDirection)
+{
+    if (pkIcon == nullptr || (kDirection.x == 0.0f && kDirection.y == 0.0f))
+        return;
+    NiMatrix3x3 kRotation;
+    MakeLookRotation(NiPoint3(kDirection.x, -kDirection.y, -kDirection.z), kRotation);
+    float afMatrix[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            afMatrix[r * 3 + c] = kRotation.m_afEntry[r][c];
+    pkIcon->SetRotationMatrix(afMatrix);
+}
+
+template <class T>
+void FullMapRemoveMarkers(PgWin* pkLayer, std::vector<T*>& rkMarkers)
+{
+    const std::vector<T*> kMarkers = rkMarkers;
+    rkMarkers.clear();
+    for (T* pkMarker : kMarkers)
+        if (pkMarker != nullptr)
+            RemoveMapIcon(pkLayer, pkMarker);
+}
+
+bool FullMapSameName(const char* pcA, const char* pcB)
+{
+    return std::memcmp(pcA, pcB, 12) == 0;
+}
+
+// A lead byte of a double-byte character (the game's Korean code page).
+bool FullMapIsLeadByte(unsigned char uc)
+{
+    return uc >= 0x81 && uc <= 0xFE;
+}
+}  // namespace
+
+bool TruncateText(std::string& rkOut, const char* pcText, size_t uiBytes)
+{
+    rkOut.clear();
+    if (pcText == nullptr)
+        return false;
+    const size_t uiLength = std::strlen(pcText);
+    if (uiLength < uiBytes || uiLength == 0)
+    {
+        rkOut.assign(pcText, uiLength);
+        return false;
+    }
+    size_t i = 0;
+    while (i < uiBytes && i < uiLength)
+    {
+        if (FullMapIsLeadByte(static_cast<unsigned char>(pcText[i])) && i + 1 < uiLength)
+        {
+            rkOut.append(pcText + i, 2);
+            i += 2;
+        }
+        else
+        {
+            rkOut.push_back(pcText[i]);
+            ++i;
+        }
+    }
+    rkOut += "...";
+    return true;
+}
+
+FullMapWin* CreateFullMapWin(MiniMapWin* pkMiniMap, PgEventSink* pkOwner)
+{
+    return CreateGameWindow<FullMapWin>(pkMiniMap, pkOwner);
+}
+
+FullMapLink* MakeFullMapOfMiniMap(MiniMapWin* pkMiniMap)
+{
+    return CreateFullMapWin(pkMiniMap, nullptr);
+}
+
+FullMapWin::FullMapWin() = default;
+FullMapWin::~FullMapWin() = default;
+
+bool FullMapWin::LoadFromScene(MiniMapWin* pkMiniMap, PgEventSink* pkOwner)
+{
+    if (pkMiniMap == nullptr)
+        return false;
+    m_pkMiniMap = pkMiniMap;
+    m_pkGame = pkMiniMap->GetGame();
+    m_pkData = dynamic_cast<FullMapOwner*>(m_pkGame);
+    m_kBlink.m_fPeriod = kBlinkPeriod;
+    if (!BuildControls(pkOwner))
+        return false;
+    if (m_pkData != nullptr)
+        m_pkWorldMapWin = m_pkData->CreateWorldMapWin();
+    return true;
+}
+
+bool FullMapWin::BuildControls(PgEventSink* pkOwner)
+{
+    GameWindowBuild kBuild;
+    if (!kBuild.Begin(*this, "Game\\MinimapFull.nif", "FullMapWin", pkOwner))
+        return false;
+    NiNode* pkScene = kBuild.GetScene();
+    for (uint32_t uiKind = 0; uiKind < m_aspKindImages.size(); ++uiKind)
+        if (kFullMapKindNodes[uiKind] != nullptr)
+            m_aspKindImages[uiKind] = FullMapNodeImage(pkScene, kFullMapKindNodes[uiKind]);
+    const char* const kMarks[3] = {"NPCQuestING", "NPCQuest", "NPCQuestEND"};
+    for (uint32_t i = 0; i < 3; ++i)
+        m_aspQuestMarkImages[i] = FullMapNodeImage(pkScene, kMarks[i]);
+    m_spPartyImage = FullMapNodeImage(pkScene, "Party");
+    m_spSelfImageA = FullMapNodeImage(pkScene, "Me01");
+    m_spSelfImageB = FullMapNodeImage(pkScene, "Me02");
+    m_spRedForceImage = FullMapNodeImage(pkScene, "ForceRed");
+    m_spBlueForceImage = FullMapNodeImage(pkScene, "ForceBlue");
+
+    kBuild.Image("Panel01", kGameWinTexture);
+    kBuild.Button(CMD_CLOSE, "Cls");
+    m_pkTitle = kBuild.TextAtNode("WinTitle", "", 1);
+    if (m_pkTitle != nullptr)
+    {
+        m_pkTitle->SetEnabled(false);
+        m_pkTitle->SetColorBytes(255, 255, 0, 255);
+    }
+    kBuild.Image("Gride_Num", kGameWinTexture);
+
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+    if (GetNodeScreenRect(pkScene, "fullmap", iX, iY, iW, iH))
+    {
+        m_pkMarkerLayer = CreateWindowOf<PgWin>([&](PgWin& kLayer) {
+            return kLayer.Create(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
+                                 static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)), this,
+                                 nullptr, 0);
+        });
+    }
+    if (m_pkMarkerLayer == nullptr)
+        return false;
+    m_pkMapPicture = CreateMapPictureWin(0, 0, kPictureSize, kPictureSize, m_pkMarkerLayer);
+    m_pkSelfA = CreateMapIcon(0, 0, m_spSelfImageA.get(), m_pkMarkerLayer);
+    m_pkSelfB = CreateMapIcon(0, 0, m_spSelfImageB.get(), m_pkMarkerLayer);
+    FullMapSetVisible(m_pkSelfB, false);
+
+    kBuild.Image("Panel02", kGameWinTexture);
+    if (PgWinBut* pkGrid = kBuild.ButtonFromNodes(CMD_GRID, {"GridNor", "GridClick", "GridOver"}))
+    {
+        pkGrid->SetTooltipText(GetTextByHash(0x9A9C6BE6));
+        pkGrid->SetTooltipWindow(GetSharedUiTooltip());
+    }
+    m_pkWorldMapButton = kBuild.ButtonFromNodes(CMD_WORLD_MAP, {"AllMapBtnNor", "AllMapBtnClick", "AllMapBtnOver"});
+    if (m_pkWorldMapButton != nullptr)
+    {
+        m_pkWorldMapButton->SetTooltipText(GetTextByHash(0xFA4B2544));
+        m_pkWorldMapButton->SetTooltipWindow(GetSharedUiTooltip());
+    }
+    char acNode[32];
+    for (uint32_t i = 0; i < kGridCount; ++i)
+    {
+        std::snprintf(acNode, sizeof(acNode), i + 1 < 10 ? "Grid0%u" : "Grid%u", i + 1);
+        m_apkGrid[i] = kBuild.Image(acNode, kGameWinTexture);
+        FullMapSetVisible(m_apkGrid[i], false);
+    }
+    m_pkLegendPanelA = kBuild.Image("Panel06", kGameWinTexture);
+    m_pkLegendPanelB = kBuild.Image("Panel05", kGameWinTexture);
+    for (PgWin* pkPanel : {static_cast<PgWin*>(m_pkLegendPanelA), static_cast<PgWin*>(m_pkLegendPanelB)})
+        FullMapShowControl(pkPanel, false);
+    for (uint32_t i = 0; i < 17; ++i)
+    {
+        const char* pcText = GetText2ByHash(kFullMapLegendKeys[i]);
+        if (pcText == nullptr || pcText[0] == '\0')
+            continue;
+        std::snprintf(acNode, sizeof(acNode), "Text%02u", i + 1);
+        m_apkLegendTexts[i] = kBuild.TextAtNode(acNode, pcText, 5);
+        FullMapShowControl(m_apkLegendTexts[i], false);
+    }
+    const auto MakeExpandButton = [&](const char* pcStem, const char* pcSuffix, uintptr_t uiCommand,
+                                      uint32_t uiTooltipKey) {
+        const std::string kStem(pcStem);
+        const std::string kSuffix(pcSuffix);
+        PgWinBut* pkButton = kBuild.ButtonFromNodes(uiCommand, {(kStem + "Nor" + kSuffix).c_str(),
+                                                                (kStem + "Over" + kSuffix).c_str(),
+                                                                (kStem + "Click" + kSuffix).c_str()});
+        if (pkButton != nullptr)
+        {
+            pkButton->SetTooltipText(GetText2ByHash(uiTooltipKey));
+            pkButton->SetTooltipWindow(GetSharedUiTooltip());
+        }
+        return pkButton;
+    };
+    m_pkLegendOpen = MakeExpandButton("ExBtn_L_", "", CMD_LEGEND, 0x8FA26CBF);
+    m_pkLegendClose = MakeExpandButton("ExBtn_L_", "01", CMD_LEGEND, 0x8FA26CBF);
+    FullMapShowControl(m_pkLegendOpen, true);
+    FullMapShowControl(m_pkLegendClose, false);
+
+    m_spQuestBallImage = FullMapNodeImage(pkScene, "QuestListNumBall");
+    for (uint32_t k = 0; k < kNumberCount; ++k)
+    {
+        std::snprintf(acNode, sizeof(acNode), "QuestListNum%02u", k + 1);
+        m_aspNumberImages[k] = FullMapNodeImage(pkScene, acNode);
+    }
+    if (NiTexture* pkAreaTexture = FindUiTexture(kAreaTexture))
+    {
+        m_kAreaImages.reserve(kAreaCount);
+        for (uint32_t i = 0; i < kAreaCount; ++i)
+            m_kAreaImages.push_back(FullMapNodeImage(pkScene, "MobRange", pkAreaTexture));
+    }
+    m_pkQuestPanelA = kBuild.Image("Panel03", kGameWinTexture);
+    m_pkQuestPanelB = kBuild.Image("Panel04", kGameWinTexture);
+    FullMapShowControl(m_pkQuestPanelA, false);
+    FullMapShowControl(m_pkQuestPanelB, false);
+    m_pkQuestListOpen = MakeExpandButton("ExBtn_R_", "", CMD_QUEST_LIST, 0xEDF9B63E);
+    m_pkQuestListClose = MakeExpandButton("ExBtn_R_", "01", CMD_QUEST_LIST, 0xEDF9B63E);
+    FullMapShowControl(m_pkQuestListOpen, false);
+    FullMapShowControl(m_pkQuestListClose, false);
+
+    if (PgWinBut* pkMapList = kBuild.ButtonFromNodes(CMD_MAP_LIST, {"BtnNor", "BtnOver", "BtnClick"}))
+    {
+        pkMapList->SetTooltipText(GetText2ByHash(0x8E10C8C0));
+        pkMapList->SetTooltipWindow(GetSharedUiTooltip());
+    }
+    if (PgWinImage* pkArrow = kBuild.Image("Btn_arrow", kGameWinTexture))
+        pkArrow->SetEnabled(false);
+    m_pkMapListPanelA = kBuild.Image("Panel07", kGameWinTexture);
+    m_pkMapListPanelB = kBuild.Image("Panel08", kGameWinTexture);
+    FullMapShowControl(m_pkMapListPanelA, false);
+    FullMapShowControl(m_pkMapListPanelB, false);
+    FillMapList();
+
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
+    const int32_t iShift =
+        (m_pkLegendPanelA != nullptr ? static_cast<int32_t>(static_cast<uint32_t>(m_pkLegendPanelA->GetWidth()) / 2)
+                                     : 0) +
+        (m_pkQuestPanelA != nullptr ? static_cast<int32_t>(static_cast<uint32_t>(m_pkQuestPanelA->GetWidth()) / 2)
+                                    : 0);
+    SetPosition(GetX() + iShift, GetY());
+    return true;
+}
+
+void FullMapWin::OnDestroy()
+{
+    if (m_pkWorldMapWin != nullptr && UiWindowManager::Get().IsAlive(m_pkWorldMapWin))
+        UiWindowManager::Get().DestroyWindow(m_pkWorldMapWin);
+    m_pkWorldMapWin = nullptr;
+    PgWinFrame::OnDestroy();
+}
+
+void FullMapWin::PlayOpenSound()
+{
+    m_kBlink.m_fPeriod = kBlinkPeriod;
+    m_kBlink.Restart(GetWindowClock().fNow);
+    if (m_bMapListOpen)
+        ToggleMapList();
+}
+
+// ---- Map values -----------------------------------------------------------------------------------
+
+void FullMapWin::SetMapScale(float fScale)
+{
+    if (!(fScale > 0.0f) || !std::isfinite(fScale))
+        return;
+    m_fScale = fScale;
+}
+
+void FullMapWin::SetMapBounds(int32_t iMinX, int32_t iMinY, int32_t iMaxX, int32_t iMaxY)
+{
+    // Bounds with max below min would make a map width of 0 (or a wrapped one): refused.
+    if (iMaxX < iMinX || iMaxY < iMinY)
+        return;
+    m_iMinX = iMinX;
+    m_iMinY = iMinY;
+    m_iMaxX = iMaxX;
+    m_iMaxY = iMaxY;
+}
+
+bool FullMapWin::HasMapSize() const
+{
+    return m_fScale > 0.0f && m_fPixelsPerUnitX > 0.0f && m_fPixelsPerUnitY > 0.0f;
+}
+
+bool FullMapWin::WorldToPicture(float fWorldX, float fWorldY, float& rfX, float& rfY) const
+{
+    if (!HasMapSize())
+        return false;
+    rfX = (fWorldX * 0.02f / m_fScale - static_cast<float>(m_iMinX)) * m_fPixelsPerUnitX;
+    rfY = (512.0f - fWorldY * 0.02f / m_fScale - static_cast<float>(m_iMinY)) * m_fPixelsPerUnitY;
+    return true;
+}
+
+const FullMapViewRow* FullMapWin::FindViewRow(const std::vector<FullMapViewRow>& kRows, const char* pcName12) const
+{
+    for (const FullMapViewRow& kRow : kRows)
+        if (FullMapSameName(kRow.acName, pcName12))
+            return &kRow;
+    return nullptr;
+}
+
+bool FullMapWin::IsShowingCurrentMap() const
+{
+    char acCurrent[12] = {};
+    if (m_pkData == nullptr || !m_pkData->GetCurrentMapName(acCurrent))
+        return true;
+    return FullMapSameName(acCurrent, m_acShownMapName);
+}
+
+void FullMapWin::ShowMap(bool bOtherMap)
+{
+    if (m_pkMiniMap == nullptr || m_pkMiniMap->GetMapImage() == nullptr)
+        return;
+    NiTexture* pkTexture = nullptr;
+    if (bOtherMap && m_pkData != nullptr)
+    {
+        pkTexture = m_pkData->GetOtherMapTexture();
+    }
+    else
+    {
+        pkTexture = m_pkMiniMap->GetMapImage()->GetTexture();
+        char acCurrent[12] = {};
+        if (m_pkData != nullptr && m_pkData->GetCurrentMapName(acCurrent))
+            std::memcpy(m_acShownMapName, acCurrent, 12);
+    }
+    if (m_pkData != nullptr)
+    {
+        const std::vector<FullMapViewRow> kRows = m_pkData->GetMapViewRows();
+        const FullMapViewRow* pkRow = FindViewRow(kRows, m_acShownMapName);
+        // A map without its view row or its map row keeps the values it has (it is not listed).
+        if (pkRow != nullptr && pkRow->bHasMapInfo)
+        {
+            SetMapScale(pkRow->fScale);
+            SetMapBounds(pkRow->iMinX, pkRow->iMinY, pkRow->iMaxX, pkRow->iMaxY);
+            m_kShownMapTitle = pkRow->kTitle;
+            m_usShownMapId = pkRow->usId;
+        }
+    }
+    HighlightShownMap();
+    if (pkTexture == nullptr || m_pkMapPicture == nullptr)
+        return;
+    m_pkMapPicture->SetTexture(pkTexture);
+    m_pkMapPicture->SetTextureWindow(0.0f, 0.0f, 1.0f, 1.0f);
+    const uint32_t uiW = static_cast<uint32_t>(m_iMaxX - m_iMinX) + 1;
+    const uint32_t uiH = static_cast<uint32_t>(m_iMaxY - m_iMinY) + 1;
+    m_fPixelsPerUnitX = 512.0f / static_cast<float>(uiW);
+    m_fPixelsPerUnitY = 512.0f / static_cast<float>(uiH);
+    m_pkMapPicture->UpdateNode(0.0f, false);
+}
+
+// ---- Per frame ------------------------------------------------------------------------------------
+
+void FullMapWin::Update(float fTime)
+{
+    if (m_pkTitle != nullptr)
+        m_pkTitle->SetText(m_kShownMapTitle.c_str());
+    const bool bCurrent = IsShowingCurrentMap();
+    float fX = 0.0f;
+    float fY = 0.0f;
+    MapCharacter kMain;
+    if (m_pkGame != nullptr && m_pkGame->GetMainCharacter(kMain))
+    {
+        for (MapIcon* pkSelf : {m_pkSelfA, m_pkSelfB})
+        {
+            if (pkSelf == nullptr)
+                continue;
+            FullMapTurn(pkSelf, kMain.kDirection);
+            if (WorldToPicture(kMain.fX, kMain.fY, fX, fY))
+                pkSelf->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
+        }
+    }
+    for (PartyMapIcon* pkMarker : m_kPartyMarkers)
+    {
+        MapPartyMember kMember;
+        if (m_pkGame == nullptr || !m_pkGame->ReadPartyMember(pkMarker->GetRecord(), kMember) || !kMember.bPresent)
+        {
+            pkMarker->SetVisible(false);
+            continue;
+        }
+        float fWorldX = kMember.fX;
+        float fWorldY = kMember.fY;
+        MapCharacter kChar;
+        if (m_pkGame->FindCharacterByName16(kMember.acName, kChar) && kChar.bShown)
+        {
+            fWorldX = kChar.fX;
+            fWorldY = kChar.fY;
+        }
+        if (bCurrent && WorldToPicture(fWorldX, fWorldY, fX, fY))
+        {
+            pkMarker->SetVisible(true);
+            pkMarker->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
+        }
+        else
+        {
+            pkMarker->SetVisible(false);
+        }
+    }
+    for (NpcMapIcon* pkMarker : m_kNpcMarkers)
+    {
+        MapCharacter kChar;
+        if (m_pkGame == nullptr || pkMarker->GetHandle() < 0 ||
+            !m_pkGame->FindCharacter(static_cast<uint16_t>(pkMarker->GetHandle()), kChar))
+            continue;
+        if (bCurrent && WorldToPicture(kChar.fX, kChar.fY, fX, fY))
+        {
+            if (!pkMarker->IsVisible())
+                pkMarker->SetVisible(true);
+            pkMarker->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
+        }
+        else
+        {
+            pkMarker->SetVisible(false);
+        }
+    }
+    for (PositionMapIcon* pkMarker : m_kWorldMarkers)
+    {
+        if (WorldToPicture(static_cast<float>(pkMarker->GetPlaceX()), static_cast<float>(pkMarker->GetPlaceY()), fX,
+                           fY))
+        {
+            pkMarker->SetVisible(true);
+            pkMarker->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
+        }
+    }
+    if (m_kBlink.m_fPeriod > 0.0f && m_kBlink.Update(fTime) >= 1 && m_pkSelfA != nullptr && m_pkSelfB != nullptr)
+    {
+        const bool bShowA = !m_pkSelfA->IsVisible();
+        m_pkSelfA->SetVisible(bShowA);
+        m_pkSelfB->SetVisible(!bShowA);
+    }
+    if (!bCurrent)
+    {
+        FullMapSetVisible(m_pkSelfA, false);
+        FullMapSetVisible(m_pkSelfB, false);
+    }
+}
+
+// ---- Markers --------------------------------------------------------------------------------------
+
+void FullMapWin::DetachSelfMarkers()
+{
+    for (MapIcon* pkSelf : {m_pkSelfA, m_pkSelfB})
+        if (pkSelf != nullptr && m_pkMarkerLayer != nullptr)
+            m_pkMarkerLayer->DetachChild(pkSelf);
+}
+
+void FullMapWin::AttachSelfMarkers()
+{
+    for (MapIcon* pkSelf : {m_pkSelfA, m_pkSelfB})
+        if (pkSelf != nullptr && m_pkMarkerLayer != nullptr)
+            m_pkMarkerLayer->AddChildWin(pkSelf);
+}
+
+WinStateImage* FullMapWin::ImageOfViewKind(uint32_t uiKind) const
+{
+    if (uiKind == kFullMapNoMarkerKind)
+        return nullptr;
+    if (uiKind >= m_aspKindImages.size())
+        uiKind = kFullMapNormalKind;
+    return m_aspKindImages[uiKind].get();
+}
+
+NpcMapIcon* FullMapWin::MakeNpcMarker(WinStateImage* pkImage, uint16_t usHandle, const std::string& kTooltip)
+{
+    WinStateImage* apkMarks[3] = {m_aspQuestMarkImages[0].get(), m_aspQuestMarkImages[1].get(),
+                                  m_aspQuestMarkImages[2].get()};
+    NpcMapIcon* pkMarker = CreateNpcMapIcon(0, 0, pkImage, apkMarks, m_pkMarkerLayer);
+    if (pkMarker == nullptr)
+        return nullptr;
+    if (PgWinImage* pkPicture = pkMarker->GetImage())
+    {
+        pkPicture->SetTooltipText(kTooltip.c_str());
+        pkPicture->SetTooltipWindow(GetSharedUiTooltip());
+    }
+    pkMarker->SetHandle(usHandle);
+    m_kNpcMarkers.push_back(pkMarker);
+    return pkMarker;
+}
+
+void FullMapWin::AddNpcMarkers(std::span<const uint8_t> kSpawnList)
+{
+    if (m_pkGame == nullptr || m_pkMarkerLayer == nullptr)
+        return;
+    ByteReader kReader(kSpawnList);
+    const uint8_t ucCount = kReader.U8();
+    if (!kReader.Ok())
+        return;
+    const size_t uiCount = std::min<size_t>(ucCount, kReader.Remaining() / MiniMapWin::kSpawnEntryBytes);
+    DetachSelfMarkers();
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kEntry(kReader.Rest().subspan(i * MiniMapWin::kSpawnEntryBytes, MiniMapWin::kSpawnEntryBytes));
+        const uint16_t usHandle = kEntry.U16();
+        MapCharacter kChar;
+        if (!kEntry.Ok() || !m_pkGame->FindCharacter(usHandle, kChar))
+            continue;
+        auto it = std::find_if(m_kNpcMarkers.begin(), m_kNpcMarkers.end(),
+                               [&](const NpcMapIcon* pkMarker) { return pkMarker->GetHandle() == usHandle; });
+        if (it != m_kNpcMarkers.end())
+        {
+            // Only a guild-war flag or warp is replaced, so that a changed colour shows.
+            if (!kChar.bIsNpc || !kChar.bHasViewRow || kChar.uiViewKind < 16 || kChar.uiViewKind > 21)
+                continue;
+            NpcMapIcon* pkOld = *it;
+            m_kNpcMarkers.erase(it);
+            RemoveMapIcon(m_pkMarkerLayer, pkOld);
+        }
+        else if (!kChar.bIsNpc || !kChar.bHasViewRow || kChar.uiViewKind == kFullMapNoMarkerKind)
+        {
+            continue;
+        }
+        WinStateImage* pkImage = ImageOfViewKind(kChar.uiViewKind);
+        if (pkImage != nullptr)
+            MakeNpcMarker(pkImage, usHandle, kChar.kTooltip);
+    }
+    AttachSelfMarkers();
+}
+
+void FullMapWin::ClearNpcMarkers()
+{
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kNpcMarkers);
+}
+
+bool FullMapWin::IsBossUnmarked(uint16_t usMobId)
+{
+    for (const NpcMapIcon* pkMarker : m_kNpcMarkers)
+    {
+        MapCharacter kChar;
+        if (pkMarker->GetHandle() < 0 || !m_pkGame->FindCharacter(static_cast<uint16_t>(pkMarker->GetHandle()), kChar))
+            continue;
+        if (kChar.usMobId == usMobId)
+        {
+            m_bKingdomQuestHidden = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void FullMapWin::AddKingdomQuestBoss(std::span<const uint8_t> kSpawnRecord)
+{
+    if (m_pkGame == nullptr || m_pkData == nullptr || m_pkMarkerLayer == nullptr)
+        return;
+    ByteReader kReader(kSpawnRecord);
+    const uint16_t usHandle = kReader.U16();
+    kReader.Skip(1);
+    const uint16_t usMobId = kReader.U16();
+    if (!kReader.Ok())
+        return;
+    MapCharacter kChar;
+    if (!m_pkGame->FindCharacter(usHandle, kChar) || !kChar.bIsMob || !kChar.bHasViewRow)
+        return;
+    std::string kName;
+    if (kChar.uiViewKind != kFullMapNormalKind || !m_pkData->GetViewName(usHandle, kName) || kName != "KQ_G_Boss")
+        return;
+    if (!IsBossUnmarked(usMobId))
+        return;
+    DetachSelfMarkers();
+    MakeNpcMarker(m_aspKindImages[kFullMapKingdomKind].get(), usHandle, kChar.kTooltip);
+    AttachSelfMarkers();
+}
+
+void FullMapWin::HideKingdomQuestMarkers(bool bHide)
+{
+    m_bKingdomQuestHidden = bHide;
+    if (!bHide || m_pkGame == nullptr)
+        return;
+    for (NpcMapIcon* pkMarker : m_kNpcMarkers)
+    {
+        MapCharacter kChar;
+        if (!pkMarker->IsVisible() || pkMarker->GetHandle() < 0 ||
+            !m_pkGame->FindCharacter(static_cast<uint16_t>(pkMarker->GetHandle()), kChar))
+            continue;
+        if (kChar.bHasViewRow && kChar.uiViewKind == kFullMapNormalKind)
+            pkMarker->SetVisible(false);
+    }
+}
+
+void FullMapWin::AddPartyMarker(const void* pkRecord)
+{
+    if (m_pkMarkerLayer == nullptr)
+        return;
+    DetachSelfMarkers();
+    if (PartyMapIcon* pkMarker = CreatePartyMapIcon(0, 0, m_spPartyImage.get(), m_pkMarkerLayer))
+    {
+        MapPartyMember kMember;
+        if (m_pkGame != nullptr && m_pkGame->ReadPartyMember(pkRecord, kMember) && pkMarker->GetImage() != nullptr)
+        {
+            const std::string kName(kMember.acName, strnlen(kMember.acName, sizeof(kMember.acName)));
+            pkMarker->GetImage()->SetTooltipText(kName.c_str());
+            pkMarker->GetImage()->SetTooltipWindow(GetSharedUiTooltip());
+        }
+        pkMarker->SetRecord(pkRecord);
+        m_kPartyMarkers.push_back(pkMarker);
+    }
+    AttachSelfMarkers();
+}
+
+void FullMapWin::RemovePartyMarker(const void* pkRecord)
+{
+    auto it = std::find_if(m_kPartyMarkers.begin(), m_kPartyMarkers.end(),
+                           [&](const PartyMapIcon* pkMarker) { return pkMarker->GetRecord() == pkRecord; });
+    if (it == m_kPartyMarkers.end())
+        return;
+    PartyMapIcon* pkMarker = *it;
+    m_kPartyMarkers.erase(it);
+    RemoveMapIcon(m_pkMarkerLayer, pkMarker);
+}
+
+void FullMapWin::ClearPartyMarkers()
+{
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kPartyMarkers);
+}
+
+void FullMapWin::AddWorldMarker(uint32_t uiX, uint32_t uiY)
+{
+    uint32_t uiFirst = 0;
+    uint32_t uiSecond = 0;
+    if (m_pkGame == nullptr || m_pkMarkerLayer == nullptr || !m_pkGame->GetGuildTournamentSides(uiFirst, uiSecond))
+        return;
+    const uint32_t uiGuild = m_pkGame->GetMainCharGuildId();
+    WinStateImage* pkImage = nullptr;
+    if (uiGuild == uiSecond)
+        pkImage = m_spRedForceImage.get();
+    else if (uiGuild == uiFirst)
+        pkImage = m_spBlueForceImage.get();
+    if (pkImage == nullptr)
+        return;
+    DetachSelfMarkers();
+    if (PositionMapIcon* pkMarker = CreatePositionMapIcon(0, 0, pkImage, m_pkMarkerLayer))
+    {
+        pkMarker->SetPlace(uiX, uiY);
+        m_kWorldMarkers.push_back(pkMarker);
+    }
+    AttachSelfMarkers();
+}
+
+void FullMapWin::ClearWorldMarkers()
+{
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kWorldMarkers);
+}
+
+// ---- Commands and panels --------------------------------------------------------------------------
+
+void FullMapWin::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
+{
+    switch (uiCommand)
+    {
+        case CMD_CLOSE:
+            PostUiEvent(this, UI_EVENT_CLOSE, 0, 0);
+            break;
+        case CMD_WORLD_MAP:
+            OpenWorldMap();
+            break;
+        case CMD_GRID:
+            ToggleGrid();
+            break;
+        case CMD_LEGEND:
+            ToggleLegend();
+            break;
+        case CMD_QUEST_LIST:
+            ShowQuestList(!m_bQuestListOpen);
+            break;
+        case CMD_MAP_LIST:
+            ToggleMapList();
+            break;
+        case CMD_MAP_ROW:
+            SelectMapRow(static_cast<uint32_t>(uiArgument));
+            break;
+        case CMD_QUEST_ROW:
+            SelectQuestRow(static_cast<uint32_t>(uiArgument));
+            break;
+        default:
+            break;
+    }
+}
+
+void FullMapWin::ToggleGrid()
+{
+    m_bGridShown = !(m_apkGrid[0] != nullptr ? m_apkGrid[0]->IsVisible() : m_bGridShown);
+    for (PgWinImage* pkGrid : m_apkGrid)
+        FullMapSetVisible(pkGrid, m_bGridShown);
+}
+
+void FullMapWin::ToggleLegend()
+{
+    m_bLegendOpen = !m_bLegendOpen;
+    FullMapSetVisible(m_pkLegendPanelA, m_bLegendOpen);
+    FullMapSetVisible(m_pkLegendPanelB, m_bLegendOpen);
+    for (PgWinText* pkText : m_apkLegendTexts)
+        FullMapSetVisible(pkText, m_bLegendOpen);
+    FullMapShowControl(m_pkLegendOpen, !m_bLegendOpen);
+    FullMapShowControl(m_pkLegendClose, m_bLegendOpen);
+}
+
+void FullMapWin::ToggleMapList()
+{
+    m_bMapListOpen = !m_bMapListOpen;
+    FullMapSetVisible(m_pkMapListPanelA, m_bMapListOpen);
+    FullMapSetVisible(m_pkMapListPanelB, m_bMapListOpen);
+    if (m_bMapListOpen)
+        HighlightShownMap();
+}
+
+void FullMapWin::OpenWorldMap()
+{
+    if (m_pkWorldMapWin == nullptr || m_pkData == nullptr)
+        return;
+    char acCurrent[12] = {};
+    if (!m_pkData->GetCurrentMapName(acCurrent))
+        return;
+    const std::vector<FullMapViewRow> kRows = m_pkData->GetMapViewRows();
+    const FullMapViewRow* pkRow = FindViewRow(kRows, acCurrent);
+    if (pkRow == nullptr || !pkRow->bWorldMap)
+        return;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    m_pkWorldMapWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
+    UiWindowManager::Get().OpenWindowNormal(m_pkWorldMapWin);
+}
+
+void FullMapWin::CloseWorldMap()
+{
+    if (m_pkWorldMapWin != nullptr && m_pkWorldMapWin->IsVisible())
+        UiWindowManager::Get().CloseWindow(m_pkWorldMapWin);
+}
+
+// ---- Map list -------------------------------------------------------------------------------------
+
+void FullMapWin::FillMapList()
+{
+    m_kMapList.clear();
+    if (m_pkData == nullptr)
+        return;
+    const std::vector<FullMapViewRow> kRows = m_pkData->GetMapViewRows();
+    // Lines by list order 1, 2, ..., rows of equal order in table order; order 0 or an order above
+    // the row count is not listed, nor a map without its map row.
+    for (size_t n = 1; n <= kRows.size(); ++n)
+        for (const FullMapViewRow& kRow : kRows)
+            if (kRow.ucListOrder == n && kRow.bHasMapInfo)
+            {
+                FullMapListLine kLine;
+                kLine.kText = kRow.kTitle;
+                kLine.uiValue = kRow.usMapId;
+                m_kMapList.push_back(kLine);
+            }
+}
+
+void FullMapWin::HighlightShownMap()
+{
+    for (FullMapListLine& kLine : m_kMapList)
+    {
+        const bool bShown = kLine.uiValue == m_usShownMapId;
+        kLine.aucColor[0] = 255;
+        kLine.aucColor[1] = 255;
+        kLine.aucColor[2] = bShown ? 0 : 255;
+    }
+}
+
+void FullMapWin::SelectMapRow(uint32_t uiRow)
+{
+    if (uiRow >= m_kMapList.size() || m_kMapList[uiRow].uiValue == 0 || m_pkData == nullptr)
+        return;
+    const std::vector<FullMapViewRow> kRows = m_pkData->GetMapViewRows();
+    const uint32_t uiValue = m_kMapList[uiRow].uiValue;
+    auto it = std::find_if(kRows.begin(), kRows.end(),
+                           [&](const FullMapViewRow& kRow) { return kRow.usId == uiValue && kRow.bHasMapInfo; });
+    if (it == kRows.end())
+        return;
+    m_usShownMapId = it->usId;
+    std::memcpy(m_acShownMapName, it->acName, 12);
+    if (m_bMapListOpen)
+        ToggleMapList();
+    // The other map's picture; the current map (or a picture that cannot be loaded) falls back to
+    // the current map.
+    ShowMap(m_pkData->LoadOtherMapTexture(m_acShownMapName));
+    RebuildQuestMarks();
+}
+
+// ---- Quest guide ----------------------------------------------------------------------------------
+
+bool FullMapWin::IsQuestListed(const QuestTargetPlace& kPlace)
+{
+    return m_pkData->GetQuestState(kPlace.usQuestId) != 8 || m_pkData->IsQuestOpen(kPlace.usQuestId) ||
+           kPlace.ucAlwaysListed != 0;
+}
+
+void FullMapWin::FillQuestList()
+{
+    m_kQuestList.clear();
+    if (m_pkData == nullptr || !m_pkData->HasQuestTexts())
+        return;
+    const auto AddLine = [&](const std::string& kText, bool bYellow, uint32_t uiValue) {
+        FullMapListLine kLine;
+        kLine.kText = kText;
+        kLine.aucColor[2] = bYellow ? 0 : 255;
+        kLine.uiValue = uiValue;
+        m_kQuestList.push_back(kLine);
+    };
+    uint32_t n = 0;
+    int32_t iLastQuest = -1;
+    std::string kCut;
+    for (const QuestTargetPlace& kPlace : m_pkData->GetQuestTargetPlaces())
+    {
+        if (!FullMapSameName(kPlace.acMap, m_acShownMapName))
+            continue;
+        const bool bNewBlock = iLastQuest != kPlace.usQuestId;
+        iLastQuest = kPlace.usQuestId;
+        if (!bNewBlock || !IsQuestListed(kPlace))
+            continue;
+        const std::string kName = m_pkData->GetQuestName(kPlace.usQuestId);
+        if (kName.empty())
+            continue;
+        TruncateText(kCut, kName.c_str(), 24);
+        AddLine(kCut, true, kQuestTitleBase + n);
+        ++n;
+        std::string kMob;
+        if (m_pkData->IsQuestOpen(kPlace.usQuestId) && kPlace.ucAlwaysListed == 0 &&
+            m_pkData->GetMobName(kPlace.akTargets[0].usId, kMob))
+            AddLine("- NPC " + kMob, false, kPlace.akTargets[0].usId);
+        for (size_t j = 0; j < QuestTargetPlace::kEntries && kPlace.akTargets[j].usCount != 0; ++j)
+        {
+            const std::string kLine = m_pkData->BuildMobLine(kPlace, j);
+            if (kLine.empty())
+                continue;
+            TruncateText(kCut, kLine.c_str(), 24);
+            AddLine(kCut, false, kPlace.akTargets[j].usId);
+        }
+        size_t uiItems = 0;
+        for (; uiItems < QuestTargetPlace::kEntries && kPlace.akItems[uiItems].uiItemId != 0; ++uiItems)
+        {
+            const std::string kLine = m_pkData->BuildItemLine(kPlace, uiItems);
+            if (kLine.empty())
+                continue;
+            TruncateText(kCut, kLine.c_str(), 20);
+            AddLine(kCut, false, kPlace.akItems[uiItems].uiTargetId);
+        }
+        const std::string kLevel = m_pkData->BuildLevelLine(kPlace);
+        if (!kLevel.empty())
+            AddLine(kLevel, false, uiItems < QuestTargetPlace::kEntries ? kPlace.akTargets[uiItems].usId : 0);
+        const std::string kExtra = m_pkData->BuildExtraLine(kPlace);
+        if (!kExtra.empty())
+        {
+            TruncateText(kCut, kExtra.c_str(), 20);
+            AddLine(kCut, false, 0);
+        }
+        AddLine("\n", false, 0);
+    }
+}
+
+void FullMapWin::ClearQuestMarks()
+{
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestBalls);
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestBallNumbers);
+    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestAreas);
+}
+
+void FullMapWin::RebuildQuestMarks()
+{
+    ClearQuestMarks();
+    if (m_pkData != nullptr && m_pkData->HasQuestTexts() && m_pkMarkerLayer != nullptr && m_fScale > 0.0f)
+    {
+        size_t i = 0;
+        size_t k = 0;
+        uint16_t usLastQuest = 0xFFFF;
+        uint16_t usLastTarget = 0xFFFF;
+        for (const QuestTargetPlace& kPlace : m_pkData->GetQuestTargetPlaces())
+        {
+            if (i >= kAreaCount)
+                break;
+            if (!FullMapSameName(kPlace.acMap, m_acShownMapName) || !IsQuestListed(kPlace))
+                continue;
+            if (kPlace.usQuestId != usLastQuest || kPlace.usMobId != usLastTarget)
+            {
+                if (QuestBallIcon* pkBall = CreateQuestBallIcon(0, 0, m_spQuestBallImage.get(), m_pkMarkerLayer))
+                {
+                    pkBall->SetQuest(kPlace.usQuestId, kPlace.usMobId);
+                    pkBall->SetPlace(kPlace.uiX, kPlace.uiY);
+                    pkBall->SetVisible(false);
+                    if (PgWinImage* pkPicture = pkBall->GetImage())
+                    {
+                        const std::string kTip = m_pkData->BuildTargetText(kPlace.usQuestId, kPlace.usMobId);
+                        pkPicture->SetTooltipText(kTip.c_str());
+                        pkPicture->SetTooltipWindow(GetSharedUiTooltip());
+                    }
+                    m_kQuestBalls.push_back(pkBall);
+                    // All balls of one quest share its number.
+                    if (kPlace.usQuestId == usLastQuest && k > 0)
+                        --k;
+                    PgWinImage* pkNumber = nullptr;
+                    if (k < kNumberCount)
+                        pkNumber = CreateImageControl(0, 0, m_aspNumberImages[k].get(), m_pkMarkerLayer, nullptr, 0);
+                    if (pkNumber != nullptr)
+                        pkNumber->SetEnabled(false);
+                    m_kQuestBallNumbers.push_back(pkNumber);
+                    ++k;
+                }
+                usLastQuest = kPlace.usQuestId;
+                usLastTarget = kPlace.usMobId;
+            }
+            if (i >= m_kAreaImages.size())
+                continue;
+            QuestAreaIcon* pkArea = CreateQuestAreaIcon(0, 0, m_kAreaImages[i].get(), m_pkMarkerLayer);
+            ++i;
+            if (pkArea == nullptr)
+                continue;
+            pkArea->SetPlace(kPlace.uiX, kPlace.uiY);
+            pkArea->SetQuest(kPlace.usQuestId, kPlace.usMobId);
+            pkArea->SetVisible(false);
+            pkArea->SetEnabled(false);
+            const float fUnit = 0.02f / m_fScale;
+            const float a = static_cast<float>(kPlace.uiWidth) * fUnit * m_fPixelsPerUnitX;
+            const float b = static_cast<float>(kPlace.uiHeight) * fUnit * m_fPixelsPerUnitY;
+            uint32_t uiW = 0;
+            uint32_t uiH = 0;
+            if (a != 0.0f || b != 0.0f)
+            {
+                uiW = static_cast<uint32_t>(std::max(a, static_cast<float>(kMinAreaSize)));
+                uiH = static_cast<uint32_t>(std::max(b, static_cast<float>(kMinAreaSize)));
+            }
+            else
+            {
+                const float s = static_cast<float>(kPlace.uiSide) * fUnit * m_fPixelsPerUnitX;
+                uiW = uiH = static_cast<uint32_t>(std::max(s, static_cast<float>(kMinAreaSize)));
+            }
+            pkArea->SetWidth(uiW);
+            pkArea->SetHeight(uiH);
+            if (PgWinImage* pkPicture = pkArea->GetImage())
+            {
+                // The area's own picture is stretched to the place's size.
+                pkPicture->SetVisibleWidth(uiW);
+                pkPicture->SetVisibleHeight(uiH);
+                pkPicture->SetWidth(uiW);
+                pkPicture->SetHeight(uiH);
+                pkPicture->SetPosition(-static_cast<int32_t>(uiW / 2) - 1, -static_cast<int32_t>(uiH / 2) - 1);
+            }
+            m_kQuestAreas.push_back(pkArea);
+        }
+    }
+    FillQuestList();
+    ShowQuestList(!m_kQuestBalls.empty());
+    LayoutQuestMarks();
+}
+
+void FullMapWin::LayoutQuestMarks()
+{
+    float fX = 0.0f;
+    float fY = 0.0f;
+    for (QuestAreaIcon* pkArea : m_kQuestAreas)
+        if (WorldToPicture(static_cast<float>(pkArea->GetPlaceX()), static_cast<float>(pkArea->GetPlaceY()), fX, fY))
+            pkArea->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
+    std::vector<std::pair<int32_t, int32_t>> kUsed;
+    for (size_t i = 0; i < m_kQuestBalls.size(); ++i)
+    {
+        QuestBallIcon* pkBall = m_kQuestBalls[i];
+        if (!WorldToPicture(static_cast<float>(pkBall->GetPlaceX()), static_cast<float>(pkBall->GetPlaceY()), fX, fY))
+            continue;
+        int32_t x = static_cast<int32_t>(fX);
+        const int32_t y = static_cast<int32_t>(fY);
+        // A ball close to an earlier one moves just right of it.
+        for (const auto& kPos : kUsed)
+            if (std::abs(kPos.first - x) < kBallNear && std::abs(kPos.second - y) < kBallNear)
+                x = kPos.first + pkBall->GetWidth();
+        pkBall->SetPosition(x, y);
+        kUsed.emplace_back(x, y);
+        RaiseMapIcon(m_pkMarkerLayer, pkBall);
+        if (PgWinImage* pkNumber = i < m_kQuestBallNumbers.size() ? m_kQuestBallNumbers[i] : nullptr)
+        {
+            pkNumber->SetPosition(x - 5, y - 7);
+            pkNumber->SetEnabled(false);
+            pkNumber->SetVisible(true);
+            RaiseMapIcon(m_pkMarkerLayer, pkNumber);
+        }
+    }
+}
+
+void FullMapWin::ShowQuestList(bool bShow)
+{
+    m_bQuestListOpen = bShow;
+    FullMapSetVisible(m_pkQuestPanelA, bShow);
+    FullMapSetVisible(m_pkQuestPanelB, bShow);
+    FullMapShowControl(m_pkQuestListOpen, !bShow);
+    FullMapShowControl(m_pkQuestListClose, bShow);
+}
+
+void FullMapWin::SelectQuestRow(uint32_t uiRow)
+{
+    if (uiRow >= m_kQuestList.size())
+        return;
+    const uint32_t v = m_kQuestList[uiRow].uiValue;
+    if (v == 0 || v == kQuestTitleBase)
+        return;
+    // The line's block: the titles up to and including it.
+    int32_t n = -1;
+    for (uint32_t r = 0; r <= uiRow; ++r)
+        if (m_kQuestList[r].uiValue >= kQuestTitleBase)
+            ++n;
+    int32_t iQuest = -1;
+    int32_t iSeen = -1;
+    int32_t iPrev = -1;
+    for (const QuestBallIcon* pkBall : m_kQuestBalls)
+    {
+        if (pkBall->GetQuestId() != iPrev)
+        {
+            iPrev = pkBall->GetQuestId();
+            if (++iSeen == n)
+            {
+                iQuest = iPrev;
+                break;
+            }
+        }
+    }
+    for (QuestAreaIcon* pkArea : m_kQuestAreas)
+        pkArea->SetVisible(pkArea->GetTargetId() == v && pkArea->GetQuestId() == iQuest);
+    for (QuestBallIcon* pkBall : m_kQuestBalls)
+        pkBall->SetVisible(pkBall->GetTargetId() == v && pkBall->GetQuestId() == iQuest);
+}
+
+void FullMapWin::ShowQuestMarks(uint16_t usQuestId, uint16_t usTargetId)
+{
+    for (QuestAreaIcon* pkArea : m_kQuestAreas)
+        pkArea->SetVisible(pkArea->GetQuestId() == usQuestId && pkArea->GetTargetId() == usTargetId);
+    for (QuestBallIcon* pkBall : m_kQuestBalls)
+        pkBall->SetVisible(pkBall->GetQuestId() == usQuestId && pkBall->GetTargetId() == usTargetId);
+}
+
+void FullMapWin::ShowQuestOnMap(uint16_t usQuestId)
+{
+    if (m_pkData == nullptr || !m_pkData->HasQuestTexts())
+        return;
+    char acChosen[12] = {};
+    m_pkData->GetCurrentMapName(acChosen);
+    uint16_t usTarget = 0xFFFF;
+    bool bFirst = true;
+    for (const QuestTargetPlace& kPlace : m_pkData->GetQuestTargetPlaces())
+    {
+        if (kPlace.usQuestId != usQuestId || !m_pkData->IsTargetPending(usQuestId, kPlace.usMobId))
+            continue;
+        if (bFirst)
+            usTarget = kPlace.usMobId;
+        bFirst = false;
+        std::memcpy(acChosen, kPlace.acMap, 12);
+        if (FullMapSameName(kPlace.acMap, m_acShownMapName))
+            break;
+    }
+    std::memcpy(m_acShownMapName, acChosen, 12);
+    ShowMap(m_pkData->LoadOtherMapTexture(m_acShownMapName));
+    RebuildQuestMarks();
+    UiWindowManager::Get().OpenWindow(this);
+    ShowQuestMarks(usQuestId, usTarget);
+}
