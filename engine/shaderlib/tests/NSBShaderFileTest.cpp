@@ -8,8 +8,10 @@
 #include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBConstantMap.h"
 #include "engine/shaderlib/NSBPackingDef.h"
+#include "engine/shaderlib/NSBSampleShaders.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NSBStateGroup.h"
+#include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
@@ -680,4 +682,39 @@ TEST_F(NSBShaderFileTest, AttributeRangesFollowTheirHighValue)
     EXPECT_EQ(afColour[3], 1.0f);
     bool bValue = false;
     EXPECT_FALSE(kList.Find("F0")->GetValue_Bool(bValue));
+}
+
+TEST_F(NSBShaderFileTest, SampleShadersWriteAndReadBackAsFiles)
+{
+    const std::string kFolder = os::CreateTempDirectory("nsbsamples");
+    ASSERT_FALSE(kFolder.empty());
+    ASSERT_TRUE(NSBSampleShaders::Write(kFolder));
+    const std::vector<NiRefPtr<NSBShader>> kSamples = NSBSampleShaders::Make();
+    ASSERT_EQ(kSamples.size(), 3u);
+    for (const NiRefPtr<NSBShader>& spSample : kSamples)
+    {
+        SCOPED_TRACE(spSample->GetName());
+        NiRefPtr<NSBShader> spLoaded(new NSBShader);
+        ASSERT_TRUE(spLoaded->LoadBinary((kFolder + "/" + spSample->GetName() + ".nsb").c_str()));
+        EXPECT_EQ(nsb_file_test::Save(*spLoaded, false), nsb_file_test::Save(*spSample, false));
+    }
+    EXPECT_TRUE(os::FileExists((kFolder + "/SampleTint.psh").c_str()));
+    NiRefPtr<NSBShader> spMissing(new NSBShader);
+    EXPECT_FALSE(spMissing->LoadBinary((kFolder + "/Missing.nsb").c_str()));
+
+    // The choice shader: a pixel model 2 device runs the second implementation only.
+    NSBHardwareCaps kCaps;
+    kCaps.uiPSVersion = kCaps.uiRequestedPSVersion = 0xFFFF0200;
+    kCaps.uiVSVersion = kCaps.uiRequestedVSVersion = 0xFFFE0300;
+    kCaps.uiUserVersion = kCaps.uiRequestedUserVersion = 0xFFFFFFFF;
+    kCaps.uiPlatform = NSBHardwareRequirements::kPlatformDX9;
+    NSBImplementation* pkChosen = kSamples[0]->ChooseImplementation(kCaps, NSBShader::kAnyImplementation);
+    ASSERT_NE(pkChosen, nullptr);
+    EXPECT_EQ(pkChosen->kName, "ShaderModel2");
+    // The two-pass shader keeps its passes and constants.
+    NSBImplementation* pkTwoPass = kSamples[1]->GetImplementationAt(0);
+    EXPECT_EQ(pkTwoPass->GetPassCount(), 2u);
+    EXPECT_NE(pkTwoPass->GetPass(1, false)->FindPixelConstantMap()->FindEntry("Glow"), nullptr);
+    EXPECT_EQ(kSamples[2]->GetPackingDef("PackedLayout", false)->GetEntryCount(), 5u);
+    os::RemoveDirectoryTree(kFolder.c_str());
 }
