@@ -23,7 +23,10 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/NiSystem.h"
+#include "engine/shaderlib/NSBSampleShaders.h"
+#include "engine/shaderlib/NSBShader.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/animation/NiBoolInterpolator.h"
 #include "engine/animation/NiFloatInterpolator.h"
@@ -614,6 +617,22 @@ void ShaderSeeds()
     }
 }
 
+// The sample binary shader files, in both byte orders.
+void ShaderFileSeeds()
+{
+    for (const NiRefPtr<NSBShader>& spShader : NSBSampleShaders::Make())
+    {
+        for (bool bSwap : {false, true})
+        {
+            EngineMemoryStream kStream;
+            if (!spShader->SaveBinary(kStream, bSwap))
+                continue;
+            Put("shader_file", std::string(spShader->GetName()) + (bSwap ? "_big" : "_little"),
+                std::vector<uint8_t>(kStream.GetData(), kStream.GetData() + kStream.GetSize()));
+        }
+    }
+}
+
 // The sample character files, each behind the byte that picks it in the characters target.
 void CharacterSeeds()
 {
@@ -840,6 +859,7 @@ int main(int iArgCount, char** ppcArgs)
     TextSeeds();
     LoginSeeds();
     ShaderSeeds();
+    ShaderFileSeeds();
     CharacterSeeds();
     UiSceneSeeds();
     FontSeeds();

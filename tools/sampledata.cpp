@@ -5,7 +5,8 @@
 // menu resources (the front end's login screen and message box, the game windows' scene files,
 // the loading screen's images) are written there too, and the sample server's scenario goes into
 // the data folder ("SampleServer.txt"); sampledata --cursors <program folder> writes only the
-// cursor files; sampledata --menu <program folder> writes only the menu resources.
+// cursor files; sampledata --menu <program folder> writes only the menu resources. The sample
+// binary shaders go into the program folder's "shader" folder.
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
@@ -18,6 +19,7 @@
 #include "client/world/SampleMaps.h"
 #include "client/world/effect/SampleEffects.h"
 #include "engine/animation/NiAnimationLibrary.h"
+#include "engine/shaderlib/NSBSampleShaders.h"
 #include "platform/os/File.h"
 #include "tools/sampleserver/SampleScenario.h"
 
@@ -96,6 +98,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteSampleLoadingImages(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the loading images into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !NSBSampleShaders::Write(std::string(argv[2]) + "/shader"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the sample shaders into %s/shader\n", argv[2]);
         return 1;
     }
     return 0;

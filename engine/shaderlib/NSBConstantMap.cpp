@@ -4,10 +4,12 @@
 #include "engine/render/NiAttributeDescription.h"
 #include "engine/render/NiD3DShaderConstantMap.h"
 #include "engine/render/NiD3DShaderFactory.h"
+#include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBPixelConstantMap.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 NSBConstantEntry* NSBConstantMap::Find(const EntryList& kList, const char* pcName)
 {
@@ -252,4 +254,80 @@ bool NSBConstantMap::AddToRendererMap(NiD3DShaderConstantMap& kMap, const NSBCon
     return kMap.AddEntry(pcName, kEntry.GetFlags(), kEntry.GetExtra(), kEntry.GetShaderRegister(),
                          kEntry.GetRegisterCount(), kEntry.GetVariableName(), kEntry.GetDataSize(),
                          kEntry.GetDataStride(), kEntry.GetDataSource(), false) == SCM_RET_SUCCESS;
+}
+
+bool NSBConstantMap::SaveList(EngineStreamBase& kStream, const EntryList& kList)
+{
+    if (!NSBBinaryIO::WriteU32(kStream, static_cast<uint32_t>(kList.size())))
+        return false;
+    for (const NiRefPtr<NSBConstantEntry>& spEntry : kList)
+    {
+        const char* pcKey = spEntry->GetKey();
+        const char* pcVariable = spEntry->GetVariableName();
+        const void* pvData = spEntry->GetDataSource();
+        if (!NSBBinaryIO::WriteString(kStream, pcKey ? pcKey : "") ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetFlags()) ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetExtra()) ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetShaderRegister()) ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetRegisterCount()) ||
+            !NSBBinaryIO::WriteString(kStream, pcVariable ? pcVariable : "") ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetDataSize()) ||
+            !NSBBinaryIO::WriteU32(kStream, spEntry->GetDataStride()) ||
+            !NSBBinaryIO::WriteBlob(kStream, pvData, pvData ? spEntry->GetDataSize() : 0))
+            return false;
+    }
+    return true;
+}
+
+bool NSBConstantMap::LoadList(EngineStreamBase& kStream, EntryList& kList)
+{
+    uint32_t uiCount = 0;
+    if (!NSBBinaryIO::ReadCount(kStream, uiCount, 28))
+        return false;
+    const bool bHasVariable = NSBBinaryIO::GetReadVersion() != 0x00010001;
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        std::string kName;
+        std::string kVariable;
+        uint32_t uiFlags = 0, uiExtra = 0, uiRegister = 0, uiRegisterCount = 0, uiSize = 0, uiStride = 0;
+        std::vector<unsigned char> kData;
+        if (!NSBBinaryIO::ReadString(kStream, kName) || !NSBBinaryIO::ReadU32(kStream, uiFlags) ||
+            !NSBBinaryIO::ReadU32(kStream, uiExtra) || !NSBBinaryIO::ReadU32(kStream, uiRegister) ||
+            !NSBBinaryIO::ReadU32(kStream, uiRegisterCount) ||
+            (bHasVariable && !NSBBinaryIO::ReadString(kStream, kVariable)) ||
+            !NSBBinaryIO::ReadU32(kStream, uiSize) || !NSBBinaryIO::ReadU32(kStream, uiStride) ||
+            !NSBBinaryIO::ReadBlob(kStream, kData))
+            return false;
+        // The entry owns a copy of the bytes the file holds; its size field says how many there
+        // are, so that nothing reads past them whatever the stored size said.
+        NiRefPtr<NSBConstantEntry> spEntry =
+            MakeEntry(kName.empty() ? nullptr : kName.c_str(), uiFlags, uiExtra, uiRegister, uiRegisterCount,
+                      kVariable.empty() ? nullptr : kVariable.c_str(), static_cast<uint32_t>(kData.size()), uiStride,
+                      kData.empty() ? nullptr : kData.data(), true);
+        kList.push_back(std::move(spEntry));
+    }
+    return true;
+}
+
+bool NSBConstantMap::SaveBinary(EngineStreamBase& kStream) const
+{
+    return NSBBinaryIO::WriteU32(kStream, m_uiProgramType) && SaveList(kStream, m_kEntries) &&
+           SaveList(kStream, m_kDX9Entries) && SaveList(kStream, m_kXenonEntries);
+}
+
+bool NSBConstantMap::LoadBinary(EngineStreamBase& kStream)
+{
+    const uint32_t uiVersion = NSBBinaryIO::GetReadVersion();
+    if (!NSBBinaryIO::ReadU32(kStream, m_uiProgramType) || !LoadList(kStream, m_kEntries))
+        return false;
+    if (uiVersion < 0x00010004)
+        return true;
+    EntryList kDropped;
+    if (uiVersion < 0x00010008 && !LoadList(kStream, kDropped))
+        return false;
+    if (!LoadList(kStream, m_kDX9Entries))
+        return false;
+    if (uiVersion < 0x00010008)
+        return LoadList(kStream, kDropped);
+    return LoadList(kStream, m_kXenonEntries);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class NiD3DShaderConstantMap;
+class EngineStreamBase;
 class NiDX9Renderer;
 class NiShaderDescription;
 
@@ -64,6 +65,11 @@ public:
     virtual NiRefPtr<NiD3DShaderConstantMap> GetD3DSCM_Vertex(NiDX9Renderer* pkRenderer,
                                                               NiShaderDescription* pkDescription);
 
+    // The file form: program type, the main list, then (by the file's version) the DX9 and XENON
+    // lists. Loading keeps every entry as stored, duplicates included.
+    virtual bool SaveBinary(EngineStreamBase& kStream) const;
+    virtual bool LoadBinary(EngineStreamBase& kStream);
+
 private:
     using EntryList = std::vector<NiRefPtr<NSBConstantEntry>>;
     static NSBConstantEntry* Find(const EntryList& kList, const char* pcName);
@@ -71,6 +77,8 @@ private:
                                                 uint32_t uiRegister, uint32_t uiRegisterCount,
                                                 const char* pcVariableName, uint32_t uiDataSize,
                                                 uint32_t uiDataStride, const void* pvData, bool bCopyData);
+    static bool SaveList(EngineStreamBase& kStream, const EntryList& kList);
+    static bool LoadList(EngineStreamBase& kStream, EntryList& kList);
     NiRefPtr<NiD3DShaderConstantMap> Convert(NiD3DShaderConstantMap* pkMap, bool bPixel,
                                              NiShaderDescription* pkDescription);
     bool AddToRendererMap(NiD3DShaderConstantMap& kMap, const NSBConstantEntry& kEntry, bool bPixel,

@@ -3,6 +3,7 @@
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/NiD3DShaderDeclaration.h"
+#include "engine/shaderlib/NSBBinaryIO.h"
 
 #include <algorithm>
 
@@ -134,4 +135,39 @@ const char* NSBPackingDef::GetPackingInputName(uint32_t uiInput)
         "NiTexCoord0", "NiTexCoord1",   "NiTexCoord2",    "NiTexCoord3", "NiTexCoord4",
         "NiTexCoord5", "NiTexCoord6",   "NiTexCoord7",    "NiTangent",   "NiBinormal"};
     return uiInput < 15 ? kNames[uiInput] : "UNKNOWN";
+}
+
+bool NSBPackingDef::SaveBinary(EngineStreamBase& kStream) const
+{
+    if (!NSBBinaryIO::WriteString(kStream, m_kName) || !NSBBinaryIO::WriteBool(kStream, m_bFixedFunction) ||
+        !NSBBinaryIO::WriteU32(kStream, static_cast<uint32_t>(m_kEntries.size())))
+        return false;
+    for (const Entry& kEntry : m_kEntries)
+    {
+        const uint32_t auiWords[7] = {kEntry.uiStream, kEntry.uiRegister,           kEntry.uiInput,     kEntry.uiType,
+                                      kEntry.uiTessellationMethod, kEntry.uiUsage, kEntry.uiUsageIndex};
+        for (uint32_t uiWord : auiWords)
+            if (!NSBBinaryIO::WriteU32(kStream, uiWord))
+                return false;
+    }
+    return true;
+}
+
+bool NSBPackingDef::LoadBinary(EngineStreamBase& kStream)
+{
+    uint32_t uiCount = 0;
+    if (!NSBBinaryIO::ReadString(kStream, m_kName) || !NSBBinaryIO::ReadBool(kStream, m_bFixedFunction) ||
+        !NSBBinaryIO::ReadCount(kStream, uiCount, 28))
+        return false;
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        uint32_t auiWords[7] = {};
+        for (uint32_t& ruiWord : auiWords)
+            if (!NSBBinaryIO::ReadU32(kStream, ruiWord))
+                return false;
+        if (!AddPackingEntry(auiWords[0], auiWords[1], auiWords[2], auiWords[3], auiWords[4], auiWords[5],
+                             auiWords[6]))
+            return false;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 
 class NiD3DShaderDeclaration;
 class NiDX9Renderer;
+class EngineStreamBase;
 
 class NSBPackingDef
 {
@@ -59,6 +60,11 @@ public:
     static uint32_t ConvertDataType(uint32_t uiType);
     static const char* GetPackingTypeName(uint32_t uiType);
     static const char* GetPackingInputName(uint32_t uiInput);
+
+    // The file form: name, fixed-function flag, then the entries (seven words each). Loading
+    // refuses an entry the definition refuses (a stream past the table).
+    bool SaveBinary(EngineStreamBase& kStream) const;
+    bool LoadBinary(EngineStreamBase& kStream);
 
 private:
     std::string m_kName;

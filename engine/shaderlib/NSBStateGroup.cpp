@@ -4,6 +4,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/render/NiD3DRenderStateGroup.h"
 #include "engine/render/NiD3DTextureStageGroup.h"
+#include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBStateTables.h"
 
 void NSBStateGroup::SetState(uint32_t uiState, uint32_t uiValue, bool bSave, bool bUseMapValue)
@@ -95,6 +96,35 @@ bool NSBStateGroup::SetupSamplerStates(NiD3DTextureStageGroup& kStateSet) const
         if (!NSBStateTables::ConvertSamplerStateValue(kEntry.uiState, kEntry.uiValue, uiD3DValue))
             continue;
         kStateSet.SetSamplerState(kEntry.uiState, uiD3DValue, kEntry.IsSaved(), false);
+    }
+    return true;
+}
+
+bool NSBStateGroup::SaveBinary(EngineStreamBase& kStream) const
+{
+    if (!NSBBinaryIO::WriteU32(kStream, static_cast<uint32_t>(m_kEntries.size())))
+        return false;
+    for (const Entry& kEntry : m_kEntries)
+    {
+        if (!NSBBinaryIO::WriteU32(kStream, kEntry.uiFlags) || !NSBBinaryIO::WriteU32(kStream, kEntry.uiState) ||
+            !NSBBinaryIO::WriteU32(kStream, kEntry.uiValue) || !NSBBinaryIO::WriteString(kStream, kEntry.kText))
+            return false;
+    }
+    return true;
+}
+
+bool NSBStateGroup::LoadBinary(EngineStreamBase& kStream)
+{
+    uint32_t uiCount = 0;
+    if (!NSBBinaryIO::ReadCount(kStream, uiCount, 16))
+        return false;
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        Entry kEntry;
+        if (!NSBBinaryIO::ReadU32(kStream, kEntry.uiFlags) || !NSBBinaryIO::ReadU32(kStream, kEntry.uiState) ||
+            !NSBBinaryIO::ReadU32(kStream, kEntry.uiValue) || !NSBBinaryIO::ReadString(kStream, kEntry.kText))
+            return false;
+        m_kEntries.push_back(std::move(kEntry));
     }
     return true;
 }

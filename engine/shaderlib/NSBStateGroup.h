@@ -9,6 +9,7 @@
 
 class NiD3DRenderStateGroup;
 class NiD3DTextureStageGroup;
+class EngineStreamBase;
 
 class NSBStateGroup
 {
@@ -43,6 +44,11 @@ public:
     bool SetupRenderStateGroup(NiD3DRenderStateGroup& kGroup) const;
     bool SetupTextureStageStates(NiD3DTextureStageGroup& kStateSet) const;
     bool SetupSamplerStates(NiD3DTextureStageGroup& kStateSet) const;
+
+    // The file form: count, then flags, state, value and text per entry. Loading appends the
+    // entries as stored.
+    bool SaveBinary(EngineStreamBase& kStream) const;
+    bool LoadBinary(EngineStreamBase& kStream);
 
 private:
     std::vector<Entry> m_kEntries;

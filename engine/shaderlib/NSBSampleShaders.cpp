@@ -1,0 +1,145 @@
+#include "engine/shaderlib/NSBSampleShaders.h"
+
+#include "engine/shaderlib/NSBConstantMap.h"
+#include "engine/shaderlib/NSBPackingDef.h"
+#include "engine/shaderlib/NSBShader.h"
+#include "engine/shaderlib/NSBStateGroup.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+
+namespace
+{
+// Our own program texts.
+const char* const kapcPrograms[][2] = {
+    {"SampleTransform.vsh", "vs_1_1\ndcl_position v0\ndcl_texcoord v1\nm4x4 oPos, v0, c0\nmov oT0, v1\n"},
+    {"SampleTint.psh", "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nmov oC0, r0\n"},
+    {"SampleGlow.psh", "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c1\nmov oC0, r0\n"},
+    {"SampleHigh.psh", "ps_3_0\ndcl_texcoord v0.xy\ndcl_2d s0\ntexld r0, v0, s0\nmov oC0, r0\n"},
+};
+
+const uint32_t kPS20 = 0xFFFF0200;
+const uint32_t kPS30 = 0xFFFF0300;
+const uint32_t kVS11 = 0xFFFE0101;
+const uint32_t kVS30 = 0xFFFE0300;
+
+NiRefPtr<NSBShader> MakeChoice()
+{
+    NiRefPtr<NSBShader> spShader(new NSBShader);
+    spShader->SetName("SampleChoice");
+    spShader->SetDescription("two implementations; the device runs the second");
+    NSBImplementation* pkHigh = spShader->GetImplementation("ShaderModel3", true, 0);
+    pkHigh->GetRequirements()->uiPSVersion = kPS30;
+    pkHigh->GetRequirements()->uiVSVersion = kVS30;
+    pkHigh->GetRequirements()->uiPlatform = NSBHardwareRequirements::kPlatformDX9;
+    NSBPassDesc* pkPass = pkHigh->GetPass(0, true);
+    pkPass->kName = "Main";
+    pkPass->kPixelProgram = {"SampleHigh.psh", "", "main", "ps_3_0"};
+    pkPass->GetStage(0, true)->kName = "Base";
+
+    NSBImplementation* pkLow = spShader->GetImplementation("ShaderModel2", true, 1);
+    pkLow->GetRequirements()->uiPSVersion = kPS20;
+    pkLow->GetRequirements()->uiVSVersion = kVS11;
+    NSBPassDesc* pkLowPass = pkLow->GetPass(0, true);
+    pkLowPass->kName = "Main";
+    pkLowPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
+    pkLowPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
+    pkLowPass->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    const float afWhite[4] = {1, 1, 1, 1};
+    pkLowPass->GetPixelConstantMap()->AddEntry("Tint", 0x10000004, 0, 0, 1, nullptr, 16, 16, afWhite, true);
+    pkLowPass->GetStage(0, true)->kName = "Base";
+    return spShader;
+}
+
+NiRefPtr<NSBShader> MakeTwoPass()
+{
+    NiRefPtr<NSBShader> spShader(new NSBShader);
+    spShader->SetName("SampleTwoPass");
+    spShader->SetDescription("a base pass and an added glow pass");
+    const float afTint[3] = {1.0f, 0.8f, 0.6f};
+    spShader->GetAttributeList().AddAttribDesc_Color("TintColour", nullptr, false, afTint);
+    spShader->GetAttributeList().AddAttribDesc_Float("GlowGain", nullptr, false, 0.5f, 0.0f, 2.0f);
+    NSBImplementation* pkImpl = spShader->GetImplementation("Default", true, 0);
+    pkImpl->GetRequirements()->uiPSVersion = kPS20;
+    pkImpl->GetRequirements()->uiVSVersion = kVS11;
+    pkImpl->GetRequirements()->bUsesNiRenderState = true;
+    pkImpl->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+
+    NSBPassDesc* pkBase = pkImpl->GetPass(0, true);
+    pkBase->kName = "Base";
+    pkBase->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
+    pkBase->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
+    pkBase->GetPixelConstantMap()->AddEntry("TintColour", 0x30000000, 0, 0, 1, nullptr, 0, 0, nullptr, false);
+    pkBase->GetStage(0, true)->kName = "Base";
+
+    NSBPassDesc* pkGlow = pkImpl->GetPass(1, true);
+    pkGlow->kName = "Glow";
+    pkGlow->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
+    pkGlow->kPixelProgram = {"SampleGlow.psh", "", "main", "ps_2_0"};
+    const float afGlow[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    pkGlow->GetPixelConstantMap()->AddEntry("Glow", 0x10000004, 0, 1, 1, nullptr, 16, 16, afGlow, true);
+    // Added on top of the base pass.
+    NSBStateGroup* pkStates = pkGlow->GetRenderStateGroup();
+    pkStates->SetState(27, 1, false); // alpha blending on
+    pkStates->SetState(19, 2, false); // source blend one
+    pkStates->SetState(20, 2, false); // destination blend one
+    pkGlow->GetStage(0, true)->kName = "Base";
+    return spShader;
+}
+
+NiRefPtr<NSBShader> MakePacked()
+{
+    NiRefPtr<NSBShader> spShader(new NSBShader);
+    spShader->SetName("SamplePacked");
+    spShader->SetDescription("positions, normals, colours and two texture sets in one stream");
+    NSBPackingDef* pkDef = spShader->GetPackingDef("PackedLayout", true);
+    // Stream, register, input, data type, tessellation, usage, usage index.
+    pkDef->AddPackingEntry(0, 0, 0, 2, 0, 0, 0);  // position, three floats
+    pkDef->AddPackingEntry(0, 3, 3, 2, 0, 3, 0);  // normal
+    pkDef->AddPackingEntry(0, 5, 5, 4, 0, 10, 0); // colour
+    pkDef->AddPackingEntry(0, 7, 7, 1, 0, 5, 0);  // texture set 0, two floats
+    pkDef->AddPackingEntry(0, 8, 8, 1, 0, 5, 1);  // texture set 1
+    NSBImplementation* pkImpl = spShader->GetImplementation("Default", true, 0);
+    pkImpl->kPackingDefName = "PackedLayout";
+    pkImpl->GetRequirements()->uiPSVersion = kPS20;
+    pkImpl->GetRequirements()->uiVSVersion = kVS11;
+    NSBPassDesc* pkPass = pkImpl->GetPass(0, true);
+    pkPass->kName = "Main";
+    pkPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
+    pkPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
+    pkPass->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    pkPass->GetStage(0, true)->kName = "Base";
+    return spShader;
+}
+} // namespace
+
+namespace NSBSampleShaders
+{
+std::vector<NiRefPtr<NSBShader>> Make()
+{
+    return {MakeChoice(), MakeTwoPass(), MakePacked()};
+}
+
+bool Write(const std::string& kFolder)
+{
+    std::string kRoot = kFolder;
+    if (!kRoot.empty() && kRoot.back() != '/')
+        kRoot += '/';
+    if (!os::CreateDirectories(kRoot.c_str()))
+        return false;
+    for (const auto& kProgram : kapcPrograms)
+    {
+        const std::string kPath = kRoot + kProgram[0];
+        if (!os::WriteWholeFile(kPath.c_str(), kProgram[1], std::strlen(kProgram[1])))
+            return false;
+    }
+    for (const NiRefPtr<NSBShader>& spShader : Make())
+    {
+        const std::string kPath = kRoot + spShader->GetName() + ".nsb";
+        if (!spShader->SaveBinary(kPath.c_str(), false))
+            return false;
+    }
+    return true;
+}
+} // namespace NSBSampleShaders
