@@ -9,7 +9,7 @@
 // "different Map ID"/"MapIDError"); the ".qzmd" description is read line by line (lines longer
 // than 255 bytes are cut, never overrun), its scene paths are resolved against the program
 // folder and must stay inside it; the ".qzbd", ".sbi" and ".aid" files are read by their
-// bounded readers. Parts of the world that other work builds (the day cycle, screen-effect
+// bounded readers. Parts of the world that other work builds (screen-effect
 // settings, loading screen, network pump, mini-house state, ground items, room and portal
 // builder, the player's position, the view-distance option, character blockers) are reached
 // through WorldMapHooks; one that is not installed is skipped and reported once as a seam.
@@ -50,8 +50,6 @@ struct WorldMapHooks
     std::function<void(int iPercent)> kDrawLoadingScreen;
     // The view-distance option (1500 to 5000); 5000 when not installed.
     std::function<float()> kViewDistance;
-    // The day-cycle file of the map's folder (path of "EnvSet.nif").
-    std::function<bool(const char* pcPath)> kLoadEnvSet;
     // The map's screen-effect settings; false makes the load use "Default.conf".
     std::function<bool(const char* pcPath)> kLoadScreenEffects;
     // The mini-house state: entering (mode byte) and leaving a mini-house map, and the
@@ -162,6 +160,20 @@ public:
     float GetFogDepth() const;
     NiColorRGB GetFogColor() const;
     const NiColorRGB& GetBackgroundColor() const { return m_kBackgroundColor; }
+    // The second directional light's colours (the screen-effect world setting switches it).
+    void SetDirectionalAmbient(const NiColorRGB& kColor);
+    void SetDirectionalDiffuse(const NiColorRGB& kColor);
+    NiAmbientLight* GetAmbientLight() const;
+    NiDirectionalLight* GetDirectionalLight() const;
+
+    // ---- Day cycle --------------------------------------------------------------------------------
+    // Binds the day cycle of an environment scene file ("EnvSet.nif" of the map's folder);
+    // false when the file does not load (the description's colours then stay).
+    bool LoadEnvSet(const char* pcPath);
+    void ReleaseEnvSet();
+    // Runs the day cycle at frame time fTime and writes its colours into the fog, the ambient
+    // light and the background colour (each only when its material was bound).
+    void UpdateDayCycle(float fTime);
 
     // ---- Ground, block and path queries --------------------------------------------------------
     bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
