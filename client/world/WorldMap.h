@@ -174,6 +174,11 @@ public:
     // Runs the day cycle at frame time fTime and writes its colours into the fog, the ambient
     // light and the background colour (each only when its material was bound).
     void UpdateDayCycle(float fTime);
+    // Plays the sky scene's animation once per game day ("KDVictor" on raw game seconds);
+    // nothing without a sky or when the current map has no MapInfo row.
+    void UpdateSkyAnimation(float fTime);
+    void ReleaseSkyAnimation();
+    int32_t GetSkyAnimationLength() const;
 
     // ---- Ground, block and path queries --------------------------------------------------------
     bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);

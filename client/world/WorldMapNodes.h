@@ -5,6 +5,7 @@
 #include "client/world/CameraFollow.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/light/EnvCycle.h"
+#include "client/world/light/SkyAnimation.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/scene/NiAmbientLight.h"
@@ -32,6 +33,8 @@ struct WorldMap::Nodes
     NiRefPtr<NiDirectionalLight> spDirectional2;
     // The environment scene's day cycle of the fog, ambient and background colours.
     EnvCycle kEnvCycle;
+    // The sky scene's animation over the game day.
+    SkyAnimation kSkyAnimation;
     // The third-person follow controller and the shake of the game camera.
     CameraFollow kCameraController;
     CameraOscillator kCameraOscillator;

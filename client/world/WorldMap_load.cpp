@@ -193,6 +193,29 @@ bool WorldMap::LoadEnvSet(const char* pcPath)
     return true;
 }
 
+void WorldMap::UpdateSkyAnimation(float fTime)
+{
+    if (!m_spNodes || !m_spNodes->kSkyAnimation.GetRoot())
+        return;
+    char acKey[kMapNameBytes] = {};
+    std::memcpy(acKey, currentMapName, strnlen(currentMapName, kMapNameBytes));
+    if (MapInfoTable::FindByName(acKey) == nullptr)
+        return;
+    static constexpr char kRawSecondsMap[kMapNameBytes] = {'K', 'D', 'V', 'i', 'c', 't', 'o', 'r'};
+    m_spNodes->kSkyAnimation.Update(fTime, std::memcmp(acKey, kRawSecondsMap, kMapNameBytes) == 0);
+}
+
+void WorldMap::ReleaseSkyAnimation()
+{
+    if (m_spNodes)
+        m_spNodes->kSkyAnimation.Release();
+}
+
+int32_t WorldMap::GetSkyAnimationLength() const
+{
+    return m_spNodes ? m_spNodes->kSkyAnimation.GetLength() : 0;
+}
+
 void WorldMap::ReleaseEnvSet()
 {
     if (m_spNodes)
@@ -499,6 +522,7 @@ bool WorldMap::ReadDescription(const std::string& kPath)
             return false;
         }
         n.spSky->AttachChild(spSky.get());
+        n.kSkyAnimation.SetSceneRoot(spSky.get());
         n.spSky->UpdateProperties();
         n.spSky->UpdateEffects();
         n.spSky->Update(0.0f, true);

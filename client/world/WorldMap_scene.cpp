@@ -305,6 +305,7 @@ void WorldMap::Update(float fTime)
         return;
     UpdateDayCycle(fTime);
     FollowPlayer(fTime);
+    UpdateSkyAnimation(fTime);
     UpdateCamera(fTime);
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
@@ -509,6 +510,7 @@ void WorldMap::ClearForCharSelect()
     if (m_spNodes)
     {
         m_spNodes->kEnvCycle.Release();
+        m_spNodes->kSkyAnimation.Release();
         m_spNodes->kOccludersNow.clear();
         m_spNodes->kOccluders.clear();
         m_spNodes->kFadingNodes.clear();

@@ -4,6 +4,7 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/world/WorldMap.h"
 #include "client/world/light/EnvCycle.h"
+#include "client/world/light/SkyAnimation.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/animation/NiMaterialColorController.h"
 #include "engine/animation/NiPoint3Interpolator.h"
@@ -203,4 +204,53 @@ TEST_F(DayCycleTest, LightsStartColoursDirectionAndFogDepth)
     EXPECT_NEAR(kRotation.GetColumn(1).x, kV.x, 1e-5f);
     EXPECT_NEAR(kRotation.GetColumn(1).y, kV.y, 1e-5f);
     ExpectColor(m_kWorld.GetSecondDirectionalLight()->GetAmbientColor(), 0.75f, 0.75f, 0.75f);
+}
+
+TEST(SkyAnimationTest, OneGameDayPlaysTheSkyOnceOrRawSecondsWhenAsked)
+{
+    AnimationLoaderScope kLoaders;
+    LoginServerInfo::Instance().Reset();
+    LoginServerInfo::Instance().SetGameTime(0, 0, 0, 0.0f);
+    // A colour running from 0 at key time 0 to 1 at key time 10, on a controller whose key range
+    // ends at 4: an animation of 4 s whose colour is the key time / 10.
+    const auto Sky = [] {
+        NiRefPtr<NiNode> spRoot(new NiNode());
+        NiRefPtr<NiNode> spPart = AnimatedPart("Sky", NiPoint3(0, 0, 0), NiPoint3(1, 1, 1));
+        spRoot->AttachChild(spPart.get());
+        return spRoot;
+    };
+    const auto Diffuse = [](NiNode* pkRoot) {
+        NiNode* pkPart = static_cast<NiNode*>(pkRoot->GetAt(0));
+        NiAVObject* pkShape = pkPart->GetAt(0);
+        return static_cast<NiMaterialProperty*>(pkShape->GetProperty(NiProperty::MATERIAL))->GetDiffuseColor().r;
+    };
+    struct Case
+    {
+        bool bRawSeconds;
+        float fTime;
+        float fExpected;
+    };
+    // Half a game day is half the 4 s animation; raw seconds run it at the game time itself.
+    for (const Case& rkCase : {Case{false, 7200.0f, 0.2f},
+                               Case{true, 3.0f, 0.3f}})
+    {
+        SCOPED_TRACE(rkCase.bRawSeconds);
+        SkyAnimation kSky;
+        NiRefPtr<NiNode> spRoot = Sky();
+        static_cast<NiNode*>(spRoot->GetAt(0))->GetAt(0)->GetProperty(NiProperty::MATERIAL)->GetControllerHead()->SetEndKeyTime(4.0f);
+        ASSERT_TRUE(kSky.SetSceneRoot(spRoot.get()));
+        EXPECT_EQ(kSky.GetLength(), 4);
+        kSky.Update(0.0f, rkCase.bRawSeconds);
+        kSky.Update(rkCase.fTime, rkCase.bRawSeconds);
+        EXPECT_NEAR(Diffuse(spRoot.get()), rkCase.fExpected, 1e-3f);
+    }
+    // No controllers: length 0, so the sky stands at time 0 whatever the game time.
+    SkyAnimation kEmpty;
+    NiRefPtr<NiNode> spBare(new NiNode());
+    ASSERT_TRUE(kEmpty.SetSceneRoot(spBare.get()));
+    EXPECT_EQ(kEmpty.GetLength(), 0);
+    kEmpty.Update(5000.0f, false);
+    kEmpty.Release();
+    EXPECT_EQ(kEmpty.GetRoot(), nullptr);
+    LoginServerInfo::Instance().Reset();
 }
