@@ -40,6 +40,7 @@ class NiDirectionalLight;
 class NiFogProperty;
 class NiNode;
 class NiSortAdjustNode;
+class NiTexture;
 class TextureLookup;
 
 struct WorldMapHooks
@@ -166,6 +167,29 @@ public:
     NiAmbientLight* GetAmbientLight() const;
     NiDirectionalLight* GetDirectionalLight() const;
 
+    // ---- Minimap texture, map music and loading screen -----------------------------------------
+    // The menu folder ("ResMenu\") of the minimap and loading images.
+    void SetMenuFolder(const char* pcFolder) { m_kMenuFolder = pcFolder ? pcFolder : ""; }
+    // The current map's minimap ("minimap\<MapInfo file name>.dds"); a file that does not load
+    // (or a map without row) gives a black 1 x 1 texture and false.
+    bool LoadMiniMapTexture();
+    // A black 1 x 1 texture; true.
+    bool ResetMiniMapTexture();
+    NiTexture* GetMiniMapTexture() const;
+    // Another map's minimap (its MapViewInfo minimap name) in place of the current one; false
+    // and nothing changed for the current map's own name (all 12 bytes), false and the black
+    // texture when it cannot be loaded.
+    bool GetMiniMapTextureOf(const char* pcName);
+    void ReleaseMiniMapTexture();
+    // Plays the current map's music, or stops the music when the map has no row or its music
+    // name begins with "-" (false).
+    bool PlayMapMusic();
+    // The loading bar's width in screen units at a percentage (half the screen at 0).
+    static float LoadingBarWidth(int iPercent);
+    // The current map's loading image: "Loading\<name>.png" of the menu folder when it opens,
+    // else the ".tga"; empty without MapViewInfo row or name.
+    std::string LoadingImagePath() const;
+
     // ---- Day cycle --------------------------------------------------------------------------------
     // Binds the day cycle of an environment scene file ("EnvSet.nif" of the map's folder);
     // false when the file does not load (the description's colours then stay).
@@ -270,7 +294,11 @@ private:
     void ReportError(const char* pcText, const char* pcCaption);
     void ResetPlacedObjectGrids();
 
+    bool LoadMiniMapFile(const std::string& kName);
+
     std::string m_kProgramFolder;
+    std::string m_kMenuFolder;
+    NiRefPtr<NiTexture> m_spMiniMapTexture;
     std::string m_kMapFolder;
     std::string m_kMapFileName;
     std::unique_ptr<PgTerrain> m_spTerrain;

@@ -530,6 +530,7 @@ void InstallWorldHooks()
         WorldMap& rkWorld = WorldMap::Get();
         rkWorld.SetProgramFolder(GetProgramDir());
         rkWorld.SetMapFolder(GetResMapPath());
+        rkWorld.SetMenuFolder(GetResMenuPath());
         return rkWorld.Initialize(fWidth, fHeight);
     };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
