@@ -9,7 +9,7 @@
 // "different Map ID"/"MapIDError"); the ".qzmd" description is read line by line (lines longer
 // than 255 bytes are cut, never overrun), its scene paths are resolved against the program
 // folder and must stay inside it; the ".qzbd", ".sbi" and ".aid" files are read by their
-// bounded readers. Parts of the world that other work builds (the day cycle, screen-effect
+// bounded readers. Parts of the world that other work builds (screen-effect
 // settings, loading screen, network pump, mini-house state, ground items, room and portal
 // builder, the player's position, the view-distance option, character blockers) are reached
 // through WorldMapHooks; one that is not installed is skipped and reported once as a seam.
@@ -40,6 +40,7 @@ class NiDirectionalLight;
 class NiFogProperty;
 class NiNode;
 class NiSortAdjustNode;
+class NiTexture;
 class TextureLookup;
 
 struct WorldMapHooks
@@ -50,8 +51,6 @@ struct WorldMapHooks
     std::function<void(int iPercent)> kDrawLoadingScreen;
     // The view-distance option (1500 to 5000); 5000 when not installed.
     std::function<float()> kViewDistance;
-    // The day-cycle file of the map's folder (path of "EnvSet.nif").
-    std::function<bool(const char* pcPath)> kLoadEnvSet;
     // The map's screen-effect settings; false makes the load use "Default.conf".
     std::function<bool(const char* pcPath)> kLoadScreenEffects;
     // The mini-house state: entering (mode byte) and leaving a mini-house map, and the
@@ -162,6 +161,48 @@ public:
     float GetFogDepth() const;
     NiColorRGB GetFogColor() const;
     const NiColorRGB& GetBackgroundColor() const { return m_kBackgroundColor; }
+    // The second directional light's colours (the screen-effect world setting switches it).
+    void SetDirectionalAmbient(const NiColorRGB& kColor);
+    void SetDirectionalDiffuse(const NiColorRGB& kColor);
+    NiAmbientLight* GetAmbientLight() const;
+    NiDirectionalLight* GetDirectionalLight() const;
+
+    // ---- Minimap texture, map music and loading screen -----------------------------------------
+    // The menu folder ("ResMenu\") of the minimap and loading images.
+    void SetMenuFolder(const char* pcFolder) { m_kMenuFolder = pcFolder ? pcFolder : ""; }
+    // The current map's minimap ("minimap\<MapInfo file name>.dds"); a file that does not load
+    // (or a map without row) gives a black 1 x 1 texture and false.
+    bool LoadMiniMapTexture();
+    // A black 1 x 1 texture; true.
+    bool ResetMiniMapTexture();
+    NiTexture* GetMiniMapTexture() const;
+    // Another map's minimap (its MapViewInfo minimap name) in place of the current one; false
+    // and nothing changed for the current map's own name (all 12 bytes), false and the black
+    // texture when it cannot be loaded.
+    bool GetMiniMapTextureOf(const char* pcName);
+    void ReleaseMiniMapTexture();
+    // Plays the current map's music, or stops the music when the map has no row or its music
+    // name begins with "-" (false).
+    bool PlayMapMusic();
+    // The loading bar's width in screen units at a percentage (half the screen at 0).
+    static float LoadingBarWidth(int iPercent);
+    // The current map's loading image: "Loading\<name>.png" of the menu folder when it opens,
+    // else the ".tga"; empty without MapViewInfo row or name.
+    std::string LoadingImagePath() const;
+
+    // ---- Day cycle --------------------------------------------------------------------------------
+    // Binds the day cycle of an environment scene file ("EnvSet.nif" of the map's folder);
+    // false when the file does not load (the description's colours then stay).
+    bool LoadEnvSet(const char* pcPath);
+    void ReleaseEnvSet();
+    // Runs the day cycle at frame time fTime and writes its colours into the fog, the ambient
+    // light and the background colour (each only when its material was bound).
+    void UpdateDayCycle(float fTime);
+    // Plays the sky scene's animation once per game day ("KDVictor" on raw game seconds);
+    // nothing without a sky or when the current map has no MapInfo row.
+    void UpdateSkyAnimation(float fTime);
+    void ReleaseSkyAnimation();
+    int32_t GetSkyAnimationLength() const;
 
     // ---- Ground, block and path queries --------------------------------------------------------
     bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
@@ -253,7 +294,11 @@ private:
     void ReportError(const char* pcText, const char* pcCaption);
     void ResetPlacedObjectGrids();
 
+    bool LoadMiniMapFile(const std::string& kName);
+
     std::string m_kProgramFolder;
+    std::string m_kMenuFolder;
+    NiRefPtr<NiTexture> m_spMiniMapTexture;
     std::string m_kMapFolder;
     std::string m_kMapFileName;
     std::unique_ptr<PgTerrain> m_spTerrain;

@@ -4,6 +4,8 @@
 #include "client/world/WorldMap.h"
 #include "client/world/CameraFollow.h"
 #include "client/world/CameraOscillator.h"
+#include "client/world/light/EnvCycle.h"
+#include "client/world/light/SkyAnimation.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/scene/NiAmbientLight.h"
@@ -29,6 +31,10 @@ struct WorldMap::Nodes
     NiRefPtr<NiAmbientLight> spAmbient;
     NiRefPtr<NiDirectionalLight> spDirectional1;
     NiRefPtr<NiDirectionalLight> spDirectional2;
+    // The environment scene's day cycle of the fog, ambient and background colours.
+    EnvCycle kEnvCycle;
+    // The sky scene's animation over the game day.
+    SkyAnimation kSkyAnimation;
     // The third-person follow controller and the shake of the game camera.
     CameraFollow kCameraController;
     CameraOscillator kCameraOscillator;

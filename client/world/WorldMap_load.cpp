@@ -14,6 +14,7 @@
 #include "client/world/SceneControllerSet.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/property/NiFogProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiDirectionalLight.h"
@@ -160,7 +161,82 @@ void WorldMap::SetFogColor(const NiColorRGB& kColor)
 void WorldMap::SetFogDepth(float fDepth)
 {
     if (m_spNodes && m_spNodes->spFog)
-        m_spNodes->spFog->SetDepth(fDepth);
+        m_spNodes->spFog->SetDepth(fDepth < 0.0f ? 0.0f : fDepth);
+}
+
+void WorldMap::SetDirectionalAmbient(const NiColorRGB& kColor)
+{
+    if (m_spNodes && m_spNodes->spDirectional2)
+    {
+        m_spNodes->spDirectional2->SetAmbientColor(kColor);
+        m_spNodes->spDirectional2->IncRevisionID();
+    }
+}
+
+void WorldMap::SetDirectionalDiffuse(const NiColorRGB& kColor)
+{
+    if (m_spNodes && m_spNodes->spDirectional2)
+    {
+        m_spNodes->spDirectional2->SetDiffuseColor(kColor);
+        m_spNodes->spDirectional2->IncRevisionID();
+    }
+}
+
+bool WorldMap::LoadEnvSet(const char* pcPath)
+{
+    if (!m_spNodes || !pcPath)
+        return false;
+    NiRefPtr<NiNode> spRoot;
+    if (!LoadNifRoot(pcPath, spRoot) || !spRoot)
+        return false;
+    m_spNodes->kEnvCycle.Bind(spRoot.get());
+    return true;
+}
+
+void WorldMap::UpdateSkyAnimation(float fTime)
+{
+    if (!m_spNodes || !m_spNodes->kSkyAnimation.GetRoot())
+        return;
+    char acKey[kMapNameBytes] = {};
+    std::memcpy(acKey, currentMapName, strnlen(currentMapName, kMapNameBytes));
+    if (MapInfoTable::FindByName(acKey) == nullptr)
+        return;
+    static constexpr char kRawSecondsMap[kMapNameBytes] = {'K', 'D', 'V', 'i', 'c', 't', 'o', 'r'};
+    m_spNodes->kSkyAnimation.Update(fTime, std::memcmp(acKey, kRawSecondsMap, kMapNameBytes) == 0);
+}
+
+void WorldMap::ReleaseSkyAnimation()
+{
+    if (m_spNodes)
+        m_spNodes->kSkyAnimation.Release();
+}
+
+int32_t WorldMap::GetSkyAnimationLength() const
+{
+    return m_spNodes ? m_spNodes->kSkyAnimation.GetLength() : 0;
+}
+
+void WorldMap::ReleaseEnvSet()
+{
+    if (m_spNodes)
+        m_spNodes->kEnvCycle.Release();
+}
+
+void WorldMap::UpdateDayCycle(float fTime)
+{
+    if (!m_spNodes)
+        return;
+    EnvCycle& rkCycle = m_spNodes->kEnvCycle;
+    rkCycle.Update(fTime);
+    if (NiMaterialProperty* pkFog = rkCycle.GetFogMaterial())
+        SetFogColor(pkFog->GetDiffuseColor());
+    if (NiMaterialProperty* pkLight = rkCycle.GetLightMaterial(); pkLight && m_spNodes->spAmbient)
+    {
+        m_spNodes->spAmbient->SetAmbientColor(pkLight->GetDiffuseColor());
+        m_spNodes->spAmbient->IncRevisionID();
+    }
+    if (NiMaterialProperty* pkBackground = rkCycle.GetBackgroundMaterial())
+        m_kBackgroundColor = pkBackground->GetDiffuseColor();
 }
 
 float WorldMap::GetFogDepth() const
@@ -281,13 +357,9 @@ bool WorldMap::LoadQuick()
 {
     if (FindMapInfoRow(m_kMapFileName) == nullptr)
         return false;
-    const WorldMapHooks& kHooks = GetHooks();
-    if (kHooks.kLoadEnvSet)
-        kHooks.kLoadEnvSet((m_kMapFolder + (KindFolder(mapKind) ? KindFolder(mapKind) : "field") + "\\" +
+    LoadEnvSet((m_kMapFolder + (KindFolder(mapKind) ? KindFolder(mapKind) : "field") + "\\" +
                             m_kMapFileName + "\\EnvSet.nif")
                                .c_str());
-    else
-        ReportSeam("World day cycle");
     const std::string kPath = BuildMapFilePath(".qzmd");
     if (!kPath.empty())
     {
@@ -387,10 +459,7 @@ bool WorldMap::LoadFull()
     Pump();
     const WorldMapHooks& kHooks = GetHooks();
     const char* pcKindFolder = KindFolder(mapKind);
-    if (kHooks.kLoadEnvSet)
-        kHooks.kLoadEnvSet((m_kMapFolder + pcKindFolder + "\\" + m_kMapFileName + "\\EnvSet.nif").c_str());
-    else
-        ReportSeam("World day cycle");
+    LoadEnvSet((m_kMapFolder + pcKindFolder + "\\" + m_kMapFileName + "\\EnvSet.nif").c_str());
     if (kHooks.kLoadScreenEffects)
     {
         if (!kHooks.kLoadScreenEffects(BuildMapFilePath(".conf").c_str()))
@@ -453,6 +522,7 @@ bool WorldMap::ReadDescription(const std::string& kPath)
             return false;
         }
         n.spSky->AttachChild(spSky.get());
+        n.kSkyAnimation.SetSceneRoot(spSky.get());
         n.spSky->UpdateProperties();
         n.spSky->UpdateEffects();
         n.spSky->Update(0.0f, true);

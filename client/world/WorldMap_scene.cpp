@@ -21,6 +21,8 @@
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/stream/TextureLookup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 
@@ -163,17 +165,63 @@ bool WorldMap::CreateCamera(float fWidth, float fHeight)
     return true;
 }
 
+namespace
+{
+// A light's rotation from its direction: columns d, v, w with v = unit(d x a) and
+// w = unit(d x v), a being the axis least along d.
+NiMatrix3x3 DirectionRotation(const NiPoint3& kDirection)
+{
+    NiPoint3 kD = kDirection;
+    kD.Unitize();
+    const float fX = std::fabs(kD.x);
+    const float fY = std::fabs(kD.y);
+    const float fZ = std::fabs(kD.z);
+    NiPoint3 kA(0.0f, 1.0f, 0.0f);
+    if (std::min(fX, fY) > fZ)
+        kA = NiPoint3(0.0f, 0.0f, 1.0f);
+    else if (fX < fY)
+        kA = NiPoint3(1.0f, 0.0f, 0.0f);
+    const NiPoint3 kV = kD.UnitCross(kA);
+    const NiPoint3 kW = kD.UnitCross(kV);
+    NiMatrix3x3 kRotation;
+    kRotation.FromColumns(kD, kV, kW);
+    return kRotation;
+}
+} // namespace
+
+NiDirectionalLight* WorldMap::GetDirectionalLight() const
+{
+    return m_spNodes ? m_spNodes->spDirectional1.get() : nullptr;
+}
+
+NiAmbientLight* WorldMap::GetAmbientLight() const
+{
+    return m_spNodes ? m_spNodes->spAmbient.get() : nullptr;
+}
+
 bool WorldMap::CreateLights()
 {
     Nodes& n = *m_spNodes;
+    const NiMatrix3x3 kRotation = DirectionRotation(NiPoint3(0.5f, 0.7f, -0.4f));
     n.spAmbient = new NiAmbientLight();
-    n.spAmbient->SetAmbientColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+    n.spAmbient->SetDimmer(1.0f);
+    n.spAmbient->SetAmbientColor(NiColorRGB(0.2f, 0.2f, 0.2f));
+    n.spAmbient->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+    n.spAmbient->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
     n.spAmbient->AttachAffectedNode(n.spWorld.get());
+    n.spWorld->AttachChild(n.spAmbient.get());
     n.spDirectional1 = new NiDirectionalLight();
+    n.spDirectional1->SetDimmer(1.0f);
+    n.spDirectional1->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    n.spDirectional1->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    n.spDirectional1->SetRotate(kRotation);
     n.spDirectional1->AttachAffectedNode(n.spLitLayer.get());
+    n.spLitLayer->AttachChild(n.spDirectional1.get());
     n.spDirectional2 = new NiDirectionalLight();
-    n.spDirectional2->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    n.spDirectional2->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    n.spDirectional2->SetDimmer(1.0f);
+    n.spDirectional2->SetAmbientColor(NiColorRGB(0.75f, 0.75f, 0.75f));
+    n.spDirectional2->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    n.spDirectional2->SetRotate(kRotation);
     n.spDirectional2->AttachAffectedNode(n.spStaticWorld.get());
     return true;
 }
@@ -255,7 +303,9 @@ void WorldMap::Update(float fTime)
 {
     if (!IsInitialized())
         return;
+    UpdateDayCycle(fTime);
     FollowPlayer(fTime);
+    UpdateSkyAnimation(fTime);
     UpdateCamera(fTime);
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
@@ -459,6 +509,8 @@ void WorldMap::ClearForCharSelect()
     m_spScenePick = std::make_unique<ScenePick>();
     if (m_spNodes)
     {
+        m_spNodes->kEnvCycle.Release();
+        m_spNodes->kSkyAnimation.Release();
         m_spNodes->kOccludersNow.clear();
         m_spNodes->kOccluders.clear();
         m_spNodes->kFadingNodes.clear();
@@ -478,6 +530,7 @@ void InstallWorldHooks()
         WorldMap& rkWorld = WorldMap::Get();
         rkWorld.SetProgramFolder(GetProgramDir());
         rkWorld.SetMapFolder(GetResMapPath());
+        rkWorld.SetMenuFolder(GetResMenuPath());
         return rkWorld.Initialize(fWidth, fHeight);
     };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };

@@ -1,5 +1,6 @@
 #include "client/app/net/LoginServerInfo.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "client/app/net/SeedCipher.h"
@@ -61,6 +62,11 @@ void LoginServerInfo::Reset()
     m_ucServerSeconds = 0;
     m_fServerTimeOfDay = 0.0f;
     m_fServerTimeReceived = 0.0f;
+    m_fClockOffset = 0.0f;
+    m_fDaySeconds = 0.0f;
+    m_fDayLength = kDefaultDayLength;
+    m_bClockFrozen = false;
+    m_fFrozenTime = 0.0f;
     m_kWorlds.clear();
 }
 
@@ -121,11 +127,46 @@ bool LoginServerInfo::SetZoneServerAddress(const char* pcAddress)
     return CopyLoginTextField(m_acZoneServerAddress, sizeof(m_acZoneServerAddress), pcAddress);
 }
 
-void LoginServerInfo::SetServerTime(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, float fFrameTime)
+void LoginServerInfo::SetGameTime(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, float fFrameTime)
 {
     m_ucServerHours = ucHours;
     m_ucServerMinutes = ucMinutes;
     m_ucServerSeconds = ucSeconds;
     m_fServerTimeReceived = fFrameTime;
     m_fServerTimeOfDay = static_cast<float>(ucHours * 3600 + ucMinutes * 60 + ucSeconds);
+    m_fDaySeconds = m_fServerTimeOfDay;
+}
+
+float LoginServerInfo::UpdateGameTime(float fFrameTime)
+{
+    if (m_bClockFrozen)
+        return m_fFrozenTime;
+
+    const float fGame = fFrameTime - m_fServerTimeReceived + m_fClockOffset + m_fServerTimeOfDay;
+    // The day count is taken as an unsigned number; a negative (or not finite) time has no
+    // such count, so the day fields keep their last values.
+    if (!std::isfinite(fGame) || fGame < 0.0f)
+        return fGame;
+
+    const double dDays = std::trunc(static_cast<double>(fGame) / m_fDayLength);
+    if (dDays > 4294967295.0)
+        return fGame;
+    const uint32_t uiDays = static_cast<uint32_t>(dDays);
+    m_fDaySeconds = fGame - static_cast<float>(uiDays) * m_fDayLength;
+
+    const float fHours = std::trunc(m_fDaySeconds * 0.00027777778f);
+    const float fMinutes = std::trunc((m_fDaySeconds - fHours * 3600.0f) * 0.016666668f);
+    const float fSeconds = std::trunc(m_fDaySeconds - fHours * 3600.0f - fMinutes * 60.0f);
+    m_ucServerHours = static_cast<uint8_t>(static_cast<int>(fHours));
+    m_ucServerMinutes = static_cast<uint8_t>(static_cast<int>(fMinutes));
+    m_ucServerSeconds = static_cast<uint8_t>(static_cast<int>(fSeconds));
+    return fGame;
+}
+
+bool LoginServerInfo::SetDayLength(float fSeconds)
+{
+    if (!std::isfinite(fSeconds) || fSeconds <= 0.0f)
+        return false;
+    m_fDayLength = fSeconds;
+    return true;
 }

@@ -24,6 +24,8 @@ public:
     static constexpr int kAddressSize = 16;
     static constexpr int kWorldNameSize = 16;
     static constexpr int kWorldEntryWireSize = 18;
+    // A game day of four real hours.
+    static constexpr float kDefaultDayLength = 14400.0f;
 
     // One world of the world list: its name (16 bytes, zero-padded as received) and the byte
     // that preceded and the byte that followed it on the wire.
@@ -104,14 +106,40 @@ public:
     uint16_t GetServerVersionYear() const { return m_usServerVersion; }
     const uint8_t* GetServerVersionBytes() const { return m_aucServerVersion; }
 
-    // Server clock from the server-time message: hours, minutes, seconds, and the frame time
-    // at receipt; the time of day in seconds is hours x 3600 + minutes x 60 + seconds.
-    void SetServerTime(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, float fFrameTime);
+    // Game clock. The zone server sends the time of day (hours, minutes, seconds) and the
+    // frame time at receipt is kept with it; the client counts on from there with its frame
+    // time and wraps over a game day of GetDayLength seconds (14400 unless changed).
+    // SetGameTime: the time of day in seconds is hours x 3600 + minutes x 60 + seconds.
+    void SetGameTime(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, float fFrameTime);
+    // The game time at frame time fFrameTime (not reduced to the day); refreshes the time
+    // within the day and its hours, minutes and seconds. While the clock is frozen it answers
+    // the frozen time and changes nothing. A negative or non-finite game time leaves the day
+    // fields unchanged (it is answered as it is, never wrapped through an unsigned count).
+    float UpdateGameTime(float fFrameTime);
     uint8_t GetServerHours() const { return m_ucServerHours; }
     uint8_t GetServerMinutes() const { return m_ucServerMinutes; }
     uint8_t GetServerSeconds() const { return m_ucServerSeconds; }
     float GetServerTimeOfDay() const { return m_fServerTimeOfDay; }
     float GetServerTimeReceived() const { return m_fServerTimeReceived; }
+    float GetDaySeconds() const { return m_fDaySeconds; }
+    // Re-basing the clock (the developer time commands and the timed quest step): the time of
+    // day and the frame time it counts from, and the correction that keeps the time running
+    // on without a jump across a freeze.
+    void SetServerTimeOfDay(float fSeconds, float fFrameTime)
+    {
+        m_fServerTimeOfDay = fSeconds;
+        m_fServerTimeReceived = fFrameTime;
+    }
+    void SetClockOffset(float fOffset) { m_fClockOffset = fOffset; }
+    float GetClockOffset() const { return m_fClockOffset; }
+    // The game day length in seconds; a length of 0 or less (or not finite) is refused
+    // (false, unchanged), since the clock divides by it.
+    bool SetDayLength(float fSeconds);
+    float GetDayLength() const { return m_fDayLength; }
+    void SetClockFrozen(bool bFrozen) { m_bClockFrozen = bFrozen; }
+    bool IsClockFrozen() const { return m_bClockFrozen; }
+    void SetFrozenTime(float fTime) { m_fFrozenTime = fTime; }
+    float GetFrozenTime() const { return m_fFrozenTime; }
 
 private:
     bool m_bLauncherMode = false;
@@ -134,5 +162,10 @@ private:
     uint8_t m_ucServerSeconds = 0;
     float m_fServerTimeOfDay = 0.0f;
     float m_fServerTimeReceived = 0.0f;
+    float m_fClockOffset = 0.0f;
+    float m_fDaySeconds = 0.0f;
+    float m_fDayLength = kDefaultDayLength;
+    bool m_bClockFrozen = false;
+    float m_fFrozenTime = 0.0f;
     std::vector<WorldEntry> m_kWorlds;
 };

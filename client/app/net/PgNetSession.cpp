@@ -62,7 +62,7 @@ bool PgNetSession::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload
             os::OutputDebugStringA("PgNetSession: server time message too short dropped\n");
             return true;
         }
-        LoginServerInfo::Instance().SetServerTime(ucHours, ucMinutes, ucSeconds, m_fTime);
+        LoginServerInfo::Instance().SetGameTime(ucHours, ucMinutes, ucSeconds, m_fTime);
         return true;
     }
     case kCommandIgnored25:

@@ -1,0 +1,158 @@
+// The minimap texture, the map music choice and the loading screen's image and bar: the black
+// fallback of a minimap that does not load, another map's minimap by its view row, the ".png"
+// before the ".tga" loading image, and the bar's width.
+#include "client/data/DataTableWriter.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/world/WorldMap.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/render/ImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+struct ViewRow
+{
+    uint16_t usId;
+    std::string kMusic;
+    std::string kMiniMap;
+    std::string kLoading;
+};
+
+class MiniMapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_spEngine = std::make_unique<EngineStartupScope>();
+        m_spPrevious = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        // Map 1 "Hollowmere" (file "Hollow"), map 2 "Ashgate" (file "Ash"), map 3 without view row.
+        DataTableWriter kInfo(MapInfoTable::kLayoutId);
+        for (const auto& [usId, pcName, pcFile] : {std::tuple<uint16_t, const char*, const char*>{1, "Hollowmere", "Hollow"},
+                                                   {2, "Ashgate", "Ash"},
+                                                   {3, "Bare", "Bare"}})
+        {
+            TableRowBuilder kRow;
+            kRow.PutU16(usId).PutText(pcName, 12).PutZeros(32).PutU32(0).PutU32(0).PutU8(0).PutText(pcFile, 12);
+            kInfo.AddRow(kRow);
+        }
+        ASSERT_TRUE(kInfo.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+        DataTableWriter kView(MapViewInfoTable::kLayoutId);
+        for (const ViewRow& rkRow : {ViewRow{1, "field.mp3", "HollowMini", "HollowLoad"}, ViewRow{2, "-", "AshMini", "AshLoad"}})
+        {
+            TableRowBuilder kRow;
+            kRow.PutU16(rkRow.usId).PutZeros(12).PutText(rkRow.kMusic, 32).PutZeros(118 - 46).PutText(rkRow.kMiniMap, 12)
+                .PutZeros(2).PutText(rkRow.kLoading, 36);
+            kView.AddRow(kRow);
+        }
+        ASSERT_TRUE(kView.WriteFile(m_kFolder.Path("MapViewInfo.qzt").c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load(m_kFolder.Path("MapViewInfo.qzt").c_str()));
+        ASSERT_TRUE(m_kWorld.Initialize(128.0f, 96.0f));
+        m_kMenu = m_kFolder.Path("ResMenu") + "\\";
+        m_kWorld.SetMenuFolder(m_kMenu.c_str());
+    }
+
+    void TearDown() override
+    {
+        m_kWorld.ReleaseMiniMapTexture();
+        m_kWorld.Shutdown();
+        MapViewInfoTable::Release();
+        MapInfoTable::Release();
+        ImageConverterBase::SetCurrent(m_spPrevious.get());
+        m_spPrevious = nullptr;
+        m_spEngine.reset();
+    }
+
+    // True when the texture is the 1 x 1 black fallback.
+    static bool IsBlackFallback(NiTexture* pkTexture)
+    {
+        auto* pkSource = dynamic_cast<NiSourceTexture*>(pkTexture);
+        return pkSource != nullptr && pkTexture->GetWidth() == 1 && pkTexture->GetHeight() == 1;
+    }
+
+    std::unique_ptr<EngineStartupScope> m_spEngine;
+    NiRefPtr<ImageConverterBase> m_spPrevious;
+    worldtest::TempFolder m_kFolder;
+    WorldMap m_kWorld;
+    std::string m_kMenu;
+};
+} // namespace
+
+TEST_F(MiniMapTest, AMinimapThatDoesNotLoadFallsBackToBlack)
+{
+    // "Hollow.dds" is missing, and a map without row has no file name at all.
+    for (const char* pcMap : {"Hollowmere", "Nowhere"})
+    {
+        SCOPED_TRACE(pcMap);
+        m_kWorld.SetMapName(pcMap);
+        EXPECT_FALSE(m_kWorld.LoadMiniMapTexture());
+        EXPECT_TRUE(IsBlackFallback(m_kWorld.GetMiniMapTexture()));
+    }
+    EXPECT_TRUE(m_kWorld.ResetMiniMapTexture());
+    EXPECT_TRUE(IsBlackFallback(m_kWorld.GetMiniMapTexture()));
+    m_kWorld.ReleaseMiniMapTexture();
+    EXPECT_EQ(m_kWorld.GetMiniMapTexture(), nullptr);
+}
+
+TEST_F(MiniMapTest, AnotherMapsMinimapButNeverTheCurrentOne)
+{
+    m_kWorld.SetMapName("Hollowmere");
+    m_kWorld.ReleaseMiniMapTexture();
+    // The current map's own name: false, the texture untouched.
+    EXPECT_FALSE(m_kWorld.GetMiniMapTextureOf("Hollowmere"));
+    EXPECT_EQ(m_kWorld.GetMiniMapTexture(), nullptr);
+    // Another map whose minimap file is missing, and a map without view row: black, false.
+    for (const char* pcMap : {"Ashgate", "Bare"})
+    {
+        SCOPED_TRACE(pcMap);
+        m_kWorld.ReleaseMiniMapTexture();
+        EXPECT_FALSE(m_kWorld.GetMiniMapTextureOf(pcMap));
+        EXPECT_TRUE(IsBlackFallback(m_kWorld.GetMiniMapTexture()));
+    }
+}
+
+TEST_F(MiniMapTest, LoadingImagePrefersThePngAndTheBarGrowsFromHalfTheScreen)
+{
+    m_kWorld.SetMapName("Hollowmere");
+    // Only the ".tga" exists: it is taken.
+    m_kFolder.WriteText("ResMenu/Loading/HollowLoad.tga", "x");
+    EXPECT_EQ(m_kWorld.LoadingImagePath(), m_kMenu + "Loading\\HollowLoad.tga");
+    // Both exist: the ".png".
+    m_kFolder.WriteText("ResMenu/Loading/HollowLoad.png", "x");
+    EXPECT_EQ(m_kWorld.LoadingImagePath(), m_kMenu + "Loading\\HollowLoad.png");
+    // No view row: no image path.
+    m_kWorld.SetMapName("Bare");
+    EXPECT_EQ(m_kWorld.LoadingImagePath(), "");
+
+    struct Case
+    {
+        int iPercent;
+        float fWidth;
+    };
+    for (const Case& rkCase : {Case{0, 0.5f}, Case{37, 0.685f}, Case{50, 0.75f}, Case{100, 1.0f}})
+        EXPECT_FLOAT_EQ(WorldMap::LoadingBarWidth(rkCase.iPercent), rkCase.fWidth) << rkCase.iPercent;
+}
+
+TEST_F(MiniMapTest, MapMusicPlaysUnlessTheNameBeginsWithADash)
+{
+    struct Case
+    {
+        const char* pcMap;
+        bool bPlays;
+    };
+    for (const Case& rkCase : {Case{"Hollowmere", true}, Case{"Ashgate", false}, Case{"Bare", false}})
+    {
+        m_kWorld.SetMapName(rkCase.pcMap);
+        EXPECT_EQ(m_kWorld.PlayMapMusic(), rkCase.bPlays) << rkCase.pcMap;
+    }
+}
