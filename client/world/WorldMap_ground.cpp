@@ -291,7 +291,8 @@ bool WorldMap::FindPath(float fStartX, float fStartY, float fTargetX, float fTar
     }
     if (ruiCount == 1 && m_kPathGrid.GetWaypoint(0) == kStart)
         return false;
-    rbReached = m_kPathGrid.WasFound();
+    // A blocked target is replaced by a free cell near it: the path ends there, not at the target.
+    rbReached = m_kPathGrid.WasFound() && !m_kPathGrid.WasTargetChanged();
     return true;
 }
 

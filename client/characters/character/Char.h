@@ -27,6 +27,7 @@ class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
 struct CharAbStateRow;
+struct CharSkillViewRow;
 struct PlayerSpawnRecord;
 
 // The MobInfo and MobViewInfo columns a character reads (positions in the rows).
@@ -405,6 +406,50 @@ public:
     virtual void StartJump();
     JumpController& GetJump() { return m_kJump; }
 
+    // ---- Attacks, skills and reach (Char_attack.cpp) -------------------------------------------
+    // A normal attack on the target of attack type 0 to 7 (other types show nothing). Nothing
+    // for no target or the character itself.
+    virtual void StartAttackOn(Char* pkTarget, int32_t iType);
+    // The attack type of a queued attack from the server's attack index and the class line.
+    int32_t GetAttackTypeForIndex(int32_t iAttackIndex) const;
+    // Starts the skill of the view id (only with start 1) on the target (may be null) or
+    // towards a point; a skill without an ActiveSkillView row does not start.
+    virtual void UseSkillOnTarget(Char* pkTarget, uint8_t ucStart, uint16_t usViewId);
+    virtual void UseSkillAtPoint(uint32_t uiX, uint32_t uiY, uint8_t ucStart, uint16_t usViewId);
+    // The skill's step for the frame (steps 0 to 6: cast, loop, fire, release).
+    virtual void UpdateAttackSequence(float fTime);
+    // Launches the first queued skill hit group towards the target; false without a target.
+    bool FireSkillShot();
+    void CancelAction(uint8_t ucStopMove);
+    // The server's result for the running skill: during cast or loop the skill fires next.
+    void SetSkillResultReceived(uint8_t ucFlag);
+    bool FinishFiredSkill();
+    bool IsSkillCasting() const;
+    bool IsSkillInProgress() const;
+    bool HasCurrentAction() const;
+    bool HasCurrentSkill() const;
+    bool GetCurrentSkillRow(CharSkillViewRow& rkRow) const;
+    bool HasCastStep() const;
+    bool IsProjectileSkill() const;
+    bool IsCurrentSkillUsableWhileMoving() const;
+    void SetCastInfo(int32_t iId, uint16_t usValue) { m_iCastId = iId; m_usCastValue = usValue; }
+    int32_t GetCastId() const { return m_iCastId; }
+    uint16_t GetCastValue() const { return m_usCastValue; }
+    uint16_t GetAttackTarget() const { return m_usAttackTarget; }
+    float GetSkillFireTime() const { return m_fSkillFireTime; }
+    bool IsActionFired() const { return m_bActionFired; }
+    // Reach in world units for a normal attack, for standing at the target and for a skill.
+    float GetAttackReach(const Char* pkTarget) const;
+    float GetTargetReach(const Char* pkTarget) const;
+    float GetSkillReach(const Char* pkTarget, uint16_t usSkillId) const;
+    // The current sequence (one-shot before base) has passed its "Hit" text key (its end when it
+    // has none).
+    virtual bool HasPassedHitMoment();
+    // The hit queue's side of a skill: whether a skill hit group waits, and releasing every
+    // waiting group at once. The character alone holds none.
+    virtual bool HasQueuedSkillGroup() const { return false; }
+    virtual void ApplyPendingSkillShots() {}
+
     // ---- Movement and facing (Char_move.cpp) -----------------------------------------------
     // The vector that stands for "no facing direction".
     static const NiPoint3 kNoDirection;
@@ -484,6 +529,13 @@ private:
     bool m_bDoorChangePending = false;
     uint8_t m_ucDoorState = 0;
     uint16_t m_usTargetHandle = 0xFFFF;
+    uint16_t m_usAttackTarget = 0xFFFF;
+    float m_fActionStateTime = 0.0f;
+    float m_fSkillFireTime = 0.0f;
+    int32_t m_iCastId = 0;
+    uint16_t m_usCastValue = 0xFFFF;
+    // Whether a skill's hits may be released now (steps 6); clears the fire time when so.
+    bool AreSkillHitsReady(float fTime);
     // The counters of the abnormal states.
     void OnAbStateCounters(const CharAbStateRow& kRow, int32_t iStep);
     void OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet);

@@ -123,6 +123,9 @@ bool Char::UpdateVisibility(float fTime)
                           (GetViewRange() > fDistance && m_bSpawned && bVisible);
     if (bInRange)
     {
+        // A running skill takes its step at the character's own clock.
+        if (HasCurrentSkill())
+            UpdateAttackSequence(m_fLocalTime);
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             char_world::StartFade(m_spRoot.get(), true, m_fLocalTime);

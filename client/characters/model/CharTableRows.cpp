@@ -365,3 +365,24 @@ bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
     }
     return false;
 }
+
+bool CharSkillViewRow::Read(ByteReader kReader, CharSkillViewRow& kRow)
+{
+    kRow.usViewId = U16At(kReader, 0);
+    kRow.iCastStep = int32_t(U32At(kReader, 87));
+    kRow.iProjectile = int32_t(U32At(kReader, 91));
+    FieldAt(kReader, 95, kCharNameFieldSize, kRow.acCastAction);
+    FieldAt(kReader, 127, kCharNameFieldSize, kRow.acLoopAction);
+    FieldAt(kReader, 159, kCharNameFieldSize, kRow.acFireAction);
+    kRow.uiProjectileSpeed = U32At(kReader, 191);
+    FieldAt(kReader, 195, kCharNameFieldSize, kRow.acProjectileEffect);
+    FieldAt(kReader, 227, kCharNameFieldSize, kRow.acFireSound);
+    FieldAt(kReader, 291, kCharNameFieldSize, kRow.acHitEffect);
+    kRow.iProjectileValue = int32_t(U32At(kReader, 323));
+    return kReader.Ok();
+}
+
+bool CharSkillViewRow::Find(uint16_t usViewId, CharSkillViewRow& kRow)
+{
+    return Read(ReaderById<ActiveSkillViewTable>(usViewId), kRow);
+}

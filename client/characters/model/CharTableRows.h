@@ -228,3 +228,24 @@ struct CharSubAbState
     static bool Read(ByteReader kReader, CharSubAbState& kRow);
     static bool FindByName(const char* pcName, CharSubAbState& kRow);
 };
+
+// "ActiveSkillView.qzt" columns a skill's animation reads: cast-step flag (byte 87), projectile
+// flag (91; 1 shoots), cast, loop and fire action names (95, 127, 159), projectile speed (191),
+// projectile effect (195), fire sound (227), hit effect (291) and projectile value (323).
+struct CharSkillViewRow
+{
+    uint16_t usViewId = 0xFFFF;
+    int32_t iCastStep = 0;
+    int32_t iProjectile = 0;
+    char acCastAction[kCharNameFieldSize + 1] = {};
+    char acLoopAction[kCharNameFieldSize + 1] = {};
+    char acFireAction[kCharNameFieldSize + 1] = {};
+    uint32_t uiProjectileSpeed = 0;
+    char acProjectileEffect[kCharNameFieldSize + 1] = {};
+    char acFireSound[kCharNameFieldSize + 1] = {};
+    char acHitEffect[kCharNameFieldSize + 1] = {};
+    int32_t iProjectileValue = 0;
+
+    static bool Read(ByteReader kReader, CharSkillViewRow& kRow);
+    static bool Find(uint16_t usViewId, CharSkillViewRow& kRow);
+};

@@ -279,6 +279,13 @@ TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
     EXPECT_NEAR(akPoints[uiCount - 1].x, 115 * 6.25f, 0.01f);
     // From a cell to itself: false.
     EXPECT_FALSE(m_kWorld.FindPath(100.0f, 100.0f, 101.0f, 101.0f, 32, akPoints, uiCount, bReached));
+    // A target on the blocked plateau is moved to a free cell beside it: a path, but not reached.
+    ASSERT_TRUE(m_kWorld.IsCellBlocked(575.0f, 575.0f));
+    bReached = true;
+    ASSERT_TRUE(m_kWorld.FindPath(450.0f, 575.0f, 575.0f, 575.0f, 32, akPoints, uiCount, bReached));
+    ASSERT_GE(uiCount, 1u);
+    EXPECT_FALSE(bReached);
+    EXPECT_FALSE(m_kWorld.IsCellBlocked(akPoints[uiCount - 1].x + 1.0f, akPoints[uiCount - 1].y + 1.0f));
 }
 
 TEST_F(WorldMapTest, NearCellGatingLeavesFarCellsOutAndTouchingCellsIn)
