@@ -1,5 +1,7 @@
 // Writes the starting inputs of every fuzz target, made with the project's own writers, into
 // <folder>/<target>/ (the folder is the first argument).
+#include "client/protocol/GameMessages.h"
+#include "client/protocol/GameRequests.h"
 #include "client/app/net/ScrambleTable.h"
 #include "client/world/MapFileWriter.h"
 #include "client/world/effect/SampleEffects.h"
@@ -494,6 +496,27 @@ void KfmSeeds()
     Put("kfm", "text_legacy_old", WriteKfmText(*spFile, kText));
 }
 
+void ZoneAnswerSeeds()
+{
+    // Ping record (the client's own request body), timestamp record, money, stats, zone link, a
+    // chat line with a double-byte character at the cut.
+    std::vector<uint8_t> kPing = {0};
+    const OptRequest kPingRequest = BuildPingTest(1000);
+    kPing.insert(kPing.end(), kPingRequest->kBody.begin(), kPingRequest->kBody.end());
+    Put("zone_answers", "ping", kPing);
+    std::vector<uint8_t> kStamp(1 + kTimestampSize, 0);
+    kStamp[0] = 1;
+    Put("zone_answers", "timestamp", kStamp);
+    Put("zone_answers", "money", {2, 1, 0, 0, 0, 2, 0, 0, 0});
+    Put("zone_answers", "stats", {3, 2, 0, 10, 0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF});
+    Put("zone_answers", "link", {4, 1, 0, 100, 0, 0, 0, 200, 0, 0, 0});
+    std::vector<uint8_t> kChat(1 + 126, 'x');
+    kChat[0] = 5;
+    kChat.push_back(0xB0);
+    kChat.push_back(0xA1);
+    Put("zone_answers", "chat", kChat);
+}
+
 void LoginSeeds()
 {
     // Seed, version stamp, result code, world choice answer, world list, build text.
@@ -858,6 +881,7 @@ int main(int iArgCount, char** ppcArgs)
     KfmSeeds();
     TextSeeds();
     LoginSeeds();
+    ZoneAnswerSeeds();
     ShaderSeeds();
     ShaderFileSeeds();
     CharacterSeeds();

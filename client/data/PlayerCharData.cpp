@@ -356,6 +356,18 @@ int32_t PlayerCharData::GetStatBonus(int iStatId) const
     return LoadPacked<int32_t>(StatsBlock() + kStatsPairs + 8 * iStatId + 4);
 }
 
+void PlayerCharData::SetStatBase(int iStatId, int32_t iValue)
+{
+    if (iStatId >= 0 && iStatId < kStatPairCount)
+        StorePacked<int32_t>(StatsBlock() + kStatsPairs + 8 * iStatId, iValue);
+}
+
+void PlayerCharData::SetStatBonus(int iStatId, int32_t iValue)
+{
+    if (iStatId >= 0 && iStatId < kStatPairCount)
+        StorePacked<int32_t>(StatsBlock() + kStatsPairs + 8 * iStatId + 4, iValue);
+}
+
 int32_t PlayerCharData::GetFurtherStat(int iStatId) const
 {
     const int iIndex = iStatId - 18;

@@ -135,6 +135,9 @@ public:
     // Base and bonus value of stat pair 0..15 (0 for other ids).
     int32_t GetStatBase(int iStatId) const;
     int32_t GetStatBonus(int iStatId) const;
+    // Set the base or bonus value of stat pair 0..15 (other ids are ignored).
+    void SetStatBase(int iStatId, int32_t iValue);
+    void SetStatBonus(int iStatId, int32_t iValue);
     int32_t GetStr() const { return GetStatBase(0); }
     int32_t GetStrBonus() const { return GetStatBonus(0); }
     int32_t GetCon() const { return GetStatBase(1); }

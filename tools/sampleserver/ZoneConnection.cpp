@@ -51,6 +51,10 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnZoneLogin(rkPayload, kName);
     if (iDepartment == kDeptZone && iCommand == kZoneEntryRequest)
         return OnEntry(rkPayload, kName);
+    if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)
+        return OnChat(rkPayload, kName);
+    if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)
+        return OnPingTest(rkPayload, kName);
     if (m_bInGame)
     {
         Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");
@@ -188,4 +192,40 @@ void ZoneConnection::Tick(double dNow)
         }
         }
     }
+}
+
+void ZoneConnection::OnChat(ByteReader& rkPayload, const std::string& kName)
+{
+    // 8/1: text8 of 1..127 bytes; echoed to the speaker as a say line (8/2: handle, n, flags with
+    // bit 1 "show in the chat windows", the text).
+    const size_t uiCount = rkPayload.U8();
+    std::string kText;
+    for (size_t i = 0; i < uiCount && rkPayload.Ok(); ++i)
+        kText.push_back(static_cast<char>(rkPayload.U8()));
+    if (!rkPayload.Ok() || uiCount == 0 || uiCount > 127 || !rkPayload.AtEnd())
+    {
+        Mismatch("chat line of " + std::to_string(rkPayload.Size()) + " bytes does not hold its count");
+        return;
+    }
+    Log(kName + " chat " + Printable(kText));
+    std::vector<uint8_t> kSay = {static_cast<uint8_t>(kSampleOwnHandle & 0xFF), static_cast<uint8_t>(kSampleOwnHandle >> 8),
+                                 static_cast<uint8_t>(uiCount), 2};
+    kSay.insert(kSay.end(), kText.begin(), kText.end());
+    Answer(kDeptAct, 2, kSay, "say line echo");
+}
+
+void ZoneConnection::OnPingTest(ByteReader& rkPayload, const std::string& kName)
+{
+    // 2/18: the 76-byte ping record, returned with the zone's work times filled in.
+    constexpr size_t kPingSize = 76;
+    std::vector<uint8_t> kRecord;
+    for (size_t i = 0; i < kPingSize; ++i)
+        kRecord.push_back(rkPayload.U8());
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        Mismatch("ping record of " + std::to_string(rkPayload.Size()) + " bytes");
+        return;
+    }
+    Log(kName + " ping test");
+    Answer(kDeptMisc, 18, kRecord, "ping record");
 }

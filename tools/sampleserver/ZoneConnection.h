@@ -24,6 +24,8 @@ public:
 
 private:
     void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
+    void OnChat(ByteReader& rkPayload, const std::string& kName);
+    void OnPingTest(ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class AnnounceWin;
@@ -27,6 +28,8 @@ class ChatDisplayWin;
 class ChatDisplayWin2;
 class NiNode;
 class PgNetSession;
+struct GameRequest;
+struct RequestTimers;
 struct GameRoute;
 
 // A 16-byte character name field: zero-padded, no terminator at 16 characters.
@@ -100,6 +103,19 @@ public:
     // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
     // 8544. A message without its code is dropped.
     int On_NC_MISC_RESULT_CMD(ByteReader& rkPayload);
+    // (2, 18): the ping record with the receive time; the report goes to the standard output.
+    int On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload);
+    // (2, 19): the 112-byte record stamped and echoed (zone session while its first stamp is 0,
+    // else the world session).
+    int On_NC_MISC_TIMESTAMP_REQ(ByteReader& rkPayload);
+    // (4, 51): the own money; (4, 52) and (4, 53): base and bonus values of stat kinds.
+    int On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload);
+    // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
+    int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
+    // (6, 27): a 16-bit result code printed unless it is 6593.
+    int On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
@@ -118,6 +134,14 @@ public:
     void LeaveWorld();
 
     // ---- Requests ----------------------------------------------------------------------------------
+    // Sends a built request on its session (nothing for a refused one or a missing session);
+    // true when the session handed it on.
+    bool SendRequest(const std::optional<GameRequest>& kRequest);
+    // The timers and flags of the request builders (process-wide).
+    static RequestTimers& GetRequestTimers();
+    // The last zone-link record and whether it is valid.
+    const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
+    bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
     // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
     // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
     bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
@@ -281,6 +305,8 @@ private:
     bool m_bPickUpPending = false;
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
+    uint8_t m_aucLinkRecord[10] = {};
+    bool m_bLinkRecordValid = false;
 };
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take

@@ -93,16 +93,6 @@ void GameFrameWork::StoreChatTabFilter(uint32_t, uint32_t)
     ReportSeam("Chat options stored on the server");
 }
 
-void GameFrameWork::SendAddFriend(const char*)
-{
-    ReportSeam("Friend request");
-}
-
-void GameFrameWork::SendPartyInvite(const char*)
-{
-    ReportSeam("Party invitation");
-}
-
 void GameFrameWork::SendBlockName(const char*)
 {
     ReportSeam("Chat block request");
@@ -111,11 +101,6 @@ void GameFrameWork::SendBlockName(const char*)
 void GameFrameWork::SendReportCharacter(const char*)
 {
     ReportSeam("Character report request");
-}
-
-void GameFrameWork::SendChatLine(const char*)
-{
-    ReportSeam("Chat line request");
 }
 
 void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings&)

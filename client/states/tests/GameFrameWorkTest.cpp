@@ -15,6 +15,7 @@
 #include "client/data/TableRowBuilder.h"
 #include "client/data/WordFilter.h"
 #include "client/data/ErrorCodeText.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
 #include "client/states/DelayedCall.h"
@@ -485,4 +486,85 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
     EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
     Inventory::Reset();
+}
+
+namespace game_state_tests
+{
+// The client frames of one opcode, in order (each without its two opcode bytes).
+std::vector<std::vector<uint8_t>> FramesOf(const std::vector<std::vector<uint8_t>>& kFrames, uint16_t usOpcode)
+{
+    std::vector<std::vector<uint8_t>> kOut;
+    for (const auto& rkFrame : kFrames)
+        if (rkFrame.size() >= 2 && (rkFrame[0] | (rkFrame[1] << 8)) == usOpcode)
+            kOut.emplace_back(rkFrame.begin() + 2, rkFrame.end());
+    return kOut;
+}
+}  // namespace game_state_tests
+using game_state_tests::FramesOf;
+
+TEST_F(GameFrameWorkTest, TimestampRecordsComeBackStampedOnTheSessionTheirFirstStampNames)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    constexpr uint16_t kTimestamp = 2 << 10 | 19;
+    std::vector<uint8_t> kRecord(112, 0x5A);
+    std::fill(kRecord.begin() + 40, kRecord.begin() + 48, 0);
+    ASSERT_TRUE(kZone.Send(ServerFrame(2, 19, kRecord)));
+    kRecord[40] = 7;  // the first stamp is set: the second is stamped, the world session answers
+    ASSERT_TRUE(kZone.Send(ServerFrame(2, 19, kRecord)));
+    ASSERT_TRUE(kZone.Send(ServerFrame(2, 19, std::vector<uint8_t>(111, 0))));  // short: dropped
+    ASSERT_TRUE(FramesUntil([&] {
+        return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kTimestamp).empty() &&
+               !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), kTimestamp).empty();
+    }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    const auto kZoneEcho = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kTimestamp);
+    const auto kWorldEcho = FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), kTimestamp);
+    ASSERT_EQ(kZoneEcho.size(), 1u);
+    ASSERT_EQ(kWorldEcho.size(), 1u);
+    ASSERT_EQ(kZoneEcho[0].size(), 112u);
+    ASSERT_EQ(kWorldEcho[0].size(), 112u);
+    auto Stamp = [](const std::vector<uint8_t>& kBody, size_t uiAt) {
+        return static_cast<uint32_t>(kBody[uiAt] | kBody[uiAt + 1] << 8 | kBody[uiAt + 2] << 16 | kBody[uiAt + 3] << 24);
+    };
+    EXPECT_NE(Stamp(kZoneEcho[0], 40), 0u);
+    EXPECT_EQ(Stamp(kZoneEcho[0], 44), 0u);
+    EXPECT_EQ(Stamp(kWorldEcho[0], 40), 7u);
+    EXPECT_NE(Stamp(kWorldEcho[0], 44), 0u);
+    EXPECT_EQ(kZoneEcho[0][0], 0x5A);
+    EXPECT_EQ(kWorldEcho[0][111], 0x5A);
+}
+
+TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    // A '$' line and an empty one send nothing; the line after them goes out on the zone session.
+    pkGame->SendChatLine("$secret");
+    pkGame->SendChatLine("");
+    pkGame->SendChatLine("hello");
+    constexpr uint16_t kChat = 8 << 10 | 1;
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat).empty(); }));
+    const auto kLines = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat);
+    ASSERT_EQ(kLines.size(), 1u);
+    EXPECT_EQ(kLines[0], (std::vector<uint8_t>{5, 'h', 'e', 'l', 'l', 'o'}));
+
+    // Money, base and bonus stats (the second count claims more records than it holds).
+    ASSERT_TRUE(kZone.Send(ServerFrame(4, 51, {0x10, 0, 0, 0, 1, 0, 0, 0})));
+    ASSERT_TRUE(kZone.Send(ServerFrame(4, 52, {1, 2, 40, 0, 0, 0})));
+    ASSERT_TRUE(kZone.Send(ServerFrame(4, 53, {9, 2, 7, 0, 0, 0, 3})));
+    ASSERT_TRUE(kZone.Send(ServerFrame(6, 27, {0xC1, 0x19})));  // 6593: silent
+    ASSERT_TRUE(kZone.Send(ServerFrame(6, 27, {0x41, 0x00})));
+    ASSERT_TRUE(FramesUntil([&] { return PlayerCharData::Get().GetStatBonus(2) == 7 && !ReadLog().empty(); }));
+    EXPECT_EQ(PlayerCharData::Get().GetMoney(), 0x100000010LL);
+    EXPECT_EQ(PlayerCharData::Get().GetStatBase(2), 40);
+    EXPECT_EQ(ReadLog(), std::string(GetErrorCodeText(0x41)) + "\r\n");
+    PlayerCharData::Get().Reset();
 }

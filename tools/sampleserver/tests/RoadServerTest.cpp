@@ -638,7 +638,7 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_EQ(kOut[0].iCommand, 14);
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
     // The game's requests are not checked once it runs; the entry request again changes nothing.
-    kClient.Send(8, 1, {1, 2, 3});
+    kClient.Send(8, 18, {1, 2, 3});
     kClient.Send(kDeptZone, 3);
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 0);
@@ -656,6 +656,45 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     kClient.spConnection->Tick(16.0);
     EXPECT_TRUE(kClient.spConnection->WantsClose());
     EXPECT_TRUE(kClient.Logged("zone#1 closing (cue)"));
+}
+
+TEST(ZoneConnectionTest, InTheGameChatIsEchoedAsASayLineAndThePingRecordReturns)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    kClient.Send(8, 1, {2, 'h', 'i'});
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 8);
+    EXPECT_EQ(kOut[0].iCommand, 2);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0x01, 0x20, 2, 2, 'h', 'i'}));
+    EXPECT_TRUE(kClient.Logged("zone#1 <- 8/1 chat hi"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // A count the bytes do not hold, an empty line and a 128-byte one are faults, not echoed.
+    kClient.Send(8, 1, {3, 'h', 'i'});
+    kClient.Send(8, 1, {0});
+    std::vector<uint8_t> kLong(129, 'x');
+    kLong[0] = 128;
+    kClient.Send(8, 1, kLong);
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 3);
+
+    std::vector<uint8_t> kPing(76, 0);
+    kPing[4] = 9;
+    kClient.Send(2, 18, kPing);
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, 18);
+    EXPECT_EQ(kOut[0].kPayload, kPing);
+    kClient.Send(2, 18, std::vector<uint8_t>(75, 0));
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 4);
 }
 
 TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)

@@ -1,0 +1,125 @@
+#include "client/protocol/GameMessages.h"
+
+#include "client/protocol/GameRequests.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+int32_t I32At(const uint8_t* pucData, size_t uiOffset)
+{
+    uint32_t uiValue = 0;
+    for (int i = 0; i < 4; ++i)
+        uiValue |= static_cast<uint32_t>(pucData[uiOffset + i]) << (8 * i);
+    return static_cast<int32_t>(uiValue);
+}
+
+void PutU32At(uint8_t* pucData, size_t uiOffset, uint32_t uiValue)
+{
+    for (int i = 0; i < 4; ++i)
+        pucData[uiOffset + i] = static_cast<uint8_t>(uiValue >> (8 * i));
+}
+
+bool ReadBlock(ByteReader& rkPayload, uint8_t* pucOut, size_t uiSize)
+{
+    for (size_t i = 0; i < uiSize; ++i)
+        pucOut[i] = rkPayload.U8();
+    return rkPayload.Ok();
+}
+} // namespace
+
+bool ReadPingReport(ByteReader& rkPayload, uint32_t uiNow, PingReport& rkOut)
+{
+    uint8_t aucRecord[kPingRecordSize];
+    if (!ReadBlock(rkPayload, aucRecord, sizeof(aucRecord)))
+        return false;
+    PutU32At(aucRecord, 8, uiNow);
+    rkOut.iId = I32At(aucRecord, 0);
+    rkOut.iClientTime = static_cast<int32_t>(static_cast<uint32_t>(I32At(aucRecord, 8)) - static_cast<uint32_t>(I32At(aucRecord, 4)));
+    rkOut.iZoneWorkTime = static_cast<int32_t>(static_cast<uint32_t>(I32At(aucRecord, 18)) - static_cast<uint32_t>(I32At(aucRecord, 14)));
+    rkOut.iZoneTime = static_cast<int32_t>(static_cast<uint32_t>(I32At(aucRecord, 22)) - static_cast<uint32_t>(I32At(aucRecord, 26)));
+    rkOut.iDbWorkTime = static_cast<int32_t>(static_cast<uint32_t>(I32At(aucRecord, 42)) - static_cast<uint32_t>(I32At(aucRecord, 38)));
+    return true;
+}
+
+std::string FormatPingReport(const PingReport& kReport)
+{
+    char acText[512];
+    std::snprintf(acText, sizeof(acText),
+                  "--- NC_MISC_PINGTEST_CLIENT_ZONE_DB --- \n"
+                  "ID           :   %d\n"
+                  "ClientTime   :   %d\n"
+                  "ZoneWorkTime :   %d\n"
+                  "ZoneTime     :   %d\n"
+                  "DBWorkTime   :   %d\n"
+                  "---------------- END ------------------ \n",
+                  kReport.iId, kReport.iClientTime, kReport.iZoneWorkTime, kReport.iZoneTime, kReport.iDbWorkTime);
+    return acText;
+}
+
+bool StampTimestamp(ByteReader& rkPayload, uint32_t uiNow, uint8_t (&aucOut)[kTimestampSize], RequestRoute& reRoute)
+{
+    uint8_t aucRecord[kTimestampSize];
+    if (!ReadBlock(rkPayload, aucRecord, sizeof(aucRecord)))
+        return false;
+    if (I32At(aucRecord, kTimestampFirst) == 0)
+    {
+        PutU32At(aucRecord, kTimestampFirst, uiNow);
+        reRoute = RequestRoute::Zone;
+    }
+    else
+    {
+        PutU32At(aucRecord, kTimestampSecond, uiNow);
+        reRoute = RequestRoute::World;
+    }
+    std::memcpy(aucOut, aucRecord, sizeof(aucRecord));
+    return true;
+}
+
+bool ReadMoney(ByteReader& rkPayload, int64_t& riMoney)
+{
+    const uint32_t uiLow = rkPayload.U32();
+    const uint32_t uiHigh = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return false;
+    riMoney = static_cast<int64_t>((static_cast<uint64_t>(uiHigh) << 32) | uiLow);
+    return true;
+}
+
+bool ReadStatRecords(ByteReader& rkPayload, std::vector<StatRecord>& rkOut)
+{
+    rkOut.clear();
+    const size_t uiCount = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return false;
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        StatRecord kRecord;
+        kRecord.ucKind = rkPayload.U8();
+        kRecord.iValue = static_cast<int32_t>(rkPayload.U32());
+        if (!rkPayload.Ok())
+            break;
+        rkOut.push_back(kRecord);
+    }
+    return true;
+}
+
+bool ReadZoneLink(ByteReader& rkPayload, uint8_t (&aucOut)[kZoneLinkSize])
+{
+    uint8_t aucRecord[kZoneLinkSize];
+    if (!ReadBlock(rkPayload, aucRecord, sizeof(aucRecord)))
+        return false;
+    std::memcpy(aucOut, aucRecord, sizeof(aucRecord));
+    return true;
+}
+
+bool ReadResult16(ByteReader& rkPayload, uint16_t& rusCode)
+{
+    const uint16_t usCode = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    rusCode = usCode;
+    return true;
+}
