@@ -47,42 +47,10 @@ NiRefPtr<WinStateImage> FullMapNodeImage(NiNode* pkScene, const char* pcNode, Ni
     return CreateWinStateImage(pkScene, pcNode, iX, iY, pkTexture);
 }
 
-void FullMapShowControl(PgWin* pkWin, bool bShown)
-{
-    if (pkWin == nullptr)
-        return;
-    pkWin->SetEnabled(bShown);
-    pkWin->SetVisible(bShown);
-}
-
 void FullMapSetVisible(PgWin* pkWin, bool bShown)
 {
     if (pkWin != nullptr)
         pkWin->SetVisible(bShown);
-}
-
-// The self markers turn like the mini map's player arrow.
-void FullMapTurn(PgWin* pkIcon, const NiPoint3& kDirection)
-{
-    if (pkIcon == nullptr || (kDirection.x == 0.0f && kDirection.y == 0.0f))
-        return;
-    NiMatrix3x3 kRotation;
-    MakeLookRotation(NiPoint3(kDirection.x, -kDirection.y, -kDirection.z), kRotation);
-    float afMatrix[9];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            afMatrix[r * 3 + c] = kRotation.m_afEntry[r][c];
-    pkIcon->SetRotationMatrix(afMatrix);
-}
-
-template <class T>
-void FullMapRemoveMarkers(PgWin* pkLayer, std::vector<T*>& rkMarkers)
-{
-    const std::vector<T*> kMarkers = rkMarkers;
-    rkMarkers.clear();
-    for (T* pkMarker : kMarkers)
-        if (pkMarker != nullptr)
-            RemoveMapIcon(pkLayer, pkMarker);
 }
 
 bool FullMapSameName(const char* pcA, const char* pcB)
@@ -223,7 +191,7 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkLegendPanelA = kBuild.Image("Panel06", kGameWinTexture);
     m_pkLegendPanelB = kBuild.Image("Panel05", kGameWinTexture);
     for (PgWin* pkPanel : {static_cast<PgWin*>(m_pkLegendPanelA), static_cast<PgWin*>(m_pkLegendPanelB)})
-        FullMapShowControl(pkPanel, false);
+        ShowMapControl(pkPanel, false);
     for (uint32_t i = 0; i < 17; ++i)
     {
         const char* pcText = GetText2ByHash(kFullMapLegendKeys[i]);
@@ -231,7 +199,7 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
             continue;
         std::snprintf(acNode, sizeof(acNode), "Text%02u", i + 1);
         m_apkLegendTexts[i] = kBuild.TextAtNode(acNode, pcText, 5);
-        FullMapShowControl(m_apkLegendTexts[i], false);
+        ShowMapControl(m_apkLegendTexts[i], false);
     }
     const auto MakeExpandButton = [&](const char* pcStem, const char* pcSuffix, uintptr_t uiCommand,
                                       uint32_t uiTooltipKey) {
@@ -249,8 +217,8 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     };
     m_pkLegendOpen = MakeExpandButton("ExBtn_L_", "", CMD_LEGEND, 0x8FA26CBF);
     m_pkLegendClose = MakeExpandButton("ExBtn_L_", "01", CMD_LEGEND, 0x8FA26CBF);
-    FullMapShowControl(m_pkLegendOpen, true);
-    FullMapShowControl(m_pkLegendClose, false);
+    ShowMapControl(m_pkLegendOpen, true);
+    ShowMapControl(m_pkLegendClose, false);
 
     m_spQuestBallImage = FullMapNodeImage(pkScene, "QuestListNumBall");
     for (uint32_t k = 0; k < kNumberCount; ++k)
@@ -266,12 +234,12 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     }
     m_pkQuestPanelA = kBuild.Image("Panel03", kGameWinTexture);
     m_pkQuestPanelB = kBuild.Image("Panel04", kGameWinTexture);
-    FullMapShowControl(m_pkQuestPanelA, false);
-    FullMapShowControl(m_pkQuestPanelB, false);
+    ShowMapControl(m_pkQuestPanelA, false);
+    ShowMapControl(m_pkQuestPanelB, false);
     m_pkQuestListOpen = MakeExpandButton("ExBtn_R_", "", CMD_QUEST_LIST, 0xEDF9B63E);
     m_pkQuestListClose = MakeExpandButton("ExBtn_R_", "01", CMD_QUEST_LIST, 0xEDF9B63E);
-    FullMapShowControl(m_pkQuestListOpen, false);
-    FullMapShowControl(m_pkQuestListClose, false);
+    ShowMapControl(m_pkQuestListOpen, false);
+    ShowMapControl(m_pkQuestListClose, false);
 
     if (PgWinBut* pkMapList = kBuild.ButtonFromNodes(CMD_MAP_LIST, {"BtnNor", "BtnOver", "BtnClick"}))
     {
@@ -282,8 +250,8 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
         pkArrow->SetEnabled(false);
     m_pkMapListPanelA = kBuild.Image("Panel07", kGameWinTexture);
     m_pkMapListPanelB = kBuild.Image("Panel08", kGameWinTexture);
-    FullMapShowControl(m_pkMapListPanelA, false);
-    FullMapShowControl(m_pkMapListPanelB, false);
+    ShowMapControl(m_pkMapListPanelA, false);
+    ShowMapControl(m_pkMapListPanelB, false);
     FillMapList();
 
     const UiWindowManager& kUi = UiWindowManager::Get();
@@ -420,7 +388,7 @@ void FullMapWin::Update(float fTime)
         {
             if (pkSelf == nullptr)
                 continue;
-            FullMapTurn(pkSelf, kMain.kDirection);
+            TurnMapIcon(pkSelf, kMain.kDirection);
             if (WorldToPicture(kMain.fX, kMain.fY, fX, fY))
                 pkSelf->SetPosition(static_cast<int32_t>(fX), static_cast<int32_t>(fY));
         }
@@ -573,7 +541,7 @@ void FullMapWin::AddNpcMarkers(std::span<const uint8_t> kSpawnList)
 
 void FullMapWin::ClearNpcMarkers()
 {
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kNpcMarkers);
+    RemoveMapIcons(m_pkMarkerLayer, m_kNpcMarkers);
 }
 
 bool FullMapWin::IsBossUnmarked(uint16_t usMobId)
@@ -664,7 +632,7 @@ void FullMapWin::RemovePartyMarker(const void* pkRecord)
 
 void FullMapWin::ClearPartyMarkers()
 {
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kPartyMarkers);
+    RemoveMapIcons(m_pkMarkerLayer, m_kPartyMarkers);
 }
 
 void FullMapWin::AddWorldMarker(uint32_t uiX, uint32_t uiY)
@@ -692,7 +660,7 @@ void FullMapWin::AddWorldMarker(uint32_t uiX, uint32_t uiY)
 
 void FullMapWin::ClearWorldMarkers()
 {
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kWorldMarkers);
+    RemoveMapIcons(m_pkMarkerLayer, m_kWorldMarkers);
 }
 
 // ---- Commands and panels --------------------------------------------------------------------------
@@ -744,8 +712,8 @@ void FullMapWin::ToggleLegend()
     FullMapSetVisible(m_pkLegendPanelB, m_bLegendOpen);
     for (PgWinText* pkText : m_apkLegendTexts)
         FullMapSetVisible(pkText, m_bLegendOpen);
-    FullMapShowControl(m_pkLegendOpen, !m_bLegendOpen);
-    FullMapShowControl(m_pkLegendClose, m_bLegendOpen);
+    ShowMapControl(m_pkLegendOpen, !m_bLegendOpen);
+    ShowMapControl(m_pkLegendClose, m_bLegendOpen);
 }
 
 void FullMapWin::ToggleMapList()
@@ -904,9 +872,9 @@ void FullMapWin::FillQuestList()
 
 void FullMapWin::ClearQuestMarks()
 {
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestBalls);
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestBallNumbers);
-    FullMapRemoveMarkers(m_pkMarkerLayer, m_kQuestAreas);
+    RemoveMapIcons(m_pkMarkerLayer, m_kQuestBalls);
+    RemoveMapIcons(m_pkMarkerLayer, m_kQuestBallNumbers);
+    RemoveMapIcons(m_pkMarkerLayer, m_kQuestAreas);
 }
 
 void FullMapWin::RebuildQuestMarks()
@@ -1033,8 +1001,8 @@ void FullMapWin::ShowQuestList(bool bShow)
     m_bQuestListOpen = bShow;
     FullMapSetVisible(m_pkQuestPanelA, bShow);
     FullMapSetVisible(m_pkQuestPanelB, bShow);
-    FullMapShowControl(m_pkQuestListOpen, !bShow);
-    FullMapShowControl(m_pkQuestListClose, bShow);
+    ShowMapControl(m_pkQuestListOpen, !bShow);
+    ShowMapControl(m_pkQuestListClose, bShow);
 }
 
 void FullMapWin::SelectQuestRow(uint32_t uiRow)

@@ -4,6 +4,9 @@
 #include "client/ui/UiWindowManager.h"
 #include "client/ui/WinStateImage.h"
 #include "engine/core/scene/NiNode.h"
+#include "client/world/DirectionHelpers.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/math/NiPoint3.h"
 
 namespace
 {
@@ -169,4 +172,25 @@ void RaiseMapIcon(PgWin* pkLayer, PgWin* pkIcon)
     NiRefPtr<PgWin> spIcon = DetachChildWindow(pkLayer, pkIcon);
     if (spIcon)
         pkLayer->AddChildWin(spIcon.get());
+}
+
+void TurnMapIcon(PgWin* pkIcon, const NiPoint3& kDirection)
+{
+    if (pkIcon == nullptr || (kDirection.x == 0.0f && kDirection.y == 0.0f))
+        return;
+    NiMatrix3x3 kRotation;
+    MakeLookRotation(NiPoint3(kDirection.x, -kDirection.y, -kDirection.z), kRotation);
+    float afMatrix[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            afMatrix[r * 3 + c] = kRotation.m_afEntry[r][c];
+    pkIcon->SetRotationMatrix(afMatrix);
+}
+
+void ShowMapControl(PgWin* pkControl, bool bShown)
+{
+    if (pkControl == nullptr)
+        return;
+    pkControl->SetEnabled(bShown);
+    pkControl->SetVisible(bShown);
 }

@@ -10,6 +10,9 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
+#include <vector>
+
+class NiPoint3;
 
 class NiNode;
 class PgWinImage;
@@ -151,3 +154,21 @@ NiRefPtr<PgWin> DetachChildWindow(NiNode* pkNode, NiAVObject* pkChild);
 void RemoveMapIcon(NiNode* pkLayer, PgWin* pkIcon);
 // Detaches the icon and attaches it again as the layer's last child (drawn over the others).
 void RaiseMapIcon(PgWin* pkLayer, PgWin* pkIcon);
+// Removes every icon of the list from the layer (the list is emptied first, so removal never
+// walks a list that changes under it).
+template <class T>
+void RemoveMapIcons(PgWin* pkLayer, std::vector<T*>& rkIcons)
+{
+    const std::vector<T*> kIcons = rkIcons;
+    rkIcons.clear();
+    for (T* pkIcon : kIcons)
+        if (pkIcon != nullptr)
+            RemoveMapIcon(pkLayer, pkIcon);
+}
+// Turns an icon to a character's direction: the direction with y and z negated as a look
+// rotation, so that the arrow points the way the character faces on the north-up map. A
+// direction without a horizontal part (none yet, or straight up) keeps the icon as it is: it has
+// no turn about the vertical axis and would collapse the picture.
+void TurnMapIcon(PgWin* pkIcon, const NiPoint3& kDirection);
+// Enables and shows, or disables and hides, a map window's control (none: nothing).
+void ShowMapControl(PgWin* pkControl, bool bShown);

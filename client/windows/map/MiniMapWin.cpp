@@ -38,39 +38,6 @@ NiRefPtr<WinStateImage> NodeImage(NiNode* pkScene, const char* pcNode, NiTexture
     return CreateWinStateImage(pkScene, pcNode, iX, iY, pkTexture);
 }
 
-void ShowButton(PgWin* pkButton, bool bShown)
-{
-    if (pkButton == nullptr)
-        return;
-    pkButton->SetEnabled(bShown);
-    pkButton->SetVisible(bShown);
-}
-
-// Turns an icon to a character's direction: the direction with y and z negated as a look
-// rotation, so that the arrow points the way the character faces on the north-up map.
-void TurnIcon(PgWin* pkIcon, const NiPoint3& kDirection)
-{
-    // A direction without a horizontal part (none yet, or straight up) keeps the icon as it is:
-    // it has no turn about the vertical axis and would collapse the picture.
-    if (pkIcon == nullptr || (kDirection.x == 0.0f && kDirection.y == 0.0f))
-        return;
-    NiMatrix3x3 kRotation;
-    MakeLookRotation(NiPoint3(kDirection.x, -kDirection.y, -kDirection.z), kRotation);
-    float afMatrix[9];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            afMatrix[r * 3 + c] = kRotation.m_afEntry[r][c];
-    pkIcon->SetRotationMatrix(afMatrix);
-}
-
-template <class T>
-void RemoveIcons(PgWin* pkLayer, std::vector<T*>& rkIcons)
-{
-    const std::vector<T*> kIcons = rkIcons;
-    rkIcons.clear();
-    for (T* pkIcon : kIcons)
-        RemoveMapIcon(pkLayer, pkIcon);
-}
 }  // namespace
 
 void SetFullMapFactory(FullMapFactory pfnFactory)
@@ -183,7 +150,7 @@ bool MiniMapWin::BuildControls(PgEventSink* pkOwner)
         (*kButton.ppkButton)->SetTooltipText(GetTextByHash(kButton.uiTooltipKey));
         (*kButton.ppkButton)->SetTooltipWindow(GetSharedUiTooltip());
     }
-    ShowButton(m_pkZoomOut, false);
+    ShowMapControl(m_pkZoomOut, false);
     {
         UiNodeImage kToggle;
         if (BuildUiNodeImage(pkScene, "PartyMatchingDisable", pkTexture, kToggle))
@@ -366,7 +333,7 @@ void MiniMapWin::UpdatePlayerHeading()
 {
     MapCharacter kMain;
     if (m_pkGame != nullptr && m_pkGame->GetMainCharacter(kMain))
-        TurnIcon(m_pkPlayerIcon, kMain.kDirection);
+        TurnMapIcon(m_pkPlayerIcon, kMain.kDirection);
 }
 
 void MiniMapWin::PlaceIcon(PgWin* pkIcon, float fWorldX, float fWorldY) const
@@ -458,7 +425,7 @@ void MiniMapWin::AddNpcIcons(std::span<const uint8_t> kSpawnList)
             pkImage->SetTooltipText(kChar.kTooltip.c_str());
             pkImage->SetTooltipWindow(GetSharedUiTooltip());
         }
-        TurnIcon(pkIcon, kChar.kDirection);
+        TurnMapIcon(pkIcon, kChar.kDirection);
         pkIcon->SetHandle(usHandle);
         m_kNpcIcons.push_back(pkIcon);
     }
@@ -466,7 +433,7 @@ void MiniMapWin::AddNpcIcons(std::span<const uint8_t> kSpawnList)
 
 void MiniMapWin::ClearNpcIcons()
 {
-    RemoveIcons(m_pkIconLayer, m_kNpcIcons);
+    RemoveMapIcons(m_pkIconLayer, m_kNpcIcons);
     if (m_pkFullMap != nullptr)
         m_pkFullMap->ClearNpcMarkers();
 }
@@ -499,7 +466,7 @@ void MiniMapWin::ClearPartyIcons()
 {
     if (m_pkFullMap != nullptr)
         m_pkFullMap->ClearPartyMarkers();
-    RemoveIcons(m_pkIconLayer, m_kPartyIcons);
+    RemoveMapIcons(m_pkIconLayer, m_kPartyIcons);
 }
 
 void MiniMapWin::AddMarker(uint32_t uiX, uint32_t uiY)
@@ -529,7 +496,7 @@ void MiniMapWin::ClearMarkers()
 {
     if (m_pkFullMap != nullptr)
         m_pkFullMap->ClearWorldMarkers();
-    RemoveIcons(m_pkIconLayer, m_kMarkers);
+    RemoveMapIcons(m_pkIconLayer, m_kMarkers);
 }
 
 void MiniMapWin::AddKingdomQuestBoss(std::span<const uint8_t> kSpawnRecord)
@@ -577,8 +544,8 @@ void MiniMapWin::StopScanAnimation()
 void MiniMapWin::UpdateZoomButtons()
 {
     const bool bIn = m_ucZoomedIn != 0;
-    ShowButton(m_pkZoomIn, !bIn);
-    ShowButton(m_pkZoomOut, bIn);
+    ShowMapControl(m_pkZoomIn, !bIn);
+    ShowMapControl(m_pkZoomOut, bIn);
 }
 
 void MiniMapWin::ZoomIn()
