@@ -344,15 +344,19 @@ bool NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* pkProgram, c
     return bAllSet;
 }
 
-uint32_t NiD3DShaderConstantMap::SendValue(ShaderConstantContext& kContext, const ShaderConstantEntry* pkEntry,
-                                           const float afValue[16], uint32_t uiRegisterCount)
+bool NiD3DShaderConstantMap::ValueFitsStagingBlock(const ShaderConstantEntry* pkEntry, uint32_t uiRegisterCount)
 {
     uint32_t uiRegisters = uiRegisterCount ? uiRegisterCount : pkEntry->GetRegisterCount();
     if (uiRegisters == 0)
         uiRegisters = 1;
     const uint32_t uiBytesPerRegister = pkEntry->GetValueType() == ShaderConstantEntry::VT_BOOL ? 4 : 16;
-    // The value is one staging block; more registers would read past it.
-    if (static_cast<uint64_t>(uiRegisters) * uiBytesPerRegister > 16 * sizeof(float))
+    return static_cast<uint64_t>(uiRegisters) * uiBytesPerRegister <= 16 * sizeof(float);
+}
+
+uint32_t NiD3DShaderConstantMap::SendValue(ShaderConstantContext& kContext, const ShaderConstantEntry* pkEntry,
+                                           const float afValue[16], uint32_t uiRegisterCount)
+{
+    if (!ValueFitsStagingBlock(pkEntry, uiRegisterCount))
         return SCM_RET_PLATFORM_FAILURE;
     if (kContext.pkProgram == nullptr ||
         !kContext.pkProgram->SetVertexShaderConstant(pkEntry, afValue, uiRegisterCount))

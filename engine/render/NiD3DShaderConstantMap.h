@@ -153,6 +153,9 @@ protected:
     uint32_t SetupObjectEntry(ShaderConstantEntry* pkEntry) override;
     uint32_t SetObjectConstant(ShaderConstantEntry* pkEntry, ShaderConstantContext& kContext) override;
 
+    // Whether a value of the entry over uiRegisterCount registers (0: the entry's own count, at
+    // least 1) fits the one 64-byte staging block a value is computed into; more would read past it.
+    static bool ValueFitsStagingBlock(const ShaderConstantEntry* pkEntry, uint32_t uiRegisterCount);
     // Hands a value of the block to the program (register count 0: the entry's own); 0x80000050
     // when the registers do not fit the block or the program refuses.
     virtual uint32_t SendValue(ShaderConstantContext& kContext, const ShaderConstantEntry* pkEntry,

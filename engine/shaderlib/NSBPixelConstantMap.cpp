@@ -253,11 +253,7 @@ uint32_t NSBPixelConstantMap::LoadOperatorOperand(uint32_t, const ShaderConstant
 uint32_t NSBPixelConstantMap::SendValue(ShaderConstantContext& kContext, const ShaderConstantEntry* pkEntry,
                                         const float afValue[16], uint32_t uiRegisterCount)
 {
-    uint32_t uiRegisters = uiRegisterCount ? uiRegisterCount : pkEntry->GetRegisterCount();
-    if (uiRegisters == 0)
-        uiRegisters = 1;
-    const uint32_t uiBytesPerRegister = pkEntry->GetValueType() == ShaderConstantEntry::VT_BOOL ? 4 : 16;
-    if (static_cast<uint64_t>(uiRegisters) * uiBytesPerRegister > 16 * sizeof(float))
+    if (!NiD3DShaderConstantMap::ValueFitsStagingBlock(pkEntry, uiRegisterCount))
         return SCM_RET_PLATFORM_FAILURE;
     if (kContext.pkProgram == nullptr ||
         !kContext.pkProgram->SetPixelShaderConstant(pkEntry, afValue, uiRegisterCount))
