@@ -59,9 +59,11 @@ std::vector<uint8_t> AvatarRecordBytes(uint8_t ucSlot, const char* pcName, uint8
     return kRecord;
 }
 
-class FrontEndRoadTest : public FrontEndTest
+class FrontEndRoadTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
+    FrontEndRoadTest() : FrameWorkDriver(1.0f, 3000) {}
+
     void SetUp() override
     {
         FrontEndTest::SetUp();
@@ -88,33 +90,7 @@ protected:
         MapViewInfoTable::Release();
     }
 
-    template <class T>
-    static void Use(int iSlot)
-    {
-        SetFrameWorkCreator(iSlot, [] { return std::unique_ptr<PgFrameWork>(new T()); });
-    }
     static void Register() { RegisterFrameWorks(); }
-    template <class T>
-    static T* State(int iSlot)
-    {
-        return dynamic_cast<T*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(iSlot)));
-    }
-    static bool IsActive(int iSlot)
-    {
-        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
-        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
-    }
-    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
-    template <class F>
-    bool FramesUntil(F kCondition)
-    {
-        return LoopbackPeer::WaitFor(
-            [&] {
-                Frame();
-                return kCondition();
-            },
-            3000);
-    }
     // The session connected to the peer with the seed given, as after a server's 2/7.
     static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
     {
@@ -186,7 +162,6 @@ protected:
     }
 
     std::vector<std::pair<CharSelectUi, int>> m_kUi;
-    float m_fTime = 1.0f;
 };
 } // namespace frontend_road_tests
 using frontend_road_tests::AvatarRecordBytes;

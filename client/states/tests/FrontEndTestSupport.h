@@ -3,11 +3,13 @@
 // (640 x 480), the window manager with a mouse and a keyboard the test presses, the application's
 // image converter, an interface font, the network sessions, and the sample front-end files
 // written by the project's own writer into the menu folder the states read.
+#include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/ScrambleTable.h"
+#include "client/app/tests/LoopbackPeer.h"
 #include "client/data/PlayerCharData.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
@@ -26,6 +28,9 @@
 #include "engine/render/ImageConverter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -106,6 +111,46 @@ inline std::vector<uint8_t> ServerFrame(int iDepartment, int iCommand, const std
     kFrame.insert(kFrame.end(), kPayload.begin(), kPayload.end());
     return kFrame;
 }
+
+// Drives the framework manager for the road tests: the states made for the registry's slots, the
+// state of a slot, whether it runs, and frames of 16 ms until a condition holds (within a wait).
+class FrameWorkDriver
+{
+public:
+    FrameWorkDriver(float fStartTime, uint32_t uiWaitMs) : m_fTime(fStartTime), m_uiWaitMs(uiWaitMs) {}
+
+    template <class T>
+    static void Use(int iSlot)
+    {
+        SetFrameWorkCreator(iSlot, [] { return std::unique_ptr<PgFrameWork>(new T()); });
+    }
+    template <class T>
+    static T* State(int iSlot)
+    {
+        return dynamic_cast<T*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(iSlot)));
+    }
+    static bool IsActive(int iSlot)
+    {
+        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
+        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
+    }
+    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
+    template <class F>
+    bool FramesUntil(F kCondition)
+    {
+        return LoopbackPeer::WaitFor(
+            [&] {
+                Frame();
+                return kCondition();
+            },
+            m_uiWaitMs);
+    }
+
+    float m_fTime;
+
+private:
+    uint32_t m_uiWaitMs;
+};
 
 class FrontEndTest : public ::testing::Test
 {

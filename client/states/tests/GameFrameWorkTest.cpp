@@ -59,9 +59,11 @@ public:
     std::vector<std::string>& m_rkLog;
 };
 
-class GameFrameWorkTest : public FrontEndTest
+class GameFrameWorkTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
+    GameFrameWorkTest() : FrameWorkDriver(10.0f, 3000) {}
+
     void SetUp() override
     {
         FrontEndTest::SetUp();
@@ -153,22 +155,6 @@ protected:
         return dynamic_cast<GameFrameWork*>(
             PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
     }
-    bool IsActive(int iSlot) const
-    {
-        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
-        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
-    }
-    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
-    template <class F>
-    bool FramesUntil(F kCondition)
-    {
-        return LoopbackPeer::WaitFor(
-            [&] {
-                Frame();
-                return kCondition();
-            },
-            3000);
-    }
     std::string ReadLog() const
     {
         const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
@@ -192,7 +178,6 @@ protected:
     std::vector<std::string> m_kLog;
     bool m_bWindowsOk = true;
     std::string m_kLogFolder;
-    float m_fTime = 10.0f;
 };
 }  // namespace game_state_tests
 using game_state_tests::GameFrameWorkTest;

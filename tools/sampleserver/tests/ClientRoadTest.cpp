@@ -39,9 +39,11 @@ public:
     bool Saw(uintptr_t uiId) const { return std::find(kSeen.begin(), kSeen.end(), uiId) != kSeen.end(); }
 };
 
-class ClientRoadTest : public FrontEndTest
+class ClientRoadTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
+    ClientRoadTest() : FrameWorkDriver(0.0f, 5000) {}
+
     void SetUp() override
     {
         FrontEndTest::SetUp();
@@ -89,33 +91,7 @@ protected:
         MapInfoTable::Release();
         MapViewInfoTable::Release();
     }
-    template <class T>
-    static void Use(int iSlot)
-    {
-        SetFrameWorkCreator(iSlot, [] { return std::unique_ptr<PgFrameWork>(new T()); });
-    }
-    template <class T>
-    static T* State(int iSlot)
-    {
-        return dynamic_cast<T*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(iSlot)));
-    }
-    static bool IsActive(int iSlot)
-    {
-        const auto& kActive = PgFrameWorkManager::Instance().GetActiveList();
-        return std::find(kActive.begin(), kActive.end(), GetFrameWorkId(iSlot)) != kActive.end();
-    }
-    void Frame() { PgFrameWorkManager::Instance().Update(m_fTime += 0.016f); }
     std::unique_lock<std::mutex> LockServer() { return std::unique_lock<std::mutex>(m_kLock); }
-    template <class F>
-    bool FramesUntil(F kCondition)
-    {
-        return LoopbackPeer::WaitFor(
-            [&] {
-                Frame();
-                return kCondition();
-            },
-            5000);
-    }
     size_t CountLogged(const std::string& kPart)
     {
         const auto kGuard = LockServer();
@@ -180,7 +156,6 @@ protected:
     std::thread m_kServer;
     std::atomic<bool> m_bStop{false};
     std::vector<std::string> m_kLog;
-    float m_fTime = 0.0f;
 };
 
 TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
