@@ -27,24 +27,24 @@ bool IsWordChar(unsigned char c)
 class MeshTokens
 {
 public:
-    explicit MeshTokens(const std::vector<uint8_t>& kText) : m_kText(kText) {}
+    MeshTokens(const uint8_t* pucText, size_t uiSize) : m_pucText(pucText), m_uiSize(uiSize) {}
 
     bool Next(std::string& rkToken)
     {
-        const size_t uiSize = m_kText.size();
+        const size_t uiSize = m_uiSize;
         while (m_uiPos < uiSize)
         {
-            const unsigned char c = m_kText[m_uiPos];
-            if (c == '/' && m_uiPos + 1 < uiSize && m_kText[m_uiPos + 1] == '/')
+            const unsigned char c = m_pucText[m_uiPos];
+            if (c == '/' && m_uiPos + 1 < uiSize && m_pucText[m_uiPos + 1] == '/')
             {
-                while (m_uiPos < uiSize && m_kText[m_uiPos] != '\n')
+                while (m_uiPos < uiSize && m_pucText[m_uiPos] != '\n')
                     ++m_uiPos;
                 continue;
             }
-            if (c == '/' && m_uiPos + 1 < uiSize && m_kText[m_uiPos + 1] == '*')
+            if (c == '/' && m_uiPos + 1 < uiSize && m_pucText[m_uiPos + 1] == '*')
             {
                 m_uiPos += 2;
-                while (m_uiPos < uiSize && !(m_kText[m_uiPos] == '*' && m_uiPos + 1 < uiSize && m_kText[m_uiPos + 1] == '/'))
+                while (m_uiPos < uiSize && !(m_pucText[m_uiPos] == '*' && m_uiPos + 1 < uiSize && m_pucText[m_uiPos + 1] == '/'))
                     ++m_uiPos;
                 m_uiPos = m_uiPos < uiSize ? m_uiPos + 2 : uiSize;
                 continue;
@@ -55,16 +55,17 @@ public:
                 continue;
             }
             const size_t uiStart = m_uiPos;
-            while (m_uiPos < uiSize && IsWordChar(m_kText[m_uiPos]))
+            while (m_uiPos < uiSize && IsWordChar(m_pucText[m_uiPos]))
                 ++m_uiPos;
-            rkToken.assign(reinterpret_cast<const char*>(m_kText.data()) + uiStart, m_uiPos - uiStart);
+            rkToken.assign(reinterpret_cast<const char*>(m_pucText) + uiStart, m_uiPos - uiStart);
             return true;
         }
         return false;
     }
 
 private:
-    const std::vector<uint8_t>& m_kText;
+    const uint8_t* m_pucText;
+    size_t m_uiSize;
     size_t m_uiPos = 0;
 };
 } // namespace
@@ -105,9 +106,15 @@ bool MeshHeightGrid::ReadMeshText(const char* pcPath)
 {
     Reset();
     std::optional<std::vector<uint8_t>> kFile = os::ReadWholeFile(pcPath, kMaxFileBytes);
-    if (!kFile)
-        return true;
-    MeshTokens kTokens(*kFile);
+    if (kFile)
+        ReadMeshTextBytes(kFile->data(), kFile->size());
+    return true;
+}
+
+void MeshHeightGrid::ReadMeshTextBytes(const uint8_t* pucText, size_t uiSize)
+{
+    Reset();
+    MeshTokens kTokens(pucText, uiSize);
     std::string kToken;
     bool bCounted = false;
     while (kTokens.Next(kToken))
@@ -140,5 +147,4 @@ bool MeshHeightGrid::ReadMeshText(const char* pcPath)
         if (iCell >= 0 && iCell < m_iCount)
             m_pfHeights[iCell] = std::strtof(kZ.c_str(), nullptr);
     }
-    return true;
 }

@@ -3,6 +3,7 @@
 // and "MESH_VERTEX" records), one cell every 50 world units. The file is outside input: the
 // count is bounded by the file's size and a vertex whose cell falls outside the grid is ignored.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,8 @@ public:
     // Reads the file's records (any earlier grid is dropped first). Always true, also when the
     // file could not be read (then the grid stays empty).
     bool ReadMeshText(const char* pcPath);
+    // The same from the file's bytes in memory.
+    void ReadMeshTextBytes(const uint8_t* pucText, size_t uiSize);
     // The cell of a position: each coordinate truncated, divided by 50 and rounded up when the
     // remainder is above 25; column + row x width. May lie outside the grid.
     int32_t CellIndex(float fX, float fY) const;
