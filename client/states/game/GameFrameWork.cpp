@@ -218,6 +218,11 @@ bool GameFrameWork::TakeSessions()
     return true;
 }
 
+namespace
+{
+constexpr uint32_t kViewMiniMapFlagOffset = 130;
+}
+
 bool GameFrameWork::LoadWorld()
 {
     const char* pcMap = PlayerCharData::Get().GetMapName();
@@ -244,10 +249,15 @@ bool GameFrameWork::LoadWorld()
         {
             WorldMap::Get().SetMapName(acName);
             WorldMap::Get().Load(false);
+            // The view row's byte 130 says whether the map has a minimap picture.
+            if (kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
+                WorldMap::Get().LoadMiniMapTexture();
+            else
+                WorldMap::Get().ResetMiniMapTexture();
         }
     }
-    if (const uint8_t* pucInfo = MapInfoTable::FindByName(acName))
-        SoundManager::GetInstance().PlayMapMusic(static_cast<uint16_t>(pucInfo[0] | (pucInfo[1] << 8)));
+    if (bWorld)
+        WorldMap::Get().PlayMapMusic();
     return true;
 }
 
