@@ -7,6 +7,8 @@
 #include "engine/render/GeometryBufferData.h"
 #include "engine/render/NiD3DObjectPool.h"
 #include "engine/render/NiD3DRenderStateGroup.h"
+#include "engine/render/NiD3DShaderConstantMap.h"
+#include "engine/render/NiD3DShaderProgram.h"
 #include "engine/render/NiD3DShaderSystem.h"
 #include "engine/render/NiD3DTextureStageGroup.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -69,6 +71,11 @@ void NiD3DRenderPass::ClearForPool()
     m_kStages.clear();
     m_uiCursor = m_uiStagesSet = m_uiTexturedStages = 0;
     m_bSoftwareVP = false;
+    m_bSkinning = false;
+    m_spVertexProgram = nullptr;
+    m_spPixelProgram = nullptr;
+    m_spPixelMap = nullptr;
+    m_spVertexMap = nullptr;
 }
 
 uint32_t NiD3DRenderPass::GetFreeCount() { return PassPool().GetFreeCount(); }
@@ -122,6 +129,33 @@ void NiD3DRenderPass::SetRenderState(D3DRENDERSTATETYPE eState, DWORD uiValue, b
         m_pkGroup = NiD3DRenderStateGroup::Create();
     m_pkGroup->SetRenderState(eState, uiValue, bSave);
 }
+
+void NiD3DRenderPass::SetRenderStateGroup(NiD3DRenderStateGroup* pkGroup)
+{
+    if (pkGroup == m_pkGroup)
+        return;
+    NiD3DRenderStateGroup::Release(m_pkGroup);
+    m_pkGroup = pkGroup;
+}
+
+void NiD3DRenderPass::SetVertexProgram(NiD3DVertexShader* pkProgram)
+{
+    m_spVertexProgram = pkProgram;
+    m_kVertexShader.Assign(pkProgram ? pkProgram->GetVertexShader() : nullptr);
+}
+
+void NiD3DRenderPass::SetPixelProgram(NiD3DPixelShader* pkProgram)
+{
+    m_spPixelProgram = pkProgram;
+    m_kPixelShader.Assign(pkProgram ? pkProgram->GetPixelShader() : nullptr);
+}
+
+NiD3DVertexShader* NiD3DRenderPass::GetVertexProgram() const { return m_spVertexProgram.get(); }
+NiD3DPixelShader* NiD3DRenderPass::GetPixelProgram() const { return m_spPixelProgram.get(); }
+void NiD3DRenderPass::SetPixelConstantMap(NiD3DShaderConstantMap* pkMap) { m_spPixelMap = pkMap; }
+void NiD3DRenderPass::SetVertexConstantMap(NiD3DShaderConstantMap* pkMap) { m_spVertexMap = pkMap; }
+NiD3DShaderConstantMap* NiD3DRenderPass::GetPixelConstantMap() const { return m_spPixelMap.get(); }
+NiD3DShaderConstantMap* NiD3DRenderPass::GetVertexConstantMap() const { return m_spVertexMap.get(); }
 
 bool NiD3DRenderPass::GetRenderState(D3DRENDERSTATETYPE eState, DWORD& ruiValue, bool& rbSaved) const
 {

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+class NiD3DPixelShader;
 class NiD3DRenderStateGroup;
+class NiD3DShaderConstantMap;
+class NiD3DVertexShader;
 
 class NiD3DRenderPass
 {
@@ -40,6 +43,8 @@ public:
     void SetRenderState(d3d9::D3DRENDERSTATETYPE eState, d3d9::DWORD uiValue, bool bSave);
     bool GetRenderState(d3d9::D3DRENDERSTATETYPE eState, d3d9::DWORD& ruiValue, bool& rbSaved) const;
     NiD3DRenderStateGroup* GetRenderStateGroup() const { return m_pkGroup; }
+    // Replaces the pass's group (the old one goes back to its pool; null leaves none).
+    void SetRenderStateGroup(NiD3DRenderStateGroup* pkGroup);
 
     // Program names kept for the shader libraries (an empty text clears).
     void SetPixelProgramFileName(const char* pcName) { Assign(m_kPixelFile, pcName); }
@@ -50,12 +55,30 @@ public:
     void SetVertexProgramTarget(const char* pcName) { Assign(m_kVertexTarget, pcName); }
     const std::string& GetPixelProgramFileName() const { return m_kPixelFile; }
     const std::string& GetVertexProgramFileName() const { return m_kVertexFile; }
+    const std::string& GetPixelProgramEntryPoint() const { return m_kPixelEntry; }
+    const std::string& GetVertexProgramEntryPoint() const { return m_kVertexEntry; }
+    const std::string& GetPixelProgramTarget() const { return m_kPixelTarget; }
+    const std::string& GetVertexProgramTarget() const { return m_kVertexTarget; }
+    // The pass's program objects (counted); each also becomes the device shader of the pass.
+    void SetVertexProgram(NiD3DVertexShader* pkProgram);
+    void SetPixelProgram(NiD3DPixelShader* pkProgram);
+    NiD3DVertexShader* GetVertexProgram() const;
+    NiD3DPixelShader* GetPixelProgram() const;
+    // The constant maps evaluated for the pass's programs on every draw (counted, may be null).
+    void SetPixelConstantMap(NiD3DShaderConstantMap* pkMap);
+    void SetVertexConstantMap(NiD3DShaderConstantMap* pkMap);
+    NiD3DShaderConstantMap* GetPixelConstantMap() const;
+    NiD3DShaderConstantMap* GetVertexConstantMap() const;
+    // Whether the pass loads its own bone matrices (skinning mark).
+    void SetSkinning(bool bOn) { m_bSkinning = bOn; }
+    bool GetSkinning() const { return m_bSkinning; }
     // The device shaders of the pass (held), null for the fixed-function pipeline.
     void SetPixelShader(d3d9::IDirect3DPixelShader9* pkShader) { m_kPixelShader.Assign(pkShader); }
     void SetVertexShader(d3d9::IDirect3DVertexShader9* pkShader) { m_kVertexShader.Assign(pkShader); }
     d3d9::IDirect3DPixelShader9* GetPixelShader() const { return m_kPixelShader.Get(); }
     d3d9::IDirect3DVertexShader9* GetVertexShader() const { return m_kVertexShader.Get(); }
     void SetSoftwareVertexProcessing(bool bOn) { m_bSoftwareVP = bOn; }
+    bool GetSoftwareVertexProcessing() const { return m_bSoftwareVP; }
 
     uint32_t SetupPrograms(const NiD3DDrawCall& kCall, uint32_t uiPass);
     // The states of the pass and its stages, stages beyond them disabled; the last stage's result.
@@ -81,5 +104,10 @@ private:
     d3d9::D3DRef<d3d9::IDirect3DPixelShader9> m_kPixelShader;
     d3d9::D3DRef<d3d9::IDirect3DVertexShader9> m_kVertexShader;
     bool m_bSoftwareVP = false;
+    bool m_bSkinning = false;
+    NiRefPtr<NiD3DVertexShader> m_spVertexProgram;
+    NiRefPtr<NiD3DPixelShader> m_spPixelProgram;
+    NiRefPtr<NiD3DShaderConstantMap> m_spPixelMap;
+    NiRefPtr<NiD3DShaderConstantMap> m_spVertexMap;
     int32_t m_iRefCount = 0;
 };

@@ -10,6 +10,8 @@
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/GeometryBufferData.h"
 #include "engine/render/NiD3DRenderStateGroup.h"
+#include "engine/render/NiD3DShaderConstantMap.h"
+#include "engine/render/NiD3DShaderProgram.h"
 #include "engine/render/NiD3DShaderSystem.h"
 #include "engine/render/NiDX9LightManager.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -20,6 +22,8 @@ namespace
 {
 constexpr uint16_t kShaderConsistencyVolatile = 0x8000;
 }
+
+NiD3DShader::NiD3DShader() = default;
 
 NiD3DShader::~NiD3DShader()
 {
@@ -124,6 +128,19 @@ uint32_t NiD3DShader::SetupShaderPrograms(const NiD3DDrawCall& kCall)
     const uint32_t uiResult = m_spCurrentPass ? m_spCurrentPass->SetupPrograms(kCall, m_uiCurrentPass) : 0;
     if (m_uiCurrentPass == 0 && m_spDeclaration && m_spDeclaration->GetD3DDeclaration() && GetD3DRenderState())
         GetD3DRenderState()->SetDeclaration(m_spDeclaration->GetD3DDeclaration());
+    if (m_spCurrentPass)
+    {
+        NiD3DShaderProgram* pkVertex = m_spCurrentPass->GetVertexProgram();
+        NiD3DShaderProgram* pkPixel = m_spCurrentPass->GetPixelProgram();
+        if (pkVertex && m_spVertexMap)
+            m_spVertexMap->SetShaderConstants(pkVertex, kCall, m_uiCurrentPass);
+        if (pkVertex && m_spCurrentPass->GetVertexConstantMap())
+            m_spCurrentPass->GetVertexConstantMap()->SetShaderConstants(pkVertex, kCall, m_uiCurrentPass);
+        if (pkPixel && m_spPixelMap)
+            m_spPixelMap->SetShaderConstants(pkPixel, kCall, m_uiCurrentPass);
+        if (pkPixel && m_spCurrentPass->GetPixelConstantMap())
+            m_spCurrentPass->GetPixelConstantMap()->SetShaderConstants(pkPixel, kCall, m_uiCurrentPass);
+    }
     return uiResult;
 }
 
@@ -222,6 +239,19 @@ void NiD3DShader::SetPass(uint32_t uiIndex, NiD3DRenderPass* pkPass)
     }
     m_kPasses[uiIndex] = pkPass;
 }
+
+void NiD3DShader::SetRenderStateGroup(NiD3DRenderStateGroup* pkGroup)
+{
+    if (pkGroup == m_pkRenderStateGroup)
+        return;
+    NiD3DRenderStateGroup::Release(m_pkRenderStateGroup);
+    m_pkRenderStateGroup = pkGroup;
+}
+
+void NiD3DShader::SetPixelConstantMap(NiD3DShaderConstantMap* pkMap) { m_spPixelMap = pkMap; }
+void NiD3DShader::SetVertexConstantMap(NiD3DShaderConstantMap* pkMap) { m_spVertexMap = pkMap; }
+NiD3DShaderConstantMap* NiD3DShader::GetPixelConstantMap() const { return m_spPixelMap.get(); }
+NiD3DShaderConstantMap* NiD3DShader::GetVertexConstantMap() const { return m_spVertexMap.get(); }
 
 void NiD3DShader::SetRenderState(D3DRENDERSTATETYPE eState, DWORD uiValue, bool bSave)
 {

@@ -11,13 +11,14 @@
 #include <vector>
 
 class NiD3DRenderStateGroup;
+class NiD3DShaderConstantMap;
 
 class NiD3DShader : public NiD3DShaderInterface
 {
     NI_DECLARE_TYPE_RECORD(NiD3DShader, NiD3DShaderInterface)
 
 public:
-    NiD3DShader() = default;
+    NiD3DShader();
     // Leaves the renderer's notification list, releases group, passes and declaration.
     ~NiD3DShader() override;
 
@@ -30,6 +31,9 @@ public:
     uint32_t ApplyPassStates(const NiD3DDrawCall& kCall) override;
     // The world transform on pass 0 (and later passes when the renderer asks to reload it).
     uint32_t SetupTransformations(const NiD3DDrawCall& kCall) override;
+    // The current pass's programs (and on pass 0 the declaration), then the constants: the
+    // shader-level vertex and pixel maps and the pass's maps, each for the pass's program of its
+    // kind (maps without a program are skipped).
     uint32_t SetupShaderPrograms(const NiD3DDrawCall& kCall) override;
     // Packs the geometry on pass 0, binds the streams and indices of its buffer data.
     GeometryBufferData* BindGeometryStreams(const NiD3DDrawCall& kCall) override;
@@ -63,12 +67,24 @@ public:
     void SetRenderState(d3d9::D3DRENDERSTATETYPE eState, d3d9::DWORD uiValue, bool bSave);
     void SetUsesEngineRenderState(bool bUses) { m_bUsesEngineRenderState = bUses; }
     void SetUsesEngineLights(bool bUses) { m_bUsesEngineLights = bUses; }
+    bool GetUsesEngineRenderState() const { return m_bUsesEngineRenderState; }
+    bool GetUsesEngineLights() const { return m_bUsesEngineLights; }
+    // The shader-level group (null when none); setting replaces (the old one goes to its pool).
+    NiD3DRenderStateGroup* GetRenderStateGroup() const { return m_pkRenderStateGroup; }
+    void SetRenderStateGroup(NiD3DRenderStateGroup* pkGroup);
+    // Shader-level constant maps (counted, may be null).
+    void SetPixelConstantMap(NiD3DShaderConstantMap* pkMap);
+    void SetVertexConstantMap(NiD3DShaderConstantMap* pkMap);
+    NiD3DShaderConstantMap* GetPixelConstantMap() const;
+    NiD3DShaderConstantMap* GetVertexConstantMap() const;
 
 protected:
     bool m_bUsesEngineRenderState = false;
     bool m_bUsesEngineLights = false;
     NiRefPtr<NiD3DShaderDeclaration> m_spDeclaration;
     NiD3DRenderStateGroup* m_pkRenderStateGroup = nullptr;
+    NiRefPtr<NiD3DShaderConstantMap> m_spPixelMap;
+    NiRefPtr<NiD3DShaderConstantMap> m_spVertexMap;
     uint32_t m_uiCurrentPass = 0;
     uint32_t m_uiPassCount = 0;
     NiRefPtr<NiD3DRenderPass> m_spCurrentPass;

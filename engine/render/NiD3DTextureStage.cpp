@@ -66,6 +66,16 @@ void NiD3DTextureStage::ClearForPool()
     m_uiStage = 0;
     m_uiTransformSource = 0;
     m_bUseTransform = false;
+    m_uiTextureFlags = 0;
+    m_usObjectTextureFlags = 0;
+    m_kGlobalTransformName.clear();
+}
+
+NiD3DTextureStageGroup& NiD3DTextureStage::GetOrCreateStageGroup()
+{
+    if (m_pkGroup == nullptr)
+        m_pkGroup = NiD3DTextureStageGroup::Create();
+    return *m_pkGroup;
 }
 
 uint32_t NiD3DTextureStage::GetFreeCount() { return StagePool().GetFreeCount(); }

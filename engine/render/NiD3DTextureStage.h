@@ -7,6 +7,7 @@
 #include "platform/gfx/Direct3D9.h"
 
 #include <cstdint>
+#include <string>
 
 class NiD3DTextureStageGroup;
 
@@ -45,6 +46,17 @@ public:
     NiTexture* GetTexture() const { return m_spTexture.get(); }
     void SetTexture(NiTexture* pkTexture) { m_spTexture = pkTexture; }
     NiD3DTextureStageGroup* GetStageGroup() const { return m_pkGroup; }
+    // The stage's group, made on first use.
+    NiD3DTextureStageGroup& GetOrCreateStageGroup();
+    // Which texture the shader libraries choose for the stage: a map of the texturing property
+    // (texture flags) or a dynamic effect's texture (object texture flags).
+    uint32_t GetTextureFlags() const { return m_uiTextureFlags; }
+    void SetTextureFlags(uint32_t uiFlags) { m_uiTextureFlags = uiFlags; }
+    uint16_t GetObjectTextureFlags() const { return m_usObjectTextureFlags; }
+    void SetObjectTextureFlags(uint16_t usFlags) { m_usObjectTextureFlags = usFlags; }
+    // The global constant that holds the stage's texture transform (global transform source).
+    const std::string& GetGlobalTransformName() const { return m_kGlobalTransformName; }
+    void SetGlobalTransformName(const char* pcName) { m_kGlobalTransformName = pcName ? pcName : ""; }
     void SetStageState(uint32_t uiState, d3d9::DWORD uiValue, bool bSave = false);
     void SetSamplerState(uint32_t uiState, d3d9::DWORD uiValue, bool bSave = false, bool bMapValue = false);
 
@@ -78,6 +90,9 @@ private:
     NiRefPtr<NiTexture> m_spTexture;
     NiD3DTextureStageGroup* m_pkGroup = nullptr;
     uint32_t m_uiTransformSource = 0;
+    uint32_t m_uiTextureFlags = 0;
+    uint16_t m_usObjectTextureFlags = 0;
+    std::string m_kGlobalTransformName;
     d3d9::D3DMATRIX m_kMatrix;
     bool m_bUseTransform = false;
     bool m_bPooled = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class EngineStreamBase;
+class NiAttributeDescription;
 
 class NSBAttributeEntry
 {
@@ -87,6 +88,10 @@ public:
     bool GetValue_Matrix4(float* pfValue) const;
     bool GetValue_Color(float* pfValue) const;
     bool GetValue_Texture(uint32_t& ruiSlot, const char*& rpcTextureName) const;
+
+    // The renderer's description of the attribute (name, description, hidden, type, value and
+    // range); none for the undefined and unused types.
+    NiRefPtr<NiAttributeDescription> ToAttributeDescription() const;
 
     // The raw 16 words of the value, low and high range (for the shape of each type above).
     const float* GetRawValue() const { return m_afValue; }

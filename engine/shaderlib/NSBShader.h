@@ -16,6 +16,11 @@
 #include <vector>
 
 class EngineStreamBase;
+class NiBinaryShader;
+class NiD3DRenderPass;
+class NiD3DTextureStage;
+class NiDX9Renderer;
+class NiShaderDescription;
 class NSBConstantMap;
 class NSBPackingDef;
 class NSBStateGroup;
@@ -66,6 +71,10 @@ public:
     NSBStateGroup* FindStageStateGroup() const { return m_pkStageStates.get(); }
     NSBStateGroup* FindSamplerStateGroup() const { return m_pkSamplerStates.get(); }
 
+    // Copies index, texture flags, transform flags and global name, object texture flags, the
+    // stage and sampler states and the texture transform into the renderer's stage.
+    bool SetupTextureStage(NiD3DTextureStage& kStage) const;
+
     bool SaveBinary(EngineStreamBase& kStream) const;
     bool LoadBinary(EngineStreamBase& kStream);
 
@@ -109,6 +118,11 @@ public:
     uint32_t GetStageArraySize() const { return static_cast<uint32_t>(m_kStages.size()); }
     uint32_t GetStageCount() const;
 
+    // Fills a render pass: its states, constant maps (for the renderer), program names, software
+    // flag and stages. False when the pass has more stages than the renderer allows or a stage
+    // fails.
+    bool SetupRenderPass(NiD3DRenderPass& kPass, NiDX9Renderer* pkRenderer, NiShaderDescription* pkDescription) const;
+
     bool SaveBinary(EngineStreamBase& kStream) const;
     bool LoadBinary(EngineStreamBase& kStream);
 
@@ -149,6 +163,11 @@ public:
     uint32_t GetPassArraySize() const { return static_cast<uint32_t>(m_kPasses.size()); }
     uint32_t GetPassCount() const;
 
+    // Fills the shader from the implementation: requirements, constant maps, render states and
+    // one render pass per present pass (numbered from 0). A pass with a vertex program in an
+    // implementation without packing definition is reported and fails the set-up.
+    bool SetupNiBinaryShader(NiBinaryShader& kShader, NiShaderDescription* pkDescription, const char* pcShaderName);
+
     bool SaveBinary(EngineStreamBase& kStream) const;
     bool LoadBinary(EngineStreamBase& kStream);
 
@@ -187,6 +206,9 @@ public:
         EXACT = 2,
     };
     static constexpr uint32_t kAnyImplementation = 0xFFFFFFFF;
+    // Makes the renderer shader for an implementation's class name; none lets a plain
+    // NiBinaryShader be made.
+    using CreateShaderHook = NiBinaryShader* (*)(const char* pcClassName);
 
     NSBShader();
     ~NSBShader() override;
@@ -238,6 +260,22 @@ public:
     bool SaveBinary(const char* pcPath, bool bSwap) const;
     bool LoadBinary(const char* pcPath);
 
+    // The shader's description (attributes, implementations, version ranges), built on the first
+    // call and kept.
+    NiShaderDescription* GetShaderDescription();
+    // The hardware the renderer offers (requested versions lowered to the hardware ones).
+    static NSBHardwareCaps ReadHardwareCaps(const NiDX9Renderer* pkRenderer);
+    // Chooses the implementation for the renderer's hardware and builds its renderer shader
+    // (reference count 0, the caller takes the first); null when none fits or the build fails.
+    NiBinaryShader* GetD3DShader(NiDX9Renderer* pkRenderer, uint32_t uiImplementation);
+    // Registers (releases) a global constant for each global-transform stage of the
+    // implementation, valued by the matrix of the global attribute it names. False when a name
+    // is not among the global attributes (the walk goes on).
+    bool RegisterGlobalStageVariables(const NSBImplementation& kImplementation);
+    bool ReleaseGlobalStageVariables(const NSBImplementation& kImplementation);
+    static void SetCreateShaderHook(CreateShaderHook pfnHook);
+    static NiBinaryShader* DefaultCreateNiBinaryShader(const char* pcClassName);
+
 private:
     void WidenRanges(NSBImplementation& kImplementation);
 
@@ -257,4 +295,5 @@ private:
     // Keyed by name (case-sensitive); written in key order.
     std::map<std::string, std::unique_ptr<NSBPackingDef>> m_kPackingDefs;
     std::vector<std::unique_ptr<NSBImplementation>> m_kImplementations;
+    NiRefPtr<NiShaderDescription> m_spDescription;
 };
