@@ -4,6 +4,7 @@
 #include "engine/shaderlib/NSBPackingDef.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NSBStateGroup.h"
+#include "engine/shaderlib/NSBStateTables.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -24,6 +25,28 @@ const uint32_t kPS30 = 0xFFFF0300;
 const uint32_t kVS11 = 0xFFFE0101;
 const uint32_t kVS30 = 0xFFFE0300;
 
+// A render state and value by their names in shader files.
+void SetNamedState(NSBStateGroup& kGroup, const char* pcState, const char* pcValue)
+{
+    const uint32_t uiState = NSBStateTables::RenderStateIndexFromName(pcState);
+    uint32_t uiValue = 0;
+    if (!NSBStateTables::RenderStateValueFromName(uiState, pcValue, uiValue))
+        uiValue = std::strcmp(pcValue, "TRUE") == 0 ? 1 : 0;
+    kGroup.SetState(uiState, uiValue, false);
+}
+
+// Positions and one texture set, as the sample vertex program reads them.
+void AddPositionTexture(NSBShader& kShader, NSBImplementation& kImplementation)
+{
+    NSBPackingDef* pkDef = kShader.GetPackingDef("PositionTexture", true);
+    if (pkDef->GetEntryCount() == 0)
+    {
+        pkDef->AddPackingEntry(0, 0, 0, 2, 0, 0, 0); // position, three floats
+        pkDef->AddPackingEntry(0, 7, 7, 1, 0, 5, 0); // texture set 0, two floats
+    }
+    kImplementation.kPackingDefName = "PositionTexture";
+}
+
 NiRefPtr<NSBShader> MakeChoice()
 {
     NiRefPtr<NSBShader> spShader(new NSBShader);
@@ -41,11 +64,12 @@ NiRefPtr<NSBShader> MakeChoice()
     NSBImplementation* pkLow = spShader->GetImplementation("ShaderModel2", true, 1);
     pkLow->GetRequirements()->uiPSVersion = kPS20;
     pkLow->GetRequirements()->uiVSVersion = kVS11;
+    AddPositionTexture(*spShader, *pkLow);
     NSBPassDesc* pkLowPass = pkLow->GetPass(0, true);
     pkLowPass->kName = "Main";
     pkLowPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
     pkLowPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
-    pkLowPass->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    pkLowPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
     const float afWhite[4] = {1, 1, 1, 1};
     pkLowPass->GetPixelConstantMap()->AddEntry("Tint", 0x10000004, 0, 0, 1, nullptr, 16, 16, afWhite, true);
     pkLowPass->GetStage(0, true)->kName = "Base";
@@ -57,34 +81,40 @@ NiRefPtr<NSBShader> MakeTwoPass()
     NiRefPtr<NSBShader> spShader(new NSBShader);
     spShader->SetName("SampleTwoPass");
     spShader->SetDescription("a base pass and an added glow pass");
-    const float afTint[3] = {1.0f, 0.8f, 0.6f};
+    const float afTint[3] = {0.6f, 0.4f, 0.2f};
     spShader->GetAttributeList().AddAttribDesc_Color("TintColour", nullptr, false, afTint);
     spShader->GetAttributeList().AddAttribDesc_Float("GlowGain", nullptr, false, 0.5f, 0.0f, 2.0f);
     NSBImplementation* pkImpl = spShader->GetImplementation("Default", true, 0);
     pkImpl->GetRequirements()->uiPSVersion = kPS20;
     pkImpl->GetRequirements()->uiVSVersion = kVS11;
     pkImpl->GetRequirements()->bUsesNiRenderState = true;
-    pkImpl->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    AddPositionTexture(*spShader, *pkImpl);
+    pkImpl->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
 
     NSBPassDesc* pkBase = pkImpl->GetPass(0, true);
     pkBase->kName = "Base";
     pkBase->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
     pkBase->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
     pkBase->GetPixelConstantMap()->AddEntry("TintColour", 0x30000000, 0, 0, 1, nullptr, 0, 0, nullptr, false);
-    pkBase->GetStage(0, true)->kName = "Base";
+    NSBStageDesc* pkBaseStage = pkBase->GetStage(0, true);
+    pkBaseStage->kName = "Base";
+    pkBaseStage->uiTextureFlags = 0x00200000; // the base map
+    SetNamedState(*pkBase->GetRenderStateGroup(), "ALPHABLENDENABLE", "FALSE");
 
     NSBPassDesc* pkGlow = pkImpl->GetPass(1, true);
     pkGlow->kName = "Glow";
     pkGlow->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
     pkGlow->kPixelProgram = {"SampleGlow.psh", "", "main", "ps_2_0"};
-    const float afGlow[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float afGlow[4] = {0.25f, 0.25f, 0.25f, 1.0f};
     pkGlow->GetPixelConstantMap()->AddEntry("Glow", 0x10000004, 0, 1, 1, nullptr, 16, 16, afGlow, true);
     // Added on top of the base pass.
     NSBStateGroup* pkStates = pkGlow->GetRenderStateGroup();
-    pkStates->SetState(27, 1, false); // alpha blending on
-    pkStates->SetState(19, 2, false); // source blend one
-    pkStates->SetState(20, 2, false); // destination blend one
-    pkGlow->GetStage(0, true)->kName = "Base";
+    SetNamedState(*pkStates, "ALPHABLENDENABLE", "TRUE");
+    SetNamedState(*pkStates, "SRCBLEND", "ONE");
+    SetNamedState(*pkStates, "DESTBLEND", "ONE");
+    NSBStageDesc* pkGlowStage = pkGlow->GetStage(0, true);
+    pkGlowStage->kName = "Base";
+    pkGlowStage->uiTextureFlags = 0x00200000;
     return spShader;
 }
 
@@ -108,7 +138,7 @@ NiRefPtr<NSBShader> MakePacked()
     pkPass->kName = "Main";
     pkPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
     pkPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
-    pkPass->GetVertexConstantMap()->AddEntry("WorldViewProj", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    pkPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
     pkPass->GetStage(0, true)->kName = "Base";
     return spShader;
 }

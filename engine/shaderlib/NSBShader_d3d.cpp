@@ -50,7 +50,6 @@ NiRefPtr<NiAttributeDescription> NSBAttributeEntry::ToAttributeDescription() con
     NiRefPtr<NiAttributeDescription> spDescription(new NiAttributeDescription);
     spDescription->SetName(GetName());
     spDescription->SetDescription(GetDescription());
-    spDescription->SetHidden(IsHidden());
     const float* pfLow = GetRawLow();
     const float* pfHigh = GetRawHigh();
     float afValue[16] = {};
@@ -144,6 +143,8 @@ NiRefPtr<NiAttributeDescription> NSBAttributeEntry::ToAttributeDescription() con
         break;
     default: return nullptr;
     }
+    // Typed setters reset the flags; the hidden bit goes on last.
+    spDescription->SetHidden(IsHidden());
     return spDescription;
 }
 
@@ -394,23 +395,26 @@ NiBinaryShader* NSBShader::GetD3DShader(NiDX9Renderer* pkRenderer, uint32_t uiIm
     NiBinaryShader* pkShader = s_pfnCreateHook(pkImpl->kClassName.c_str());
     if (pkShader == nullptr)
         pkShader = new NiBinaryShader;
-    std::unique_ptr<NiBinaryShader> spShader(pkShader);
-    spShader->SetD3DRenderer(pkRenderer);
-    spShader->SetName(m_kName.c_str());
-    spShader->SetImplementation(uiImplementation);
-    spShader->SetShaderUserData(m_spUserData.get());
-    spShader->SetImplementationUserData(pkImpl->GetUserData());
+    const auto Discard = [&]() -> NiBinaryShader* {
+        ReleaseGlobalStageVariables(*pkImpl);
+        pkShader->DeleteThis(1);
+        return nullptr;
+    };
+    pkShader->SetD3DRenderer(pkRenderer);
+    pkShader->SetName(m_kName.c_str());
+    pkShader->SetImplementation(uiImplementation);
+    pkShader->SetShaderUserData(m_spUserData.get());
+    pkShader->SetImplementationUserData(pkImpl->GetUserData());
     for (uint32_t p = 0; p < pkImpl->GetPassArraySize(); ++p)
         if (NSBPassDesc* pkPass = pkImpl->GetPass(p, false))
-            spShader->SetPassUserData(p, pkPass->GetUserData());
+            pkShader->SetPassUserData(p, pkPass->GetUserData());
     if (!RegisterGlobalStageVariables(*pkImpl))
         EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to register global texture stage variables.\n",
                           m_kName.c_str());
-    if (!pkImpl->SetupNiBinaryShader(*spShader, GetShaderDescription(), m_kName.c_str()))
+    if (!pkImpl->SetupNiBinaryShader(*pkShader, GetShaderDescription(), m_kName.c_str()))
     {
         EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to setup the binary shader.\n", m_kName.c_str());
-        ReleaseGlobalStageVariables(*pkImpl);
-        return nullptr;
+        return Discard();
     }
     if (!pkImpl->kPackingDefName.empty())
     {
@@ -420,8 +424,7 @@ NiBinaryShader* NSBShader::GetD3DShader(NiDX9Renderer* pkRenderer, uint32_t uiIm
             EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to find packing definition for "
                               "implementation.\n",
                               m_kName.c_str());
-            ReleaseGlobalStageVariables(*pkImpl);
-            return nullptr;
+            return Discard();
         }
         NiRefPtr<NiD3DShaderDeclaration> spDeclaration = kIt->second->GetShaderDeclaration(pkRenderer);
         if (!spDeclaration)
@@ -429,17 +432,16 @@ NiBinaryShader* NSBShader::GetD3DShader(NiDX9Renderer* pkRenderer, uint32_t uiIm
             EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to convert packing definition to "
                               "NiD3DShaderDeclaration.\n",
                               m_kName.c_str());
-            ReleaseGlobalStageVariables(*pkImpl);
-            return nullptr;
+            return Discard();
         }
-        spShader->SetShaderDeclaration(spDeclaration.get());
+        pkShader->SetShaderDeclaration(spDeclaration.get());
     }
     else
     {
-        spShader->SetShaderDeclaration(nullptr);
+        pkShader->SetShaderDeclaration(nullptr);
     }
     if (!ReleaseGlobalStageVariables(*pkImpl))
         EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to release global texture stage variables.\n",
                           m_kName.c_str());
-    return spShader.release();
+    return pkShader;
 }
