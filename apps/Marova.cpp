@@ -1,6 +1,7 @@
 // The game program, standard edition: the launcher token is never recorded.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     InstallCharacterSubsystem();
     InstallWorldHooks();
     InstallMapWindowHooks();
+    InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

@@ -3,6 +3,7 @@
 // developer login form.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
+#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/UiToolkit.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     InstallCharacterSubsystem();
     InstallWorldHooks();
     InstallMapWindowHooks();
+    InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

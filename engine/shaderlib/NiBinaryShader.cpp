@@ -33,7 +33,7 @@ constexpr uint32_t kEffectProjectedShadow = 6;
 constexpr uint32_t kEffectProjectedLight = 7;
 constexpr uint32_t kEffectFogMap = 8;
 constexpr uint32_t kUseMapIndex = 0x10000000;
-constexpr size_t kPathLimit = 260;
+constexpr size_t kProgramPathLimit = 260;
 
 // Sampler positions in a stage group (Direct3D sampler state minus one).
 constexpr uint32_t kSamplerAddressU = 0;
@@ -135,8 +135,8 @@ std::string NiBinaryShader::ResolveProgramFileName(const char* pcWritten, const 
     std::string kFile = uiSlash == std::string::npos ? kPath : kPath.substr(uiSlash + 1);
     if (kFile.find('.') == std::string::npos)
         kFile += pcDefaultExtension;
-    if (kFile.size() > kPathLimit - 1)
-        kFile.resize(kPathLimit - 1);
+    if (kFile.size() > kProgramPathLimit - 1)
+        kFile.resize(kProgramPathLimit - 1);
     return kFile;
 }
 

@@ -442,22 +442,37 @@ bool PgApplication::LoadShaderLibraries()
     if (ShaderFactory* pkFactory = ShaderFactory::GetInstance())
         pkFactory->AddProgramDirectory((std::string(GetProgramDir()) + "shader\\").c_str());
     const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
-    if (kLoaders.kLoadNsbShaderLibrary || kLoaders.kLoadNsbBinaryLibrary || kLoaders.kLoadD3DXEffectLibrary)
+    std::string kFolder = std::string(GetProgramDir()) + "shader\\";
+    char* apcFolders[1] = {kFolder.data()};
+    // Text shader files are turned into binary ones first; every start parses them again.
+    if (kLoaders.kLoadNsbShaderLibrary)
     {
         ShaderFactory::SetRunParserCallback(&ShaderRunParserCallback);
-        ShaderFactory::SetClassCreateCallback(&ShaderBinaryLibraryCallback);
-        std::string kFolder = std::string(GetProgramDir()) + "shader\\";
         ShaderFactory::RunShaderParser(nullptr, kFolder.c_str(), true);
-        char* apcFolders[1] = {kFolder.data()};
+    }
+    else
+    {
+        ReportSeam("Text shader files");
+    }
+    if (kLoaders.kLoadNsbBinaryLibrary)
+    {
+        ShaderFactory::SetClassCreateCallback(&ShaderBinaryLibraryCallback);
         if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
             os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
+    }
+    else
+    {
+        ReportSeam("Binary shader library");
+    }
+    if (kLoaders.kLoadD3DXEffectLibrary)
+    {
         ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
         if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
             os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
     }
     else
     {
-        ReportSeam("Shader libraries");
+        ReportSeam("Effect shader library");
     }
     return RunHook("Toon shading", GetGameSubsystemHooks().kCreateToonShading);
 }

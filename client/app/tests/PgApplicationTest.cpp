@@ -14,7 +14,9 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
@@ -28,6 +30,9 @@
 #include "engine/input/NiInputSystem.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/TgaImageWriter.h"
+#include "engine/shaderlib/NSBSampleShaders.h"
+#include "engine/shaderlib/NSBShader.h"
+#include "engine/shaderlib/NSBShaderLib.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/gfx/Direct3D9.h"
@@ -264,6 +269,39 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
     std::string kExpectedFolder = std::string(GetProgramDir()) + "shader\\";
     std::replace(kExpectedFolder.begin(), kExpectedFolder.end(), '/', '\\');
     EXPECT_EQ(std::string(pcProgramFolder), kExpectedFolder);
+}
+
+TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
+{
+    const ShaderLibraryLoaders kSaved = GetShaderLibraryLoaders();
+    InstallShaderLibraries();
+    // Without binary shader files no library is made: the box, and start-up goes on.
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    ASSERT_EQ(m_kBoxes.size(), 1u);
+    EXPECT_EQ(m_kBoxes[0].kText, "Shader Loading Error");
+    EXPECT_EQ(m_kBoxes[0].kCaption, "Error");
+    EXPECT_EQ(ShaderFactory::GetInstance()->FindLibrary("NSBShaderLib"), nullptr);
+    DestroyApp();
+    PgFrameWorkManager::Instance().Reset();
+    NetworkManager::Instance().Reset();
+    ReleaseGameData();
+
+    // The sample shaders in the program's shader folder load without a box.
+    m_kBoxes.clear();
+    ASSERT_TRUE(NSBSampleShaders::Write(os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str())));
+    WriteWindowedOptions();
+    pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_TRUE(m_kBoxes.empty());
+    auto* pkLibrary = static_cast<NSBShaderLib*>(ShaderFactory::GetInstance()->FindLibrary("NSBShaderLib"));
+    ASSERT_NE(pkLibrary, nullptr);
+    EXPECT_NE(pkLibrary->FindShader("SampleTwoPass"), nullptr);
+    EXPECT_EQ(pkLibrary->GetShaderCount(), NSBSampleShaders::Make().size());
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Binary shader library"), kSeams.end());
+    GetShaderLibraryLoaders() = kSaved;
 }
 
 TEST_F(PgApplicationTest, AFailingStepShowsItsTextAndStopsStartUp)

@@ -1,0 +1,17 @@
+#include "client/app/helpers/ShaderLibraryInstall.h"
+
+#include "client/app/helpers/ClientHelpers.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/shaderlib/NSBShaderLib.h"
+
+void InstallShaderLibraries()
+{
+    GetShaderLibraryLoaders().kLoadNsbBinaryLibrary = [](NiRenderer* pkRenderer, int iDirectoryCount,
+                                                         char* apcDirectories[], bool bRecurse,
+                                                         ShaderLibrary** ppkLibrary) {
+        NiDX9Renderer* pkD3DRenderer = IsKindOf(&NiDX9Renderer::ms_kTypeRecord, pkRenderer)
+                                           ? static_cast<NiDX9Renderer*>(pkRenderer)
+                                           : nullptr;
+        return CreateNsbShaderLibrary(pkD3DRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+    };
+}

@@ -1,0 +1,133 @@
+#include "engine/shaderlib/NSBShaderLib.h"
+
+#include "engine/render/NiShaderDescription.h"
+#include "engine/render/ShaderSystemUtilities.h"
+#include "engine/shaderlib/EffectFileFinder.h"
+#include "engine/shaderlib/NSBShader.h"
+#include "engine/shaderlib/NiBinaryShader.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t kLibraryPathLimit = 260;
+
+std::string BaseName(const char* pcPath)
+{
+    char acName[kLibraryPathLimit] = {};
+    if (!GetPathFileName(pcPath, acName, sizeof(acName)))
+        return std::string();
+    return acName;
+}
+} // namespace
+
+NSBShaderLib::NSBShaderLib() : D3DShaderLibrary("NSBShaderLib") {}
+
+NSBShaderLib::~NSBShaderLib()
+{
+    os::OutputDebugStringA("Releasing Binary Shaders!\n");
+    m_kShaders.clear();
+}
+
+NSBShaderLib* NSBShaderLib::Create(int iDirectoryCount, const char* const* ppcDirectories, bool bRecurse)
+{
+    // Count 0 until the factory takes it.
+    auto* pkLibrary = new NSBShaderLib;
+    for (int i = 0; i < iDirectoryCount && ppcDirectories; ++i)
+    {
+        const char* pcDirectory = ppcDirectories[i];
+        if (!pkLibrary->LoadNsbFiles(pcDirectory, bRecurse))
+            ShaderDebugMessage("LoadNSBShaders failed on %s\n", pcDirectory ? pcDirectory : "");
+    }
+    if (pkLibrary->m_kShaders.empty())
+    {
+        pkLibrary->DeleteThis(1);
+        return nullptr;
+    }
+    return pkLibrary;
+}
+
+bool NSBShaderLib::LoadNsbFiles(const char* pcDirectory, bool bRecurse)
+{
+    EffectFileFinder kFinder;
+    kFinder.FindFiles(pcDirectory, ".NSB", bRecurse);
+    bool bOk = true;
+    uint32_t uiLoaded = 0;
+    for (const std::string& kPath : kFinder.GetFiles())
+    {
+        if (kPath.empty())
+            break;
+        const std::string kBase = BaseName(kPath.c_str());
+        if (FindShader(kBase.c_str()))
+        {
+            ShaderDebugMessage("%s (%s) already loaded?\n", kBase.c_str(), kPath.c_str());
+            continue;
+        }
+        ShaderDebugMessage("Attempting to load %s\n", kPath.c_str());
+        NiRefPtr<NSBShader> spShader(new NSBShader);
+        if (!spShader->LoadBinary(kPath.c_str()))
+        {
+            ShaderDebugMessage("Failed to load %s\n", kPath.c_str());
+            bOk = false;
+            continue;
+        }
+        ShaderDebugMessage("Loaded %s\n", kPath.c_str());
+        InsertShader(spShader.get());
+        ++uiLoaded;
+    }
+    return uiLoaded > 0 ? true : bOk;
+}
+
+NSBShader* NSBShaderLib::FindShader(const char* pcName) const
+{
+    if (pcName == nullptr)
+        return nullptr;
+    for (const NiRefPtr<NSBShader>& spShader : m_kShaders)
+        if (std::strcmp(spShader->GetName(), pcName) == 0)
+            return spShader.get();
+    return nullptr;
+}
+
+bool NSBShaderLib::InsertShader(NSBShader* pkShader)
+{
+    if (pkShader == nullptr)
+        return false;
+    if (FindShader(pkShader->GetName()))
+    {
+        ShaderDebugMessage("Shader %s already in list??\n", pkShader->GetName());
+        return false;
+    }
+    m_kShaders.emplace_back(pkShader);
+    if (!m_spDescription)
+        m_spDescription = new NiShaderLibraryDescription;
+    NiShaderDescription* pkDescription = pkShader->GetShaderDescription();
+    m_spDescription->AddShaderDescription(pkDescription);
+    m_spDescription->AddVertexShaderVersion(pkDescription->GetMinVertexShaderVersion());
+    m_spDescription->AddVertexShaderVersion(pkDescription->GetMaxVertexShaderVersion());
+    m_spDescription->AddPixelShaderVersion(pkDescription->GetMinPixelShaderVersion());
+    m_spDescription->AddPixelShaderVersion(pkDescription->GetMaxPixelShaderVersion());
+    m_spDescription->AddUserVersion(pkDescription->GetMinUserVersion());
+    m_spDescription->AddUserVersion(pkDescription->GetMaxUserVersion());
+    m_spDescription->AddPlatformFlags(pkDescription->GetPlatformFlags());
+    return true;
+}
+
+NiShader* NSBShaderLib::GetShader(NiDX9Renderer* pkRenderer, const char* pcName, uint32_t uiImplementation)
+{
+    NSBShader* pkShader = FindShader(pcName);
+    return pkShader ? pkShader->GetD3DShader(pkRenderer, uiImplementation) : nullptr;
+}
+
+bool CreateNsbShaderLibrary(NiDX9Renderer* pkRenderer, int iDirectoryCount, const char* const* ppcDirectories,
+                            bool bRecurse, ShaderLibrary** ppkLibrary)
+{
+    NSBShaderLib* pkLibrary = NSBShaderLib::Create(iDirectoryCount, ppcDirectories, bRecurse);
+    if (ppkLibrary)
+        *ppkLibrary = pkLibrary;
+    if (pkLibrary == nullptr)
+        return false;
+    pkLibrary->SetRenderer(pkRenderer);
+    return true;
+}
