@@ -95,7 +95,7 @@ NiRefPtr<NSBShader> MakeTwoPass()
     pkBase->kName = "Base";
     pkBase->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
     pkBase->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
-    pkBase->GetPixelConstantMap()->AddEntry("TintColour", 0x30000000, 0, 0, 1, nullptr, 0, 0, nullptr, false);
+    pkBase->GetPixelConstantMap()->AddEntry("TintColour", 0x3000000A, 0, 0, 1, nullptr, 0, 0, nullptr, false);
     NSBStageDesc* pkBaseStage = pkBase->GetStage(0, true);
     pkBaseStage->kName = "Base";
     pkBaseStage->uiTextureFlags = 0x00200000; // the base map
