@@ -467,7 +467,11 @@ NSBImplementation* NSBShader::ChooseImplementation(NSBHardwareCaps kCaps, uint32
 
 void NSBShader::WidenRanges(NSBImplementation& kImplementation)
 {
-    const NSBHardwareRequirements& kReq = *kImplementation.GetRequirements();
+    WidenRequirementRanges(*kImplementation.GetRequirements());
+}
+
+void NSBShader::WidenRequirementRanges(const NSBHardwareRequirements& kReq)
+{
     m_uiMinPS = std::min(m_uiMinPS, kReq.uiPSVersion);
     m_uiMaxPS = std::max(m_uiMaxPS, kReq.uiPSVersion);
     m_uiMinVS = std::min(m_uiMinVS, kReq.uiVSVersion);

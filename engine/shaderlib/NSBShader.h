@@ -274,6 +274,8 @@ public:
     bool RegisterGlobalStageVariables(const NSBImplementation& kImplementation);
     bool ReleaseGlobalStageVariables(const NSBImplementation& kImplementation);
     static void SetCreateShaderHook(CreateShaderHook pfnHook);
+    // Widens the shader's version ranges by the record's versions and ORs its platforms in.
+    void WidenRequirementRanges(const NSBHardwareRequirements& kRequirements);
     static NiBinaryShader* DefaultCreateNiBinaryShader(const char* pcClassName);
 
 private:
