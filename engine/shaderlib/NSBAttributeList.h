@@ -98,6 +98,9 @@ public:
     const float* GetRawLow() const { return m_afLow; }
     const float* GetRawHigh() const { return m_afHigh; }
     uint32_t GetRangeWord() const { return m_uiRangeWord; }
+    // The range of an unsigned-int entry.
+    uint32_t GetUnsignedLow() const { return m_uiLow; }
+    uint32_t GetUnsignedHigh() const { return m_uiHigh; }
     uint32_t GetArrayElementType() const { return m_uiArrayType; }
     uint32_t GetArrayElementSize() const { return m_uiArraySize; }
     uint32_t GetArrayCount() const { return m_uiArrayCount; }

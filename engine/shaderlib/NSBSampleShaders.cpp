@@ -29,9 +29,10 @@ const uint32_t kVS30 = 0xFFFE0300;
 void SetNamedState(NSBStateGroup& kGroup, const char* pcState, const char* pcValue)
 {
     const uint32_t uiState = NSBStateTables::RenderStateIndexFromName(pcState);
-    uint32_t uiValue = 0;
-    if (!NSBStateTables::RenderStateValueFromName(uiState, pcValue, uiValue))
-        uiValue = std::strcmp(pcValue, "TRUE") == 0 ? 1 : 0;
+    // Booleans are written as TRUE and FALSE; other values by their names.
+    uint32_t uiValue = std::strcmp(pcValue, "TRUE") == 0 ? 1 : 0;
+    if (std::strcmp(pcValue, "TRUE") != 0 && std::strcmp(pcValue, "FALSE") != 0)
+        NSBStateTables::RenderStateValueFromName(uiState, pcValue, uiValue);
     kGroup.SetState(uiState, uiValue, false);
 }
 
@@ -42,7 +43,7 @@ void AddPositionTexture(NSBShader& kShader, NSBImplementation& kImplementation)
     if (pkDef->GetEntryCount() == 0)
     {
         pkDef->AddPackingEntry(0, 0, 0, 2, 0, 0, 0); // position, three floats
-        pkDef->AddPackingEntry(0, 7, 7, 1, 0, 5, 0); // texture set 0, two floats
+        pkDef->AddPackingEntry(0, 7, 5, 1, 0, 5, 0); // texture set 0, two floats
     }
     kImplementation.kPackingDefName = "PositionTexture";
 }
@@ -57,22 +58,20 @@ NiRefPtr<NSBShader> MakeChoice()
     pkHigh->GetRequirements()->uiVSVersion = kVS30;
     pkHigh->GetRequirements()->uiPlatform = NSBHardwareRequirements::kPlatformDX9;
     NSBPassDesc* pkPass = pkHigh->GetPass(0, true);
-    pkPass->kName = "Main";
-    pkPass->kPixelProgram = {"SampleHigh.psh", "", "main", "ps_3_0"};
-    pkPass->GetStage(0, true)->kName = "Base";
+    pkPass->kPixelProgram = {"SampleHigh.psh", "SampleHigh.psh", "main", "ps_3_0"};
+    pkPass->GetStage(0, true);
 
     NSBImplementation* pkLow = spShader->GetImplementation("ShaderModel2", true, 1);
     pkLow->GetRequirements()->uiPSVersion = kPS20;
     pkLow->GetRequirements()->uiVSVersion = kVS11;
     AddPositionTexture(*spShader, *pkLow);
     NSBPassDesc* pkLowPass = pkLow->GetPass(0, true);
-    pkLowPass->kName = "Main";
-    pkLowPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
-    pkLowPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
-    pkLowPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    pkLowPass->kVertexProgram = {"SampleTransform.vsh", "SampleTransform.vsh", "main", "vs_1_1"};
+    pkLowPass->kPixelProgram = {"SampleTint.psh", "SampleTint.psh", "main", "ps_2_0"};
+    pkLowPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 0, nullptr, 0, 0, nullptr, false);
     const float afWhite[4] = {1, 1, 1, 1};
-    pkLowPass->GetPixelConstantMap()->AddEntry("Tint", 0x10000004, 0, 0, 1, nullptr, 16, 16, afWhite, true);
-    pkLowPass->GetStage(0, true)->kName = "Base";
+    pkLowPass->GetPixelConstantMap()->AddEntry("Tint", 0x10000000, 0, 0, 1, nullptr, 16, 4, afWhite, true);
+    pkLowPass->GetStage(0, true);
     return spShader;
 }
 
@@ -89,31 +88,27 @@ NiRefPtr<NSBShader> MakeTwoPass()
     pkImpl->GetRequirements()->uiVSVersion = kVS11;
     pkImpl->GetRequirements()->bUsesNiRenderState = true;
     AddPositionTexture(*spShader, *pkImpl);
-    pkImpl->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
+    pkImpl->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 0, nullptr, 0, 0, nullptr, false);
 
     NSBPassDesc* pkBase = pkImpl->GetPass(0, true);
-    pkBase->kName = "Base";
-    pkBase->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
-    pkBase->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
+    pkBase->kVertexProgram = {"SampleTransform.vsh", "SampleTransform.vsh", "main", "vs_1_1"};
+    pkBase->kPixelProgram = {"SampleTint.psh", "SampleTint.psh", "main", "ps_2_0"};
     pkBase->GetPixelConstantMap()->AddEntry("TintColour", 0x3000000A, 0, 0, 1, nullptr, 0, 0, nullptr, false);
     NSBStageDesc* pkBaseStage = pkBase->GetStage(0, true);
-    pkBaseStage->kName = "Base";
     pkBaseStage->uiTextureFlags = 0x00200000; // the base map
     SetNamedState(*pkBase->GetRenderStateGroup(), "ALPHABLENDENABLE", "FALSE");
 
     NSBPassDesc* pkGlow = pkImpl->GetPass(1, true);
-    pkGlow->kName = "Glow";
-    pkGlow->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
-    pkGlow->kPixelProgram = {"SampleGlow.psh", "", "main", "ps_2_0"};
+    pkGlow->kVertexProgram = {"SampleTransform.vsh", "SampleTransform.vsh", "main", "vs_1_1"};
+    pkGlow->kPixelProgram = {"SampleGlow.psh", "SampleGlow.psh", "main", "ps_2_0"};
     const float afGlow[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-    pkGlow->GetPixelConstantMap()->AddEntry("Glow", 0x10000004, 0, 1, 1, nullptr, 16, 16, afGlow, true);
+    pkGlow->GetPixelConstantMap()->AddEntry("Glow", 0x10000000, 0, 1, 1, nullptr, 16, 4, afGlow, true);
     // Added on top of the base pass.
     NSBStateGroup* pkStates = pkGlow->GetRenderStateGroup();
     SetNamedState(*pkStates, "ALPHABLENDENABLE", "TRUE");
     SetNamedState(*pkStates, "SRCBLEND", "ONE");
     SetNamedState(*pkStates, "DESTBLEND", "ONE");
     NSBStageDesc* pkGlowStage = pkGlow->GetStage(0, true);
-    pkGlowStage->kName = "Base";
     pkGlowStage->uiTextureFlags = 0x00200000;
     return spShader;
 }
@@ -127,25 +122,189 @@ NiRefPtr<NSBShader> MakePacked()
     // Stream, register, input, data type, tessellation, usage, usage index.
     pkDef->AddPackingEntry(0, 0, 0, 2, 0, 0, 0);  // position, three floats
     pkDef->AddPackingEntry(0, 3, 3, 2, 0, 3, 0);  // normal
-    pkDef->AddPackingEntry(0, 5, 5, 4, 0, 10, 0); // colour
-    pkDef->AddPackingEntry(0, 7, 7, 1, 0, 5, 0);  // texture set 0, two floats
-    pkDef->AddPackingEntry(0, 8, 8, 1, 0, 5, 1);  // texture set 1
+    pkDef->AddPackingEntry(0, 5, 4, 4, 0, 10, 0); // colour
+    pkDef->AddPackingEntry(0, 7, 5, 1, 0, 5, 0);  // texture set 0, two floats
+    pkDef->AddPackingEntry(0, 8, 6, 1, 0, 5, 1);  // texture set 1
     NSBImplementation* pkImpl = spShader->GetImplementation("Default", true, 0);
     pkImpl->kPackingDefName = "PackedLayout";
     pkImpl->GetRequirements()->uiPSVersion = kPS20;
     pkImpl->GetRequirements()->uiVSVersion = kVS11;
     NSBPassDesc* pkPass = pkImpl->GetPass(0, true);
-    pkPass->kName = "Main";
-    pkPass->kVertexProgram = {"SampleTransform.vsh", "", "main", "vs_1_1"};
-    pkPass->kPixelProgram = {"SampleTint.psh", "", "main", "ps_2_0"};
-    pkPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 4, nullptr, 0, 0, nullptr, false);
-    pkPass->GetStage(0, true)->kName = "Base";
+    pkPass->kVertexProgram = {"SampleTransform.vsh", "SampleTransform.vsh", "main", "vs_1_1"};
+    pkPass->kPixelProgram = {"SampleTint.psh", "SampleTint.psh", "main", "ps_2_0"};
+    pkPass->GetVertexConstantMap()->AddEntry("WorldViewProjTranspose", 0x20000000, 0, 0, 0, nullptr, 0, 0, nullptr, false);
+    pkPass->GetStage(0, true);
     return spShader;
 }
+// The same shaders as text shader files.
+const char* const kapcTexts[][2] = {
+    {"SampleChoice", R"(// Two implementations: pixel model 3 first, then a model 2 one.
+NSFShader SampleChoice
+{
+    "two implementations; "
+    "the device runs the second"
+    PackingDef PositionTexture
+    {
+        PDP_Position 0 PDT_Float3 PDTess_Default PDU_Position 0
+        PDP_TexCoord0 7 PDT_Float2 PDTess_Default PDU_TexCoord 0
+    }
+    Implementation ShaderModel3
+    {
+        Requirements
+        {
+            PSVersion = v3.0
+            VSVersion = v3.0
+            Platform = DX9
+        }
+        Pass Main
+        {
+            PSProgram SampleHigh.psh main ps_3_0
+            Stage 0 Base
+            {
+            }
+        }
+    }
+    Implementation ShaderModel2
+    {
+        Requirements
+        {
+            PSVersion = v2.0
+            VSVersion = v1.1
+        }
+        PackingDef PositionTexture
+        Pass Main
+        {
+            VSProgram SampleTransform.vsh main vs_1_1
+            PSProgram SampleTint.psh main ps_2_0
+            VS_ConstantMap
+            {
+                CM_Defined WorldViewProjTranspose 0 0
+            }
+            PS_ConstantMap
+            {
+                CM_Constant Tint 0 1 1.0, 1.0, 1.0, 1.0
+            }
+            Stage 0 Base
+            {
+            }
+        }
+    }
+}
+)"},
+    {"SampleTwoPass", R"(/* A base pass tinted by an attribute and an added glow pass. */
+NSFShader SampleTwoPass
+{
+    "a base pass and an added glow pass"
+    Attributes
+    {
+        Attrib_Color TintColour Artist 0.6, 0.4, 0.2
+        Attrib_Float GlowGain Artist 0.5 [0.0 2.0]
+    }
+    PackingDef PositionTexture
+    {
+        PDP_Position 0 PDT_Float3 PDTess_Default PDU_Position 0
+        PDP_TexCoord0 7 PDT_Float2 PDTess_Default PDU_TexCoord 0
+    }
+    Implementation Default
+    {
+        Requirements
+        {
+            PSVersion = v2.0
+            VSVersion = v1.1
+            UsesNiRenderState = true
+        }
+        PackingDef PositionTexture
+        VS_ConstantMap
+        {
+            CM_Defined WorldViewProjTranspose 0 0
+        }
+        Pass Base
+        {
+            VSProgram SampleTransform.vsh main vs_1_1
+            PSProgram SampleTint.psh main ps_2_0
+            PS_ConstantMap
+            {
+                CM_Attribute TintColour 0 1 0
+            }
+            RenderStates
+            {
+                AlphaBlendEnable = false
+            }
+            Stage 0 Base
+            {
+                TSS_Texture = NTM_Base
+            }
+        }
+        Pass Glow
+        {
+            VSProgram SampleTransform.vsh main vs_1_1
+            PSProgram SampleGlow.psh main ps_2_0
+            PS_ConstantMap
+            {
+                CM_Constant Glow 1 1 0.25, 0.25, 0.25, 1.0
+            }
+            RenderStates
+            {
+                AlphaBlendEnable = true
+                SrcBlend = One
+                DestBlend = One
+            }
+            Stage 0 Base
+            {
+                TSS_Texture = NTM_Base
+            }
+        }
+    }
+}
+)"},
+    {"SamplePacked", R"(NSFShader SamplePacked
+{
+    "positions, normals, colours and two texture sets in one stream"
+    PackingDef PackedLayout
+    {
+        PD_Stream 0
+        PDP_Position 0 PDT_Float3 PDTess_Default PDU_Position 0
+        PDP_Normal 3 PDT_Float3 PDTess_Default PDU_Normal 0
+        PDP_Color 5 PDT_UByteColor PDTess_Default PDU_Color 0
+        PDP_TexCoord0 7 PDT_Float2 PDTess_Default PDU_TexCoord 0
+        PDP_TexCoord1 8 PDT_Float2 PDTess_Default PDU_TexCoord 1
+    }
+    Implementation Default
+    {
+        PackingDef PackedLayout
+        Requirements
+        {
+            PSVersion = v2.0
+            VSVersion = v1.1
+        }
+        Pass Main
+        {
+            VSProgram SampleTransform.vsh main vs_1_1
+            PSProgram SampleTint.psh main ps_2_0
+            VS_ConstantMap
+            {
+                CM_Defined WorldViewProjTranspose 0 0
+            }
+            Stage 0 Base
+            {
+            }
+        }
+    }
+}
+)"},
+};
 } // namespace
 
 namespace NSBSampleShaders
 {
+std::vector<std::pair<std::string, std::string>> Texts()
+{
+    std::vector<std::pair<std::string, std::string>> kTexts;
+    for (const auto& kText : kapcTexts)
+        kTexts.emplace_back(kText[0], kText[1]);
+    return kTexts;
+}
+
 std::vector<NiRefPtr<NSBShader>> Make()
 {
     return {MakeChoice(), MakeTwoPass(), MakePacked()};
@@ -166,8 +325,14 @@ bool Write(const std::string& kFolder)
     }
     for (const NiRefPtr<NSBShader>& spShader : Make())
     {
-        const std::string kPath = kRoot + spShader->GetName() + ".nsb";
+        const std::string kPath = kRoot + spShader->GetName() + ".NSB";
         if (!spShader->SaveBinary(kPath.c_str(), false))
+            return false;
+    }
+    for (const auto& kText : kapcTexts)
+    {
+        const std::string kPath = kRoot + kText[0] + ".NSF";
+        if (!os::WriteWholeFile(kPath.c_str(), kText[1], std::strlen(kText[1])))
             return false;
     }
     return true;

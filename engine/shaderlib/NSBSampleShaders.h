@@ -6,6 +6,7 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class NSBShader;
@@ -14,7 +15,9 @@ namespace NSBSampleShaders
 {
 // The sample shaders, in a fixed order.
 std::vector<NiRefPtr<NSBShader>> Make();
-// Writes "<name>.nsb" for each sample shader and the program texts into the folder (host path,
-// created when missing). False when any file could not be written.
+// The text shader file of each sample shader (name, text); each parses into its binary twin.
+std::vector<std::pair<std::string, std::string>> Texts();
+// Writes "<name>.NSB" and "<name>.NSF" for each sample shader and the program texts into the
+// folder (host path, created when missing). False when any file could not be written.
 bool Write(const std::string& kFolder);
 } // namespace NSBSampleShaders

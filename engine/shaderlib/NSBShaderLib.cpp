@@ -5,6 +5,7 @@
 #include "engine/shaderlib/EffectFileFinder.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NiBinaryShader.h"
+#include "engine/shaderlib/NsfParser.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>
@@ -13,6 +14,14 @@
 namespace
 {
 constexpr size_t kLibraryPathLimit = 260;
+
+// A shader name names its binary file: it must stay a plain file name inside the text file's folder.
+bool IsPlainFileName(const char* pcName)
+{
+    if (pcName == nullptr || *pcName == '\0' || std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0)
+        return false;
+    return std::strpbrk(pcName, "\\/:") == nullptr;
+}
 
 std::string BaseName(const char* pcPath)
 {
@@ -118,6 +127,45 @@ NiShader* NSBShaderLib::GetShader(NiDX9Renderer* pkRenderer, const char* pcName,
 {
     NSBShader* pkShader = FindShader(pcName);
     return pkShader ? pkShader->GetD3DShader(pkRenderer, uiImplementation) : nullptr;
+}
+
+int LoadNsbShaderLibrary(const char* pcDirectory, bool bRecurse)
+{
+    EffectFileFinder kFinder;
+    kFinder.FindFiles(pcDirectory, ".NSF", bRecurse);
+    int iStored = 0;
+    NsfScannerRestart();
+    for (const std::string& kPath : kFinder.GetFiles())
+    {
+        if (kPath.empty())
+            break;
+        ShaderDebugMessage("Attempting to parse %s\n", kPath.c_str());
+        if (ParseNsfFile(kPath.c_str()) != 0)
+        {
+            ShaderDebugMessage("Failed to parse %s\n", kPath.c_str());
+            ClearNsfShaderList();
+            continue;
+        }
+        char acFolder[kLibraryPathLimit] = {};
+        if (!GetPathDirectory(kPath.c_str(), acFolder, sizeof(acFolder)))
+            acFolder[0] = '\0';
+        for (NsfShaderEntry& kEntry : GetNsfShaderList())
+        {
+            NiRefPtr<NSBShader> spShader(kEntry.GetShader());
+            ShaderDebugMessage("Parsed Shader %s\n", spShader->GetName());
+            if (!IsPlainFileName(spShader->GetName()))
+                continue;
+            ShaderDebugMessage("Storing binary version of shader %s\n", spShader->GetName());
+            std::string kFile = std::string(acFolder) + spShader->GetName() + ".NSB";
+            if (kFile.size() > kLibraryPathLimit - 1)
+                kFile.resize(kLibraryPathLimit - 1);
+            if (spShader->SaveBinary(kFile.c_str(), false))
+                ++iStored;
+        }
+        ClearNsfShaderList();
+    }
+    NsfScannerRelease();
+    return iStored;
 }
 
 bool CreateNsbShaderLibrary(NiDX9Renderer* pkRenderer, int iDirectoryCount, const char* const* ppcDirectories,

@@ -1,8 +1,9 @@
 #pragma once
 // The binary shader library: the shaders of the .NSB files below the shader folders, kept by
 // name in the order loaded, and handed to the renderer as NiBinaryShader by name and
-// implementation. CreateNsbShaderLibrary, the shader factory's class-create step at start-up,
-// loads the .NSB files below the given folders into a new library. The library holds one reference on each
+// implementation. At start-up the shader factory first runs LoadNsbShaderLibrary, which turns the
+// .NSF text files below the shader folder into .NSB files beside them, then
+// CreateNsbShaderLibrary, which loads the .NSB files into a new library. The library holds one reference on each
 // shader. Main thread only; the parse and load runs are process-wide and one at a time.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/render/NiD3DShaderFactory.h"
@@ -45,6 +46,10 @@ private:
     std::vector<NiRefPtr<NSBShader>> m_kShaders;
 };
 
+// The parse step: every .NSF file below the folder is parsed and each of its shaders stored as
+// "<name>.NSB" in the text file's own folder (a shader whose name is no plain file name is not
+// stored); a file that does not parse stores nothing. Answers the binary files written.
+int LoadNsbShaderLibrary(const char* pcDirectory, bool bRecurse);
 // The class-create step: a library from the folders, given the renderer; false when none was
 // made (the out library is then none).
 bool CreateNsbShaderLibrary(NiDX9Renderer* pkRenderer, int iDirectoryCount, const char* const* ppcDirectories,

@@ -76,10 +76,7 @@ NiRefPtr<NiAttributeDescription> NSBAttributeEntry::ToAttributeDescription() con
         spDescription->SetUnsignedInt(uiValue);
         if (IsRanged())
         {
-            uint32_t uiLow = 0, uiHigh = 0;
-            std::memcpy(&uiLow, pfLow, 4);
-            std::memcpy(&uiHigh, pfHigh, 4);
-            spDescription->SetRangeUnsignedInt(uiLow, uiHigh);
+            spDescription->SetRangeUnsignedInt(GetUnsignedLow(), GetUnsignedHigh());
         }
         break;
     }

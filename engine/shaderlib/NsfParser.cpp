@@ -102,9 +102,14 @@ struct NsfInput
     NsfScanner kScanner;
 };
 NsfInput* g_pkInput = nullptr;
+// The line of the last token the parser consumed: the actions run once their last token is read.
+uint32_t g_uiActionLine = 0;
 
 const char* FileName() { return g_pkInput ? g_pkInput->kName.c_str() : "*** Unknown File ***"; }
-int Line() { return g_pkInput ? static_cast<int>(g_pkInput->kScanner.GetLine()) : 0; }
+// The line for the actions' messages.
+int Line() { return static_cast<int>(g_uiActionLine); }
+// The line of the token in hand, for syntax errors.
+int ScannerLine() { return g_pkInput ? static_cast<int>(g_pkInput->kScanner.GetLine()) : 0; }
 
 uint32_t FloatBits(float fValue)
 {
@@ -129,7 +134,11 @@ private:
 
     // ---- Tokens ---------------------------------------------------------------------------------
 
-    void Advance() { m_eToken = m_kScanner.Next(m_kValue); }
+    void Advance()
+    {
+        g_uiActionLine = m_kScanner.GetLine();
+        m_eToken = m_kScanner.Next(m_kValue);
+    }
     bool At(NsfToken eToken) const { return m_eToken == eToken; }
     bool Failed() const { return m_bFailed; }
     // Reports "syntax error, unexpected X[, expecting A or B ...]" (the list only when it holds
@@ -280,6 +289,9 @@ private:
             else
                 break;
         }
+        if (!m_bFailed && !At(NsfToken::R_ACCOLADE))
+            SyntaxError({NsfToken::ATTRIBUTES, NsfToken::OBJECTS, NsfToken::GLOBALATTRIBUTES, NsfToken::PACKINGDEF,
+                         NsfToken::IMPLEMENTATION, NsfToken::USERDEFINEDDATA, NsfToken::R_ACCOLADE});
         if (!Expect(NsfToken::R_ACCOLADE))
             return;
         S().pkShader = nullptr;
@@ -345,6 +357,10 @@ private:
             else
                 break;
         }
+        if (!m_bFailed && !At(NsfToken::R_ACCOLADE))
+            SyntaxError({NsfToken::RENDERSTATES, NsfToken::PACKINGDEF, NsfToken::PASS, NsfToken::REQUIREMENTS,
+                         NsfToken::VSCONSTANTMAP, NsfToken::PSCONSTANTMAP, NsfToken::CLASSNAME,
+                         NsfToken::USERDEFINEDDATA, NsfToken::R_ACCOLADE});
         if (!Expect(NsfToken::R_ACCOLADE))
             return;
         kState.pkImplementation = nullptr;
@@ -386,7 +402,7 @@ private:
                 break;
             ++uiComponents;
         }
-        if (!m_bFailed && uiComponents == 0)
+        if (!m_bFailed && (uiComponents == 0 || !At(NsfToken::R_ACCOLADE)))
         {
             SyntaxError({});
             return;
@@ -1748,7 +1764,24 @@ private:
 
     uint32_t OperandType(const NSBConstantEntry& kEntry) const
     {
-        if ((kEntry.GetFlags() & 0xF0000000) != 0x20000000)
+        const uint32_t uiKind = kEntry.GetFlags() & 0xF0000000;
+        if (uiKind == 0x10000000 && (kEntry.GetFlags() & 0xFF) == 0)
+        {
+            // Constants written in text carry no type: it follows from their size, as in the
+            // renderer's map.
+            switch (kEntry.GetDataSize())
+            {
+            case 4: return 4;
+            case 8: return 5;
+            case 12: return 6;
+            case 16: return 7;
+            case 36: return 8;
+            case 48:
+            case 64: return 9;
+            default: return 0;
+            }
+        }
+        if (uiKind != 0x20000000)
             return kEntry.GetFlags() & 0xFF;
         if (State().uiMapKind == 1)
             return 7;
@@ -2379,12 +2412,12 @@ void NsfReportError(const char* pcMessage)
     ++kState.uiErrors;
     const char* pcToken = g_pkInput ? g_pkInput->kScanner.GetTokenText().c_str() : "";
     char acText[1024];
-    std::snprintf(acText, sizeof(acText), "* ERROR: Invalid identifier '%s' at line %d (%s)\n", pcToken, Line(),
-                  pcMessage ? pcMessage : "");
+    std::snprintf(acText, sizeof(acText), "* ERROR: Invalid identifier '%s' at line %d (%s)\n", pcToken,
+                  ScannerLine(), pcMessage ? pcMessage : "");
     std::fputs(acText, stdout);
     os::OutputDebugStringA(acText);
     ShaderFactory::ReportError(1, false, "* ERROR: %s\nInvalid identifier '%s' at line %d (%s)\n", FileName(), pcToken,
-                               Line(), pcMessage ? pcMessage : "");
+                               ScannerLine(), pcMessage ? pcMessage : "");
 }
 
 int ParseNsfText(const char* pcName, const char* pcBytes, size_t uiSize)

@@ -6,6 +6,9 @@
 
 void InstallShaderLibraries()
 {
+    GetShaderLibraryLoaders().kLoadNsbShaderLibrary = [](const char* pcDirectory, bool bRecurse) {
+        return LoadNsbShaderLibrary(pcDirectory, bRecurse);
+    };
     GetShaderLibraryLoaders().kLoadNsbBinaryLibrary = [](NiRenderer* pkRenderer, int iDirectoryCount,
                                                          char* apcDirectories[], bool bRecurse,
                                                          ShaderLibrary** ppkLibrary) {
