@@ -859,6 +859,13 @@ void QuestSeeds()
     Put("quests", "questdata", kImage);
 }
 
+// The sample text shader files.
+void ShaderTextSeeds()
+{
+    for (const auto& kText : NSBSampleShaders::Texts())
+        Put("shader_text", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -892,5 +899,6 @@ int main(int iArgCount, char** ppcArgs)
     ItemSeeds();
     ActionFileSeeds();
     QuestSeeds();
+    ShaderTextSeeds();
     return 0;
 }

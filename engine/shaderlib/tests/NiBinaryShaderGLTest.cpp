@@ -1,7 +1,8 @@
 // A geometry whose material names the two-pass sample shader, loaded from its binary file through
 // the binary shader library and the shader factory, drawn on the OpenGL device (offscreen): the
 // base pass tints the base map by the shader's colour attribute, the glow pass adds the map times
-// its constant. Every pixel of the frame is checked.
+// its constant. Every pixel of the frame is checked. The same shader written only as a text file
+// is turned into its binary file by the library's parse run and draws the same pixels.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiInheritedProperties.h"
@@ -18,6 +19,7 @@
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NSBShaderLib.h"
 #include "engine/shaderlib/NiBinaryShader.h"
+#include "platform/os/File.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
@@ -62,9 +64,6 @@ protected:
         ASSERT_FALSE(m_kFolder.empty());
         ASSERT_TRUE(NSBSampleShaders::Write(os::ResolvePath(m_kFolder.c_str())));
         ShaderFactory::GetInstance()->AddProgramDirectory(m_kFolder.c_str());
-        ShaderFactory::SetClassCreateCallback(&nsb_gl::LoadLibrary);
-        char* apcFolders[1] = {m_kFolder.data()};
-        ASSERT_TRUE(ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, false));
 
         // A white base map over the whole frame.
         NiRefPtr<NiPixelData> spPixels = new NiPixelData(2, 2, PixelFormatDesc::BGRA32, 1, 1);
@@ -82,6 +81,13 @@ protected:
             4, new NiPoint3[4]{NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)},
             nullptr, nullptr, pkUV, 1, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1});
         m_spQuad->AttachProperty(m_spTexturing.get());
+    }
+    // Registers the binary library of the folder with the factory.
+    bool RegisterLibrary()
+    {
+        ShaderFactory::SetClassCreateCallback(&nsb_gl::LoadLibrary);
+        char* apcFolders[1] = {m_kFolder.data()};
+        return ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, false);
     }
     void TearDown() override
     {
@@ -157,6 +163,7 @@ protected:
 
 TEST_F(NiBinaryShaderGLTest, TheTwoPassSampleShaderFromItsFileDrawsBothPasses)
 {
+    ASSERT_TRUE(RegisterLibrary());
     ASSERT_TRUE(ShaderFactory::ApplyShaderByName(m_spQuad.get(), "SampleTwoPass", NSBShader::kAnyImplementation));
     NiShader* pkShader = m_spQuad->GetShader();
     ASSERT_NE(pkShader, nullptr);
@@ -168,5 +175,24 @@ TEST_F(NiBinaryShaderGLTest, TheTwoPassSampleShaderFromItsFileDrawsBothPasses)
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t{nsb_gl::kSize} * nsb_gl::kSize);
     // Base (0.6, 0.4, 0.2) plus glow 0.25 in every channel.
+    EXPECT_EQ(CountOther(kPixels, 0xD9A673), 0u) << std::hex << "centre " << kPixels[8 * nsb_gl::kSize + 8];
+}
+
+TEST_F(NiBinaryShaderGLTest, AShaderWrittenOnlyAsTextDrawsTheSame)
+{
+    // Only the text file of the two-pass shader is left beside the programs.
+    for (const auto& kText : NSBSampleShaders::Texts())
+    {
+        os::DeleteFileA((m_kFolder + kText.first + ".NSB").c_str());
+        if (kText.first != "SampleTwoPass")
+            os::DeleteFileA((m_kFolder + kText.first + ".NSF").c_str());
+    }
+    ASSERT_FALSE(os::FileExists((m_kFolder + "SampleTwoPass.NSB").c_str()));
+    EXPECT_EQ(LoadNsbShaderLibrary(m_kFolder.c_str(), true), 1);
+    ASSERT_TRUE(RegisterLibrary());
+    ASSERT_TRUE(ShaderFactory::ApplyShaderByName(m_spQuad.get(), "SampleTwoPass", NSBShader::kAnyImplementation));
+    ASSERT_TRUE(IsKindOf(&NiBinaryShader::ms_kTypeRecord, m_spQuad->GetShader()));
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t{nsb_gl::kSize} * nsb_gl::kSize);
     EXPECT_EQ(CountOther(kPixels, 0xD9A673), 0u) << std::hex << "centre " << kPixels[8 * nsb_gl::kSize + 8];
 }
