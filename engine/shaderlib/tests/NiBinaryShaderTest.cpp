@@ -3,6 +3,7 @@
 // the stages, the description), program file names, the alpha property and the time controller
 // it adds to a geometry, the texture it picks per stage and the sampler values it fills.
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTexturingMap.h"
@@ -475,4 +476,49 @@ TEST_F(NiBinaryShaderTest, StagesTakeTheirTextureFromMapsOrEffects)
     spShader->PreparePasses(kCall);
     ASSERT_TRUE(spShader->GetPass(0)->GetStage(0)->GetStageGroup()->GetSamplerState(5, uiValue, bSaved, bMapValue));
     EXPECT_EQ(uiValue, d3d9::D3DTEXF_POINT);
+}
+
+TEST_F(NiBinaryShaderTest, LargePartitionsAndSkinningPassesTakeTheShadersOwnBonePath)
+{
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiBones;
+        bool bPartition;
+        bool bSkinningPass;
+        bool bWorldSet; // the shader's path sets the world transform for a partition
+    };
+    const Case akCases[] = {
+        {"four bones: the base path, which leaves partitions to the renderer", 4, true, false, false},
+        {"more than four bones: the own path", 5, true, false, true},
+        {"four bones in a pass marked for skinning", 4, true, true, true},
+        {"a pass marked for skinning without a partition", 4, false, true, true},
+    };
+    float fOffset = 1.0f;
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        m_spNsb = new NSBShader;
+        m_spNsb->SetName("Tested");
+        NSBImplementation* pkImpl = Implementation();
+        pkImpl->GetRequirements()->uiBonesPerPartition = kCase.uiBones;
+        pkImpl->GetPass(0, true);
+        NiRefPtr<NiBinaryShader> spShader = Build();
+        ASSERT_NE(spShader, nullptr);
+        ASSERT_TRUE(spShader->Initialize(m_spRenderer.get()));
+        spShader->GetPass(0)->SetSkinning(kCase.bSkinningPass);
+        spShader->FirstPass();
+        SkinPartitionRecord kPartition;
+        kPartition.m_usBonesPerVertex = 2;
+        NiTransform3D kWorld;
+        kWorld.m_kTranslate = NiPoint3(fOffset, 0, 0);
+        fOffset += 1.0f;
+        NiD3DDrawCall kCall;
+        kCall.pkGeometry = m_spShape.get();
+        kCall.pkPartition = kCase.bPartition ? &kPartition : nullptr;
+        kCall.pkWorld = &kWorld;
+        m_spMachine->ClearCalls();
+        EXPECT_EQ(spShader->SetupTransformations(kCall), 0u);
+        EXPECT_EQ(m_spMachine->CallsStartingWith("SetTransform(256)").empty(), !kCase.bWorldSet);
+    }
 }
