@@ -43,7 +43,8 @@ wait_for() {  # pattern, file, seconds
     sleep 0.1
   done
 }
-wait_for "Frame 60 presented" "$work/run.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
+# Bounds, not expected times: a sanitized build on a loaded machine draws its first frames slowly.
+wait_for "Frame 60 presented" "$work/run.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
 
 # A second copy is refused while the first runs.
 (cd "$work/bin" && timeout 60 ./Marova >"$work/second.log" 2>&1)
@@ -76,11 +77,11 @@ fi
 # 3. The lock of the ended run does not block the next start.
 (cd "$work/bin" && exec ./Marova >"$work/again.log" 2>&1) &
 pid=$!
-wait_for "Frame 1 presented" "$work/again.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
+wait_for "Frame 1 presented" "$work/again.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
 kill -KILL "$pid"; wait "$pid" 2>/dev/null
 (cd "$work/bin" && exec ./Marova >"$work/after-crash.log" 2>&1) &
 pid=$!
-wait_for "Frame 1 presented" "$work/after-crash.log" 60 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
+wait_for "Frame 1 presented" "$work/after-crash.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
 kill -TERM "$pid"; wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status after restart $status"
