@@ -143,6 +143,33 @@ bool WriteFairy(const std::string& kPath)
                             .get());
     return SaveScene(kPath, spRoot.get());
 }
+// A named screen rectangle (x, y, w, h) of a UI scene, drawn in its vertex colour.
+NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
+{
+    const float x0 = static_cast<float>(aiPlace[0]);
+    const float y0 = static_cast<float>(aiPlace[1]);
+    const NiPoint3 kCorner(x0, y0, 0.0f);
+    return Quad(pcName, kCorner, NiPoint3(static_cast<float>(aiPlace[2]), 0.0f, 0.0f),
+                NiPoint3(0.0f, static_cast<float>(aiPlace[3]), 0.0f), Colour(aucColour));
+}
+
+bool WriteSelectPanel(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("SelectPanel");
+    ShowVertexColours(spRoot.get());
+    spRoot->AttachChild(PanelRect("Plane01", kMenuRect, kMenuColour).get());
+    spRoot->AttachChild(PanelRect("TextPanel", kMenuTextRect, kMenuTextColour).get());
+    const char* const apcButtons[4] = {"CreatChar", "DelChar", "Start", "PrePage"};
+    for (int b = 0; b < 4; ++b)
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            char acName[32];
+            std::snprintf(acName, sizeof(acName), "%s%s", apcButtons[b], pcState);
+            spRoot->AttachChild(PanelRect(acName, kMenuButtonRects[b], kMenuButtonColour).get());
+        }
+    return SaveScene(kPath, spRoot.get());
+}
 } // namespace sample_char_select_files
 
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
@@ -155,5 +182,5 @@ bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
         return false;
     namespace files = sample_char_select_files;
     return files::WriteBackground(kFolder + "selectBack.nif") && files::WriteGlow(kFolder + "CharacterGlowall.nif") &&
-           files::WriteFairy(kFolder + "fairy.nif");
+           files::WriteFairy(kFolder + "fairy.nif") && files::WriteSelectPanel(kFolder + "SelectPanel.nif");
 }

@@ -3,7 +3,8 @@
 // scene writer: the background ("CharSelect/selectBack.nif": a camera looking along +x, a
 // backdrop, the four avatar anchors "Avatar0".."Avatar3" each with a collision sphere for the
 // mouse pick, the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
-// scene ("CharSelect/CharacterGlowall.nif") and the fairy ("CharSelect/fairy.nif").
+// scene ("CharSelect/CharacterGlowall.nif"), the fairy ("CharSelect/fairy.nif") and the menu bar
+// ("CharSelect/SelectPanel.nif").
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,16 @@ constexpr float kPickRadius = 24.0f;
 constexpr uint8_t kBackdropColour[3] = {24, 32, 48};
 constexpr uint8_t kGlowColour[3] = {250, 240, 140};
 constexpr uint8_t kFairyColour[3] = {120, 250, 250};
+// The menu bar "CharSelect/SelectPanel.nif" (screen pixels, x, y, w, h): the frame "Plane01",
+// the avatar text's "TextPanel" and the create, delete, start and back buttons (their normal,
+// click and over nodes share one rectangle).
+constexpr int32_t kMenuRect[4] = {0, 0, 1152, 128};
+constexpr int32_t kMenuTextRect[4] = {400, 16, 352, 96};
+constexpr int32_t kMenuButtonRects[4][4] = {{90, 44, 120, 40}, {230, 44, 120, 40}, {800, 44, 120, 40}, {940, 44, 120, 40}};
+constexpr uint8_t kMenuColour[3] = {40, 40, 72};
+constexpr uint8_t kMenuTextColour[3] = {20, 20, 36};
+constexpr uint8_t kMenuButtonColour[3] = {140, 120, 60};
 } // namespace SampleCharSelect
 
-// Writes the three files under "<menu folder>/CharSelect/" (host path, created when missing).
+// Writes the four files under "<menu folder>/CharSelect/" (host path, created when missing).
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder);
