@@ -219,8 +219,11 @@ bool CharSelectMenuWin::MakeAvatarText(const std::array<uint8_t, 121>& kRecord, 
 {
     const std::string kMap = cs::FieldText(kRecord.data() + cs::kMapNameAt, cs::kMapNameSize);
     // Every guild tournament map of the fourth kind shares one row.
-    const char* pcLookUp = kMap.rfind("GuildT04", 0) == 0 ? "GuildT04" : kMap.c_str();
-    const uint8_t* pucRow = MapInfoTable::FindByName(pcLookUp);
+    // The table compares all 12 bytes of the name field.
+    char acLookUp[cs::kMapNameSize] = {};
+    const std::string kKey = kMap.rfind("GuildT04", 0) == 0 ? std::string("GuildT04") : kMap;
+    std::memcpy(acLookUp, kKey.data(), std::min(kKey.size(), sizeof(acLookUp)));
+    const uint8_t* pucRow = MapInfoTable::FindByName(acLookUp);
     if (pucRow == nullptr)
         return false;
     const std::string kName = cs::FieldText(kRecord.data() + cs::kNameAt, 16);

@@ -92,6 +92,13 @@ void InstallCharSelectWindows()
         case CharSelectUi::kDeleteInputOpened:
             OpenNameInput(pkState, CharNameInputWin::MODE_DELETE, "");
             return;
+        case CharSelectUi::kStartDeleteEnabled:
+        case CharSelectUi::kStartDeleteDisabled:
+            GetCharSelectWindowHooks().kEnableStartDelete(pkState, eWhat == CharSelectUi::kStartDeleteEnabled);
+            return;
+        case CharSelectUi::kAvatarTextShown: GetCharSelectWindowHooks().kShowAvatarInfo(pkState, iSlot); return;
+        case CharSelectUi::kNameInputClosed: GetCharSelectWindowHooks().kCloseNameInput(pkState); return;
+        case CharSelectUi::kCreateHighlighted: GetCharSelectWindowHooks().kHighlightCaption(pkState, false); return;
         default:
             if (kSceneUi)
                 kSceneUi(pkState, eWhat, iSlot);

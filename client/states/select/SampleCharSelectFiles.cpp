@@ -143,14 +143,22 @@ bool WriteFairy(const std::string& kPath)
                             .get());
     return SaveScene(kPath, spRoot.get());
 }
-// A named screen rectangle (x, y, w, h) of a UI scene, drawn in its vertex colour.
+// A named screen rectangle (x, y, w, h) of a UI scene, drawn in its vertex colour (texture
+// coordinates over the whole rectangle, as the UI's node images need).
 NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
 {
     const float x0 = static_cast<float>(aiPlace[0]);
     const float y0 = static_cast<float>(aiPlace[1]);
-    const NiPoint3 kCorner(x0, y0, 0.0f);
-    return Quad(pcName, kCorner, NiPoint3(static_cast<float>(aiPlace[2]), 0.0f, 0.0f),
-                NiPoint3(0.0f, static_cast<float>(aiPlace[3]), 0.0f), Colour(aucColour));
+    const float x1 = x0 + static_cast<float>(aiPlace[2]);
+    const float y1 = y0 + static_cast<float>(aiPlace[3]);
+    const NiColorRGBA kColour = Colour(aucColour);
+    auto* pkV = new NiPoint3[4]{NiPoint3(x0, y0, 0), NiPoint3(x1, y0, 0), NiPoint3(x1, y1, 0), NiPoint3(x0, y1, 0)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 0}, NiFloatPair{1, 0}, NiFloatPair{1, 1}, NiFloatPair{0, 1}};
+    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
 }
 
 bool WriteSelectPanel(const std::string& kPath)
