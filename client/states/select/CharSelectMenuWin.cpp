@@ -1,11 +1,11 @@
 #include "client/states/select/CharSelectMenuWin.h"
 
-#include "client/data/ClassNameTable.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRows.h"
 #include "client/data/TextLookup.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
+#include "client/states/select/AppearanceLists.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiTextFormat.h"
@@ -77,19 +77,6 @@ std::string MapDisplayName(const uint8_t* pucRow)
     return std::string();
 }
 
-std::string ClassDisplayName(uint8_t ucClassId)
-{
-    const ClassNameTable* pkTable = ClassNameTable::GetInstance();
-    if (pkTable == nullptr)
-        return std::string();
-    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
-    {
-        ClassNameRow kRow;
-        if (pkTable->ReadRow(i, kRow) && kRow.m_ucClassId == ucClassId)
-            return std::string(kRow.m_kName);
-    }
-    return std::string();
-}
 } // namespace char_select_menu_detail
 
 namespace cs = char_select_menu_detail;
@@ -235,7 +222,7 @@ bool CharSelectMenuWin::MakeAvatarText(const std::array<uint8_t, 121>& kRecord, 
         return true;
     }
     const uint32_t uiLevel = static_cast<uint32_t>(kRecord[cs::kLevelAt] | (kRecord[cs::kLevelAt + 1] << 8));
-    const std::string kClass = cs::ClassDisplayName(static_cast<uint8_t>((kRecord[cs::kShapeAt] >> 2) & 0x1F));
+    const std::string kClass = ClassDisplayName(static_cast<uint8_t>((kRecord[cs::kShapeAt] >> 2) & 0x1F));
     FormatTemplateText(pcOut, uiSize, GetTextByHash(kTextAvatarInfo),
                        {kName.c_str(), uiLevel, kClass.c_str(), kMapText.c_str()});
     return true;
