@@ -411,3 +411,8 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     return WriteTga(kFolder + "Loading/NowLoadingTextColor.tga", kStripW, kStripH,
                     Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
 }
+
+bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])
+{
+    return WriteTga(kPath, uiW, uiH, Picture(uiW, uiH, Opaque(aucColour), {}));
+}

@@ -29,7 +29,27 @@ constexpr int32_t kMenuButtonRects[4][4] = {{90, 44, 120, 40}, {230, 44, 120, 40
 constexpr uint8_t kMenuColour[3] = {40, 40, 72};
 constexpr uint8_t kMenuTextColour[3] = {20, 20, 36};
 constexpr uint8_t kMenuButtonColour[3] = {140, 120, 60};
+// The character creation windows (screen pixels, x, y, w, h): "CharCreate/CreatPanel.nif" (frame
+// "Plane01", "TextPanel", the OK, Cancel and Reset buttons), "CharCreate/CreatCharTurnButton.nif"
+// (the two turn buttons) and "CharCreate/CreatCharInfo.nif" (frame "Panel", the rows, the
+// arrows, "Face_Mask" and "Name").
+constexpr int32_t kCreatePanelRect[4] = {0, 0, 900, 120};
+constexpr int32_t kCreateTextRect[4] = {20, 10, 500, 100};
+constexpr int32_t kCreateButtonRects[3][4] = {{560, 40, 100, 36}, {680, 40, 100, 36}, {800, 40, 90, 36}};
+constexpr int32_t kTurnRects[2][4] = {{0, 0, 40, 40}, {200, 0, 40, 40}};
+constexpr int32_t kInfoRect[4] = {0, 0, 300, 420};
+constexpr int32_t kInfoRowX = 100;
+constexpr int32_t kInfoRowY0 = 180;
+constexpr int32_t kInfoRowStep = 36;
+constexpr int32_t kInfoRowW = 140;
+constexpr int32_t kInfoRowH = 24;
+constexpr int32_t kFaceMaskRect[4] = {86, 10, 128, 128};
+constexpr uint8_t kCreateColour[3] = {48, 40, 64};
+constexpr uint8_t kFaceMaskColour[3] = {90, 90, 90};
 } // namespace SampleCharSelect
 
 // Writes the four files under "<menu folder>/CharSelect/" (host path, created when missing).
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder);
+// Writes the creation windows' three files under "<menu folder>/CharCreate/" and the interface
+// texture 5 ("Common/LogInterface.tga") they require.
+bool WriteSampleCharCreateFiles(const std::string& kMenuFolder);
