@@ -92,7 +92,10 @@ bool CharNameInputWin::Build(CharSelectFrameWork* pkOwner)
     UiNodeImage kInput;
     if (!BuildUiNodeImage(spScene.get(), "LotInput", nullptr, kInput))
         return false;
-    ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame);
+    // Building a node's image moves the node's geometry to its own origin, so a second control
+    // from the same node is placed where the first build found it.
+    if (PgWinImage* pkField = ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
+        pkField->SetPosition(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY);
     m_pkEdit = CreateEditBox(kInput.m_iX - kFrame.m_iX + 2, kInput.m_iY - kFrame.m_iY + 4,
                              kInput.m_spImage->GetStateWidth(0), kInput.m_spImage->GetStateHeight(0), this, char_name_input_detail::kEditStyle,
                              kNameMaxChars, 0, false, char_name_input_detail::kEditFont, false);
@@ -101,6 +104,8 @@ bool CharNameInputWin::Build(CharSelectFrameWork* pkOwner)
 
     m_pkRenameButton = BoxButton(spScene.get(), 2, this, kFrame, CMD_RENAME, kTextRenameButton);
     m_pkDeleteButton = BoxButton(spScene.get(), 2, this, kFrame, CMD_DELETE, kTextDeleteButton);
+    if (m_pkRenameButton != nullptr && m_pkDeleteButton != nullptr)
+        m_pkDeleteButton->SetPosition(m_pkRenameButton->GetX(), m_pkRenameButton->GetY());
     if (m_pkRenameButton == nullptr || m_pkDeleteButton == nullptr ||
         BoxButton(spScene.get(), 4, this, kFrame, CMD_CANCEL, kTextCancelButton) == nullptr)
         return false;

@@ -430,6 +430,12 @@ TEST_F(CharSelectWindowsTest, NameInputModesShowOneConfirmButton)
 {
     CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper")});
     CharNameInputWin* pkInput = pkState->GetNameInputWin();
+    // Both confirm buttons come from one node of the box scene and stand at its place (the
+    // sample box's second button look: 60, 100), not at the box's corner.
+    EXPECT_EQ(pkInput->GetRenameButton()->GetX(), 60);
+    EXPECT_EQ(pkInput->GetRenameButton()->GetY(), 100);
+    EXPECT_EQ(pkInput->GetDeleteButton()->GetX(), 60);
+    EXPECT_EQ(pkInput->GetDeleteButton()->GetY(), 100);
     const struct
     {
         int32_t iMode;
