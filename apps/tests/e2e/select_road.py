@@ -1,5 +1,7 @@
-"""Steps of the character selection windows: deleting a character through the menu bar's delete
-button and the name box (the name typed, the delete button of the box), then starting another.
+"""Steps of the character selection windows: a visit to character creation and back (the menu
+bar's create button, the creation panel's Cancel), deleting a character through the menu bar's
+delete button and the name box (the name typed, the delete button of the box), then starting
+another.
 
 Screen places follow the sample data set (SampleCharSelectFiles.h, SampleFrontEndFiles.h) on the
 bed's 1024 x 768 screen: the menu bar (1152 x 128) stands 64 pixels left of the screen's edge at
@@ -12,6 +14,13 @@ MENU_X = -64
 MENU_Y = 768 - 128
 # The delete button of the menu bar (230, 44, 120 x 40 inside the bar).
 DELETE_BUTTON = (MENU_X + 230 + 60, MENU_Y + 44 + 20)
+# The create button of the menu bar (90, 44, 120 x 40 inside the bar).
+CREATE_BUTTON = (MENU_X + 90 + 60, MENU_Y + 44 + 20)
+# The creation panel (900 x 120, at x 50 on a 1024-wide screen, at the bottom) and its Cancel
+# button (680, 40, 100 x 36 inside it).
+CREATE_PANEL_X = 50
+CREATE_PANEL_Y = 768 - 120
+CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
 # The name box's place and its delete button (60, 100, 72 x 24 inside the box).
 NAME_BOX_X = int(0.55 * 1023) - 150
 NAME_BOX_Y = int(0.6 * 767) - 70
@@ -36,6 +45,22 @@ def delete_second_character(bed):
     bed.step("deleted")
 
 
+def visit_creation_and_cancel(bed):
+    """The create button switches to character creation (its panel replaces the selection scene);
+    its Cancel button switches back, and the avatars stand at their places again."""
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place")
+    bed.click(*CREATE_BUTTON)
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) > 0.9
+             or bed.client_said(r"Character creation scene: not built; skipped"), "the creation state")
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, (0, 0, 0)) > 0.9, "the selection scene to give way")
+    bed.step("creation")
+    bed.click(*CREATE_CANCEL)
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place again")
+    bed.step("creation-cancelled")
+
+
 def road_delete_then_start(bed):
     login.login_screen_drawn(bed)
     login.first_handshake_dropped(bed)
@@ -47,5 +72,6 @@ def road_delete_then_start(bed):
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
     world.character_selection_entered(bed)
+    visit_creation_and_cancel(bed)
     delete_second_character(bed)
     world.start_character(bed)
