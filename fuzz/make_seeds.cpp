@@ -866,6 +866,30 @@ void ShaderTextSeeds()
         Put("shader_text", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
 }
 
+// Character creation: the new avatar answer, a refusal, and one row each of the hair, face and
+// hair colour tables (the first byte picks the reader).
+void CharCreateSeeds()
+{
+    std::vector<uint8_t> kSuccess(1 + 1 + 121, 0);
+    kSuccess[0] = 0;
+    std::memcpy(kSuccess.data() + 2 + 4, "Newcomer", 8);
+    kSuccess[2 + 40] = 0x80 | (8 << 2) | 1;
+    Put("char_create", "created", kSuccess);
+    Put("char_create", "refused", {1, 132, 0});
+    auto Table = [](uint8_t ucPick, uint32_t uiLayout, const TableRowBuilder& kRow) {
+        DataTableWriter kWriter(uiLayout);
+        kWriter.AddRow(kRow);
+        std::vector<uint8_t> kBytes = {ucPick};
+        const std::vector<uint8_t> kTable = kWriter.Build();
+        kBytes.insert(kBytes.end(), kTable.begin(), kTable.end());
+        return kBytes;
+    };
+    Put("char_create", "hair",
+        Table(2, 13583, TableRowBuilder().PutU8(0).PutZeros(32).PutText("Short", 32).PutU8(0).PutU32(3).PutU32(3).PutU32(1).PutU32(2)));
+    Put("char_create", "face", Table(3, 571, TableRowBuilder().PutU8(0).PutText("Plain", 32).PutU8(0)));
+    Put("char_create", "colour", Table(4, 197, TableRowBuilder().PutZeros(16).PutText("Black", 45).PutU8(1)));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -900,5 +924,6 @@ int main(int iArgCount, char** ppcArgs)
     ActionFileSeeds();
     QuestSeeds();
     ShaderTextSeeds();
+    CharCreateSeeds();
     return 0;
 }

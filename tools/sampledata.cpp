@@ -37,6 +37,7 @@ bool WriteMenu(const char* pcProgramFolder)
            WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
            WriteSampleGameFiles(pcProgramFolder, "LoadingSample") &&
            WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleCharCreateFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 

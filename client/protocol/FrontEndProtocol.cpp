@@ -2,6 +2,7 @@
 
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -223,5 +224,15 @@ bool ReadWorldLoginReq(ByteReader& rkPayload, WorldLoginReq& rkOut)
         return false;
     CopyField(rkOut.acAccountId, kBytes.data(), kAccountIdSize);
     std::memcpy(rkOut.aucKey, kBytes.data() + kAccountIdSize, 64);
+    return true;
+}
+
+bool ReadCreateSuccAck(ByteReader& rkPayload, std::array<uint8_t, 121>& rkRecord)
+{
+    rkPayload.Skip(1);
+    const auto kBytes = rkPayload.Span(rkRecord.size());
+    if (!rkPayload.Ok() || kBytes.size() != rkRecord.size())
+        return false;
+    std::copy(kBytes.begin(), kBytes.end(), rkRecord.begin());
     return true;
 }

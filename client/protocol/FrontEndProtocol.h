@@ -10,6 +10,7 @@
 // indexes from the server are range-checked; fixed-width texts come out terminated. No state.
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <vector>
 
 class ByteReader;
@@ -71,6 +72,9 @@ enum FrontEndCommand : int
     NC_PRISON_STATE_REQ = 6,                   // 31/6 client: none
     NC_PRISON_STATE_ACK = 7,                   // 31/7 server: code, minutes
     NC_CHARGED_STORESLOTS_CMD = 16,            // 36/16 server: slot count
+    NC_AVATAR_CREATE_REQ = 1,                  // 5/1  client: slot, name, shape record
+    NC_AVATAR_CREATEFAIL_ACK = 4,              // 5/4  server: 16-bit code
+    NC_AVATAR_CREATESUCC_ACK = 6,              // 5/6  server: a byte, the new avatar record
 };
 
 constexpr size_t kAccountIdSize = 18;
@@ -98,6 +102,8 @@ size_t BuildZoneLoginReq(uint16_t usUserNumber, const uint8_t (&aucName)[kAvatar
                          const char* const (&apcDigests)[kDigestCount], uint8_t (&aucOut)[kZoneLoginReqSize]);
 
 // ---- Readers ------------------------------------------------------------------------------------
+// 5/6: the leading byte (not read) and the 121-byte avatar record; false when shorter.
+bool ReadCreateSuccAck(ByteReader& rkPayload, std::array<uint8_t, 121>& rkRecord);
 struct CharListAck
 {
     uint16_t usUserNumber = 0;

@@ -1,4 +1,5 @@
 #include "client/states/AccountFrameWork.h"
+#include "client/states/create/CharCreateFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -633,6 +634,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
     InstallWorldSelectSeams();
     InstallCharSelectScreen();
+    InstallCharCreateFrameWork();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,

@@ -15,6 +15,7 @@
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/states/select/CharNameInputWin.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -432,6 +433,8 @@ void CharSelectFrameWork::Back()
 
 void CharSelectFrameWork::OpenDeleteWindow()
 {
+    if (m_pkNameInputWin != nullptr && UiWindowManager::Get().IsOpen(m_pkNameInputWin))
+        return;
     Ui(CharSelectUi::kDeleteInputOpened);
     Ui(CharSelectUi::kStartDeleteDisabled);
 }

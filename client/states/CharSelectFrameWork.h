@@ -13,6 +13,8 @@
 #include <cstdint>
 
 enum class CharSelectUi : int;
+class CharNameInputWin;
+class CharSelectMenuWin;
 class MessageWin;
 class PgNetSession;
 
@@ -79,9 +81,20 @@ public:
     void OpenDeleteWindow();
     // The slot whose deletion the name input window asks to confirm (-1 none).
     void SetDeleteSlot(int32_t iSlot) { m_iSelectedSlot = iSlot; m_bDeletePending = iSlot >= 0; }
+    // The slot a deletion request names (the name input window's confirmed name); -1 none.
+    void SetRequestSlot(int32_t iSlot) { m_iSelectedSlot = iSlot; }
     // The player picked the avatar of a slot (0..3; others are ignored): it becomes the selected
     // slot of PlayerCharData.
     void SelectSlot(int32_t iSlot);
+
+    // ---- Windows (made and destroyed by the screen's enter and leave operations) ----------------
+    void SetWindows(CharSelectMenuWin* pkMenu, CharNameInputWin* pkNameInput)
+    {
+        m_pkMenuWin = pkMenu;
+        m_pkNameInputWin = pkNameInput;
+    }
+    CharSelectMenuWin* GetMenuWin() const { return m_pkMenuWin; }
+    CharNameInputWin* GetNameInputWin() const { return m_pkNameInputWin; }
 
     // ---- Requests (world session) --------------------------------------------------------------
     void SendStart();
@@ -120,4 +133,6 @@ private:
     MessageWin* m_pkMessageBox = nullptr;
     PgNetSession* m_pkWorldSession = nullptr;
     bool m_bStartRequested = false;
+    CharSelectMenuWin* m_pkMenuWin = nullptr;
+    CharNameInputWin* m_pkNameInputWin = nullptr;
 };

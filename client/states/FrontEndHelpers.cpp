@@ -1,5 +1,7 @@
 #include "client/states/FrontEndHelpers.h"
 
+#include "client/data/WordFilter.h"
+
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -97,6 +99,36 @@ bool HasNonWordChar(const char* pcText)
             return true;
     }
     return false;
+}
+
+bool ContainsNameSymbol(const char* pcText)
+{
+    if (pcText == nullptr)
+        return false;
+    constexpr size_t kLookedAt = 90;
+    const auto* pucText = reinterpret_cast<const uint8_t*>(pcText);
+    for (size_t i = 0; i < kLookedAt && pucText[i] != 0; ++i)
+    {
+        const uint8_t c = pucText[i];
+        if (IsLeadByte(c))
+        {
+            // A trail byte may look like a symbol; the pair is stepped over whole.
+            if (pucText[i + 1] != 0)
+                ++i;
+            continue;
+        }
+        const bool bSymbol = (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x3C) || (c >= 0x3E && c <= 0x40) ||
+                             (c >= 0x5B && c <= 0x5D) || c == 0x60 || c == 0x7C || c == 0x7E;
+        if (bSymbol)
+            return true;
+    }
+    return false;
+}
+
+bool BreaksNameCharacterRules(const char* pcText)
+{
+    return HasNonHangulChar(pcText) || ContainsNameSymbol(pcText) || IsForbiddenName(pcText) ||
+           HasNonWordChar(pcText);
 }
 
 void DigestText::Clear()

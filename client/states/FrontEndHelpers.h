@@ -37,6 +37,14 @@ bool HasNonHangulChar(const char* pcText);
 // True when any byte is not 'A'-'Z', 'a'-'z', '0'-'9' or '_' (every byte of a double-byte
 // character counts); false for an empty or null text.
 bool HasNonWordChar(const char* pcText);
+// True when one of the name symbols (blank ' \ / : * ? < > | ~ ! @ % & ; . , " ` ( ) + - # $ [ ])
+// stands outside a double-byte character within the first 90 bytes. '=', '^', '_', '{' and '}'
+// are not symbols. False for a null text.
+bool ContainsNameSymbol(const char* pcText);
+// The character rules a new character name must pass, in their order: no double-byte character
+// outside the Hangul syllables, no name symbol, not a forbidden name (the word filter), only
+// ASCII letters, digits and '_'. True when one of them is broken.
+bool BreaksNameCharacterRules(const char* pcText);
 
 // A 32-byte text record, zero when made (the digest texts of the zone login).
 struct DigestText

@@ -241,6 +241,12 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
         std::snprintf(acName, sizeof(acName), "BtnOver%02d", b + 1);
         spRoot->AttachChild(Rect(acName, aiPlace, 160, 160, fSize).get());
     }
+    // The name field and the fourth button look of the boxes with a text field.
+    const int32_t aiField[4] = {40, 60, 220, 24};
+    spRoot->AttachChild(Rect("LotInput", aiField, 0, 160, fSize).get());
+    spRoot->AttachChild(Rect("BtnNor04", aiRight, 0, 160, fSize).get());
+    spRoot->AttachChild(Rect("BtnClick04", aiRight, 80, 160, fSize).get());
+    spRoot->AttachChild(Rect("BtnOver04", aiRight, 160, 160, fSize).get());
     return SaveScene(kScenePath, spRoot.get());
 }
 
@@ -404,4 +410,9 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     constexpr uint32_t kStripH = 8;
     return WriteTga(kFolder + "Loading/NowLoadingTextColor.tga", kStripW, kStripH,
                     Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+}
+
+bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])
+{
+    return WriteTga(kPath, uiW, uiH, Picture(uiW, uiH, Opaque(aucColour), {}));
 }

@@ -52,3 +52,7 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
 // The in-game state's files beside the program: the map's loading image "Loading\<name>.tga", the
 // progress strip "Loading\NowLoadingTextColor.tga" and the chat log's folder "Log".
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName);
+
+// A one-colour uncompressed 32-bit image file of w x h pixels (an interface texture of the sample
+// data set). False when it cannot be written.
+bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3]);

@@ -301,7 +301,9 @@ bool CountInputWin::Build(PgEventSink* pkOwner)
     UiNodeImage kInput;
     if (BuildUiNodeImage(spScene.get(), "LotInput", nullptr, kInput))
     {
-        ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame);
+        // The first build moved the node's geometry to its origin: the image goes where it found it.
+        if (PgWinImage* pkField = ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
+            pkField->SetPosition(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY);
         m_pkEdit = CreateUiEditLine(kInput.m_iX - kFrame.m_iX + 2, kInput.m_iY - kFrame.m_iY + 4,
                                     kInput.m_spImage->GetStateWidth(0), kInput.m_spImage->GetStateHeight(0), 10, true,
                                     this);

@@ -84,6 +84,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         return OnStart(rkPayload, kName);
     if (iDepartment == kDeptAvatar && iCommand == NC_AVATAR_DELETE_REQ)
         return OnDelete(rkPayload, kName);
+    if (iDepartment == kDeptAvatar && iCommand == NC_AVATAR_CREATE_REQ)
+        return OnCreate(rkPayload, kName);
     if ((iDepartment == kDeptAvatar && iCommand == NC_AVATAR_RENAME_REQ) ||
         (iDepartment == kDeptRename && iCommand == NC_RENAME_FORCED_REQ))
         return OnRename(iDepartment, rkPayload, kName);
@@ -251,6 +253,52 @@ void WorldConnection::OnRename(int iDepartment, ByteReader& rkPayload, const std
     PutU8(kPayload, ucSlot);
     PutFixedText(kPayload, kNewName, kAvatarNameSize);
     Answer(kDeptRename, NC_RENAME_RESULT_ACK, kPayload, "forced rename result " + std::to_string(usResult));
+}
+
+void WorldConnection::OnCreate(ByteReader& rkPayload, const std::string& kName)
+{
+    constexpr size_t kCreateSize = 1 + kAvatarNameSize + 4;
+    constexpr uint16_t kNameTaken = 132;
+    const size_t uiSize = rkPayload.Size();
+    const uint8_t ucSlot = rkPayload.U8();
+    std::span<const uint8_t> kNameBytes = rkPayload.Span(kAvatarNameSize);
+    std::span<const uint8_t> kShape = rkPayload.Span(4);
+    const bool bRead = rkPayload.Ok() && kNameBytes.size() == kAvatarNameSize && kShape.size() == 4;
+    bool bPadded = true;
+    const std::string kNewName = bRead ? FixedText(kNameBytes.data(), kAvatarNameSize, bPadded) : std::string();
+    Log(kName + " create slot " + std::to_string(ucSlot) + " " + Printable(kNewName));
+    if (!bRead || uiSize != kCreateSize)
+    {
+        Mismatch("5/1 is " + std::to_string(uiSize) + " bytes, not 21");
+        return;
+    }
+    if (!bPadded)
+        Mismatch("the new character's name is not zero-padded after its text");
+    if (ucSlot >= kAvatarSlotCount || m_rkState.FindCharacter(ucSlot) != nullptr)
+        Mismatch("5/1 names slot " + std::to_string(ucSlot) + ", which is not free");
+    const uint8_t ucClass = static_cast<uint8_t>((kShape[0] >> 2) & 0x1F);
+    if (ucClass != 1 && ucClass != 8 && ucClass != 15 && ucClass != 22)
+        Mismatch("5/1 asks for class " + std::to_string(ucClass) + ", which a new character cannot have");
+    bool bTaken = false;
+    for (const ScenarioCharacter& kOther : m_rkState.kCharacters)
+        bTaken = bTaken || kOther.kName == kNewName;
+    if (bTaken || ucSlot >= kAvatarSlotCount)
+    {
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kNameTaken);
+        Answer(kDeptAvatar, NC_AVATAR_CREATEFAIL_ACK, kPayload, "create refused " + std::to_string(kNameTaken));
+        return;
+    }
+    ScenarioCharacter kCharacter;
+    kCharacter.ucSlot = ucSlot;
+    kCharacter.kName = kNewName;
+    kCharacter.ucClass = ucClass;
+    kCharacter.kMap = m_rkState.kCharacters.empty() ? std::string("Hollowmere") : m_rkState.kCharacters.front().kMap;
+    m_rkState.kCharacters.push_back(kCharacter);
+    std::vector<uint8_t> kPayload = {0};
+    const std::vector<uint8_t> kRecord = AvatarRecord121(kCharacter);
+    kPayload.insert(kPayload.end(), kRecord.begin(), kRecord.end());
+    Answer(kDeptAvatar, NC_AVATAR_CREATESUCC_ACK, kPayload, "created slot " + std::to_string(ucSlot));
 }
 
 void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)

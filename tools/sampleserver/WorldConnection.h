@@ -23,6 +23,9 @@ private:
     void OnStart(ByteReader& rkPayload, const std::string& kName);
     void OnDelete(ByteReader& rkPayload, const std::string& kName);
     void OnRename(int iDepartment, ByteReader& rkPayload, const std::string& kName);
+    // 5/1: a name that another character has is refused (5/4 with 132); otherwise the character
+    // joins the account and its record comes back (5/6).
+    void OnCreate(ByteReader& rkPayload, const std::string& kName);
     void OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
     // A one-byte slot request; false (with a mismatch) when it is not one byte.

@@ -13,6 +13,7 @@ import traceback
 
 import login_road as login
 import world_road as world
+import select_road as select
 from marova_bed import Bed, BedFailure, init_x_threads
 
 
@@ -64,6 +65,7 @@ ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
     "into_the_game": (road_into_the_game, "drop,accept", ("3 link", "6 close")),
+    "select_delete": (select.road_delete_then_start, "drop,accept", ()),
 }
 
 

@@ -10,6 +10,7 @@
 #include "client/data/PlayerCharData.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/states/select/CharSelectWindows.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/world/ScenePick.h"
@@ -605,4 +606,5 @@ void InstallCharSelectScreen()
         kCache.Clear();
         kCache.PreloadBaseModels();
     };
+    InstallCharSelectWindows();
 }

@@ -1,5 +1,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 
+#include "client/states/SampleFrontEndFiles.h"
+
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -143,6 +145,99 @@ bool WriteFairy(const std::string& kPath)
                             .get());
     return SaveScene(kPath, spRoot.get());
 }
+// A named screen rectangle (x, y, w, h) of a UI scene, drawn in its vertex colour (texture
+// coordinates over the whole rectangle, as the UI's node images need).
+NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
+{
+    const float x0 = static_cast<float>(aiPlace[0]);
+    const float y0 = static_cast<float>(aiPlace[1]);
+    const float x1 = x0 + static_cast<float>(aiPlace[2]);
+    const float y1 = y0 + static_cast<float>(aiPlace[3]);
+    const NiColorRGBA kColour = Colour(aucColour);
+    auto* pkV = new NiPoint3[4]{NiPoint3(x0, y0, 0), NiPoint3(x1, y0, 0), NiPoint3(x1, y1, 0), NiPoint3(x0, y1, 0)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 0}, NiFloatPair{1, 0}, NiFloatPair{1, 1}, NiFloatPair{0, 1}};
+    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+bool WriteSelectPanel(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("SelectPanel");
+    ShowVertexColours(spRoot.get());
+    spRoot->AttachChild(PanelRect("Plane01", kMenuRect, kMenuColour).get());
+    spRoot->AttachChild(PanelRect("TextPanel", kMenuTextRect, kMenuTextColour).get());
+    const char* const apcButtons[4] = {"CreatChar", "DelChar", "Start", "PrePage"};
+    for (int b = 0; b < 4; ++b)
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            char acName[32];
+            std::snprintf(acName, sizeof(acName), "%s%s", apcButtons[b], pcState);
+            spRoot->AttachChild(PanelRect(acName, kMenuButtonRects[b], kMenuButtonColour).get());
+        }
+    return SaveScene(kPath, spRoot.get());
+}
+
+bool WriteCreatePanel(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CreatPanel");
+    ShowVertexColours(spRoot.get());
+    spRoot->AttachChild(PanelRect("Plane01", kCreatePanelRect, kCreateColour).get());
+    spRoot->AttachChild(PanelRect("TextPanel", kCreateTextRect, kMenuTextColour).get());
+    const char* const apcButtons[3] = {"Ok", "Cancel", "Reset"};
+    for (int b = 0; b < 3; ++b)
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            char acName[32];
+            std::snprintf(acName, sizeof(acName), "%s%s", apcButtons[b], pcState);
+            spRoot->AttachChild(PanelRect(acName, kCreateButtonRects[b], kMenuButtonColour).get());
+        }
+    return SaveScene(kPath, spRoot.get());
+}
+
+bool WriteTurnButtons(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CreatCharTurnButton");
+    ShowVertexColours(spRoot.get());
+    for (const char* pcName : {"TurnL", "TurnLClick"})
+        spRoot->AttachChild(PanelRect(pcName, kTurnRects[0], kMenuButtonColour).get());
+    for (const char* pcName : {"TurnR", "TurnRClick"})
+        spRoot->AttachChild(PanelRect(pcName, kTurnRects[1], kMenuButtonColour).get());
+    return SaveScene(kPath, spRoot.get());
+}
+
+bool WriteInfoPanel(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CreatCharInfo");
+    ShowVertexColours(spRoot.get());
+    spRoot->AttachChild(PanelRect("Panel", kInfoRect, kCreateColour).get());
+    spRoot->AttachChild(PanelRect("Face_Mask", kFaceMaskRect, kFaceMaskColour).get());
+    const char* const apcRows[6] = {"Sex", "Job", "Hair", "Color", "Face", "Name"};
+    for (int r = 0; r < 6; ++r)
+    {
+        const int32_t aiRow[4] = {kInfoRowX, kInfoRowY0 + r * kInfoRowStep, kInfoRowW, kInfoRowH};
+        spRoot->AttachChild(PanelRect(apcRows[r], aiRow, kMenuTextColour).get());
+        if (r < 2 || r > 4)
+            continue;
+        const int32_t aiLeft[4] = {aiRow[0] - 20, aiRow[1], 16, kInfoRowH};
+        const int32_t aiRight[4] = {aiRow[0] + kInfoRowW + 4, aiRow[1], 16, kInfoRowH};
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            char acName[32];
+            std::snprintf(acName, sizeof(acName), "%sArrowL%s", apcRows[r], pcState);
+            spRoot->AttachChild(PanelRect(acName, aiLeft, kMenuButtonColour).get());
+            std::snprintf(acName, sizeof(acName), "%sArrowR%s", apcRows[r], pcState);
+            spRoot->AttachChild(PanelRect(acName, aiRight, kMenuButtonColour).get());
+        }
+    }
+    return SaveScene(kPath, spRoot.get());
+}
 } // namespace sample_char_select_files
 
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
@@ -155,5 +250,21 @@ bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
         return false;
     namespace files = sample_char_select_files;
     return files::WriteBackground(kFolder + "selectBack.nif") && files::WriteGlow(kFolder + "CharacterGlowall.nif") &&
-           files::WriteFairy(kFolder + "fairy.nif");
+           files::WriteFairy(kFolder + "fairy.nif") && files::WriteSelectPanel(kFolder + "SelectPanel.nif");
+}
+
+bool WriteSampleCharCreateFiles(const std::string& kMenuFolder)
+{
+    std::string kFolder = kMenuFolder;
+    if (!kFolder.empty() && kFolder.back() != '/')
+        kFolder += '/';
+    const std::string kCommon = kFolder + "Common/";
+    kFolder += "CharCreate/";
+    if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kCommon.c_str()))
+        return false;
+    namespace files = sample_char_select_files;
+    const uint8_t aucInterface[3] = {64, 64, 64};
+    return files::WriteCreatePanel(kFolder + "CreatPanel.nif") && files::WriteTurnButtons(kFolder + "CreatCharTurnButton.nif") &&
+           files::WriteInfoPanel(kFolder + "CreatCharInfo.nif") &&
+           WriteSampleTga(kCommon + "LogInterface.tga", 64, 64, aucInterface);
 }

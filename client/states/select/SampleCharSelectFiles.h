@@ -3,7 +3,8 @@
 // scene writer: the background ("CharSelect/selectBack.nif": a camera looking along +x, a
 // backdrop, the four avatar anchors "Avatar0".."Avatar3" each with a collision sphere for the
 // mouse pick, the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
-// scene ("CharSelect/CharacterGlowall.nif") and the fairy ("CharSelect/fairy.nif").
+// scene ("CharSelect/CharacterGlowall.nif"), the fairy ("CharSelect/fairy.nif") and the menu bar
+// ("CharSelect/SelectPanel.nif").
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,36 @@ constexpr float kPickRadius = 24.0f;
 constexpr uint8_t kBackdropColour[3] = {24, 32, 48};
 constexpr uint8_t kGlowColour[3] = {250, 240, 140};
 constexpr uint8_t kFairyColour[3] = {120, 250, 250};
+// The menu bar "CharSelect/SelectPanel.nif" (screen pixels, x, y, w, h): the frame "Plane01",
+// the avatar text's "TextPanel" and the create, delete, start and back buttons (their normal,
+// click and over nodes share one rectangle).
+constexpr int32_t kMenuRect[4] = {0, 0, 1152, 128};
+constexpr int32_t kMenuTextRect[4] = {400, 16, 352, 96};
+constexpr int32_t kMenuButtonRects[4][4] = {{90, 44, 120, 40}, {230, 44, 120, 40}, {800, 44, 120, 40}, {940, 44, 120, 40}};
+constexpr uint8_t kMenuColour[3] = {40, 40, 72};
+constexpr uint8_t kMenuTextColour[3] = {20, 20, 36};
+constexpr uint8_t kMenuButtonColour[3] = {140, 120, 60};
+// The character creation windows (screen pixels, x, y, w, h): "CharCreate/CreatPanel.nif" (frame
+// "Plane01", "TextPanel", the OK, Cancel and Reset buttons), "CharCreate/CreatCharTurnButton.nif"
+// (the two turn buttons) and "CharCreate/CreatCharInfo.nif" (frame "Panel", the rows, the
+// arrows, "Face_Mask" and "Name").
+constexpr int32_t kCreatePanelRect[4] = {0, 0, 900, 120};
+constexpr int32_t kCreateTextRect[4] = {20, 10, 500, 100};
+constexpr int32_t kCreateButtonRects[3][4] = {{560, 40, 100, 36}, {680, 40, 100, 36}, {800, 40, 90, 36}};
+constexpr int32_t kTurnRects[2][4] = {{0, 0, 40, 40}, {200, 0, 40, 40}};
+constexpr int32_t kInfoRect[4] = {0, 0, 300, 420};
+constexpr int32_t kInfoRowX = 100;
+constexpr int32_t kInfoRowY0 = 180;
+constexpr int32_t kInfoRowStep = 36;
+constexpr int32_t kInfoRowW = 140;
+constexpr int32_t kInfoRowH = 24;
+constexpr int32_t kFaceMaskRect[4] = {86, 10, 128, 128};
+constexpr uint8_t kCreateColour[3] = {48, 40, 64};
+constexpr uint8_t kFaceMaskColour[3] = {90, 90, 90};
 } // namespace SampleCharSelect
 
-// Writes the three files under "<menu folder>/CharSelect/" (host path, created when missing).
+// Writes the four files under "<menu folder>/CharSelect/" (host path, created when missing).
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder);
+// Writes the creation windows' three files under "<menu folder>/CharCreate/" and the interface
+// texture 5 ("Common/LogInterface.tga") they require.
+bool WriteSampleCharCreateFiles(const std::string& kMenuFolder);

@@ -9,6 +9,8 @@
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/WorldSelectWin.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/select/CharNameInputWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinImage.h"
@@ -366,4 +368,46 @@ TEST_F(FrontEndRenderGLTest, LoadingScreenFillsTheScreenWithItsTipOnTheRowsSide)
         EXPECT_EQ(uiWrong, 0u) << "background and tip";
         kScreen.Release();
     }
+}
+
+namespace frontend_render_gl
+{
+GlyphAtlasFont* AnyEditFont(int32_t)
+{
+    return FrontEndFont().get();
+}
+} // namespace frontend_render_gl
+
+TEST_F(FrontEndRenderGLTest, NameBoxInDeleteModeDrawsItsFieldAndOneConfirmButtonInPlace)
+{
+    StartDevice(800, 600);
+    SetEditFontSource(&frontend_render_gl::AnyEditFont);
+    CharSelectFrameWork kState;
+    CharNameInputWin* pkBox = CreateCharNameInputWin(&kState);
+    ASSERT_NE(pkBox, nullptr);
+    UiWindowManager::Get().OpenWindow(pkBox);
+    pkBox->SetMode(CharNameInputWin::MODE_DELETE, true);
+    pkBox->SetName("");
+    Draw();
+    // The box of 300 x 140 centred at 55 % and 60 % of the screen: (439 - 150, 359 - 70).
+    const int32_t iX = 289;
+    const int32_t iY = 289;
+    ASSERT_EQ(pkBox->GetX(), iX);
+    ASSERT_EQ(pkBox->GetY(), iY);
+    const uint32_t uiBox = (uint32_t(SampleFrontEnd::kBoxColour[0]) << 16) | (uint32_t(SampleFrontEnd::kBoxColour[1]) << 8) |
+                           SampleFrontEnd::kBoxColour[2];
+    // The box's own colour at its corner (no control was left at the box's origin), left of the
+    // confirm button and between the field and the button.
+    ExpectColour(iX + 4, iY + 30, 30, 20, uiBox, "the box left of the field", 8);
+    ExpectColour(iX + 2, iY + 100, 50, 20, uiBox, "the box left of the confirm button", 8);
+    ExpectColour(iX + 250, iY + 30, 40, 20, uiBox, "the box right of the prompt", 8);
+    // The field and the delete button are drawn where their nodes are; the rename button
+    // (hidden) and the cancel button share the row.
+    EXPECT_EQ(CountNear(iX + 60 + 4, iY + 100 + 4, 64, 16, uiBox, 8), 0u) << "the delete button drawn at (60, 100)";
+    EXPECT_EQ(CountNear(iX + 60, iY + 60 + 2, 160, 20, uiBox, 8), 0u) << "the field drawn at (40, 60)";
+    // Rename mode swaps the button at the same place; mode 0 shows neither.
+    pkBox->SetMode(CharNameInputWin::MODE_NONE, true);
+    Draw();
+    ExpectColour(iX + 60 + 4, iY + 100 + 4, 64, 16, uiBox, "no confirm button in mode 0", 8);
+    UiWindowManager::Get().DestroyWindow(pkBox);
 }

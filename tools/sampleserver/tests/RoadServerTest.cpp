@@ -8,6 +8,7 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/states/create/CharCreateFrameWork.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/WorldConnection.h"
@@ -760,4 +761,49 @@ TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
         ASSERT_EQ(kPayload[i], 0) << i;
     const std::vector<uint8_t> kQuick = QuickSlotLayoutAnswerPayload();
     EXPECT_EQ(kQuick.size(), 25u);
+}
+
+TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenName)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kClient.Take();
+    auto Create = [](uint8_t ucSlot, const char* pcName, uint8_t ucShape0) {
+        uint8_t aucOut[21];
+        const uint8_t aucShape[4] = {ucShape0, 0, 0, 0};
+        const size_t uiLength = CharCreateFrameWork::BuildCreateReq(ucSlot, pcName, aucShape, aucOut);
+        return std::vector<uint8_t>(aucOut, aucOut + uiLength);
+    };
+    // A name another character has: refused with 132, nothing added.
+    const size_t uiBefore = kState.kCharacters.size();
+    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, Create(2, kScenario.kCharacters[0].kName.c_str(), 0x80 | (8 << 2) | 1));
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_AVATAR_CREATEFAIL_ACK);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{132, 0}));
+    EXPECT_EQ(kState.kCharacters.size(), uiBefore);
+    // A free name: the record of the new character in the layout the client reads.
+    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, Create(2, "Newcomer", 0x80 | (15 << 2) | 1));
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_AVATAR_CREATESUCC_ACK);
+    ByteReader kReader = Reader(kOut[0]);
+    std::array<uint8_t, 121> kRecord{};
+    ASSERT_TRUE(ReadCreateSuccAck(kReader, kRecord));
+    EXPECT_EQ(kRecord[22], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kRecord.data() + 4)), "Newcomer");
+    EXPECT_EQ((kRecord[40] >> 2) & 0x1F, 15);
+    ASSERT_NE(kState.FindCharacter(2), nullptr);
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // A taken slot, a class no new character has, and a short request are mismatches.
+    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, Create(2, "Another", 0x80 | (3 << 2) | 1));
+    EXPECT_EQ(kClient.Mismatches(), 2);
+    std::vector<uint8_t> kShort = Create(1, "Shorty", 0x85);
+    kShort.pop_back();
+    kClient.Take();
+    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, kShort);
+    EXPECT_EQ(kClient.Mismatches(), 3);
+    EXPECT_TRUE(kClient.Take().empty());
 }

@@ -1,0 +1,133 @@
+#include "client/states/select/CharSelectWindows.h"
+
+#include "client/data/PlayerCharData.h"
+#include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectMenuWin.h"
+#include "client/states/select/CharSelectScreen.h"
+#include "client/ui/UiWindowManager.h"
+
+bool CreateCharSelectWindows(CharSelectFrameWork* pkState)
+{
+    if (pkState == nullptr)
+        return false;
+    CharSelectMenuWin* pkMenu = CreateCharSelectMenuWin(pkState);
+    if (pkMenu == nullptr)
+        return false;
+    UiWindowManager::Get().OpenWindow(pkMenu);
+    pkState->SetWindows(pkMenu, CreateCharNameInputWin(pkState));
+    return true;
+}
+
+void DestroyCharSelectWindows(CharSelectFrameWork* pkState)
+{
+    if (pkState == nullptr)
+        return;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (PgWin* pkWin : {static_cast<PgWin*>(pkState->GetNameInputWin()), static_cast<PgWin*>(pkState->GetMenuWin())})
+        if (pkWin != nullptr && kUi.IsAlive(pkWin))
+            kUi.DestroyWindow(pkWin);
+    pkState->SetWindows(nullptr, nullptr);
+    kUi.DiscardEvents();
+}
+
+namespace
+{
+CharSelectMenuWin* Menu(CharSelectFrameWork* pkState)
+{
+    return pkState != nullptr ? pkState->GetMenuWin() : nullptr;
+}
+
+CharNameInputWin* NameInput(CharSelectFrameWork* pkState)
+{
+    return pkState != nullptr ? pkState->GetNameInputWin() : nullptr;
+}
+
+// Opens the name input box in a mode with a text in its field.
+void OpenNameInput(CharSelectFrameWork* pkState, int32_t iMode, const char* pcText)
+{
+    CharNameInputWin* pkInput = NameInput(pkState);
+    if (pkInput == nullptr)
+        return;
+    UiWindowManager::Get().OpenWindow(pkInput);
+    pkInput->SetMode(iMode, true);
+    pkInput->SetName(pcText);
+}
+} // namespace
+
+void InstallCharSelectWindows()
+{
+    FrontEndSeams& kSeams = GetFrontEndSeams();
+    auto kSceneEnter = kSeams.kEnterCharSelectScreen;
+    auto kSceneLeave = kSeams.kLeaveCharSelectScreen;
+    auto kSceneUi = kSeams.kCharSelectUi;
+    kSeams.kEnterCharSelectScreen = [kSceneEnter](CharSelectFrameWork* pkState) {
+        if (!CreateCharSelectWindows(pkState))
+            return false;
+        if (kSceneEnter && !kSceneEnter(pkState))
+        {
+            DestroyCharSelectWindows(pkState);
+            return false;
+        }
+        return true;
+    };
+    kSeams.kLeaveCharSelectScreen = [kSceneLeave](CharSelectFrameWork* pkState) {
+        if (kSceneLeave)
+            kSceneLeave(pkState);
+        DestroyCharSelectWindows(pkState);
+    };
+    kSeams.kCharSelectUi = [kSceneUi](CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot) {
+        switch (eWhat)
+        {
+        case CharSelectUi::kMenuButtonsEnabled:
+        case CharSelectUi::kMenuButtonsDisabled:
+            if (CharSelectMenuWin* pkMenu = Menu(pkState))
+                pkMenu->SetEnabled(eWhat == CharSelectUi::kMenuButtonsEnabled);
+            return;
+        case CharSelectUi::kNoCharacterText:
+            if (CharSelectMenuWin* pkMenu = Menu(pkState))
+                pkMenu->ShowNoCharacters();
+            return;
+        case CharSelectUi::kDeleteInputOpened:
+            OpenNameInput(pkState, CharNameInputWin::MODE_DELETE, "");
+            return;
+        case CharSelectUi::kStartDeleteEnabled:
+        case CharSelectUi::kStartDeleteDisabled:
+            GetCharSelectWindowHooks().kEnableStartDelete(pkState, eWhat == CharSelectUi::kStartDeleteEnabled);
+            return;
+        case CharSelectUi::kAvatarTextShown: GetCharSelectWindowHooks().kShowAvatarInfo(pkState, iSlot); return;
+        case CharSelectUi::kNameInputClosed: GetCharSelectWindowHooks().kCloseNameInput(pkState); return;
+        case CharSelectUi::kCreateHighlighted: GetCharSelectWindowHooks().kHighlightCaption(pkState, false); return;
+        default:
+            if (kSceneUi)
+                kSceneUi(pkState, eWhat, iSlot);
+            return;
+        }
+    };
+
+    CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
+    kHooks.kOpenRename = [](CharSelectFrameWork* pkState, const char* pcName, bool bForced) {
+        OpenNameInput(pkState, bForced ? CharNameInputWin::MODE_FORCED_RENAME : CharNameInputWin::MODE_RENAME, pcName);
+    };
+    kHooks.kEnableStartDelete = [](CharSelectFrameWork* pkState, bool bEnabled) {
+        if (CharSelectMenuWin* pkMenu = Menu(pkState))
+            pkMenu->EnableStartAndDelete(bEnabled);
+    };
+    kHooks.kShowAvatarInfo = [](CharSelectFrameWork* pkState, int32_t iSlot) {
+        CharSelectMenuWin* pkMenu = Menu(pkState);
+        if (pkMenu == nullptr || iSlot < 0 || iSlot >= CharSelectScreen::kSlotCount)
+            return;
+        if (const AvatarRecord* pkAvatar = PlayerCharData::Get().FindAvatarBySlot(static_cast<uint8_t>(iSlot)))
+            pkMenu->ShowAvatarInfo(*pkAvatar);
+    };
+    kHooks.kCloseNameInput = [](CharSelectFrameWork* pkState) {
+        CharNameInputWin* pkInput = NameInput(pkState);
+        if (pkInput != nullptr && UiWindowManager::Get().IsOpen(pkInput))
+            UiWindowManager::Get().CloseWindow(pkInput);
+    };
+    kHooks.kHighlightCaption = [](CharSelectFrameWork* pkState, bool bStart) {
+        if (CharSelectMenuWin* pkMenu = Menu(pkState))
+            pkMenu->HighlightCaption(bStart);
+    };
+}
