@@ -64,7 +64,8 @@ void InstallCheckingSeams()
     };
     kSeams.kShowSpeechBalloon = [](uint16_t, const char* pcText) { CheckText(pcText, 128); };
     kSeams.kAddRecentWhisperName = [](const char* pcName) { CheckText(pcName, 16); };
-    kSeams.kIsSpeakerBlocked = [](const char (&)[16]) { return false; };
+    kSeams.kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'B' ? int32_t(acName[1] & 1) : -1; };
+    kSeams.kRemoveEquipment = [](Char*, uint8_t ucSlot) { FUZZ_CHECK(ucSlot < 29); };
     kSeams.kQueuedAbStateBit = [](uint16_t, uint32_t uiIndex, bool) {
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;

@@ -54,15 +54,18 @@ bool ReadChatText(ByteReader& rkPayload, size_t uiCount, char (&acText)[kChatTex
     return rkPayload.Bytes(acText, uiCount);
 }
 
+// The block rule: a line is dropped when its speaker is on the block list and the entry's kind
+// is not 1.
 bool IsBlocked(const char (&acName)[16])
 {
     const GameViewSeams& kSeams = GetGameViewSeams();
-    if (!kSeams.kIsSpeakerBlocked)
+    if (!kSeams.kBlockListKind)
     {
         ReportViewSeam("Block list of chat");
         return false;
     }
-    return kSeams.kIsSpeakerBlocked(acName);
+    const int32_t iKind = kSeams.kBlockListKind(acName);
+    return iKind >= 0 && iKind != 1;
 }
 
 void NameField(const char* pcName, char (&acField)[16])

@@ -30,6 +30,7 @@ namespace
 {
 constexpr uint8_t kPlayerKind = 10;
 constexpr uint8_t kTitleSlot = 12;
+constexpr uint8_t kEquipmentSlotCount = 29;
 constexpr size_t kItemClassOffset = 102;
 constexpr uint32_t kWeaponItemClass = 5;
 constexpr size_t kMapMiniMapFlagOffset = 54;
@@ -167,7 +168,8 @@ int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint8_t ucSlot = rkPayload.U8();
-    if (!rkPayload.Ok())
+    // A slot beyond the equipment's slots names nothing.
+    if (!rkPayload.Ok() || ucSlot >= kEquipmentSlotCount)
         return HandledLength(rkPayload);
     Char* pkChar = FindCharOrRequest(usHandle, 7, 4);
     if (pkChar == nullptr)

@@ -66,8 +66,9 @@ struct GameViewSeams
     std::function<void(uint16_t usHandle, uint32_t uiKind, uint32_t uiSecond, uint32_t uiValue)> kShowAbStateEffect;
 
     // ---- Chat ---------------------------------------------------------------------------------
-    // Whether the block rule drops lines of the 16-byte name (listed, and its entry's kind is not 1).
-    std::function<bool(const char (&acName)[16])> kIsSpeakerBlocked;
+    // The block list's entry of the 16-byte name: -1 when the name is not listed, else the kind
+    // of its entry (the low byte of its value).
+    std::function<int32_t(const char (&acName)[16])> kBlockListKind;
     std::function<void(uint16_t usHandle, const char* pcText)> kShowSpeechBalloon;
     // The chat display window told of a whisper unless its sub-panel is shown.
     std::function<void(const char (&acName)[16])> kNotifyWhisper;

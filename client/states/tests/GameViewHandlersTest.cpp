@@ -582,11 +582,11 @@ TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)
     kSeams.kShowSpeechBalloon = [&](uint16_t usHandle, const char* pcText) {
         kBalloons.push_back(std::to_string(usHandle) + " " + pcText);
     };
-    bool bBlocked = false;
+    int32_t iKind = -1;
     std::string kAsked;
-    kSeams.kIsSpeakerBlocked = [&](const char (&acName)[16]) {
+    kSeams.kBlockListKind = [&](const char (&acName)[16]) {
         kAsked.assign(acName, strnlen(acName, 16));
-        return bBlocked;
+        return iKind;
     };
     const std::string kMax(128, 'x');
     Send(8, 2, Body().U16(950).U8(5).U8(0).Text("hello").kBytes);
@@ -595,8 +595,16 @@ TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)
     Send(8, 2, Body().U16(950).U8(0).U8(2).kBytes);
     Send(8, 2, Body().U16(950).U8(9).U8(2).Text("short").kBytes);
     EXPECT_EQ(kAsked, "Speaker");
-    bBlocked = true;
+    // The block rule: a listed speaker is dropped unless its entry's kind is 1.
+    iKind = 0;
     Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
+    iKind = 2;
+    Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
+    iKind = 1;
+    Send(8, 2, Body().U16(950).U8(3).U8(2).Text("yes").kBytes);
+    ASSERT_EQ(kBalloons.size(), 3u);
+    EXPECT_EQ(kBalloons.back(), "950 yes");
+    kBalloons.pop_back();
     EXPECT_EQ(kBalloons, (std::vector<std::string>{"950 hello", "950 " + kMax}));
     // An unknown speaker is asked for and its line lost.
     Send(8, 2, Body().U16(951).U8(2).U8(2).Text("hi").kBytes);
@@ -608,7 +616,7 @@ TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
 {
     std::vector<std::string> kNotified;
     GetGameViewSeams().kNotifyWhisper = [&](const char (&acName)[16]) { kNotified.emplace_back(acName, strnlen(acName, 16)); };
-    GetGameViewSeams().kIsSpeakerBlocked = [](const char (&)[16]) { return false; };
+    GetGameViewSeams().kBlockListKind = [](const char (&)[16]) { return -1; };
     auto Whisper = [&](const std::string& kName, uint8_t ucCount, const std::string& kText) {
         Send(8, 13, Body().Field(kName, 16).U8(0).U8(ucCount).Text(kText).kBytes);
     };
@@ -627,9 +635,23 @@ TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
     }
     EXPECT_EQ(kNotified.size(), 8u);
     EXPECT_EQ(kNotified.back(), "SixteenCharName!");
-    // A whisper whose text is not all there is dropped.
+    // A whisper whose text is not all there is dropped, and so is one from a blocked name.
     Whisper("Q", 10, "abc");
     EXPECT_EQ(kNotified.size(), 8u);
+    GetGameViewSeams().kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'Z' ? 0 : -1; };
+    Whisper("Zed", 2, "hi");
+    EXPECT_EQ(kNotified.size(), 8u);
+}
+
+TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
+{
+    ASSERT_NE(AddMonster(980, 0, 0, 10), nullptr);
+    std::vector<int> kSlots;
+    GetGameViewSeams().kRemoveEquipment = [&](Char*, uint8_t ucSlot) { kSlots.push_back(ucSlot); };
+    for (const uint8_t ucSlot : {0, 12, 28, 29, 255})
+        Send(7, 4, Body().U16(980).U8(ucSlot).kBytes);
+    Send(7, 4, Body().U16(980).kBytes);
+    EXPECT_EQ(kSlots, (std::vector<int>{0, 12, 28}));
 }
 
 TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesThem)
