@@ -890,6 +890,104 @@ void CharCreateSeeds()
     Put("char_create", "colour", Table(4, 197, TableRowBuilder().PutZeros(16).PutText("Black", 45).PutU8(1)));
 }
 
+// VIEW, ACT and BAT messages behind the department byte (0: 7, 1: 8, 2: 9) and the command byte:
+// spawn lists, a door list, state effects, a say line, a walk, the admin notice, own skill hits,
+// an area skill, a hit result, a swing's damage and an abnormal state given.
+void ViewMessageSeeds()
+{
+    auto U16 = [](std::vector<uint8_t>& rk, uint32_t ui) {
+        rk.push_back(uint8_t(ui & 0xFF));
+        rk.push_back(uint8_t(ui >> 8 & 0xFF));
+    };
+    auto U32 = [&](std::vector<uint8_t>& rk, uint32_t ui) {
+        U16(rk, ui & 0xFFFF);
+        U16(rk, ui >> 16);
+    };
+    PlayerSpawnRecord kPlayer;
+    kPlayer.usHandle = 0x20;
+    std::strcpy(kPlayer.acName, "Seed");
+    kPlayer.ucActMode = 1;
+    kPlayer.ucClass = 4;
+    kPlayer.aucAppearance[0] = uint8_t(4 << 2 | 1 << 7);
+    std::memset(kPlayer.aucAppearance + 4, 0xFF, 40);
+    kPlayer.ucAura = 120;
+    std::vector<uint8_t> kSeed{0, 7, 2};
+    WriteSpawnRecord(kPlayer, kSeed);
+    kPlayer.usHandle = 0x21;
+    WriteSpawnRecord(kPlayer, kSeed);
+    Put("view_messages", "players", kSeed);
+    MobSpawnRecord kMob;
+    kMob.usHandle = 0x30;
+    kMob.usMobId = sample_char::kMonster;
+    kMob.ucExtraKind = 0;
+    kSeed = {0, 9, 1};
+    WriteSpawnRecord(kMob, kSeed);
+    Put("view_messages", "mobs", kSeed);
+    DoorSpawnRecord kDoor;
+    kDoor.usHandle = 0x40;
+    kDoor.usMobId = sample_char::kMonster;
+    kDoor.usScaleThousandths = 1000;
+    std::memset(kDoor.acName, 'G', 32);
+    kSeed = {0, 16, 1};
+    WriteSpawnRecord(kDoor, kSeed);
+    Put("view_messages", "doors", kSeed);
+    kSeed = {0, 25, 0x10, 0, 2};
+    for (uint32_t i = 0; i < 6; ++i)
+        U32(kSeed, i);
+    Put("view_messages", "state_effects", kSeed);
+    kSeed = {1, 2, 0x10, 0, 5, 2, 'h', 'e', 'l', 'l', 'o'};
+    Put("view_messages", "say", kSeed);
+    kSeed = {1, 24, 0x10, 0};
+    for (const uint32_t ui : {100u, 100u, 400u, 500u})
+        U32(kSeed, ui);
+    U16(kSeed, 30);
+    Put("view_messages", "walk", kSeed);
+    const std::string kNotice = "Admin level is 100";
+    kSeed = {1, 17, uint8_t(kNotice.size())};
+    kSeed.insert(kSeed.end(), kNotice.begin(), kNotice.end());
+    Put("view_messages", "notice", kSeed);
+    kSeed = {2, 57};
+    U16(kSeed, 5);
+    kSeed.push_back(2);
+    U32(kSeed, 100);
+    U32(kSeed, 100);
+    for (const uint16_t usTarget : {0x10, 0x11})
+    {
+        U16(kSeed, usTarget);
+        kSeed.push_back(0x80);
+        kSeed.push_back(0);
+        U32(kSeed, 70000);
+        U32(kSeed, 0);
+        U16(kSeed, 1);
+    }
+    Put("view_messages", "skill_hits", kSeed);
+    kSeed = {2, 59, 0x10, 0, 5, 0};
+    U32(kSeed, 100);
+    U32(kSeed, 100);
+    kSeed.push_back(1);
+    U16(kSeed, 0x11);
+    U32(kSeed, 10);
+    U32(kSeed, 0x00100000);
+    kSeed.push_back(0xF0);
+    U16(kSeed, 2);
+    Put("view_messages", "area", kSeed);
+    kSeed = {2, 60, 0x10, 0};
+    U32(kSeed, 40);
+    U16(kSeed, 0);
+    U16(kSeed, 0xFFFF);
+    U16(kSeed, 1);
+    kSeed.push_back(1);
+    Put("view_messages", "hit_result", kSeed);
+    kSeed = {2, 72, 0x10, 0, 7, 0, 0x41};
+    U16(kSeed, 25);
+    U32(kSeed, 0);
+    U16(kSeed, 0);
+    Put("view_messages", "swing", kSeed);
+    kSeed = {2, 39, 0x10, 0};
+    U32(kSeed, 391);
+    Put("view_messages", "abstate_add", kSeed);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -925,5 +1023,6 @@ int main(int iArgCount, char** ppcArgs)
     QuestSeeds();
     ShaderTextSeeds();
     CharCreateSeeds();
+    ViewMessageSeeds();
     return 0;
 }

@@ -373,6 +373,15 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
                 return Fail("too many cues");
             kScenario.kCues.push_back(kCue);
         }
+        else if (kKey == "view")
+        {
+            ScenarioViewCue kView;
+            if (kWords.size() != 3 || !Tenths(kWords[1], kView.iTenths) || !ParseViewCueWord(kWords[2], kView.eKind))
+                return Fail("view needs seconds 0..600 (one decimal at most), then spawn, move, say, hit or remove");
+            if (kScenario.kViewCues.size() >= 64)
+                return Fail("too many view cues");
+            kScenario.kViewCues.push_back(kView);
+        }
         else
             return Fail("unknown directive '" + kKey + "'");
     }
@@ -460,6 +469,13 @@ std::string FormatScenario(const SampleScenario& kScenario)
         }
         }
     }
+    for (const ScenarioViewCue& kView : kScenario.kViewCues)
+    {
+        kOut << "view " << kView.iTenths / 10;
+        if (kView.iTenths % 10 != 0)
+            kOut << "." << kView.iTenths % 10;
+        kOut << " " << ViewCueWord(kView.eKind) << "\n";
+    }
     return kOut.str();
 }
 
@@ -486,5 +502,34 @@ SampleScenario MakeSampleScenario()
     kMessage.eKind = ScenarioCue::kSystemMessage;
     kMessage.usCode = 4052;
     kScenario.kCues = {kMessage};
+    // The view around the own character: players, monsters, an NPC and a door appear, a monster
+    // runs, a player speaks, a monster strikes, and one monster leaves.
+    kScenario.kViewCues = {{5, ScenarioViewCue::kSpawn}, {20, ScenarioViewCue::kMove}, {25, ScenarioViewCue::kSay},
+                           {30, ScenarioViewCue::kHit}, {50, ScenarioViewCue::kRemove}};
     return kScenario;
+}
+
+const char* ViewCueWord(ScenarioViewCue::Kind eKind)
+{
+    switch (eKind)
+    {
+    case ScenarioViewCue::kSpawn: return "spawn";
+    case ScenarioViewCue::kMove: return "move";
+    case ScenarioViewCue::kSay: return "say";
+    case ScenarioViewCue::kHit: return "hit";
+    case ScenarioViewCue::kRemove: return "remove";
+    }
+    return "spawn";
+}
+
+bool ParseViewCueWord(const std::string& kWord, ScenarioViewCue::Kind& reKind)
+{
+    for (const ScenarioViewCue::Kind eKind : {ScenarioViewCue::kSpawn, ScenarioViewCue::kMove, ScenarioViewCue::kSay,
+                                              ScenarioViewCue::kHit, ScenarioViewCue::kRemove})
+        if (kWord == ViewCueWord(eKind))
+        {
+            reKind = eKind;
+            return true;
+        }
+    return false;
 }

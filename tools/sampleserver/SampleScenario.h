@@ -35,6 +35,11 @@
 //   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
 //   cue 3 link                      its payload in hexadecimal, at most 1024 bytes) or the link
 //                                   record (6/10) that moves the game to the second zone
+//   view 0.5 spawn                  after the entry request, at that many seconds, a happening
+//   view 2 move                     of the zone's view: spawn (players, monsters, an NPC and a
+//   view 2.5 say                    door around the own character), move (a monster runs),
+//   view 3 hit                      say (a player's chat line), hit (a monster strikes the own
+//   view 5 remove                   character, the number shown) or remove (a monster leaves)
 //
 // Lines are read with bounds (at most 4096 bytes a line, 64 KB a file); an unknown directive or a
 // bad value is an error with its line number. Plain value record; no state.
@@ -91,6 +96,25 @@ struct ScenarioCue
     std::vector<uint8_t> kPayload;
 };
 
+// A happening of the zone's view after the entry request (the ZoneView set of characters).
+struct ScenarioViewCue
+{
+    enum Kind
+    {
+        kSpawn,
+        kMove,
+        kSay,
+        kHit,
+        kRemove,
+    };
+    int iTenths = 0;
+    Kind eKind = kSpawn;
+};
+
+// The word of a view cue ("spawn", ...), and the kind of a word; false for an unknown word.
+const char* ViewCueWord(ScenarioViewCue::Kind eKind);
+bool ParseViewCueWord(const std::string& kWord, ScenarioViewCue::Kind& reKind);
+
 struct SampleScenario
 {
     int iLoginPort = 9010;
@@ -118,6 +142,7 @@ struct SampleScenario
     uint16_t usLinkMapIndex = 1;
     std::string kLinkMap = "Ashgate";
     std::vector<ScenarioCue> kCues;
+    std::vector<ScenarioViewCue> kViewCues;
 
     // The character of a slot; null when the slot holds none.
     const ScenarioCharacter* FindCharacter(uint8_t ucSlot) const;

@@ -4,6 +4,7 @@
 #include "client/protocol/LoginProtocol.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +151,7 @@ void ZoneConnection::Tick(double dNow)
     m_dNow = dNow;
     if (!m_bInGame || WantsClose())
         return;
+    PlayViewCues(dNow);
     // Cues run in their time order (equal times keep the file's order).
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;
     std::stable_sort(kCues.begin(), kCues.end(),
@@ -228,4 +230,17 @@ void ZoneConnection::OnPingTest(ByteReader& rkPayload, const std::string& kName)
     }
     Log(kName + " ping test");
     Answer(kDeptMisc, 18, kRecord, "ping record");
+}
+
+void ZoneConnection::PlayViewCues(double dNow)
+{
+    std::vector<ScenarioViewCue> kCues = m_kScenario.kViewCues;
+    std::stable_sort(kCues.begin(), kCues.end(),
+                     [](const ScenarioViewCue& kA, const ScenarioViewCue& kB) { return kA.iTenths < kB.iTenths; });
+    while (m_uiNextViewCue < kCues.size() && dNow - m_dEntered >= kCues[m_uiNextViewCue].iTenths / 10.0)
+    {
+        const ScenarioViewCue& kCue = kCues[m_uiNextViewCue++];
+        for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, kSampleStartX, kSampleStartY))
+            Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    }
 }

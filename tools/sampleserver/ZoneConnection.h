@@ -35,4 +35,7 @@ private:
     double m_dNow = 0.0;
     double m_dEntered = 0.0;
     size_t m_uiNextCue = 0;
+    // The view cues (ZoneView) played so far.
+    void PlayViewCues(double dNow);
+    size_t m_uiNextViewCue = 0;
 };

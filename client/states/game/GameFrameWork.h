@@ -264,6 +264,118 @@ public:
     // The chat log's path under the program folder.
     static const char* GetChatLogPath();
 
+    // ---- VIEW handlers (GameHandlers_view.cpp) ------------------------------------------------------
+    int On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
+
+    // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
+    int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_WHISPER_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_WHISPERECHO_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_NOTICE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_PARTYCHAT_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_SHOUT_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_SHOUT_CMD(ByteReader& rkPayload);
+    // The six recent whisper partners: a name already there changes nothing; else the first empty
+    // slot takes it; else the slots move down by one and the last takes it.
+    void RememberWhisperPartner(const CharNameKey& kName);
+    const CharNameKey& GetWhisperPartnerSlot(uint32_t uiSlot) const { return m_akRecentWhisper[uiSlot % m_akRecentWhisper.size()]; }
+    // Set by the administrator notice "Admin level is 100" (process-wide).
+    static uint8_t& AdminNoticeFlag();
+
+    // ---- ACT movement, action, ride and result handlers (GameHandlers_act.cpp) --------------------
+    int On_NC_ACT_ACTMODE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_MOVE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_WALK_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RUN_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_MAINMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_NPCDIALOG_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_ACTION_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_TIMEDACTION_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_DAMAGEREACT_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RUNSPEED_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_ACTIVITY_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_APPEARANCE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_SPEED_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_MOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RIDEERROR_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload);
+    int On_NC_ACT_DISMOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_PUSH_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_REINFORCE_STOP_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RESULT76_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_MAINSTOP_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_RESULT104_CMD(ByteReader& rkPayload);
+    int On_NC_ACT_DASH_CMD(ByteReader& rkPayload);
+
+    // ---- BAT handlers (GameHandlers_bat.cpp) ------------------------------------------------------
+    int On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_EXP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_HP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_IGNORED16_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_EXPLOSS_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLONTARGET_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLONTARGET2_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_TARGET_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload);
+    int On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload);
+    int On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILL_ERROR_ACK(ByteReader& rkPayload);
+    int On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload);
+    // The main character's target of target (0xFFFF none).
+    uint16_t GetTargetOfTarget() const { return m_usTargetOfTarget; }
+    bool IsCastCancelled() const { return m_bCastCancelled != 0; }
+
 private:
     struct RecentAttacker
     {
@@ -307,6 +419,8 @@ private:
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
     bool m_bLinkRecordValid = false;
+    uint16_t m_usTargetOfTarget = 0xFFFF;
+    uint8_t m_bCastCancelled = 0;
 };
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take

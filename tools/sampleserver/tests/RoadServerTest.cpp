@@ -126,6 +126,8 @@ SampleScenario Scenario()
 {
     SampleScenario kScenario = MakeSampleScenario();
     kScenario.kCharacters.push_back(ScenarioCharacter{3, "SixteenLetterNam", 40, 15, "Ashgate", true});
+    // The view set's cues have their own test (ZoneViewTest); these exchanges count every frame.
+    kScenario.kViewCues.clear();
     return kScenario;
 }
 

@@ -1,0 +1,165 @@
+#pragma once
+// What the VIEW, ACT and BAT handlers of the in-game state take from parts built elsewhere
+// (equipment display, effects on characters, the mini map, ground items, speech balloons, rides,
+// hit queues, deferred character events and the battle windows), each through a replaceable
+// operation that the owning library installs at start-up. An operation nobody installed is
+// passed over (a query answers its neutral value) and reported once ("<name>: not built;
+// skipped"). Main thread only.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+class Char;
+
+// One hit as a battle message gives it: the hit word (value in the low 16 bits, result bits
+// above), the target, a 16-bit extra value, the target's remaining HP and the apply flag.
+struct BattleHit
+{
+    uint32_t uiHitWord = 0;
+    uint16_t usTarget = 0xFFFF;
+    uint16_t usExtra = 0;
+    int32_t iRemainingHp = 0;
+    uint8_t ucFlag = 0;
+};
+
+// A skill's use as the casting character keeps it until its hits land.
+struct SkillUseRecord
+{
+    uint16_t usSkillId = 0xFFFF;
+    uint16_t usExtra = 0;
+    std::vector<BattleHit> kHits;
+};
+
+struct GameViewSeams
+{
+    // ---- Characters' looks and marks -------------------------------------------------------
+    // The item shown in the character's equipment (upgrade level 0 for a plain change).
+    std::function<void(Char* pkChar, uint16_t usItemId, uint8_t ucUpgrade)> kChangeEquipment;
+    std::function<void(Char* pkChar, uint8_t ucSlot)> kRemoveEquipment;
+    // The overhead title text and the weapon-title flag of a player.
+    std::function<void(Char* pkChar, const char* pcTitle, bool bWeaponTitle)> kSetTitle;
+    // The appearance flag of a player (record byte 142) and its aura level (byte 143).
+    std::function<void(Char* pkChar, bool bFlag)> kSetAppearFlag;
+    std::function<void(Char* pkChar, uint8_t ucAuraLevel)> kSetAuraLevel;
+    // An effect attached to the character's body, started now.
+    std::function<void(Char* pkChar, const char* pcEffect)> kAttachCharEffect;
+    // The shape and equipment record of an appearance message (4 and the rest of the body).
+    std::function<void(Char* pkChar, std::span<const uint8_t> kShape, std::span<const uint8_t> kEquipment)>
+        kSetAppearance;
+
+    // ---- World and windows of the view --------------------------------------------------------
+    // Monster records (64 bytes each) given to the mini map.
+    std::function<void(std::span<const uint8_t> kRecords)> kMiniMapAddMonsters;
+    // A 16-byte item-drop record queued until the dropping character is ready.
+    std::function<void(std::span<const uint8_t> kRecord)> kQueueItemDrop;
+    // A 15-byte ground-item record placed on the ground.
+    std::function<void(std::span<const uint8_t> kRecord)> kAddGroundItem;
+    // The door's block data applied with the flag (1 closed, 0 open); the name is terminated.
+    std::function<void(const char* pcDoorName, uint8_t ucFlag)> kApplyDoorBlock;
+    // A 60-byte portal record added to the mini-house portal list.
+    std::function<void(std::span<const uint8_t> kRecord)> kAddPortal;
+    // Every abnormal state of the character of that kind takes the value as its remaining value.
+    std::function<void(Char* pkChar, uint32_t uiKind, uint32_t uiValue)> kSetAbStateValue;
+    // The abnormal-state effect of a 12-byte record on the character with the handle.
+    std::function<void(uint16_t usHandle, uint32_t uiKind, uint32_t uiSecond, uint32_t uiValue)> kShowAbStateEffect;
+
+    // ---- Chat ---------------------------------------------------------------------------------
+    // The block list's entry of the 16-byte name: -1 when the name is not listed, else the kind
+    // of its entry (the low byte of its value).
+    std::function<int32_t(const char (&acName)[16])> kBlockListKind;
+    std::function<void(uint16_t usHandle, const char* pcText)> kShowSpeechBalloon;
+    // The chat display window told of a whisper unless its sub-panel is shown.
+    std::function<void(const char (&acName)[16])> kNotifyWhisper;
+    // The recent whisper names of the chat input (99 names).
+    std::function<void(const char* pcName)> kAddRecentWhisperName;
+    std::function<void(uint32_t uiSound)> kPlayInterfaceSound;
+
+    // ---- Movement, actions, rides -------------------------------------------------------------
+    std::function<void(Char* pkChar, uint16_t usRideId)> kMount;
+    std::function<void(Char* pkChar)> kDismount;
+    // The ride window: opened with the ride id, closed, or given a value.
+    std::function<void(uint16_t usRideId)> kOpenRidePetWin;
+    std::function<void()> kCloseRidePetWin;
+    std::function<void(uint16_t usValue)> kSetRideValue;
+    std::function<void(uint16_t usNpcId)> kShowNpcDialog;
+    // Auto-run switched off and the follow target cleared.
+    std::function<void()> kStopAutoRunAndFollow;
+    // The activity-kind byte of a character (the main character's from the held item when
+    // bFromInventory).
+    std::function<void(Char* pkChar, uint8_t ucKind, bool bFromInventory)> kSetActivityKind;
+    std::function<void(Char* pkChar, float fSeconds)> kSetMotionTimeout;
+    // The damage reaction for the hit flags (0: the plain reaction).
+    std::function<void(Char* pkChar, uint32_t uiFlags)> kDamageReaction;
+    // Whether either of the main character's push counters is positive.
+    std::function<bool()> kMainCharPushActive;
+    std::function<void(float fX, float fY, float fZ)> kSetDashTarget;
+    // The casting bar: kind 0 start (milliseconds), 1 finish, 2 cancel.
+    std::function<void(int32_t iOperation, int32_t iMilliseconds)> kCastingBar;
+
+    // ---- Battle -------------------------------------------------------------------------------
+    // The target windows: the target's grade (kind 0) or the target of target's grade and
+    // whether it is valid (kind 1).
+    std::function<void(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar)> kTargetWindows;
+    std::function<void(Char* pkChar)> kDie;
+    // The hit queue: a skill use pushed on the caster; a hit added to the attacker's current
+    // attack; a hit appended to the caster's pending use of the id (false when none waits); hits
+    // applied at once; every pending hit applied.
+    std::function<void(Char* pkCaster, const SkillUseRecord& kRecord)> kPushSkillUse;
+    std::function<void(Char* pkAttacker, const BattleHit& kHit)> kAddToCurrentAttack;
+    std::function<bool(Char* pkCaster, uint16_t usUseId, const BattleHit& kHit)> kAppendToPendingUse;
+    std::function<void(Char* pkCaster, const std::vector<BattleHit>& kHits)> kApplyHitsNow;
+    std::function<void(Char* pkChar)> kFlushHits;
+    // The attack action queued on the attacker (kind, interval seconds, defender).
+    std::function<void(Char* pkAttacker, int32_t iKind, float fSeconds, uint16_t usDefender)> kQueueAttack;
+    std::function<void(Char* pkAttacker)> kStopAttack;
+    // Deferred character events.
+    std::function<void(uint32_t uiAmount, uint16_t usHandle)> kQueueExpEvent;
+    std::function<void(uint16_t usHandle, uint16_t usWaitFor)> kQueueLevelUpEffect;
+    std::function<void(uint8_t ucLevel)> kQueueOwnLevelUp;
+    std::function<void(uint16_t usKiller)> kQueueKilledBy;
+    // The heal effect over the character.
+    std::function<void(uint16_t usHandle)> kShowHeal;
+    // One ammunition unit consumed when a class-26 item is equipped.
+    std::function<void()> kConsumeAmmunition;
+    // The skill's ground point and the caster's server position (only for skills with a ground
+    // radius unless bAlways).
+    std::function<void(Char* pkCaster, uint16_t usSkillId, int32_t iX, int32_t iY, bool bAlways)> kSkillGroundPoint;
+    // The screen overlay's colour effect of the state (76 or 370): reset, or its pulse started.
+    std::function<void(bool bStart, uint32_t uiStateIndex)> kScreenOverlay;
+    // The aura level a player's appearance gave (0 without one).
+    std::function<uint8_t(const Char* pkChar)> kGetAuraLevel;
+    // The abnormal-state bit (0 to 391) of a player whose spawn record still waits to be built,
+    // set or cleared; false when no record of the handle waits.
+    std::function<bool(uint16_t usHandle, uint32_t uiStateIndex, bool bSet)> kQueuedAbStateBit;
+    // The target-of-target window refreshed.
+    std::function<void()> kRefreshTargetOfTarget;
+    // The skill's effect on a character (variant 0 the caster's, 1 the target's).
+    std::function<void(Char* pkChar, uint16_t usSkillId, int32_t iVariant)> kAttachSkillEffect;
+    // The character clicked or interacted with through the server.
+    std::function<void(Char* pkChar, bool bInteract)> kSelectCharacter;
+    std::function<void(uint32_t uiValue)> kSetBattleValue;
+    // Level-up side effects of the own character (vault window, quests, notices, tips).
+    std::function<void(uint8_t ucLevel)> kOwnLevelUpWindows;
+    // Beginner tip raised when it is pending.
+    std::function<void(uint32_t uiTip)> kRaiseTip;
+};
+
+GameViewSeams& GetGameViewSeams();
+
+// Calls the operation when installed, else reports it once under the name.
+template <class F, class... Args>
+void CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs);
+
+// The report of an operation nobody installed (once per name).
+void ReportViewSeam(const char* pcName);
+
+template <class F, class... Args>
+void CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
+{
+    if (kFunction)
+        kFunction(std::forward<Args>(kArgs)...);
+    else
+        ReportViewSeam(pcName);
+}

@@ -1,0 +1,703 @@
+// The in-game state's VIEW, ACT and BAT handlers over the sample character data set, fed with
+// message bodies built byte by byte: characters appear where the server puts them, record lists
+// take only the whole records they hold, doors apply their block data by state, walk and run
+// speeds follow the server's leg, hit words follow the result flags, a "Revival01" skill queues
+// nothing, abnormal-state indexes outside a record are ignored, results print their texts, and
+// battle results reach the hit display.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/SkillTables.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameHandlerSupport.h"
+#include "client/states/game/GameViewSeams.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace view_handlers_test
+{
+using namespace sample_char;
+
+constexpr uint16_t kMainHandle = 7;
+constexpr uint16_t kRevivalSkill = 10;
+constexpr uint16_t kStrikeSkill = 11;
+
+// Little-endian message bodies.
+struct Body
+{
+    std::vector<uint8_t> kBytes;
+    Body& U8(uint32_t uiValue)
+    {
+        kBytes.push_back(static_cast<uint8_t>(uiValue));
+        return *this;
+    }
+    Body& U16(uint32_t uiValue)
+    {
+        return U8(uiValue & 0xFF).U8(uiValue >> 8 & 0xFF);
+    }
+    Body& U32(uint32_t uiValue)
+    {
+        return U16(uiValue & 0xFFFF).U16(uiValue >> 16);
+    }
+    Body& Text(const std::string& kText)
+    {
+        kBytes.insert(kBytes.end(), kText.begin(), kText.end());
+        return *this;
+    }
+    Body& Field(const std::string& kText, size_t uiSize)
+    {
+        for (size_t i = 0; i < uiSize; ++i)
+            U8(i < kText.size() ? static_cast<uint8_t>(kText[i]) : 0);
+        return *this;
+    }
+};
+
+PlayerSpawnRecord Player(uint16_t usHandle, const char* pcName, uint32_t uiX, uint32_t uiY, uint8_t ucClass = 1)
+{
+    PlayerSpawnRecord k;
+    k.usHandle = usHandle;
+    std::strncpy(k.acName, pcName, 16);
+    k.uiX = uiX;
+    k.uiY = uiY;
+    k.ucActMode = 1;
+    k.ucClass = ucClass;
+    k.aucAppearance[0] = uint8_t(ucClass << 2 | 1 << 7);
+    for (int i = 0; i < 20; ++i)
+    {
+        k.aucAppearance[4 + 2 * i] = 0xFF;
+        k.aucAppearance[5 + 2 * i] = 0xFF;
+    }
+    return k;
+}
+
+MobSpawnRecord Mob(uint16_t usHandle, uint32_t uiX, uint32_t uiY)
+{
+    MobSpawnRecord k;
+    k.usHandle = usHandle;
+    k.usMobId = kMonster;
+    k.uiX = uiX;
+    k.uiY = uiY;
+    return k;
+}
+
+template <typename Record>
+std::vector<uint8_t> ListOf(uint8_t ucCount, const std::vector<Record>& kRecords)
+{
+    std::vector<uint8_t> kBytes{ucCount};
+    for (const Record& kRecord : kRecords)
+        WriteSpawnRecord(kRecord, kBytes);
+    return kBytes;
+}
+
+template <typename Record>
+std::vector<uint8_t> One(const Record& kRecord)
+{
+    std::vector<uint8_t> kBytes;
+    WriteSpawnRecord(kRecord, kBytes);
+    return kBytes;
+}
+
+class ViewHandlersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ResetReportedSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GameFrameWork::RefusalFlag() = 0;
+        GameFrameWork::AdminNoticeFlag() = 0;
+        m_kSavedHitHooks = HitResultEffect::GetHooks();
+        // The ground under every point is at height 0.
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(kMainHandle);
+        g_PKMAINCHAR->SetName("Self");
+        GameViewSeams& kSeams = GetGameViewSeams();
+        kSeams.kAttachCharEffect = [this](Char* pkChar, const char* pcName) {
+            m_kLog.push_back("effect " + std::to_string(pkChar->GetHandle()) + " " + pcName);
+        };
+        kSeams.kPushSkillUse = [this](Char* pkCaster, const SkillUseRecord& kRecord) {
+            m_kPushed.push_back({pkCaster->GetHandle(), kRecord});
+        };
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ResetReportedSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GameFrameWork::RefusalFlag() = 0;
+        HitResultEffect::GetHooks() = m_kSavedHitHooks;
+    }
+    int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return m_kState.OnPacket(iDepartment, iCommand, kReader);
+    }
+    // A monster of the sample set standing at the point with its HP.
+    Char* AddMonster(uint16_t usHandle, uint32_t uiX, uint32_t uiY, int32_t iHp)
+    {
+        Send(7, 8, One(Mob(usHandle, uiX, uiY)));
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar != nullptr)
+            pkChar->SetHp(iHp);
+        return pkChar;
+    }
+    struct Pushed
+    {
+        uint16_t usCaster;
+        SkillUseRecord kRecord;
+    };
+
+    SampleCharacterScope m_kScope;
+    GameFrameWork m_kState;
+    std::vector<std::string> m_kLog;
+    std::vector<Pushed> m_kPushed;
+    HitResultHooks m_kSavedHitHooks;
+};
+}  // namespace view_handlers_test
+using namespace view_handlers_test;
+
+TEST_F(ViewHandlersTest, APlayerAppearsWhereTheServerPutItAndRefusedRecordsChangeNothing)
+{
+    std::vector<std::string> kFlags;
+    GetGameViewSeams().kSetAppearFlag = [&](Char* pkChar, bool bFlag) {
+        kFlags.push_back(std::to_string(pkChar->GetHandle()) + (bFlag ? " on" : " off"));
+    };
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usHandle;
+        uint8_t ucClass;
+        size_t uiCut;        // bytes taken off the record's end
+        uint8_t ucRefusal;
+        bool bAppears;
+    } akCases[] = {
+        {"valid", 300, 1, 0, 0, true},
+        {"valid byte 0", 301, 0, 0, 0, false},
+        {"one byte short", 302, 1, 1, 0, false},
+        {"refusing others", 303, 1, 0, 1, false},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        PlayerSpawnRecord kRecord = Player(k.usHandle, "Ana", 1200, 3400, k.ucClass);
+        kRecord.ucWeaponEffect = 1;
+        std::vector<uint8_t> kBody = One(kRecord);
+        kBody.resize(kBody.size() - k.uiCut);
+        GameFrameWork::RefusalFlag() = k.ucRefusal;
+        EXPECT_EQ(Send(7, 6, kBody), static_cast<int>(kBody.size()));
+        GameFrameWork::RefusalFlag() = 0;
+        const Char* pkChar = CharMgr::Get().FindByHandle(k.usHandle);
+        ASSERT_EQ(pkChar != nullptr, k.bAppears);
+        if (pkChar == nullptr)
+            continue;
+        EXPECT_FLOAT_EQ(pkChar->GetPosition().x, 1200.0f);
+        EXPECT_FLOAT_EQ(pkChar->GetPosition().y, 3400.0f);
+        EXPECT_STREQ(pkChar->GetName(), "Ana");
+    }
+    EXPECT_EQ(kFlags, std::vector<std::string>{"300 on"});
+    // The own handle does not make a second main character, but the flag still follows the record.
+    const size_t uiCount = CharMgr::Get().GetChars().size();
+    Send(7, 6, One(Player(kMainHandle, "Self", 0, 0)));
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), uiCount);
+    EXPECT_EQ(kFlags.back(), "7 off");
+}
+
+TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLevel)
+{
+    // Class 4 carries an aura; class 1 does not. A count of 5 over three records spawns three.
+    PlayerSpawnRecord kLow = Player(400, "Low", 100, 100, 4);
+    kLow.ucAura = 119;
+    PlayerSpawnRecord kHigh = Player(401, "High", 200, 100, 4);
+    kHigh.ucAura = 120;
+    PlayerSpawnRecord kPlain = Player(402, "Plain", 300, 100, 1);
+    kPlain.ucAura = 200;
+    std::vector<uint8_t> kBody = ListOf<PlayerSpawnRecord>(5, {kLow, kHigh, kPlain});
+    kBody.resize(kBody.size() + 50, 0x11);  // part of a fourth record: not read
+    Send(7, 7, kBody);
+    EXPECT_NE(CharMgr::Get().FindByHandle(400), nullptr);
+    EXPECT_NE(CharMgr::Get().FindByHandle(401), nullptr);
+    EXPECT_NE(CharMgr::Get().FindByHandle(402), nullptr);
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 4u);
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"effect 400 Aura100", "effect 401 Aura120"}));
+    // A list with no count byte and a list while refusing others change nothing.
+    Send(7, 7, {});
+    GameFrameWork::RefusalFlag() = 1;
+    Send(7, 7, ListOf<PlayerSpawnRecord>(1, {Player(403, "Late", 0, 0)}));
+    EXPECT_EQ(CharMgr::Get().FindByHandle(403), nullptr);
+}
+
+TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWholeRecords)
+{
+    std::vector<size_t> kMiniMap;
+    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
+    Send(7, 8, One(Mob(500, 1500, 2500)));
+    const Char* pkOne = CharMgr::Get().FindByHandle(500);
+    ASSERT_NE(pkOne, nullptr);
+    EXPECT_FLOAT_EQ(pkOne->GetPosition().x, 1500.0f);
+    EXPECT_FLOAT_EQ(pkOne->GetPosition().y, 2500.0f);
+    // 255 claimed, two whole records held: two monsters, 128 bytes to the mini map.
+    std::vector<uint8_t> kList = ListOf<MobSpawnRecord>(255, {Mob(501, 10, 20), Mob(502, 30, 40)});
+    kList.resize(kList.size() + 63, 0);
+    Send(7, 9, kList);
+    EXPECT_NE(CharMgr::Get().FindByHandle(501), nullptr);
+    EXPECT_NE(CharMgr::Get().FindByHandle(502), nullptr);
+    EXPECT_EQ(kMiniMap, std::vector<size_t>{128});
+    // A short single record is dropped.
+    std::vector<uint8_t> kShort = One(Mob(503, 0, 0));
+    kShort.pop_back();
+    Send(7, 8, kShort);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(503), nullptr);
+}
+
+TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTerminated)
+{
+    std::vector<std::string> kBlocks;
+    GetGameViewSeams().kApplyDoorBlock = [&](const char* pcName, uint8_t ucFlag) {
+        kBlocks.push_back(std::string(pcName) + " " + std::to_string(ucFlag));
+    };
+    auto Door = [](uint16_t usHandle, uint8_t ucState, const std::string& kName) {
+        DoorSpawnRecord k;
+        k.usHandle = usHandle;
+        k.usMobId = kMonster;
+        k.ucState = ucState;
+        std::strncpy(k.acName, kName.c_str(), 32);
+        k.usScaleThousandths = 1000;
+        return k;
+    };
+    const std::string kLongName(32, 'D');  // fills the field: no terminator on the wire
+    Send(7, 16, ListOf<DoorSpawnRecord>(4, {Door(600, 0, "Gate"), Door(601, 1, "Gate"), Door(602, 2, kLongName),
+                                            Door(603, 3, "Gate")}));
+    EXPECT_EQ(kBlocks, (std::vector<std::string>{"Gate 1", "Gate 0", kLongName + " 0"}));
+    // State 3 changes no block data but still makes the door.
+    EXPECT_NE(CharMgr::Get().FindByHandle(603), nullptr);
+    // The single message carries a 46-byte record; 45 bytes are dropped.
+    std::vector<uint8_t> kSingle = One(Door(604, 0, "Single"));
+    kSingle.resize(46);
+    Send(7, 15, kSingle);
+    EXPECT_EQ(kBlocks.back(), "Single 1");
+    EXPECT_NE(CharMgr::Get().FindByHandle(604), nullptr);
+    kSingle.resize(45);
+    kBlocks.clear();
+    Send(7, 15, kSingle);
+    EXPECT_TRUE(kBlocks.empty());
+}
+
+TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtTheMessagesEnd)
+{
+    std::vector<std::string> kSeen;
+    GameViewSeams& kSeams = GetGameViewSeams();
+    kSeams.kAddGroundItem = [&](std::span<const uint8_t> k) { kSeen.push_back("item " + std::to_string(k.size())); };
+    kSeams.kAddPortal = [&](std::span<const uint8_t> k) { kSeen.push_back("portal " + std::to_string(k.size())); };
+    kSeams.kShowAbStateEffect = [&](uint16_t usHandle, uint32_t uiKind, uint32_t, uint32_t uiValue) {
+        kSeen.push_back("state " + std::to_string(usHandle) + " " + std::to_string(uiKind) + " " + std::to_string(uiValue));
+    };
+    struct Case
+    {
+        const char* pcName;
+        int iCommand;
+        size_t uiHeader;
+        size_t uiRecord;
+        uint8_t ucClaimed;
+        size_t uiHeld;
+        std::vector<std::string> kExpected;
+    } akCases[] = {
+        {"ground items", 11, 0, 15, 200, 2, {"item 15", "item 15"}},
+        {"portals", 20, 0, 60, 3, 1, {"portal 60"}},
+        {"portals exact", 20, 0, 60, 1, 1, {"portal 60"}},
+        {"state effects", 25, 2, 12, 9, 2, {"state 513 0 0", "state 513 1 1"}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        kSeen.clear();
+        Body kBody;
+        if (k.uiHeader == 2)
+            kBody.U16(513);
+        kBody.U8(k.ucClaimed);
+        for (size_t i = 0; i < k.uiHeld; ++i)
+        {
+            if (k.uiRecord == 12)
+                kBody.U32(static_cast<uint32_t>(i)).U32(0).U32(static_cast<uint32_t>(i));
+            else
+                kBody.Field("", k.uiRecord);
+        }
+        kBody.U8(0xEE);  // a stray byte after the whole records
+        Send(7, k.iCommand, kBody.kBytes);
+        EXPECT_EQ(kSeen, k.kExpected);
+    }
+}
+
+TEST_F(ViewHandlersTest, WalkAndRunSpeedsFollowTheServersLegAndTheOwnHandleIsLeftAlone)
+{
+    Char* pkMob = AddMonster(700, 0, 0, 100);
+    ASSERT_NE(pkMob, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        int iCommand;
+        uint16_t usHandle;
+        uint32_t uiFromX, uiFromY, uiToX, uiToY;
+        uint16_t usSpeed;
+        float fExpected;  // hand computed: B (here to target) x S / L (from to target)
+        float fTolerance;
+    } akCases[] = {
+        // Here (1000, 1000). B = |here - (1300,1400)| = 500, L = |(700,600) - (1300,1400)| = 1000,
+        // S = 100: 500 / (1000 / 100) = 50 walking, 500 x (100 / 1000) = 50 running.
+        {"walk", 24, 700, 700, 600, 1300, 1400, 100, 50.0f, 1e-3f},
+        {"run", 26, 700, 700, 600, 1300, 1400, 100, 50.0f, 1e-3f},
+        // B = 500, L = 250, S = 40: 80.
+        {"run behind", 26, 700, 1150, 1200, 1300, 1400, 40, 80.0f, 1e-3f},
+        // -300 and -400 are read unsigned (4294966996, 4294966896): L = 6.0739e9, 500 x 100 / L.
+        {"unsigned from", 24, 700, uint32_t(-300), uint32_t(-400), 1300, 1400, 100, 8.2318e-6f, 1e-9f},
+        {"walk speed 0", 24, 700, 0, 0, 1300, 1400, 0, GetDefaultWalkSpeed(), 1e-3f},
+        {"run speed 0", 26, 700, 0, 0, 1300, 1400, 0, GetDefaultRunSpeed(), 1e-3f},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        pkMob->PlaceAt(NiPoint3(1000.0f, 1000.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f));
+        pkMob->SetSpeedScale(1.0f);
+        pkMob->SetRunMode(k.iCommand == 24 ? 1 : 0);
+        // Coordinates of 2^31 and above are read unsigned: -300 as 4294966996.
+        Send(8, k.iCommand, Body().U16(k.usHandle).U32(k.uiFromX).U32(k.uiFromY).U32(k.uiToX).U32(k.uiToY).U16(k.usSpeed).kBytes);
+        const bool bRun = k.iCommand == 26;
+        EXPECT_NEAR(bRun ? pkMob->GetRunSpeed() : pkMob->GetWalkSpeed(), k.fExpected, k.fTolerance);
+        // The gait switched, and the character moves toward the target.
+        EXPECT_EQ(pkMob->GetRunMode(), bRun ? 1 : 0);
+        EXPECT_TRUE(pkMob->IsMoving());
+    }
+    // The own handle changes nothing.
+    const float fBefore = g_PKMAINCHAR->GetWalkSpeed();
+    Send(8, 24, Body().U16(kMainHandle).U32(0).U32(0).U32(300).U32(400).U16(1).kBytes);
+    EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetWalkSpeed(), fBefore);
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    // A push needs exactly 8 bytes: 10 bytes do nothing, even with a push running.
+    GetGameViewSeams().kMainCharPushActive = [] { return true; };
+    Send(8, 73, Body().U32(500).U32(500).U16(0).kBytes);
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    Send(8, 73, Body().U32(500).U32(500).kBytes);
+    EXPECT_TRUE(g_PKMAINCHAR->IsMoving());
+}
+
+TEST(HitWordTest, HitWordsFollowTheResultFlags)
+{
+    using namespace game_handlers;
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiWord;
+        uint32_t uiExpected;
+    } akCases[] = {
+        // Skill hits: 70000 keeps its low 16 bits (4464); bit 23 always; bit 26 while f0 is clear.
+        {"skill 70000", SkillHitWord(0x00, 70000, false, false), 4464u | 1u << 23 | 1u << 26},
+        {"skill negative", SkillHitWord(0x01, -5, false, false), 1u << 23},
+        {"skill dead, bit 22", SkillHitWord(0x01, 12, true, true), 12u | 1u << 22 | 1u << 23 | 1u << 31},
+        // f1 30, f2 29, f3 25, f4 28, f5 27, f6 24.
+        {"skill flags", SkillHitWord(0x7F, 1, false, false),
+         1u | 1u << 23 | 1u << 30 | 1u << 29 | 1u << 25 | 1u << 28 | 1u << 27 | 1u << 24},
+        // Swing: f0 30, f1 24, f2 29, f3 25, f6 28.
+        {"swing flags", SwingHitWord(0x4F, 65535, false), 65535u | 1u << 30 | 1u << 24 | 1u << 29 | 1u << 25 | 1u << 28},
+        {"swing dead", SwingHitWord(0x00, 3, true), 3u | 1u << 31},
+        // Area: f1 29, f2 28, f3 27; bit 26 while f0 is clear.
+        {"area flags", AreaHitWord(0x0E, false), 1u << 23 | 1u << 26 | 1u << 29 | 1u << 28 | 1u << 27},
+        {"area f0", AreaHitWord(0x01, true), 1u << 23 | 1u << 31},
+        // Swing result: f0 29, f1 21.
+        {"swing result", SwingResultHitWord(0x03, false), 1u << 29 | 1u << 21},
+    };
+    for (const Case& k : akCases)
+        EXPECT_EQ(k.uiWord, k.uiExpected) << k.pcName;
+}
+
+TEST_F(ViewHandlersTest, OwnSkillHitsAreQueuedWithTheirHitWordsAndClampedToTheMessage)
+{
+    Char* pkMob = AddMonster(800, 0, 0, 50);
+    ASSERT_NE(pkMob, nullptr);
+    PlayerCharData::Get().SetHP(10);
+    int iAmmunition = 0;
+    GetGameViewSeams().kConsumeAmmunition = [&] { ++iAmmunition; };
+    // Skill 5, five targets claimed, three records held: the monster (damage 70000, HP 900 lowered
+    // to its 50), an unknown handle (skipped) and the monster again with f7 (one unit used once).
+    Body kBody;
+    kBody.U16(5).U8(5).U32(100).U32(200);
+    kBody.U16(800).U8(0x80).U8(0).U32(70000).U32(900).U16(3);
+    kBody.U16(999).U8(0x00).U8(0).U32(10).U32(5).U16(4);
+    kBody.U16(800).U8(0x80).U8(0).U32(uint32_t(-7)).U32(0).U16(5);
+    Send(9, 57, kBody.kBytes);
+    ASSERT_EQ(m_kPushed.size(), 1u);
+    EXPECT_EQ(m_kPushed[0].usCaster, kMainHandle);
+    const SkillUseRecord& kRecord = m_kPushed[0].kRecord;
+    EXPECT_EQ(kRecord.usSkillId, 5);
+    ASSERT_EQ(kRecord.kHits.size(), 2u);
+    EXPECT_EQ(kRecord.kHits[0].uiHitWord & 0xFFFF, 4464u);
+    EXPECT_EQ(kRecord.kHits[0].iRemainingHp, 50);
+    EXPECT_EQ(kRecord.kHits[0].usExtra, 3);
+    EXPECT_EQ(kRecord.kHits[0].ucFlag, 1);
+    EXPECT_EQ(kRecord.kHits[1].uiHitWord & 0xFFFF, 0u);
+    EXPECT_NE(kRecord.kHits[1].uiHitWord & 0x80000000u, 0u);
+    EXPECT_TRUE(pkMob->IsKilled());
+    EXPECT_EQ(iAmmunition, 1);
+    EXPECT_EQ(m_kState.GetActionMode(), 0);
+}
+
+TEST_F(ViewHandlersTest, ARevivalSkillQueuesNothingOnTheCasterAndOtherSkillsDo)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    kActive.AddRow(TableRowBuilder().PutU16(kRevivalSkill).PutText("Revival01", 32).PutZeros(300));
+    kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(300));
+    ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_NE(AddMonster(810, 0, 0, 80), nullptr);
+    PlayerCharData::Get().SetHP(40);
+    auto HitMe = [&](uint16_t usSkill, uint32_t uiHp) {
+        Body kBody;
+        kBody.U16(810).U16(usSkill).Field("", 8).U8(0x00).U8(0).U32(25).U32(uiHp).U16(9);
+        Send(9, 58, kBody.kBytes);
+    };
+    HitMe(kRevivalSkill, 30);
+    EXPECT_TRUE(m_kPushed.empty());
+    HitMe(kStrikeSkill, 30);
+    ASSERT_EQ(m_kPushed.size(), 1u);
+    EXPECT_EQ(m_kPushed[0].usCaster, 810);
+    ASSERT_EQ(m_kPushed[0].kRecord.kHits.size(), 1u);
+    const BattleHit& kHit = m_kPushed[0].kRecord.kHits[0];
+    EXPECT_EQ(kHit.usTarget, kMainHandle);
+    EXPECT_EQ(kHit.uiHitWord & (1u << 22 | 1u << 23), 1u << 22 | 1u << 23);
+    EXPECT_EQ(kHit.uiHitWord & 0xFFFF, 25u);
+    // An unknown caster is dropped without asking the server.
+    HitMe(kStrikeSkill, 30);
+    m_kPushed.clear();
+    Body kUnknown;
+    kUnknown.U16(4242).U16(kStrikeSkill).Field("", 8).U8(0).U8(0).U32(1).U32(1).U16(0);
+    Send(9, 58, kUnknown.kBytes);
+    EXPECT_TRUE(m_kPushed.empty());
+    EXPECT_TRUE(m_kState.GetRequestThrottle().empty());
+    ActiveSkillTable::Release();
+}
+
+TEST_F(ViewHandlersTest, AbnormalStateIndexesOutsideARecordAreIgnored)
+{
+    ASSERT_NE(AddMonster(900, 0, 0, 10), nullptr);
+    std::vector<std::string> kBits;
+    GetGameViewSeams().kQueuedAbStateBit = [&](uint16_t usHandle, uint32_t uiIndex, bool bSet) {
+        kBits.push_back(std::to_string(usHandle) + (bSet ? " set " : " clear ") + std::to_string(uiIndex));
+        return true;
+    };
+    const int32_t aiIndexes[] = {-1, 0, 391, 392, 0x7FFFFFFF, int32_t(0x80000000)};
+    for (const int32_t iIndex : aiIndexes)
+    {
+        Send(9, 39, Body().U16(900).U32(static_cast<uint32_t>(iIndex)).kBytes);
+        Send(9, 40, Body().U16(900).U32(static_cast<uint32_t>(iIndex)).kBytes);
+    }
+    EXPECT_EQ(kBits, (std::vector<std::string>{"900 set 0", "900 clear 0", "900 set 391", "900 clear 391"}));
+    // Short messages and unknown characters are dropped.
+    Send(9, 39, Body().U16(900).U16(1).kBytes);
+    Send(9, 39, Body().U16(901).U32(5).kBytes);
+    EXPECT_EQ(kBits.size(), 4u);
+    // The state of the main character and the set message check the same way.
+    const size_t uiStates = g_PKMAINCHAR->GetAbStates().size();
+    Send(9, 41, Body().U32(uint32_t(-3)).U32(1000).kBytes);
+    Send(9, 42, Body().U16(60000).U16(0).U32(1000).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetAbStates().size(), uiStates);
+}
+
+TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
+{
+    TableTestFolder kFolder;
+    auto Write = [&](const char* pcFile, const std::vector<std::pair<uint32_t, std::string>>& kRows) {
+        DataTableWriter kWriter(TextTableFile::kLayoutId);
+        for (const auto& kRow : kRows)
+            kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
+        return kWriter.WriteFile(kFolder.Path(pcFile).c_str());
+    };
+    ASSERT_TRUE(Write("TextData.qzt", {{0x17380921, "first"}, {0x82ACBABB, "last"}, {0xE85E342A, "other"},
+                                       {0xAB03F4E8, "lost %d exp %s %n"}, {0x3830508A, "[Notice] %s"}}));
+    ASSERT_TRUE(Write("TextData2.qzt", {{0x0B4B3476, "second table"}}));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    // The chat log's folder, made for this test and removed after it.
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+    for (const uint16_t usResult : {4032, 4047, 4048, 4052})
+        Send(9, 52, Body().U16(usResult).kBytes);
+    // The lost experience takes its number; the other marks of the text stay as they stand.
+    Send(9, 17, Body().U32(250).kBytes);
+    // The notice is the argument of the table's text, never a format itself.
+    const std::string kNotice = "%s%n%x";
+    Send(8, 17, Body().U8(static_cast<uint32_t>(kNotice.size())).Text(kNotice).kBytes);
+    const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+    ASSERT_TRUE(kBytes.has_value());
+    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
+              "first\r\nlast\r\nother\r\nsecond table\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
+    std::filesystem::remove_all(kLogFolder);
+    TextData::Release();
+    TextData2::Release();
+}
+
+TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
+{
+    Send(8, 17, Body().U8(19).Text("Admin level is 100 ").kBytes);
+    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 0);
+    // A count beyond the message drops it.
+    Send(8, 17, Body().U8(30).Text("Admin level is 100").kBytes);
+    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 0);
+    Send(8, 17, Body().U8(18).Text("Admin level is 100").kBytes);
+    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 1);
+}
+
+TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)
+{
+    ASSERT_NE(AddMonster(950, 0, 0, 10), nullptr);
+    CharMgr::Get().FindByHandle(950)->SetName("Speaker");
+    std::vector<std::string> kBalloons;
+    GameViewSeams& kSeams = GetGameViewSeams();
+    kSeams.kShowSpeechBalloon = [&](uint16_t usHandle, const char* pcText) {
+        kBalloons.push_back(std::to_string(usHandle) + " " + pcText);
+    };
+    int32_t iKind = -1;
+    std::string kAsked;
+    kSeams.kBlockListKind = [&](const char (&acName)[16]) {
+        kAsked.assign(acName, strnlen(acName, 16));
+        return iKind;
+    };
+    const std::string kMax(128, 'x');
+    Send(8, 2, Body().U16(950).U8(5).U8(0).Text("hello").kBytes);
+    Send(8, 2, Body().U16(950).U8(128).U8(2).Text(kMax).kBytes);
+    Send(8, 2, Body().U16(950).U8(129).U8(2).Text(kMax + "y").kBytes);
+    Send(8, 2, Body().U16(950).U8(0).U8(2).kBytes);
+    Send(8, 2, Body().U16(950).U8(9).U8(2).Text("short").kBytes);
+    EXPECT_EQ(kAsked, "Speaker");
+    // The block rule: a listed speaker is dropped unless its entry's kind is 1.
+    iKind = 0;
+    Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
+    iKind = 2;
+    Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
+    iKind = 1;
+    Send(8, 2, Body().U16(950).U8(3).U8(2).Text("yes").kBytes);
+    ASSERT_EQ(kBalloons.size(), 3u);
+    EXPECT_EQ(kBalloons.back(), "950 yes");
+    kBalloons.pop_back();
+    EXPECT_EQ(kBalloons, (std::vector<std::string>{"950 hello", "950 " + kMax}));
+    // An unknown speaker is asked for and its line lost.
+    Send(8, 2, Body().U16(951).U8(2).U8(2).Text("hi").kBytes);
+    EXPECT_EQ(kBalloons.size(), 2u);
+    EXPECT_EQ(m_kState.GetRequestThrottle().size(), 1u);
+}
+
+TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
+{
+    std::vector<std::string> kNotified;
+    GetGameViewSeams().kNotifyWhisper = [&](const char (&acName)[16]) { kNotified.emplace_back(acName, strnlen(acName, 16)); };
+    GetGameViewSeams().kBlockListKind = [](const char (&)[16]) { return -1; };
+    auto Whisper = [&](const std::string& kName, uint8_t ucCount, const std::string& kText) {
+        Send(8, 13, Body().Field(kName, 16).U8(0).U8(ucCount).Text(kText).kBytes);
+    };
+    for (int i = 1; i <= 6; ++i)
+        Whisper("P" + std::to_string(i), 2, "hi");
+    Whisper("P3", 2, "hi");  // already there: nothing moves
+    char acName[17];
+    m_kState.GetWhisperPartnerSlot(0).CopyTo(acName);
+    EXPECT_STREQ(acName, "P1");
+    // The seventh partner pushes the oldest out. A count of 200 takes the first 128 bytes.
+    Whisper("SixteenCharName!", 200, std::string(128, 'w'));
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        m_kState.GetWhisperPartnerSlot(i).CopyTo(acName);
+        EXPECT_STREQ(acName, i < 5 ? ("P" + std::to_string(i + 2)).c_str() : "SixteenCharName!");
+    }
+    EXPECT_EQ(kNotified.size(), 8u);
+    EXPECT_EQ(kNotified.back(), "SixteenCharName!");
+    // A whisper whose text is not all there is dropped, and so is one from a blocked name.
+    Whisper("Q", 10, "abc");
+    EXPECT_EQ(kNotified.size(), 8u);
+    GetGameViewSeams().kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'Z' ? 0 : -1; };
+    Whisper("Zed", 2, "hi");
+    EXPECT_EQ(kNotified.size(), 8u);
+}
+
+TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
+{
+    ASSERT_NE(AddMonster(980, 0, 0, 10), nullptr);
+    std::vector<int> kSlots;
+    GetGameViewSeams().kRemoveEquipment = [&](Char*, uint8_t ucSlot) { kSlots.push_back(ucSlot); };
+    for (const uint8_t ucSlot : {0, 12, 28, 29, 255})
+        Send(7, 4, Body().U16(980).U8(ucSlot).kBytes);
+    Send(7, 4, Body().U16(980).kBytes);
+    EXPECT_EQ(kSlots, (std::vector<int>{0, 12, 28}));
+}
+
+TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesThem)
+{
+    PlayerSpawnRecord kRecord = Player(960, "Target", 10, 10);
+    Send(7, 6, One(kRecord));
+    Char* pkPlayer = CharMgr::Get().FindByHandle(960);
+    ASSERT_NE(pkPlayer, nullptr);
+    pkPlayer->SetHp(100);
+    std::vector<uint16_t> kShown;
+    HitResultEffect::GetHooks().kFindTarget = [&](uint16_t usHandle, HitTarget&) {
+        kShown.push_back(usHandle);
+        return false;
+    };
+    std::vector<uint32_t> kReactions;
+    GetGameViewSeams().kDamageReaction = [&](Char*, uint32_t uiFlags) { kReactions.push_back(uiFlags); };
+    // State 339 hides both the reaction and the number; 0xFFFF shows them.
+    Send(9, 60, Body().U16(960).U32(120).U16(0).U16(339).U16(1).U8(0).kBytes);
+    EXPECT_TRUE(kShown.empty());
+    Send(9, 60, Body().U16(960).U32(130).U16(0).U16(0xFFFF).U16(2).U8(0).kBytes);
+    EXPECT_EQ(kShown, std::vector<uint16_t>{960});
+    EXPECT_EQ(pkPlayer->GetHp(), 130);
+    Send(9, 60, Body().U16(960).U32(90).U16(0x21).U16(339).U16(3).U8(0).kBytes);
+    Send(9, 60, Body().U16(960).U32(80).U16(0x21).U16(0xFFFF).U16(4).U8(0).kBytes);
+    EXPECT_EQ(kReactions, std::vector<uint32_t>{0x21});
+    // Skill effects show their numbers on players too; a short record is not read.
+    kShown.clear();
+    Send(9, 91, Body().U16(1).U16(960).U16(960).U32(70).U16(9).U32(5).kBytes);
+    EXPECT_EQ(kShown, std::vector<uint16_t>{960});
+    Send(9, 91, Body().U16(1).U16(960).U16(960).U32(70).U16(9).U16(5).kBytes);
+    EXPECT_EQ(kShown.size(), 1u);
+}
+
+TEST_F(ViewHandlersTest, SwingsHandTheirHitsToTheAttackersCurrentAttack)
+{
+    ASSERT_NE(AddMonster(970, 0, 0, 10), nullptr);
+    std::vector<std::string> kHits;
+    GetGameViewSeams().kAddToCurrentAttack = [&](Char* pkAttacker, const BattleHit& kHit) {
+        kHits.push_back(std::to_string(pkAttacker->GetHandle()) + ">" + std::to_string(kHit.usTarget) + " " +
+                        std::to_string(kHit.uiHitWord) + " " + std::to_string(kHit.ucFlag));
+    };
+    Send(9, 72, Body().U16(970).U16(kMainHandle).U8(0x01).U16(33).U32(5).U16(0).kBytes);
+    Send(9, 73, Body().U16(970).U16(kMainHandle).U8(0x01).U32(0).U16(0).kBytes);
+    Send(9, 72, Body().U16(971).U16(kMainHandle).U8(0).U16(1).U32(5).U16(0).kBytes);  // unknown attacker
+    Send(9, 72, Body().U16(970).U16(kMainHandle).U8(0).U16(1).U32(5).kBytes);          // short
+    EXPECT_EQ(kHits, (std::vector<std::string>{"970>7 " + std::to_string(33u | 1u << 30) + " 1",
+                                               "970>7 " + std::to_string(1u << 29 | 1u << 31) + " 0"}));
+    EXPECT_TRUE(g_PKMAINCHAR->IsKilled());
+}

@@ -1,0 +1,161 @@
+// The in-game state's VIEW, ACT and BAT handlers over any message, with the sample character set,
+// a main character and two monsters in view: the first input byte picks the department (7, 8 or
+// 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
+// handler of the table answers the payload's length; every record a handler hands on lies inside
+// the payload and has its record's size; chat texts handed on are terminated within 128 bytes and
+// door names within 32; abnormal-state bits named for a queued record lie inside its 49 bytes.
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourcePaths.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/ClassNameTable.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/states/game/GameDispatchTable.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameViewSeams.h"
+#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/NiKfmFile.h"
+#include "engine/core/system/NiCoreLibrary.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/ImageConverter.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint16_t kMainHandle = 7;
+constexpr uint16_t kMonsterHandles[] = {0x10, 0x11};
+std::span<const uint8_t> g_kPayload;
+
+void CheckInside(std::span<const uint8_t> kPart, size_t uiSize)
+{
+    FUZZ_CHECK(kPart.size() == uiSize);
+    FUZZ_CHECK(kPart.data() >= g_kPayload.data() && kPart.data() + kPart.size() <= g_kPayload.data() + g_kPayload.size());
+}
+
+void CheckText(const char* pcText, size_t uiMax)
+{
+    FUZZ_CHECK(pcText != nullptr && std::strlen(pcText) <= uiMax);
+}
+
+void InstallCheckingSeams()
+{
+    GameViewSeams& kSeams = GetGameViewSeams();
+    kSeams.kQueueItemDrop = [](std::span<const uint8_t> k) { CheckInside(k, 16); };
+    kSeams.kAddGroundItem = [](std::span<const uint8_t> k) { CheckInside(k, 15); };
+    kSeams.kAddPortal = [](std::span<const uint8_t> k) { CheckInside(k, 60); };
+    kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
+        FUZZ_CHECK(k.size() % 64 == 0);
+        CheckInside(k, k.size());
+    };
+    kSeams.kApplyDoorBlock = [](const char* pcName, uint8_t ucFlag) {
+        CheckText(pcName, 32);
+        FUZZ_CHECK(ucFlag <= 1);
+    };
+    kSeams.kShowSpeechBalloon = [](uint16_t, const char* pcText) { CheckText(pcText, 128); };
+    kSeams.kAddRecentWhisperName = [](const char* pcName) { CheckText(pcName, 16); };
+    kSeams.kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'B' ? int32_t(acName[1] & 1) : -1; };
+    kSeams.kRemoveEquipment = [](Char*, uint8_t ucSlot) { FUZZ_CHECK(ucSlot < 29); };
+    kSeams.kQueuedAbStateBit = [](uint16_t, uint32_t uiIndex, bool) {
+        FUZZ_CHECK(uiIndex < 49 * 8);
+        return false;
+    };
+    kSeams.kSetAppearance = [](Char*, std::span<const uint8_t> kShape, std::span<const uint8_t> kEquipment) {
+        CheckInside(kShape, 4);
+        CheckInside(kEquipment, kEquipment.size());
+    };
+    kSeams.kPushSkillUse = [](Char* pkCaster, const SkillUseRecord& kRecord) {
+        FUZZ_CHECK(pkCaster != nullptr);
+        FUZZ_CHECK(kRecord.kHits.size() <= 255);
+    };
+    kSeams.kMainCharPushActive = [] { return true; };
+    kSeams.kAppendToPendingUse = [](Char*, uint16_t, const BattleHit&) { return false; };
+}
+
+void Prepare()
+{
+    static const bool s_bReady = [] {
+        SetEngineStartupHooks(&RegisterMainLoaders, &UnregisterMainLoaders);
+        EngineStartup();
+        RegisterAnimationLoaders();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        const std::string kRoot = os::CreateTempDirectory("viewfuzz");
+        FUZZ_CHECK(!kRoot.empty());
+        const std::string kData = kRoot + "ResSystem\\";
+        FUZZ_CHECK(WriteSampleCharacters(kData, kRoot));
+        SetCharResourceRoot(kRoot.c_str());
+        NiKfmFile::SetResourceRoot(kRoot.c_str());
+        DataFileChecksums::GetInstance().Reset();
+        FUZZ_CHECK(ClassNameTable::Load((kData + ClassNameTable::kFileName).c_str()));
+        FUZZ_CHECK(ItemInfoTable::Load((kData + ItemInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(ItemViewInfoTable::Load((kData + ItemViewInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(HairInfoTable::Load((kData + HairInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(HairColorInfoTable::Load((kData + HairColorInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(FaceInfoTable::Load((kData + FaceInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(UpEffectTable::Load((kData + UpEffectTable::kFileName).c_str()));
+        FUZZ_CHECK(MobInfoTable::Load((kData + MobInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(MobViewInfoTable::Load((kData + MobViewInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(AbStateTable::Load((kData + AbStateTable::kFileName).c_str()));
+        FUZZ_CHECK(AbStateViewTable::Load((kData + AbStateViewTable::kFileName).c_str()));
+        CharWorldHooks& kHooks = GetCharWorldHooks();
+        kHooks.kRegisterCharSceneNode = [](NiNode*) {};
+        kHooks.kUnregisterCharSceneNode = [](NiNode*) {};
+        kHooks.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        InstallCheckingSeams();
+        FUZZ_CHECK(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(kMainHandle);
+        return true;
+    }();
+    (void)s_bReady;
+}
+
+GameFrameWork& State()
+{
+    static GameFrameWork* s_pkState = new GameFrameWork();
+    return *s_pkState;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
+{
+    Prepare();
+    if (uiSize < 2)
+        return 0;
+    static const int s_aiDepartments[] = {7, 8, 9};
+    const int iDepartment = s_aiDepartments[pucData[0] % 3];
+    const int iCommand = pucData[1] % 128;
+    // The characters of every run: the main character and two monsters with HP.
+    CharMgr& kChars = CharMgr::Get();
+    for (const uint16_t usHandle : kMonsterHandles)
+        if (Char* pkMonster = kChars.SpawnMob(sample_char::kMonster, usHandle, NiPoint3(100.0f, 100.0f, 0.0f),
+                                              NiPoint3(0.0f, 1.0f, 0.0f), false, false))
+            pkMonster->SetHp(50);
+    GameFrameWork::RefusalFlag() = 0;
+    // A copy of exactly the payload, so that a read past it is caught.
+    std::vector<uint8_t> kPayload(pucData + 2, pucData + uiSize);
+    g_kPayload = std::span<const uint8_t>(kPayload.data(), kPayload.size());
+    ByteReader kReader(kPayload.data(), kPayload.size());
+    const int iResult = State().OnPacket(iDepartment, iCommand, kReader);
+    const GameRoute* pkRoute = FindGameRoute(iDepartment, iCommand);
+    if (pkRoute != nullptr && pkRoute->pfnHandler != nullptr)
+        FUZZ_CHECK(iResult == static_cast<int>(kPayload.size()));
+    // Players are built over the frames; a few frames let queued builds run.
+    kChars.ProcessSpawnQueue(0.0f);
+    kChars.ProcessSpawnQueue(0.1f);
+    // Every character but the main one goes with the run (nothing of a run outlives it).
+    kChars.RemoveAll();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The sample zone's view around the own character, as the messages a zone server sends for a view
+// cue: the spawn lists (7/7 players, 7/9 monsters and an NPC, 7/16 a door) written byte by byte
+// in their record layouts, a monster's run (8/26), a player's say line (8/2), a monster's strike
+// on the own character (9/71, 9/72 and the hit shown by 9/91) and a monster leaving the view
+// (7/14). The characters stand around (x, y), the own character's place. Pure functions.
+#include "tools/sampleserver/SampleScenario.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ZoneViewMessage
+{
+    int iDepartment = 0;
+    int iCommand = 0;
+    std::vector<uint8_t> kPayload;
+    std::string kWhat;
+};
+
+// Handles of the view set.
+constexpr uint16_t kViewPlayerA = 0x3001;   // "Brenna", class 1, east of the own character
+constexpr uint16_t kViewPlayerB = 0x3002;   // "Corwin", class 8, west
+constexpr uint16_t kViewMonsterA = 0x4001;  // a Mossling north-east: runs, then strikes
+constexpr uint16_t kViewMonsterB = 0x4002;  // a Mossling north-west: leaves the view
+constexpr uint16_t kViewNpc = 0x4003;       // the Old Sage, north
+constexpr uint16_t kViewDoor = 0x4010;      // an open gate, south
+constexpr uint16_t kViewMonsterMob = 1;
+constexpr uint16_t kViewNpcMob = 3;
+constexpr int32_t kViewHitDamage = 25;
+constexpr int32_t kViewHitHpLeft = 95;
+extern const char kViewSayText[];
+
+// The messages of a view cue, in sending order.
+std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY);
+// Where a view character stands when it appears (its spawn record's place).
+bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY);
+// The place the running monster runs to.
+void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY);
