@@ -1,0 +1,68 @@
+#pragma once
+// What the chat commands, the developer commands and the handlers of the misc, account, character
+// and zone messages take from parts built elsewhere (targets and popup menus, window toggles,
+// following, the status and mini-house windows, the character's own effects). Each is a
+// replaceable operation that its owner installs at start-up; one that nobody installed does
+// nothing (false, null) and is reported once ("<name>: not built; skipped"). Main thread only.
+#include <cstdint>
+#include <functional>
+
+class Char;
+class GameFrameWork;
+
+struct GameCommandSeams
+{
+    // ---- Chat commands -----------------------------------------------------------------------------
+    // Attack the main character's current target.
+    std::function<void(GameFrameWork* pkState)> kAttackTarget;
+    // Ask the character for a trade.
+    std::function<void(GameFrameWork* pkState, Char* pkChar)> kRequestTrade;
+    // Open the chat input with the text (unless a number or money box has the focus).
+    std::function<void(GameFrameWork* pkState, const char* pcText)> kOpenChatInputWithText;
+    // Follow the main character's target (bForced: the follow command's forced flag).
+    std::function<void(GameFrameWork* pkState, bool bForced)> kFollowTarget;
+    std::function<void(GameFrameWork* pkState)> kAssistTarget;
+    std::function<void(GameFrameWork* pkState)> kToggleAutoRun;
+    std::function<void(GameFrameWork* pkState)> kUseHpStone;
+    std::function<void(GameFrameWork* pkState)> kUseSpStone;
+    // Whether the block-list window lists the 16-byte name.
+    std::function<bool(GameFrameWork* pkState, const uint8_t (&aucName)[16])> kIsBlockListed;
+
+    // ---- Developer commands ------------------------------------------------------------------------
+    std::function<void(GameFrameWork* pkState)> kOpenActionWin;
+    std::function<void(GameFrameWork* pkState)> kOpenGraphicOptions;
+    // Open the GM command and arrest windows (each when it exists).
+    std::function<void(GameFrameWork* pkState)> kOpenGmWindows;
+    std::function<void(GameFrameWork* pkState)> kOpenShopWin;
+    // Script event 15 on the quest-script runner.
+    std::function<void(GameFrameWork* pkState)> kRunQuestScript15;
+
+    // ---- Handlers ----------------------------------------------------------------------------------
+    // (2, 16) kind 1: the kingdom-quest time window takes the remaining time (fTime: frame time).
+    std::function<void(GameFrameWork* pkState, uint16_t usValue, float fTime)> kKingdomQuestTime;
+    // (3, 23) on a field map: the item-mall window closes its browser while shown.
+    std::function<void(GameFrameWork* pkState)> kCloseMallBrowser;
+    // (3, 36): the item-mall window stores the value and is refreshed.
+    std::function<void(GameFrameWork* pkState, int32_t iValue)> kMallValue;
+    // (3, 20): the game is left for character selection (skill lists, option files, the option
+    // record saved).
+    std::function<void(GameFrameWork* pkState)> kReturnToCharacterSelect;
+    // (4, 74): the charged effects replaced by the 14-byte records (count n), then the charged-item
+    // window's page refreshed.
+    std::function<void(GameFrameWork* pkState, const uint8_t* pucRecords, uint16_t usCount)> kChargedEffects;
+    // (4, 110) and (4, 150): the character's tag value and flag.
+    std::function<void(Char* pkChar, uint32_t uiValue, bool bTagged)> kSetTag;
+    // (4, 150) while the academy selection window is shown: true.
+    std::function<bool(GameFrameWork* pkState)> kIsAcademySelectShown;
+    // (4, 175), (4, 190): the character's shape and weapon effect.
+    // The "UnMetamorphosis" return of a character leaving a monster's shape.
+    std::function<void(Char* pkChar)> kUnMetamorphosisReturn;
+    std::function<void(Char* pkChar, bool bEnabled)> kSetWeaponEffect;
+    // (6, 18) and (6, 24): the announcement window's show flag and the main character's map flags.
+    std::function<void(GameFrameWork* pkState, uint8_t ucMapFlagBit)> kMapFlag;
+    // Zone link, steps 2-6: the windows of the old map reset (private store, mini map, casting
+    // bar, rankings, auto-run, follow, dice game, mini-house and guild-tournament windows).
+    std::function<void(GameFrameWork* pkState)> kResetWindowsOnZoneLink;
+};
+
+GameCommandSeams& GetGameCommandSeams();
