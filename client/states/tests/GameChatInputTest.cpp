@@ -22,7 +22,13 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/effect/EffectManager.h"
+#include "engine/input/NiInputKeyboard.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -31,7 +37,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -726,4 +734,90 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     kCalls.clear();
     Dispatch(3, 20, {5, 0});
     EXPECT_TRUE(kCalls.empty());
+}
+
+namespace game_chat_tests
+{
+NiRefPtr<NiSourceTexture>& ChatTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* ChatTextureOf(uint32_t)
+{
+    return ChatTexture().get();
+}
+}  // namespace game_chat_tests
+
+TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWalkThePartners)
+{
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkChat, nullptr);
+    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    // A line entered in the general tab is parsed and sent as a say line.
+    const auto kSay = Capture([&] {
+        pkChat->GetInput()->GetBridge()->SetEnteredText("hello world");
+        pkChat->OnEvent4(1, 0);
+    });
+    EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("hello world"))})) << Describe(kSay);
+
+    // "/w " in the open input becomes the newest partner; Up twice shows the older one and stays.
+    m_pkGame->GetRecentWhisperNames().Add("Old");
+    m_pkGame->GetRecentWhisperNames().Add("New");
+    NiInputKeyboard* pkKeyboard = m_spKeyboard.get();
+    auto Step = [&] {
+        m_pkGame->UpdateWhisperShortcut(pkKeyboard);
+        pkKeyboard->SaveState();
+    };
+    pkChat->OpenInputWithText("/W ");
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    m_spKeyboard->KeyDown(200);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
+    m_spKeyboard->KeyUp(200);
+    Step();
+    m_spKeyboard->KeyDown(200);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
+    m_spKeyboard->KeyUp(200);
+    m_spKeyboard->KeyDown(208);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    // Any other key: typing; the list is left alone until the input is emptied.
+    m_spKeyboard->KeyUp(208);
+    m_spKeyboard->KeyDown(30);
+    Step();
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    m_spKeyboard->KeyUp(30);
+    // Backspace from state 1 clears the name.
+    pkChat->OpenInputWithText("");
+    Step();
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 0);
+    pkChat->OpenInputWithText("/w ");
+    Step();
+    m_spKeyboard->KeyDown(14);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    m_spKeyboard->KeyUp(14);
+    // "/r " (any case) and the Korean letter form become a whisper to the newest partner.
+    pkChat->OpenInputWithText("/R ");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    pkChat->OpenInputWithText("/\xA4\xA1 ");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    pkChat->OpenInputWithText("/rx");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/rx");
+    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    UiWindowManager::Get().DestroyWindow(pkChat);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    ChatTexture() = nullptr;
 }
