@@ -63,6 +63,28 @@ struct GameCommandSeams
     // Zone link, steps 2-6: the windows of the old map reset (private store, mini map, casting
     // bar, rankings, auto-run, follow, dice game, mini-house and guild-tournament windows).
     std::function<void(GameFrameWork* pkState)> kResetWindowsOnZoneLink;
+    // (4, 212) flag 1: the mystery-vault window refreshed with the item in use.
+    std::function<void(GameFrameWork* pkState)> kMysteryVaultLevel;
+    // (4, 77): the revival menu filled (kind, option, start time) and opened, the main
+    // character's abnormal states cleared, beginner tip 12 raised.
+    std::function<void(GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime)> kOpenReviveMenu;
+    // (4, 89), (4, 90): the class's name (ClassName row); the "SkillLevelUp" effect at the
+    // character, its class stored and the character-info window refreshed, "Aura100" attached for
+    // the classes that carry it.
+    std::function<const char*(uint8_t ucClass)> kClassName;
+    std::function<void(GameFrameWork* pkState, Char* pkChar, uint8_t ucClass)> kClassChanged;
+    // (6, 21), (6, 23) code 4417: the wing-stone map window's entry saved, or its move taken.
+    std::function<void(GameFrameWork* pkState)> kWingStoneSaved;
+    std::function<void(GameFrameWork* pkState)> kWingStoneMoved;
+    // (7, 14) and (6, 5): a character leaves (furniture use, attached effects, the kingdom-quest
+    // boss mark, the mini-house count and panel).
+    std::function<void(GameFrameWork* pkState, uint16_t usHandle)> kCharacterLeavesView;
+    // (6, 5) kinds 1, 3, 6, 9: a ground item (or its queued drops), furniture, deferred events, or
+    // every zone effect removed.
+    std::function<void(GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind)> kRemoveZoneObject;
+    // (4, 80) and (6, 10): the old server's windows reset and the character manager's spawn timer
+    // restarted before the link state runs.
+    std::function<void(GameFrameWork* pkState)> kResetWindowsOnServerLink;
 };
 
 GameCommandSeams& GetGameCommandSeams();

@@ -149,6 +149,20 @@ public:
     int On_NC_ZONE_MAPFLAGA_CMD(ByteReader& rkPayload);
     // (6, 29): codes 7745 and 7746 tell that the guild could not be left.
     int On_NC_ZONE_GUILDQUIT_ACK(ByteReader& rkPayload);
+    // (4, 189): the own weapon effect's answer; (6, 21) and (6, 23): wing-stone answers.
+    int On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload);
+    int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
+    int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
+    // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
+    int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
+    // (4, 77): the main character died; (4, 89), (4, 90): class changes; (4, 212): vault level.
+    int On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload);
+    int On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload);
+    // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
+    int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
@@ -175,6 +189,7 @@ public:
     // The last zone-link record and whether it is valid.
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
+    const uint8_t* GetServerLinkRecord() const { return m_aucServerLinkRecord; }
     // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
     // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
     bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
@@ -372,6 +387,7 @@ private:
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
+    uint8_t m_aucServerLinkRecord[30] = {};
     bool m_bLinkRecordValid = false;
 };
 

@@ -12,6 +12,7 @@
 #include "client/data/ActionViewInfoTable.h"
 #include "client/data/DataFolder.h"
 #include "client/data/DataTableWriter.h"
+#include "client/data/HandleKinds.h"
 #include "client/data/PlayerCharData.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/TextData.h"
@@ -240,6 +241,9 @@ const std::pair<uint32_t, const char*> kTexts[] = {
     {0xE6211911, "Prison: empty reason."},
     {0xE6221911, "Prison: text?"},
     {0x1A5A5597, "%d seconds left."},
+    {0xDAEBBECA, "No class."},
+    {0xD6433C22, "Now a %s."},
+    {0x78E7CEBF, "%s is now a %s."},
 };
 
 class GameChatInputTest : public FrontEndTest
@@ -820,4 +824,89 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     UiWindowManager::Get().DestroyWindow(pkChat);
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     ChatTexture() = nullptr;
+}
+
+TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
+{
+    std::vector<std::string> kCalls;
+    GameCommandSeams& rkSeams = GetGameCommandSeams();
+    rkSeams.kWingStoneSaved = [&](GameFrameWork*) { kCalls.push_back("wing saved"); };
+    rkSeams.kWingStoneMoved = [&](GameFrameWork*) { kCalls.push_back("wing moved"); };
+    rkSeams.kCharacterLeavesView = [&](GameFrameWork*, uint16_t usHandle) { kCalls.push_back("leaves " + std::to_string(usHandle)); };
+    rkSeams.kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t ucKind) {
+        kCalls.push_back("remove " + std::to_string(usHandle) + " kind " + std::to_string(ucKind));
+    };
+    rkSeams.kOpenReviveMenu = [&](GameFrameWork*, uint8_t ucKind, uint8_t ucOption, float) {
+        kCalls.push_back("revive " + std::to_string(ucKind) + " " + std::to_string(ucOption));
+    };
+    rkSeams.kClassName = [](uint8_t ucClass) { return ucClass == 5 ? "Mage" : ""; };
+    rkSeams.kMysteryVaultLevel = [&](GameFrameWork*) { kCalls.push_back("vault"); };
+    // Handles of a ground item (kind 1) and of a character (kind 2).
+    uint16_t usItem = 0xFFFF;
+    uint16_t usPlayer = 0xFFFF;
+    for (uint32_t ui = 0; ui < 0x10000 && (usItem == 0xFFFF || usPlayer == 0xFFFF); ++ui)
+    {
+        uint16_t usSerial = 0;
+        const uint8_t ucKind = DecodeHandle(static_cast<uint16_t>(ui), usSerial);
+        if (ucKind == 1 && usItem == 0xFFFF)
+            usItem = static_cast<uint16_t>(ui);
+        if (ucKind == 2 && usPlayer == 0xFFFF)
+            usPlayer = static_cast<uint16_t>(ui);
+    }
+    ASSERT_NE(usItem, 0xFFFF);
+    ASSERT_NE(usPlayer, 0xFFFF);
+    auto Le = [](uint16_t us) { return Bytes{static_cast<uint8_t>(us), static_cast<uint8_t>(us >> 8)}; };
+    struct Case
+    {
+        int iDepartment;
+        int iCommand;
+        Bytes kBody;
+        std::vector<std::string> kCalls;
+        const char* pcPrinted;
+    };
+    const Case akCases[] = {
+        {6, 21, {0x41, 0x11}, {"wing saved"}, "Unknown text\r\n"},
+        {6, 21, {0x43, 0x11}, {}, "Unknown Text\r\n"},
+        {6, 21, {0x42, 0x11}, {}, ""},
+        {6, 23, {0x41, 0x11}, {"wing moved"}, "Unknown Text\r\n"},
+        {6, 23, {0x45, 0x11}, {}, "Unknown\r\n"},
+        {6, 23, {0x45}, {}, ""},
+        {7, 14, {0x21, 0}, {"leaves 33"}, ""},
+        {7, 14, {0x21}, {}, ""},
+        {6, 5, Le(usItem), {"remove " + std::to_string(usItem) + " kind 1"}, ""},
+        {6, 5, Le(usPlayer), {"leaves " + std::to_string(usPlayer)}, ""},
+        // Level 5 or lower: the second table's text (not loaded here: an empty line).
+        {4, 77, {1, 2}, {"revive 1 2"}, "\r\n"},
+        {4, 77, {1}, {}, ""},
+        {4, 89, {0}, {}, "No class.\r\n"},
+        {4, 89, {5}, {}, "Now a Mage.\r\n"},
+        {4, 89, {}, {}, ""},
+        {4, 212, {1}, {"vault"}, ""},
+        {4, 212, {0}, {}, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
+                     std::to_string(rkCase.kBody.size()) + " bytes");
+        kCalls.clear();
+        std::string kPrinted;
+        const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
+        EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
+        EXPECT_EQ(kCalls, rkCase.kCalls);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+    EXPECT_EQ(PlayerCharData::Get().GetClass(), 5);
+    // (4, 189) 7680 with the flag off ends a pending pick-up with its text (the second table's).
+    m_pkGame->SetPickUpPending(true);
+    Dispatch(4, 189, {0x00, 0x1E, 0});
+    EXPECT_FALSE(m_pkGame->IsPickUpPending());
+    // (4, 80): the link record kept for the link state, the old zone session closed.
+    Bytes kLink(30, 0);
+    kLink[0] = 7;
+    std::memcpy(kLink.data() + 10, "127.0.0.1", 9);
+    Dispatch(4, 80, Bytes(kLink.begin(), kLink.end() - 1));  // short: dropped
+    EXPECT_TRUE(m_pkGame->GetZoneSession()->IsConnected());
+    Dispatch(4, 80, kLink);
+    EXPECT_FALSE(m_pkGame->GetZoneSession()->IsConnected());
+    EXPECT_EQ(Bytes(m_pkGame->GetServerLinkRecord(), m_pkGame->GetServerLinkRecord() + 30), kLink);
 }
