@@ -204,3 +204,37 @@ bool ReadValue32(ByteReader& rkPayload, uint32_t& ruiValue)
     ruiValue = uiValue;
     return true;
 }
+
+bool ReadZoneEffect(ByteReader& rkPayload, ZoneEffectRecord& rkOut)
+{
+    ZoneEffectRecord kRecord;
+    kRecord.usId = rkPayload.U16();
+    for (uint32_t& ruiWord : kRecord.auiPlacement)
+        ruiWord = rkPayload.U32();
+    kRecord.uiX = rkPayload.U32();
+    kRecord.uiY = rkPayload.U32();
+    kRecord.ucHeading = rkPayload.U8();
+    kRecord.usKind = rkPayload.U16();
+    kRecord.usLifeMs = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    rkOut = kRecord;
+    return true;
+}
+
+bool ReadZoneEffectList(ByteReader& rkPayload, std::vector<ZoneEffectRecord>& rkOut)
+{
+    const uint8_t ucClaimed = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return false;
+    const size_t uiCount = rkPayload.ClampCount(ucClaimed, kZoneEffectSize, ucClaimed);
+    rkOut.clear();
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ZoneEffectRecord kRecord;
+        if (!ReadZoneEffect(rkPayload, kRecord))
+            return false;
+        rkOut.push_back(kRecord);
+    }
+    return true;
+}

@@ -67,3 +67,20 @@ bool ReadChargedEffects(ByteReader& rkPayload, std::vector<uint8_t>& rkRecords, 
 bool ReadNamedResult(ByteReader& rkPayload, char (&acName)[17], uint16_t& rusCode);
 // A 32-bit value (2/72 seconds, 3/36 mall value, 4/111 base value).
 bool ReadValue32(ByteReader& rkPayload, uint32_t& ruiValue);
+
+// 7/17 and 7/18: a zone effect record of 47 bytes (id, eight placement words, x, y, a one-byte
+// heading, the effect kind id, the life time in milliseconds).
+constexpr size_t kZoneEffectSize = 47;
+struct ZoneEffectRecord
+{
+    uint16_t usId = 0;
+    uint32_t auiPlacement[8] = {};
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    uint8_t ucHeading = 0;
+    uint16_t usKind = 0;
+    uint16_t usLifeMs = 0;
+};
+bool ReadZoneEffect(ByteReader& rkPayload, ZoneEffectRecord& rkOut);
+// 7/18: an 8-bit count and records back to back; the count is clamped to the whole records present.
+bool ReadZoneEffectList(ByteReader& rkPayload, std::vector<ZoneEffectRecord>& rkOut);

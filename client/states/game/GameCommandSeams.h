@@ -9,6 +9,8 @@
 
 class Char;
 class GameFrameWork;
+class NiPoint3;
+struct ZoneEffectRecord;
 
 struct GameCommandSeams
 {
@@ -79,12 +81,17 @@ struct GameCommandSeams
     // (7, 14) and (6, 5): a character leaves (furniture use, attached effects, the kingdom-quest
     // boss mark, the mini-house count and panel).
     std::function<void(GameFrameWork* pkState, uint16_t usHandle)> kCharacterLeavesView;
-    // (6, 5) kinds 1, 3, 6, 9: a ground item (or its queued drops), furniture, deferred events, or
-    // every zone effect removed.
+    // (6, 5) kinds 1, 3, 6: a ground item (or its queued drops), furniture or deferred events
+    // removed.
     std::function<void(GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind)> kRemoveZoneObject;
     // (4, 80) and (6, 10): the old server's windows reset and the character manager's spawn timer
     // restarted before the link state runs.
     std::function<void(GameFrameWork* pkState)> kResetWindowsOnServerLink;
+    // (7, 17), (7, 18): the effect of a zone effect record at the ground point, turned to the
+    // heading, made from its placement words (kind 0xFFFF) or by its kind id, its life set,
+    // marked as a zone effect, registered and started; its id, or 0 when none was made.
+    std::function<uint32_t(const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3& kDirection)>
+        kCreateZoneEffect;
 };
 
 GameCommandSeams& GetGameCommandSeams();

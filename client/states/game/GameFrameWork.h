@@ -32,6 +32,7 @@ class NiInputKeyboard;
 class NiNode;
 class PgNetSession;
 struct GameRequest;
+struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
 
@@ -163,6 +164,11 @@ public:
     int On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload);
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
+    // (7, 17): one zone effect record; (7, 18): a counted list of them (clamped to the records
+    // present). Each is placed on the ground under its point and kept by its id.
+    int On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload);
+    void PlaceZoneEffect(const ZoneEffectRecord& kRecord);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one

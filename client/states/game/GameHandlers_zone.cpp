@@ -17,6 +17,10 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameHelpers.h"
+#include "client/states/game/ZoneEffectMap.h"
+#include "client/world/WorldMap.h"
+#include "engine/core/math/NiPoint3.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -138,10 +142,12 @@ int GameFrameWork::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
     const uint8_t ucKind = DecodeHandle(usHandle, usSerial);
     switch (ucKind)
     {
+    case 9:
+        ZoneEffectMap::Get().StopAll();
+        break;
     case 1:
     case 3:
     case 6:
-    case 9:
         RunZoneSeam(GetGameCommandSeams().kRemoveZoneObject, "Ground items, furniture and zone effects removed", this,
                     usHandle, ucKind);
         break;
@@ -246,5 +252,45 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[1] = 0;
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucServerLinkRecord);
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    return ZoneLength(rkPayload);
+}
+
+void GameFrameWork::PlaceZoneEffect(const ZoneEffectRecord& kRecord)
+{
+    // The ground under (x, y) (world units as unsigned values), the heading of the byte angle.
+    const float fX = static_cast<float>(kRecord.uiX);
+    const float fY = static_cast<float>(kRecord.uiY);
+    NiPoint3 kPoint(fX, fY, 0.0f);
+    if (WorldMap::Get().IsInitialized())
+    {
+        NiPoint3 kGround;
+        if (WorldMap::Get().PickDown(fX, fY, kGround, nullptr))
+            kPoint = kGround;
+    }
+    NiPoint3 kDirection;
+    DirectionFromByteAngle(kDirection, kRecord.ucHeading);
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (!rkSeams.kCreateZoneEffect)
+    {
+        ReportSeam("Zone effects of the effect manager");
+        return;
+    }
+    ZoneEffectMap::Get().Place(kRecord.usId, rkSeams.kCreateZoneEffect(kRecord, kPoint, kDirection));
+}
+
+int GameFrameWork::On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload)
+{
+    ZoneEffectRecord kRecord;
+    if (ReadZoneEffect(rkPayload, kRecord))
+        PlaceZoneEffect(kRecord);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload)
+{
+    std::vector<ZoneEffectRecord> kRecords;
+    if (ReadZoneEffectList(rkPayload, kRecords))
+        for (const ZoneEffectRecord& rkRecord : kRecords)
+            PlaceZoneEffect(rkRecord);
     return ZoneLength(rkPayload);
 }

@@ -22,6 +22,9 @@
 #include "client/states/game/ChatInputText.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/ZoneEffectMap.h"
+#include "client/protocol/GameMessages.h"
+#include "engine/core/math/NiPoint3.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
@@ -909,4 +912,55 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     Dispatch(4, 80, kLink);
     EXPECT_FALSE(m_pkGame->GetZoneSession()->IsConnected());
     EXPECT_EQ(Bytes(m_pkGame->GetServerLinkRecord(), m_pkGame->GetServerLinkRecord() + 30), kLink);
+}
+
+TEST_F(GameChatInputTest, ZoneEffectsAreKeptByIdReplacedAndStoppedTogether)
+{
+    std::vector<std::string> kMade;
+    uint32_t uiNext = 100;
+    GetGameCommandSeams().kCreateZoneEffect = [&](const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3&) {
+        kMade.push_back(std::to_string(kRecord.usId) + " kind " + std::to_string(kRecord.usKind) + " at " +
+                        std::to_string(static_cast<int>(kPoint.x)) + "," + std::to_string(static_cast<int>(kPoint.y)) +
+                        " life " + std::to_string(kRecord.usLifeMs));
+        return uiNext++;
+    };
+    auto Record = [](uint16_t usId, uint32_t uiX, uint16_t usKind) {
+        Bytes kOut = {static_cast<uint8_t>(usId), static_cast<uint8_t>(usId >> 8)};
+        kOut.resize(2 + 32, 0);
+        for (int i = 0; i < 4; ++i)
+            kOut.push_back(static_cast<uint8_t>(uiX >> (8 * i)));
+        kOut.insert(kOut.end(), {0x10, 0x27, 0, 0});  // y 10000
+        kOut.push_back(45);                           // heading
+        kOut.insert(kOut.end(), {static_cast<uint8_t>(usKind), static_cast<uint8_t>(usKind >> 8), 0xE8, 0x03});
+        return kOut;
+    };
+    ZoneEffectMap& rkMap = ZoneEffectMap::Get();
+    rkMap.StopAll();
+    Dispatch(7, 17, Record(7, 3000, 0xFFFF));
+    Dispatch(7, 17, Bytes(46, 0));  // short: dropped
+    EXPECT_EQ(rkMap.Find(7), 100u);
+    // The same id again replaces the first effect.
+    Dispatch(7, 17, Record(7, 3100, 12));
+    EXPECT_EQ(rkMap.Find(7), 101u);
+    EXPECT_EQ(rkMap.GetCount(), 1u);
+    // A list that claims three records and holds two and a half places two.
+    Bytes kList = {3};
+    for (const Bytes& rkRecord : {Record(8, 1, 1), Record(9, 2, 2)})
+        kList.insert(kList.end(), rkRecord.begin(), rkRecord.end());
+    kList.insert(kList.end(), 20, 0);
+    Dispatch(7, 18, kList);
+    EXPECT_EQ(kMade, (std::vector<std::string>{"7 kind 65535 at 3000,10000 life 1000", "7 kind 12 at 3100,10000 life 1000",
+                                               "8 kind 1 at 1,10000 life 1000", "9 kind 2 at 2,10000 life 1000"}));
+    EXPECT_EQ(rkMap.GetCount(), 3u);
+    // An object of kind 9 removed: every zone effect stops.
+    uint16_t usZoneObject = 0xFFFF;
+    for (uint32_t ui = 0; ui < 0x10000 && usZoneObject == 0xFFFF; ++ui)
+    {
+        uint16_t usSerial = 0;
+        if (DecodeHandle(static_cast<uint16_t>(ui), usSerial) == 9)
+            usZoneObject = static_cast<uint16_t>(ui);
+    }
+    ASSERT_NE(usZoneObject, 0xFFFF);
+    Dispatch(6, 5, {static_cast<uint8_t>(usZoneObject), static_cast<uint8_t>(usZoneObject >> 8)});
+    EXPECT_EQ(rkMap.GetCount(), 0u);
 }
