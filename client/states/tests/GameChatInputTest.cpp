@@ -30,6 +30,7 @@
 #include "client/ui/UiWindowManager.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/input/NiInputKeyboard.h"
@@ -713,6 +714,18 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         EXPECT_EQ(kCalls, rkCase.kCalls);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
     }
+    // (4, 110) and (4, 150) for a character nobody knows: no tag; (4, 150) while the academy
+    // selection window is shown first tells the world manager (38, 11).
+    int iTags = 0;
+    rkSeams.kSetTag = [&](Char*, uint32_t, bool) { ++iTags; };
+    rkSeams.kIsAcademySelectShown = [](GameFrameWork*) { return true; };
+    const auto kAcademy = Capture([&] {
+        Dispatch(4, 110, {0x21, 0, 5, 0, 0, 0});
+        Dispatch(4, 150, {0x21, 0, 5, 0, 0, 0});
+        Dispatch(4, 150, {0x21, 0, 5, 0, 0});  // short: dropped
+    });
+    EXPECT_EQ(kAcademy, (std::vector<Frame>{W(38, 11, {})})) << Describe(kAcademy);
+    EXPECT_EQ(iTags, 0);
     // (3, 23) code 1667 sets the disconnect notice.
     EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());
     Dispatch(3, 23, {0x83, 0x06});
@@ -823,6 +836,16 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     pkChat->OpenInputWithText("/rx");
     m_pkGame->UpdateReplyShortcut();
     EXPECT_STREQ(pkChat->GetInputText(), "/rx");
+    // (2, 69): show-filtered, spam check and the percent into the window's spam controls.
+    Dispatch(2, 69, {1, 0, 70});
+    ChatSpamSettings kSettings = pkChat->GetSpamSettings();
+    EXPECT_EQ(kSettings.ucShowFiltered, 1);
+    EXPECT_EQ(kSettings.ucSpamCheck, 0);
+    EXPECT_EQ(kSettings.ucThresholdPercent, 70);
+    Dispatch(2, 69, {0, 1});  // short: dropped
+    kSettings = pkChat->GetSpamSettings();
+    EXPECT_EQ(kSettings.ucShowFiltered, 1);
+    EXPECT_EQ(kSettings.ucSpamCheck, 0);
     m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
     UiWindowManager::Get().DestroyWindow(pkChat);
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
