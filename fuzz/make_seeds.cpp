@@ -515,6 +515,31 @@ void ZoneAnswerSeeds()
     kChat.push_back(0xB0);
     kChat.push_back(0xA1);
     Put("zone_answers", "chat", kChat);
+    Put("zone_answers", "kq_time", {6, 1, 0x2C, 0x01});
+    Put("zone_answers", "tag", {7, 0x21, 0, 5, 0, 0, 0});
+    Put("zone_answers", "weapon_effect", {8, 0x21, 0, 1});
+    Put("zone_answers", "metamorphosis", {9, 0x21, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    std::vector<uint8_t> kCharged = {10, 2, 0};
+    kCharged.resize(kCharged.size() + 2 * kChargedEffectSize, 7);
+    Put("zone_answers", "charged", kCharged);
+    std::vector<uint8_t> kNamed(1 + 16, 'N');
+    kNamed[0] = 11;
+    kNamed.push_back(0x68);
+    kNamed.push_back(0x21);
+    Put("zone_answers", "named_result", kNamed);
+    Put("zone_answers", "value", {12, 59, 0, 0, 0});
+    std::vector<uint8_t> kEffects = {13, 2};
+    kEffects.resize(2 + 2 * kZoneEffectSize, 3);
+    Put("zone_answers", "zone_effects", kEffects);
+    // Typed lines of the chat input: say, whisper, commands, developer commands, prison orders.
+    Put("chat_commands", "say", {'h', 'e', 'l', 'l', 'o', ' ', ' '});
+    const char* const apcLines[] = {"/w Dee  hi there", "/r back", "/Ignore Foe_1", "/trade Bob", "/s all",
+                                    "$jail Mo 30 spam flooding", "$time 18 30", "$onedaytime 600", "$getpos",
+                                    "/whisper Lee", "/w \xB0\xA1\xB0\xA2 x"};
+    int iLine = 0;
+    for (const char* pcLine : apcLines)
+        Put("chat_commands", ("line" + std::to_string(iLine++)).c_str(),
+            std::vector<uint8_t>(pcLine, pcLine + std::strlen(pcLine)));
 }
 
 void LoginSeeds()

@@ -123,3 +123,118 @@ bool ReadResult16(ByteReader& rkPayload, uint16_t& rusCode)
     rusCode = usCode;
     return true;
 }
+
+bool ReadKqTime(ByteReader& rkPayload, uint8_t& rucKind, uint16_t& rusValue)
+{
+    const uint8_t ucKind = rkPayload.U8();
+    const uint16_t usValue = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    rucKind = ucKind;
+    rusValue = usValue;
+    return true;
+}
+
+bool ReadHandleValue(ByteReader& rkPayload, uint16_t& rusHandle, uint32_t& ruiValue)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint32_t uiValue = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return false;
+    rusHandle = usHandle;
+    ruiValue = uiValue;
+    return true;
+}
+
+bool ReadHandleFlag(ByteReader& rkPayload, uint16_t& rusHandle, uint8_t& rucFlag)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucFlag = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return false;
+    rusHandle = usHandle;
+    rucFlag = ucFlag;
+    return true;
+}
+
+bool ReadMetamorphosis(ByteReader& rkPayload, uint16_t& rusHandle, uint16_t& rusMobId, uint16_t& rusSecond)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usMobId = rkPayload.U16();
+    const uint16_t usSecond = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    rusHandle = usHandle;
+    rusMobId = usMobId;
+    rusSecond = usSecond;
+    return true;
+}
+
+bool ReadChargedEffects(ByteReader& rkPayload, std::vector<uint8_t>& rkRecords, uint16_t& rusCount)
+{
+    const uint16_t usClaimed = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    const size_t uiCount = rkPayload.ClampCount(usClaimed, kChargedEffectSize, usClaimed);
+    rkRecords.resize(uiCount * kChargedEffectSize);
+    if (uiCount > 0 && !rkPayload.Bytes(rkRecords.data(), rkRecords.size()))
+        return false;
+    rusCount = static_cast<uint16_t>(uiCount);
+    return true;
+}
+
+bool ReadNamedResult(ByteReader& rkPayload, char (&acName)[17], uint16_t& rusCode)
+{
+    char acField[17] = {};
+    if (!rkPayload.FieldText(acField, sizeof(acField), 16))
+        return false;
+    const uint16_t usCode = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    std::memcpy(acName, acField, sizeof(acName));
+    rusCode = usCode;
+    return true;
+}
+
+bool ReadValue32(ByteReader& rkPayload, uint32_t& ruiValue)
+{
+    const uint32_t uiValue = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return false;
+    ruiValue = uiValue;
+    return true;
+}
+
+bool ReadZoneEffect(ByteReader& rkPayload, ZoneEffectRecord& rkOut)
+{
+    ZoneEffectRecord kRecord;
+    kRecord.usId = rkPayload.U16();
+    for (uint32_t& ruiWord : kRecord.auiPlacement)
+        ruiWord = rkPayload.U32();
+    kRecord.uiX = rkPayload.U32();
+    kRecord.uiY = rkPayload.U32();
+    kRecord.ucHeading = rkPayload.U8();
+    kRecord.usKind = rkPayload.U16();
+    kRecord.usLifeMs = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return false;
+    rkOut = kRecord;
+    return true;
+}
+
+bool ReadZoneEffectList(ByteReader& rkPayload, std::vector<ZoneEffectRecord>& rkOut)
+{
+    const uint8_t ucClaimed = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return false;
+    const size_t uiCount = rkPayload.ClampCount(ucClaimed, kZoneEffectSize, ucClaimed);
+    rkOut.clear();
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ZoneEffectRecord kRecord;
+        if (!ReadZoneEffect(rkPayload, kRecord))
+            return false;
+        rkOut.push_back(kRecord);
+    }
+    return true;
+}

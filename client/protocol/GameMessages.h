@@ -51,3 +51,36 @@ bool ReadZoneLink(ByteReader& rkPayload, uint8_t (&aucOut)[kZoneLinkSize]);
 
 // A 16-bit result code (2/96, 6/27).
 bool ReadResult16(ByteReader& rkPayload, uint16_t& rusCode);
+
+// 2/16: the kind byte and the 16-bit value.
+bool ReadKqTime(ByteReader& rkPayload, uint8_t& rucKind, uint16_t& rusValue);
+// 4/110, 4/150: a character's handle and a 32-bit value.
+bool ReadHandleValue(ByteReader& rkPayload, uint16_t& rusHandle, uint32_t& ruiValue);
+// 4/190: a character's handle and a flag byte.
+bool ReadHandleFlag(ByteReader& rkPayload, uint16_t& rusHandle, uint8_t& rucFlag);
+// 4/175: handle, monster id (0xFFFF ends the shape) and the second 16-bit value.
+bool ReadMetamorphosis(ByteReader& rkPayload, uint16_t& rusHandle, uint16_t& rusMobId, uint16_t& rusSecond);
+// 4/74: a 16-bit count and 14-byte records; the count is clamped to the whole records present.
+constexpr size_t kChargedEffectSize = 14;
+bool ReadChargedEffects(ByteReader& rkPayload, std::vector<uint8_t>& rkRecords, uint16_t& rusCount);
+// 2/98: the 16-byte name (terminated in 17 bytes) and the 16-bit code.
+bool ReadNamedResult(ByteReader& rkPayload, char (&acName)[17], uint16_t& rusCode);
+// A 32-bit value (2/72 seconds, 3/36 mall value, 4/111 base value).
+bool ReadValue32(ByteReader& rkPayload, uint32_t& ruiValue);
+
+// 7/17 and 7/18: a zone effect record of 47 bytes (id, eight placement words, x, y, a one-byte
+// heading, the effect kind id, the life time in milliseconds).
+constexpr size_t kZoneEffectSize = 47;
+struct ZoneEffectRecord
+{
+    uint16_t usId = 0;
+    uint32_t auiPlacement[8] = {};
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    uint8_t ucHeading = 0;
+    uint16_t usKind = 0;
+    uint16_t usLifeMs = 0;
+};
+bool ReadZoneEffect(ByteReader& rkPayload, ZoneEffectRecord& rkOut);
+// 7/18: an 8-bit count and records back to back; the count is clamped to the whole records present.
+bool ReadZoneEffectList(ByteReader& rkPayload, std::vector<ZoneEffectRecord>& rkOut);

@@ -557,3 +557,28 @@ OptRequest BuildDept35Cmd98(uint16_t usHandle, uint8_t ucA, uint8_t ucB)
 }
 
 OptRequest BuildAcademyChat(const char* pcText) { return CountedText(38, 104, RequestRoute::World, pcText); }
+
+OptRequest BuildDept14Cmd10()
+{
+    return BuildEmptyRequest(14, 10, RequestRoute::World);
+}
+
+OptRequest BuildDept42Cmd3(const uint8_t (&aucName)[kName16])
+{
+    return BuildRawRequest(42, 3, RequestRoute::World, aucName, kName16);
+}
+
+OptRequest BuildPrisonOrder(bool bRelease, const uint8_t (&aucName)[kName16], uint16_t usNumber, const char* pcReason,
+                            const char* pcText)
+{
+    if (pcReason == nullptr || pcText == nullptr || std::strlen(pcReason) >= kPrisonReasonSize ||
+        std::strlen(pcText) >= kPrisonTextSize)
+        return std::nullopt;
+    GameRequest kRequest = Make(31, bRelease ? 1 : 9, RequestRoute::World);
+    BodyWriter(kRequest)
+        .Bytes(aucName, kName16)
+        .U16(usNumber)
+        .Field(pcReason, kPrisonReasonSize)
+        .Field(pcText, kPrisonTextSize);
+    return kRequest;
+}

@@ -167,3 +167,15 @@ OptRequest BuildDept35Cmd80(uint16_t usHandle);                        // 35/80 
 OptRequest BuildDept35Cmd83();                                         // 35/83 NM
 OptRequest BuildDept35Cmd98(uint16_t usHandle, uint8_t ucA, uint8_t ucB);  // 35/98 NM
 OptRequest BuildAcademyChat(const char* pcText);                       // 38/104 W
+
+// ---- PARTY, PRISON, BLOCK requests of the chat commands ----------------------------------------
+OptRequest BuildDept14Cmd10();                                         // 14/10 W (leave the party)
+OptRequest BuildDept42Cmd3(const uint8_t (&aucName)[kName16]);         // 42/3 W (block a name)
+constexpr size_t kPrisonReasonSize = 16;
+constexpr size_t kPrisonTextSize = 64;
+constexpr size_t kPrisonOrderSize = 98;
+// 31/9 (bRelease false) or 31/1 W: name16, 16-bit number, the reason in 16 bytes, the text in 64,
+// each zero-filled. Refused when the reason is over 15 bytes or the text over 63 (each keeps a
+// terminator in its field).
+OptRequest BuildPrisonOrder(bool bRelease, const uint8_t (&aucName)[kName16], uint16_t usNumber, const char* pcReason,
+                            const char* pcText);

@@ -1,5 +1,7 @@
 #include "client/states/FrontEndHelpers.h"
 
+#include "client/states/game/ChatInputText.h"
+
 #include "client/data/WordFilter.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -103,26 +105,8 @@ bool HasNonWordChar(const char* pcText)
 
 bool ContainsNameSymbol(const char* pcText)
 {
-    if (pcText == nullptr)
-        return false;
-    constexpr size_t kLookedAt = 90;
-    const auto* pucText = reinterpret_cast<const uint8_t*>(pcText);
-    for (size_t i = 0; i < kLookedAt && pucText[i] != 0; ++i)
-    {
-        const uint8_t c = pucText[i];
-        if (IsLeadByte(c))
-        {
-            // A trail byte may look like a symbol; the pair is stepped over whole.
-            if (pucText[i + 1] != 0)
-                ++i;
-            continue;
-        }
-        const bool bSymbol = (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x3C) || (c >= 0x3E && c <= 0x40) ||
-                             (c >= 0x5B && c <= 0x5D) || c == 0x60 || c == 0x7C || c == 0x7E;
-        if (bSymbol)
-            return true;
-    }
-    return false;
+    // One symbol set for names typed anywhere (the chat input's name checks hold it).
+    return pcText != nullptr && ContainsNameSymbol(std::string_view(pcText, strnlen(pcText, 90)));
 }
 
 bool BreaksNameCharacterRules(const char* pcText)

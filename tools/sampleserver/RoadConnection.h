@@ -67,6 +67,8 @@ protected:
     // Logs a mismatch unless the payload is empty.
     void ExpectEmpty(ByteReader& rkPayload, const char* pcWhat);
     void Close(const std::string& kWhy);
+    // A request of the game's chat commands: logged, its layout checked; false for other pairs.
+    bool CheckChatCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     std::string Who() const { return m_kRole + "#" + std::to_string(m_iNumber); }
 
     const SampleScenario& m_kScenario;

@@ -3,6 +3,7 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "platform/os/ByteReader.h"
+#include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
 
 #include <cstring>
@@ -111,6 +112,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
             Close("log-out");
         return;
     }
+    if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
+        return;
     // The game's own requests on this session are not this road's to check.
     if (m_bInGame)
     {

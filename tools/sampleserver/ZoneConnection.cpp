@@ -3,6 +3,7 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "platform/os/ByteReader.h"
+#include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -56,6 +57,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)
         return OnPingTest(rkPayload, kName);
+    if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame)
     {
         Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace game_messages_test
@@ -113,4 +114,75 @@ TEST(GameMessagesTest, MoneyStatsAndZoneLink)
     ByteReader kShortLink(aucLink, 9);
     EXPECT_FALSE(ReadZoneLink(kShortLink, aucUntouched));
     EXPECT_EQ(aucUntouched[0], 0);
+}
+
+TEST(GameMessagesTest, SmallRecordsReadWholeAndDropShortMessages)
+{
+    const std::vector<uint8_t> kBytes = {1, 0x34, 0x12, 0x78, 0x56, 0xFF, 0xFF};
+    auto Reader = [&kBytes](size_t uiSize) { return ByteReader(kBytes.data(), uiSize); };
+    uint8_t ucKind = 0;
+    uint16_t usA = 0, usB = 0, usC = 0;
+    uint32_t uiValue = 0;
+    uint8_t ucFlag = 0;
+    ByteReader kKq = Reader(3);
+    ASSERT_TRUE(ReadKqTime(kKq, ucKind, usA));
+    EXPECT_EQ(ucKind, 1);
+    EXPECT_EQ(usA, 0x1234);
+    ByteReader kShortKq = Reader(2);
+    EXPECT_FALSE(ReadKqTime(kShortKq, ucKind, usA));
+    ByteReader kTag = Reader(6);
+    ASSERT_TRUE(ReadHandleValue(kTag, usA, uiValue));
+    EXPECT_EQ(usA, 0x3401);
+    EXPECT_EQ(uiValue, 0xFF567812u);
+    ByteReader kShortTag = Reader(5);
+    EXPECT_FALSE(ReadHandleValue(kShortTag, usA, uiValue));
+    ByteReader kFlag = Reader(3);
+    ASSERT_TRUE(ReadHandleFlag(kFlag, usA, ucFlag));
+    EXPECT_EQ(ucFlag, 0x12);
+    ByteReader kShape = Reader(7);
+    ASSERT_TRUE(ReadMetamorphosis(kShape, usA, usB, usC));
+    EXPECT_EQ(usB, 0x7812);
+    EXPECT_EQ(usC, 0xFF56);
+    ByteReader kShortShape = Reader(5);
+    EXPECT_FALSE(ReadMetamorphosis(kShortShape, usA, usB, usC));
+    ByteReader kShortValue = Reader(3);
+    EXPECT_FALSE(ReadValue32(kShortValue, uiValue));
+}
+
+TEST(GameMessagesTest, ChargedEffectCountIsClampedToTheRecordsPresent)
+{
+    // Claims five records, holds two and a half.
+    std::vector<uint8_t> kMessage = {5, 0};
+    for (size_t i = 0; i < 2 * kChargedEffectSize + 7; ++i)
+        kMessage.push_back(static_cast<uint8_t>(i));
+    ByteReader kReader(kMessage.data(), kMessage.size());
+    std::vector<uint8_t> kRecords;
+    uint16_t usCount = 99;
+    ASSERT_TRUE(ReadChargedEffects(kReader, kRecords, usCount));
+    EXPECT_EQ(usCount, 2);
+    ASSERT_EQ(kRecords.size(), 2 * kChargedEffectSize);
+    EXPECT_EQ(kRecords[27], 27);
+    const std::vector<uint8_t> kNone = {0, 0};
+    ByteReader kEmpty(kNone.data(), kNone.size());
+    ASSERT_TRUE(ReadChargedEffects(kEmpty, kRecords, usCount));
+    EXPECT_EQ(usCount, 0);
+    EXPECT_TRUE(kRecords.empty());
+    ByteReader kShort(kNone.data(), 1);
+    EXPECT_FALSE(ReadChargedEffects(kShort, kRecords, usCount));
+}
+
+TEST(GameMessagesTest, NamedResultNameIsTerminatedAtSixteen)
+{
+    std::vector<uint8_t> kMessage(16, 'N');
+    kMessage.push_back(0x68);
+    kMessage.push_back(0x21);
+    ByteReader kReader(kMessage.data(), kMessage.size());
+    char acName[17];
+    std::memset(acName, 'x', sizeof(acName));
+    uint16_t usCode = 0;
+    ASSERT_TRUE(ReadNamedResult(kReader, acName, usCode));
+    EXPECT_EQ(std::string(acName), std::string(16, 'N'));
+    EXPECT_EQ(usCode, 0x2168);
+    ByteReader kShort(kMessage.data(), 17);
+    EXPECT_FALSE(ReadNamedResult(kShort, acName, usCode));
 }

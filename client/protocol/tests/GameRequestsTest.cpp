@@ -147,6 +147,12 @@ TEST(GameRequestsTest, EveryBuilderWritesItsOpcodeRouteAndBody)
          Cat({ByteList(aucTitle, aucTitle + 30), {3, 95, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}})},
         {"empty", BuildEmptyRequest(9, 68, R::Zone), 9, 68, R::Zone, {}},
         {"raw null", BuildRawRequest(17, 2, R::Zone, nullptr, 5), 17, 2, R::Zone, {}},
+        {"leave party", BuildDept14Cmd10(), 14, 10, R::World, {}},
+        {"block", BuildDept42Cmd3(kBob), 42, 3, R::World, kBobName},
+        {"prison order", BuildPrisonOrder(false, kBob, 0x0203, "spam", " all day"), 31, 9, R::World,
+         Cat({kBobName, {3, 2}, Name16("spam"), Text(" all day"), ByteList(56, 0)})},
+        {"prison release", BuildPrisonOrder(true, kBob, 1, "ok", "x"), 31, 1, R::World,
+         Cat({kBobName, {1, 0}, Name16("ok"), {'x'}, ByteList(63, 0)})},
     };
     for (const Case& rkCase : akCases)
     {
@@ -189,6 +195,10 @@ TEST(GameRequestsTest, GuardsSendNothing)
         {"store 128 entries", BuildStoreOpen(aucTitle, 0, std::vector<StoreEntry>(128))},
         {"kq other command", BuildDept22Cmd(4, 1)},
         {"event other command", BuildEventText(7, "x")},
+        // A prison reason or text that leaves no terminator in its field.
+        {"prison reason 16", BuildPrisonOrder(false, kBob, 1, "0123456789abcdef", "x")},
+        {"prison text 64", BuildPrisonOrder(true, kBob, 1, "r", std::string(64, 't').c_str())},
+        {"prison null text", BuildPrisonOrder(true, kBob, 1, "r", nullptr)},
     };
     for (const auto& rkCase : akCases)
         EXPECT_FALSE(rkCase.kRequest.has_value()) << rkCase.pcName;

@@ -13,6 +13,7 @@
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
+#include "client/states/game/ChatInputText.h"
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -20,15 +21,18 @@
 #include <cstdarg>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AnnounceWin;
 class Char;
 class ChatDisplayWin;
 class ChatDisplayWin2;
+class NiInputKeyboard;
 class NiNode;
 class PgNetSession;
 struct GameRequest;
+struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
 
@@ -116,6 +120,55 @@ public:
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
     // (6, 27): a 16-bit result code printed unless it is 6593.
     int On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload);
+    // (2, 16): the kingdom-quest time (kind 1 only); (2, 69): the chat window's spam options.
+    int On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload);
+    int On_NC_MISC_CHATOPTION_CMD(ByteReader& rkPayload);
+    // (2, 66), (2, 72), (2, 98), (2, 103): server notices, the remaining time and results.
+    int On_NC_MISC_SERVERNOTICE_ACK(ByteReader& rkPayload);
+    int On_NC_MISC_REMAINTIME_CMD(ByteReader& rkPayload);
+    int On_NC_MISC_NAMEDRESULT_ACK(ByteReader& rkPayload);
+    int On_NC_MISC_RESULT_ACK(ByteReader& rkPayload);
+    // (3, 20): the avatar list; the game is left for character selection.
+    int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
+    // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
+    int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
+    // (3, 36): the item mall's value.
+    int On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload);
+    // (4, 74): the charged effects (count clamped to the records present).
+    int On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload);
+    // (4, 110) and (4, 150): a character's tag value, flag 0 and 1.
+    int On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_TAGON_CMD(ByteReader& rkPayload);
+    // (4, 111): the 32-bit field at byte 46 of the own base record.
+    int On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload);
+    // (4, 175): a character takes or leaves a monster's shape.
+    int On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload);
+    // (4, 190): a character's weapon effect on or off.
+    int On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload);
+    // (6, 18) and (6, 24): the map-flag announcement, bits 1 and 0.
+    int On_NC_ZONE_MAPFLAGB_CMD(ByteReader& rkPayload);
+    int On_NC_ZONE_MAPFLAGA_CMD(ByteReader& rkPayload);
+    // (6, 29): codes 7745 and 7746 tell that the guild could not be left.
+    int On_NC_ZONE_GUILDQUIT_ACK(ByteReader& rkPayload);
+    // (4, 189): the own weapon effect's answer; (6, 21) and (6, 23): wing-stone answers.
+    int On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload);
+    int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
+    int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
+    // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
+    int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
+    // (4, 77): the main character died; (4, 89), (4, 90): class changes; (4, 212): vault level.
+    int On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload);
+    int On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload);
+    // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
+    int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
+    // (7, 17): one zone effect record; (7, 18): a counted list of them (clamped to the records
+    // present). Each is placed on the ground under its point and kept by its id.
+    int On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload);
+    void PlaceZoneEffect(const ZoneEffectRecord& kRecord);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
@@ -142,6 +195,7 @@ public:
     // The last zone-link record and whether it is valid.
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
+    const uint8_t* GetServerLinkRecord() const { return m_aucServerLinkRecord; }
     // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
     // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
     bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
@@ -201,6 +255,31 @@ public:
     void AddWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
     void AddWhisperToLine(const CharNameKey& kName, const char* pcMessage);
     void AddSpecialWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
+
+    // ---- Chat input and commands ------------------------------------------------------------------------
+    // The text after the slash: true when a command word matched (whatever its outcome).
+    bool RunChatCommand(const char* pcText);
+    // The text after the '$' of an admin's line: true when handled (the line then goes no further).
+    bool RunDebugCommand(const char* pcText);
+    // A prison order ("name number reason text"); bRelease: the second form (number not 0). The
+    // 98-byte order goes to the world session; a missing part shows its error text and sends
+    // nothing (false).
+    bool RunPrisonCommand(const char* pcText, size_t uiWordLength, bool bRelease);
+    // The error key of the last refused prison order (0: none).
+    uint32_t GetLastPrisonError() const { return m_uiLastPrisonError; }
+    // Each frame, in this order: "/w " and "/r " typed into the active chat input become a
+    // whisper to a recent partner; Up and Down walk the partners. The keyboard of the window
+    // manager when null.
+    void UpdateWhisperShortcut(const NiInputKeyboard* pkKeyboard = nullptr);
+    void UpdateReplyShortcut();
+    ChatHistory& GetChatHistory() { return m_kChatHistory; }
+    RecentWhisperNames& GetRecentWhisperNames() { return m_kRecentWhisperNames; }
+    // Also called by the whisper-received handler.
+    void AddRecentWhisperName(const char* pcName);
+    bool IsAdmin() const { return m_bAdmin; }
+    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
+    const IntervalTimer& GetActionTimer() const { return m_kActionTimer; }
+    void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
 
     // ---- Drawing -----------------------------------------------------------------------------------
     // One loading frame: the map's loading image and the progress strip (0-100), drawn at once.
@@ -412,12 +491,21 @@ private:
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
     bool m_bEscapeEnabled = false;
     std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
+    ChatHistory m_kChatHistory;
+    RecentWhisperNames m_kRecentWhisperNames;
+    // The last line typed that began with "/w" or "/W", as typed (whispers skip the slander filter).
+    std::string m_kRawWhisperLine;
+    bool m_bRawWhisperLineSet = false;
+    bool m_bAdmin = false;
+    uint32_t m_uiLastPrisonError = 0;
+    IntervalTimer m_kActionTimer;
     int32_t m_iDisconnectBoxes = 0;
     std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
+    uint8_t m_aucServerLinkRecord[30] = {};
     bool m_bLinkRecordValid = false;
     uint16_t m_usTargetOfTarget = 0xFFFF;
     uint8_t m_bCastCancelled = 0;

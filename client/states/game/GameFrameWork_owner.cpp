@@ -1,14 +1,12 @@
 // The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
-// own name, system messages) is answered here; chat input and the windows' requests belong to
-// the chat-input and request parts and are reported until those are built.
+// own name, system messages) is answered here; requests of parts not built yet are reported.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/PlayerCharData.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 
-void GameFrameWork::ParseChatInput(const char*, const char*, const char*)
-{
-    ReportSeam("Chat input and slash commands");
-}
+#include <cstring>
 
 void GameFrameWork::OpenWhisperInput(const char*)
 {
@@ -93,9 +91,17 @@ void GameFrameWork::StoreChatTabFilter(uint32_t, uint32_t)
     ReportSeam("Chat options stored on the server");
 }
 
-void GameFrameWork::SendBlockName(const char*)
+void GameFrameWork::SendBlockName(const char* pcName)
 {
-    ReportSeam("Chat block request");
+    if (pcName == nullptr || pcName[0] == '\0')
+        return;
+    uint8_t aucName[kName16] = {};
+    std::memcpy(aucName, pcName, strnlen(pcName, kName16));
+    // Nothing for a name the block list already holds.
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (rkSeams.kIsBlockListed && rkSeams.kIsBlockListed(this, aucName))
+        return;
+    SendRequest(BuildDept42Cmd3(aucName));
 }
 
 void GameFrameWork::SendReportCharacter(const char*)

@@ -10,7 +10,9 @@
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
+#include "client/app/options/OptionFiles.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -168,9 +170,14 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     if (kSeams.kCancelCastingBar)
         kSeams.kCancelCastingBar();
     SetActionMode(0);
-    // The windows of the other map (mini-map queue, rankings, mini-house and guild-tournament
-    // windows), auto-run, follow and the option record belong to subsystems not built yet.
-    ReportSeam("Windows reset on a zone link");
+    // The windows of the old map (mini-map queue, pending class, rankings, auto-run, follow, the
+    // dice game, mini-house and guild-tournament windows) belong to their window parts.
+    const GameCommandSeams& rkCommands = GetGameCommandSeams();
+    if (rkCommands.kResetWindowsOnZoneLink)
+        rkCommands.kResetWindowsOnZoneLink(this);
+    else
+        ReportSeam("Windows reset on a zone link");
+    SaveCharacterOptionRecord();
     RefusalFlag() = 0;
     return PayloadLength(rkPayload);
 }

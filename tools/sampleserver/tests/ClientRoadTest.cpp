@@ -15,7 +15,17 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/protocol/GameRequests.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "platform/os/OsServices.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ServerLoop.h"
 
@@ -117,7 +127,10 @@ protected:
         Use<CharSelectFrameWork>(kCharSelectFrameWork);
         Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
         Use<LoadingFrameWork>(kLoadingFrameWork);
-        Use<ProbeFrameWork<6>>(kGameFrameWork);
+        if (m_bRealGame)
+            InstallGameFrameWork();
+        else
+            Use<ProbeFrameWork<6>>(kGameFrameWork);
         RegisterFrameWorks();
         // The sample data set's map tables and loading images: the loading screen of the map the
         // sample zone puts the character on.
@@ -156,6 +169,8 @@ protected:
     std::thread m_kServer;
     std::atomic<bool> m_bStop{false};
     std::vector<std::string> m_kLog;
+    // The in-game state itself instead of a probe.
+    bool m_bRealGame = false;
 };
 
 TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
@@ -237,5 +252,89 @@ TEST_F(ClientRoadTest, ARefusedStartAndARefusedZoneLoginComeBackToThePlayer)
     const std::string kLog = LogText();
     const auto kGuard = LockServer();
     EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+}
+
+// Notes the chat lines (8/2) the game's listener tree is offered.
+class ChatEchoListener final : public PgEventNode
+{
+public:
+    explicit ChatEchoListener(std::vector<std::string>& rkLines) : m_rkLines(rkLines) {}
+    bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override
+    {
+        if (iDepartment == 8 && iCommand == 2 && rkPayload.Size() >= 4)
+        {
+            const uint8_t* pucData = rkPayload.Data();
+            const size_t uiCount = std::min<size_t>(pucData[2], rkPayload.Size() - 4);
+            m_rkLines.emplace_back(reinterpret_cast<const char*>(pucData + 4), uiCount);
+        }
+        return false;
+    }
+    std::vector<std::string>& m_rkLines;
+};
+
+NiRefPtr<NiSourceTexture>& RoadChatTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* RoadChatTextureOf(uint32_t)
+{
+    return RoadChatTexture().get();
+}
+
+TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
+{
+    m_bRealGame = true;
+    // The game's window set here is the chat window alone, built from the sample scenes.
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RoadChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &RoadChatTextureOf);
+    ChatDisplayWin2* pkChat = nullptr;
+    GetGameSeams() = GameSeams();
+    GetGameSeams().kCreateGameWindows = [&](GameFrameWork* pkGame) {
+        pkChat = CreateChatDisplayWin2(pkGame, pkGame);
+        pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+        return pkChat != nullptr;
+    };
+    LogInToTheWorldManager();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkSelection = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    ASSERT_TRUE(pkSelection->IsActive());
+    pkSelection->SelectSlot(0);
+    pkSelection->StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); })) << LogText();
+    auto* pkGame = State<GameFrameWork>(kGameFrameWork);
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_NE(pkChat, nullptr);
+    std::vector<std::string> kEchoes;
+    new ChatEchoListener(kEchoes);
+    // The entry request stands for the game's entry step, which the server waits for.
+    pkGame->SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 6/3 entry request") == 1; })) << LogText();
+
+    // Enter in the chat window's input line: the line goes through the parser as a say line.
+    pkChat->OpenInputWithText("");
+    pkChat->GetInput()->GetBridge()->SetEnteredText("hello zone");
+    pkChat->OnEvent4(1, 0);
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/1 chat hello zone") == 1; })) << LogText();
+    ASSERT_TRUE(FramesUntil([&] { return !kEchoes.empty(); })) << LogText();
+    EXPECT_EQ(kEchoes, (std::vector<std::string>{"hello zone"}));
+    // A slash command of the same input: the shout, checked by the server's layout.
+    pkChat->OpenInputWithText("");
+    pkChat->GetInput()->GetBridge()->SetEnteredText("/s hear me");
+    pkChat->OnEvent4(1, 0);
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/30 shout hear me") == 1; })) << LogText();
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 1u);
+    const std::string kLog = LogText();
+    {
+        const auto kGuard = LockServer();
+        EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+    }
+    FinishEventTree();
+    kManager.Reset();
+    GetGameSeams() = GameSeams();
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    RoadChatTexture() = nullptr;
 }
 } // namespace client_road_tests

@@ -515,8 +515,9 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     kClient.Send(21, 1, {1, 2});
     EXPECT_EQ(kClient.Mismatches(), 4);
     kClient.Send(kDeptKq, 27);
-    kClient.Send(21, 1, {1, 2});
-    EXPECT_TRUE(kClient.Logged("world#1 <- 21/1 in game, not checked (2 bytes)"));
+    // (21/1 is a chat command's friend request, checked by its layout in the game.)
+    kClient.Send(21, 4, {1, 2});
+    EXPECT_TRUE(kClient.Logged("world#1 <- 21/4 in game, not checked (2 bytes)"));
     kClient.Send(28, 17, std::vector<uint8_t>(24, 0));
     kClient.Send(28, 21, std::vector<uint8_t>(225, 0));
     EXPECT_EQ(kClient.Mismatches(), 5);

@@ -1,0 +1,97 @@
+#pragma once
+// What the chat commands, the developer commands and the handlers of the misc, account, character
+// and zone messages take from parts built elsewhere (targets and popup menus, window toggles,
+// following, the status and mini-house windows, the character's own effects). Each is a
+// replaceable operation that its owner installs at start-up; one that nobody installed does
+// nothing (false, null) and is reported once ("<name>: not built; skipped"). Main thread only.
+#include <cstdint>
+#include <functional>
+
+class Char;
+class GameFrameWork;
+class NiPoint3;
+struct ZoneEffectRecord;
+
+struct GameCommandSeams
+{
+    // ---- Chat commands -----------------------------------------------------------------------------
+    // Attack the main character's current target.
+    std::function<void(GameFrameWork* pkState)> kAttackTarget;
+    // Ask the character for a trade.
+    std::function<void(GameFrameWork* pkState, Char* pkChar)> kRequestTrade;
+    // Open the chat input with the text (unless a number or money box has the focus).
+    std::function<void(GameFrameWork* pkState, const char* pcText)> kOpenChatInputWithText;
+    // Follow the main character's target (bForced: the follow command's forced flag).
+    std::function<void(GameFrameWork* pkState, bool bForced)> kFollowTarget;
+    std::function<void(GameFrameWork* pkState)> kAssistTarget;
+    std::function<void(GameFrameWork* pkState)> kToggleAutoRun;
+    std::function<void(GameFrameWork* pkState)> kUseHpStone;
+    std::function<void(GameFrameWork* pkState)> kUseSpStone;
+    // Whether the block-list window lists the 16-byte name.
+    std::function<bool(GameFrameWork* pkState, const uint8_t (&aucName)[16])> kIsBlockListed;
+
+    // ---- Developer commands ------------------------------------------------------------------------
+    std::function<void(GameFrameWork* pkState)> kOpenActionWin;
+    std::function<void(GameFrameWork* pkState)> kOpenGraphicOptions;
+    // Open the GM command and arrest windows (each when it exists).
+    std::function<void(GameFrameWork* pkState)> kOpenGmWindows;
+    std::function<void(GameFrameWork* pkState)> kOpenShopWin;
+    // Script event 15 on the quest-script runner.
+    std::function<void(GameFrameWork* pkState)> kRunQuestScript15;
+
+    // ---- Handlers ----------------------------------------------------------------------------------
+    // (2, 16) kind 1: the kingdom-quest time window takes the remaining time (fTime: frame time).
+    std::function<void(GameFrameWork* pkState, uint16_t usValue, float fTime)> kKingdomQuestTime;
+    // (3, 23) on a field map: the item-mall window closes its browser while shown.
+    std::function<void(GameFrameWork* pkState)> kCloseMallBrowser;
+    // (3, 36): the item-mall window stores the value and is refreshed.
+    std::function<void(GameFrameWork* pkState, int32_t iValue)> kMallValue;
+    // (3, 20): the game is left for character selection (skill lists, option files, the option
+    // record saved).
+    std::function<void(GameFrameWork* pkState)> kReturnToCharacterSelect;
+    // (4, 74): the charged effects replaced by the 14-byte records (count n), then the charged-item
+    // window's page refreshed.
+    std::function<void(GameFrameWork* pkState, const uint8_t* pucRecords, uint16_t usCount)> kChargedEffects;
+    // (4, 110) and (4, 150): the character's tag value and flag.
+    std::function<void(Char* pkChar, uint32_t uiValue, bool bTagged)> kSetTag;
+    // (4, 150) while the academy selection window is shown: true.
+    std::function<bool(GameFrameWork* pkState)> kIsAcademySelectShown;
+    // (4, 175), (4, 190): the character's shape and weapon effect.
+    // The "UnMetamorphosis" return of a character leaving a monster's shape.
+    std::function<void(Char* pkChar)> kUnMetamorphosisReturn;
+    std::function<void(Char* pkChar, bool bEnabled)> kSetWeaponEffect;
+    // (6, 18) and (6, 24): the announcement window's show flag and the main character's map flags.
+    std::function<void(GameFrameWork* pkState, uint8_t ucMapFlagBit)> kMapFlag;
+    // Zone link, steps 2-6: the windows of the old map reset (private store, mini map, casting
+    // bar, rankings, auto-run, follow, dice game, mini-house and guild-tournament windows).
+    std::function<void(GameFrameWork* pkState)> kResetWindowsOnZoneLink;
+    // (4, 212) flag 1: the mystery-vault window refreshed with the item in use.
+    std::function<void(GameFrameWork* pkState)> kMysteryVaultLevel;
+    // (4, 77): the revival menu filled (kind, option, start time) and opened, the main
+    // character's abnormal states cleared, beginner tip 12 raised.
+    std::function<void(GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime)> kOpenReviveMenu;
+    // (4, 89), (4, 90): the class's name (ClassName row); the "SkillLevelUp" effect at the
+    // character, its class stored and the character-info window refreshed, "Aura100" attached for
+    // the classes that carry it.
+    std::function<const char*(uint8_t ucClass)> kClassName;
+    std::function<void(GameFrameWork* pkState, Char* pkChar, uint8_t ucClass)> kClassChanged;
+    // (6, 21), (6, 23) code 4417: the wing-stone map window's entry saved, or its move taken.
+    std::function<void(GameFrameWork* pkState)> kWingStoneSaved;
+    std::function<void(GameFrameWork* pkState)> kWingStoneMoved;
+    // (7, 14) and (6, 5): a character leaves (furniture use, attached effects, the kingdom-quest
+    // boss mark, the mini-house count and panel).
+    std::function<void(GameFrameWork* pkState, uint16_t usHandle)> kCharacterLeavesView;
+    // (6, 5) kinds 1, 3, 6: a ground item (or its queued drops), furniture or deferred events
+    // removed.
+    std::function<void(GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind)> kRemoveZoneObject;
+    // (4, 80) and (6, 10): the old server's windows reset and the character manager's spawn timer
+    // restarted before the link state runs.
+    std::function<void(GameFrameWork* pkState)> kResetWindowsOnServerLink;
+    // (7, 17), (7, 18): the effect of a zone effect record at the ground point, turned to the
+    // heading, made from its placement words (kind 0xFFFF) or by its kind id, its life set,
+    // marked as a zone effect, registered and started; its id, or 0 when none was made.
+    std::function<uint32_t(const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3& kDirection)>
+        kCreateZoneEffect;
+};
+
+GameCommandSeams& GetGameCommandSeams();

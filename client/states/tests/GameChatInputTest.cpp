@@ -1,0 +1,989 @@
+// Chat input of the in-game state: the history and recent-partner lists, the name tests, and a
+// table of typed lines with the requests they send on the zone and world sessions (over real
+// loopback connections) and the texts they print; developer commands allowed and refused, prison
+// orders refused part by part, the world clock commands, and the misc, account, character and
+// zone handlers with short and over-counted messages.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/PartyInfo.h"
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/DataFolder.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/HandleKinds.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/WordFilter.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/ChatInputText.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/ZoneEffectMap.h"
+#include "client/protocol/GameMessages.h"
+#include "engine/core/math/NiPoint3.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/chat/ChatSpamSettings.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/world/effect/EffectManager.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---- Lists and name tests ---------------------------------------------------------------------------
+
+TEST(ChatInputTextTest, HistorySkipsRepeatsAndItsCursorStopsAtBothEnds)
+{
+    ChatHistory kHistory;
+    EXPECT_EQ(kHistory.Previous(), nullptr);
+    EXPECT_EQ(kHistory.Next(), nullptr);
+    kHistory.Add("one");
+    kHistory.Add("one");
+    kHistory.Add("two");
+    kHistory.Add("one");
+    ASSERT_EQ(kHistory.GetCount(), 3u);
+    kHistory.ResetCursor();
+    EXPECT_STREQ(kHistory.Previous(), "one");
+    EXPECT_STREQ(kHistory.Previous(), "two");
+    EXPECT_STREQ(kHistory.Previous(), "one");
+    EXPECT_STREQ(kHistory.Previous(), "one");  // stays on the oldest
+    EXPECT_EQ(kHistory.GetCursor(), 0);
+    EXPECT_STREQ(kHistory.Next(), "two");
+    EXPECT_STREQ(kHistory.Next(), "one");
+    EXPECT_STREQ(kHistory.Next(), "one");  // stays on the newest
+    EXPECT_EQ(kHistory.GetCursor(), 2);
+}
+
+TEST(ChatInputTextTest, RecentNamesKeepNinetyNineDistinctNamesNewestLast)
+{
+    RecentWhisperNames kNames;
+    EXPECT_EQ(kNames.Previous(), nullptr);
+    EXPECT_EQ(kNames.Newest(), nullptr);
+    for (int i = 0; i < 100; ++i)
+        kNames.Add("n" + std::to_string(i));
+    ASSERT_EQ(kNames.GetCount(), 99u);
+    EXPECT_EQ(kNames.GetName(0), "n1");  // the 100th pushed out the oldest
+    kNames.Add("n5");                    // a known name moves to the end
+    EXPECT_EQ(kNames.GetCount(), 99u);
+    EXPECT_EQ(kNames.GetName(98), "n5");
+    EXPECT_EQ(kNames.GetName(4), "n6");
+
+    RecentWhisperNames kTwo;
+    kTwo.Add("Old");
+    kTwo.Add("New");
+    EXPECT_STREQ(kTwo.Newest(), "New");
+    EXPECT_STREQ(kTwo.Previous(), "Old");
+    EXPECT_STREQ(kTwo.Previous(), "Old");
+    EXPECT_STREQ(kTwo.Next(), "New");
+    EXPECT_STREQ(kTwo.Next(), "New");
+}
+
+TEST(ChatInputTextTest, NameTestsStepOverDoubleByteCharacters)
+{
+    struct Case
+    {
+        const char* pcText;
+        bool bSymbol;
+        bool bNonSyllable;
+        bool bNonAscii;
+    };
+    const Case akCases[] = {
+        {"Bob_9", false, false, false},
+        {"a=b^c{d}", false, false, true},
+        {"bad name", true, false, true},
+        {"a@b", true, false, true},
+        {"x]", true, false, true},
+        // A syllable whose trail byte is '@' in the single-byte range is not a symbol... (0xB0 0xA1)
+        {"\xB0\xA1", false, false, true},
+        // 0xA4 0xA1 is a letter, not a syllable; 0xC8 0xFE is the last syllable.
+        {"\xA4\xA1", false, true, true},
+        {"\xC8\xFE", false, false, true},
+        {"\xC9\xA1", false, true, true},
+        // A lead byte with '\' as its trail byte hides the symbol.
+        {"\x81\x5C", false, true, true},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcText);
+        EXPECT_EQ(ContainsNameSymbol(rkCase.pcText), rkCase.bSymbol);
+        EXPECT_EQ(ContainsNonSyllable(rkCase.pcText), rkCase.bNonSyllable);
+        EXPECT_EQ(ContainsNonAsciiNameByte(rkCase.pcText), rkCase.bNonAscii);
+    }
+    // Only the first 90 bytes are looked at.
+    EXPECT_FALSE(ContainsNameSymbol(std::string(90, 'a') + "!"));
+    EXPECT_TRUE(ContainsNameSymbol(std::string(89, 'a') + "!"));
+}
+
+TEST(ChatInputTextTest, TrimKeepsADoubleByteCharacterEndingInABlankByte)
+{
+    std::string kText = "hi   ";
+    TrimChatLine(kText);
+    EXPECT_EQ(kText, "hi");
+    kText = "\x81\x20 ";  // a lead byte whose trail byte is 0x20
+    TrimChatLine(kText);
+    EXPECT_EQ(kText, "\x81\x20");
+    kText = "    ";
+    TrimChatLine(kText);
+    EXPECT_TRUE(kText.empty());
+    EXPECT_EQ(ChatWordLength("\x81\x20x rest"), 3u);
+}
+
+TEST(ChatInputTextTest, TableTextsTakeOnlyTheirArguments)
+{
+    EXPECT_EQ(FormatTableText("%s blocked", {"Bob"}), "Bob blocked");
+    EXPECT_EQ(FormatTableText("%d:%d left", {"3", "07"}), "3:07 left");
+    // A conversion without an argument stays empty; others stand as written.
+    EXPECT_EQ(FormatTableText("%s and %s %x 100%%", {"a"}), "a and  %x 100%");
+    EXPECT_EQ(FormatTableText(nullptr, {"a"}), "");
+}
+
+// ---- The state over loopback sessions -----------------------------------------------------------------
+
+namespace game_chat_tests
+{
+using Bytes = std::vector<uint8_t>;
+constexpr uint16_t kZoneSeed = 0x0101;
+constexpr uint16_t kWorldSeed = 0x0202;
+constexpr uint8_t kMarkDepartment = 63;
+
+enum class Route
+{
+    Zone,
+    World
+};
+
+struct Frame
+{
+    Route eRoute;
+    uint16_t usOpcode;
+    Bytes kBody;
+    bool operator==(const Frame& rkOther) const = default;
+};
+
+std::string Describe(const std::vector<Frame>& kFrames)
+{
+    std::string kOut;
+    for (const Frame& rkFrame : kFrames)
+    {
+        kOut += rkFrame.eRoute == Route::Zone ? "Z " : "W ";
+        kOut += std::to_string(rkFrame.usOpcode >> 10) + "/" + std::to_string(rkFrame.usOpcode & 0x3FF) + " [";
+        for (uint8_t uc : rkFrame.kBody)
+            kOut += std::to_string(uc) + " ";
+        kOut += "]\n";
+    }
+    return kOut;
+}
+
+Bytes Name16(const char* pcName)
+{
+    Bytes kOut(16, 0);
+    std::memcpy(kOut.data(), pcName, std::strlen(pcName));
+    return kOut;
+}
+
+Bytes Counted(const std::string& kText)
+{
+    Bytes kOut{static_cast<uint8_t>(kText.size())};
+    kOut.insert(kOut.end(), kText.begin(), kText.end());
+    return kOut;
+}
+
+Bytes Cat(std::initializer_list<Bytes> kParts)
+{
+    Bytes kOut;
+    for (const Bytes& rkPart : kParts)
+        kOut.insert(kOut.end(), rkPart.begin(), rkPart.end());
+    return kOut;
+}
+
+Frame Z(int iDepartment, int iCommand, Bytes kBody)
+{
+    return {Route::Zone, static_cast<uint16_t>(iDepartment << 10 | iCommand), std::move(kBody)};
+}
+
+Frame W(int iDepartment, int iCommand, Bytes kBody)
+{
+    return {Route::World, static_cast<uint16_t>(iDepartment << 10 | iCommand), std::move(kBody)};
+}
+
+// Keys of the texts the commands use, with the texts the test table holds.
+const std::pair<uint32_t, const char*> kTexts[] = {
+    {0x28597396, "Unknown command."},
+    {0xBAD72752, "Bad whisper name."},
+    {0x48706B65, "Nobody to answer."},
+    {0x3E738588, "%s is blocked."},
+    {0x7D9CEEE9, "You have no party."},
+    {0x43706657, "invite"},
+    {0xE7271D0A, "leave"},
+    {0x31301252, "kick"},
+    {0x8373A89C, "lead"},
+    {0x9798BBB1, "cmd"},
+    {0x34350B0E, "jail"},
+    {0xA18DC7BF, "free"},
+    {0xE61D1911, "Prison: name?"},
+    {0xE61E1911, "Prison: number?"},
+    {0xE61F1911, "Prison: not zero."},
+    {0xE6201911, "Prison: reason?"},
+    {0xE6211911, "Prison: empty reason."},
+    {0xE6221911, "Prison: text?"},
+    {0x1A5A5597, "%d seconds left."},
+    {0xDAEBBECA, "No class."},
+    {0xD6433C22, "Now a %s."},
+    {0x78E7CEBF, "%s is now a %s."},
+};
+
+class GameChatInputTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        m_kFolder = ::testing::TempDir() + "game_chat_input/";
+        std::filesystem::remove_all(m_kFolder);
+        std::filesystem::create_directories(m_kFolder);
+        WriteTables();
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+        Connect(NetworkManager::Instance().GetCurrentSession(), m_kZone, kZoneSeed);
+        Connect(NetworkManager::Instance().GetWorldSession(), m_kWorld, kWorldSeed);
+        m_pkGame = std::make_unique<GameFrameWork>();
+        ASSERT_TRUE(m_pkGame->TakeSessions());
+        uint8_t aucMap[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
+        PlayerCharData::Get().SetMapName(aucMap);
+    }
+    void TearDown() override
+    {
+        if (m_pkGame)
+            m_pkGame->ReleaseSessions();
+        m_pkGame.reset();
+        GetGameCommandSeams() = GameCommandSeams();
+        GameFrameWork::LastWhisperPartner().Clear();
+        GameFrameWork::GetRequestTimers() = RequestTimers();
+        PartyInfo::Get().Reset();
+        TextData::Release();
+        ActionViewInfoTable::Release();
+        ResetWordFilters();
+        SetSystemDataFolder("");
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::remove_all(m_kFolder);
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void WriteTables()
+    {
+        DataTableWriter kText(TextTableFile::kLayoutId);
+        std::vector<std::pair<uint32_t, const char*>> kSorted(std::begin(kTexts), std::end(kTexts));
+        std::sort(kSorted.begin(), kSorted.end());
+        for (const auto& [uiKey, pcText] : kSorted)
+            kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+        ASSERT_TRUE(kText.WriteFile((m_kFolder + "TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load((m_kFolder + "TextData.qzt").c_str()));
+        DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+        kActions.AddRow(TableRowBuilder().PutU8(17).PutTerminatedText("Wave"));
+        ASSERT_TRUE(kActions.WriteFile((m_kFolder + "ActionViewInfo.qzt").c_str()));
+        ASSERT_TRUE(ActionViewInfoTable::Load((m_kFolder + "ActionViewInfo.qzt").c_str()));
+        DataTableWriter kBadNames(24);
+        kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
+        ASSERT_TRUE(kBadNames.WriteFile((m_kFolder + "BadNameFilter.qzt").c_str()));
+        ResetWordFilters();
+        SetSystemDataFolder(m_kFolder.c_str());
+    }
+    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(rkPeer.GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(rkPeer.WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    std::string ReadLog() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    }
+    // Runs the action, then sends a mark on both sessions and answers the frames the action sent
+    // (both sessions, zone first) and the chat log lines it added.
+    std::vector<Frame> Capture(const std::function<void()>& kAction, std::string* pkPrinted = nullptr)
+    {
+        const std::string kLogBefore = ReadLog();
+        kAction();
+        const Bytes kMark = {static_cast<uint8_t>(m_usMark), static_cast<uint8_t>(m_usMark >> 8)};
+        m_pkGame->SendRequest(BuildRawRequest(kMarkDepartment, 1, RequestRoute::Zone, kMark.data(), kMark.size()));
+        m_pkGame->SendRequest(BuildRawRequest(kMarkDepartment, 1, RequestRoute::World, kMark.data(), kMark.size()));
+        m_pkGame->GetZoneSession()->Flush();
+        m_pkGame->GetWorldSession()->Flush();
+        const uint16_t usMarkOpcode = kMarkDepartment << 10 | 1;
+        std::vector<Frame> kOut;
+        auto Collect = [&](LoopbackPeer& rkPeer, uint16_t usSeed, Route eRoute) {
+            std::vector<Bytes> kFrames;
+            const bool bMarked = LoopbackPeer::WaitFor(
+                [&] {
+                    kFrames = DecodeClientFrames(rkPeer.Received(), usSeed);
+                    return !kFrames.empty() && kFrames.back().size() == 4 &&
+                           (kFrames.back()[0] | kFrames.back()[1] << 8) == usMarkOpcode &&
+                           (kFrames.back()[2] | kFrames.back()[3] << 8) == m_usMark;
+                },
+                3000);
+            EXPECT_TRUE(bMarked);
+            // The frames after the previous mark.
+            size_t uiStart = 0;
+            for (size_t i = 0; i + 1 < kFrames.size(); ++i)
+                if (kFrames[i].size() >= 2 && (kFrames[i][0] | kFrames[i][1] << 8) == usMarkOpcode)
+                    uiStart = i + 1;
+            for (size_t i = uiStart; i + 1 < kFrames.size(); ++i)
+                kOut.push_back({eRoute, static_cast<uint16_t>(kFrames[i][0] | kFrames[i][1] << 8),
+                                Bytes(kFrames[i].begin() + 2, kFrames[i].end())});
+        };
+        Collect(m_kZone, kZoneSeed, Route::Zone);
+        Collect(m_kWorld, kWorldSeed, Route::World);
+        ++m_usMark;
+        if (pkPrinted != nullptr)
+            *pkPrinted = ReadLog().substr(kLogBefore.size());
+        return kOut;
+    }
+    // A server message through the state's dispatcher.
+    void Dispatch(int iDepartment, int iCommand, const Bytes& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_pkGame->OnPacket(iDepartment, iCommand, kReader);
+    }
+
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    std::unique_ptr<GameFrameWork> m_pkGame;
+    std::string m_kFolder;
+    std::string m_kLogFolder;
+    uint16_t m_usMark = 1;
+};
+
+struct LineCase
+{
+    const char* pcLine;
+    const char* pcPrefix;
+    std::vector<Frame> kFrames;
+    // The chat log lines the line adds ("" for none).
+    const char* pcPrinted;
+};
+}  // namespace game_chat_tests
+using namespace game_chat_tests;
+
+TEST_F(GameChatInputTest, TypedLinesSendTheirRequestsAndPrintTheirRefusals)
+{
+    PlayerCharData::Get().Reset();
+    // The last shout long enough ago.
+    GameFrameWork::GetRequestTimers().uiLastShout = os::GetTickCount() - 10000;
+    const Bytes kOwn = Name16(PlayerCharData::Get().GetName());
+    const LineCase akCases[] = {
+        // Say lines: trailing blanks removed; '%' lines skip the emotion filter but are sent.
+        {"hello   ", nullptr, {Z(8, 1, Counted("hello"))}, ""},
+        {"%grin", nullptr, {Z(8, 1, Counted("%grin"))}, ""},
+        {"   ", nullptr, {}, ""},
+        {"", nullptr, {}, ""},
+        // A '$' line of a player without the admin flag is never sent.
+        {"$cmd shutdown", nullptr, {}, ""},
+        // Party commands: text-table words, prefix tests, the name after the first blank.
+        {"/invite Ann", nullptr, {W(14, 2, Name16("Ann"))}, ""},
+        {"/contractor Ann", nullptr, {W(14, 2, Name16("Ann"))}, ""},
+        {"/invite", nullptr, {}, ""},
+        {"/leave", nullptr, {}, "You have no party.\r\n"},
+        {"/kick Bo", nullptr, {W(14, 20, Name16("Bo"))}, ""},
+        {"/lead Cy", nullptr, {W(14, 40, Name16("Cy"))}, ""},
+        // Chat modes by slash.
+        {"/p   team up", nullptr, {W(8, 20, Counted("team up"))}, ""},
+        {"/P ", nullptr, {}, "Unknown command.\r\n"},  // trimmed to "/P": no blank, no command
+        {"/g guild", nullptr, {W(29, 115, Counted("guild"))}, ""},
+        {"/a school", nullptr, {W(38, 104, Counted("school"))}, ""},
+        // Whispers: name and message; over-long names refused with a text.
+        {"/w Dee  hi there", nullptr, {W(8, 12, Cat({Name16("Dee"), Counted("hi there")}))}, ""},
+        {"/W 0123456789abcdef x", nullptr, {W(8, 12, Cat({Name16("0123456789abcdef"), Counted("x")}))}, ""},
+        {"/w 0123456789abcdefg x", nullptr, {}, "Bad whisper name.\r\n"},
+        {"/w Dee", nullptr, {}, ""},
+        {"/w Dee    ", nullptr, {}, ""},
+        {"/w", nullptr, {}, "Unknown command.\r\n"},
+        // A reply before any whisper partner is known.
+        {"/r anyone?", nullptr, {}, "Nobody to answer.\r\n"},
+        {"/friendship Eve", nullptr, {W(21, 1, Cat({kOwn, Name16("Eve")}))}, ""},
+        {"/s everyone", nullptr, {Z(8, 30, Counted("everyone"))}, ""},
+        {"/s again", nullptr, {}, ""},  // within 5000 ms of the last shout
+        {"/n", nullptr, {}, ""},
+        {"/nn", nullptr, {}, "Unknown command.\r\n"},
+        {"/trade  Nobody", nullptr, {}, ""},
+        // Ignore: ASCII names only, the request and the text with the name.
+        {"/Ignore Foe_1", nullptr, {W(42, 3, Name16("Foe_1"))}, "Foe_1 is blocked.\r\n"},
+        {"/Ignore Villain", nullptr, {}, ""},
+        {"/Ignore Fo.e", nullptr, {}, ""},
+        {"/Ignore \xB0\xA1\xB0\xA2", nullptr, {}, ""},
+        {"/Ignore", nullptr, {}, ""},
+        {"/Ignore 0123456789abcdefg", nullptr, {}, ""},
+        // An action row's name matches no command.
+        {"/Wave", nullptr, {}, "Unknown command.\r\n"},
+        {"/dance", nullptr, {}, "Unknown command.\r\n"},
+        // Lines of a chat mode: the prefix and the line form a command line.
+        {"team", "/p ", {W(8, 20, Counted("team"))}, ""},
+        {"clan", "/g ", {W(29, 115, Counted("clan"))}, ""},
+        {"Gus how are you", "/w ", {W(8, 12, Cat({Name16("Gus"), Counted("how are you")}))}, ""},
+        {"0123456789abcdefgh msg", "/w ", {}, "Bad whisper name.\r\n"},
+        // A prefix that makes no command: the unknown text, then the line as a say line.
+        {"x", "/zz ", {Z(8, 1, Counted("x"))}, "Unknown command.\r\n"},
+        {"plain", "", {Z(8, 1, Counted("plain"))}, ""},
+    };
+    for (const LineCase& rkCase : akCases)
+    {
+        SCOPED_TRACE(std::string("line \"") + rkCase.pcLine + "\" prefix " + (rkCase.pcPrefix ? rkCase.pcPrefix : "none"));
+        std::string kPrinted;
+        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
+        EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+}
+
+TEST_F(GameChatInputTest, WhispersAreSentUnfilteredAndKeptInTheHistoryAsTyped)
+{
+    // The slander filter replaces "darn"; the whisper goes out as typed, a say line filtered.
+    DataTableWriter kSlander(44);
+    kSlander.AddRow(TableRowBuilder().PutText("darn", 32).PutTerminatedText("****"));
+    ASSERT_TRUE(kSlander.WriteFile((m_kFolder + "SlanderFilter.qzt").c_str()));
+    ResetWordFilters();
+    const auto kWhisper = Capture([&] { m_pkGame->ParseChatInput("/w Hal darn it  ", nullptr, nullptr); });
+    EXPECT_EQ(kWhisper, (std::vector<Frame>{W(8, 12, Cat({Name16("Hal"), Counted("darn it  ")}))})) << Describe(kWhisper);
+    const ChatHistory& rkHistory = m_pkGame->GetChatHistory();
+    ASSERT_GE(rkHistory.GetCount(), 1u);
+    EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "/w Hal darn it  ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().GetName(0), "Hal");
+    const auto kSay = Capture([&] { m_pkGame->ParseChatInput("darn", nullptr, nullptr); });
+    EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("****"))})) << Describe(kSay);
+    // A later whisper-mode line does not pick up the old raw line.
+    const auto kMode = Capture([&] { m_pkGame->ParseChatInput("Ivy hello", "/w ", nullptr); });
+    EXPECT_EQ(kMode, (std::vector<Frame>{W(8, 12, Cat({Name16("Ivy"), Counted("hello")}))})) << Describe(kMode);
+    EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "hello");
+    // A reply goes to the last partner and adds it to the recent names.
+    GameFrameWork::LastWhisperPartner().Set("Jon");
+    const auto kReply = Capture([&] { m_pkGame->ParseChatInput("/r  back soon", nullptr, nullptr); });
+    EXPECT_EQ(kReply, (std::vector<Frame>{W(8, 12, Cat({Name16("Jon"), Counted("back soon")}))})) << Describe(kReply);
+    const auto kKoreanReply = Capture([&] { m_pkGame->ParseChatInput("/\xA4\xA1 ok", nullptr, nullptr); });
+    EXPECT_EQ(kKoreanReply, (std::vector<Frame>{W(8, 12, Cat({Name16("Jon"), Counted("ok")}))})) << Describe(kKoreanReply);
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().GetCount(), 3u);
+}
+
+TEST_F(GameChatInputTest, CommandsOfOtherPartsGoThroughTheirOperations)
+{
+    std::vector<std::string> kCalls;
+    GameCommandSeams& rkSeams = GetGameCommandSeams();
+    rkSeams.kAttackTarget = [&](GameFrameWork*) { kCalls.push_back("attack"); };
+    rkSeams.kFollowTarget = [&](GameFrameWork*, bool bForced) { kCalls.push_back(bForced ? "follow forced" : "follow"); };
+    rkSeams.kOpenChatInputWithText = [&](GameFrameWork*, const char* pcText) { kCalls.push_back(std::string("input ") + pcText); };
+    rkSeams.kAssistTarget = [&](GameFrameWork*) { kCalls.push_back("assist"); };
+    rkSeams.kToggleAutoRun = [&](GameFrameWork*) { kCalls.push_back("autorun"); };
+    rkSeams.kUseHpStone = [&](GameFrameWork*) { kCalls.push_back("hp"); };
+    rkSeams.kUseSpStone = [&](GameFrameWork*) { kCalls.push_back("sp"); };
+    rkSeams.kIsBlockListed = [&](GameFrameWork*, const uint8_t (&aucName)[16]) {
+        return std::memcmp(aucName, "Kim", 4) == 0;
+    };
+    m_pkGame->SetFrameTime(12.5f);
+    const auto kFrames = Capture([&] {
+        for (const char* pcLine : {"/attack", "/stick", "/whisper Lee", "/whisperLee", "/assist", "/autorun", "/HPSton",
+                                   "/SPSton", "/Ignore Kim"})
+            m_pkGame->ParseChatInput(pcLine, nullptr, nullptr);
+    });
+    EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);  // Kim is listed already
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"attack", "follow forced", "input /w Lee ", "assist", "autorun", "hp", "sp"}));
+    EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fPeriod, 1.0f);
+    EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fStart, 12.5f);
+}
+
+TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
+{
+    // Without the admin flag the line goes nowhere; with it the command line reaches the server.
+    const auto kRefused = Capture([&] { m_pkGame->ParseChatInput("$cmd kick all", nullptr, nullptr); });
+    EXPECT_TRUE(kRefused.empty()) << Describe(kRefused);
+    m_pkGame->SetAdmin(true);
+    struct Case
+    {
+        const char* pcLine;
+        std::vector<Frame> kFrames;
+        const char* pcPrinted;
+    };
+    const Bytes kName = Name16("Mo");
+    const Case akCases[] = {
+        {"$cmd kick all", {W(8, 16, Counted("kick all"))}, ""},
+        {"$fdel Ned", {W(21, 5, Cat({Name16(PlayerCharData::Get().GetName()), Name16("Ned")}))}, ""},
+        {"$fdel 0123456789abcdefg", {}, ""},
+        {"$SendDT", {}, ""},  // checked below: the ping goes on the zone session
+        {"$jail Mo 30 spam flooding the square", {W(31, 9, Cat({kName, {30, 0}, Name16("spam"), Counted(" flooding the square")}))}, ""},
+        {"$free Mo 2 ok   done", {W(31, 1, Cat({kName, {2, 0}, Name16("ok"), Counted("   done")}))}, ""},
+        {"$unknownword", {}, ""},
+        {"$effect", {}, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcLine);
+        std::string kPrinted;
+        std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, nullptr, nullptr); }, &kPrinted);
+        if (std::string(rkCase.pcLine) == "$SendDT")
+        {
+            ASSERT_EQ(kFrames.size(), 1u);
+            EXPECT_EQ(kFrames[0].eRoute, Route::Zone);
+            EXPECT_EQ(kFrames[0].usOpcode, 2 << 10 | 18);
+            EXPECT_EQ(kFrames[0].kBody.size(), 76u);
+            continue;
+        }
+        // The prison text is a 64-byte field: the counted form above names its bytes.
+        for (Frame& rkFrame : kFrames)
+            if (rkFrame.usOpcode >> 10 == 31)
+            {
+                ASSERT_EQ(rkFrame.kBody.size(), kPrisonOrderSize);
+                const std::string kText(reinterpret_cast<const char*>(rkFrame.kBody.data() + 34));
+                EXPECT_TRUE(std::all_of(rkFrame.kBody.begin() + 34 + kText.size(), rkFrame.kBody.end(), [](uint8_t uc) { return uc == 0; }));
+                rkFrame.kBody.resize(34);
+                rkFrame.kBody.push_back(static_cast<uint8_t>(kText.size()));
+                rkFrame.kBody.insert(rkFrame.kBody.end(), kText.begin(), kText.end());
+            }
+        EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+    // Switches and the history: "effect" alone matches neither exact word and only enters the history.
+    g_ucEffectsEnabled = 1;
+    m_pkGame->ParseChatInput("$effectoff", nullptr, nullptr);
+    EXPECT_EQ(g_ucEffectsEnabled, 0);
+    m_pkGame->ParseChatInput("$effecton", nullptr, nullptr);
+    EXPECT_EQ(g_ucEffectsEnabled, 1);
+    const ChatHistory& rkHistory = m_pkGame->GetChatHistory();
+    EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "$effect");
+    m_pkGame->ParseChatInput("$ton", nullptr, nullptr);
+    EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 1);
+    m_pkGame->ParseChatInput("$toff", nullptr, nullptr);
+    EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 0);
+    // Developer windows: "go" and "goto" both open the graphic options; "GM" lets the line go on.
+    int iOptions = 0;
+    GetGameCommandSeams().kOpenGraphicOptions = [&](GameFrameWork*) { ++iOptions; };
+    EXPECT_TRUE(m_pkGame->RunDebugCommand("go"));
+    EXPECT_TRUE(m_pkGame->RunDebugCommand("goto"));
+    EXPECT_EQ(iOptions, 2);
+    EXPECT_FALSE(m_pkGame->RunDebugCommand("GM"));
+}
+
+TEST_F(GameChatInputTest, PrisonOrdersRefuseEachMissingOrOverlongPart)
+{
+    struct Case
+    {
+        const char* pcText;
+        bool bRelease;
+        uint32_t uiError;
+    };
+    const Case akCases[] = {
+        {"jail Mo", false, 0xE61D1911},
+        {"jail 0123456789abcdefg 3 r t", false, 0xE61D1911},
+        {"jail Mo 3", false, 0xE61E1911},
+        {"free Mo 0 r t", true, 0xE61F1911},
+        {"jail Mo 3 reason", false, 0xE6201911},
+        {"jail Mo 3 0123456789abcdef t", false, 0xE6201911},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcText);
+        bool bResult = true;
+        const auto kFrames = Capture([&] { bResult = m_pkGame->RunPrisonCommand(rkCase.pcText, 4, rkCase.bRelease); });
+        EXPECT_FALSE(bResult);
+        EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
+        EXPECT_EQ(m_pkGame->GetLastPrisonError(), rkCase.uiError);
+    }
+    // The text runs from the blank after the reason: 64 bytes do not fit its field with a
+    // terminator; 63 do.
+    const std::string kLong = "jail Mo 3 r " + std::string(63, 't');
+    EXPECT_FALSE(m_pkGame->RunPrisonCommand(kLong.c_str(), 4, false));
+    EXPECT_EQ(m_pkGame->GetLastPrisonError(), 0xE6221911u);
+    const std::string kFits = "jail Mo 3 r " + std::string(62, 't');
+    const auto kFrames = Capture([&] { EXPECT_TRUE(m_pkGame->RunPrisonCommand(kFits.c_str(), 4, false)); });
+    ASSERT_EQ(kFrames.size(), 1u);
+    EXPECT_EQ(kFrames[0].kBody[97], 0);
+    EXPECT_EQ(kFrames[0].kBody[96], 't');
+}
+
+TEST_F(GameChatInputTest, ClockCommandsFreezeRunOnAndChangeTheDayLength)
+{
+    LoginServerInfo& rkClock = LoginServerInfo::Instance();
+    rkClock.SetGameTime(6, 0, 0, 100.0f);  // 21600 s of a 14400 s day: 7200 s into the day
+    m_pkGame->SetAdmin(true);
+    m_pkGame->SetFrameTime(150.0f);
+    // "time 18 30": frozen at 18:30 of the game day (the day's fraction of the day length).
+    EXPECT_FALSE(m_pkGame->RunDebugCommand("time 18 30"));
+    const float fFrozen = (18.0f * 3600.0f + 30.0f * 60.0f) * 14400.0f / 86400.0f;
+    EXPECT_FLOAT_EQ(rkClock.UpdateGameTime(400.0f), fFrozen);
+    // "timetest 0": runs on from the frozen time without a jump.
+    m_pkGame->SetFrameTime(400.0f);
+    EXPECT_FALSE(m_pkGame->RunDebugCommand("timetest 0"));
+    EXPECT_NEAR(rkClock.UpdateGameTime(400.0f), fFrozen, 0.01f);
+    EXPECT_NEAR(rkClock.UpdateGameTime(410.0f), fFrozen + 10.0f, 0.01f);
+    // "timer" is "time" without numbers: frozen at 00:00.
+    EXPECT_FALSE(m_pkGame->RunDebugCommand("timer"));
+    EXPECT_FLOAT_EQ(rkClock.UpdateGameTime(500.0f), 0.0f);
+    EXPECT_FALSE(m_pkGame->RunDebugCommand("timetest 0"));
+    // "onedaytime 600": a ten-minute day from now on, from the current time of day.
+    rkClock.Reset();
+    rkClock.SetGameTime(1, 0, 0, 0.0f);  // 3600 s
+    m_pkGame->SetFrameTime(20.0f);
+    EXPECT_TRUE(m_pkGame->RunDebugCommand("onedaytime 600"));
+    EXPECT_FLOAT_EQ(rkClock.GetDayLength(), 600.0f);
+    EXPECT_NEAR(rkClock.UpdateGameTime(20.0f), 3620.0f, 0.01f);
+    EXPECT_NEAR(rkClock.UpdateGameTime(30.0f), 3630.0f, 0.01f);
+    EXPECT_NEAR(rkClock.GetDaySeconds(), 30.0f, 0.01f);
+    // A length of 0 would divide by zero: refused, the day unchanged.
+    EXPECT_TRUE(m_pkGame->RunDebugCommand("onedaytime 0"));
+    EXPECT_FLOAT_EQ(rkClock.GetDayLength(), 600.0f);
+}
+
+TEST_F(GameChatInputTest, ShortcutsTurnSlashWAndSlashRIntoARecentPartner)
+{
+    // Without a chat window nothing changes and the state stays idle.
+    m_pkGame->GetRecentWhisperNames().Add("Old");
+    m_pkGame->GetRecentWhisperNames().Add("New");
+    m_pkGame->UpdateWhisperShortcut(m_spKeyboard.get());
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 0);
+}
+
+TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
+{
+    std::vector<std::string> kCalls;
+    GameCommandSeams& rkSeams = GetGameCommandSeams();
+    rkSeams.kKingdomQuestTime = [&](GameFrameWork*, uint16_t usValue, float) { kCalls.push_back("kq " + std::to_string(usValue)); };
+    rkSeams.kChargedEffects = [&](GameFrameWork*, const uint8_t* pucRecords, uint16_t usCount) {
+        kCalls.push_back("charged " + std::to_string(usCount) + (usCount > 0 ? " " + std::to_string(pucRecords[14]) : ""));
+    };
+    rkSeams.kMallValue = [&](GameFrameWork*, int32_t iValue) { kCalls.push_back("mall " + std::to_string(iValue)); };
+    rkSeams.kCloseMallBrowser = [&](GameFrameWork*) { kCalls.push_back("mall browser"); };
+    rkSeams.kMapFlag = [&](GameFrameWork*, uint8_t ucBit) { kCalls.push_back("map flag " + std::to_string(ucBit)); };
+    rkSeams.kReturnToCharacterSelect = [&](GameFrameWork*) { kCalls.push_back("to selection"); };
+    struct Case
+    {
+        int iDepartment;
+        int iCommand;
+        Bytes kBody;
+        std::vector<std::string> kCalls;
+        const char* pcPrinted;
+    };
+    Bytes kCharged = {3, 0};  // claims three records, holds two
+    for (int i = 0; i < 28; ++i)
+        kCharged.push_back(static_cast<uint8_t>(i));
+    const Case akCases[] = {
+        {2, 16, {1, 0x2C, 0x01}, {"kq 300"}, ""},
+        {2, 16, {2, 0x2C, 0x01}, {}, ""},
+        {2, 16, {1, 0x2C}, {}, ""},
+        {2, 72, {59, 0, 0, 0}, {}, "59 seconds left.\r\n"},
+        {2, 72, {59, 0, 0}, {}, ""},
+        {4, 74, kCharged, {"charged 2 14"}, ""},
+        {4, 74, {0, 0}, {"charged 0"}, ""},
+        {4, 74, {9}, {}, ""},
+        {3, 36, {7, 0, 0, 0}, {"mall 7"}, ""},
+        {3, 36, {0xFF, 0xFF, 0xFF, 0xFF}, {}, ""},
+        {3, 23, {1, 0}, {"mall browser"}, ""},
+        {3, 23, {1}, {}, ""},
+        {6, 18, {}, {"map flag 1"}, ""},
+        {6, 24, {}, {"map flag 0"}, ""},
+        {2, 96, {0x60, 0x21}, {}, ""},  // 8544: silent
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
+                     std::to_string(rkCase.kBody.size()) + " bytes");
+        kCalls.clear();
+        std::string kPrinted;
+        const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
+        EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
+        EXPECT_EQ(kCalls, rkCase.kCalls);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+    // (4, 110) and (4, 150) for a character nobody knows: no tag; (4, 150) while the academy
+    // selection window is shown first tells the world manager (38, 11).
+    int iTags = 0;
+    rkSeams.kSetTag = [&](Char*, uint32_t, bool) { ++iTags; };
+    rkSeams.kIsAcademySelectShown = [](GameFrameWork*) { return true; };
+    const auto kAcademy = Capture([&] {
+        Dispatch(4, 110, {0x21, 0, 5, 0, 0, 0});
+        Dispatch(4, 150, {0x21, 0, 5, 0, 0, 0});
+        Dispatch(4, 150, {0x21, 0, 5, 0, 0});  // short: dropped
+    });
+    EXPECT_EQ(kAcademy, (std::vector<Frame>{W(38, 11, {})})) << Describe(kAcademy);
+    EXPECT_EQ(iTags, 0);
+    // (3, 23) code 1667 sets the disconnect notice.
+    EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());
+    Dispatch(3, 23, {0x83, 0x06});
+    EXPECT_TRUE(LoginServerInfo::Instance().IsDisconnectNotice());
+    // (4, 111): the field at byte 46 of the base record; a short message leaves it.
+    Dispatch(4, 111, {0x78, 0x56, 0x34, 0x12});
+    Dispatch(4, 111, {1, 2, 3});
+    const CharBaseRecord& rkBase = PlayerCharData::Get().GetCharBase();
+    EXPECT_EQ(rkBase[46] | rkBase[47] << 8 | rkBase[48] << 16 | static_cast<uint32_t>(rkBase[49]) << 24, 0x12345678u);
+    // (4, 190) for an unknown character asks the server about it on the zone session.
+    const auto kAsk = Capture([&] { Dispatch(4, 190, {0x21, 0, 1}); });
+    ASSERT_EQ(kAsk.size(), 1u);
+    EXPECT_EQ(kAsk[0].usOpcode, 7 << 10 | 1);
+    EXPECT_EQ(Bytes(kAsk[0].kBody.begin() + 2, kAsk[0].kBody.end()), (Bytes{0xBE, 0x10, 0x21, 0}));
+    // (3, 20): the avatar list taken, the world session pinged, the game left for selection.
+    Bytes kList = {5, 0, 1};
+    kList.resize(3 + 121, 0);
+    std::memcpy(kList.data() + 3 + 1, "Ava", 3);
+    kCalls.clear();
+    const auto kPing = Capture([&] { Dispatch(3, 20, kList); });
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"to selection"}));
+    EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
+    EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), 5);
+    ASSERT_EQ(kPing.size(), 1u);
+    EXPECT_EQ(kPing[0].eRoute, Route::World);
+    kCalls.clear();
+    Dispatch(3, 20, {5, 0});
+    EXPECT_TRUE(kCalls.empty());
+}
+
+namespace game_chat_tests
+{
+NiRefPtr<NiSourceTexture>& ChatTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* ChatTextureOf(uint32_t)
+{
+    return ChatTexture().get();
+}
+}  // namespace game_chat_tests
+
+TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWalkThePartners)
+{
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkChat, nullptr);
+    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    // A line entered in the general tab is parsed and sent as a say line.
+    const auto kSay = Capture([&] {
+        pkChat->GetInput()->GetBridge()->SetEnteredText("hello world");
+        pkChat->OnEvent4(1, 0);
+    });
+    EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("hello world"))})) << Describe(kSay);
+
+    // "/w " in the open input becomes the newest partner; Up twice shows the older one and stays.
+    m_pkGame->GetRecentWhisperNames().Add("Old");
+    m_pkGame->GetRecentWhisperNames().Add("New");
+    NiInputKeyboard* pkKeyboard = m_spKeyboard.get();
+    auto Step = [&] {
+        m_pkGame->UpdateWhisperShortcut(pkKeyboard);
+        pkKeyboard->SaveState();
+    };
+    pkChat->OpenInputWithText("/W ");
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    m_spKeyboard->KeyDown(200);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
+    m_spKeyboard->KeyUp(200);
+    Step();
+    m_spKeyboard->KeyDown(200);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
+    m_spKeyboard->KeyUp(200);
+    m_spKeyboard->KeyDown(208);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    // Any other key: typing; the list is left alone until the input is emptied.
+    m_spKeyboard->KeyUp(208);
+    m_spKeyboard->KeyDown(30);
+    Step();
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    m_spKeyboard->KeyUp(30);
+    // Backspace from state 1 clears the name.
+    pkChat->OpenInputWithText("");
+    Step();
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 0);
+    pkChat->OpenInputWithText("/w ");
+    Step();
+    m_spKeyboard->KeyDown(14);
+    Step();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w ");
+    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    m_spKeyboard->KeyUp(14);
+    // "/r " (any case) and the Korean letter form become a whisper to the newest partner.
+    pkChat->OpenInputWithText("/R ");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    pkChat->OpenInputWithText("/\xA4\xA1 ");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
+    pkChat->OpenInputWithText("/rx");
+    m_pkGame->UpdateReplyShortcut();
+    EXPECT_STREQ(pkChat->GetInputText(), "/rx");
+    // (2, 69): show-filtered, spam check and the percent into the window's spam controls.
+    Dispatch(2, 69, {1, 0, 70});
+    ChatSpamSettings kSettings = pkChat->GetSpamSettings();
+    EXPECT_EQ(kSettings.ucShowFiltered, 1);
+    EXPECT_EQ(kSettings.ucSpamCheck, 0);
+    EXPECT_EQ(kSettings.ucThresholdPercent, 70);
+    Dispatch(2, 69, {0, 1});  // short: dropped
+    kSettings = pkChat->GetSpamSettings();
+    EXPECT_EQ(kSettings.ucShowFiltered, 1);
+    EXPECT_EQ(kSettings.ucSpamCheck, 0);
+    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    UiWindowManager::Get().DestroyWindow(pkChat);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    ChatTexture() = nullptr;
+}
+
+TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
+{
+    std::vector<std::string> kCalls;
+    GameCommandSeams& rkSeams = GetGameCommandSeams();
+    rkSeams.kWingStoneSaved = [&](GameFrameWork*) { kCalls.push_back("wing saved"); };
+    rkSeams.kWingStoneMoved = [&](GameFrameWork*) { kCalls.push_back("wing moved"); };
+    rkSeams.kCharacterLeavesView = [&](GameFrameWork*, uint16_t usHandle) { kCalls.push_back("leaves " + std::to_string(usHandle)); };
+    rkSeams.kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t ucKind) {
+        kCalls.push_back("remove " + std::to_string(usHandle) + " kind " + std::to_string(ucKind));
+    };
+    rkSeams.kOpenReviveMenu = [&](GameFrameWork*, uint8_t ucKind, uint8_t ucOption, float) {
+        kCalls.push_back("revive " + std::to_string(ucKind) + " " + std::to_string(ucOption));
+    };
+    rkSeams.kClassName = [](uint8_t ucClass) { return ucClass == 5 ? "Mage" : ""; };
+    rkSeams.kMysteryVaultLevel = [&](GameFrameWork*) { kCalls.push_back("vault"); };
+    // Handles of a ground item (kind 1) and of a character (kind 2).
+    uint16_t usItem = 0xFFFF;
+    uint16_t usPlayer = 0xFFFF;
+    for (uint32_t ui = 0; ui < 0x10000 && (usItem == 0xFFFF || usPlayer == 0xFFFF); ++ui)
+    {
+        uint16_t usSerial = 0;
+        const uint8_t ucKind = DecodeHandle(static_cast<uint16_t>(ui), usSerial);
+        if (ucKind == 1 && usItem == 0xFFFF)
+            usItem = static_cast<uint16_t>(ui);
+        if (ucKind == 2 && usPlayer == 0xFFFF)
+            usPlayer = static_cast<uint16_t>(ui);
+    }
+    ASSERT_NE(usItem, 0xFFFF);
+    ASSERT_NE(usPlayer, 0xFFFF);
+    auto Le = [](uint16_t us) { return Bytes{static_cast<uint8_t>(us), static_cast<uint8_t>(us >> 8)}; };
+    struct Case
+    {
+        int iDepartment;
+        int iCommand;
+        Bytes kBody;
+        std::vector<std::string> kCalls;
+        const char* pcPrinted;
+    };
+    const Case akCases[] = {
+        {6, 21, {0x41, 0x11}, {"wing saved"}, "Unknown text\r\n"},
+        {6, 21, {0x43, 0x11}, {}, "Unknown Text\r\n"},
+        {6, 21, {0x42, 0x11}, {}, ""},
+        {6, 23, {0x41, 0x11}, {"wing moved"}, "Unknown Text\r\n"},
+        {6, 23, {0x45, 0x11}, {}, "Unknown\r\n"},
+        {6, 23, {0x45}, {}, ""},
+        {7, 14, {0x21, 0}, {"leaves 33"}, ""},
+        {7, 14, {0x21}, {}, ""},
+        {6, 5, Le(usItem), {"remove " + std::to_string(usItem) + " kind 1"}, ""},
+        {6, 5, Le(usPlayer), {"leaves " + std::to_string(usPlayer)}, ""},
+        // Level 5 or lower: the second table's text (not loaded here: an empty line).
+        {4, 77, {1, 2}, {"revive 1 2"}, "\r\n"},
+        {4, 77, {1}, {}, ""},
+        {4, 89, {0}, {}, "No class.\r\n"},
+        {4, 89, {5}, {}, "Now a Mage.\r\n"},
+        {4, 89, {}, {}, ""},
+        {4, 212, {1}, {"vault"}, ""},
+        {4, 212, {0}, {}, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
+                     std::to_string(rkCase.kBody.size()) + " bytes");
+        kCalls.clear();
+        std::string kPrinted;
+        const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
+        EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
+        EXPECT_EQ(kCalls, rkCase.kCalls);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+    EXPECT_EQ(PlayerCharData::Get().GetClass(), 5);
+    // (4, 189) 7680 with the flag off ends a pending pick-up with its text (the second table's).
+    m_pkGame->SetPickUpPending(true);
+    Dispatch(4, 189, {0x00, 0x1E, 0});
+    EXPECT_FALSE(m_pkGame->IsPickUpPending());
+    // (4, 80): the link record kept for the link state, the old zone session closed.
+    Bytes kLink(30, 0);
+    kLink[0] = 7;
+    std::memcpy(kLink.data() + 10, "127.0.0.1", 9);
+    Dispatch(4, 80, Bytes(kLink.begin(), kLink.end() - 1));  // short: dropped
+    EXPECT_TRUE(m_pkGame->GetZoneSession()->IsConnected());
+    Dispatch(4, 80, kLink);
+    EXPECT_FALSE(m_pkGame->GetZoneSession()->IsConnected());
+    EXPECT_EQ(Bytes(m_pkGame->GetServerLinkRecord(), m_pkGame->GetServerLinkRecord() + 30), kLink);
+}
+
+TEST_F(GameChatInputTest, ZoneEffectsAreKeptByIdReplacedAndStoppedTogether)
+{
+    std::vector<std::string> kMade;
+    uint32_t uiNext = 100;
+    GetGameCommandSeams().kCreateZoneEffect = [&](const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3&) {
+        kMade.push_back(std::to_string(kRecord.usId) + " kind " + std::to_string(kRecord.usKind) + " at " +
+                        std::to_string(static_cast<int>(kPoint.x)) + "," + std::to_string(static_cast<int>(kPoint.y)) +
+                        " life " + std::to_string(kRecord.usLifeMs));
+        return uiNext++;
+    };
+    auto Record = [](uint16_t usId, uint32_t uiX, uint16_t usKind) {
+        Bytes kOut = {static_cast<uint8_t>(usId), static_cast<uint8_t>(usId >> 8)};
+        kOut.resize(2 + 32, 0);
+        for (int i = 0; i < 4; ++i)
+            kOut.push_back(static_cast<uint8_t>(uiX >> (8 * i)));
+        kOut.insert(kOut.end(), {0x10, 0x27, 0, 0});  // y 10000
+        kOut.push_back(45);                           // heading
+        kOut.insert(kOut.end(), {static_cast<uint8_t>(usKind), static_cast<uint8_t>(usKind >> 8), 0xE8, 0x03});
+        return kOut;
+    };
+    ZoneEffectMap& rkMap = ZoneEffectMap::Get();
+    rkMap.StopAll();
+    Dispatch(7, 17, Record(7, 3000, 0xFFFF));
+    Dispatch(7, 17, Bytes(46, 0));  // short: dropped
+    EXPECT_EQ(rkMap.Find(7), 100u);
+    // The same id again replaces the first effect.
+    Dispatch(7, 17, Record(7, 3100, 12));
+    EXPECT_EQ(rkMap.Find(7), 101u);
+    EXPECT_EQ(rkMap.GetCount(), 1u);
+    // A list that claims three records and holds two and a half places two.
+    Bytes kList = {3};
+    for (const Bytes& rkRecord : {Record(8, 1, 1), Record(9, 2, 2)})
+        kList.insert(kList.end(), rkRecord.begin(), rkRecord.end());
+    kList.insert(kList.end(), 20, 0);
+    Dispatch(7, 18, kList);
+    EXPECT_EQ(kMade, (std::vector<std::string>{"7 kind 65535 at 3000,10000 life 1000", "7 kind 12 at 3100,10000 life 1000",
+                                               "8 kind 1 at 1,10000 life 1000", "9 kind 2 at 2,10000 life 1000"}));
+    EXPECT_EQ(rkMap.GetCount(), 3u);
+    // An object of kind 9 removed: every zone effect stops.
+    uint16_t usZoneObject = 0xFFFF;
+    for (uint32_t ui = 0; ui < 0x10000 && usZoneObject == 0xFFFF; ++ui)
+    {
+        uint16_t usSerial = 0;
+        if (DecodeHandle(static_cast<uint16_t>(ui), usSerial) == 9)
+            usZoneObject = static_cast<uint16_t>(ui);
+    }
+    ASSERT_NE(usZoneObject, 0xFFFF);
+    Dispatch(6, 5, {static_cast<uint8_t>(usZoneObject), static_cast<uint8_t>(usZoneObject >> 8)});
+    EXPECT_EQ(rkMap.GetCount(), 0u);
+}
