@@ -28,6 +28,11 @@ void AddFriendCallSceneNodes(UiSceneWriter& kWriter);
 // The kingdom quest window's nodes ("Game\NPCKDQuest.nif").
 void AddKingdomQuestSceneNodes(UiSceneWriter& kWriter);
 
+// The friend list window's nodes ("Game\FriendList.nif") and the promise window's
+// ("Game\HolyPromis.nif"; its request window uses "Game\AddFriendList.nif").
+void AddFriendListSceneNodes(UiSceneWriter& kWriter);
+void AddPromiseSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
