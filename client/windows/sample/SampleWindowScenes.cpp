@@ -4,6 +4,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -333,6 +334,31 @@ void AddPromiseSceneNodes(UiSceneWriter& kW)
     AddCommunityTabs(kW, 260);
 }
 
+void AddMainMenuSceneNodes(UiSceneWriter& kW)
+{
+    // Each button reports its own width as a negative left edge, so the bar walks leftwards from
+    // the right edge; its top at -40 lifts the bar above the screen's bottom. Hover images sit
+    // four pixels higher. Corners lie half a pixel further out: node rectangles round to whole
+    // pixels half up with the cut toward zero, so -36.5 reports -36.
+    for (const char* pcStem : {"System", "MiniHouse", "Action", "Comu", "Quest", "Skill", "Inventory", "ItemMall",
+                               "Status"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -36.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -36.5f, -44.5f, -0.5f, -4.5f);
+    }
+    for (const char* pcStem : {"PanelBtn01", "PanelBtn02"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -16.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -16.5f, -44.5f, -0.5f, -4.5f);
+    }
+}
+
+void AddMainMenuQuestionSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("QuestionNor", -36.5f, -40.5f, -0.5f, -0.5f);
+    kW.AddRect("QuestionOver", -36.5f, -44.5f, -0.5f, -4.5f);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -354,5 +380,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes) &&
            WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes) &&
            WriteScene(kGame + "/FriendList.nif", AddFriendListSceneNodes) &&
-           WriteScene(kGame + "/HolyPromis.nif", AddPromiseSceneNodes);
+           WriteScene(kGame + "/HolyPromis.nif", AddPromiseSceneNodes) &&
+           WriteScene(kGame + "/Menu.nif", AddMainMenuSceneNodes) &&
+           WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes);
 }

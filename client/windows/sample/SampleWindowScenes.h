@@ -33,6 +33,11 @@ void AddKingdomQuestSceneNodes(UiSceneWriter& kWriter);
 void AddFriendListSceneNodes(UiSceneWriter& kWriter);
 void AddPromiseSceneNodes(UiSceneWriter& kWriter);
 
+// The main menu bar's nodes: "Game\Menu.nif" (the buttons but Question, the panel buttons) and
+// "Game\Menu01.nif" (Question). The bar has no particle scene here.
+void AddMainMenuSceneNodes(UiSceneWriter& kWriter);
+void AddMainMenuQuestionSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
