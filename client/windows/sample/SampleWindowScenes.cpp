@@ -359,6 +359,55 @@ void AddMainMenuQuestionSceneNodes(UiSceneWriter& kW)
     kW.AddRect("QuestionOver", -36.5f, -44.5f, -0.5f, -4.5f);
 }
 
+namespace
+{
+// The parts both action pages share: title, tabs, close button, panels and the title image.
+void AddActionPageFrame(UiSceneWriter& kW, float fHeight)
+{
+    kW.AddRect("Frame", 0, 0, 220, fHeight);
+    kW.AddRect("Theme", 0, 0, 220, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 202, 2, 218, 18);
+    kW.AddRect("Panel01", 4, 40, 216, fHeight - 4);
+    kW.AddRect("Panel02", 4, 22, 216, 38);
+    kW.AddRect("Tab00Off", 8, 22, 60, 38);
+    kW.AddRect("Tab00On", 8, 22, 60, 38);
+    kW.AddRect("Tab01Off", 62, 22, 114, 38);
+    kW.AddRect("Tab01On", 62, 22, 114, 38);
+    kW.AddRect("Num01", 180, 22, 212, 38);
+    kW.AddRect("Title01", 8, 42, 212, 56);
+}
+
+// Slot places of 34 pixels in rows of six from (8, fTop), numbered from iFirst.
+void AddIconPlaces(UiSceneWriter& kW, int iFirst, int iCount, float fTop)
+{
+    char acName[16];
+    for (int i = 0; i < iCount; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "IconSlot%03d", iFirst + i);
+        const float fX = 8.0f + static_cast<float>(i % 6) * 34.0f;
+        const float fY = fTop + static_cast<float>(i / 6) * 34.0f;
+        kW.AddRect(acName, fX, fY, fX + 34, fY + 34);
+    }
+}
+}  // namespace
+
+void AddActionSceneNodes(UiSceneWriter& kW)
+{
+    // The emotes under the first title, the actions under the second.
+    AddActionPageFrame(kW, 290);
+    AddIconPlaces(kW, 1, 18, 58);
+    kW.AddRect("Title02", 8, 162, 212, 176);
+    AddIconPlaces(kW, 19, 18, 178);
+}
+
+void AddPremiumActionSceneNodes(UiSceneWriter& kW)
+{
+    AddActionPageFrame(kW, 308);
+    AddIconPlaces(kW, 1, 42, 58);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -382,5 +431,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/FriendList.nif", AddFriendListSceneNodes) &&
            WriteScene(kGame + "/HolyPromis.nif", AddPromiseSceneNodes) &&
            WriteScene(kGame + "/Menu.nif", AddMainMenuSceneNodes) &&
-           WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes);
+           WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
+           WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
+           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes);
 }

@@ -38,6 +38,11 @@ void AddPromiseSceneNodes(UiSceneWriter& kWriter);
 void AddMainMenuSceneNodes(UiSceneWriter& kWriter);
 void AddMainMenuQuestionSceneNodes(UiSceneWriter& kWriter);
 
+// The action window's nodes ("Game\ActionWin.nif") and its premium page's
+// ("Game\ActionWin_Premium.nif").
+void AddActionSceneNodes(UiSceneWriter& kWriter);
+void AddPremiumActionSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);
