@@ -240,6 +240,15 @@ bool ActionWin::LoadFromScene(PgEventSink* pkOwner, ActionWinOwner* pkGame)
     return true;
 }
 
+void ActionWin::OnDestroy()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_pkPremium != nullptr && kUi.IsAlive(m_pkPremium))
+        kUi.DestroyWindow(m_pkPremium);
+    m_pkPremium = nullptr;
+    PgWinFrame::OnDestroy();
+}
+
 bool ActionWin::GuardsPass() const
 {
     return m_pkGame != nullptr && !m_pkGame->IsMainCharBusy();

@@ -112,6 +112,8 @@ public:
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // The HP-stone (ninth) and SP-stone (tenth) emotes darken by half without stones.
     void Update(float fTime) override;
+    // The premium page goes with the window.
+    void OnDestroy() override;
 
     void UseEmote(uint32_t uiIndex);
     void UseAction(uint32_t uiIndex);

@@ -245,4 +245,7 @@ TEST_F(ActionWinTest, PagesSwapAtOneScreenPosition)
     EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"show at 30,40"}));
     m_pkWin->OnEvent5(1, 0);
     EXPECT_EQ(m_kGame.m_kCalls.back(), "close");
+    // Destroying the window takes its premium page along.
+    kUi.DestroyWindow(m_pkWin);
+    EXPECT_FALSE(kUi.IsAlive(pkPremium));
 }

@@ -6,7 +6,11 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
 #include "client/ui/SlideListWin.h"
+#include "client/windows/action/ActionWin.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendListOwner.h"
@@ -24,6 +28,7 @@
 #include "platform/gfx/Direct3DModule.h"
 
 #include <functional>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +123,39 @@ public:
 class MenuState : public PgFrameWork
 {
 };
+class NullActionOwner : public ActionWinOwner
+{
+public:
+    bool IsMainCharBusy() const override { return false; }
+    uint32_t GetMainCharActionState() const override { return 0; }
+    uint32_t GetMainCharMotionMode() const override { return 0; }
+    const char* GetSelectedTargetName() const override { return nullptr; }
+    void StopFollowAndAutoRun() override {}
+    void ParseChatInput(const char*) override {}
+    void SendRequest(const WindowRequest&) override {}
+    void CloseActionWin() override {}
+    void ShowActionWinAt(int32_t, int32_t) override {}
+    uint32_t GetHPStoneCount() const override { return 0; }
+    uint32_t GetSPStoneCount() const override { return 0; }
+    bool FindFurnitureEmotion(uint8_t, uint8_t&) const override { return false; }
+    bool IsFurnitureUseSet() const override { return false; }
+    bool HasSelectedFurniture() const override { return false; }
+    void UseFurnitureAtCursor(uint8_t) override {}
+    void LeaveFurniture() override {}
+    PremiumActionItem GetPremiumSlotItem(uint32_t) const override { return {}; }
+    void PlayItemSound(uint16_t) override {}
+};
+
+// The action icon sheet: four 32 x 32 cells, red, green, blue and white.
+NiRefPtr<NiSourceTexture>& ActionSheet()
+{
+    static NiRefPtr<NiSourceTexture> s_spSheet;
+    return s_spSheet;
+}
+NiTexture* ActionSheetOf(const char* pcName)
+{
+    return std::string(pcName) == "Action000" ? ActionSheet().get() : nullptr;
+}
 
 FriendRecord FriendOf(const std::string& kName, bool bIn)
 {
@@ -346,5 +384,42 @@ TEST_F(CommunityRenderTest, MainMenuBarSitsAtTheBottomRightAndNarrowsWithItsPane
     EXPECT_EQ(At(kPixels, iLeft + 18, iTop + 20), TextureColour(4));
     EXPECT_EQ(At(kPixels, iLeft - 20 + 8, iTop + 20), TextureColour(4)) << "the second panel button";
     EXPECT_EQ(Count(kPixels, -344, 0, -20, 40, [](uint32_t p) { return p != 0; }, iLeft, iTop), 0u);
+}
+TEST_F(CommunityRenderTest, ActionWindowDrawsEachEntrysIconCellAtItsPlace)
+{
+    Texts({});
+    DataTableWriter kWriter(ActionViewInfoTable::kLayoutId);
+    // sit: emote, cell 0 (red); dance: action, cell 1 (green).
+    for (const auto& [ucId, pcName, usCell, uiGroup] :
+         {std::tuple<uint8_t, const char*, uint16_t, uint32_t>{1, "sit", 0, 0}, {20, "dance", 1, 1}})
+    {
+        TableRowBuilder kRow;
+        kRow.PutU8(ucId).PutText(pcName, 32).PutText(pcName, 32).PutU16(0xFFFF).PutText("Action000", 32).PutU16(usCell)
+            .PutU32(uiGroup);
+        kWriter.AddRow(kRow);
+    }
+    const std::string kPath = m_kFolder->SystemFile("ActionViewInfo.qzt").string();
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+    ActionSheet() = MakeTexture(64, 64, [](uint32_t x, uint32_t y) {
+        const uint32_t uiCell = (y / 32) * 2 + x / 32;
+        const uint8_t r = uiCell == 0 || uiCell == 3 ? 255 : 0;
+        const uint8_t g = uiCell == 1 || uiCell == 3 ? 255 : 0;
+        const uint8_t b = uiCell == 2 || uiCell == 3 ? 255 : 0;
+        return std::array<uint8_t, 4>{r, g, b, 255};
+    });
+    SetUiIconSheetSource(&ActionSheetOf);
+    NullActionOwner kGame;
+    ActionWin* pkWin = CreateActionWin(nullptr, &kGame);
+    Open(pkWin);
+    const std::vector<uint32_t> kPixels = Draw();
+    // Emote place 1 at (8, 58), its icon one pixel in; action place 1 at (8, 178).
+    EXPECT_EQ(At(kPixels, kLeft + 9 + 16, kTop + 59 + 16), 0xFF0000u);
+    EXPECT_EQ(At(kPixels, kLeft + 9 + 16, kTop + 179 + 16), 0x00FF00u);
+    // The second emote place holds no entry: no icon colour there.
+    EXPECT_EQ(Count(kPixels, 43, 59, 75, 91, [](uint32_t p) { return p == 0xFF0000u || p == 0x00FF00u; }), 0u);
+    SetUiIconSheetSource(nullptr);
+    ActionSheet() = nullptr;
+    ActionViewInfoTable::Release();
 }
 }  // namespace communityrendergl
