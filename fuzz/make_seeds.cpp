@@ -1013,6 +1013,46 @@ void ViewMessageSeeds()
     Put("view_messages", "abstate_add", kSeed);
 }
 
+// The community and action window rows: an action view row, a friend record last seen in
+// March, a promise member in the game, and promise data with two disciples.
+void CommunityRowSeeds()
+{
+    std::vector<uint8_t> kAction(1 + 105, 0);
+    kAction[0] = 0;
+    kAction[1] = 20;
+    std::memcpy(kAction.data() + 2, "dance", 5);
+    kAction[1 + 65] = 0xFF;
+    kAction[1 + 66] = 0xFF;
+    std::memcpy(kAction.data() + 1 + 67, "Action000", 9);
+    Put("community_rows", "action", kAction);
+    std::vector<uint8_t> kFriend(1 + 68, 0);
+    kFriend[0] = 1;
+    const uint32_t uiSeen = (2025u << 1) | (3u << 12) | (14u << 16) | (8u << 21);
+    for (int i = 0; i < 4; ++i)
+        kFriend[1 + i] = static_cast<uint8_t>(uiSeen >> (8 * i));
+    std::memcpy(kFriend.data() + 5, "Ann", 3);
+    kFriend[1 + 21] = 12;
+    std::memcpy(kFriend.data() + 1 + 24, "Hollow", 6);
+    std::memcpy(kFriend.data() + 1 + 36, "a note", 6);
+    Put("community_rows", "friend", kFriend);
+    std::vector<uint8_t> kMember(1 + 22, 0);
+    kMember[0] = 2;
+    std::memcpy(kMember.data() + 1, "Sage", 4);
+    kMember[1 + 16] = 1;
+    kMember[1 + 20] = 70;
+    Put("community_rows", "member", kMember);
+    std::vector<uint8_t> kData = {3};
+    kData.insert(kData.end(), kMember.begin() + 1, kMember.end());
+    kData.insert(kData.end(), {1, 2, 0});
+    for (const char* pcName : {"Pip", "Bo"})
+    {
+        std::vector<uint8_t> kDisciple(22, 0);
+        std::memcpy(kDisciple.data(), pcName, std::strlen(pcName));
+        kData.insert(kData.end(), kDisciple.begin(), kDisciple.end());
+    }
+    Put("community_rows", "promise_data", kData);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1049,5 +1089,6 @@ int main(int iArgCount, char** ppcArgs)
     ShaderTextSeeds();
     CharCreateSeeds();
     ViewMessageSeeds();
+    CommunityRowSeeds();
     return 0;
 }

@@ -47,19 +47,26 @@ PgWinBut* CaptionedButton(GameWindowBuild& kBuild, uintptr_t uiCommand, const ch
 bool FriendAddWin::LoadFromScene(PgEventSink* pkOwner, FriendWindowOwner* pkGame)
 {
     m_pkGame = pkGame;
+    return BuildNameWindow(pkOwner, "FriendAddWin", kQuestionKey, 0, kOkKey);
+}
+
+bool FriendAddWin::BuildNameWindow(PgEventSink* pkOwner, const char* pcName, uint32_t uiQuestionKey,
+                                   int32_t iQuestionDy, uint32_t uiOkKey)
+{
     GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\AddFriendList.nif", "FriendAddWin", pkOwner, "Panel01"))
+    if (!kBuild.Begin(*this, "Game\\AddFriendList.nif", pcName, pkOwner, "Panel01"))
         return false;
     if (PgWinImage* pkTheme = kBuild.Image("Theme", kGameWinSkinTexture))
     {
         pkTheme->SetPosition(2, 2);
         pkTheme->SetEnabled(false);
     }
-    PgWinText* pkQuestion = kBuild.TextAtNode("TextBox", GetTextByHash(kQuestionKey), 1);
+    PgWinText* pkQuestion = kBuild.TextAtNode("TextBox", GetTextByHash(uiQuestionKey), 1);
     if (pkQuestion == nullptr)
         return false;
+    pkQuestion->SetPosition(pkQuestion->GetX(), pkQuestion->GetY() + iQuestionDy);
     pkQuestion->SetColorBytes(255, 255, 0, 255);
-    CaptionedButton(kBuild, 0, "BtnNor02", "BtnClick02", "BtnOver02", kOkKey);
+    CaptionedButton(kBuild, 0, "BtnNor02", "BtnClick02", "BtnOver02", uiOkKey);
     CaptionedButton(kBuild, 1, "BtnNor03", "BtnClick03", "BtnOver03", kCancelKey);
     int32_t iX = 0;
     int32_t iY = 0;
@@ -84,17 +91,33 @@ void FriendAddWin::Submit()
     if (pcText != nullptr)
         std::memcpy(aucName, pcText, std::min<size_t>(std::strlen(pcText), kNameBytes));
     const bool bEmpty = std::all_of(std::begin(aucName), std::end(aucName), [](uint8_t uc) { return uc == 0; });
-    if (!bEmpty && m_pkGame != nullptr)
-    {
-        WindowRequest kRequest{kFriendDepartment, kAddFriendCommand, {}};
-        PutNameField(kRequest.kBody, m_pkGame->GetOwnCharacterName());
-        PutBytes(kRequest.kBody, aucName);
-        m_pkGame->SendRequest(kRequest);
-    }
+    if (!bEmpty)
+        SendName(aucName);
     if (m_pkInput != nullptr)
         m_pkInput->ClearText();
+    CloseSelf();
+}
+
+void FriendAddWin::SendName(const uint8_t (&aucName)[kNameBytes])
+{
+    if (m_pkGame == nullptr)
+        return;
+    WindowRequest kRequest{kFriendDepartment, kAddFriendCommand, {}};
+    PutNameField(kRequest.kBody, m_pkGame->GetOwnCharacterName());
+    PutBytes(kRequest.kBody, aucName);
+    m_pkGame->SendRequest(kRequest);
+}
+
+void FriendAddWin::CloseSelf()
+{
     if (m_pkGame != nullptr)
         m_pkGame->CloseFriendAddWin();
+}
+
+void FriendAddWin::TakeEscape()
+{
+    if (m_pkGame != nullptr)
+        m_pkGame->ClearEscapeUnhandled();
 }
 
 void FriendAddWin::OnEvent5(uintptr_t uiA, uintptr_t)
@@ -105,8 +128,7 @@ void FriendAddWin::OnEvent5(uintptr_t uiA, uintptr_t)
     {
         if (m_pkInput != nullptr)
             m_pkInput->ClearText();
-        if (m_pkGame != nullptr)
-            m_pkGame->CloseFriendAddWin();
+        CloseSelf();
     }
 }
 
@@ -128,8 +150,7 @@ void FriendAddWin::Update(float)
     uint32_t uiModifiers = 0;
     if (pkKeyboard == nullptr || !pkKeyboard->IsKeyJustPressed(kEscapeKeyCode, uiModifiers))
         return;
-    if (m_pkGame != nullptr)
-        m_pkGame->ClearEscapeUnhandled();
+    TakeEscape();
     PostUiEvent(this, static_cast<int32_t>(kCloseEvent), 0, 0);
 }
 

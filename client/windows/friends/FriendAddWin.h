@@ -33,6 +33,19 @@ public:
 
     EditBoxWin* GetInput() const { return m_pkInput; }
 
+protected:
+    // The build shared with the windows that ask for a name the same way: the frame "Panel01"
+    // named pcName, the question text iQuestionDy pixels below its node, OK with the text of
+    // uiOkKey, Cancel, the input box; placed at the screen's centre.
+    bool BuildNameWindow(PgEventSink* pkOwner, const char* pcName, uint32_t uiQuestionKey, int32_t iQuestionDy,
+                         uint32_t uiOkKey);
+    // Sends the typed name (not all zero).
+    virtual void SendName(const uint8_t (&aucName)[kNameBytes]);
+    // Has the owner close this window.
+    virtual void CloseSelf();
+    // Tells the owner that a window took this frame's Escape.
+    virtual void TakeEscape();
+
 private:
     FriendWindowOwner* m_pkGame = nullptr;
     EditBoxWin* m_pkInput = nullptr;

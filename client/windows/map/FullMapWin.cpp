@@ -4,6 +4,7 @@
 #include "client/ui/PgWinBut.h"
 #include "client/ui/PgWinImage.h"
 #include "client/ui/PgWinText.h"
+#include "client/ui/SlideListWin.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/WinStateImage.h"
@@ -25,6 +26,72 @@
 
 namespace
 {
+// A list control over the area node with a row of the named states and one cell per column;
+// iShiftX moves it right of the node.
+SlideListWin* FullMapListBox(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
+                             std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
+                             int32_t iShiftX)
+{
+    SLWCreateInfo kInfo;
+    auto spRow = kInfo.AddItem();
+    spRow->m_uiKind = 1;
+    spRow->m_spScene = kBuild.GetScene();
+    spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
+    for (const char* pcColumn : kColumns)
+    {
+        auto spColumn = kInfo.AddItem();
+        spColumn->m_uiKind = 2;
+        spColumn->m_spScene = kBuild.GetScene();
+        spColumn->m_kNodeNames = {pcColumn};
+    }
+    UiNodeImage kArea;
+    if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
+        !BuildUiNodeImage(kBuild.GetScene(), pcArea, FindUiTexture(kGameWinTexture), kArea))
+        return nullptr;
+    return CreateListBox(kArea.m_iX - kBuild.GetOriginX() + iShiftX, kArea.m_iY - kBuild.GetOriginY(),
+                         kArea.m_spImage.get(), pkParent, kInfo, 0, false);
+}
+
+SlideBarWin* FullMapSlideBar(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcTrack, const char* pcUp,
+                             const char* pcDown, uintptr_t uiCommand)
+{
+    UiNodeImage kThumb;
+    if (!BuildUiNodeImage(kBuild.GetScene(), "SlideBar_SlideBtnMiddle", FindUiTexture(kGameWinTexture), kThumb))
+        return nullptr;
+    SlideBarWin* pkBar = CreateSlideBar(kBuild.GetScene(), pcTrack, pcUp, pcDown, kThumb.m_spImage.get(), 0, pkParent);
+    if (pkBar != nullptr)
+    {
+        pkBar->m_uiOrientation = 1;
+        pkBar->m_uiCommandId = uiCommand;
+    }
+    return pkBar;
+}
+
+// The lines into the list control: text, colour and value per row.
+void FillListControl(SlideListWin* pkList, const std::vector<FullMapListLine>& kLines)
+{
+    if (pkList == nullptr)
+        return;
+    pkList->Clear();
+    for (const FullMapListLine& kLine : kLines)
+    {
+        const uint32_t uiRow = pkList->AddRow(kLine.kText.c_str());
+        pkList->SetRowColor(uiRow, kLine.aucColor[0], kLine.aucColor[1], kLine.aucColor[2]);
+        pkList->SetRowData(uiRow, kLine.uiValue);
+    }
+    pkList->RefreshRows();
+}
+
+// The list's first shown row follows the bar, whose range is the row count.
+void SyncListScroll(SlideListWin* pkList, SlideBarWin* pkBar)
+{
+    if (pkList == nullptr || pkBar == nullptr)
+        return;
+    pkBar->SetRange(pkList->GetRowCount());
+    pkList->m_uiTopRow = static_cast<uint32_t>(std::max(pkBar->m_iPosition, 0));
+    pkList->RefreshRows();
+}
+
 // Node pictures of the view kinds 0 to 23 (22 has none).
 const char* const kFullMapKindNodes[24] = {
     "NPCFurniture", "NPCGuild",     "NPCHelp",        "NPCItem",         "NPCKingdom",         "NPCLink",
@@ -199,6 +266,8 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
             continue;
         std::snprintf(acNode, sizeof(acNode), "Text%02u", i + 1);
         m_apkLegendTexts[i] = kBuild.TextAtNode(acNode, pcText, 5);
+        if (m_apkLegendTexts[i] != nullptr)
+            m_apkLegendTexts[i]->SetFont(FindUiFont(3));
         ShowMapControl(m_apkLegendTexts[i], false);
     }
     const auto MakeExpandButton = [&](const char* pcStem, const char* pcSuffix, uintptr_t uiCommand,
@@ -240,6 +309,19 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkQuestListClose = MakeExpandButton("ExBtn_R_", "01", CMD_QUEST_LIST, 0xEDF9B63E);
     ShowMapControl(m_pkQuestListOpen, false);
     ShowMapControl(m_pkQuestListClose, false);
+    m_pkQuestListBox = FullMapListBox(kBuild, this, "SubText01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
+                                      {"Column03", "Column01"}, 25);
+    if (m_pkQuestListBox != nullptr)
+    {
+        m_pkQuestListBox->m_uiRowCommandId = CMD_QUEST_ROW;
+        m_pkQuestListBox->SetAllAlign(1);
+        m_pkQuestListBox->m_bShowSelection = false;
+        m_pkQuestListBox->SetEnabled(false);
+        m_pkQuestListBox->SetVisible(false);
+    }
+    m_pkQuestListBar = FullMapSlideBar(kBuild, this, "SlideBar", "SlideBar_UpBtn", "SlideBar_DnBtn", CMD_QUEST_SCROLL);
+    if (m_pkQuestListBar != nullptr)
+        m_pkQuestListBar->SetVisible(false);
 
     if (PgWinBut* pkMapList = kBuild.ButtonFromNodes(CMD_MAP_LIST, {"BtnNor", "BtnOver", "BtnClick"}))
     {
@@ -252,7 +334,34 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkMapListPanelB = kBuild.Image("Panel08", kGameWinTexture);
     ShowMapControl(m_pkMapListPanelA, false);
     ShowMapControl(m_pkMapListPanelB, false);
+    m_pkMapListBox = FullMapListBox(kBuild, this, "SubText02", {"ColumnBarNor01", "ColumnBarClick01", "ColumnBarOver01"},
+                                    {"Column02"}, 0);
+    if (m_pkMapListBox != nullptr)
+    {
+        m_pkMapListBox->m_uiRowCommandId = CMD_MAP_ROW;
+        m_pkMapListBox->SetAllAlign(4);
+        m_pkMapListBox->m_bShowSelection = false;
+    }
     FillMapList();
+    if (m_pkMapListBox != nullptr)
+        m_pkMapListBox->SetVisible(false);
+    // The scene names the map list's arrows with the number after the state; the slide bar
+    // looks them up with the number first.
+    for (const char* pcButton : {"Dn", "Up"})
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            const std::string kFrom = std::string("SlideBar_") + pcButton + "Btn" + pcState + "01";
+            const std::string kTo = std::string("SlideBar_") + pcButton + "Btn01" + pcState;
+            if (NiAVObject* pkNode = pkScene->FindObjectByName(kFrom.c_str()))
+                pkNode->SetName(kTo.c_str());
+        }
+    m_pkMapListBar = FullMapSlideBar(kBuild, this, "SlideBar01", "SlideBar_UpBtn01", "SlideBar_DnBtn01", CMD_MAP_SCROLL);
+    if (m_pkMapListBar != nullptr)
+    {
+        m_pkMapListBar->SetVisible(false);
+        if (m_pkMapListBox != nullptr)
+            m_pkMapListBar->SetRange(m_pkMapListBox->GetRowCount());
+    }
 
     const UiWindowManager& kUi = UiWindowManager::Get();
     PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
@@ -690,8 +799,15 @@ void FullMapWin::OnEvent5(uintptr_t uiCommand, uintptr_t uiArgument)
         case CMD_MAP_ROW:
             SelectMapRow(static_cast<uint32_t>(uiArgument));
             break;
+        case CMD_MAP_SCROLL:
+            SyncMapListScroll();
+            break;
         case CMD_QUEST_ROW:
             SelectQuestRow(static_cast<uint32_t>(uiArgument));
+            SyncQuestListScroll();
+            break;
+        case CMD_QUEST_SCROLL:
+            SyncQuestListScroll();
             break;
         default:
             break;
@@ -721,8 +837,23 @@ void FullMapWin::ToggleMapList()
     m_bMapListOpen = !m_bMapListOpen;
     FullMapSetVisible(m_pkMapListPanelA, m_bMapListOpen);
     FullMapSetVisible(m_pkMapListPanelB, m_bMapListOpen);
+    FullMapSetVisible(m_pkMapListBox, m_bMapListOpen);
+    FullMapSetVisible(m_pkMapListBar, m_bMapListOpen);
     if (m_bMapListOpen)
+    {
         HighlightShownMap();
+        SyncMapListScroll();
+    }
+}
+
+void FullMapWin::SyncMapListScroll()
+{
+    SyncListScroll(m_pkMapListBox, m_pkMapListBar);
+}
+
+void FullMapWin::SyncQuestListScroll()
+{
+    SyncListScroll(m_pkQuestListBox, m_pkQuestListBar);
 }
 
 void FullMapWin::OpenWorldMap()
@@ -766,6 +897,7 @@ void FullMapWin::FillMapList()
                 kLine.uiValue = kRow.usMapId;
                 m_kMapList.push_back(kLine);
             }
+    FillListControl(m_pkMapListBox, m_kMapList);
 }
 
 void FullMapWin::HighlightShownMap()
@@ -777,6 +909,12 @@ void FullMapWin::HighlightShownMap()
         kLine.aucColor[1] = 255;
         kLine.aucColor[2] = bShown ? 0 : 255;
     }
+    FillListControl(m_pkMapListBox, m_kMapList);
+    // The shown map's line about the middle of the visible rows.
+    for (size_t i = 0; i < m_kMapList.size(); ++i)
+        if (m_kMapList[i].uiValue == m_usShownMapId && m_pkMapListBar != nullptr && m_pkMapListBox != nullptr)
+            m_pkMapListBar->SetPos(static_cast<int32_t>(i) -
+                                   static_cast<int32_t>(m_pkMapListBox->GetVisibleRowCount() / 2));
 }
 
 void FullMapWin::SelectMapRow(uint32_t uiRow)
@@ -793,6 +931,7 @@ void FullMapWin::SelectMapRow(uint32_t uiRow)
     std::memcpy(m_acShownMapName, it->acName, 12);
     if (m_bMapListOpen)
         ToggleMapList();
+    SyncMapListScroll();
     // The other map's picture; the current map (or a picture that cannot be loaded) falls back to
     // the current map.
     ShowMap(m_pkData->LoadOtherMapTexture(m_acShownMapName));
@@ -808,6 +947,13 @@ bool FullMapWin::IsQuestListed(const QuestTargetPlace& kPlace)
 }
 
 void FullMapWin::FillQuestList()
+{
+    FillQuestLines();
+    FillListControl(m_pkQuestListBox, m_kQuestList);
+    SyncQuestListScroll();
+}
+
+void FullMapWin::FillQuestLines()
 {
     m_kQuestList.clear();
     if (m_pkData == nullptr || !m_pkData->HasQuestTexts())
@@ -1001,6 +1147,8 @@ void FullMapWin::ShowQuestList(bool bShow)
     m_bQuestListOpen = bShow;
     FullMapSetVisible(m_pkQuestPanelA, bShow);
     FullMapSetVisible(m_pkQuestPanelB, bShow);
+    FullMapSetVisible(m_pkQuestListBox, bShow);
+    FullMapSetVisible(m_pkQuestListBar, bShow);
     ShowMapControl(m_pkQuestListOpen, !bShow);
     ShowMapControl(m_pkQuestListClose, bShow);
 }

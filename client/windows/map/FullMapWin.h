@@ -28,6 +28,8 @@ class PgWinBut;
 class PgWinImage;
 class PgWinText;
 class PositionMapIcon;
+class SlideBarWin;
+class SlideListWin;
 class QuestAreaIcon;
 class QuestBallIcon;
 class WinStateImage;
@@ -113,6 +115,8 @@ public:
     void FillMapList();
     void HighlightShownMap();
     void SelectMapRow(uint32_t uiRow);
+    // The slide bar's range becomes the list's row count and its position the first row shown.
+    void SyncMapListScroll();
     // The image of an NPC's view kind (any larger kind: the normal NPC's; 22: none).
     WinStateImage* ImageOfViewKind(uint32_t uiKind) const;
 
@@ -121,6 +125,7 @@ public:
     void LayoutQuestMarks();
     void ShowQuestList(bool bShow);
     void SelectQuestRow(uint32_t uiRow);
+    void SyncQuestListScroll();
     void ShowQuestMarks(uint16_t usQuestId, uint16_t usTargetId);
     void ShowQuestOnMap(uint16_t usQuestId);
 
@@ -136,6 +141,11 @@ public:
     const std::vector<QuestAreaIcon*>& GetQuestAreas() const { return m_kQuestAreas; }
     const std::vector<FullMapListLine>& GetMapList() const { return m_kMapList; }
     const std::vector<FullMapListLine>& GetQuestList() const { return m_kQuestList; }
+    SlideListWin* GetMapListBox() const { return m_pkMapListBox; }
+    SlideBarWin* GetMapListBar() const { return m_pkMapListBar; }
+    SlideListWin* GetQuestListBox() const { return m_pkQuestListBox; }
+    SlideBarWin* GetQuestListBar() const { return m_pkQuestListBar; }
+    PgWinText* GetLegendText(uint32_t i) const { return i < kLegendCount ? m_apkLegendTexts[i] : nullptr; }
     bool IsMapListOpen() const { return m_bMapListOpen; }
     bool IsQuestListOpen() const { return m_bQuestListOpen; }
     bool IsLegendOpen() const { return m_bLegendOpen; }
@@ -153,6 +163,8 @@ private:
     NpcMapIcon* MakeNpcMarker(WinStateImage* pkImage, uint16_t usHandle, const std::string& kTooltip);
     bool IsBossUnmarked(uint16_t usMobId);
     bool IsQuestListed(const QuestTargetPlace& kPlace);
+    // The quest list's lines (FillQuestList puts them into the list control).
+    void FillQuestLines();
     void ClearQuestMarks();
     void SetListVisible(bool bShow, std::initializer_list<PgWin*> kWindows);
     const FullMapViewRow* FindViewRow(const std::vector<FullMapViewRow>& kRows, const char* pcName12) const;
@@ -190,6 +202,10 @@ private:
     PgWinBut* m_pkQuestListClose = nullptr;
     PgWinImage* m_pkMapListPanelA = nullptr;
     PgWinImage* m_pkMapListPanelB = nullptr;
+    SlideListWin* m_pkMapListBox = nullptr;
+    SlideBarWin* m_pkMapListBar = nullptr;
+    SlideListWin* m_pkQuestListBox = nullptr;
+    SlideBarWin* m_pkQuestListBar = nullptr;
     PgWinImage* m_pkQuestPanelA = nullptr;
     PgWinImage* m_pkQuestPanelB = nullptr;
     NiRefPtr<WinStateImage> m_spQuestBallImage;

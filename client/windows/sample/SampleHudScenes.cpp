@@ -110,6 +110,27 @@ void AddFullMapSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Btn_arrow", 48, 546, 56, 554);
     kW.AddRect("Panel07", 60, 400, 200, 540);
     kW.AddRect("Panel08", 60, 400, 200, 540);
+    // The map list with its slide bar (its arrows named with the number after the state).
+    kW.AddRect("SubText02", 62, 402, 186, 538);
+    for (const char* pcState : {"Nor", "Click", "Over"})
+        kW.AddRect((std::string("ColumnBar") + pcState + "01").c_str(), 62, 402, 186, 416);
+    kW.AddRect("Column02", 64, 403, 184, 415);
+    kW.AddRect("SlideBar01", 188, 414, 198, 526);
+    for (const char* pcState : {"Nor", "Click", "Over"})
+    {
+        kW.AddRect((std::string("SlideBar_UpBtn") + pcState + "01").c_str(), 188, 402, 198, 414);
+        kW.AddRect((std::string("SlideBar_DnBtn") + pcState + "01").c_str(), 188, 526, 198, 538);
+    }
+    // The quest list (shown 25 pixels right of its node) with its slide bar.
+    kW.AddRect("SubText01", 540, 40, 680, 290);
+    for (const char* pcState : {"Nor", "Click", "Over"})
+        kW.AddRect((std::string("ColumnBar") + pcState).c_str(), 540, 40, 680, 54);
+    kW.AddRect("Column03", 540, 41, 556, 53);
+    kW.AddRect("Column01", 558, 41, 680, 53);
+    kW.AddRect("SlideBar", 708, 52, 718, 278);
+    kW.AddStates("SlideBar_UpBtn", kListButton, 3, 708, 40, 718, 52);
+    kW.AddStates("SlideBar_DnBtn", kListButton, 3, 708, 278, 718, 290);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 708, 52, 718, 64);
 }
 
 bool WriteSampleHudScenes(const std::string& kProgramFolder)

@@ -4,6 +4,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -242,6 +243,171 @@ void AddKingdomQuestSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Time", 10, 236, 118, 252);
 }
 
+namespace
+{
+// The community tab buttons along the bottom of a community window.
+void AddCommunityTabs(UiSceneWriter& kW, float fY)
+{
+    const char* const apcTabs[] = {"Friend", "Master", "Guild", "Wedding", "PartyMatch", "GuildAcademy"};
+    for (int i = 0; i < 6; ++i)
+        kW.AddStates(apcTabs[i], kButtonStates, 3, 8.0f + i * 48.0f, fY, 52.0f + i * 48.0f, fY + 16);
+}
+
+// Four header buttons "Title01".."Title04" above a list area with a row of four cells.
+void AddFourColumnList(UiSceneWriter& kW, const char* pcRowStem, int iFirstColumn, const char* pcArea, float fTop,
+                       float fBottom)
+{
+    char acName[32];
+    for (int i = 0; i < 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Title%02d", i + 1);
+        kW.AddStates(acName, kButtonStates, 3, 8.0f + i * 68.0f, fTop - 14, 74.0f + i * 68.0f, fTop);
+    }
+    kW.AddRect(pcArea, 8, fTop, 280, fBottom);
+    for (const char* pcState : {"Nor", "Click", "Over"})
+    {
+        std::snprintf(acName, sizeof(acName), "%s%s", pcRowStem, pcState);
+        kW.AddRect(acName, 8, fTop, 280, fTop + 14);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", iFirstColumn + i);
+        kW.AddRect(acName, 8.0f + i * 68.0f, fTop + 1, 74.0f + i * 68.0f, fTop + 13);
+    }
+}
+}  // namespace
+
+void AddFriendListSceneNodes(UiSceneWriter& kW)
+{
+    // Title, headers over the four-column list with its slide bar, the buttons, the tabs.
+    kW.AddRect("Frame", 0, 0, 300, 300);
+    kW.AddRect("Theme", 0, 0, 300, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 280, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    kW.AddRect("Plane", 4, 22, 296, 236);
+    AddFourColumnList(kW, "ColumnBar", 1, "Plane01", 40, 208);
+    kW.AddRect("SlideBar", 302, 52, 314, 196);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 302, 40, 314, 52);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 302, 196, 314, 208);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 302, 52, 314, 64);
+    kW.AddStates("AddFrnd", kButtonStates, 3, 8, 212, 74, 230);
+    kW.AddStates("AddInfoBtn", kButtonStates, 3, 78, 212, 144, 230);
+    kW.AddStates("ShowAllFrnd", kButtonStates, 3, 148, 212, 214, 230);
+    kW.AddStates("Btn01", kButtonStates, 3, 218, 212, 292, 230);
+    AddCommunityTabs(kW, 240);
+}
+
+void AddPromiseSceneNodes(UiSceneWriter& kW)
+{
+    // The master's list above the disciples' list with its headers and slide bar, the buttons,
+    // the tabs.
+    kW.AddRect("Frame", 0, 0, 300, 320);
+    kW.AddRect("Theme", 0, 0, 300, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 280, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 282, 2, 298, 18);
+    kW.AddRect("Plane", 4, 22, 296, 256);
+    kW.AddRect("Plane01", 4, 60, 296, 256);
+    kW.AddRect("Promis01", 8, 22, 200, 36);
+    kW.AddRect("TextBox01", 8, 38, 280, 52);
+    char acName[32];
+    for (const char* pcState : {"Nor", "Click", "Over"})
+    {
+        std::snprintf(acName, sizeof(acName), "ColumnBar01%s", pcState);
+        kW.AddRect(acName, 8, 38, 280, 52);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", i + 1);
+        kW.AddRect(acName, 8.0f + i * 68.0f, 39, 74.0f + i * 68.0f, 51);
+    }
+    kW.AddRect("Promis02", 8, 56, 200, 70);
+    AddFourColumnList(kW, "ColumnBar02", 5, "TextBox02", 86, 226);
+    kW.AddRect("SlideBar", 302, 98, 314, 214);
+    kW.AddStates("SlideBar_UpBtn", kButtonStates, 3, 302, 86, 314, 98);
+    kW.AddStates("SlideBar_DnBtn", kButtonStates, 3, 302, 214, 314, 226);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 302, 98, 314, 110);
+    kW.AddStates("Btn01", kButtonStates, 3, 8, 232, 96, 250);
+    kW.AddStates("Btn02", kButtonStates, 3, 104, 232, 192, 250);
+    kW.AddStates("Btn03", kButtonStates, 3, 200, 232, 288, 250);
+    AddCommunityTabs(kW, 260);
+}
+
+void AddMainMenuSceneNodes(UiSceneWriter& kW)
+{
+    // Each button reports its own width as a negative left edge, so the bar walks leftwards from
+    // the right edge; its top at -40 lifts the bar above the screen's bottom. Hover images sit
+    // four pixels higher. Corners lie half a pixel further out: node rectangles round to whole
+    // pixels half up with the cut toward zero, so -36.5 reports -36.
+    for (const char* pcStem : {"System", "MiniHouse", "Action", "Comu", "Quest", "Skill", "Inventory", "ItemMall",
+                               "Status"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -36.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -36.5f, -44.5f, -0.5f, -4.5f);
+    }
+    for (const char* pcStem : {"PanelBtn01", "PanelBtn02"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -16.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -16.5f, -44.5f, -0.5f, -4.5f);
+    }
+}
+
+void AddMainMenuQuestionSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("QuestionNor", -36.5f, -40.5f, -0.5f, -0.5f);
+    kW.AddRect("QuestionOver", -36.5f, -44.5f, -0.5f, -4.5f);
+}
+
+namespace
+{
+// The parts both action pages share: title, tabs, close button, panels and the title image.
+void AddActionPageFrame(UiSceneWriter& kW, float fHeight)
+{
+    kW.AddRect("Frame", 0, 0, 220, fHeight);
+    kW.AddRect("Theme", 0, 0, 220, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 180, 18);
+    kW.AddStates("Cls", kButtonStates, 3, 202, 2, 218, 18);
+    kW.AddRect("Panel01", 4, 40, 216, fHeight - 4);
+    kW.AddRect("Panel02", 4, 22, 216, 38);
+    kW.AddRect("Tab00Off", 8, 22, 60, 38);
+    kW.AddRect("Tab00On", 8, 22, 60, 38);
+    kW.AddRect("Tab01Off", 62, 22, 114, 38);
+    kW.AddRect("Tab01On", 62, 22, 114, 38);
+    kW.AddRect("Num01", 180, 22, 212, 38);
+    kW.AddRect("Title01", 8, 42, 212, 56);
+}
+
+// Slot places of 34 pixels in rows of six from (8, fTop), numbered from iFirst.
+void AddIconPlaces(UiSceneWriter& kW, int iFirst, int iCount, float fTop)
+{
+    char acName[16];
+    for (int i = 0; i < iCount; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "IconSlot%03d", iFirst + i);
+        const float fX = 8.0f + static_cast<float>(i % 6) * 34.0f;
+        const float fY = fTop + static_cast<float>(i / 6) * 34.0f;
+        kW.AddRect(acName, fX, fY, fX + 34, fY + 34);
+    }
+}
+}  // namespace
+
+void AddActionSceneNodes(UiSceneWriter& kW)
+{
+    // The emotes under the first title, the actions under the second.
+    AddActionPageFrame(kW, 290);
+    AddIconPlaces(kW, 1, 18, 58);
+    kW.AddRect("Title02", 8, 162, 212, 176);
+    AddIconPlaces(kW, 19, 18, 178);
+}
+
+void AddPremiumActionSceneNodes(UiSceneWriter& kW)
+{
+    AddActionPageFrame(kW, 308);
+    AddIconPlaces(kW, 1, 42, 58);
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -261,5 +427,11 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
            kKeys.Save(kGame + "/KeyRemappingWin.nif") && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
            WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes) &&
-           WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes);
+           WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes) &&
+           WriteScene(kGame + "/FriendList.nif", AddFriendListSceneNodes) &&
+           WriteScene(kGame + "/HolyPromis.nif", AddPromiseSceneNodes) &&
+           WriteScene(kGame + "/Menu.nif", AddMainMenuSceneNodes) &&
+           WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
+           WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
+           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes);
 }

@@ -28,6 +28,21 @@ void AddFriendCallSceneNodes(UiSceneWriter& kWriter);
 // The kingdom quest window's nodes ("Game\NPCKDQuest.nif").
 void AddKingdomQuestSceneNodes(UiSceneWriter& kWriter);
 
+// The friend list window's nodes ("Game\FriendList.nif") and the promise window's
+// ("Game\HolyPromis.nif"; its request window uses "Game\AddFriendList.nif").
+void AddFriendListSceneNodes(UiSceneWriter& kWriter);
+void AddPromiseSceneNodes(UiSceneWriter& kWriter);
+
+// The main menu bar's nodes: "Game\Menu.nif" (the buttons but Question, the panel buttons) and
+// "Game\Menu01.nif" (Question). The bar has no particle scene here.
+void AddMainMenuSceneNodes(UiSceneWriter& kWriter);
+void AddMainMenuQuestionSceneNodes(UiSceneWriter& kWriter);
+
+// The action window's nodes ("Game\ActionWin.nif") and its premium page's
+// ("Game\ActionWin_Premium.nif").
+void AddActionSceneNodes(UiSceneWriter& kWriter);
+void AddPremiumActionSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.
 bool WriteSampleWindowScenes(const std::string& kProgramFolder);

@@ -1,3 +1,4 @@
+#include "client/ui/SlideListWin.h"
 // The full map built from the sample scene through the mini map's factory: the picture projection
 // (px, py), refused map sizes, the blink, markers by view kind and their replacement, the kingdom
 // quest boss, markers while another map is shown, the map list's order and highlight; the quest
@@ -414,6 +415,46 @@ TEST_F(FullMapWinTest, TheMapListFollowsListOrderAndMarksTheShownMapYellow)
     EXPECT_STREQ(pkFull->GetShownMapName(), "Urg");
 }
 
+TEST_F(FullMapWinTest, TheMapListIsAnOnScreenListThatScrollsWithItsSlideBar)
+{
+    // Twelve listed maps, more than the nine rows the list shows; the shown map is the last.
+    m_kGame.m_kRows.clear();
+    for (uint16_t i = 1; i <= 12; ++i)
+        m_kGame.m_kRows.push_back(FullMapGame::Row(i, i == 1 ? "Rou" : ("M" + std::to_string(i)).c_str(),
+                                                   static_cast<uint8_t>(13 - i), ("Map " + std::to_string(i)).c_str()));
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    SlideListWin* pkList = pkFull->GetMapListBox();
+    SlideBarWin* pkBar = pkFull->GetMapListBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    EXPECT_FALSE(pkList->IsVisible());
+    EXPECT_FALSE(pkBar->IsVisible());
+    ASSERT_EQ(pkList->GetRowCount(), 12u);
+    EXPECT_STREQ(pkList->GetCellText(0, 0), "Map 12") << "list order";
+    EXPECT_STREQ(pkList->GetCellText(11, 0), "Map 1");
+
+    pkFull->OnEvent5(FullMapWin::CMD_MAP_LIST, 0);
+    EXPECT_TRUE(pkList->IsVisible());
+    EXPECT_TRUE(pkBar->IsVisible());
+    EXPECT_EQ(pkList->GetRow(11)->m_kCells[0].m_uiBlue, 0u) << "the shown map's row is yellow";
+    EXPECT_EQ(pkList->GetRow(10)->m_kCells[0].m_uiBlue, 255u);
+    EXPECT_EQ(pkBar->m_uiCount, 12u);
+    // The shown line about the middle: 11 - 9 / 2 = 7, within the bar's range.
+    EXPECT_EQ(pkBar->m_iPosition, 7);
+    EXPECT_EQ(pkList->m_uiTopRow, 7u);
+
+    // Moving the bar (command 8) scrolls the list.
+    pkBar->SetPos(2);
+    pkFull->OnEvent5(FullMapWin::CMD_MAP_SCROLL, 0);
+    EXPECT_EQ(pkList->m_uiTopRow, 2u);
+    // A row click shows that map and closes the list with its bar.
+    pkFull->OnEvent5(FullMapWin::CMD_MAP_ROW, 1);
+    EXPECT_STREQ(pkFull->GetShownMapName(), "M11");
+    EXPECT_FALSE(pkList->IsVisible());
+    EXPECT_FALSE(pkBar->IsVisible());
+}
+
 TEST(FullMapTruncateText, CutsAtTheByteCountKeepingDoubleByteCharactersWhole)
 {
     const struct
@@ -486,6 +527,19 @@ TEST_F(FullMapWinTest, QuestBallsShareTheirQuestsNumberAndAreasHaveAFortyPixelMi
     EXPECT_EQ(kList[3].kText, "Quest 10");
     EXPECT_EQ(kList[3].uiValue, 0x10000u);
     EXPECT_EQ(kList[4].uiValue, 100u);
+    // The same lines in the on-screen list, shown with the quest panel.
+    SlideListWin* pkQuestList = pkFull->GetQuestListBox();
+    ASSERT_NE(pkQuestList, nullptr);
+    ASSERT_EQ(pkQuestList->GetRowCount(), kList.size());
+    EXPECT_STREQ(pkQuestList->GetCellText(3, 0), "Quest 10");
+    EXPECT_EQ(pkQuestList->GetRow(0)->m_kCells[0].m_uiBlue, 0u) << "titles are yellow";
+    EXPECT_TRUE(pkQuestList->IsVisible());
+    ASSERT_NE(pkFull->GetQuestListBar(), nullptr);
+    EXPECT_EQ(pkFull->GetQuestListBar()->m_uiCount, kList.size());
+    pkFull->OnEvent5(FullMapWin::CMD_QUEST_LIST, 0);
+    EXPECT_FALSE(pkQuestList->IsVisible());
+    EXPECT_FALSE(pkFull->GetQuestListBar()->IsVisible());
+    pkFull->OnEvent5(FullMapWin::CMD_QUEST_LIST, 0);
 
     // Selecting: a target line shows that quest's marks of the target; the first title changes
     // nothing; another title hides everything.
