@@ -3,6 +3,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/data/CatalogueTables.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/SkillTables.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/math/NiPoint3.h"
@@ -178,4 +179,23 @@ uint32_t AreaHitWord(uint8_t ucFlags, bool bDead)
     return (1u << 23) | ((ucFlags & 1u) == 0 ? 1u << 26 : 0u) | Bit(ucFlags, 3, 27) | Bit(ucFlags, 2, 28) |
            Bit(ucFlags, 1, 29) | (bDead ? kDeadBit : 0u);
 }
+constexpr size_t kBaseValueOffset = 46;
+
+uint32_t OwnBaseValue()
+{
+    const CharBaseRecord kBase = PlayerCharData::Get().GetCharBase();
+    uint32_t uiValue = 0;
+    for (size_t i = 0; i < 4; ++i)
+        uiValue |= static_cast<uint32_t>(kBase[kBaseValueOffset + i]) << (8 * i);
+    return uiValue;
+}
+
+void SetOwnBaseValue(uint32_t uiValue)
+{
+    CharBaseRecord kBase = PlayerCharData::Get().GetCharBase();
+    for (size_t i = 0; i < 4; ++i)
+        kBase[kBaseValueOffset + i] = static_cast<uint8_t>(uiValue >> (8 * i));
+    PlayerCharData::Get().SetCharBase(kBase);
+}
+
 }  // namespace game_handlers

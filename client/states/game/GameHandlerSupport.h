@@ -34,6 +34,9 @@ bool FindAbStateViewRow(const ByteReader& kAbStateRow, ByteReader& rkRow);
 void AbStateViewEffectName(const ByteReader& kViewRow, char (&acOut)[33]);
 // An AbState row's kind (the u32 at 244).
 uint32_t AbStateKind(const ByteReader& kAbStateRow);
+// The own character's base value (the u32 at byte 46 of its base record), read and written.
+uint32_t OwnBaseValue();
+void SetOwnBaseValue(uint32_t uiValue);
 // Reads a u32 / u8 at an offset of a row; 0 when the row is too short.
 uint32_t RowU32(ByteReader kRow, size_t uiOffset);
 uint8_t RowU8(ByteReader kRow, size_t uiOffset);

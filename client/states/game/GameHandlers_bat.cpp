@@ -45,7 +45,6 @@ constexpr uint32_t kText2SkillError7282 = 0x9FEDBEC2;
 constexpr uint32_t kTextSkillUseOther = 0xE85E342A;
 constexpr uint32_t kText2SkillUse4052 = 0x0B4B3476;
 constexpr uint32_t kNoCooldownState = 31;
-constexpr size_t kBaseValueOffset = 46;
 constexpr size_t kSkillHitSize = 14;
 constexpr size_t kAreaHitSize = 13;
 constexpr size_t kSkillEffectSize = 12;
@@ -701,14 +700,7 @@ int GameFrameWork::On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload)
     const uint32_t uiAdd = rkPayload.U32();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    CharBaseRecord kBase = PlayerCharData::Get().GetCharBase();
-    uint32_t uiValue = 0;
-    for (size_t i = 0; i < 4; ++i)
-        uiValue |= static_cast<uint32_t>(kBase[kBaseValueOffset + i]) << (8 * i);
-    uiValue += uiAdd;
-    for (size_t i = 0; i < 4; ++i)
-        kBase[kBaseValueOffset + i] = static_cast<uint8_t>(uiValue >> (8 * i));
-    PlayerCharData::Get().SetCharBase(kBase);
+    SetOwnBaseValue(OwnBaseValue() + uiAdd);
     return HandledLength(rkPayload);
 }
 

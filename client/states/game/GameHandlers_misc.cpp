@@ -17,6 +17,7 @@
 #include "client/states/game/ChatInputText.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameHandlerSupport.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "platform/os/ByteReader.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kText2GuildQuit = 0x35AC8487;
 constexpr uint16_t kCodeLoggedElsewhere = 1667;
 constexpr uint32_t kText2MapFlag = 0x8AF6DEFC;
 constexpr int32_t kMapFlagSound = 2;
-constexpr size_t kBaseValueOffset = 46;
 
 int MiscLength(const ByteReader& rkPayload)
 {
@@ -219,10 +219,7 @@ int GameFrameWork::On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload)
     uint32_t uiValue = 0;
     if (!ReadValue32(rkPayload, uiValue))
         return MiscLength(rkPayload);
-    CharBaseRecord kBase = PlayerCharData::Get().GetCharBase();
-    for (size_t i = 0; i < 4; ++i)
-        kBase[kBaseValueOffset + i] = static_cast<uint8_t>(uiValue >> (8 * i));
-    PlayerCharData::Get().SetCharBase(kBase);
+    game_handlers::SetOwnBaseValue(uiValue);
     return MiscLength(rkPayload);
 }
 
