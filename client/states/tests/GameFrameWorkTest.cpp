@@ -37,6 +37,20 @@
 
 namespace game_state_tests
 {
+// The client frames a peer received, without those the state sends by itself once it has entered
+// the world ((6, 3) and the chat line asking for the admin level).
+std::vector<std::vector<uint8_t>> FramesAfterEntry(const LoopbackPeer& rkPeer, uint16_t usSeed)
+{
+    std::vector<std::vector<uint8_t>> kOut;
+    for (auto& rkFrame : DecodeClientFrames(rkPeer.Received(), usSeed))
+    {
+        const uint16_t usOpcode = rkFrame.size() >= 2 ? static_cast<uint16_t>(rkFrame[0] | rkFrame[1] << 8) : 0;
+        if (usOpcode != (6 << 10 | 3) && usOpcode != (8 << 10 | 1) && usOpcode != (22 << 10 | 27))
+            kOut.push_back(std::move(rkFrame));
+    }
+    return kOut;
+}
+
 // A delayed call that records when it fires among the frame's steps.
 class StepCall final : public DelayedCall
 {
@@ -87,8 +101,9 @@ protected:
             return true;
         };
         kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
-        kSeams.kFrameWorkMessage = [this](GameFrameWork*, uintptr_t uiId, uintptr_t, uintptr_t) {
-            m_kLog.push_back("message " + std::to_string(uiId));
+        kSeams.kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+            m_kLog.push_back(std::string("operation ") + GetGameOperationName(eOperation));
+            return false;
         };
         WriteMapTables();
         uint8_t aucName[12] = {};
@@ -183,6 +198,7 @@ protected:
 using game_state_tests::GameFrameWorkTest;
 using game_state_tests::NoteListener;
 using game_state_tests::StepCall;
+using game_state_tests::FramesAfterEntry;
 
 TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessions)
 {
@@ -205,7 +221,13 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
     // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
     EXPECT_LT(IndexOf("key bindings"), IndexOf("windows"));
     EXPECT_LT(IndexOf("windows"), IndexOf("main character"));
-    ASSERT_TRUE(FramesUntil([&] { return IndexOf("message 9") < m_kLog.size(); }));
+    // Message 9 on the first frame: the entry request (6, 3) reaches the zone server.
+    ASSERT_TRUE(FramesUntil([&] {
+        for (const auto& rkFrame : DecodeClientFrames(kZone.Received(), 0x0101))
+            if (rkFrame == std::vector<uint8_t>{0x03, 0x18})
+                return true;
+        return false;
+    }));
     // Frames keep both connections and send nothing on their own.
     for (int i = 0; i < 5; ++i)
         Frame();
@@ -312,26 +334,16 @@ TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast
     ASSERT_TRUE(kZone.Send(ServerFrame(9, 53, {})));
     ASSERT_TRUE(FramesUntil([&] { return IndexOf("listener 9/53") < m_kLog.size(); }));
     const size_t uiListener = IndexOf("listener 9/53");
-    const size_t uiAction = IndexOf(GetGameStepName(GameStep::kAction));
     EXPECT_EQ(Game()->GetSkillRequestState(), 3);
-    // The frame that received the message ran the action after it and the delayed call at its end.
-    size_t uiActionAfter = m_kLog.size();
-    for (size_t i = uiListener; i < m_kLog.size(); ++i)
-        if (m_kLog[i] == GetGameStepName(GameStep::kAction))
-        {
-            uiActionAfter = i;
-            break;
-        }
-    ASSERT_LT(uiActionAfter, m_kLog.size());
-    EXPECT_LT(uiAction, m_kLog.size());
     const size_t uiDelayed = IndexOf("delayed call");
     ASSERT_LT(uiDelayed, m_kLog.size());
-    EXPECT_GT(uiDelayed, IndexOf(GetGameStepName(GameStep::kFollowTarget)));
+    EXPECT_GT(uiDelayed, uiListener);
+    EXPECT_GT(uiDelayed, IndexOf(GetGameStepName(GameStep::kInterfaceVisibility)));
     // The order of the frame's steps.
     const GameStep aeOrder[] = {GameStep::kMiniHouseRepairTimer, GameStep::kDropDeferredCharEvents,
                                 GameStep::kPartyWindows,         GameStep::kGameLogic,
-                                GameStep::kAction,               GameStep::kWorldAndEffects,
-                                GameStep::kSpeechBubbles,        GameStep::kFollowTarget};
+                                GameStep::kGroundItems,          GameStep::kWorldAndEffects,
+                                GameStep::kSpeechBubbles,        GameStep::kInterfaceVisibility};
     m_kLog.clear();
     Frame();
     size_t uiPrevious = 0;
@@ -421,8 +433,8 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     EXPECT_FALSE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOPQ", 3));
     Frame();
     auto kFrames = [&] {
-        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
-        return DecodeClientFrames(kZone.Received(), 0x0101);
+        LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= 2; }, 3000);
+        return FramesAfterEntry(kZone, 0x0101);
     }();
     ASSERT_EQ(kFrames.size(), 2u);
     const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
@@ -439,7 +451,7 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     Frame();
     EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
     Frame();
-    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= 3; }, 3000));
 }
 
 TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
@@ -468,8 +480,8 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
     EXPECT_EQ(kModes.size(), 1u);
     EXPECT_TRUE(pkGame->IsPickUpPending());
     Frame();
-    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
-    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !FramesAfterEntry(kZone, 0x0101).empty(); }, 3000));
+    EXPECT_EQ(FramesAfterEntry(kZone, 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
     Inventory::Reset();
 }
 
@@ -536,10 +548,13 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     pkGame->SendChatLine("");
     pkGame->SendChatLine("hello");
     constexpr uint16_t kChat = 8 << 10 | 1;
-    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat).empty(); }));
+    // Beside it, the entry's own line that asks for the admin level.
+    const std::vector<uint8_t> kAdminLevel = {11, '&', 'a', 'd', 'm', 'i', 'n', 'l', 'e', 'v', 'e', 'l'};
+    ASSERT_TRUE(FramesUntil([&] { return FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat).size() >= 2; }));
     const auto kLines = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat);
-    ASSERT_EQ(kLines.size(), 1u);
-    EXPECT_EQ(kLines[0], (std::vector<uint8_t>{5, 'h', 'e', 'l', 'l', 'o'}));
+    ASSERT_EQ(kLines.size(), 2u);
+    EXPECT_EQ(std::count(kLines.begin(), kLines.end(), kAdminLevel), 1);
+    EXPECT_EQ(std::count(kLines.begin(), kLines.end(), std::vector<uint8_t>{5, 'h', 'e', 'l', 'l', 'o'}), 1);
 
     // Money, base and bonus stats (the second count claims more records than it holds).
     ASSERT_TRUE(kZone.Send(ServerFrame(4, 51, {0x10, 0, 0, 0, 1, 0, 0, 0})));
