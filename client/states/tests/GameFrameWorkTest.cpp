@@ -7,7 +7,10 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/DataFolder.h"
@@ -567,4 +570,83 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     EXPECT_EQ(PlayerCharData::Get().GetStatBase(2), 40);
     EXPECT_EQ(ReadLog(), std::string(GetErrorCodeText(0x41)) + "\r\n");
     PlayerCharData::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, AClickOnTheGroundWalksTheMainCharacterAndTheServerHearsIt)
+{
+    // The main character from the zone entry record: handle 5 at (1000, 2000).
+    if (g_PKMAINCHAR == nullptr)
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    EntryRecord kEntry{};
+    kEntry[0] = 5;
+    const uint32_t auiAt[2] = {1000, 2000};
+    std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+    PlayerCharData::Get().SetEntryRecord(kEntry);
+    // A flat open world: the path is the straight line.
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.0f);
+        return true;
+    };
+    GetCharWorldHooks().kFindPath = [](float, float, float fX, float fY, uint32_t, NiPoint3* pkPoints,
+                                       uint32_t& ruiCount, bool& rbReached) {
+        pkPoints[0] = NiPoint3(fX, fY, 0.0f);
+        ruiCount = 1;
+        rbReached = true;
+        return true;
+    };
+    // The ground under the cursor, 200 units east.
+    int iPicks = 0;
+    GetGameSeams().kPickUnderCursor = [&iPicks](GameFrameWork*, GameHit& rkHit) {
+        ++iPicks;
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_TRUE(pkGame->PlaceMainCharacter());
+    MainChar* pkMain = g_PKMAINCHAR;
+    EXPECT_EQ(pkMain->GetHandle(), 5);
+    EXPECT_NEAR(pkMain->GetPosition().x, 1000.0f, 1e-3f);
+    Frame();
+    // Nothing is picked without the button.
+    EXPECT_EQ(iPicks, 0);
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    EXPECT_GE(iPicks, 1);
+    constexpr uint16_t kRun = 8 << 10 | 25;
+    constexpr uint16_t kWalk = 8 << 10 | 23;
+    auto Moves = [&] {
+        auto kMoves = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), pkMain->GetRunMode() != 0 ? kRun : kWalk);
+        return kMoves;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return !Moves().empty(); }));
+    // From where the character stands toward the clicked point, as whole units.
+    const auto kFirst = Moves()[0];
+    ASSERT_EQ(kFirst.size(), 16u);
+    int32_t aiPos[4];
+    std::memcpy(aiPos, kFirst.data(), sizeof(aiPos));
+    EXPECT_EQ(aiPos[0], 1000);
+    EXPECT_EQ(aiPos[1], 2000);
+    EXPECT_GT(aiPos[2], 1000);
+    EXPECT_LE(aiPos[2], 1200);
+    EXPECT_EQ(aiPos[3], 2000);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    // The walk goes on to the point (more steps are sent), then the character stands.
+    ASSERT_TRUE(FramesUntil([&] {
+        const auto kMoves = Moves();
+        if (kMoves.empty())
+            return false;
+        int32_t iToX = 0;
+        std::memcpy(&iToX, kMoves.back().data() + 8, 4);
+        return iToX == 1200;
+    }));
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
 }
