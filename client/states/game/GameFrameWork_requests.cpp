@@ -168,8 +168,10 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     if (kSeams.kCancelCastingBar)
         kSeams.kCancelCastingBar();
     SetActionMode(0);
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
     // The windows of the other map (mini-map queue, rankings, mini-house and guild-tournament
-    // windows), auto-run, follow and the option record belong to subsystems not built yet.
+    // windows) and the option record belong to subsystems not built yet.
     ReportSeam("Windows reset on a zone link");
     RefusalFlag() = 0;
     return PayloadLength(rkPayload);
