@@ -97,7 +97,8 @@ void GameFrameWork::OnGameEntered()
     SendDept6Cmd3();
     m_bAdmin = false;
     SendRequest(BuildChat("&adminlevel"));
-    // A party's own request (14, 72) belongs to the party windows of a later part.
+    if (PartyInfo::Get().GetMemberCount() > 0)
+        SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
     m_kPointerState.Reset();
     RunGameOperation(this, GameOperation::kEntryCloseWindows);
     RunGameOperation(this, GameOperation::kQuestScriptEntry);

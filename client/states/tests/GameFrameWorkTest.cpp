@@ -54,6 +54,16 @@ std::vector<std::vector<uint8_t>> FramesAfterEntry(const LoopbackPeer& rkPeer, u
     return kOut;
 }
 
+// The client frames of one opcode, in order (each without its two opcode bytes).
+std::vector<std::vector<uint8_t>> FramesOf(const std::vector<std::vector<uint8_t>>& kFrames, uint16_t usOpcode)
+{
+    std::vector<std::vector<uint8_t>> kOut;
+    for (const auto& rkFrame : kFrames)
+        if (rkFrame.size() >= 2 && (rkFrame[0] | (rkFrame[1] << 8)) == usOpcode)
+            kOut.emplace_back(rkFrame.begin() + 2, rkFrame.end());
+    return kOut;
+}
+
 // A delayed call that records when it fires among the frame's steps.
 class StepCall final : public DelayedCall
 {
@@ -202,6 +212,7 @@ using game_state_tests::GameFrameWorkTest;
 using game_state_tests::NoteListener;
 using game_state_tests::StepCall;
 using game_state_tests::FramesAfterEntry;
+using game_state_tests::FramesOf;
 
 TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessions)
 {
@@ -231,6 +242,10 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
                 return true;
         return false;
     }));
+    // The world manager hears (22, 27) once; the game-entered flag is set.
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 22 << 10 | 27).empty(); }));
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 22 << 10 | 27).size(), 1u);
+    EXPECT_EQ(GameFrameWork::GameEnteredFlag(), 1);
     // Frames keep both connections and send nothing on their own.
     for (int i = 0; i < 5; ++i)
         Frame();
@@ -488,19 +503,7 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
     Inventory::Reset();
 }
 
-namespace game_state_tests
-{
-// The client frames of one opcode, in order (each without its two opcode bytes).
-std::vector<std::vector<uint8_t>> FramesOf(const std::vector<std::vector<uint8_t>>& kFrames, uint16_t usOpcode)
-{
-    std::vector<std::vector<uint8_t>> kOut;
-    for (const auto& rkFrame : kFrames)
-        if (rkFrame.size() >= 2 && (rkFrame[0] | (rkFrame[1] << 8)) == usOpcode)
-            kOut.emplace_back(rkFrame.begin() + 2, rkFrame.end());
-    return kOut;
-}
-}  // namespace game_state_tests
-using game_state_tests::FramesOf;
+
 
 TEST_F(GameFrameWorkTest, TimestampRecordsComeBackStampedOnTheSessionTheirFirstStampNames)
 {
@@ -649,4 +652,30 @@ TEST_F(GameFrameWorkTest, AClickOnTheGroundWalksTheMainCharacterAndTheServerHear
     }));
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, LeavingRequestsTravelOnTheirSessions)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    Frame();
+    // Message 23: the character-selection exit asks the zone with (4, 113), no body.
+    pkGame->OnFrameWorkMessage(23, 0, 0);
+    // Message 239: (6, 28) to the zone, flushed at once; (3, 31) with one zero byte to the world.
+    pkGame->OnFrameWorkMessage(239, 0, 0);
+    EXPECT_TRUE(pkGame->IsLeaving());
+    Frame();
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty() &&
+                   !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31).empty() &&
+                   !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 4 << 10 | 113).empty();
+        },
+        3000));
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 4 << 10 | 113)[0], std::vector<uint8_t>{});
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28)[0], std::vector<uint8_t>{});
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31)[0], std::vector<uint8_t>{0});
 }
