@@ -403,6 +403,7 @@ private:
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
     Char* m_pkFollowTarget = nullptr;
+    uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;
     std::function<uint32_t()> m_kClock;
     bool m_bIdleTimeSet = false;

@@ -77,6 +77,13 @@ int32_t ActionCounter(const Char* pkChar, uint32_t uiCounter)
     return uiCounter >= 1 && uiCounter <= 3 ? pkChar->GetStopCount(uiCounter - 1) : 0;
 }
 
+// The main character's selected target while it is still the same character.
+Char* SelectedTarget(const MainChar* pkMain)
+{
+    Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
+    return pkMain->IsTarget(pkTarget) ? pkTarget : nullptr;
+}
+
 void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
 {
     if (bCollect && pkMain->IsCollecting())
@@ -187,7 +194,7 @@ bool GameFrameWork::CannotActNow()
 void GameFrameWork::RunActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    Char* pkTarget = pkMain->FindTarget();
+    Char* pkTarget = SelectedTarget(pkMain);
     switch (pkMain->GetActivity())
     {
     case 0:
@@ -196,7 +203,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
             (!pkTarget->IsMob() && pkMain->GetRelationTo(pkTarget) != MainChar::RELATION_HOSTILE))
         {
             pkMain->SetChase(false);
-            pkMain->SetTargetHandle(0xFFFF);
+            m_usLastAttackTarget = 0xFFFF;
             return;
         }
         if (!pkMain->IsMoving() && pkMain->HasQueuedSkillGroup())
@@ -251,7 +258,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
     }
     case 2:
     {
-        if (pkMain->IsCollecting() && pkTarget != nullptr && pkTarget->GetHandle() == pkMain->GetAttackTarget())
+        if (pkMain->IsCollecting() && pkTarget != nullptr && pkTarget->GetHandle() == m_usLastAttackTarget)
             return;
         if (CannotActNow())
         {
@@ -365,6 +372,7 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
     }
     if (pkMain->IsKilled() || ActionCounter(pkMain, 2) != 0 || pkTarget->IsKilled() || pkMain->HasQueuedSkillGroup())
         return;
+    m_usLastAttackTarget = pkTarget->GetHandle();
     SendDept8Cmd18();
     pkMain->StopMove(1);
     if (pkTarget->IsMobOfType8To10())

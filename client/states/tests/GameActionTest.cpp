@@ -4,6 +4,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/TextLookup.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GamePointerState.h"
@@ -324,4 +327,91 @@ TEST(GamePointerStateTest, KeyMovementStopsBeforeTheFirstBlockedCell)
     kBlocked.ucAutoRun = 1;
     EXPECT_EQ(kBlocked.Evaluate(kAt, NiPoint3(0.0f, 1.0f, 0.0f), [](float, float) { return true; }),
               GamePointerState::kUnchanged);
+}
+
+namespace game_action_tests
+{
+// The main character at the origin of a flat open world, and another character placed by the test.
+class GameWalkTest : public GameActionTest
+{
+protected:
+    void SetUp() override
+    {
+        GameActionTest::SetUp();
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        g_PKMAINCHAR->SetHandle(1);
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+        g_PKMAINCHAR->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GameActionTest::TearDown();
+    }
+    Char* AddChar(uint16_t usHandle, uint8_t ucKind, float fX)
+    {
+        Char* pkChar = new Char();
+        pkChar->SetKind(ucKind);
+        pkChar->SetHandle(usHandle);
+        CharMgr::Get().Register(pkChar, false);
+        pkChar->PlaceAt(NiPoint3(fX, 0.0f, 0.0f), Char::kNoDirection);
+        return pkChar;
+    }
+};
+}  // namespace game_action_tests
+using game_action_tests::GameWalkTest;
+
+TEST_F(GameWalkTest, AnNpcAtTalkingDistanceOrFartherIsWalkedToWithin99Units)
+{
+    struct Case
+    {
+        float fDistance;
+        bool bWalks;
+    };
+    for (const Case& rkCase : {Case{150.0f, true}, Case{400.0f, true}, Case{149.0f, false}})
+    {
+        Char* pkNpc = AddChar(40, 4, rkCase.fDistance);
+        ASSERT_TRUE(pkNpc->IsNpc());
+        MainChar* pkMain = g_PKMAINCHAR;
+        pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+        pkMain->SelectTarget(pkNpc);
+        pkMain->SetActivity(2);
+        ASSERT_EQ(pkMain->GetActivity(), 2);
+        m_kGame.UpdateAction(1.0f);
+        EXPECT_EQ(pkMain->GetActivity(), 0) << rkCase.fDistance;
+        if (rkCase.bWalks)
+        {
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, rkCase.fDistance - 99.0f, 1e-3f) << rkCase.fDistance;
+            EXPECT_EQ(pkMain->GetMoveKind(), 0);
+        }
+        else
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f) << rkCase.fDistance;
+        CharMgr::Get().Remove(pkNpc);
+    }
+}
+
+TEST_F(GameWalkTest, AFollowedCharacterWithin50UnitsCausesNoWalk)
+{
+    Char* pkNear = AddChar(41, 0, 50.0f);
+    m_kGame.FollowCharacter(pkNear, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), pkNear);
+    EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 0.0f, 1e-3f);
+    // One unit farther: a walk to 50 units short of it, on the main character's side.
+    Char* pkFar = AddChar(42, 0, 51.0f);
+    m_kGame.FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
+    EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 1.0f, 1e-3f);
+    // A character that is gone ends following; null stops it.
+    CharMgr::Get().Remove(pkFar);
+    m_kGame.FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+    m_kGame.FollowCharacter(pkNear, true);
+    m_kGame.FollowCharacter(nullptr, false);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
 }
