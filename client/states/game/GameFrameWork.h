@@ -79,6 +79,8 @@ public:
     static constexpr uint32_t kText2AutoRunOn = 0x3F527D9C;
     static constexpr uint32_t kText2AutoRunOff = 0x5A8C7D85;
     static constexpr uint32_t kTextNoFreePlace = 0x2D517FA1;
+    static constexpr uint32_t kText2NoWeapon = 0x43B5B3C5;
+    static constexpr uint32_t kText2ItemNotUsable = 0x0F3D5672;
     // Texts of the lost-connection box and of a refused main character.
     static constexpr uint32_t kTextDisconnectNotice = 0x16526A50;
     static constexpr uint32_t kTextZoneLost = 0xCBCED23A;
@@ -176,6 +178,9 @@ public:
     void WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity);
     // Whether the main character may not start a walk or an action now.
     bool CannotActNow();
+    // Without an equipped class-26 item: true. With a usable one: true with a weapon, else a text
+    // and false. With one that is not usable: a text naming it and false.
+    bool CheckWeaponReady();
     // (8, 18) with the main character's position; (9, 68) (the action mode back to 0); (9, 43).
     void SendDept8Cmd18();
     void SendDept9Cmd68();

@@ -6,6 +6,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/TextLookup.h"
 #include "client/protocol/GameRequests.h"
@@ -18,7 +19,10 @@
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -82,6 +86,19 @@ Char* SelectedTarget(const MainChar* pkMain)
 {
     Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
     return pkMain->IsTarget(pkTarget) ? pkTarget : nullptr;
+}
+
+// The text with its first "%s" replaced by the name, cut to the buffer; the text is never handed
+// to a formatter.
+void ActionSubstituteName(char* pcOut, size_t uiSize, const char* pcText, const char* pcName)
+{
+    std::string kLine = pcText != nullptr ? pcText : "";
+    const size_t uiAt = kLine.find("%s");
+    if (uiAt != std::string::npos)
+        kLine.replace(uiAt, 2, pcName != nullptr ? pcName : "");
+    const size_t uiCopy = std::min(kLine.size(), uiSize - 1);
+    std::memcpy(pcOut, kLine.data(), uiCopy);
+    pcOut[uiCopy] = '\0';
 }
 
 void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
@@ -380,11 +397,36 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
         BroadcastRootEvent(kEventGateAttack, reinterpret_cast<uintptr_t>(pkTarget));
         return;
     }
-    // The weapon check and the attack action record belong to the inventory and action parts.
+    if (!CheckWeaponReady())
+        return;
     pkMain->SetChase(true);
     SendDept9Cmd43();
-    RunGameOperation(this, GameOperation::kQueueAttackAction, reinterpret_cast<uintptr_t>(pkTarget),
-                     static_cast<uintptr_t>(fFrameTime * 1000.0f));
+    // The attack action record (start now, repeating) belongs to the action part; without a weapon
+    // it repeats every second, with one at the weapon's attack speed (0 here).
+    (void)fFrameTime;
+    const uintptr_t uiIntervalMs = Inventory::Get().GetEquippedWeapon() != nullptr ? 0 : 1000;
+    RunGameOperation(this, GameOperation::kQueueAttackAction, reinterpret_cast<uintptr_t>(pkTarget), uiIntervalMs);
+}
+
+bool GameFrameWork::CheckWeaponReady()
+{
+    const Inventory& rkInventory = Inventory::Get();
+    const ItemObject* pkCharm = rkInventory.GetEquippedClass26Item();
+    if (pkCharm == nullptr)
+        return true;
+    if (pkCharm->IsUsable())
+    {
+        if (rkInventory.GetEquippedWeapon() != nullptr)
+            return true;
+        PrintSystemMessage(GetText2ByHash(kText2NoWeapon));
+        return false;
+    }
+    const ItemInfoColumns* pkInfo = pkCharm->GetInfo();
+    char acLine[kFormatBytes];
+    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(kText2ItemNotUsable),
+                         pkInfo != nullptr ? pkInfo->acInternalName : "");
+    PrintSystemMessage(acLine);
+    return false;
 }
 
 // ---- Walks and following ----------------------------------------------------------------------------------

@@ -679,3 +679,25 @@ TEST_F(GameFrameWorkTest, LeavingRequestsTravelOnTheirSessions)
     EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28)[0], std::vector<uint8_t>{});
     EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31)[0], std::vector<uint8_t>{0});
 }
+
+TEST_F(GameFrameWorkTest, TheWeaponCheckWantsAWeaponBesideAUsableClass26Item)
+{
+    GameFrameWork kGame;
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    Inventory::Reset();
+    // Nothing of class 26 equipped: the check passes.
+    EXPECT_TRUE(kGame.CheckWeaponReady());
+    ItemObjectPtr spCharged = CreateItemById(1102);
+    ASSERT_TRUE(spCharged);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spCharged.get(), 13));
+    ASSERT_NE(Inventory::Get().GetEquippedClass26Item(), nullptr);
+    // A usable class-26 item without a weapon: refused with a text.
+    EXPECT_FALSE(kGame.CheckWeaponReady());
+    ItemObjectPtr spWeapon = CreateItemById(1005);
+    ASSERT_TRUE(spWeapon);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spWeapon.get(), 12));
+    ASSERT_NE(Inventory::Get().GetEquippedWeapon(), nullptr);
+    EXPECT_TRUE(kGame.CheckWeaponReady());
+    Inventory::Reset();
+}
