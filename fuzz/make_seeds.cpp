@@ -633,6 +633,10 @@ void LoginSeeds()
     for (int i = 0; i < 25 * 32; ++i)
         kZoneLogin.push_back(static_cast<uint8_t>("0123456789abcdef"[i % 16]));
     Put("sample_server", "zone_stream", Scrambled(3, {kZoneLogin, {0x03, 0x18}, {0x05, 0x08}}));
+    // In the game: a run (8/25) and a stop (8/18).
+    Put("sample_server", "zone_walk",
+        Scrambled(3, {kZoneLogin, {0x03, 0x18}, {0x19, 0x20, 0xE8, 3, 0, 0, 0xD0, 7, 0, 0, 0xB0, 4, 0, 0, 0xD0, 7, 0, 0},
+                      {0x12, 0x20, 0xB0, 4, 0, 0, 0xD0, 7, 0, 0}}));
     for (const std::string& kLine : {std::string("2 tester"), std::string("1 tester secret\n")})
         Put("developer_login", kLine.size() < 10 ? "two_fields" : "older_three_fields",
             std::vector<uint8_t>(kLine.begin(), kLine.end()));

@@ -57,7 +57,9 @@ SdlInputHub::~SdlInputHub() = default;
 void SdlInputHub::CopyKeyState(uint8_t* pucState) const
 {
     std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
-    std::copy(m_aucKeys.begin(), m_aucKeys.end(), pucState);
+    for (size_t i = 0; i < m_aucKeys.size(); ++i)
+        pucState[i] = static_cast<uint8_t>(m_aucKeys[i] | m_aucPressedSinceRead[i]);
+    m_aucPressedSinceRead.fill(0);
 }
 
 void SdlInputHub::Register(SdlInputDevice* pkDevice)
@@ -89,7 +91,11 @@ void SdlInputHub::OnEvent(const SDL_Event& kEvent)
     {
         const uint8_t ucScan = ScanCodeFromHostKey(kEvent.key.keysym.scancode);
         if (ucScan != 0)
+        {
             m_aucKeys[ucScan] = kEvent.type == SDL_KEYDOWN ? 0x80 : 0x00;
+            if (kEvent.type == SDL_KEYDOWN)
+                m_aucPressedSinceRead[ucScan] = 0x80;
+        }
         break;
     }
     case SDL_MOUSEMOTION:
@@ -122,6 +128,7 @@ void SdlInputHub::OnEvent(const SDL_Event& kEvent)
             // Key releases are not seen while another window has the focus.
             m_bFocused = false;
             m_aucKeys.fill(0);
+            m_aucPressedSinceRead.fill(0);
             for (SdlInputDevice* pkDevice : m_kDevices)
                 pkDevice->OnFocusLost();
         }

@@ -33,7 +33,9 @@ public:
 
     // True unless the program's window lost the focus (and has not regained it).
     bool HasFocus() const { return m_bFocused; }
-    // Copies the 256-byte scan-code state (0x80 while down).
+    // Copies the 256-byte scan-code state (0x80 while down). A key pressed since the last copy
+    // reads as down once even when it was released again before this copy, so that a tap shorter
+    // than a frame is still seen going down and then up.
     void CopyKeyState(uint8_t* pucState) const;
     bool HasJoysticks() const { return m_bJoysticks; }
 
@@ -51,6 +53,8 @@ private:
 
     mutable std::recursive_mutex m_kLock;
     std::array<uint8_t, 256> m_aucKeys{};
+    // Keys that went down since the last CopyKeyState.
+    mutable std::array<uint8_t, 256> m_aucPressedSinceRead{};
     std::vector<SdlInputDevice*> m_kDevices;
     bool m_bFocused = true;
     bool m_bJoysticks = false;

@@ -57,6 +57,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)
         return OnPingTest(rkPayload, kName);
+    if (m_bInGame && iDepartment == kDeptAct && (iCommand == 18 || iCommand == 23 || iCommand == 25))
+        return OnMove(iCommand, rkPayload, kName);
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame)
@@ -246,4 +248,31 @@ void ZoneConnection::PlayViewCues(double dNow)
         for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, kSampleStartX, kSampleStartY))
             Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
+}
+
+void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    // 8/23 (walk) and 8/25 (run): the start and the end as whole signed 32-bit x, y; 8/18: where
+    // the character stopped. In a quiet world nobody else sees the move, so nothing is answered.
+    const int32_t iFromX = static_cast<int32_t>(rkPayload.U32());
+    const int32_t iFromY = static_cast<int32_t>(rkPayload.U32());
+    if (iCommand == 18)
+    {
+        if (!rkPayload.Ok() || !rkPayload.AtEnd())
+        {
+            Mismatch("8/18 of " + std::to_string(rkPayload.Size()) + " bytes (8 expected)");
+            return;
+        }
+        Log(kName + " stop at " + std::to_string(iFromX) + "," + std::to_string(iFromY));
+        return;
+    }
+    const int32_t iToX = static_cast<int32_t>(rkPayload.U32());
+    const int32_t iToY = static_cast<int32_t>(rkPayload.U32());
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        Mismatch("8/" + std::to_string(iCommand) + " of " + std::to_string(rkPayload.Size()) + " bytes (16 expected)");
+        return;
+    }
+    Log(kName + (iCommand == 25 ? " run from " : " walk from ") + std::to_string(iFromX) + "," +
+        std::to_string(iFromY) + " to " + std::to_string(iToX) + "," + std::to_string(iToY));
 }

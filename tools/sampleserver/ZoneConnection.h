@@ -6,7 +6,8 @@
 // game's entry request (6/3) it sends the time of day (2/14) and nothing else (a quiet world: no
 // other characters, monsters or doors), then plays the scenario's cues at their times: a system
 // message (2/66 with a code), any message, the link record (6/10) that moves the game to the
-// second zone server, or closing the connection. The second zone server ("zoneb") serves the same
+// second zone server, or closing the connection. The character's walks and runs (8/23, 8/25) and
+// stops (8/18) are checked and logged with their points. The second zone server ("zoneb") serves the same
 // road with the character standing on the link's map.
 //
 // Before the entry every message is checked against its layout ("MISMATCH zone#N ..."); in the
@@ -26,6 +27,7 @@ private:
     void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
     void OnChat(ByteReader& rkPayload, const std::string& kName);
     void OnPingTest(ByteReader& rkPayload, const std::string& kName);
+    void OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 

@@ -44,8 +44,9 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, a system message, the link to the second zone
-    and that zone's close (cues of the zones, in seconds after the game's entry on each)."""
+    start, zone login, loading, the game's entry, a walk by a click on the ground, a system message,
+    the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
+    after the game's entry on each)."""
     road_login_accepted(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
@@ -56,10 +57,13 @@ def road_into_the_game(bed):
     world.loading_drawn(bed)
     if not world.enter_game(bed):
         return
+    world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)
-    world.link_to_second_zone(bed)
-    world.zone_closes(bed)
-
+    if world.link_to_second_zone(bed):
+        world.walk_by_click(bed, "zoneb#1")
+        world.zone_closes(bed, "zoneb#1")
+    else:
+        world.zone_closes(bed, "zone#1")
 
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),

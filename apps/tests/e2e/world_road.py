@@ -123,18 +123,13 @@ def loading_drawn(bed):
 
 def enter_game(bed):
     """The in-game state's entry: the entry request to the zone, the time it answers. Answers False
-    when the program has no in-game state, or when the state runs but its entry (the framework
-    message that sends the entry request) is not built yet."""
+    when the program has no in-game state."""
     if bed.client_said(r"GameFrameWork: not built; skipped"):
         bed.note("stopped after loading: the in-game state is not built")
         return False
     entry = r"zone#1 <- 6/3 entry request"
     bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"Game logic of the frame: not built; skipped"),
              "the in-game state's frames")
-    if bed.server_count(entry) == 0 and bed.client_said(r"Framework messages of the game: not built; skipped"):
-        bed.step("in-game")
-        bed.note("stopped in the game: its entry (the framework message that sends the entry request) is not built")
-        return False
     bed.wait_server(entry, "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")
     bed.step("in-game")
@@ -142,9 +137,11 @@ def enter_game(bed):
 
 
 def system_message_logged(bed):
-    """The zone's system message lands in Log/MsgLog.txt next to the program, CR LF ended."""
+    """The zone's system message lands in Log/MsgLog.txt next to the program, CR LF ended. Answers
+    False (with a note) while the game's handler of that message is not built."""
     bed.wait_server(r"zone#1 -> 2/66 system message", "the system message")
     path = os.path.join(bed.bin, "Log", "MsgLog.txt")
+    not_built = r"On_NC_MISC_SERVERNOTICE_ACK \(2/66\): not built; skipped"
 
     def logged():
         try:
@@ -154,20 +151,51 @@ def system_message_logged(bed):
             return False
         return data.endswith(b"\r\n") and len(data) > 2
 
-    bed.wait(logged, "the system message in Log/MsgLog.txt")
+    bed.wait(lambda: logged() or bed.client_said(not_built), "the system message in Log/MsgLog.txt")
+    if not logged():
+        bed.note("the system message was not logged: the game's handler of 2/66 is not built")
+        return False
     bed.step("system-message")
+    return True
 
 
 def link_to_second_zone(bed):
     """The zone's link record moves the game to the second zone server: the zone login again (the
-    world manager gets a ping after it), the entry there on the link's map."""
+    world manager gets a ping after it), the entry there on the link's map. Answers False (with a
+    note) while the game's handler of the link record is not built."""
     bed.wait_server(r"zone#1 -> 6/10 link to ", "the link record")
-    bed.wait_server(r"zoneb#1 connected", "the connection to the second zone")
+    not_built = r"On_NC_ZONE_SERVERLINK_CMD \(6/10\): not built; skipped"
+    bed.wait(lambda: bed.server_count(r"zoneb#1 connected") > 0 or bed.client_said(not_built),
+             "the connection to the second zone")
+    if bed.server_count(r"zoneb#1 connected") == 0:
+        bed.note("no link to the second zone: the game's handler of 6/10 is not built")
+        return False
     bed.wait_server(r"zoneb#1 <- 6/1 zone login Aldric \(818 bytes\)", "the zone login on the second zone")
     bed.wait_server(r"zoneb#1 -> 6/2 zone entry", "the second zone's entry")
     bed.wait(lambda: bed.server_count(r"world#1 <- 2/13 ping") >= 2, "the ping after the second zone login")
     bed.wait_server(r"zoneb#1 <- 6/3 entry request", "the game's entry on the second zone")
     bed.step("linked")
+    return True
+
+
+# A point of the ground in the lower middle of the screen, in front of the character.
+GROUND_POINT = (512, 560)
+
+
+def walk_by_click(bed, zone):
+    """A click on the ground walks the main character there: the zone hears the walk (8/23) or the
+    run (8/25) from where the character stands toward the point. The ground under the cursor is
+    found through the world camera, which the world's frame step places behind the character:
+    while that step is not built, the step answers False with a note."""
+    if bed.client_said(r"World, sound, overhead texts and effects: not built; skipped"):
+        bed.note("no walk by click: the world's frame step that places the camera is not built")
+        return False
+    moves = zone + r" <- 8/2[35] .*(run|walk) from "
+    before = bed.server_count(moves)
+    bed.click(*GROUND_POINT)
+    bed.wait(lambda: bed.server_count(moves) > before, "the walk after a click on the ground")
+    bed.step("walk-by-click")
+    return True
 
 
 def zone_closes(bed, zone="zoneb#1"):

@@ -64,8 +64,12 @@ public:
     // Sets the activity only when none is set, or when 1 replaces 4.
     void SetActivity(int32_t iMode);
     int32_t GetActivity() const { return m_iActivity; }
+    // The activity back to idle whatever it was (the in-game action machine's reset).
+    void ClearActivity() { m_iActivity = 0; }
     void SetMoveKind(int32_t iKind) { m_iMoveKind = iKind; }
+    int32_t GetMoveKind() const { return m_iMoveKind; }
     void SetChase(bool bChase) { m_bChase = bChase; }
+    bool IsChasing() const { return m_bChase; }
     int32_t GetMoveState() const { return m_iMoveState; }
     bool IsFollowing() const { return m_bFollowing; }
     uint32_t GetPathPointCount() const { return m_uiPointCount; }

@@ -12,6 +12,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/SkillTables.h"
@@ -135,6 +136,8 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
         s_bQuestStateCleared = true;
     }
     GetQuestScriptState().pkOwner = this;
+    m_bAuraAttached = false;
+    m_bLeaving = false;
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
     if (!TakeSessions())
@@ -296,6 +299,9 @@ void GameFrameWork::LeaveWorld()
         GetFrontEndSeams().kClearLearnedSkills();
     RunGameStep(this, GameStep::kLeaveWorldCharacters, 0.0f);
     CharMgr::Get().RemoveAll();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ResetForNewMap();
+    m_pkFollowTarget = nullptr;
     m_iActionMode = 0;
 }
 
@@ -324,21 +330,6 @@ bool GameFrameWork::CheckRequestThrottle(float fTime, uint16_t usKey, const uint
     return true;
 }
 
-// ---- Framework messages ---------------------------------------------------------------------------------
-
-void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB)
-{
-    if (uiId == kMsgLostConnection)
-    {
-        QuitAtOnce();
-        return;
-    }
-    if (GetGameSeams().kFrameWorkMessage)
-        GetGameSeams().kFrameWorkMessage(this, uiId, uiA, uiB);
-    else
-        ReportSeam("Framework messages of the game");
-}
-
 void InstallGameLinkSeams();
 
 void GameFrameWork::QuitAtOnce()
@@ -352,6 +343,9 @@ void GameFrameWork::QuitAtOnce()
 void InstallGameFrameWork()
 {
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
+    GameSeams& kSeams = GetGameSeams();
+    if (!kSeams.kPlaceMainCharacter)
+        kSeams.kPlaceMainCharacter = [](GameFrameWork* pkState) { return pkState->PlaceMainCharacter(); };
     FrontEndSeams& kFront = GetFrontEndSeams();
     InstallGameLinkSeams();
     kFront.kTakeGameSessions = [] {

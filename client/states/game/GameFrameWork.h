@@ -20,9 +20,12 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "client/states/game/GamePointerState.h"
 
 class AnnounceWin;
 class Char;
@@ -30,7 +33,9 @@ class ChatDisplayWin;
 class ChatDisplayWin2;
 class NiInputKeyboard;
 class NiNode;
+class NiPoint3;
 class PgNetSession;
+struct GameHit;
 struct GameRequest;
 struct ZoneEffectRecord;
 struct RequestTimers;
@@ -70,6 +75,16 @@ public:
     static constexpr uintptr_t kMsgEnterSteps = 9;
     static constexpr uintptr_t kMsgLostConnection = 26;
     static constexpr uintptr_t kMsgLeaveAfterFailure = 239;
+    static constexpr uintptr_t kMsgOpenStoreQuestion = 152;
+    // The skill request is cancelled when no answer came this long after the last idle frame.
+    static constexpr uint32_t kSkillRequestTimeoutMs = 6000;
+    // Texts of this state's exits, auto-run and the action state machine.
+    static constexpr uint32_t kText2DiceGameJoined = 0x2D9F6D95;
+    static constexpr uint32_t kText2AutoRunOn = 0x3F527D9C;
+    static constexpr uint32_t kText2AutoRunOff = 0x5A8C7D85;
+    static constexpr uint32_t kTextNoFreePlace = 0x2D517FA1;
+    static constexpr uint32_t kText2NoWeapon = 0x43B5B3C5;
+    static constexpr uint32_t kText2ItemNotUsable = 0x0F3D5672;
     // Texts of the lost-connection box and of a refused main character.
     static constexpr uint32_t kTextDisconnectNotice = 0x16526A50;
     static constexpr uint32_t kTextZoneLost = 0xCBCED23A;
@@ -101,7 +116,88 @@ public:
     // length when a handler or an inline action took it; otherwise the length when a listener
     // took it, else 0 ((3, 21) answers the listeners' result).
     int OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload) override;
+    // The in-game framework messages (ids 9 to 242): each id runs its operation; the ids bound to
+    // keys that a text box needs do nothing while an edit box has the keyboard focus.
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
+
+    // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
+    // The main character takes the zone entry record (handle, position on the ground), stands in
+    // the world at act mode 1 and idle; the party record is cleared. False without a main
+    // character or for a record without a handle.
+    bool PlaceMainCharacter();
+    static constexpr size_t kZoneEntryPositionOffset = 230;
+    // Message 9: the game-entered flag set once; the world session told (22, 27), the mini map set
+    // up, the entry request (6, 3) with "&adminlevel", the pointer state reset, windows closed and
+    // the class aura attached once per character.
+    void OnGameEntered();
+    // (6, 3), then (35, 10) on a map that is not an ordinary one.
+    void SendDept6Cmd3();
+    // Message 27: the first Escape layer that applies (repair-kit targeting, a skill request,
+    // a ground-skill choice, furniture, the house edit interface, the last close-on-Escape window,
+    // the target, the system window).
+    void OnEscape();
+    // Messages 23, 22 and 24: refused while the player has joined the dice game; otherwise the
+    // halt steps, the exit window with its kind, (4, 113); the server-list and login exits also
+    // send the settings and store the option record.
+    void ExitToCharacterSelect();
+    void ExitToServerSelect();
+    void ExitToLogin();
+    // Message 25: the settings sent, skill lists and abnormal states emptied, every session closed
+    // and the program asked to quit.
+    void QuitGame();
+    // Message 239: (6, 28), flushed, the leaving flag; (3, 31) with a zero byte on the world session.
+    void SendReturnToServerList();
+    // From a message handler: the world left toward character selection.
+    void ReturnToCharacterSelect();
+    // From an NPC script: (3, 50) and the hair shop; without a zone session a text and nothing else.
+    void GoToHairShop();
+    // Message 136: the sizes the adapter offers (each once, 800x600 never), in windowed mode only
+    // those that fit the desktop, in a popup menu.
+    void ShowDisplayModeMenu();
+    // The display-mode indexes the menu offers for the adapter's modes and the desktop size.
+    std::vector<uint32_t> ListDisplayModes(const std::vector<std::pair<uint32_t, uint32_t>>& kAdapterModes,
+                                           bool bWindowed, uint32_t uiDesktopWidth, uint32_t uiDesktopHeight);
+    // Messages 137-150: the option record's size, the changed flag, the option panel, the layout.
+    void SetDisplaySize(uint32_t uiWidth, uint32_t uiHeight);
+    // The same without the re-layout (the state's update).
+    void StoreDisplaySize(uint32_t uiWidth, uint32_t uiHeight);
+    // Set when the display size changed (the update re-lays out the windows).
+    static bool& DisplayChanged();
+    // The process-wide game-entered flag (set by the first message 9 of the run).
+    static uint8_t& GameEnteredFlag();
+    bool IsAdmin() const { return m_bAdmin; }
+    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
+    bool IsLeaving() const { return m_bLeaving; }
+    bool IsAuraAttached() const { return m_bAuraAttached; }
+
+    // ---- Action state machine and movement input (GameFrameWork_action.cpp) -------------------------
+    // The main character's activity step, the movement input, then the skill-request timeout.
+    void UpdateAction(float fFrameTime);
+    // Makes the character the followed one and takes one follow step (null stops following).
+    void FollowCharacter(Char* pkChar, bool bForce);
+    Char* GetFollowTarget() const { return m_pkFollowTarget; }
+    // Walks that end at the stop distance from the character or the point; the next activity is
+    // taken when the walk ends (0: 3 while chasing, else 0).
+    void WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity);
+    void WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity);
+    // Whether the main character may not start a walk or an action now.
+    bool CannotActNow();
+    // Without an equipped class-26 item: true. With a usable one: true with a weapon, else a text
+    // and false. With one that is not usable: a text naming it and false.
+    bool CheckWeaponReady();
+    // (8, 18) with the main character's position; (9, 68) (the action mode back to 0); (9, 43).
+    void SendDept8Cmd18();
+    void SendDept9Cmd68();
+    void SendDept9Cmd43();
+    // Auto-run on or off (its text printed only when the value changes).
+    void SetAutoRun(bool bOn);
+    bool IsAutoRun() const { return m_kPointerState.ucAutoRun != 0; }
+    GamePointerState& GetPointerState() { return m_kPointerState; }
+    // The world pick under the cursor (the installed pick, else the state's own: characters, then
+    // the ground); false when nothing was hit.
+    bool PickUnderCursor(GameHit& rkHit);
+    // The millisecond clock of the skill-request timeout (tests give their own).
+    void SetClock(std::function<uint32_t()> kClock) { m_kClock = std::move(kClock); }
 
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
@@ -326,7 +422,7 @@ public:
     bool IsEscapeEnabled() const { return m_bEscapeEnabled; }
     int32_t GetActionMode() const { return m_iActionMode; }
     void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
-    int32_t GetSkillRequestState() const { return m_iSkillRequestState; }
+    int32_t GetSkillRequestState() const { return m_iActionMode; }
     uint8_t GetExtraMenuFlag() const { return m_ucExtraMenu; }
     uint8_t GetDrawSwitch(uint32_t uiIndex) const { return uiIndex < kDrawSwitchCount ? m_abDrawSwitches[uiIndex] : 0; }
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
@@ -456,6 +552,20 @@ public:
     bool IsCastCancelled() const { return m_bCastCancelled != 0; }
 
 private:
+    // Shared by the three exits and the hair shop: pending hits applied, a running skill request
+    // cancelled, the main character stopped and its position sent.
+    void HaltMainCharacter();
+    // The settings records sent before every exit.
+    void RunLeaveCleanup();
+    void ExitWorld(uint32_t uiKind);
+    uint32_t NowMs() const;
+    // The steps of the activities and the movement input.
+    void RunActivity(float fFrameTime);
+    void MovementInput(float fFrameTime);
+    void SkillRequestTimeout();
+    void ActOnHit(const GameHit& kHit, bool bClick);
+    void AttackStep(Char* pkTarget, float fFrameTime);
+
     struct RecentAttacker
     {
         uint16_t usHandle;
@@ -484,7 +594,16 @@ private:
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;
-    int32_t m_iSkillRequestState = 0;
+    bool m_bAdmin = false;
+    bool m_bLeaving = false;
+    bool m_bAuraAttached = false;
+    GamePointerState m_kPointerState;
+    Char* m_pkFollowTarget = nullptr;
+    uint16_t m_usLastAttackTarget = 0xFFFF;
+    IntervalTimer m_kActionTimer;
+    std::function<uint32_t()> m_kClock;
+    bool m_bIdleTimeSet = false;
+    uint32_t m_uiLastIdleMs = 0;
     uint8_t m_ucExtraMenu = 0;
     IntervalTimer m_kUpdateTimerA;
     IntervalTimer m_kUpdateTimerB;

@@ -116,7 +116,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         RunInlineSeam(kSeams.kCancelCastingBar, "Casting bar");
         return iLength;
     case 9 * 1024 + 53:
-        m_iSkillRequestState = 3;
+        m_iActionMode = 3;
         return iLength;
     case 12 * 1024 + 27:
         Inventory::Get().SetRequestPending(false);

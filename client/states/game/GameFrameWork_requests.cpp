@@ -170,8 +170,10 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     if (kSeams.kCancelCastingBar)
         kSeams.kCancelCastingBar();
     SetActionMode(0);
-    // The windows of the old map (mini-map queue, pending class, rankings, auto-run, follow, the
-    // dice game, mini-house and guild-tournament windows) belong to their window parts.
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
+    // The windows of the old map (mini-map queue, pending class, rankings, the dice game,
+    // mini-house and guild-tournament windows) belong to their window parts.
     const GameCommandSeams& rkCommands = GetGameCommandSeams();
     if (rkCommands.kResetWindowsOnZoneLink)
         rkCommands.kResetWindowsOnZoneLink(this);

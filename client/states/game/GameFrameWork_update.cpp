@@ -42,7 +42,7 @@ void GameFrameWork::Update(float fFrameTime)
     RunGameStep(this, GameStep::kGatherProduceTimers, fFrameTime);
     RunGameStep(this, GameStep::kGameLogic, fFrameTime);
     ProcessMessages();
-    RunGameStep(this, GameStep::kAction, fFrameTime);
+    UpdateAction(fFrameTime);
     CharMgr::Get().ProcessSpawnQueue(fFrameTime);
     RunGameStep(this, GameStep::kGroundItems, fFrameTime);
     RunGameStep(this, GameStep::kAutoPickUp, fFrameTime);
@@ -66,7 +66,7 @@ void GameFrameWork::Update(float fFrameTime)
     if (m_kUpdateTimerB.m_fPeriod > 0.0f && m_kUpdateTimerB.Update(fFrameTime) > 0)
         RunGameStep(this, GameStep::kChangedSettings, fFrameTime);
     RunGameStep(this, GameStep::kInterfaceVisibility, fFrameTime);
-    RunGameStep(this, GameStep::kFollowTarget, fFrameTime);
+    FollowCharacter(m_pkFollowTarget, false);
     RunGameStep(this, GameStep::kScreenOverlay, fFrameTime);
     DelayedCallList::Get().Update(fFrameTime);
     // Records stay in insertion order; only those older than one second go.

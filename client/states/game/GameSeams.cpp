@@ -50,7 +50,95 @@ constexpr const char* kStepNames[] = {
     "Screen overlay drawing",
 };
 static_assert(std::size(kStepNames) == static_cast<size_t>(GameStep::kCount), "one name per step");
+
+constexpr const char* kOperationNames[] = {
+    "Chat input line",
+    "Character status window",
+    "Inventory window",
+    "Skill window",
+    "Action window",
+    "Quest journal",
+    "Help window",
+    "Social window",
+    "Mini-house menu",
+    "Item-mall menu",
+    "System window",
+    "Charged-item window",
+    "Mini-house inventory",
+    "Social window tabs",
+    "Party window size",
+    "Private-store question",
+    "Private store opened",
+    "Private-store question cleared",
+    "Mini map zoom",
+    "Target gauge flag",
+    "Chat input mode",
+    "Wing-stone menu",
+    "Inventory cells dimmed",
+    "Own character targeted",
+    "Party member targeted",
+    "Attack on the target",
+    "Nearby target cycle",
+    "Walk or run",
+    "Movement keys",
+    "Action key",
+    "Stance switch",
+    "HP soul stone",
+    "SP soul stone",
+    "Current motion reported",
+    "Party invitation answer",
+    "Trade request answer",
+    "Trade step",
+    "Friend request answer",
+    "Friend removal",
+    "Character popup menu",
+    "Trade request cancelled",
+    "Sit or stand",
+    "Refusal of requests",
+    "Quick slot use",
+    "Extra quick-slot bars",
+    "Quick-slot bar swap",
+    "Extra quick-slot bar swap",
+    "Quick-slot bars redrawn",
+    "Main character fade",
+    "Mini-house and dice-game messages",
+    "Repair-kit targeting on Escape",
+    "Furniture placement on Escape",
+    "Mini-house edit on Escape",
+    "Windows closed by Escape",
+    "Target cleared",
+    "Game window layout",
+    "Graphic option panel size",
+    "Display-mode menu",
+    "Windows set up on entering the world",
+    "Mini map of the current map",
+    "Windows closed on entering the world",
+    "Quest scripts on entering the world",
+    "Dice-game membership",
+    "Exit window",
+    "Friend window lists",
+    "Player settings sent before leaving",
+    "Character clicked in the world",
+    "World object clicked",
+    "Attack action of the main character",
+};
+static_assert(std::size(kOperationNames) == static_cast<size_t>(GameOperation::kCount), "one name per operation");
 }  // namespace
+
+const char* GetGameOperationName(GameOperation eOperation)
+{
+    const auto uiIndex = static_cast<size_t>(eOperation);
+    return uiIndex < std::size(kOperationNames) ? kOperationNames[uiIndex] : "";
+}
+
+bool RunGameOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB)
+{
+    const GameSeams& kSeams = GetGameSeams();
+    if (kSeams.kOperation)
+        return kSeams.kOperation(pkState, eOperation, uiA, uiB);
+    ReportSeam(GetGameOperationName(eOperation));
+    return false;
+}
 
 const char* GetGameStepName(GameStep eStep)
 {

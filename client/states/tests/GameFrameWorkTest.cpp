@@ -7,7 +7,10 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/DataFolder.h"
@@ -37,6 +40,30 @@
 
 namespace game_state_tests
 {
+// The client frames a peer received, without those the state sends by itself once it has entered
+// the world ((6, 3) and the chat line asking for the admin level).
+std::vector<std::vector<uint8_t>> FramesAfterEntry(const LoopbackPeer& rkPeer, uint16_t usSeed)
+{
+    std::vector<std::vector<uint8_t>> kOut;
+    for (auto& rkFrame : DecodeClientFrames(rkPeer.Received(), usSeed))
+    {
+        const uint16_t usOpcode = rkFrame.size() >= 2 ? static_cast<uint16_t>(rkFrame[0] | rkFrame[1] << 8) : 0;
+        if (usOpcode != (6 << 10 | 3) && usOpcode != (8 << 10 | 1) && usOpcode != (22 << 10 | 27))
+            kOut.push_back(std::move(rkFrame));
+    }
+    return kOut;
+}
+
+// The client frames of one opcode, in order (each without its two opcode bytes).
+std::vector<std::vector<uint8_t>> FramesOf(const std::vector<std::vector<uint8_t>>& kFrames, uint16_t usOpcode)
+{
+    std::vector<std::vector<uint8_t>> kOut;
+    for (const auto& rkFrame : kFrames)
+        if (rkFrame.size() >= 2 && (rkFrame[0] | (rkFrame[1] << 8)) == usOpcode)
+            kOut.emplace_back(rkFrame.begin() + 2, rkFrame.end());
+    return kOut;
+}
+
 // A delayed call that records when it fires among the frame's steps.
 class StepCall final : public DelayedCall
 {
@@ -87,8 +114,9 @@ protected:
             return true;
         };
         kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
-        kSeams.kFrameWorkMessage = [this](GameFrameWork*, uintptr_t uiId, uintptr_t, uintptr_t) {
-            m_kLog.push_back("message " + std::to_string(uiId));
+        kSeams.kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+            m_kLog.push_back(std::string("operation ") + GetGameOperationName(eOperation));
+            return false;
         };
         WriteMapTables();
         uint8_t aucName[12] = {};
@@ -183,6 +211,8 @@ protected:
 using game_state_tests::GameFrameWorkTest;
 using game_state_tests::NoteListener;
 using game_state_tests::StepCall;
+using game_state_tests::FramesAfterEntry;
+using game_state_tests::FramesOf;
 
 TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessions)
 {
@@ -205,7 +235,17 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
     // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
     EXPECT_LT(IndexOf("key bindings"), IndexOf("windows"));
     EXPECT_LT(IndexOf("windows"), IndexOf("main character"));
-    ASSERT_TRUE(FramesUntil([&] { return IndexOf("message 9") < m_kLog.size(); }));
+    // Message 9 on the first frame: the entry request (6, 3) reaches the zone server.
+    ASSERT_TRUE(FramesUntil([&] {
+        for (const auto& rkFrame : DecodeClientFrames(kZone.Received(), 0x0101))
+            if (rkFrame == std::vector<uint8_t>{0x03, 0x18})
+                return true;
+        return false;
+    }));
+    // The world manager hears (22, 27) once; the game-entered flag is set.
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 22 << 10 | 27).empty(); }));
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 22 << 10 | 27).size(), 1u);
+    EXPECT_EQ(GameFrameWork::GameEnteredFlag(), 1);
     // Frames keep both connections and send nothing on their own.
     for (int i = 0; i < 5; ++i)
         Frame();
@@ -312,26 +352,16 @@ TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast
     ASSERT_TRUE(kZone.Send(ServerFrame(9, 53, {})));
     ASSERT_TRUE(FramesUntil([&] { return IndexOf("listener 9/53") < m_kLog.size(); }));
     const size_t uiListener = IndexOf("listener 9/53");
-    const size_t uiAction = IndexOf(GetGameStepName(GameStep::kAction));
     EXPECT_EQ(Game()->GetSkillRequestState(), 3);
-    // The frame that received the message ran the action after it and the delayed call at its end.
-    size_t uiActionAfter = m_kLog.size();
-    for (size_t i = uiListener; i < m_kLog.size(); ++i)
-        if (m_kLog[i] == GetGameStepName(GameStep::kAction))
-        {
-            uiActionAfter = i;
-            break;
-        }
-    ASSERT_LT(uiActionAfter, m_kLog.size());
-    EXPECT_LT(uiAction, m_kLog.size());
     const size_t uiDelayed = IndexOf("delayed call");
     ASSERT_LT(uiDelayed, m_kLog.size());
-    EXPECT_GT(uiDelayed, IndexOf(GetGameStepName(GameStep::kFollowTarget)));
+    EXPECT_GT(uiDelayed, uiListener);
+    EXPECT_GT(uiDelayed, IndexOf(GetGameStepName(GameStep::kInterfaceVisibility)));
     // The order of the frame's steps.
     const GameStep aeOrder[] = {GameStep::kMiniHouseRepairTimer, GameStep::kDropDeferredCharEvents,
                                 GameStep::kPartyWindows,         GameStep::kGameLogic,
-                                GameStep::kAction,               GameStep::kWorldAndEffects,
-                                GameStep::kSpeechBubbles,        GameStep::kFollowTarget};
+                                GameStep::kGroundItems,          GameStep::kWorldAndEffects,
+                                GameStep::kSpeechBubbles,        GameStep::kInterfaceVisibility};
     m_kLog.clear();
     Frame();
     size_t uiPrevious = 0;
@@ -421,8 +451,8 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     EXPECT_FALSE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOPQ", 3));
     Frame();
     auto kFrames = [&] {
-        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
-        return DecodeClientFrames(kZone.Received(), 0x0101);
+        LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= 2; }, 3000);
+        return FramesAfterEntry(kZone, 0x0101);
     }();
     ASSERT_EQ(kFrames.size(), 2u);
     const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
@@ -439,7 +469,7 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     Frame();
     EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
     Frame();
-    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= 3; }, 3000));
 }
 
 TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
@@ -468,24 +498,12 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
     EXPECT_EQ(kModes.size(), 1u);
     EXPECT_TRUE(pkGame->IsPickUpPending());
     Frame();
-    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
-    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !FramesAfterEntry(kZone, 0x0101).empty(); }, 3000));
+    EXPECT_EQ(FramesAfterEntry(kZone, 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));
     Inventory::Reset();
 }
 
-namespace game_state_tests
-{
-// The client frames of one opcode, in order (each without its two opcode bytes).
-std::vector<std::vector<uint8_t>> FramesOf(const std::vector<std::vector<uint8_t>>& kFrames, uint16_t usOpcode)
-{
-    std::vector<std::vector<uint8_t>> kOut;
-    for (const auto& rkFrame : kFrames)
-        if (rkFrame.size() >= 2 && (rkFrame[0] | (rkFrame[1] << 8)) == usOpcode)
-            kOut.emplace_back(rkFrame.begin() + 2, rkFrame.end());
-    return kOut;
-}
-}  // namespace game_state_tests
-using game_state_tests::FramesOf;
+
 
 TEST_F(GameFrameWorkTest, TimestampRecordsComeBackStampedOnTheSessionTheirFirstStampNames)
 {
@@ -536,10 +554,13 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     pkGame->SendChatLine("");
     pkGame->SendChatLine("hello");
     constexpr uint16_t kChat = 8 << 10 | 1;
-    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat).empty(); }));
+    // Beside it, the entry's own line that asks for the admin level.
+    const std::vector<uint8_t> kAdminLevel = {11, '&', 'a', 'd', 'm', 'i', 'n', 'l', 'e', 'v', 'e', 'l'};
+    ASSERT_TRUE(FramesUntil([&] { return FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat).size() >= 2; }));
     const auto kLines = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kChat);
-    ASSERT_EQ(kLines.size(), 1u);
-    EXPECT_EQ(kLines[0], (std::vector<uint8_t>{5, 'h', 'e', 'l', 'l', 'o'}));
+    ASSERT_EQ(kLines.size(), 2u);
+    EXPECT_EQ(std::count(kLines.begin(), kLines.end(), kAdminLevel), 1);
+    EXPECT_EQ(std::count(kLines.begin(), kLines.end(), std::vector<uint8_t>{5, 'h', 'e', 'l', 'l', 'o'}), 1);
 
     // Money, base and bonus stats (the second count claims more records than it holds).
     ASSERT_TRUE(kZone.Send(ServerFrame(4, 51, {0x10, 0, 0, 0, 1, 0, 0, 0})));
@@ -552,4 +573,131 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     EXPECT_EQ(PlayerCharData::Get().GetStatBase(2), 40);
     EXPECT_EQ(ReadLog(), std::string(GetErrorCodeText(0x41)) + "\r\n");
     PlayerCharData::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, AClickOnTheGroundWalksTheMainCharacterAndTheServerHearsIt)
+{
+    // The main character from the zone entry record: handle 5 at (1000, 2000).
+    if (g_PKMAINCHAR == nullptr)
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    EntryRecord kEntry{};
+    kEntry[0] = 5;
+    const uint32_t auiAt[2] = {1000, 2000};
+    std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+    PlayerCharData::Get().SetEntryRecord(kEntry);
+    // A flat open world: the path is the straight line.
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.0f);
+        return true;
+    };
+    GetCharWorldHooks().kFindPath = [](float, float, float fX, float fY, uint32_t, NiPoint3* pkPoints,
+                                       uint32_t& ruiCount, bool& rbReached) {
+        pkPoints[0] = NiPoint3(fX, fY, 0.0f);
+        ruiCount = 1;
+        rbReached = true;
+        return true;
+    };
+    // The ground under the cursor, 200 units east.
+    int iPicks = 0;
+    GetGameSeams().kPickUnderCursor = [&iPicks](GameFrameWork*, GameHit& rkHit) {
+        ++iPicks;
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_TRUE(pkGame->PlaceMainCharacter());
+    MainChar* pkMain = g_PKMAINCHAR;
+    EXPECT_EQ(pkMain->GetHandle(), 5);
+    EXPECT_NEAR(pkMain->GetPosition().x, 1000.0f, 1e-3f);
+    Frame();
+    // Nothing is picked without the button.
+    EXPECT_EQ(iPicks, 0);
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    EXPECT_GE(iPicks, 1);
+    constexpr uint16_t kRun = 8 << 10 | 25;
+    constexpr uint16_t kWalk = 8 << 10 | 23;
+    auto Moves = [&] {
+        auto kMoves = FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), pkMain->GetRunMode() != 0 ? kRun : kWalk);
+        return kMoves;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return !Moves().empty(); }));
+    // From where the character stands toward the clicked point, as whole units.
+    const auto kFirst = Moves()[0];
+    ASSERT_EQ(kFirst.size(), 16u);
+    int32_t aiPos[4];
+    std::memcpy(aiPos, kFirst.data(), sizeof(aiPos));
+    EXPECT_EQ(aiPos[0], 1000);
+    EXPECT_EQ(aiPos[1], 2000);
+    EXPECT_GT(aiPos[2], 1000);
+    EXPECT_LE(aiPos[2], 1200);
+    EXPECT_EQ(aiPos[3], 2000);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    // The walk goes on to the point (more steps are sent), then the character stands.
+    ASSERT_TRUE(FramesUntil([&] {
+        const auto kMoves = Moves();
+        if (kMoves.empty())
+            return false;
+        int32_t iToX = 0;
+        std::memcpy(&iToX, kMoves.back().data() + 8, 4);
+        return iToX == 1200;
+    }));
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, LeavingRequestsTravelOnTheirSessions)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    Frame();
+    // Message 23: the character-selection exit asks the zone with (4, 113), no body.
+    pkGame->OnFrameWorkMessage(23, 0, 0);
+    // Message 239: (6, 28) to the zone, flushed at once; (3, 31) with one zero byte to the world.
+    pkGame->OnFrameWorkMessage(239, 0, 0);
+    EXPECT_TRUE(pkGame->IsLeaving());
+    Frame();
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty() &&
+                   !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31).empty() &&
+                   !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 4 << 10 | 113).empty();
+        },
+        3000));
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 4 << 10 | 113)[0], std::vector<uint8_t>{});
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28)[0], std::vector<uint8_t>{});
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31)[0], std::vector<uint8_t>{0});
+}
+
+TEST_F(GameFrameWorkTest, TheWeaponCheckWantsAWeaponBesideAUsableClass26Item)
+{
+    GameFrameWork kGame;
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    Inventory::Reset();
+    // Nothing of class 26 equipped: the check passes.
+    EXPECT_TRUE(kGame.CheckWeaponReady());
+    ItemObjectPtr spCharged = CreateItemById(1102);
+    ASSERT_TRUE(spCharged);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spCharged.get(), 13));
+    ASSERT_NE(Inventory::Get().GetEquippedClass26Item(), nullptr);
+    // A usable class-26 item without a weapon: refused with a text.
+    EXPECT_FALSE(kGame.CheckWeaponReady());
+    ItemObjectPtr spWeapon = CreateItemById(1005);
+    ASSERT_TRUE(spWeapon);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spWeapon.get(), 12));
+    ASSERT_NE(Inventory::Get().GetEquippedWeapon(), nullptr);
+    EXPECT_TRUE(kGame.CheckWeaponReady());
+    Inventory::Reset();
 }

@@ -177,6 +177,30 @@ TEST_F(DirectInputFixture, KeyboardStateFollowsKeyEvents)
     EXPECT_EQ(1, iDown);
 }
 
+TEST_F(DirectInputFixture, AKeyTappedBetweenTwoReadsIsSeenDownOnceThenUp)
+{
+    IDirectInputDevice8A* pkKeyboard = OpenKeyboard();
+    uint8_t aucKeys[256];
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x00, aucKeys[DIK_DOWN]);
+    // Pressed and released within one frame (a slow frame, or a quick tap).
+    ASSERT_TRUE(kInput.PressKey(DIK_DOWN));
+    kInput.ReleaseKey(DIK_DOWN);
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x80, aucKeys[DIK_DOWN]);
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x00, aucKeys[DIK_DOWN]);
+    // A key held across reads stays down; other keys are untouched.
+    ASSERT_TRUE(kInput.PressKey(DIK_RETURN));
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x80, aucKeys[DIK_RETURN]);
+    EXPECT_EQ(0x00, aucKeys[DIK_DOWN]);
+    kInput.ReleaseKey(DIK_RETURN);
+    ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+    EXPECT_EQ(0x00, aucKeys[DIK_RETURN]);
+}
+
 TEST_F(DirectInputFixture, SystemEventsArriveWhenTheMessageLoopPumps)
 {
     IDirectInputDevice8A* pkKeyboard = OpenKeyboard();

@@ -641,8 +641,9 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_EQ(kOut[0].iDepartment, 2);
     EXPECT_EQ(kOut[0].iCommand, 14);
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
-    // The game's requests are not checked once it runs; the entry request again changes nothing.
-    kClient.Send(8, 18, {1, 2, 3});
+    // The game's requests the road does not know are not checked once it runs; the entry request
+    // again changes nothing.
+    kClient.Send(9, 68, {1, 2, 3});
     kClient.Send(kDeptZone, 3);
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 0);
@@ -699,6 +700,39 @@ TEST(ZoneConnectionTest, InTheGameChatIsEchoedAsASayLineAndThePingRecordReturns)
     kClient.Send(2, 18, std::vector<uint8_t>(75, 0));
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 4);
+}
+
+TEST(ZoneConnectionTest, WalksRunsAndStopsAreCheckedAndLoggedWithTheirPoints)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    auto Points = [](std::initializer_list<int32_t> kValues) {
+        std::vector<uint8_t> kOut;
+        for (int32_t iValue : kValues)
+            for (int i = 0; i < 4; ++i)
+                kOut.push_back(static_cast<uint8_t>(static_cast<uint32_t>(iValue) >> (8 * i)));
+        return kOut;
+    };
+    kClient.Send(8, 25, Points({1000, 2000, 1200, -5}));
+    kClient.Send(8, 23, Points({1200, -5, 1300, 7}));
+    kClient.Send(8, 18, Points({1300, 7}));
+    // A quiet world: nobody sees the moves, nothing comes back.
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_TRUE(kClient.Logged("run from 1000,2000 to 1200,-5"));
+    EXPECT_TRUE(kClient.Logged("walk from 1200,-5 to 1300,7"));
+    EXPECT_TRUE(kClient.Logged("stop at 1300,7"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // Short and long bodies are faults.
+    kClient.Send(8, 25, Points({1, 2, 3}));
+    kClient.Send(8, 23, Points({1, 2, 3, 4, 5}));
+    kClient.Send(8, 18, {1, 2, 3});
+    EXPECT_EQ(kClient.Mismatches(), 3);
 }
 
 TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)

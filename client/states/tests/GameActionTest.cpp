@@ -1,0 +1,417 @@
+// The in-game state's framework message table and its focus guards, the Escape layers, the exits,
+// the display sizes, the movement keys and the skill-request timeout, with the operations of
+// other parts recorded through the operation seam.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/TextLookup.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GamePointerState.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/EditBoxWin.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace game_action_tests
+{
+class GameActionTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetGameSeams().kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+            m_kOps.push_back(std::string(GetGameOperationName(eOperation)) + " " + std::to_string(uiA) + " " +
+                             std::to_string(uiB));
+            for (const auto& rkAnswer : m_kAnswers)
+                if (rkAnswer.first == eOperation)
+                    return rkAnswer.second;
+            return false;
+        };
+        m_kSavedOptions = GetGameOptions();
+    }
+    void TearDown() override
+    {
+        GetGameOptions() = m_kSavedOptions;
+        GameFrameWork::DisplayChanged() = false;
+        GetGameSeams() = GameSeams();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    static std::string Op(GameOperation eOperation, uintptr_t uiA = 0, uintptr_t uiB = 0)
+    {
+        return std::string(GetGameOperationName(eOperation)) + " " + std::to_string(uiA) + " " + std::to_string(uiB);
+    }
+    std::vector<std::string> Post(int32_t iId, uintptr_t uiA = 0, uintptr_t uiB = 0)
+    {
+        m_kOps.clear();
+        m_kGame.OnFrameWorkMessage(static_cast<uintptr_t>(static_cast<uint32_t>(iId)), uiA, uiB);
+        return m_kOps;
+    }
+    void Answer(GameOperation eOperation, bool bResult) { m_kAnswers.emplace_back(eOperation, bResult); }
+
+    GameFrameWork m_kGame;
+    std::vector<std::string> m_kOps;
+    std::vector<std::pair<GameOperation, bool>> m_kAnswers;
+    GameOptions m_kSavedOptions;
+};
+}  // namespace game_action_tests
+using game_action_tests::GameActionTest;
+using GOp = GameOperation;
+
+TEST_F(GameActionTest, MessageIdsRunTheirOperationsWithTheirArguments)
+{
+    struct Case
+    {
+        int32_t iId;
+        uintptr_t uiA;
+        uintptr_t uiB;
+        std::vector<std::string> kExpected;
+    };
+    const auto O = [](GOp e, uintptr_t a = 0, uintptr_t b = 0) { return GameActionTest::Op(e, a, b); };
+    const Case akCases[] = {
+        // Ids without an operation, and ids outside the table.
+        {21, 0, 0, {}},
+        {92, 0, 0, {}},
+        {231, 0, 0, {}},
+        {38, 0, 0, {}},
+        {8, 0, 0, {}},
+        {243, 0, 0, {}},
+        {-27, 0, 0, {}},
+        // Toggles and their arguments.
+        {12, 0, 0, {O(GOp::kToggleInventory)}},
+        {16, 4, 0, {O(GOp::kToggleHelpWin, 4)}},
+        {173, 0, 0, {O(GOp::kToggleChargedItemWin)}},
+        // Quick slots: four rows of twelve ids, each row 18 slots on; 91 with both arguments.
+        {43, 0, 0, {O(GOp::kUseShortCut, 0, 1)}},
+        {54, 0, 0, {O(GOp::kUseShortCut, 11, 1)}},
+        {55, 0, 0, {O(GOp::kUseShortCut, 18, 1)}},
+        {90, 0, 0, {O(GOp::kUseShortCut, 65, 1)}},
+        {91, 7, 0, {O(GOp::kUseShortCut, 7, 0)}},
+        // Movement keys 96-99 set the flags 0, 1, 3, 2.
+        {96, 0, 0, {O(GOp::kPressMoveKey, 0)}},
+        {97, 0, 0, {O(GOp::kPressMoveKey, 1)}},
+        {98, 0, 0, {O(GOp::kPressMoveKey, 3)}},
+        {99, 0, 0, {O(GOp::kPressMoveKey, 2)}},
+        // Party members, friend answers (the name record is the second argument).
+        {29, 0, 0, {O(GOp::kSelectPartyMember, 0)}},
+        {33, 0, 0, {O(GOp::kSelectPartyMember, 4)}},
+        {116, 1, 555, {O(GOp::kAnswerFriendRequest, 555, 1)}},
+        {117, 1, 555, {O(GOp::kAnswerFriendRequest, 555, 0)}},
+        {118, 1, 556, {O(GOp::kRemoveFriend, 556)}},
+        {125, 77, 0, {O(GOp::kShowCharacterMenu, 77)}},
+        // Quick-slot bars, private store answers.
+        {130, 0, 0, {O(GOp::kSwapShortCutBar, 1)}},
+        {133, 2, 0, {O(GOp::kSwapShortCutSubBar, 2, 0)}},
+        {153, 0, 0, {O(GOp::kOpenPrivateStore, 3)}},
+        {154, 0, 0, {O(GOp::kOpenPrivateStore, 1)}},
+        // Chat input modes and social tabs.
+        {175, 0, 0, {O(GOp::kChatInputMode, 24)}},
+        {176, 0, 0, {O(GOp::kChatInputMode, 22)}},
+        {177, 0, 0, {O(GOp::kChatInputMode, 21)}},
+        {178, 0, 0, {O(GOp::kChatInputMode, 20)}},
+        {238, 0, 0, {O(GOp::kChatInputMode, 23)}},
+        {233, 0, 0, {O(GOp::kToggleSocialTab, 1)}},
+        {234, 0, 0, {O(GOp::kToggleSocialTab, 4)}},
+        {235, 0, 0, {O(GOp::kToggleSocialTab, 5)}},
+        {236, 0, 0, {O(GOp::kToggleSocialTab, 2)}},
+        {237, 0, 0, {O(GOp::kToggleSocialTab, 3)}},
+        // Wing stone pages, mini map zoom, the mini-house messages with their id.
+        {224, 0, 0, {O(GOp::kWingStoneMenu, 5)}},
+        {227, 0, 0, {O(GOp::kWingStoneMenu, 2)}},
+        {170, 0, 0, {O(GOp::kMiniMapZoom, 0)}},
+        {212, 1, 0, {O(GOp::kMiniHouseMessage, 212, 1)}},
+    };
+    for (const Case& rkCase : akCases)
+        EXPECT_EQ(Post(rkCase.iId, rkCase.uiA, rkCase.uiB), rkCase.kExpected) << "id " << rkCase.iId;
+}
+
+TEST_F(GameActionTest, FocusGuardedIdsWaitWhileAnEditBoxHasTheFocus)
+{
+    NiRefPtr<PgWin> spParent = new PgWin();
+    ASSERT_TRUE(spParent->Create(0, 0, 300, 100, nullptr, nullptr, 0));
+    EditBoxWin* pkBox = CreateEditBox(10, 10, 200, 20, spParent.get(), 0, 64, 0, false, 0, false);
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetFocus();
+    ASSERT_EQ(GetFocusedEditBox(), pkBox);
+    // The plain ids still work; their guarded twins do not.
+    EXPECT_EQ(Post(12), std::vector<std::string>{Op(GOp::kToggleInventory)});
+    EXPECT_TRUE(Post(105).empty());
+    EXPECT_TRUE(Post(104).empty());
+    EXPECT_TRUE(Post(151).empty());
+    EXPECT_TRUE(Post(41).empty());
+    EXPECT_TRUE(Post(100).empty());
+    EXPECT_TRUE(Post(135).empty());
+    EXPECT_FALSE(GameFrameWork::DisplayChanged());
+    pkBox->KillFocus(false);
+    ASSERT_EQ(GetFocusedEditBox(), nullptr);
+    EXPECT_EQ(Post(105), std::vector<std::string>{Op(GOp::kToggleInventory)});
+    EXPECT_EQ(Post(41), std::vector<std::string>{Op(GOp::kAttackTarget)});
+    EXPECT_EQ(Post(135), std::vector<std::string>{Op(GOp::kRelayoutWindows)});
+    EXPECT_TRUE(GameFrameWork::DisplayChanged());
+}
+
+TEST_F(GameActionTest, DisplaySizeMessagesWriteTheOptionRecordAndRelayOut)
+{
+    // 144 and 149 both select 1600 x 900.
+    EXPECT_EQ(Post(144), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
+    EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
+    EXPECT_EQ(GetGameOptions().iScreenHeight, 900);
+    EXPECT_TRUE(GameFrameWork::DisplayChanged());
+    GetGameOptions().iScreenWidth = 1;
+    EXPECT_EQ(Post(149), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
+    EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
+    EXPECT_EQ(Post(145).front(), Op(GOp::kGraphicOptionSize, 1920, 1440));
+    // The update's store: the record and the panel, no re-layout, the flag left alone.
+    GameFrameWork::DisplayChanged() = false;
+    m_kOps.clear();
+    m_kGame.StoreDisplaySize(1280, 800);
+    EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1280, 800)});
+    EXPECT_FALSE(GameFrameWork::DisplayChanged());
+    EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
+    // Draw switches 2-5 toggle; 167 also hands its new value to the target gauge.
+    const uint8_t ucWindows = m_kGame.GetDrawSwitch(2);
+    Post(163);
+    EXPECT_NE(m_kGame.GetDrawSwitch(2), ucWindows);
+    Post(163);
+    EXPECT_EQ(m_kGame.GetDrawSwitch(2), ucWindows);
+    EXPECT_EQ(Post(167), std::vector<std::string>{Op(GOp::kTargetGaugeFlag, 1)});
+    EXPECT_EQ(Post(167), std::vector<std::string>{Op(GOp::kTargetGaugeFlag, 0)});
+}
+
+TEST_F(GameActionTest, TheDisplayMenuOffersEachAdapterSizeOnceAndNever800x600)
+{
+    // 1600x900 at three refresh rates, 1440x900, 800x600, and a size the table does not hold.
+    const std::vector<std::pair<uint32_t, uint32_t>> kAdapter = {
+        {1600, 900}, {1600, 900}, {1600, 900}, {1440, 900}, {800, 600}, {1366, 768}, {1920, 1200}};
+    const std::vector<uint32_t> kFull = m_kGame.ListDisplayModes(kAdapter, false, 0, 0);
+    EXPECT_EQ(kFull, (std::vector<uint32_t>{7, 9, 13}));
+    // Offered again on the next opening (the listed flags are cleared after each menu).
+    EXPECT_EQ(m_kGame.ListDisplayModes(kAdapter, false, 0, 0), kFull);
+    for (uint32_t i = 0; i < GameFrameWork::kDisplayModeCount; ++i)
+        EXPECT_EQ(m_kGame.GetDisplayMode(i).ucAvailable, 0) << i;
+    // Windowed: only what fits the desktop.
+    EXPECT_EQ(m_kGame.ListDisplayModes(kAdapter, true, 1600, 1000), (std::vector<uint32_t>{7, 13}));
+}
+
+TEST_F(GameActionTest, EscapeClosesOneLayerAtATime)
+{
+    // Nothing open and a target: the first Escape only clears the target.
+    Answer(GOp::kClearTarget, true);
+    EXPECT_EQ(Post(27), (std::vector<std::string>{Op(GOp::kEscapeRepairTargeting), Op(GOp::kEscapeFurniture),
+                                                  Op(GOp::kEscapeHouseEdit), Op(GOp::kClearTarget)}));
+    // Without a target and with Escape enabled: the system window. The state enables Escape on
+    // entering; a state never entered leaves the system window alone.
+    m_kAnswers.clear();
+    EXPECT_EQ(Post(27).back(), Op(GOp::kClearTarget));
+    // A ground-skill choice is dropped before anything else is asked.
+    m_kGame.SetActionMode(1);
+    EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    // A running skill request is cancelled: the mode goes back to 0.
+    m_kGame.SetActionMode(3);
+    EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    // The repair-kit targeting takes the key first.
+    m_kGame.SetActionMode(1);
+    Answer(GOp::kEscapeRepairTargeting, true);
+    EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
+    EXPECT_EQ(m_kGame.GetActionMode(), 1);
+}
+
+TEST_F(GameActionTest, ExitsAreRefusedInTheDiceGameAndOtherwiseOpenTheExitWindow)
+{
+    Answer(GOp::kDiceGameJoined, true);
+    EXPECT_EQ(Post(23), std::vector<std::string>{Op(GOp::kDiceGameJoined)});
+    m_kAnswers.clear();
+    // Character selection: the exit window of kind 1, no settings sent.
+    EXPECT_EQ(Post(23), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 1)}));
+    // The server list and the login also reload the friend lists and send the settings.
+    EXPECT_EQ(Post(22), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 0),
+                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
+    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2),
+                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
+    // Quitting sends the settings and asks the program to quit.
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    EXPECT_EQ(Post(25), std::vector<std::string>{Op(GOp::kSendPlayerSettings)});
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(GameActionTest, AutoRunTogglesPrintOnlyOnAChange)
+{
+    EXPECT_FALSE(m_kGame.IsAutoRun());
+    Post(240);
+    EXPECT_TRUE(m_kGame.IsAutoRun());
+    EXPECT_EQ(m_kGame.GetPointerState().aucDirections[GamePointerState::kForward], 1);
+    m_kGame.SetAutoRun(true);  // no change: nothing printed, still on
+    EXPECT_TRUE(m_kGame.IsAutoRun());
+    Post(240);
+    EXPECT_FALSE(m_kGame.IsAutoRun());
+}
+
+TEST_F(GameActionTest, TheSkillRequestIsCancelledStrictlyAfterSixSeconds)
+{
+    uint32_t uiNow = 1000;
+    m_kGame.SetClock([&uiNow] { return uiNow; });
+    m_kGame.UpdateAction(1.0f);  // idle: the last idle time is 1000
+    m_kGame.SetActionMode(2);
+    uiNow = 7000;
+    m_kGame.UpdateAction(2.0f);
+    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    uiNow = 7001;
+    m_kGame.UpdateAction(3.0f);
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    // Frames with mode 1 keep moving the idle time on.
+    m_kGame.SetActionMode(1);
+    uiNow = 20000;
+    m_kGame.UpdateAction(4.0f);
+    m_kGame.SetActionMode(3);
+    uiNow = 26000;
+    m_kGame.UpdateAction(5.0f);
+    EXPECT_EQ(m_kGame.GetActionMode(), 3);
+    uiNow = 26001;
+    m_kGame.UpdateAction(6.0f);
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+}
+
+TEST(GamePointerStateTest, KeysGiveMovesUnchangedFramesAndReleases)
+{
+    GamePointerState kState;
+    const NiPoint3 kAt(1000.0f, 1000.0f, 0.0f);
+    const NiPoint3 kNorth(0.0f, 1.0f, 0.0f);
+    auto Free = [](float, float) { return false; };
+    EXPECT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kNone);
+    kState.SetDirection(GamePointerState::kForward, true);
+    ASSERT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kMove);
+    EXPECT_NEAR(kState.kTarget.x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(kState.kTarget.y, 1100.0f, 1e-3f);
+    // Same keys, same camera, same point: nothing new.
+    EXPECT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kUnchanged);
+    // The character moved 60 units on: a new point beyond 50 units of the last one.
+    EXPECT_EQ(kState.Evaluate(NiPoint3(1000.0f, 1060.0f, 0.0f), kNorth, Free), GamePointerState::kMove);
+    // Forward and right: the diagonal, 100 units long.
+    kState.SetDirection(GamePointerState::kRight, true);
+    ASSERT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kMove);
+    EXPECT_NEAR(kState.kTarget.x - 1000.0f, 70.71f, 0.05f);
+    EXPECT_NEAR(kState.kTarget.y - 1000.0f, 70.71f, 0.05f);
+    // A camera turned to the east: forward and right now lead south-east.
+    ASSERT_EQ(kState.Evaluate(kAt, NiPoint3(1.0f, 0.0f, 0.0f), Free), GamePointerState::kMove);
+    EXPECT_NEAR(kState.kTarget.x - 1000.0f, 70.71f, 0.05f);
+    EXPECT_NEAR(kState.kTarget.y - 1000.0f, -70.71f, 0.05f);
+    // Released once, then nothing.
+    kState.SetDirection(GamePointerState::kForward, false);
+    kState.SetDirection(GamePointerState::kRight, false);
+    EXPECT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kReleased);
+    EXPECT_EQ(kState.Evaluate(kAt, kNorth, Free), GamePointerState::kNone);
+}
+
+TEST(GamePointerStateTest, KeyMovementStopsBeforeTheFirstBlockedCell)
+{
+    GamePointerState kState;
+    const NiPoint3 kAt(0.0f, 0.0f, 0.0f);
+    // A wall 30.5 units to the north.
+    auto Wall = [](float, float fY) { return fY >= 30.5f; };
+    kState.SetDirection(GamePointerState::kForward, true);
+    ASSERT_EQ(kState.Evaluate(kAt, NiPoint3(0.0f, 1.0f, 0.0f), Wall), GamePointerState::kMove);
+    EXPECT_NEAR(kState.kTarget.y, 30.0f, 1e-3f);
+    // Walled in at once: no move is sent.
+    GamePointerState kBlocked;
+    kBlocked.ucAutoRun = 1;
+    EXPECT_EQ(kBlocked.Evaluate(kAt, NiPoint3(0.0f, 1.0f, 0.0f), [](float, float) { return true; }),
+              GamePointerState::kUnchanged);
+}
+
+namespace game_action_tests
+{
+// The main character at the origin of a flat open world, and another character placed by the test.
+class GameWalkTest : public GameActionTest
+{
+protected:
+    void SetUp() override
+    {
+        GameActionTest::SetUp();
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        g_PKMAINCHAR->SetHandle(1);
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+        g_PKMAINCHAR->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GameActionTest::TearDown();
+    }
+    Char* AddChar(uint16_t usHandle, uint8_t ucKind, float fX)
+    {
+        Char* pkChar = new Char();
+        pkChar->SetKind(ucKind);
+        pkChar->SetHandle(usHandle);
+        CharMgr::Get().Register(pkChar, false);
+        pkChar->PlaceAt(NiPoint3(fX, 0.0f, 0.0f), Char::kNoDirection);
+        return pkChar;
+    }
+};
+}  // namespace game_action_tests
+using game_action_tests::GameWalkTest;
+
+TEST_F(GameWalkTest, AnNpcAtTalkingDistanceOrFartherIsWalkedToWithin99Units)
+{
+    struct Case
+    {
+        float fDistance;
+        bool bWalks;
+    };
+    for (const Case& rkCase : {Case{150.0f, true}, Case{400.0f, true}, Case{149.0f, false}})
+    {
+        Char* pkNpc = AddChar(40, 4, rkCase.fDistance);
+        ASSERT_TRUE(pkNpc->IsNpc());
+        MainChar* pkMain = g_PKMAINCHAR;
+        pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+        pkMain->SelectTarget(pkNpc);
+        pkMain->SetActivity(2);
+        ASSERT_EQ(pkMain->GetActivity(), 2);
+        m_kGame.UpdateAction(1.0f);
+        EXPECT_EQ(pkMain->GetActivity(), 0) << rkCase.fDistance;
+        if (rkCase.bWalks)
+        {
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, rkCase.fDistance - 99.0f, 1e-3f) << rkCase.fDistance;
+            EXPECT_EQ(pkMain->GetMoveKind(), 0);
+        }
+        else
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f) << rkCase.fDistance;
+        CharMgr::Get().Remove(pkNpc);
+    }
+}
+
+TEST_F(GameWalkTest, AFollowedCharacterWithin50UnitsCausesNoWalk)
+{
+    Char* pkNear = AddChar(41, 0, 50.0f);
+    m_kGame.FollowCharacter(pkNear, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), pkNear);
+    EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 0.0f, 1e-3f);
+    // One unit farther: a walk to 50 units short of it, on the main character's side.
+    Char* pkFar = AddChar(42, 0, 51.0f);
+    m_kGame.FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
+    EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 1.0f, 1e-3f);
+    // A character that is gone ends following; null stops it.
+    CharMgr::Get().Remove(pkFar);
+    m_kGame.FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+    m_kGame.FollowCharacter(pkNear, true);
+    m_kGame.FollowCharacter(nullptr, false);
+    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+}
