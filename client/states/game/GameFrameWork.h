@@ -13,7 +13,14 @@
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
+#include "client/states/game/GameWindows.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/help/HelpWin.h"
+#include "client/windows/hud/StatusbuffOwner.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>
@@ -51,7 +58,13 @@ struct CharNameKeyPair
     void Clear();
 };
 
-class GameFrameWork final : public PgFrameWork, public ChatWindowOwner
+class GameFrameWork final : public PgFrameWork,
+                            public ChatWindowOwner,
+                            public StatusbuffOwner,
+                            public HelpWinOwner,
+                            public BlockListOwner,
+                            public FriendWindowOwner,
+                            public KingdomQuestOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -264,6 +277,126 @@ public:
     // The chat log's path under the program folder.
     static const char* GetChatLogPath();
 
+    // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
+    GameWindows& GetWindows() { return m_kWindows; }
+    const GameWindows& GetWindows() const { return m_kWindows; }
+    // Makes every game window in its fixed order through the window registry (a class not
+    // registered or a failed build leaves its member null), with the loading progress at 12, 30,
+    // 37 and 48 percent, the remembered positions restored and the NPC service list rebuilt.
+    // Never fails.
+    bool CreateGameWindows();
+    // Destroys the window set (positions of the listed windows remembered first); a second call
+    // destroys nothing.
+    void ClearGameWindows();
+    // Entry step: the window layout stored on the server when it was received, its default-layout
+    // switch is off and its screen width or height matches the options; otherwise the defaults.
+    void PlaceWindowsOnEntry();
+    // The window of a layout index 0..23 (null for another index or a missing window).
+    PgWin* GetLayoutWindow(int32_t iIndex) const;
+    // Positions from the stored window layout record (226 bytes).
+    void RestoreWindowLayout();
+    void PlaceWindowsAtDefaults();
+    // Positions from the remembered list (heads-up windows at their defaults after a display-mode
+    // change once the first entry is done).
+    void RestoreWindowPositions();
+    void SaveAllWindowPositions();
+    // Empties and refills the Escape set: bListenerPart false the state's own windows, true those
+    // after the listener tree's first update.
+    void RebuildCloseOnEscapeWins(bool bListenerPart);
+    // The Escape set's closing step: finds the last open window (in the window manager's order)
+    // of the Escape set and, while Escape is enabled, closes it in its own way (the NPC services
+    // with their ends, a social tab with its place carried back). True when such a window was
+    // open (whether or not it could be closed); false leaves Escape to its later steps.
+    bool CloseLastEscapeWindow();
+    // The frame's NPC service step: the first shown service window is bound with the main
+    // character's position; the bound one closes (its own way) once the character is farther than
+    // 170 units.
+    void UpdateNpcServiceBinding();
+    // Closes one NPC service window through its own close operation.
+    void CloseNpcServiceWin(PgWin* pkWin);
+    PgWin* GetNpcBoundWin() const { return m_pkNpcBoundWin; }
+
+    // ---- Window toggles and NPC service windows -------------------------------------------------------
+    // The process-wide pairing of an NPC service with the inventory (0 none, 1 shop/skill/soul,
+    // 2 storage, 3 private store, 4 tournament storage, 5 academy storage).
+    static int32_t& ServicePairing();
+    // Whether an edit box holds the keyboard focus (key messages are ignored then).
+    static bool IsEditFocused();
+    void ToggleChargedItemWin();
+    void ToggleSkillWin();
+    void ToggleActionWin();
+    void ToggleItemMallMenuWin();
+    void ToggleSystemWin();
+    void ToggleQuestWin();
+    void ToggleHelpWin(int32_t iPage);
+    void ToggleShopWin();
+    void ToggleCharInfoWin();
+    void ToggleInventory();
+    void ToggleMiniHouseInventory();
+    void ToggleInventoryWin();
+    void CloseInventoryWin();
+    void OpenMakeKarisWin(bool bOpen);
+    void OpenKingdomQuestWin();
+    void CloseKingdomQuestWin();
+    void OpenQuestWinPage(int32_t iPage);
+    void CloseQuestWin();
+    void OpenHelpWin();
+    void CloseHelpWin() override;
+    void CloseWingStoneWin();
+    void OpenWingStoneMapWin();
+    void CloseWingStoneMapWin();
+    void CloseShopWin();
+    void OpenActionWin();
+    void CloseActionWin();
+    void BringFriendAddWinToFront();
+    void CloseFriendAddWin() override;
+    void OpenFriendAddWinForTarget();
+    void OpenPromiseAddWinForTarget();
+    void BringPromiseAddWinToFront();
+    void ClosePromiseAddWin();
+    void CloseBlockListWin() override;
+    void OpenMysteryVaultWin();
+    void CloseMysteryVaultWin();
+    void OpenKeyRemappingWin();
+    void CloseWeaponTitleWin();
+    void OpenItemUpgradeWin();
+    void CloseItemUpgradeWin(bool bSend);
+    void OpenChatInputWithText(const char* pcText);
+    void OpenItemShopWin();
+    void OpenNpcSkillWin();
+    void OpenNpcSoulWin();
+    void OpenStorageWin();
+    void CloseItemShopWin(bool bSend);
+    void CloseNpcSkillWin();
+    void CloseNpcSoulWin();
+    void CloseStorageWin();
+    void CloseNpcItemWin();
+    // (8, 11) without body: the end of the NPC dialog.
+    void SendDept8Cmd11();
+
+    // ---- Social tabs and party windows --------------------------------------------------------------
+    static constexpr int32_t kSocialTabCount = 6;
+    PgWin* GetSocialTabWin(int32_t iTab) const;
+    int32_t GetSocialTab() const { return m_iSocialTab; }
+    void ShowSocialTab(int32_t iTab);
+    void CloseSocialTabWin();
+    void ToggleSocialWin();
+    void ToggleSocialTab(int32_t iTab);
+    void ShowPartyMatchingTab();
+    void TogglePartyWinSize();
+    void StartWhisper(const char* pcName);
+
+    // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
+    void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
+    void StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY) override;
+    void StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight) override;
+    void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
+    void SendRequest(const WindowRequest& kRequest) override;
+    void PlayUiSound(int32_t iIndex) override;
+    uint8_t GetOwnLevel() const;
+    uint8_t GetMapType() const;
+    int64_t GetCurrentTime() const;
+
 private:
     struct RecentAttacker
     {
@@ -307,7 +440,18 @@ private:
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
     bool m_bLinkRecordValid = false;
+    GameWindows m_kWindows;
+    int32_t m_iSocialTab = -1;
+    PgWin* m_pkNpcBoundWin = nullptr;
+    NiPoint3 m_kNpcBoundPos;
+    // Handler state of the windows, cleared whenever the window set is made.
+    std::array<uint32_t, 512> m_auiWindowTable{};
 };
+
+// Installs the receivers of the window set: its creation, the entry placement, the Escape set,
+// the clearing, and the frame's NPC service and party window steps (each passes the steps it does
+// not take to the receiver installed before it).
+void InstallGameWindowSeams();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

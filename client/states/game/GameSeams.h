@@ -58,6 +58,11 @@ enum class GameStep : int
     kDrawCharacters,
     kDrawEffects,
     kDrawOverlay,
+    // The window set's steps that other parts carry out.
+    kDefaultShortcutFile,
+    kClearCoolDownSlots,
+    kReleaseFurnitureObjects,
+    kListenerEscapeWindows,
     kCount,
 };
 
