@@ -258,6 +258,7 @@ public:
     bool IsKeepWorldSession() const { return m_bKeepWorldSession; }
     void SetKeepWorldSession(bool bKeep) { m_bKeepWorldSession = bKeep; }
     bool IsEscapeEnabled() const { return m_bEscapeEnabled; }
+    void SetEscapeEnabled(bool bEnabled) { m_bEscapeEnabled = bEnabled; }
     int32_t GetActionMode() const { return m_iActionMode; }
     void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
     int32_t GetSkillRequestState() const { return m_iSkillRequestState; }

@@ -371,7 +371,11 @@ void GameFrameWork::ClearGameWindows()
     WinSetSaveAndDestroy(w.m_pkSkillWin);
     WinSetSaveAndDestroy(w.m_pkActionWin);
     WinSetSaveAndDestroy(w.m_pkKingdomQuestWin);
-    // The reward window hangs under the quest window and goes with it.
+    // The reward window hangs under the quest window and goes with it; one never handed to a
+    // quest window (it has no parent window) is destroyed on its own, so that none outlives the
+    // state.
+    if (w.m_pkRewardWin != nullptr && w.m_pkRewardWin->GetParentWin() == nullptr)
+        WinSetDestroy(w.m_pkRewardWin);
     if (w.m_pkQuestWin != nullptr)
         w.m_pkRewardWin = nullptr;
     WinSetSaveAndDestroy(w.m_pkQuestWin);
