@@ -387,6 +387,37 @@ public:
     void TogglePartyWinSize();
     void StartWhisper(const char* pcName);
 
+    // ---- Targets, character actions and the character menu ---------------------------------------------
+    // Makes the character the main character's target and tells the server (9, 1); false for
+    // none, a character without handle, or without a main character.
+    bool SelectTarget(Char* pkChar);
+    // (9, 8) and the target cleared; false when there was none.
+    bool ClearTarget();
+    // Selects the character; an NPC monster is walked up to (activity 2). Null clears the target.
+    void InteractWithCharacter(Char* pkChar);
+    // A hostile character is attacked (walking switches to running, (8, 8)); an NPC walked up to.
+    void AttackCharacter(Char* pkChar);
+    void AttackTarget();
+    void SelectSelf();
+    void SelectPartyMember(int32_t iIndex);
+    // A left click on a character: the current target is attacked, another one interacted with.
+    void OnCharacterClicked(Char* pkChar);
+    // A right click on a character: the popup menu of a player (the current target or one that
+    // could be selected).
+    void OnCharacterRightClicked(Char* pkChar);
+    // The character menu of a name in the popup panel, opened at the mouse (closed when empty).
+    void ShowCharacterMenu(const char* pcName);
+    // Popup menus: an entry added to the shared popup panel (its tag the popup command), and the
+    // panel laid out and opened at the mouse (an empty one is closed).
+    bool AddPopupEntry(const char* pcText, uint32_t uiPopupCommand);
+    void OpenPopupMenuAtMouse();
+    StackPanelWin* GetPopupMenuPanel() const { return m_kWindows.m_pkPopupMenuPanel; }
+
+    // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
+    // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
+    // that turned the camera opens no menu), clicks on characters and the cursor's shape.
+    void UpdateGameLogic(float fTime);
+
     // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
     void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
     void StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY) override;

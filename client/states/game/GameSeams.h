@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class Char;
 class GameFrameWork;
 
 // The steps of the in-game frame, enter and leave that other parts carry out, in the order the
@@ -88,6 +89,9 @@ struct GameSeams
     std::function<void(bool bOn, int32_t iMode)> kMainCharActMode;
     std::function<void()> kCancelCastingBar;
     std::function<void()> kClosePrivateStore;
+    // The object under the cursor: 0 nothing, 1 a character (rpkChar), 3 an item on the ground
+    // (rusItemId); picked by the world from the camera's ray through the mouse position.
+    std::function<int32_t(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItemId)> kPickObjectUnderCursor;
     // Framework messages of the in-game state (built with its window and menu operations).
     std::function<void(GameFrameWork* pkState, uintptr_t uiId, uintptr_t uiA, uintptr_t uiB)> kFrameWorkMessage;
 };

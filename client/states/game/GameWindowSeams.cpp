@@ -227,6 +227,9 @@ void InstallGameWindowSeams()
         case GameStep::kNpcServiceWindows:
             pkState->UpdateNpcServiceBinding();
             return;
+        case GameStep::kGameLogic:
+            pkState->UpdateGameLogic(fTime);
+            return;
         default:
             break;
         }

@@ -9,7 +9,7 @@
 #include "client/states/game/GameSeams.h"
 #include "client/ui/PgWinFrame.h"
 #include "client/ui/PgWinPosition.h"
-#include "client/ui/FontManager.h"
+#include "client/ui/UiSceneSeam.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
@@ -264,7 +264,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkRidePetWin, "RidePetWin");
     Make(w.m_pkGuildWarStateWin, "GuildWarStateWin");
     Make(w.m_pkItemMallMenuWin, "ItemMallMenuWin");
-    w.m_pkPopupMenuPanel = CreateStackPanelWin(GetUiTexture(1), 5, 5, this);
+    w.m_pkPopupMenuPanel = CreateStackPanelWin(FindUiTexture(1), 5, 5, this);
     if (Make(w.m_pkDropTargetWin, "QuickSlotDropTargetWin"))
         WinSetOpen(w.m_pkDropTargetWin);
     if (Make(w.m_pkCastingBarWin, "CastingBarWin", 0))
