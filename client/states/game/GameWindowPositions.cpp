@@ -7,21 +7,16 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameWindowPlacement.h"
+#include "client/protocol/WindowLayoutRecord.h"
 #include "client/ui/PgWinPosition.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/map/FullMapLink.h"
 #include "client/windows/map/MiniMapWin.h"
-#include "platform/os/ByteReader.h"
 
 namespace
 {
-constexpr int32_t kLayoutWindowCount = 24;
-constexpr uint32_t kLayoutCountOffset = 6;
-constexpr uint32_t kLayoutFractionsOffset = 10;
-constexpr uint32_t kLayoutPanelOffset = 202;
-constexpr uint32_t kLayoutScreenOffset = 218;
 constexpr uint32_t kChatOptionDefaultLayout = 15;
 constexpr int32_t kBarTop = 160;
 constexpr uint32_t kBuffColumns = 10;
@@ -64,13 +59,6 @@ bool WinPosIsSmallScreen()
 float WinPosChatTop()
 {
     return WinPosIsSmallScreen() ? 0.64f : 0.72f;
-}
-
-uint32_t WinPosReadU32At(const uint8_t* pucRecord, uint32_t uiSize, uint32_t uiOffset)
-{
-    ByteReader kReader(pucRecord, uiSize);
-    kReader.Seek(uiOffset);
-    return kReader.U32();
 }
 }  // namespace
 
@@ -126,13 +114,12 @@ PgWin* GameFrameWork::GetLayoutWindow(int32_t iIndex) const
 void GameFrameWork::PlaceWindowsOnEntry()
 {
     const ReceivedSettings& kSettings = ReceivedSettings::Get();
-    const auto& kLayout = kSettings.GetWindowLayout();
     const auto& kChat = kSettings.GetChatOptions();
     const GameOptions& kOptions = GetGameOptions();
-    const auto iStoredW = static_cast<int32_t>(WinPosReadU32At(kLayout.data(), kLayout.size(), kLayoutScreenOffset));
-    const auto iStoredH = static_cast<int32_t>(WinPosReadU32At(kLayout.data(), kLayout.size(), kLayoutScreenOffset + 4));
-    if (kSettings.IsWindowLayoutReceived() && kChat[kChatOptionDefaultLayout] == 0 &&
-        (iStoredW == kOptions.iScreenWidth || iStoredH == kOptions.iScreenHeight))
+    WindowLayoutPlaces kPlaces;
+    const bool bRead = ReadWindowLayoutRecord(kSettings.GetWindowLayout(), kPlaces);
+    if (bRead && kSettings.IsWindowLayoutReceived() && kChat[kChatOptionDefaultLayout] == 0 &&
+        (kPlaces.iScreenWidth == kOptions.iScreenWidth || kPlaces.iScreenHeight == kOptions.iScreenHeight))
         RestoreWindowLayout();
     else
         PlaceWindowsAtDefaults();
@@ -140,37 +127,29 @@ void GameFrameWork::PlaceWindowsOnEntry()
 
 void GameFrameWork::RestoreWindowLayout()
 {
-    const auto& kLayout = ReceivedSettings::Get().GetWindowLayout();
-    const uint8_t* pucRecord = kLayout.data();
-    const auto uiSize = static_cast<uint32_t>(kLayout.size());
-    // The record holds 24 places; a larger stored count is held to them.
-    uint32_t uiCount = WinPosReadU32At(pucRecord, uiSize, kLayoutCountOffset);
-    if (uiCount > static_cast<uint32_t>(kLayoutWindowCount))
-        uiCount = kLayoutWindowCount;
-    for (uint32_t i = 0; i < uiCount; ++i)
+    WindowLayoutPlaces kPlaces;
+    if (!ReadWindowLayoutRecord(ReceivedSettings::Get().GetWindowLayout(), kPlaces))
+        return;
+    for (uint32_t i = 0; i < kPlaces.uiCount; ++i)
     {
         PgWin* pkWin = GetLayoutWindow(static_cast<int32_t>(i));
         if (pkWin == nullptr)
             continue;
         if (pkWin == m_kWindows.m_pkChatDisplayWin || pkWin == m_kWindows.m_pkSysMsgDisplayWin)
         {
-            // Widths at 202 (chat) and 206 (system messages), heights at 210 and 214.
-            const uint32_t uiSide = pkWin == m_kWindows.m_pkChatDisplayWin ? 0 : 4;
-            const auto iWidth = static_cast<int32_t>(WinPosReadU32At(pucRecord, uiSize, kLayoutPanelOffset + uiSide));
-            const auto iHeight = static_cast<int32_t>(WinPosReadU32At(pucRecord, uiSize, kLayoutPanelOffset + 8 + uiSide));
+            const uint32_t uiPanel = pkWin == m_kWindows.m_pkChatDisplayWin ? 0 : 1;
+            const int32_t iWidth = kPlaces.aiPanelWidth[uiPanel];
+            const int32_t iHeight = kPlaces.aiPanelHeight[uiPanel];
             if (iWidth == 0 && iHeight == 0)
                 return;
             if (auto* pkPanel = dynamic_cast<ChatPanelWin*>(pkWin))
                 pkPanel->ResizePanel(iWidth, iHeight);
         }
-        ByteReader kReader(pucRecord, uiSize);
-        kReader.Seek(kLayoutFractionsOffset + 8 * i);
-        const float fX = kReader.F32();
-        const float fY = kReader.F32();
-        if (!kReader.Ok())
-            return;
-        pkWin->SetPosition(static_cast<int32_t>(fX * static_cast<float>(WinPosScreenW())),
-                           static_cast<int32_t>(fY * static_cast<float>(WinPosScreenH())));
+        // A place the server stored without finite fractions keeps the window where it is.
+        if (!kPlaces.abUsable[i])
+            continue;
+        pkWin->SetPosition(static_cast<int32_t>(kPlaces.afX[i] * static_cast<float>(WinPosScreenW())),
+                           static_cast<int32_t>(kPlaces.afY[i] * static_cast<float>(WinPosScreenH())));
     }
 }
 
