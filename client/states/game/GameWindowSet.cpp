@@ -287,11 +287,13 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkWingStoneMapWin, "WingStoneMapWin");
     Make(w.m_pkMysteryVaultWin, "MysteryVaultWin");
     Make(w.m_pkMHAnnounceWin, "AnnounceWin");
-    // Only these two mini-house windows report a failed build to the player.
+    // Only these two mini-house windows report a failed build to the player; a class no library
+    // registered yet is no failure and stays silent.
     const EngineMessageHook pfnHook = GetEngineMessageHook();
-    if (!Make(w.m_pkMHInputPassWordWin, "mhInputPassWordWin") && pfnHook != nullptr)
+    if (!Make(w.m_pkMHInputPassWordWin, "mhInputPassWordWin") && pfnHook != nullptr &&
+        IsGameWindowRegistered("mhInputPassWordWin"))
         pfnHook("m_pkMHInputPassWordWin Error", "");
-    if (!Make(w.m_pkMHItemInventoryWin, "mhRepairObjWin") && pfnHook != nullptr)
+    if (!Make(w.m_pkMHItemInventoryWin, "mhRepairObjWin") && pfnHook != nullptr && IsGameWindowRegistered("mhRepairObjWin"))
         pfnHook("Reairwin Error", "");
     Make(w.m_pkMHEmotionWin, "mhEmotionWin");
     Make(w.m_pkMHMinimizeWin, "MyHomeMinButton");

@@ -205,7 +205,9 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     RegisterRecording("StatusWin");
     RegisterRecording("InventoryWin");
     RegisterRecording("QuestWin");
+    RegisterRecording("mhRepairObjWin");
     m_kFailing.insert("QuestWin");
+    m_kFailing.insert("mhRepairObjWin");
     const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     EXPECT_NE(W().m_pkStatusWin, nullptr);
@@ -213,8 +215,9 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     EXPECT_EQ(W().m_pkQuestWin, nullptr);
     EXPECT_EQ(W().m_pkSkillWin, nullptr);
     EXPECT_EQ(W().m_pkChatDisplayWin, nullptr);
-    // Only the two mini-house windows report their failure.
-    EXPECT_EQ(MessageHookTexts(), (std::vector<std::string>{"m_pkMHInputPassWordWin Error", "Reairwin Error"}));
+    // Of the failed builds only the mini-house repair window reports; a class not registered
+    // (the password window) is no failure.
+    EXPECT_EQ(MessageHookTexts(), (std::vector<std::string>{"Reairwin Error"}));
     // The Escape set keeps a missing window as a null entry.
     m_upGame->RebuildCloseOnEscapeWins(false);
     m_upGame->RebuildCloseOnEscapeWins(true);
