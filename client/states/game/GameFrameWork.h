@@ -412,6 +412,17 @@ public:
     bool AddPopupEntry(const char* pcText, uint32_t uiPopupCommand);
     void OpenPopupMenuAtMouse();
     StackPanelWin* GetPopupMenuPanel() const { return m_kWindows.m_pkPopupMenuPanel; }
+    // The pending party invitation answered ((14, 4) accept, (14, 5) decline, with the inviter's
+    // name) and forgotten.
+    void AcceptPartyInvitation();
+    void DeclinePartyInvitation();
+    // The popup panel closed and a trade asked of the character ((19, 1)).
+    void RequestTrade(Char* pkChar);
+    // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
+    void SendEventText(const char* pcText);
+    void SendEventText2(const char* pcText);
+    // Walking (act mode 1) and running (2) switched, told with (8, 8).
+    void ToggleWalkRun();
 
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
     // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag

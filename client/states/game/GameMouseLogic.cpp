@@ -3,13 +3,16 @@
 // the cursor's shape for what lies under it.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/PgCursor.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/world/ScenePick.h"
 #include "client/world/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"
 
@@ -59,6 +62,39 @@ int32_t MousePick(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem)
     return kSeams.kPickObjectUnderCursor ? kSeams.kPickObjectUnderCursor(pkState, rpkChar, rusItem) : 0;
 }
 
+// The character whose model the camera's ray through the pointer meets first (kind 1), from the
+// world's character layer; nothing without a world.
+int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusItem)
+{
+    rpkChar = nullptr;
+    rusItem = 0;
+    if (!MouseHasWorld())
+        return 0;
+    WorldMap& kWorld = WorldMap::Get();
+    NiCamera* pkCamera = kWorld.GetCamera();
+    NiNode* pkLayer = kWorld.GetCharacterLayer();
+    if (pkCamera == nullptr || pkLayer == nullptr)
+        return 0;
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
+        return 0;
+    ScenePick kPick;
+    kPick.Init();
+    kPick.SetTarget(pkLayer);
+    if (kPick.Pick(kOrigin, kDirection, false))
+    {
+        // Results are sorted nearest first; a hit belongs to the character whose root holds it.
+        for (uint32_t i = 0; i < kPick.GetResultCount() && rpkChar == nullptr; ++i)
+            for (const NiAVObject* pkNode = kPick.GetResultObject(i); pkNode != nullptr && rpkChar == nullptr;
+                 pkNode = pkNode->GetParent())
+                rpkChar = CharMgr::Get().FindBySceneNode(pkNode);
+    }
+    kPick.Release();
+    return rpkChar != nullptr ? 1 : 0;
+}
+
 void MousePutCursorAt(int32_t iX, int32_t iY)
 {
     UiWindowManager::Get().SetPointer(iX, iY);
@@ -66,6 +102,13 @@ void MousePutCursorAt(int32_t iX, int32_t iY)
         GetGameSubsystemHooks().kSetCursorPosition(iX, iY);
 }
 }  // namespace
+
+void InstallGameCursorPick()
+{
+    GameSeams& kSeams = GetGameSeams();
+    if (!kSeams.kPickObjectUnderCursor)
+        kSeams.kPickObjectUnderCursor = &PickCharacterUnderPointer;
+}
 
 GameMouseState& GameMouseState::Get()
 {

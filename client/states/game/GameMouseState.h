@@ -21,3 +21,7 @@ struct GameMouseState
 
     static GameMouseState& Get();
 };
+
+// Installs the world's pick of the character under the pointer as the state's object pick, unless
+// another one is installed (characters only; items on the ground are the ground items' own pick).
+void InstallGameCursorPick();

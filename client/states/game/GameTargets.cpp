@@ -23,6 +23,8 @@ constexpr int32_t kActivityApproach = 2;
 // The framework message of the character menu's entries (the state acts on their popup commands).
 constexpr uintptr_t kMsgCharacterMenu = 119;
 constexpr uint32_t kPopupNone = 0;
+// The sequence group of walking and running.
+constexpr int32_t kMoveSequenceGroup = 100000;
 constexpr uint32_t kTextMenuTrade = 0xF44C4B3B;
 constexpr uint32_t kTextMenuInvite = 0x353D9AAA;
 constexpr uint32_t kTextMenuKick = 0xF2D4CFE7;
@@ -227,4 +229,55 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
         AddPopupEntry(GetTextByHash(kTextMenuCancel), 9);
     }
     OpenPopupMenuAtMouse();
+}
+
+// ---- Party, trade and event answers ---------------------------------------------------------------------
+
+void GameFrameWork::AcceptPartyInvitation()
+{
+    uint8_t aucName[kName16] = {};
+    const PartyName& kInviter = PartyInfo::Get().GetInviterName();
+    std::memcpy(aucName, kInviter.data(), sizeof(aucName));
+    SendRequest(BuildDept14Cmd4(aucName));
+    PartyInfo::Get().ClearInvitation();
+}
+
+void GameFrameWork::DeclinePartyInvitation()
+{
+    uint8_t aucName[kName16] = {};
+    const PartyName& kInviter = PartyInfo::Get().GetInviterName();
+    std::memcpy(aucName, kInviter.data(), sizeof(aucName));
+    SendRequest(BuildDept14Cmd5(aucName));
+    PartyInfo::Get().ClearInvitation();
+}
+
+void GameFrameWork::RequestTrade(Char* pkChar)
+{
+    if (m_kWindows.m_pkPopupMenuPanel != nullptr)
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPopupMenuPanel);
+    if (pkChar != nullptr)
+        SendRequest(BuildTradeRequest(pkChar->GetHandle()));
+}
+
+void GameFrameWork::SendEventText(const char* pcText)
+{
+    SendRequest(BuildEventText(6, pcText));
+}
+
+void GameFrameWork::SendEventText2(const char* pcText)
+{
+    SendRequest(BuildEventText(8, pcText));
+}
+
+void GameFrameWork::ToggleWalkRun()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    const uint8_t ucMode = pkMain->GetActMode() == 1 ? 2 : 1;
+    pkMain->SetActMode(ucMode);
+    SendRequest(BuildDept8Cmd8(ucMode));
+    // A character walking or running now takes the new gait from its idle.
+    if (pkMain->MatchSequenceGroup(kMoveSequenceGroup) != 0)
+        pkMain->ReturnToIdle();
 }

@@ -1,9 +1,12 @@
 // Opening, closing and toggling the game windows, and the NPC service windows that open with the
 // inventory. Every operation does nothing for a window that does not exist.
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/friends/FriendAddWin.h"
 
 namespace
 {
@@ -250,7 +253,15 @@ void GameFrameWork::CloseFriendAddWin()
 
 void GameFrameWork::OpenFriendAddWinForTarget()
 {
-    ToggleOpen(m_kWindows.m_pkFriendAddWin);
+    PgWin* pkWin = m_kWindows.m_pkFriendAddWin;
+    if (pkWin == nullptr)
+        return;
+    // A player as target gives its name to the input.
+    const Char* pkTarget = g_PKMAINCHAR != nullptr ? CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()) : nullptr;
+    if (pkTarget != nullptr && pkTarget->IsPlayer() && pkTarget != g_PKMAINCHAR)
+        if (auto* pkAdd = dynamic_cast<FriendAddWin*>(pkWin))
+            pkAdd->SetInputText(pkTarget->GetName());
+    ToggleOpen(pkWin);
 }
 
 void GameFrameWork::OpenPromiseAddWinForTarget()

@@ -9,6 +9,7 @@
 #include "client/data/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -207,6 +208,7 @@ void GameFrameWork::CloseNpcServiceWin(PgWin* pkWin)
 void InstallGameWindowSeams()
 {
     RegisterBuiltGameWindows();
+    InstallGameCursorPick();
     GameSeams& kSeams = GetGameSeams();
     kSeams.kCreateGameWindows = [](GameFrameWork* pkState) { return pkState->CreateGameWindows(); };
     // Steps this part does not take go on to the receiver installed before it.

@@ -248,11 +248,30 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
     EXPECT_TRUE(m_upGame->ClearTarget());
     EXPECT_FALSE(m_upGame->ClearTarget());
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    // The pending invitation answered with the inviter's name and forgotten.
+    PartyName kInviter{};
+    std::memcpy(kInviter.data(), "Leader", 6);
+    PartyInfo::Get().SetInvitation(kInviter, 1.0f);
+    m_upGame->AcceptPartyInvitation();
+    EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
+    // Walking becomes running.
+    g_PKMAINCHAR->SetActMode(1);
+    m_upGame->ToggleWalkRun();
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 2);
     m_upGame->GetZoneSession()->Flush();
-    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000));
+    m_upGame->GetWorldSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kWorld.Received(), 0x0202).empty(); }, 3000));
     const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
-    ASSERT_EQ(kFrames.size(), 2u);
-    // (9, 1) with the handle 7, then (9, 8) without body.
+    ASSERT_EQ(kFrames.size(), 3u);
+    // (9, 1) with the handle 7, then (9, 8) without body, then (8, 8) with mode 2.
     EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{1, 9 << 2, 7, 0}));
     EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{8, 9 << 2}));
+    EXPECT_EQ(kFrames[2], (std::vector<uint8_t>{8, 8 << 2, 2}));
+    // (14, 4) to the world manager with the 16-byte name field.
+    const auto kWorldFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
+    ASSERT_EQ(kWorldFrames.size(), 1u);
+    std::vector<uint8_t> kAccept = {4, 14 << 2, 'L', 'e', 'a', 'd', 'e', 'r'};
+    kAccept.resize(2 + 16, 0);
+    EXPECT_EQ(kWorldFrames[0], kAccept);
 }
