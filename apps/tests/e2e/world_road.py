@@ -129,7 +129,7 @@ def enter_game(bed):
         bed.note("stopped after loading: the in-game state is not built")
         return False
     entry = r"zone#1 <- 6/3 entry request"
-    bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"Game logic of the frame: not built; skipped"),
+    bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"(Game logic of the frame|OX quiz mark|Mini-house repair-kit timer): not built; skipped"),
              "the in-game state's frames")
     if bed.server_count(entry) == 0 and bed.client_said(r"Framework messages of the game: not built; skipped"):
         bed.step("in-game")
