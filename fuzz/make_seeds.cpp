@@ -1057,6 +1057,42 @@ void CommunityRowSeeds()
     Put("community_rows", "promise_data", kData);
 }
 
+// A window layout record as the client keeps it: the stamp 2007, 1, 24, 0, 24 places spread over
+// the screen, both chat panels sized, made at 1024 x 768; and one whose chat panel is unsized.
+void WindowLayoutSeeds()
+{
+    std::vector<uint8_t> kRecord(226, 0);
+    auto Put32 = [&](size_t uiAt, uint32_t uiValue) {
+        for (int b = 0; b < 4; ++b)
+            kRecord[uiAt + b] = static_cast<uint8_t>(uiValue >> (8 * b));
+    };
+    auto PutFloat = [&](size_t uiAt, float fValue) {
+        uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &fValue, 4);
+        Put32(uiAt, uiBits);
+    };
+    kRecord[0] = 0xD7;
+    kRecord[1] = 0x07;
+    kRecord[2] = 1;
+    kRecord[3] = 24;
+    Put32(6, 24);
+    for (uint32_t i = 0; i < 24; ++i)
+    {
+        PutFloat(10 + 8 * i, static_cast<float>(i) / 24.0f);
+        PutFloat(14 + 8 * i, static_cast<float>(23 - i) / 24.0f);
+    }
+    Put32(202, 360);
+    Put32(206, 300);
+    Put32(210, 140);
+    Put32(214, 120);
+    Put32(218, 1024);
+    Put32(222, 768);
+    Put("window_layout", "sized", kRecord);
+    Put32(202, 0);
+    Put32(210, 0);
+    Put("window_layout", "unsized", kRecord);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1094,5 +1130,6 @@ int main(int iArgCount, char** ppcArgs)
     CharCreateSeeds();
     ViewMessageSeeds();
     CommunityRowSeeds();
+    WindowLayoutSeeds();
     return 0;
 }

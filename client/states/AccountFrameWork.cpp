@@ -643,4 +643,5 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
     InstallGameFrameWork();
+    InstallGameWindowSeams();
 }

@@ -128,7 +128,7 @@ def enter_game(bed):
         bed.note("stopped after loading: the in-game state is not built")
         return False
     entry = r"zone#1 <- 6/3 entry request"
-    bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"Game logic of the frame: not built; skipped"),
+    bed.wait(lambda: bed.server_count(entry) > 0 or bed.client_said(r"(Game logic of the frame|OX quiz mark|Mini-house repair-kit timer): not built; skipped"),
              "the in-game state's frames")
     bed.wait_server(entry, "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")

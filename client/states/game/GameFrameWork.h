@@ -14,7 +14,14 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/states/game/ChatInputText.h"
+#include "client/states/game/GameWindows.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/help/HelpWin.h"
+#include "client/windows/hud/StatusbuffOwner.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>
@@ -60,7 +67,13 @@ struct CharNameKeyPair
     void Clear();
 };
 
-class GameFrameWork final : public PgFrameWork, public ChatWindowOwner
+class GameFrameWork final : public PgFrameWork,
+                            public ChatWindowOwner,
+                            public StatusbuffOwner,
+                            public HelpWinOwner,
+                            public BlockListOwner,
+                            public FriendWindowOwner,
+                            public KingdomQuestOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -420,6 +433,7 @@ public:
     bool IsKeepWorldSession() const { return m_bKeepWorldSession; }
     void SetKeepWorldSession(bool bKeep) { m_bKeepWorldSession = bKeep; }
     bool IsEscapeEnabled() const { return m_bEscapeEnabled; }
+    void SetEscapeEnabled(bool bEnabled) { m_bEscapeEnabled = bEnabled; }
     int32_t GetActionMode() const { return m_iActionMode; }
     void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
     int32_t GetSkillRequestState() const { return m_iActionMode; }
@@ -550,6 +564,167 @@ public:
     // The main character's target of target (0xFFFF none).
     uint16_t GetTargetOfTarget() const { return m_usTargetOfTarget; }
     bool IsCastCancelled() const { return m_bCastCancelled != 0; }
+    // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
+    GameWindows& GetWindows() { return m_kWindows; }
+    const GameWindows& GetWindows() const { return m_kWindows; }
+    // Makes every game window in its fixed order through the window registry (a class not
+    // registered or a failed build leaves its member null), with the loading progress at 12, 30,
+    // 37 and 48 percent, the remembered positions restored and the NPC service list rebuilt.
+    // Never fails.
+    bool CreateGameWindows();
+    // Destroys the window set (positions of the listed windows remembered first); a second call
+    // destroys nothing.
+    void ClearGameWindows();
+    // Entry step: the window layout stored on the server when it was received, its default-layout
+    // switch is off and its screen width or height matches the options; otherwise the defaults.
+    void PlaceWindowsOnEntry();
+    // The window of a layout index 0..23 (null for another index or a missing window).
+    PgWin* GetLayoutWindow(int32_t iIndex) const;
+    // Positions from the stored window layout record (226 bytes).
+    void RestoreWindowLayout();
+    void PlaceWindowsAtDefaults();
+    // Positions from the remembered list (heads-up windows at their defaults after a display-mode
+    // change once the first entry is done).
+    void RestoreWindowPositions();
+    void SaveAllWindowPositions();
+    // Empties and refills the Escape set: bListenerPart false the state's own windows, true those
+    // after the listener tree's first update.
+    void RebuildCloseOnEscapeWins(bool bListenerPart);
+    // The Escape set's closing step: finds the last open window (in the window manager's order)
+    // of the Escape set and, while Escape is enabled, closes it in its own way (the NPC services
+    // with their ends, a social tab with its place carried back). True when such a window was
+    // open (whether or not it could be closed); false leaves Escape to its later steps.
+    bool CloseLastEscapeWindow();
+    // The frame's NPC service step: the first shown service window is bound with the main
+    // character's position; the bound one closes (its own way) once the character is farther than
+    // 170 units.
+    void UpdateNpcServiceBinding();
+    // Closes one NPC service window through its own close operation.
+    void CloseNpcServiceWin(PgWin* pkWin);
+    PgWin* GetNpcBoundWin() const { return m_pkNpcBoundWin; }
+
+    // ---- Window toggles and NPC service windows -------------------------------------------------------
+    // The process-wide pairing of an NPC service with the inventory (0 none, 1 shop/skill/soul,
+    // 2 storage, 3 private store, 4 tournament storage, 5 academy storage).
+    static int32_t& ServicePairing();
+    // Whether an edit box holds the keyboard focus (key messages are ignored then).
+    static bool IsEditFocused();
+    void ToggleChargedItemWin();
+    void ToggleSkillWin();
+    void ToggleActionWin();
+    void ToggleItemMallMenuWin();
+    void ToggleSystemWin();
+    void ToggleQuestWin();
+    void ToggleHelpWin(int32_t iPage);
+    void ToggleShopWin();
+    void ToggleCharInfoWin();
+    void ToggleInventory();
+    void ToggleMiniHouseInventory();
+    void ToggleInventoryWin();
+    void CloseInventoryWin();
+    void OpenMakeKarisWin(bool bOpen);
+    void OpenKingdomQuestWin();
+    void CloseKingdomQuestWin();
+    void OpenQuestWinPage(int32_t iPage);
+    void CloseQuestWin();
+    void OpenHelpWin();
+    void CloseHelpWin() override;
+    void CloseWingStoneWin();
+    void OpenWingStoneMapWin();
+    void CloseWingStoneMapWin();
+    void CloseShopWin();
+    void OpenActionWin();
+    void CloseActionWin();
+    void BringFriendAddWinToFront();
+    void CloseFriendAddWin() override;
+    void OpenFriendAddWinForTarget();
+    void OpenPromiseAddWinForTarget();
+    void BringPromiseAddWinToFront();
+    void ClosePromiseAddWin();
+    void CloseBlockListWin() override;
+    void OpenMysteryVaultWin();
+    void CloseMysteryVaultWin();
+    void OpenKeyRemappingWin();
+    void CloseWeaponTitleWin();
+    void OpenItemUpgradeWin();
+    void CloseItemUpgradeWin(bool bSend);
+    void OpenChatInputWithText(const char* pcText);
+    void OpenItemShopWin();
+    void OpenNpcSkillWin();
+    void OpenNpcSoulWin();
+    void OpenStorageWin();
+    void CloseItemShopWin(bool bSend);
+    void CloseNpcSkillWin();
+    void CloseNpcSoulWin();
+    void CloseStorageWin();
+    void CloseNpcItemWin();
+    // (8, 11) without body: the end of the NPC dialog.
+    void SendDept8Cmd11();
+
+    // ---- Social tabs and party windows --------------------------------------------------------------
+    static constexpr int32_t kSocialTabCount = 6;
+    PgWin* GetSocialTabWin(int32_t iTab) const;
+    int32_t GetSocialTab() const { return m_iSocialTab; }
+    void ShowSocialTab(int32_t iTab);
+    void CloseSocialTabWin();
+    void ToggleSocialWin();
+    void ToggleSocialTab(int32_t iTab);
+    void ShowPartyMatchingTab();
+    void TogglePartyWinSize();
+    void StartWhisper(const char* pcName);
+
+    // ---- Targets, character actions and the character menu ---------------------------------------------
+    // Makes the character the main character's target and tells the server (9, 1); false for
+    // none, a character without handle, or without a main character.
+    bool SelectTarget(Char* pkChar);
+    // (9, 8) and the target cleared; false when there was none.
+    bool ClearTarget();
+    // Selects the character; an NPC monster is walked up to (activity 2). Null clears the target.
+    void InteractWithCharacter(Char* pkChar);
+    // A hostile character is attacked (walking switches to running, (8, 8)); an NPC walked up to.
+    void AttackCharacter(Char* pkChar);
+    void AttackTarget();
+    void SelectSelf();
+    void SelectPartyMember(int32_t iIndex);
+    // A left click on a character: the current target is attacked, another one interacted with.
+    void OnCharacterClicked(Char* pkChar);
+    // A right click on a character: the popup menu of a player (the current target or one that
+    // could be selected).
+    void OnCharacterRightClicked(Char* pkChar);
+    // The character menu of a name in the popup panel, opened at the mouse (closed when empty).
+    void ShowCharacterMenu(const char* pcName);
+    // Popup menus: an entry added to the shared popup panel (its tag the popup command), and the
+    // panel laid out and opened at the mouse (an empty one is closed).
+    bool AddPopupEntry(const char* pcText, uint32_t uiPopupCommand);
+    void OpenPopupMenuAtMouse();
+    StackPanelWin* GetPopupMenuPanel() const { return m_kWindows.m_pkPopupMenuPanel; }
+    // The pending party invitation answered ((14, 4) accept, (14, 5) decline, with the inviter's
+    // name) and forgotten.
+    void AcceptPartyInvitation();
+    void DeclinePartyInvitation();
+    // The popup panel closed and a trade asked of the character ((19, 1)).
+    void RequestTrade(Char* pkChar);
+    // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
+    void SendEventText(const char* pcText);
+    void SendEventText2(const char* pcText);
+    // Walking (act mode 1) and running (2) switched, told with (8, 8).
+    void ToggleWalkRun();
+
+    // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
+    // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
+    // that turned the camera opens no menu), clicks on characters and the cursor's shape.
+    void UpdateGameLogic(float fTime);
+
+    // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
+    void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
+    void StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY) override;
+    void StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight) override;
+    void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
+    void SendRequest(const WindowRequest& kRequest) override;
+    void PlayUiSound(int32_t iIndex) override;
+    uint8_t GetOwnLevel() const;
+    uint8_t GetMapType() const;
+    int64_t GetCurrentTime() const;
 
 private:
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -628,7 +803,18 @@ private:
     bool m_bLinkRecordValid = false;
     uint16_t m_usTargetOfTarget = 0xFFFF;
     uint8_t m_bCastCancelled = 0;
+    GameWindows m_kWindows;
+    int32_t m_iSocialTab = -1;
+    PgWin* m_pkNpcBoundWin = nullptr;
+    NiPoint3 m_kNpcBoundPos;
+    // Handler state of the windows, cleared whenever the window set is made.
+    std::array<uint32_t, 512> m_auiWindowTable{};
 };
+
+// Installs the receivers of the window set: its creation, the entry placement, the Escape set,
+// the clearing, and the frame's NPC service and party window steps (each passes the steps it does
+// not take to the receiver installed before it).
+void InstallGameWindowSeams();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -119,11 +119,6 @@ void GameFrameWork::RequestDept32Cmd5()
     ReportSeam("Report form request");
 }
 
-void GameFrameWork::ToggleBlockListWin()
-{
-    ReportSeam("Block list window");
-}
-
 void GameFrameWork::UseAction(uint32_t)
 {
     ReportSeam("Emote actions");

@@ -48,6 +48,10 @@ constexpr const char* kStepNames[] = {
     "Character drawing",
     "Effect drawing",
     "Screen overlay drawing",
+    "Default shortcut file",
+    "Cool-down slot buttons released",
+    "Mini-house furniture objects released",
+    "Escape windows of the listener nodes",
 };
 static_assert(std::size(kStepNames) == static_cast<size_t>(GameStep::kCount), "one name per step");
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class Char;
 class GameFrameWork;
 
 // The steps of the in-game frame, enter and leave that other parts carry out, in the order the
@@ -58,6 +59,11 @@ enum class GameStep : int
     kDrawCharacters,
     kDrawEffects,
     kDrawOverlay,
+    // The window set's steps that other parts carry out.
+    kDefaultShortcutFile,
+    kClearCoolDownSlots,
+    kReleaseFurnitureObjects,
+    kListenerEscapeWindows,
     kCount,
 };
 
@@ -189,6 +195,9 @@ struct GameSeams
     std::function<bool(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB)> kOperation;
     // What lies under the cursor in the world (replaces the state's own ground pick).
     std::function<bool(GameFrameWork* pkState, GameHit& rkHit)> kPickUnderCursor;
+    // The object under the cursor: 0 nothing, 1 a character (rpkChar), 3 an item on the ground
+    // (rusItemId); picked by the world from the camera's ray through the mouse position.
+    std::function<int32_t(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItemId)> kPickObjectUnderCursor;
 };
 
 GameSeams& GetGameSeams();

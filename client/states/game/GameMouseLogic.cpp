@@ -1,0 +1,210 @@
+// The frame's game logic of mouse, camera and cursor: camera zoom by keys and wheel, the camera
+// drag of the right button (a drag that turned the camera is no click), clicks on characters and
+// the cursor's shape for what lies under it.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
+#include "client/states/game/GameSeams.h"
+#include "client/ui/PgCursor.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/world/ScenePick.h"
+#include "client/world/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "engine/input/NiInputMouse.h"
+
+namespace
+{
+// Engine key codes read here.
+constexpr uint32_t kMouseKeyEscape = 1;
+constexpr uint32_t kMouseKeyPageUp = 122;
+constexpr uint32_t kMouseKeyPageDown = 127;
+constexpr int kKeyZoomStep = 70;
+// Cursor kinds.
+constexpr int32_t kCursorNormal = 0;
+constexpr int32_t kCursorAttack = 1;
+constexpr int32_t kCursorPickUp = 2;
+constexpr int32_t kCursorPickUpHeld = 3;
+constexpr int32_t kCursorNpc = 7;
+constexpr int32_t kCursorNpcOther = 8;
+constexpr int32_t kCursorRepair = 12;
+// Objects under the cursor.
+constexpr int32_t kPickCharacter = 1;
+constexpr int32_t kPickGroundItem = 3;
+// Act mode of a character whose left click is the state's own.
+constexpr uint8_t kActModeClickable = 5;
+
+bool MouseKeyDown(uint32_t uiCode)
+{
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    return pkKeyboard != nullptr && pkKeyboard->IsKeyDown(uiCode);
+}
+
+bool MouseHasWorld()
+{
+    return WorldMap::Get().IsInitialized();
+}
+
+void MouseZoom(int iDelta)
+{
+    if (MouseHasWorld())
+        WorldMap::Get().ZoomCamera(iDelta);
+}
+
+int32_t MousePick(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem)
+{
+    rpkChar = nullptr;
+    rusItem = 0;
+    const GameSeams& kSeams = GetGameSeams();
+    return kSeams.kPickObjectUnderCursor ? kSeams.kPickObjectUnderCursor(pkState, rpkChar, rusItem) : 0;
+}
+
+// The character whose model the camera's ray through the pointer meets first (kind 1), from the
+// world's character layer; nothing without a world.
+int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusItem)
+{
+    rpkChar = nullptr;
+    rusItem = 0;
+    if (!MouseHasWorld())
+        return 0;
+    WorldMap& kWorld = WorldMap::Get();
+    NiCamera* pkCamera = kWorld.GetCamera();
+    NiNode* pkLayer = kWorld.GetCharacterLayer();
+    if (pkCamera == nullptr || pkLayer == nullptr)
+        return 0;
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
+        return 0;
+    ScenePick kPick;
+    kPick.Init();
+    kPick.SetTarget(pkLayer);
+    if (kPick.Pick(kOrigin, kDirection, false))
+    {
+        // Results are sorted nearest first; a hit belongs to the character whose root holds it.
+        for (uint32_t i = 0; i < kPick.GetResultCount() && rpkChar == nullptr; ++i)
+            for (const NiAVObject* pkNode = kPick.GetResultObject(i); pkNode != nullptr && rpkChar == nullptr;
+                 pkNode = pkNode->GetParent())
+                rpkChar = CharMgr::Get().FindBySceneNode(pkNode);
+    }
+    kPick.Release();
+    return rpkChar != nullptr ? 1 : 0;
+}
+
+void MousePutCursorAt(int32_t iX, int32_t iY)
+{
+    UiWindowManager::Get().SetPointer(iX, iY);
+    if (GetGameSubsystemHooks().kSetCursorPosition)
+        GetGameSubsystemHooks().kSetCursorPosition(iX, iY);
+}
+}  // namespace
+
+void InstallGameCursorPick()
+{
+    GameSeams& kSeams = GetGameSeams();
+    if (!kSeams.kPickObjectUnderCursor)
+        kSeams.kPickObjectUnderCursor = &PickCharacterUnderPointer;
+}
+
+GameMouseState& GameMouseState::Get()
+{
+    static GameMouseState s_kState;
+    return s_kState;
+}
+
+void GameFrameWork::UpdateGameLogic(float)
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    GameMouseState& rkMouse = GameMouseState::Get();
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
+
+    // Repair-kit targeting: nothing else runs while a piece is chosen.
+    if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)
+    {
+        SetCursorKind(kCursorRepair);
+        if (MouseKeyDown(kMouseKeyEscape) && !bChatInput)
+            rkMouse.iRepairMode = GameMouseState::kRepairCancelled;
+        return;
+    }
+
+    // The zoom repeats every frame while its key is held.
+    if (MouseKeyDown(kMouseKeyPageDown))
+        MouseZoom(-kKeyZoomStep);
+    else if (MouseKeyDown(kMouseKeyPageUp))
+        MouseZoom(kKeyZoomStep);
+
+    Char* pkHovered = nullptr;
+    uint16_t usItem = 0;
+    const int32_t iObject = MousePick(this, pkHovered, usItem);
+
+    UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
+    if (rkLeftPressed.IsSet() && iObject == kPickCharacter && pkHovered != nullptr &&
+        pkHovered->GetActMode() == kActModeClickable)
+    {
+        OnCharacterClicked(pkHovered);
+        rkLeftPressed.Consume();
+        return;
+    }
+
+    // The right button starts the camera drag: the cursor is hidden and kept in place.
+    if (kUi.Pressed(UI_BUTTON_RIGHT).IsSet() && !rkMouse.bDragging)
+    {
+        rkMouse.bDragging = true;
+        rkMouse.iSavedX = kUi.GetPointerX();
+        rkMouse.iSavedY = kUi.GetPointerY();
+        ShowMouseCursor(false);
+    }
+    if (rkMouse.bDragging)
+    {
+        const int32_t iDX = kUi.GetAxis(0);
+        const int32_t iDY = kUi.GetAxis(1);
+        if (MouseHasWorld())
+            WorldMap::Get().SetCameraRotation(static_cast<float>(iDX), static_cast<float>(iDY));
+        if (iDX != 0 || iDY != 0)
+            rkMouse.bTurned = true;
+        MousePutCursorAt(rkMouse.iSavedX, rkMouse.iSavedY);
+        if (!kUi.Down(UI_BUTTON_RIGHT).IsSet())
+        {
+            rkMouse.bDragging = false;
+            ShowMouseCursor(true);
+        }
+    }
+
+    const int32_t iWheel = kUi.GetAxis(2);
+    if (iWheel != 0 && !kUi.IsPointerOverUi() && !rkMouse.bWheelLocked)
+        MouseZoom(iWheel);
+
+    // The cursor for what lies under it.
+    rkMouse.usHoveredItem = 0;
+    if (iObject == kPickCharacter && pkHovered != nullptr)
+    {
+        if (pkHovered->IsNpc())
+            SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
+        else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
+            SetCursorKind(kCursorAttack);
+        else
+            SetCursorKind(kCursorNormal);
+    }
+    else if (iObject == kPickGroundItem)
+    {
+        SetCursorKind(kUi.Down(UI_BUTTON_LEFT).IsSet() ? kCursorPickUpHeld : kCursorPickUp);
+        rkMouse.usHoveredItem = usItem;
+    }
+    else if (!kUi.IsPointerOverUi())
+        SetCursorKind(kCursorNormal);
+
+    // A right click (a press and release that did not turn the camera) on a character.
+    UiButtonEvent& rkRightReleased = kUi.Released(UI_BUTTON_RIGHT);
+    if (rkRightReleased.IsSet() && !rkMouse.bTurned && iObject == kPickCharacter && pkHovered != nullptr)
+    {
+        OnCharacterRightClicked(pkHovered);
+        rkRightReleased.Consume();
+    }
+    if (rkRightReleased.IsSet() || !rkMouse.bDragging)
+        rkMouse.bTurned = false;
+}

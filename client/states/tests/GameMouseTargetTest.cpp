@@ -1,0 +1,277 @@
+// The in-game mouse logic and targets: a right press and release without movement on a player
+// opens its popup menu, a right drag that moves the mouse turns the camera and opens none; the
+// cursor follows what lies under it; targets are selected, cleared and told to the server; the
+// character menu for oneself in a party offers leaving and no invitation.
+#include "client/app/net/PgNetSession.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PgCursor.h"
+#include "client/ui/PopupMenu.h"
+#include "client/ui/UiSceneSeam.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace game_mouse_tests
+{
+// A mouse whose movement the test sets.
+class MovingMouse : public NiInputMouse
+{
+public:
+    MovingMouse() : NiInputMouse(nullptr) {}
+    void Move(int32_t iDX, int32_t iDY, int32_t iWheel)
+    {
+        m_akAxes[0].m_iValue = iDX;
+        m_akAxes[1].m_iValue = iDY;
+        m_akAxes[2].m_iValue = iWheel;
+    }
+};
+
+// One grey texture for every interface texture index (the popup panel's frame), made per test.
+NiRefPtr<NiSourceTexture>& GreyTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+
+NiTexture* GreyUiTexture(uint32_t)
+{
+    return GreyTexture().get();
+}
+
+class GameMouseTargetTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        std::memset(spPixels->GetPixels(), 160, 16 * 16 * 4);
+        GreyTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &GreyUiTexture);
+        ClearGameWindowRegistry();
+        GetGameSeams() = GameSeams();
+        GameMouseState::Get() = GameMouseState();
+        UiWindowManager::Get().ApplyDisplaySize(800, 600, 600);
+        m_spMovingMouse = new MovingMouse();
+        UiWindowManager::Get().SetMouse(m_spMovingMouse.get());
+        UiWindowManager::Get().SetPointer(400, 300);
+        CharMgr::Get().Reset();
+        PartyInfo::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetName("Hero");
+        g_PKMAINCHAR->SetHandle(1);
+        m_pkPlayer = new Char();
+        m_pkPlayer->SetName("Other");
+        m_pkPlayer->SetHandle(7);
+        CharMgr::Get().Register(m_pkPlayer, false);
+        m_upGame = std::make_unique<GameFrameWork>();
+        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_NE(m_upGame->GetPopupMenuPanel(), nullptr);
+        GetGameSeams().kPickObjectUnderCursor = [this](GameFrameWork*, Char*& rpkChar, uint16_t& rusItem) {
+            rpkChar = m_pkUnderCursor;
+            rusItem = m_usItemUnderCursor;
+            return m_iObjectUnderCursor;
+        };
+    }
+    void TearDown() override
+    {
+        m_upGame->ClearGameWindows();
+        m_upGame->ReleaseSessions();
+        m_upGame.reset();
+        GetGameSeams() = GameSeams();
+        GameMouseState::Get() = GameMouseState();
+        PartyInfo::Get().Reset();
+        CharMgr::Get().Reset();
+        m_spMovingMouse = nullptr;
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        GreyTexture() = nullptr;
+        FrontEndTest::TearDown();
+    }
+    // One frame: the right button as given, the mouse moved, the input read, the game logic run.
+    void Frame(bool bRightDown, int32_t iDX = 0, int32_t iDY = 0, int32_t iWheel = 0)
+    {
+        m_spMovingMouse->SaveState();
+        const bool bWasDown = m_spMovingMouse->GetButton(1).m_ucDown != 0;
+        if (bRightDown && !bWasDown)
+            m_spMovingMouse->PressButton(1);
+        else if (!bRightDown && bWasDown)
+            m_spMovingMouse->ClearButton(1);
+        m_spMovingMouse->Move(iDX, iDY, iWheel);
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->UpdateGameLogic(m_fTime += 0.016f);
+    }
+    bool MenuOpen() const
+    {
+        const auto& kPopups = UiWindowManager::Get().GetPopupList();
+        return std::find(kPopups.begin(), kPopups.end(), m_upGame->GetPopupMenuPanel()) != kPopups.end();
+    }
+    std::vector<uint32_t> MenuCommands() const
+    {
+        std::vector<uint32_t> kTags;
+        const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+        for (uint32_t i = 0; i < pkPanel->GetEntryCount(); ++i)
+            kTags.push_back(pkPanel->GetEntry(i)->GetEntryTag());
+        return kTags;
+    }
+
+    std::unique_ptr<GameFrameWork> m_upGame;
+    NiRefPtr<MovingMouse> m_spMovingMouse;
+    Char* m_pkPlayer = nullptr;
+    Char* m_pkUnderCursor = nullptr;
+    uint16_t m_usItemUnderCursor = 0;
+    int32_t m_iObjectUnderCursor = 0;
+    float m_fTime = 1.0f;
+};
+}  // namespace game_mouse_tests
+using game_mouse_tests::GameMouseTargetTest;
+
+TEST_F(GameMouseTargetTest, ARightClickOnAPlayerOpensItsMenuAndARightDragTurnsTheCameraInstead)
+{
+    m_pkUnderCursor = m_pkPlayer;
+    m_iObjectUnderCursor = 1;
+    // A drag: press, move, release over the player.
+    Frame(true);
+    EXPECT_TRUE(GameMouseState::Get().bDragging);
+    Frame(true, 12, -4);
+    EXPECT_TRUE(GameMouseState::Get().bTurned);
+    // The cursor is put back where the drag started.
+    EXPECT_EQ(UiWindowManager::Get().GetPointerX(), 400);
+    EXPECT_EQ(UiWindowManager::Get().GetPointerY(), 300);
+    Frame(false);
+    EXPECT_FALSE(GameMouseState::Get().bDragging);
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_FALSE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    EXPECT_FALSE(GameMouseState::Get().bTurned);
+
+    // A click: press and release without movement.
+    Frame(true);
+    Frame(false);
+    EXPECT_TRUE(MenuOpen());
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    // Not in a party, not oneself: invite, whisper (the name and trade need the player in view,
+    // which it is).
+    const std::vector<uint32_t> kTags = MenuCommands();
+    EXPECT_NE(std::find(kTags.begin(), kTags.end(), 1u), kTags.end());
+    EXPECT_NE(std::find(kTags.begin(), kTags.end(), 2u), kTags.end());
+    EXPECT_NE(std::find(kTags.begin(), kTags.end(), 7u), kTags.end());
+    EXPECT_EQ(std::find(kTags.begin(), kTags.end(), 5u), kTags.end());
+}
+
+TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitation)
+{
+    PartyName kName{};
+    std::memcpy(kName.data(), "Hero", 4);
+    PartyInfo::Get().AddMember(kName);
+    std::memcpy(kName.data(), "Mate", 4);
+    PartyInfo::Get().AddMember(kName);
+    m_upGame->ShowCharacterMenu("Hero");
+    ASSERT_TRUE(MenuOpen());
+    const std::vector<uint32_t> kTags = MenuCommands();
+    EXPECT_NE(std::find(kTags.begin(), kTags.end(), 5u), kTags.end());
+    EXPECT_EQ(std::find(kTags.begin(), kTags.end(), 2u), kTags.end());
+    EXPECT_EQ(std::find(kTags.begin(), kTags.end(), 7u), kTags.end());
+
+    // A name nobody near carries: no name or trade entry; invitation and whisper.
+    m_upGame->ShowCharacterMenu("Nobody");
+    EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{2u, 7u}));
+}
+
+TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
+{
+    Char* pkMob = new Char();
+    pkMob->SetHandle(9);
+    pkMob->SetName("Wolf");
+    CharMgr::Get().Register(pkMob, false);
+    struct Case
+    {
+        const char* pcWhat;
+        int32_t iObject;
+        Char* pkChar;
+        int32_t iCursor;
+    } akCases[] = {
+        {"nothing", 0, nullptr, 0},
+        {"an item on the ground", 3, nullptr, 2},
+        {"a player", 1, m_pkPlayer, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        m_iObjectUnderCursor = k.iObject;
+        m_pkUnderCursor = k.pkChar;
+        m_usItemUnderCursor = 44;
+        SetCursorKind(9);
+        Frame(false);
+        EXPECT_EQ(GetCursorKind(), k.iCursor) << k.pcWhat;
+        EXPECT_EQ(GameMouseState::Get().usHoveredItem, k.iObject == 3 ? 44 : 0) << k.pcWhat;
+    }
+    // Repair-kit targeting shows its own cursor and Escape cancels it.
+    GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 12);
+    EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairChoosing);
+    m_spKeyboard->KeyDown(1);
+    Frame(false);
+    m_spKeyboard->KeyUp(1);
+    EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairCancelled);
+}
+
+TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] :
+         {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+          std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    EXPECT_FALSE(m_upGame->SelectTarget(nullptr));
+    Char kNoHandle;
+    kNoHandle.SetHandle(0xFFFF);
+    EXPECT_FALSE(m_upGame->SelectTarget(&kNoHandle));
+    EXPECT_FALSE(m_upGame->ClearTarget());
+    EXPECT_TRUE(m_upGame->SelectTarget(m_pkPlayer));
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    EXPECT_TRUE(m_upGame->ClearTarget());
+    EXPECT_FALSE(m_upGame->ClearTarget());
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    // The pending invitation answered with the inviter's name and forgotten.
+    PartyName kInviter{};
+    std::memcpy(kInviter.data(), "Leader", 6);
+    PartyInfo::Get().SetInvitation(kInviter, 1.0f);
+    m_upGame->AcceptPartyInvitation();
+    EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
+    // Walking becomes running.
+    g_PKMAINCHAR->SetActMode(1);
+    m_upGame->ToggleWalkRun();
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 2);
+    m_upGame->GetZoneSession()->Flush();
+    m_upGame->GetWorldSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 3; }, 3000));
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kWorld.Received(), 0x0202).empty(); }, 3000));
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    ASSERT_EQ(kFrames.size(), 3u);
+    // (9, 1) with the handle 7, then (9, 8) without body, then (8, 8) with mode 2.
+    EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{1, 9 << 2, 7, 0}));
+    EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{8, 9 << 2}));
+    EXPECT_EQ(kFrames[2], (std::vector<uint8_t>{8, 8 << 2, 2}));
+    // (14, 4) to the world manager with the 16-byte name field.
+    const auto kWorldFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
+    ASSERT_EQ(kWorldFrames.size(), 1u);
+    std::vector<uint8_t> kAccept = {4, 14 << 2, 'L', 'e', 'a', 'd', 'e', 'r'};
+    kAccept.resize(2 + 16, 0);
+    EXPECT_EQ(kWorldFrames[0], kAccept);
+}

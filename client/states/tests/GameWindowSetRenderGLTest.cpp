@@ -1,0 +1,157 @@
+// The in-game window set made by the state through the window registry from the sample window
+// scenes, placed at its default places and drawn by the renderer over the offscreen OpenGL device:
+// the chat display window stands at the lower left, the system-message window's right edge at the
+// screen's right edge, both buff windows near the top left, and the screen's centre stays empty.
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/ui/PopupMenu.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace d3d9;
+
+namespace gamewindowsetgl
+{
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+
+bool IsBackground(uint32_t uiPixel)
+{
+    return uiPixel == 0;
+}
+
+class GameWindowSetRenderTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ASSERT_TRUE(Ui().Init());
+        Ui().SetMouse(m_spMouse.get());
+        Ui().ApplyDisplaySize(kWidth, kHeight, kHeight);
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        m_kOptions = GetGameOptions();
+        GetGameOptions().iScreenWidth = kWidth;
+        GetGameOptions().iScreenHeight = kHeight;
+        ClearGameWindowRegistry();
+        GetGameSeams() = GameSeams();
+        RegisterBuiltGameWindows();
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+            m_upGame->ClearGameWindows();
+        m_upGame.reset();
+        ClearGameWindowRegistry();
+        GetGameOptions() = m_kOptions;
+        Ui().Release();
+        ReleaseAllPopupMenus();
+        ReleaseTexturesAndFont();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        WindowTest::TearDown();
+    }
+    std::vector<uint32_t> Draw()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m_fNow += 0.25f;
+            SetTestWindowClock(m_fNow, 0.25f);
+            Ui().SetPointer(kWidth / 2, kHeight / 2);
+            Ui().Update(m_fNow);
+        }
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        Ui().Render(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
+    }
+    // Pixels of the screen rectangle [x0, x1) x [y0, y1) that pass the test.
+    static uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                          const std::function<bool(uint32_t)>& kTest)
+    {
+        uint32_t uiCount = 0;
+        for (int32_t y = std::max(0, iY0); y < std::min<int32_t>(kHeight, iY1); ++y)
+            for (int32_t x = std::max(0, iX0); x < std::min<int32_t>(kWidth, iX1); ++x)
+                if (kTest(kPixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]))
+                    ++uiCount;
+        return uiCount;
+    }
+    static uint32_t Drawn(const std::vector<uint32_t>& kPixels, const PgWin* pkWin)
+    {
+        UiRect kRect;
+        pkWin->GetScreenRect(kRect);
+        return Count(kPixels, kRect.m_iLeft, kRect.m_iTop, kRect.m_iRight + 1, kRect.m_iBottom + 1,
+                     [](uint32_t p) { return !IsBackground(p); });
+    }
+
+    ImageConverterScope m_kConverter;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    GameOptions m_kOptions;
+    float m_fNow = 100.0f;
+};
+}  // namespace gamewindowsetgl
+using gamewindowsetgl::GameWindowSetRenderTest;
+using gamewindowsetgl::kHeight;
+using gamewindowsetgl::kWidth;
+
+TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
+{
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GameWindows& w = m_upGame->GetWindows();
+    ASSERT_NE(w.m_pkChatDisplayWin, nullptr);
+    ASSERT_NE(w.m_pkSysMsgDisplayWin, nullptr);
+    ASSERT_NE(w.m_pkStatusbuffWin, nullptr);
+    ASSERT_NE(w.m_pkStatusbuffWin2, nullptr);
+    // The windows not built yet are simply absent.
+    EXPECT_EQ(w.m_pkStatusWin, nullptr);
+    EXPECT_EQ(static_cast<PgWin*>(m_upGame->GetChatDisplayWin()), w.m_pkChatDisplayWin);
+    m_upGame->PlaceWindowsAtDefaults();
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+
+    // The chat display window's frame from 0.72 of the height down at the left edge.
+    UiRect kChat;
+    w.m_pkChatDisplayWin->GetScreenRect(kChat);
+    EXPECT_EQ(kChat.m_iTop, static_cast<int32_t>(0.72f * kHeight));
+    EXPECT_GT(Drawn(kPixels, w.m_pkChatDisplayWin), 0u);
+    // The system-message window ends at the right edge.
+    UiExtent kSys;
+    w.m_pkSysMsgDisplayWin->GetBoundsWithChildren(kSys);
+    EXPECT_EQ(w.m_pkSysMsgDisplayWin->GetX() + kSys.m_iRight, static_cast<int32_t>(kWidth));
+    EXPECT_GT(Drawn(kPixels, w.m_pkSysMsgDisplayWin), 0u);
+    // Both buff windows stand where their default settings put them (x 0.126, y 0.125 and
+    // 0.1536 of the screen) and nothing is drawn in the middle of the screen.
+    EXPECT_EQ(w.m_pkStatusbuffWin->GetY(), static_cast<int32_t>(0.125f * kHeight));
+    EXPECT_EQ(w.m_pkStatusbuffWin2->GetY(), static_cast<int32_t>(0.1536f * kHeight));
+    EXPECT_EQ(Count(kPixels, 200, 180, 440, 300, [](uint32_t p) { return !gamewindowsetgl::IsBackground(p); }), 0u);
+    // Leaving takes every window away: the next frame is empty.
+    m_upGame->ClearGameWindows();
+    const std::vector<uint32_t> kEmpty = Draw();
+    EXPECT_EQ(Count(kEmpty, 0, 0, kWidth, kHeight, [](uint32_t p) { return !gamewindowsetgl::IsBackground(p); }), 0u);
+}

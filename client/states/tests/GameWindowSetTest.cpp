@@ -1,0 +1,583 @@
+// The in-game window set: windows made in their fixed order through the registry (owners and
+// arguments as each class takes them), windows not built left null, leaving destroys them all,
+// positions remembered across a leave and an entry, the stored window layout, the default places,
+// toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/app/options/WindowPositionList.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PgWinFrame.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "engine/core/system/NiSystem.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace game_window_set_tests
+{
+// Every class the window set asks for, in creation order, as "class/argument" with "-" for a
+// window made without owner. The four tooltips are made without owner too.
+const char* const kCreationOrder[] = {
+    "OverheadGaugeWin/0",      "OverheadGaugeWin/0",     "TextToolTipWin/0-",      "ItemToolTipWin/0-",
+    "SkillToolTipWin/0-",      "InfoToolTipWin/0-",      "PkRealTiemRankWin/0",    "StatusWin/0",
+    "ItemUpgradeWin/0",        "TargetWin/0",            "MiniMapWin/0",           "ShortCutWin/0",
+    "ShortCutWin/1",           "ShortCutSubWin/0",       "ShortCutSubWinV/0",      "ShortCutSubWin/1",
+    "ShortCutSubWinV/1",       "ShortCutSubWin/2",       "ShortCutSubWinV/2",      "ShortCutSubWin/3",
+    "ShortCutSubWinV/3",       "MainMenuWin/0",          "ChatDisplayWin2/0",      "SysMsgDisplayWin/0",
+    "CharInfoWin/0",           "InventoryWin/0",         "StatusbuffWin/0",        "StatusbuffWin/1",
+    "MiniHouseInventoryWin/0", "SkillWin/0",             "SystemWin/0",            "MiniHouseMenuWin/0",
+    "PrivateStoreWin/0",       "NumberInputWin/0",       "CountInputWin/0",        "MoneyWin/0",
+    "MoveModeWin2/0",          "MHDiceMoneyWin/1",       "MHDiceMoneyWin/0",       "DiceGameWin/0-",
+    "DiceGameMainMinWin/0-",   "DiceHelpWin/0-",         "DiceRankWin/0-",         "DiceRateSheetWin/0-",
+    "NPCDialogWin/0-",         "SpeechBubbleWin/0",      "KQuestTimeWin/0",        "PartyMemberWin/0",
+    "MiniPartyMemberWin/0",    "PartyMemberWin/1",       "MiniPartyMemberWin/1",   "PartyMemberWin/2",
+    "MiniPartyMemberWin/2",    "PartyMemberWin/3",       "MiniPartyMemberWin/3",   "ActionWin/0",
+    "KingdomQuestWin/0",       "QuestWin/0",             "FriendWin/0",            "GuildWin/0",
+    "PartyMatchingWin/0",      "WeddingInfoWin/0",       "HolyPromisWin/0",        "HolyPromiseAddWin/0",
+    "GuildAcademyWin/0",       "BlockListWin/0",         "FriendAddWin/0",         "OptionBaseWin/0",
+    "OptionGraphicWin/0",      "OptionSystemWin/0",      "OptionSoundWin/0",       "CalculatorWin/0",
+    "ItemShopWin/0",           "UserTradeWin/0",         "NPCSkillWin/0",          "NPCSoulWin/0",
+    "WeaponTitleWin/0",        "WeaponTitleDeleteWin/0", "FriendCallWin/0",        "ChargedItemWin/0",
+    "NPCItemWin/0",            "MessageBoxWin/0",        "ReviveMenuWin/0",        "NPCDialogWin/1",
+    "StorageWin/0",            "RewardWin/0",            "RidePetWin/0",           "GuildWarStateWin/0",
+    "ItemMallMenuWin/0",       "QuickSlotDropTargetWin/0", "CastingBarWin/0",      "AnnounceWin/0",
+    "GuildWarInformWin/0",     "WeaponTitleMsgHost/0",   "HelpWin/0",              "PkKqRankingWin/0",
+    "ShopWin/0",               "KeyRemappingWin/0",      "QuestNewsWin/0",         "QuestFinishWin/0",
+    "RoarWin/0",               "WingStoneWin/0",         "WingStoneMapWin/0",      "MysteryVaultWin/0",
+    "AnnounceWin/0",           "mhInputPassWordWin/0",   "mhRepairObjWin/0",       "mhEmotionWin/0",
+    "MyHomeMinButton/0",       "mhInfoWin/0",            "mhPortalListWin/0",      "mhGuestBookWin/0",
+    "mhEditRoomWin/0",         "MiniHomeSetting/0",      "mhJoinWin/0",            "MyHomeMouseControl/0",
+    "MakeKarisWin/0",          "NewbieToolTipWin/0",     "ItemRepairWin/0",        "MoveModeWin/0",
+    "PrisonTimeWin/0",         "ReportWin/0",            "GMCommandWin/0",         "GMArrestWin/0",
+    "TargetOfTheTargetWin/0",  "GTInformWin/0",
+};
+
+std::vector<std::string>& MessageHookTexts()
+{
+    static std::vector<std::string> s_kTexts;
+    return s_kTexts;
+}
+
+int RecordMessageHook(const char* pcText, const char*)
+{
+    MessageHookTexts().emplace_back(pcText != nullptr ? pcText : "");
+    return 0;
+}
+
+class GameWindowSetTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ClearGameWindowRegistry();
+        ClearWindowPositions();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        ReceivedSettings::Get().Reset();
+        GameWindowFlags::Get() = GameWindowFlags();
+        GameFrameWork::ServicePairing() = 0;
+        UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
+        m_kOptions = GetGameOptions();
+        GetGameOptions().iScreenWidth = 1000;
+        GetGameOptions().iScreenHeight = 800;
+        MessageHookTexts().clear();
+        m_pfnPreviousHook = SetEngineMessageHook(&RecordMessageHook);
+        m_kPreviousScreenSize = GetOptionServices().getScreenSize;
+        GetOptionServices().getScreenSize = [](int* piWidth, int* piHeight) {
+            *piWidth = static_cast<int>(UiWindowManager::Get().GetScreenWidth());
+            *piHeight = static_cast<int>(UiWindowManager::Get().GetScreenHeight());
+        };
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+            m_upGame->ClearGameWindows();
+        m_upGame.reset();
+        GetOptionServices().getScreenSize = m_kPreviousScreenSize;
+        SetEngineMessageHook(m_pfnPreviousHook);
+        GetGameOptions() = m_kOptions;
+        ClearGameWindowRegistry();
+        ClearWindowPositions();
+        GetGameSeams() = GameSeams();
+        ReceivedSettings::Get().Reset();
+        GameWindowFlags::Get() = GameWindowFlags();
+        FrontEndTest::TearDown();
+    }
+
+    // A plain frame of 100 x 40 named after its class (and argument), recording the request.
+    void RegisterRecording(const char* pcClass)
+    {
+        const std::string kClass = pcClass;
+        RegisterGameWindow(pcClass, [this, kClass](PgEventSink* pkOwner, int32_t iArg) -> PgWin* {
+            m_kMade.push_back(kClass + "/" + std::to_string(iArg) + (pkOwner == nullptr ? "-" : ""));
+            if (m_kFailing.count(kClass) != 0)
+                return nullptr;
+            const std::string kName = kClass + std::to_string(iArg);
+            return CreateWindowOf<PgWinFrame>(
+                [&](PgWinFrame& rkWin) { return rkWin.PgWin::Create(0, 0, 100, 40, nullptr, kName.c_str(), 0); });
+        });
+    }
+    void RegisterAll()
+    {
+        std::set<std::string> kDone;
+        for (const char* pcEntry : kCreationOrder)
+        {
+            const std::string kClass = std::string(pcEntry).substr(0, std::string(pcEntry).find('/'));
+            // The option panels live in the option frame; the test gives the frame alone.
+            if (kClass.rfind("Option", 0) == 0 && kClass != "OptionBaseWin")
+                continue;
+            if (kDone.insert(kClass).second)
+                RegisterRecording(kClass.c_str());
+        }
+    }
+    static bool IsOpen(const PgWin* pkWin) { return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin); }
+    static bool IsShown(const PgWin* pkWin) { return IsOpen(pkWin) && pkWin->IsVisible(); }
+    GameWindows& W() { return m_upGame->GetWindows(); }
+
+    std::unique_ptr<GameFrameWork> m_upGame;
+    std::vector<std::string> m_kMade;
+    std::set<std::string> m_kFailing;
+    GameOptions m_kOptions;
+    EngineMessageHook m_pfnPreviousHook = nullptr;
+    std::function<void(int*, int*)> m_kPreviousScreenSize;
+};
+}  // namespace game_window_set_tests
+using game_window_set_tests::GameWindowSetTest;
+using game_window_set_tests::kCreationOrder;
+using game_window_set_tests::MessageHookTexts;
+
+TEST_F(GameWindowSetTest, WindowsAreMadeInTheirFixedOrderWithTheirOwnersAndArguments)
+{
+    RegisterAll();
+    for (const char* pcPanel : {"OptionGraphicWin", "OptionSystemWin", "OptionSoundWin"})
+        RegisterGameWindow(pcPanel, [this, pcPanel](PgEventSink* pkOwner, int32_t iArg) -> PgWin* {
+            m_kMade.push_back(std::string(pcPanel) + "/" + std::to_string(iArg) + (pkOwner == nullptr ? "-" : ""));
+            return nullptr;
+        });
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    const std::vector<std::string> kExpected(std::begin(kCreationOrder), std::end(kCreationOrder));
+    EXPECT_EQ(m_kMade, kExpected);
+
+    // Opened at creation: the heads-up windows; the rest wait hidden.
+    for (PgWin* pkWin : {W().m_pkMainCharGaugeWin, W().m_pkTargetGaugeWin, W().m_pkStatusWin, W().m_pkMiniMapWin,
+                         W().m_pkShortCutWin, W().m_pkMainMenuWin, W().m_pkChatDisplayWin, W().m_pkSysMsgDisplayWin,
+                         W().m_pkStatusbuffWin, W().m_pkStatusbuffWin2, W().m_pkDropTargetWin, W().m_pkCastingBarWin,
+                         W().m_pkAnnounceWin, W().m_pkGuildWarInformWin, W().m_pkQuestFinishWin})
+        EXPECT_TRUE(IsShown(pkWin)) << (pkWin != nullptr ? pkWin->GetName() : "null");
+    for (PgWin* pkWin : {W().m_pkShortCutWinV, W().m_pkInventoryWin, W().m_pkSkillWin, W().m_pkFriendWin,
+                         W().m_pkMHAnnounceWin, W().m_pkTargetOfTheTargetWin})
+        EXPECT_FALSE(IsOpen(pkWin)) << pkWin->GetName();
+    // The tooltips and the real-time ranking are opened, then hidden (the tooltips also disabled).
+    GameTooltips& kTips = GameTooltips::Get();
+    for (PgWin* pkTip : {kTips.pkText, kTips.pkItem, kTips.pkSkill, kTips.pkInfo})
+    {
+        ASSERT_NE(pkTip, nullptr);
+        EXPECT_TRUE(IsOpen(pkTip));
+        EXPECT_FALSE(pkTip->IsVisible());
+        EXPECT_FALSE(pkTip->IsEnabled());
+    }
+    EXPECT_TRUE(IsOpen(W().m_pkPkRealTiemRankWin));
+    EXPECT_FALSE(W().m_pkPkRealTiemRankWin->IsVisible());
+    // The NPC service windows, in their order.
+    const std::vector<PgWin*> kServices = {W().m_pkItemUpgradeWin, W().m_pkItemShopWin, W().m_pkNPCSkillWin,
+                                           W().m_pkNPCSoulWin,     W().m_pkStorageWin,  W().m_pkNPCItemWin,
+                                           W().m_pkWeaponTitleWin, W().m_pkMakeKarisWin};
+    EXPECT_EQ(W().m_kNpcServiceWins, kServices);
+    // The mini-house information window is the one shown; the main menu sits at the corner.
+    EXPECT_EQ(W().m_pkMHShownInfoWin, W().m_pkMHInfoWin);
+    EXPECT_EQ(W().m_pkMainMenuWin->GetX(), 1000 - 44);
+    EXPECT_EQ(W().m_pkMainMenuWin->GetY(), 800 - 40);
+    EXPECT_TRUE(MessageHookTexts().empty());
+}
+
+TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
+{
+    RegisterRecording("StatusWin");
+    RegisterRecording("InventoryWin");
+    RegisterRecording("QuestWin");
+    RegisterRecording("mhRepairObjWin");
+    m_kFailing.insert("QuestWin");
+    m_kFailing.insert("mhRepairObjWin");
+    const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    EXPECT_NE(W().m_pkStatusWin, nullptr);
+    EXPECT_NE(W().m_pkInventoryWin, nullptr);
+    EXPECT_EQ(W().m_pkQuestWin, nullptr);
+    EXPECT_EQ(W().m_pkSkillWin, nullptr);
+    EXPECT_EQ(W().m_pkChatDisplayWin, nullptr);
+    // Of the failed builds only the mini-house repair window reports; a class not registered
+    // (the password window) is no failure.
+    EXPECT_EQ(MessageHookTexts(), (std::vector<std::string>{"Reairwin Error"}));
+    // The Escape set keeps a missing window as a null entry.
+    m_upGame->RebuildCloseOnEscapeWins(false);
+    m_upGame->RebuildCloseOnEscapeWins(true);
+    EXPECT_EQ(W().m_kCloseOnEscapeWins.count(nullptr), 1u);
+    EXPECT_EQ(W().m_kCloseOnEscapeWins.count(W().m_pkInventoryWin), 1u);
+    // Operations on missing windows do nothing; placements skip them.
+    m_upGame->ToggleSkillWin();
+    m_upGame->ToggleQuestWin();
+    m_upGame->OpenStorageWin();
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    m_upGame->ToggleSocialWin();
+    EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
+    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->SaveAllWindowPositions();
+    m_upGame->ClearGameWindows();
+    EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
+}
+
+TEST_F(GameWindowSetTest, LeavingDestroysEveryWindowAndTheNextEntryMakesThemAnew)
+{
+    RegisterAll();
+    // The popup panel is the toolkit's own, made with or without registered windows.
+    const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    EXPECT_GT(UiWindowManager::Get().GetLiveCount(), uiLiveBefore + 100);
+    m_upGame->ClearGameWindows();
+    // The reward window, not handed to a quest window here, goes with the leave too.
+    EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
+    EXPECT_EQ(W().m_pkStatusWin, nullptr);
+    EXPECT_EQ(W().m_pkQuestWin, nullptr);
+    EXPECT_EQ(W().m_pkRewardWin, nullptr);
+    EXPECT_EQ(GameTooltips::Get().pkText, nullptr);
+    EXPECT_TRUE(W().m_kNpcServiceWins.empty());
+    // A second leave destroys nothing.
+    m_upGame->ClearGameWindows();
+    EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
+    // Entering again makes the tooltips again (they went with the leave).
+    m_kMade.clear();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    EXPECT_EQ(std::count(m_kMade.begin(), m_kMade.end(), "TextToolTipWin/0-"), 1);
+    EXPECT_NE(GameTooltips::Get().pkText, nullptr);
+}
+
+TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteringAgain)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->PlaceWindowsAtDefaults();
+    W().m_pkStatusWin->SetPosition(300, 200);
+    W().m_pkInventoryWin->SetPosition(500, 100);
+    W().m_pkChatDisplayWin->SetPosition(20, 600);
+    W().m_apkShortCutSubWinV[2]->SetPosition(700, 400);
+    const int32_t iMenuX = W().m_pkMainMenuWin->GetX();
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    EXPECT_EQ(W().m_pkStatusWin->GetX(), 300);
+    EXPECT_EQ(W().m_pkStatusWin->GetY(), 200);
+    EXPECT_EQ(W().m_pkInventoryWin->GetX(), 500);
+    EXPECT_EQ(W().m_pkInventoryWin->GetY(), 100);
+    EXPECT_EQ(W().m_apkShortCutSubWinV[2]->GetX(), 700);
+    EXPECT_EQ(W().m_apkShortCutSubWinV[2]->GetY(), 400);
+    // The chat display window is remembered only by the full save (its leave does not save it).
+    EXPECT_NE(W().m_pkChatDisplayWin->GetY(), 600);
+    EXPECT_EQ(W().m_pkMainMenuWin->GetX(), iMenuX);
+
+    // After a display-mode change the heads-up windows go back to their defaults; the others
+    // keep their remembered places.
+    GameWindowFlags::Get().bFirstEntryDone = true;
+    GameWindowFlags::Get().bDisplayModeChanged = true;
+    m_upGame->SaveAllWindowPositions();
+    m_upGame->RestoreWindowPositions();
+    EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
+    EXPECT_EQ(W().m_pkStatusWin->GetY(), 0);
+    EXPECT_EQ(W().m_pkInventoryWin->GetX(), 500);
+    EXPECT_EQ(W().m_pkShortCutWinV->GetY(), 160);
+}
+
+TEST_F(GameWindowSetTest, TheStoredLayoutPlacesWindowsUntilAChatPanelWithoutSize)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    for (int32_t i = 0; i < 24; ++i)
+        m_upGame->GetLayoutWindow(i)->SetPosition(1, 1);
+    EXPECT_EQ(m_upGame->GetLayoutWindow(24), nullptr);
+    EXPECT_EQ(m_upGame->GetLayoutWindow(-1), nullptr);
+    EXPECT_EQ(m_upGame->GetLayoutWindow(13), W().m_pkFriendWin);
+    EXPECT_EQ(m_upGame->GetLayoutWindow(9), W().m_apkShortCutSubWinV[1]);
+
+    // Index i at (i / 100, i / 50) of the screen; both chat panels 0 x 0; made at 1000 x 800.
+    std::vector<uint8_t> kRecord(ReceivedSettings::Get().GetWindowLayout().begin(),
+                                 ReceivedSettings::Get().GetWindowLayout().end());
+    auto Put32 = [&](size_t uiOffset, uint32_t uiValue) { std::memcpy(&kRecord[uiOffset], &uiValue, 4); };
+    auto PutF = [&](size_t uiOffset, float fValue) { std::memcpy(&kRecord[uiOffset], &fValue, 4); };
+    Put32(6, 24);
+    for (uint32_t i = 0; i < 24; ++i)
+    {
+        PutF(10 + 8 * i, static_cast<float>(i) / 100.0f);
+        PutF(14 + 8 * i, static_cast<float>(i) / 50.0f);
+    }
+    for (size_t uiOffset : {202u, 206u, 210u, 214u})
+        Put32(uiOffset, 0);
+    Put32(218, 1000);
+    Put32(222, 600);
+    // The answer carries a present byte before the record.
+    kRecord.insert(kRecord.begin(), 1);
+    ByteReader kReader(kRecord.data(), kRecord.size());
+    ReceivedSettings::Get().OnWindowLayout(kReader);
+    ASSERT_TRUE(ReceivedSettings::Get().IsWindowLayoutReceived());
+    // The stored width matches the options (the height does not): the layout is restored.
+    m_upGame->PlaceWindowsOnEntry();
+    EXPECT_EQ(m_upGame->GetLayoutWindow(19)->GetX(), static_cast<int32_t>(0.19f * 1000.0f));
+    EXPECT_EQ(m_upGame->GetLayoutWindow(19)->GetY(), static_cast<int32_t>(0.38f * 800.0f));
+    EXPECT_EQ(m_upGame->GetLayoutWindow(21)->GetX(), static_cast<int32_t>(0.21f * 1000.0f));
+    // Index 22 (the chat display) has no panel size: it and every later index keep their places.
+    EXPECT_EQ(m_upGame->GetLayoutWindow(22)->GetX(), 1);
+    EXPECT_EQ(m_upGame->GetLayoutWindow(23)->GetX(), 1);
+
+    // Neither stored size matching: the defaults instead (status window at the corner).
+    Put32(1 + 218, 640);
+    Put32(1 + 222, 480);
+    ByteReader kOther(kRecord.data(), kRecord.size());
+    ReceivedSettings::Get().OnWindowLayout(kOther);
+    m_upGame->PlaceWindowsOnEntry();
+    EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
+    EXPECT_EQ(W().m_pkStatusWin->GetY(), 0);
+    EXPECT_NE(W().m_pkChatDisplayWin->GetX(), 1);
+    EXPECT_EQ(W().m_pkChatDisplayWin->GetY(), static_cast<int32_t>(0.72f * 800.0f));
+}
+
+TEST_F(GameWindowSetTest, DefaultPlacesPutTheChatWindowsLowerOnScreensOtherThan800x600)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    struct Case
+    {
+        int32_t iWidth;
+        int32_t iHeight;
+        float fChatTop;
+    };
+    for (const Case& kCase : {Case{800, 600, 0.64f}, Case{1024, 768, 0.72f}, Case{800, 768, 0.72f}})
+    {
+        UiWindowManager::Get().ApplyDisplaySize(kCase.iWidth, kCase.iHeight, kCase.iHeight);
+        GetGameOptions().iScreenWidth = kCase.iWidth;
+        GetGameOptions().iScreenHeight = kCase.iHeight;
+        m_upGame->PlaceWindowsAtDefaults();
+        const auto iTop = static_cast<int32_t>(static_cast<float>(kCase.iHeight) * kCase.fChatTop);
+        EXPECT_EQ(W().m_pkChatDisplayWin->GetY(), iTop) << kCase.iWidth << "x" << kCase.iHeight;
+        EXPECT_EQ(W().m_pkSysMsgDisplayWin->GetY(), iTop);
+        // The system-message window's right edge lands on the screen's right edge.
+        EXPECT_EQ(W().m_pkSysMsgDisplayWin->GetX() + 99, kCase.iWidth);
+        // Sub-bar i stands i bar heights above the first; vertical sub-bar i i widths left.
+        EXPECT_EQ(W().m_apkShortCutSubWin[0]->GetY() - W().m_apkShortCutSubWin[3]->GetY(), 3 * 40);
+        EXPECT_EQ(W().m_apkShortCutSubWinV[0]->GetX() - W().m_apkShortCutSubWinV[2]->GetX(), 2 * 100);
+        EXPECT_EQ(W().m_apkShortCutSubWinV[3]->GetY(), 160);
+    }
+}
+
+TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->ToggleSkillWin();
+    EXPECT_TRUE(IsShown(W().m_pkSkillWin));
+    m_upGame->ToggleSkillWin();
+    EXPECT_FALSE(IsShown(W().m_pkSkillWin));
+    // The system window opens in the middle of the screen.
+    m_upGame->ToggleSystemWin();
+    EXPECT_TRUE(IsShown(W().m_pkSystemWin));
+    EXPECT_NEAR(W().m_pkSystemWin->GetX(), (1000 - 100) / 2, 1);
+
+    // Opening the skill trainer while the inventory is shown keeps the inventory.
+    m_upGame->ToggleInventory();
+    ASSERT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->OpenNpcSkillWin();
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_TRUE(IsShown(W().m_pkNPCSkillWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    m_upGame->CloseNpcSkillWin();
+    EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    // Storage opens the inventory when hidden and pairs as 2.
+    m_upGame->CloseInventoryWin();
+    m_upGame->OpenStorageWin();
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 2);
+    // The item shop closes the upgrade window.
+    m_upGame->OpenItemUpgradeWin();
+    EXPECT_TRUE(IsShown(W().m_pkItemUpgradeWin));
+    m_upGame->OpenItemShopWin();
+    EXPECT_FALSE(IsShown(W().m_pkItemUpgradeWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+}
+
+TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWithoutSend)
+{
+    RegisterAll();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto Flush = [&] {
+        m_upGame->GetZoneSession()->Flush();
+        m_upGame->GetWorldSession()->Flush();
+    };
+    m_upGame->OpenItemShopWin();
+    m_upGame->CloseItemShopWin(false);
+    m_upGame->OpenStorageWin();
+    m_upGame->CloseStorageWin();
+    Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    // One request: (8, 11) without body, from the storage's close.
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    ASSERT_EQ(kFrames.size(), 1u);
+    EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{11, 8 << 2}));
+
+    // Social tab 1 asks the world manager for (29, 190), (29, 195) and (38, 7); tab 2 asks nothing.
+    m_upGame->ToggleSocialTab(2);
+    m_upGame->ToggleSocialTab(1);
+    Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kWorld.Received(), 0x0202).size() >= 3; }, 3000));
+    const auto kWorldFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
+    const uint16_t usGuildList = (29 << 10) | 190;
+    const uint16_t usGuildMore = (29 << 10) | 195;
+    const uint16_t usAcademy = (38 << 10) | 7;
+    ASSERT_EQ(kWorldFrames.size(), 3u);
+    EXPECT_EQ(kWorldFrames[0], (std::vector<uint8_t>{uint8_t(usGuildList & 0xFF), uint8_t(usGuildList >> 8)}));
+    EXPECT_EQ(kWorldFrames[1], (std::vector<uint8_t>{uint8_t(usGuildMore & 0xFF), uint8_t(usGuildMore >> 8)}));
+    EXPECT_EQ(kWorldFrames[2], (std::vector<uint8_t>{uint8_t(usAcademy & 0xFF), uint8_t(usAcademy >> 8)}));
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
+}
+
+TEST_F(GameWindowSetTest, SocialTabsShareOnePlaceAndOneShownWindow)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    // Message 17 twice: the friend list opens, then closes.
+    m_upGame->ToggleSocialWin();
+    EXPECT_TRUE(IsShown(W().m_pkFriendWin));
+    EXPECT_EQ(m_upGame->GetSocialTab(), 0);
+    m_upGame->ToggleSocialWin();
+    EXPECT_FALSE(IsShown(W().m_pkFriendWin));
+    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
+
+    // The guild tab takes the friend window's place; message 17 then switches to the friend list.
+    W().m_pkFriendWin->SetPosition(210, 120);
+    m_upGame->ToggleSocialTab(1);
+    EXPECT_TRUE(IsShown(W().m_pkGuildWin));
+    EXPECT_EQ(W().m_pkGuildWin->GetX(), 210);
+    EXPECT_EQ(W().m_pkGuildWin->GetY(), 120);
+    m_upGame->ToggleSocialWin();
+    EXPECT_FALSE(IsShown(W().m_pkGuildWin));
+    EXPECT_TRUE(IsShown(W().m_pkFriendWin));
+    EXPECT_EQ(m_upGame->GetSocialTab(), 0);
+
+    // Message 233 with another tab shown switches; again closes.
+    m_upGame->ToggleSocialTab(1);
+    EXPECT_TRUE(IsShown(W().m_pkGuildWin));
+    EXPECT_FALSE(IsShown(W().m_pkFriendWin));
+    // Moving the guild window and closing it moves the friend window along.
+    W().m_pkGuildWin->SetPosition(333, 44);
+    m_upGame->ToggleSocialTab(1);
+    EXPECT_FALSE(IsShown(W().m_pkGuildWin));
+    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    EXPECT_EQ(W().m_pkFriendWin->GetX(), 333);
+    EXPECT_EQ(W().m_pkFriendWin->GetY(), 44);
+
+    // The party-matching tab toggles itself; tab numbers outside 1..5 do nothing.
+    m_upGame->ShowPartyMatchingTab();
+    EXPECT_TRUE(IsShown(W().m_pkPartyMatchingWin));
+    m_upGame->ShowPartyMatchingTab();
+    EXPECT_FALSE(IsShown(W().m_pkPartyMatchingWin));
+    m_upGame->ToggleSocialTab(6);
+    m_upGame->ToggleSocialTab(0);
+    EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
+}
+
+TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GamePartyWindows& rkParty = W().m_kPartyWindows;
+    for (PgWin* pkWin : rkParty.apkFull)
+        UiWindowManager::Get().OpenWindow(pkWin);
+    m_upGame->TogglePartyWinSize();
+    EXPECT_EQ(rkParty.ucForm, 1);
+    for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
+    {
+        EXPECT_FALSE(IsOpen(rkParty.apkFull[i]));
+        EXPECT_TRUE(IsOpen(rkParty.apkSmall[i]));
+    }
+    m_upGame->TogglePartyWinSize();
+    EXPECT_EQ(rkParty.ucForm, 0);
+    EXPECT_TRUE(IsOpen(rkParty.apkFull[3]));
+    EXPECT_FALSE(IsOpen(rkParty.apkSmall[3]));
+}
+
+TEST_F(GameWindowSetTest, EscapeClosesTheLastOpenWindowOfItsSetOneAtATime)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->RebuildCloseOnEscapeWins(false);
+    m_upGame->RebuildCloseOnEscapeWins(true);
+    m_upGame->SetEscapeEnabled(true);
+    // Nothing of the set is open (the heads-up windows are not in it).
+    EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
+
+    m_upGame->ToggleInventory();
+    m_upGame->ToggleSkillWin();
+    m_upGame->OpenItemShopWin();
+    ASSERT_EQ(GameFrameWork::ServicePairing(), 1);
+    // The shop was opened last: it goes first, through its own close (the pairing ends).
+    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_FALSE(IsShown(W().m_pkItemShopWin));
+    EXPECT_TRUE(IsShown(W().m_pkSkillWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_FALSE(IsShown(W().m_pkSkillWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    // While Escape is not enabled the open window is found but stays.
+    m_upGame->SetEscapeEnabled(false);
+    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->SetEscapeEnabled(true);
+    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
+}
+
+TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
+{
+    RegisterAll();
+    std::vector<GameStep> kPassed;
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kPassed.push_back(eStep); };
+    InstallGameWindowSeams();
+    ASSERT_TRUE(GetGameSeams().kCreateGameWindows);
+    ASSERT_TRUE(GetGameSeams().kCreateGameWindows(m_upGame.get()));
+    EXPECT_NE(W().m_pkStatusWin, nullptr);
+    RunGameStep(m_upGame.get(), GameStep::kWindowPositions, 0.0f);
+    EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    EXPECT_EQ(W().m_kCloseOnEscapeWins.count(W().m_pkMHJoinWin), 1u);
+    RunGameStep(m_upGame.get(), GameStep::kAction, 0.0f);
+    RunGameStep(m_upGame.get(), GameStep::kClearGameWindows, 0.0f);
+    EXPECT_EQ(W().m_pkStatusWin, nullptr);
+    // Only the steps of other parts reached the receiver installed before (the shortcut file, the
+    // cool-down slots, the furniture, the listener windows, the action).
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kAction), 1);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kWindowPositions), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kClearGameWindows), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kListenerEscapeWindows), 1);
+    GetGameSeams() = GameSeams();
+}

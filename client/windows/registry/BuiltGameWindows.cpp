@@ -1,0 +1,86 @@
+// The factories of the game window classes of this library. Each asks the owner for the
+// interface its window needs (a cross-cast of the event sink); an owner without it gets no window.
+#include "client/windows/announce/AnnounceWin.h"
+#include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/chat/ChatDisplayWin.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/friends/FriendAddWin.h"
+#include "client/windows/friends/FriendCallWin.h"
+#include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/help/HelpWin.h"
+#include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/windows/hud/StatusbuffOwner.h"
+#include "client/windows/hud/StatusbuffWin.h"
+#include "client/windows/keymap/KeyRemappingWin.h"
+#include "client/windows/kingdom/KQuestTimeWin.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/kingdom/KingdomQuestWin.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+
+namespace
+{
+// The window made by a create function that needs the owner's interface I (null without it).
+template <class I, class Make>
+PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
+{
+    I* pkGame = dynamic_cast<I*>(pkOwner);
+    return pkGame != nullptr ? kMake(pkGame) : nullptr;
+}
+}  // namespace
+
+void RegisterBuiltGameWindows()
+{
+    RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
+    RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
+        return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {
+            return CreateStatusbuffWin(pkOwner, pkGame, static_cast<uint32_t>(iKind));
+        });
+    });
+    RegisterGameWindow("CastingBarWin", [](PgEventSink* pkOwner, int32_t iKind) -> PgWin* {
+        return CreateCastingBarWin(pkOwner, static_cast<uint32_t>(iKind));
+    });
+    RegisterGameWindow("KeyRemappingWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<KeyRemappingOwner>(
+            pkOwner, [&](KeyRemappingOwner* pkGame) -> PgWin* { return CreateKeyRemappingWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("AnnounceWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateAnnounceWin(pkOwner); });
+    RegisterGameWindow("FriendCallWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateFriendCallWin(pkOwner); });
+    RegisterGameWindow("FriendAddWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<FriendWindowOwner>(
+            pkOwner, [&](FriendWindowOwner* pkGame) -> PgWin* { return CreateFriendAddWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("ChatDisplayWin2", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<ChatWindowOwner>(
+            pkOwner, [&](ChatWindowOwner* pkGame) -> PgWin* { return CreateChatDisplayWin2(pkOwner, pkGame); });
+    });
+    // The system-message window is the chat output window of the plain kind.
+    RegisterGameWindow("SysMsgDisplayWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<ChatWindowOwner>(pkOwner, [&](ChatWindowOwner* pkGame) -> PgWin* {
+            return CreateBuiltWindow<ChatDisplayWin>(
+                [&](ChatDisplayWin& kWin) { return kWin.BuildWindow(pkOwner, pkGame); });
+        });
+    });
+    RegisterGameWindow("BlockListWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<BlockListOwner>(
+            pkOwner, [&](BlockListOwner* pkGame) -> PgWin* { return CreateBlockListWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("KingdomQuestWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<KingdomQuestWinOwner>(
+            pkOwner, [&](KingdomQuestWinOwner* pkGame) -> PgWin* { return CreateKingdomQuestWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("KQuestTimeWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<KingdomQuestOwner>(
+            pkOwner, [&](KingdomQuestOwner* pkGame) -> PgWin* { return CreateKQuestTimeWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("MiniMapWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<MiniMapOwner>(pkOwner, [&](MiniMapOwner* pkGame) -> PgWin* { return CreateMiniMapWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("HelpWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<HelpWinOwner>(pkOwner, [&](HelpWinOwner* pkGame) -> PgWin* { return CreateHelpWin(pkOwner, pkGame); });
+    });
+}
