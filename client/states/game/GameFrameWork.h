@@ -385,8 +385,6 @@ public:
     RecentWhisperNames& GetRecentWhisperNames() { return m_kRecentWhisperNames; }
     // Also called by the whisper-received handler.
     void AddRecentWhisperName(const char* pcName);
-    bool IsAdmin() const { return m_bAdmin; }
-    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
     const IntervalTimer& GetActionTimer() const { return m_kActionTimer; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
 
@@ -790,9 +788,7 @@ private:
     // The last line typed that began with "/w" or "/W", as typed (whispers skip the slander filter).
     std::string m_kRawWhisperLine;
     bool m_bRawWhisperLineSet = false;
-    bool m_bAdmin = false;
     uint32_t m_uiLastPrisonError = 0;
-    IntervalTimer m_kActionTimer;
     int32_t m_iDisconnectBoxes = 0;
     std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
