@@ -290,6 +290,8 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         spKfm->AddSequence(iId, "Attack.kf", 0);
     for (int32_t iId : kJumpSequences)
         spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
+    for (int32_t iId : kAimSequences)
+        spKfm->AddSequence(iId, "Stand.kf", 0);
     spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
     // Every other pair of the body's sequences changes over at once.
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();

@@ -54,6 +54,8 @@ constexpr int32_t kAttackVariants[] = {301010, 301020};
 // The jump: take-off standing and running, in the air, landing standing and running (the
 // attack's half-second animation, the air the stand's).
 constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
+// The four aim sequences A to D of the look blend (the stand's pose).
+constexpr int32_t kAimSequences[] = {203020, 203010, 203030, 203040};
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).

@@ -76,6 +76,14 @@ bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
     return false;
 }
 
+bool GetCameraAxis(NiPoint3& rkAxis)
+{
+    if (GetCharWorldHooks().kGetCameraAxis)
+        return GetCharWorldHooks().kGetCameraAxis(rkAxis);
+    ReportSeam("world camera axis");
+    return false;
+}
+
 bool IsCurrentMap(const char* pcName)
 {
     const char* pcMap = nullptr;

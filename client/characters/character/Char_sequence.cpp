@@ -372,6 +372,7 @@ void Char::PlayGroup400000()
 
 void Char::FlushHitsAndPlayGroup400000()
 {
+    Flush();
     ClearMotionMode();
     m_fTimeScale = 1.0f;
     PlayGroupSequence(400000, 2000);

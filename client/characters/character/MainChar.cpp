@@ -315,6 +315,8 @@ void MainChar::ResetForNewMap()
     m_ucArrivalAction = 0;
     SelectTarget(nullptr);
     SetActMode(1);
+    CharHitQueue::Clear();
+    ClearAbStates(true);
     SetServerPositionFlag(false);
     ResetServerSequences();
     StopMove(1);

@@ -50,6 +50,9 @@ public:
     uint16_t GetTargetHandle() const { return m_usTargetHandle; }
     // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile.
     int32_t GetRelationTo(const Char* pkOther) const;
+    // The character whose HP the target window follows (0xFFFF none).
+    uint16_t GetTargetInfoHandle() const { return m_usTargetInfoHandle; }
+    void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }
     // Bit 0: party rules; bit 1: everyone hostile.
     void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
 
@@ -107,6 +110,7 @@ private:
     uint16_t m_usTargetHandle = 0xFFFF;
     uint64_t m_uiTargetSerial = 0;
     uint8_t m_ucRelationFlags = 0;
+    uint16_t m_usTargetInfoHandle = 0xFFFF;
 
     NiPoint3 m_kDestination;
     bool m_bLastSample = false;
