@@ -158,6 +158,7 @@ void InstallCharacterSubsystem()
         return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
     };
     kWorld.kFindPath = &FindWorldPath;
+    kWorld.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
     kWorld.kGetCamera = [](NiPoint3& rkPosition, float& rfLodFactor) {
         const NiCamera* pkCamera = WorldMap::Get().GetCamera();
         if (!pkCamera)

@@ -76,6 +76,14 @@ bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
     return false;
 }
 
+bool IsCellBlocked(float fX, float fY)
+{
+    if (GetCharWorldHooks().kIsCellBlocked)
+        return GetCharWorldHooks().kIsCellBlocked(fX, fY);
+    ReportSeam("world map block grid");
+    return false;
+}
+
 bool GetCameraAxis(NiPoint3& rkAxis)
 {
     if (GetCharWorldHooks().kGetCameraAxis)
