@@ -14,6 +14,7 @@
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/character/CharMover.h"
 #include "client/characters/character/JumpController.h"
+#include "client/characters/character/RideInfo.h"
 #include "client/characters/combat/CharHitQueue.h"
 #include "client/characters/model/CharModel.h"
 #include "client/world/CameraOscillator.h"
@@ -479,8 +480,20 @@ public:
     // for kind 1).
     void UpdateShake(float fTime);
 
+    // ---- Riding (Char_ride.cpp) ----------------------------------------------------------------
+    // Sits the character on the mount of the riding id: the mount's model from the resource
+    // cache under the mount holder, the rider's body under its "#Chair" node, the seated pose as
+    // a one-shot layer, the mount's actions from the riding action table. Any earlier mount is
+    // released first; an id without a model leaves the character not riding.
+    virtual void Mount(uint16_t usRidingId);
+    // Takes the character off its mount (nothing when not riding).
+    virtual void Dismount();
     // Whether the character sits on a mount.
-    virtual bool IsRiding() const { return m_spMount != nullptr; }
+    virtual bool IsRiding() const { return m_kRide.spMount != nullptr; }
+    const RideInfo& GetRide() const { return m_kRide; }
+    uint16_t GetRidingId() const { return m_usRidingId; }
+    float GetChairHeight() const { return m_fChairHeight; }
+    NiNode* GetMountHolder() const { return m_spMountHolder.get(); }
 
     // ---- Aim blend ----------------------------------------------------------------------------
     // The four aim sequences A, B, C, D (203020, 203010, 203030, 203040) from the body; the blend
@@ -605,7 +618,14 @@ private:
     float m_fAbStateClock = -1.0f;
 
     CameraOscillator m_kShake;
-    NiRefPtr<NiSequenceDirector> m_spMount;
+    // The rider's pose on its mount (idle: sitting; moving: riding) with the mount's sequence.
+    bool PlayRidePose(const char* pcPoseName, int32_t iMountSequence);
+    void ReleaseMount();
+    RideInfo m_kRide;
+    uint16_t m_usRidingId = 0;
+    float m_fChairHeight = 0.0f;
+    int32_t m_iRidePoseSequence = 0;
+    NiRefPtr<NiNode> m_spMountHolder;
     bool m_bCollectShaken = false;
     bool m_bAimBlend = false;
     float m_fAimTargetA = 0.5f;

@@ -164,6 +164,18 @@ void Char::UpdateAction(float fTime)
         m_usAttackTarget = 0xFFFF;
         SetSide(0);
     }
+    // The mount walks or runs with its moving rider and plays its own actions.
+    if (IsRiding())
+    {
+        if (IsMoving())
+        {
+            if (GetRunMode() == 0)
+                m_kRide.PlayWalk(GetFrameTime());
+            else
+                m_kRide.PlayRun(GetFrameTime());
+        }
+        m_akActions[ACTIONS_MOUNT].Update(nullptr);
+    }
     if (IsCollecting())
     {
         if (!HasPassedHitMoment())

@@ -109,6 +109,8 @@ void Char::Update(float fTime)
     if (m_bIsPlayer)
         UpdateAimBlend();
     // The body animates at the character's own clock: sequence offsets are given against it.
+    if (m_kRide.spMount)
+        m_kRide.spMount->Update(m_fLocalTime);
     if (m_spSequences)
     {
         m_spSequences->Update(m_fLocalTime);
@@ -339,6 +341,11 @@ void Char::StartJump()
 {
     if (FirstAbStateIsOfKind(358))
         return;
+    if (IsRiding())
+    {
+        m_kRide.PlayJump(GetFrameTime());
+        return;
+    }
     ClearMotionMode();
     ReturnToIdle();
     const ActionTable* pkTable = GetBodyActionTable();

@@ -505,5 +505,6 @@ void MainChar::ResetForNewMap()
     StopMove(1);
     ReturnToIdle();
     BroadcastRootEvent(31, reinterpret_cast<uintptr_t>(this));
+    Dismount();
     m_ucRelationFlags = 0;
 }
