@@ -70,8 +70,6 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
     m_spModelHolder->AttachChild(m_spBodyNode.get());
     m_spModelHolder->AttachChild(m_spHouseNode.get());
     m_spModelHolder->AttachChild(m_spExtraNode.get());
-    m_spMountHolder = new NiNode;
-    m_spModelHolder->AttachChild(m_spMountHolder.get());
     m_spBodyNode->SetAppCulled(false);
     m_spHighlightLight = MakeLight(100.0f, NiColorRGB(0.0f, 0.0f, 1.0f));
     m_spSecondLight = MakeLight(1.0f, NiColorRGB(0.2f, 1.0f, 0.2f));

@@ -493,7 +493,8 @@ public:
     const RideInfo& GetRide() const { return m_kRide; }
     uint16_t GetRidingId() const { return m_usRidingId; }
     float GetChairHeight() const { return m_fChairHeight; }
-    NiNode* GetMountHolder() const { return m_spMountHolder.get(); }
+    // The model holder's third node: the mount's model hangs there.
+    NiNode* GetMountHolder() const { return m_spExtraNode.get(); }
 
     // ---- Aim blend ----------------------------------------------------------------------------
     // The four aim sequences A, B, C, D (203020, 203010, 203030, 203040) from the body; the blend
@@ -625,7 +626,6 @@ private:
     uint16_t m_usRidingId = 0;
     float m_fChairHeight = 0.0f;
     int32_t m_iRidePoseSequence = 0;
-    NiRefPtr<NiNode> m_spMountHolder;
     bool m_bCollectShaken = false;
     bool m_bAimBlend = false;
     float m_fAimTargetA = 0.5f;

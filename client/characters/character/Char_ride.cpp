@@ -70,8 +70,8 @@ void Char::ReleaseMount()
     kIdentity.MakeIdentity();
     m_spBodyNode->SetRotate(kIdentity);
     m_spBodyNode->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
-    for (uint32_t i = 0; i < m_spMountHolder->GetArrayCount(); ++i)
-        m_spMountHolder->DetachChildAt(i);
+    for (uint32_t i = 0; i < m_spExtraNode->GetArrayCount(); ++i)
+        m_spExtraNode->DetachChildAt(i);
     m_fChairHeight = 0.0f;
 }
 
@@ -99,7 +99,7 @@ void Char::Mount(uint16_t usRidingId)
     NiNode* pkChairNode = pkChair ? dynamic_cast<NiNode*>(pkChair) : nullptr;
     pkMountRoot->Update(0.0f);
     m_fChairHeight = pkChairNode ? pkChairNode->GetWorldTranslate().z : 0.0f;
-    m_spMountHolder->AttachChild(pkMountRoot);
+    m_spExtraNode->AttachChild(pkMountRoot);
     if (pkChairNode)
     {
         NiRefPtr<NiNode> spBody = m_spBodyNode;
