@@ -99,6 +99,14 @@ void Char::Mount(uint16_t usRidingId)
     NiNode* pkChairNode = pkChair ? dynamic_cast<NiNode*>(pkChair) : nullptr;
     pkMountRoot->Update(0.0f);
     m_fChairHeight = pkChairNode ? pkChairNode->GetWorldTranslate().z : 0.0f;
+    // The mount is shaded as characters are; a spectral character's mount glows with it.
+    GetCharShadingHelper().ApplyToModel(pkMountRoot);
+    m_kRide.kShaders.SetRoot(pkMountRoot);
+    if (FirstAbStateIsOfKind(373))
+    {
+        m_kRide.kShaders.SetShaderNames("FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow");
+        m_kRide.kShaders.Apply(true);
+    }
     m_spExtraNode->AttachChild(pkMountRoot);
     if (pkChairNode)
     {

@@ -1,8 +1,10 @@
 #pragma once
 // RideInfo: the mount a character sits on: the mount's own sequence director (null while not
 // riding), the riding id, the mount's idle, walk, run and jump sequence ids, and the action
-// manager that plays the mount's actions from the riding action table. Owned by its Char; the
+// manager that plays the mount's actions from the riding action table, and the mount's skin
+// shader set. Owned by its Char; the
 // director is held by reference. Main thread only.
+#include "client/characters/model/CharShading.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
@@ -23,6 +25,8 @@ struct RideInfo
     uint16_t usRidingId = 0;
     NiRefPtr<NiSequenceDirector> spMount;
     ActionMgr* pkActions = nullptr;
+    // The mount's skin shader pair (the spectral glow).
+    SkinShaderSet kShaders;
 
     // Makes the id the mount's target (when the mount knows it and it is not already the target)
     // and the mount's current action.
