@@ -469,6 +469,12 @@ public:
     // Dies: leaves a run action, flushes and clears the pending hits, act mode 3, HP 0, stops and
     // plays the death group.
     virtual void Die();
+    // Asked of the killer by the death message: whether the victim may die at once. When one of
+    // the killer's waiting hits (attacks first, then skill groups, newest first) is for the
+    // victim, that hit decides: already killing (bit 31) -> false; showing damage (any of bits
+    // 0x4080FFFF) -> it is made the killing hit (bit 31 set, value 0, the victim marked killed)
+    // and false. True when no waiting hit decides.
+    bool DeferDeathToPendingHit(uint16_t usVictim);
     // The damage shake of a hit (a quarter of it when weak) and, standing and not riding, the hit
     // reaction. Logs and skips the shake when no camera-shake row fits.
     virtual void TryActDamage(uint32_t uiFlags, bool bWeak);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -204,6 +205,31 @@ void Char::Die()
     SetHp(0);
     StopMove(1);
     PlayGroup500000();
+}
+
+bool Char::DeferDeathToPendingHit(uint16_t usVictim)
+{
+    std::vector<DamageEventQueue*> kQueues;
+    for (auto it = GetAttacks().rbegin(); it != GetAttacks().rend(); ++it)
+        kQueues.push_back(&(*it)->kHits);
+    for (auto it = GetSkillGroups().rbegin(); it != GetSkillGroups().rend(); ++it)
+        kQueues.push_back(&(*it)->kHits);
+    for (DamageEventQueue* pkQueue : kQueues)
+        for (auto it = pkQueue->Records().rbegin(); it != pkQueue->Records().rend(); ++it)
+        {
+            if (it->usTarget != usVictim)
+                continue;
+            if ((it->uiFlags & hit_flag::kKilled) != 0)
+                return false;
+            if ((it->uiFlags & 0x4080FFFFu) != 0)
+            {
+                if (Char* pkVictim = CharMgr::Get().FindByHandle(usVictim))
+                    pkVictim->SetKilled(true);
+                it->uiFlags = (it->uiFlags | hit_flag::kKilled) & ~hit_flag::kDamageMask;
+                return false;
+            }
+        }
+    return true;
 }
 
 void Char::TryActDamage(uint32_t uiFlags, bool bWeak)

@@ -580,3 +580,26 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersSideOfTheWorldsEffectHooks)
     GetActionEventHooks() = ActionEventHooks();
 }
 }  // namespace charhit
+
+namespace charhit
+{
+// The death message waits for the killer's blow: the victim's last waiting hit becomes the
+// killing one; a hit that kills already, or none at all, decide as they stand.
+TEST_F(CharHitTest, ADeathWaitsForTheKillersPendingHitOnTheVictim)
+{
+    Char* pkKiller = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkKiller && pkVictim);
+    EXPECT_TRUE(pkKiller->DeferDeathToPendingHit(kVictim)) << "no waiting hit: die now";
+    pkKiller->StartAttackOn(pkVictim, 0);
+    pkKiller->AddAttack(Attack(kVictim, 0, pkKiller->GetFrameTime(), 0.5f));
+    pkKiller->AddAttack(Attack(kVictim, hit_flag::kNoDamage, pkKiller->GetFrameTime(), 0.5f));
+    // The newest hit shows nothing: the older one with damage is taken.
+    pkKiller->GetAttacks().front()->kHits.Records().front().uiFlags = 55;
+    EXPECT_FALSE(pkKiller->DeferDeathToPendingHit(kVictim));
+    EXPECT_EQ(pkKiller->GetAttacks().front()->kHits.Records().front().uiFlags, hit_flag::kKilled);
+    EXPECT_TRUE(pkVictim->IsKilled());
+    EXPECT_FALSE(pkKiller->DeferDeathToPendingHit(kVictim)) << "now a killing hit waits";
+    EXPECT_TRUE(pkKiller->DeferDeathToPendingHit(kBystander));
+}
+}  // namespace charhit
