@@ -7,6 +7,13 @@
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/world/CameraOscillator.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
@@ -31,8 +38,85 @@ bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY,
     return true;
 }
 
+namespace
+{
+// What the world's effects, projectiles and hit display ask of the characters, answered by the
+// character manager's characters.
+void InstallEffectOwnerHooks()
+{
+    EffectHooks& kEffects = GetEffectHooks();
+    kEffects.kOwnerSequenceId = [](uint16_t usHandle, uint32_t& ruiSequenceId) {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar)
+            return false;
+        ruiSequenceId = uint32_t(pkChar->GetSequenceId(false, nullptr, nullptr));
+        return true;
+    };
+    kEffects.kMainCharHandle = [] { return g_PKMAINCHAR ? g_PKMAINCHAR->GetHandle() : kNoCharHandle; };
+    kEffects.kShownChestPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar || !pkChar->IsShown())
+            return false;
+        rkPoint = GetCharHitPoint(*pkChar);
+        return true;
+    };
+    AttachEffHooks& kAttached = GetAttachEffHooks();
+    kAttached.kOwnerPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar)
+            return false;
+        rkPoint = pkChar->GetLookAtCameraPoint();
+        return true;
+    };
+    // A metamorphosed character hides its own effects; others show theirs while they are seen.
+    kAttached.kOwnerDisplay = [](uint16_t usHandle) {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar)
+            return -1;
+        if (pkChar->IsMetamorphosed())
+            return 0;
+        return pkChar == g_PKMAINCHAR || pkChar->IsVisible() ? 1 : 0;
+    };
+    HitResultHooks& kHits = HitResultEffect::GetHooks();
+    kHits.kFindTarget = [](uint16_t usHandle, HitTarget& rkTarget) {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar)
+            return false;
+        rkTarget.kLookAt = pkChar->GetLookAtCameraPoint();
+        rkTarget.kNamePlate = pkChar->GetPosition();
+        rkTarget.kNamePlate.z += pkChar->GetModel().GetHeadHeight();
+        rkTarget.bMonster = pkChar->IsMob();
+        return true;
+    };
+    kHits.kAttachCriticalEffect = [](uint16_t usHandle) {
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (!pkChar)
+            return false;
+        NiAVObject* pkNode = pkChar->GetModel().GetAttachPoint(CharModel::ATTACH_CHEST);
+        if (!pkNode)
+            pkNode = pkChar->GetRoot();
+        return EffectManager::Get().AttachEffectToNode(nullptr, "Critical_Chest", pkNode, nullptr, usHandle,
+                                                       pkChar->GetFrameTime(), false, false, false, true);
+    };
+    kHits.kCriticalOnStateKind307 = [](uint16_t usHandle) {
+        if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+            if (pkChar->HasAbStateOfKind(307))
+                pkChar->FlushHitsAndPlayGroup400000();
+    };
+    // Hit records show through the hit display, sound through the sound manager and shake the
+    // world's camera.
+    CombatHooks& kCombat = GetCombatHooks();
+    kCombat.kShowHit = [](uint16_t usTarget, uint32_t uiFlags) { HitResultEffect::Get().Show(usTarget, uiFlags); };
+    kCombat.kPlaySound = [](const char* pcName, const NiPoint3& kPoint) {
+        SoundManager::GetInstance().Play3DSound(pcName, kPoint);
+    };
+    kCombat.kCameraShake = [](uint32_t uiKey) { WorldMap::Get().CameraShake(FindCamShakeRow(uiKey)); };
+}
+}  // namespace
+
 void InstallCharacterSubsystem()
 {
+    InstallEffectOwnerHooks();
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
@@ -74,6 +158,22 @@ void InstallCharacterSubsystem()
         return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
     };
     kWorld.kFindPath = &FindWorldPath;
+    kWorld.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
+    kWorld.kGetCamera = [](NiPoint3& rkPosition, float& rfLodFactor) {
+        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+        if (!pkCamera)
+            return false;
+        rkPosition = pkCamera->GetWorldTranslate();
+        rfLodFactor = pkCamera->GetLODAdjust();
+        return true;
+    };
+    kWorld.kGetCameraAxis = [](NiPoint3& rkAxis) {
+        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+        if (!pkCamera)
+            return false;
+        rkAxis = pkCamera->GetWorldRotate().GetColumn(0);
+        return true;
+    };
     kWorld.kGetMapName = []() -> const char* {
         const char* pcName = WorldMap::Get().currentMapName;
         return pcName[0] != 0 ? pcName : nullptr;

@@ -290,6 +290,8 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         spKfm->AddSequence(iId, "Attack.kf", 0);
     for (int32_t iId : kJumpSequences)
         spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
+    for (int32_t iId : kAimSequences)
+        spKfm->AddSequence(iId, "Stand.kf", 0);
     spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
     // Every other pair of the body's sequences changes over at once.
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
@@ -342,6 +344,9 @@ bool WriteActions(const std::string& kResChar)
     kPlayer.push_back(MakeAction("Attack01", 301010, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Attack01", 301000, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Emotion", 801100, -1));
+    // The rider's poses on a mount.
+    kPlayer.push_back(MakeAction("Emotion_ActPetSit", 801100, -1));
+    kPlayer.push_back(MakeAction("Emotion_ActRide", 801100, -1));
     const char* const apcJumps[] = {"JumpStand_JumpStart", "JumpRun_JumpStart", "Jump_DownHill", "JumpStand_Land",
                                     "JumpRun_Land"};
     for (size_t i = 0; i < std::size(apcJumps); ++i)
@@ -351,7 +356,9 @@ bool WriteActions(const std::string& kResChar)
         bOk = bOk && WriteActionFile(kFolder, pcName, kPlayer);
     const std::vector<ActionRecord> kMonster = {MakeAction("Stand", 101000, -1), MakeAction("BattleStand", 102000, -1),
                                                 MakeAction("Walk", 201000, -1), MakeAction("Run", 202000, -1)};
-    return bOk && WriteActionFile(kFolder, "Mossling", kMonster);
+    const std::vector<ActionRecord> kPony = {MakeAction("Stand", 101000, -1), MakeAction("Walk", 201000, -1),
+                                             MakeAction("Run", 202000, -1)};
+    return bOk && WriteActionFile(kFolder, "Mossling", kMonster) && WriteActionFile(kFolder, "Pony", kPony);
 }
 
 bool WriteItems(const std::string& kResItem)
@@ -380,6 +387,36 @@ bool WriteItems(const std::string& kResItem)
         bOk = bOk && SaveScene(kResItem + pcGender + "PartyHat.nif", {spHat.get()});
     }
     return bOk;
+}
+
+// A mount: its back and the "#Chair" node the rider sits on, with an idle, a walk and a run.
+bool WriteMount(const std::string& kResChar)
+{
+    const std::string kFolder = kResChar + "Pony\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    Skeleton kBody = MakeSkeleton("CharRoot", false);
+    NiRefPtr<NiNode> spBack = Node("Back", kBody.spRoot.get());
+    spBack->AttachChild(Quad(-16, -32, 16, -26, kPonyColour, "PonyGeom").get());
+    Node("#Chair", kBody.spRoot.get(), NiPoint3(0, kPonyChairY, 0));
+    bool bOk = SaveScene(kFolder + "Pony.nif", {kBody.spRoot.get()});
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("Pony.nif");
+    spKfm->SetModelRoot("CharRoot");
+    for (int32_t iId : {101000, 201000, 202000})
+    {
+        const std::string kFile = "Pony" + std::to_string(iId) + ".kf";
+        NiRefPtr<NiControllerSequence> spPose = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
+        bOk = bOk && SaveScene(kFolder + kFile, {spPose.get()});
+        spKfm->AddSequence(iId, kFile.c_str(), 0);
+    }
+    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo)
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + "Pony.kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
 bool WriteMonster(const std::string& kResChar)
@@ -616,7 +653,15 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     // The NPC wears the monster's model.
     FixedRow kNpcView(98);
     kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-");
+    // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164).
+    FixedRow kPony(196);
+    kPony.U16(0, kPonyRiding).Text(2, 32, "Pony").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "Pony")
+        .Text(164, 32, "-");
+    FixedRow kNoModel(196);
+    kNoModel.U16(0, kNoModelRiding).Text(2, 32, "Ghost").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "NoSuchMount")
+        .Text(164, 32, "-");
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
+           WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
            WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair}) &&
@@ -640,7 +685,8 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     for (const LineInfo& kLine : kLines)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
             bOk = bOk && WriteBody(kResChar, kLine, ucGender);
-    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar) && WriteActions(kResChar);
+    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar) && WriteMount(kResChar) &&
+           WriteActions(kResChar);
     // The damage shake: a node driven by a transform controller.
     NiRefPtr<NiNode> spShake = Node("CharDamageShake", nullptr);
     NiRefPtr<NiTransformController> spController = new NiTransformController;

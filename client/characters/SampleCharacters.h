@@ -37,6 +37,11 @@ constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+constexpr uint16_t kPonyRiding = 1;      // "Pony": the rider sits on "#Chair", 6 below its root
+constexpr uint16_t kNoModelRiding = 2;   // a riding row whose model folder does not exist
+constexpr uint32_t kPonyColour = 0x806040;
+// The pony's back: a quad from (-16, -32) to (16, -26); its "#Chair" node at (0, -6, 0).
+constexpr float kPonyChairY = -6.0f;
 // State indexes of the sample abnormal states (AbState rows 1 to 6: haste, stun, 75, odd, no
 // view, 335).
 constexpr uint32_t kHasteState = 10;
@@ -54,6 +59,8 @@ constexpr int32_t kAttackVariants[] = {301010, 301020};
 // The jump: take-off standing and running, in the air, landing standing and running (the
 // attack's half-second animation, the air the stand's).
 constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
+// The four aim sequences A to D of the look blend (the stand's pose).
+constexpr int32_t kAimSequences[] = {203020, 203010, 203030, 203040};
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).

@@ -1,5 +1,6 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
+#include "client/world/CameraOscillator.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/HitResultEffect.h"
@@ -540,5 +541,6 @@ void InstallWorldHooks()
     EffectHooks& kEffects = GetEffectHooks();
     kEffects.kStartCameraShake = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
+    kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
 }

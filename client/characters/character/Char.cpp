@@ -161,6 +161,9 @@ void Char::SetBody(NiSequenceDirector* pkDirector)
     m_spRoot->Update(0.0f);
     m_kModel.BuildFromSkeleton(pkBody);
     m_kModel.SetSkeletonObject(pkDirector->GetBoneLodController());
+    // Players look about through the four aim sequences when their body has them.
+    if (m_bIsPlayer)
+        SetUpAimBlend();
 }
 
 void Char::AdvanceBody(float fTime)

@@ -14,7 +14,10 @@
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/character/CharMover.h"
 #include "client/characters/character/JumpController.h"
+#include "client/characters/character/RideInfo.h"
+#include "client/characters/combat/CharHitQueue.h"
 #include "client/characters/model/CharModel.h"
+#include "client/world/CameraOscillator.h"
 #include "client/world/RotateControler.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -46,6 +49,9 @@ struct CharMobRow
     uint8_t ucNpcRelation = 0;     // 103: 2 a particular NPC
     uint32_t uiSize = 0;           // 104
     bool bHasView = false;
+    bool bRanged = false;          // MobViewInfo 98: attacks by projectile
+    char acProjectile[33] = {};    // MobViewInfo 102
+    uint16_t usShakeKey = 0xFFFF;  // MobViewInfo 178: camera-shake row of its damage shake
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
     uint16_t usLookId = 0;         // MobViewInfo 174
 
@@ -66,7 +72,7 @@ struct AbStateRecord
     int32_t iSpare = 0;
 };
 
-class Char
+class Char : public CharHitQueue
 {
 public:
     // The largest negative float: a time or value not set.
@@ -446,9 +452,68 @@ public:
     // has none).
     virtual bool HasPassedHitMoment();
     // The hit queue's side of a skill: whether a skill hit group waits, and releasing every
-    // waiting group at once. The character alone holds none.
-    virtual bool HasQueuedSkillGroup() const { return false; }
-    virtual void ApplyPendingSkillShots() {}
+    // waiting group at once.
+    virtual bool HasQueuedSkillGroup() const { return !HasNoSkillGroups(); }
+    virtual void ApplyPendingSkillShots() { ApplySkillGroups(this); }
+    // Monsters: the MobInfo attack type (1 without a row); players and house modes: the weapon
+    // type of the hand item (0 without one).
+    int32_t GetAttackType() const;
+    // The armour kind hits sound against: monsters the MobInfo hit size (1 without a row),
+    // players 1.
+    virtual int32_t GetHitSize() const;
+
+    // ---- Hits and death (Char_hit.cpp) ----------------------------------------------------------
+    // The per-frame action step: releases the first queued attack at the animation's "Hit"
+    // moment, the door/gate sequences, the gathering shake. Nothing without a director.
+    virtual void UpdateAction(float fTime);
+    // Dies: leaves a run action, flushes and clears the pending hits, act mode 3, HP 0, stops and
+    // plays the death group.
+    virtual void Die();
+    // Asked of the killer by the death message: whether the victim may die at once. When one of
+    // the killer's waiting hits (attacks first, then skill groups, newest first) is for the
+    // victim, that hit decides: already killing (bit 31) -> false; showing damage (any of bits
+    // 0x4080FFFF) -> it is made the killing hit (bit 31 set, value 0, the victim marked killed)
+    // and false. True when no waiting hit decides.
+    bool DeferDeathToPendingHit(uint16_t usVictim);
+    // The damage shake of a hit (a quarter of it when weak) and, standing and not riding, the hit
+    // reaction. Logs and skips the shake when no camera-shake row fits.
+    virtual void TryActDamage(uint32_t uiFlags, bool bWeak);
+    // The model shake from a camera-shake row (null: nothing) or from explicit values.
+    virtual void StartShake(const uint8_t* pucRow, float fTime);
+    virtual void StartShakeWith(float fAmplitude, float fPeriod, float fDecay, int32_t iKind, float fTime);
+    const CameraOscillator& GetShake() const { return m_kShake; }
+    // The shake's displacement on the model holder along the camera axis (y flattened, or z 1
+    // for kind 1).
+    void UpdateShake(float fTime);
+
+    // ---- Riding (Char_ride.cpp) ----------------------------------------------------------------
+    // Sits the character on the mount of the riding id: the mount's model from the resource
+    // cache under the mount holder, the rider's body under its "#Chair" node, the seated pose as
+    // a one-shot layer, the mount's actions from the riding action table. Any earlier mount is
+    // released first; an id without a model leaves the character not riding.
+    virtual void Mount(uint16_t usRidingId);
+    // Takes the character off its mount (nothing when not riding).
+    virtual void Dismount();
+    // Whether the character sits on a mount.
+    virtual bool IsRiding() const { return m_kRide.spMount != nullptr; }
+    const RideInfo& GetRide() const { return m_kRide; }
+    uint16_t GetRidingId() const { return m_usRidingId; }
+    float GetChairHeight() const { return m_fChairHeight; }
+    // The model holder's third node: the mount's model hangs there.
+    NiNode* GetMountHolder() const { return m_spExtraNode.get(); }
+
+    // ---- Aim blend ----------------------------------------------------------------------------
+    // The four aim sequences A, B, C, D (203020, 203010, 203030, 203040) from the body; the blend
+    // is on only when all four exist. Targets start at 0.5 (A) and 0.25 (C).
+    bool SetUpAimBlend();
+    // Moves the sequence weights toward the targets (nothing unless the blend is on).
+    virtual void UpdateAimBlend();
+    bool IsAimBlendOn() const { return m_bAimBlend; }
+    void SetAimTargets(float fYaw, float fPitch) { m_fAimTargetA = fYaw; m_fAimTargetC = fPitch; }
+    float GetAimTargetA() const { return m_fAimTargetA; }
+    float GetAimTargetC() const { return m_fAimTargetC; }
+    // The aim sequence A..D (0..3) of the body, or null.
+    NiControllerSequence* GetAimSequence(uint32_t uiIndex) const;
 
     // ---- Movement and facing (Char_move.cpp) -----------------------------------------------
     // The vector that stands for "no facing direction".
@@ -502,6 +567,14 @@ public:
 protected:
     int32_t m_iLod = 0;
 
+    // The hit queue's view of the character.
+    NiSequenceDirector* GetHitDirector() const override { return m_spSequences.get(); }
+    Char* GetHitOwner() override { return this; }
+    void SetHitAnimationSpeed(float fSpeed) override { m_fTimeScale = fSpeed; }
+    void SetHitSequenceTime(float fTime) override;
+    // Archers' shots and ranged monsters fly as projectiles; everyone else's hits land at once.
+    void ReleaseAttack(AttackEntry& rkEntry) override;
+
 private:
     static constexpr uint32_t kNoSequence = 0xFFFF0000u;
     // The main character's sight range and look-at point, or false without one.
@@ -550,6 +623,19 @@ private:
     int32_t m_iStateCount337 = 0;
     uint32_t m_uiAbTint = 0;
     float m_fAbStateClock = -1.0f;
+
+    CameraOscillator m_kShake;
+    // The rider's pose on its mount (idle: sitting; moving: riding) with the mount's sequence.
+    bool PlayRidePose(const char* pcPoseName, int32_t iMountSequence);
+    void ReleaseMount();
+    RideInfo m_kRide;
+    uint16_t m_usRidingId = 0;
+    float m_fChairHeight = 0.0f;
+    int32_t m_iRidePoseSequence = 0;
+    bool m_bCollectShaken = false;
+    bool m_bAimBlend = false;
+    float m_fAimTargetA = 0.5f;
+    float m_fAimTargetC = 0.25f;
 
     uint64_t m_uiSerial = 0;
     CharMover m_kMover;

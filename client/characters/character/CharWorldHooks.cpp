@@ -76,6 +76,22 @@ bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
     return false;
 }
 
+bool IsCellBlocked(float fX, float fY)
+{
+    if (GetCharWorldHooks().kIsCellBlocked)
+        return GetCharWorldHooks().kIsCellBlocked(fX, fY);
+    ReportSeam("world map block grid");
+    return false;
+}
+
+bool GetCameraAxis(NiPoint3& rkAxis)
+{
+    if (GetCharWorldHooks().kGetCameraAxis)
+        return GetCharWorldHooks().kGetCameraAxis(rkAxis);
+    ReportSeam("world camera axis");
+    return false;
+}
+
 bool IsCurrentMap(const char* pcName)
 {
     const char* pcMap = nullptr;

@@ -18,6 +18,8 @@ struct CharWorldHooks
     std::function<void(NiNode* pkRoot)> kUnregisterCharSceneNode;
     // The ground point under (x, y); false when there is no ground there.
     std::function<bool(float fX, float fY, NiPoint3& rkPoint)> kGetGroundPoint;
+    // Whether the block grid's cell under (x, y) is blocked; not blocked without a grid.
+    std::function<bool(float fX, float fY)> kIsCellBlocked;
     // The world's path search from (x, y) to the target: at most uiCapacity points (z 0) and
     // whether the target itself is reached; false when there is no way to move.
     std::function<bool(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
@@ -25,6 +27,8 @@ struct CharWorldHooks
         kFindPath;
     // The world camera's position and level-of-detail factor; false without a camera.
     std::function<bool(NiPoint3& rkPosition, float& rfLodFactor)> kGetCamera;
+    // The world camera's viewing axis (the first column of its world rotation); false without one.
+    std::function<bool(NiPoint3& rkAxis)> kGetCameraAxis;
     // Starts the fade of a character's root to shown or hidden at the character's time. Without
     // it the root is shown or culled at once.
     std::function<void(NiNode* pkRoot, bool bShow, float fTime)> kStartFade;
@@ -45,7 +49,9 @@ namespace char_world
 void RegisterSceneNode(NiNode* pkRoot);
 void UnregisterSceneNode(NiNode* pkRoot);
 bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint);
+bool IsCellBlocked(float fX, float fY);
 bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor);
+bool GetCameraAxis(NiPoint3& rkAxis);
 bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity, NiPoint3* pkPoints,
               uint32_t& ruiCount, bool& rbReached);
 // True when the current map's name is the text (the name compared over 12 bytes, zero padded).

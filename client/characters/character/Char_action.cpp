@@ -167,7 +167,9 @@ void Char::SettleIdle()
             ReturnToIdle();
         return;
     }
-    if (iBaseGroup < 0 || iBaseGroup != iGroup || !IsSequenceFinished() || m_iMotionMode != 0 || m_iActionState != 0)
+    // An attack whose hits still wait keeps its pose until the hit queue lets it go.
+    if (iBaseGroup < 0 || iBaseGroup != iGroup || !IsSequenceFinished() || HasAttacks() || m_iMotionMode != 0 ||
+        m_iActionState != 0)
         return;
     if (IsPlayingAbStateAction())
         return;

@@ -233,17 +233,6 @@ void Char::UpdateAttackSequence(float fTime)
     }
 }
 
-bool Char::FireSkillShot()
-{
-    if (m_usTargetHandle == 0xFFFF || !CharMgr::Get().FindByHandle(m_usTargetHandle))
-        return false;
-    if (!HasQueuedSkillGroup())
-        return true;
-    // The projectile itself is launched by the hit queue, which owns the waiting group.
-    ApplyPendingSkillShots();
-    return true;
-}
-
 void Char::CancelAction(uint8_t ucStopMove)
 {
     if (HasCurrentSkill())

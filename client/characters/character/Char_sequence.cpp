@@ -262,6 +262,12 @@ void Char::ReturnToIdle()
         m_iMotionMode = 0;
     if (IsMobOfType8To10() || IsJumpActive() || m_byActMode == 3)
         return;
+    if (IsRiding())
+    {
+        m_fTimeScale = 1.0f;
+        PlayRidePose("Emotion_ActPetSit", m_kRide.iIdle);
+        return;
+    }
     if (GetClassId() == 0)
     {
         PlayPeaceIdle();
@@ -310,13 +316,15 @@ void Char::PlayBattleIdle()
 
 void Char::PlayWalkAnimation()
 {
-    PlayGroupSequence(200000, 1000);
+    if (!IsRiding() || !PlayRidePose("Emotion_ActRide", m_kRide.iWalk))
+        PlayGroupSequence(200000, 1000);
     m_kMover.SetSpeed(GetWalkSpeed());
 }
 
 void Char::PlayRunAnimation()
 {
-    PlayGroupSequence(200000, 2000);
+    if (!IsRiding() || !PlayRidePose("Emotion_ActRide", m_kRide.iRun))
+        PlayGroupSequence(200000, 2000);
     m_kMover.SetSpeed(GetRunSpeed());
 }
 
@@ -372,6 +380,7 @@ void Char::PlayGroup400000()
 
 void Char::FlushHitsAndPlayGroup400000()
 {
+    Flush();
     ClearMotionMode();
     m_fTimeScale = 1.0f;
     PlayGroupSequence(400000, 2000);

@@ -74,6 +74,17 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
             const uint16_t usLook = kLook.U16();
             rkOut.usLookId = kLook.Ok() ? usLook : 0;
         }
+        rkOut.bRanged = ColumnU32(kView, 98, 0) == 1;
+        ByteReader kProjectile = kView;
+        if (kProjectile.Seek(102))
+            kProjectile.FieldText(rkOut.acProjectile, sizeof(rkOut.acProjectile),
+                                  std::min<size_t>(32, kProjectile.Remaining()));
+        ByteReader kShake = kView;
+        if (kShake.Seek(178))
+        {
+            const uint16_t usShake = kShake.U16();
+            rkOut.usShakeKey = kShake.Ok() ? usShake : 0xFFFF;
+        }
     }
     return true;
 }

@@ -80,6 +80,9 @@ void Char::Update(float fTime)
         m_bInView = true;
         return;
     }
+    // Out of sight nothing shows a blow: the waiting hits land at once.
+    if (!m_bInView || m_bFarHidden)
+        ReleaseAll();
     if (m_fLastTime == kUnsetFloat)
     {
         m_fLastTime = fTime;
@@ -101,7 +104,13 @@ void Char::Update(float fTime)
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
+    CharHitQueue::Update(fTime);
+    UpdateShake(fTime);
+    if (m_bIsPlayer)
+        UpdateAimBlend();
     // The body animates at the character's own clock: sequence offsets are given against it.
+    if (m_kRide.spMount)
+        m_kRide.spMount->Update(m_fLocalTime);
     if (m_spSequences)
     {
         m_spSequences->Update(m_fLocalTime);
@@ -126,6 +135,8 @@ bool Char::UpdateVisibility(float fTime)
         // A running skill takes its step at the character's own clock.
         if (HasCurrentSkill())
             UpdateAttackSequence(m_fLocalTime);
+        else
+            UpdateAction(m_fLocalTime);
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             char_world::StartFade(m_spRoot.get(), true, m_fLocalTime);
@@ -330,6 +341,11 @@ void Char::StartJump()
 {
     if (FirstAbStateIsOfKind(358))
         return;
+    if (IsRiding())
+    {
+        m_kRide.PlayJump(GetFrameTime());
+        return;
+    }
     ClearMotionMode();
     ReturnToIdle();
     const ActionTable* pkTable = GetBodyActionTable();

@@ -1,17 +1,41 @@
 #include "client/characters/character/MainChar.h"
 
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/net/NetworkManager.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TextLookup.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 MainChar* g_PKMAINCHAR = nullptr;
+int32_t g_iMapMode = 0;
+
+MainCharHooks& GetMainCharHooks()
+{
+    static MainCharHooks s_kHooks;
+    return s_kHooks;
+}
 
 namespace
 {
 // A leg counts as walked within this distance of its end; a sample likewise.
 constexpr float kLegReachTolerance = 1.0f;
+constexpr float kActionRepeatSeconds = 3.0f;
+constexpr float kLookAtHeight = 32.0f;
+constexpr uint32_t kTargetRefusedText = 0x01275B71;
+constexpr int kGameEventMessage = 24;
+constexpr uint8_t kEntryHeading = 90;
+// Head turning: 65 degrees to either side, 25 up or down.
+constexpr float kYawLimit = 13.0f / 36.0f * std::numbers::pi_v<float>;
+constexpr float kPitchLimit = 5.0f / 36.0f * std::numbers::pi_v<float>;
 
 float PlaneDistance(const NiPoint3& a, const NiPoint3& b)
 {
@@ -26,10 +50,22 @@ NiPoint3 FlatPoint(const NiPoint3& k)
 }
 }  // namespace
 
-void MainChar::SelectTarget(const Char* pkTarget)
+bool MainChar::SelectTarget(const Char* pkTarget)
 {
+    if (pkTarget && g_iMapMode >= 3 && g_iMapMode <= 6)
+    {
+        const char* pcText = GetText2ByHash(kTargetRefusedText);
+        BroadcastRootEvent(kGameEventMessage, reinterpret_cast<uintptr_t>(pcText));
+        return false;
+    }
     m_usTargetHandle = pkTarget ? pkTarget->GetHandle() : 0xFFFF;
     m_uiTargetSerial = pkTarget ? pkTarget->GetSerial() : 0;
+    return true;
+}
+
+Char* MainChar::GetTarget() const
+{
+    return m_uiTargetSerial == 0 ? nullptr : CharMgr::Get().FindKept(m_usTargetHandle, m_uiTargetSerial);
 }
 
 bool MainChar::IsTarget(const Char* pkChar) const
@@ -223,6 +259,153 @@ void MainChar::Update(float fTime)
 {
     Char::Update(fTime);
     ServicePath();
+    UpdateActionRepeat(GetFrameTime());
+}
+
+void MainChar::UpdateActionRepeat(float fTime)
+{
+    if (GetMotionMode() != 2)
+    {
+        m_bRepeating = false;
+        return;
+    }
+    if (!m_bRepeating)
+    {
+        m_bRepeating = true;
+        m_kRepeat = IntervalTimer();
+        m_kRepeat.m_fPeriod = kActionRepeatSeconds;
+        m_kRepeat.Restart(fTime);
+        return;
+    }
+    const int iPeriods = m_kRepeat.Update(fTime);
+    const uint16_t usView = GetMotionView();
+    const uint8_t ucAction = usView == 0xFFFF ? 0 : uint8_t(usView);
+    for (int i = 0; i < iPeriods; ++i)
+    {
+        MainCharHooks& kHooks = GetMainCharHooks();
+        if (kHooks.kSendActionRequest)
+            kHooks.kSendActionRequest(ucAction);
+        else if (GetMotionMode() != 4)
+            NetworkManager::Instance().Send(8, 32, &ucAction, 1);
+    }
+}
+
+void MainChar::SetPosition(const NiPoint3& kPosition)
+{
+    Char::SetPosition(kPosition);
+    if (m_spMarker)
+        m_spMarker->SetTranslate(kPosition);
+}
+
+NiNode* MainChar::GetMarkerNode() const
+{
+    return m_spMarker.get();
+}
+
+bool MainChar::AssembleWithMarker(int32_t iVariant)
+{
+    if (!AssembleModel(true, iVariant))
+        return false;
+    NiAVObject* pkMarker = GetRoot()->FindObjectByName("#CD");
+    m_spMarker = pkMarker ? dynamic_cast<NiNode*>(pkMarker) : nullptr;
+    return m_spMarker != nullptr;
+}
+
+NiPoint3 MainChar::GetLookAtPoint() const
+{
+    if (NiAVObject* pkNode = GetRoot()->FindObjectByName("LookAtCamera"))
+        return pkNode->GetWorldTranslate();
+    NiPoint3 kPoint = *GetStoredPositionRef();
+    kPoint.z += kLookAtHeight;
+    return kPoint;
+}
+
+bool MainChar::InitFromCharData(std::span<const uint8_t> kRecord)
+{
+    ByteReader kReader(kRecord.data(), kRecord.size());
+    const uint16_t usHandle = kReader.U16();
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    if (kReader.Seek(230))
+    {
+        uiX = kReader.U32();
+        uiY = kReader.U32();
+    }
+    if (!kReader.Ok())
+        return false;
+    PlayerCharData& kData = PlayerCharData::Get();
+    const CharBaseRecord& kBase = kData.GetCharBase();
+    ByteReader kBaseReader(kBase.data(), kBase.size());
+    char acName[17] = {};
+    kBaseReader.Seek(4);
+    kBaseReader.FieldText(acName, sizeof(acName), 16);
+    kBaseReader.Seek(38);
+    const int32_t iHp = kBaseReader.I32();
+    const int32_t iSp = kBaseReader.I32();
+    kBaseReader.Seek(58);
+    for (int32_t& riValue : m_aiBaseValues)
+        riValue = kBaseReader.I32();
+    SetHandle(usHandle);
+    SetName(acName);
+    SetMaxHp(kData.GetMaxHP());
+    SetMaxSp(kData.GetMaxSP());
+    SetHp(iHp);
+    SetSp(iSp);
+    SetMaxPoint3(0);
+    SetActMode(1);
+    GetModel().SetBaseAppearance(kData.GetShape().data());
+    GetModel().SetAppearanceRecord(nullptr);
+    SetSpawned(true);
+    m_ucRelationFlags = 0;
+    AssembleWithMarker(0);
+    NiPoint3 kGround;
+    if (!char_world::GetGroundPoint(float(uiX), float(uiY), kGround) || char_world::IsCellBlocked(kGround.x, kGround.y))
+        return false;
+    SetGuildId(0);
+    PlaceAt(kGround, DirectionFromByteAngle(kEntryHeading));
+    ResetServerSequences();
+    m_usTargetInfoHandle = 0xFFFF;
+    return true;
+}
+
+void MainChar::Die()
+{
+    if (GetMainCharHooks().kBeforeDeath)
+        GetMainCharHooks().kBeforeDeath();
+    Char::Die();
+}
+
+void MainChar::UpdateAimBlend()
+{
+    const Char* pkTarget = GetTarget();
+    int32_t iGroup = -1;
+    GetSequenceId(false, &iGroup, nullptr);
+    float fYaw = GetAimTargetA();
+    float fPitch = GetAimTargetC();
+    if (!pkTarget || pkTarget == this || (iGroup != 100000 && iGroup != 200000))
+        fYaw = 0.5f;
+    else
+    {
+        const NiPoint3 kFrom = GetLookAtPoint();
+        const NiPoint3 kTo = pkTarget->GetLookAtCameraPoint();
+        const NiPoint3 kHeading = GetHeadingVector();
+        const float fDx = kTo.x - kFrom.x;
+        const float fDy = kTo.y - kFrom.y;
+        // Signed horizontal angle from the heading to the target, and the rise toward it.
+        const float fYawAngle = std::atan2(kHeading.x * fDy - kHeading.y * fDx, kHeading.x * fDx + kHeading.y * fDy);
+        const float fPitchAngle = std::atan2(kTo.z - kFrom.z, std::sqrt(fDx * fDx + fDy * fDy));
+        const float fHalfPi = std::numbers::pi_v<float> * 0.5f;
+        if (std::fabs(fYawAngle) <= kYawLimit)
+        {
+            fYaw = (fYawAngle + fHalfPi) / std::numbers::pi_v<float>;
+            fPitch = std::fabs(fPitchAngle) <= kPitchLimit ? (fPitchAngle + fHalfPi) / std::numbers::pi_v<float> * 0.5f
+                                                             : 0.25f;
+        }
+        else
+            fYaw = 0.5f;
+    }
+    SetAimTargets(fYaw, fPitch);
+    Char::UpdateAimBlend();
 }
 
 void MainChar::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)
@@ -315,9 +498,13 @@ void MainChar::ResetForNewMap()
     m_ucArrivalAction = 0;
     SelectTarget(nullptr);
     SetActMode(1);
+    CharHitQueue::Clear();
+    ClearAbStates(true);
     SetServerPositionFlag(false);
     ResetServerSequences();
     StopMove(1);
     ReturnToIdle();
+    BroadcastRootEvent(31, reinterpret_cast<uintptr_t>(this));
+    Dismount();
     m_ucRelationFlags = 0;
 }

@@ -11,9 +11,28 @@
 //
 // Created and registered first by the character manager; g_PKMAINCHAR points at it while it is
 // registered. Main thread only.
+#include "client/app/helpers/IntervalTimer.h"
 #include "client/characters/character/Char.h"
 
+#include <functional>
 #include <span>
+
+class NiNode;
+
+// The current map's mode (set when a map is entered; 3 to 6 refuse target selection).
+extern int32_t g_iMapMode;
+
+// What the main character asks of the in-game state above the characters.
+struct MainCharHooks
+{
+    // Before the player's character dies: the own store closes, a message box opened below the
+    // revival menu gives way to it, a running trade is cancelled.
+    std::function<void()> kBeforeDeath;
+    // Sends the action request of an ActionViewInfo id (department 8 command 32, one byte);
+    // the network send unless replaced.
+    std::function<void(uint8_t ucActionId)> kSendActionRequest;
+};
+MainCharHooks& GetMainCharHooks();
 
 class MainChar final : public Char
 {
@@ -43,13 +62,19 @@ public:
     void SetSightRange(uint32_t uiRange) { m_uiSightRange = uiRange; }
 
     // ---- Target and relation ------------------------------------------------------------------
-    // The target, or none (null).
-    void SelectTarget(const Char* pkTarget);
+    // The target, or none (null). Refused (false, target unchanged, game event 24 with the
+    // refusal text) in map modes 3 to 6.
+    bool SelectTarget(const Char* pkTarget);
+    // The selected character while it still exists, else null.
+    Char* GetTarget() const;
     // Whether the target is this very character (same handle and serial).
     bool IsTarget(const Char* pkChar) const;
     uint16_t GetTargetHandle() const { return m_usTargetHandle; }
     // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile.
     int32_t GetRelationTo(const Char* pkOther) const;
+    // The character whose HP the target window follows (0xFFFF none).
+    uint16_t GetTargetInfoHandle() const { return m_usTargetInfoHandle; }
+    void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }
     // Bit 0: party rules; bit 1: everyone hostile.
     void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
 
@@ -79,8 +104,27 @@ public:
     const NiPoint3& GetDestination() const { return m_kDestination; }
     uint8_t GetArrivalAction() const { return m_ucArrivalAction; }
 
+    // ---- Entering the world ---------------------------------------------------------------------
+    // The own character from the account data and its entry record (handle at byte 0, position
+    // x and y as unsigned 32-bit values at bytes 230 and 234): name, HP and SP, appearance and
+    // model with its "#CD" marker, placed on the ground facing byte angle 90. False for a short
+    // record, a point without ground or a blocked cell.
+    bool InitFromCharData(std::span<const uint8_t> kRecord);
+    // The three status values of the base record (bytes 58, 62, 66).
+    int32_t GetBaseValue(uint32_t uiIndex) const { return uiIndex < 3 ? m_aiBaseValues[uiIndex] : 0; }
+    NiNode* GetMarkerNode() const;
+    // The model with the reload flag; the root's "#CD" node becomes the marker. False without it.
+    bool AssembleWithMarker(int32_t iVariant);
+    // The point the head turns toward (the "LookAtCamera" node, else 32 above the position).
+    NiPoint3 GetLookAtPoint() const;
+
     // ---- Overrides ----------------------------------------------------------------------------
     void Update(float fTime) override;
+    void SetPosition(const NiPoint3& kPosition) override;
+    // Closes what the in-game state keeps open for the living character, then dies.
+    void Die() override;
+    // Head turning toward the target, then the common weight step.
+    void UpdateAimBlend() override;
     void PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection) override;
     void WarpTo(float fX, float fY, uint8_t ucFlag) override;
     void StopMove(uint8_t ucFlag) override;
@@ -102,6 +146,8 @@ public:
     void ResetForNewMap();
 
 private:
+    // The 3 s repeat of a looping action's request while motion mode 2 lasts.
+    void UpdateActionRepeat(float fTime);
     void FindPath();
     void FollowPath();
     void MoveStep();
@@ -111,6 +157,7 @@ private:
     uint16_t m_usTargetHandle = 0xFFFF;
     uint64_t m_uiTargetSerial = 0;
     uint8_t m_ucRelationFlags = 0;
+    uint16_t m_usTargetInfoHandle = 0xFFFF;
 
     NiPoint3 m_kDestination;
     bool m_bLastSample = false;
@@ -136,6 +183,11 @@ private:
     bool m_bRepath = false;
     NiPoint3 m_kFinalTarget;
     uint32_t m_uiStepsTaken = 0;
+
+    int32_t m_aiBaseValues[3] = {};
+    NiRefPtr<NiNode> m_spMarker;
+    IntervalTimer m_kRepeat;
+    bool m_bRepeating = false;
 
     uint8_t m_aucTitles[kMaxTitles][2] = {};
     uint32_t m_uiTitleCount = 0;

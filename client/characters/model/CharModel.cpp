@@ -1,4 +1,5 @@
 #include "client/characters/model/CharModel.h"
+#include "client/characters/model/CharShading.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -133,20 +134,23 @@ const char* CharModel::GetAttachName(uint32_t uiIndex)
 
 void CharModel::Shade(NiAVObject* pkModel)
 {
-    const CharModelHooks& kHooks = GetCharModelHooks();
-    if (kHooks.kApplyShading)
-        kHooks.kApplyShading(pkModel);
-    else
-        ReportSeam("Character shading");
-    if (m_bSkinShaderOn && kHooks.kApplySkinShaders)
-        kHooks.kApplySkinShaders(pkModel);
+    GetCharShadingHelper().ApplyToModel(pkModel);
+    if (m_bSkinShaderOn)
+        m_kSkinShaders.ApplyToSubtree(pkModel);
+}
+
+void CharModel::SetSkinShaders(const char* pcSkinned, const char* pcUnskinned)
+{
+    m_kSkinShaders.SetShaderNames(pcSkinned, pcUnskinned);
 }
 
 void CharModel::SetSkinShaderOn(bool bOn)
 {
     m_bSkinShaderOn = bOn;
-    if (bOn && m_pkRoot != nullptr && GetCharModelHooks().kApplySkinShaders)
-        GetCharModelHooks().kApplySkinShaders(m_pkRoot);
+    if (m_pkRoot == nullptr)
+        return;
+    m_kSkinShaders.SetRoot(m_pkRoot);
+    m_kSkinShaders.Apply(bOn);
 }
 
 // ---- Building --------------------------------------------------------------------------------

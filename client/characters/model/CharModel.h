@@ -15,6 +15,7 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharShading.h"
 
 #include <cstdint>
 #include <map>
@@ -177,7 +178,10 @@ public:
     bool IsFrozen() const { return m_bFrozen; }
     void SetFrozen(bool bFrozen) { m_bFrozen = bFrozen; }
     bool IsSkinShaderOn() const { return m_bSkinShaderOn; }
+    // The skin shader pair (spectral glow, greyscale) put on or taken off the whole model.
     void SetSkinShaderOn(bool bOn);
+    void SetSkinShaders(const char* pcSkinned, const char* pcUnskinned);
+    SkinShaderSet& GetSkinShaderSet() { return m_kSkinShaders; }
     void SetMiniMonsterFlag(bool bFlag) { m_bMiniMonster = bFlag; }
     bool GetMiniMonsterFlag() const { return m_bMiniMonster; }
     void* GetSkeletonObject() const { return m_pvSkeletonObject; }
@@ -246,6 +250,7 @@ private:
     uint16_t m_usLastUpEffectKey = 0xFFFF;
     std::multimap<int32_t, NiRefPtr<NiNode>> m_kSubItems;
     bool m_bSkinShaderOn = false;
+    SkinShaderSet m_kSkinShaders;
     bool m_bMiniMonster = false;
     CharEffectHandle m_hMiniMonsterEffect = 0;
     bool m_bFrozen = false;

@@ -1,7 +1,6 @@
 #pragma once
 // The services the character model calls in subsystems built elsewhere: the effect manager
-// (effects attached to scene nodes by name, removed and shown), the character shading and the
-// model's skinning shader pair, the inventory's overlay-weapon query, the frame clock and the
+// (effects attached to scene nodes by name, removed and shown), the inventory's overlay-weapon query, the frame clock and the
 // world map's objects. Each is an operation that the owning subsystem installs at start-up; an
 // operation nobody installed does nothing (effects: none made; queries: false; clock: 0) and is
 // reported once through ReportSeam. Main thread only.
@@ -20,9 +19,6 @@ struct CharModelHooks
     std::function<CharEffectHandle(const char* pcEffectName, NiNode* pkNode, float fTime)> kAttachEffect;
     std::function<void(CharEffectHandle hEffect)> kRemoveEffect;
     std::function<void(CharEffectHandle hEffect, bool bVisible)> kSetEffectVisible;
-    // The character shading of a newly hung model, and the skinning shader pair over a subtree.
-    std::function<void(NiAVObject* pkModel)> kApplyShading;
-    std::function<void(NiAVObject* pkModel)> kApplySkinShaders;
     // Whether the own inventory has an item of class 26 equipped.
     std::function<bool()> kHasOverlayWeaponEquipped;
     // The current frame time in seconds.

@@ -10,16 +10,16 @@
 
 namespace
 {
-void PutU16(std::vector<uint8_t>& rkOut, uint16_t usValue)
+void PutShortcutU16(std::vector<uint8_t>& rkOut, uint16_t usValue)
 {
     rkOut.push_back(static_cast<uint8_t>(usValue));
     rkOut.push_back(static_cast<uint8_t>(usValue >> 8));
 }
 
-void PutU32(std::vector<uint8_t>& rkOut, uint32_t uiValue)
+void PutShortcutU32(std::vector<uint8_t>& rkOut, uint32_t uiValue)
 {
-    PutU16(rkOut, static_cast<uint16_t>(uiValue));
-    PutU16(rkOut, static_cast<uint16_t>(uiValue >> 16));
+    PutShortcutU16(rkOut, static_cast<uint16_t>(uiValue));
+    PutShortcutU16(rkOut, static_cast<uint16_t>(uiValue >> 16));
 }
 
 // The data length a kind's record must declare; 0 for kind 3 (no data part).
@@ -44,7 +44,7 @@ bool HasItemRow(uint16_t usItemId)
 
 uint32_t SkillShortcut::WriteData(std::vector<uint8_t>& rkOut) const
 {
-    PutU16(rkOut, m_usSkillId);
+    PutShortcutU16(rkOut, m_usSkillId);
     return 2;
 }
 
@@ -59,7 +59,7 @@ bool SkillShortcut::IsLearnedSkill() const { return LearnedSkillList::Get().Find
 uint32_t ActionShortcut::WriteData(std::vector<uint8_t>& rkOut) const
 {
     for (uint32_t uiValue : m_auiValues)
-        PutU32(rkOut, uiValue);
+        PutShortcutU32(rkOut, uiValue);
     return 12;
 }
 
@@ -72,7 +72,7 @@ uint32_t ActionShortcut::ReadData(ByteReader& rkReader)
 
 uint32_t ItemShortcut::WriteData(std::vector<uint8_t>& rkOut) const
 {
-    PutU16(rkOut, m_spItem ? m_spItem->GetItemId() : m_usItemId);
+    PutShortcutU16(rkOut, m_spItem ? m_spItem->GetItemId() : m_usItemId);
     return 2;
 }
 
@@ -85,7 +85,7 @@ uint32_t ItemShortcut::ReadData(ByteReader& rkReader)
 
 uint32_t BagSlotShortcut::WriteData(std::vector<uint8_t>& rkOut) const
 {
-    PutU32(rkOut, m_uiBagSlot);
+    PutShortcutU32(rkOut, m_uiBagSlot);
     return 4;
 }
 
@@ -156,25 +156,25 @@ std::vector<uint8_t> ShortcutData::BuildImage() const
         }
     };
     std::vector<uint8_t> kImage;
-    PutU32(kImage, kStamp);
-    PutU16(kImage, 0);
+    PutShortcutU32(kImage, kStamp);
+    PutShortcutU16(kImage, 0);
     uint32_t uiCount = 0;
     for (const ShortcutEntryPtr& spEntry : m_aspEntries)
         uiCount += spEntry && IsWritten(*spEntry) ? 1 : 0;
-    PutU32(kImage, uiCount);
+    PutShortcutU32(kImage, uiCount);
     for (uint32_t i = 0; i < kEntryCount; ++i)
     {
         const ShortcutEntry* pkEntry = m_aspEntries[i].get();
         if (!pkEntry || !IsWritten(*pkEntry))
             continue;
-        PutU32(kImage, i);
-        PutU32(kImage, 4);
-        PutU32(kImage, pkEntry->GetKind());
+        PutShortcutU32(kImage, i);
+        PutShortcutU32(kImage, 4);
+        PutShortcutU32(kImage, pkEntry->GetKind());
         std::vector<uint8_t> kData;
         const uint32_t uiWritten = pkEntry->WriteData(kData);
         if (uiWritten > 0)
         {
-            PutU32(kImage, uiWritten);
+            PutShortcutU32(kImage, uiWritten);
             kImage.insert(kImage.end(), kData.begin(), kData.end());
         }
     }

@@ -1,6 +1,7 @@
 // Characters drawn by the renderer over the OpenGL device, headless: an assembled figure, an
 // equipment change with a covering costume, and the walk moving a limb, each frame read back and
 // checked pixel by pixel against the sample figure's layout.
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "client/characters/model/CharModel.h"
@@ -222,3 +223,34 @@ TEST_F(CharRenderGLTest, TheWalkMovesTheArmAndNothingElse)
     EXPECT_GT(uiChanged, 0u);
 }
 } // namespace charrendergl
+
+namespace charrendergl
+{
+// Riding: the rider's figure sits on the pony's "#Chair" node, 6 below its own root, over the
+// pony's back; dismounting puts it back where it stood.
+TEST_F(CharRenderGLTest, TheRiderIsDrawnOnItsMountsChairAndBackInPlaceAfterDismounting)
+{
+    ASSERT_TRUE(LoadPlayerActionTables());
+    m_spChar->Mount(kPonyRiding);
+    ASSERT_TRUE(m_spChar->IsRiding());
+    m_spChar->AdvanceBody(0.0f);
+    std::vector<Rect> kRiding = Figure(kBodyColour, kLegColour);
+    for (Rect& rkRect : kRiding)
+    {
+        rkRect.fY0 += kPonyChairY;
+        rkRect.fY1 += kPonyChairY;
+    }
+    kRiding.push_back({-16, -32, 16, -26, kPonyColour});
+    {
+        SCOPED_TRACE("riding");
+        ExpectFrame(DrawFrame(), kRiding);
+    }
+    m_spChar->Dismount();
+    m_spChar->AdvanceBody(0.0f);
+    {
+        SCOPED_TRACE("dismounted");
+        ExpectFrame(DrawFrame(), Figure(kBodyColour, kLegColour));
+    }
+    ReleaseActionTables();
+}
+}  // namespace charrendergl

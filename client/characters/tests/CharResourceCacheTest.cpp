@@ -84,10 +84,10 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     // Only the built-in motion is part of the director; the others wait as extra sequences.
     EXPECT_NE(spFirst->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
     EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
-    // Stand, walk, attack, the built-in motion and the sample's variant ids.
+    // Stand, walk, attack, the built-in motion and the sample's variant, jump and aim ids.
     EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached),
               4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
-                  std::size(kJumpSequences));
+                  std::size(kJumpSequences) + std::size(kAimSequences));
     NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);
     ASSERT_TRUE(spWalk);
     EXPECT_STREQ(spWalk->GetName(), "Walk");

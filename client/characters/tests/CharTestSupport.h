@@ -79,6 +79,7 @@ public:
                         {UpEffectTable::kFileName, &UpEffectTable::Load},
                         {MobInfoTable::kFileName, &MobInfoTable::Load},
                         {MobViewInfoTable::kFileName, &MobViewInfoTable::Load},
+                        {RidingTable::kFileName, &RidingTable::Load},
                         {AbStateTable::kFileName, &AbStateTable::Load},
                         {AbStateViewTable::kFileName, &AbStateViewTable::Load},
                         {SubAbStateTable::kFileName, &SubAbStateTable::Load}};
@@ -108,6 +109,7 @@ private:
         HairColorInfoTable::Release();
         FaceInfoTable::Release();
         UpEffectTable::Release();
+        RidingTable::Release();
         MobInfoTable::Release();
         MobViewInfoTable::Release();
         AbStateTable::Release();

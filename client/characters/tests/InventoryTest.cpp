@@ -25,7 +25,7 @@ uint32_t Read(const ItemMessageBuilder& kMessage)
     return Inventory::Get().ReadInventoryMessage(ByteReader(kMessage.Data().data(), kMessage.Data().size()));
 }
 
-ChargedEffectRecord Effect(uint32_t uiKey, uint16_t usId) { return {uiKey, usId, 0, 0}; }
+ChargedEffectRecord ChargedRecord(uint32_t uiKey, uint16_t usId) { return {uiKey, usId, 0, 0}; }
 }  // namespace
 
 TEST(InventoryTest, SlotsOfEveryTypeAreBoundedByTheirCapacity)
@@ -180,11 +180,11 @@ TEST(InventoryTest, BagSizeGrowsWithBagPageEffects)
     EXPECT_EQ(Inventory::GetUsableBagSize(), 48u);
     EXPECT_EQ(rkInventory.FindBagSlotForItem(*spItem), -1);  // slots 48-95 lie beyond the usable size
     EXPECT_TRUE(rkInventory.HasRoomFor(1005));                // the whole bag is walked
-    AddChargedEffect(Effect(1, 2));
+    AddChargedEffect(ChargedRecord(1, 2));
     EXPECT_EQ(Inventory::GetUsableBagSize(), 72u);
     EXPECT_EQ(rkInventory.FindBagSlotForItem(*spItem), 48);
-    AddChargedEffect(Effect(2, 4));
-    AddChargedEffect(Effect(3, 4));
+    AddChargedEffect(ChargedRecord(2, 4));
+    AddChargedEffect(ChargedRecord(3, 4));
     EXPECT_EQ(Inventory::GetUsableBagSize(), 96u);  // never beyond the bag
     for (uint32_t i = 48; i < 96; ++i)
         rkInventory.PlaceItem(kInvBag, spItem.get(), i);
@@ -259,10 +259,10 @@ TEST(ChargedEffectsTest, ListsSumsAndRemovals)
     uint32_t uiSum = 99;
     EXPECT_FALSE(SumChargedEffectValue(2, uiSum));
     EXPECT_EQ(uiSum, 0u);
-    AddChargedEffect(Effect(7, 2));
-    AddChargedEffect(Effect(7, 4));
-    AddChargedEffect(Effect(8, 77));  // no row: counts for nothing, the scan goes on
-    AddChargedEffect(Effect(9, 3));
+    AddChargedEffect(ChargedRecord(7, 2));
+    AddChargedEffect(ChargedRecord(7, 4));
+    AddChargedEffect(ChargedRecord(8, 77));  // no row: counts for nothing, the scan goes on
+    AddChargedEffect(ChargedRecord(9, 3));
     EXPECT_TRUE(SumChargedEffectValue(2, uiSum));
     EXPECT_EQ(uiSum, 3u);
     EXPECT_TRUE(HasChargedEffectKind(3));
@@ -275,7 +275,7 @@ TEST(ChargedEffectsTest, TheListMessageIsClampedToTheRecordsItHolds)
 {
     ItemTableScope kTables;
     ASSERT_TRUE(kTables.Ready());
-    AddChargedEffect(Effect(1, 2));
+    AddChargedEffect(ChargedRecord(1, 2));
     ItemMessageBuilder kMessage;
     kMessage.U16(40);
     kMessage.U32(5).U16(3).U32(10).U32(20);

@@ -1,0 +1,229 @@
+// The shading choice of character geometry by skin and texture maps (outlined skinning shaders,
+// the plain ones, the toon registry), the "NOOUTLINE" exception, and the skin shader set that
+// puts two named shaders on a model and takes them off again.
+#include "client/characters/model/CharShading.h"
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/renderer/NiShader.h"
+#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace charshading
+{
+// A factory that knows the shaders it is given and attaches them to geometry.
+class NamedShaderFactory final : public ShaderFactory
+{
+public:
+    explicit NamedShaderFactory(const std::set<std::string>& kNames)
+    {
+        for (const std::string& kName : kNames)
+        {
+            NiRefPtr<NiShader> spShader = new NiShader;
+            spShader->SetName(kName.c_str());
+            m_kShaders[kName] = spShader;
+        }
+        ShaderFactory::SetInstance(this);
+    }
+    ~NamedShaderFactory() override { ShaderFactory::SetInstance(nullptr); }
+    NiShader* RetrieveShader(const char* pcName, uint32_t, bool) override
+    {
+        const auto kAt = m_kShaders.find(pcName ? pcName : "");
+        return kAt == m_kShaders.end() ? nullptr : kAt->second.get();
+    }
+    bool Do_ApplyShaderByName(NiGeometry* pkGeometry, const char* pcName, uint32_t uiImplementation) override
+    {
+        NiShader* pkShader = RetrieveShader(pcName, uiImplementation, false);
+        if (!pkShader)
+            return false;
+        pkGeometry->SetShader(pkShader);
+        return true;
+    }
+    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
+    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
+    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
+    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
+    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
+    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
+    const char* GetPlatformName() override { return "test"; }
+    const char* GetFirstProgramDirectory() override { return nullptr; }
+    const char* GetNextProgramDirectory() override { return nullptr; }
+    void AddProgramDirectory(const char*) override {}
+    void RemoveProgramDirectory(const char*) override {}
+    void RemoveAllProgramDirectories() override {}
+
+private:
+    std::map<std::string, NiRefPtr<NiShader>> m_kShaders;
+};
+
+const std::set<std::string> kAllShaders = {"FxSkinningBaseMapWithOutLine", "FxSkinningBaseMap",
+                                           "FxSkinningDMWithOutLine",      "FxSkinningHairDetailMap",
+                                           "FxSkinning_SpactralGlow",      "FxNoSkinning_SpactralGlow"};
+
+// A quad, skinned or not, with texture maps in the given slots (none: no texturing property).
+NiRefPtr<NiTriShape> Geometry(bool bSkinned, std::vector<uint32_t> kSlots, bool bTexturing = true)
+{
+    const NiPoint3 akPoints[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint16_t ausIndices[3] = {0, 1, 2};
+    NiRefPtr<NiTriShape> spShape = new NiTriShape(3, new NiPoint3[3]{akPoints[0], akPoints[1], akPoints[2]}, nullptr,
+                                                  nullptr, nullptr, 0, 0, 1, new uint16_t[3]{ausIndices[0], ausIndices[1], ausIndices[2]});
+    if (bSkinned)
+    {
+        NiRefPtr<NiSkinData> spData = new NiSkinData;
+        spShape->SetSkinInstance(new NiSkinInstance(spData.get(), nullptr, nullptr));
+    }
+    if (bTexturing)
+    {
+        NiRefPtr<NiTexturingProperty> spTexturing = new NiTexturingProperty;
+        for (uint32_t uiSlot : kSlots)
+            spTexturing->SetMap(uiSlot, std::make_unique<NiTexturingMap>());
+        spShape->AttachProperty(spTexturing.get());
+    }
+    return spShape;
+}
+
+std::string ShaderOf(const NiGeometry& kGeometry)
+{
+    return kGeometry.GetShader() && kGeometry.GetShader()->GetName() ? kGeometry.GetShader()->GetName() : "";
+}
+
+class CharShadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetCharShadingHooks().kToonRegister = [this](NiGeometry* pkGeometry) { m_kToon.push_back(pkGeometry); };
+        g_bToonOutlining = true;
+    }
+    void TearDown() override
+    {
+        GetCharShadingHooks() = CharShadingHooks();
+        g_bToonOutlining = true;
+        GetCharShadingHelper().SetOutline(false);
+    }
+
+    EngineStartupScope m_kEngine;
+    std::vector<NiGeometry*> m_kToon;
+};
+
+TEST_F(CharShadingTest, EachGeometryGetsTheShaderOfItsSkinAndMaps)
+{
+    const struct
+    {
+        const char* pcName;
+        bool bSkinned;
+        std::vector<uint32_t> kSlots;
+        bool bTexturing;
+        bool bOutlinedShadersExist;
+        bool bToonOn;
+        const char* pcShader; // the shader afterwards ("" none)
+        bool bToon;
+    } akCases[] = {
+        {"skinned, base map, outlined shaders", true, {0}, true, true, true, "FxSkinningBaseMapWithOutLine", false},
+        {"skinned, base map, no outlined shaders", true, {0}, true, false, true, "FxSkinningBaseMap", false},
+        {"skinned, detail map, outlined", true, {0, 2}, true, true, true, "FxSkinningDMWithOutLine", false},
+        {"skinned, detail map, plain", true, {0, 2}, true, false, true, "FxSkinningHairDetailMap", false},
+        {"skinned, glow map, toon on", true, {0, 4}, true, true, true, "", true},
+        {"skinned, glow map without base, toon off", true, {1}, true, true, false, "", false},
+        {"skinned without base map: unchanged", true, {2}, true, true, true, "", false},
+        {"skinned without texturing: unchanged", true, {}, false, true, true, "", false},
+        {"unskinned: the toon outline", false, {0}, true, true, true, "", true},
+        {"unskinned, toon off: the skinning shader", false, {0}, true, true, false, "FxSkinningBaseMapWithOutLine",
+         false},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        std::set<std::string> kNames = kAllShaders;
+        if (!kCase.bOutlinedShadersExist)
+        {
+            kNames.erase("FxSkinningBaseMapWithOutLine");
+            kNames.erase("FxSkinningDMWithOutLine");
+        }
+        NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kNames);
+        EXPECT_EQ(GetCharShadingHelper().SetOutline(true), kCase.bOutlinedShadersExist);
+        g_bToonOutlining = kCase.bToonOn;
+        m_kToon.clear();
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        NiRefPtr<NiTriShape> spShape = Geometry(kCase.bSkinned, kCase.kSlots, kCase.bTexturing);
+        spRoot->AttachChild(spShape.get());
+        GetCharShadingHelper().ApplyToModel(spRoot.get());
+        EXPECT_EQ(ShaderOf(*spShape), kCase.pcShader);
+        EXPECT_EQ(m_kToon.size(), kCase.bToon ? 1u : 0u);
+    }
+}
+
+TEST_F(CharShadingTest, NodesMarkedNoOutlineTakeThePlainSkinningShaders)
+{
+    NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kAllShaders);
+    ASSERT_TRUE(GetCharShadingHelper().SetOutline(true));
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spPlain = new NiNode;
+    spPlain->SetName("NOOUTLINE");
+    NiRefPtr<NiNode> spEffect = new NiNode;
+    spEffect->SetName("Aura#EF01");
+    spRoot->AttachChild(spPlain.get());
+    spRoot->AttachChild(spEffect.get());
+    NiRefPtr<NiTriShape> spOutlined = Geometry(true, {0});
+    NiRefPtr<NiTriShape> spUnder = Geometry(true, {0});
+    NiRefPtr<NiTriShape> spHair = Geometry(true, {0, 2});
+    NiRefPtr<NiTriShape> spLoose = Geometry(false, {0});
+    spRoot->AttachChild(spOutlined.get());
+    spPlain->AttachChild(spUnder.get());
+    spEffect->AttachChild(spHair.get());
+    spEffect->AttachChild(spLoose.get());
+    GetCharShadingHelper().ApplyToModel(spRoot.get());
+    EXPECT_EQ(ShaderOf(*spOutlined), "FxSkinningBaseMapWithOutLine");
+    EXPECT_EQ(ShaderOf(*spUnder), "FxSkinningBaseMap");
+    EXPECT_EQ(ShaderOf(*spHair), "FxSkinningHairDetailMap");
+    EXPECT_EQ(ShaderOf(*spLoose), "") << "unskinned geometry there only loses its shader";
+    // Without outlining the tags change nothing: the plain names everywhere.
+    GetCharShadingHelper().Reapply(spRoot.get());
+    EXPECT_TRUE(GetCharShadingHelper().IsOutline()) << "the outline setting survives a reapply";
+    EXPECT_EQ(ShaderOf(*spOutlined), "FxSkinningBaseMap");
+}
+
+TEST_F(CharShadingTest, TheSkinShaderSetPutsItsPairOnAndRestoresTheShadingOff)
+{
+    NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kAllShaders);
+    ASSERT_TRUE(GetCharShadingHelper().SetOutline(true));
+    g_bToonOutlining = false;
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiTriShape> spSkinned = Geometry(true, {0});
+    NiRefPtr<NiTriShape> spRigid = Geometry(false, {0});
+    spRoot->AttachChild(spSkinned.get());
+    spRoot->AttachChild(spRigid.get());
+    SkinShaderSet kSet;
+    kSet.SetShaderNames("FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow");
+    EXPECT_FALSE(kSet.Apply(true)) << "no root";
+    kSet.SetRoot(spRoot.get());
+    EXPECT_EQ(kSet.GetGeometryCount(), 2u);
+    ASSERT_TRUE(kSet.Apply(true));
+    EXPECT_TRUE(kSet.IsOn());
+    EXPECT_EQ(ShaderOf(*spSkinned), "FxSkinning_SpactralGlow");
+    EXPECT_EQ(ShaderOf(*spRigid), "FxNoSkinning_SpactralGlow");
+    ASSERT_TRUE(kSet.Apply(false));
+    EXPECT_FALSE(kSet.IsOn());
+    EXPECT_EQ(ShaderOf(*spSkinned), "FxSkinningBaseMapWithOutLine") << "the normal shading is back";
+
+    const std::string kRigidBefore = ShaderOf(*spRigid);
+    SkinShaderSet kUnknown;
+    kUnknown.SetShaderNames("FxSkinning_SpactralGlow", "NoSuchShader");
+    kUnknown.SetRoot(spRoot.get());
+    EXPECT_FALSE(kUnknown.Apply(true));
+    EXPECT_FALSE(kUnknown.IsOn());
+    EXPECT_EQ(ShaderOf(*spSkinned), "FxSkinningBaseMapWithOutLine") << "a failed set changes nothing";
+    EXPECT_EQ(ShaderOf(*spRigid), kRigidBefore);
+}
+}  // namespace charshading

@@ -1,0 +1,244 @@
+// The player's own character entering the world from the account data, the 3 s repeat of a
+// looping action's request, target selection refused on maps of modes 3 to 6, head turning
+// toward the target, and death letting the in-game state close what it keeps open first.
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/PlayerCharData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace maincharentry
+{
+using namespace sample_char;
+
+void PutU32(std::vector<uint8_t>& rkBytes, size_t uiAt, uint32_t uiValue)
+{
+    for (size_t i = 0; i < 4; ++i)
+        rkBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
+}
+
+class MainCharEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ResetCombatHooks();
+        CharWorldHooks& kHooks = GetCharWorldHooks();
+        kHooks.kRandom = [] { return 0; };
+        kHooks.kGetGroundPoint = [this](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 7.0f);
+            return !m_bNoGround;
+        };
+        kHooks.kIsCellBlocked = [this](float, float) { return m_bBlocked; };
+        GetMainCharHooks().kSendActionRequest = [this](uint8_t ucId) { m_kRequests.push_back(ucId); };
+        ASSERT_TRUE(LoadPlayerActionTables());
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        m_pkMain = g_PKMAINCHAR;
+        g_iMapMode = 0;
+    }
+    void TearDown() override
+    {
+        g_iMapMode = 0;
+        GetMainCharHooks() = MainCharHooks();
+        PlayerCharData::Get().Reset();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ReleaseActionTables();
+    }
+    // The account data of a fighter called "Tarn" at 70 / 90 HP and 30 SP, and an entry record
+    // with handle 0x1234 standing at (400, 520).
+    std::vector<uint8_t> AccountData()
+    {
+        PlayerCharData& kData = PlayerCharData::Get();
+        CharBaseRecord kBase{};
+        std::memcpy(&kBase[4], "Tarn", 4);
+        const uint32_t auiAt[][2] = {{38, 70}, {42, 30}, {58, 11}, {62, 22}, {66, 33}};
+        for (const auto& kField : auiAt)
+            for (size_t i = 0; i < 4; ++i)
+                kBase[kField[0] + i] = uint8_t(kField[1] >> (8 * i));
+        kData.SetCharBase(kBase);
+        kData.SetShape(ShapeRecord{uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0});
+        kData.SetMaxHP(90);
+        kData.SetMaxSP(40);
+        std::vector<uint8_t> kRecord(kEntryRecordSize, 0);
+        kRecord[0] = 0x34;
+        kRecord[1] = 0x12;
+        PutU32(kRecord, 230, 400);
+        PutU32(kRecord, 234, 520);
+        return kRecord;
+    }
+
+    SampleCharacterScope m_kScope;
+    MainChar* m_pkMain = nullptr;
+    bool m_bNoGround = false;
+    bool m_bBlocked = false;
+    std::vector<uint8_t> m_kRequests;
+};
+
+TEST_F(MainCharEntryTest, TheOwnCharacterEntersFromTheAccountDataOnTheGround)
+{
+    const std::vector<uint8_t> kRecord = AccountData();
+    ASSERT_TRUE(m_pkMain->InitFromCharData(kRecord));
+    EXPECT_EQ(m_pkMain->GetHandle(), 0x1234);
+    EXPECT_STREQ(m_pkMain->GetName(), "Tarn");
+    EXPECT_EQ(m_pkMain->GetMaxHp(), 90);
+    EXPECT_EQ(m_pkMain->GetHp(), 70);
+    EXPECT_EQ(m_pkMain->GetSp(), 30);
+    EXPECT_EQ(m_pkMain->GetMaxSp(), 40);
+    EXPECT_EQ(m_pkMain->GetBaseValue(0), 11);
+    EXPECT_EQ(m_pkMain->GetBaseValue(2), 33);
+    EXPECT_EQ(m_pkMain->GetActMode(), 1);
+    EXPECT_TRUE(m_pkMain->IsSpawned());
+    EXPECT_NE(m_pkMain->GetBody(), nullptr) << "the fighter's body was assembled";
+    const NiPoint3 kAt = m_pkMain->GetPosition();
+    EXPECT_FLOAT_EQ(kAt.x, 400.0f);
+    EXPECT_FLOAT_EQ(kAt.y, 520.0f);
+    EXPECT_FLOAT_EQ(kAt.z, 7.0f);
+    EXPECT_EQ(m_pkMain->GetTargetInfoHandle(), 0xFFFF);
+}
+
+TEST_F(MainCharEntryTest, EntryIsRefusedWithoutGroundOnABlockedCellOrForAShortRecord)
+{
+    std::vector<uint8_t> kRecord = AccountData();
+    m_bNoGround = true;
+    EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord));
+    m_bNoGround = false;
+    m_bBlocked = true;
+    EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord));
+    m_bBlocked = false;
+    kRecord.resize(237);
+    EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord)) << "the position lies beyond the record";
+}
+
+TEST_F(MainCharEntryTest, ALoopingActionIsRequestedAgainEveryWholeThreeSeconds)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    m_pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(m_pkMain->AssembleModel(true, 0));
+    float fTime = 1.0f;
+    m_pkMain->Update(fTime);
+    m_pkMain->SetMotionMode(2);
+    ASSERT_EQ(m_pkMain->GetMotionMode(), 2);
+    m_pkMain->Update(fTime);  // enters the mode: the timer starts
+    const struct
+    {
+        float fAt;
+        size_t uiRequests;
+    } akSteps[] = {{3.9f, 0}, {4.05f, 1}, {6.9f, 1}, {10.1f, 3}};
+    for (const auto& kStep : akSteps)
+    {
+        m_pkMain->Update(kStep.fAt);
+        EXPECT_EQ(m_kRequests.size(), kStep.uiRequests) << "at " << kStep.fAt;
+        if (m_pkMain->GetMotionMode() != 2)
+            m_pkMain->SetMotionMode(2);
+    }
+    // Leaving the mode re-arms the start.
+    m_pkMain->SetMotionMode(0);
+    m_pkMain->Update(10.2f);
+    m_pkMain->SetMotionMode(2);
+    m_pkMain->Update(10.3f);
+    m_pkMain->Update(13.2f);
+    EXPECT_EQ(m_kRequests.size(), 3u);
+    m_pkMain->Update(13.4f);
+    EXPECT_EQ(m_kRequests.size(), 4u);
+}
+
+TEST_F(MainCharEntryTest, MapsOfModesThreeToSixRefuseTargetSelection)
+{
+    auto* pkOther = new Char();
+    pkOther->SetHandle(77);
+    CharMgr::Get().Register(pkOther, false);
+    auto* pkFirst = new Char();
+    pkFirst->SetHandle(78);
+    CharMgr::Get().Register(pkFirst, false);
+    ASSERT_TRUE(m_pkMain->SelectTarget(pkFirst));
+    for (int32_t iMode : {3, 4, 5, 6})
+    {
+        g_iMapMode = iMode;
+        EXPECT_FALSE(m_pkMain->SelectTarget(pkOther)) << "mode " << iMode;
+        EXPECT_EQ(m_pkMain->GetTarget(), pkFirst);
+        EXPECT_TRUE(m_pkMain->SelectTarget(nullptr)) << "clearing is never refused";
+        ASSERT_TRUE(m_pkMain->SelectTarget(nullptr));
+        g_iMapMode = 0;
+        ASSERT_TRUE(m_pkMain->SelectTarget(pkFirst));
+    }
+    for (int32_t iMode : {2, 7})
+    {
+        g_iMapMode = iMode;
+        EXPECT_TRUE(m_pkMain->SelectTarget(pkOther)) << "mode " << iMode;
+        EXPECT_EQ(m_pkMain->GetTarget(), pkOther);
+    }
+}
+
+TEST_F(MainCharEntryTest, TheHeadTurnsTowardATargetWithinSixtyFiveDegrees)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    m_pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(m_pkMain->AssembleModel(true, 0));
+    ASSERT_TRUE(m_pkMain->IsAimBlendOn());
+    m_pkMain->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    m_pkMain->SetMaxHp(100);
+    m_pkMain->Update(1.0f);
+    m_pkMain->ReturnToIdle();
+    int32_t iGroup = -1;
+    m_pkMain->GetSequenceId(false, &iGroup, nullptr);
+    ASSERT_EQ(iGroup, 100000);
+    auto* pkTarget = new Char();
+    pkTarget->SetHandle(90);
+    CharMgr::Get().Register(pkTarget, false);
+    const float fPi = 3.14159265f;
+    const struct
+    {
+        const char* pcName;
+        NiPoint3 kAt;
+        float fYaw, fPitch;
+    } akCases[] = {
+        // Ahead at the look-at height (32): straight.
+        {"ahead", NiPoint3(0, 100, 32), 0.5f, 0.25f},
+        // 45 degrees to the left (counter-clockwise from +y).
+        {"45 left", NiPoint3(-100, 100, 32), (fPi / 4 + fPi / 2) / fPi, 0.25f},
+        {"70 right: beyond the limit", NiPoint3(100 * std::sin(70 * fPi / 180), 100 * std::cos(70 * fPi / 180), 32),
+         0.5f, 0.25f},
+        // Ahead and 20 degrees up.
+        {"20 up", NiPoint3(0, 100, 32 + 100 * std::tan(20 * fPi / 180)), 0.5f, (20 * fPi / 180 + fPi / 2) / fPi * 0.5f},
+        {"30 up: straight pitch", NiPoint3(0, 100, 32 + 100 * std::tan(30 * fPi / 180)), 0.5f, 0.25f},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        pkTarget->PlaceAt(kCase.kAt, NiPoint3(0, 1, 0));
+        ASSERT_TRUE(m_pkMain->SelectTarget(pkTarget));
+        m_pkMain->SetAimTargets(0.5f, 0.25f);
+        m_pkMain->UpdateAimBlend();
+        // The targets are stepped once by 0.6 % of their gap to the weights after being set.
+        EXPECT_NEAR(m_pkMain->GetAimTargetA(), kCase.fYaw, 0.01f);
+        EXPECT_NEAR(m_pkMain->GetAimTargetC(), kCase.fPitch, 0.01f);
+    }
+    // Without a target the head faces ahead.
+    m_pkMain->SelectTarget(nullptr);
+    m_pkMain->SetAimTargets(0.8f, 0.25f);
+    m_pkMain->UpdateAimBlend();
+    EXPECT_NEAR(m_pkMain->GetAimTargetA(), 0.5f, 0.01f);
+}
+
+TEST_F(MainCharEntryTest, DeathLetsTheInGameStateCloseItsWindowsFirst)
+{
+    std::vector<int32_t> kActModes;
+    GetMainCharHooks().kBeforeDeath = [&] { kActModes.push_back(m_pkMain->GetActMode()); };
+    m_pkMain->Die();
+    EXPECT_EQ(kActModes, std::vector<int32_t>{1}) << "called once, while still alive";
+    EXPECT_EQ(m_pkMain->GetActMode(), 3);
+}
+}  // namespace maincharentry
