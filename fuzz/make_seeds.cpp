@@ -27,6 +27,7 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/NiSystem.h"
+#include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -866,6 +867,13 @@ void ShaderTextSeeds()
         Put("shader_text", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
 }
 
+// The sample effect files.
+void EffectFileSeeds()
+{
+    for (const auto& kText : EffectSampleFiles::Texts())
+        Put("effect_file", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -900,5 +908,6 @@ int main(int iArgCount, char** ppcArgs)
     ActionFileSeeds();
     QuestSeeds();
     ShaderTextSeeds();
+    EffectFileSeeds();
     return 0;
 }
