@@ -27,6 +27,7 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/NiSystem.h"
+#include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -1093,6 +1094,13 @@ void WindowLayoutSeeds()
     Put("window_layout", "unsized", kRecord);
 }
 
+// The sample effect files.
+void EffectFileSeeds()
+{
+    for (const auto& kText : EffectSampleFiles::Texts())
+        Put("effect_file", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1131,5 +1139,6 @@ int main(int iArgCount, char** ppcArgs)
     ViewMessageSeeds();
     CommunityRowSeeds();
     WindowLayoutSeeds();
+    EffectFileSeeds();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "client/world/SampleMaps.h"
 #include "client/world/effect/SampleEffects.h"
 #include "engine/animation/NiAnimationLibrary.h"
+#include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
 #include "platform/os/File.h"
 #include "tools/sampleserver/SampleScenario.h"
@@ -104,6 +105,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !NSBSampleShaders::Write(std::string(argv[2]) + "/shader"))
     {
         std::fprintf(stderr, "sampledata: cannot write the sample shaders into %s/shader\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !EffectSampleFiles::Write(std::string(argv[2]) + "/shader"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the sample effects into %s/shader\n", argv[2]);
         return 1;
     }
     return 0;

@@ -44,6 +44,12 @@ public:
     HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override;
     HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) override;
     // Only a device created for mixed vertex processing may switch.
+    HRESULT SetNPatchMode(float fSegments) override
+    {
+        m_fNPatchSegments = fSegments;
+        return D3D_OK;
+    }
+    float GetNPatchMode() override { return m_fNPatchSegments; }
     HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) override;
     BOOL GetSoftwareVertexProcessing() override { return m_bSoftwareVertexProcessing; }
     // Stores the FVF and drops the vertex declaration.
@@ -107,6 +113,7 @@ protected:
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
     DWORD m_uiFVF = 0;
     BOOL m_bSoftwareVertexProcessing = 0;
+    float m_fNPatchSegments = 0.0f;
     std::vector<float> m_kVertexConstantsF;
     std::vector<float> m_kPixelConstantsF;
     std::vector<int32_t> m_kVertexConstantsI;

@@ -184,6 +184,9 @@ public:
     virtual HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue) = 0;
 
     // Only devices created with mixed vertex processing may switch.
+    // Segments of curved-surface tessellation (0 turns it off); kept, no surface is tessellated.
+    virtual HRESULT SetNPatchMode(float fSegments) = 0;
+    virtual float GetNPatchMode() = 0;
     virtual HRESULT SetSoftwareVertexProcessing(BOOL bSoftware) = 0;
     virtual BOOL GetSoftwareVertexProcessing() = 0;
     virtual HRESULT SetFVF(DWORD dwFVF) = 0;
