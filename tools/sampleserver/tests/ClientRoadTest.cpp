@@ -29,6 +29,7 @@
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ServerLoop.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -318,14 +319,17 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     pkChat->GetInput()->GetBridge()->SetEnteredText("hello zone");
     pkChat->OnEvent4(1, 0);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/1 chat hello zone") == 1; })) << LogText();
-    ASSERT_TRUE(FramesUntil([&] { return !kEchoes.empty(); })) << LogText();
+    ASSERT_TRUE(FramesUntil([&] { return std::find(kEchoes.begin(), kEchoes.end(), "hello zone") != kEchoes.end(); }))
+        << LogText();
+    // The game's entry says its own line ("&adminlevel"); the typed line is the only other one.
+    std::erase(kEchoes, std::string("&adminlevel"));
     EXPECT_EQ(kEchoes, (std::vector<std::string>{"hello zone"}));
     // A slash command of the same input: the shout, checked by the server's layout.
     pkChat->OpenInputWithText("");
     pkChat->GetInput()->GetBridge()->SetEnteredText("/s hear me");
     pkChat->OnEvent4(1, 0);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/30 shout hear me") == 1; })) << LogText();
-    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 1u);
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 1u + CountLogged("zone#1 <- 8/1 chat &adminlevel"));
     const std::string kLog = LogText();
     {
         const auto kGuard = LockServer();
