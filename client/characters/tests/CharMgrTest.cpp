@@ -334,7 +334,8 @@ TEST_F(CharMgrTest, SpawnListMessagesSpawnTheWholeRecordsTheyHold)
         std::vector<DoorSpawnRecord> kDoors;
         for (size_t i = 0; i < k.uiRecords; ++i)
         {
-            kPlayers.push_back(Player(usHandle++, ("N" + std::to_string(usHandle)).c_str()));
+            const uint16_t usPlayer = usHandle++;
+            kPlayers.push_back(Player(usPlayer, ("N" + std::to_string(usPlayer)).c_str()));
             kMobs.push_back(Mob(usHandle++, kMonster));
             DoorSpawnRecord kDoor;
             kDoor.usHandle = usHandle++;
