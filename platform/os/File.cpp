@@ -3,6 +3,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <string>
@@ -226,5 +227,23 @@ bool WriteWholeFile(const char* pcGamePath, const void* pvBytes, size_t uiByteCo
         return false;
     const bool bWritten = kFile.Write(pvBytes, uiByteCount) == uiByteCount;
     return kFile.Close() && bWritten;
+}
+
+bool ReplaceWholeFile(const char* pcGamePath, const void* pvBytes, size_t uiByteCount, uint32_t uiCreatePermissions)
+{
+    if (pcGamePath == nullptr || pcGamePath[0] == '\0' || (pvBytes == nullptr && uiByteCount != 0))
+        return false;
+    const std::string kHostPath = ResolvePath(pcGamePath);
+    const std::string kTempPath = kHostPath + ".tmp";
+    File kFile = File::OpenHostPath(kTempPath.c_str(), FileMode::Write, uiCreatePermissions);
+    if (!kFile)
+        return false;
+    const bool bWritten = kFile.Write(pvBytes, uiByteCount) == uiByteCount;
+    if (!kFile.Close() || !bWritten || ::rename(kTempPath.c_str(), kHostPath.c_str()) != 0)
+    {
+        ::unlink(kTempPath.c_str());
+        return false;
+    }
+    return true;
 }
 }

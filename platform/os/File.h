@@ -88,4 +88,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const char* pcGamePath, uint64
 // Creates or empties the file at the game path and writes the bytes; true when all reached it.
 bool WriteWholeFile(const char* pcGamePath, const void* pvBytes, size_t uiByteCount,
                     uint32_t uiCreatePermissions = kFilePermissionsDefault);
+// The same through a temporary file beside it ("<name>.tmp") renamed over the file once every
+// byte reached it: a failed or cut write leaves the old file whole (no half-written file).
+bool ReplaceWholeFile(const char* pcGamePath, const void* pvBytes, size_t uiByteCount,
+                      uint32_t uiCreatePermissions = kFilePermissionsDefault);
 }

@@ -4,8 +4,15 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "platform/os/File.h"
 
+#include <cstring>
+#include <optional>
+#include <vector>
+
 namespace
 {
+// The largest option file rewritten in place (the option files are a few kilobytes).
+constexpr size_t kMaxOptionFileBytes = 16u << 20;
+
 os::File OpenOptionFile(const char* pcFileName, os::FileMode eMode)
 {
     const std::string kPath = OptionFilePath(pcFileName);
@@ -49,24 +56,28 @@ bool ReadOptionFilePrefix(const char* pcFileName, size_t uiMaxBytes, std::vector
 
 bool WriteOptionFile(const char* pcFileName, const uint8_t* pucBytes, size_t uiSize)
 {
-    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Write);
-    if (!kFile)
-        return false;
-    const bool bWritten = kFile.Write(pucBytes, uiSize) == uiSize;
-    return kFile.Close() && bWritten;
+    const std::string kPath = OptionFilePath(pcFileName);
+    return !kPath.empty() && os::ReplaceWholeFile(kPath.c_str(), pucBytes, uiSize);
 }
 
 bool WriteOptionFileAt(const char* pcFileName, long lOffset, const uint8_t* pucBytes, size_t uiSize)
 {
-    os::File kFile = OpenOptionFile(pcFileName, os::FileMode::Update);
-    if (!kFile)
+    // The file is rewritten whole through a temporary file, so an interrupted save never leaves
+    // other records (other characters' options) cut or half written.
+    const std::string kPath = OptionFilePath(pcFileName);
+    if (kPath.empty())
         return false;
-    const bool bPlaced =
-        lOffset < 0 ? kFile.Seek(0, os::FileOrigin::End) : kFile.Seek(lOffset, os::FileOrigin::Begin);
-    if (!bPlaced)
+    std::optional<std::vector<uint8_t>> kBytes = os::ReadWholeFile(kPath.c_str(), kMaxOptionFileBytes);
+    if (!kBytes)
         return false;
-    const bool bWritten = kFile.Write(pucBytes, uiSize) == uiSize;
-    return kFile.Close() && bWritten;
+    const size_t uiAt = lOffset < 0 ? kBytes->size() : static_cast<size_t>(lOffset);
+    if (uiAt > kMaxOptionFileBytes || uiSize > kMaxOptionFileBytes - uiAt)
+        return false;
+    if (kBytes->size() < uiAt + uiSize)
+        kBytes->resize(uiAt + uiSize, 0);
+    if (uiSize != 0)
+        std::memcpy(kBytes->data() + uiAt, pucBytes, uiSize);
+    return os::ReplaceWholeFile(kPath.c_str(), kBytes->data(), kBytes->size());
 }
 
 void OptionStampFromBytes(const uint8_t* pucBytes, OptionVersionStamp* pkStamp)

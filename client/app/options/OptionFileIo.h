@@ -19,11 +19,12 @@ long ReadOptionFile(const char* pcFileName, uint8_t* pucOut, size_t uiSize, bool
 bool ReadOptionFilePrefix(const char* pcFileName, size_t uiMaxBytes, std::vector<uint8_t>* pkOut,
                           uint64_t* pullFileSize);
 
-// Creates or truncates the file and writes the bytes; false when it cannot be opened or written.
+// Replaces the file with the bytes (written to a temporary file, then renamed over it); false when
+// it cannot be written, and the old file is then left as it was.
 bool WriteOptionFile(const char* pcFileName, const uint8_t* pucBytes, size_t uiSize);
 
-// Overwrites bytes of an existing file at a byte offset (-1: at its end); false when the file
-// cannot be opened or written.
+// Overwrites bytes of an existing file at a byte offset (-1: at its end), the file replaced whole
+// as above; false when the file cannot be read or written (it is then left as it was).
 bool WriteOptionFileAt(const char* pcFileName, long lOffset, const uint8_t* pucBytes, size_t uiSize);
 
 // The version stamp in the first 6 bytes of a record.

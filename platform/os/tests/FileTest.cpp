@@ -220,6 +220,20 @@ TEST_F(OsFileTest, WholeFileWriteFailsWithoutAFolder)
     EXPECT_EQ(os::GetFileSize(m_kRoot.c_str()), -1);  // a folder has no file size
 }
 
+TEST_F(OsFileTest, ReplacingWriteSwapsTheWholeFileAndLeavesNoTemporaryFile)
+{
+    ASSERT_TRUE(WriteText("opt.bin", "old contents"));
+    ASSERT_TRUE(os::ReplaceWholeFile(PathOf("opt.bin").c_str(), "new", 3));
+    EXPECT_EQ(ReadText("opt.bin"), "new");
+    EXPECT_EQ(os::GetFileSize(PathOf("opt.bin.tmp").c_str()), -1);
+    // A write that cannot finish leaves the old file as it was and no temporary file.
+    EXPECT_FALSE(os::ReplaceWholeFile(PathOf("opt.bin").c_str(), nullptr, 4));
+    EXPECT_FALSE(os::ReplaceWholeFile(PathOf("nofolder\\opt.bin").c_str(), "x", 1));
+    ASSERT_TRUE(os::CreateDirectories(PathOf("opt.bin.tmp").c_str()));  // the temporary name is taken
+    EXPECT_FALSE(os::ReplaceWholeFile(PathOf("opt.bin").c_str(), "lost", 4));
+    EXPECT_EQ(ReadText("opt.bin"), "new");
+}
+
 TEST(OsTempDirectoryTest, CreatesUniqueFoldersAndRemovesTrees)
 {
     const std::string kFirst = os::CreateTempDirectory("marova_tmp_");
