@@ -23,14 +23,15 @@ CREATE_PANEL_X = 50
 CREATE_PANEL_Y = 768 - 120
 CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
 CREATE_OK = (CREATE_PANEL_X + 560 + 50, CREATE_PANEL_Y + 40 + 18)
-CREATE_OK_RECT = (CREATE_PANEL_X + 560 + 20, CREATE_PANEL_Y + 40 + 8, 60, 20)
-PANEL_BUTTON_COLOUR = (140, 120, 60)
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
 # cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
-# the first avatar's place of the selection scene, the Cleric card's centre is at (375, 316).
+# the first avatar's place of the selection scene, the Cleric card's centre is at (375, 316), its
+# foot near y 486.
 FIGHTER_CARD_COLOUR = (200, 60, 40)
 CLERIC_CARD = (375, 316)
 CLERIC_CARD_RECT = (355, 296, 40, 40)
+# The card's foot, left free when the choice lifts the cards by 20 units (136 pixels).
+CLERIC_CARD_FOOT_RECT = (355, 440, 40, 30)
 CLERIC_CARD_COLOUR = (60, 160, 220)
 # The info window at (0, 10): its face picture (86, 10, 128 x 128) shows the face view, whose
 # corners are the view's black background.
@@ -86,7 +87,8 @@ def create_character(bed):
     bed.click(*CREATE_BUTTON)
     bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) > 0.9, "the Cleric card")
     bed.click(*CLERIC_CARD)
-    bed.wait_region(CREATE_OK_RECT, PANEL_BUTTON_COLOUR, "the panel's OK button after the choice")
+    bed.wait(lambda: bed.region_share(CLERIC_CARD_FOOT_RECT, CLERIC_CARD_COLOUR) < 0.1,
+             "the cards lifted by the choice")
     bed.step("creation-card-chosen")
     bed.click(*CREATE_OK)
     bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) < 0.1, "the cards to drop away")

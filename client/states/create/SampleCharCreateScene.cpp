@@ -150,8 +150,14 @@ bool WriteCards(const std::string& kFolder)
     spKfm->SetModelRoot("CardRoot");
     for (int32_t iId : kIds)
     {
+        // The choice lifts the cards a little, the confirm drops them out of view.
         const bool bConfirm = iId % 100 == 10 || iId % 100 == 20;
-        const NiPoint3 kEnd = bConfirm ? NiPoint3(0.0f, -400.0f * fInv, 0.0f) : NiPoint3(0.0f, 0.0f, 0.0f);
+        const bool bChoice = iId != 0 && iId % 100 == 0;
+        NiPoint3 kEnd(0.0f, 0.0f, 0.0f);
+        if (bConfirm)
+            kEnd = NiPoint3(0.0f, -400.0f * fInv, 0.0f);
+        else if (bChoice)
+            kEnd = NiPoint3(0.0f, kCardChoiceLift * fInv, 0.0f);
         char acFile[32];
         std::snprintf(acFile, sizeof(acFile), "card%03d.kf", iId);
         bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kEnd);
