@@ -114,21 +114,20 @@ CharCreateScene3D::~CharCreateScene3D()
 void CharCreateScene3D::RemovePreviews()
 {
     // Removed one by one: the manager's RemoveAll spares its first entry, which is a preview when
-    // no main character exists.
+    // no main character exists. A preview the manager no longer holds is gone already (the
+    // manager is released before the states at shut-down) and is not touched.
     CharMgr& kChars = CharMgr::Get();
-    if (m_pkMain != nullptr)
+    if (m_pkMain != nullptr && kChars.Contains(m_pkMain) != nullptr)
     {
         if (m_spScene->spAvatarNode)
             m_spScene->spAvatarNode->DetachChild(m_pkMain->GetRoot());
-        if (kChars.Contains(m_pkMain) != nullptr)
-            kChars.Remove(m_pkMain);
+        kChars.Remove(m_pkMain);
     }
-    if (m_pkFace != nullptr)
+    if (m_pkFace != nullptr && kChars.Contains(m_pkFace) != nullptr)
     {
         if (m_spScene->spFaceNode)
             m_spScene->spFaceNode->DetachChild(m_pkFace->GetRoot());
-        if (kChars.Contains(m_pkFace) != nullptr)
-            kChars.Remove(m_pkFace);
+        kChars.Remove(m_pkFace);
     }
     m_pkMain = nullptr;
     m_pkFace = nullptr;

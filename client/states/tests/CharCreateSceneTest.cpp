@@ -234,6 +234,25 @@ TEST_F(CharCreateSceneGLTest, BuildsTheLitSceneTheCardsTheEffectsAndTwoAssembled
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 0u);
 }
 
+TEST_F(CharCreateSceneGLTest, PreviewsTheManagerReleasedFirstAreNotTouchedAgain)
+{
+    // At shut-down the character manager is released before the states leave.
+    Build();
+    CharMgr::Get().Reset();
+    m_spScene.reset();
+    EXPECT_EQ(CharMgr::Get().GetChars().size(), 0u);
+}
+
+TEST_F(CharCreateSceneGLTest, TheRestartSequenceEndsSoThatTheCardsTakeClicks)
+{
+    Build();
+    ShowCards();
+    float fTime = 0.1f;
+    for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(0); ++i)
+        m_spScene->UpdateCards(fTime += 0.1f);
+    EXPECT_TRUE(m_spScene->IsCardSequenceDone(0));
+}
+
 TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd)
 {
     Build();
