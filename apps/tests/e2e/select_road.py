@@ -86,9 +86,17 @@ def create_character(bed):
              "the first avatar standing on its place")
     bed.click(*CREATE_BUTTON)
     bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) > 0.9, "the Cleric card")
-    bed.click(*CLERIC_CARD)
-    bed.wait(lambda: bed.region_share(CLERIC_CARD_FOOT_RECT, CLERIC_CARD_COLOUR) < 0.1,
-             "the cards lifted by the choice")
+    # The cards take clicks only once their opening sequence (half a second) has run, which
+    # shows nothing: a click that came too early is repeated.
+    lifted = lambda: bed.region_share(CLERIC_CARD_FOOT_RECT, CLERIC_CARD_COLOUR) < 0.1
+    for attempt in range(5):
+        bed.click(*CLERIC_CARD)
+        try:
+            bed.wait(lifted, "the cards lifted by the choice", timeout=1.5)
+            break
+        except Exception:
+            if attempt == 4:
+                raise
     bed.step("creation-card-chosen")
     bed.click(*CREATE_OK)
     bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) < 0.1, "the cards to drop away")

@@ -245,12 +245,19 @@ TEST_F(CharCreateSceneGLTest, PreviewsTheManagerReleasedFirstAreNotTouchedAgain)
 
 TEST_F(CharCreateSceneGLTest, TheRestartSequenceEndsSoThatTheCardsTakeClicks)
 {
+    // The program's clock is far from zero when the state is entered.
     Build();
-    ShowCards();
-    float fTime = 0.1f;
+    float fTime = 1000.0f;
+    m_spScene->RestartCards();
+    m_spScene->UpdateCards(fTime);
+    m_spScene->ShowCards(true);
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(0); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
     EXPECT_TRUE(m_spScene->IsCardSequenceDone(0));
+    m_spScene->SetCardTarget(200);
+    for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(200); ++i)
+        m_spScene->UpdateCards(fTime += 0.1f);
+    EXPECT_TRUE(m_spScene->IsCardSequenceDone(200));
 }
 
 TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd)
