@@ -98,8 +98,16 @@ def create_character(bed):
             if attempt == 4:
                 raise
     bed.step("creation-card-chosen")
-    bed.click(*CREATE_OK)
-    bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) < 0.1, "the cards to drop away")
+    # The panel's OK takes clicks once the choice's sequence has ended, again without a sign.
+    dropped = lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) < 0.1
+    for attempt in range(5):
+        bed.click(*CREATE_OK)
+        try:
+            bed.wait(dropped, "the cards to drop away", timeout=1.5)
+            break
+        except Exception:
+            if attempt == 4:
+                raise
     bed.wait_region(FACE_VIEW_CORNER_RECT, (0, 0, 0), "the info window's face view")
     bed.step("creation-customise")
     bed.type_text("newbie")
