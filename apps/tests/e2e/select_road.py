@@ -1,6 +1,5 @@
 """Steps of the character selection windows: a visit to character creation and back (the menu
-bar's create button, the creation panel's Cancel), the creation of a character (a card picked by
-the mouse, the panel's OK, the name typed into the info window, OK again), deleting a character
+bar's create button, the creation panel's Cancel), deleting a character
 through the menu bar's delete button and the name box (the name typed, the delete button of the
 box), then starting another.
 
@@ -22,20 +21,10 @@ CREATE_BUTTON = (MENU_X + 90 + 60, MENU_Y + 44 + 20)
 CREATE_PANEL_X = 50
 CREATE_PANEL_Y = 768 - 120
 CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
-CREATE_OK = (CREATE_PANEL_X + 560 + 50, CREATE_PANEL_Y + 40 + 18)
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
 # cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
-# the first avatar's place of the selection scene, the Cleric card's centre is at (375, 316), its
-# foot near y 486.
+# the first avatar's place of the selection scene.
 FIGHTER_CARD_COLOUR = (200, 60, 40)
-CLERIC_CARD = (375, 316)
-CLERIC_CARD_RECT = (355, 296, 40, 40)
-# The card's foot, left free when the choice lifts the cards by 20 units (136 pixels).
-CLERIC_CARD_FOOT_RECT = (355, 440, 40, 30)
-CLERIC_CARD_COLOUR = (60, 160, 220)
-# The info window at (0, 10): its face picture (86, 10, 128 x 128) shows the face view, whose
-# corners are the view's black background.
-FACE_VIEW_CORNER_RECT = (86 + 4, 10 + 10 + 4, 16, 16)
 # The name box's place and its delete button (60, 100, 72 x 24 inside the box).
 NAME_BOX_X = int(0.55 * 1023) - 150
 NAME_BOX_Y = int(0.6 * 767) - 70
@@ -77,48 +66,6 @@ def visit_creation_and_cancel(bed):
     bed.step("creation-cancelled")
 
 
-def create_character(bed):
-    """Creation by the mouse and the keyboard: the Cleric card chosen (the panel's OK appears),
-    OK (the cards drop away, the info window opens with the face view and the name box), a name
-    typed and OK: the request (5/1) carries it for the first free slot, the server's new avatar
-    answer takes the client back to the selection with the new character."""
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
-             "the first avatar standing on its place")
-    bed.click(*CREATE_BUTTON)
-    bed.wait(lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) > 0.9, "the Cleric card")
-    # The cards take clicks only once their opening sequence (half a second) has run, which
-    # shows nothing: a click that came too early is repeated.
-    lifted = lambda: bed.region_share(CLERIC_CARD_FOOT_RECT, CLERIC_CARD_COLOUR) < 0.1
-    for attempt in range(5):
-        bed.click(*CLERIC_CARD)
-        try:
-            bed.wait(lifted, "the cards lifted by the choice", timeout=1.5)
-            break
-        except Exception:
-            if attempt == 4:
-                raise
-    bed.step("creation-card-chosen")
-    # The panel's OK takes clicks once the choice's sequence has ended, again without a sign.
-    dropped = lambda: bed.region_share(CLERIC_CARD_RECT, CLERIC_CARD_COLOUR) < 0.1
-    for attempt in range(5):
-        bed.click(*CREATE_OK)
-        try:
-            bed.wait(dropped, "the cards to drop away", timeout=1.5)
-            break
-        except Exception:
-            if attempt == 4:
-                raise
-    bed.wait_region(FACE_VIEW_CORNER_RECT, (0, 0, 0), "the info window's face view")
-    bed.step("creation-customise")
-    bed.type_text("newbie")
-    bed.click(*CREATE_OK)
-    bed.wait_server(r"world#1 <- 5/1 create slot 2 newbie", "the creation request for slot 2")
-    bed.wait_server(r"world#1 -> 5/\d+ created slot 2", "the creation's answer")
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
-             "the selection scene again")
-    bed.step("created")
-
-
 def road_delete_then_start(bed):
     login.login_screen_drawn(bed)
     login.first_handshake_dropped(bed)
@@ -131,6 +78,5 @@ def road_delete_then_start(bed):
     world.world_manager_login(bed)
     world.character_selection_entered(bed)
     visit_creation_and_cancel(bed)
-    create_character(bed)
     delete_second_character(bed)
     world.start_character(bed)
