@@ -22,6 +22,7 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiQuaternion.h"
+#include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
@@ -242,6 +243,15 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     AddBodyParts(kBody, kBodyColour, kLegColour, kShoesColour);
     NiRefPtr<NiNode> spArm = Node("Arm", kBody.spRoot.get());
     spArm->AttachChild(SkinnedQuad(8, 0, 12, 10, kArmColour, "ArmGeom", kBody.spRoot.get(), kBody.pkLArm, kLArmAt).get());
+    // The face view's camera "Haduri01" in front of the head, looking back at it (-z), +y up.
+    NiRefPtr<NiNode> spFaceView = Node("Haduri01", kBody.pkSpine, NiPoint3(0, 19, 40));
+    NiMatrix3x3 kLookBack;
+    kLookBack.FromColumns(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0));
+    spFaceView->SetRotate(kLookBack);
+    NiRefPtr<NiCamera> spFaceCamera = new NiCamera;
+    spFaceCamera->SetName("FaceCamera");
+    spFaceCamera->SetFrustum(NiViewFrustum(-0.2f, 0.2f, 0.2f, -0.2f, 1.0f, 1000.0f, false));
+    spFaceView->AttachChild(spFaceCamera.get());
     bool bOk = SaveScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
     // The sets: base (0), vest (1), robe (2), covered (255).
     const struct

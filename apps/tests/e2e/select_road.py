@@ -1,7 +1,7 @@
 """Steps of the character selection windows: a visit to character creation and back (the menu
-bar's create button, the creation panel's Cancel), deleting a character through the menu bar's
-delete button and the name box (the name typed, the delete button of the box), then starting
-another.
+bar's create button, the creation panel's Cancel), deleting a character
+through the menu bar's delete button and the name box (the name typed, the delete button of the
+box), then starting another.
 
 Screen places follow the sample data set (SampleCharSelectFiles.h, SampleFrontEndFiles.h) on the
 bed's 1024 x 768 screen: the menu bar (1152 x 128) stands 64 pixels left of the screen's edge at
@@ -21,6 +21,10 @@ CREATE_BUTTON = (MENU_X + 90 + 60, MENU_Y + 44 + 20)
 CREATE_PANEL_X = 50
 CREATE_PANEL_Y = 768 - 120
 CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
+# The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
+# cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
+# the first avatar's place of the selection scene.
+FIGHTER_CARD_COLOUR = (200, 60, 40)
 # The name box's place and its delete button (60, 100, 72 x 24 inside the box).
 NAME_BOX_X = int(0.55 * 1023) - 150
 NAME_BOX_Y = int(0.6 * 767) - 70
@@ -51,9 +55,10 @@ def visit_creation_and_cancel(bed):
     bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
              "the first avatar standing on its place")
     bed.click(*CREATE_BUTTON)
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) > 0.9
-             or bed.client_said(r"Character creation scene: not built; skipped"), "the creation state")
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, (0, 0, 0)) > 0.9, "the selection scene to give way")
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, FIGHTER_CARD_COLOUR) > 0.9,
+             "the creation scene's cards where the selection scene stood")
+    if bed.client_said(r"Character creation scene: not built; skipped"):
+        raise AssertionError("the creation state ran without its scene")
     bed.step("creation")
     bed.click(*CREATE_CANCEL)
     bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,

@@ -83,6 +83,11 @@ NiCamera* RenderToTexture::GetCamera() const
     return m_spCamera.get();
 }
 
+void RenderToTexture::SetCamera(NiCamera* pkCamera)
+{
+    m_spCamera = pkCamera;
+}
+
 bool RenderToTexture::Render()
 {
     if (!m_spRenderer || !m_spScene || !m_spTexture || !m_spCamera)

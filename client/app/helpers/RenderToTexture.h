@@ -34,6 +34,8 @@ public:
 
     NiRenderedTexture* GetTexture() const;
     NiCamera* GetCamera() const;
+    // Draws through the caller's camera from now on (null: nothing is drawn until another is set).
+    void SetCamera(NiCamera* pkCamera);
     void SetBackground(const NiColorRGBA& kColor) { m_kBackground = kColor; }
 
     // The outline-shading settings' camera, which Render points at its own camera for its frame

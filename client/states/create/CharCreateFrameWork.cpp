@@ -14,6 +14,7 @@
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/create/CharCreateScene.h"
+#include "client/states/create/CharCreateScene3D.h"
 #include "client/states/create/CharCreateWindows.h"
 #include "client/data/CatalogueTables.h"
 #include "client/states/select/AppearanceLists.h"
@@ -180,6 +181,9 @@ bool CharCreateFrameWork::OnEnter(const FrameWorkMessage*)
     m_pkInfoWin = CreateCharCreateWin(m_aucShape, this);
     m_pkTurnWin = CreateCharCreateViewCtrlWin(this);
     m_pkPanelWin = CreateCharCreateOkCancelWin(this);
+    if (m_spScene && m_pkInfoWin != nullptr && m_pkInfoWin->GetFacePicture() != nullptr)
+        m_spScene->SetFacePictureSize(m_pkInfoWin->GetFacePicture()->GetWidth(),
+                                      m_pkInfoWin->GetFacePicture()->GetHeight());
     if (m_pkPanelWin != nullptr)
         UiWindowManager::Get().OpenWindow(m_pkPanelWin);
 
@@ -638,4 +642,5 @@ void CharCreateFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_
 void InstallCharCreateFrameWork()
 {
     SetFrameWorkCreator(kCharCreateFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharCreateFrameWork()); });
+    InstallCharCreateScene();
 }

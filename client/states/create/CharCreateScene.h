@@ -63,6 +63,8 @@ public:
     virtual void ResetRotation() = 0;
     // The face view's texture after rendering it (null without a face camera).
     virtual NiTexture* RenderFaceView() = 0;
+    // The size of the info window's face picture, whose proportions the face view's frustum takes.
+    virtual void SetFacePictureSize(int32_t /*iWidth*/, int32_t /*iHeight*/) {}
 
     virtual void Draw() = 0;
 };

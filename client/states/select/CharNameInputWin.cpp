@@ -2,6 +2,7 @@
 
 #include "client/data/PlayerCharData.h"
 #include "client/data/TextLookup.h"
+#include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/select/CharSelectMenuWin.h"

@@ -1,6 +1,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/create/SampleCharCreateScene.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
@@ -266,5 +267,5 @@ bool WriteSampleCharCreateFiles(const std::string& kMenuFolder)
     const uint8_t aucInterface[3] = {64, 64, 64};
     return files::WriteCreatePanel(kFolder + "CreatPanel.nif") && files::WriteTurnButtons(kFolder + "CreatCharTurnButton.nif") &&
            files::WriteInfoPanel(kFolder + "CreatCharInfo.nif") &&
-           WriteSampleTga(kCommon + "LogInterface.tga", 64, 64, aucInterface);
+           WriteSampleTga(kCommon + "LogInterface.tga", 64, 64, aucInterface) && WriteSampleCharCreateScene(kMenuFolder);
 }

@@ -51,5 +51,6 @@ constexpr uint8_t kFaceMaskColour[3] = {90, 90, 90};
 // Writes the four files under "<menu folder>/CharSelect/" (host path, created when missing).
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder);
 // Writes the creation windows' three files under "<menu folder>/CharCreate/" and the interface
-// texture 5 ("Common/LogInterface.tga") they require.
+// texture 5 ("Common/LogInterface.tga") they require, then the creation scene's files
+// (WriteSampleCharCreateScene).
 bool WriteSampleCharCreateFiles(const std::string& kMenuFolder);

@@ -1,0 +1,205 @@
+#include "client/states/create/SampleCharCreateScene.h"
+
+#include "engine/animation/AnimationKeys.h"
+#include "engine/animation/KfmFileWriter.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiKfmFile.h"
+#include "engine/animation/NiStringPalette.h"
+#include "engine/animation/NiTransformData.h"
+#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace sample_char_create_scene
+{
+using namespace SampleCharCreate;
+
+constexpr const char* kCardNames[4] = {"Dummy_Fighter_F_Move", "Dummy_Cleric_F_Move", "Dummy_Archer_F_Move",
+                                       "Dummy_Mage_F_Move"};
+constexpr const char* kEffectNames[8] = {"Effect_Archer_F", "Effect_Archer_M", "Effect_Cleric_F", "Effect_Cleric_M",
+                                         "Effect_Fighter_F", "Effect_Fighter_M", "Effect_Mage_F", "Effect_Mage_M"};
+
+NiColorRGBA Colour(const uint8_t (&aucColour)[3])
+{
+    return NiColorRGBA(aucColour[0] / 255.0f, aucColour[1] / 255.0f, aucColour[2] / 255.0f, 1.0f);
+}
+
+// A flat quad of both windings from the corner along the two edges.
+NiRefPtr<NiTriShape> Quad(const char* pcName, const NiPoint3& kCorner, const NiPoint3& kEdgeA, const NiPoint3& kEdgeB,
+                          const NiColorRGBA& kColour)
+{
+    auto* pkV = new NiPoint3[4]{kCorner, kCorner.Add(kEdgeA), kCorner.Add(kEdgeA).Add(kEdgeB), kCorner.Add(kEdgeB)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
+    spShape->SetName(pcName);
+    return spShape;
+}
+
+// Vertex colours as the emissive colour: the object shows without lights.
+void ShowVertexColours(NiNode* pkRoot)
+{
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(1);
+    spColours->SetLightingMode(0);
+    pkRoot->AttachProperty(spColours.get());
+}
+
+bool SaveScene(const std::string& kPath, NiObject* pkTop)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkTop);
+    return kStream.SaveFile(kPath.c_str());
+}
+
+bool WriteBackground(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CreatBack");
+    ShowVertexColours(spRoot.get());
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetName("Camera01");
+    spCamera->SetFrustum(NiViewFrustum(-0.5f, 0.5f, 0.375f, -0.375f, 1.0f, 5000.0f, false));
+    spRoot->AttachChild(spCamera.get());
+    spRoot->AttachChild(Quad("Backdrop", NiPoint3(600.0f, -300.0f, -400.0f), NiPoint3(0.0f, 600.0f, 0.0f),
+                             NiPoint3(0.0f, 0.0f, 800.0f), Colour(kBackdropColour))
+                            .get());
+    // The figures stand in their x-y plane facing +z: a quarter turn about y faces the camera.
+    NiMatrix3x3 kFacing;
+    kFacing.FromYAngle(1.5707963f);
+    NiRefPtr<NiNode> spAvatar(new NiNode());
+    spAvatar->SetName("Avatar01");
+    spAvatar->SetTranslate(kAvatarDistance, kAvatarHeight, 0.0f);
+    spAvatar->SetRotate(kFacing);
+    spRoot->AttachChild(spAvatar.get());
+    NiRefPtr<NiNode> spFace(new NiNode());
+    spFace->SetName("Avatar_Face");
+    spFace->SetTranslate(kFacePlace[0], kFacePlace[1], kFacePlace[2]);
+    spRoot->AttachChild(spFace.get());
+    return SaveScene(kPath, spRoot.get());
+}
+
+// One keyframe file: the "Cards" node moved from the origin to the end point over the length.
+bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoint3& kEnd)
+{
+    NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, 1, 1);
+    NiControllerSequence::IDTag kTag;
+    kTag.m_spPalette = spSequence->GetStringPalette();
+    kTag.m_aiOffsets[NiControllerSequence::IDTag::OBJECT_NAME] = kTag.m_spPalette->AddString("Cards");
+    kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] = kTag.m_spPalette->AddString("NiTransformController");
+    const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_POS, LINKEY);
+    void* pvKeys = KeyOps::CreateKeys[uiCell](2);
+    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, NiPoint3(0.0f, 0.0f, 0.0f)};
+    static_cast<PosKey*>(pvKeys)[1] = PosKey{kCardSequenceSeconds, kEnd};
+    NiRefPtr<NiTransformData> spData = new NiTransformData;
+    spData->ReplacePositionKeys(pvKeys, 2, LINKEY);
+    NiRefPtr<NiTransformInterpolator> spInterpolator = new NiTransformInterpolator(spData.get());
+    spSequence->AddInterpolator(spInterpolator.get(), kTag);
+    spSequence->SetKeyTimeRange(0.0f, kCardSequenceSeconds);
+    spSequence->SetCycleType(NiControllerSequence::CLAMP);
+    return SaveScene(kPath, spSequence.get());
+}
+
+bool WriteCards(const std::string& kFolder)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("CardRoot");
+    ShowVertexColours(spRoot.get());
+    NiRefPtr<NiNode> spCards(new NiNode());
+    spCards->SetName("Cards");
+    spRoot->AttachChild(spCards.get());
+    const float fInv = 1.0f / kCardScale;
+    for (int i = 0; i < 4; ++i)
+    {
+        NiRefPtr<NiNode> spCard(new NiNode());
+        spCard->SetName(kCardNames[i]);
+        spCard->SetTranslate(kCardDistance * fInv, kCardHeight * fInv, kCardZ[i] * fInv);
+        spCard->AttachChild(Quad("CardFace", NiPoint3(0.0f, -kCardHalfHeight * fInv, -kCardHalfWidth * fInv),
+                                 NiPoint3(0.0f, 2.0f * kCardHalfHeight * fInv, 0.0f),
+                                 NiPoint3(0.0f, 0.0f, 2.0f * kCardHalfWidth * fInv), Colour(kCardColours[i]))
+                                .get());
+        auto* pkData = new NiCollisionData(spCard.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        pkData->SetModelABV(new NiSphereVolume(NiPoint3(0.0f, 0.0f, 0.0f), kCardPickRadius * fInv));
+        spCard->SetCollisionObject(pkData);
+        spCards->AttachChild(spCard.get());
+    }
+    bool bOk = SaveScene(kFolder + "card.nif", spRoot.get());
+
+    // The restart (0), per class the choice (x00), the confirm for either gender (x10, x20) and
+    // the two flips (x11, x21); each in its own file.
+    std::vector<int32_t> kIds = {0};
+    for (int32_t iClass = 1; iClass <= 4; ++iClass)
+        for (int32_t iStep : {0, 10, 20, 11, 21})
+            kIds.push_back(iClass * 100 + iStep);
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("card.nif");
+    spKfm->SetModelRoot("CardRoot");
+    for (int32_t iId : kIds)
+    {
+        // The choice lifts the cards a little, the confirm drops them out of view.
+        const bool bConfirm = iId % 100 == 10 || iId % 100 == 20;
+        const bool bChoice = iId != 0 && iId % 100 == 0;
+        NiPoint3 kEnd(0.0f, 0.0f, 0.0f);
+        if (bConfirm)
+            kEnd = NiPoint3(0.0f, -400.0f * fInv, 0.0f);
+        else if (bChoice)
+            kEnd = NiPoint3(0.0f, kCardChoiceLift * fInv, 0.0f);
+        char acFile[32];
+        std::snprintf(acFile, sizeof(acFile), "card%03d.kf", iId);
+        bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kEnd);
+        spKfm->AddSequence(iId, acFile, 0);
+    }
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo)
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + "card.kfm").c_str(), kKfm.data(), kKfm.size());
+}
+
+// A class effect: a bright ring of four bars around the avatar's place (effect coordinates, scaled
+// by the scene's 0.18).
+bool WriteEffect(const std::string& kPath, const char* pcName)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName(pcName);
+    ShowVertexColours(spRoot.get());
+    const float fInv = 1.0f / kCardScale;
+    spRoot->AttachChild(Quad("EffectBar", NiPoint3(kAvatarDistance * fInv, (kAvatarHeight - 32.0f) * fInv, -40.0f * fInv),
+                             NiPoint3(0.0f, 4.0f * fInv, 0.0f), NiPoint3(0.0f, 0.0f, 80.0f * fInv), Colour(kEffectColour))
+                            .get());
+    return SaveScene(kPath, spRoot.get());
+}
+} // namespace sample_char_create_scene
+
+bool WriteSampleCharCreateScene(const std::string& kMenuFolder)
+{
+    std::string kFolder = kMenuFolder;
+    if (!kFolder.empty() && kFolder.back() != '/')
+        kFolder += '/';
+    const std::string kBack = kFolder + "CharCreate/";
+    // One folder: the state names it in either case and the file layer resolves names without
+    // regard to case.
+    const std::string kEffects = kBack + "Effects/";
+    if (!os::CreateDirectories(kBack.c_str()) || !os::CreateDirectories(kEffects.c_str()))
+        return false;
+    namespace files = sample_char_create_scene;
+    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteCards(kEffects);
+    for (const char* pcName : files::kEffectNames)
+        bOk = bOk && files::WriteEffect(kEffects + pcName + ".nif", pcName);
+    return bOk;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The character creation scene's part of the sample data set, written through the engine's scene
+// and control-file writers under "<menu folder>/CharCreate/" and its "Effects/" folder:
+// the background "CreatBack.nif" (a camera at the origin looking along +x with +y up and +z to the
+// right, a backdrop, the avatar node "Avatar01" facing the camera and the face node "Avatar_Face"
+// behind the camera, out of its view), the cards "card.kfm" over "card.nif" (four cards named after
+// their classes, each with a pick sphere, every card sequence of the creation state; the choice
+// sequences lift the cards a little, the confirm sequences drop them out of view) and the eight class effects.
+#include <cstdint>
+#include <string>
+
+namespace SampleCharCreate
+{
+// World places (units): the avatar node stands at (kAvatarDistance, kAvatarHeight, 0); the face
+// node at kFacePlace; the cards at x kCardDistance, y kCardHeight, z kCardZ[class index] (the card
+// root scales the card scene by kCardScale).
+constexpr float kAvatarDistance = 200.0f;
+constexpr float kAvatarHeight = -20.0f;
+constexpr float kFacePlace[3] = {-400.0f, 0.0f, 0.0f};
+constexpr float kCardScale = 0.18f;
+constexpr float kCardDistance = 150.0f;
+constexpr float kCardHeight = 10.0f;
+constexpr float kCardZ[4] = {-60.0f, -20.0f, 20.0f, 60.0f};
+// A card's half width and half height and its pick radius (world units).
+constexpr float kCardHalfWidth = 18.0f;
+constexpr float kCardHalfHeight = 25.0f;
+constexpr float kCardPickRadius = 18.0f;
+// How far a choice sequence lifts the cards (world units).
+constexpr float kCardChoiceLift = 20.0f;
+// The length of every card sequence (seconds).
+constexpr float kCardSequenceSeconds = 0.5f;
+constexpr uint8_t kBackdropColour[3] = {40, 24, 56};
+constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200, 80}, {180, 80, 220}};
+constexpr uint8_t kEffectColour[3] = {255, 255, 200};
+} // namespace SampleCharCreate
+
+// Writes the background, the card files and the class effects (host paths, folders created).
+bool WriteSampleCharCreateScene(const std::string& kMenuFolder);
