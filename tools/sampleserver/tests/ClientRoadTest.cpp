@@ -309,9 +309,10 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     ASSERT_NE(pkChat, nullptr);
     std::vector<std::string> kEchoes;
     new ChatEchoListener(kEchoes);
-    // The entry request stands for the game's entry step, which the server waits for.
+    // The entry request stands for the game's entry step, which the server waits for (the game's own
+    // entry may come first; a second one changes nothing).
     pkGame->SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
-    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 6/3 entry request") == 1; })) << LogText();
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 6/3 entry request") >= 1; })) << LogText();
 
     // Enter in the chat window's input line: the line goes through the parser as a say line.
     pkChat->OpenInputWithText("");
@@ -325,7 +326,9 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     pkChat->GetInput()->GetBridge()->SetEnteredText("/s hear me");
     pkChat->OnEvent4(1, 0);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/30 shout hear me") == 1; })) << LogText();
-    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 1u);
+    // Two lines only: the say line and the admin-level query the game sends on its entry.
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 2u);
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1 chat &adminlevel"), 1u);
     const std::string kLog = LogText();
     {
         const auto kGuard = LockServer();
