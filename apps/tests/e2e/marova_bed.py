@@ -170,6 +170,8 @@ class Bed:
                        stdout=subprocess.DEVNULL)
         self.step_number = 0
         self.notes = []
+        # The picture of the world before anything of the zone's view arrived (set by the road).
+        self.quiet = None
         self.procs = []
         self.client_log = os.path.join(self.work, "client.log")
         self.display = None

@@ -58,8 +58,7 @@ def road_into_the_game(bed):
     world.loading_drawn(bed)
     if not world.enter_game(bed):
         return
-    quiet = world.quiet_world(bed)
-    world.view_in_game(bed, quiet)
+    world.view_in_game(bed, bed.quiet)
     world.chat_in_game(bed)
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)

@@ -132,6 +132,9 @@ def enter_game(bed):
              "the in-game state's frames")
     bed.wait_server(entry, "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")
+    # The world before the view's spawn (0.5 s after the entry), taken before the step's picture
+    # is saved (which takes a while).
+    bed.quiet = quiet_world(bed)
     bed.step("in-game")
     return True
 
@@ -188,13 +191,14 @@ def link_to_second_zone(bed):
     bed.wait(lambda: bed.server_count(r"zoneb#1 <- 6/3 entry request") > 0 or bed.server_count(back) > 0,
              "the game's entry on the second zone")
     if bed.server_count(back) > 0:
-        # The link state could not place the character on the link's map (the sample data set's
-        # map has no ground there): the game shows its box and leaves for the server list.
+        # The link state could not place the character at the link's place on the link's map: the
+        # game shows its box and leaves for the server list.
         bed.wait_server(r"world#1 <- 3/31 back to the world list", "the world list request after the failed link")
+        bed.wait_region(BOX_RECT, BOX_COLOUR, "the box that the character cannot be placed")
         bed.step("link-not-placed")
-        bed.note("the link to the second zone ends in the world list: the link's map (%s) gives no ground at the "
-                 "link's place in the sample data set, so the game cannot place the character there"
-                 % LINK_MAP)
+        bed.note("the link to the second zone ends in the world list: the game cannot place the character at the "
+                 "link's place (1000, 2000) on the link's map (index 1, %s) of the sample data set (no map row "
+                 "or no free ground there), shows its box and leaves" % LINK_MAP)
         return False
     bed.step("linked")
     return True
