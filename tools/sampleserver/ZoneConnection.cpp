@@ -13,6 +13,7 @@
 namespace
 {
 constexpr int kZoneEntryRequest = 3;
+constexpr int kZoneLeaveToServerList = 28;
 constexpr int kMiscServerTime = 14;
 constexpr int kMiscServerNotice = 66;
 constexpr int kZoneLinkCommand = 10;
@@ -53,6 +54,15 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnZoneLogin(rkPayload, kName);
     if (iDepartment == kDeptZone && iCommand == kZoneEntryRequest)
         return OnEntry(rkPayload, kName);
+    // 6/28: the game leaves the zone for the server list; after a link it may do so between the
+    // zone login and the entry (the link's place could not be reached), so a logged-in connection
+    // takes it at any time.
+    if (m_bLoggedIn && iDepartment == kDeptZone && iCommand == kZoneLeaveToServerList)
+    {
+        Log(kName + " back to the server list");
+        ExpectEmpty(rkPayload, "6/28");
+        return;
+    }
     if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)
@@ -215,6 +225,10 @@ void ZoneConnection::OnChat(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " chat " + Printable(kText));
+    // A line starting with '&' is a developer command (the game asks its admin level so on entry):
+    // the sample account has none, so it is not spoken and gets no echo.
+    if (kText[0] == '&')
+        return;
     std::vector<uint8_t> kSay = {static_cast<uint8_t>(kSampleOwnHandle & 0xFF), static_cast<uint8_t>(kSampleOwnHandle >> 8),
                                  static_cast<uint8_t>(uiCount), 2};
     kSay.insert(kSay.end(), kText.begin(), kText.end());

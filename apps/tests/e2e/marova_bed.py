@@ -170,6 +170,8 @@ class Bed:
                        stdout=subprocess.DEVNULL)
         self.step_number = 0
         self.notes = []
+        # The picture of the world before anything of the zone's view arrived (set by the road).
+        self.quiet = None
         self.procs = []
         self.client_log = os.path.join(self.work, "client.log")
         self.display = None
@@ -358,11 +360,24 @@ class Bed:
         finally:
             self.x.key(keysym, False)
 
+    # Keys of the few signs a chat line needs (their X key names).
+    SIGN_KEYS = {" ": "space", "/": "slash"}
+
     def type_text(self, text):
+        """Types letters, digits, blanks and slashes as key presses; a capital holds the shift key."""
         for c in text:
-            if not (c.isdigit() or ("a" <= c <= "z")):
-                raise BedFailure("type_text types lower-case letters and digits only: " + repr(c))
-            self.press(c)
+            if c.isdigit() or ("a" <= c <= "z"):
+                self.press(c)
+            elif "A" <= c <= "Z":
+                self.x.key("Shift_L", True)
+                try:
+                    self.press(c.lower())
+                finally:
+                    self.x.key("Shift_L", False)
+            elif c in self.SIGN_KEYS:
+                self.press(self.SIGN_KEYS[c])
+            else:
+                raise BedFailure("type_text types letters, digits, blanks and slashes only: " + repr(c))
 
     def click(self, x, y):
         self.x.move(x, y)

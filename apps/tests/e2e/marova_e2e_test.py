@@ -44,7 +44,8 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, a walk by a click on the ground, a system message,
+    start, zone login, loading, the game's entry, the zone's view around the character, a say line,
+    a shout and a whisper typed in the chat input, a walk by a click on the ground, a system message,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
     road_login_accepted(bed)
@@ -57,18 +58,21 @@ def road_into_the_game(bed):
     world.loading_drawn(bed)
     if not world.enter_game(bed):
         return
+    world.view_in_game(bed, bed.quiet)
+    world.chat_in_game(bed)
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)
     if world.link_to_second_zone(bed):
         world.walk_by_click(bed, "zoneb#1")
         world.zone_closes(bed, "zoneb#1")
-    else:
+    elif bed.server_count(r"zone connection closed by the client \(zone#1\)") == 0:
         world.zone_closes(bed, "zone#1")
 
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
-    "into_the_game": (road_into_the_game, "drop,accept", ("3 link", "6 close")),
+    # The link comes after the view cues (0.5 to 5 s) and the typed chat lines.
+    "into_the_game": (road_into_the_game, "drop,accept", ("30 link", "36 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
 }
 

@@ -13,7 +13,7 @@ False; the road then ends there (and passes): the in-game state.
 import os
 
 from login_road import SKY_COLOUR, SKY_RECT
-from marova_bed import BedFailure
+from marova_bed import BedFailure, near
 
 # The world list window (its frame's lower band, left of the select button), its first row's
 # button and its select button.
@@ -132,6 +132,9 @@ def enter_game(bed):
              "the in-game state's frames")
     bed.wait_server(entry, "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")
+    # The world before the view's spawn (0.5 s after the entry), taken before the step's picture
+    # is saved (which takes a while).
+    bed.quiet = quiet_world(bed)
     bed.step("in-game")
     return True
 
@@ -151,7 +154,18 @@ def system_message_logged(bed):
             return False
         return data.endswith(b"\r\n") and len(data) > 2
 
-    bed.wait(lambda: logged() or bed.client_said(not_built), "the system message in Log/MsgLog.txt")
+    def empty_line():
+        try:
+            with open(path, "rb") as f:
+                return f.read() == b"\r\n"
+        except OSError:
+            return False
+
+    bed.wait(lambda: logged() or empty_line() or bed.client_said(not_built), "the system message in Log/MsgLog.txt")
+    if empty_line():
+        bed.note("the system message was logged as an empty line: the sample data set holds no text for the "
+                 "server notice")
+        return False
     if not logged():
         bed.note("the system message was not logged: the game's handler of 2/66 is not built")
         return False
@@ -173,9 +187,146 @@ def link_to_second_zone(bed):
     bed.wait_server(r"zoneb#1 <- 6/1 zone login Aldric \(818 bytes\)", "the zone login on the second zone")
     bed.wait_server(r"zoneb#1 -> 6/2 zone entry", "the second zone's entry")
     bed.wait(lambda: bed.server_count(r"world#1 <- 2/13 ping") >= 2, "the ping after the second zone login")
-    bed.wait_server(r"zoneb#1 <- 6/3 entry request", "the game's entry on the second zone")
+    back = r"zoneb#1 <- 6/28 back to the server list"
+    bed.wait(lambda: bed.server_count(r"zoneb#1 <- 6/3 entry request") > 0 or bed.server_count(back) > 0,
+             "the game's entry on the second zone")
+    if bed.server_count(back) > 0:
+        # The link state could not place the character at the link's place on the link's map: the
+        # game shows its box and leaves for the server list.
+        bed.wait_server(r"world#1 <- 3/31 back to the world list", "the world list request after the failed link")
+        bed.wait_region(BOX_RECT, BOX_COLOUR, "the box that the character cannot be placed")
+        bed.step("link-not-placed")
+        bed.note("the link to the second zone ends in the world list: the game cannot place the character at the "
+                 "link's place (1000, 2000) on the link's map (index 1, %s) of the sample data set (no map row "
+                 "or no free ground there), shows its box and leaves" % LINK_MAP)
+        return False
     bed.step("linked")
     return True
+
+
+# The map the sample zone's link record leads to (the scenario's zone_b line).
+LINK_MAP = "Ashgate"
+
+# The client's report lines of the in-game pieces the view and chat checks need on the screen.
+CHAT_WINDOWS_UNBUILT = r"Windows set up on entering the world: not built; skipped"
+CHARACTERS_UNDRAWN = r"Character drawing: not built; skipped"
+OVERHEAD_UNBUILT = r"World, sound, overhead texts and effects: not built; skipped"
+# The whole screen but its top band (where the game's fixed bars lie).
+WORLD_RECT = (0, 140, 1024, 628)
+
+
+def _differs(bed, before, rect, least=4):
+    """Whether at least `least` points of a 64 x 32 grid over rect differ from the picture before."""
+    x0, y0, w, h = rect
+    shot = bed.x.grab()
+    changed = 0
+    for i in range(64):
+        for j in range(32):
+            x, y = x0 + (w * i) // 64, y0 + (h * j) // 32
+            if not near(shot.pixel(x, y), before.pixel(x, y), 12):
+                changed += 1
+    return changed >= least
+
+
+def chat_line(bed, text, pattern, what, timeout=None):
+    """Enter opens the chat input, the text is typed key by key, Enter sends it; the server logs
+    the request (pattern)."""
+    before = bed.server_count(pattern)
+    bed.press("Return")
+    bed.type_text(text)
+    bed.press("Return")
+    bed.wait(lambda: bed.server_count(pattern) > before, what, timeout)
+
+
+def chat_in_game(bed, zone="zone#1"):
+    """A say line, a shout and a whisper typed in the chat input: the zone hears the say line and
+    echoes it (8/2), the shout goes to the zone (8/30), the whisper to the world manager (8/12).
+    The echo's line in the chat window is checked by pixels where the game sets its chat windows up
+    on entering the world."""
+    quiet = bed.x.grab()
+    echo = zone + r" -> 8/2 say line echo"
+    echoes = bed.server_count(echo)
+    say = zone + r" <- 8/1 chat hello zone$"
+    if bed.client_said(CHAT_WINDOWS_UNBUILT):
+        # Without the chat windows of the world Enter may open no input line: a short wait tells.
+        try:
+            chat_line(bed, "hello zone", say, "the say line", timeout=10.0)
+        except BedFailure:
+            bed.step("chat-no-input")
+            bed.note("no chat line typed in the game: Enter opens no chat input while the chat windows are not "
+                     "set up on entering the world and the game's window operations (\"Chat input line\") are "
+                     "not installed")
+            return False
+    else:
+        chat_line(bed, "hello zone", say, "the say line")
+    bed.wait(lambda: bed.server_count(echo) > echoes, "the say line's echo")
+    if bed.client_said(CHAT_WINDOWS_UNBUILT):
+        bed.note("the echoed say line is not checked by pixels: the chat windows are not set up on entering "
+                 "the world (not built)")
+    else:
+        bed.wait(lambda: _differs(bed, quiet, WORLD_RECT), "the echoed say line in the chat window")
+    bed.step("chat-say")
+    chat_line(bed, "/s hear me", zone + r" <- 8/30 shout hear me$", "the shout")
+    bed.step("chat-shout")
+    chat_line(bed, "/w Bob hi", r"world#1 <- 8/12 whisper Bob hi$", "the whisper")
+    bed.step("chat-whisper")
+    if bed.mismatches():
+        raise BedFailure("the sample server saw chat layouts that differ:\n" + "\n".join(bed.mismatches()))
+    return True
+
+
+def view_in_game(bed, quiet, zone="zone#1"):
+    """The zone's view cues around the own character (seconds after the entry): the spawn of two
+    players, two monsters, an NPC and a gate (0.5), a monster's run (2), a player's say line (2.5),
+    a monster's strike on the own character with its number (3) and a monster leaving (5). quiet is
+    the picture of the world before the spawn. Each happening is checked on the screen where the
+    game draws it; where the drawing is not built, the step says so."""
+    bed.wait_server(zone + r" -> 7/7 view: two players", "the players' spawn")
+    bed.wait_server(zone + r" -> 7/9 view: two monsters and an NPC", "the monsters' spawn")
+    bed.wait_server(zone + r" -> 7/16 view: a gate", "the gate's spawn")
+    if quiet is None:
+        bed.note("the quiet world passed before a screenshot caught it; the spawn is not compared by pixels")
+    elif bed.client_said(CHARACTERS_UNDRAWN):
+        bed.note("the spawned characters are not checked by pixels: the character drawing is not built")
+    else:
+        bed.wait(lambda: _differs(bed, quiet, WORLD_RECT), "the spawned characters on the screen")
+    bed.step("view-spawned")
+    spawned = bed.x.grab()
+    bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
+    bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
+    if bed.client_said(CHAT_WINDOWS_UNBUILT):
+        bed.note("Brenna's line \"Well met, traveller!\" is not checked by pixels: the chat windows are not "
+                 "set up on entering the world (not built)")
+    else:
+        bed.wait(lambda: _differs(bed, spawned, WORLD_RECT), "Brenna's line in the chat window")
+    bed.step("view-said")
+    bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
+    if bed.client_said(OVERHEAD_UNBUILT):
+        bed.note("the hit number over the own character is not checked by pixels: the world's overhead texts "
+                 "are not built")
+    else:
+        bed.wait(lambda: _differs(bed, spawned, WORLD_RECT), "the hit number over the own character")
+    bed.step("view-hit")
+    struck = bed.x.grab()
+    bed.wait_server(zone + r" -> 7/14 view: a monster leaves", "the monster's leave")
+    if bed.client_said(CHARACTERS_UNDRAWN):
+        bed.note("the moved and the removed Mossling are not checked by pixels: the character drawing is not built")
+    else:
+        bed.wait(lambda: _differs(bed, struck, WORLD_RECT), "the Mossling gone from the screen")
+    bed.step("view-removed")
+    if bed.client.poll() is not None:
+        raise BedFailure("the program ended during the view cues (status %d)" % bed.client.returncode)
+
+
+def quiet_world(bed, zone="zone#1"):
+    """The world's picture before the view's spawn reached the game (None when the spawn was sent
+    before the picture was taken)."""
+    spawn = zone + r" -> 7/7 view"
+    if bed.server_count(spawn) > 0:
+        return None
+    shot = bed.x.grab()
+    # Sent after the picture at the earliest: the game could not have drawn it yet.
+    return shot if bed.server_count(spawn) == 0 else None
 
 
 # A point of the ground in the lower middle of the screen, in front of the character.

@@ -310,9 +310,10 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     ASSERT_NE(pkChat, nullptr);
     std::vector<std::string> kEchoes;
     new ChatEchoListener(kEchoes);
-    // The entry request stands for the game's entry step, which the server waits for.
+    // The entry request stands for the game's entry step, which the server waits for (the game's own
+    // entry may come first; a second one changes nothing).
     pkGame->SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
-    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 6/3 entry request") == 1; })) << LogText();
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 6/3 entry request") >= 1; })) << LogText();
 
     // Enter in the chat window's input line: the line goes through the parser as a say line.
     pkChat->OpenInputWithText("");
@@ -321,15 +322,16 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/1 chat hello zone") == 1; })) << LogText();
     ASSERT_TRUE(FramesUntil([&] { return std::find(kEchoes.begin(), kEchoes.end(), "hello zone") != kEchoes.end(); }))
         << LogText();
-    // The game's entry says its own line ("&adminlevel"); the typed line is the only other one.
-    std::erase(kEchoes, std::string("&adminlevel"));
+    // Developer lines (the entry's "&adminlevel") get no echo: the typed line is the only one.
     EXPECT_EQ(kEchoes, (std::vector<std::string>{"hello zone"}));
     // A slash command of the same input: the shout, checked by the server's layout.
     pkChat->OpenInputWithText("");
     pkChat->GetInput()->GetBridge()->SetEnteredText("/s hear me");
     pkChat->OnEvent4(1, 0);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 8/30 shout hear me") == 1; })) << LogText();
-    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 1u + CountLogged("zone#1 <- 8/1 chat &adminlevel"));
+    // Two lines only: the say line and the admin-level query the game sends on its entry.
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1"), 2u);
+    EXPECT_EQ(CountLogged("zone#1 <- 8/1 chat &adminlevel"), 1u);
     const std::string kLog = LogText();
     {
         const auto kGuard = LockServer();

@@ -844,3 +844,34 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     EXPECT_EQ(kClient.Mismatches(), 3);
     EXPECT_TRUE(kClient.Take().empty());
 }
+
+TEST(ZoneConnectionTest, LeavingForTheServerListIsTakenOnceLoggedInEvenBeforeTheEntry)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    // Before the zone login it is out of place.
+    {
+        RoadClient kClient(kScenario, kState, true);
+        kClient.Send(kDeptZone, 28);
+        EXPECT_EQ(kClient.Mismatches(), 1);
+    }
+    // After the login, before the entry (a link whose place could not be reached): taken.
+    RoadClient kClient(kScenario, kState, true);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Take();
+    kClient.Send(kDeptZone, 28);
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    EXPECT_TRUE(kClient.Logged("zone#1 <- 6/28 back to the server list"));
+    EXPECT_TRUE(kClient.Take().empty());
+    // It carries nothing.
+    kClient.Send(kDeptZone, 28, {1});
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    // A developer command gets no say-line echo (the sample account has no admin level).
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    kClient.Send(8, 1, {11, '&', 'a', 'd', 'm', 'i', 'n', 'l', 'e', 'v', 'e', 'l'});
+    EXPECT_TRUE(kClient.Logged("zone#1 <- 8/1 chat &adminlevel"));
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 1);
+}
