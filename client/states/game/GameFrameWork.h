@@ -13,6 +13,7 @@
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
+#include "client/data/CommunityLists.h"
 #include "client/states/game/ChatInputText.h"
 #include "client/states/game/GameWindows.h"
 #include "client/windows/blocklist/BlockListWin.h"
@@ -47,17 +48,6 @@ struct GameRequest;
 struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
-
-// A 16-byte character name field: zero-padded, no terminator at 16 characters.
-struct CharNameKey
-{
-    char acName[16] = {};
-    void Clear();
-    // Copies at most 16 bytes of a terminated text (null: cleared).
-    void Set(const char* pcName);
-    // The name as a terminated text of at most 16 characters.
-    void CopyTo(char (&acOut)[17]) const;
-};
 
 // Two names (own, other), as friend requests carry them.
 struct CharNameKeyPair
@@ -811,6 +801,10 @@ private:
 // the clearing, and the frame's NPC service and party window steps (each passes the steps it does
 // not take to the receiver installed before it).
 void InstallGameWindowSeams();
+
+// Installs the receivers of the chat commands and of the state's operations that the window
+// toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).
+void InstallGameStateReceivers();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -9,6 +9,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PgWinFrame.h"
@@ -580,4 +581,38 @@ TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kClearGameWindows), 0);
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kListenerEscapeWindows), 1);
     GetGameSeams() = GameSeams();
+}
+
+TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOperation)
+{
+    RegisterAll();
+    std::vector<GameOperation> kPassed;
+    GetGameSeams().kOperation = [&](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        kPassed.push_back(eOperation);
+        return false;
+    };
+    InstallGameWindowSeams();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    m_upGame->SetEscapeEnabled(true);
+
+    RunGameOperation(m_upGame.get(), GameOperation::kToggleInventory);
+    RunGameOperation(m_upGame.get(), GameOperation::kToggleSkillWin);
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_TRUE(IsShown(W().m_pkSkillWin));
+    // Escape: the last open window of the set closes first, one per key, then the system window
+    // opens once nothing of the set (and no target) is left.
+    m_upGame->OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkSkillWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkInventoryWin));
+    EXPECT_FALSE(IsShown(W().m_pkSystemWin));
+    m_upGame->OnEscape();
+    EXPECT_TRUE(IsShown(W().m_pkSystemWin));
+    // Only operations of parts not built here reached the receiver installed before.
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kCloseEscapeWindow), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kToggleSystemWin), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kEscapeFurniture), 3);
+    GetGameCommandSeams() = GameCommandSeams();
 }
