@@ -19,6 +19,7 @@
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -63,7 +64,8 @@ class GameFrameWork final : public PgFrameWork,
                             public HelpWinOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
-                            public KingdomQuestOwner
+                            public KingdomQuestOwner,
+                            public PromiseWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -628,7 +630,7 @@ public:
     void OpenFriendAddWinForTarget();
     void OpenPromiseAddWinForTarget();
     void BringPromiseAddWinToFront();
-    void ClosePromiseAddWin();
+    void ClosePromiseAddWin() override;
     void CloseBlockListWin() override;
     void OpenMysteryVaultWin();
     void CloseMysteryVaultWin();
@@ -654,12 +656,12 @@ public:
     PgWin* GetSocialTabWin(int32_t iTab) const;
     int32_t GetSocialTab() const { return m_iSocialTab; }
     void ShowSocialTab(int32_t iTab);
-    void CloseSocialTabWin();
+    void CloseSocialTabWin() override;
     void ToggleSocialWin();
     void ToggleSocialTab(int32_t iTab);
     void ShowPartyMatchingTab();
     void TogglePartyWinSize();
-    void StartWhisper(const char* pcName);
+    void StartWhisper(const char* pcName) override;
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for
@@ -712,7 +714,19 @@ public:
     void PlayUiSound(int32_t iIndex) override;
     uint8_t GetOwnLevel() const;
     uint8_t GetMapType() const;
-    int64_t GetCurrentTime() const;
+    int64_t GetCurrentTime() const override;
+
+    // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
+    void PostCommunityTabEvent(uint32_t uiTab) override;
+    void OpenFriendAddWin() override;
+    void OpenPromiseAddWin() override;
+    void AskRemoveFriend(const CharNameKey& kName) override;
+    void ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner) override;
+    void HideTextTooltipOf(PgWin* pkOwner) override;
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
+    void BringAddWinToFront(PgWin* pkTabWin) override;
+    void SendToWorld(const WindowRequest& kRequest) override;
+    bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
 
 private:
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
