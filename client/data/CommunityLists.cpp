@@ -21,6 +21,19 @@ CharNameKey CharNameKey::FromBytes(const uint8_t* pucBytes)
     return kName;
 }
 
+void CharNameKey::Set(const char* pcName)
+{
+    Clear();
+    for (size_t i = 0; pcName != nullptr && i < kSize && pcName[i] != '\0'; ++i)
+        aucBytes[i] = static_cast<uint8_t>(pcName[i]);
+}
+
+void CharNameKey::CopyTo(char (&acOut)[kSize + 1]) const
+{
+    std::memcpy(acOut, aucBytes, kSize);
+    acOut[kSize] = '\0';
+}
+
 bool CharNameKey::IsEmpty() const
 {
     for (uint8_t uiByte : aucBytes)

@@ -23,6 +23,10 @@ struct CharNameKey
     static CharNameKey FromText(std::string_view kText);
     static CharNameKey FromBytes(const uint8_t* pucBytes);
     void Clear() { std::memset(aucBytes, 0, kSize); }
+    // At most 16 bytes of a terminated text, zero-padded (null: cleared).
+    void Set(const char* pcName);
+    // The name as a terminated text of at most 16 characters.
+    void CopyTo(char (&acOut)[kSize + 1]) const;
     bool IsEmpty() const;
     // The name for display: up to the first zero byte, at most 16 bytes.
     std::string Text() const;

@@ -66,26 +66,6 @@ bool HasWorld()
 
 // ---- Name records ---------------------------------------------------------------------------------------
 
-void CharNameKey::Clear()
-{
-    std::memset(acName, 0, sizeof(acName));
-}
-
-void CharNameKey::Set(const char* pcName)
-{
-    Clear();
-    if (pcName == nullptr)
-        return;
-    for (size_t i = 0; i < sizeof(acName) && pcName[i] != '\0'; ++i)
-        acName[i] = pcName[i];
-}
-
-void CharNameKey::CopyTo(char (&acOut)[17]) const
-{
-    std::memcpy(acOut, acName, sizeof(acName));
-    acOut[16] = '\0';
-}
-
 void CharNameKeyPair::Clear()
 {
     kFirst.Clear();

@@ -13,11 +13,13 @@
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
+#include "client/data/CommunityLists.h"
 #include "client/states/game/ChatInputText.h"
 #include "client/states/game/GameWindows.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -48,17 +50,6 @@ struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
 
-// A 16-byte character name field: zero-padded, no terminator at 16 characters.
-struct CharNameKey
-{
-    char acName[16] = {};
-    void Clear();
-    // Copies at most 16 bytes of a terminated text (null: cleared).
-    void Set(const char* pcName);
-    // The name as a terminated text of at most 16 characters.
-    void CopyTo(char (&acOut)[17]) const;
-};
-
 // Two names (own, other), as friend requests carry them.
 struct CharNameKeyPair
 {
@@ -73,7 +64,8 @@ class GameFrameWork final : public PgFrameWork,
                             public HelpWinOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
-                            public KingdomQuestOwner
+                            public KingdomQuestOwner,
+                            public PromiseWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -638,7 +630,7 @@ public:
     void OpenFriendAddWinForTarget();
     void OpenPromiseAddWinForTarget();
     void BringPromiseAddWinToFront();
-    void ClosePromiseAddWin();
+    void ClosePromiseAddWin() override;
     void CloseBlockListWin() override;
     void OpenMysteryVaultWin();
     void CloseMysteryVaultWin();
@@ -664,12 +656,12 @@ public:
     PgWin* GetSocialTabWin(int32_t iTab) const;
     int32_t GetSocialTab() const { return m_iSocialTab; }
     void ShowSocialTab(int32_t iTab);
-    void CloseSocialTabWin();
+    void CloseSocialTabWin() override;
     void ToggleSocialWin();
     void ToggleSocialTab(int32_t iTab);
     void ShowPartyMatchingTab();
     void TogglePartyWinSize();
-    void StartWhisper(const char* pcName);
+    void StartWhisper(const char* pcName) override;
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for
@@ -722,7 +714,19 @@ public:
     void PlayUiSound(int32_t iIndex) override;
     uint8_t GetOwnLevel() const;
     uint8_t GetMapType() const;
-    int64_t GetCurrentTime() const;
+    int64_t GetCurrentTime() const override;
+
+    // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
+    void PostCommunityTabEvent(uint32_t uiTab) override;
+    void OpenFriendAddWin() override;
+    void OpenPromiseAddWin() override;
+    void AskRemoveFriend(const CharNameKey& kName) override;
+    void ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner) override;
+    void HideTextTooltipOf(PgWin* pkOwner) override;
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
+    void BringAddWinToFront(PgWin* pkTabWin) override;
+    void SendToWorld(const WindowRequest& kRequest) override;
+    bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
 
 private:
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -811,6 +815,10 @@ private:
 // the clearing, and the frame's NPC service and party window steps (each passes the steps it does
 // not take to the receiver installed before it).
 void InstallGameWindowSeams();
+
+// Installs the receivers of the chat commands and of the state's operations that the window
+// toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).
+void InstallGameStateReceivers();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -282,7 +282,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         if (!kMessage.empty())
         {
             uint8_t aucName[kName16];
-            std::memcpy(aucName, LastWhisperPartner().acName, kName16);
+            std::memcpy(aucName, LastWhisperPartner().aucBytes, kName16);
             SendRequest(BuildWhisper(aucName, kMessage.c_str()));
             AddRecentWhisperName(acPartner);
         }

@@ -77,9 +77,7 @@ void NameField(const char* pcName, char (&acField)[16])
 
 CharNameKey KeyOf(const char (&acField)[16])
 {
-    CharNameKey kKey;
-    std::memcpy(kKey.acName, acField, sizeof(kKey.acName));
-    return kKey;
+    return CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acField));
 }
 
 // The text with its first "%s" replaced by the argument; any other '%' stays as it stands.
@@ -138,12 +136,11 @@ uint8_t& GameFrameWork::AdminNoticeFlag()
 
 void GameFrameWork::RememberWhisperPartner(const CharNameKey& kName)
 {
-    const CharNameKey kEmpty;
     for (const CharNameKey& rkSlot : m_akRecentWhisper)
-        if (std::memcmp(rkSlot.acName, kName.acName, sizeof(kName.acName)) == 0)
+        if (rkSlot == kName)
             return;
     for (CharNameKey& rkSlot : m_akRecentWhisper)
-        if (std::memcmp(rkSlot.acName, kEmpty.acName, sizeof(kEmpty.acName)) == 0)
+        if (rkSlot.IsEmpty())
         {
             rkSlot = kName;
             return;

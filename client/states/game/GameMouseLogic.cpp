@@ -122,6 +122,9 @@ void GameFrameWork::UpdateGameLogic(float)
     GameMouseState& rkMouse = GameMouseState::Get();
     auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
     const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
+    // The recent whisper names offered in the chat input ("/w " and "/r ").
+    UpdateWhisperShortcut(nullptr);
+    UpdateReplyShortcut();
 
     // Repair-kit targeting: nothing else runs while a piece is chosen.
     if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)

@@ -240,4 +240,5 @@ void InstallGameWindowSeams()
         else
             ReportSeam(GetGameStepName(eStep));
     };
+    InstallGameStateReceivers();
 }

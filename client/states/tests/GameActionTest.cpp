@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/TextLookup.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GamePointerState.h"
 #include "client/states/game/GameSeams.h"
@@ -414,4 +415,36 @@ TEST_F(GameWalkTest, AFollowedCharacterWithin50UnitsCausesNoWalk)
     m_kGame.FollowCharacter(pkNear, true);
     m_kGame.FollowCharacter(nullptr, false);
     EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+}
+
+TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledReceivers)
+{
+    InstallGameStateReceivers();
+    Char* pkFar = AddChar(43, 0, 200.0f);
+    // "/stick" without a target follows nobody and reports nothing missing.
+    EXPECT_TRUE(m_kGame.RunChatCommand("stick"));
+    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkFar));
+    EXPECT_TRUE(m_kGame.RunChatCommand("stick"));
+    EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
+    EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 150.0f, 1e-3f);
+
+    EXPECT_FALSE(m_kGame.IsAutoRun());
+    EXPECT_TRUE(m_kGame.RunChatCommand("autorun"));
+    EXPECT_TRUE(m_kGame.IsAutoRun());
+    EXPECT_TRUE(m_kGame.RunChatCommand("autorun"));
+    EXPECT_FALSE(m_kGame.IsAutoRun());
+
+    // The state's own operations are carried out (the target cleared answers true once), the
+    // rest go on to the receiver installed before.
+    m_kOps.clear();
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GOp::kClearTarget));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    EXPECT_FALSE(RunGameOperation(&m_kGame, GOp::kClearTarget));
+    RunGameOperation(&m_kGame, GOp::kOpenExitWindow, 1);
+    EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kOpenExitWindow, 1)});
+    for (const std::string& rkSeam : GetReportedSeams())
+        EXPECT_EQ(rkSeam.find("Follow"), std::string::npos) << rkSeam;
+    m_kGame.FollowCharacter(nullptr, false);
+    GetGameCommandSeams() = GameCommandSeams();
 }

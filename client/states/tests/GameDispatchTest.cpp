@@ -740,7 +740,7 @@ TEST(GameHelpersTest, NameFieldsStayWithinSixteenBytes)
     char acName[17];
     kKey.CopyTo(acName);
     EXPECT_STREQ(acName, "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(std::memcmp(kKey.acName, "ABCDEFGHIJKLMNOP", 16), 0);
+    EXPECT_EQ(std::memcmp(kKey.aucBytes, "ABCDEFGHIJKLMNOP", 16), 0);
     kKey.Clear();
     kKey.CopyTo(acName);
     EXPECT_STREQ(acName, "");

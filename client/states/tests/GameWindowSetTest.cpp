@@ -9,10 +9,17 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PgWinFrame.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/ui/SlideListWin.h"
+#include "client/windows/friends/FriendWin.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "platform/os/OsServices.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
 
@@ -580,4 +587,84 @@ TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kClearGameWindows), 0);
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameStep::kListenerEscapeWindows), 1);
     GetGameSeams() = GameSeams();
+}
+
+TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOperation)
+{
+    RegisterAll();
+    std::vector<GameOperation> kPassed;
+    GetGameSeams().kOperation = [&](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        kPassed.push_back(eOperation);
+        return false;
+    };
+    InstallGameWindowSeams();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    m_upGame->SetEscapeEnabled(true);
+
+    RunGameOperation(m_upGame.get(), GameOperation::kToggleInventory);
+    RunGameOperation(m_upGame.get(), GameOperation::kToggleSkillWin);
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_TRUE(IsShown(W().m_pkSkillWin));
+    // Escape: the last open window of the set closes first, one per key, then the system window
+    // opens once nothing of the set (and no target) is left.
+    m_upGame->OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkSkillWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkInventoryWin));
+    EXPECT_FALSE(IsShown(W().m_pkSystemWin));
+    m_upGame->OnEscape();
+    EXPECT_TRUE(IsShown(W().m_pkSystemWin));
+    // Only operations of parts not built here reached the receiver installed before.
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kCloseEscapeWindow), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kToggleSystemWin), 0);
+    EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kEscapeFurniture), 3);
+    GetGameCommandSeams() = GameCommandSeams();
+}
+
+TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
+{
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
+    ASSERT_NE(pkFriendWin, nullptr);
+    EXPECT_NE(dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin), nullptr);
+    EXPECT_NE(dynamic_cast<HolyPromiseAddWin*>(W().m_pkHolyPromiseAddWin), nullptr);
+    // The menu bar needs the UI textures of a running program; here only its class is known.
+    EXPECT_TRUE(IsGameWindowRegistered("MainMenuWin"));
+
+    // The friend list's party invitation goes out on the world-manager session as (14, 2) with
+    // the friend's name in a 16-byte field.
+    FriendRecord kBob;
+    kBob.SetName(CharNameKey::FromText("Bob"));
+    pkFriendWin->AddFriend(kBob, true);
+    SlideListWin* pkList = pkFriendWin->GetListBox();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_EQ(pkList->GetRowCount(), 1u);
+    ASSERT_TRUE(pkList->SelectRow(0));
+    pkFriendWin->OnEvent(FriendWin::kPartyEvent, 0, nullptr);
+    m_upGame->GetWorldSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kWorld.Received(), 0x0202).empty(); }, 3000));
+    const auto kFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
+    ASSERT_EQ(kFrames.size(), 1u);
+    const uint16_t usInvite = (14 << 10) | 2;
+    std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'o', 'b'};
+    kExpected.resize(2 + 16, 0);
+    EXPECT_EQ(kFrames[0], kExpected);
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
 }

@@ -7,7 +7,9 @@
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/friends/FriendCallWin.h"
+#include "client/windows/friends/FriendWin.h"
 #include "client/windows/friends/FriendWindowOwner.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -19,6 +21,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 
@@ -83,4 +86,17 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("HelpWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<HelpWinOwner>(pkOwner, [&](HelpWinOwner* pkGame) -> PgWin* { return CreateHelpWin(pkOwner, pkGame); });
     });
+    RegisterGameWindow("FriendWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<FriendListOwner>(
+            pkOwner, [&](FriendListOwner* pkGame) -> PgWin* { return CreateFriendWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("HolyPromisWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<PromiseWinOwner>(
+            pkOwner, [&](PromiseWinOwner* pkGame) -> PgWin* { return CreateHolyPromisWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("HolyPromiseAddWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<PromiseWinOwner>(
+            pkOwner, [&](PromiseWinOwner* pkGame) -> PgWin* { return CreateHolyPromiseAddWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
 }
