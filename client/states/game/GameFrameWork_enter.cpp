@@ -57,12 +57,24 @@ bool GameFrameWork::PlaceMainCharacter()
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return false;
-    // The main character reads the zone entry record itself (handle, position on the ground).
+    // The zone entry record: the handle at byte 0, the position at bytes 230 and 234.
     const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
-    if (!pkMain->InitFromCharData(std::span<const uint8_t>(kEntry.data(), kEntry.size())))
+    ByteReader kReader(kEntry.data(), kEntry.size());
+    const uint16_t usHandle = kReader.U16();
+    kReader.Skip(kZoneEntryPositionOffset - 2);
+    const uint32_t uiX = kReader.U32();
+    const uint32_t uiY = kReader.U32();
+    if (!kReader.Ok() || usHandle == 0xFFFF)
         return false;
-    const NiPoint3 kAt = pkMain->GetPosition();
+    const float fX = static_cast<float>(uiX);
+    const float fY = static_cast<float>(uiY);
+    NiPoint3 kAt(fX, fY, 0.0f);
     const bool bWorld = WorldMap::Get().IsInitialized();
+    if (bWorld && !WorldMap::Get().GetGroundPoint(fX, fY, kAt))
+        kAt = NiPoint3(fX, fY, 0.0f);
+    pkMain->SetHandle(usHandle);
+    pkMain->SetName(PlayerCharData::Get().GetName());
+    pkMain->PlaceAt(kAt, Char::kNoDirection);
     pkMain->SetDestinationHere(kAt);
     if (bWorld)
         char_world::RegisterSceneNode(pkMain->GetRoot());
