@@ -17,6 +17,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/SeedCipher.h"
 #include "client/data/DataTableWriter.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/TableRowBuilder.h"
 #include "engine/animation/KfmFileWriter.h"
 #include "engine/animation/NiKfmFile.h"
@@ -833,6 +834,15 @@ void SpawnSeeds()
     kSeed = {5, 1};
     WriteSpawnRecord(kDoor, kSeed);
     Put("spawn", "doors", kSeed);
+    // The own character's zone entry record: handle 5 at (1000, 2000), then the same cut short.
+    kSeed.assign(1 + kEntryRecordSize, 0);
+    kSeed[0] = 6;
+    kSeed[1] = 5;
+    const uint32_t auiEntryAt[2] = {1000, 2000};
+    std::memcpy(kSeed.data() + 1 + 230, auiEntryAt, sizeof(auiEntryAt));
+    Put("spawn", "entry", kSeed);
+    kSeed.pop_back();
+    Put("spawn", "entry_short", kSeed);
     // In-game messages: department, command (two bytes), payload.
     Put("game_messages", "misc_result", {2, 96, 0, 0x41, 0x00});
     Put("game_messages", "stat_points", {4, 91, 0, 7});

@@ -1,12 +1,17 @@
 // Spawn messages of department 7: the input's first byte picks the command (6, 7, 8, 9, 15 or
-// 16), the rest is the message body, decoded and handed to the character manager over the sample
+// 16) or the zone entry record of the own character, the rest is the message body, decoded and
+// handed to the character manager (the entry record to the main character) over the sample
 // character set (players are built over the next frames). Properties beyond "no crash": a list
 // decodes no more records than its count claims and its bytes hold; every decoded name is
 // terminated inside its field; the manager holds no more characters than records arrived; every
-// engine object of the characters is gone once the manager and the cache are emptied.
+// engine object of the characters is gone once the manager and the cache are emptied; an entry
+// record is taken exactly when it holds the handle and the position (bytes 230 to 237) and the
+// handle is not 0xFFFF, and then the main character has that handle, stands at that position and
+// has a name terminated inside 17 bytes.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -84,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     CharMgr& kManager = CharMgr::Get();
     FUZZ_CHECK(kManager.CreateMainChar());
     size_t uiRecords = 0;
-    switch (pucData[0] % 6)
+    switch (pucData[0] % 7)
     {
     case 0:
         uiRecords = 1;
@@ -116,6 +121,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         uiRecords = 1;
         kManager.OnSpawnDoor(kBody);
         break;
+    case 6:
+    {
+        // The zone entry record over a flat, open ground.
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        GetCharWorldHooks().kIsCellBlocked = [](float, float) { return false; };
+        MainChar* pkMain = g_PKMAINCHAR;
+        FUZZ_CHECK(pkMain != nullptr);
+        const bool bTaken = pkMain->InitFromCharData(kBody);
+        const bool bWhole = kBody.size() >= 238;
+        const uint16_t usHandle = kBody.size() >= 2 ? uint16_t(kBody[0] | kBody[1] << 8) : 0xFFFF;
+        FUZZ_CHECK(bTaken == (bWhole && usHandle != 0xFFFF));
+        if (bTaken)
+        {
+            uint32_t auiAt[2];
+            std::memcpy(auiAt, kBody.data() + 230, sizeof(auiAt));
+            FUZZ_CHECK(pkMain->GetHandle() == usHandle);
+            FUZZ_CHECK(pkMain->GetPosition().x == float(auiAt[0]) && pkMain->GetPosition().y == float(auiAt[1]));
+            FUZZ_CHECK(std::strlen(pkMain->GetName()) < 17);
+        }
+        GetCharWorldHooks().kGetGroundPoint = nullptr;
+        GetCharWorldHooks().kIsCellBlocked = nullptr;
+        break;
+    }
     default:
     {
         const auto kList = DecodeDoorSpawnList(kBody);

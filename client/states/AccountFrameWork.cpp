@@ -26,6 +26,7 @@
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameViewSeams.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
@@ -644,4 +645,5 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
     InstallGameFrameWork();
     InstallGameWindowSeams();
+    InstallGameViewCharacterSeams();
 }

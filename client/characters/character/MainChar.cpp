@@ -331,7 +331,8 @@ bool MainChar::InitFromCharData(std::span<const uint8_t> kRecord)
         uiX = kReader.U32();
         uiY = kReader.U32();
     }
-    if (!kReader.Ok())
+    // 0xFFFF names no character.
+    if (!kReader.Ok() || usHandle == 0xFFFF)
         return false;
     PlayerCharData& kData = PlayerCharData::Get();
     const CharBaseRecord& kBase = kData.GetCharBase();

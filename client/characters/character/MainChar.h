@@ -108,7 +108,7 @@ public:
     // The own character from the account data and its entry record (handle at byte 0, position
     // x and y as unsigned 32-bit values at bytes 230 and 234): name, HP and SP, appearance and
     // model with its "#CD" marker, placed on the ground facing byte angle 90. False for a short
-    // record, a point without ground or a blocked cell.
+    // record, the handle 0xFFFF, a point without ground or a blocked cell.
     bool InitFromCharData(std::span<const uint8_t> kRecord);
     // The three status values of the base record (bytes 58, 62, 66).
     int32_t GetBaseValue(uint32_t uiIndex) const { return uiIndex < 3 ? m_aiBaseValues[uiIndex] : 0; }

@@ -109,7 +109,7 @@ TEST_F(MainCharEntryTest, TheOwnCharacterEntersFromTheAccountDataOnTheGround)
     EXPECT_EQ(m_pkMain->GetTargetInfoHandle(), 0xFFFF);
 }
 
-TEST_F(MainCharEntryTest, EntryIsRefusedWithoutGroundOnABlockedCellOrForAShortRecord)
+TEST_F(MainCharEntryTest, EntryIsRefusedWithoutGroundOnABlockedCellForAShortRecordOrTheNoCharacterHandle)
 {
     std::vector<uint8_t> kRecord = AccountData();
     m_bNoGround = true;
@@ -118,6 +118,10 @@ TEST_F(MainCharEntryTest, EntryIsRefusedWithoutGroundOnABlockedCellOrForAShortRe
     m_bBlocked = true;
     EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord));
     m_bBlocked = false;
+    kRecord[0] = kRecord[1] = 0xFF;
+    EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord)) << "0xFFFF names no character";
+    kRecord[0] = 0x34;
+    kRecord[1] = 0x12;
     kRecord.resize(237);
     EXPECT_FALSE(m_pkMain->InitFromCharData(kRecord)) << "the position lies beyond the record";
 }

@@ -148,6 +148,10 @@ struct GameViewSeams
 
 GameViewSeams& GetGameViewSeams();
 
+// Installs the operations the characters carry out (equipment, rides, damage reactions, deaths,
+// hit queues and attacks); the others stay with the parts that own them.
+void InstallGameViewCharacterSeams();
+
 // Calls the operation when installed, else reports it once under the name.
 template <class F, class... Args>
 void CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs);

@@ -1,0 +1,245 @@
+// The VIEW, ACT and BAT handlers with the characters' side installed as at start-up, fed with
+// message bodies built byte by byte over the sample bodies: a swing's hit waits in the
+// attacker's queue and shows at the blow, a skill's hits join the caster's pending use or land
+// at once, a kill message and a killing blow make the target die, and a mount message seats the
+// rider on its mount.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameViewSeams.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "platform/os/ByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace view_characters_test
+{
+using namespace sample_char;
+
+constexpr uint16_t kMainHandle = 7;
+constexpr uint16_t kAttacker = 100;
+constexpr uint16_t kVictim = 200;
+
+// Little-endian message bodies.
+struct Body
+{
+    std::vector<uint8_t> kBytes;
+    Body& U8(uint32_t uiValue)
+    {
+        kBytes.push_back(static_cast<uint8_t>(uiValue));
+        return *this;
+    }
+    Body& U16(uint32_t uiValue) { return U8(uiValue & 0xFF).U8(uiValue >> 8 & 0xFF); }
+    Body& U32(uint32_t uiValue) { return U16(uiValue & 0xFFFF).U16(uiValue >> 16); }
+};
+
+class ViewCharactersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ResetCombatHooks();
+        ResetReportedSeams();
+        GetCharWorldHooks().kRandom = [] { return 0; };
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 5.0f);
+            return true;
+        };
+        CombatHooks& kHooks = GetCombatHooks();
+        kHooks.kShowHit = [this](uint16_t usTarget, uint32_t uiFlags) { m_kShown.emplace_back(usTarget, uiFlags); };
+        kHooks.kPlaySound = [](const char*, const NiPoint3&) {};
+        kHooks.kCameraShake = [](uint32_t) {};
+        kHooks.kTournamentHpTests = [] { return 0; };
+        ASSERT_TRUE(LoadPlayerActionTables());
+        // The characters' side as the program installs it.
+        GetGameViewSeams() = GameViewSeams();
+        InstallGameViewCharacterSeams();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(kMainHandle);
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        GetGameViewSeams() = GameViewSeams();
+        ReleaseActionTables();
+        ResetCombatHooks();
+        ResetCharWorldHooks();
+        ResetReportedSeams();
+    }
+    int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return m_kState.OnPacket(iDepartment, iCommand, kReader);
+    }
+    // A registered player with the sample body, standing, at 100 HP.
+    Char* Player(uint16_t usHandle, const NiPoint3& kAt)
+    {
+        auto* pkChar = new Char();
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+        pkChar->GetModel().SetBaseAppearance(aucShape);
+        pkChar->SetHandle(usHandle);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        if (!spBody)
+        {
+            delete pkChar;
+            return nullptr;
+        }
+        pkChar->SetBody(spBody.get());
+        pkChar->SetAlwaysInView(true);
+        pkChar->SetSpawned(true);
+        pkChar->PlaceAt(kAt, NiPoint3(0, 1, 0));
+        pkChar->SetMaxHp(100);
+        pkChar->SetHp(100);
+        pkChar->SetActMode(1);
+        CharMgr::Get().Register(pkChar, false);
+        pkChar->Update(m_fTime);
+        pkChar->ReturnToIdle();
+        return pkChar;
+    }
+    void Step(float fSeconds = 0.02f)
+    {
+        m_fTime += fSeconds;
+        for (Char* pkChar : CharMgr::Get().GetChars())
+            pkChar->Update(m_fTime);
+    }
+    // Steps until the attacker's queue is empty (at most four seconds).
+    void RunOutAttacks(const Char& kAttacker)
+    {
+        for (int i = 0; i < 200 && kAttacker.HasAttacks(); ++i)
+            Step();
+    }
+    // 9/71 then 9/72: a swing of half a second and its hit (flag bit 0: a plain hit).
+    void Swing(uint16_t usDamage, int32_t iHp, uint16_t usSequence)
+    {
+        Send(9, 71, Body().U16(kAttacker).U16(kVictim).U8(0).U16(500).kBytes);
+        Send(9, 72, Body().U16(kAttacker).U16(kVictim).U8(0).U16(usDamage).U32(static_cast<uint32_t>(iHp)).U16(usSequence).kBytes);
+    }
+
+    SampleCharacterScope m_kScope;
+    GameFrameWork m_kState;
+    float m_fTime = 1.0f;
+    std::vector<std::pair<uint16_t, uint32_t>> m_kShown;
+};
+
+TEST_F(ViewCharactersTest, ASwingHitWaitsInTheAttackersQueueAndShowsAtTheBlow)
+{
+    Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    Swing(30, 70, 1);
+    // The swing plays and holds the hit for the victim; the server's HP is taken at once.
+    ASSERT_EQ(pkAttacker->GetAttackCount(), 1u);
+    const AttackEntry& kEntry = *pkAttacker->GetAttacks().front();
+    ASSERT_EQ(kEntry.kHits.GetCount(), 1u);
+    EXPECT_EQ(kEntry.kHits.First()->usTarget, kVictim);
+    EXPECT_EQ(kEntry.kHits.First()->uiFlags & hit_flag::kDamageMask, 30u);
+    EXPECT_EQ(pkVictim->GetHp(), 70);
+    EXPECT_TRUE(m_kShown.empty()) << "nothing shows before the blow";
+    RunOutAttacks(*pkAttacker);
+    EXPECT_FALSE(pkAttacker->HasAttacks());
+    ASSERT_EQ(m_kShown.size(), 1u);
+    EXPECT_EQ(m_kShown[0].first, kVictim);
+    EXPECT_EQ(m_kShown[0].second & hit_flag::kDamageMask, 30u);
+    EXPECT_NE(pkVictim->GetActMode(), 3) << "a hit that leaves HP does not kill";
+    // An older HP sequence number does not overwrite the newer value.
+    Swing(10, 95, 0);
+    EXPECT_EQ(pkVictim->GetHp(), 70);
+}
+
+TEST_F(ViewCharactersTest, AKillingBlowMakesTheVictimDieAtTheBlowNotBefore)
+{
+    Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    Swing(100, 0, 1);
+    ASSERT_EQ(pkAttacker->GetAttackCount(), 1u);
+    EXPECT_NE(pkVictim->GetActMode(), 3);
+    RunOutAttacks(*pkAttacker);
+    EXPECT_EQ(pkVictim->GetActMode(), 3);
+    EXPECT_EQ(pkVictim->GetHp(), 0);
+}
+
+TEST_F(ViewCharactersTest, AHitResultOfZeroHpMakesTheCharacterDie)
+{
+    Char* pkVictim = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkVictim);
+    // 9/60: handle, HP, flags, state, HP sequence, heal flag.
+    Send(9, 60, Body().U16(kVictim).U32(40).U16(0).U16(0).U16(1).U8(0).kBytes);
+    EXPECT_EQ(pkVictim->GetHp(), 40);
+    EXPECT_NE(pkVictim->GetActMode(), 3);
+    Send(9, 60, Body().U16(kVictim).U32(0).U16(0).U16(0).U16(2).U8(0).kBytes);
+    EXPECT_EQ(pkVictim->GetActMode(), 3);
+    EXPECT_EQ(pkVictim->GetHp(), 0);
+}
+
+TEST_F(ViewCharactersTest, SkillHitsJoinTheCastersPendingUseOrLandAtOnce)
+{
+    Char* pkCaster = Player(kAttacker, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkCaster && pkVictim);
+    // 9/79: caster, skill, target, use id 42.
+    Send(9, 79, Body().U16(kAttacker).U16(11).U16(kVictim).U16(42).kBytes);
+    ASSERT_NE(pkCaster->FindSkillGroup(42), nullptr);
+    EXPECT_EQ(pkCaster->FindSkillGroup(42)->GetCount(), 0u);
+    // 9/82: use id, caster, count, then records of target, flags, extra flags, damage, HP, HP sequence.
+    auto HitDamage = [&](uint16_t usUseId, uint16_t usTarget, int32_t iDamage, int32_t iHp, uint16_t usSequence) {
+        Send(9, 82, Body().U16(usUseId).U16(kAttacker).U8(1).U16(usTarget).U8(1).U8(0)
+                        .U32(static_cast<uint32_t>(iDamage)).U32(static_cast<uint32_t>(iHp)).U16(usSequence).kBytes);
+    };
+    HitDamage(42, kVictim, 25, 75, 1);
+    ASSERT_EQ(pkCaster->FindSkillGroup(42)->GetCount(), 1u);
+    EXPECT_EQ(pkCaster->FindSkillGroup(42)->First()->usTarget, kVictim);
+    EXPECT_EQ(pkVictim->GetHp(), 75);
+    EXPECT_TRUE(m_kShown.empty()) << "the hit waits for the skill";
+    // A use id nobody waits for lands at once (on the own character: its hits are shown).
+    HitDamage(43, kMainHandle, 5, 70, 2);
+    EXPECT_EQ(pkCaster->FindSkillGroup(42)->GetCount(), 1u);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 70);
+    ASSERT_EQ(m_kShown.size(), 1u);
+    EXPECT_EQ(m_kShown[0].first, kMainHandle);
+    EXPECT_EQ(m_kShown[0].second & hit_flag::kDamageMask, 5u);
+}
+
+TEST_F(ViewCharactersTest, AMountMessageSeatsTheRiderAndADismountMessageTakesItOff)
+{
+    Char* pkRider = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_TRUE(pkRider);
+    Send(8, 64, Body().U16(kAttacker).U16(kPonyRiding).kBytes);
+    ASSERT_TRUE(pkRider->IsRiding());
+    EXPECT_EQ(pkRider->GetRidingId(), kPonyRiding);
+    EXPECT_EQ(pkRider->GetActMode(), 6);
+    // A short message is dropped; the rider stays seated.
+    Send(8, 67, Body().U8(kAttacker).kBytes);
+    EXPECT_TRUE(pkRider->IsRiding());
+    Send(8, 67, Body().U16(kAttacker).kBytes);
+    EXPECT_FALSE(pkRider->IsRiding());
+    EXPECT_EQ(pkRider->GetActMode(), 1);
+}
+
+TEST_F(ViewCharactersTest, NoCharacterOperationIsReportedMissingOnceInstalled)
+{
+    Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_TRUE(pkAttacker && Player(kVictim, NiPoint3(0, 40, 5)));
+    Swing(10, 90, 1);
+    Send(9, 60, Body().U16(kVictim).U32(0).U16(1).U16(0).U16(2).U8(0).kBytes);
+    Send(8, 64, Body().U16(kAttacker).U16(kPonyRiding).kBytes);
+    const std::vector<std::string>& kReported = GetReportedSeams();
+    for (const char* pcName : {"Hit queues of characters", "Attack actions of characters", "Deaths of characters",
+                               "Damage reactions", "Rides"})
+        EXPECT_EQ(std::find(kReported.begin(), kReported.end(), pcName), kReported.end()) << pcName;
+}
+}  // namespace view_characters_test
