@@ -43,9 +43,11 @@ bool FrameFromNode(PgWinFrame& kFrame, NiNode* pkScene, const char* pcNode, NiTe
            kFrame.CreateFromImage(0, 0, rkFrame.m_spImage.get(), nullptr, pkOwner, pcName, 0);
 }
 
+} // namespace
+
 // An image control at its node's place in the frame, input disabled; null when missing.
-PgWinImage* ImageInFrame(NiNode* pkScene, const char* pcNode, NiTexture* pkTexture, PgWin* pkFrame,
-                         const UiNodeImage& kFrame)
+PgWinImage* CreateImageInFrame(NiNode* pkScene, const char* pcNode, NiTexture* pkTexture, PgWin* pkFrame,
+                               const UiNodeImage& kFrame)
 {
     PgWinImage* pkImage = CreateImageFromNode(pkScene, pcNode, pkTexture, pkFrame);
     if (pkImage != nullptr)
@@ -57,8 +59,8 @@ PgWinImage* ImageInFrame(NiNode* pkScene, const char* pcNode, NiTexture* pkTextu
 }
 
 // A box button from "BtnNor%02u" with its click and over states and a centred label.
-PgWinBut* BoxButtonFromNode(NiNode* pkScene, uint32_t uiNumber, PgWin* pkFrame, const UiNodeImage& kFrame,
-                            uintptr_t uiCommand, uint32_t uiLabelKey)
+PgWinBut* CreateBoxButtonFromNode(NiNode* pkScene, uint32_t uiNumber, PgWin* pkFrame, const UiNodeImage& kFrame,
+                                  uintptr_t uiCommand, uint32_t uiLabelKey)
 {
     char acName[16];
     std::snprintf(acName, sizeof(acName), "BtnNor%02u", uiNumber);
@@ -82,7 +84,6 @@ PgWinBut* BoxButtonFromNode(NiNode* pkScene, uint32_t uiNumber, PgWin* pkFrame, 
     }
     return pkButton;
 }
-} // namespace
 
 void SetUiSystemMessagePrinter(UiSystemMessagePrinter pfnPrinter)
 {
@@ -120,7 +121,7 @@ bool MessageWin::Build(uint32_t uiKind)
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", pkTexture, nullptr, nullptr, kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
+    CreateImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
 
     const uint32_t uiH = GetUiFontHeight(0);
     const int32_t iWidth = GetWidth();
@@ -136,7 +137,7 @@ bool MessageWin::Build(uint32_t uiKind)
         {
             const BoxButton& kButton = kKindButtons[uiKind - 1][b];
             if (kButton.m_uiNode != 0)
-                m_apkButtons[b] = BoxButtonFromNode(spScene.get(), kButton.m_uiNode, this, kFrame, b,
+                m_apkButtons[b] = CreateBoxButtonFromNode(spScene.get(), kButton.m_uiNode, this, kFrame, b,
                                                     kButton.m_uiLabelKey);
         }
     m_uiKind = uiKind;
@@ -297,19 +298,19 @@ bool CountInputWin::Build(PgEventSink* pkOwner)
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", pkTexture, pkOwner, "CalculatorWin", kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
+    CreateImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
     UiNodeImage kInput;
     if (BuildUiNodeImage(spScene.get(), "LotInput", nullptr, kInput))
     {
         // The first build moved the node's geometry to its origin: the image goes where it found it.
-        if (PgWinImage* pkField = ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
+        if (PgWinImage* pkField = CreateImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
             pkField->SetPosition(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY);
         m_pkEdit = CreateUiEditLine(kInput.m_iX - kFrame.m_iX + 2, kInput.m_iY - kFrame.m_iY + 4,
                                     kInput.m_spImage->GetStateWidth(0), kInput.m_spImage->GetStateHeight(0), 10, true,
                                     this);
     }
-    BoxButtonFromNode(spScene.get(), 2, this, kFrame, 0, kKeyOk);
-    BoxButtonFromNode(spScene.get(), 4, this, kFrame, 1, kKeyCancel);
+    CreateBoxButtonFromNode(spScene.get(), 2, this, kFrame, 0, kKeyOk);
+    CreateBoxButtonFromNode(spScene.get(), 4, this, kFrame, 1, kKeyCancel);
     const uint32_t uiH = GetUiFontHeight(0);
     for (uint32_t i = 0; i < 2; ++i)
     {
@@ -418,7 +419,7 @@ bool InputBoxWin::Build()
     UiNodeImage kFrame;
     if (!FrameFromNode(*this, spScene.get(), "Panel01", nullptr, nullptr, "InputBox", kFrame))
         return false;
-    ImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
+    CreateImageInFrame(spScene.get(), "Theme", FindUiTexture(20), this, kFrame);
     UiNodeImage kPrompt;
     if (!BuildUiNodeImage(spScene.get(), "TextBox", nullptr, kPrompt))
         return false;
@@ -427,8 +428,8 @@ bool InputBoxWin::Build()
     if (m_pkPrompt == nullptr)
         return false;
     m_pkPrompt->SetAlign(1);
-    BoxButtonFromNode(spScene.get(), 2, this, kFrame, 0, kKeyOk);
-    BoxButtonFromNode(spScene.get(), 3, this, kFrame, 1, kKeyCancel);
+    CreateBoxButtonFromNode(spScene.get(), 2, this, kFrame, 0, kKeyOk);
+    CreateBoxButtonFromNode(spScene.get(), 3, this, kFrame, 1, kKeyCancel);
     UiNodeImage kInput;
     if (BuildUiNodeImage(spScene.get(), "InputBox", nullptr, kInput))
     {

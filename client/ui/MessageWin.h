@@ -18,6 +18,18 @@ class PgFrameWork;
 // Set to 1 whenever the first button of any MessageWin is taken; never cleared by the boxes.
 extern uint8_t MessageBoxConfirmed;
 
+class NiNode;
+class NiTexture;
+class PgWinImage;
+
+// Parts of the boxes built from the message-box scene (other boxes of the same scene use them):
+// an image control at its node's place in the frame, input disabled (null when missing), and a
+// box button from "BtnNor%02u" with its click and over states and a centred label.
+PgWinImage* CreateImageInFrame(NiNode* pkScene, const char* pcNode, NiTexture* pkTexture, PgWin* pkFrame,
+                               const UiNodeImage& kFrame);
+PgWinBut* CreateBoxButtonFromNode(NiNode* pkScene, uint32_t uiNumber, PgWin* pkFrame, const UiNodeImage& kFrame,
+                                  uintptr_t uiCommand, uint32_t uiLabelKey);
+
 class MessageWin : public PgWinFrame
 {
 public:

@@ -31,47 +31,7 @@ constexpr float kPlaceY = 0.6f;
 constexpr size_t kAvatarNameAt = 4;
 constexpr size_t kAvatarSlotAt = 22;
 
-PgWinImage* ImageInFrame(NiNode* pkScene, const char* pcNode, NiTexture* pkTexture, PgWin* pkFrame,
-                         const UiNodeImage& kFrame)
-{
-    PgWinImage* pkImage = CreateImageFromNode(pkScene, pcNode, pkTexture, pkFrame);
-    if (pkImage != nullptr)
-    {
-        pkImage->SetPosition(pkImage->GetX() - kFrame.m_iX, pkImage->GetY() - kFrame.m_iY);
-        pkImage->SetEnabled(false);
-    }
-    return pkImage;
-}
-
-// A button from "BtnNor%02u" with its click and over looks and a centred caption.
-PgWinBut* BoxButton(NiNode* pkScene, uint32_t uiNumber, PgWin* pkFrame, const UiNodeImage& kFrame,
-                    uintptr_t uiCommand, uint32_t uiCaption)
-{
-    char acName[16];
-    std::snprintf(acName, sizeof(acName), "BtnNor%02u", uiNumber);
-    UiNodeImage kImage;
-    if (!BuildUiNodeImage(pkScene, acName, nullptr, kImage))
-        return nullptr;
-    std::snprintf(acName, sizeof(acName), "BtnClick%02u", uiNumber);
-    AddUiNodeState(kImage.m_spImage.get(), pkScene, acName);
-    std::snprintf(acName, sizeof(acName), "BtnOver%02u", uiNumber);
-    AddUiNodeState(kImage.m_spImage.get(), pkScene, acName);
-    PgWinBut* pkButton = CreateButtonControl(kImage.m_iX - kFrame.m_iX, kImage.m_iY - kFrame.m_iY,
-                                             kImage.m_spImage.get(), pkFrame, uiCommand, nullptr, 0);
-    if (pkButton == nullptr)
-        return nullptr;
-    if (UiLabel* pkLabel = CreateUiLabel(0, 0, static_cast<uint32_t>(pkButton->GetWidth()),
-                                         static_cast<uint32_t>(pkButton->GetHeight()), 0, pkButton))
-    {
-        pkLabel->SetAlign(5);
-        pkLabel->SetText(GetTextByHash(uiCaption));
-    }
-    return pkButton;
-}
 } // namespace char_name_input_detail
-
-using char_name_input_detail::BoxButton;
-using char_name_input_detail::ImageInFrame;
 
 CharNameInputWin::~CharNameInputWin() = default;
 
@@ -87,7 +47,7 @@ bool CharNameInputWin::Build(CharSelectFrameWork* pkOwner)
         !CreateFromImage(0, 0, kFrame.m_spImage.get(), nullptr, pkOwner, "CalculatorWin", 0))
         return false;
     if (NiTexture* pkTheme = FindUiTexture(char_name_input_detail::kThemeTexture))
-        ImageInFrame(spScene.get(), "Theme", pkTheme, this, kFrame);
+        CreateImageInFrame(spScene.get(), "Theme", pkTheme, this, kFrame);
 
     // Without its name field the box could not serve either flow.
     UiNodeImage kInput;
@@ -95,7 +55,7 @@ bool CharNameInputWin::Build(CharSelectFrameWork* pkOwner)
         return false;
     // Building a node's image moves the node's geometry to its own origin, so a second control
     // from the same node is placed where the first build found it.
-    if (PgWinImage* pkField = ImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
+    if (PgWinImage* pkField = CreateImageInFrame(spScene.get(), "LotInput", nullptr, this, kFrame))
         pkField->SetPosition(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY);
     m_pkEdit = CreateEditBox(kInput.m_iX - kFrame.m_iX + 2, kInput.m_iY - kFrame.m_iY + 4,
                              kInput.m_spImage->GetStateWidth(0), kInput.m_spImage->GetStateHeight(0), this, char_name_input_detail::kEditStyle,
@@ -103,12 +63,12 @@ bool CharNameInputWin::Build(CharSelectFrameWork* pkOwner)
     if (m_pkEdit == nullptr)
         return false;
 
-    m_pkRenameButton = BoxButton(spScene.get(), 2, this, kFrame, CMD_RENAME, kTextRenameButton);
-    m_pkDeleteButton = BoxButton(spScene.get(), 2, this, kFrame, CMD_DELETE, kTextDeleteButton);
+    m_pkRenameButton = CreateBoxButtonFromNode(spScene.get(), 2, this, kFrame, CMD_RENAME, kTextRenameButton);
+    m_pkDeleteButton = CreateBoxButtonFromNode(spScene.get(), 2, this, kFrame, CMD_DELETE, kTextDeleteButton);
     if (m_pkRenameButton != nullptr && m_pkDeleteButton != nullptr)
         m_pkDeleteButton->SetPosition(m_pkRenameButton->GetX(), m_pkRenameButton->GetY());
     if (m_pkRenameButton == nullptr || m_pkDeleteButton == nullptr ||
-        BoxButton(spScene.get(), 4, this, kFrame, CMD_CANCEL, kTextCancelButton) == nullptr)
+        CreateBoxButtonFromNode(spScene.get(), 4, this, kFrame, CMD_CANCEL, kTextCancelButton) == nullptr)
         return false;
 
     const uint32_t uiLineH = GetUiFontHeight(char_name_input_detail::kLineFont);
