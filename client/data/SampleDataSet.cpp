@@ -176,7 +176,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                TextRow(0x3E413758u, "This version of the game is out of date."),
                                TextRow(kErrorTextKeyBase + 68, "Wrong ID or password."),
                                TextRow(kErrorTextKeyBase + 69, "This account is already logged in.")}};
-    kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId, {TextRow(1, "Loading")}};
+    // Row 0x0B4B3476: the server's notice (2/66 with code 4052), which the sample zone sends after entry.
+    kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId,
+                               {TextRow(1, "Loading"), TextRow(0x0B4B3476u, "A notice from the server of the sample world.")}};
     return kFiles;
 }
 }  // namespace
