@@ -584,6 +584,8 @@ private:
     void PlayAttackSub(int32_t iSub);
     // Cancels a skill that may not run while moving (flag 1).
     void CancelSkillByMove(uint8_t ucFlag);
+    // The start shared by the skill uses on a target and at a point; false without a view row.
+    bool BeginSkillUse(uint16_t usTargetHandle, uint16_t usViewId);
     // Steps 2 to 4 of the move requests; false when the target is closer than the tolerance.
     bool StartMoveLeg(const NiPoint3& kTarget, const NiPoint3& kFacePoint);
 

@@ -84,24 +84,31 @@ int32_t Char::GetAttackTypeForIndex(int32_t iAttackIndex) const
     }
 }
 
-void Char::UseSkillOnTarget(Char* pkTarget, uint8_t ucStart, uint16_t usViewId)
+// The start both skill uses share: motion mode left, pending shots applied, the running action
+// cancelled (kept when the skill may be used while moving or a sub-kind 67 state is on), the
+// targets set, and the skill's body action started. False when the skill has no view row.
+bool Char::BeginSkillUse(uint16_t usTargetHandle, uint16_t usViewId)
 {
-    if (ucStart != 1)
-        return;
     ClearMotionMode();
     ApplyPendingSkillShots();
     CharSkillRow kSkill;
     const bool bHasSkill = CharSkillRow::Find(usViewId, kSkill);
     const bool bMayMove = bHasSkill && kSkill.ucUsableWhileMoving != 0;
     CancelAction(!HasAbStateOfSubKind(67) && !bMayMove ? 1 : 0);
-    const uint16_t usHandle = pkTarget ? pkTarget->GetHandle() : 0xFFFF;
-    m_usTargetHandle = usHandle;
-    m_usAttackTarget = usHandle;
+    m_usTargetHandle = usTargetHandle;
+    m_usAttackTarget = usTargetHandle;
     CharSkillViewRow kView;
     if (!CharSkillViewRow::Find(usViewId, kView))
-        return;
+        return false;
     m_iActionState = 0;
     m_akActions[ACTIONS_BODY].SetSkill(usViewId, bHasSkill ? kSkill.iAttackKind : ActionMgr::kNoSkillAttackKind);
+    return true;
+}
+
+void Char::UseSkillOnTarget(Char* pkTarget, uint8_t ucStart, uint16_t usViewId)
+{
+    if (ucStart != 1 || !BeginSkillUse(pkTarget ? pkTarget->GetHandle() : 0xFFFF, usViewId))
+        return;
     if (pkTarget && pkTarget != this)
         FaceCharacter(pkTarget);
     m_bSkillResult = false;
@@ -110,21 +117,8 @@ void Char::UseSkillOnTarget(Char* pkTarget, uint8_t ucStart, uint16_t usViewId)
 
 void Char::UseSkillAtPoint(uint32_t uiX, uint32_t uiY, uint8_t ucStart, uint16_t usViewId)
 {
-    if (ucStart != 1)
+    if (ucStart != 1 || !BeginSkillUse(0xFFFF, usViewId))
         return;
-    ClearMotionMode();
-    ApplyPendingSkillShots();
-    CharSkillRow kSkill;
-    const bool bHasSkill = CharSkillRow::Find(usViewId, kSkill);
-    const bool bMayMove = bHasSkill && kSkill.ucUsableWhileMoving != 0;
-    CancelAction(!HasAbStateOfSubKind(67) && !bMayMove ? 1 : 0);
-    m_usTargetHandle = 0xFFFF;
-    m_usAttackTarget = 0xFFFF;
-    CharSkillViewRow kView;
-    if (!CharSkillViewRow::Find(usViewId, kView))
-        return;
-    m_iActionState = 0;
-    m_akActions[ACTIONS_BODY].SetSkill(usViewId, bHasSkill ? kSkill.iAttackKind : ActionMgr::kNoSkillAttackKind);
     FacePoint(NiPoint3(float(uiX), float(uiY), 0.0f));
     m_bSkillResult = false;
     m_fTimeScale = 1.0f;
