@@ -119,3 +119,15 @@ def refused_with_box(bed):
     bed.wait_server(r"login#2 -> 3/9 login refused")
     bed.wait_region(box_rect(), BOX_COLOUR, "the refusal's box")
     bed.step("login-refused-box")
+
+
+def road_to_world_list(bed):
+    """The sample account's road from the login screen to the world list (the first handshake
+    dropped and its box answered with Escape, the account typed with keys)."""
+    login_screen_drawn(bed)
+    first_handshake_dropped(bed)
+    answer_box_with_escape(bed)
+    panel_open(bed)
+    type_account_with_keys(bed, "sample", "sample123")
+    second_handshake(bed)
+    world_list_reached(bed)

@@ -18,13 +18,7 @@ from marova_bed import Bed, BedFailure, init_x_threads
 
 
 def road_login_accepted(bed):
-    login.login_screen_drawn(bed)
-    login.first_handshake_dropped(bed)
-    login.answer_box_with_escape(bed)
-    login.panel_open(bed)
-    login.type_account_with_keys(bed, "sample", "sample123")
-    login.second_handshake(bed)
-    login.world_list_reached(bed)
+    login.road_to_world_list(bed)
 
 
 def road_login_refused(bed):

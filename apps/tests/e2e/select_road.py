@@ -67,13 +67,7 @@ def visit_creation_and_cancel(bed):
 
 
 def road_delete_then_start(bed):
-    login.login_screen_drawn(bed)
-    login.first_handshake_dropped(bed)
-    login.answer_box_with_escape(bed)
-    login.panel_open(bed)
-    login.type_account_with_keys(bed, "sample", "sample123")
-    login.second_handshake(bed)
-    login.world_list_reached(bed)
+    login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
     world.character_selection_entered(bed)

@@ -286,36 +286,38 @@ def view_in_game(bed, quiet, zone="zone#1"):
     bed.wait_server(zone + r" -> 7/16 view: a gate", "the gate's spawn")
     if quiet is None:
         bed.note("the quiet world passed before a screenshot caught it; the spawn is not compared by pixels")
-    elif bed.client_said(CHARACTERS_UNDRAWN):
-        bed.note("the spawned characters are not checked by pixels: the character drawing is not built")
     else:
-        bed.wait(lambda: _differs(bed, quiet, WORLD_RECT), "the spawned characters on the screen")
+        _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
+                        "the spawned characters are not checked by pixels: the character drawing is not built")
     bed.step("view-spawned")
     spawned = bed.x.grab()
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
     bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
-    if bed.client_said(CHAT_WINDOWS_UNBUILT):
-        bed.note("Brenna's line \"Well met, traveller!\" is not checked by pixels: the chat windows are not "
-                 "set up on entering the world (not built)")
-    else:
-        bed.wait(lambda: _differs(bed, spawned, WORLD_RECT), "Brenna's line in the chat window")
+    _changed_unless(bed, CHAT_WINDOWS_UNBUILT, spawned, "Brenna's line in the chat window",
+                    "Brenna's line \"Well met, traveller!\" is not checked by pixels: the chat windows are not "
+                    "set up on entering the world (not built)")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
-    if bed.client_said(OVERHEAD_UNBUILT):
-        bed.note("the hit number over the own character is not checked by pixels: the world's overhead texts "
-                 "are not built")
-    else:
-        bed.wait(lambda: _differs(bed, spawned, WORLD_RECT), "the hit number over the own character")
+    _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
+                    "the hit number over the own character is not checked by pixels: the world's overhead texts "
+                    "are not built")
     bed.step("view-hit")
     struck = bed.x.grab()
     bed.wait_server(zone + r" -> 7/14 view: a monster leaves", "the monster's leave")
-    if bed.client_said(CHARACTERS_UNDRAWN):
-        bed.note("the moved and the removed Mossling are not checked by pixels: the character drawing is not built")
-    else:
-        bed.wait(lambda: _differs(bed, struck, WORLD_RECT), "the Mossling gone from the screen")
+    _changed_unless(bed, CHARACTERS_UNDRAWN, struck, "the Mossling gone from the screen",
+                    "the moved and the removed Mossling are not checked by pixels: the character drawing is not built")
     bed.step("view-removed")
     if bed.client.poll() is not None:
         raise BedFailure("the program ended during the view cues (status %d)" % bed.client.returncode)
+
+
+def _changed_unless(bed, unbuilt, before, what, note):
+    """Waits until the world's part of the screen differs from before, or notes why it cannot be
+    checked while the client reports the drawing it needs as not built."""
+    if bed.client_said(unbuilt):
+        bed.note(note)
+    else:
+        bed.wait(lambda: _differs(bed, before, WORLD_RECT), what)
 
 
 def quiet_world(bed, zone="zone#1"):
