@@ -27,6 +27,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/FrontEndSeams.h"
@@ -646,4 +647,5 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameFrameWork();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
+    InstallGameWorldSteps();
 }

@@ -51,6 +51,24 @@ MapViewRowRef FindMapViewRowByName(const char* pcMapName)
     return {};
 }
 
+MapViewRowRef FindMapInfoRowByName(const char* pcMapName)
+{
+    const MapInfoTable* pkTable = MapInfoTable::GetInstance();
+    if (pkTable == nullptr || pcMapName == nullptr)
+        return {};
+    uint8_t aucName[MapInfoTable::kMapNameSize] = {};
+    std::memcpy(aucName, pcMapName, strnlen(pcMapName, MapInfoTable::kMapNameSize));
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        if (kRow.Size() < 2 + MapInfoTable::kMapNameSize)
+            continue;
+        if (std::memcmp(kRow.Data() + 2, aucName, MapInfoTable::kMapNameSize) == 0)
+            return {kRow.Data(), static_cast<uint32_t>(kRow.Size())};
+    }
+    return {};
+}
+
 MapViewRowRef FindMapViewRowById(uint16_t usMapId)
 {
     const MapViewInfoTable* pkTable = MapViewInfoTable::GetInstance();

@@ -25,6 +25,9 @@ MapViewRowRef FindMapViewRowByName(const char* pcMapName);
 MapViewRowRef FindMapViewRowById(uint16_t usMapId);
 // The map table's row of a map index (its 16-bit key); none when the table lacks it.
 MapViewRowRef FindMapInfoRowByIndex(uint16_t usMapIndex);
+// The map table's first row whose 12 name bytes (bytes 2..13) equal the name zero-padded; none
+// without a table or a match.
+MapViewRowRef FindMapInfoRowByName(const char* pcMapName);
 
 class LoadingScreen
 {

@@ -73,6 +73,11 @@ public:
     static constexpr uint32_t kMapNameBytes = 12;
     static constexpr float kDefaultCeiling = 2000.0f;
     static constexpr float kNearCellRange = 2000.0f;
+    // The game camera's start values (ApplyWorldCameraStartSettings).
+    static constexpr float kStartZoomRate = 0.001f;
+    static constexpr float kStartZoomMin = 40.0f;
+    static constexpr float kStartZoomMax = 360.0f;
+    static constexpr float kStartCameraDistance = 280.0f;
 
     // The one world map.
     static WorldMap& Get();
@@ -324,5 +329,9 @@ private:
     NiRefPtr<NiNode> m_spSceneRoot;
 };
 
-// Installs the world's start-up and shut-down operations in the application's subsystem hooks.
+// The game camera's start values: zoom rate 0.001, zoom limits 40 to 360, distance 280.
+void ApplyWorldCameraStartSettings(WorldMap& rkWorld);
+
+// Installs the world's start-up and shut-down operations in the application's subsystem hooks
+// (the game camera's start values among them).
 void InstallWorldHooks();

@@ -524,6 +524,14 @@ void WorldMap::ClearForLoad()
     ResetScene(false);
 }
 
+void ApplyWorldCameraStartSettings(WorldMap& rkWorld)
+{
+    rkWorld.SetCameraZoomRate(WorldMap::kStartZoomRate);
+    rkWorld.SetCameraZoomMin(WorldMap::kStartZoomMin);
+    rkWorld.SetCameraZoomMax(WorldMap::kStartZoomMax);
+    rkWorld.SetCameraDistance(WorldMap::kStartCameraDistance);
+}
+
 void InstallWorldHooks()
 {
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
@@ -535,6 +543,9 @@ void InstallWorldHooks()
         return rkWorld.Initialize(fWidth, fHeight);
     };
     kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
+    // The game camera's start values, set once the world is made: zoom speed, zoom limits and
+    // the distance the camera starts at behind the player's character.
+    kHooks.kApplyWorldCameraSettings = [] { ApplyWorldCameraStartSettings(WorldMap::Get()); };
     kHooks.kInitEffects = [] { return EffectManager::Get().Init(); };
     kHooks.kReleaseEffects = [] { EffectManager::Get().Shutdown(); };
     // Effects shake the world's camera.

@@ -12,6 +12,9 @@
 
 namespace
 {
+// The battle department (targets).
+constexpr int kDeptBattle = 9;
+
 constexpr int kZoneEntryRequest = 3;
 constexpr int kZoneLeaveToServerList = 28;
 constexpr int kMiscServerTime = 14;
@@ -69,6 +72,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnPingTest(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptAct && (iCommand == 18 || iCommand == 23 || iCommand == 25))
         return OnMove(iCommand, rkPayload, kName);
+    if (m_bInGame && iDepartment == kDeptBattle && iCommand == 1)
+        return OnTarget(rkPayload, kName);
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame)
@@ -262,6 +267,18 @@ void ZoneConnection::PlayViewCues(double dNow)
         for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, kSampleStartX, kSampleStartY))
             Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
+}
+
+void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
+{
+    // 9/1: the handle of the character the game targets.
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        Mismatch("9/1 of " + std::to_string(rkPayload.Size()) + " bytes (2 expected)");
+        return;
+    }
+    Log(kName + " target " + std::to_string(usHandle));
 }
 
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)

@@ -28,6 +28,7 @@ private:
     void OnChat(ByteReader& rkPayload, const std::string& kName);
     void OnPingTest(ByteReader& rkPayload, const std::string& kName);
     void OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName);
+    void OnTarget(ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 

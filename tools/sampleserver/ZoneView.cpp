@@ -51,8 +51,8 @@ struct ViewMob
 };
 
 constexpr ViewPlayer kPlayers[] = {{kViewPlayerA, "Brenna", 1, 150, 0}, {kViewPlayerB, "Corwin", 8, -150, 0}};
-constexpr ViewMob kMobs[] = {{kViewMonsterA, kViewMonsterMob, 200, 150},
-                             {kViewMonsterB, kViewMonsterMob, -200, 150},
+constexpr ViewMob kMobs[] = {{kViewMonsterA, kViewMonsterMob, 120, -150},
+                             {kViewMonsterB, kViewMonsterMob, -120, -150},
                              {kViewNpc, kViewNpcMob, 0, 300}};
 constexpr ViewMob kDoor = {kViewDoor, kViewMonsterMob, 0, -300};
 
@@ -125,8 +125,9 @@ bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& rui
 
 void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY)
 {
-    ruiX = Offset(uiX, 350);
-    ruiY = Offset(uiY, 300);
+    // Farther on before the game's camera, where it stays in view.
+    ruiX = Offset(uiX, 200);
+    ruiY = Offset(uiY, -250);
 }
 
 std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY)

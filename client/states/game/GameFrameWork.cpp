@@ -11,6 +11,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/WindowPositionList.h"
+#include "client/app/sound/EnvironmentBank.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -24,6 +25,7 @@
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/GameHelpers.h"
 #include "client/states/game/GameSeams.h"
+#include "client/ui/BlindOverlay.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgCursor.h"
 #include "client/world/WorldMap.h"
@@ -186,7 +188,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     RunGameStep(this, GameStep::kCloseOnEscapeWindows, 0.0f);
     m_bEscapeEnabled = true;
     SetGlowEffectEnabled(GetGameOptions().ucGlow);
-    RunGameStep(this, GameStep::kScreenOverlay, 0.0f);
+    m_spScreenOverlay = new BlindOverlay();
     return true;
 }
 
@@ -204,6 +206,8 @@ bool GameFrameWork::TakeSessions()
 namespace
 {
 constexpr uint32_t kViewMiniMapFlagOffset = 130;
+constexpr uint32_t kMapInfoModeOffset = 54;
+constexpr uint32_t kMapInfoSightOffset = 68;
 }
 
 bool GameFrameWork::LoadWorld()
@@ -225,20 +229,37 @@ bool GameFrameWork::LoadWorld()
     }
     else
     {
+        if (bWorld)
+            WorldMap::Get().SetMapName(acName);
+        // The map's row gives the map's mode (byte 54) and the main character's sight range
+        // (byte 68); a value the row is too short to hold stays as it is.
+        const MapViewRowRef kInfo = FindMapInfoRowByName(acName);
+        if (kInfo.pucRow != nullptr)
+        {
+            ByteReader kRow(kInfo.pucRow, kInfo.uiLength);
+            kRow.Skip(kMapInfoModeOffset);
+            const uint8_t ucMode = kRow.U8();
+            if (kRow.Ok())
+                g_iMapMode = ucMode;
+            kRow.Skip(kMapInfoSightOffset - kMapInfoModeOffset - 1);
+            const uint32_t uiSight = kRow.U32();
+            if (kRow.Ok() && g_PKMAINCHAR != nullptr)
+                g_PKMAINCHAR->SetSightRange(uiSight);
+        }
+        if (bWorld)
+            WorldMap::Get().Load(false);
         const MapViewRowRef kView = FindMapViewRowByName(acName);
         if (kView.pucRow == nullptr)
             return false;
-        if (bWorld)
-        {
-            WorldMap::Get().SetMapName(acName);
-            WorldMap::Get().Load(false);
-            // The view row's byte 130 says whether the map has a minimap picture.
-            if (kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
-                WorldMap::Get().LoadMiniMapTexture();
-            else
-                WorldMap::Get().ResetMiniMapTexture();
-        }
+        // The view row's byte 130 says whether the map has a minimap picture.
+        if (bWorld && kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
+            WorldMap::Get().LoadMiniMapTexture();
+        else if (bWorld)
+            WorldMap::Get().ResetMiniMapTexture();
     }
+    // The ambience of the map's areas, by the map's name.
+    if (EnvironmentBank* pkAmbience = SoundManager::GetInstance().GetEnvironmentBank())
+        pkAmbience->LoadAmbience(acName);
     if (bWorld)
         WorldMap::Get().PlayMapMusic();
     return true;

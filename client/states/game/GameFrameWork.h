@@ -37,6 +37,7 @@
 #include "client/states/game/GamePointerState.h"
 
 class AnnounceWin;
+class BlindOverlay;
 class Char;
 class ChatDisplayWin;
 class ChatDisplayWin2;
@@ -428,6 +429,8 @@ public:
     void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
     int32_t GetSkillRequestState() const { return m_iActionMode; }
     uint8_t GetExtraMenuFlag() const { return m_ucExtraMenu; }
+    // The screen overlay made on entering (null before the first entry).
+    BlindOverlay* GetScreenOverlay() const { return m_spScreenOverlay.get(); }
     uint8_t GetDrawSwitch(uint32_t uiIndex) const { return uiIndex < kDrawSwitchCount ? m_abDrawSwitches[uiIndex] : 0; }
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
     const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
@@ -809,6 +812,9 @@ private:
     NiPoint3 m_kNpcBoundPos;
     // Handler state of the windows, cleared whenever the window set is made.
     std::array<uint32_t, 512> m_auiWindowTable{};
+    // The screen overlay (the blinding darkness), made on entering, updated every frame and
+    // drawn after the world, before the windows.
+    NiRefPtr<BlindOverlay> m_spScreenOverlay;
 };
 
 // Installs the receivers of the window set: its creation, the entry placement, the Escape set,

@@ -1,14 +1,17 @@
 // The in-game frame: messages of both sessions, the frame's steps, the flush and a lost
 // connection; and the frame's drawing.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/SkillTables.h"
 #include "client/data/TextLookup.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/ui/BlindOverlay.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -32,6 +35,8 @@ void GameFrameWork::Update(float fFrameTime)
     if (m_spWorldSession)
         m_spWorldSession->PollAndDispatch(this, NetSession::kPollCount);
     RunGameStep(this, GameStep::kDropDeferredCharEvents, fFrameTime);
+    // Cool-downs that have run out end before the windows and the action look at them.
+    UpdateCooldowns(fFrameTime);
     UiWindowManager& kUi = UiWindowManager::Get();
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
@@ -67,7 +72,8 @@ void GameFrameWork::Update(float fFrameTime)
         RunGameStep(this, GameStep::kChangedSettings, fFrameTime);
     RunGameStep(this, GameStep::kInterfaceVisibility, fFrameTime);
     FollowCharacter(m_pkFollowTarget, false);
-    RunGameStep(this, GameStep::kScreenOverlay, fFrameTime);
+    if (m_spScreenOverlay)
+        m_spScreenOverlay->Update(fFrameTime);
     DelayedCallList::Get().Update(fFrameTime);
     // Records stay in insertion order; only those older than one second go.
     m_kRequestThrottle.erase(std::remove_if(m_kRequestThrottle.begin(), m_kRequestThrottle.end(),
@@ -98,14 +104,23 @@ void GameFrameWork::ShowLostConnectionBox(bool bZone)
 
 void GameFrameWork::Draw()
 {
+    // The scene's drawing is bracketed by the screen effects (their frame begins and ends).
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (kHooks.kBeginScreenEffectFrame)
+        kHooks.kBeginScreenEffectFrame();
+    else
+        ReportSeam("Screen effects of the game's scene");
     if (m_abDrawSwitches[5] != 0)
         RunGameStep(this, GameStep::kDrawWorld, 0.0f);
     if (m_abDrawSwitches[3] != 0)
         RunGameStep(this, GameStep::kDrawCharacters, 0.0f);
     if (m_abDrawSwitches[4] != 0)
         RunGameStep(this, GameStep::kDrawEffects, 0.0f);
-    RunGameStep(this, GameStep::kDrawOverlay, 0.0f);
-    if (m_abDrawSwitches[2] != 0)
-        if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
-            UiWindowManager::Get().Render(pkRenderer);
+    if (kHooks.kEndScreenEffectFrame)
+        kHooks.kEndScreenEffectFrame();
+    NiRenderer* pkRenderer = NiRenderer::GetCurrent();
+    if (m_spScreenOverlay && pkRenderer != nullptr)
+        m_spScreenOverlay->Draw(pkRenderer);
+    if (m_abDrawSwitches[2] != 0 && pkRenderer != nullptr)
+        UiWindowManager::Get().Render(pkRenderer);
 }

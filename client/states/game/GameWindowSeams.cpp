@@ -8,6 +8,7 @@
 #include "client/data/MapInfoTable.h"
 #include "client/data/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/LoadingScreen.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
@@ -94,8 +95,9 @@ uint8_t GameFrameWork::GetMapType() const
     char acName[MapInfoTable::kMapNameSize] = {};
     if (pcMap != nullptr)
         std::strncpy(acName, pcMap, sizeof(acName));
-    const uint8_t* pucRow = MapInfoTable::FindByName(acName);
-    return pucRow != nullptr ? pucRow[kMapInfoTypeOffset] : 0;
+    // A row too short to hold the type byte has none.
+    const MapViewRowRef kRow = FindMapInfoRowByName(acName);
+    return kRow.uiLength > kMapInfoTypeOffset ? kRow.pucRow[kMapInfoTypeOffset] : 0;
 }
 
 int64_t GameFrameWork::GetCurrentTime() const

@@ -701,3 +701,57 @@ TEST_F(GameFrameWorkTest, TheWeaponCheckWantsAWeaponBesideAUsableClass26Item)
     EXPECT_TRUE(kGame.CheckWeaponReady());
     Inventory::Reset();
 }
+
+TEST_F(GameFrameWorkTest, LoadingAMapTakesItsModeAndSightRangeFromWhatItsRowHolds)
+{
+    // Three maps whose rows end after the sight range (72 bytes), after the mode (60) and before
+    // the mode (54, the shortest row the table takes).
+    const struct Case
+    {
+        const char* pcName;
+        size_t uiLength;
+        int32_t iMode;
+        uint32_t uiSight;
+    } akCases[] = {{"Wide", 72, 4, 2500}, {"Mid", 60, 4, MainChar::kDefaultSightRange}, {"Narrow", 54, 0, MainChar::kDefaultSightRange}};
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+    uint16_t usId = 1;
+    for (const Case& kCase : akCases)
+    {
+        std::vector<uint8_t> kMap(kCase.uiLength, 0);
+        kMap[0] = uint8_t(usId);
+        std::memcpy(kMap.data() + 2, kCase.pcName, std::strlen(kCase.pcName));
+        if (kCase.uiLength > 54)
+            kMap[54] = 4;
+        if (kCase.uiLength >= 72)
+            for (int i = 0; i < 4; ++i)
+                kMap[68 + i] = uint8_t(2500u >> (8 * i));
+        ASSERT_TRUE(kMaps.AddRow(kMap.data(), kMap.size()));
+        std::vector<uint8_t> kView(MapViewInfoTable::kMinRowLength, 0);
+        kView[0] = uint8_t(usId++);
+        std::memcpy(kView.data() + 2, kCase.pcName, std::strlen(kCase.pcName));
+        ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+    }
+    const std::string kMapPath = std::string(GetResMenuPath()) + "MapInfo.qzt";
+    const std::string kViewPath = std::string(GetResMenuPath()) + "MapViewInfo.qzt";
+    ASSERT_TRUE(kMaps.WriteFile(kMapPath.c_str()));
+    ASSERT_TRUE(kViews.WriteFile(kViewPath.c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load(kViewPath.c_str()));
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    GameFrameWork kGame;
+    for (const Case& kCase : akCases)
+    {
+        g_iMapMode = 0;
+        g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, kCase.pcName, std::strlen(kCase.pcName));
+        PlayerCharData::Get().SetMapName(aucName);
+        EXPECT_TRUE(kGame.LoadWorld()) << kCase.pcName;
+        EXPECT_EQ(g_iMapMode, kCase.iMode) << kCase.pcName;
+        EXPECT_EQ(g_PKMAINCHAR->GetSightRange(), kCase.uiSight) << kCase.pcName;
+    }
+    g_iMapMode = 0;
+    CharMgr::Get().Reset();
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -51,6 +53,30 @@ TEST(CameraFollowTest, PositionOrbitsTheTarget)
     EXPECT_NEAR(kPosition.Length(), 100.0f, 1e-3f);
     EXPECT_NEAR(std::abs(kPosition.x), 100.0f, 0.1f);
     EXPECT_GT(kCamera.GetYaw(), 89.0f);
+}
+
+TEST(CameraFollowTest, APositivePitchRaisesTheCameraAboveTheTarget)
+{
+    // The game camera's set-up: yaw about z, pitch about x, base direction y; 280 units away.
+    const float afPitches[] = {35.0f, 10.0f, 89.0f, 300.0f};
+    for (float fPitch : afPitches)
+    {
+        CameraFollow kCamera;
+        kCamera.SetAxes(0, 0, 1, 1, 0, 0, 0, 1, 0);
+        kCamera.SetDistanceLimits(40.0f, 600.0f);
+        kCamera.SetPitchBand(89.0f, 295.0f);
+        kCamera.SetDistance(280.0f);
+        kCamera.SetTarget(NiPoint3(100.0f, 200.0f, 10.0f));
+        kCamera.SetTurn(200.0f, fPitch);
+        NiPoint3 kPosition;
+        kCamera.ComputePosition(kPosition);
+        const NiPoint3 kOffset = kPosition.Subtract(NiPoint3(100.0f, 200.0f, 10.0f));
+        EXPECT_NEAR(kOffset.Length(), 280.0f, 0.01f) << fPitch;
+        // The camera's degrees are a little short of the true ones (0.017444445 a degree).
+        const float fRadians = fPitch * 0.017444445f;
+        EXPECT_NEAR(kOffset.z, 280.0f * std::sin(fRadians), 0.05f) << fPitch;
+        EXPECT_NEAR(std::hypot(kOffset.x, kOffset.y), 280.0f * std::fabs(std::cos(fRadians)), 0.05f) << fPitch;
+    }
 }
 
 TEST(CameraFollowTest, ZoomMovesTheTargetAndSmoothingClosesTheGap)

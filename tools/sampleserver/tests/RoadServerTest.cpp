@@ -735,6 +735,25 @@ TEST(ZoneConnectionTest, WalksRunsAndStopsAreCheckedAndLoggedWithTheirPoints)
     EXPECT_EQ(kClient.Mismatches(), 3);
 }
 
+TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    kClient.Send(9, 1, {0x01, 0x40});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_TRUE(kClient.Logged("9/1 target 16385"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    kClient.Send(9, 1, {0x01});
+    kClient.Send(9, 1, {0x01, 0x40, 0});
+    EXPECT_EQ(kClient.Mismatches(), 2);
+}
+
 TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)
 {
     SampleScenario kScenario = Scenario();

@@ -123,7 +123,8 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     EXPECT_TRUE(kMobList.bComplete);
     ASSERT_EQ(kMobList.kRecords.size(), 3u);
     EXPECT_EQ(kMobList.kRecords[2].usMobId, kViewNpcMob);
-    EXPECT_EQ(kMobList.kRecords[1].uiX, kSampleStartX - 200);
+    EXPECT_EQ(kMobList.kRecords[1].uiX, kSampleStartX - 120);
+    EXPECT_EQ(kMobList.kRecords[1].uiY, kSampleStartY - 150);
     const auto kDoorList = DecodeDoorSpawnList(pkDoors->kPayload);
     ASSERT_TRUE(kDoorList.bComplete);
     ASSERT_EQ(kDoorList.kRecords.size(), 1u);

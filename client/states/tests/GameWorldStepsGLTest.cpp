@@ -1,0 +1,329 @@
+// The in-game frame's world steps on the offscreen OpenGL device: the sample map loaded into the
+// world, the main character standing on it and a monster spawned from its zone record. The world
+// step places the camera behind the main character at the start distance and looks at it; the
+// drawing shows the ground and the monster where the camera projects it; a pick through the
+// pointer finds the monster on its pixels and the ground elsewhere; the chained receiver passes
+// the steps it does not take on.
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWorldSteps.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/world/SampleMaps.h"
+#include "client/world/WorldMap.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace d3d9;
+
+namespace game_world_gl
+{
+constexpr uint16_t kMonsterHandle = 501;
+
+void PutU16(std::vector<uint8_t>& rkOut, size_t uiAt, uint16_t us)
+{
+    rkOut[uiAt] = uint8_t(us);
+    rkOut[uiAt + 1] = uint8_t(us >> 8);
+}
+
+void PutU32(std::vector<uint8_t>& rkOut, size_t uiAt, uint32_t ui)
+{
+    for (int i = 0; i < 4; ++i)
+        rkOut[uiAt + i] = uint8_t(ui >> (8 * i));
+}
+
+// The zone's monster list (7/9) with one record.
+std::vector<uint8_t> MonsterList(uint16_t usHandle, uint32_t uiX, uint32_t uiY)
+{
+    std::vector<uint8_t> kBody(1 + 64, 0);
+    kBody[0] = 1;
+    PutU16(kBody, 1, usHandle);
+    PutU16(kBody, 4, sample_char::kMonster);
+    PutU32(kBody, 6, uiX);
+    PutU32(kBody, 10, uiY);
+    kBody[15] = 2; // no extra block
+    return kBody;
+}
+
+class GameWorldStepsGLTest : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t kWidth = 256;
+    static constexpr uint32_t kHeight = 192;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kCharacters.Ready()) << m_kCharacters.Describe();
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+
+        // The first sample map, as the sample data set names it.
+        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+        ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+        DataTableWriter kWriter(MapInfoTable::kLayoutId);
+        kWriter.AddRow(
+            TableRowBuilder().PutU16(1).PutText("Hollowmere", 12).PutZeros(40).PutU8(0).PutText("Hollowmere", 12));
+        ASSERT_TRUE(kWriter.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+        WorldMap& rkWorld = WorldMap::Get();
+        ASSERT_TRUE(rkWorld.Initialize(float(kWidth), float(kHeight)));
+        rkWorld.SetProgramFolder(kProgram.c_str());
+        rkWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
+        rkWorld.SetMapName("Hollowmere");
+        ASSERT_TRUE(rkWorld.Load(false));
+        ApplyWorldCameraStartSettings(rkWorld);
+
+        // The characters stand in the world's character layer, on its ground.
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        CharWorldHooks& rkHooks = GetCharWorldHooks();
+        rkHooks.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+        rkHooks.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+        rkHooks.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+        };
+
+        // The receiver installed before the world steps records what it is passed.
+        GetGameSeams() = GameSeams();
+        GetGameSeams().kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kPassed.push_back(eStep); };
+        InstallGameWorldSteps();
+    }
+
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GetGameSeams() = GameSeams();
+        WorldMap::GetHooks() = WorldMapHooks();
+        WorldMap::Get().Shutdown();
+        MapInfoTable::Release();
+        UiWindowManager::DestroyInstance();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+
+    // The main character on the ground at (x, y).
+    MainChar* PlaceMainCharacter(float fX, float fY)
+    {
+        if (!CharMgr::Get().CreateMainChar())
+            return nullptr;
+        MainChar* pkMain = g_PKMAINCHAR;
+        pkMain->SetHandle(1);
+        NiPoint3 kGround;
+        if (!WorldMap::Get().GetGroundPoint(fX, fY, kGround))
+            return nullptr;
+        pkMain->PlaceAt(kGround, Char::kNoDirection);
+        char_world::RegisterSceneNode(pkMain->GetRoot());
+        return pkMain;
+    }
+
+    // One frame of the state's steps that this part takes: the characters, then the world.
+    void Frame()
+    {
+        m_fTime += 0.05f;
+        CharMgr::Get().ProcessSpawnQueue(m_fTime);
+        RunGameStep(nullptr, GameStep::kWorldAndEffects, m_fTime);
+    }
+
+    // The frame's drawing of the world, the overhead texts and the hit numbers, read back.
+    std::vector<uint32_t> Draw()
+    {
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        RunGameStep(nullptr, GameStep::kDrawWorld, 0.0f);
+        RunGameStep(nullptr, GameStep::kDrawCharacters, 0.0f);
+        RunGameStep(nullptr, GameStep::kDrawEffects, 0.0f);
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return ReadFrontBufferPixels(m_spRenderer.get(), kWidth, kHeight);
+    }
+
+    // The pixel (column, row from the top) the world camera projects a point to; false off screen.
+    static bool Project(const NiPoint3& kPoint, int32_t& riX, int32_t& riY)
+    {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        if (!WorldMap::Get().GetCamera()->WorldToScreen(kPoint, fX, fY, 1e-5f))
+            return false;
+        riX = int32_t(fX * kWidth);
+        riY = int32_t((1.0f - fY) * kHeight);
+        return true;
+    }
+
+    EngineStartupScope m_kEngine;
+    SampleCharacterScope m_kCharacters;
+    worldtest::TempFolder m_kFolder;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::vector<GameStep> m_kPassed;
+    float m_fTime = 1.0f;
+};
+}  // namespace game_world_gl
+using game_world_gl::GameWorldStepsGLTest;
+
+TEST_F(GameWorldStepsGLTest, TheCameraStandsBehindTheMainCharacterAtTheStartDistanceAndFollowsIt)
+{
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    const NiPoint3 kTarget = pkMain->GetLookAtCameraPoint();
+    const NiPoint3 kEye = pkCamera->GetWorldTranslate();
+    // 280 units from the look-at point (the start distance), above it, looking straight at it.
+    EXPECT_NEAR(kEye.Subtract(kTarget).Length(), WorldMap::kStartCameraDistance, 1.0f);
+    EXPECT_GT(kEye.z, kTarget.z + 100.0f);
+    NiPoint3 kToTarget = kTarget.Subtract(kEye);
+    kToTarget.Unitize();
+    EXPECT_GT(pkCamera->GetWorldDirection().Dot(kToTarget), 0.999f);
+    int32_t iX = 0;
+    int32_t iY = 0;
+    ASSERT_TRUE(Project(kTarget, iX, iY));
+    EXPECT_NEAR(iX, int32_t(kWidth / 2), 1);
+    EXPECT_NEAR(iY, int32_t(kHeight / 2), 1);
+
+    // The character walks on: the camera comes along at the same distance.
+    NiPoint3 kMoved;
+    ASSERT_TRUE(WorldMap::Get().GetGroundPoint(360.0f, 250.0f, kMoved));
+    pkMain->PlaceAt(kMoved, Char::kNoDirection);
+    Frame();
+    const NiPoint3 kNewTarget = pkMain->GetLookAtCameraPoint();
+    const NiPoint3 kNewEye = pkCamera->GetWorldTranslate();
+    EXPECT_NEAR(kNewEye.Subtract(kNewTarget).Length(), WorldMap::kStartCameraDistance, 1.0f);
+    EXPECT_NEAR(kNewEye.x - kEye.x, kNewTarget.x - kTarget.x, 0.5f);
+    EXPECT_NEAR(kNewEye.y - kEye.y, kNewTarget.y - kTarget.y, 0.5f);
+    // The world steps took theirs and passed none of them on.
+    EXPECT_TRUE(m_kPassed.empty());
+}
+
+TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSeesThemAndPicked)
+{
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    // In front of the camera, beside the main character's line of sight.
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    NiPoint3 kForward = pkCamera->GetWorldDirection();
+    kForward.z = 0.0f;
+    kForward.Unitize();
+    const NiPoint3 kRight(kForward.y, -kForward.x, 0.0f);
+    const NiPoint3 kAt = pkMain->GetPosition().Add(kForward.Scale(90.0f)).Add(kRight.Scale(40.0f));
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMobs(game_world_gl::MonsterList(game_world_gl::kMonsterHandle, uint32_t(kAt.x), uint32_t(kAt.y))));
+    Char* pkMonster = CharMgr::Get().FindByHandle(game_world_gl::kMonsterHandle);
+    ASSERT_NE(pkMonster, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_NE(pkMonster->GetBody(), nullptr);
+
+    const std::vector<uint32_t> kWith = Draw();
+    ASSERT_EQ(kWith.size(), size_t(kWidth) * kHeight);
+    pkMonster->GetRoot()->SetAppCulled(true);
+    const std::vector<uint32_t> kWithout = Draw();
+    pkMonster->GetRoot()->SetAppCulled(false);
+    ASSERT_EQ(kWithout.size(), kWith.size());
+
+    // The ground fills the lower half of the view: not the clear colour.
+    uint32_t uiCleared = 0;
+    for (uint32_t y = kHeight / 2 + 8; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            uiCleared += kWithout[y * kWidth + x] == 0 ? 1 : 0;
+    EXPECT_EQ(uiCleared, 0u);
+
+    // The monster's pixels (the sample figure lies flat on the ground, 24 units across): all
+    // around the place where the camera projects the monster's position, and there in number.
+    int32_t iX = 0;
+    int32_t iY = 0;
+    ASSERT_TRUE(Project(pkMonster->GetPosition(), iX, iY));
+    ASSERT_TRUE(iX > 2 && iX < int32_t(kWidth) - 2 && iY > 2 && iY < int32_t(kHeight) - 2);
+    uint32_t uiChanged = 0;
+    uint32_t uiFar = 0;
+    int64_t iSumX = 0;
+    int64_t iSumY = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            if (kWith[y * kWidth + x] != kWithout[y * kWidth + x])
+            {
+                ++uiChanged;
+                iSumX += x;
+                iSumY += y;
+                uiFar += std::abs(int32_t(x) - iX) > 20 || std::abs(int32_t(y) - iY) > 20 ? 1 : 0;
+            }
+    ASSERT_GT(uiChanged, 20u);
+    EXPECT_EQ(uiFar, 0u);
+    // The figure's middle: on the monster's pixels.
+    const int32_t iMidX = int32_t(iSumX / uiChanged);
+    const int32_t iMidY = int32_t(iSumY / uiChanged);
+    EXPECT_NE(kWith[iMidY * kWidth + iMidX], kWithout[iMidY * kWidth + iMidX]);
+
+    // The figure is picked by triangles where the cursor's object pick asks...
+    InstallGameCursorPick();
+    UiWindowManager::Get().SetPointer(iMidX, iMidY);
+    Char* pkPicked = nullptr;
+    uint16_t usItem = 0;
+    GameFrameWork kGame;
+    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 1);
+    EXPECT_EQ(pkPicked, pkMonster);
+    // ... and by the collision volume game models carry where the world's pick under the pointer
+    // asks (the volume here covers the figure).
+    NiCollisionData* pkVolume = new NiCollisionData(pkMonster->GetRoot());
+    pkVolume->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkVolume->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    pkVolume->SetModelABV(new NiSphereVolume(NiPoint3(0.0f, 0.0f, 0.0f), 16.0f));
+    pkMonster->GetRoot()->SetCollisionObject(pkVolume);
+    Frame();
+    // A pick through the pointer: the monster on its pixels, the ground elsewhere (the ground
+    // point the pick gives is the point under the pointer).
+    UiWindowManager::Get().SetPointer(iMidX, iMidY);
+    GameHit kHit;
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.iKind, 1);
+    EXPECT_EQ(kHit.pkChar, pkMonster);
+    const int32_t iGroundX = int32_t(kWidth / 4);
+    const int32_t iGroundY = int32_t(kHeight) - 20;
+    UiWindowManager::Get().SetPointer(iGroundX, iGroundY);
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.iKind, 2);
+    int32_t iBackX = 0;
+    int32_t iBackY = 0;
+    ASSERT_TRUE(Project(NiPoint3(kHit.afPoint[0], kHit.afPoint[1], kHit.afPoint[2]), iBackX, iBackY));
+    EXPECT_NEAR(iBackX, iGroundX, 1);
+    EXPECT_NEAR(iBackY, iGroundY, 1);
+    EXPECT_TRUE(m_kPassed.empty());
+}
+
+TEST_F(GameWorldStepsGLTest, StepsTheWorldDoesNotTakeGoToTheReceiverBefore)
+{
+    RunGameStep(nullptr, GameStep::kSpeechBubbles, 1.0f);
+    RunGameStep(nullptr, GameStep::kGameLogic, 1.0f);
+    RunGameStep(nullptr, GameStep::kDrawWorld, 0.0f);
+    RunGameStep(nullptr, GameStep::kGroundItems, 1.0f);
+    EXPECT_EQ(m_kPassed, (std::vector<GameStep>{GameStep::kSpeechBubbles, GameStep::kGameLogic}));
+    // Without a main character the world has no player position: the camera stays.
+    NiPoint3 kPoint;
+    EXPECT_FALSE(GetWorldPlayerPosition(kPoint));
+    ASSERT_TRUE(WorldMap::GetHooks().kPlayerPosition);
+}
