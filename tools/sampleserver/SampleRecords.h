@@ -14,10 +14,11 @@ constexpr size_t kSampleBaseRecordSize = 97;
 constexpr size_t kSampleEntryRecordSize = 236;
 constexpr size_t kSampleShortcutBodySize = 1024;
 // The handle and place of the own character in the zone: on the first sample map's plain (800 x
-// 800 units, its plateau at 500..650), with room around it for the view's characters.
+// 800 units, its plateau at 500..650, its stones at y 480 behind the game's camera), with room
+// in front of the camera for the view's characters; on the second map (400 x 400) as well.
 constexpr uint16_t kSampleOwnHandle = 0x2001;
-constexpr uint32_t kSampleStartX = 250;
-constexpr uint32_t kSampleStartY = 350;
+constexpr uint32_t kSampleStartX = 380;
+constexpr uint32_t kSampleStartY = 200;
 
 // One avatar record of 3/20.
 std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);

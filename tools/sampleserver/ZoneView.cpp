@@ -126,8 +126,8 @@ bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& rui
 void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY)
 {
     // Farther on before the game's camera, where it stays in view.
-    ruiX = Offset(uiX, 200);
-    ruiY = Offset(uiY, -250);
+    ruiX = Offset(uiX, 150);
+    ruiY = Offset(uiY, -120);
 }
 
 std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY)

@@ -11,6 +11,7 @@ Steps that need a part of the game that is not built yet say so through bed.note
 False; the road then ends there (and passes): the in-game state.
 """
 import os
+import time
 
 from login_road import SKY_COLOUR, SKY_RECT
 from marova_bed import BedFailure, near
@@ -209,7 +210,8 @@ LINK_MAP = "Ashgate"
 
 # The client's report lines of the in-game pieces the view and chat checks need on the screen.
 CHAT_WINDOWS_UNBUILT = r"Windows set up on entering the world: not built; skipped"
-CHARACTERS_UNDRAWN = r"Character drawing: not built; skipped"
+# The spawned characters stand in the world's scene: they are drawn with the world.
+CHARACTERS_UNDRAWN = r"World drawing: not built; skipped"
 OVERHEAD_UNBUILT = r"World, sound, overhead texts and effects: not built; skipped"
 # The whole screen but its top band (where the game's fixed bars lie).
 WORLD_RECT = (0, 140, 1024, 628)
@@ -333,21 +335,99 @@ def quiet_world(bed, zone="zone#1"):
 
 # A point of the ground in the lower middle of the screen, in front of the character.
 GROUND_POINT = (512, 560)
+# The sample data set's colours as the game draws them: the first map's grass (lit), and the
+# Mossling figure (its vertex colour; the view's monsters, lying flat on the ground).
+GRASS_COLOUR = (72, 180, 72)
+MOSSLING_COLOUR = (32, 160, 32)
+# The handles of the view's two monsters (the sample zone's view set).
+MONSTER_HANDLES = (0x4001, 0x4002)
+
+
+def _ground_point(bed):
+    """The grass pixel nearest to GROUND_POINT on the screen now (the camera follows the
+    character, so the ground's place on the screen depends on where it stands)."""
+    shot = bed.x.grab()
+    x0, y0 = GROUND_POINT
+    grid = [(x, y) for x in range(8, shot.width - 8, 8) for y in range(WORLD_RECT[1], shot.height - 8, 8)]
+    for x, y in sorted(grid, key=lambda p: (p[0] - x0) ** 2 + (p[1] - y0) ** 2):
+        if near(shot.pixel(x, y), GRASS_COLOUR, 12):
+            return x, y
+    raise BedFailure("no ground under the camera")
 
 
 def walk_by_click(bed, zone):
     """A click on the ground walks the main character there: the zone hears the walk (8/23) or the
     run (8/25) from where the character stands toward the point. The ground under the cursor is
-    found through the world camera, which the world's frame step places behind the character:
-    while that step is not built, the step answers False with a note."""
-    if bed.client_said(r"World, sound, overhead texts and effects: not built; skipped"):
-        bed.note("no walk by click: the world's frame step that places the camera is not built")
-        return False
-    moves = zone + r" <- 8/2[35] .*(run|walk) from "
+    found through the world camera, which the world's frame step places behind the character."""
+    moves = _zone_pattern(zone) + r" <- 8/2[35] .*(run|walk) from "
     before = bed.server_count(moves)
-    bed.click(*GROUND_POINT)
+    bed.click(*_ground_point(bed))
     bed.wait(lambda: bed.server_count(moves) > before, "the walk after a click on the ground")
     bed.step("walk-by-click")
+    return True
+
+
+def _zone_pattern(zone):
+    """The first zone's steps may be heard by the second: on a slow machine the link's cue can
+    come before they are done."""
+    return r"zoneb?#1" if zone == "zone#1" else zone
+
+
+def _figures(shot, rgb, rect=WORLD_RECT, step=2):
+    """The figures of one colour on the screen: groups of its pixels (on a grid of `step`), largest
+    first, each as (pixel count, the group's pixel nearest to its middle)."""
+    x0, y0, w, h = rect
+    points = set()
+    for y in range(y0, y0 + h, step):
+        for x in range(x0, x0 + w, step):
+            if near(shot.pixel(x, y), rgb, 8):
+                points.add((x, y))
+    groups = []
+    while points:
+        seed = points.pop()
+        group, todo = [seed], [seed]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + step, y), (x - step, y), (x, y + step), (x, y - step)):
+                if n in points:
+                    points.remove(n)
+                    group.append(n)
+                    todo.append(n)
+        mx = sum(p[0] for p in group) / len(group)
+        my = sum(p[1] for p in group) / len(group)
+        groups.append((len(group), min(group, key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)))
+    return sorted(groups, reverse=True)
+
+
+def _right_click(bed, x, y):
+    bed.x.move(x, y)
+    time.sleep(bed.HOLD_SECONDS)
+    bed.x.button(3, True)
+    time.sleep(bed.HOLD_SECONDS)
+    bed.x.button(3, False)
+    time.sleep(bed.HOLD_SECONDS)
+
+
+def target_monster(bed, zone):
+    """A right click on a Mossling drawn in the world targets it: the game picks the character
+    under the pointer through the world camera and the zone hears 9/1 with the monster's handle.
+    Monsters get no character menu (players do)."""
+    targets = "|".join(str(h) for h in MONSTER_HANDLES)
+    pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
+    figures = []
+    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR)) or bool(figures),
+             "a Mossling drawn in the world")
+    for _, (x, y) in figures[:3]:
+        _right_click(bed, x, y)
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > 0, "the target request of the Mossling", timeout=5.0)
+            break
+        except BedFailure:
+            continue
+    else:
+        raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
+                         % [f[1] for f in figures[:3]])
+    bed.step("monster-targeted")
     return True
 
 
