@@ -28,6 +28,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/BlindOverlay.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -754,4 +755,52 @@ TEST_F(GameFrameWorkTest, LoadingAMapTakesItsModeAndSightRangeFromWhatItsRowHold
     }
     g_iMapMode = 0;
     CharMgr::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLayerFollowsItsSwitch)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
+    rkHooks.kBeginScreenEffectFrame = [this] { m_kLog.push_back("screen effects begin"); };
+    rkHooks.kEndScreenEffectFrame = [this] { m_kLog.push_back("screen effects end"); };
+    const std::string kWorldDraw = GetGameStepName(GameStep::kDrawWorld);
+    const std::string kOverhead = GetGameStepName(GameStep::kDrawCharacters);
+    const std::string kEffects = GetGameStepName(GameStep::kDrawEffects);
+    // Switches 5 (world), 3 (overhead texts) and 4 (effects); each off drops its layer only.
+    const struct Case
+    {
+        uint32_t uiSwitchOff;
+        std::vector<std::string> kExpected;
+    } akCases[] = {
+        {6, {"screen effects begin", kWorldDraw, kOverhead, kEffects, "screen effects end"}},
+        {5, {"screen effects begin", kOverhead, kEffects, "screen effects end"}},
+        {3, {"screen effects begin", kWorldDraw, kEffects, "screen effects end"}},
+        {4, {"screen effects begin", kWorldDraw, kOverhead, "screen effects end"}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        for (uint32_t i : {3u, 4u, 5u})
+            pkGame->SetDrawSwitch(i, 1);
+        pkGame->SetDrawSwitch(kCase.uiSwitchOff, 0);
+        m_kLog.clear();
+        pkGame->Draw();
+        EXPECT_EQ(m_kLog, kCase.kExpected) << "switch " << kCase.uiSwitchOff;
+    }
+    for (uint32_t i : {3u, 4u, 5u})
+        pkGame->SetDrawSwitch(i, 1);
+    rkHooks.kBeginScreenEffectFrame = nullptr;
+    rkHooks.kEndScreenEffectFrame = nullptr;
+
+    // The screen overlay made on entering runs its blinding for its time and then ends.
+    BlindOverlay* pkOverlay = pkGame->GetScreenOverlay();
+    ASSERT_NE(pkOverlay, nullptr);
+    EXPECT_FALSE(pkOverlay->IsActive());
+    ASSERT_TRUE(pkOverlay->Start(0.5f, 0.375f));
+    EXPECT_TRUE(pkOverlay->IsActive());
+    ASSERT_TRUE(FramesUntil([&] { return !pkOverlay->IsActive(); }));
+    EXPECT_EQ(pkOverlay->GetQuad(), nullptr);
 }
