@@ -3,6 +3,15 @@
 // with its data blocks, the six stored settings and the switch to loading, with no layout
 // difference seen by the server. The selection windows' start is the state's own operation.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/states/game/GameWorldSteps.h"
+#include "client/world/SampleMaps.h"
+#include "client/world/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
+#include "tools/sampleserver/ZoneView.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/data/DataFileChecksums.h"
@@ -342,5 +351,104 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     GetGameSeams() = GameSeams();
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     RoadChatTexture() = nullptr;
+}
+} // namespace client_road_tests
+
+namespace client_road_tests
+{
+// The game entered on the sample world against the sample server: the first map loaded into the
+// world, the main character standing where the zone's entry put it with the world camera behind
+// it, the view's monster spawned on the ground where the zone placed it; a target on it and a
+// walk on the ground reach the zone.
+TEST_F(ClientRoadTest, TheGameEntersTheSampleWorldWhereTheZoneTargetsAndWalksReachTheServer)
+{
+    m_bRealGame = true;
+    SampleCharacterScope kCharacters;
+    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+    // The character tables' loads counted in the run's digest store; the login stores its own.
+    DataFileChecksums::GetInstance().Reset();
+    const std::string kProgram = os::WithTrailingSeparator(os::CreateTempDirectory("world"));
+    ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(1024.0f, 768.0f));
+    rkWorld.SetProgramFolder(kProgram.c_str());
+    rkWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
+    ApplyWorldCameraStartSettings(rkWorld);
+    CharMgr::Get().Reset();
+    ResetCharWorldHooks();
+    CharWorldHooks& rkHooks = GetCharWorldHooks();
+    rkHooks.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+    rkHooks.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+    rkHooks.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+    };
+    rkHooks.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
+    rkHooks.kFindPath = [](float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                           NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached) {
+        return WorldMap::Get().FindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount,
+                                        rbReached);
+    };
+    GetGameSeams() = GameSeams();
+    GetGameSeams().kCreateGameWindows = [](GameFrameWork*) { return true; };
+    InstallGameWorldSteps();
+
+    LogInToTheWorldManager();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkSelection = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    pkSelection->SelectSlot(0);
+    pkSelection->StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); })) << LogText();
+    auto* pkGame = State<GameFrameWork>(kGameFrameWork);
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 -> 7/9 view") > 0; })) << LogText();
+    ASSERT_TRUE(FramesUntil([&] { return CharMgr::Get().FindByHandle(kViewMonsterB) != nullptr; })) << LogText();
+
+    // The main character on the first map's ground at the zone's start, the camera 280 units from
+    // it and above it, looking at it.
+    char acMap[16] = {};
+    rkWorld.GetMapName(acMap, sizeof(acMap));
+    EXPECT_STREQ(acMap, "Hollowmere");
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_NE(pkMain, nullptr);
+    NiPoint3 kGround;
+    ASSERT_TRUE(rkWorld.GetGroundPoint(float(kSampleStartX), float(kSampleStartY), kGround));
+    EXPECT_NEAR(pkMain->GetPosition().x, float(kSampleStartX), 0.5f);
+    EXPECT_NEAR(pkMain->GetPosition().z, kGround.z, 0.5f);
+    const NiPoint3 kEye = rkWorld.GetCamera()->GetWorldTranslate();
+    EXPECT_NEAR(kEye.Subtract(pkMain->GetLookAtCameraPoint()).Length(), WorldMap::kStartCameraDistance, 1.0f);
+    EXPECT_GT(kEye.z, pkMain->GetPosition().z + 100.0f);
+    // The monster that stays stands where the zone put it, in the world's character layer.
+    Char* pkMonster = CharMgr::Get().FindByHandle(kViewMonsterB);
+    uint32_t uiX = 0;
+    uint32_t uiY = 0;
+    ASSERT_TRUE(ViewSpawnPlace(kViewMonsterB, kSampleStartX, kSampleStartY, uiX, uiY));
+    EXPECT_NEAR(pkMonster->GetPosition().x, float(uiX), 0.5f);
+    EXPECT_NEAR(pkMonster->GetPosition().y, float(uiY), 0.5f);
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), rkWorld.GetCharacterLayer());
+
+    // A right click's target on the monster, then a walk to a point of the ground in front.
+    pkGame->OnCharacterRightClicked(pkMonster);
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 9/1 target " + std::to_string(kViewMonsterB)) == 1; }))
+        << LogText();
+    NiPoint3 kTo;
+    ASSERT_TRUE(rkWorld.GetGroundPoint(float(kSampleStartX), float(kSampleStartY) - 60.0f, kTo));
+    pkGame->WalkToPoint(kTo, 0.0f, 0);
+    ASSERT_TRUE(FramesUntil([&] { return CountLogged(" from " + std::to_string(kSampleStartX) + "," +
+                                                     std::to_string(kSampleStartY) + " to ") > 0; }))
+        << LogText();
+    {
+        const std::string kLog = LogText();
+        const auto kGuard = LockServer();
+        EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+    }
+    FinishEventTree();
+    kManager.Reset();
+    CharMgr::Get().Reset();
+    ResetCharWorldHooks();
+    GetGameSeams() = GameSeams();
+    WorldMap::GetHooks() = WorldMapHooks();
+    rkWorld.Shutdown();
+    os::RemoveDirectoryTree(kProgram.c_str());
 }
 } // namespace client_road_tests
