@@ -25,6 +25,7 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/select/CharSelectScreen.h"
@@ -646,4 +647,6 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameFrameWork();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
+    InstallGameKeyBindings();
+    InstallGameCommandReceivers();
 }
