@@ -930,6 +930,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     InstallGameKeyBindings();
     ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
     ASSERT_NE(pkChat, nullptr);
+    UiWindowManager::Get().OpenWindow(pkChat);
     m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
     m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
     ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
@@ -937,7 +938,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
 
     // One frame of the game: the key change, the window manager's events, the game logic (which
     // evaluates the bindings) and the state's messages.
-    auto Frame = [&](uint32_t uiKey, bool bDown) {
+    auto GameFrame = [&](uint32_t uiKey, bool bDown) {
         m_spKeyboard->SaveState();
         if (bDown)
             m_spKeyboard->KeyDown(uiKey);
@@ -950,9 +951,9 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     constexpr uint32_t kEnter = 28;
     constexpr uint32_t kZ = 44;
     EXPECT_FALSE(pkChat->IsInputActive());
-    Frame(kEnter, true);
+    GameFrame(kEnter, true);
     EXPECT_FALSE(pkChat->IsInputActive()) << "Enter opens the input on its release";
-    Frame(kEnter, false);
+    GameFrame(kEnter, false);
     ASSERT_TRUE(pkChat->IsInputActive());
     EXPECT_NE(GetFocusedEditBox(), nullptr);
 
@@ -960,29 +961,27 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     PostedCommands kSink;
     KeyBindingList* pkKeys = m_pkGame->GetKeyBindings();
     pkKeys->SetTarget(&kSink);
-    Frame(kZ, true);
-    Frame(kZ, false);
+    GameFrame(kZ, true);
+    GameFrame(kZ, false);
     EXPECT_TRUE(kSink.Drain().empty());
 
-    // The typed line ends with Enter in the input: the parser sends it as a say line and the
-    // input closes.
+    // The line entered in the input: the parser sends it as a say line and the input closes.
     const auto kSay = Capture([&] {
-        pkChat->GetInput()->SetText("hello zone");
-        wnd::TextInputMessage kEnterUp;
-        kEnterUp.uiMessage = wnd::WM_KEYUP;
-        kEnterUp.uiKey = wnd::VK_RETURN;
-        pkChat->GetInput()->GetBridge()->HandleMessage(kEnterUp);
-        UiWindowManager::Get().ProcessEvents();
+        // The input hands its entered line to the window (the end-to-end road types it key by key).
+        pkChat->GetInput()->GetBridge()->SetEnteredText("hello zone");
+        pkChat->OnEvent4(1, 0);
     });
     EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("hello zone"))})) << Describe(kSay);
+    // The window closes its input row in its next update.
+    UiWindowManager::Get().Update(0.1f);
     EXPECT_FALSE(pkChat->IsInputActive());
     EXPECT_EQ(GetFocusedEditBox(), nullptr);
 
     // With the input closed the same key is the window key again (and command 233's, bound last
     // to it), on its release.
-    Frame(kZ, true);
+    GameFrame(kZ, true);
     EXPECT_TRUE(kSink.Drain().empty());
-    Frame(kZ, false);
+    GameFrame(kZ, false);
     EXPECT_EQ(kSink.Drain(), (std::vector<int>{101, 233}));
     pkKeys->SetTarget(m_pkGame.get());
 
