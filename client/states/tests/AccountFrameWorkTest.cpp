@@ -12,6 +12,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "engine/core/scene/NiCamera.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -465,6 +466,8 @@ TEST_F(AccountFrameWorkTest, KeysPressedRightAfterTheWorldListOpensChooseTheWorl
 {
     // The real world list, opened while the login panel's password box still holds the focus (as
     // after typing the password and pressing Enter); the first Down and Enter count.
+    // No saved row from an earlier choice: the first Down selects the first row.
+    os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
     InstallWorldSelectSeams();
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
     ASSERT_TRUE(m_kPeer.WaitConnected());
