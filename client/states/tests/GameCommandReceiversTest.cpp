@@ -1,9 +1,11 @@
 // The receivers of the command and view operations, reached through the handlers that use them on
 // the registered in-game state: the block rule's list and the recent whisper names through a
 // whisper, auto-run, following and the casting bar through the cast bar message, the windows reset
-// through a server link.
+// through a server link, the assist command through the typed line.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
@@ -144,4 +146,29 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     Handle(&GameFrameWork::On_NC_ZONE_SERVERLINK_CMD, kRecord);
     EXPECT_FALSE(m_pkGame->IsAutoRun());
     EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+}
+
+TEST_F(GameCommandReceiversTest, AssistTargetsTheTargetOfTheTarget)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetName("Hero");
+    g_PKMAINCHAR->SetHandle(1);
+    Char* pkFriend = new Char();
+    pkFriend->SetName("Friend");
+    pkFriend->SetHandle(7);
+    CharMgr::Get().Register(pkFriend, false);
+    Char* pkFoe = new Char();
+    pkFoe->SetName("Foe");
+    pkFoe->SetHandle(9);
+    CharMgr::Get().Register(pkFoe, false);
+    // Without a target of the target the command changes nothing.
+    ASSERT_TRUE(m_pkGame->SelectTarget(pkFriend));
+    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7);
+    // The friend's target becomes the own one.
+    pkFriend->SetTargetHandle(9);
+    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 9);
+    CharMgr::Get().Reset();
 }
