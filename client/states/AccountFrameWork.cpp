@@ -25,6 +25,7 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldSteps.h"
@@ -648,4 +649,6 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
     InstallGameWorldSteps();
+    InstallGameKeyBindings();
+    InstallGameCommandReceivers();
 }

@@ -24,6 +24,22 @@ void WriteStamp(uint8_t* pucRecord, uint16_t usFirst, uint8_t ucA, uint8_t ucB, 
     pucRecord[5] = 0;
 }
 
+// The chat option record's own defaults after its stamp: the 16 display switches of the chat
+// windows (offset 6), the message-kind filters of the five chat tabs (22) and of the
+// system-message window (42), and three further switches (46).
+void WriteChatOptionDefaults(uint8_t* pucRecord)
+{
+    constexpr uint8_t kSwitches[16] = {1, 1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    constexpr uint32_t kFilters[6] = {0xFFFFFEFBu, 0x8u, 0x10u, 0x20u, 0x1000u, 0x104u};
+    std::memcpy(pucRecord + 6, kSwitches, sizeof(kSwitches));
+    for (size_t i = 0; i < 6; ++i)
+        for (size_t b = 0; b < 4; ++b)
+            pucRecord[22 + 4 * i + b] = static_cast<uint8_t>(kFilters[i] >> (8 * b));
+    pucRecord[46] = 1;
+    pucRecord[47] = 1;
+    pucRecord[48] = 1;
+}
+
 constexpr uint8_t kShortcutStamp[5] = {0xD6, 0x07, 5, 11, 0};  // 2006, 5, 11, 0
 
 // Inflates a whole zlib stream into at most uiLimit bytes; false on a stream error, a stream that
@@ -70,6 +86,7 @@ ReceivedSettings::ReceivedSettings(int)
 {
     WriteStamp(m_kQuickSlotLayout.data(), 5, 3, 24, 0);
     WriteStamp(m_kChatOptions.data(), 2006, 11, 24, 0);
+    WriteChatOptionDefaults(m_kChatOptions.data());
     WriteStamp(m_kWindowLayout.data(), 2007, 1, 24, 0);
     WriteStamp(m_kKeyMapping.data(), 2008, 3, 17, 0);
 }

@@ -59,7 +59,7 @@ std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<
     return kPayload;
 }
 
-std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter)
+std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX, uint32_t uiY)
 {
     std::vector<uint8_t> kRecord(kSampleBaseRecordSize, 0);
     Patch32(kRecord, 0, 1000u + kCharacter.ucSlot);
@@ -68,8 +68,8 @@ std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter)
     Patch32(kRecord, 38, kSampleHp);
     Patch32(kRecord, 42, kSampleSp);
     PatchText(kRecord, 58, kCharacter.kMap, 12);
-    Patch32(kRecord, 70, kSampleStartX);
-    Patch32(kRecord, 74, kSampleStartY);
+    Patch32(kRecord, 70, uiX);
+    Patch32(kRecord, 74, uiY);
     return kRecord;
 }
 
@@ -78,7 +78,7 @@ std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter)
     return {ShapeByte(kCharacter), 1, 1, 1};
 }
 
-std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter)
+std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint32_t uiX, uint32_t uiY)
 {
     std::vector<uint8_t> kRecord(kSampleEntryRecordSize + 1, 0);
     kRecord[0] = static_cast<uint8_t>(kSampleOwnHandle & 0xFF);
@@ -88,12 +88,13 @@ std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter)
     Patch32(kRecord, 2 + 8, 100u * kCharacter.usLevel);
     Patch32(kRecord, 2 + 144, kSampleHp);
     Patch32(kRecord, 2 + 148, kSampleSp);
-    Patch32(kRecord, 230, kSampleStartX);
+    Patch32(kRecord, 230, uiX);
     // y is 32-bit at 234: its upper half lies past the 236 bytes (on the byte after the record
-    // and beyond the message), so the sample place keeps y below 65536 and that half zero.
-    static_assert(kSampleStartY < 65536);
-    kRecord[234] = static_cast<uint8_t>(kSampleStartY & 0xFF);
-    kRecord[235] = static_cast<uint8_t>(kSampleStartY >> 8);
+    // and beyond the message), so the sample places keep y below 65536 and that half zero.
+    static_assert(kSampleStartY < 65536 && kSampleLinkY < 65536);
+    uiY = std::min<uint32_t>(uiY, 0xFFFF);
+    kRecord[234] = static_cast<uint8_t>(uiY & 0xFF);
+    kRecord[235] = static_cast<uint8_t>(uiY >> 8);
     return kRecord;
 }
 

@@ -19,17 +19,25 @@ constexpr size_t kSampleShortcutBodySize = 1024;
 constexpr uint16_t kSampleOwnHandle = 0x2001;
 constexpr uint32_t kSampleStartX = 380;
 constexpr uint32_t kSampleStartY = 200;
+// The place a link to the second zone leads to: free ground on the second sample map ("Ashgate",
+// 400 x 400 units, MapInfo id 2), away from its plateau, stones and gate.
+constexpr uint16_t kSampleLinkMapId = 2;
+constexpr uint32_t kSampleLinkX = 300;
+constexpr uint32_t kSampleLinkY = 300;
 
 // One avatar record of 3/20.
 std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);
 // 3/20: the user number, the count, the records.
 std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<ScenarioCharacter>& kCharacters);
 // 4/56: the base record (number, name, level, HP and SP, map name, place).
-std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter);
+std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX = kSampleStartX,
+                                       uint32_t uiY = kSampleStartY);
 // 4/57: class and gender, hair, hair colour, face.
 std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter);
 // 6/2: the 236-byte zone entry record (handle, stats block, place) and the byte after it.
-std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter);
+// The place (uiX, uiY) is the character's; y is kept below 65536 (see the record's last bytes).
+std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint32_t uiX = kSampleStartX,
+                                      uint32_t uiY = kSampleStartY);
 // 28/3: presence 1, then 1024 bytes: the compressed length and the zlib stream of a shortcut
 // record with no entries, zeros to the end. Empty when the compression fails.
 std::vector<uint8_t> ShortcutAnswerPayload();

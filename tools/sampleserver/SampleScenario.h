@@ -28,8 +28,9 @@
 //   zone 127.0.0.1 9012             the zone server's address (4/3) and port (it listens there)
 //   zone_login accept               answer to 6/1: accept (the data blocks and 6/2) or
 //                                   refuse <code> <file index> (6/4)
-//   zone_b 127.0.0.1 9013 1 Ashgate a second zone server (address, port) and the map a link
-//                                   there leads to (map index 0..65535, map name of 1..12 bytes)
+//   zone_b 127.0.0.1 9013 2 Ashgate a second zone server (address, port) and the map a link
+//                                   there leads to (map index 0..65535: the MapInfo id of the
+//                                   map; map name of 1..12 bytes)
 //   cue 1.5 system_message 4052     after the client's entry request (6/3): at that many seconds
 //   cue 4 close                     (0..600), a system message (2/66 with the code), the zone
 //   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
@@ -139,7 +140,7 @@ struct SampleScenario
     uint8_t ucZoneLoginFileIndex = 0;
     std::string kZoneBAddress = "127.0.0.1";
     int iZoneBPort = 9013;
-    uint16_t usLinkMapIndex = 1;
+    uint16_t usLinkMapIndex = 2;
     std::string kLinkMap = "Ashgate";
     std::vector<ScenarioCue> kCues;
     std::vector<ScenarioViewCue> kViewCues;

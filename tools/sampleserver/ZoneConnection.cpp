@@ -138,14 +138,18 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
         return;
     }
     m_bLoggedIn = true;
-    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter), "base record of " + Printable(pkCharacter->kName));
+    // On the second zone the character stands at the link's place.
+    const uint32_t uiX = m_bSecondZone ? kSampleLinkX : kSampleStartX;
+    const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
+    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter, uiX, uiY),
+           "base record of " + Printable(pkCharacter->kName));
     Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");
     // The record list: a reserved 32-bit value, a count of 0.
     Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
-    Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter), "zone entry");
+    Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter, uiX, uiY), "zone entry");
 }
 
 void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
@@ -199,8 +203,8 @@ void ZoneConnection::Tick(double dNow)
                 break;  // the second zone links nowhere
             LinkRecord kLink;
             kLink.usMapIndex = m_kScenario.usLinkMapIndex;
-            kLink.uiX = kSampleStartX;
-            kLink.uiY = kSampleStartY;
+            kLink.uiX = kSampleLinkX;
+            kLink.uiY = kSampleLinkY;
             std::memcpy(kLink.acAddress, m_kScenario.kZoneBAddress.data(),
                         std::min(m_kScenario.kZoneBAddress.size(), kZoneAddressSize));
             kLink.usPort = static_cast<uint16_t>(m_kScenario.iZoneBPort);
@@ -264,7 +268,9 @@ void ZoneConnection::PlayViewCues(double dNow)
     while (m_uiNextViewCue < kCues.size() && dNow - m_dEntered >= kCues[m_uiNextViewCue].iTenths / 10.0)
     {
         const ScenarioViewCue& kCue = kCues[m_uiNextViewCue++];
-        for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, kSampleStartX, kSampleStartY))
+        const uint32_t uiX = m_bSecondZone ? kSampleLinkX : kSampleStartX;
+        const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
+        for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, uiX, uiY))
             Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
 }

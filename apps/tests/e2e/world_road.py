@@ -192,17 +192,29 @@ def link_to_second_zone(bed):
     bed.wait(lambda: bed.server_count(r"zoneb#1 <- 6/3 entry request") > 0 or bed.server_count(back) > 0,
              "the game's entry on the second zone")
     if bed.server_count(back) > 0:
-        # The link state could not place the character at the link's place on the link's map: the
-        # game shows its box and leaves for the server list.
-        bed.wait_server(r"world#1 <- 3/31 back to the world list", "the world list request after the failed link")
-        bed.wait_region(BOX_RECT, BOX_COLOUR, "the box that the character cannot be placed")
-        bed.step("link-not-placed")
-        bed.note("the link to the second zone ends in the world list: the game cannot place the character at the "
-                 "link's place (1000, 2000) on the link's map (index 1, %s) of the sample data set (no map row "
-                 "or no free ground there), shows its box and leaves" % LINK_MAP)
-        return False
+        # The link state could not place the character at the link's place on the link's map.
+        raise BedFailure("the link to the second zone ended in the world list: the game could not place the "
+                         "character at the link's place on %s" % LINK_MAP)
+    # The game runs again in zone B: the time of day answers its entry, and the character's world
+    # is drawn there (the loading screen gone).
+    bed.wait_server(r"zoneb#1 -> 2/14 time", "the time of day on the second zone")
+    bed.wait(lambda: not _loading_shown(bed), "the second zone's world instead of the loading screen")
+    if bed.client.poll() is not None:
+        raise BedFailure("the program ended after the link (status %d)" % bed.client.returncode)
     bed.step("linked")
     return True
+
+
+def _loading_shown(bed):
+    """Whether the loading screen's background covers its place."""
+    x0, y0, w, h = LOADING_BACK_RECT
+    shot = bed.x.grab()
+    same = 0
+    for i in range(8):
+        for j in range(8):
+            if near(shot.pixel(x0 + (w * i) // 8, y0 + (h * j) // 8), LOADING_BACK_COLOUR, 8):
+                same += 1
+    return same >= 56
 
 
 # The map the sample zone's link record leads to (the scenario's zone_b line).
@@ -240,33 +252,22 @@ def chat_line(bed, text, pattern, what, timeout=None):
     bed.wait(lambda: bed.server_count(pattern) > before, what, timeout)
 
 
+# The text rows of the chat window's box (the sample chat scene's box at the screen's lower left,
+# inside its lighter rim), where the general tab draws its lines bottom up.
+CHAT_TEXT_RECT = (28, 600, 404, 124)
+
+
 def chat_in_game(bed, zone="zone#1"):
     """A say line, a shout and a whisper typed in the chat input: the zone hears the say line and
     echoes it (8/2), the shout goes to the zone (8/30), the whisper to the world manager (8/12).
-    The echo's line in the chat window is checked by pixels where the game sets its chat windows up
-    on entering the world."""
-    quiet = bed.x.grab()
+    The echoed say line is checked by pixels in the chat window's text rows."""
     echo = zone + r" -> 8/2 say line echo"
     echoes = bed.server_count(echo)
-    say = zone + r" <- 8/1 chat hello zone$"
-    if bed.client_said(CHAT_WINDOWS_UNBUILT):
-        # Without the chat windows of the world Enter may open no input line: a short wait tells.
-        try:
-            chat_line(bed, "hello zone", say, "the say line", timeout=10.0)
-        except BedFailure:
-            bed.step("chat-no-input")
-            bed.note("no chat line typed in the game: Enter opens no chat input while the chat windows are not "
-                     "set up on entering the world and the game's window operations (\"Chat input line\") are "
-                     "not installed")
-            return False
-    else:
-        chat_line(bed, "hello zone", say, "the say line")
+    before = bed.x.grab()
+    chat_line(bed, "hello zone", zone + r" <- 8/1 chat hello zone$", "the say line")
     bed.wait(lambda: bed.server_count(echo) > echoes, "the say line's echo")
-    if bed.client_said(CHAT_WINDOWS_UNBUILT):
-        bed.note("the echoed say line is not checked by pixels: the chat windows are not set up on entering "
-                 "the world (not built)")
-    else:
-        bed.wait(lambda: _differs(bed, quiet, WORLD_RECT), "the echoed say line in the chat window")
+    # The new line moves the rows of the box up: its text rows differ from the picture before.
+    bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the echoed say line in the chat window")
     bed.step("chat-say")
     chat_line(bed, "/s hear me", zone + r" <- 8/30 shout hear me$", "the shout")
     bed.step("chat-shout")

@@ -95,3 +95,7 @@ struct GameCommandSeams
 };
 
 GameCommandSeams& GetGameCommandSeams();
+
+// Installs the receivers of the command and view operations that the state, its windows, the world
+// and the characters carry out (each only where nothing was installed before it).
+void InstallGameCommandReceivers();

@@ -9,6 +9,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/sound/EnvironmentBank.h"
@@ -281,6 +282,7 @@ void GameFrameWork::OnLeave()
     EffectManager::Get().RemoveAll();
     LeaveWorld();
     SoundManager::GetInstance().StopAllBanks();
+    ReleaseKeyBindings();
     ReleaseSessions();
     SetCursorKind(0);
     if (GetGameSubsystemHooks().kReleaseCharModelCache)

@@ -41,6 +41,7 @@ class BlindOverlay;
 class Char;
 class ChatDisplayWin;
 class ChatDisplayWin2;
+class KeyBindingList;
 class NiInputKeyboard;
 class NiNode;
 class NiPoint3;
@@ -708,6 +709,15 @@ public:
     // that turned the camera opens no menu), clicks on characters and the cursor's shape.
     void UpdateGameLogic(float fTime);
 
+    // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
+    // The default bindings set on the state's list (made once, this state its owner); always true.
+    bool BuildKeyBindings();
+    // The bindings tested against this frame's keyboard and mouse (posting their messages).
+    void EvaluateKeyBindings();
+    // The list released on leaving.
+    void ReleaseKeyBindings();
+    KeyBindingList* GetKeyBindings() const { return m_spKeyMap.get(); }
+
     // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
     void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
     void StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY) override;
@@ -770,6 +780,7 @@ private:
     AnnounceWin* m_pkAnnounceWin = nullptr;
     NiRefPtr<PgNetSession> m_spZoneSession;
     NiRefPtr<PgNetSession> m_spWorldSession;
+    NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
@@ -825,6 +836,11 @@ void InstallGameWindowSeams();
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).
 void InstallGameStateReceivers();
+
+// Installs the key bindings' receivers: the list built on entry and evaluated by the frame's game
+// logic (installed after InstallGameWindowSeams, whose game logic it runs before), and the text
+// entry focus that holds every binding back while a line is typed.
+void InstallGameKeyBindings();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

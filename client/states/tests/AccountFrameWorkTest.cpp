@@ -8,9 +8,11 @@
 #include "client/states/AccountWin.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "engine/core/scene/NiCamera.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -458,4 +460,40 @@ TEST_F(AccountFrameWorkTest, F1OpensTheDeveloperLoginFormInThePublisherEditionOn
     EXPECT_EQ(GetOpenDeveloperLoginWin(), nullptr);
     EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkForm));
     AccountFrameWork::SetDeveloperLoginOffered(false);
+}
+
+TEST_F(AccountFrameWorkTest, KeysPressedRightAfterTheWorldListOpensChooseTheWorld)
+{
+    // The real world list, opened while the login panel's password box still holds the focus (as
+    // after typing the password and pressing Enter); the first Down and Enter count.
+    // No saved row from an earlier choice: the first Down selects the first row.
+    os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
+    InstallWorldSelectSeams();
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    UiWindowManager& kUi = UiWindowManager::Get();
+    kUi.OpenWindow(m_kState.GetLoginPanel());
+    ASSERT_NE(m_kState.GetLoginPanel()->GetPasswordBox(), nullptr);
+    m_kState.GetLoginPanel()->GetPasswordBox()->SetFocus();
+    Packet(3, 10, WorldListPayload());
+    ASSERT_TRUE(kUi.IsOpen(m_kState.GetWorldWindow()));
+    auto Tap = [&](uint32_t uiKey) {
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyDown(uiKey);
+        m_kState.Update(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyUp(uiKey);
+        m_kState.Update(m_fTime += 0.016f);
+    };
+    Tap(WorldSelectWin::kKeyDown);
+    Tap(WorldSelectWin::kKeyEnter);
+    m_spKeyboard->SaveState();
+    const std::vector<uint8_t> kBytes = UpdateUntilReceived(4);
+    const auto kBodies = DecodeClientFrames(kBytes, 0);
+    ASSERT_FALSE(kBodies.empty());
+    // 3/11 with the first row's world.
+    EXPECT_EQ(kBodies.back(), (std::vector<uint8_t>{0x0B, 0x0C, 1}));
+    GetFrontEndSeams().kCreateWorldWindow = nullptr;
+    GetFrontEndSeams().kRefreshWorldStatus = nullptr;
+    GetFrontEndSeams().kGetSelectedWorld = nullptr;
 }

@@ -4,6 +4,12 @@
 // orders refused part by part, the world clock commands, and the misc, account, character and
 // zone handlers with short and over-counted messages.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/TextInput.h"
+#include "client/ui/EditBoxWin.h"
+#include "client/ui/EditBoxBridge.h"
+#include "client/states/game/GameSeams.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
@@ -848,6 +854,143 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     EXPECT_EQ(kSettings.ucSpamCheck, 0);
     m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
     UiWindowManager::Get().DestroyWindow(pkChat);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    ChatTexture() = nullptr;
+}
+
+// A sink for the messages the state's key bindings post while the test watches them.
+class PostedCommands : public PgFrameWork
+{
+public:
+    void OnFrameWorkMessage(uintptr_t uiArg0, uintptr_t, uintptr_t) override
+    {
+        m_kCommands.push_back(static_cast<int>(uiArg0));
+    }
+    std::vector<int> Drain()
+    {
+        m_kCommands.clear();
+        ProcessMessages();
+        return m_kCommands;
+    }
+    std::vector<int> m_kCommands;
+};
+
+TEST_F(GameChatInputTest, DefaultKeyBindingsAreTheTableAndARebuildKeepsOtherCommands)
+{
+    ASSERT_TRUE(m_pkGame->BuildKeyBindings());
+    KeyBindingList* pkKeys = m_pkGame->GetKeyBindings();
+    ASSERT_NE(pkKeys, nullptr);
+    EXPECT_EQ(pkKeys->GetTarget(), m_pkGame.get());
+    // 81 settings, 76 distinct commands.
+    EXPECT_EQ(pkKeys->GetBindings().size(), 76u);
+    struct Row
+    {
+        int32_t iCommand, iKey, iTrigger;
+        uint32_t uiMask;
+    };
+    const Row kRows[] = {
+        {10, 28, 1, 0},     {232, 53, 1, 0},    {27, 1, 1, 0},      {28, 59, 1, 0},     {33, 64, 1, 0},
+        {191, 67, 1, 0},    {42, 15, 1, 0},     {43, 2, 1, 0},      {54, 13, 1, 0},     {55, 2, 0, 0x40},
+        {66, 13, 0, 0x40},  {67, 2, 0, 0x01},   {78, 13, 0, 0x01},  {79, 2, 0, 0x04},   {90, 13, 0, 0x04},
+        {101, 44, 1, 0},    {151, 35, 1, 0},    {161, 120, 1, 0},   {15, 38, 1, 0},     {19, 45, 1, 0},
+        {180, 125, 1, 0},   {233, 44, 1, 0},
+    };
+    for (const Row& rkRow : kRows)
+    {
+        const auto& kBindings = pkKeys->GetBindings();
+        const auto it = std::find_if(kBindings.begin(), kBindings.end(),
+                                     [&](const KeyBinding& k) { return k.iCommand == rkRow.iCommand; });
+        ASSERT_NE(it, kBindings.end()) << rkRow.iCommand;
+        EXPECT_EQ(it->iKey, rkRow.iKey) << rkRow.iCommand;
+        EXPECT_EQ(it->iTrigger, rkRow.iTrigger) << rkRow.iCommand;
+        EXPECT_EQ(it->uiModifierMask, rkRow.uiMask) << rkRow.iCommand;
+        EXPECT_TRUE(it->bIsKeyboard) << rkRow.iCommand;
+    }
+    // Entering again replaces the defaults command by command; a command bound by another part
+    // stays, and the list is the same object.
+    pkKeys->SetBinding(500, 30, 1, 0, 0);
+    pkKeys->SetBinding(10, 57, 1, 0, 0);
+    ASSERT_TRUE(m_pkGame->BuildKeyBindings());
+    EXPECT_EQ(m_pkGame->GetKeyBindings(), pkKeys);
+    EXPECT_EQ(pkKeys->GetBindings().size(), 77u);
+    EXPECT_EQ(pkKeys->GetBindings().front().iKey, 28);
+    // Leaving releases the list; the next entry makes a new one.
+    m_pkGame->ReleaseKeyBindings();
+    EXPECT_EQ(m_pkGame->GetKeyBindings(), nullptr);
+}
+
+TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLine)
+{
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+    const GameSeams kSavedSeams = GetGameSeams();
+    GetGameSeams() = GameSeams();
+    InstallGameStateReceivers();
+    InstallGameKeyBindings();
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkChat, nullptr);
+    UiWindowManager::Get().OpenWindow(pkChat);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
+    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+    ASSERT_NE(m_pkGame->GetKeyBindings(), nullptr);
+
+    // One frame of the game: the key change, the window manager's events, the game logic (which
+    // evaluates the bindings) and the state's messages.
+    auto GameFrame = [&](uint32_t uiKey, bool bDown) {
+        m_spKeyboard->SaveState();
+        if (bDown)
+            m_spKeyboard->KeyDown(uiKey);
+        else
+            m_spKeyboard->KeyUp(uiKey);
+        UiWindowManager::Get().ProcessEvents();
+        RunGameStep(m_pkGame.get(), GameStep::kGameLogic, 0.0f);
+        m_pkGame->ProcessMessages();
+    };
+    constexpr uint32_t kEnter = 28;
+    constexpr uint32_t kZ = 44;
+    EXPECT_FALSE(pkChat->IsInputActive());
+    GameFrame(kEnter, true);
+    EXPECT_FALSE(pkChat->IsInputActive()) << "Enter opens the input on its release";
+    GameFrame(kEnter, false);
+    ASSERT_TRUE(pkChat->IsInputActive());
+    EXPECT_NE(GetFocusedEditBox(), nullptr);
+
+    // While the line is typed no binding posts: a "z" is a letter, not the window key.
+    PostedCommands kSink;
+    KeyBindingList* pkKeys = m_pkGame->GetKeyBindings();
+    pkKeys->SetTarget(&kSink);
+    GameFrame(kZ, true);
+    GameFrame(kZ, false);
+    EXPECT_TRUE(kSink.Drain().empty());
+
+    // The line entered in the input: the parser sends it as a say line and the input closes.
+    const auto kSay = Capture([&] {
+        // The input hands its entered line to the window (the end-to-end road types it key by key).
+        pkChat->GetInput()->GetBridge()->SetEnteredText("hello zone");
+        pkChat->OnEvent4(1, 0);
+    });
+    EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("hello zone"))})) << Describe(kSay);
+    // The window closes its input row in its next update.
+    UiWindowManager::Get().Update(0.1f);
+    EXPECT_FALSE(pkChat->IsInputActive());
+    EXPECT_EQ(GetFocusedEditBox(), nullptr);
+
+    // With the input closed the same key is the window key again (and command 233's, bound last
+    // to it), on its release.
+    GameFrame(kZ, true);
+    EXPECT_TRUE(kSink.Drain().empty());
+    GameFrame(kZ, false);
+    EXPECT_EQ(kSink.Drain(), (std::vector<int>{101, 233}));
+    pkKeys->SetTarget(m_pkGame.get());
+
+    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkChat);
+    m_pkGame->ReleaseKeyBindings();
+    KeyBindingList::SetTextEntryFocusQuery(nullptr);
+    GetGameSeams() = kSavedSeams;
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     ChatTexture() = nullptr;
 }

@@ -88,6 +88,23 @@ TEST_F(ReceivedSettingsTest, TheSixAnswersCompleteOnceInAnyOrder)
     EXPECT_FALSE(kSettings.IsReceived(ReceivedSettings::kPrison));
 }
 
+TEST_F(ReceivedSettingsTest, WithNothingStoredTheChatOptionsKeepTheClientsDefaults)
+{
+    // The own record carries the defaults after its stamp: display switches, the five tab filters
+    // (the general tab shows every kind but 0x104), the system-message filter and three switches.
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    Feed(&ReceivedSettings::OnChatOptions, {0});
+    EXPECT_FALSE(kSettings.IsChatOptionsReceived());
+    const auto& kRecord = kSettings.GetChatOptions();
+    const std::vector<uint8_t> kExpected = {
+        0xD6, 0x07, 11, 24, 0, 0,                          // stamp 2006, 11, 24, 0
+        1, 1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0,   // display switches
+        0xFB, 0xFE, 0xFF, 0xFF, 0x08, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 0x00, 0x10, 0, 0,
+        0x04, 0x01, 0, 0,                                  // system-message filter
+        1, 1, 1};
+    EXPECT_EQ(std::vector<uint8_t>(kRecord.begin(), kRecord.end()), kExpected);
+}
+
 TEST_F(ReceivedSettingsTest, StampedRecordsAreTakenOnlyWithTheClientsStamp)
 {
     ReceivedSettings& kSettings = ReceivedSettings::Get();

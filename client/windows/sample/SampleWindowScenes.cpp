@@ -1,5 +1,7 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 
+#include "engine/render/TgaImageWriter.h"
+
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
 
@@ -415,6 +417,16 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
         return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);
+    // The chat box's sizable background (interface texture 11): a dark slate square whose 7-pixel
+    // rim is a shade lighter, so the box and the lines drawn over it show on the screen.
+    constexpr uint32_t kChatSide = 32;
+    std::vector<uint32_t> kChatPixels(kChatSide * kChatSide, 0xFF1C2430u);
+    for (uint32_t y = 0; y < kChatSide; ++y)
+        for (uint32_t x = 0; x < kChatSide; ++x)
+            if (x < 7 || y < 7 || x >= kChatSide - 7 || y >= kChatSide - 7)
+                kChatPixels[y * kChatSide + x] = 0xFF34445Cu;
+    if (!WriteTga32((kGame + "/Chatting.tga").c_str(), kChatSide, kChatSide, kChatPixels))
+        return false;
     UiSceneWriter kTimer;
     AddKingdomTimerSceneNodes(kTimer);
     UiSceneWriter kBlockList;

@@ -1,0 +1,174 @@
+// The receivers of the command and view operations, reached through the handlers that use them on
+// the registered in-game state: the block rule's list and the recent whisper names through a
+// whisper, auto-run, following and the casting bar through the cast bar message, the windows reset
+// through a server link, the assist command through the typed line.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameViewSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class GameCommandReceiversTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        GetGameSeams() = GameSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        InstallGameCommandReceivers();
+        FrameWorkDriver::Use<GameFrameWork>(kGameFrameWork);
+        RegisterFrameWorks();
+        m_pkGame = FrameWorkDriver::State<GameFrameWork>(kGameFrameWork);
+        ASSERT_NE(m_pkGame, nullptr);
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+    }
+    void TearDown() override
+    {
+        GameWindows& w = m_pkGame->GetWindows();
+        for (PgWin** ppkWin : {&w.m_pkBlockListWin, &w.m_pkCastingBarWin})
+        {
+            if (*ppkWin != nullptr)
+                UiWindowManager::Get().DestroyWindow(*ppkWin);
+            *ppkWin = nullptr;
+        }
+        GetGameSeams() = GameSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        FrontEndTest::TearDown();
+    }
+    static std::vector<uint8_t> Whisper(const char* pcName, const char* pcText)
+    {
+        std::vector<uint8_t> kBody(16, 0);
+        std::memcpy(kBody.data(), pcName, std::strlen(pcName));
+        kBody.push_back(0);
+        kBody.push_back(static_cast<uint8_t>(std::strlen(pcText)));
+        kBody.insert(kBody.end(), pcText, pcText + std::strlen(pcText));
+        return kBody;
+    }
+    template <class Handler>
+    void Handle(Handler pfnHandler, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        (m_pkGame->*pfnHandler)(kReader);
+    }
+    bool IsRecent(const char* pcName)
+    {
+        RecentWhisperNames& rkNames = m_pkGame->GetRecentWhisperNames();
+        for (size_t i = 0; i < rkNames.GetCount(); ++i)
+            if (rkNames.GetName(i) == pcName)
+                return true;
+        return false;
+    }
+
+    GameFrameWork* m_pkGame = nullptr;
+};
+}  // namespace
+
+TEST_F(GameCommandReceiversTest, WhispersFollowTheBlockListKindAndJoinTheRecentNames)
+{
+    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame, m_pkGame);
+    ASSERT_NE(pkBlock, nullptr);
+    m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
+    // Two listed names: Mallory blocked (kind 0), Trent listed with flag A (kind 1, still heard).
+    std::vector<uint8_t> kList = {2, 0};
+    for (const char* pcName : {"Mallory", "Trent"})
+    {
+        uint8_t aucEntry[18] = {};
+        std::memcpy(aucEntry, pcName, std::strlen(pcName));
+        aucEntry[16] = std::strcmp(pcName, "Trent") == 0 ? 1 : 0;
+        kList.insert(kList.end(), aucEntry, aucEntry + sizeof(aucEntry));
+    }
+    ASSERT_TRUE(pkBlock->ApplyFullList(kList));
+
+    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "psst"));
+    EXPECT_FALSE(IsRecent("Mallory"));
+    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Trent", "hi"));
+    EXPECT_TRUE(IsRecent("Trent"));
+    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Carol", "hello"));
+    EXPECT_TRUE(IsRecent("Carol"));
+    // Without the block list window nobody is blocked.
+    m_pkGame->GetWindows().m_pkBlockListWin = nullptr;
+    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "again"));
+    EXPECT_TRUE(IsRecent("Mallory"));
+    m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
+}
+
+TEST_F(GameCommandReceiversTest, TheCastBarStopsAutoRunAndStartsTheCastingBar)
+{
+    CastingBarWin* pkBar = CreateCastingBarWin(m_pkGame, 0);
+    ASSERT_NE(pkBar, nullptr);
+    m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
+    m_pkGame->SetAutoRun(true);
+    ASSERT_TRUE(m_pkGame->IsAutoRun());
+    ASSERT_FALSE(pkBar->IsAutoFade());
+    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+    EXPECT_FALSE(m_pkGame->IsAutoRun());
+    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+    EXPECT_TRUE(pkBar->IsAutoFade());
+    // A short message changes nothing.
+    m_pkGame->SetAutoRun(true);
+    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8});
+    EXPECT_TRUE(m_pkGame->IsAutoRun());
+}
+
+TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun)
+{
+    m_pkGame->SetAutoRun(true);
+    std::vector<uint8_t> kRecord(30, 0);
+    kRecord[0] = 2;
+    const char acAddress[] = "127.0.0.1";
+    std::memcpy(kRecord.data() + 10, acAddress, sizeof(acAddress) - 1);
+    kRecord[26] = 0x35;
+    kRecord[27] = 0x23;
+    Handle(&GameFrameWork::On_NC_ZONE_SERVERLINK_CMD, kRecord);
+    EXPECT_FALSE(m_pkGame->IsAutoRun());
+    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+}
+
+TEST_F(GameCommandReceiversTest, AssistTargetsTheTargetOfTheTarget)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetName("Hero");
+    g_PKMAINCHAR->SetHandle(1);
+    Char* pkFriend = new Char();
+    pkFriend->SetName("Friend");
+    pkFriend->SetHandle(7);
+    CharMgr::Get().Register(pkFriend, false);
+    Char* pkFoe = new Char();
+    pkFoe->SetName("Foe");
+    pkFoe->SetHandle(9);
+    CharMgr::Get().Register(pkFoe, false);
+    // Without a target of the target the command changes nothing.
+    ASSERT_TRUE(m_pkGame->SelectTarget(pkFriend));
+    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7);
+    // The friend's target becomes the own one.
+    pkFriend->SetTargetHandle(9);
+    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 9);
+    CharMgr::Get().Reset();
+}
