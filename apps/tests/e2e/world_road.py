@@ -221,7 +221,6 @@ def _loading_shown(bed):
 LINK_MAP = "Ashgate"
 
 # The client's report lines of the in-game pieces the view and chat checks need on the screen.
-CHAT_WINDOWS_UNBUILT = r"Windows set up on entering the world: not built; skipped"
 # The spawned characters stand in the world's scene: they are drawn with the world.
 CHARACTERS_UNDRAWN = r"World drawing: not built; skipped"
 OVERHEAD_UNBUILT = r"World, sound, overhead texts and effects: not built; skipped"
@@ -296,9 +295,8 @@ def view_in_game(bed, quiet, zone="zone#1"):
     spawned = bed.x.grab()
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
     bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
-    _changed_unless(bed, CHAT_WINDOWS_UNBUILT, spawned, "Brenna's line in the chat window",
-                    "Brenna's line \"Well met, traveller!\" is not checked by pixels: the chat windows are not "
-                    "set up on entering the world (not built)")
+    # Her line lands in the chat window: its text rows move up.
+    bed.wait(lambda: _differs(bed, spawned, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
     _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
