@@ -204,6 +204,28 @@ public:
     // The millisecond clock of the skill-request timeout (tests give their own).
     void SetClock(std::function<uint32_t()> kClock) { m_kClock = std::move(kClock); }
 
+    // ---- Skill use (GameSkillUse.cpp) -------------------------------------------------------------------
+    // A skill key: the skill waits as the main character's pending skill and activity 4 starts
+    // (only while no skill request runs).
+    void PressSkillKey(uint16_t usSkillId);
+    // The checks of a skill on a target, then the character starts it and (9, 64) is sent.
+    void UseSkillOnTarget(uint16_t usSkillId, float fTime, Char* pkTarget);
+    // The checks of a skill at a point, then the character starts it and (9, 65) is sent; false
+    // when it was refused or reset (true also when a cooldown refused it with its text).
+    bool UseSkillAtPoint(uint16_t usSkillId, float fTime, int32_t iX, int32_t iY);
+    // (9, 64) / (9, 65) when the request state allows (0 / 1, no cast cancelled) and the SP covers
+    // the cost; walking becomes running first; (8, 18) before a skill on a target. State 2 after.
+    void SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget);
+    void SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY);
+    // While a ground skill waits for its point: the ground under the cursor is taken; in range the
+    // skill is cast there, else (on a click) the character walks into range. False when nothing was
+    // picked or (without a click) nothing was done.
+    bool ChooseGroundPoint(bool bClick);
+    int32_t GetGroundSkillX() const { return m_iGroundSkillX; }
+    int32_t GetGroundSkillY() const { return m_iGroundSkillY; }
+    uint16_t GetSkillTargetHandle() const { return m_usSkillTargetHandle; }
+    uint16_t GetSkillIndex() const { return m_usSkillIndex; }
+
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
     // 8544. A message without its code is dropped.
@@ -742,6 +764,15 @@ private:
     void SkillRequestTimeout();
     void ActOnHit(const GameHit& kHit, bool bClick);
     void AttackStep(Char* pkTarget, float fFrameTime);
+    // Activities 4 (the pending skill), 6 (the ground skill at the stored point), 7 (furniture).
+    void RunSkillActivity(float fFrameTime);
+    void RunGroundSkillActivity(float fFrameTime);
+    void RunFurnitureActivity(float fFrameTime);
+    // Pending skill, activity and chase cleared; a ground choice dropped, an accepted request not
+    // yet fired cancelled.
+    void EndSkillUse();
+    // The ground point under the cursor; false when there is none.
+    bool PickGroundUnderCursor(NiPoint3& rkPoint);
 
     struct RecentAttacker
     {
@@ -771,6 +802,10 @@ private:
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;
+    int32_t m_iGroundSkillX = 0;
+    int32_t m_iGroundSkillY = 0;
+    uint16_t m_usSkillTargetHandle = 0xFFFF;
+    uint16_t m_usSkillIndex = 0xFFFF;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;

@@ -360,11 +360,13 @@ void GameFrameWork::RunActivity(float fFrameTime)
         pkMain->ClearActivity();
         return;
     case 4:
+        RunSkillActivity(fFrameTime);
+        return;
     case 6:
+        RunGroundSkillActivity(fFrameTime);
+        return;
     case 7:
-        // Skills and mini-house furniture are carried out by the skill and house parts.
-        ReportSeam("Skill and furniture activities of the main character");
-        pkMain->ClearActivity();
+        RunFurnitureActivity(fFrameTime);
         return;
     default:
         return;
@@ -623,6 +625,9 @@ void GameFrameWork::MovementInput(float)
     case GamePointerState::kNone:
         if (bLeftHeld)
         {
+            // A ground skill waiting for its point takes the click first.
+            if (m_iActionMode == 1 && ChooseGroundPoint(true))
+                break;
             GameHit kHit;
             if (PickUnderCursor(kHit))
                 ActOnHit(kHit, true);
@@ -631,6 +636,8 @@ void GameFrameWork::MovementInput(float)
     case GamePointerState::kUnchanged:
         if (bLeftHeld)
         {
+            if (m_iActionMode == 1)
+                ChooseGroundPoint(false);
             GameHit kHit;
             if (PickUnderCursor(kHit) && kHit.iKind >= 1 && kHit.iKind <= 4)
                 ActOnHit(kHit, false);
