@@ -304,7 +304,7 @@ void GameFrameWork::RunFurnitureActivity(float)
     if (fDistance > 0.0f)
     {
         if (fDistance <= kFurnitureSnapDistance)
-            pkMain->SetPosition(kPlace.kNode);
+            pkMain->PlaceAt(kPlace.kNode, Char::kNoDirection);
         else
         {
             pkMain->ClearActivity();
