@@ -722,6 +722,48 @@ public:
     // Walking (act mode 1) and running (2) switched, told with (8, 8).
     void ToggleWalkRun();
 
+    // ---- Modes and answers of the main character (GameCharacterModes.cpp) -------------------------------
+    // The refusal mode on ((2, 23), refused in a mini-house, a party, a store or an NPC service)
+    // or off ((2, 24)); at most once per 5 s of frame time, else its waiting text.
+    void ToggleRefusal();
+    // (2, 23) with true, (2, 24) with false.
+    void SendEventState(bool bOn);
+    // Sitting down ((8, 18), then (8, 39)) or standing up ((8, 42)) with the refusals' texts; a
+    // second press within 2000 ms does nothing.
+    void ToggleSit();
+    // The battle stance on or off (the idle played again unless walking or running).
+    void SetStanceOn();
+    void SetStanceOff();
+    // Switches the stance; beginners (level 20 and below) see the move-mode window while out of it.
+    void ToggleStance();
+    // The main character is not held in place and not casting.
+    bool CanMoveByKeys() const;
+    // A movement key (0 forward, 1 backward, 2 left, 3 right) pressed for the frame's evaluation.
+    void PressMoveKey(int32_t iDirection);
+    // The action key: the current target is acted on.
+    void PressActionKey();
+    // The current motion told to the server: a timed one with (8, 34) and its elapsed
+    // milliseconds, another with (8, 32); nothing while seated or without an action row.
+    void SendCurrentMotion();
+    void UseHpStone();
+    void UseSpStone();
+    // (17, 2): 16-bit id, 8-bit value, 32-bit value.
+    void SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue);
+    // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
+    // heap 16-byte name record (a CharNameKey) the question box allocated.
+    void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);
+    void RemoveFriend(uintptr_t uiNameRecord);
+    // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
+    void AnswerTradeRequest(bool bYes);
+    void CancelTradeRequest();
+    // The wing stone's saved places in the popup panel (entries post 225 + place).
+    void ShowWingStoneMenu();
+    // The next of the world's nearby characters (at most five, within 900 units of the camera)
+    // becomes the target; none in reach clears the target.
+    void CycleNearbyTarget();
+    static void ResetTargetCycle();
+    void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
+
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
     // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
     // that turned the camera opens no menu), clicks on characters and the cursor's shape.
@@ -806,6 +848,11 @@ private:
     int32_t m_iGroundSkillY = 0;
     uint16_t m_usSkillTargetHandle = 0xFFFF;
     uint16_t m_usSkillIndex = 0xFFFF;
+    bool m_bRefusalTimerStarted = false;
+    float m_fRefusalStart = 0.0f;
+    bool m_bSitPressed = false;
+    uint32_t m_uiLastSitMs = 0;
+    bool m_bNearbyTargetLock = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;

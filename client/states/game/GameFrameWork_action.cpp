@@ -13,6 +13,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/hud/CastingBarWin.h"
 #include "client/world/ScenePick.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiCamera.h"
@@ -129,6 +130,10 @@ void GameFrameWork::SendDept9Cmd68()
 {
     SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
     m_iActionMode = 0;
+    // The casting bar stops; no skill is asked for again until the server ends the cast.
+    if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+        pkBar->Cancel();
+    m_bCastCancelled = 1;
 }
 
 void GameFrameWork::SendDept9Cmd43()

@@ -12,7 +12,7 @@
 #include "client/data/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameFurnitureSeam.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -132,9 +132,9 @@ bool TargetKindAccepts(uint32_t uiKind, const MainChar* pkMain, const Char* pkTa
 }
 }  // namespace
 
-GameFurnitureSeams& GetGameFurnitureSeams()
+GameActionSeams& GetGameActionSeams()
 {
-    static GameFurnitureSeams s_kSeams;
+    static GameActionSeams s_kSeams;
     return s_kSeams;
 }
 
@@ -264,7 +264,7 @@ void GameFrameWork::RunGroundSkillActivity(float fFrameTime)
 void GameFrameWork::RunFurnitureActivity(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    const GameFurnitureSeams& rkSeams = GetGameFurnitureSeams();
+    const GameActionSeams& rkSeams = GetGameActionSeams();
     if (!rkSeams.kIsMiniHouseMap || !rkSeams.kFindActionPlace)
     {
         ReportSeam("Mini-house furniture of the main character");

@@ -17,7 +17,7 @@
 #include "client/data/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameFurnitureSeam.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/OsServices.h"
@@ -67,7 +67,7 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetGameFurnitureSeams() = GameFurnitureSeams();
+        GetGameActionSeams() = GameActionSeams();
         WriteTables();
         CharMgr::Get().Reset();
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
@@ -102,7 +102,7 @@ protected:
         ResetCharWorldHooks();
         PlayerCharData::Get().Reset();
         GetGameSeams() = GameSeams();
-        GetGameFurnitureSeams() = GameFurnitureSeams();
+        GetGameActionSeams() = GameActionSeams();
         ActiveSkillTable::Release();
         ActiveSkillViewTable::Release();
         TextData::Release();
@@ -346,12 +346,12 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     kPlace.bHasAction = true;
     kPlace.ucAction = 5;
     std::vector<std::string> kUses;
-    GetGameFurnitureSeams().kIsMiniHouseMap = [] { return true; };
-    GetGameFurnitureSeams().kFindActionPlace = [&](FurnitureActionPlace& rkPlace) {
+    GetGameActionSeams().kIsMiniHouseMap = [] { return true; };
+    GetGameActionSeams().kFindActionPlace = [&](FurnitureActionPlace& rkPlace) {
         rkPlace = kPlace;
         return true;
     };
-    GetGameFurnitureSeams().kSetFurnitureUse = [&](uint16_t usHandle, uint8_t ucPosition) {
+    GetGameActionSeams().kSetFurnitureUse = [&](uint16_t usHandle, uint8_t ucPosition) {
         kUses.push_back(std::to_string(usHandle) + " " + std::to_string(ucPosition));
     };
     // Within 1.5 units: placed on the spot, seated, (35, 98) with the handle, position and action.

@@ -1,13 +1,16 @@
 #pragma once
-// What the main character's furniture activity takes from the mini-house: the furniture that the
-// last furniture click chose, a free action position on it for the main character, the scene
-// node of that position and the action the furniture offers there. The mini-house library
-// installs these at start-up; until it does, the activity ends at once and the seam is reported.
-// Main thread only.
+// What the main character's actions take from the world and the mini-house: the world's list of
+// nearby characters (target cycling), and for the furniture activity the furniture that the last
+// furniture click chose, a free action position on it for the main character, the scene node of
+// that position and the action the furniture offers there. The owning libraries install these at
+// start-up; until they do, the action does nothing and the seam is reported. Main thread only.
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+class Char;
 
 // One action position of a furniture object as the main character would take it.
 struct FurnitureActionPlace
@@ -22,7 +25,7 @@ struct FurnitureActionPlace
     uint8_t ucAction = 0;
 };
 
-struct GameFurnitureSeams
+struct GameActionSeams
 {
     // Whether the current map is the mini-house map.
     std::function<bool()> kIsMiniHouseMap;
@@ -31,6 +34,8 @@ struct GameFurnitureSeams
     std::function<bool(FurnitureActionPlace& rkPlace)> kFindActionPlace;
     // Marks the action position of the furniture as used by the main character.
     std::function<void(uint16_t usHandle, uint8_t ucPosition)> kSetFurnitureUse;
+    // The world's list of characters near the main character, in the world's order.
+    std::function<std::vector<Char*>()> kNearbyCharacters;
 };
 
-GameFurnitureSeams& GetGameFurnitureSeams();
+GameActionSeams& GetGameActionSeams();
