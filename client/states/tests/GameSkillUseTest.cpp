@@ -6,6 +6,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -18,6 +19,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameActionSeams.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/OsServices.h"
@@ -38,6 +40,10 @@ constexpr uint32_t kTextTooLittleSp = 0x2A664B39;
 constexpr uint32_t kTextNoTarget = 0x8AA587D4;
 constexpr uint32_t kTextRefused = 0xF042314C;
 constexpr uint32_t kText2NoPlace = 0x5A935C05;
+constexpr uint32_t kTextRefusalRefused = 0x304D8A79;
+constexpr uint32_t kTextRefusalOn = 0xFFF32441;
+constexpr uint32_t kTextRefusalOff = 0x4241667A;
+constexpr uint32_t kTextRefusalWait = 0x533C1A49;
 
 using SkillFrames = std::vector<std::vector<uint8_t>>;
 
@@ -102,7 +108,10 @@ protected:
         ResetCharWorldHooks();
         PlayerCharData::Get().Reset();
         GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
         GetGameActionSeams() = GameActionSeams();
+        PartyInfo::Get().Reset();
+        GameFrameWork::RefusalFlag() = 0;
         ActiveSkillTable::Release();
         ActiveSkillViewTable::Release();
         TextData::Release();
@@ -135,7 +144,8 @@ protected:
                     "text " + std::to_string(uiKey)));
             return kWriter;
         };
-        DataTableWriter kText = Texts({kTextTooLittleSp, kTextNoTarget, kTextRefused});
+        DataTableWriter kText = Texts({kTextTooLittleSp, kTextNoTarget, kTextRefused, kTextRefusalRefused, kTextRefusalOn,
+                                       kTextRefusalOff, kTextRefusalWait});
         DataTableWriter kText2 = Texts({kText2NoPlace});
         ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
         ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ActiveSkillView.qzt").c_str()));
@@ -168,6 +178,12 @@ protected:
                                                kAll.end());
         m_uiSeen = kAll.size();
         return kNew;
+    }
+    std::vector<std::vector<uint8_t>> SentToWorld(size_t uiAtLeast)
+    {
+        m_kGame.GetWorldSession()->Flush();
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(m_kWorld.Received(), 0x0202).size() >= uiAtLeast; }, 3000);
+        return DecodeClientFrames(m_kWorld.Received(), 0x0202);
     }
     std::string ReadLog() const
     {
@@ -377,4 +393,139 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kText2NoPlace));
     EXPECT_EQ(kUses.size(), 2u);
     EXPECT_TRUE(Sent(0).empty());
+}
+
+TEST_F(GameSkillUseTest, SittingSendsThePositionThenTheSitAndASecondPressWithinTwoSecondsDoesNothing)
+{
+    uint32_t uiNow = 10000;
+    m_kGame.SetClock([&uiNow] { return uiNow; });
+    MainChar* pkMain = g_PKMAINCHAR;
+    m_kGame.ToggleSit();
+    EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 39)}));
+    EXPECT_EQ(pkMain->GetActMode(), 4);
+    // Pressed again at once and 2000 ms later: still within the repeat time.
+    m_kGame.ToggleSit();
+    uiNow += 1999;
+    m_kGame.ToggleSit();
+    EXPECT_TRUE(Sent(0).empty());
+    // Later: seated, so the stand request.
+    uiNow += 2000;
+    m_kGame.ToggleSit();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(8, 42)}));
+    // While a skill request runs nothing is sent.
+    uiNow += 5000;
+    pkMain->SetActMode(1);
+    m_kGame.SetActionMode(2);
+    m_kGame.ToggleSit();
+    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_EQ(pkMain->GetActMode(), 1);
+}
+
+TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeconds)
+{
+    PartyName kMate{};
+    std::memcpy(kMate.data(), "Mate", 4);
+    PartyInfo::Get().AddMember(kMate);
+    m_kGame.SetFrameTime(100.0f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
+    PartyInfo::Get().Reset();
+    std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 23)}));
+    // Too soon: the waiting text and nothing sent; five seconds later it goes off.
+    m_kGame.SetFrameTime(104.9f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_TRUE(Sent(0).empty());
+    m_kGame.SetFrameTime(105.0f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 24)}));
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalOn) + GameSkillUseTest::Line(gs::kTextRefusalWait) +
+                             GameSkillUseTest::Line(gs::kTextRefusalOff));
+}
+
+TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTargetWhenNoneIsInReach)
+{
+    // Without the world's list nothing happens.
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(GetReportedSeams(), std::vector<std::string>{"Nearby characters of the world"});
+    Char* pkNear = AddPlayer(21, 100.0f);
+    Char* pkOther = AddPlayer(22, 300.0f);
+    Char* pkFar = AddPlayer(23, 2000.0f);
+    std::vector<Char*> kNearby = {pkNear, pkOther};
+    GetGameActionSeams().kNearbyCharacters = [&kNearby] { return kNearby; };
+    GameFrameWork::ResetTargetCycle();
+    const auto Select = [](uint16_t usHandle) { return SkillReq(9, 1, usHandle); };
+    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(3), (SkillFrames{Select(21), Select(22), Select(21)}));
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNear));
+    // The next one lies beyond 900 units: the first is taken again.
+    kNearby = {pkNear, pkFar};
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
+    // Only far characters: the target is cleared ((9, 8)).
+    kNearby = {pkFar};
+    GameFrameWork::ResetTargetCycle();
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 8)}));
+    EXPECT_EQ(g_PKMAINCHAR->GetTarget(), nullptr);
+    // Locked: nothing.
+    m_kGame.SetNearbyTargetLock(true);
+    kNearby = {pkNear};
+    m_kGame.CycleNearbyTarget();
+    EXPECT_TRUE(Sent(0).empty());
+}
+
+TEST_F(GameSkillUseTest, AnswersAndModesReachTheStateThroughTheInstalledOperation)
+{
+    InstallGameStateReceivers();
+    ASSERT_NE(std::string(m_kGame.GetOwnCharacterName()), "");
+    // The friend question's answer frees its name record and tells the world manager.
+    auto* pkName = new CharNameKey(CharNameKey::FromText("Ann"));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kAnswerFriendRequest, reinterpret_cast<uintptr_t>(pkName), 1));
+    auto* pkRemoved = new CharNameKey(CharNameKey::FromText("Bob"));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kRemoveFriend, reinterpret_cast<uintptr_t>(pkRemoved)));
+    const auto kWorld = SentToWorld(2);
+    ASSERT_EQ(kWorld.size(), 2u);
+    std::vector<uint8_t> kAnswer = SkillReq(21, 4);
+    const auto Name16 = [](std::vector<uint8_t>& rkOut, const char* pcName) {
+        char acField[16] = {};
+        std::strncpy(acField, pcName, sizeof(acField));
+        rkOut.insert(rkOut.end(), acField, acField + 16);
+    };
+    Name16(kAnswer, m_kGame.GetOwnCharacterName());
+    Name16(kAnswer, "Ann");
+    kAnswer.push_back(1);
+    EXPECT_EQ(kWorld[0], kAnswer);
+    std::vector<uint8_t> kRemoval = SkillReq(21, 5);
+    Name16(kRemoval, m_kGame.GetOwnCharacterName());
+    Name16(kRemoval, "Bob");
+    EXPECT_EQ(kWorld[1], kRemoval);
+    // Trade answers, the sit key and the movement keys.
+    RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 1);
+    RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 0);
+    RunGameOperation(&m_kGame, GameOperation::kCancelTradeRequest);
+    RunGameOperation(&m_kGame, GameOperation::kToggleSit);
+    EXPECT_EQ(Sent(5), (SkillFrames{SkillReq(19, 6), SkillReq(19, 3), SkillReq(19, 3), SkillReq(8, 18, int32_t(0), int32_t(0)),
+                                    SkillReq(8, 39)}));
+    RunGameOperation(&m_kGame, GameOperation::kPressMoveKey, 3);
+    EXPECT_EQ(m_kGame.GetPointerState().aucDirections[3], 1);
+    EXPECT_EQ(m_kGame.GetPointerState().ucPressed, 1);
+    // The stance switches both ways; seated it stays.
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetMotionMode(0);
+    const int32_t iStance = pkMain->GetBattleStance();
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_NE(pkMain->GetBattleStance(), iStance);
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_EQ(pkMain->GetBattleStance(), iStance);
+    pkMain->EnterMotionMode4();
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_EQ(pkMain->GetBattleStance(), iStance);
 }
