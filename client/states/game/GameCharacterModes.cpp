@@ -30,10 +30,10 @@
 
 namespace
 {
-constexpr uint8_t kActModeSitting = 4;
-constexpr int32_t kMoveSequenceGroup = 100000;
-constexpr int32_t kSeatedMotion = 4;
-constexpr uint32_t kSitBlockingState = 373;
+constexpr uint8_t kModeActModeSitting = 4;
+constexpr int32_t kModeMoveSequenceGroup = 100000;
+constexpr int32_t kModeSeatedMotion = 4;
+constexpr uint32_t kModeSitBlockingState = 373;
 // A press of the sit key within this time of the last accepted one does nothing.
 constexpr uint32_t kSitRepeatMs = 2000;
 // The refusal mode may change once per this time.
@@ -61,12 +61,12 @@ constexpr uint32_t kText2StanceBeginner = 0xACA48DFD;
 constexpr uint32_t kTextWingEmpty = 0x4E3E2E25;
 constexpr uint32_t kTextWingEmptyExists = 0x9BEBE5D9;
 
-bool IsShownWin(PgWin* pkWin)
+bool ModeIsShownWin(PgWin* pkWin)
 {
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
 }
 
-float FlatDistance(const NiPoint3& kA, const NiPoint3& kB)
+float ModeFlatDistance(const NiPoint3& kA, const NiPoint3& kB)
 {
     const float fX = kA.x - kB.x;
     const float fY = kA.y - kB.y;
@@ -98,8 +98,8 @@ void GameFrameWork::ToggleRefusal()
     {
         const GameActionSeams& rkSeams = GetGameActionSeams();
         const bool bMiniHouse = rkSeams.kIsMiniHouseMap && rkSeams.kIsMiniHouseMap();
-        if (bMiniHouse || PartyInfo::Get().GetMemberCount() > 0 || IsShownWin(m_kWindows.m_pkPrivateStoreWin) ||
-            IsShownWin(m_kWindows.m_pkNPCItemWin))
+        if (bMiniHouse || PartyInfo::Get().GetMemberCount() > 0 || ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin) ||
+            ModeIsShownWin(m_kWindows.m_pkNPCItemWin))
         {
             PrintSystemMessage(GetTextByHash(kTextRefusalRefused));
             return;
@@ -149,7 +149,7 @@ void GameFrameWork::ToggleSit()
         PrintSystemMessage(GetText2ByHash(kText2SitRiding));
         return;
     }
-    if (pkMain->IsMoving() || pkMain->HasAbStateOfKind(kSitBlockingState))
+    if (pkMain->IsMoving() || pkMain->HasAbStateOfKind(kModeSitBlockingState))
     {
         PrintSystemMessage(GetText2ByHash(kText2SitNotStill));
         return;
@@ -173,7 +173,7 @@ void GameFrameWork::ToggleSit()
         PrintSystemMessage(GetTextByHash(kTextSitMoving));
         return;
     }
-    if (IsShownWin(m_kWindows.m_pkPrivateStoreWin))
+    if (ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin))
     {
         PrintSystemMessage(GetTextByHash(kTextSitStore));
         return;
@@ -183,13 +183,13 @@ void GameFrameWork::ToggleSit()
         PrintSystemMessage(GetText2ByHash(kText2SitStunned));
         return;
     }
-    if (pkMain->GetActMode() == kActModeSitting)
+    if (pkMain->GetActMode() == kModeActModeSitting)
     {
         SendRequest(BuildEmptyRequest(8, 42, RequestRoute::Zone));
         return;
     }
     pkMain->StopMove(1);
-    pkMain->SetActMode(kActModeSitting);
+    pkMain->SetActMode(kModeActModeSitting);
     SendDept8Cmd18();
     SendRequest(BuildEmptyRequest(8, 39, RequestRoute::Zone));
 }
@@ -200,7 +200,7 @@ void GameFrameWork::SetStanceOn()
     if (pkMain == nullptr || pkMain->GetBattleStance() != 0)
         return;
     pkMain->SetBattleStance(1);
-    if (pkMain->MatchSequenceGroup(kMoveSequenceGroup) == 0)
+    if (pkMain->MatchSequenceGroup(kModeMoveSequenceGroup) == 0)
         pkMain->ReturnToIdle();
 }
 
@@ -210,14 +210,14 @@ void GameFrameWork::SetStanceOff()
     if (pkMain == nullptr || pkMain->GetBattleStance() != 1)
         return;
     pkMain->SetBattleStance(0);
-    if (pkMain->MatchSequenceGroup(kMoveSequenceGroup) == 0)
+    if (pkMain->MatchSequenceGroup(kModeMoveSequenceGroup) == 0)
         pkMain->ReturnToIdle();
 }
 
 void GameFrameWork::ToggleStance()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || IsEditFocused() || pkMain->GetMotionMode() == kSeatedMotion || pkMain->IsSkillCasting() ||
+    if (pkMain == nullptr || IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
         pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1)
         return;
     const bool bBeginner = PlayerCharData::Get().GetLevel() <= kBeginnerLevel;
@@ -266,7 +266,7 @@ void GameFrameWork::PressActionKey()
 void GameFrameWork::SendCurrentMotion()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkMain->GetMotionMode() == kSeatedMotion || IsEditFocused())
+    if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || IsEditFocused())
         return;
     const int32_t iSequence = pkMain->GetMotionSequence();
     if (iSequence < 0)
@@ -423,11 +423,11 @@ void GameFrameWork::CycleNearbyTarget()
         if (const NiCamera* pkCamera = WorldMap::Get().GetCamera())
             kEye = pkCamera->GetWorldTranslate();
     Char* pkChoice = kNearby[ruiIndex];
-    if (pkChoice == nullptr || FlatDistance(kEye, pkChoice->GetPosition()) > kCycleDistance)
+    if (pkChoice == nullptr || ModeFlatDistance(kEye, pkChoice->GetPosition()) > kCycleDistance)
     {
         ruiIndex = 0;
         pkChoice = kNearby[0];
-        if (pkChoice == nullptr || FlatDistance(kEye, pkChoice->GetPosition()) > kCycleDistance)
+        if (pkChoice == nullptr || ModeFlatDistance(kEye, pkChoice->GetPosition()) > kCycleDistance)
         {
             InteractWithCharacter(nullptr);
             ++ruiIndex;

@@ -22,7 +22,11 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
-#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/windows/keymap/KeyRemappingWin.h"
+#include "client/windows/kingdom/KingdomQuestWin.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/map/MiniMapOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -40,6 +44,7 @@ class AnnounceWin;
 class Char;
 class ChatDisplayWin;
 class ChatDisplayWin2;
+class KeyBindingList;
 class NiInputKeyboard;
 class NiNode;
 class NiPoint3;
@@ -64,8 +69,12 @@ class GameFrameWork final : public PgFrameWork,
                             public HelpWinOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
-                            public KingdomQuestOwner,
-                            public PromiseWinOwner
+                            public KingdomQuestWinOwner,
+                            public PromiseWinOwner,
+                            public ActionWinOwner,
+                            public MiniMapOwner,
+                            public FullMapOwner,
+                            public KeyRemappingOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -635,8 +644,8 @@ public:
     void ToggleInventoryWin();
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
-    void OpenKingdomQuestWin();
-    void CloseKingdomQuestWin();
+    void OpenKingdomQuestWin() override;
+    void CloseKingdomQuestWin() override;
     void OpenQuestWinPage(int32_t iPage);
     void CloseQuestWin();
     void OpenHelpWin();
@@ -646,7 +655,7 @@ public:
     void CloseWingStoneMapWin();
     void CloseShopWin();
     void OpenActionWin();
-    void CloseActionWin();
+    void CloseActionWin() override;
     void BringFriendAddWinToFront();
     void CloseFriendAddWin() override;
     void OpenFriendAddWinForTarget();
@@ -776,8 +785,8 @@ public:
     void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
-    uint8_t GetOwnLevel() const;
-    uint8_t GetMapType() const;
+    uint8_t GetOwnLevel() const override;
+    uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
 
     // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
@@ -791,6 +800,64 @@ public:
     void BringAddWinToFront(PgWin* pkTabWin) override;
     void SendToWorld(const WindowRequest& kRequest) override;
     bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
+
+    // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
+    bool IsMainCharBusy() const override;
+    uint32_t GetMainCharActionState() const override;
+    uint32_t GetMainCharMotionMode() const override;
+    const char* GetSelectedTargetName() const override;
+    void StopFollowAndAutoRun() override;
+    void ParseChatInput(const char* pcLine) override;
+    void ShowActionWinAt(int32_t iX, int32_t iY) override;
+    uint32_t GetHPStoneCount() const override;
+    uint32_t GetSPStoneCount() const override;
+    bool FindFurnitureEmotion(uint8_t ucActionId, uint8_t& rucMotion) const override;
+    bool IsFurnitureUseSet() const override;
+    bool HasSelectedFurniture() const override;
+    void UseFurnitureAtCursor(uint8_t ucMotion) override;
+    void LeaveFurniture() override;
+    PremiumActionItem GetPremiumSlotItem(uint32_t uiSlot) const override;
+    void PlayItemSound(uint16_t usItemId) override;
+
+    // ---- Owner of the mini map and the full map ---------------------------------------------------------
+    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
+    bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override;
+    bool GetMainCharacter(MapCharacter& rkOut) override;
+    // Reads only a record the party still holds (any other pointer answers false).
+    bool ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut) override;
+    uint32_t GetMainCharGuildId() override;
+    bool GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond) override;
+    bool GetGuildTournamentEntryValue(uint8_t& rucValue) override;
+    std::string GetCurrentMapTitle() override;
+    bool GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed) override;
+    void TogglePartyMatchingWin() override;
+    std::vector<FullMapViewRow> GetMapViewRows() override;
+    bool GetCurrentMapName(char (&racName)[12]) override;
+    bool LoadOtherMapTexture(const char* pcName12) override;
+    NiTexture* GetOtherMapTexture() override;
+    bool GetViewName(uint16_t usHandle, std::string& rkName) override;
+    std::vector<QuestTargetPlace> GetQuestTargetPlaces() override;
+    bool HasQuestTexts() override;
+    uint32_t GetQuestState(uint16_t usQuestId) override;
+    bool IsQuestOpen(uint16_t usQuestId) override;
+    std::string GetQuestName(uint16_t usQuestId) override;
+    bool GetMobName(uint16_t usMobId, std::string& rkName) override;
+    std::string BuildMobLine(const QuestTargetPlace& kPlace, size_t uiTarget) override;
+    std::string BuildItemLine(const QuestTargetPlace& kPlace, size_t uiItem) override;
+    std::string BuildLevelLine(const QuestTargetPlace& kPlace) override;
+    std::string BuildExtraLine(const QuestTargetPlace& kPlace) override;
+    std::string BuildTargetText(uint16_t usQuestId, uint16_t usTargetId) override;
+    bool IsTargetPending(uint16_t usQuestId, uint16_t usTargetId) override;
+    // The world map window through the window registry (null until its library registers it).
+    PgWin* CreateWorldMapWin() override;
+
+    // ---- Owner of the key remapping window ----------------------------------------------------------------
+    // The state's key bindings, evaluated once per frame by the game logic.
+    KeyBindingList* GetKeyBindings() override;
+    void SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText) override;
+    void RefreshQuickSlotLabels() override;
+    void RefreshKeyMapping() override;
+    bool HasServerKeyMap() const override;
 
 private:
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -857,6 +924,8 @@ private:
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
+    // The key bindings of the game (made on entering, filled by the key map), evaluated each frame.
+    NiRefPtr<KeyBindingList> m_spKeyMap;
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;

@@ -25,19 +25,18 @@
 
 namespace
 {
-constexpr float kReachMargin = 50.0f;
-constexpr uint16_t kNoSkill = 0xFFFF;
-constexpr int32_t kLockedSequenceGroup = 500000;
-constexpr int kEventCollect = 31;
-constexpr int kEventGather = 32;
-constexpr int kEventProduce = 34;
+constexpr float kUseReachMargin = 50.0f;
+constexpr uint16_t kUseNoSkill = 0xFFFF;
+constexpr int32_t kUseLockedSequenceGroup = 500000;
+constexpr int kUseEventCollect = 31;
+constexpr int kUseEventGather = 32;
+constexpr int kUseEventProduce = 34;
 // A skill whose weapon kind is this one needs no weapon check.
-constexpr uint32_t kAnyWeaponKind = 6;
+constexpr uint32_t kUseAnyWeaponKind = 6;
 // Within this range a skill on a monster stops a walk even when it may be used while moving.
-constexpr uint32_t kMeleeSkillRange = 51;
+constexpr uint32_t kUseMeleeSkillRange = 51;
 // The furniture activity places the character exactly on its spot within this distance.
-constexpr float kFurnitureSnapDistance = 1.5f;
-constexpr int32_t kSeatedMotion = 4;
+constexpr float kUseFurnitureSnapDistance = 1.5f;
 
 constexpr uint32_t kTextTooLittleSp = 0x2A664B39;
 constexpr uint32_t kTextWrongWeapon = 0xE9E1202B;
@@ -61,7 +60,7 @@ struct SkillUseRow
 bool ReadSkillUseRow(uint16_t usSkillId, SkillUseRow& rkRow)
 {
     const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
-    if (pkTable == nullptr || usSkillId == kNoSkill)
+    if (pkTable == nullptr || usSkillId == kUseNoSkill)
         return false;
     ByteReader kRow = pkTable->GetReaderById(usSkillId);
     const auto U32At = [&kRow](size_t uiOffset) {
@@ -98,7 +97,7 @@ int64_t SkillSpCost(const SkillUseRow& kRow)
     return lCost > 0 ? lCost : 0;
 }
 
-float FlatDistance(const NiPoint3& kA, const NiPoint3& kB)
+float SkillFlatDistance(const NiPoint3& kA, const NiPoint3& kB)
 {
     const float fX = kA.x - kB.x;
     const float fY = kA.y - kB.y;
@@ -106,16 +105,16 @@ float FlatDistance(const NiPoint3& kA, const NiPoint3& kB)
 }
 
 // The main character may not use skills while one of its action counters is set.
-bool CanUseSkills(const MainChar* pkMain)
+bool MainCanUseSkills(const MainChar* pkMain)
 {
     return pkMain->GetStopCount(0) == 0 && pkMain->GetStopCount(1) == 0 && pkMain->GetStopCount(2) == 0;
 }
 
-void BroadcastGatherEvents(const Char* pkMain)
+void SkillGatherEvents(const Char* pkMain)
 {
-    BroadcastRootEvent(kEventCollect, 0);
+    BroadcastRootEvent(kUseEventCollect, 0);
     if (pkMain->IsProducing())
-        BroadcastRootEvent(kEventProduce, 0);
+        BroadcastRootEvent(kUseEventProduce, 0);
 }
 
 // Whether a skill of the target kind takes this target (0 non-hostile, 3 hostile, 7 living).
@@ -152,7 +151,7 @@ void GameFrameWork::EndSkillUse()
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return;
-    pkMain->SetPendingSkill(kNoSkill);
+    pkMain->SetPendingSkill(kUseNoSkill);
     pkMain->ClearActivity();
     pkMain->SetChase(false);
     if (m_iActionMode == 1)
@@ -170,7 +169,7 @@ void GameFrameWork::EndSkillUse()
 void GameFrameWork::RunSkillActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain->MatchSequenceGroup(kLockedSequenceGroup) != 0 || pkMain->IsKilled() || pkMain->IsRiding())
+    if (pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0 || pkMain->IsKilled() || pkMain->IsRiding())
     {
         pkMain->ClearActivity();
         return;
@@ -182,17 +181,17 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
         pkMain->ClearActivity();
         return;
     }
-    if (!CanUseSkills(pkMain))
+    if (!MainCanUseSkills(pkMain))
     {
         pkMain->ClearActivity();
-        pkMain->SetPendingSkill(kNoSkill);
+        pkMain->SetPendingSkill(kUseNoSkill);
         return;
     }
     if (IsSpecialSkillId(usSkill))
     {
         pkMain->ClearActivity();
         if (IsGatheringSkill(usSkill))
-            BroadcastRootEvent(kEventGather, usSkill);
+            BroadcastRootEvent(kUseEventGather, usSkill);
         return;
     }
     if (PlayerCharData::Get().GetSP() < SkillSpCost(kRow))
@@ -237,7 +236,7 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
         else
         {
             const float fReach = pkMain->GetSkillReach(pkTarget, usSkill);
-            if (fReach + kReachMargin > FlatDistance(pkMain->GetPosition(), pkTarget->GetPosition()))
+            if (fReach + kUseReachMargin > SkillFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition()))
                 UseSkillOnTarget(usSkill, fFrameTime, pkTarget);
             else
             {
@@ -256,7 +255,7 @@ void GameFrameWork::RunGroundSkillActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     const uint16_t usSkill = pkMain->GetPendingSkill();
-    if (usSkill != kNoSkill && UseSkillAtPoint(usSkill, fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
+    if (usSkill != kUseNoSkill && UseSkillAtPoint(usSkill, fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
         m_iActionMode = 2;
     pkMain->ClearActivity();
 }
@@ -293,7 +292,7 @@ void GameFrameWork::RunFurnitureActivity(float)
         return;
     }
     const NiPoint3 kAt = pkMain->GetPosition();
-    const float fDistance = FlatDistance(kAt, kPlace.kNode);
+    const float fDistance = SkillFlatDistance(kAt, kPlace.kNode);
     if (pkMain->GetMotionMode() != 0 && fDistance > 0.0f)
     {
         // Seated elsewhere: stand up first; the next use starts from there.
@@ -303,7 +302,7 @@ void GameFrameWork::RunFurnitureActivity(float)
     }
     if (fDistance > 0.0f)
     {
-        if (fDistance <= kFurnitureSnapDistance)
+        if (fDistance <= kUseFurnitureSnapDistance)
             pkMain->PlaceAt(kPlace.kNode, Char::kNoDirection);
         else
         {
@@ -325,7 +324,7 @@ void GameFrameWork::RunFurnitureActivity(float)
 void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kLockedSequenceGroup) != 0 ||
+    if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0 ||
         pkMain->IsMetamorphosed())
         return;
     pkMain->SetMotionMode(0);
@@ -337,9 +336,9 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
     }
     if (pkMain->IsKilled())
         return;
-    if (kRow.uiWeaponKind != kAnyWeaponKind && !CheckWeaponReady())
+    if (kRow.uiWeaponKind != kUseAnyWeaponKind && !CheckWeaponReady())
     {
-        pkMain->SetPendingSkill(kNoSkill);
+        pkMain->SetPendingSkill(kUseNoSkill);
         pkMain->ClearActivity();
         pkMain->SetChase(false);
         return;
@@ -349,9 +348,9 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         PrintSystemMessage(GetTextByHash(kTextNotReady));
         return;
     }
-    pkMain->SetPendingSkill(kNoSkill);
+    pkMain->SetPendingSkill(kUseNoSkill);
     pkMain->ClearActivity();
-    const bool bMeleeOnMonster = pkTarget != nullptr && pkTarget->IsMob() && kRow.uiRange < kMeleeSkillRange;
+    const bool bMeleeOnMonster = pkTarget != nullptr && pkTarget->IsMob() && kRow.uiRange < kUseMeleeSkillRange;
     if (pkMain->IsMoving() && (bMeleeOnMonster || !IsSkillUsableWhileMoving(usSkillId)))
     {
         SetAutoRun(false);
@@ -359,7 +358,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         pkMain->StopMove(1);
         SendDept8Cmd18();
     }
-    BroadcastGatherEvents(pkMain);
+    SkillGatherEvents(pkMain);
     if (m_iActionMode == 1)
         m_iActionMode = 0;
     pkMain->ApplyPendingSkillShots();
@@ -384,7 +383,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
 bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32_t iY)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kLockedSequenceGroup) != 0)
+    if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0)
         return false;
     pkMain->SetMotionMode(0);
     const Inventory& rkInventory = Inventory::Get();
@@ -393,7 +392,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
         if (!pkCharm->IsUsable())
         {
             CheckWeaponReady();
-            pkMain->SetPendingSkill(kNoSkill);
+            pkMain->SetPendingSkill(kUseNoSkill);
             pkMain->ClearActivity();
             pkMain->SetChase(false);
             return false;
@@ -414,7 +413,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
     }
     pkMain->StopMove(1);
     pkMain->ClearActivity();
-    pkMain->SetPendingSkill(kNoSkill);
+    pkMain->SetPendingSkill(kUseNoSkill);
     if (pkMain->IsMoving() && !IsSkillUsableWhileMoving(usSkillId))
     {
         SetAutoRun(false);
@@ -422,10 +421,10 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
         pkMain->StopMove(1);
         SendDept8Cmd18();
     }
-    BroadcastGatherEvents(pkMain);
+    SkillGatherEvents(pkMain);
     SkillUseRow kRow;
     const bool bRow = ReadSkillUseRow(usSkillId, kRow);
-    if (bRow && (kRow.uiWeaponKind == kAnyWeaponKind || CheckWeaponReady()))
+    if (bRow && (kRow.uiWeaponKind == kUseAnyWeaponKind || CheckWeaponReady()))
     {
         pkMain->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkillId);
         if (kRow.uiCastMs != 0)
@@ -485,7 +484,7 @@ bool GameFrameWork::ChooseGroundPoint(bool bClick)
     const uint16_t usSkill = pkMain->GetPendingSkill();
     SkillUseRow kRow;
     const float fRange = ReadSkillUseRow(usSkill, kRow) ? static_cast<float>(kRow.uiRange) : 0.0f;
-    if (FlatDistance(pkMain->GetPosition(), kPoint) <= fRange)
+    if (SkillFlatDistance(pkMain->GetPosition(), kPoint) <= fRange)
     {
         if (UseSkillAtPoint(usSkill, m_fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
             m_iActionMode = 2;
