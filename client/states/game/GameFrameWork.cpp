@@ -79,6 +79,8 @@ GameFrameWork::GameFrameWork()
 {
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
     m_kRequestThrottle.reserve(100);
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
 }
 
 GameFrameWork::~GameFrameWork()
@@ -258,7 +260,8 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
-    m_spKeyMap = nullptr;
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
     m_pkChatDisplayWin = nullptr;
     m_pkSysMsgDisplayWin = nullptr;
     m_pkAnnounceWin = nullptr;
