@@ -18,6 +18,7 @@
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/pattern/ExitCountdownTarget.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiCamera.h"
 #include "platform/os/ByteReader.h"
@@ -441,4 +442,21 @@ void GameFrameWork::CycleNearbyTarget()
 void GameFrameWork::ResetTargetCycle()
 {
     CycleIndex() = 0;
+}
+
+// ---- The exit window ----------------------------------------------------------------------------------------
+
+bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
+{
+    PgWin* pkWin = m_kWindows.m_pkWeaponTitleMsgHost;
+    auto* pkExit = dynamic_cast<ExitCountdownTarget*>(pkWin);
+    if (pkExit == nullptr)
+    {
+        ReportSeam("Exit window");
+        return false;
+    }
+    pkExit->SetExitCommand(uiKind);
+    pkExit->SetKeyBindingOwner(this);
+    UiWindowManager::Get().OpenWindow(pkWin);
+    return true;
 }

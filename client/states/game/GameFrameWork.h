@@ -156,6 +156,9 @@ public:
     void ExitToCharacterSelect();
     void ExitToServerSelect();
     void ExitToLogin();
+    // The exit window told the exit kind (0 server list, 1 character selection, 2 login) and the
+    // owner of the key bindings, then opened; false when there is no exit window.
+    bool OpenExitWindow(uint32_t uiKind);
     // Message 25: the settings sent, skill lists and abnormal states emptied, every session closed
     // and the program asked to quit.
     void QuitGame();

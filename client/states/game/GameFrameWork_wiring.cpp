@@ -126,6 +126,9 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
             return false;
         pkState->ShowWingStoneMenu();
         return true;
+    case GameOperation::kOpenExitWindow:
+        rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
+        return true;
     case GameOperation::kCharacterClicked:
         pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;

@@ -26,6 +26,7 @@
 #include "client/windows/map/MiniMapWin.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/ui/UiSceneSeam.h"
+#include "client/windows/pattern/ExitCountdownTarget.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 #include "engine/core/system/NiSystem.h"
@@ -762,6 +763,64 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
     m_upGame->GetZoneSession()->Flush();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
+}
+
+namespace game_window_set_tests
+{
+// An exit window that records what the state tells it.
+class RecordingExitWin final : public PgWinFrame, public ExitCountdownTarget
+{
+public:
+    void SetExitCommand(uint32_t uiKind) override { m_kKinds.push_back(uiKind); }
+    void SetKeyBindingOwner(KeyMapOwner* pkOwner) override { m_pkOwner = pkOwner; }
+    std::vector<uint32_t> m_kKinds;
+    KeyMapOwner* m_pkOwner = nullptr;
+};
+}  // namespace game_window_set_tests
+
+TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheServer)
+{
+    using game_window_set_tests::RecordingExitWin;
+    RegisterGameWindow("WeaponTitleMsgHost", [](PgEventSink*, int32_t) -> PgWin* {
+        return CreateWindowOf<RecordingExitWin>(
+            [](RecordingExitWin& rkWin) { return rkWin.PgWin::Create(0, 0, 200, 100, nullptr, "ExitWin", 0); });
+    });
+    InstallGameStateReceivers();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkExit = dynamic_cast<RecordingExitWin*>(W().m_pkWeaponTitleMsgHost);
+    ASSERT_NE(pkExit, nullptr);
+    EXPECT_FALSE(IsShown(pkExit));
+    // Character selection (1), the server list (0), the login (2), each through its message.
+    m_upGame->OnFrameWorkMessage(23, 0, 0);
+    EXPECT_TRUE(IsShown(pkExit));
+    EXPECT_EQ(pkExit->m_pkOwner, static_cast<KeyMapOwner*>(m_upGame.get()));
+    m_upGame->OnFrameWorkMessage(22, 0, 0);
+    m_upGame->OnFrameWorkMessage(24, 0, 0);
+    EXPECT_EQ(pkExit->m_kKinds, (std::vector<uint32_t>{1, 0, 2}));
+    // Each exit halts the character (its position, (8, 18), when it has one) and sends (4, 113).
+    NetworkManager::Instance().GetCurrentSession()->Flush();
+    const uint16_t usExit = (4 << 10) | 113;
+    const std::vector<uint8_t> kExitFrame{uint8_t(usExit & 0xFF), uint8_t(usExit >> 8)};
+    const auto CountExits = [&] {
+        const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+        return std::count(kFrames.begin(), kFrames.end(), kExitFrame);
+    };
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return CountExits() >= 3; }, 3000));
+    EXPECT_EQ(CountExits(), 3);
     m_upGame->ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
