@@ -8,6 +8,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/PlayerCharData.h"
 #include "client/data/TextLookup.h"
@@ -16,6 +17,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameHelpers.h"
 #include "client/states/select/AppearanceLists.h"
+#include "client/ui/MessageWin.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
@@ -61,6 +63,10 @@ constexpr uint32_t kText2SitStunned = 0x786078BD;
 constexpr uint32_t kText2StanceBeginner = 0xACA48DFD;
 constexpr uint32_t kTextWingEmpty = 0x4E3E2E25;
 constexpr uint32_t kTextWingEmptyExists = 0x9BEBE5D9;
+constexpr uint32_t kText2ItemBoxQuestion = 0x2EB58D86;
+constexpr size_t kItemBoxFlagOffset = 379;
+constexpr uintptr_t kMsgItemBoxYes = 241;
+constexpr uintptr_t kMsgItemBoxNo = 242;
 
 bool ModeIsShownWin(PgWin* pkWin)
 {
@@ -451,12 +457,32 @@ bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
     PgWin* pkWin = m_kWindows.m_pkWeaponTitleMsgHost;
     auto* pkExit = dynamic_cast<ExitCountdownTarget*>(pkWin);
     if (pkExit == nullptr)
-    {
-        ReportSeam("Exit window");
         return false;
-    }
     pkExit->SetExitCommand(uiKind);
     pkExit->SetKeyBindingOwner(this);
     UiWindowManager::Get().OpenWindow(pkWin);
+    return true;
+}
+
+// ---- The item question box ----------------------------------------------------------------------------------
+
+bool GameFrameWork::AskItemMessageBox(uint16_t usItemId)
+{
+    // Only items whose row asks for it (its byte 379 is 1), and one box at a time.
+    const ItemInfoTable* pkItems = ItemInfoTable::GetInstance();
+    if (pkItems == nullptr || m_bItemBoxOpen)
+        return false;
+    ByteReader kRow = pkItems->GetReaderById(usItemId);
+    if (!kRow.Seek(kItemBoxFlagOffset) || kRow.U8() != 1 || !kRow.Ok())
+        return false;
+    MessageWin* pkBox = ShowMessageWin(2, "%s", GetText2ByHash(kText2ItemBoxQuestion));
+    if (pkBox == nullptr)
+        return false;
+    FrameWorkMessage kYes;
+    kYes.auiArgs[0] = kMsgItemBoxYes;
+    FrameWorkMessage kNo;
+    kNo.auiArgs[0] = kMsgItemBoxNo;
+    pkBox->SetButtonCommands(this, &kYes, &kNo);
+    m_bItemBoxOpen = true;
     return true;
 }

@@ -157,7 +157,7 @@ public:
     void ExitToServerSelect();
     void ExitToLogin();
     // The exit window told the exit kind (0 server list, 1 character selection, 2 login) and the
-    // owner of the key bindings, then opened; false when there is no exit window.
+    // owner of the key bindings, then opened; false (nothing done) when there is no exit window.
     bool OpenExitWindow(uint32_t uiKind);
     // Message 25: the settings sent, skill lists and abnormal states emptied, every session closed
     // and the program asked to quit.
@@ -337,7 +337,7 @@ public:
     // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
     // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
-    // (4, 188) with the answer byte.
+    // (4, 188) with the answer byte; the item question box counts as answered.
     void SendDept4Cmd188(uint8_t ucAnswer);
     // Picks up the ground items near the main character (mode 0: the nearest, 1: all).
     void PickUpNearbyItems(int32_t iMode);
@@ -775,6 +775,10 @@ public:
     void CycleNearbyTarget();
     static void ResetTargetCycle();
     void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
+    // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
+    // box whose buttons post 241 (yes) and 242 (no), answered by (4, 188). True when shown.
+    bool AskItemMessageBox(uint16_t usItemId);
+    bool IsItemBoxOpen() const { return m_bItemBoxOpen; }
 
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
     // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
@@ -923,6 +927,7 @@ private:
     bool m_bSitPressed = false;
     uint32_t m_uiLastSitMs = 0;
     bool m_bNearbyTargetLock = false;
+    bool m_bItemBoxOpen = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;

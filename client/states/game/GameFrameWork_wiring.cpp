@@ -127,8 +127,9 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->ShowWingStoneMenu();
         return true;
     case GameOperation::kOpenExitWindow:
+        // Without an exit window of its own the operation goes on to the receiver before.
         rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
-        return true;
+        return rbResult;
     case GameOperation::kCharacterClicked:
         pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;

@@ -11,6 +11,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/DataTableWriter.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/SkillTables.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/TextData.h"
@@ -114,6 +115,7 @@ protected:
         GameFrameWork::RefusalFlag() = 0;
         ActiveSkillTable::Release();
         ActiveSkillViewTable::Release();
+        ItemInfoTable::Release();
         TextData::Release();
         TextData2::Release();
         std::filesystem::remove_all(m_kLogFolder);
@@ -528,4 +530,25 @@ TEST_F(GameSkillUseTest, AnswersAndModesReachTheStateThroughTheInstalledOperatio
     pkMain->EnterMotionMode4();
     RunGameOperation(&m_kGame, GameOperation::kToggleStance);
     EXPECT_EQ(pkMain->GetBattleStance(), iStance);
+}
+
+TEST_F(GameSkillUseTest, TheItemQuestionBoxOpensOnceForItemsThatAskAndItsAnswerIsSent)
+{
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, ucAsk] : {std::pair<uint16_t, uint8_t>{500, 1}, std::pair<uint16_t, uint8_t>{501, 0}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("Item", 32).PutZeros(379 - 34).PutU8(ucAsk).PutZeros(20)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(501));
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(777));
+    ASSERT_TRUE(m_kGame.AskItemMessageBox(500));
+    // One box at a time.
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(500));
+    // Its first button posts 241: the answer 1 goes out and another box may open.
+    m_kGame.OnFrameWorkMessage(241, 0, 0);
+    EXPECT_FALSE(m_kGame.IsItemBoxOpen());
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(1))}));
+    EXPECT_TRUE(m_kGame.AskItemMessageBox(500));
+    m_kGame.OnFrameWorkMessage(242, 0, 0);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
 }
