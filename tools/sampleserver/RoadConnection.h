@@ -69,6 +69,9 @@ protected:
     void Close(const std::string& kWhy);
     // A request of the game's chat commands: logged, its layout checked; false for other pairs.
     bool CheckChatCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // A request of the player's actions in the world (skills, targets, modes, answers): logged, its
+    // layout checked, a skill request answered; false for other pairs.
+    bool CheckActionCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     std::string Who() const { return m_kRole + "#" + std::to_string(m_iNumber); }
 
     const SampleScenario& m_kScenario;

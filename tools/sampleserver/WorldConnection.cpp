@@ -114,6 +114,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
     }
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && CheckActionCommand(false, iDepartment, iCommand, rkPayload, kName))
+        return;
     // The game's own requests on this session are not this road's to check.
     if (m_bInGame)
     {

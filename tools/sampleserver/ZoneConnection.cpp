@@ -76,6 +76,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnTarget(rkPayload, kName);
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame)
     {
         Log(kName + " in game, not checked (" + std::to_string(rkPayload.Size()) + " bytes)");

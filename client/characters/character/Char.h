@@ -444,6 +444,13 @@ public:
     uint16_t GetAttackTarget() const { return m_usAttackTarget; }
     float GetSkillFireTime() const { return m_fSkillFireTime; }
     bool IsActionFired() const { return m_bActionFired; }
+    // The skill-fired flag set or cleared; set from clear while the action state is neither 0 nor
+    // 6, the action state becomes 5 (the skill goes on to its release).
+    void SetSkillFired(bool bFired);
+    // The point where the server holds the character after a ground skill (sets the server
+    // position flag).
+    void SetServerPosition(float fX, float fY);
+    const NiPoint3& GetServerPosition() const { return m_kServerPosition; }
     // Reach in world units for a normal attack, for standing at the target and for a skill.
     float GetAttackReach(const Char* pkTarget) const;
     float GetTargetReach(const Char* pkTarget) const;
@@ -599,6 +606,7 @@ private:
     bool m_bActionFired = false;
     bool m_bSkillResult = false;
     bool m_bServerPosition = false;
+    NiPoint3 m_kServerPosition;
     JumpController m_kJump;
     bool m_bWeaponsShown = false;
     bool m_bDoorChangePending = false;

@@ -362,3 +362,16 @@ bool Char::HasPassedHitMoment()
         fHit = pkSequence->GetEndKeyTime();
     return pkSequence->GetAccumulatedTime() >= fHit;
 }
+
+void Char::SetSkillFired(bool bFired)
+{
+    if (bFired && !m_bActionFired && m_iActionState != 0 && m_iActionState != 6)
+        m_iActionState = 5;
+    m_bActionFired = bFired;
+}
+
+void Char::SetServerPosition(float fX, float fY)
+{
+    m_kServerPosition = NiPoint3(fX, fY, m_kServerPosition.z);
+    m_bServerPosition = true;
+}

@@ -95,6 +95,9 @@ public:
     int32_t GetMoveKind() const { return m_iMoveKind; }
     void SetChase(bool bChase) { m_bChase = bChase; }
     bool IsChasing() const { return m_bChase; }
+    // The skill chosen by a skill key and waiting for the action machine (0xFFFF none).
+    void SetPendingSkill(uint16_t usSkillId) { m_usPendingSkill = usSkillId; }
+    uint16_t GetPendingSkill() const { return m_usPendingSkill; }
     int32_t GetMoveState() const { return m_iMoveState; }
     bool IsFollowing() const { return m_bFollowing; }
     uint32_t GetPathPointCount() const { return m_uiPointCount; }
@@ -163,6 +166,7 @@ private:
     bool m_bLastSample = false;
     bool m_bChase = false;
     int32_t m_iActivity = 0;
+    uint16_t m_usPendingSkill = 0xFFFF;
     int32_t m_iRequestValue = 0;
     int32_t m_iRequestId = -1;
     NiPoint3 m_kMoveTarget;

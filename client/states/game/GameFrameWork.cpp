@@ -1,4 +1,5 @@
 #include "client/states/game/GameFrameWork.h"
+#include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/PgApplication.h"
@@ -81,6 +82,8 @@ GameFrameWork::GameFrameWork()
 {
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
     m_kRequestThrottle.reserve(100);
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
 }
 
 GameFrameWork::~GameFrameWork()
@@ -125,6 +128,9 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     DrawLoadingScreen(0);
     if (!TakeSessions())
         return false;
+    // The game's binding list, posting to this state; the key map fills it.
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
     if (kSeams.kBuildKeyBindings)
     {
         if (!kSeams.kBuildKeyBindings(this))
@@ -276,6 +282,8 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
     m_pkChatDisplayWin = nullptr;
     m_pkSysMsgDisplayWin = nullptr;
     m_pkAnnounceWin = nullptr;

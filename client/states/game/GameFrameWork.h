@@ -22,7 +22,11 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
-#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/windows/keymap/KeyRemappingWin.h"
+#include "client/windows/kingdom/KingdomQuestWin.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/map/MiniMapOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -66,8 +70,12 @@ class GameFrameWork final : public PgFrameWork,
                             public HelpWinOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
-                            public KingdomQuestOwner,
-                            public PromiseWinOwner
+                            public KingdomQuestWinOwner,
+                            public PromiseWinOwner,
+                            public ActionWinOwner,
+                            public MiniMapOwner,
+                            public FullMapOwner,
+                            public KeyRemappingOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -149,6 +157,9 @@ public:
     void ExitToCharacterSelect();
     void ExitToServerSelect();
     void ExitToLogin();
+    // The exit window told the exit kind (0 server list, 1 character selection, 2 login) and the
+    // owner of the key bindings, then opened; false (nothing done) when there is no exit window.
+    bool OpenExitWindow(uint32_t uiKind);
     // Message 25: the settings sent, skill lists and abnormal states emptied, every session closed
     // and the program asked to quit.
     void QuitGame();
@@ -205,6 +216,28 @@ public:
     bool PickUnderCursor(GameHit& rkHit);
     // The millisecond clock of the skill-request timeout (tests give their own).
     void SetClock(std::function<uint32_t()> kClock) { m_kClock = std::move(kClock); }
+
+    // ---- Skill use (GameSkillUse.cpp) -------------------------------------------------------------------
+    // A skill key: the skill waits as the main character's pending skill and activity 4 starts
+    // (only while no skill request runs).
+    void PressSkillKey(uint16_t usSkillId);
+    // The checks of a skill on a target, then the character starts it and (9, 64) is sent.
+    void UseSkillOnTarget(uint16_t usSkillId, float fTime, Char* pkTarget);
+    // The checks of a skill at a point, then the character starts it and (9, 65) is sent; false
+    // when it was refused or reset (true also when a cooldown refused it with its text).
+    bool UseSkillAtPoint(uint16_t usSkillId, float fTime, int32_t iX, int32_t iY);
+    // (9, 64) / (9, 65) when the request state allows (0 / 1, no cast cancelled) and the SP covers
+    // the cost; walking becomes running first; (8, 18) before a skill on a target. State 2 after.
+    void SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget);
+    void SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY);
+    // While a ground skill waits for its point: the ground under the cursor is taken; in range the
+    // skill is cast there, else (on a click) the character walks into range. False when nothing was
+    // picked or (without a click) nothing was done.
+    bool ChooseGroundPoint(bool bClick);
+    int32_t GetGroundSkillX() const { return m_iGroundSkillX; }
+    int32_t GetGroundSkillY() const { return m_iGroundSkillY; }
+    uint16_t GetSkillTargetHandle() const { return m_usSkillTargetHandle; }
+    uint16_t GetSkillIndex() const { return m_usSkillIndex; }
 
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
@@ -305,7 +338,7 @@ public:
     // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
     // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
-    // (4, 188) with the answer byte.
+    // (4, 188) with the answer byte; the item question box counts as answered.
     void SendDept4Cmd188(uint8_t ucAnswer);
     // Picks up the ground items near the main character (mode 0: the nearest, 1: all).
     void PickUpNearbyItems(int32_t iMode);
@@ -617,8 +650,8 @@ public:
     void ToggleInventoryWin();
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
-    void OpenKingdomQuestWin();
-    void CloseKingdomQuestWin();
+    void OpenKingdomQuestWin() override;
+    void CloseKingdomQuestWin() override;
     void OpenQuestWinPage(int32_t iPage);
     void CloseQuestWin();
     void OpenHelpWin();
@@ -628,7 +661,7 @@ public:
     void CloseWingStoneMapWin();
     void CloseShopWin();
     void OpenActionWin();
-    void CloseActionWin();
+    void CloseActionWin() override;
     void BringFriendAddWinToFront();
     void CloseFriendAddWin() override;
     void OpenFriendAddWinForTarget();
@@ -704,6 +737,52 @@ public:
     // Walking (act mode 1) and running (2) switched, told with (8, 8).
     void ToggleWalkRun();
 
+    // ---- Modes and answers of the main character (GameCharacterModes.cpp) -------------------------------
+    // The refusal mode on ((2, 23), refused in a mini-house, a party, a store or an NPC service)
+    // or off ((2, 24)); at most once per 5 s of frame time, else its waiting text.
+    void ToggleRefusal();
+    // (2, 23) with true, (2, 24) with false.
+    void SendEventState(bool bOn);
+    // Sitting down ((8, 18), then (8, 39)) or standing up ((8, 42)) with the refusals' texts; a
+    // second press within 2000 ms does nothing.
+    void ToggleSit();
+    // The battle stance on or off (the idle played again unless walking or running).
+    void SetStanceOn();
+    void SetStanceOff();
+    // Switches the stance; beginners (level 20 and below) see the move-mode window while out of it.
+    void ToggleStance();
+    // The main character is not held in place and not casting.
+    bool CanMoveByKeys() const;
+    // A movement key (0 forward, 1 backward, 2 left, 3 right) pressed for the frame's evaluation.
+    void PressMoveKey(int32_t iDirection);
+    // The action key: the current target is acted on.
+    void PressActionKey();
+    // The current motion told to the server: a timed one with (8, 34) and its elapsed
+    // milliseconds, another with (8, 32); nothing while seated or without an action row.
+    void SendCurrentMotion();
+    void UseHpStone();
+    void UseSpStone();
+    // (17, 2): 16-bit id, 8-bit value, 32-bit value.
+    void SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue);
+    // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
+    // heap 16-byte name record (a CharNameKey) the question box allocated.
+    void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);
+    void RemoveFriend(uintptr_t uiNameRecord);
+    // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
+    void AnswerTradeRequest(bool bYes);
+    void CancelTradeRequest();
+    // The wing stone's saved places in the popup panel (entries post 225 + place).
+    void ShowWingStoneMenu();
+    // The next of the world's nearby characters (at most five, within 900 units of the camera)
+    // becomes the target; none in reach clears the target.
+    void CycleNearbyTarget();
+    static void ResetTargetCycle();
+    void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
+    // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
+    // box whose buttons post 241 (yes) and 242 (no), answered by (4, 188). True when shown.
+    bool AskItemMessageBox(uint16_t usItemId);
+    bool IsItemBoxOpen() const { return m_bItemBoxOpen; }
+
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
     // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
     // that turned the camera opens no menu), clicks on characters and the cursor's shape.
@@ -725,8 +804,8 @@ public:
     void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
-    uint8_t GetOwnLevel() const;
-    uint8_t GetMapType() const;
+    uint8_t GetOwnLevel() const override;
+    uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
 
     // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
@@ -740,6 +819,64 @@ public:
     void BringAddWinToFront(PgWin* pkTabWin) override;
     void SendToWorld(const WindowRequest& kRequest) override;
     bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
+
+    // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
+    bool IsMainCharBusy() const override;
+    uint32_t GetMainCharActionState() const override;
+    uint32_t GetMainCharMotionMode() const override;
+    const char* GetSelectedTargetName() const override;
+    void StopFollowAndAutoRun() override;
+    void ParseChatInput(const char* pcLine) override;
+    void ShowActionWinAt(int32_t iX, int32_t iY) override;
+    uint32_t GetHPStoneCount() const override;
+    uint32_t GetSPStoneCount() const override;
+    bool FindFurnitureEmotion(uint8_t ucActionId, uint8_t& rucMotion) const override;
+    bool IsFurnitureUseSet() const override;
+    bool HasSelectedFurniture() const override;
+    void UseFurnitureAtCursor(uint8_t ucMotion) override;
+    void LeaveFurniture() override;
+    PremiumActionItem GetPremiumSlotItem(uint32_t uiSlot) const override;
+    void PlayItemSound(uint16_t usItemId) override;
+
+    // ---- Owner of the mini map and the full map ---------------------------------------------------------
+    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
+    bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override;
+    bool GetMainCharacter(MapCharacter& rkOut) override;
+    // Reads only a record the party still holds (any other pointer answers false).
+    bool ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut) override;
+    uint32_t GetMainCharGuildId() override;
+    bool GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond) override;
+    bool GetGuildTournamentEntryValue(uint8_t& rucValue) override;
+    std::string GetCurrentMapTitle() override;
+    bool GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed) override;
+    void TogglePartyMatchingWin() override;
+    std::vector<FullMapViewRow> GetMapViewRows() override;
+    bool GetCurrentMapName(char (&racName)[12]) override;
+    bool LoadOtherMapTexture(const char* pcName12) override;
+    NiTexture* GetOtherMapTexture() override;
+    bool GetViewName(uint16_t usHandle, std::string& rkName) override;
+    std::vector<QuestTargetPlace> GetQuestTargetPlaces() override;
+    bool HasQuestTexts() override;
+    uint32_t GetQuestState(uint16_t usQuestId) override;
+    bool IsQuestOpen(uint16_t usQuestId) override;
+    std::string GetQuestName(uint16_t usQuestId) override;
+    bool GetMobName(uint16_t usMobId, std::string& rkName) override;
+    std::string BuildMobLine(const QuestTargetPlace& kPlace, size_t uiTarget) override;
+    std::string BuildItemLine(const QuestTargetPlace& kPlace, size_t uiItem) override;
+    std::string BuildLevelLine(const QuestTargetPlace& kPlace) override;
+    std::string BuildExtraLine(const QuestTargetPlace& kPlace) override;
+    std::string BuildTargetText(uint16_t usQuestId, uint16_t usTargetId) override;
+    bool IsTargetPending(uint16_t usQuestId, uint16_t usTargetId) override;
+    // The world map window through the window registry (null until its library registers it).
+    PgWin* CreateWorldMapWin() override;
+
+    // ---- Owner of the key remapping window ----------------------------------------------------------------
+    // The state's key bindings, evaluated once per frame by the game logic.
+    KeyBindingList* GetKeyBindings() override;
+    void SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText) override;
+    void RefreshQuickSlotLabels() override;
+    void RefreshKeyMapping() override;
+    bool HasServerKeyMap() const override;
 
 private:
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -755,6 +892,15 @@ private:
     void SkillRequestTimeout();
     void ActOnHit(const GameHit& kHit, bool bClick);
     void AttackStep(Char* pkTarget, float fFrameTime);
+    // Activities 4 (the pending skill), 6 (the ground skill at the stored point), 7 (furniture).
+    void RunSkillActivity(float fFrameTime);
+    void RunGroundSkillActivity(float fFrameTime);
+    void RunFurnitureActivity(float fFrameTime);
+    // Pending skill, activity and chase cleared; a ground choice dropped, an accepted request not
+    // yet fired cancelled.
+    void EndSkillUse();
+    // The ground point under the cursor; false when there is none.
+    bool PickGroundUnderCursor(NiPoint3& rkPoint);
 
     struct RecentAttacker
     {
@@ -785,10 +931,22 @@ private:
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;
+    int32_t m_iGroundSkillX = 0;
+    int32_t m_iGroundSkillY = 0;
+    uint16_t m_usSkillTargetHandle = 0xFFFF;
+    uint16_t m_usSkillIndex = 0xFFFF;
+    bool m_bRefusalTimerStarted = false;
+    float m_fRefusalStart = 0.0f;
+    bool m_bSitPressed = false;
+    uint32_t m_uiLastSitMs = 0;
+    bool m_bNearbyTargetLock = false;
+    bool m_bItemBoxOpen = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
+    // The key bindings of the game (made on entering, filled by the key map), evaluated each frame.
+    NiRefPtr<KeyBindingList> m_spKeyMap;
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;

@@ -13,6 +13,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/hud/CastingBarWin.h"
 #include "client/world/ScenePick.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiCamera.h"
@@ -129,6 +130,10 @@ void GameFrameWork::SendDept9Cmd68()
 {
     SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
     m_iActionMode = 0;
+    // The casting bar stops; no skill is asked for again until the server ends the cast.
+    if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+        pkBar->Cancel();
+    m_bCastCancelled = 1;
 }
 
 void GameFrameWork::SendDept9Cmd43()
@@ -360,11 +365,13 @@ void GameFrameWork::RunActivity(float fFrameTime)
         pkMain->ClearActivity();
         return;
     case 4:
+        RunSkillActivity(fFrameTime);
+        return;
     case 6:
+        RunGroundSkillActivity(fFrameTime);
+        return;
     case 7:
-        // Skills and mini-house furniture are carried out by the skill and house parts.
-        ReportSeam("Skill and furniture activities of the main character");
-        pkMain->ClearActivity();
+        RunFurnitureActivity(fFrameTime);
         return;
     default:
         return;
@@ -623,6 +630,9 @@ void GameFrameWork::MovementInput(float)
     case GamePointerState::kNone:
         if (bLeftHeld)
         {
+            // A ground skill waiting for its point takes the click first.
+            if (m_iActionMode == 1 && ChooseGroundPoint(true))
+                break;
             GameHit kHit;
             if (PickUnderCursor(kHit))
                 ActOnHit(kHit, true);
@@ -631,6 +641,8 @@ void GameFrameWork::MovementInput(float)
     case GamePointerState::kUnchanged:
         if (bLeftHeld)
         {
+            if (m_iActionMode == 1)
+                ChooseGroundPoint(false);
             GameHit kHit;
             if (PickUnderCursor(kHit) && kHit.iKind >= 1 && kHit.iKind <= 4)
                 ActOnHit(kHit, false);

@@ -91,6 +91,8 @@ void GameFrameWork::OnGameEntered()
 {
     if (GameEnteredFlag() == 0)
         GameEnteredFlag() = 1;
+    ResetTargetCycle();
+    m_bItemBoxOpen = false;
     RunGameOperation(this, GameOperation::kEntryWindows);
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
     RunGameOperation(this, GameOperation::kMiniMapForMap);

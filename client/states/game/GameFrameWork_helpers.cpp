@@ -134,6 +134,7 @@ bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)
 void GameFrameWork::SendDept4Cmd188(uint8_t ucAnswer)
 {
     NetworkManager::Instance().Send(4, 188, &ucAnswer, 1);
+    m_bItemBoxOpen = false;
 }
 
 void GameFrameWork::ShowChatLine(const char* pcName, const char* pcText)

@@ -34,6 +34,8 @@ void InstallCommandReceivers()
         return pkWin != nullptr && pkWin->IsListed(aucName);
     };
     rkSeams.kOpenActionWin = [](GameFrameWork* pkState) { pkState->ToggleActionWin(); };
+    rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->UseHpStone(); };
+    rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->UseSpStone(); };
 }
 
 // The toggles that take no argument, by operation.
@@ -58,10 +60,20 @@ constexpr ToggleEntry kToggles[] = {
     {GameOperation::kSelectSelf, &GameFrameWork::SelectSelf},
     {GameOperation::kAttackTarget, &GameFrameWork::AttackTarget},
     {GameOperation::kToggleWalkRun, &GameFrameWork::ToggleWalkRun},
+    {GameOperation::kCycleNearbyTarget, &GameFrameWork::CycleNearbyTarget},
+    {GameOperation::kPressActionKey, &GameFrameWork::PressActionKey},
+    {GameOperation::kToggleStance, &GameFrameWork::ToggleStance},
+    {GameOperation::kUseHpStone, &GameFrameWork::UseHpStone},
+    {GameOperation::kUseSpStone, &GameFrameWork::UseSpStone},
+    {GameOperation::kSendCurrentMotion, &GameFrameWork::SendCurrentMotion},
+    {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
+    {GameOperation::kToggleSit, &GameFrameWork::ToggleSit},
+    {GameOperation::kToggleRefusal, &GameFrameWork::ToggleRefusal},
 };
 
 // Carries out the operation when the state has it; false when it is not one of the state's.
-bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, bool& rbResult)
+bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB,
+                       bool& rbResult)
 {
     rbResult = true;
     for (const ToggleEntry& rkEntry : kToggles)
@@ -92,6 +104,32 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         else
             pkState->DeclinePartyInvitation();
         return true;
+    case GameOperation::kPressMoveKey:
+        pkState->PressMoveKey(static_cast<int32_t>(uiA));
+        return true;
+    case GameOperation::kAnswerTradeRequest:
+        pkState->AnswerTradeRequest(uiA != 0);
+        return true;
+    case GameOperation::kAnswerFriendRequest:
+        pkState->AnswerFriendRequest(uiA, uiB != 0);
+        return true;
+    case GameOperation::kRemoveFriend:
+        pkState->RemoveFriend(uiA);
+        return true;
+    case GameOperation::kShowCharacterMenu:
+        if (Char* pkChar = CharMgr::Get().FindByHandle(static_cast<uint16_t>(uiA)))
+            pkState->ShowCharacterMenu(pkChar->GetName());
+        return true;
+    case GameOperation::kWingStoneMenu:
+        // The pages 0-4 belong to the wing-stone window.
+        if (uiA != 5)
+            return false;
+        pkState->ShowWingStoneMenu();
+        return true;
+    case GameOperation::kOpenExitWindow:
+        // Without an exit window of its own the operation goes on to the receiver before.
+        rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
+        return rbResult;
     case GameOperation::kCharacterClicked:
         pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;
@@ -112,7 +150,7 @@ void InstallOperationReceiver()
     auto kNext = rkSeams.kOperation;
     rkSeams.kOperation = [kNext](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
         bool bResult = false;
-        if (pkState != nullptr && RunStateOperation(pkState, eOperation, uiA, bResult))
+        if (pkState != nullptr && RunStateOperation(pkState, eOperation, uiA, uiB, bResult))
             return bResult;
         if (kNext)
             return kNext(pkState, eOperation, uiA, uiB);

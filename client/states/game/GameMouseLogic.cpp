@@ -2,6 +2,7 @@
 // drag of the right button (a drag that turned the camera is no click), clicks on characters and
 // the cursor's shape for what lies under it.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameFrameWork.h"
@@ -22,6 +23,9 @@ namespace
 constexpr uint32_t kMouseKeyEscape = 1;
 constexpr uint32_t kMouseKeyPageUp = 122;
 constexpr uint32_t kMouseKeyPageDown = 127;
+constexpr uint32_t kMouseKeyTab = 15;
+constexpr uint32_t kMouseKeyUp = 121;
+constexpr uint32_t kMouseKeyDown = 126;
 constexpr int kKeyZoomStep = 70;
 // Cursor kinds.
 constexpr int32_t kCursorNormal = 0;
@@ -135,11 +139,32 @@ void GameFrameWork::UpdateGameLogic(float)
         return;
     }
 
+    // The key bindings post their framework messages to the state.
+    if (m_spKeyMap)
+        m_spKeyMap->Evaluate(kUi.GetKeyboard(), kUi.GetMouse());
+
     // The zoom repeats every frame while its key is held.
     if (MouseKeyDown(kMouseKeyPageDown))
         MouseZoom(-kKeyZoomStep);
     else if (MouseKeyDown(kMouseKeyPageUp))
         MouseZoom(kKeyZoomStep);
+
+    // The chat history: Up and Down walk the typed lines when released, unless the whisper
+    // shortcut is choosing a name.
+    if (bChatInput && m_kRecentWhisperNames.m_iShortcutState == 0)
+        if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
+        {
+            uint32_t uiModifiers = 0;
+            const char* pcLine = nullptr;
+            if (pkKeyboard->IsKeyJustReleased(kMouseKeyUp, uiModifiers))
+                pcLine = m_kChatHistory.Previous();
+            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
+                pcLine = m_kChatHistory.Next();
+            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers))
+                ReportSeam("Tab key of the chat window");
+            if (pcLine != nullptr)
+                pkChat->OpenInputWithText(pcLine);
+        }
 
     Char* pkHovered = nullptr;
     uint16_t usItem = 0;

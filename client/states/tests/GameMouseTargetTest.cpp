@@ -3,6 +3,7 @@
 // cursor follows what lies under it; targets are selected, cleared and told to the server; the
 // character menu for oneself in a party offers leaving and no invitation.
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -274,4 +275,34 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
     std::vector<uint8_t> kAccept = {4, 14 << 2, 'L', 'e', 'a', 'd', 'e', 'r'};
     kAccept.resize(2 + 16, 0);
     EXPECT_EQ(kWorldFrames[0], kAccept);
+}
+
+TEST_F(GameMouseTargetTest, TheGamesKeyBindingsPostTheirCommandsToTheStateOncePerPress)
+{
+    KeyBindingList* pkBindings = m_upGame->GetKeyBindings();
+    ASSERT_NE(pkBindings, nullptr);
+    EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
+    // Command 12 (the inventory) on a key's press, command 27 (Escape) on another key's release.
+    constexpr int32_t kInventoryKey = 23;
+    constexpr int32_t kEscapeKey = 1;
+    pkBindings->SetBinding(12, kInventoryKey, 0, 0, 0);
+    pkBindings->SetBinding(27, kEscapeKey, 1, 0, 0);
+    const auto FrameWithKeys = [&] {
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->UpdateGameLogic(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+    };
+    m_spKeyboard->SaveState();
+    FrameWithKeys();
+    EXPECT_EQ(m_upGame->GetPendingMessageCount(), 0);
+    m_spKeyboard->KeyDown(kInventoryKey);
+    m_spKeyboard->KeyDown(kEscapeKey);
+    FrameWithKeys();
+    EXPECT_EQ(m_upGame->GetPendingMessageCount(), 1);
+    // Held: the press does not fire again; released: the release binding fires.
+    FrameWithKeys();
+    EXPECT_EQ(m_upGame->GetPendingMessageCount(), 1);
+    m_spKeyboard->KeyUp(kEscapeKey);
+    FrameWithKeys();
+    EXPECT_EQ(m_upGame->GetPendingMessageCount(), 2);
 }

@@ -18,7 +18,16 @@
 #include "client/windows/friends/FriendWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/windows/keymap/KeyRemappingWin.h"
+#include "client/windows/kingdom/KingdomQuestWin.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/app/options/KeyBindingList.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/windows/pattern/ExitCountdownTarget.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
@@ -665,6 +674,153 @@ TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
     std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'o', 'b'};
     kExpected.resize(2 + 16, 0);
     EXPECT_EQ(kFrames[0], kExpected);
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
+}
+
+namespace game_window_set_tests
+{
+// One grey texture for every interface texture index (the action window needs its tab texture).
+NiRefPtr<NiSourceTexture>& OwnerTestTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* OwnerTestUiTexture(uint32_t)
+{
+    return OwnerTestTexture().get();
+}
+}  // namespace game_window_set_tests
+
+TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTheirOwner)
+{
+    using namespace game_window_set_tests;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+            OwnerTestTexture() = nullptr;
+        }
+    } kHookReset;
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+    ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+    RegisterBuiltGameWindows();
+    EXPECT_TRUE(IsGameWindowRegistered("ActionWin"));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkAction = dynamic_cast<ActionWin*>(W().m_pkActionWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
+    auto* pkKingdom = dynamic_cast<KingdomQuestWin*>(W().m_pkKingdomQuestWin);
+    auto* pkKeys = dynamic_cast<KeyRemappingWin*>(W().m_pkKeyRemappingWin);
+    ASSERT_NE(pkAction, nullptr);
+    ASSERT_NE(pkMiniMap, nullptr);
+    ASSERT_NE(pkKingdom, nullptr);
+    ASSERT_NE(pkKeys, nullptr);
+
+    // The action window: opened by its toggle, closed by its own close button through the owner.
+    m_upGame->ToggleActionWin();
+    EXPECT_TRUE(IsShown(pkAction));
+    pkAction->OnEvent5(1, 0);
+    EXPECT_FALSE(IsShown(pkAction));
+    m_upGame->ShowActionWinAt(40, 60);
+    EXPECT_TRUE(IsShown(pkAction));
+    EXPECT_EQ(pkAction->GetX(), 40);
+
+    // The mini map's schedule button opens the kingdom quest window (and asks the world manager
+    // for its list, (22, 27)); that window's close button closes it again.
+    pkMiniMap->OnEvent5(MiniMapWin::CMD_SCHEDULE, 0);
+    EXPECT_TRUE(IsShown(pkKingdom));
+    m_upGame->GetWorldSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kWorld.Received(), 0x0202).empty(); }, 3000));
+    const uint16_t usList = (22 << 10) | 27;
+    EXPECT_EQ(DecodeClientFrames(kWorld.Received(), 0x0202).back(),
+              (std::vector<uint8_t>{uint8_t(usList & 0xFF), uint8_t(usList >> 8)}));
+    pkKingdom->OnEvent5(1, 0);
+    EXPECT_FALSE(IsShown(pkKingdom));
+
+    // The key remapping window binds the keys into the state's own list and sends the key map.
+    KeyBindingList* pkBindings = m_upGame->GetKeyBindings();
+    ASSERT_NE(pkBindings, nullptr);
+    const size_t uiBefore = pkBindings->GetBindings().size();
+    pkKeys->OnEvent5(17, 0);
+    EXPECT_GT(pkBindings->GetBindings().size(), uiBefore);
+    EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
+    m_upGame->GetZoneSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
+}
+
+namespace game_window_set_tests
+{
+// An exit window that records what the state tells it.
+class RecordingExitWin final : public PgWinFrame, public ExitCountdownTarget
+{
+public:
+    void SetExitCommand(uint32_t uiKind) override { m_kKinds.push_back(uiKind); }
+    void SetKeyBindingOwner(KeyMapOwner* pkOwner) override { m_pkOwner = pkOwner; }
+    std::vector<uint32_t> m_kKinds;
+    KeyMapOwner* m_pkOwner = nullptr;
+};
+}  // namespace game_window_set_tests
+
+TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheServer)
+{
+    using game_window_set_tests::RecordingExitWin;
+    RegisterGameWindow("WeaponTitleMsgHost", [](PgEventSink*, int32_t) -> PgWin* {
+        return CreateWindowOf<RecordingExitWin>(
+            [](RecordingExitWin& rkWin) { return rkWin.PgWin::Create(0, 0, 200, 100, nullptr, "ExitWin", 0); });
+    });
+    InstallGameStateReceivers();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
+                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(usSeed);
+    }
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkExit = dynamic_cast<RecordingExitWin*>(W().m_pkWeaponTitleMsgHost);
+    ASSERT_NE(pkExit, nullptr);
+    EXPECT_FALSE(IsShown(pkExit));
+    // Character selection (1), the server list (0), the login (2), each through its message.
+    m_upGame->OnFrameWorkMessage(23, 0, 0);
+    EXPECT_TRUE(IsShown(pkExit));
+    EXPECT_EQ(pkExit->m_pkOwner, static_cast<KeyMapOwner*>(m_upGame.get()));
+    m_upGame->OnFrameWorkMessage(22, 0, 0);
+    m_upGame->OnFrameWorkMessage(24, 0, 0);
+    EXPECT_EQ(pkExit->m_kKinds, (std::vector<uint32_t>{1, 0, 2}));
+    // Each exit halts the character (its position, (8, 18), when it has one) and sends (4, 113).
+    NetworkManager::Instance().GetCurrentSession()->Flush();
+    const uint16_t usExit = (4 << 10) | 113;
+    const std::vector<uint8_t> kExitFrame{uint8_t(usExit & 0xFF), uint8_t(usExit >> 8)};
+    const auto CountExits = [&] {
+        const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+        return std::count(kFrames.begin(), kFrames.end(), kExitFrame);
+    };
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return CountExits() >= 3; }, 3000));
+    EXPECT_EQ(CountExits(), 3);
     m_upGame->ClearGameWindows();
     m_upGame->ReleaseSessions();
 }

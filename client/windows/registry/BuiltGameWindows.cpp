@@ -1,5 +1,6 @@
 // The factories of the game window classes of this library. Each asks the owner for the
 // interface its window needs (a cross-cast of the event sink); an owner without it gets no window.
+#include "client/windows/action/ActionWin.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin.h"
@@ -99,4 +100,7 @@ void RegisterBuiltGameWindows()
             pkOwner, [&](PromiseWinOwner* pkGame) -> PgWin* { return CreateHolyPromiseAddWin(pkOwner, pkGame); });
     });
     RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
+    RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<ActionWinOwner>(pkOwner, [&](ActionWinOwner* pkGame) -> PgWin* { return CreateActionWin(pkOwner, pkGame); });
+    });
 }

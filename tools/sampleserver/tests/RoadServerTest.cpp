@@ -515,9 +515,10 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     kClient.Send(21, 1, {1, 2});
     EXPECT_EQ(kClient.Mismatches(), 4);
     kClient.Send(kDeptKq, 27);
-    // (21/1 is a chat command's friend request, checked by its layout in the game.)
-    kClient.Send(21, 4, {1, 2});
-    EXPECT_TRUE(kClient.Logged("world#1 <- 21/4 in game, not checked (2 bytes)"));
+    // (21/1 and 21/4 are a chat command's friend request and the friend answer, checked by their
+    // layouts in the game.)
+    kClient.Send(21, 9, {1, 2});
+    EXPECT_TRUE(kClient.Logged("world#1 <- 21/9 in game, not checked (2 bytes)"));
     kClient.Send(28, 17, std::vector<uint8_t>(24, 0));
     kClient.Send(28, 21, std::vector<uint8_t>(225, 0));
     EXPECT_EQ(kClient.Mismatches(), 5);
@@ -643,7 +644,7 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
     // The game's requests the road does not know are not checked once it runs; the entry request
     // again changes nothing.
-    kClient.Send(9, 68, {1, 2, 3});
+    kClient.Send(9, 99, {1, 2, 3});
     kClient.Send(kDeptZone, 3);
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 0);
@@ -803,6 +804,38 @@ TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTh
     ASSERT_EQ(kOut.size(), 1u);  // the message cue only
     EXPECT_EQ(kOut[0].iCommand, 96);
     EXPECT_EQ(kSecond.Mismatches(), 0);
+}
+
+TEST(ZoneConnectionTest, SkillRequestsAreAcceptedAndACancelEndsTheCast)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    // A skill on handle 9, a skill at (150, -30), then the cancel.
+    kClient.Send(9, 64, {100, 0, 9, 0});
+    kClient.Send(9, 65, {101, 0, 150, 0, 0, 0, 0xE2, 0xFF, 0xFF, 0xFF});
+    kClient.Send(9, 68);
+    const auto kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 3u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(kOut[i].iDepartment, 9);
+        EXPECT_EQ(kOut[i].iCommand, 53);
+        EXPECT_TRUE(kOut[i].kPayload.empty());
+    }
+    EXPECT_EQ(kOut[2].iCommand, 69);
+    EXPECT_TRUE(kClient.Logged("skill 100 on 9"));
+    EXPECT_TRUE(kClient.Logged("skill 101 at 150,-30"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // A cut request is a fault and is not answered.
+    kClient.Send(9, 64, {100, 0, 9});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 1);
 }
 
 TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)

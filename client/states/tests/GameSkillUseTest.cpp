@@ -1,0 +1,554 @@
+// Skill use of the main character over loopback: a skill on a target in reach sends the position
+// and (9, 64), one out of reach walks into reach first, refused skills print their texts and send
+// nothing; a ground skill waits for its point, casts in range with the point in whole units
+// ((9, 65)) or walks into range and casts on arrival; the furniture activity sits down with
+// (35, 98) or walks to its place.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/SkillTables.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameActionSeams.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game_skill_use_tests
+{
+constexpr uint16_t kStrike = 100;      // a hostile target, range 100, 10 SP
+constexpr uint16_t kBlast = 101;       // the ground, range 200
+constexpr uint16_t kHeal = 102;        // the main character itself, 50 SP
+constexpr uint16_t kNoView = 103;      // a hostile target, no view row
+constexpr uint16_t kSoothe = 104;      // a non-hostile target
+constexpr uint32_t kTextTooLittleSp = 0x2A664B39;
+constexpr uint32_t kTextNoTarget = 0x8AA587D4;
+constexpr uint32_t kTextRefused = 0xF042314C;
+constexpr uint32_t kText2NoPlace = 0x5A935C05;
+constexpr uint32_t kTextRefusalRefused = 0x304D8A79;
+constexpr uint32_t kTextRefusalOn = 0xFFF32441;
+constexpr uint32_t kTextRefusalOff = 0x4241667A;
+constexpr uint32_t kTextRefusalWait = 0x533C1A49;
+
+using SkillFrames = std::vector<std::vector<uint8_t>>;
+
+std::vector<uint8_t> Opcode(int iDepartment, int iCommand)
+{
+    const uint16_t usOpcode = static_cast<uint16_t>(iDepartment << 10 | iCommand);
+    return {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
+}
+
+template <class... T>
+std::vector<uint8_t> SkillReq(int iDepartment, int iCommand, T... aValues)
+{
+    std::vector<uint8_t> kFrame = Opcode(iDepartment, iCommand);
+    const auto Put = [&kFrame](auto tValue) {
+        for (size_t i = 0; i < sizeof(tValue); ++i)
+            kFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
+    };
+    (Put(aValues), ...);
+    return kFrame;
+}
+
+class GameSkillUseTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetGameActionSeams() = GameActionSeams();
+        WriteTables();
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        g_PKMAINCHAR->SetHandle(1);
+        g_PKMAINCHAR->SetActMode(1);
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+        g_PKMAINCHAR->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+        PlayerCharData::Get().SetSP(30);
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored());
+            ASSERT_TRUE(pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        ASSERT_TRUE(m_kGame.TakeSessions());
+    }
+    void TearDown() override
+    {
+        m_kGame.ReleaseSessions();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        PlayerCharData::Get().Reset();
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetGameActionSeams() = GameActionSeams();
+        PartyInfo::Get().Reset();
+        GameFrameWork::RefusalFlag() = 0;
+        ActiveSkillTable::Release();
+        ActiveSkillViewTable::Release();
+        ItemInfoTable::Release();
+        TextData::Release();
+        TextData2::Release();
+        std::filesystem::remove_all(m_kLogFolder);
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void WriteTables()
+    {
+        DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
+        const auto Skill = [&kSkills](uint16_t usId, uint32_t uiCost, uint32_t uiRange, uint32_t uiKind) {
+            TableRowBuilder kRow;
+            kRow.PutU16(usId).PutText("Skill", 32).PutZeros(110 - 34).PutU32(6).PutZeros(160 - 114).PutU32(uiCost)
+                .PutZeros(4).PutU32(uiRange).PutU32(uiKind).PutZeros(191 - 176).PutU32(0).PutZeros(510 - 195);
+            ASSERT_TRUE(kSkills.AddRow(kRow));
+        };
+        Skill(kStrike, 10, 100, 3);
+        Skill(kBlast, 10, 200, 4);
+        Skill(kHeal, 50, 0, 1);
+        Skill(kNoView, 10, 100, 3);
+        Skill(kSoothe, 10, 100, 0);
+        DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+        for (const uint16_t usId : {kStrike, kBlast, kHeal, kSoothe})
+            ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(usId).PutText("View", 32).PutZeros(330 - 34)));
+        const auto Texts = [](const std::vector<uint32_t>& kKeys) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const uint32_t uiKey : kKeys)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(
+                    "text " + std::to_string(uiKey)));
+            return kWriter;
+        };
+        DataTableWriter kText = Texts({kTextTooLittleSp, kTextNoTarget, kTextRefused, kTextRefusalRefused, kTextRefusalOn,
+                                       kTextRefusalOff, kTextRefusalWait});
+        DataTableWriter kText2 = Texts({kText2NoPlace});
+        ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ActiveSkillView.qzt").c_str()));
+        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+        ASSERT_TRUE(ActiveSkillTable::Load(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        ASSERT_TRUE(ActiveSkillViewTable::Load(m_kFolder.Path("ActiveSkillView.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    }
+    // A player character east of the main character (hostile while everyone is).
+    Char* AddPlayer(uint16_t usHandle, float fX, uint8_t ucKind = 0)
+    {
+        Char* pkChar = new Char();
+        pkChar->SetKind(ucKind);
+        pkChar->SetHandle(usHandle);
+        pkChar->SetHp(100);
+        CharMgr::Get().Register(pkChar, false);
+        pkChar->PlaceAt(NiPoint3(fX, 0.0f, 0.0f), Char::kNoDirection);
+        return pkChar;
+    }
+    // Every frame the zone received since the last call, once they have settled.
+    std::vector<std::vector<uint8_t>> Sent(size_t uiAtLeast)
+    {
+        m_kGame.GetZoneSession()->Flush();
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(m_kZone.Received(), 0x0101).size() >= m_uiSeen + uiAtLeast; },
+                              3000);
+        const auto kAll = DecodeClientFrames(m_kZone.Received(), 0x0101);
+        std::vector<std::vector<uint8_t>> kNew(kAll.begin() + static_cast<std::ptrdiff_t>(std::min(m_uiSeen, kAll.size())),
+                                               kAll.end());
+        m_uiSeen = kAll.size();
+        return kNew;
+    }
+    std::vector<std::vector<uint8_t>> SentToWorld(size_t uiAtLeast)
+    {
+        m_kGame.GetWorldSession()->Flush();
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(m_kWorld.Received(), 0x0202).size() >= uiAtLeast; }, 3000);
+        return DecodeClientFrames(m_kWorld.Received(), 0x0202);
+    }
+    std::string ReadLog() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    }
+    static std::string Line(uint32_t uiKey) { return "text " + std::to_string(uiKey) + "\r\n"; }
+
+    TableTestFolder m_kFolder;
+    std::string m_kLogFolder;
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    GameFrameWork m_kGame;
+    size_t m_uiSeen = 0;
+};
+}  // namespace game_skill_use_tests
+using game_skill_use_tests::SkillReq;
+using game_skill_use_tests::GameSkillUseTest;
+using game_skill_use_tests::SkillFrames;
+namespace gs = game_skill_use_tests;
+
+TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetRelationFlags(2);
+    Char* pkFoe = AddPlayer(9, 120.0f);
+    pkMain->SelectTarget(pkFoe);
+    m_kGame.PressSkillKey(gs::kStrike);
+    EXPECT_EQ(pkMain->GetActivity(), 4);
+    EXPECT_EQ(pkMain->GetPendingSkill(), gs::kStrike);
+    m_kGame.UpdateAction(1.0f);
+    // Walking becomes running, the position, then the skill with the target's handle.
+    EXPECT_EQ(Sent(3), (SkillFrames{SkillReq(8, 8, uint8_t(2)), SkillReq(8, 18, int32_t(0), int32_t(0)),
+                                                          SkillReq(9, 64, uint16_t(gs::kStrike), uint16_t(9))}));
+    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.GetSkillIndex(), gs::kStrike);
+    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
+    EXPECT_TRUE(pkMain->IsChasing());
+    EXPECT_EQ(pkMain->GetActMode(), 2);
+    // No cast time: the skill has taken effect at once.
+    EXPECT_TRUE(pkMain->IsActionFired());
+    // While the request runs a skill key is not taken.
+    m_kGame.PressSkillKey(gs::kStrike);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+}
+
+TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetRelationFlags(2);
+    Char* pkFoe = AddPlayer(9, 1000.0f);
+    pkMain->SelectTarget(pkFoe);
+    m_kGame.PressSkillKey(gs::kStrike);
+    m_kGame.UpdateAction(1.0f);
+    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_TRUE(pkMain->IsChasing());
+    // The walk ends one unit inside the skill's reach (range 100 + 50 for a player) and takes the
+    // skill again on arrival.
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 1000.0f - 149.0f, 1e-3f);
+    EXPECT_EQ(pkMain->GetMoveKind(), 4);
+    EXPECT_EQ(pkMain->GetPendingSkill(), gs::kStrike);
+}
+
+TEST_F(GameSkillUseTest, RefusedSkillsPrintTheirTextAndSendNothing)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usSkill;
+        int iTarget;  // 0 none, 1 a neutral player
+        uint32_t uiText;
+    };
+    const Case akCases[] = {
+        {"too little SP", gs::kHeal, 0, gs::kTextTooLittleSp},
+        {"no target", gs::kStrike, 0, gs::kTextNoTarget},
+        {"a hostile skill on a neutral player", gs::kStrike, 1, gs::kTextRefused},
+    };
+    Char* pkPlayer = AddPlayer(9, 30.0f);
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcName);
+        std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+        pkMain->SelectTarget(rkCase.iTarget == 1 ? pkPlayer : nullptr);
+        m_kGame.PressSkillKey(rkCase.usSkill);
+        m_kGame.UpdateAction(1.0f);
+        EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(rkCase.uiText));
+        EXPECT_EQ(pkMain->GetActivity(), 0);
+        EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    }
+    EXPECT_TRUE(Sent(0).empty());
+    // The same neutral player takes a skill for non-hostile targets; a skill without a view row
+    // starts nothing and sends nothing.
+    pkMain->SelectTarget(pkPlayer);
+    m_kGame.PressSkillKey(gs::kNoView);
+    pkMain->SetRelationFlags(2);
+    m_kGame.UpdateAction(1.0f);
+    EXPECT_TRUE(Sent(0).empty());
+    pkMain->SetRelationFlags(0);
+    m_kGame.PressSkillKey(gs::kSoothe);
+    m_kGame.UpdateAction(1.0f);
+    const auto kSent = Sent(3);
+    ASSERT_FALSE(kSent.empty());
+    EXPECT_EQ(kSent.back(), SkillReq(9, 64, uint16_t(gs::kSoothe), uint16_t(9)));
+}
+
+TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksIntoRange)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    NiPoint3 kGround(150.7f, -30.9f, 0.0f);
+    bool bHit = true;
+    GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = bHit ? 2 : 0;
+        rkHit.afPoint[0] = kGround.x;
+        rkHit.afPoint[1] = kGround.y;
+        return bHit;
+    };
+    m_kGame.PressSkillKey(gs::kBlast);
+    m_kGame.UpdateAction(1.0f);
+    // The skill waits for its point; nothing is sent yet.
+    EXPECT_EQ(m_kGame.GetActionMode(), 1);
+    EXPECT_TRUE(Sent(0).empty());
+    // Nothing under the cursor: nothing chosen.
+    bHit = false;
+    EXPECT_FALSE(m_kGame.ChooseGroundPoint(true));
+    bHit = true;
+    // In range: the request carries the point truncated toward zero.
+    EXPECT_TRUE(m_kGame.ChooseGroundPoint(true));
+    EXPECT_EQ(m_kGame.GetGroundSkillX(), 150);
+    EXPECT_EQ(m_kGame.GetGroundSkillY(), -30);
+    EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 8, uint8_t(2)),
+                                                          SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(150), int32_t(-30))}));
+    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 0xFFFF);
+    EXPECT_NEAR(pkMain->GetServerPosition().x, 150.0f, 1e-3f);
+
+    // Out of range: without a click nothing happens; a click walks to the range's edge with the
+    // ground skill as the next activity, which casts at the stored point.
+    m_kGame.SetActionMode(0);
+    pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+    kGround = NiPoint3(500.0f, 0.0f, 0.0f);
+    m_kGame.PressSkillKey(gs::kBlast);
+    m_kGame.UpdateAction(2.0f);
+    ASSERT_EQ(m_kGame.GetActionMode(), 1);
+    EXPECT_FALSE(m_kGame.ChooseGroundPoint(false));
+    EXPECT_TRUE(m_kGame.ChooseGroundPoint(true));
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
+    EXPECT_EQ(pkMain->GetMoveKind(), 6);
+    EXPECT_TRUE(Sent(0).empty());
+    pkMain->SetPendingSkill(gs::kBlast);
+    pkMain->SetActivity(6);
+    m_kGame.UpdateAction(3.0f);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(500), int32_t(0))}));
+    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+}
+
+TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithoutAPlace)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    // Without the mini-house the activity ends at once and the seam is reported.
+    pkMain->SetActivity(7);
+    m_kGame.UpdateAction(1.0f);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    EXPECT_EQ(GetReportedSeams(), std::vector<std::string>{"Mini-house furniture of the main character"});
+
+    FurnitureActionPlace kPlace;
+    kPlace.usHandle = 0x1234;
+    kPlace.ucPosition = 2;
+    kPlace.bHasNode = true;
+    kPlace.kNode = NiPoint3(1.0f, 1.0f, 0.0f);
+    kPlace.kGround = kPlace.kNode;
+    kPlace.bHasAction = true;
+    kPlace.ucAction = 5;
+    std::vector<std::string> kUses;
+    GetGameActionSeams().kIsMiniHouseMap = [] { return true; };
+    GetGameActionSeams().kFindActionPlace = [&](FurnitureActionPlace& rkPlace) {
+        rkPlace = kPlace;
+        return true;
+    };
+    GetGameActionSeams().kSetFurnitureUse = [&](uint16_t usHandle, uint8_t ucPosition) {
+        kUses.push_back(std::to_string(usHandle) + " " + std::to_string(ucPosition));
+    };
+    // Within 1.5 units: placed on the spot, seated, (35, 98) with the handle, position and action.
+    pkMain->SetActivity(7);
+    m_kGame.UpdateAction(2.0f);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(35, 98, uint16_t(0x1234), uint8_t(2), uint8_t(5))}));
+    EXPECT_EQ(pkMain->GetMotionMode(), 4);
+    EXPECT_NEAR(pkMain->GetPosition().x, 1.0f, 1e-3f);
+    EXPECT_EQ(kUses, std::vector<std::string>{"4660 2"});
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    // Farther away: walked to with the furniture as the next activity; nothing sent.
+    pkMain->SetMotionMode(0);
+    kPlace.kNode = kPlace.kGround = NiPoint3(80.0f, 1.0f, 0.0f);
+    pkMain->SetActivity(7);
+    m_kGame.UpdateAction(3.0f);
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 80.0f, 1e-3f);
+    EXPECT_EQ(pkMain->GetMoveKind(), 7);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    // Every place taken: the text, nothing marked, nothing sent.
+    kPlace.ucPosition = FurnitureActionPlace::kNoPosition;
+    pkMain->SetActivity(7);
+    m_kGame.UpdateAction(4.0f);
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kText2NoPlace));
+    EXPECT_EQ(kUses.size(), 2u);
+    EXPECT_TRUE(Sent(0).empty());
+}
+
+TEST_F(GameSkillUseTest, SittingSendsThePositionThenTheSitAndASecondPressWithinTwoSecondsDoesNothing)
+{
+    uint32_t uiNow = 10000;
+    m_kGame.SetClock([&uiNow] { return uiNow; });
+    MainChar* pkMain = g_PKMAINCHAR;
+    m_kGame.ToggleSit();
+    EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 39)}));
+    EXPECT_EQ(pkMain->GetActMode(), 4);
+    // Pressed again at once and 2000 ms later: still within the repeat time.
+    m_kGame.ToggleSit();
+    uiNow += 1999;
+    m_kGame.ToggleSit();
+    EXPECT_TRUE(Sent(0).empty());
+    // Later: seated, so the stand request.
+    uiNow += 2000;
+    m_kGame.ToggleSit();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(8, 42)}));
+    // While a skill request runs nothing is sent.
+    uiNow += 5000;
+    pkMain->SetActMode(1);
+    m_kGame.SetActionMode(2);
+    m_kGame.ToggleSit();
+    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_EQ(pkMain->GetActMode(), 1);
+}
+
+TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeconds)
+{
+    PartyName kMate{};
+    std::memcpy(kMate.data(), "Mate", 4);
+    PartyInfo::Get().AddMember(kMate);
+    m_kGame.SetFrameTime(100.0f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
+    PartyInfo::Get().Reset();
+    std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 23)}));
+    // Too soon: the waiting text and nothing sent; five seconds later it goes off.
+    m_kGame.SetFrameTime(104.9f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_TRUE(Sent(0).empty());
+    m_kGame.SetFrameTime(105.0f);
+    m_kGame.ToggleRefusal();
+    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 24)}));
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalOn) + GameSkillUseTest::Line(gs::kTextRefusalWait) +
+                             GameSkillUseTest::Line(gs::kTextRefusalOff));
+}
+
+TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTargetWhenNoneIsInReach)
+{
+    // Without the world's list nothing happens.
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(GetReportedSeams(), std::vector<std::string>{"Nearby characters of the world"});
+    Char* pkNear = AddPlayer(21, 100.0f);
+    Char* pkOther = AddPlayer(22, 300.0f);
+    Char* pkFar = AddPlayer(23, 2000.0f);
+    std::vector<Char*> kNearby = {pkNear, pkOther};
+    GetGameActionSeams().kNearbyCharacters = [&kNearby] { return kNearby; };
+    GameFrameWork::ResetTargetCycle();
+    const auto Select = [](uint16_t usHandle) { return SkillReq(9, 1, usHandle); };
+    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(3), (SkillFrames{Select(21), Select(22), Select(21)}));
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNear));
+    // The next one lies beyond 900 units: the first is taken again.
+    kNearby = {pkNear, pkFar};
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
+    // Only far characters: the target is cleared ((9, 8)).
+    kNearby = {pkFar};
+    GameFrameWork::ResetTargetCycle();
+    m_kGame.CycleNearbyTarget();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 8)}));
+    EXPECT_EQ(g_PKMAINCHAR->GetTarget(), nullptr);
+    // Locked: nothing.
+    m_kGame.SetNearbyTargetLock(true);
+    kNearby = {pkNear};
+    m_kGame.CycleNearbyTarget();
+    EXPECT_TRUE(Sent(0).empty());
+}
+
+TEST_F(GameSkillUseTest, AnswersAndModesReachTheStateThroughTheInstalledOperation)
+{
+    InstallGameStateReceivers();
+    ASSERT_NE(std::string(m_kGame.GetOwnCharacterName()), "");
+    // The friend question's answer frees its name record and tells the world manager.
+    auto* pkName = new CharNameKey(CharNameKey::FromText("Ann"));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kAnswerFriendRequest, reinterpret_cast<uintptr_t>(pkName), 1));
+    auto* pkRemoved = new CharNameKey(CharNameKey::FromText("Bob"));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kRemoveFriend, reinterpret_cast<uintptr_t>(pkRemoved)));
+    const auto kWorld = SentToWorld(2);
+    ASSERT_EQ(kWorld.size(), 2u);
+    std::vector<uint8_t> kAnswer = SkillReq(21, 4);
+    const auto Name16 = [](std::vector<uint8_t>& rkOut, const char* pcName) {
+        char acField[16] = {};
+        std::strncpy(acField, pcName, sizeof(acField));
+        rkOut.insert(rkOut.end(), acField, acField + 16);
+    };
+    Name16(kAnswer, m_kGame.GetOwnCharacterName());
+    Name16(kAnswer, "Ann");
+    kAnswer.push_back(1);
+    EXPECT_EQ(kWorld[0], kAnswer);
+    std::vector<uint8_t> kRemoval = SkillReq(21, 5);
+    Name16(kRemoval, m_kGame.GetOwnCharacterName());
+    Name16(kRemoval, "Bob");
+    EXPECT_EQ(kWorld[1], kRemoval);
+    // Trade answers, the sit key and the movement keys.
+    RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 1);
+    RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 0);
+    RunGameOperation(&m_kGame, GameOperation::kCancelTradeRequest);
+    RunGameOperation(&m_kGame, GameOperation::kToggleSit);
+    EXPECT_EQ(Sent(5), (SkillFrames{SkillReq(19, 6), SkillReq(19, 3), SkillReq(19, 3), SkillReq(8, 18, int32_t(0), int32_t(0)),
+                                    SkillReq(8, 39)}));
+    RunGameOperation(&m_kGame, GameOperation::kPressMoveKey, 3);
+    EXPECT_EQ(m_kGame.GetPointerState().aucDirections[3], 1);
+    EXPECT_EQ(m_kGame.GetPointerState().ucPressed, 1);
+    // The stance switches both ways; seated it stays.
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetMotionMode(0);
+    const int32_t iStance = pkMain->GetBattleStance();
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_NE(pkMain->GetBattleStance(), iStance);
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_EQ(pkMain->GetBattleStance(), iStance);
+    pkMain->EnterMotionMode4();
+    RunGameOperation(&m_kGame, GameOperation::kToggleStance);
+    EXPECT_EQ(pkMain->GetBattleStance(), iStance);
+}
+
+TEST_F(GameSkillUseTest, TheItemQuestionBoxOpensOnceForItemsThatAskAndItsAnswerIsSent)
+{
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, ucAsk] : {std::pair<uint16_t, uint8_t>{500, 1}, std::pair<uint16_t, uint8_t>{501, 0}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("Item", 32).PutZeros(379 - 34).PutU8(ucAsk).PutZeros(20)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(501));
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(777));
+    ASSERT_TRUE(m_kGame.AskItemMessageBox(500));
+    // One box at a time.
+    EXPECT_FALSE(m_kGame.AskItemMessageBox(500));
+    // Its first button posts 241: the answer 1 goes out and another box may open.
+    m_kGame.OnFrameWorkMessage(241, 0, 0);
+    EXPECT_FALSE(m_kGame.IsItemBoxOpen());
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(1))}));
+    EXPECT_TRUE(m_kGame.AskItemMessageBox(500));
+    m_kGame.OnFrameWorkMessage(242, 0, 0);
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
+}

@@ -1,0 +1,168 @@
+#include "tools/sampleserver/ActionRequestCheck.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t kName16 = 16;
+
+ChatRequestCheck Known(const std::string& kLine)
+{
+    ChatRequestCheck kCheck;
+    kCheck.bKnown = true;
+    kCheck.kLine = kLine;
+    return kCheck;
+}
+
+// A request whose body is exactly uiSize bytes; the line shows the fields read by the caller.
+void ExpectSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize)
+{
+    if (rkPayload.Failed() || rkPayload.Size() != uiSize)
+        rkCheck.kMismatch = rkCheck.kLine + ": " + std::to_string(rkPayload.Size()) + " bytes, not " + std::to_string(uiSize);
+}
+
+ChatRequestCheck Empty(ByteReader& rkPayload, const char* pcWhat)
+{
+    ChatRequestCheck kCheck = Known(pcWhat);
+    ExpectSize(kCheck, rkPayload, 0);
+    return kCheck;
+}
+
+// A 16-byte name field, zero-padded after the name (empty allowed when bMayBeEmpty).
+bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName)
+{
+    char acField[kName16 + 1] = {};
+    if (!rkPayload.Bytes(acField, kName16))
+        return false;
+    rkName.assign(acField, strnlen(acField, kName16));
+    for (size_t i = rkName.size(); i < kName16; ++i)
+        if (acField[i] != '\0')
+            return false;
+    return bMayBeEmpty || !rkName.empty();
+}
+}  // namespace
+
+ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    if (!bZone)
+    {
+        if (iDepartment != 21 || iCommand != 4)
+            return {};
+        std::string kOwn;
+        std::string kOther;
+        const bool bOwn = ReadPaddedName(rkPayload, true, kOwn);
+        const bool bOther = ReadPaddedName(rkPayload, false, kOther);
+        const uint8_t ucAnswer = rkPayload.U8();
+        ChatRequestCheck kCheck = Known("friend answer " + Printable(kOwn) + " " + Printable(kOther) + " " +
+                                        std::to_string(ucAnswer));
+        if (!bOwn || !bOther || ucAnswer > 1 || rkPayload.Failed() || !rkPayload.AtEnd())
+            kCheck.kMismatch = "friend answer of " + std::to_string(rkPayload.Size()) + " bytes";
+        return kCheck;
+    }
+    switch (iDepartment * 1024 + iCommand)
+    {
+    case 9 * 1024 + 64:
+    {
+        const uint16_t usSkill = rkPayload.U16();
+        const uint16_t usTarget = rkPayload.U16();
+        ChatRequestCheck kCheck = Known("skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget));
+        ExpectSize(kCheck, rkPayload, 4);
+        return kCheck;
+    }
+    case 9 * 1024 + 65:
+    {
+        const uint16_t usSkill = rkPayload.U16();
+        const int32_t iX = static_cast<int32_t>(rkPayload.U32());
+        const int32_t iY = static_cast<int32_t>(rkPayload.U32());
+        ChatRequestCheck kCheck =
+            Known("skill " + std::to_string(usSkill) + " at " + std::to_string(iX) + "," + std::to_string(iY));
+        ExpectSize(kCheck, rkPayload, 10);
+        return kCheck;
+    }
+    case 9 * 1024 + 1:
+    {
+        const uint16_t usTarget = rkPayload.U16();
+        ChatRequestCheck kCheck = Known("target " + std::to_string(usTarget));
+        ExpectSize(kCheck, rkPayload, 2);
+        return kCheck;
+    }
+    case 8 * 1024 + 10:
+    case 26 * 1024 + 7:
+    {
+        const uint16_t usHandle = rkPayload.U16();
+        ChatRequestCheck kCheck = Known(std::string(iDepartment == 8 ? "talk to " : "visit store of ") + std::to_string(usHandle));
+        ExpectSize(kCheck, rkPayload, 2);
+        return kCheck;
+    }
+    case 8 * 1024 + 8:
+    {
+        const uint8_t ucMode = rkPayload.U8();
+        ChatRequestCheck kCheck = Known("act mode " + std::to_string(ucMode));
+        ExpectSize(kCheck, rkPayload, 1);
+        if (kCheck.kMismatch.empty() && ucMode != 1 && ucMode != 2)
+            kCheck.kMismatch = "act mode " + std::to_string(ucMode) + " is neither 1 nor 2";
+        return kCheck;
+    }
+    case 8 * 1024 + 32:
+    {
+        const uint8_t ucAction = rkPayload.U8();
+        ChatRequestCheck kCheck = Known("action " + std::to_string(ucAction));
+        ExpectSize(kCheck, rkPayload, 1);
+        return kCheck;
+    }
+    case 8 * 1024 + 34:
+    {
+        const uint8_t ucAction = rkPayload.U8();
+        const uint16_t usMs = rkPayload.U16();
+        ChatRequestCheck kCheck = Known("timed action " + std::to_string(ucAction) + " " + std::to_string(usMs) + " ms");
+        ExpectSize(kCheck, rkPayload, 3);
+        return kCheck;
+    }
+    case 35 * 1024 + 98:
+    {
+        const uint16_t usHandle = rkPayload.U16();
+        const uint8_t ucPosition = rkPayload.U8();
+        const uint8_t ucAction = rkPayload.U8();
+        ChatRequestCheck kCheck = Known("furniture " + std::to_string(usHandle) + " place " + std::to_string(ucPosition) +
+                                        " action " + std::to_string(ucAction));
+        ExpectSize(kCheck, rkPayload, 4);
+        return kCheck;
+    }
+    case 9 * 1024 + 68: return Empty(rkPayload, "skill cancel");
+    case 9 * 1024 + 8: return Empty(rkPayload, "target cleared");
+    case 9 * 1024 + 43: return Empty(rkPayload, "attack");
+    case 8 * 1024 + 39: return Empty(rkPayload, "sit");
+    case 8 * 1024 + 42: return Empty(rkPayload, "stand");
+    case 2 * 1024 + 23: return Empty(rkPayload, "refusal on");
+    case 2 * 1024 + 24: return Empty(rkPayload, "refusal off");
+    case 19 * 1024 + 6: return Empty(rkPayload, "trade accepted");
+    case 19 * 1024 + 3: return Empty(rkPayload, "trade declined");
+    case 4 * 1024 + 113: return Empty(rkPayload, "exit countdown");
+    default: return {};
+    }
+}
+
+bool RoadConnection::CheckActionCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload,
+                                        const std::string& kName)
+{
+    const ChatRequestCheck kCheck = CheckActionRequest(bZone, iDepartment, iCommand, rkPayload);
+    if (!kCheck.bKnown)
+        return false;
+    Log(kName + " " + kCheck.kLine);
+    if (!kCheck.kMismatch.empty())
+    {
+        Mismatch(kCheck.kMismatch);
+        return true;
+    }
+    // A skill request is taken at once: the game hears (9, 53) and waits for the skill's effect.
+    if (bZone && iDepartment == 9 && (iCommand == 64 || iCommand == 65))
+        Answer(9, 53, {}, "skill accepted");
+    // A cancelled skill request ends the cast, so the game may ask for skills again.
+    if (bZone && iDepartment == 9 && iCommand == 68)
+        Answer(9, 69, {}, "cast ended");
+    return true;
+}
