@@ -282,8 +282,6 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
-    m_spKeyMap = new KeyBindingList();
-    m_spKeyMap->SetTarget(this);
     m_pkChatDisplayWin = nullptr;
     m_pkSysMsgDisplayWin = nullptr;
     m_pkAnnounceWin = nullptr;

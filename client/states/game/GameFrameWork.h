@@ -795,7 +795,6 @@ public:
     void EvaluateKeyBindings();
     // The list released on leaving.
     void ReleaseKeyBindings();
-    KeyBindingList* GetKeyBindings() const { return m_spKeyMap.get(); }
 
     // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
     void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
@@ -926,6 +925,8 @@ private:
     AnnounceWin* m_pkAnnounceWin = nullptr;
     NiRefPtr<PgNetSession> m_spZoneSession;
     NiRefPtr<PgNetSession> m_spWorldSession;
+    // The key bindings of the game (made on entering, filled by the key map and the key remapping
+    // window), evaluated by the frame's game logic; released on leaving.
     NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
@@ -945,8 +946,6 @@ private:
     bool m_bLeaving = false;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
-    // The key bindings of the game (made on entering, filled by the key map), evaluated each frame.
-    NiRefPtr<KeyBindingList> m_spKeyMap;
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;

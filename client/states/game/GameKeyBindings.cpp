@@ -88,17 +88,7 @@ void InstallGameKeyBindings()
     // line, not the window key).
     KeyBindingList::SetTextEntryFocusQuery([] { return GetFocusedEditBox() != nullptr; });
     GameSeams& rkSeams = GetGameSeams();
+    // The frame's game logic (UpdateGameLogic) evaluates them, unless the repair-kit targeting
+    // holds the frame.
     rkSeams.kBuildKeyBindings = [](GameFrameWork* pkState) { return pkState->BuildKeyBindings(); };
-    // The game logic evaluates the bindings first, unless the repair-kit targeting holds the frame
-    // (then nothing else of the logic runs); the rest of the logic is the receiver's before.
-    auto kNext = rkSeams.kStep;
-    rkSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
-        if (eStep == GameStep::kGameLogic && pkState != nullptr &&
-            GameMouseState::Get().iRepairMode != GameMouseState::kRepairChoosing)
-            pkState->EvaluateKeyBindings();
-        if (kNext)
-            kNext(pkState, eStep, fTime);
-        else
-            ReportSeam(GetGameStepName(eStep));
-    };
 }

@@ -140,8 +140,7 @@ void GameFrameWork::UpdateGameLogic(float)
     }
 
     // The key bindings post their framework messages to the state.
-    if (m_spKeyMap)
-        m_spKeyMap->Evaluate(kUi.GetKeyboard(), kUi.GetMouse());
+    EvaluateKeyBindings();
 
     // The zoom repeats every frame while its key is held.
     if (MouseKeyDown(kMouseKeyPageDown))

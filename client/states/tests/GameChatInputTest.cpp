@@ -945,7 +945,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
         else
             m_spKeyboard->KeyUp(uiKey);
         UiWindowManager::Get().ProcessEvents();
-        RunGameStep(m_pkGame.get(), GameStep::kGameLogic, 0.0f);
+        m_pkGame->UpdateGameLogic(0.016f);
         m_pkGame->ProcessMessages();
     };
     constexpr uint32_t kEnter = 28;
