@@ -91,8 +91,8 @@ bool WriteBackground(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 
-// One keyframe file: the "Cards" node moved from the origin to the end point over the length.
-bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoint3& kEnd)
+// One keyframe file: the "Cards" node moved from the start point to the end point over the length.
+bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoint3& kStart, const NiPoint3& kEnd)
 {
     NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, 1, 1);
     NiControllerSequence::IDTag kTag;
@@ -101,7 +101,7 @@ bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoi
     kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] = kTag.m_spPalette->AddString("NiTransformController");
     const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_POS, LINKEY);
     void* pvKeys = KeyOps::CreateKeys[uiCell](2);
-    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, NiPoint3(0.0f, 0.0f, 0.0f)};
+    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, kStart};
     static_cast<PosKey*>(pvKeys)[1] = PosKey{kCardSequenceSeconds, kEnd};
     NiRefPtr<NiTransformData> spData = new NiTransformData;
     spData->ReplacePositionKeys(pvKeys, 2, LINKEY);
@@ -150,17 +150,21 @@ bool WriteCards(const std::string& kFolder)
     spKfm->SetModelRoot("CardRoot");
     for (int32_t iId : kIds)
     {
-        // The choice lifts the cards a little, the confirm drops them out of view.
+        // The restart raises the cards from below the view to their places (the player sees when
+        // they take clicks), the choice lifts them a little, the confirm drops them out of view.
         const bool bConfirm = iId % 100 == 10 || iId % 100 == 20;
         const bool bChoice = iId != 0 && iId % 100 == 0;
+        NiPoint3 kStart(0.0f, 0.0f, 0.0f);
         NiPoint3 kEnd(0.0f, 0.0f, 0.0f);
-        if (bConfirm)
+        if (iId == 0)
+            kStart = NiPoint3(0.0f, -kCardEntryDrop * fInv, 0.0f);
+        else if (bConfirm)
             kEnd = NiPoint3(0.0f, -400.0f * fInv, 0.0f);
         else if (bChoice)
             kEnd = NiPoint3(0.0f, kCardChoiceLift * fInv, 0.0f);
         char acFile[32];
         std::snprintf(acFile, sizeof(acFile), "card%03d.kf", iId);
-        bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kEnd);
+        bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kStart, kEnd);
         spKfm->AddSequence(iId, acFile, 0);
     }
     for (int32_t iFrom : kIds)
