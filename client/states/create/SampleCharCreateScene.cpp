@@ -139,8 +139,8 @@ bool WriteCards(const std::string& kFolder)
     }
     bool bOk = SaveScene(kFolder + "card.nif", spRoot.get());
 
-    // The restart (0), per class the choice (x00), the confirm for either gender (x10, x20) and
-    // the two flips (x11, x21); each in its own file.
+    // The restart (0), per class the choice (x00), the two flips (x10, x20) and the confirm for
+    // either gender (x11, x21); each in its own file.
     std::vector<int32_t> kIds = {0};
     for (int32_t iClass = 1; iClass <= 4; ++iClass)
         for (int32_t iStep : {0, 10, 20, 11, 21})
@@ -152,7 +152,7 @@ bool WriteCards(const std::string& kFolder)
     {
         // The restart raises the cards from below the view to their places (the player sees when
         // they take clicks), the choice lifts them a little, the confirm drops them out of view.
-        const bool bConfirm = iId % 100 == 10 || iId % 100 == 20;
+        const bool bConfirm = iId % 100 == 11 || iId % 100 == 21;
         const bool bChoice = iId != 0 && iId % 100 == 0;
         NiPoint3 kStart(0.0f, 0.0f, 0.0f);
         NiPoint3 kEnd(0.0f, 0.0f, 0.0f);

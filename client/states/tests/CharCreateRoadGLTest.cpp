@@ -21,6 +21,7 @@
 #include "client/ui/PgWinBut.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -208,6 +209,13 @@ TEST_F(CharCreateRoadGLTest, ACardClickThenOkThenANameAndOkSendTheCreation)
     Frames(60);
     PgWinBut* pkOk = pkState->GetPanelWindow()->GetButton(CharCreateOkCancelWin::CMD_OK);
     ASSERT_TRUE(pkOk->IsVisible());
+    {
+        // The panel and its OK button are drawn in their colours (the sample scene's).
+        const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
+        ASSERT_EQ(kPixels.size(), size_t(kW) * kH);
+        EXPECT_EQ(kPixels[size_t(700) * kW + 620] & 0xFFFFFFu, 0x8C783Cu) << "the OK button";
+        EXPECT_EQ(kPixels[size_t(660) * kW + 60] & 0xFFFFFFu, 0x302840u) << "the panel";
+    }
     ClickCentre(pkOk);
     ASSERT_EQ(pkState->GetPhase(), CharCreateFrameWork::PHASE_CUSTOMISE);
 

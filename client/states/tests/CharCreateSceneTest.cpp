@@ -302,10 +302,18 @@ TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd
     EXPECT_FALSE(m_spScene->IsCardSequenceDone(999));
 
     // The confirm sequence takes the cards out of view: nothing left to pick at the card's place.
+    // (the Cleric confirmed as male: 221; a flip, 210, leaves the cards in view).
     m_spScene->SetCardTarget(210);
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(210); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
     ASSERT_TRUE(m_spScene->IsCardSequenceDone(210));
+    int32_t iFlipX = 0, iFlipY = 0;
+    ASSERT_TRUE(PixelOfWorld(CardCentre(1), iFlipX, iFlipY));
+    EXPECT_TRUE(m_spScene->PickCard(iFlipX, iFlipY, kName));
+    m_spScene->SetCardTarget(221);
+    for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(221); ++i)
+        m_spScene->UpdateCards(fTime += 0.1f);
+    ASSERT_TRUE(m_spScene->IsCardSequenceDone(221));
     int32_t iX = 0, iY = 0;
     ASSERT_TRUE(PixelOfWorld(CardCentre(1), iX, iY));
     EXPECT_FALSE(m_spScene->PickCard(iX, iY, kName));
