@@ -202,7 +202,12 @@ bool WriteSampleCharCreateScene(const std::string& kMenuFolder)
     if (!os::CreateDirectories(kBack.c_str()) || !os::CreateDirectories(kEffects.c_str()))
         return false;
     namespace files = sample_char_create_scene;
-    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteCards(kEffects);
+    // The hair shop stands on the same background.
+    const std::string kShop = kFolder + "shop/";
+    if (!os::CreateDirectories(kShop.c_str()))
+        return false;
+    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteBackground(kShop + "HairShopBack.nif") &&
+               files::WriteCards(kEffects);
     for (const char* pcName : files::kEffectNames)
         bOk = bOk && files::WriteEffect(kEffects + pcName + ".nif", pcName);
     return bOk;

@@ -37,5 +37,6 @@ constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200,
 constexpr uint8_t kEffectColour[3] = {255, 255, 200};
 } // namespace SampleCharCreate
 
-// Writes the background, the card files and the class effects (host paths, folders created).
+// Writes the background (also the hair shop's "shop/HairShopBack.nif"), the card files and the
+// class effects (host paths, folders created).
 bool WriteSampleCharCreateScene(const std::string& kMenuFolder);
