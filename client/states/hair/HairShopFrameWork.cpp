@@ -694,7 +694,8 @@ int CHairShopFrameWork::On_NC_CHARACTER_HAIRSHOP_ACK(ByteReader& rkPayload)
     return static_cast<int>(rkPayload.Size());
 }
 
-int CHairShopFrameWork::On_NC_CHARACTER_HAIRCOUPON_ACK(ByteReader& rkPayload)
+bool CHairShopFrameWork::ReadHairCouponAck(ByteReader& rkPayload, uint16_t& rusResult,
+                                           std::array<Coupon, kCouponCount>& rkOut)
 {
     const uint16_t usResult = rkPayload.U16();
     std::array<Coupon, kCouponCount> akCoupons{};
@@ -703,8 +704,19 @@ int CHairShopFrameWork::On_NC_CHARACTER_HAIRCOUPON_ACK(ByteReader& rkPayload)
         rkCoupon.sItemId = static_cast<int16_t>(rkPayload.U16());
         rkCoupon.usCount = rkPayload.U16();
     }
-    // A short list changes nothing.
-    if (rkPayload.Ok() && usResult == kCouponListOk)
+    if (!rkPayload.Ok())
+        return false;
+    rusResult = usResult;
+    rkOut = akCoupons;
+    return true;
+}
+
+int CHairShopFrameWork::On_NC_CHARACTER_HAIRCOUPON_ACK(ByteReader& rkPayload)
+{
+    uint16_t usResult = 0;
+    std::array<Coupon, kCouponCount> akCoupons{};
+    // A short list changes nothing; a refused one neither.
+    if (ReadHairCouponAck(rkPayload, usResult, akCoupons) && usResult == kCouponListOk)
         m_akCoupons = akCoupons;
     return static_cast<int>(rkPayload.Size());
 }

@@ -65,6 +65,9 @@ public:
     // differs). Rows missing from the tables count grade 0.
     static uint8_t CouponIndexOf(const uint8_t (&aucShape)[4], const uint8_t (&aucStart)[4], bool& rbChanged);
 
+    // 4/125: u16 result, six {u16 item id, u16 count}; false (nothing written) when short.
+    static bool ReadHairCouponAck(ByteReader& rkPayload, uint16_t& rusResult, std::array<Coupon, kCouponCount>& rkOut);
+
     CHairShopFrameWork();
     ~CHairShopFrameWork() override;
 

@@ -333,4 +333,50 @@ TEST_F(HairShopGLTest, CouponsPurchaseResultsAndLeaving)
     EXPECT_TRUE(IsActive(kCharSelectFrameWork));
     EXPECT_EQ(CharMgr::Get().Contains(pkPreview), nullptr) << "leaving forgot the preview";
 }
+TEST_F(HairShopGLTest, AGenderChangeIsPaidWithItsOwnCouponAfterASecondConfirmation)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    ASSERT_EQ(Sent(pkState, 1).size(), 1u);
+    // Coupons in hand at indexes 0-4 only: a gender change still finds none.
+    Answer(4, 125, CouponList(4736, {{1003, 3}, {1003, 3}, {1003, 3}, {1003, 3}, {1003, 3}, {0xFFFF, 0}}));
+    pkState->SetGender(0);
+    EXPECT_EQ(pkState->GetShape()[0], 0x05);
+    pkState->ConfirmPurchase();
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(FrontBox()->GetKind(), 1u) << "the no-coupon box";
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    Frame();
+
+    // With the gender coupon: yes to the price, yes to the gender change, then the request.
+    Answer(4, 125, CouponList(4736, {{1003, 3}, {1003, 3}, {1003, 3}, {1003, 3}, {1003, 3}, {1003, 1}}));
+    pkState->ConfirmPurchase();
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(FrontBox()->GetKind(), 2u);
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_EQ(BoxCount(), 1u) << "the gender change asks again";
+    EXPECT_EQ(FrontBox()->GetKind(), 2u);
+    EXPECT_EQ(Sent(pkState, 1).size(), 1u);
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    const auto kFrames = Sent(pkState, 2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{120, 4 << 2, 0x05, 0, 0, 0}));
+    Answer(4, 121, {0x80, 0x12});
+    EXPECT_EQ(pkState->GetCoupons()[5].usCount, 0);
+    EXPECT_EQ(pkState->GetCoupons()[0].usCount, 3);
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    Frame();
+
+    // The paid look is the start now: a flip and back restores it whole, and nothing is to pay.
+    pkState->SetGender(1);
+    pkState->SetGender(0);
+    EXPECT_EQ(std::memcmp(pkState->GetShape(), pkState->GetStartingLook(), 4), 0);
+    pkState->ConfirmPurchase();
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(FrontBox()->GetKind(), 1u) << "nothing changed";
+}
 } // namespace hair_shop_test
