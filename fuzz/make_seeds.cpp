@@ -930,6 +930,27 @@ void CharCreateSeeds()
     Put("char_create", "colour", Table(4, 197, TableRowBuilder().PutZeros(16).PutText("Black", 45).PutU8(1)));
 }
 
+// The hair shop: a coupon list, a purchase result and one hair row (the first byte picks).
+void HairShopSeeds()
+{
+    std::vector<uint8_t> kList = {0, 0x80, 0x12};
+    for (int i = 0; i < 6; ++i)
+        for (uint16_t us : {uint16_t(i == 0 ? 1003 : 0xFFFF), uint16_t(i == 0 ? 2 : 0)})
+        {
+            kList.push_back(static_cast<uint8_t>(us & 0xFF));
+            kList.push_back(static_cast<uint8_t>(us >> 8));
+        }
+    Put("hair_shop", "coupons", kList);
+    Put("hair_shop", "purchased", {1, 0x80, 0x12});
+    DataTableWriter kWriter(13583);
+    kWriter.AddRow(TableRowBuilder().PutU8(0).PutZeros(32).PutText("Short", 32).PutU8(0).PutU32(3).PutU32(3).PutU32(1).PutU32(2));
+    kWriter.AddRow(TableRowBuilder().PutU8(7).PutZeros(32).PutText("Long", 32).PutU8(5).PutU32(3).PutU32(3).PutU32(1).PutU32(2));
+    std::vector<uint8_t> kBytes = {2};
+    const std::vector<uint8_t> kTable = kWriter.Build();
+    kBytes.insert(kBytes.end(), kTable.begin(), kTable.end());
+    Put("hair_shop", "hair", kBytes);
+}
+
 // VIEW, ACT and BAT messages behind the department byte (0: 7, 1: 8, 2: 9) and the command byte:
 // spawn lists, a door list, state effects, a say line, a walk, the admin notice, own skill hits,
 // an area skill, a hit result, a swing's damage and an abnormal state given.
@@ -1150,5 +1171,6 @@ int main(int iArgCount, char** ppcArgs)
     CommunityRowSeeds();
     WindowLayoutSeeds();
     EffectFileSeeds();
+    HairShopSeeds();
     return 0;
 }

@@ -179,6 +179,11 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // Row 0x0B4B3476: the server's notice (2/66 with code 4052), which the sample zone sends after entry.
     kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId,
                                {TextRow(1, "Loading"), TextRow(0x0B4B3476u, "A notice from the server of the sample world.")}};
+    // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
+    // refused while this table is missing.
+    kFiles[BadNameFilterTable::kFileName] = {BadNameFilterTable::kLayoutId,
+                                            {TableRowBuilder().PutText("GM", 32).PutU32(1),
+                                             TableRowBuilder().PutText("Admin", 32).PutU32(0)}};
     return kFiles;
 }
 }  // namespace

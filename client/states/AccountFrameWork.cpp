@@ -1,5 +1,6 @@
 #include "client/states/AccountFrameWork.h"
 #include "client/states/create/CharCreateFrameWork.h"
+#include "client/states/hair/HairShopFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -638,6 +639,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallWorldSelectSeams();
     InstallCharSelectScreen();
     InstallCharCreateFrameWork();
+    InstallHairShopFrameWork();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,

@@ -6,6 +6,7 @@
 #include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -100,6 +101,21 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         Log(kName + " game entered");
         ExpectEmpty(rkPayload, "22/27");
         m_bInGame = true;
+        return;
+    }
+    if (iDepartment == kDeptCharacter && (iCommand == 124 || iCommand == 120))
+        return OnHairShop(iCommand, rkPayload, kName);
+    if (iDepartment == kDeptAccount && iCommand == 31 && m_bInHairShop)
+    {
+        // Leaving the hair shop: the account's avatars again.
+        const uint8_t ucByte = rkPayload.U8();
+        Log(kName + " hair shop left " + std::to_string(ucByte));
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucByte != 0)
+            Mismatch("3/31 is not one byte of zero");
+        m_bInHairShop = false;
+        m_bInGame = false;
+        Answer(kDeptAccount, NC_ACCOUNT_CHARLIST_ACK, AvatarListPayload(m_kScenario.usUserNumber, m_rkState.kCharacters),
+               "avatar list after the hair shop");
         return;
     }
     if (iDepartment == kDeptAccount && (iCommand == 24 || iCommand == 31))
@@ -304,6 +320,43 @@ void WorldConnection::OnCreate(ByteReader& rkPayload, const std::string& kName)
     const std::vector<uint8_t> kRecord = AvatarRecord121(kCharacter);
     kPayload.insert(kPayload.end(), kRecord.begin(), kRecord.end());
     Answer(kDeptAvatar, NC_AVATAR_CREATESUCC_ACK, kPayload, "created slot " + std::to_string(ucSlot));
+}
+
+void WorldConnection::OnHairShop(int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    constexpr uint16_t kAccepted = 4736;
+    if (iCommand == 124)
+    {
+        // The coupon list: one reserved byte of zero; answered with six {item id, count}.
+        const uint8_t ucByte = rkPayload.U8();
+        Log(kName + " hair coupons " + std::to_string(ucByte));
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucByte != 0)
+            Mismatch("4/124 is not one byte of zero");
+        m_bInHairShop = true;
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kAccepted);
+        for (size_t i = 0; i < m_kHairCoupons.size(); ++i)
+        {
+            PutU16LE(kPayload, m_kHairCoupons[i].first);
+            PutU16LE(kPayload, m_kHairCoupons[i].second);
+        }
+        Answer(kDeptCharacter, 125, kPayload, "hair coupons");
+        return;
+    }
+    // A purchase: the four bytes of the new look.
+    const size_t uiSize = rkPayload.Size();
+    std::span<const uint8_t> kShape = rkPayload.Span(4);
+    if (!rkPayload.Ok() || kShape.size() != 4 || uiSize != 4)
+    {
+        Mismatch("4/120 is " + std::to_string(uiSize) + " bytes, not 4");
+        return;
+    }
+    char acShape[32];
+    std::snprintf(acShape, sizeof(acShape), "%02x %02x %02x %02x", kShape[0], kShape[1], kShape[2], kShape[3]);
+    Log(kName + " hair shop purchase " + acShape);
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, kAccepted);
+    Answer(kDeptCharacter, 121, kPayload, "hair shop purchase " + std::to_string(kAccepted));
 }
 
 void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)

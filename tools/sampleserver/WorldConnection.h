@@ -7,8 +7,12 @@
 // (28/2, 28/4, 28/12, 28/14, 28/10, 31/6), each answered; and what the game sends on this session
 // later (22/27 on entering, the settings it stores, 3/31). Each request is checked against its
 // byte layout and its place in the road; a difference is logged as "MISMATCH world#N ...". Once
-// the game has entered (22/27), requests the road does not know are logged as unchecked.
+// the game has entered (22/27), requests the road does not know are logged as unchecked. The hair
+// shop: its coupon list (4/124 -> 4/125), a purchase (4/120 -> 4/121) and its leaving (3/31 ->
+// 3/20).
 #include "tools/sampleserver/RoadConnection.h"
+
+#include <array>
 
 class WorldConnection final : public RoadConnection
 {
@@ -26,6 +30,8 @@ private:
     // 5/1: a name that another character has is refused (5/4 with 132); otherwise the character
     // joins the account and its record comes back (5/6).
     void OnCreate(ByteReader& rkPayload, const std::string& kName);
+    // The hair shop's coupon list (4/124) and purchase (4/120).
+    void OnHairShop(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
     // A one-byte slot request; false (with a mismatch) when it is not one byte.
@@ -34,5 +40,8 @@ private:
     bool m_bLoggedIn = false;
     bool m_bListSent = false;
     bool m_bInGame = false;
+    bool m_bInHairShop = false;
+    // The account's hair-shop coupons by coupon index: {item id, count} (0xFFFF: none).
+    std::array<std::pair<uint16_t, uint16_t>, 6> m_kHairCoupons = {{{1003, 2}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}};
     int m_iSettingsAnswered = 0;
 };

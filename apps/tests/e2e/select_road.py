@@ -1,5 +1,6 @@
 """Steps of the character selection windows: a visit to character creation and back (the menu
-bar's create button, the creation panel's Cancel), deleting a character
+bar's create button, the creation panel's Cancel), creating a character (a card, OK, a name the
+server refuses as taken, then one it accepts; the new character on its place), deleting a character
 through the menu bar's delete button and the name box (the name typed, the delete button of the
 box), then starting another.
 
@@ -21,10 +22,26 @@ CREATE_BUTTON = (MENU_X + 90 + 60, MENU_Y + 44 + 20)
 CREATE_PANEL_X = 50
 CREATE_PANEL_Y = 768 - 120
 CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
+CREATE_OK_RECT = (CREATE_PANEL_X + 560 + 2, CREATE_PANEL_Y + 40 + 2, 10, 10)
+CREATE_OK = (CREATE_PANEL_X + 560 + 50, CREATE_PANEL_Y + 40 + 18)
+BUTTON_COLOUR = (140, 120, 60)
+# The info window (at 0, 10) shows the hair row's left arrow (80, 252, 16 x 24 inside it) once the
+# customising has begun.
+INFO_ARROW_RECT = (82, 10 + 252 + 4, 10, 14)
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
 # cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
 # the first avatar's place of the selection scene.
 FIGHTER_CARD_COLOUR = (200, 60, 40)
+# The Cleric card (z -20) at its place: its centre, and a strip under its top edge that it covers
+# only when its entry has ended (then it takes clicks).
+CLERIC_CARD = (375, 316)
+CLERIC_CARD_TOP_RECT = (365, 160, 20, 4)
+CLERIC_CARD_COLOUR = (60, 160, 220)
+# The button of a one-button message box (centred, 300 x 140; the button centred 24 pixels above
+# its bottom edge).
+BOX_BUTTON = (512, (768 - 140) // 2 + 140 - 28)
+# The third place of the selection scene (slot 2, z 25): the new character's body.
+AVATAR2_RECT = (634, 368, 12, 20)
 # The name box's place and its delete button (60, 100, 72 x 24 inside the box).
 NAME_BOX_X = int(0.55 * 1023) - 150
 NAME_BOX_Y = int(0.6 * 767) - 70
@@ -66,11 +83,50 @@ def visit_creation_and_cancel(bed):
     bed.step("creation-cancelled")
 
 
+def create_character(bed):
+    """The create button opens creation; a click on the Cleric card chooses it, OK begins the
+    customising; a name the account's world already has is refused by the server (5/4 with 132, its
+    box), the box's button clears the name; another name is accepted (5/6) and the new character
+    stands on the third place of the selection scene."""
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place")
+    if bed.region_share(AVATAR2_RECT, world.SELECT_BACKDROP_COLOUR) < 0.9:
+        raise AssertionError("the third place is taken before the creation")
+    bed.click(*CREATE_BUTTON)
+    bed.wait_region(CLERIC_CARD_TOP_RECT, CLERIC_CARD_COLOUR, "the Cleric card at its place", min_fraction=0.9)
+    bed.step("create-cards")
+    bed.click(*CLERIC_CARD)
+    bed.wait_region(CREATE_OK_RECT, BUTTON_COLOUR, "the panel's OK button after the card's choice", min_fraction=0.9)
+    bed.step("create-chosen")
+    bed.click(*CREATE_OK)
+    bed.wait_region(INFO_ARROW_RECT, BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
+    bed.step("create-customise")
+    bed.type_text("Aldric")
+    bed.click(*CREATE_OK)
+    bed.wait_server(r"world#1 <- 5/1 create slot 2 Aldric", "the creation request with the taken name")
+    bed.wait_server(r"world#1 -> 5/4 create refused 132", "the refusal of the taken name")
+    bed.wait_region(world.BOX_RECT, world.BOX_COLOUR, "the refusal's box")
+    bed.step("create-refused")
+    bed.click(*BOX_BUTTON)
+    bed.wait(lambda: bed.region_share(world.BOX_RECT, world.BOX_COLOUR) < 0.2, "the refusal's box to close")
+    bed.type_text("Nova")
+    bed.click(*CREATE_OK)
+    bed.wait_server(r"world#1 <- 5/1 create slot 2 Nova", "the creation request with the new name")
+    bed.wait_server(r"world#1 -> 5/6 created slot 2", "the creation's answer")
+    bed.wait(lambda: bed.region_share(AVATAR2_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the new character standing on the third place")
+    count = bed.server_count(r"<- 5/1 create slot")
+    if count != 2:
+        raise AssertionError("%d creation requests (5/1), not 2" % count)
+    bed.step("created")
+
+
 def road_delete_then_start(bed):
     login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
     world.character_selection_entered(bed)
     visit_creation_and_cancel(bed)
+    create_character(bed)
     delete_second_character(bed)
     world.start_character(bed)

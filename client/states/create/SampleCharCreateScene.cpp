@@ -91,8 +91,8 @@ bool WriteBackground(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 
-// One keyframe file: the "Cards" node moved from the origin to the end point over the length.
-bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoint3& kEnd)
+// One keyframe file: the "Cards" node moved from the start point to the end point over the length.
+bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoint3& kStart, const NiPoint3& kEnd)
 {
     NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, 1, 1);
     NiControllerSequence::IDTag kTag;
@@ -101,7 +101,7 @@ bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoi
     kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] = kTag.m_spPalette->AddString("NiTransformController");
     const uint32_t uiCell = KeyOps::Cell(KEYCONTENT_POS, LINKEY);
     void* pvKeys = KeyOps::CreateKeys[uiCell](2);
-    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, NiPoint3(0.0f, 0.0f, 0.0f)};
+    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, kStart};
     static_cast<PosKey*>(pvKeys)[1] = PosKey{kCardSequenceSeconds, kEnd};
     NiRefPtr<NiTransformData> spData = new NiTransformData;
     spData->ReplacePositionKeys(pvKeys, 2, LINKEY);
@@ -139,8 +139,8 @@ bool WriteCards(const std::string& kFolder)
     }
     bool bOk = SaveScene(kFolder + "card.nif", spRoot.get());
 
-    // The restart (0), per class the choice (x00), the confirm for either gender (x10, x20) and
-    // the two flips (x11, x21); each in its own file.
+    // The restart (0), per class the choice (x00), the two flips (x10, x20) and the confirm for
+    // either gender (x11, x21); each in its own file.
     std::vector<int32_t> kIds = {0};
     for (int32_t iClass = 1; iClass <= 4; ++iClass)
         for (int32_t iStep : {0, 10, 20, 11, 21})
@@ -150,17 +150,21 @@ bool WriteCards(const std::string& kFolder)
     spKfm->SetModelRoot("CardRoot");
     for (int32_t iId : kIds)
     {
-        // The choice lifts the cards a little, the confirm drops them out of view.
-        const bool bConfirm = iId % 100 == 10 || iId % 100 == 20;
+        // The restart raises the cards from below the view to their places (the player sees when
+        // they take clicks), the choice lifts them a little, the confirm drops them out of view.
+        const bool bConfirm = iId % 100 == 11 || iId % 100 == 21;
         const bool bChoice = iId != 0 && iId % 100 == 0;
+        NiPoint3 kStart(0.0f, 0.0f, 0.0f);
         NiPoint3 kEnd(0.0f, 0.0f, 0.0f);
-        if (bConfirm)
+        if (iId == 0)
+            kStart = NiPoint3(0.0f, -kCardEntryDrop * fInv, 0.0f);
+        else if (bConfirm)
             kEnd = NiPoint3(0.0f, -400.0f * fInv, 0.0f);
         else if (bChoice)
             kEnd = NiPoint3(0.0f, kCardChoiceLift * fInv, 0.0f);
         char acFile[32];
         std::snprintf(acFile, sizeof(acFile), "card%03d.kf", iId);
-        bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kEnd);
+        bOk = bOk && WriteCardSequence(kFolder + acFile, acFile, kStart, kEnd);
         spKfm->AddSequence(iId, acFile, 0);
     }
     for (int32_t iFrom : kIds)
@@ -198,7 +202,12 @@ bool WriteSampleCharCreateScene(const std::string& kMenuFolder)
     if (!os::CreateDirectories(kBack.c_str()) || !os::CreateDirectories(kEffects.c_str()))
         return false;
     namespace files = sample_char_create_scene;
-    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteCards(kEffects);
+    // The hair shop stands on the same background.
+    const std::string kShop = kFolder + "shop/";
+    if (!os::CreateDirectories(kShop.c_str()))
+        return false;
+    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteBackground(kShop + "HairShopBack.nif") &&
+               files::WriteCards(kEffects);
     for (const char* pcName : files::kEffectNames)
         bOk = bOk && files::WriteEffect(kEffects + pcName + ".nif", pcName);
     return bOk;

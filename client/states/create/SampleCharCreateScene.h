@@ -4,8 +4,9 @@
 // the background "CreatBack.nif" (a camera at the origin looking along +x with +y up and +z to the
 // right, a backdrop, the avatar node "Avatar01" facing the camera and the face node "Avatar_Face"
 // behind the camera, out of its view), the cards "card.kfm" over "card.nif" (four cards named after
-// their classes, each with a pick sphere, every card sequence of the creation state; the choice
-// sequences lift the cards a little, the confirm sequences drop them out of view) and the eight class effects.
+// their classes, each with a pick sphere, every card sequence of the creation state; the
+// restart raises the cards from below the view, the choice sequences lift them a little, the
+// confirm sequences drop them out of view) and the eight class effects.
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,8 @@ constexpr float kCardZ[4] = {-60.0f, -20.0f, 20.0f, 60.0f};
 constexpr float kCardHalfWidth = 18.0f;
 constexpr float kCardHalfHeight = 25.0f;
 constexpr float kCardPickRadius = 18.0f;
+// How far below their places the restart sequence starts the cards (world units).
+constexpr float kCardEntryDrop = 120.0f;
 // How far a choice sequence lifts the cards (world units).
 constexpr float kCardChoiceLift = 20.0f;
 // The length of every card sequence (seconds).
@@ -34,5 +37,6 @@ constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200,
 constexpr uint8_t kEffectColour[3] = {255, 255, 200};
 } // namespace SampleCharCreate
 
-// Writes the background, the card files and the class effects (host paths, folders created).
+// Writes the background (also the hair shop's "shop/HairShopBack.nif"), the card files and the
+// class effects (host paths, folders created).
 bool WriteSampleCharCreateScene(const std::string& kMenuFolder);

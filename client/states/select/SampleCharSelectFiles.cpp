@@ -2,12 +2,14 @@
 
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/create/SampleCharCreateScene.h"
+#include "client/ui/UiSceneHelpers.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
@@ -161,6 +163,11 @@ NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], 
     auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
     NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
     spShape->SetName(pcName);
+    // The windows show a node's base texture (not its vertex colours): one texel of the colour,
+    // kept inside the file.
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(CreateColorTexture(aucColour[0], aucColour[1], aucColour[2], 255).get());
+    spShape->AttachProperty(spTexturing.get());
     return spShape;
 }
 

@@ -131,13 +131,17 @@ protected:
         m_aucShape[0] = 0x85;
         ASSERT_TRUE(m_spScene->CreatePreviews(m_aucShape));
     }
-    // The cards restarted and shown, as the state's first frames do.
+    // The cards restarted and shown, as the state's first frames do, until they stand at their
+    // places.
     void ShowCards()
     {
         m_spScene->RestartCards();
         m_spScene->UpdateCards(0.0f);
         m_spScene->ShowCards(true);
-        m_spScene->UpdateCards(0.1f);
+        float fTime = 0.0f;
+        for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(0); ++i)
+            m_spScene->UpdateCards(fTime += 0.1f);
+        m_fCardTime = fTime;
     }
     void DrawFrame()
     {
@@ -170,6 +174,7 @@ protected:
     NiRefPtr<NiDX9Renderer> m_spGL;
     std::unique_ptr<CharCreateScene3D> m_spScene;
     uint8_t m_aucShape[4] = {};
+    float m_fCardTime = 0.0f;
     std::vector<uint32_t> m_kPixels;
 };
 
@@ -251,9 +256,19 @@ TEST_F(CharCreateSceneGLTest, TheRestartSequenceEndsSoThatTheCardsTakeClicks)
     m_spScene->RestartCards();
     m_spScene->UpdateCards(fTime);
     m_spScene->ShowCards(true);
+    // The cards come up from below: while they do, nothing stands at a card's place; once the
+    // restart has ended (and clicks are taken) the card is there.
+    int32_t iX = 0, iY = 0;
+    ASSERT_TRUE(PixelOfWorld(CardCentre(0), iX, iY));
+    std::string kName;
+    m_spScene->UpdateCards(fTime += 0.05f);
+    EXPECT_FALSE(m_spScene->IsCardSequenceDone(0));
+    EXPECT_FALSE(m_spScene->PickCard(iX, iY, kName)) << "the card is still below its place";
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(0); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
     EXPECT_TRUE(m_spScene->IsCardSequenceDone(0));
+    ASSERT_TRUE(m_spScene->PickCard(iX, iY, kName));
+    EXPECT_EQ(kName, "Dummy_Fighter_F_Move");
     m_spScene->SetCardTarget(200);
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(200); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
@@ -278,7 +293,7 @@ TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd
 
     // The choice of the Cleric card (200) runs to its end; an id the director lacks never ends.
     m_spScene->SetCardTarget(200);
-    float fTime = 0.1f;
+    float fTime = m_fCardTime + 0.1f;
     m_spScene->UpdateCards(fTime);
     EXPECT_FALSE(m_spScene->IsCardSequenceDone(200));
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(200); ++i)
@@ -287,10 +302,18 @@ TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd
     EXPECT_FALSE(m_spScene->IsCardSequenceDone(999));
 
     // The confirm sequence takes the cards out of view: nothing left to pick at the card's place.
+    // (the Cleric confirmed as male: 221; a flip, 210, leaves the cards in view).
     m_spScene->SetCardTarget(210);
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(210); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
     ASSERT_TRUE(m_spScene->IsCardSequenceDone(210));
+    int32_t iFlipX = 0, iFlipY = 0;
+    ASSERT_TRUE(PixelOfWorld(CardCentre(1), iFlipX, iFlipY));
+    EXPECT_TRUE(m_spScene->PickCard(iFlipX, iFlipY, kName));
+    m_spScene->SetCardTarget(221);
+    for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(221); ++i)
+        m_spScene->UpdateCards(fTime += 0.1f);
+    ASSERT_TRUE(m_spScene->IsCardSequenceDone(221));
     int32_t iX = 0, iY = 0;
     ASSERT_TRUE(PixelOfWorld(CardCentre(1), iX, iY));
     EXPECT_FALSE(m_spScene->PickCard(iX, iY, kName));
