@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 class NiAmbientLight;
 class NiControllerSequence;
@@ -177,6 +178,13 @@ public:
     void SetSpawned(bool bSpawned) { m_bSpawned = bSpawned; }
     int32_t GetGuildId() const { return m_iGuildId; }
     void SetGuildId(int32_t iGuildId) { m_iGuildId = iGuildId; }
+    // 1 when the guild id names the guild whose academy the player belongs to.
+    bool IsAcademyMember() const { return m_bAcademyMember != 0; }
+    void SetAcademyMember(bool bMember) { m_bAcademyMember = bMember ? 1 : 0; }
+    // The overhead title shown before the name (owned copy; empty: no title).
+    bool HasTitle() const { return !m_kTitle.empty(); }
+    const std::string& GetTitle() const { return m_kTitle; }
+    void SetTitle(const char* pcTitle) { m_kTitle = pcTitle != nullptr ? pcTitle : ""; }
     uint8_t GetHouseKind() const { return m_byHouseKind; }
     bool GetHouseFlag() const { return m_bHouseFlag != 0; }
     uint32_t GetHouseValue(uint32_t uiIndex) const { return uiIndex < 7 ? m_auiHouseValues[uiIndex] : 0; }
@@ -679,6 +687,8 @@ private:
     int32_t m_iTotHp = 0;
     int32_t m_iTotMaxHp = 0;
     int32_t m_iGuildId = 0;
+    uint8_t m_bAcademyMember = 0;
+    std::string m_kTitle;
     NiRefPtr<NiSequenceDirector> m_spSequences;
     NiRefPtr<NiNode> m_spRoot;
     NiRefPtr<NiNode> m_spExtraNode;
