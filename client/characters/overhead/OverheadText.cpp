@@ -173,8 +173,10 @@ bool OverheadText::SetUpFamily(Family<T>& rkFamily, OverheadFamily eFamily)
         kRequest.iHeight = pkSpec->height;
         kRequest.iWeight = pkSpec->weight;
         kRequest.bItalic = pkSpec->italic != 0;
-        kRequest.bMonochrome = pkSpec->quality == 3;
     }
+    // Always without antialiasing: edges blended with the magenta key would come out as opaque
+    // pink pixels around every letter.
+    kRequest.bMonochrome = true;
     rkFamily.spFont = font::FontFace::Create(kRequest);
     return rkFamily.spFont != nullptr;
 }

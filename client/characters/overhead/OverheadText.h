@@ -138,6 +138,8 @@ public:
     const NamePlate* GetHoveredPlate() const { return m_pkHoveredPlate; }
     // The creation colour of a character's plate (0xRRGGBB).
     static uint32_t CharPlateCreationColour(const Char& kChar);
+    // A monster's plate colour by its level minus the own level.
+    static uint32_t LevelGapColour(int32_t iGap);
 
     // ---- Guild lines ---------------------------------------------------------------------
     void UpdateGuildLines(float fTime, const NiCamera* pkCamera);

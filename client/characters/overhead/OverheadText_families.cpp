@@ -134,7 +134,14 @@ uint32_t OverheadText::CharPlateCreationColour(const Char& kChar)
     {
         if (g_PKMAINCHAR != nullptr && GuildOfMonster(kChar.GetHandle()) == g_PKMAINCHAR->GetGuildId())
             return kWhite;
-        const int32_t d = kChar.GetMobLevel() - static_cast<int32_t>(PlayerCharData::Get().GetLevel());
+        return LevelGapColour(kChar.GetMobLevel() - static_cast<int32_t>(PlayerCharData::Get().GetLevel()));
+    }
+    return kWhite;
+}
+
+uint32_t OverheadText::LevelGapColour(int32_t d)
+{
+    {
         if (d >= 6)
             return 0xBE251D;
         if (d >= 3)
@@ -145,7 +152,6 @@ uint32_t OverheadText::CharPlateCreationColour(const Char& kChar)
             return 0x5AE756;
         return 0xC0C0C0;
     }
-    return kWhite;
 }
 
 NamePlate* OverheadText::FindNamePlate(uint16_t usHandle) const
