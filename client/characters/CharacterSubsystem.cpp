@@ -18,6 +18,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/SkillTables.h"
 #include "client/ui/ItemSlotButton.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -121,6 +122,13 @@ void InstallCharacterSubsystem()
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    // The overhead texts: set up after the effect manager, released at termination; a plate
+    // needs no name option over the main character's target.
+    kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
+    kHooks.kShutdownOverheadText = [] { OverheadText::Get().Shutdown(); };
+    OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
+        return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;
+    };
     kHooks.kReleaseCharacters = [] {
         CharMgr::Get().ReleaseAll();
         ReleaseActionTables();

@@ -26,6 +26,7 @@
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
@@ -646,4 +647,5 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameFrameWork();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
+    InstallOverheadTexts();
 }
