@@ -71,34 +71,6 @@ void Pointer(int32_t& riX, int32_t& riY)
     }
 }
 
-// A format row of the text table with exactly one text argument; any other row gives the
-// argument alone (a table row is never trusted as a format for other arguments).
-std::string FormatOneText(uint32_t uiKey, const char* pcArgument)
-{
-    const char* pcFormat = GetTextByHash(uiKey);
-    std::string kOut;
-    bool bUsed = false;
-    for (const char* pc = pcFormat != nullptr ? pcFormat : ""; *pc != '\0'; ++pc)
-    {
-        if (*pc == '%' && pc[1] == '%')
-        {
-            kOut += '%';
-            ++pc;
-        }
-        else if (*pc == '%' && pc[1] == 's' && !bUsed)
-        {
-            kOut += pcArgument;
-            bUsed = true;
-            ++pc;
-        }
-        else if (*pc == '%')
-            return pcArgument;
-        else
-            kOut += *pc;
-    }
-    return bUsed ? kOut : std::string(pcArgument);
-}
-
 bool NameOptionAllows(const Char& kChar)
 {
     const SystemOptions& kOptions = GetSystemOptions();
@@ -369,7 +341,7 @@ void OverheadText::PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const N
     }
     if (pkChar->GetActMode() == 4)
     {
-        kText = FormatOneText(kTextKeyHouseName, pkChar->GetName());
+        kText = FormatTableText(GetTextByHash(kTextKeyHouseName), {pkChar->GetName()});
         rkPlate.m_kHoverText = kText;
     }
     if (!kText.empty())
