@@ -2,12 +2,21 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/world/WorldMap.h"
 
 #include <functional>
+
+namespace
+{
+// The in-game state whose frame applies the deferred events (their texts go to its system
+// messages).
+GameFrameWork* s_pkState = nullptr;
+}  // namespace
 
 void InstallOverheadTexts()
 {
@@ -17,10 +26,19 @@ void InstallOverheadTexts()
         if (kNext)
             kNext(pkState, eStep, fTime);
         else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kDrawCharacters &&
-                 eStep != GameStep::kLeaveWorldCharacters)
+                 eStep != GameStep::kLeaveWorldCharacters && eStep != GameStep::kDropDeferredCharEvents &&
+                 eStep != GameStep::kReleaseDeferredCharEvents)
             ReportSeam(GetGameStepName(eStep));
         switch (eStep)
         {
+        case GameStep::kDropDeferredCharEvents:
+            s_pkState = pkState;
+            DeferredEventQueue::Get().ProcessAll();
+            break;
+        case GameStep::kReleaseDeferredCharEvents:
+            DeferredEventQueue::Get().Clear();
+            s_pkState = nullptr;
+            break;
         case GameStep::kWorldAndEffects:
             OverheadText::Get().Update(fTime, WorldMap::Get().GetCamera());
             break;
@@ -39,6 +57,32 @@ void InstallOverheadTexts()
     kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {
         OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
     };
+    // Deferred character events.
+    kView.kQueueExpEvent = [](uint32_t uiAmount, uint16_t usHandle) {
+        DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
+    };
+    kView.kQueueOwnLevelUp = [](uint8_t ucLevel, uint16_t usHandle, std::span<const uint8_t> kStatus) {
+        DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
+    };
+    kView.kQueueLevelUpEffect = [](uint16_t usHandle, uint16_t usWaitFor) {
+        DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
+    };
+    kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
+    kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
+    DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
+    kEvents.kShowText = [](uint32_t, const std::string& kText) {
+        if (s_pkState != nullptr)
+            s_pkState->PrintSystemMessage(kText.c_str());
+    };
+    kEvents.kPlayInterfaceSound = [](uint32_t uiSound) {
+        CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
+    };
+    kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
+        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar, pcEffect);
+    };
+    // The ground-item manager is not built: a drop reaches it through this report.
+    kEvents.kAddGroundItem = [](std::span<const uint8_t>) { ReportSeam("Ground items from drops"); };
+
     // No text (a weapon without a title) changes only the weapon-title flag, not the title.
     kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
         if (pkChar != nullptr && pcTitle != nullptr)
