@@ -4,6 +4,9 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
@@ -40,6 +43,8 @@ void InstallOverheadTexts()
             s_pkState = nullptr;
             break;
         case GameStep::kWorldAndEffects:
+            s_pkState = pkState;
+            GetQuestScriptRunner().Update(fTime);
             OverheadText::Get().Update(fTime, WorldMap::Get().GetCamera());
             break;
         case GameStep::kDrawCharacters:
@@ -82,6 +87,27 @@ void InstallOverheadTexts()
     };
     // The ground-item manager is not built: a drop reaches it through this report.
     kEvents.kAddGroundItem = [](std::span<const uint8_t>) { ReportSeam("Ground items from drops"); };
+
+    // Script events: reports as 17/2, the windows they close, the developer command "run15".
+    ScriptEventHooks& kScript = GetScriptEventHooks();
+    kScript.kSendReport = [](uint16_t usValue, uint8_t ucExtra) {
+        if (s_pkState == nullptr)
+            return;
+        const uint8_t aucBody[7] = {uint8_t(usValue), uint8_t(usValue >> 8), ucExtra, 1, 0, 0, 0};
+        s_pkState->SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    };
+    kScript.kCloseInventory = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseInventoryWin();
+    };
+    kScript.kCloseItemUpgradeWin = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseItemUpgradeWin(false);
+    };
+    GetGameCommandSeams().kRunQuestScript15 = [](GameFrameWork* pkState) {
+        s_pkState = pkState;
+        GetQuestScriptRunner().GetState().Apply(15, 0, 0);
+    };
 
     // No text (a weapon without a title) changes only the weapon-title flag, not the title.
     kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
