@@ -2,6 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/characters/GameQuestBook.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/action/ActionMgr.h"
@@ -126,6 +127,11 @@ void InstallCharacterSubsystem()
     // needs no name option over the main character's target.
     kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
     kHooks.kShutdownOverheadText = [] { OverheadText::Get().Shutdown(); };
+    // The quest database's frame: the quest book's time step (loaded on first use).
+    kHooks.kQuestFrame = [] {
+        if (GameQuestBook* pkBook = GetQuestDatabase())
+            pkBook->OnTimeTick();
+    };
     OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
         return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;
     };

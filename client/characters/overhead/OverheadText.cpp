@@ -107,6 +107,8 @@ bool OverheadText::Init()
     pkRoot->Update(0.0f, true);
     m_spCamera->FitToRenderTarget();
     m_spCamera->Update(0.0f, true);
+    m_uiScreenWidth = 1024;
+    m_uiScreenHeight = 768;
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         if (NiRenderTargetGroup* pkGroup = pkRenderer->GetDefaultRenderTargetGroup())
         {

@@ -172,6 +172,12 @@ public:
     // The frame time of the last Update (balloons shown between frames take it).
     float GetFrameTime() const { return m_fFrameTime; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
+    // The screen the projections use: the render target's at Init (1024 x 768 without one).
+    void SetScreenSize(uint32_t uiWidth, uint32_t uiHeight)
+    {
+        m_uiScreenWidth = uiWidth;
+        m_uiScreenHeight = uiHeight;
+    }
 
     // The point a character's overhead texts are placed over: its look-at point raised by its
     // model's height (house modes: 56).

@@ -1,4 +1,6 @@
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/quests/NpcScript.h"
+#include "client/characters/quests/SampleQuests.h"
 
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
@@ -6,6 +8,8 @@
 #include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 TEST(GameQuestBookTest, ClassRanks)
 {
@@ -136,4 +140,44 @@ TEST(GameQuestBookTest, MoneyIsSplitIntoItsPartsLargestFirstWithoutZeroParts)
                    {4294967295u, "42 94 967 295"}, {105000007, "1 5 7"}};
     for (const auto& k : akCases)
         EXPECT_EQ(GameQuestBook::FormatMoney(k.uiAmount), k.pcText) << k.uiAmount;
+}
+
+TEST(SampleQuestsTest, TheSampleQuestFilesLoadAndTheNpcScriptReadsTokenByToken)
+{
+    TableTestFolder kFolder;
+    ASSERT_TRUE(WriteSampleQuests(kFolder.Path("").substr(0, kFolder.Path("").size() - 1)));
+    QuestDatabase kDatabase([&](const char* pcName) { return kFolder.Path(pcName); });
+    GameQuestBook* pkBook = kDatabase.Get();
+    ASSERT_NE(pkBook, nullptr);
+    const QuestDataTable& kData = kDatabase.GetQuestData();
+    ASSERT_EQ(kData.GetQuestCount(), 2u);
+    EXPECT_EQ(kData.GetQuestName(1), "Moss at the Gate");
+    const QuestRecord* pkHunt = kData.GetQuest(1);
+    ASSERT_NE(pkHunt, nullptr);
+    EXPECT_EQ(pkHunt->GetReward(1)[1], 1) << "money";
+
+    // The NPC's script: a name, its text, a next button and a page end; the second page with two
+    // buttons and a scenario event.
+    QuestTextRef kRef;
+    kRef.Set(pkBook, kSampleNpcDialogText);
+    ASSERT_NE(kRef.GetCursor(), nullptr);
+    std::vector<int> kKinds;
+    std::vector<std::string> kLabels;
+    NpcScriptToken kToken;
+    for (int i = 0; i < 64; ++i)
+    {
+        const int iKind = ParseNpcScript(kRef, kToken);
+        kKinds.push_back(iKind);
+        if (iKind == kScriptButton)
+            kLabels.push_back(kToken.kLabel + "=" + std::to_string(kToken.iNumber));
+        if (iKind == kScriptScenario)
+            kLabels.push_back("scenario " + std::to_string(kToken.iNumber));
+        if (iKind == kScriptEnd)
+            break;
+    }
+    EXPECT_EQ(kKinds, (std::vector<int>{kScriptName, kScriptText, kScriptNewline, kScriptText, kScriptNewline,
+                                        kScriptButton, kScriptPageEnd, kScriptText, kScriptNewline, kScriptButton,
+                                        kScriptButton, kScriptScenario, kScriptPageEnd, kScriptEnd}));
+    EXPECT_EQ(kLabels, (std::vector<std::string>{"=1", "Accept=1", "Decline=0", "scenario 1"}))
+        << "NEXT's label is the text table's (not loaded here)";
 }

@@ -92,6 +92,7 @@ protected:
         PartyInfo::Get().Reset();
         OverheadText::GetHooks() = OverheadTextHooks();
         ASSERT_TRUE(OverheadText::Get().Init());
+        OverheadText::Get().SetScreenSize(1024, 768);
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
         m_spCamera = MakeCamera();
