@@ -181,3 +181,30 @@ TEST(SampleQuestsTest, TheSampleQuestFilesLoadAndTheNpcScriptReadsTokenByToken)
     EXPECT_EQ(kLabels, (std::vector<std::string>{"=1", "Accept=1", "Decline=0", "scenario 1"}))
         << "NEXT's label is the text table's (not loaded here)";
 }
+
+TEST(SampleQuestsTest, DropEntriesStopAtTheTenThatExistAndAtTheFirstUnusedOne)
+{
+    const struct
+    {
+        uint8_t ucClaimed;
+        int iUsedFlags;  // entries 0..iUsedFlags-1 have their flag set
+        int iExpected;
+    } akCases[] = {{0, 10, 0}, {3, 10, 3}, {10, 10, 10}, {200, 10, 10}, {5, 2, 2}, {255, 0, 0}};
+    for (const auto& k : akCases)
+    {
+        QuestRecordBytes kRecord(1);
+        kRecord.Put8(164, k.ucClaimed);
+        for (int i = 0; i < k.iUsedFlags; ++i)
+            kRecord.Put8(168 + 28 * i, 1).Put32(168 + 28 * i + 4, 100 + i).Put32(168 + 28 * i + 12, 500 + i);
+        QuestDataTable kData;
+        ASSERT_TRUE(kData.LoadImage(BuildQuestFile({kRecord})));
+        const QuestRecord* pkRecord = kData.GetQuest(1);
+        ASSERT_NE(pkRecord, nullptr);
+        EXPECT_EQ(pkRecord->GetDropCount(), k.iExpected) << int(k.ucClaimed) << " claimed";
+        if (k.iExpected > 0)
+        {
+            EXPECT_EQ(pkRecord->GetDropMobId(k.iExpected - 1), 100 + k.iExpected - 1);
+            EXPECT_EQ(pkRecord->GetDropItemId(k.iExpected - 1), 500 + k.iExpected - 1);
+        }
+    }
+}

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -173,17 +172,6 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
     ASSERT_TRUE(pkPlate->IsShown());
     const std::vector<uint32_t> kPixels = DrawFrame();
     ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
-    if (const char* pcDump = std::getenv("OVERHEAD_DUMP"))
-        if (FILE* pkFile = std::fopen(pcDump, "wb"))
-        {
-            std::fprintf(pkFile, "P6 %d %d 255\n", kWidth, kHeight);
-            for (uint32_t uiPixel : kPixels)
-            {
-                const unsigned char acRgb[3] = {uint8_t(uiPixel >> 16), uint8_t(uiPixel >> 8), uint8_t(uiPixel)};
-                std::fwrite(acRgb, 1, 3, pkFile);
-            }
-            std::fclose(pkFile);
-        }
 
     // The shaded box of the plate: block + 4 rows from the text row - 2, w + 8 columns from the
     // text column - 4, offset by the placed corner (200 - 139 across, the projection - 22 down).
