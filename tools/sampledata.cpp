@@ -7,6 +7,7 @@
 // the data folder ("SampleServer.txt"); sampledata --cursors <program folder> writes only the
 // cursor files; sampledata --menu <program folder> writes only the menu resources. The sample
 // binary shaders go into the program folder's "shader" folder.
+#include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
         return argc == 2 ? 0 : 2;
     }
     // The interface font: the Korean-capable face the system provides.
-    if (!WriteSampleDataSet(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") || !WriteScenario(argv[1]) ||
+    if (!WriteSampleDataSet(argv[1]) || !WriteSampleQuests(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") ||
+        !WriteScenario(argv[1]) ||
         !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]) || !WriteSampleEffects(argc == 3 ? argv[2] : argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);

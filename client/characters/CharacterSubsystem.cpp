@@ -2,6 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/characters/GameQuestBook.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/action/ActionMgr.h"
@@ -18,6 +19,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/SkillTables.h"
 #include "client/ui/ItemSlotButton.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -121,6 +123,18 @@ void InstallCharacterSubsystem()
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    // The overhead texts: set up after the effect manager, released at termination; a plate
+    // needs no name option over the main character's target.
+    kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
+    kHooks.kShutdownOverheadText = [] { OverheadText::Get().Shutdown(); };
+    // The quest database's frame: the quest book's time step (loaded on first use).
+    kHooks.kQuestFrame = [] {
+        if (GameQuestBook* pkBook = GetQuestDatabase())
+            pkBook->OnTimeTick();
+    };
+    OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
+        return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;
+    };
     kHooks.kReleaseCharacters = [] {
         CharMgr::Get().ReleaseAll();
         ReleaseActionTables();

@@ -7,6 +7,7 @@
 #include "client/data/QuestBook.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ struct GameQuestBookHooks
     std::function<std::string(uint16_t uiMonsterId)> kMonsterName;
     std::function<std::string(uint16_t uiItemId)> kItemName;
     std::function<void(const std::string& kText)> kShowProgress;
+    // The reward report: a system message, and the names its lines need.
+    std::function<void(const std::string& kText)> kSystemMessage;
+    std::function<std::string(uint16_t uiAbStateId)> kAbStateName;
+    std::function<std::string(uint8_t ucMiniHouseId)> kMiniHouseItemName;
+    std::function<std::string(uint8_t ucTitleRow, uint8_t ucTextKind)> kTitleText;
 };
 
 class GameQuestBook : public QuestBook
@@ -37,8 +43,21 @@ public:
     // The rank of a class: 1 for 1, 3, 5, 8, 10 and 11; 2 for 15, 17 and 19; 3 for 22, 24 and
     // 26; else 0.
     static uint8_t ClassRankOf(uint8_t uiClass);
-    // "name count/goal percent%".
+    // "name count/goal percent%"; the percentage is 0 when the count or the goal is 0, else
+    // count x 100 / goal truncated.
     static std::string FormatProgress(const std::string& kName, int iCount, int iGoal);
+    // Money as up to four parts, largest first, each the number followed by its unit text (gem
+    // = amount / 100,000,000, gold = (amount / 1,000,000) mod 100, silver = (amount / 1000) mod
+    // 1000, copper = amount mod 1000); parts that are 0 are left out, blanks between parts.
+    static std::string FormatMoney(uint32_t uiAmount);
+
+    // The reward the player picked for a quest; TakeChosenReward removes and answers it (-1 when
+    // none was stored).
+    void SetChosenReward(uint32_t uiQuestId, int32_t iIndex) { m_kChosenRewards[uiQuestId] = iIndex; }
+    int32_t TakeChosenReward(uint32_t uiQuestId);
+    // The system messages of a finished quest's rewards: the quest's line, then every reward of
+    // group 1 and the chosen one of group 2 (the stored choice is used up).
+    void ReportRewards(uint16_t uiQuestId);
 
     void OnTalkPending(uint16_t uiNpcId) override;
     void NotifyKill(uint16_t uiQuestId, uint16_t uiMonsterId, int iCount, int iGoal) override;
@@ -66,6 +85,7 @@ private:
     void Refresh() const;
 
     GameQuestBookHooks m_kHooks;
+    std::map<uint32_t, int32_t> m_kChosenRewards;
 };
 
 // The quest dialog table, the quest data and the game's quest book over them, loaded from a

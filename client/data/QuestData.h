@@ -89,6 +89,20 @@ public:
     {
         return std::span<const uint8_t, kRewardSize>(m_pucFixed + 448 + kRewardSize * i, kRewardSize);
     }
+    // Item drop entries (28 bytes each from byte 168): the number in use is byte 164, never more
+    // than the ten that exist, and the list ends at the first entry whose flag is 0.
+    static constexpr int kDropEntryCount = 10;
+    static constexpr size_t kDropEntrySize = 28;
+    int GetDropCount() const
+    {
+        const int iClaimed = U8(164) < kDropEntryCount ? U8(164) : kDropEntryCount;
+        int i = 0;
+        while (i < iClaimed && U8(168 + kDropEntrySize * i) != 0)
+            ++i;
+        return i;
+    }
+    int32_t GetDropMobId(int i) const { return I32(168 + kDropEntrySize * i + 4); }
+    int32_t GetDropItemId(int i) const { return I32(168 + kDropEntrySize * i + 12); }
     bool HasTimeLimit() const { return U8(160) != 0; }
     uint16_t GetTimeLimit() const { return U16(162); }
 

@@ -47,3 +47,35 @@ const char* GetText2ByHash(uint32_t uiKey)
 {
     return FetchText(TextData2::GetInstance(), uiKey);
 }
+
+std::string FormatTableText(const char* pcFormat, std::initializer_list<std::string_view> kArgs)
+{
+    std::string kOut;
+    if (pcFormat == nullptr)
+        return kOut;
+    auto kNext = kArgs.begin();
+    for (const char* pc = pcFormat; *pc != '\0'; ++pc)
+    {
+        if (*pc != '%')
+        {
+            kOut.push_back(*pc);
+            continue;
+        }
+        if (pc[1] == '%')
+        {
+            kOut.push_back('%');
+            ++pc;
+        }
+        else if (pc[1] == 's' || pc[1] == 'd')
+        {
+            if (kNext != kArgs.end())
+                kOut.append(*kNext++);
+            ++pc;
+        }
+        else
+        {
+            kOut.push_back('%');
+        }
+    }
+    return kOut;
+}

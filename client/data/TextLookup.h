@@ -8,6 +8,9 @@
 // key, table not loaded) answers the shared empty text and plays nothing.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 struct TextSoundHooks
 {
@@ -24,3 +27,8 @@ void SetTextSoundHooks(TextSoundHooks kHooks);
 const char* GetTextByHash(uint32_t uiKey);
 // The same over TextData2.
 const char* GetText2ByHash(uint32_t uiKey);
+
+// A text of the text table with arguments: "%s" and "%d" take the next argument (already a text),
+// "%%" is one '%', any other '%' stands as written and a missing argument is empty. The table's
+// text is never handed to printf, so a stray conversion in it cannot read beyond the arguments.
+std::string FormatTableText(const char* pcFormat, std::initializer_list<std::string_view> kArgs);

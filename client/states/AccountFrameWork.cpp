@@ -28,6 +28,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
@@ -651,6 +652,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
     InstallGameWorldSteps();
+    // After the world steps: its frame step runs the world's first, then the quest-script runner.
+    InstallOverheadTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
 }

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 class NiAmbientLight;
 class NiControllerSequence;
@@ -177,6 +178,13 @@ public:
     void SetSpawned(bool bSpawned) { m_bSpawned = bSpawned; }
     int32_t GetGuildId() const { return m_iGuildId; }
     void SetGuildId(int32_t iGuildId) { m_iGuildId = iGuildId; }
+    // 1 when the guild id names the guild whose academy the player belongs to.
+    bool IsAcademyMember() const { return m_bAcademyMember != 0; }
+    void SetAcademyMember(bool bMember) { m_bAcademyMember = bMember ? 1 : 0; }
+    // The overhead title shown before the name (owned copy; empty: no title).
+    bool HasTitle() const { return !m_kTitle.empty(); }
+    const std::string& GetTitle() const { return m_kTitle; }
+    void SetTitle(const char* pcTitle) { m_kTitle = pcTitle != nullptr ? pcTitle : ""; }
     uint8_t GetHouseKind() const { return m_byHouseKind; }
     bool GetHouseFlag() const { return m_bHouseFlag != 0; }
     uint32_t GetHouseValue(uint32_t uiIndex) const { return uiIndex < 7 ? m_auiHouseValues[uiIndex] : 0; }
@@ -571,6 +579,40 @@ public:
     virtual bool IsMetamorphosisBusy() const { return false; }
     RotateControler& GetRotate() { return m_kRotate; }
 
+    // ---- Equipment change requests (Char_equip.cpp) ------------------------------------------
+    // Equipment of kinds 10 to 13 is held back while the equipment gate is closed (set A) or
+    // while the body plays a sequence of group 300000, 600000 or 700000 (set B), and put on when
+    // the gate opens or the sequence ends; a newer request of a kind replaces the held one.
+    // Other kinds, and every request outside those times, change the model at once.
+    struct EquipHoldSet
+    {
+        uint16_t usItem12 = 0xFFFF;
+        uint8_t ucLevel12 = 0;
+        uint16_t usItem10 = 0xFFFF;
+        uint8_t ucLevel10 = 0;
+        uint16_t usItem13 = 0xFFFF;
+        uint16_t usItem11 = 0xFFFF;
+        // Take-off flags of kinds 10, 12, 11 and 13.
+        uint8_t aucTakeOff[4] = {0, 0, 0, 0};
+        uint32_t uiPending = 0;
+    };
+    bool EquipItemById(uint16_t usItemId);
+    bool EquipItemWithLevel(uint16_t usItemId, uint8_t ucLevel);
+    // An item object: its level counts for kind 12, 0 is kept for kind 10.
+    bool EquipItem(uint16_t usItemId, uint8_t ucItemLevel);
+    void UnequipKind(uint32_t uiKind);
+    // Applies set A and opens the gate (nothing while it is open).
+    void ReleaseEquipGate();
+    // Applies set B when it holds something.
+    void ApplyHeldEquipment();
+    void SetEquipGate(uint16_t usGate) { m_usEquipGate = usGate; }
+    uint16_t GetEquipGate() const { return m_usEquipGate; }
+    const EquipHoldSet& GetHoldSetA() const { return m_kHoldA; }
+    const EquipHoldSet& GetHoldSetB() const { return m_kHoldB; }
+    // The idle of the current group again, when the body exists, no mount is ridden and no
+    // one-shot sequence plays.
+    void RestartIdle();
+
 protected:
     int32_t m_iLod = 0;
 
@@ -675,6 +717,8 @@ private:
     uint8_t m_byHouseKind = 0;
     uint8_t m_bHouseFlag = 1;
     uint16_t m_usEquipGate = 0xFFFF;
+    EquipHoldSet m_kHoldA;
+    EquipHoldSet m_kHoldB;
     uint16_t m_usHandle = 0xFFFF;
     char m_acName[40] = {};
     int32_t m_iHp = 0;
@@ -687,6 +731,8 @@ private:
     int32_t m_iTotHp = 0;
     int32_t m_iTotMaxHp = 0;
     int32_t m_iGuildId = 0;
+    uint8_t m_bAcademyMember = 0;
+    std::string m_kTitle;
     NiRefPtr<NiSequenceDirector> m_spSequences;
     NiRefPtr<NiNode> m_spRoot;
     NiRefPtr<NiNode> m_spExtraNode;

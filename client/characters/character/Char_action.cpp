@@ -37,6 +37,9 @@ void Char::ClearCurrentAction()
 {
     m_akActions[ACTIONS_BODY].ClearAction();
     m_bActionFired = false;
+    // Equipment held back during the action goes on now.
+    ReleaseEquipGate();
+    ApplyHeldEquipment();
 }
 
 Char* Char::FindTarget() const

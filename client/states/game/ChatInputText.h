@@ -3,6 +3,8 @@
 // partners, and the name tests of the slash commands. Texts are bytes of the game's double-byte
 // code page; every scan steps over a lead byte with its trail byte, so a trail byte is never taken
 // for a blank or a symbol. Plain values; main thread only.
+#include "client/data/TextLookup.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -74,7 +76,4 @@ bool ContainsNonAsciiNameByte(std::string_view kText);
 // True when the text is empty or made of blanks only.
 bool IsBlankLine(std::string_view kText);
 
-// A text of the text table with arguments: "%s" and "%d" take the next argument (already a text),
-// "%%" is one '%', any other '%' stands as written and a missing argument is empty. The table's
-// text is never handed to printf, so a stray conversion in it cannot read beyond the arguments.
-std::string FormatTableText(const char* pcFormat, std::initializer_list<std::string_view> kArgs);
+// FormatTableText (client/data/TextLookup.h) fills a text of the text table with arguments.

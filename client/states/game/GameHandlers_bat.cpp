@@ -238,13 +238,24 @@ int GameFrameWork::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
+constexpr size_t kOwnStatusBlockSize = 228;
+
 int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucLevel = rkPayload.U8();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
+    // The handle and the new 228-byte status block follow; the block is taken only when the
+    // message holds it whole.
+    uint16_t usHandle = 0xFFFF;
+    std::span<const uint8_t> kStatus;
+    if (rkPayload.Remaining() >= 2 + kOwnStatusBlockSize)
+    {
+        usHandle = rkPayload.U16();
+        kStatus = rkPayload.Span(kOwnStatusBlockSize);
+    }
     const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel);
+    CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", static_cast<Char*>(g_PKMAINCHAR),
                      "Aura120");

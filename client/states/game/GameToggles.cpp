@@ -3,6 +3,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/protocol/GameRequests.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -156,6 +157,7 @@ void GameFrameWork::ToggleBlockListWin()
 
 void GameFrameWork::ToggleInventoryWin()
 {
+    GetQuestScriptRunner().GetState().FireInventory();
     ToggleOpen(m_kWindows.m_pkInventoryWin);
 }
 

@@ -32,14 +32,15 @@ void InstallGameViewCharacterSeams()
 {
     GameViewSeams& kSeams = GetGameViewSeams();
 
-    // Equipment shown on the model (a slot number is the equipment kind).
+    // Equipment shown on the model (a slot number is the equipment kind); hand and costume kinds
+    // wait while an attack or a gated action plays.
     kSeams.kChangeEquipment = [](Char* pkChar, uint16_t usItemId, uint8_t ucUpgrade) {
         if (pkChar != nullptr)
-            pkChar->GetModel().EquipById(usItemId, ucUpgrade);
+            pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
     };
     kSeams.kRemoveEquipment = [](Char* pkChar, uint8_t ucSlot) {
         if (pkChar != nullptr)
-            pkChar->GetModel().RemoveEquipment(ucSlot);
+            pkChar->UnequipKind(ucSlot);
     };
 
     // Rides.

@@ -117,7 +117,9 @@ struct GameViewSeams
     // Deferred character events.
     std::function<void(uint32_t uiAmount, uint16_t usHandle)> kQueueExpEvent;
     std::function<void(uint16_t usHandle, uint16_t usWaitFor)> kQueueLevelUpEffect;
-    std::function<void(uint8_t ucLevel)> kQueueOwnLevelUp;
+    // The own level-up: the level, then the handle and the status block when the message held
+    // them (an empty span otherwise).
+    std::function<void(uint8_t ucLevel, uint16_t usHandle, std::span<const uint8_t> kStatus)> kQueueOwnLevelUp;
     std::function<void(uint16_t usKiller)> kQueueKilledBy;
     // The heal effect over the character.
     std::function<void(uint16_t usHandle)> kShowHeal;

@@ -23,7 +23,7 @@ bool WorldReady()
 }
 
 // "World, sound, overhead texts and effects": the world map's scene (its camera follows the main
-// character; its effects run), the quest-script runner, the zone effects, the listener of the
+// character; its effects run), the zone effects, the listener of the
 // sounds at the main character (or the camera), the overhead texts and the hit numbers through the
 // world camera, and the two overhead gauge windows.
 void UpdateWorldAndEffects(float fTime)
@@ -35,7 +35,6 @@ void UpdateWorldAndEffects(float fTime)
         rkWorld.Update(fTime);
         pkCamera = rkWorld.GetCamera();
     }
-    ReportSeam("Quest-script runner of the frame");
     ZoneEffectMap::Get();
     NiAVObject* pkListener = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetRoot() : nullptr;
     if (pkListener == nullptr)

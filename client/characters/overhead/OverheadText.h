@@ -1,0 +1,243 @@
+#pragma once
+// OverheadText: the short texts that float over the world: name plates over characters, guild
+// lines over guild members and speech balloons over speaking characters. Each family shares one
+// 32-bit atlas texture cut into fixed cells; a text is drawn with the family's font into a
+// scratch raster keyed with magenta, composed into its cell (half-black box or framed balloon)
+// and shown by a screen quad that samples that cell. Every frame the quads are placed at the
+// screen projection of their owner, faded by distance, and drawn by the overhead scene's own
+// orthographic camera on top of the world. Texts are rasterised only when they change.
+//
+// Lifetime: one instance (Get); Init once at start-up (false when a texture or font cannot be
+// made), Shutdown at termination, ClearAll when the zone changes. When every cell of a family is
+// taken, the element that gives way is removed before its cell is reused, so no two elements ever
+// share a cell. Texts are owned copies; a balloon never changes the caller's text. What the
+// overhead texts read from parts built elsewhere (guild names, the tournament, the academy, the
+// target under the cursor) comes through OverheadTextHooks; an unset hook answers its neutral
+// value. Main thread only.
+#include "client/characters/overhead/OverheadRaster.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/core/object/NiRefPtr.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Char;
+class NiCamera;
+class NiMaterialProperty;
+class NiNode;
+class NiScreenElements;
+class NiSourceTexture;
+class UiOrthoCamera;
+namespace font
+{
+class FontFace;
+}
+
+struct OverheadTextHooks
+{
+    // The main character's current target and the character under the cursor need no name
+    // option to get a plate.
+    std::function<bool(const Char* pkChar)> kIsPinned;
+    // The guild directory: the name of a guild id, null while it is not known.
+    std::function<const char*(int32_t iGuildId)> kGuildName;
+    // The guild tournament: the status of a listed guild id (-1 when not listed) and its state.
+    std::function<int32_t(int32_t iGuildId)> kTournamentStatus;
+    std::function<int32_t()> kTournamentState;
+    // The guild academy: whether its data is active, and whether it has relation 2 for the id.
+    std::function<bool()> kAcademyActive;
+    std::function<bool(int32_t iGuildId)> kAcademyRelation2;
+    // The guild map: the guild id that owns a monster's handle (-1 none).
+    std::function<int32_t(uint16_t usHandle)> kGuildOfMonster;
+    // The main character's hostile-mode bits and the current map's MapInfo type.
+    std::function<uint8_t()> kHostileMode;
+    std::function<int32_t()> kMapType;
+    // The pointer in screen pixels (for the hover test).
+    std::function<void(int32_t& riX, int32_t& riY)> kPointer;
+};
+
+// Fields every element has; the families add theirs.
+struct OverheadElement
+{
+    virtual ~OverheadElement();
+
+    int32_t m_iCell = 0;
+    uint16_t m_usKey = 0xFFFF;
+    std::string m_kText;
+    int32_t m_iCellX = 0;
+    int32_t m_iCellY = 0;
+    NiRefPtr<NiScreenElements> m_spQuad;
+    NiRefPtr<NiMaterialProperty> m_spMaterial;
+    bool m_bKeep = true;
+    uint32_t m_uiColor = 0xFFFFFF;  // 0xRRGGBB
+    OverheadLayout m_kLayout;
+    float m_afScreenPos[3] = {0.0f, 0.0f, 0.0f};
+    // How many times the cell was drawn (tests read it to see that nothing was redrawn).
+    uint32_t m_uiDrawCount = 0;
+
+    bool IsShown() const;
+};
+
+struct NamePlate final : OverheadElement
+{
+    uint32_t m_uiDrawnColor = 0xFFFFFF;
+    std::string m_kHoverText;
+    int32_t m_iTitleLen = 0;
+    int32_t m_iKind = 0;  // 0 character, 1 ground item, 2 furniture object
+    int32_t m_iDrawnTitleLen = 0;
+};
+
+struct GuildLine final : OverheadElement
+{
+    int32_t m_iColorMode = 0;
+    NiRefPtr<NiNode> m_spParent;
+};
+
+struct SpeechBalloon final : OverheadElement
+{
+    float m_fShownTime = 0.0f;
+};
+
+class OverheadText
+{
+public:
+    static constexpr float kMaxDistance = 1000.0f;
+    static constexpr float kFadeStart = 700.0f;
+    static constexpr float kFadeEnd = 1000.0f;
+    static constexpr float kBalloonTimeout = 8.0f;
+    static constexpr float kMobBalloonTimeout = 20.0f;
+
+    static OverheadText& Get();
+    static OverheadTextHooks& GetHooks();
+
+    // The camera, layers, families' atlases, scratch rasters and fonts; false on any failure
+    // (what was made is released).
+    bool Init();
+    // Every element removed, textures, fonts and the camera released.
+    void Shutdown();
+    // Every element of every family removed (zone change).
+    void ClearAll();
+    bool IsInitialised() const { return m_spCamera != nullptr; }
+
+    // The frame: hovered elements cleared, name plates, guild lines, speech balloons, then the
+    // overhead scene updated. The camera is the game camera (null: nothing is placed).
+    void Update(float fTime, const NiCamera* pkCamera);
+    // Draws the overhead scene through its own camera with the current renderer.
+    void Draw();
+
+    // ---- Name plates ---------------------------------------------------------------------
+    void UpdateNamePlates(float fTime, const NiCamera* pkCamera);
+    NamePlate* AddCharPlate(uint16_t usHandle, const char* pcName);
+    NamePlate* FindNamePlate(uint16_t usHandle) const;
+    void RemoveNamePlate(NamePlate* pkPlate);
+    // Draws the text when it, the colour or the title length changed since the last drawing.
+    void SetPlateText(NamePlate& rkPlate, const std::string& kText);
+    const NamePlate* GetHoveredPlate() const { return m_pkHoveredPlate; }
+    // The creation colour of a character's plate (0xRRGGBB).
+    static uint32_t CharPlateCreationColour(const Char& kChar);
+    // A monster's plate colour by its level minus the own level.
+    static uint32_t LevelGapColour(int32_t iGap);
+
+    // ---- Guild lines ---------------------------------------------------------------------
+    void UpdateGuildLines(float fTime, const NiCamera* pkCamera);
+    GuildLine* AddGuildLine(uint16_t usHandle);
+    GuildLine* FindGuildLine(uint16_t usHandle) const;
+    void RemoveGuildLine(GuildLine* pkLine);
+    // A non-empty text shows the line, an empty one hides it; nothing is drawn when the text and
+    // mode equal the stored ones.
+    void SetGuildText(GuildLine& rkLine, const std::string& kText, int32_t iColorMode);
+
+    // ---- Speech balloons -----------------------------------------------------------------
+    // The speaker's balloon (reused or new) shows the text from now; the caller's text is read
+    // only. Null when the speaker does not exist or is out of range.
+    SpeechBalloon* ShowSpeechBalloon(uint16_t usHandle, const char* pcText);
+    void UpdateSpeechBalloons(float fTime, const NiCamera* pkCamera);
+    SpeechBalloon* FindSpeechBalloon(uint16_t usHandle) const;
+    void RemoveSpeechBalloon(SpeechBalloon* pkBalloon);
+    float GetBalloonTimeout() const { return m_fBalloonTimeout; }
+    bool IsBalloonLayerShown() const;
+
+    // ---- State for the in-game state and tests -------------------------------------------
+    const std::list<std::unique_ptr<NamePlate>>& GetPlates() const { return m_kPlates.kElements; }
+    const std::list<std::unique_ptr<GuildLine>>& GetGuildLines() const { return m_kGuildLines.kElements; }
+    const std::list<std::unique_ptr<SpeechBalloon>>& GetBalloons() const { return m_kBalloons.kElements; }
+    NiNode* GetRoot() const;
+    NiSourceTexture* GetAtlas(OverheadFamily eFamily) const;
+    // The composed pixels of a family's atlas as they were last written (0xAARRGGBB, rows top
+    // first, the atlas width a row).
+    const std::vector<uint32_t>& GetAtlasPixels(OverheadFamily eFamily) const;
+    // The frame time of the last Update (balloons shown between frames take it).
+    float GetFrameTime() const { return m_fFrameTime; }
+    void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
+    // The screen the projections use: the render target's at Init (1024 x 768 without one).
+    void SetScreenSize(uint32_t uiWidth, uint32_t uiHeight)
+    {
+        m_uiScreenWidth = uiWidth;
+        m_uiScreenHeight = uiHeight;
+    }
+
+    // The point a character's overhead texts are placed over: its look-at point raised by its
+    // model's height (house modes: 56).
+    static NiPoint3 NamePlatePosOf(const Char& kChar);
+
+private:
+    template <class T>
+    struct Family
+    {
+        OverheadFamily eFamily = OverheadFamily::kNamePlate;
+        NiRefPtr<NiNode> spLayer;
+        NiRefPtr<NiSourceTexture> spAtlas;
+        std::vector<uint32_t> kAtlasPixels;
+        std::vector<uint8_t> kCellUsed;
+        std::vector<uint32_t> kScratch;
+        std::unique_ptr<font::FontFace> spFont;
+        std::list<std::unique_ptr<T>> kElements;
+    };
+
+    OverheadText();
+    ~OverheadText();
+
+    template <class T>
+    bool SetUpFamily(Family<T>& rkFamily, OverheadFamily eFamily);
+    template <class T>
+    void ReleaseFamily(Family<T>& rkFamily);
+    template <class T>
+    int32_t FirstFreeCell(const Family<T>& kFamily) const;
+    template <class T>
+    T* CreateElement(Family<T>& rkFamily, int32_t iCell, uint16_t usKey);
+    template <class T>
+    void RemoveElement(Family<T>& rkFamily, T* pkElement);
+    template <class T>
+    void RemoveUnkept(Family<T>& rkFamily);
+    template <class T>
+    T* FindElement(const Family<T>& kFamily, uint16_t usKey) const;
+
+    // Lays out, draws and composes the element's text into its cell, then writes the cell to the
+    // atlas texture. Colour and title apply to name plates (title bytes drawn in yellow).
+    template <class T>
+    void DrawElementText(Family<T>& rkFamily, T& rkElement, int32_t iTitleBytes);
+    template <class T>
+    void WriteCell(Family<T>& rkFamily, const T& kElement, const std::vector<uint32_t>& kCell);
+
+    // Placement: distance, fade, projection, translation (false: not placed).
+    bool PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, const NiPoint3& kOwner, float fRaise,
+                      float fOffsetX, float fOffsetY, const NiCamera* pkCamera, float fTime);
+    void PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);
+    void GuildLineUpdate(GuildLine& rkLine, float fTime, const NiCamera* pkCamera);
+    float DistanceFromCamera(const NiPoint3& kPoint, const NiCamera* pkCamera) const;
+
+    NiRefPtr<UiOrthoCamera> m_spCamera;
+    NiRefPtr<NiNode> m_spSpareLayer;
+    NiRefPtr<NiNode> m_spSignLayer;
+    Family<SpeechBalloon> m_kBalloons;
+    Family<NamePlate> m_kPlates;
+    Family<GuildLine> m_kGuildLines;
+    NamePlate* m_pkHoveredPlate = nullptr;
+    float m_fBalloonTimeout = kBalloonTimeout;
+    float m_fFrameTime = 0.0f;
+    uint32_t m_uiScreenWidth = 1024;
+    uint32_t m_uiScreenHeight = 768;
+};

@@ -1,0 +1,274 @@
+// The overhead texts drawn by the renderer over the OpenGL device, headless: a name plate above a
+// sample character spawned from its zone record, and a speech balloon that fades with distance
+// and is gone after its time-out, each frame read back and checked pixel by pixel.
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/SystemOptions.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace overheadtextgl
+{
+using namespace sample_char;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr uint32_t kBackground = 0x404040;
+// The camera looks at height 60: a point (x, y, z) lands on pixel (160 + x, 120 - (z - 60)).
+constexpr float kLookHeight = 60.0f;
+
+void DrawSubtree(NiDX9Renderer& kRenderer, NiAVObject* pkObject)
+{
+    if (pkObject == nullptr || pkObject->GetAppCulled())
+        return;
+    if (IsKindOf(&NiTriShape::ms_kTypeRecord, pkObject))
+    {
+        kRenderer.RenderShape(static_cast<NiTriShape*>(pkObject), nullptr, nullptr);
+        return;
+    }
+    if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+    {
+        NiNode* pkNode = static_cast<NiNode*>(pkObject);
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            DrawSubtree(kRenderer, pkNode->GetAt(i));
+    }
+}
+
+void PutU16(std::vector<uint8_t>& rkOut, size_t uiAt, uint16_t us)
+{
+    rkOut[uiAt] = uint8_t(us);
+    rkOut[uiAt + 1] = uint8_t(us >> 8);
+}
+
+// Whether every channel of the pixel is within the tolerance of the grey level.
+bool IsGrey(uint32_t uiPixel, int iLevel, int iTolerance)
+{
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((uiPixel >> s) & 0xFF) - iLevel) > iTolerance)
+            return false;
+    return true;
+}
+
+class OverheadTextGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
+        GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
+        ResetSystemOptions(&GetSystemOptions());
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(64.0f / 255.0f, 64.0f / 255.0f, 64.0f / 255.0f));
+        ASSERT_TRUE(OverheadText::Get().Init());
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+        PlaceCamera(-500.0f);
+    }
+    void TearDown() override
+    {
+        OverheadText::Get().Shutdown();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ResetSystemOptions(&GetSystemOptions());
+        m_spCamera = nullptr;
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+
+    // An orthographic camera at (0, y, 60) looking along +y, one unit a pixel.
+    void PlaceCamera(float fY)
+    {
+        m_spCamera = new NiCamera();
+        m_spCamera->SetTranslate(0.0f, fY, kLookHeight);
+        m_spCamera->Update(0.0f, true);
+        m_spCamera->LookAtPoint(NiPoint3(0.0f, 0.0f, kLookHeight), NiPoint3(0.0f, 0.0f, 1.0f));
+        m_spCamera->SetFrustum(NiViewFrustum(-160.0f, 160.0f, 120.0f, -120.0f, 1.0f, 5000.0f, true));
+        m_spCamera->Update(0.0f, true);
+    }
+
+    Char* SpawnPlayer(uint16_t usHandle, const char* pcName, uint32_t uiX)
+    {
+        std::vector<uint8_t> kPlayer(144, 0);
+        PutU16(kPlayer, 0, usHandle);
+        std::memcpy(kPlayer.data() + 2, pcName, std::strlen(pcName));
+        kPlayer[18] = uint8_t(uiX);
+        kPlayer[27] = 1;
+        kPlayer[28] = 1;
+        kPlayer[29] = uint8_t(1 << 2 | 1 << 7);
+        std::memset(kPlayer.data() + 33, 0xFF, 40);
+        PutU16(kPlayer, 78, 0xFFFF);
+        kPlayer[80] = 0xFF;
+        if (!CharMgr::Get().OnSpawnPlayer(kPlayer))
+            return nullptr;
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar != nullptr)
+        {
+            CharMgr::Get().BuildPendingNow(pkChar);
+            pkChar->Update(0.05f);
+            pkChar->AdvanceBody(0.05f);
+        }
+        return pkChar;
+    }
+
+    // The characters through the camera, then the overhead scene through its own.
+    std::vector<uint32_t> DrawFrame()
+    {
+        if (!m_spRenderer->BeginFrame() || !m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL))
+            return {};
+        static_cast<NiRenderer*>(m_spRenderer.get())->SetCameraData(static_cast<const NiCamera*>(m_spCamera.get()));
+        for (Char* pkChar : CharMgr::Get().GetChars())
+            DrawSubtree(*m_spRenderer, pkChar->GetRoot());
+        OverheadText::Get().Draw();
+        if (!m_spRenderer->EndUsingRenderTargetGroup() || !m_spRenderer->EndFrame() || !m_spRenderer->DisplayFrame())
+            return {};
+        return ReadFrontBufferPixels(m_spRenderer.get(), kWidth, kHeight);
+    }
+
+    SampleCharacterScope m_kScope;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    NiRefPtr<NiCamera> m_spCamera;
+};
+
+TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40);
+    ASSERT_NE(pkChar, nullptr);
+    // The sample figure is flat in its model's x-y plane, head towards -y: stood upright (model
+    // -y along world z) and turned to face the side camera.
+    NiMatrix3x3 kUpright;
+    kUpright.FromColumns(NiPoint3(-1, 0, 0), NiPoint3(0, 0, -1), NiPoint3(0, -1, 0));
+    pkChar->GetBodyNode()->SetRotate(kUpright);
+    pkChar->GetRoot()->Update(0.1f, true);
+    // Its height measured again, standing: the hair's attach point.
+    pkChar->GetModel().BuildFromSkeleton(static_cast<NiNode*>(pkChar->GetBody()->GetSceneRoot()));
+    ASSERT_GT(pkChar->GetModel().GetHeadHeight(), 10.0f);
+    OverheadText::Get().Update(0.1f, m_spCamera.get());
+    const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(100);
+    ASSERT_NE(pkPlate, nullptr);
+    ASSERT_TRUE(pkPlate->IsShown());
+    const std::vector<uint32_t> kPixels = DrawFrame();
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+
+    // The shaded box of the plate: block + 4 rows from the text row - 2, w + 8 columns from the
+    // text column - 4, offset by the placed corner (200 - 139 across, the projection - 22 down).
+    const OverheadLayout& k = pkPlate->m_kLayout;
+    ASSERT_EQ(k.iLineCount, 1);
+    const int32_t iCornerX = 200 - 139;
+    const int32_t iProjectedY = int32_t(120.0f - (pkChar->GetModel().GetHeadHeight() + 3.0f - kLookHeight));
+    const int32_t iCornerY = iProjectedY - 22;
+    ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[0]), iCornerX);
+    ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[1]), iCornerY);
+    const int32_t iX0 = iCornerX + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
+    const int32_t iY0 = iCornerY + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
+    ASSERT_GT(iY0, 0);
+    uint32_t uiWrong = 0, uiText = 0;
+    int32_t iCharacterTop = kHeight;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const uint32_t uiPixel = kPixels[size_t(y) * kWidth + x];
+            const bool bBox = x >= iX0 && x < iX1 && y >= iY0 && y < iY1;
+            bool bOk = false;
+            if (bBox)
+            {
+                // Half-black over the grey, or the white text.
+                uiText += uiPixel == 0xFFFFFF;
+                bOk = uiPixel == 0xFFFFFF || IsGrey(uiPixel, 0x20, 1);
+            }
+            else if (uiPixel == kBackground)
+                bOk = true;
+            else if (y > iY1)
+            {
+                // The character's own pixels, below the plate.
+                bOk = true;
+                iCharacterTop = std::min(iCharacterTop, y);
+            }
+            if (!bOk && uiWrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << "): 0x" << std::hex << uiPixel;
+        }
+    EXPECT_EQ(uiWrong, 0u);
+    EXPECT_GT(uiText, 20u) << "the name's letters";
+    EXPECT_LT(iCharacterTop, kHeight) << "the character is drawn";
+    EXPECT_GT(iCharacterTop, iY1) << "the plate is above the character";
+}
+
+TEST_F(OverheadTextGLTest, ABalloonFadesWithDistanceAndIsGoneAfterItsTimeOut)
+{
+    GetSystemOptions().ucOtChrName = 0;  // the balloon alone
+    Char* pkChar = SpawnPlayer(100, "Alder", 40);
+    ASSERT_NE(pkChar, nullptr);
+    OverheadText::Get().SetFrameTime(1.0f);
+    const SpeechBalloon* pkBalloon = OverheadText::Get().ShowSpeechBalloon(100, "Hi");
+    ASSERT_NE(pkBalloon, nullptr);
+
+    // The balloon's top edge: row T - 2 of the frame from column L to R, offset by its corner
+    // (200 - 74 across, the projection - 104 down).
+    auto EdgeLevels = [&](std::vector<uint32_t> kPixels, std::vector<uint32_t>& rkEdge, uint32_t& ruiBackground) {
+        ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+        const OverheadLayout& k = pkBalloon->m_kLayout;
+        const int32_t iX = int32_t(pkBalloon->m_afScreenPos[0]);
+        const int32_t iY = int32_t(pkBalloon->m_afScreenPos[1]) + k.iTop - 2;
+        ASSERT_GE(iY, 0);
+        rkEdge.clear();
+        for (int32_t x = iX + k.iLeft; x <= iX + k.iRight; ++x)
+            rkEdge.push_back(kPixels[size_t(iY) * kWidth + x]);
+        ruiBackground = kPixels[size_t(iY - 4) * kWidth + iX + k.iLeft];
+    };
+    std::vector<uint32_t> kEdge;
+    uint32_t uiAbove = 0;
+    OverheadText::Get().Update(2.0f, m_spCamera.get());
+    ASSERT_TRUE(pkBalloon->IsShown());
+    EdgeLevels(DrawFrame(), kEdge, uiAbove);
+    ASSERT_FALSE(kEdge.empty());
+    for (uint32_t uiPixel : kEdge)
+        EXPECT_EQ(uiPixel, 0xFFFFFFu) << "white frame edge, not faded";
+    EXPECT_EQ(uiAbove, kBackground);
+
+    // 850 from the camera: half faded, the white edge halfway between grey and white.
+    PlaceCamera(-850.0f);
+    OverheadText::Get().Update(3.0f, m_spCamera.get());
+    EdgeLevels(DrawFrame(), kEdge, uiAbove);
+    for (uint32_t uiPixel : kEdge)
+        EXPECT_TRUE(IsGrey(uiPixel, (0x40 + 0xFF) / 2, 3)) << std::hex << uiPixel;
+
+    // Still there eight seconds after its line; gone right after.
+    PlaceCamera(-500.0f);
+    OverheadText::Get().Update(9.0f, m_spCamera.get());
+    EdgeLevels(DrawFrame(), kEdge, uiAbove);
+    for (uint32_t uiPixel : kEdge)
+        EXPECT_EQ(uiPixel, 0xFFFFFFu);
+    const OverheadLayout kLast = pkBalloon->m_kLayout;
+    const float afLast[2] = {pkBalloon->m_afScreenPos[0], pkBalloon->m_afScreenPos[1]};
+    OverheadText::Get().Update(9.01f, m_spCamera.get());
+    EXPECT_EQ(OverheadText::Get().FindSpeechBalloon(100), nullptr);
+    const std::vector<uint32_t> kPixels = DrawFrame();
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+    const int32_t iY = int32_t(afLast[1]) + kLast.iTop - 2;
+    for (int32_t x = int32_t(afLast[0]) + kLast.iLeft; x <= int32_t(afLast[0]) + kLast.iRight; ++x)
+        EXPECT_EQ(kPixels[size_t(iY) * kWidth + x], kBackground) << x;
+}
+}  // namespace overheadtextgl

@@ -1,0 +1,338 @@
+// The overhead texts without a device: who gets a name plate, guild line or balloon, which
+// element gives way when a family's cells are full, when a cell is redrawn, the plate colours and
+// the balloon time-out. Characters are spawned from zone records over the sample data set and
+// seen by an orthographic camera (one unit a pixel, the screen centre at the world origin).
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/SystemOptions.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/PlayerCharData.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/screen/NiScreenElements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace overheadtext
+{
+using namespace sample_char;
+
+// An orthographic camera at (0, -500, 0) looking along +y with z up, as wide as the screen the
+// overhead texts assume without a renderer (1024 x 768): a point (x, y, z) lands on pixel
+// (512 + x, 384 - z).
+NiRefPtr<NiCamera> MakeCamera()
+{
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetTranslate(0.0f, -500.0f, 0.0f);
+    spCamera->Update(0.0f, true);
+    spCamera->LookAtPoint(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
+    spCamera->SetFrustum(NiViewFrustum(-512.0f, 512.0f, 384.0f, -384.0f, 1.0f, 5000.0f, true));
+    spCamera->Update(0.0f, true);
+    return spCamera;
+}
+
+void PutU16(std::vector<uint8_t>& rkOut, size_t uiAt, uint16_t us)
+{
+    rkOut[uiAt] = uint8_t(us);
+    rkOut[uiAt + 1] = uint8_t(us >> 8);
+}
+
+void PutU32(std::vector<uint8_t>& rkOut, size_t uiAt, uint32_t ui)
+{
+    for (int i = 0; i < 4; ++i)
+        rkOut[uiAt + i] = uint8_t(ui >> (8 * i));
+}
+
+// A player of class 1 from a 7/6 record, its model built and its first frame run (in view).
+Char* SpawnPlayer(uint16_t usHandle, const char* pcName, uint32_t uiX, uint32_t uiY)
+{
+    std::vector<uint8_t> kPlayer(144, 0);
+    PutU16(kPlayer, 0, usHandle);
+    std::memcpy(kPlayer.data() + 2, pcName, std::min<size_t>(std::strlen(pcName), 16));
+    PutU32(kPlayer, 18, uiX);
+    PutU32(kPlayer, 22, uiY);
+    kPlayer[27] = 1;
+    kPlayer[28] = 1;
+    kPlayer[29] = uint8_t(1 << 2 | 1 << 7);
+    std::memset(kPlayer.data() + 33, 0xFF, 40);
+    PutU16(kPlayer, 78, 0xFFFF);
+    kPlayer[80] = 0xFF;
+    if (!CharMgr::Get().OnSpawnPlayer(kPlayer))
+        return nullptr;
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return nullptr;
+    CharMgr::Get().BuildPendingNow(pkChar);
+    pkChar->Update(0.05f);
+    return pkChar;
+}
+
+class OverheadTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
+        GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
+        ResetSystemOptions(&GetSystemOptions());
+        // The main character is not shown (no body): its options play no part.
+        GetSystemOptions().ucMyChrName = 0;
+        PartyInfo::Get().Reset();
+        OverheadText::GetHooks() = OverheadTextHooks();
+        ASSERT_TRUE(OverheadText::Get().Init());
+        OverheadText::Get().SetScreenSize(1024, 768);
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+        m_spCamera = MakeCamera();
+    }
+    void TearDown() override
+    {
+        OverheadText::Get().Shutdown();
+        OverheadText::GetHooks() = OverheadTextHooks();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        PartyInfo::Get().Reset();
+        ResetSystemOptions(&GetSystemOptions());
+    }
+
+    void Update(float fTime) { OverheadText::Get().Update(fTime, m_spCamera.get()); }
+    static OverheadText& Text() { return OverheadText::Get(); }
+
+    // Every element of the family in its own cell, none used twice.
+    template <class List>
+    static bool CellsDistinct(const List& kList)
+    {
+        std::set<int32_t> kCells;
+        for (const auto& sp : kList)
+            if (!kCells.insert(sp->m_iCell).second)
+                return false;
+        return true;
+    }
+
+    SampleCharacterScope m_kScope;
+    NiRefPtr<NiCamera> m_spCamera;
+};
+
+TEST_F(OverheadTextTest, WhenAllPlatesAreTakenTheFarthestGivesWayAndAFartherCharacterGetsNone)
+{
+    for (uint16_t i = 0; i < 11; ++i)
+        ASSERT_NE(SpawnPlayer(uint16_t(100 + i), "P", 10u * (i + 1), 0), nullptr);
+    Update(0.1f);
+    ASSERT_EQ(Text().GetPlates().size(), 11u);
+    const NamePlate* pkFarthest = Text().FindNamePlate(110);
+    ASSERT_NE(pkFarthest, nullptr);
+    const int32_t iFarthestCell = pkFarthest->m_iCell;
+
+    // Nearer than the farthest: it takes that cell, the farthest plate is removed first.
+    ASSERT_NE(SpawnPlayer(111, "Near", 5, 0), nullptr);
+    Update(0.2f);
+    EXPECT_EQ(Text().GetPlates().size(), 11u);
+    EXPECT_EQ(Text().FindNamePlate(110), nullptr);
+    ASSERT_NE(Text().FindNamePlate(111), nullptr);
+    EXPECT_EQ(Text().FindNamePlate(111)->m_iCell, iFarthestCell);
+    EXPECT_TRUE(CellsDistinct(Text().GetPlates()));
+
+    // Farther than every plate's owner: no plate, nobody removed.
+    ASSERT_NE(SpawnPlayer(112, "Far", 150, 0), nullptr);
+    Update(0.3f);
+    EXPECT_EQ(Text().FindNamePlate(112), nullptr);
+    EXPECT_EQ(Text().GetPlates().size(), 11u);
+    EXPECT_TRUE(CellsDistinct(Text().GetPlates()));
+
+    // The option off removes the other players' plates, except the main character's target.
+    GetSystemOptions().ucOtChrName = 0;
+    OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) { return pkChar->GetHandle() == 103; };
+    Update(0.4f);
+    ASSERT_EQ(Text().GetPlates().size(), 1u);
+    EXPECT_EQ(Text().GetPlates().front()->m_usKey, 103);
+}
+
+TEST_F(OverheadTextTest, APlateIsPlacedAboveItsOwnerAndRedrawnOnlyWhenTextColourOrTitleChange)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    Update(0.1f);
+    NamePlate* pkPlate = Text().FindNamePlate(100);
+    ASSERT_NE(pkPlate, nullptr);
+    EXPECT_EQ(pkPlate->m_uiColor, 0xFFFFFFu) << "another player";
+    EXPECT_EQ(pkPlate->m_kText, "Alder");
+    EXPECT_TRUE(pkPlate->IsShown());
+    // The owner point: its position raised by the model height, and 3 more; the corner is 139
+    // to the left and 22 up of its projection.
+    const float fTop = pkChar->GetModel().GetHeadHeight() + 3.0f;
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[0], 512.0f + 40.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[1], 384.0f - fTop - 22.0f);
+    const uint32_t uiDraws = pkPlate->m_uiDrawCount;
+    Update(0.2f);
+    Update(0.3f);
+    EXPECT_EQ(pkPlate->m_uiDrawCount, uiDraws) << "same text and colour: no drawing";
+
+    // A party member's colour: drawn again.
+    PartyInfo::Get().AddMember(MakePartyName("Alder"));
+    Update(0.4f);
+    EXPECT_EQ(pkPlate->m_uiColor, 0x36C0FAu);
+    EXPECT_EQ(pkPlate->m_uiDrawCount, uiDraws + 1);
+    // A title: drawn first in yellow, then a blank and the name.
+    pkChar->SetTitle("Brave");
+    Update(0.5f);
+    EXPECT_EQ(pkPlate->m_kText, "Brave Alder");
+    EXPECT_EQ(pkPlate->m_iTitleLen, 5);
+    EXPECT_EQ(pkPlate->m_uiDrawCount, uiDraws + 2);
+    // In act mode 5 the plate hides (the store sign stands there).
+    pkChar->SetActMode(5);
+    Update(0.6f);
+    ASSERT_NE(Text().FindNamePlate(100), nullptr);
+    EXPECT_FALSE(Text().FindNamePlate(100)->IsShown());
+}
+
+TEST_F(OverheadTextTest, MonsterPlateColoursFollowTheLevelGap)
+{
+    const struct
+    {
+        int32_t iGap;
+        uint32_t uiColour;
+    } akCases[] = {{6, 0xBE251D}, {9, 0xBE251D}, {5, 0xFFA025}, {3, 0xFFA025}, {2, 0xFFF332}, {0, 0xFFF332},
+                   {-2, 0xFFF332}, {-3, 0x5AE756}, {-5, 0x5AE756}, {-6, 0xC0C0C0}, {-40, 0xC0C0C0}};
+    for (const auto& k : akCases)
+        EXPECT_EQ(OverheadText::LevelGapColour(k.iGap), k.uiColour) << k.iGap;
+    // The sample monster is of level 3; at own level 9 it is 6 below.
+    CharBaseRecord kBase{};
+    kBase[21] = 9;
+    PlayerCharData::Get().SetCharBase(kBase);
+    Char* pkMob = CharMgr::Get().SpawnMob(kMonster, 300, NiPoint3(20, 0, 0), NiPoint3(0, 1, 0), false, false);
+    ASSERT_NE(pkMob, nullptr);
+    EXPECT_EQ(OverheadText::CharPlateCreationColour(*pkMob), 0xC0C0C0u);
+    kBase[21] = 0;
+    PlayerCharData::Get().SetCharBase(kBase);
+    EXPECT_EQ(OverheadText::CharPlateCreationColour(*pkMob), 0xFFA025u);
+    PlayerCharData::Get().Reset();
+}
+
+TEST_F(OverheadTextTest, ABalloonLastsEightSecondsFromItsLastLineAndAMonsterRaisesTheTimeOutToTwenty)
+{
+    ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);
+    char acLine[] = "Hello there";
+    Text().SetFrameTime(1.0f);
+    SpeechBalloon* pkBalloon = Text().ShowSpeechBalloon(100, acLine);
+    ASSERT_NE(pkBalloon, nullptr);
+    EXPECT_STREQ(acLine, "Hello there") << "the caller's text is never written";
+    EXPECT_EQ(pkBalloon->m_uiColor, 0xE4DAB2u);
+    Update(9.0f);
+    ASSERT_NE(Text().FindSpeechBalloon(100), nullptr) << "at t + 8.0 it is still there";
+    EXPECT_TRUE(Text().FindSpeechBalloon(100)->IsShown());
+    // A second line restarts the time.
+    Text().SetFrameTime(5.0f);
+    EXPECT_EQ(Text().ShowSpeechBalloon(100, "Again"), pkBalloon) << "the speaker's balloon is reused";
+    Update(13.0f);
+    EXPECT_NE(Text().FindSpeechBalloon(100), nullptr);
+    Update(13.01f);
+    EXPECT_EQ(Text().FindSpeechBalloon(100), nullptr) << "gone in the first update after the time-out";
+    EXPECT_FLOAT_EQ(Text().GetBalloonTimeout(), 8.0f);
+
+    // A monster's line raises the shared time-out for good.
+    Char* pkMob = CharMgr::Get().SpawnMob(kMonster, 300, NiPoint3(20, 0, 0), NiPoint3(0, 1, 0), false, false);
+    ASSERT_NE(pkMob, nullptr);
+    ASSERT_NE(Text().ShowSpeechBalloon(300, "Grr"), nullptr);
+    EXPECT_FLOAT_EQ(Text().GetBalloonTimeout(), 20.0f);
+    // Nobody, or no text: no balloon.
+    EXPECT_EQ(Text().ShowSpeechBalloon(999, "x"), nullptr);
+    EXPECT_EQ(Text().ShowSpeechBalloon(100, nullptr), nullptr);
+}
+
+TEST_F(OverheadTextTest, WhenAllBalloonCellsAreTakenTheOldestIsRemovedBeforeItsCellIsReused)
+{
+    for (uint16_t i = 0; i < 37; ++i)
+    {
+        Char* pkChar = new Char;
+        pkChar->SetHandle(uint16_t(500 + i));
+        CharMgr::Get().Register(pkChar, false);
+    }
+    for (uint16_t i = 0; i < 36; ++i)
+        ASSERT_NE(Text().ShowSpeechBalloon(uint16_t(500 + i), "hi"), nullptr);
+    const int32_t iOldestCell = Text().GetBalloons().front()->m_iCell;
+    SpeechBalloon* pkNew = Text().ShowSpeechBalloon(536, "me too");
+    ASSERT_NE(pkNew, nullptr);
+    EXPECT_EQ(pkNew->m_iCell, iOldestCell);
+    EXPECT_EQ(Text().FindSpeechBalloon(500), nullptr) << "the oldest went";
+    EXPECT_EQ(Text().GetBalloons().size(), 36u);
+    EXPECT_TRUE(CellsDistinct(Text().GetBalloons()));
+}
+
+TEST_F(OverheadTextTest, GuildLinesNeedAGuildAKnownNameAndTakeTheTournamentColours)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    Update(0.1f);
+    EXPECT_EQ(Text().FindGuildLine(100), nullptr) << "no guild, no line";
+
+    pkChar->SetGuildId(7);
+    Update(0.2f);
+    GuildLine* pkLine = Text().FindGuildLine(100);
+    ASSERT_NE(pkLine, nullptr);
+    EXPECT_TRUE(pkLine->m_spParent->GetAppCulled()) << "the guild's name is not known yet";
+    EXPECT_TRUE(pkLine->m_kText.empty());
+
+    OverheadText::GetHooks().kGuildName = [](int32_t iId) -> const char* { return iId == 7 ? "Oak" : nullptr; };
+    Update(0.3f);
+    EXPECT_EQ(pkLine->m_kText, "[Oak]");
+    EXPECT_FALSE(pkLine->m_spParent->GetAppCulled());
+    EXPECT_EQ(pkLine->m_uiColor, 0x00FF00u);
+    // 17 pixels above the plate's corner row: 22 + 17 up of the projection, 104 to the left.
+    EXPECT_FLOAT_EQ(pkLine->m_afScreenPos[0], 512.0f + 40.0f - 104.0f);
+
+    int32_t iStatus = 1;
+    OverheadText::GetHooks().kTournamentStatus = [&iStatus](int32_t iId) { return iId == 7 ? iStatus : -1; };
+    Update(0.4f);
+    EXPECT_EQ(pkLine->m_iColorMode, 1);
+    EXPECT_EQ(pkLine->m_uiColor, 0xFFFF00u);
+    iStatus = 2;
+    Update(0.5f);
+    EXPECT_EQ(pkLine->m_uiColor, 0xFF0000u);
+    const uint32_t uiDraws = pkLine->m_uiDrawCount;
+    Update(0.6f);
+    EXPECT_EQ(pkLine->m_uiDrawCount, uiDraws) << "same text and mode: no drawing";
+    // An academy member's line is green whatever the tournament says.
+    pkChar->SetAcademyMember(true);
+    Update(0.7f);
+    EXPECT_EQ(pkLine->m_uiColor, 0x00FF00u);
+    EXPECT_EQ(pkLine->m_kText.substr(pkLine->m_kText.size() - 5), "[Oak]");
+
+    // The guild left: the line goes in the next frame.
+    pkChar->SetGuildId(0);
+    Update(0.8f);
+    Update(0.9f);
+    EXPECT_EQ(Text().FindGuildLine(100), nullptr);
+}
+
+TEST_F(OverheadTextTest, ClearAllRemovesEveryElementAndFreesEveryCell)
+{
+    ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);
+    Update(0.1f);
+    ASSERT_NE(Text().ShowSpeechBalloon(100, "hi"), nullptr);
+    Text().ClearAll();
+    EXPECT_TRUE(Text().GetPlates().empty());
+    EXPECT_TRUE(Text().GetBalloons().empty());
+    // Every cell is free again: 36 balloons fit without any giving way.
+    for (uint16_t i = 0; i < 36; ++i)
+    {
+        Char* pkChar = new Char;
+        pkChar->SetHandle(uint16_t(600 + i));
+        CharMgr::Get().Register(pkChar, false);
+        ASSERT_NE(Text().ShowSpeechBalloon(uint16_t(600 + i), "x"), nullptr);
+    }
+    EXPECT_EQ(Text().GetBalloons().size(), 36u);
+    EXPECT_EQ(Text().GetBalloons().front()->m_usKey, 600);
+}
+}  // namespace overheadtext

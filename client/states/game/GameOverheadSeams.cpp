@@ -1,0 +1,117 @@
+#include "client/states/game/GameOverheadSeams.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameViewSeams.h"
+#include "client/world/WorldMap.h"
+
+#include <functional>
+
+namespace
+{
+// The in-game state whose frame applies the deferred events (their texts go to its system
+// messages).
+GameFrameWork* s_pkState = nullptr;
+}  // namespace
+
+void InstallOverheadTexts()
+{
+    GameSeams& kSeams = GetGameSeams();
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = kSeams.kStep;
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kLeaveWorldCharacters && eStep != GameStep::kDropDeferredCharEvents &&
+                 eStep != GameStep::kReleaseDeferredCharEvents)
+            ReportSeam(GetGameStepName(eStep));
+        switch (eStep)
+        {
+        case GameStep::kDropDeferredCharEvents:
+            s_pkState = pkState;
+            DeferredEventQueue::Get().ProcessAll();
+            break;
+        case GameStep::kReleaseDeferredCharEvents:
+            DeferredEventQueue::Get().Clear();
+            s_pkState = nullptr;
+            break;
+        case GameStep::kWorldAndEffects:
+            s_pkState = pkState;
+            GetQuestScriptRunner().Update(fTime);
+            break;
+        case GameStep::kLeaveWorldCharacters:
+            OverheadText::Get().ClearAll();
+            break;
+        default:
+            break;
+        }
+    };
+
+    // The world step updates the overhead texts with the world camera; the character layer draws them.
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kUpdateOverheadText = [](float fTime, NiCamera* pkCamera) { OverheadText::Get().Update(fTime, pkCamera); };
+    kHooks.kDrawOverheadText = [] { OverheadText::Get().Draw(); };
+
+    GameViewSeams& kView = GetGameViewSeams();
+    kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {
+        OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
+    };
+    // Deferred character events.
+    kView.kQueueExpEvent = [](uint32_t uiAmount, uint16_t usHandle) {
+        DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
+    };
+    kView.kQueueOwnLevelUp = [](uint8_t ucLevel, uint16_t usHandle, std::span<const uint8_t> kStatus) {
+        DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
+    };
+    kView.kQueueLevelUpEffect = [](uint16_t usHandle, uint16_t usWaitFor) {
+        DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
+    };
+    kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
+    kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
+    DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
+    kEvents.kShowText = [](uint32_t, const std::string& kText) {
+        if (s_pkState != nullptr)
+            s_pkState->PrintSystemMessage(kText.c_str());
+    };
+    kEvents.kPlayInterfaceSound = [](uint32_t uiSound) {
+        CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
+    };
+    kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
+        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar, pcEffect);
+    };
+    // The ground-item manager is not built: a drop reaches it through this report.
+    kEvents.kAddGroundItem = [](std::span<const uint8_t>) { ReportSeam("Ground items from drops"); };
+
+    // Script events: reports as 17/2, the windows they close, the developer command "run15".
+    ScriptEventHooks& kScript = GetScriptEventHooks();
+    kScript.kSendReport = [](uint16_t usValue, uint8_t ucExtra) {
+        if (s_pkState == nullptr)
+            return;
+        const uint8_t aucBody[7] = {uint8_t(usValue), uint8_t(usValue >> 8), ucExtra, 1, 0, 0, 0};
+        s_pkState->SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    };
+    kScript.kCloseInventory = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseInventoryWin();
+    };
+    kScript.kCloseItemUpgradeWin = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseItemUpgradeWin(false);
+    };
+    GetGameCommandSeams().kRunQuestScript15 = [](GameFrameWork* pkState) {
+        s_pkState = pkState;
+        GetQuestScriptRunner().GetState().Apply(15, 0, 0);
+    };
+
+    // No text (a weapon without a title) changes only the weapon-title flag, not the title.
+    kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
+        if (pkChar != nullptr && pcTitle != nullptr)
+            pkChar->SetTitle(pcTitle);
+    };
+}
