@@ -106,8 +106,6 @@ std::string ShaderText(const SkinCase& kCase)
 }
 )";
 }
-} // namespace nsb_skin
-using namespace nsb_skin;
 
 class NiBinaryShaderSkinGLTest : public ::testing::TestWithParam<SkinCase>
 {
@@ -289,3 +287,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NiBinaryShaderSkinGLTest,
                                            SkinCase{"SkinThreeRowsApart", 3, true},
                                            SkinCase{"SkinFourRowsApart", 4, true}),
                          [](const ::testing::TestParamInfo<SkinCase>& kInfo) { return std::string(kInfo.param.pcName); });
+} // namespace nsb_skin
