@@ -1,6 +1,7 @@
 #include "engine/shaderlib/NiD3DXEffectShaderLib.h"
 
 #include "engine/core/renderer/NiRenderer.h"
+#include "engine/core/system/NiSystem.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/NiShaderDescription.h"
 #include "engine/render/ShaderSystemUtilities.h"
@@ -8,12 +9,32 @@
 #include "engine/shaderlib/NiD3DXEffectFile.h"
 #include "engine/shaderlib/NiD3DXEffectShader.h"
 
+namespace
+{
+bool g_bEffectSystemStarted = false;
+void StartEffectSystem() { g_bEffectSystemStarted = true; }
+void StopEffectSystem()
+{
+    if (g_bEffectSystemStarted)
+        ShutdownD3DXEffectSystem();
+    g_bEffectSystemStarted = false;
+}
+// The effect system's globals go with the engine's shut-down.
+struct EffectSystemRegistration
+{
+    EffectSystemRegistration() { RegisterLibraryInitShutdown(&StartEffectSystem, &StopEffectSystem); }
+} g_kEffectSystemRegistration;
+} // namespace
+
 NiD3DXEffectShaderLib::NiD3DXEffectShaderLib() : D3DShaderLibrary("NiD3DXEffectShaderLib") {}
 
 NiD3DXEffectShaderLib::~NiD3DXEffectShaderLib()
 {
     m_kTechniqueIndex.clear();
     m_kFiles.clear();
+    // The files are gone: the effect system lets go of the renderer and its device as well.
+    if (m_pkRenderer && m_pkRenderer == D3DXEffectSystem::GetRenderer())
+        D3DXEffectSystem::SetEffectRenderer(nullptr);
 }
 
 void NiD3DXEffectShaderLib::SetRenderer(NiDX9Renderer* pkRenderer)
@@ -75,8 +96,9 @@ NiD3DXEffectShaderLib* CreateD3DXEffectLibrary(NiDX9Renderer* pkRenderer, int iD
 {
     if (pkRenderer == nullptr)
         return nullptr;
-    auto spLibrary = std::make_unique<NiD3DXEffectShaderLib>();
-    spLibrary->SetRenderer(pkRenderer);
+    // Count 0 until the factory (or the caller) takes it.
+    auto* pkLibrary = new NiD3DXEffectShaderLib;
+    pkLibrary->SetRenderer(pkRenderer);
     for (int d = 0; d < iDirectoryCount && ppcDirectories; ++d)
     {
         const char* pcDirectory = ppcDirectories[d];
@@ -95,7 +117,7 @@ NiD3DXEffectShaderLib* CreateD3DXEffectLibrary(NiDX9Renderer* pkRenderer, int iD
             if (pkFile)
             {
                 ShaderDebugMessage("Loaded %s\n", kPath.c_str());
-                spLibrary->AddEffectFile(pkFile);
+                pkLibrary->AddEffectFile(pkFile);
             }
             else
                 ShaderDebugMessage("Failed to load %s\n", kPath.c_str());
@@ -103,9 +125,12 @@ NiD3DXEffectShaderLib* CreateD3DXEffectLibrary(NiDX9Renderer* pkRenderer, int iD
         if (pkCurrent)
             pkCurrent->LeaveRendererLock();
     }
-    if (spLibrary->GetFileCount() == 0)
+    if (pkLibrary->GetFileCount() == 0)
+    {
+        pkLibrary->DeleteThis(1);
         return nullptr;
-    return spLibrary.release();
+    }
+    return pkLibrary;
 }
 
 bool LoadD3DXEffectLibrary(NiDX9Renderer* pkRenderer, int iDirectoryCount, const char* const* ppcDirectories,
