@@ -1178,6 +1178,21 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, const char* pcSrcFi
     return d3dx_effect::Create(pDevice, strText, pcSrcFile, ppEffect, ppCompilationErrors);
 }
 
+HRESULT D3DXCreateEffectCompiler(const char* pcSrcData, UINT uiSrcDataLen, const void* pDefines, void* pInclude, DWORD,
+                                  ID3DXEffectCompiler** ppCompiler, ID3DXBuffer** ppParseErrors, const char* pcSourceName)
+{
+    if (ppParseErrors)
+        *ppParseErrors = nullptr;
+    if (ppCompiler == nullptr || pcSrcData == nullptr || pDefines || pInclude)
+        return D3DERR_INVALIDCALL;
+    *ppCompiler = nullptr;
+    ID3DXEffect* pkEffect = nullptr;
+    const HRESULT hResult = d3dx_effect::Create(nullptr, std::string(pcSrcData, uiSrcDataLen), pcSourceName, &pkEffect,
+                                                ppParseErrors);
+    *ppCompiler = pkEffect;
+    return hResult;
+}
+
 HRESULT D3DXCreateEffectCompilerFromFileA(const char* pcSrcFile, const void* pDefines, void* pInclude, DWORD,
                                           ID3DXEffectCompiler** ppCompiler, ID3DXBuffer** ppParseErrors)
 {

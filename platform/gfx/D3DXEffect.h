@@ -156,6 +156,9 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pvSrcData, UINT 
 HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, const char* pcSrcFile, const void* pDefines,
                                   void* pInclude, DWORD dwFlags, void* pPool, ID3DXEffect** ppEffect,
                                   ID3DXBuffer** ppCompilationErrors);
+HRESULT D3DXCreateEffectCompiler(const char* pcSrcData, UINT uiSrcDataLen, const void* pDefines, void* pInclude,
+                                  DWORD dwFlags, ID3DXEffectCompiler** ppCompiler, ID3DXBuffer** ppParseErrors,
+                                  const char* pcSourceName = "effect");
 HRESULT D3DXCreateEffectCompilerFromFileA(const char* pcSrcFile, const void* pDefines, void* pInclude,
                                           DWORD dwFlags, ID3DXEffectCompiler** ppCompiler,
                                           ID3DXBuffer** ppParseErrors);
