@@ -369,3 +369,31 @@ TEST(D3DXEffectErrorTest, TextsThatDoNotReadOrCompileGiveTheirErrorsAndNoEffect)
     EXPECT_NE(std::string(static_cast<const char*>(kErrors->GetBufferPointer())).find("cannot open file"),
               std::string::npos);
 }
+
+// A fuzzing finding: a one-component vector multiplied by a matrix ended the process inside the
+// HLSL front end. It is read as its scalar now, and the effect is refused with a line-numbered
+// error like any other text that does not compile.
+TEST(D3DXEffectErrorTest, AOneComponentVectorTimesAMatrixIsRefusedNotACrash)
+{
+    const char* pcText = R"(float4x4 WorldViewProj : WorldViewProjection;
+struct WaveVertex
+{
+    float4 Position : POSITION;
+};
+WaveVertex WaveVS(float1 kPosition : POSITION)
+{
+    WaveVertex kOut;
+    kOut.Position = mul(kPosition, WorldViewProj);
+    return kOut;
+}
+technique T { pass P0 { VertexShader = compile vs_2_0 WaveVS(); } }
+)";
+    ID3DXEffectCompiler* pkCompiler = nullptr;
+    D3DRef<ID3DXBuffer> kErrors;
+    EXPECT_EQ(D3DXCreateEffectCompiler(pcText, static_cast<UINT>(std::strlen(pcText)), nullptr, nullptr, 0,
+                                       &pkCompiler, kErrors.Out(), "finding.fx"),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(pkCompiler, nullptr);
+    ASSERT_TRUE(kErrors);
+    EXPECT_EQ(std::string(static_cast<const char*>(kErrors->GetBufferPointer())).rfind("finding.fx(9): error:", 0), 0u);
+}
