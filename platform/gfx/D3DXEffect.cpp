@@ -438,6 +438,15 @@ public:
     // Builds the records from the syntax and compiles every pass; false with the errors.
     bool Build(const std::string& kText, const char* pcSourceName, std::string& rstrErrors)
     {
+        // A zero byte would cut the text the compiler sees in the middle of a declaration (the
+        // front end ends the process on some cut texts): refused with its line.
+        const size_t uiZero = kText.find('\0');
+        if (uiZero != std::string::npos)
+        {
+            const size_t uiLine = 1 + static_cast<size_t>(std::count(kText.begin(), kText.begin() + uiZero, '\n'));
+            rstrErrors += std::string(pcSourceName) + "(" + std::to_string(uiLine) + "): error: the text holds a zero byte\n";
+            return false;
+        }
         EffectFileSyntax kSyntax;
         if (!ParseEffectSyntax(kText.data(), kText.size(), pcSourceName, kSyntax, rstrErrors))
             return false;

@@ -397,3 +397,20 @@ technique T { pass P0 { VertexShader = compile vs_2_0 WaveVS(); } }
     ASSERT_TRUE(kErrors);
     EXPECT_EQ(std::string(static_cast<const char*>(kErrors->GetBufferPointer())).rfind("finding.fx(9): error:", 0), 0u);
 }
+
+// A fuzzing finding: a zero byte inside a parameter list cut the text the compiler saw there, and
+// the front end ended the process on the cut declaration. The text is refused at its line.
+TEST(D3DXEffectErrorTest, ATextWithAZeroByteIsRefusedAtItsLine)
+{
+    const std::string strText = std::string("float4 Tint = {1, 1, 1, 1};\nfloat4 PS(float4 kV[+") + '\0' +
+                                " : COLOR) : COLOR { return Tint; }\ntechnique T { pass P { PixelShader = compile "
+                                "ps_2_0 PS(); } }\n";
+    ID3DXEffectCompiler* pkCompiler = nullptr;
+    D3DRef<ID3DXBuffer> kErrors;
+    EXPECT_EQ(D3DXCreateEffectCompiler(strText.data(), static_cast<UINT>(strText.size()), nullptr, nullptr, 0,
+                                       &pkCompiler, kErrors.Out(), "zero.fx"),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(pkCompiler, nullptr);
+    ASSERT_TRUE(kErrors);
+    EXPECT_STREQ(static_cast<const char*>(kErrors->GetBufferPointer()), "zero.fx(2): error: the text holds a zero byte\n");
+}
