@@ -1130,6 +1130,8 @@ void EffectFileSeeds()
 {
     for (const auto& kText : EffectSampleFiles::Texts())
         Put("effect_file", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
+    for (const auto& kText : EffectSampleFiles::Texts())
+        Put("effect_compile", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
 }
 
 int main(int iArgCount, char** ppcArgs)

@@ -10,6 +10,7 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiTexturingShaderMap.h"
 #include "engine/core/renderer/ShaderFactory.h"
+#include "engine/render/NiD3DTimeSyncController.h"
 #include "engine/core/scene/NiDirectionalLight.h"
 #include "engine/core/scene/NiInheritedEffects.h"
 #include "engine/core/scene/NiLight.h"
@@ -161,7 +162,7 @@ bool ScmHasTime(const NiD3DDrawCall& kCall, float& rfTime)
 {
     if (kCall.pkGeometry == nullptr)
         return false;
-    NiExtraData* pkExtra = kCall.pkGeometry->GetExtraData("ZAZ_UpdateTime");
+    NiExtraData* pkExtra = kCall.pkGeometry->GetExtraData(NiD3DTimeSyncController::kTimeName);
     if (!IsKindOf(&NiFloatExtraData::ms_kTypeRecord, pkExtra))
         return false;
     rfTime = static_cast<NiFloatExtraData*>(pkExtra)->GetValue();

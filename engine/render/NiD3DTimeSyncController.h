@@ -1,8 +1,8 @@
 #pragma once
 // The renderer's time controllers. NiD3DController is their abstract base (its key range spans
 // every float, so it never clamps time). NiD3DTimeSyncController publishes the animation time on
-// its geometry target as the float extra data "ZAZ_UpdateTime", which shaders read as their time
-// constant; it is never written to scene files. Main thread only.
+// its geometry target as the float extra data "ZVB_UpdateTime", which every shader reads as its time
+// constant (the constant maps of binary and text shaders and the effect parameters alike); it is never written to scene files. Main thread only.
 #include "engine/core/extradata/NiFloatExtraData.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/object/NiTimeController.h"
@@ -21,7 +21,7 @@ class NiD3DTimeSyncController : public NiD3DController
     NI_DECLARE_TYPE_RECORD(NiD3DTimeSyncController, NiD3DController)
 
 public:
-    static constexpr const char* kTimeName = "ZAZ_UpdateTime";
+    static constexpr const char* kTimeName = "ZVB_UpdateTime";
 
     NiD3DTimeSyncController() = default;
     ~NiD3DTimeSyncController() override;
@@ -29,7 +29,7 @@ public:
     // The extra data's value becomes the time (nothing without target or value, or when the
     // update test says skip).
     void Update(float fTime) override;
-    // The base target change, then the target's "ZAZ_UpdateTime" float (made with 0 when absent).
+    // The base target change, then the target's "ZVB_UpdateTime" float (made with 0 when absent).
     void SetTarget(NiObjectNET* pkTarget) override;
     bool IsStreamable() const override { return false; }
     // Only geometry.

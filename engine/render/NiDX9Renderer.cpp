@@ -452,6 +452,10 @@ NiDX9Renderer::~NiDX9Renderer()
     m_pkCurrentRenderTargetGroup = nullptr;
     m_pkCurrentOnscreenGroup = nullptr;
 
+    if (m_spGeometryState)
+        for (auto& kEntry : m_spGeometryState->kSkinData)
+            if (kEntry.second.pkPublishedTo)
+                ForgetPublishedBoneMatrices(*kEntry.second.pkPublishedTo);
     m_spGeometryState.reset();
     m_spVBManager.reset();
     m_spIBManager.reset();

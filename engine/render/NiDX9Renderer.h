@@ -68,12 +68,17 @@ struct NiDX9Viewport
 };
 
 // The bone-matrix state a skin instance keeps for the renderer: frame stamp, matrix layout (3:
-// 3 x 4 matrices, 4: 4 x 4 matrices), the matrices, and the optional skin-to-world matrix.
+// 3 x 4 matrices, 4: 4 x 4 matrices), the form they were computed in (transposed flag, world
+// transform kept apart), the matrices, and the optional skin-to-world matrix.
 struct NiDX9SkinInstanceData
 {
     uint32_t uiFrameStamp = 0xFFFFFFFFu;
     uint32_t uiMatrixCount = 0;
     uint32_t uiLayout = 4;
+    bool bTransposed = true;
+    bool bWorldSpace = false;
+    // The skin instance the matrices are published on (cleared there when the record goes).
+    NiSkinInstance* pkPublishedTo = nullptr;
     std::vector<float> kBoneMatrices;
     std::unique_ptr<d3d9::D3DMATRIX> spSkinToWorld;
 };
@@ -294,7 +299,8 @@ public:
     // four bones).
     void SetSkinnedModelTransforms(const NiDX9SkinInstanceData& kData, const uint16_t* pusBones,
                                    uint32_t uiBoneCount);
-    // Fills the skin's bone matrices once per frame (by the vertex-buffer manager's counter): bone
+    // Fills the skin's bone matrices once per frame and form (by the vertex-buffer manager's
+    // counter; a call in another layout, transposition or space recomputes them): bone
     // world x bone offset, then the skin-to-world correction kWorld x skin transform x inverse
     // root-parent world (kept apart as the extra matrix when bWorldSpace), so a bind-space vertex
     // lands where processor skinning followed by kWorld puts it.
@@ -380,10 +386,13 @@ public:
     bool PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
                             bool bForce, NiGenericShaderDeclaration* pkDeclaration = nullptr);
     // The same for one skin partition: counts, strips and indices from the partition, vertices
-    // through its vertex map with blend weights. False when the partition's counts or indices do
-    // not fit its arrays or a buffer cannot be made.
+    // through its vertex map with blend weights, or, with a shader declaration, every stream of
+    // the declaration packed from the partition (blend indices from its palette, any number of
+    // bones). False when the partition's counts or indices do not fit its arrays or a buffer
+    // cannot be made.
     bool PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData, NiSkinInstance* pkSkin,
-                                   SkinPartitionRecord* pkPartition, bool bForce);
+                                   SkinPartitionRecord* pkPartition, bool bForce,
+                                   NiGenericShaderDeclaration* pkDeclaration = nullptr);
     // Fills the buffers of the geometry precached since the last call (one lock per shared vertex
     // buffer) and releases the arrays static data does not keep. Called by BeginFrame and by the
     // world loader after a scene is loaded.
@@ -395,6 +404,15 @@ public:
     bool IsHardwareSkinned(NiGeometry* pkGeometry, NiShader* pkShader) const;
     // The bone matrices kept for a skin instance, or null.
     const NiDX9SkinInstanceData* GetSkinInstanceData(const NiSkinInstance* pkSkinInstance) const;
+    // The bone matrices of a skinned geometry's skin instance for a shader: computed for the
+    // geometry's world transform with uiRegisters rows per bone (3 or 4; others count as 4),
+    // transposed or not, the world transform kept apart as the skin-to-world matrix when
+    // bWorldSpace; then published on the skin instance (matrices, count, layout, and the
+    // skin-to-world matrix only when it was kept apart) for the constant maps that read them.
+    // Null for a geometry without a skin instance. The published pointers stay valid until the
+    // next computation for the skin, its purge, or the renderer's end, which clear them.
+    const NiDX9SkinInstanceData* CalculateSkinBoneMatrices(NiGeometry* pkGeometry, uint32_t uiRegisters,
+                                                           bool bTransposed, bool bWorldSpace);
     void BeginBatch(NiInheritedProperties* pkPropertyState, NiInheritedEffects* pkEffectState) override;
     // Draws the batched geometry (nothing while the device is lost) and empties the batch.
     void EndBatch() override;
@@ -483,6 +501,9 @@ private:
     bool UsesDefaultShader(NiGeometry* pkGeometry) const;
     bool AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareSkinned);
     NiDX9SkinInstanceData& PrepareBoneMatrices(NiGeometry* pkGeometry);
+    NiDX9SkinInstanceData& ComputeSkinBoneMatrices(NiSkinInstance& kSkin, NiGeometry* pkGeometry, uint32_t uiRegisters,
+                                                   bool bTransposed, bool bWorldSpace);
+    static void ForgetPublishedBoneMatrices(NiSkinInstance& kSkin);
     // Packs a skin partition for drawing; false when it is skipped (too many bones for the
     // default shader) or cannot be packed (then rbStop is set and the rest is not drawn).
     bool PackSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRecord& kPart, const char* pcCaller,

@@ -202,11 +202,16 @@ void NiDX9Renderer::CalculateBoneMatrices(NiDX9SkinInstanceData& kData, const Ni
                                           bool bWorldSpace)
 {
     const uint32_t uiCounter = m_spVBManager ? m_spVBManager->GetFrameCounter() : 0;
-    if (kData.uiFrameStamp == uiCounter)
+    const uint32_t uiLayoutUsed = uiLayout == 3 ? 3 : 4;
+    // Once per frame for one form: the draw path's fixed-function matrices and a shader's own
+    // layout may both be asked for in one frame, and each must get what it asked for.
+    if (kData.uiFrameStamp == uiCounter && kData.uiLayout == uiLayoutUsed && kData.bTransposed == bTransposed &&
+        kData.bWorldSpace == bWorldSpace)
         return;
     kData.uiFrameStamp = uiCounter;
+    kData.bTransposed = bTransposed;
+    kData.bWorldSpace = bWorldSpace;
 
-    const uint32_t uiLayoutUsed = uiLayout == 3 ? 3 : 4;
     const uint32_t uiCount =
         static_cast<uint32_t>(std::min(kBones.kBoneWorlds.size(), kBones.kBoneOffsets.size()));
     const uint32_t uiFloats = uiLayoutUsed == 3 ? 12 : 16;

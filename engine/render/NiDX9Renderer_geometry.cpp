@@ -21,6 +21,7 @@
 #include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9BufferGroupManager.h"
 #include "engine/render/NiDX9IndexBufferManager.h"
+#include "engine/render/NiD3DShaderDeclaration.h"
 #include "engine/render/NiD3DShaderInterface.h"
 #include "engine/render/NiDX9GeometryState.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -186,7 +187,8 @@ bool NiDX9Renderer::PackGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryD
 }
 
 bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGeometryData* pkData,
-                                              NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition, bool bForce)
+                                              NiSkinInstance* pkSkin, SkinPartitionRecord* pkPartition, bool bForce,
+                                              NiGenericShaderDeclaration* pkDeclaration)
 {
     if (!pkRecord || !pkData || !pkPartition || !m_spVBManager || !m_spIBManager)
         return false;
@@ -238,9 +240,19 @@ bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGe
     }
     pkRecord->m_pusIndices = pusIndices;
 
-    if (uiDirty & ~kDirtyIndices)
+    if ((uiDirty & ~kDirtyIndices) && pkDeclaration)
+    {
+        if (pkDeclaration->GetStreamCount() == 0)
+            return false;
+        for (uint32_t s = 0; s < pkDeclaration->GetStreamCount(); ++s)
+            if (!pkDeclaration->PackStream(pkData, pkSkin, pkPartition, uiDirty, pkRecord->GetRange(s), s, nullptr))
+                return false;
+    }
+    else if (uiDirty & ~kDirtyIndices)
+    {
         if (!m_spVBManager->PackSkinnedVertices(*pkData, kPart, uiDirty, *pkRecord, MaxTextureSets()))
             return false;
+    }
     if (pusIndices && uiIndexCount && (uiDirty & (kDirtyIndices | kDirtyBones)))
         if (!PackIndices(*pkRecord, uiIndexCount, uiIndexCount))
             return false;
@@ -301,11 +313,25 @@ bool NiDX9Renderer::AddGeometryToGroup(NiGeometry* pkGeometry, bool& rbHardwareS
 
 NiDX9SkinInstanceData& NiDX9Renderer::PrepareBoneMatrices(NiGeometry* pkGeometry)
 {
-    NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
+    // The fixed-function form: 4 x 4 row-vector matrices with the world applied.
+    return ComputeSkinBoneMatrices(*pkGeometry->GetSkinInstance(), pkGeometry, 4, true, false);
+}
+
+const NiDX9SkinInstanceData* NiDX9Renderer::CalculateSkinBoneMatrices(NiGeometry* pkGeometry, uint32_t uiRegisters,
+                                                                      bool bTransposed, bool bWorldSpace)
+{
+    NiSkinInstance* pkSkin = pkGeometry ? pkGeometry->GetSkinInstance() : nullptr;
+    if (pkSkin == nullptr || !m_spGeometryState)
+        return nullptr;
+    return &ComputeSkinBoneMatrices(*pkSkin, pkGeometry, uiRegisters, bTransposed, bWorldSpace);
+}
+
+NiDX9SkinInstanceData& NiDX9Renderer::ComputeSkinBoneMatrices(NiSkinInstance& kSkin, NiGeometry* pkGeometry,
+                                                              uint32_t uiRegisters, bool bTransposed, bool bWorldSpace)
+{
+    NiSkinInstance* pkSkin = &kSkin;
     NiDX9SkinInstanceData& kBones = m_spGeometryState->kSkinData[pkSkin];
-    const uint32_t uiCounter = m_spVBManager->GetFrameCounter();
-    if (kBones.uiFrameStamp == uiCounter)
-        return kBones;
+    kBones.pkPublishedTo = pkSkin;
     NiDX9SkinBones kInput;
     if (const NiAVObject* pkRoot = pkSkin->GetRootParent())
         kInput.kRootParentWorld = pkRoot->GetWorldTransform();
@@ -323,7 +349,12 @@ NiDX9SkinInstanceData& NiDX9Renderer::PrepareBoneMatrices(NiGeometry* pkGeometry
             kInput.kBoneOffsets[b] = pkSkinData->GetBoneData()[b].m_kSkinToBone;
         }
     }
-    CalculateBoneMatrices(kBones, kInput, pkGeometry->GetWorldTransform(), true, 4, false);
+    CalculateBoneMatrices(kBones, kInput, pkGeometry->GetWorldTransform(), bTransposed, uiRegisters, bWorldSpace);
+    // Published for the constant maps' bone-matrix and skin-world values.
+    pkSkin->SetBoneMatrices(kBones.kBoneMatrices.empty() ? nullptr : kBones.kBoneMatrices.data());
+    pkSkin->SetBoneMatrixCount(kBones.uiMatrixCount);
+    pkSkin->SetBoneMatrixLayout(kBones.uiLayout);
+    pkSkin->SetSkinToWorldMatrix(kBones.bWorldSpace ? kBones.spSkinToWorld.get() : nullptr);
     return kBones;
 }
 
@@ -337,8 +368,10 @@ bool NiDX9Renderer::PackSkinnedPartition(NiGeometry* pkGeometry, SkinPartitionRe
         return false;
     }
     auto* pkRecord = static_cast<GeometryBufferData*>(kPart.m_pvRendererData);
+    // A shader with its own vertex layout packs the partition in that layout.
+    NiD3DShaderInterface* pkShader = UsesDefaultShader(pkGeometry) ? nullptr : ShaderFor(pkGeometry);
     if (!PackSkinnedGeometryBuffer(pkRecord, pkGeometry->GetModelData(), pkGeometry->GetSkinInstance(), &kPart,
-                                   false))
+                                   false, pkShader ? pkShader->GetShaderDeclaration() : nullptr))
     {
         rbStop = true;
         return false;
@@ -354,6 +387,7 @@ void NiDX9Renderer::DrawPipeline(NiD3DShaderInterface* pkShader, const std::vect
     const NiD3DDrawCall& kFirst = kItems.front().kCall;
     if (pkShader->PreProcessPipeline(kFirst) != 0)
         return;
+
     pkShader->PreparePasses(kFirst);
     uint32_t uiPass = 0;
     for (uint32_t uiLeft = pkShader->FirstPass(); uiLeft != 0; uiLeft = pkShader->AdvancePass(), ++uiPass)
@@ -651,14 +685,23 @@ void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* pkPartition)
 
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance* pkSkinInstance)
 {
-    if (m_spGeometryState)
-        m_spGeometryState->kSkinData.erase(pkSkinInstance);
+    if (!m_spGeometryState || pkSkinInstance == nullptr)
+        return;
+    if (m_spGeometryState->kSkinData.erase(pkSkinInstance) != 0)
+        ForgetPublishedBoneMatrices(*pkSkinInstance);
 }
 
 void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* pkScreenTexture)
 {
     if (m_spBufferGroupManager && pkScreenTexture && pkScreenTexture->GetRendererData())
         m_spBufferGroupManager->RemoveScreenTexture(pkScreenTexture);
+}
+
+void NiDX9Renderer::ForgetPublishedBoneMatrices(NiSkinInstance& kSkin)
+{
+    kSkin.SetBoneMatrices(nullptr);
+    kSkin.SetBoneMatrixCount(0);
+    kSkin.SetSkinToWorldMatrix(nullptr);
 }
 
 const NiDX9SkinInstanceData* NiDX9Renderer::GetSkinInstanceData(const NiSkinInstance* pkSkinInstance) const

@@ -36,14 +36,12 @@ const float kNsbTaylorSin[4] = {std::bit_cast<float>(0x3F800000u), std::bit_cast
 const float kNsbTaylorCos[4] = {std::bit_cast<float>(0xBF000000u), std::bit_cast<float>(0xBD2AAAAAu),
                                 std::bit_cast<float>(0xBAB60B61u), std::bit_cast<float>(0x37D00D01u)};
 
-// The time the geometry's time controller keeps: "ZVB_UpdateTime", else the controller's own name.
+// The time the geometry's time controller keeps.
 bool NsbGeometryTime(const NiGeometry* pkGeometry, float& rfTime)
 {
     if (pkGeometry == nullptr)
         return false;
-    NiExtraData* pkExtra = pkGeometry->GetExtraData("ZVB_UpdateTime");
-    if (!IsKindOf(&NiFloatExtraData::ms_kTypeRecord, pkExtra))
-        pkExtra = pkGeometry->GetExtraData(NiD3DTimeSyncController::kTimeName);
+    NiExtraData* pkExtra = pkGeometry->GetExtraData(NiD3DTimeSyncController::kTimeName);
     if (!IsKindOf(&NiFloatExtraData::ms_kTypeRecord, pkExtra))
         return false;
     rfTime = static_cast<NiFloatExtraData*>(pkExtra)->GetValue();

@@ -314,8 +314,13 @@ uint32_t NiBinaryShader::SetupTransformations(const NiD3DDrawCall& kCall)
     DX9RenderState* pkRenderState = GetD3DRenderState();
     if (!pkRenderer || !pkRenderState || !kCall.pkWorld)
         return 0;
-    // The partition's bone matrices are filled by the renderer's draw path before the shader
-    // runs; the shader gives the device the partition's bone count and the model transform.
+    // On the first pass the renderer computes the skin's bone matrices in the shader's layout
+    // (three or four registers per bone, each register one row of the column-vector matrix, as
+    // the programs' dot products read them), the world kept apart for calculation method 1, and
+    // publishes them on the skin instance for the bone-matrix constants.
+    if (kCall.pkPartition && m_uiCurrentPass == 0)
+        pkRenderer->CalculateSkinBoneMatrices(kCall.pkGeometry, m_uiBoneMatrixRegisters == 3 ? 3 : 4, false,
+                                              m_uiBoneCalcMethod == 1);
     pkRenderState->SetVertexBlend(kCall.pkPartition ? kCall.pkPartition->m_usBonesPerVertex : 0);
     pkRenderer->SetModelTransform(*kCall.pkWorld, true);
     return 0;

@@ -217,7 +217,21 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
         return Fail("empty source");
     const std::string strEntry = pcEntryPoint && *pcEntryPoint ? pcEntryPoint : "main";
     // The text is taken within its length (up to a terminator inside it).
-    const std::string strText(pcSource, strnlen(pcSource, uiLength));
+    std::string strText(pcSource, strnlen(pcSource, uiLength));
+    // One-component vector types are read as their scalars (the same values in HLSL): the front
+    // end's conversions of a one-component vector in mul() end the process instead of refusing it.
+    for (const char* pcWord : {"float1", "half1", "double1", "int1", "uint1", "bool1"})
+    {
+        const size_t uiWord = std::strlen(pcWord);
+        for (size_t uiAt = strText.find(pcWord); uiAt != std::string::npos; uiAt = strText.find(pcWord, uiAt + 1))
+        {
+            const auto IsWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            const bool bStart = uiAt == 0 || !IsWordChar(strText[uiAt - 1]);
+            const bool bEnd = uiAt + uiWord >= strText.size() || !IsWordChar(strText[uiAt + uiWord]);
+            if (bStart && bEnd)
+                strText[uiAt + uiWord - 1] = ' ';
+        }
+    }
 
     // The entry point must be a function of the text (the front end would take an empty one).
     {

@@ -3,6 +3,7 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/shaderlib/NSBShaderLib.h"
+#include "engine/shaderlib/NiD3DXEffectShaderLib.h"
 
 void InstallShaderLibraries()
 {
@@ -16,5 +17,13 @@ void InstallShaderLibraries()
                                            ? static_cast<NiDX9Renderer*>(pkRenderer)
                                            : nullptr;
         return CreateNsbShaderLibrary(pkD3DRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+    };
+    GetShaderLibraryLoaders().kLoadD3DXEffectLibrary = [](NiRenderer* pkRenderer, int iDirectoryCount,
+                                                          char* apcDirectories[], bool bRecurse,
+                                                          ShaderLibrary** ppkLibrary) {
+        NiDX9Renderer* pkD3DRenderer = IsKindOf(&NiDX9Renderer::ms_kTypeRecord, pkRenderer)
+                                           ? static_cast<NiDX9Renderer*>(pkRenderer)
+                                           : nullptr;
+        return LoadD3DXEffectLibrary(pkD3DRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
     };
 }

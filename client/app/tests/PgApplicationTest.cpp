@@ -32,7 +32,9 @@
 #include "engine/render/TgaImageWriter.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
 #include "engine/shaderlib/NSBShader.h"
+#include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBShaderLib.h"
+#include "engine/shaderlib/NiD3DXEffectShaderLib.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/gfx/Direct3D9.h"
@@ -275,14 +277,19 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
 {
     const ShaderLibraryLoaders kSaved = GetShaderLibraryLoaders();
     InstallShaderLibraries();
-    // Without binary shader files no library is made: the box, and start-up goes on.
+    // Without binary shader files or effect files no library is made: a box for each, and
+    // start-up goes on.
     WriteWindowedOptions();
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
-    ASSERT_EQ(m_kBoxes.size(), 1u);
-    EXPECT_EQ(m_kBoxes[0].kText, "Shader Loading Error");
-    EXPECT_EQ(m_kBoxes[0].kCaption, "Error");
+    ASSERT_EQ(m_kBoxes.size(), 2u);
+    for (const Box& kBox : m_kBoxes)
+    {
+        EXPECT_EQ(kBox.kText, "Shader Loading Error");
+        EXPECT_EQ(kBox.kCaption, "Error");
+    }
     EXPECT_EQ(ShaderFactory::GetInstance()->FindLibrary("NSBShaderLib"), nullptr);
+    EXPECT_EQ(ShaderFactory::GetInstance()->FindLibrary("NiD3DXEffectShaderLib"), nullptr);
     DestroyApp();
     PgFrameWorkManager::Instance().Reset();
     NetworkManager::Instance().Reset();
@@ -291,6 +298,7 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
     // The sample shaders in the program's shader folder load without a box.
     m_kBoxes.clear();
     ASSERT_TRUE(NSBSampleShaders::Write(os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str())));
+    ASSERT_TRUE(EffectSampleFiles::Write(os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str())));
     WriteWindowedOptions();
     pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
@@ -301,6 +309,12 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
     EXPECT_EQ(pkLibrary->GetShaderCount(), NSBSampleShaders::Make().size());
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Binary shader library"), kSeams.end());
+    // The effect library holds the sample effects' shaders by name.
+    auto* pkEffects =
+        static_cast<NiD3DXEffectShaderLib*>(ShaderFactory::GetInstance()->FindLibrary("NiD3DXEffectShaderLib"));
+    ASSERT_NE(pkEffects, nullptr);
+    EXPECT_EQ(pkEffects->GetFileCount(), EffectSampleFiles::Texts().size());
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Effect shader library"), kSeams.end());
     GetShaderLibraryLoaders() = kSaved;
 }
 

@@ -639,3 +639,40 @@ TEST_F(RendererSkinTest, AListRecordIsDrawnOnceWhateverStripCountsItCarries)
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 1u);
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,4,0,2)"), 1u);
 }
+
+TEST_F(RendererSkinTest, AShadersBoneLayoutIsComputedInTheSameFrameAndPublishedOnTheSkinUntilTheRendererGoes)
+{
+    Create();
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}}, 2, 4);
+    NiSkinInstance* pkSkin = kMesh.spShape->GetSkinInstance();
+    kMesh.spShape->Update(0.0f);
+    ASSERT_TRUE(Begin());
+    // The draw path's form first, then a shader's three-row form in the same frame: the second
+    // is computed, not skipped by the frame stamp.
+    m_spRenderer->RenderShape(kMesh.spShape.get(), nullptr, nullptr);
+    EXPECT_EQ(pkSkin->GetBoneMatrixLayout(), 4u);
+    EXPECT_EQ(pkSkin->GetSkinToWorldMatrix(), nullptr);
+    const NiDX9SkinInstanceData* pkData = m_spRenderer->CalculateSkinBoneMatrices(kMesh.spShape.get(), 3, false, true);
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_EQ(pkData->uiLayout, 3u);
+    EXPECT_EQ(pkSkin->GetBoneMatrixLayout(), 3u);
+    EXPECT_EQ(pkSkin->GetBoneMatrixCount(), 2u);
+    EXPECT_EQ(pkSkin->GetBoneMatrices(), pkData->kBoneMatrices.data());
+    ASSERT_NE(pkSkin->GetSkinToWorldMatrix(), nullptr) << "the world kept apart";
+    // Bone 1 sits at (10, 0, 0) with an identity bind: three rows of [R | t], t in the fourth
+    // column.
+    const float* pfBone1 = static_cast<const float*>(pkSkin->GetBoneMatrices()) + 12;
+    const float afExpected[12] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(pfBone1[i], afExpected[i]) << i;
+    // Asked again in the same form and frame: the same matrices, nothing recomputed.
+    EXPECT_EQ(m_spRenderer->CalculateSkinBoneMatrices(kMesh.spShape.get(), 3, false, true), pkData);
+    End();
+    EXPECT_EQ(m_spRenderer->CalculateSkinBoneMatrices(nullptr, 3, false, true), nullptr);
+
+    // The renderer's end takes back what it published.
+    m_spRenderer = nullptr;
+    EXPECT_EQ(pkSkin->GetBoneMatrices(), nullptr);
+    EXPECT_EQ(pkSkin->GetBoneMatrixCount(), 0u);
+    EXPECT_EQ(pkSkin->GetSkinToWorldMatrix(), nullptr);
+}

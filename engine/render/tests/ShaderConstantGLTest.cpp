@@ -11,6 +11,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/NiInheritedEffects.h"
 #include "engine/core/scene/NiPointLight.h"
+#include "engine/render/NiD3DTimeSyncController.h"
 #include "engine/render/NiD3DProgramCreator.h"
 #include "engine/render/NiD3DRenderPass.h"
 #include "engine/render/NiD3DShader.h"
@@ -305,7 +306,7 @@ TEST_F(ShaderConstantGLTest, EachKindOfEntryColoursTheQuad)
 
     // Defined: the time (cos 0 = 1 in all four, then cos pi = -1 clamps to black).
     NiRefPtr<NiFloatExtraData> spTime(new NiFloatExtraData);
-    ASSERT_TRUE(m_spQuad->AddExtraDataWithName("ZAZ_UpdateTime", spTime.get()));
+    ASSERT_TRUE(m_spQuad->AddExtraDataWithName(NiD3DTimeSyncController::kTimeName, spTime.get()));
     ASSERT_EQ(Map().AddPredefinedEntry("cos_time", 0, 4, nullptr), 0u);
     ExpectQuad(Draw(), 8, 16, 0xFFFFFF);
     spTime->SetValue(3.14159265f);

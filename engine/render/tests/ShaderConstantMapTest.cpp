@@ -12,6 +12,7 @@
 #include "engine/core/scene/NiInheritedEffects.h"
 #include "engine/core/scene/NiPointLight.h"
 #include "engine/core/scene/NiSpotLight.h"
+#include "engine/render/NiD3DTimeSyncController.h"
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/NiD3DProgramCreator.h"
 #include "engine/render/NiD3DShaderConstantMap.h"
@@ -398,7 +399,7 @@ TEST_F(ShaderConstantMapTest, TaylorTimeMaterialAndLightPositionValues)
     EXPECT_TRUE(DebugContains("Constant sin_time has unknown entry"));
     NiRefPtr<NiFloatExtraData> spTime(new NiFloatExtraData);
     spTime->SetValue(0.5f);
-    ASSERT_TRUE(m_spShape->AddExtraDataWithName("ZAZ_UpdateTime", spTime.get()));
+    ASSERT_TRUE(m_spShape->AddExtraDataWithName(NiD3DTimeSyncController::kTimeName, spTime.get()));
     EXPECT_TRUE(Evaluate());
     EXPECT_EQ(Register(5), Floats({std::sin(0.5f), std::sin(0.5f), std::sin(0.5f), std::sin(0.5f)}));
     EXPECT_EQ(Register(6), Floats({0.5f, std::sin(0.5f), std::cos(0.5f), std::tan(0.5f)}));

@@ -1,0 +1,347 @@
+// The effect library on the recording device (shader model 2.0): parameter classification,
+// technique records, technique choice and the software-vertex-processing switch, device resets
+// forwarded once per reset count, and the library's walk with its refusals.
+#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/render/DX9RenderState.h"
+#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/NiDX9RendererLibrary.h"
+#include "engine/render/tests/RendererTestSupport.h"
+#include "engine/shaderlib/EffectParameter.h"
+#include "engine/shaderlib/NiD3DXEffectFile.h"
+#include "engine/shaderlib/NiD3DXEffectParser.h"
+#include "engine/shaderlib/NiD3DXEffectShader.h"
+#include "engine/shaderlib/NiD3DXEffectShaderLib.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace d3d9;
+
+namespace fx_lib_test
+{
+std::vector<std::string> g_kReports;
+int CaptureReport(const char* pcText, uint32_t, bool)
+{
+    g_kReports.push_back(pcText);
+    return 0;
+}
+
+const char* const kClassified = R"(float4x4 A : WorldViewProjection;
+float4x4 B : ViewInverse;
+float4x4 C : worldviewprojIT;
+float3 LightA : Position < string Object = "PointLight"; >;
+float3 LightB : Position < string Object = "PointLight"; >;
+float3 LightC : Position < string Object = "PointLight"; int ObjectIndex = 5; string Space = "Model"; >;
+float4 Wrong : Diffuse < string Object = "ProjectedLightMap"; >;
+float TooMany[21];
+float4 Tint : ATTRIBUTE < string UIWidget = "Color"; float4 UIMin = {0, 0, 0, 0}; float4 UIMax = {1, 1, 1, 1}; > = {0.5, 0.25, 1, 1};
+float Gain < float UIMin = 0.0; float UIMax = 4.0; bool hidden = true; > = 2.0;
+float Shared : GLOBAL = 3.0;
+float Skip : StandardsGlobal;
+float Clock : Time;
+int Count = 7;
+bool Flag = true;
+float2 Pairs[3] = {1, 2, 3, 4, 5, 6};
+
+float4 MainPS() : COLOR { return Tint * Gain; }
+
+technique T < string shadername = "Shade"; int implementation = 2; string NBTMethod = "ati"; int bonesperpartition = 20; string desc = "plain"; >
+{
+    pass P0 { PixelShader = compile ps_2_0 MainPS(); }
+}
+)";
+
+const char* const kChoice = R"(float4 Tint : ATTRIBUTE = {1, 0, 0, 1};
+float Unused = 2.0;
+float4 VS(float4 kPosition : POSITION) : POSITION { return kPosition; }
+float4 PS() : COLOR { return Tint; }
+
+technique High < string shadername = "Choice"; int implementation = 0; >
+{
+    pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); }
+}
+technique Low < string shadername = "Choice"; int implementation = 1; >
+{
+    pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); }
+}
+technique Soft < string shadername = "Soft"; bool SoftwareVPRequired = true; >
+{
+    pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); }
+}
+technique Fallback < string shadername = "Fallback"; bool SoftwareVPFallback = true; >
+{
+    pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); }
+}
+)";
+} // namespace fx_lib_test
+
+class NiD3DXEffectLibTest : public RendererTestBase
+{
+protected:
+    void SetUp() override
+    {
+        RendererTestBase::SetUp();
+        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
+        NiDX9RendererLibrary::Startup();
+        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
+        ShaderFactory::GetInstance()->SetErrorCallback(&fx_lib_test::CaptureReport);
+        fx_lib_test::g_kReports.clear();
+        m_kFolder = os::CreateTempDirectory("fxlib");
+        ASSERT_FALSE(m_kFolder.empty());
+    }
+    void TearDown() override
+    {
+        m_spLibrary = nullptr;
+        ShutdownD3DXEffectSystem();
+        ShaderFactory::GetInstance()->SetErrorCallback(nullptr);
+        RendererTestBase::TearDown();
+        if (m_bStartedLibrary)
+            NiDX9RendererLibrary::Shutdown();
+        if (!m_kFolder.empty())
+            os::RemoveDirectoryTree(m_kFolder.c_str());
+    }
+    void Write(const std::string& kName, const char* pcText)
+    {
+        const std::string kPath = os::ResolvePath(m_kFolder.c_str()) + "/" + kName;
+        const size_t uiSlash = kPath.rfind('/');
+        os::CreateDirectories(kPath.substr(0, uiSlash).c_str());
+        ASSERT_TRUE(os::WriteWholeFile(kPath.c_str(), pcText, std::strlen(pcText)));
+    }
+    NiD3DXEffectShaderLib* Load(bool bRecurse = false)
+    {
+        const char* apcFolders[1] = {m_kFolder.c_str()};
+        m_spLibrary = CreateD3DXEffectLibrary(m_spRenderer.get(), 1, apcFolders, bRecurse);
+        return m_spLibrary.get();
+    }
+    NiD3DXEffectShader* Shader(const char* pcName, uint32_t uiImplementation)
+    {
+        return static_cast<NiD3DXEffectShader*>(m_spLibrary->GetShader(m_spRenderer.get(), pcName, uiImplementation));
+    }
+
+    bool m_bStartedLibrary = false;
+    std::string m_kFolder;
+    NiRefPtr<NiD3DXEffectShaderLib> m_spLibrary;
+};
+
+TEST_F(NiD3DXEffectLibTest, ParametersAreClassifiedBySemanticAnnotationsAndShape)
+{
+    using PR = ParameterParseRecord;
+    ASSERT_NE(CreateWindowed(), nullptr);
+    D3DRef<ID3DXEffect> kEffect;
+    D3DRef<ID3DXBuffer> kErrors;
+    ASSERT_EQ(D3DXCreateEffect(m_spRenderer->GetD3DDevice(), fx_lib_test::kClassified,
+                               static_cast<UINT>(std::strlen(fx_lib_test::kClassified)), nullptr, nullptr, 0, nullptr,
+                               kEffect.Out(), kErrors.Out(), "classified.fx"),
+              D3D_OK)
+        << (kErrors ? static_cast<const char*>(kErrors->GetBufferPointer()) : "");
+    NiD3DXEffectParser::ResetCounters();
+    std::vector<std::optional<PR>> kRecords;
+    D3DXEFFECT_DESC kDesc;
+    ASSERT_EQ(kEffect->GetDesc(&kDesc), D3D_OK);
+    for (uint32_t i = 0; i < kDesc.Parameters; ++i)
+        kRecords.push_back(NiD3DXEffectParser::ParseParameter(kEffect.Get(), i));
+    ASSERT_EQ(kRecords.size(), 16u);
+
+    struct Case
+    {
+        uint32_t uiIndex;
+        bool bRecord;
+        PR::Kind eKind;
+        uint32_t uiMappingId;
+    };
+    const Case kaCases[] = {
+        {0, true, PR::PREDEFINED, 11},  // found as written, whatever the storage
+        {1, true, PR::PREDEFINED, 16},  // ViewInverse, column-stored: InvViewTranspose
+        {2, true, PR::PREDEFINED, 12},  // ...IT, column-stored: InvWorldViewProj
+        {3, true, PR::OBJECT, 8},       // light position
+        {4, true, PR::OBJECT, 8},
+        {5, true, PR::OBJECT, 9},       // refined by Space = Model
+        {6, false, PR::OBJECT, 0},      // diffuse of a light map: refused
+        {7, false, PR::FLOAT_ARRAY, 0}, // 21 elements
+        {8, true, PR::VECTOR, 0},
+        {9, true, PR::FLOAT, 0},
+        {10, true, PR::FLOAT, 0},
+        {11, false, PR::FLOAT, 0},      // StandardsGlobal
+        {12, true, PR::PREDEFINED, 82}, // time
+        {13, true, PR::INTEGER, 0},
+        {14, true, PR::BOOL, 0},
+        {15, true, PR::FLOAT_ARRAY, 0},
+    };
+    for (const Case& kCase : kaCases)
+    {
+        SCOPED_TRACE(kCase.uiIndex);
+        const std::optional<PR>& kRecord = kRecords[kCase.uiIndex];
+        ASSERT_EQ(kRecord.has_value(), kCase.bRecord);
+        if (!kRecord)
+            continue;
+        EXPECT_EQ(kRecord->eKind, kCase.eKind);
+        if (kCase.eKind == PR::PREDEFINED || kCase.eKind == PR::OBJECT)
+            EXPECT_EQ(kRecord->uiMappingId, kCase.uiMappingId);
+    }
+    // Objects numbered by their kind's counter unless they name an index.
+    EXPECT_EQ(kRecords[3]->uiObjectKind, 2u);
+    EXPECT_EQ(kRecords[3]->uiObjectIndex, 0u);
+    EXPECT_EQ(kRecords[4]->uiObjectIndex, 1u);
+    EXPECT_EQ(kRecords[5]->uiObjectIndex, 5u);
+    ASSERT_EQ(fx_lib_test::g_kReports.size(), 1u);
+    EXPECT_NE(fx_lib_test::g_kReports[0].find("incompatible object type on \"Wrong\""), std::string::npos);
+    // The colour vector with its range; the hidden float with its bounds; the global flag.
+    EXPECT_TRUE(kRecords[8]->bColor);
+    EXPECT_EQ(kRecords[8]->afValue[1], 0.25f);
+    EXPECT_EQ(kRecords[8]->afHigh[2], 1.0f);
+    EXPECT_TRUE(kRecords[9]->bHidden);
+    EXPECT_EQ(kRecords[9]->afHigh[0], 4.0f);
+    EXPECT_EQ(kRecords[9]->afValue[0], 2.0f);
+    EXPECT_TRUE(kRecords[10]->bGlobal);
+    EXPECT_EQ(kRecords[13]->afValue[0], 7.0f);
+    EXPECT_EQ(kRecords[14]->afValue[0], 1.0f);
+    // The two-column array: three elements packed two floats each, format 1.
+    EXPECT_EQ(kRecords[15]->uiElements, 3u);
+    EXPECT_EQ(kRecords[15]->uiElementFormat, 1u);
+    EXPECT_EQ(kRecords[15]->afValue[5], 6.0f);
+
+    const TechniqueParseRecord kTechnique = NiD3DXEffectParser::ParseTechnique(kEffect.Get(), 0);
+    EXPECT_EQ(kTechnique.kTechniqueName, "T");
+    EXPECT_EQ(kTechnique.kShaderName, "Shade");
+    EXPECT_EQ(kTechnique.kDescription, "plain");
+    EXPECT_EQ(kTechnique.uiImplementation, 2u);
+    EXPECT_EQ(kTechnique.uiBinormalTangentMethod, 0x3000u);
+    EXPECT_EQ(kTechnique.uiBonesPerPartition, 20u);
+    EXPECT_EQ(kTechnique.uiPixelShaderVersion, 0xFFFF0200u);
+    EXPECT_EQ(kTechnique.uiVertexShaderVersion, 0u);
+}
+
+TEST_F(NiD3DXEffectLibTest, TheRequestedImplementationHasNoFallbackWhileAnyOtherFindsTheBestAndKeepsIt)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    Write("choice.fx", fx_lib_test::kChoice);
+    ASSERT_NE(Load(), nullptr);
+    // Implementation 0 needs model 3.0: no shader, and no fallback to 1.
+    EXPECT_EQ(Shader("Choice", 0), nullptr);
+    NiD3DXEffectShader* pkLow = Shader("Choice", 1);
+    ASSERT_NE(pkLow, nullptr);
+    EXPECT_EQ(pkLow->GetImplementation(), 1u);
+    // Past the set: the best technique, remembered and marked as the default implementation.
+    EXPECT_EQ(Shader("Choice", 7), pkLow);
+    EXPECT_EQ(pkLow->GetImplementation(), 0xFFFFFFFFu);
+    EXPECT_EQ(Shader("Choice", 9), pkLow);
+    EXPECT_EQ(Shader("Nothing", 0), nullptr);
+    // The unused parameter was not kept; the tint was.
+    NiD3DXEffectFile* pkFile = m_spLibrary->GetFileAt(0);
+    ASSERT_NE(pkFile, nullptr);
+    ASSERT_EQ(pkFile->GetParameters().size(), 1u);
+    EXPECT_STREQ(pkFile->GetParameters()[0]->GetName(), "Tint");
+    // The library's description holds one shader description per set.
+    ASSERT_NE(m_spLibrary->GetDescription(), nullptr);
+    EXPECT_EQ(m_spLibrary->GetDescription()->GetShaderCount(), 3u) << "Choice, Soft, Fallback";
+}
+
+TEST_F(NiD3DXEffectLibTest, SoftwareVertexProcessingIsSwitchedOnlyWhereTheDeviceCan)
+{
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiDeviceType;
+        bool bSoftwareOn; // the render state's processing before the request
+        bool bShader;
+        bool bShaderSoftware;
+    };
+    const Case kaCases[] = {
+        {"pure hardware device, software required", NiDX9Renderer::HAL_PURE_HWVP, false, false, false},
+        {"mixed device, software required", NiDX9Renderer::HAL_MIXEDVP, false, true, true},
+        {"mixed device already in software, required", NiDX9Renderer::HAL_MIXEDVP, true, true, true},
+    };
+    for (const Case& kCase : kaCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        ASSERT_NE(CreateWindowed(640, 480, 0, kCase.uiDeviceType), nullptr);
+        DX9RenderState* pkState = m_spRenderer->GetRenderState();
+        pkState->SetSoftwareVertexProcessing(kCase.bSoftwareOn);
+        Write("choice.fx", fx_lib_test::kChoice);
+        ASSERT_NE(Load(), nullptr);
+        NiD3DXEffectShader* pkShader = Shader("Soft", 0);
+        EXPECT_EQ(pkShader != nullptr, kCase.bShader);
+        if (pkShader)
+            EXPECT_EQ(pkShader->GetSoftwareVertexProcessing(), kCase.bShaderSoftware);
+        // The device's processing is put back as it was.
+        EXPECT_EQ(pkState->GetSoftwareVertexProcessing(), kCase.bSoftwareOn && m_spRenderer->GetMixedVertexCapable());
+        m_spLibrary = nullptr;
+        ShutdownD3DXEffectSystem();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    // A fallback technique on a device in software processing that cannot switch: none.
+    ASSERT_NE(CreateWindowed(640, 480, 0, NiDX9Renderer::HAL_PURE_HWVP), nullptr);
+    Write("choice.fx", fx_lib_test::kChoice);
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_NE(Shader("Fallback", 0), nullptr) << "hardware processing: validated as it is";
+    EXPECT_FALSE(Shader("Fallback", 0)->GetSoftwareVertexProcessing());
+}
+
+TEST_F(NiD3DXEffectLibTest, ADeviceResetIsForwardedOncePerResetCount)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    Write("choice.fx", fx_lib_test::kChoice);
+    ASSERT_NE(Load(), nullptr);
+    NiD3DXEffectShader* pkShader = Shader("Choice", 1);
+    ASSERT_NE(pkShader, nullptr);
+    ID3DXEffect* pkEffect = m_spLibrary->GetFileAt(0)->GetEffect();
+    ASSERT_NE(pkEffect, nullptr);
+    D3DXEffectFactory* pkFactory = D3DXEffectSystem::GetFactory(false);
+    ASSERT_NE(pkFactory, nullptr);
+    EXPECT_EQ(pkFactory->GetLastLostCount(), -1);
+    // A lost device drops the effect's device shaders; they are made again on the next validation.
+    auto Recreated = [&] {
+        m_spMachine->ClearCalls();
+        EXPECT_EQ(pkEffect->ValidateTechnique(pkEffect->GetTechniqueByName("Low")), D3D_OK);
+        return m_spMachine->CountCalls("CreateVertexShader(");
+    };
+    pkShader->HandleDeviceLost();
+    EXPECT_EQ(pkFactory->GetLastLostCount(), static_cast<int64_t>(m_spRenderer->GetResetCount()));
+    EXPECT_EQ(Recreated(), 1u);
+    // A second shader reporting the same reset: not forwarded again.
+    pkShader->HandleDeviceLost();
+    EXPECT_EQ(Recreated(), 0u);
+    pkFactory->OnLostDevice(m_spRenderer->GetResetCount() + 1);
+    EXPECT_EQ(Recreated(), 1u);
+    pkShader->HandleDeviceReset();
+    EXPECT_EQ(pkFactory->GetLastResetCount(), static_cast<int64_t>(m_spRenderer->GetResetCount()));
+}
+
+TEST_F(NiD3DXEffectLibTest, TheWalkFindsEffectFilesByExtensionAndRefusesWhatDoesNotCompile)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    Write("a.FX", fx_lib_test::kChoice);
+    Write("b.Fx", "float4 PS() : COLOR { return 1; }\ntechnique B { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
+    Write("c.fxo", fx_lib_test::kChoice);
+    Write("broken.fx", "technique X { pass P { PixelShader = compile ps_2_0 Missing(); } }\n");
+    Write("deeper/d.fx", "float4 PS() : COLOR { return 0; }\ntechnique D { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
+    ASSERT_NE(Load(false), nullptr);
+    EXPECT_EQ(m_spLibrary->GetFileCount(), 2u) << "a.FX and b.Fx; not fxo, not the broken one, not the subfolder";
+    bool bCompileError = false;
+    for (const std::string& kReport : fx_lib_test::g_kReports)
+        bCompileError = bCompileError || kReport.find("Failed to compile D3D Effect using Temp Device:\n") == 0;
+    EXPECT_TRUE(bCompileError);
+    EXPECT_NE(Shader("B", 0), nullptr) << "a technique without a shader name is its own set";
+    EXPECT_EQ(Shader("D", 0), nullptr);
+    ShutdownD3DXEffectSystem();
+    ASSERT_NE(Load(true), nullptr);
+    EXPECT_EQ(m_spLibrary->GetFileCount(), 3u);
+    EXPECT_NE(Shader("D", 0), nullptr);
+
+    // Without a renderer, or without any effect file, no library.
+    const char* apcFolders[1] = {m_kFolder.c_str()};
+    EXPECT_EQ(CreateD3DXEffectLibrary(nullptr, 1, apcFolders, true), nullptr);
+    const std::string kEmpty = m_kFolder + "empty\\";
+    os::CreateDirectories(os::ResolvePath(kEmpty.c_str()).c_str());
+    const char* apcEmpty[1] = {kEmpty.c_str()};
+    ShaderLibrary* pkLibrary = reinterpret_cast<ShaderLibrary*>(1);
+    EXPECT_FALSE(LoadD3DXEffectLibrary(m_spRenderer.get(), 1, apcEmpty, true, &pkLibrary));
+    EXPECT_EQ(pkLibrary, nullptr);
+}
