@@ -92,6 +92,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         else
             pkState->DeclinePartyInvitation();
         return true;
+    case GameOperation::kRemoveFriend:
+        // The removal question keeps the name itself.
+        pkState->SendRemoveFriend();
+        return true;
     case GameOperation::kCharacterClicked:
         pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;
