@@ -5,6 +5,7 @@
 #include "client/app/net/ScrambleTable.h"
 #include "client/world/MapFileWriter.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/world/screen/SampleScreenSettings.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/action/ActionTable.h"
@@ -1111,6 +1112,14 @@ void EffectFileSeeds()
         Put("effect_file", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
 }
 
+void ScreenConfSeeds()
+{
+    const std::string kText = SampleScreenSettingsText();
+    Put("screen_conf", "default", std::vector<uint8_t>(kText.begin(), kText.end()));
+    const std::string kOdd = "[GlowScreenEffect]\nEnable=true\nGaussFactor=0\nDownScaling=40\nNumBlurring=x\n";
+    Put("screen_conf", "odd", std::vector<uint8_t>(kOdd.begin(), kOdd.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1150,5 +1159,6 @@ int main(int iArgCount, char** ppcArgs)
     CommunityRowSeeds();
     WindowLayoutSeeds();
     EffectFileSeeds();
+    ScreenConfSeeds();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
@@ -543,4 +544,5 @@ void InstallWorldHooks()
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
+    InstallScreenEffectHooks();
 }
