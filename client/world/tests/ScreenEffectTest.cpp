@@ -5,6 +5,9 @@
 #include "client/world/screen/GlowScreenEffect.h"
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/screen/ScreenEffectProperties.h"
+#include "client/world/screen/WorldConfig.h"
+#include "engine/core/scene/NiDirectionalLight.h"
+#include "engine/core/scene/NiNode.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -292,4 +295,38 @@ TEST_F(ScreenEffectTest, AGlowWithoutItsShaderStaysOffWhateverTheSettingsSay)
     ScreenEffectManager::Destroy();
     EXPECT_EQ(ScreenEffectProperties::GetInstance().Find("GlowScreenEffect"), nullptr);
     EXPECT_FALSE(ScreenEffectManager::Exists());
+}
+
+TEST_F(ScreenEffectTest, TheWorldSettingSwitchesTheGroundLight)
+{
+    NiRefPtr<NiNode> spGround(new NiNode());
+    NiRefPtr<NiDirectionalLight> spLight(new NiDirectionalLight());
+    {
+        CWorldConfig kConfig;
+        EXPECT_EQ(kConfig.GetHolderName(), "WorldSetting");
+        // A light not yet affecting the node: under it, affecting it, off.
+        kConfig.Attach(spGround.get(), spLight.get());
+        EXPECT_EQ(spLight->GetParent(), spGround.get());
+        EXPECT_EQ(spLight->GetAffectedNodeList().GetCount(), 1u);
+        EXPECT_FALSE(spLight->GetSwitch());
+        EXPECT_FALSE(kConfig.IsGroundLightEnabled());
+        ASSERT_TRUE(ScreenEffectProperties::GetInstance().Add(&kConfig));
+        const std::string kPath = Write("Zone.conf", "[WorldSetting]\nGround_DL_Enable=TRUE\n");
+        ASSERT_TRUE(ScreenEffectManager::GetInstance().LoadSettings(kPath.c_str()));
+        EXPECT_TRUE(spLight->GetSwitch());
+        EXPECT_TRUE(kConfig.IsGroundLightEnabled());
+        // Attached again to the node it already lights: on at once, not attached twice.
+        kConfig.Attach(spGround.get(), spLight.get());
+        EXPECT_TRUE(spLight->GetSwitch());
+        EXPECT_EQ(spLight->GetAffectedNodeList().GetCount(), 1u);
+        EXPECT_EQ(spGround->GetChildCount(), 1u);
+        // A zone file with the glow's section only leaves it as it was.
+        const std::string kGlowOnly = Write("Glow.conf", "[GlowScreenEffect]\nGlowness=0.7\n");
+        ASSERT_TRUE(ScreenEffectManager::GetInstance().LoadSettings(kGlowOnly.c_str()));
+        EXPECT_TRUE(spLight->GetSwitch());
+        EXPECT_EQ(SetScreenEffectBool("WorldSetting", "Ground_DL_Enable", false), 1);
+        EXPECT_FALSE(spLight->GetSwitch());
+    }
+    // A holder that goes leaves the list.
+    EXPECT_EQ(ScreenEffectProperties::GetInstance().Find("WorldSetting"), nullptr);
 }
