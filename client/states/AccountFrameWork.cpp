@@ -1,4 +1,5 @@
 #include "client/states/AccountFrameWork.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/states/create/CharCreateFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -646,4 +647,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameFrameWork();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
+    // The login, selection and shop scenes' screen-effect settings.
+    GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
+        ScreenEffectManager::LoadSettings(pcPath);
+    };
 }

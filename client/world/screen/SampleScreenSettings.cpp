@@ -7,7 +7,7 @@ std::string SampleScreenSettingsText()
 {
     return "; Screen effects of every map without its own settings.\r\n"
            "[GlowScreenEffect]\r\n"
-           "Enable=TRUE\r\n"
+           "Enable=FALSE\r\n"
            "Glowness=0.6\r\n"
            "BlendFactor=0.5\r\n"
            "GaussFactor=1.0\r\n"

@@ -196,8 +196,6 @@ void InstallScreenEffectHooks()
         ScreenEffectManager::GetInstance().LoadSettings(pcSettingsPath);
     };
     rkHooks.kReleaseScreenEffects = [] { ScreenEffectManager::Destroy(); };
-    WorldMap::GetHooks().kLoadScreenEffects = [](const char* pcPath) {
-        return ScreenEffectManager::GetInstance().LoadSettings(pcPath);
-    };
+    WorldMap::GetHooks().kLoadScreenEffects = [](const char* pcPath) { return ScreenEffectManager::LoadSettings(pcPath); };
     GetOptionServices().setScreenEffectBool = &SetScreenEffectBool;
 }

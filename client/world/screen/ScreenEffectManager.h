@@ -39,9 +39,10 @@ public:
     // The file's values into every listed holder's properties in the holders' order, each set's
     // properties in name order; a missing key keeps its value, a bool is true only for "TRUE".
     // False for a missing file, or at once at a property of a type a file cannot set.
-    bool LoadSettings(const char* pcPath);
+    // Works on the holder list alone: no manager is made.
+    static bool LoadSettings(const char* pcPath);
     // The same over a settings text already read.
-    bool LoadSettingsText(std::string_view kText);
+    static bool LoadSettingsText(std::string_view kText);
 
     const std::vector<NiRefPtr<CScreenEffect>>& GetEffects() const { return m_kEffects; }
     // Releases the effects (use Destroy).

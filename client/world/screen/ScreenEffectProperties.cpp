@@ -80,8 +80,10 @@ PropertySet& CBaseObject::GetPropertySet()
 
 ScreenEffectProperties& ScreenEffectProperties::GetInstance()
 {
-    static ScreenEffectProperties s_kList;
-    return s_kList;
+    // Never destroyed: holders that outlive it at program exit (the static world map's settings,
+    // a manager still alive) still take themselves off the list.
+    static ScreenEffectProperties* s_pkList = new ScreenEffectProperties();
+    return *s_pkList;
 }
 
 CBaseObject* ScreenEffectProperties::Find(const char* pcName) const
