@@ -4,6 +4,7 @@
 #include "engine/core/property/NiTexturingShaderMap.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/NiRenderer.h"
+#include "engine/core/renderer/NiShader.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/screen/NiScreenElements.h"
 #include "engine/core/screen/NiScreenElementsData.h"
@@ -19,7 +20,12 @@ constexpr uint32_t kAnyImplementation = 0xFFFFFFFFu;
 bool ShaderExists(const char* pcName)
 {
     ShaderFactory* pkFactory = ShaderFactory::GetInstance();
-    return pkFactory != nullptr && pcName != nullptr && pkFactory->RetrieveShader(pcName, kAnyImplementation, false);
+    if (pkFactory == nullptr || pcName == nullptr)
+        return false;
+    // A shader made for the question alone is held for it and let go: an effect that is never
+    // created would otherwise leave it behind.
+    const NiRefPtr<NiShader> spShader(pkFactory->RetrieveShader(pcName, kAnyImplementation, false));
+    return spShader != nullptr;
 }
 
 std::unique_ptr<NiTexturingShaderMap> ShaderMapOf(NiRenderedTexture* pkTexture)
