@@ -5,6 +5,7 @@
 #include "client/app/net/ScrambleTable.h"
 #include "client/world/MapFileWriter.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/world/screen/SampleScreenSettings.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/action/ActionTable.h"
@@ -1134,6 +1135,14 @@ void EffectFileSeeds()
         Put("effect_compile", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
 }
 
+void ScreenConfSeeds()
+{
+    const std::string kText = SampleScreenSettingsText();
+    Put("screen_conf", "default", std::vector<uint8_t>(kText.begin(), kText.end()));
+    const std::string kOdd = "[GlowScreenEffect]\nEnable=true\nGaussFactor=0\nDownScaling=40\nNumBlurring=x\n";
+    Put("screen_conf", "odd", std::vector<uint8_t>(kOdd.begin(), kOdd.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1174,5 +1183,6 @@ int main(int iArgCount, char** ppcArgs)
     WindowLayoutSeeds();
     EffectFileSeeds();
     HairShopSeeds();
+    ScreenConfSeeds();
     return 0;
 }

@@ -19,6 +19,8 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/world/screen/SampleScreenSettings.h"
+#include "client/world/screen/SampleScreenShaders.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
@@ -112,6 +114,16 @@ int main(int argc, char** argv)
     if (argc == 3 && !EffectSampleFiles::Write(std::string(argv[2]) + "/shader"))
     {
         std::fprintf(stderr, "sampledata: cannot write the sample effects into %s/shader\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleScreenShaders(std::string(argv[2]) + "/shader"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the screen shaders into %s/shader\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleScreenSettings(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the screen-effect settings into %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "client/states/AccountFrameWork.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/hair/HairShopFrameWork.h"
 
@@ -656,4 +657,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallOverheadTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
+    // The login, selection and shop scenes' screen-effect settings.
+    GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
+        ScreenEffectManager::LoadSettings(pcPath);
+    };
 }

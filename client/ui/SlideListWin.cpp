@@ -379,6 +379,26 @@ void SlideListWin::Sort(uint32_t uiColumn, bool bDescending, bool bNumeric)
         std::reverse(m_kRows.begin(), m_kRows.end());
 }
 
+UiLabel* SlideListWin::GetCell(uint32_t uiSlot, uint32_t uiColumn) const
+{
+    ListRowBut* pkBut = GetRowButton(uiSlot);
+    if (pkBut == nullptr || uiColumn >= pkBut->GetCells().size())
+        return nullptr;
+    return pkBut->GetCells()[uiColumn];
+}
+
+int32_t SlideListWin::GetCellX(uint32_t uiSlot, uint32_t uiColumn) const
+{
+    const UiLabel* pkCell = GetCell(uiSlot, uiColumn);
+    return pkCell == nullptr ? 0 : GetX() + GetRowButton(uiSlot)->GetX() + pkCell->GetX();
+}
+
+int32_t SlideListWin::GetCellY(uint32_t uiSlot, uint32_t uiColumn) const
+{
+    const UiLabel* pkCell = GetCell(uiSlot, uiColumn);
+    return pkCell == nullptr ? 0 : GetY() + GetRowButton(uiSlot)->GetY() + pkCell->GetY();
+}
+
 void SlideListWin::RefreshRows()
 {
     for (ListRowBut* pkBut : m_kButtons)

@@ -140,6 +140,12 @@ public:
 
     const std::shared_ptr<ListItem>& GetRow(uint32_t uiRow) const { return m_kRows[uiRow]; }
     ListRowBut* GetRowButton(uint32_t uiSlot) const { return uiSlot < m_kButtons.size() ? m_kButtons[uiSlot] : nullptr; }
+    // The label of a column in a visible row slot, or null.
+    UiLabel* GetCell(uint32_t uiSlot, uint32_t uiColumn) const;
+    // That cell's x or y in the coordinates of the list's parent (list + row + cell position);
+    // 0 when the cell does not exist.
+    int32_t GetCellX(uint32_t uiSlot, uint32_t uiColumn) const;
+    int32_t GetCellY(uint32_t uiSlot, uint32_t uiColumn) const;
     uint32_t GetColumnCount() const { return m_uiColumnCount; }
     uint32_t GetVisibleRowCount() const { return m_uiVisibleRows; }
     uint32_t GetScrollRange() const { return m_uiScrollRange; }

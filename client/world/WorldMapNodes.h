@@ -6,6 +6,7 @@
 #include "client/world/CameraOscillator.h"
 #include "client/world/light/EnvCycle.h"
 #include "client/world/light/SkyAnimation.h"
+#include "client/world/screen/WorldConfig.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/scene/NiAmbientLight.h"
@@ -44,4 +45,6 @@ struct WorldMap::Nodes
     NodeSet kOccludersNow;
     NodeSet kOccluders;
     NodeSet kFadingNodes;
+    // The settings holder "WorldSetting" that switches the ground's directional light.
+    CWorldConfig kWorldConfig;
 };

@@ -1,5 +1,6 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
@@ -223,7 +224,9 @@ bool WorldMap::CreateLights()
     n.spDirectional2->SetAmbientColor(NiColorRGB(0.75f, 0.75f, 0.75f));
     n.spDirectional2->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
     n.spDirectional2->SetRotate(kRotation);
-    n.spDirectional2->AttachAffectedNode(n.spStaticWorld.get());
+    // The ground light is the settings files' to switch: off until one turns it on.
+    n.kWorldConfig.Attach(n.spStaticWorld.get(), n.spDirectional2.get());
+    ScreenEffectProperties::GetInstance().Add(&n.kWorldConfig);
     return true;
 }
 
@@ -554,4 +557,5 @@ void InstallWorldHooks()
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
+    InstallScreenEffectHooks();
 }

@@ -818,6 +818,10 @@ public:
     void BringAddWinToFront(PgWin* pkTabWin) override;
     void SendToWorld(const WindowRequest& kRequest) override;
     bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
+    // The confirmed removal (framework message 118): (21, 5) with the own name and the name the
+    // last removal question kept; nothing when no question kept one.
+    void SendRemoveFriend();
+    const CharNameKey& GetFriendToRemove() const { return m_kFriendToRemove; }
 
     // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
     bool IsMainCharBusy() const override;
@@ -958,6 +962,8 @@ private:
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
     bool m_bEscapeEnabled = false;
     std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
+    // The friend named by the last removal question (GameQuestionBox.cpp).
+    CharNameKey m_kFriendToRemove;
     ChatHistory m_kChatHistory;
     RecentWhisperNames m_kRecentWhisperNames;
     // The last line typed that began with "/w" or "/W", as typed (whispers skip the slander filter).

@@ -1,6 +1,6 @@
 // The in-game state as owner of the friend list and promise windows: tab switches, the add
-// windows, requests on the world-manager session. The removal question, the shared text tooltip
-// and the list's wheel belong to windows not built yet; each is reported once and does nothing.
+// windows, requests on the world-manager session. The question boxes, the shared text tooltip and
+// the list's wheel are in GameQuestionBox.cpp.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
@@ -22,26 +22,6 @@ void GameFrameWork::OpenPromiseAddWin()
     OpenPromiseAddWinForTarget();
 }
 
-void GameFrameWork::AskRemoveFriend(const CharNameKey&)
-{
-    ReportSeam("Friend removal question");
-}
-
-void GameFrameWork::ShowTextTooltip(const std::vector<TextTooltipLine>&, PgWin*)
-{
-    ReportSeam("Shared text tooltip");
-}
-
-void GameFrameWork::HideTextTooltipOf(PgWin*)
-{
-    ReportSeam("Shared text tooltip");
-}
-
-void GameFrameWork::ListWheelScroll(SlideListWin*, SlideBarWin*)
-{
-    ReportSeam("List wheel scrolling");
-}
-
 void GameFrameWork::BringAddWinToFront(PgWin* pkTabWin)
 {
     if (pkTabWin == nullptr)
@@ -60,10 +40,4 @@ void GameFrameWork::SendToWorld(const WindowRequest& kRequest)
     kGame.eRoute = RequestRoute::World;
     kGame.kBody = kRequest.kBody;
     SendRequest(std::optional<GameRequest>(std::move(kGame)));
-}
-
-bool GameFrameWork::AskQuestion(const std::string&, PgEventSink*, int32_t)
-{
-    ReportSeam("Question box of the promise windows");
-    return false;
 }

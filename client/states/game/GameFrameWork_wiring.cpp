@@ -114,7 +114,11 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->AnswerFriendRequest(uiA, uiB != 0);
         return true;
     case GameOperation::kRemoveFriend:
-        pkState->RemoveFriend(uiA);
+        // A name record names the friend; without one the removal question's own name is sent.
+        if (uiA != 0)
+            pkState->RemoveFriend(uiA);
+        else
+            pkState->SendRemoveFriend();
         return true;
     case GameOperation::kShowCharacterMenu:
         if (Char* pkChar = CharMgr::Get().FindByHandle(static_cast<uint16_t>(uiA)))

@@ -155,3 +155,32 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     const std::vector<uint32_t> kEmpty = Draw();
     EXPECT_EQ(Count(kEmpty, 0, 0, kWidth, kHeight, [](uint32_t p) { return !gamewindowsetgl::IsBackground(p); }), 0u);
 }
+
+TEST_F(GameWindowSetRenderTest, TheMainMenuBarIsMadeOpenAndDrawnAtTheBottomRight)
+{
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GameWindows& w = m_upGame->GetWindows();
+    ASSERT_NE(w.m_pkMainMenuWin, nullptr);
+    EXPECT_TRUE(Ui().IsOpen(w.m_pkMainMenuWin));
+    m_upGame->PlaceWindowsAtDefaults();
+    // Only the menu bar is drawn, so that other windows' frames do not cover its buttons.
+    for (PgWin* pkWin : Ui().GetOpenList())
+        if (pkWin != w.m_pkMainMenuWin)
+            pkWin->SetVisible(false);
+    const std::vector<uint32_t> kPixels = Draw();
+    const int32_t iLeft = w.m_pkMainMenuWin->GetX();
+    const int32_t iTop = w.m_pkMainMenuWin->GetY();
+    // At the bottom right: its 44-pixel rightmost part ends at the screen's edge, its 40-pixel
+    // buttons end at most at the screen's bottom.
+    EXPECT_EQ(iLeft, static_cast<int32_t>(kWidth) - 44);
+    EXPECT_GE(iTop, static_cast<int32_t>(kHeight) - 60);
+    EXPECT_LE(iTop + 40, static_cast<int32_t>(kHeight));
+    const auto At = [&](int32_t iX, int32_t iY) { return kPixels[static_cast<size_t>(iY) * kWidth + static_cast<size_t>(iX)]; };
+    // Interface texture i is (10 i, 100, 200 - 5 i): System on texture 4 at the right, Question on
+    // texture 19 the tenth button leftwards, 36 pixels apart.
+    EXPECT_EQ(At(iLeft + 18, iTop + 20), (40u << 16) | (100u << 8) | 180u) << "System";
+    EXPECT_EQ(At(iLeft - 324 + 18, iTop + 20), (190u << 16) | (100u << 8) | 105u) << "Question";
+    EXPECT_EQ(Count(kPixels, iLeft + 36, iTop, iLeft + 44, iTop + 40, [](uint32_t p) { return p != 0; }), 0u)
+        << "the free strip at the right edge";
+    EXPECT_EQ(Count(kPixels, 0, 0, kWidth, iTop - 3, [](uint32_t p) { return p != 0; }), 0u) << "nothing above the bar";
+}

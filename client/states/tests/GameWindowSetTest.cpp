@@ -28,12 +28,17 @@
 #include "client/ui/UiSceneSeam.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "client/windows/pattern/TextLineTooltip.h"
+#include "client/data/PlayerCharData.h"
+#include "engine/input/NiInputMouse.h"
 #include "platform/os/OsServices.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
 
+#include <array>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -823,4 +828,270 @@ TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheSe
     EXPECT_EQ(CountExits(), 3);
     m_upGame->ClearGameWindows();
     m_upGame->ReleaseSessions();
+}
+
+namespace game_window_set_tests
+{
+// The shared text tooltip as the window set makes it here: a frame whose lines and owner are
+// recorded.
+class RecordingTextTooltip : public PgWinFrame, public TextLineTooltip
+{
+public:
+    void ClearLines() override
+    {
+        for (Line& rkLine : m_akLines)
+            rkLine.kText.clear();
+    }
+    bool SetLine(uint32_t uiLine, const char* pcText, uint8_t ucRed, uint8_t ucGreen, uint8_t ucBlue,
+                 uint32_t uiFont) override
+    {
+        if (uiLine >= kLineCount)
+            return false;
+        m_akLines[uiLine] = {pcText, ucRed, ucGreen, ucBlue, uiFont};
+        return true;
+    }
+    void ShowFor(PgWin* pkOwner) override
+    {
+        if (pkOwner == nullptr)
+            return;
+        m_pkOwnerWin = pkOwner;
+        SetVisible(true);
+    }
+    PgWin* GetOwnerWin() const override { return m_pkOwnerWin; }
+
+    struct Line
+    {
+        std::string kText;
+        uint8_t ucRed = 0, ucGreen = 0, ucBlue = 0;
+        uint32_t uiFont = 99;
+    };
+    std::array<Line, kLineCount> m_akLines;
+    PgWin* m_pkOwnerWin = nullptr;
+};
+
+// The window set with the built friend and promise windows, both sessions on loopback peers,
+// the state's receivers installed and the own name "Ann".
+class GameCommunityTest : public GameWindowSetTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWindowSetTest::SetUp();
+        ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        m_spWheelMouse = new WheelMouse();
+        UiWindowManager::Get().SetMouse(m_spWheelMouse.get());
+        InstallGameWindowSeams();
+        RegisterGameWindow("TextToolTipWin", [](PgEventSink*, int32_t) -> PgWin* {
+            return CreateWindowOf<RecordingTextTooltip>(
+                [](RecordingTextTooltip& rkWin) { return rkWin.PgWin::Create(0, 0, 120, 60, nullptr, "TextTip", 0); });
+        });
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored());
+            ASSERT_TRUE(pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        ASSERT_TRUE(m_upGame->TakeSessions());
+        CharBaseRecord kBase{};
+        std::memcpy(kBase.data() + 4, "Ann", 3);
+        PlayerCharData::Get().SetCharBase(kBase);
+        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        m_pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
+        m_pkPromiseWin = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
+        ASSERT_NE(m_pkFriendWin, nullptr);
+        ASSERT_NE(m_pkPromiseWin, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+        {
+            m_upGame->ClearGameWindows();
+            m_upGame->ReleaseSessions();
+        }
+        PlayerCharData::Get().Reset();
+        GameWindowSetTest::TearDown();
+    }
+    // This frame's wheel turn, read by the window manager as a frame's input.
+    void SetWheel(int32_t iWheel)
+    {
+        m_spWheelMouse->Turn(iWheel);
+        UiWindowManager::Get().UpdateInput(true);
+    }
+    // The friend of the name, added and selected in the friend list.
+    void AddSelectedFriend(const char* pcName)
+    {
+        FriendRecord kRecord;
+        kRecord.SetName(CharNameKey::FromText(pcName));
+        m_pkFriendWin->AddFriend(kRecord, true);
+        SlideListWin* pkList = m_pkFriendWin->GetListBox();
+        ASSERT_NE(pkList, nullptr);
+        ASSERT_TRUE(pkList->SelectRow(pkList->GetRowCount() - 1));
+    }
+    // The world session's frames once at least uiCount have arrived.
+    std::vector<std::vector<uint8_t>> WorldFrames(size_t uiCount)
+    {
+        m_upGame->GetWorldSession()->Flush();
+        EXPECT_TRUE(LoopbackPeer::WaitFor(
+            [&] { return DecodeClientFrames(m_kWorld.Received(), 0x0202).size() >= uiCount; }, 3000));
+        return DecodeClientFrames(m_kWorld.Received(), 0x0202);
+    }
+    static std::vector<uint8_t> Frame(uint8_t ucDepartment, uint8_t ucCommand, std::initializer_list<const char*> kNames,
+                                      std::initializer_list<uint8_t> kTail = {})
+    {
+        const uint16_t usOpcode = static_cast<uint16_t>((ucDepartment << 10) | ucCommand);
+        std::vector<uint8_t> kFrame{uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)};
+        for (const char* pcName : kNames)
+        {
+            const size_t uiAt = kFrame.size();
+            kFrame.resize(uiAt + 16, 0);
+            std::memcpy(kFrame.data() + uiAt, pcName, std::strlen(pcName));
+        }
+        kFrame.insert(kFrame.end(), kTail);
+        return kFrame;
+    }
+
+    class WheelMouse : public NiInputMouse
+    {
+    public:
+        WheelMouse() : NiInputMouse(nullptr) {}
+        void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
+    };
+
+    NiRefPtr<WheelMouse> m_spWheelMouse;
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    FriendWin* m_pkFriendWin = nullptr;
+    HolyPromisWin* m_pkPromiseWin = nullptr;
+};
+}  // namespace game_window_set_tests
+using game_window_set_tests::GameCommunityTest;
+using game_window_set_tests::RecordingTextTooltip;
+
+TEST_F(GameCommunityTest, TheFriendRemovalQuestionSendsTheRemovalOnlyWhenConfirmed)
+{
+    // Bob's removal asked and refused: no request; Cy's asked and confirmed: (21, 5) with the own
+    // name and Cy's. Frames arrive in order, so a single frame proves the refusal sent nothing.
+    AddSelectedFriend("Bob");
+    m_pkFriendWin->OnEvent(FriendWin::kRemoveEvent, 0, nullptr);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(OpenBoxes()[0]->GetKind(), 2u) << "two buttons";
+    EXPECT_EQ(m_upGame->GetFriendToRemove(), CharNameKey::FromText("Bob"));
+    OpenBoxes()[0]->TakeResult(MessageWin::RESULT_SECOND);
+    m_upGame->ProcessMessages();
+    UiWindowManager::Get().ProcessEvents();
+    EXPECT_TRUE(OpenBoxes().empty()) << "an answered box goes";
+
+    AddSelectedFriend("Cy");
+    m_pkFriendWin->OnEvent(FriendWin::kRemoveEvent, 0, nullptr);
+    ASSERT_FALSE(OpenBoxes().empty());
+    OpenBoxes()[0]->TakeResult(MessageWin::RESULT_FIRST);
+    m_upGame->ProcessMessages();
+    // A stray second confirmation without a question sends nothing more.
+    m_upGame->OnFrameWorkMessage(118, 0, 0);
+    const auto kFrames = WorldFrames(1);
+    ASSERT_EQ(kFrames.size(), 1u);
+    EXPECT_EQ(kFrames[0], Frame(21, 5, {"Ann", "Cy"}));
+}
+
+TEST_F(GameCommunityTest, APromiseRequestsQuestionAnswersTheRequestItWasAskedFor)
+{
+    // Two requests, two boxes; the later box answered no, the earlier yes: each answer names its
+    // own requester, with the answer byte.
+    uint8_t aucFirst[32] = {};
+    std::memcpy(aucFirst, "Dee", 3);
+    std::memcpy(aucFirst + 16, "Ann", 3);
+    uint8_t aucSecond[32] = {};
+    std::memcpy(aucSecond, "Eve", 3);
+    std::memcpy(aucSecond + 16, "Ann", 3);
+    m_pkPromiseWin->AddPendingRequest(aucFirst);
+    m_pkPromiseWin->AddPendingRequest(aucSecond);
+    std::vector<MessageWin*> kBoxes = OpenBoxes();
+    ASSERT_EQ(kBoxes.size(), 2u);
+    EXPECT_EQ(kBoxes[0]->GetKind(), 6u);
+    EXPECT_EQ(kBoxes[0]->GetOwner(), m_pkPromiseWin) << "the asking window hears the answer";
+    kBoxes[0]->TakeResult(MessageWin::RESULT_SECOND);
+    kBoxes[1]->TakeResult(MessageWin::RESULT_FIRST);
+    const auto kFrames = WorldFrames(2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[0], Frame(37, 5, {"Eve", "Ann"}, {0}));
+    EXPECT_EQ(kFrames[1], Frame(37, 5, {"Dee", "Ann"}, {1}));
+    EXPECT_EQ(m_pkPromiseWin->GetPendingRequestCount(), 0u) << "answered requests are forgotten";
+}
+
+TEST_F(GameCommunityTest, TheSharedTooltipShowsTheFriendsLinesAndOnlyItsOwnerHidesIt)
+{
+    auto* pkTip = dynamic_cast<RecordingTextTooltip*>(GameTooltips::Get().pkText);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->m_akLines[12].kText = "stale";
+    AddSelectedFriend("Bob");
+    UiWindowManager::Get().SetPointer(321, 234);
+    m_pkFriendWin->OnEvent(FriendWin::kInfoEvent, 0, nullptr);
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkTip->GetOwnerWin(), m_pkFriendWin);
+    EXPECT_EQ(pkTip->GetX(), 321);
+    EXPECT_EQ(pkTip->GetY(), 234);
+    // Line 0 the name in (1, 255, 255), font 0; the old lines cleared.
+    EXPECT_EQ(pkTip->m_akLines[0].kText, "Bob");
+    EXPECT_EQ(pkTip->m_akLines[0].ucRed, 1);
+    EXPECT_EQ(pkTip->m_akLines[0].uiFont, 0u);
+    EXPECT_EQ(pkTip->m_akLines[3].kText, "LV : 0");
+    EXPECT_EQ(pkTip->m_akLines[12].kText, "");
+
+    // Another window's hide leaves it; the friend list's own hide (event 8) takes it away.
+    m_upGame->HideTextTooltipOf(m_pkPromiseWin);
+    EXPECT_TRUE(pkTip->IsVisible());
+    m_pkFriendWin->OnEvent(8, 0, nullptr);
+    EXPECT_FALSE(pkTip->IsVisible());
+}
+
+TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
+{
+    for (int i = 0; i < 40; ++i)
+        AddSelectedFriend(("F" + std::to_string(i)).c_str());
+    SlideListWin* pkList = m_pkFriendWin->GetListBox();
+    SlideBarWin* pkBar = m_pkFriendWin->GetSlideBar();
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(m_pkFriendWin));
+    UiWindowManager::Get().BringToFront(m_pkFriendWin);
+    ASSERT_EQ(UiWindowManager::Get().GetFrontWindow(), m_pkFriendWin);
+    pkBar->SetPos(5);
+    int32_t iInsideX = 0;
+    int32_t iInsideY = 0;
+    pkList->GetScreenPosition(iInsideX, iInsideY);
+    iInsideX += 4;
+    iInsideY += 4;
+    struct Case
+    {
+        const char* pcName;
+        int32_t iWheel;
+        bool bInside;
+        int32_t iExpected;
+    };
+    const Case kCases[] = {
+        {"forward over the list", 120, true, 4},
+        {"backward over the list", -120, true, 5},
+        {"no turn", 0, true, 5},
+        {"outside the list", -120, false, 5},
+    };
+    for (const Case& k : kCases)
+    {
+        SetWheel(k.iWheel);
+        UiWindowManager::Get().SetPointer(k.bInside ? iInsideX : 0, k.bInside ? iInsideY : 0);
+        m_upGame->ListWheelScroll(pkList, pkBar);
+        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
+    }
+    // Behind another window the list does not scroll.
+    PgWin* pkOther = W().m_pkHolyPromisWin;
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkOther));
+    UiWindowManager::Get().BringToFront(pkOther);
+    ASSERT_EQ(UiWindowManager::Get().GetFrontWindow(), pkOther);
+    SetWheel(120);
+    UiWindowManager::Get().SetPointer(iInsideX, iInsideY);
+    m_upGame->ListWheelScroll(pkList, pkBar);
+    EXPECT_EQ(pkBar->m_iPosition, 5);
+    SetWheel(0);
 }

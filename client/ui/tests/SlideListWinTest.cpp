@@ -230,3 +230,19 @@ TEST_F(SlideListTest, SceneBuilderMakesListRowButtonsOnceInstalled)
     EXPECT_EQ(static_cast<ListRowBut*>(pkWin)->GetCommandId(), 12u);
     GetUiNifBuilderFactories().kListRowButton = nullptr;
 }
+
+TEST_F(SlideListTest, CellPositionsAreGivenInTheListsParentsCoordinates)
+{
+    SlideListWin* pkList = MakeList(100, 2);
+    ASSERT_NE(pkList, nullptr);
+    pkList->SetPosition(30, 40);
+    // Row slot 2 of gap 2 starts at 2 x 20 below the list; column 1 lies 70 right of the row.
+    EXPECT_EQ(pkList->GetCell(2, 1), pkList->GetRowButton(2)->GetCells()[1]);
+    EXPECT_EQ(pkList->GetCellX(2, 1), 30 + pkList->GetRowButton(2)->GetX() + 70);
+    EXPECT_EQ(pkList->GetCellY(2, 1), 40 + 40 + pkList->GetRowButton(2)->GetCells()[1]->GetY());
+    // A missing slot or column has no cell and the position 0.
+    EXPECT_EQ(pkList->GetCell(5, 0), nullptr);
+    EXPECT_EQ(pkList->GetCell(0, 2), nullptr);
+    EXPECT_EQ(pkList->GetCellX(5, 0), 0);
+    EXPECT_EQ(pkList->GetCellY(0, 2), 0);
+}

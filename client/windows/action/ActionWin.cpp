@@ -11,6 +11,10 @@
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/pattern/WindowRequest.h"
 
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+
 #include <cstdio>
 
 namespace
@@ -216,6 +220,7 @@ bool ActionWin::LoadFromScene(PgEventSink* pkOwner, ActionWinOwner* pkGame)
             if (!kBut.Create(iX, iY, kIconSize, kIconSize, this, bEmote ? 2 : 4, bEmote ? 3 : 5))
                 return false;
             kBut.InitIcon(kIconSize, kIconSize);
+            kBut.AttachIconMaterial();
             return true;
         });
         if (pkButton == nullptr)
@@ -238,6 +243,63 @@ bool ActionWin::LoadFromScene(PgEventSink* pkOwner, ActionWinOwner* pkGame)
     m_pkPremium = CreatePremiumActionWin(pkOwner, pkGame);
     kBuild.Place(0.0f, 0.5f);
     return true;
+}
+
+void ActionIconBut::SetVisible(bool bVisible)
+{
+    ItemSlotButton::SetVisible(bVisible);
+    if (m_spOverlayQuad)
+        m_spOverlayQuad->SetAppCulled(!bVisible);
+}
+
+bool ActionIconBut::AttachIconMaterial()
+{
+    NiRefPtr<NiNode> spScene = LoadUiScene("Game\\IconMaterial.nif");
+    if (!spScene)
+        return false;
+    if (NiScreenElements* pkIcon = GetIcon())
+    {
+        NiRefPtr<NiAlphaProperty> spAlpha;
+        if (NiAVObject* pkPlane = spScene->FindObjectByName("Plane01"))
+            spAlpha = static_cast<NiAlphaProperty*>(pkPlane->GetProperty(NiProperty::ALPHA));
+        if (!spAlpha)
+        {
+            spAlpha = new NiAlphaProperty();
+            spAlpha->SetAlphaBlending(true);
+        }
+        pkIcon->RemoveProperty(NiProperty::ALPHA);
+        pkIcon->AttachProperty(spAlpha.get());
+        pkIcon->UpdateProperties();
+    }
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, true, 1, 1, 1, 4, 4, 2, 2));
+    const int iHandle = spData->InsertPolygon(4);
+    spData->SetRectangle(iHandle, 0.0f, 0.0f, static_cast<float>(kIconSize), static_cast<float>(kIconSize));
+    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    spData->UpdateBound();
+    m_spOverlayQuad = new NiScreenElements(spData.get());
+    NiRefPtr<NiAlphaProperty> spBlend(new NiAlphaProperty());
+    spBlend->SetAlphaBlending(true);
+    m_spOverlayQuad->AttachProperty(spBlend.get());
+    // Its own vertex-colour property: a tint the button sets on itself (furniture mode) must not
+    // replace the overlay's colour.
+    NiRefPtr<NiVertexColorProperty> spColors(new NiVertexColorProperty());
+    spColors->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    spColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    m_spOverlayQuad->AttachProperty(spColors.get());
+    m_spOverlayQuad->UpdateProperties();
+    m_spOverlayQuad->SetAppCulled(!IsVisible());
+    AttachChild(m_spOverlayQuad.get());
+    SetOverlayColor(m_aucOverlay);
+    return true;
+}
+
+void ActionIconBut::SetOverlayColor(const std::array<uint8_t, 4>& aucColor)
+{
+    m_aucOverlay = aucColor;
+    if (m_spOverlayQuad)
+        static_cast<NiScreenElementsData*>(m_spOverlayQuad->GetModelData())
+            ->SetColors(0, NiColorRGBA(aucColor[0] / 255.0f, aucColor[1] / 255.0f, aucColor[2] / 255.0f,
+                                       aucColor[3] / 255.0f));
 }
 
 void ActionWin::OnDestroy()
@@ -355,9 +417,9 @@ void ActionWin::Update(float fTime)
     if (m_pkGame == nullptr)
         return;
     if (ActionIconBut* pkHP = GetEmote(kHPStoneEmote))
-        pkHP->m_aucOverlay = {0, 0, 0, static_cast<uint8_t>(m_pkGame->GetHPStoneCount() == 0 ? 128 : 0)};
+        pkHP->SetOverlayColor({0, 0, 0, static_cast<uint8_t>(m_pkGame->GetHPStoneCount() == 0 ? 128 : 0)});
     if (ActionIconBut* pkSP = GetEmote(kSPStoneEmote))
-        pkSP->m_aucOverlay = {0, 0, 0, static_cast<uint8_t>(m_pkGame->GetSPStoneCount() == 0 ? 128 : 0)};
+        pkSP->SetOverlayColor({0, 0, 0, static_cast<uint8_t>(m_pkGame->GetSPStoneCount() == 0 ? 128 : 0)});
 }
 
 void ActionWin::StartHPStoneCoolTime()

@@ -84,6 +84,16 @@ public:
 class ActionIconBut : public ItemSlotButton
 {
 public:
+    // Shows or hides the overlay with the icon.
+    void SetVisible(bool bVisible) override;
+    // From "Game\IconMaterial.nif": the icon takes the blend of its node "Plane01" (a plain
+    // blend when the node has none) and a 32 x 32 overlay quad with its own blend and vertex
+    // colours is laid over the icon. Without the file the button has neither (false).
+    bool AttachIconMaterial();
+    // The overlay's colour (bytes); kept when there is no overlay quad.
+    void SetOverlayColor(const std::array<uint8_t, 4>& aucColor);
+    NiScreenElements* GetOverlayQuad() const { return m_spOverlayQuad.get(); }
+
     uint32_t m_uiIndex = 0;
     uint8_t m_ucGroup = 0;
     bool m_bHasRow = false;
@@ -92,6 +102,9 @@ public:
     ActionViewEntry m_kLinked;
     // The overlay's colour over the icon (bytes), fully transparent at first.
     std::array<uint8_t, 4> m_aucOverlay{0, 0, 0, 0};
+
+private:
+    NiRefPtr<NiScreenElements> m_spOverlayQuad;
 };
 
 class ActionWin : public PgWinFrame

@@ -84,6 +84,7 @@ public:
 
     const FriendList& GetFriends() const { return m_kFriends; }
     SlideListWin* GetListBox() const { return m_pkListBox; }
+    SlideBarWin* GetSlideBar() const { return m_pkSlideBar; }
     StackPanelWin* GetMenu() const { return m_spMenu.get(); }
     PgWinText* GetViewText() const { return m_pkViewText; }
     PgWinText* GetHeaderText(uint32_t uiIndex) const { return uiIndex < 4 ? m_apkHeaders[uiIndex] : nullptr; }

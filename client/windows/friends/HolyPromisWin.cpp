@@ -267,13 +267,13 @@ void HolyPromisWin::Answer(uint32_t uiButton, uint32_t uiKey)
         m_ucDiscipleDismissal = 0;
         return;
     }
-    // A request's answer names the requester stored under the box's own key; a key that was
-    // never stored answers nothing.
+    // A request's answer names both names stored under the box's own key, then forgets them: a
+    // key never stored, or answered already, answers nothing.
     const auto it = m_kPending.find(uiKey);
     if (it == m_kPending.end())
         return;
-    std::vector<uint8_t> kBody(it->second.aucBytes, it->second.aucBytes + CharNameKey::kSize);
-    kBody.insert(kBody.end(), m_aucLatestRequest + 16, m_aucLatestRequest + 32);
+    std::vector<uint8_t> kBody(it->second.begin(), it->second.end());
+    m_kPending.erase(it);
     kBody.push_back(uiButton == 0 ? 1 : 0);
     Send(kAnswerCommand, std::move(kBody));
 }
@@ -443,7 +443,7 @@ uint32_t HolyPromisWin::AddPendingRequest(const uint8_t (&aucNames)[32])
     std::copy(std::begin(aucNames), std::end(aucNames), m_aucLatestRequest);
     const uint32_t uiKey = m_uiNextKey++;
     const CharNameKey kRequester = CharNameKey::FromBytes(aucNames);
-    m_kPending[uiKey] = kRequester;
+    std::copy(std::begin(aucNames), std::end(aucNames), m_kPending[uiKey].begin());
     if (m_pkGame != nullptr)
     {
         const std::string kName = kRequester.Text();

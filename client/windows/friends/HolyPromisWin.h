@@ -79,8 +79,8 @@ public:
     void SetOffline(const CharNameKey& kName);
     void SetLevel(const CharNameKey& kName, uint8_t ucLevel);
     void RenameMember(const CharNameKey& kOld, const CharNameKey& kNew);
-    // An incoming request {requester 16, second name 16}: both names kept as the latest, the
-    // requester stored under the next key, and the question asked with that key. Answers the key.
+    // An incoming request {requester 16, second name 16}: both names kept as the latest and
+    // stored under the next key, and the question asked with that key. Answers the key.
     uint32_t AddPendingRequest(const uint8_t (&aucNames)[32]);
     void ClearPendingRequests();
 
@@ -120,7 +120,8 @@ private:
     uint8_t m_ucMasterDismissal = 0;
     uint8_t m_ucDiscipleDismissal = 0;
     uint32_t m_uiSortColumn = 0;
-    std::map<uint32_t, CharNameKey> m_kPending;
+    // Each request's two names (requester, second name) under its key until it is answered.
+    std::map<uint32_t, std::array<uint8_t, 32>> m_kPending;
     uint32_t m_uiNextKey = 0;
 };
 

@@ -322,6 +322,13 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkQuestListBar = FullMapSlideBar(kBuild, this, "SlideBar", "SlideBar_UpBtn", "SlideBar_DnBtn", CMD_QUEST_SCROLL);
     if (m_pkQuestListBar != nullptr)
         m_pkQuestListBar->SetVisible(false);
+    // The list's balls lie above the list (made after it), hidden until a title row shows one.
+    for (uint32_t k = 0; k < kNumberCount; ++k)
+    {
+        m_apkListBalls[k] = CreateImageControl(0, 0, m_spQuestBallImage.get(), this, nullptr, 0);
+        m_apkListNumbers[k] = CreateImageControl(0, 0, m_aspNumberImages[k].get(), this, nullptr, 0);
+    }
+    HideListBalls();
 
     if (PgWinBut* pkMapList = kBuild.ButtonFromNodes(CMD_MAP_LIST, {"BtnNor", "BtnOver", "BtnClick"}))
     {
@@ -854,6 +861,7 @@ void FullMapWin::SyncMapListScroll()
 void FullMapWin::SyncQuestListScroll()
 {
     SyncListScroll(m_pkQuestListBox, m_pkQuestListBar);
+    PlaceListBalls();
 }
 
 void FullMapWin::OpenWorldMap()
@@ -1151,6 +1159,51 @@ void FullMapWin::ShowQuestList(bool bShow)
     FullMapSetVisible(m_pkQuestListBar, bShow);
     ShowMapControl(m_pkQuestListOpen, !bShow);
     ShowMapControl(m_pkQuestListClose, bShow);
+    if (bShow)
+        PlaceListBalls();
+    else
+        HideListBalls();
+}
+
+void FullMapWin::HideListBalls()
+{
+    for (uint32_t k = 0; k < kNumberCount; ++k)
+    {
+        ShowMapControl(m_apkListBalls[k], false);
+        ShowMapControl(m_apkListNumbers[k], false);
+    }
+}
+
+void FullMapWin::PlaceListBalls()
+{
+    HideListBalls();
+    // A closed list shows no balls (the list is filled before it is opened or closed).
+    if (!m_bQuestListOpen || m_kQuestBalls.empty() || m_pkQuestListBox == nullptr)
+        return;
+    const SlideListWin& kList = *m_pkQuestListBox;
+    for (uint32_t r = 0; r < kList.GetVisibleRowCount(); ++r)
+    {
+        uint32_t uiValue = 0;
+        if (!kList.GetRowData(kList.m_uiTopRow + r, uiValue) || uiValue < kQuestTitleBase)
+            continue;
+        const uint32_t uiIndex = uiValue - kQuestTitleBase;
+        // Titles come in ball order: the first without a ball ends the walk. Only twenty
+        // quests have a numbered ball.
+        if (uiIndex >= m_kQuestBalls.size() || uiIndex >= kNumberCount)
+            return;
+        const int32_t x = kList.GetCellX(r, 0);
+        const int32_t y = kList.GetCellY(r, 0);
+        if (PgWinImage* pkBall = m_apkListBalls[uiIndex])
+        {
+            pkBall->SetPosition(x, y - 5);
+            pkBall->SetVisible(true);
+        }
+        if (PgWinImage* pkNumber = m_apkListNumbers[uiIndex])
+        {
+            pkNumber->SetPosition(x + 6, y);
+            pkNumber->SetVisible(true);
+        }
+    }
 }
 
 void FullMapWin::SelectQuestRow(uint32_t uiRow)

@@ -124,6 +124,11 @@ public:
     void FillQuestList();
     void LayoutQuestMarks();
     void ShowQuestList(bool bShow);
+    // The numbered balls beside the quest titles of the list's visible rows (title n gets ball n
+    // while the map has more than n balls); every other list ball hidden.
+    void PlaceListBalls();
+    // All list balls and their numbers disabled and hidden.
+    void HideListBalls();
     void SelectQuestRow(uint32_t uiRow);
     void SyncQuestListScroll();
     void ShowQuestMarks(uint16_t usQuestId, uint16_t usTargetId);
@@ -153,6 +158,8 @@ public:
     const char* GetShownMapName() const { return m_acShownMapName; }
     uint16_t GetShownMapId() const { return m_usShownMapId; }
     PgWinText* GetTitle() const { return m_pkTitle; }
+    PgWinImage* GetListBall(uint32_t k) const { return k < kNumberCount ? m_apkListBalls[k] : nullptr; }
+    PgWinImage* GetListNumber(uint32_t k) const { return k < kNumberCount ? m_apkListNumbers[k] : nullptr; }
     WinStateImage* GetNumberImage(uint32_t k) const { return k < kNumberCount ? m_aspNumberImages[k].get() : nullptr; }
 
 private:
@@ -211,6 +218,8 @@ private:
     NiRefPtr<WinStateImage> m_spQuestBallImage;
     std::array<NiRefPtr<WinStateImage>, kNumberCount> m_aspNumberImages;
     std::vector<NiRefPtr<WinStateImage>> m_kAreaImages;
+    PgWinImage* m_apkListBalls[kNumberCount] = {};
+    PgWinImage* m_apkListNumbers[kNumberCount] = {};
     std::vector<QuestBallIcon*> m_kQuestBalls;
     std::vector<PgWinImage*> m_kQuestBallNumbers;
     std::vector<QuestAreaIcon*> m_kQuestAreas;

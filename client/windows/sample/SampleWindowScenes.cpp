@@ -3,6 +3,8 @@
 #include "engine/render/TgaImageWriter.h"
 
 #include "client/windows/sample/UiSceneWriter.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/scene/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
@@ -410,6 +412,17 @@ void AddPremiumActionSceneNodes(UiSceneWriter& kW)
     AddIconPlaces(kW, 1, 42, 58);
 }
 
+void AddIconMaterialSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("Plane01", 0, 0, 32, 32);
+    if (NiAVObject* pkPlane = kW.GetRoot()->FindObjectByName("Plane01"))
+    {
+        NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+        spAlpha->SetAlphaBlending(true);
+        pkPlane->AttachProperty(spAlpha.get());
+    }
+}
+
 bool WriteSampleWindowScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -445,5 +458,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/Menu.nif", AddMainMenuSceneNodes) &&
            WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
            WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
-           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes);
+           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
+           WriteScene(kGame + "/IconMaterial.nif", AddIconMaterialSceneNodes);
 }

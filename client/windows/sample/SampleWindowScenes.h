@@ -42,6 +42,9 @@ void AddMainMenuQuestionSceneNodes(UiSceneWriter& kWriter);
 // ("Game\ActionWin_Premium.nif").
 void AddActionSceneNodes(UiSceneWriter& kWriter);
 void AddPremiumActionSceneNodes(UiSceneWriter& kWriter);
+// The icon material of the action and skill buttons ("Game\IconMaterial.nif"): the node
+// "Plane01" with a blending alpha property.
+void AddIconMaterialSceneNodes(UiSceneWriter& kWriter);
 
 // Writes "ResMenu/Game/Chatting.nif" and the other game windows' scenes under the program folder (the folders are made); false when
 // a file cannot be written.

@@ -5,6 +5,9 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "platform/os/OsServices.h"
 
 #include <map>
 #include <string>
@@ -183,6 +186,48 @@ TEST_F(ActionWinTest, StoneButtonsDarkenWithoutStonesAndSweepSevenSeconds)
     m_pkWin->StartSPStoneCoolTime();
     ASSERT_NE(m_pkWin->GetEmote(9)->GetSweep(), nullptr);
     EXPECT_EQ(m_pkWin->GetEmote(8)->GetSweep(), nullptr);
+}
+
+TEST_F(ActionWinTest, TheIconMaterialGivesEachButtonItsBlendAndAnOverlayQuad)
+{
+    ActionIconBut* pkHP = m_pkWin->GetEmote(8);
+    ASSERT_NE(pkHP, nullptr);
+    NiScreenElements* pkOverlay = pkHP->GetOverlayQuad();
+    ASSERT_NE(pkOverlay, nullptr);
+    auto* pkIconAlpha = static_cast<NiAlphaProperty*>(pkHP->GetIcon()->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkIconAlpha, nullptr);
+    EXPECT_TRUE(pkIconAlpha->GetAlphaBlending()) << "the blend of the scene's Plane01";
+    auto* pkOverlayAlpha = static_cast<NiAlphaProperty*>(pkOverlay->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkOverlayAlpha, nullptr);
+    EXPECT_NE(pkOverlayAlpha, pkIconAlpha) << "the overlay has its own blend";
+    EXPECT_NE(pkOverlay->GetProperty(NiProperty::VERTEX_COLOR), nullptr);
+
+    // The overlay's vertex colours follow the stone count.
+    const NiColorRGBA* pkColors = pkOverlay->GetModelData()->GetColors();
+    ASSERT_NE(pkColors, nullptr);
+    EXPECT_FLOAT_EQ(pkColors[0].a, 0.0f) << "fully transparent at first";
+    m_kGame.m_uiHPStones = 0;
+    m_pkWin->Update(100.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(pkColors[i].a, 128.0f / 255.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(pkColors[0].r, 0.0f);
+
+    // Hidden with its button.
+    pkHP->SetVisible(false);
+    EXPECT_TRUE(pkOverlay->GetAppCulled());
+    pkHP->SetVisible(true);
+    EXPECT_FALSE(pkOverlay->GetAppCulled());
+
+    // Without the file a new window's buttons have no overlay.
+    Ui().DestroyWindow(m_pkWin);
+    ASSERT_TRUE(os::DeleteFileA((os::WithTrailingSeparator(m_kDir) + "ResMenu/Game/IconMaterial.nif").c_str()));
+    m_pkWin = CreateActionWin(nullptr, &m_kGame);
+    ASSERT_NE(m_pkWin, nullptr);
+    ASSERT_NE(m_pkWin->GetEmote(8), nullptr);
+    EXPECT_EQ(m_pkWin->GetEmote(8)->GetOverlayQuad(), nullptr);
+    m_kGame.m_uiHPStones = 0;
+    m_pkWin->Update(100.0f);
+    EXPECT_EQ(m_pkWin->GetEmote(8)->m_aucOverlay[3], 128) << "the colour is kept without a quad";
 }
 
 TEST_F(ActionWinTest, PickingUpFillsTheDragRecord)

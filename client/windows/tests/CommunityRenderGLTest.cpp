@@ -422,4 +422,34 @@ TEST_F(CommunityRenderTest, ActionWindowDrawsEachEntrysIconCellAtItsPlace)
     ActionSheet() = nullptr;
     ActionViewInfoTable::Release();
 }
+TEST_F(CommunityRenderTest, TheHPStoneEmoteIsDrawnHalfDarkThroughItsOverlayWithoutStones)
+{
+    Texts({});
+    DataTableWriter kWriter(ActionViewInfoTable::kLayoutId);
+    // Nine emotes of the red cell: the ninth is the HP stone; the owner has no stones.
+    for (uint8_t ucId = 1; ucId <= 9; ++ucId)
+    {
+        TableRowBuilder kRow;
+        kRow.PutU8(ucId).PutText("e", 32).PutText("e", 32).PutU16(0xFFFF).PutText("Action000", 32).PutU16(0).PutU32(0);
+        kWriter.AddRow(kRow);
+    }
+    const std::string kPath = m_kFolder->SystemFile("ActionViewInfo.qzt").string();
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+    ActionSheet() = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{255, 0, 0, 255}; });
+    SetUiIconSheetSource(&ActionSheetOf);
+    NullActionOwner kGame;
+    ActionWin* pkWin = CreateActionWin(nullptr, &kGame);
+    Open(pkWin);
+    const std::vector<uint32_t> kPixels = Draw();
+    // Emote 1 at (9, 59): plain red. Emote 9 (third of the second row) at (77, 93): red under
+    // black at alpha 128, about (127, 0, 0), over the whole 32 x 32 icon and not beyond it.
+    EXPECT_EQ(At(kPixels, kLeft + 9 + 16, kTop + 59 + 16), 0xFF0000u);
+    const auto IsHalfRed = [](uint32_t p) { return Red(p) >= 120 && Red(p) <= 135 && Green(p) == 0 && Blue(p) == 0; };
+    EXPECT_EQ(Count(kPixels, 77, 93, 109, 125, IsHalfRed), 32u * 32u);
+    EXPECT_EQ(Count(kPixels, 9, 59, 41, 91, IsHalfRed), 0u) << "other emotes keep their colour";
+    SetUiIconSheetSource(nullptr);
+    ActionSheet() = nullptr;
+    ActionViewInfoTable::Release();
+}
 }  // namespace communityrendergl

@@ -577,3 +577,74 @@ TEST_F(FullMapWinTest, ABallNearAnEarlierOneMovesJustRightOfIt)
     EXPECT_EQ(kBalls[1]->GetY(), kBalls[0]->GetY());
     EXPECT_EQ(kBalls[2]->GetX(), 320);
 }
+
+TEST_F(FullMapWinTest, ListBallsStandBesideTheVisibleTitlesAndFollowTheScroll)
+{
+    // Eight quests on this map, one target each: three lines per quest (title, target, blank).
+    for (uint16_t q = 1; q <= 8; ++q)
+        m_kGame.m_kPlaces.push_back(FullMapGame::Place(q, static_cast<uint16_t>(q * 10), "Rou", 1000u * q, 5000));
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->RebuildQuestMarks();
+    SlideListWin* pkList = pkFull->GetQuestListBox();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_EQ(pkList->GetRowCount(), 24u);
+    const uint32_t uiRows = pkList->GetVisibleRowCount();
+    ASSERT_GE(uiRows, 4u);
+    ASSERT_LT(uiRows + 4, 24u) << "the fixture needs a list longer than its rows";
+
+    // Ball n stands 5 above the title's first cell, its number 6 right of it, for every title in
+    // view; the others are hidden.
+    const auto ExpectBalls = [&](uint32_t uiTop) {
+        for (uint32_t n = 0; n < 8; ++n)
+        {
+            PgWinImage* pkBall = pkFull->GetListBall(n);
+            PgWinImage* pkNumber = pkFull->GetListNumber(n);
+            ASSERT_NE(pkBall, nullptr);
+            ASSERT_NE(pkNumber, nullptr);
+            EXPECT_EQ(pkNumber->GetView()->GetImage(), pkFull->GetNumberImage(n));
+            const uint32_t uiLine = 3 * n;
+            const bool bInView = uiLine >= uiTop && uiLine < uiTop + uiRows;
+            EXPECT_EQ(pkBall->IsVisible(), bInView) << "top " << uiTop << " ball " << n;
+            EXPECT_EQ(pkNumber->IsVisible(), bInView) << "top " << uiTop << " number " << n;
+            if (!bInView)
+                continue;
+            const uint32_t uiSlot = uiLine - uiTop;
+            EXPECT_EQ(pkBall->GetX(), pkList->GetCellX(uiSlot, 0));
+            EXPECT_EQ(pkBall->GetY(), pkList->GetCellY(uiSlot, 0) - 5);
+            EXPECT_EQ(pkNumber->GetX(), pkList->GetCellX(uiSlot, 0) + 6);
+            EXPECT_EQ(pkNumber->GetY(), pkList->GetCellY(uiSlot, 0));
+        }
+    };
+    ExpectBalls(0);
+    EXPECT_GT(pkList->GetCellY(3, 0), pkList->GetCellY(0, 0)) << "the second title sits lower";
+
+    // The slide bar moved by four lines (command 10): the second quest's target line on top.
+    pkFull->GetQuestListBar()->SetPos(4);
+    pkFull->OnEvent5(FullMapWin::CMD_QUEST_SCROLL, 0);
+    ASSERT_EQ(pkList->m_uiTopRow, 4u);
+    ExpectBalls(4);
+
+    // Closing the list hides every ball; opening places them again.
+    pkFull->OnEvent5(FullMapWin::CMD_QUEST_LIST, 0);
+    for (uint32_t n = 0; n < FullMapWin::kNumberCount; ++n)
+    {
+        EXPECT_FALSE(pkFull->GetListBall(n)->IsVisible());
+        EXPECT_FALSE(pkFull->GetListNumber(n)->IsVisible());
+    }
+    pkFull->OnEvent5(FullMapWin::CMD_QUEST_LIST, 0);
+    ExpectBalls(4);
+}
+
+TEST_F(FullMapWinTest, WithoutBallsOnTheMapTheListShowsNone)
+{
+    // The only quest lies on another map: no ball, no list ball, the list closed.
+    m_kGame.m_kPlaces = {FullMapGame::Place(3, 30, "Eld", 1000, 1000)};
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->RebuildQuestMarks();
+    EXPECT_TRUE(pkFull->GetQuestBalls().empty());
+    pkFull->PlaceListBalls();
+    for (uint32_t n = 0; n < FullMapWin::kNumberCount; ++n)
+        EXPECT_FALSE(pkFull->GetListBall(n)->IsVisible());
+}

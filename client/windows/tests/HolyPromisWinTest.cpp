@@ -221,18 +221,23 @@ TEST_F(HolyPromisWinTest, EachAnswerNamesItsOwnRequester)
     AnswerBox(1, 1);  // Bob refused
     AnswerBox(0, 0);  // Ann accepted
     AnswerBox(0, 7);  // a key never stored: nothing
+    AnswerBox(0, 0);  // Ann's request answered again: nothing
     ASSERT_EQ(m_kGame.m_kSent.size(), 2u);
+    // Each answer carries both names of its own request, the second name included.
     std::vector<uint8_t> kBob = PromiseName16("Bob");
-    const std::vector<uint8_t> kLatest = PromiseName16("Me2");
-    kBob.insert(kBob.end(), kLatest.begin(), kLatest.end());
+    const std::vector<uint8_t> kSecondOfBob = PromiseName16("Me2");
+    kBob.insert(kBob.end(), kSecondOfBob.begin(), kSecondOfBob.end());
     kBob.push_back(0);
     EXPECT_EQ(m_kGame.m_kSent[0], (WindowRequest{37, 5, kBob}));
     std::vector<uint8_t> kAnn = PromiseName16("Ann");
-    kAnn.insert(kAnn.end(), kLatest.begin(), kLatest.end());
+    const std::vector<uint8_t> kSecondOfAnn = PromiseName16("Me1");
+    kAnn.insert(kAnn.end(), kSecondOfAnn.begin(), kSecondOfAnn.end());
     kAnn.push_back(1);
     EXPECT_EQ(m_kGame.m_kSent[1], (WindowRequest{37, 5, kAnn}));
-    EXPECT_EQ(m_pkWin->GetPendingRequestCount(), 2u) << "answered requests stay until the windows are cleared";
+    EXPECT_EQ(m_pkWin->GetPendingRequestCount(), 0u) << "an answered request is forgotten";
+    m_pkWin->AddPendingRequest(aucFirst);
 
+    EXPECT_EQ(m_pkWin->GetPendingRequestCount(), 1u);
     m_pkWin->ClearPendingRequests();
     EXPECT_EQ(m_pkWin->GetPendingRequestCount(), 0u);
     EXPECT_EQ(m_pkWin->AddPendingRequest(aucFirst), 0u) << "keys start again at 0";

@@ -1,0 +1,8 @@
+#pragma once
+// The sample data set's screen-effect settings ("Default.conf" beside the program): the glow's
+// values and the ground light's switch, in the profile syntax the settings loader reads.
+#include <string>
+
+std::string SampleScreenSettingsText();
+// Writes "Default.conf" into the program folder (host path); false when it cannot be written.
+bool WriteSampleScreenSettings(const std::string& kProgramFolder);
