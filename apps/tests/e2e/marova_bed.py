@@ -77,6 +77,11 @@ class XDisplay:
         if not self.display:
             raise BedFailure("cannot open the X display " + name)
         self.root = self.x11.XDefaultRootWindow(self.display)
+        # The bed's own X server repeats no key: on a loaded machine a press may be held past the
+        # repeat delay, and a typed "sample" would reach the program as "sammmmmple".
+        self.x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+        self.x11.XAutoRepeatOff(self.display)
+        self._flush()
 
     def close(self):
         if self.display:

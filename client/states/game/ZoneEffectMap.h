@@ -2,6 +2,7 @@
 // The zone effects the server places in the world ((7, 17), (7, 18)), by their 16-bit id: a new
 // effect under a known id replaces the old one (removed from the effect manager); (6, 5) for an
 // object of kind 9 stops every one of them. Process-wide, created on first use; main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
