@@ -15,11 +15,24 @@ function(marova_library target)
   endif()
 endfunction()
 
-# Test code builds without optimisation and with line tables only: it is compiled far more
-# than it runs. Libraries keep the configuration's flags (and the sanitizers).
+# Test code builds without optimisation and without debug line tables: it is compiled far more
+# than it runs. Libraries keep the configuration's flags and every sanitizer check.
+# In the sanitized build, test code also leaves out the null-pointer and alignment checks of the
+# undefined-behaviour sanitizer: they instrument every member access and reference binding of
+# the test framework's macros and were about three tenths of a test batch's compile time (the
+# line tables a few hundredths more). Test code keeps AddressSanitizer and every other
+# undefined-behaviour check (arithmetic, shifts, bounds, enums, bools, returns, ...).
+# What this leaves unchecked beyond the tests' own lines: an inline or template function of a
+# library header that a test calls is compiled into the test object as well, and the linker
+# keeps one copy, usually the test's; in test programs such functions may run without the
+# null-pointer and alignment checks (a null dereference still stops under AddressSanitizer).
+# The library's own out-of-line code and the game programs keep every check.
 function(marova_test_flags target)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
+  if(MAROVA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
   endif()
 endfunction()
 
@@ -37,14 +50,17 @@ function(marova_test_support target)
   marova_test_flags(${target})
 endfunction()
 
-# One test program per folder: every .cpp directly under tests/ of the folder, registered
-# with CTest as one entry (a process per test costs more than most tests).
-# marova_tests(<library target> [DEPS <extra targets>...])
+# One test program per folder: every .cpp directly under tests/ of the folder. CTest runs it as
+# one entry, or with SHARDS n as n entries that each run every n-th test of the program
+# (GoogleTest's own sharding: together they run every test once), so the longest programs run
+# side by side on a two-core machine. COST (seconds, about) starts the long entries first: a
+# fresh build has no timings of earlier runs.
+# marova_tests(<library target> [SHARDS <n>] [COST <seconds>] [DEPS <extra targets>...])
 function(marova_tests target)
   if(NOT MAROVA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -55,13 +71,42 @@ function(marova_tests target)
   if(MAROVA_UNITY)
     set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
-  add_test(NAME ${target} COMMAND ${target}_tests --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # The software rasteriser draws on the test thread alone (LP_NUM_THREADS=0): the test programs
   # keep the OpenGL driver loaded to their end (what it holds stays reachable for the leak
   # checker), and worker threads still alive at exit make the leak checker's thread stop fail
   # under load ("Tracer caught signal 11") after every test passed.
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
+  marova_add_test_entries(${target} ${target}_tests "${ARG_SHARDS}" "${ARG_COST}"
+                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
+endfunction()
+
+# The CTest entries of one test program: <name> alone, or <name>_shard<i> for i in 0..n-1.
+# marova_add_test_entries(<name> <program target> <shards or empty> <cost or empty> <environment>)
+function(marova_add_test_entries name program shards cost environment)
+  if(NOT shards OR shards LESS 2)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    if(shards EQUAL 1)
+      set(entry ${name})
+      set(entry_environment "${environment}")
+    else()
+      set(entry ${name}_shard${index})
+      set(entry_environment "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endif()
+    # Tests write their fixtures under the working folder (the game's resource folders are
+    # relative to it): shards of one program running side by side each get their own.
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+    if(shards GREATER 1)
+      set(folder ${CMAKE_CURRENT_BINARY_DIR}/shard${index})
+      file(MAKE_DIRECTORY ${folder})
+    endif()
+    add_test(NAME ${entry} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${folder})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${entry_environment}")
+    if(cost)
+      set_tests_properties(${entry} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # One benchmark program per source file under bench/.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace program_test
 {
@@ -71,7 +72,8 @@ protected:
         ASSERT_NE(CreateWindowed(), nullptr);
         ASSERT_NE(ShaderProgramFactory::GetInstance(), nullptr);
         m_kFolder = std::filesystem::temp_directory_path() /
-                    ("marova_programs_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                    ("marova_programs_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_kFolder / "a");
         std::filesystem::create_directories(m_kFolder / "b");
     }

@@ -4,6 +4,7 @@
 #include "engine/render/ShaderSystemUtilities.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -55,7 +56,9 @@ TEST(ShaderSystemUtilitiesTest, OwnedStringsReuseOnlyAStrictlyLargerBuffer)
 
 TEST(ShaderSystemUtilitiesTest, LengthPrefixedStringsAndBuffersRoundTripAndCutFilesFail)
 {
-    const std::string strPath = (std::filesystem::temp_directory_path() / "marova_shader_stream.bin").string();
+    // One file per process: the same program may run side by side (test shards, other checkouts).
+    const std::string strPath = (std::filesystem::temp_directory_path() /
+                                 ("marova_shader_stream_" + std::to_string(::getpid()) + ".bin")).string();
     {
         NiBinaryFile kFile(strPath.c_str(), NiBinaryFile::WRITE_ONLY, 0);
         ASSERT_TRUE(kFile.IsGood());
