@@ -334,10 +334,16 @@ def quiet_world(bed, zone="zone#1"):
 
 # A point of the ground in the lower middle of the screen, in front of the character.
 GROUND_POINT = (512, 560)
-# The sample data set's colours as the game draws them: the first map's grass (lit), and the
-# Mossling figure (its vertex colour; the view's monsters, lying flat on the ground).
-GRASS_COLOUR = (72, 180, 72)
+# The sample data set's colours as the game draws them: the Mossling figure (its vertex colour; the
+# view's monsters, lying flat on the ground). The first map's grass is a light green whose shade
+# depends on the lights the map's settings switch on (the ground light), so it is told by its hue.
 MOSSLING_COLOUR = (32, 160, 32)
+
+
+def _is_grass(pixel):
+    """A lit grass pixel: clearly green, brighter than the Mossling's figure."""
+    r, g, b = pixel[:3]
+    return g >= 170 and g >= r + 60 and g >= b + 60 and not near(pixel, MOSSLING_COLOUR, 12)
 # The handles of the view's two monsters (the sample zone's view set).
 MONSTER_HANDLES = (0x4001, 0x4002)
 
@@ -349,7 +355,7 @@ def _ground_point(bed):
     x0, y0 = GROUND_POINT
     grid = [(x, y) for x in range(8, shot.width - 8, 8) for y in range(WORLD_RECT[1], shot.height - 8, 8)]
     for x, y in sorted(grid, key=lambda p: (p[0] - x0) ** 2 + (p[1] - y0) ** 2):
-        if near(shot.pixel(x, y), GRASS_COLOUR, 12):
+        if _is_grass(shot.pixel(x, y)):
             return x, y
     raise BedFailure("no ground under the camera")
 
