@@ -8,6 +8,9 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
+#include "engine/core/scene/NiAmbientLight.h"
+#include "engine/core/scene/NiDirectionalLight.h"
+#include "engine/core/scene/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -118,4 +121,26 @@ bool BreaksNameCharacterRules(const char* pcText)
 void DigestText::Clear()
 {
     std::memset(acText, 0, sizeof(acText));
+}
+
+void AttachFigureLights(NiNode* pkNode, float fAmbientGrey)
+{
+    if (pkNode == nullptr)
+        return;
+    NiRefPtr<NiAmbientLight> spAmbient(new NiAmbientLight());
+    spAmbient->SetDimmer(1.0f);
+    spAmbient->SetAmbientColor(NiColorRGB(fAmbientGrey, fAmbientGrey, fAmbientGrey));
+    spAmbient->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+    spAmbient->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    NiRefPtr<NiDirectionalLight> spDirectional(new NiDirectionalLight());
+    spDirectional->SetDimmer(1.0f);
+    spDirectional->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    spDirectional->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+    spDirectional->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    for (NiLight* pkLight : {static_cast<NiLight*>(spAmbient.get()), static_cast<NiLight*>(spDirectional.get())})
+    {
+        pkLight->AttachAffectedNode(pkNode);
+        pkLight->SetSwitch(true);
+        pkNode->AttachChild(pkLight);
+    }
 }

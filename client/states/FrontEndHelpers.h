@@ -8,7 +8,13 @@
 #include "engine/core/object/NiRefPtr.h"
 
 class NiInputKeyboard;
+class NiNode;
 class NiSourceTexture;
+
+// The two lights of the front-end scenes' figures: an ambient light of the grey level (white
+// diffuse, no specular) and a white directional light (no ambient, no specular), both switched on,
+// lighting the node and hung under it.
+void AttachFigureLights(NiNode* pkNode, float fAmbientGrey);
 
 // The image read through the current image converter, as a texture that prefers the renderer's
 // default layout, smooth alpha and no mip-maps; null for a null path, without a converter or when

@@ -14,6 +14,7 @@
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/CullAndDrawScene.h"
+#include "client/states/FrontEndHelpers.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiDirectionalLight.h"
@@ -142,22 +143,7 @@ bool CharCreateScene3D::BuildScene()
     s.spCardRoot = new NiNode();
     s.spLightRoot = new NiNode();
 
-    NiRefPtr<NiAmbientLight> spAmbient(new NiAmbientLight());
-    spAmbient->SetDimmer(1.0f);
-    spAmbient->SetAmbientColor(NiColorRGB(0.58f, 0.58f, 0.58f));
-    spAmbient->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spAmbient->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    NiRefPtr<NiDirectionalLight> spDirectional(new NiDirectionalLight());
-    spDirectional->SetDimmer(1.0f);
-    spDirectional->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    spDirectional->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spDirectional->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    for (NiLight* pkLight : {static_cast<NiLight*>(spAmbient.get()), static_cast<NiLight*>(spDirectional.get())})
-    {
-        pkLight->AttachAffectedNode(s.spLightRoot.get());
-        pkLight->SetSwitch(true);
-        s.spLightRoot->AttachChild(pkLight);
-    }
+    AttachFigureLights(s.spLightRoot.get(), 0.58f);
 
     NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), ccs::kBackgroundScene));
     if (!spBackground)

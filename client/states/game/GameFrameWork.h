@@ -230,6 +230,9 @@ public:
     // the cost; walking becomes running first; (8, 18) before a skill on a target. State 2 after.
     void SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget);
     void SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY);
+    // The skill's row read and its SP cost met (else the refusal text), a walking main character
+    // switched to running ((8, 8)); false when nothing may be sent.
+    bool PrepareSkillRequest(uint16_t usSkillId);
     // While a ground skill waits for its point: the ground under the cursor is taken; in range the
     // skill is cast there, else (on a click) the character walks into range. False when nothing was
     // picked or (without a click) nothing was done.

@@ -498,24 +498,32 @@ bool GameFrameWork::ChooseGroundPoint(bool bClick)
 
 // ---- Requests -----------------------------------------------------------------------------------------------
 
-void GameFrameWork::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
+bool GameFrameWork::PrepareSkillRequest(uint16_t usSkillId)
 {
-    if (m_iActionMode != 0 || m_bCastCancelled != 0)
-        return;
     SkillUseRow kRow;
     if (!ReadSkillUseRow(usSkillId, kRow))
-        return;
+        return false;
     if (PlayerCharData::Get().GetSP() < SkillSpCost(kRow))
     {
         PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
-        return;
+        return false;
     }
+    // A walking main character runs for the skill.
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain != nullptr && pkMain->GetActMode() == 1)
     {
         pkMain->SetActMode(2);
         SendRequest(BuildDept8Cmd8(2));
     }
+    return true;
+}
+
+void GameFrameWork::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
+{
+    if (m_iActionMode != 0 || m_bCastCancelled != 0)
+        return;
+    if (!PrepareSkillRequest(usSkillId))
+        return;
     SendDept8Cmd18();
     SendRequest(BuildSkillOnTarget(usSkillId, usTarget));
     m_iActionMode = 2;
@@ -525,20 +533,8 @@ void GameFrameWork::SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t 
 {
     if (m_iActionMode != 1 || m_bCastCancelled != 0)
         return;
-    SkillUseRow kRow;
-    if (!ReadSkillUseRow(usSkillId, kRow))
+    if (!PrepareSkillRequest(usSkillId))
         return;
-    if (PlayerCharData::Get().GetSP() < SkillSpCost(kRow))
-    {
-        PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
-        return;
-    }
-    MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain != nullptr && pkMain->GetActMode() == 1)
-    {
-        pkMain->SetActMode(2);
-        SendRequest(BuildDept8Cmd8(2));
-    }
     SendRequest(BuildSkillAtPosition(usSkillId, iX, iY));
     m_iActionMode = 2;
 }

@@ -4,9 +4,13 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWindows.h"
 #include "client/states/game/ZoneEffectMap.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/WorldMap.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "engine/core/scene/NiCamera.h"
@@ -46,8 +50,22 @@ void UpdateWorldAndEffects(float fTime)
     else
         ReportSeam("Overhead texts of the frame");
     HitResultEffect::Get().Update(fTime, pkCamera);
-    ReportSeam("Overhead gauge windows");
 }
+
+// The two overhead gauges (the main character's and its target's) over their name plates, after
+// the world moved the camera.
+void PlaceOverheadGauges(GameFrameWork* pkState)
+{
+    if (pkState == nullptr)
+        return;
+    const GameWindows& rkWindows = pkState->GetWindows();
+    for (PgWin* pkWin : {rkWindows.m_pkMainCharGaugeWin, rkWindows.m_pkTargetGaugeWin})
+    {
+        if (auto* pkGauge = dynamic_cast<OverheadGaugeWin*>(pkWin))
+            pkGauge->Place();
+    }
+}
+
 
 void DrawWorld()
 {
@@ -65,6 +83,42 @@ void DrawOverheadTexts()
 }
 }  // namespace
 
+// The gauges' subject: the main character or its target, as the gauge sees it.
+OverheadGaugeSubject GetGaugeSubject(bool bMainChar)
+{
+    OverheadGaugeSubject kSubject;
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return kSubject;
+    const Char* pkChar = bMainChar ? static_cast<const Char*>(pkMain) : pkMain->GetTarget();
+    if (pkChar == nullptr)
+        return kSubject;
+    kSubject.bExists = true;
+    kSubject.bIsMainChar = pkChar == pkMain;
+    kSubject.bIsMob = pkChar->IsMob();
+    kSubject.bIsNpc = pkChar->IsNpc();
+    kSubject.iHp = pkChar->GetHp();
+    kSubject.iMaxHp = pkChar->GetMaxHp();
+    kSubject.iSp = pkChar->GetSp();
+    kSubject.iMaxSp = pkChar->GetMaxSp();
+    kSubject.kNamePlate = OverheadText::NamePlatePosOf(*pkChar);
+    return kSubject;
+}
+
+// A world point on the screen (pixels, y downwards) through the world camera.
+bool ProjectWorldToScreen(const NiPoint3& kWorld, float& rfX, float& rfY)
+{
+    NiCamera* pkCamera = WorldMap::Get().IsInitialized() ? WorldMap::Get().GetCamera() : nullptr;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    if (pkCamera == nullptr || !pkCamera->WorldToScreen(kWorld, fX, fY, 1e-5f))
+        return false;
+    const UiWindowManager& rkUi = UiWindowManager::Get();
+    rfX = fX * static_cast<float>(rkUi.GetScreenWidth());
+    rfY = (1.0f - fY) * static_cast<float>(rkUi.GetScreenHeight());
+    return true;
+}
+
 bool GetWorldPlayerPosition(NiPoint3& rkPoint)
 {
     const MainChar* pkMain = g_PKMAINCHAR;
@@ -78,6 +132,12 @@ void InstallGameWorldSteps()
 {
     // The world's camera, sky and near cells follow the main character.
     WorldMap::GetHooks().kPlayerPosition = &GetWorldPlayerPosition;
+    // The overhead gauges follow the main character and its target through the world camera (the
+    // two bar options are not read yet: both bars show).
+    OverheadGaugeHooks kGauges;
+    kGauges.kSubject = &GetGaugeSubject;
+    kGauges.kProject = &ProjectWorldToScreen;
+    SetOverheadGaugeHooks(std::move(kGauges));
     GameSeams& kSeams = GetGameSeams();
     // Steps this part does not take go on to the receiver installed before it.
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
@@ -86,6 +146,7 @@ void InstallGameWorldSteps()
         {
         case GameStep::kWorldAndEffects:
             UpdateWorldAndEffects(fTime);
+            PlaceOverheadGauges(pkState);
             return;
         case GameStep::kGroundItems:
             // The spawn queue runs in the frame itself; the ground items are the ground-item

@@ -28,6 +28,7 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/CullAndDrawScene.h"
+#include "client/states/FrontEndHelpers.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiDirectionalLight.h"
@@ -257,22 +258,7 @@ bool CHairShopFrameWork::LoadScene()
     s.spShadowRoot->AttachProperty(spFog.get());
 
     s.spCharacterNode = new NiNode();
-    NiRefPtr<NiAmbientLight> spAmbient(new NiAmbientLight());
-    spAmbient->SetDimmer(1.0f);
-    spAmbient->SetAmbientColor(NiColorRGB(0.58f, 0.58f, 0.58f));
-    spAmbient->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spAmbient->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    NiRefPtr<NiDirectionalLight> spDirectional(new NiDirectionalLight());
-    spDirectional->SetDimmer(1.0f);
-    spDirectional->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    spDirectional->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spDirectional->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    for (NiLight* pkLight : {static_cast<NiLight*>(spAmbient.get()), static_cast<NiLight*>(spDirectional.get())})
-    {
-        pkLight->AttachAffectedNode(s.spCharacterNode.get());
-        pkLight->SetSwitch(true);
-        s.spCharacterNode->AttachChild(pkLight);
-    }
+    AttachFigureLights(s.spCharacterNode.get(), 0.58f);
 
     NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), hsd::kBackgroundScene));
     if (!spBackground)

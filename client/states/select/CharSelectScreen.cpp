@@ -18,6 +18,7 @@
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/CullAndDrawScene.h"
+#include "client/states/FrontEndHelpers.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiDirectionalLight.h"
@@ -165,22 +166,7 @@ bool CharSelectScreen::BuildScene()
     s.spRoot = new NiSortAdjustNode();
     s.spAvatarHolder = new NiNode();
 
-    NiRefPtr<NiAmbientLight> spAmbient(new NiAmbientLight());
-    spAmbient->SetDimmer(1.0f);
-    spAmbient->SetAmbientColor(NiColorRGB(0.8f, 0.8f, 0.8f));
-    spAmbient->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spAmbient->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    NiRefPtr<NiDirectionalLight> spDirectional(new NiDirectionalLight());
-    spDirectional->SetDimmer(1.0f);
-    spDirectional->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    spDirectional->SetDiffuseColor(NiColorRGB(1.0f, 1.0f, 1.0f));
-    spDirectional->SetSpecularColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    for (NiLight* pkLight : {static_cast<NiLight*>(spAmbient.get()), static_cast<NiLight*>(spDirectional.get())})
-    {
-        pkLight->AttachAffectedNode(s.spAvatarHolder.get());
-        pkLight->SetSwitch(true);
-        s.spAvatarHolder->AttachChild(pkLight);
-    }
+    AttachFigureLights(s.spAvatarHolder.get(), 0.8f);
 
     NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kSelBackgroundScene));
     if (!spBackground)

@@ -16,6 +16,7 @@
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameWorldSteps.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
@@ -218,6 +219,34 @@ TEST_F(GameWorldStepsGLTest, TheCameraStandsBehindTheMainCharacterAtTheStartDist
     EXPECT_NEAR(kNewEye.y - kEye.y, kNewTarget.y - kTarget.y, 0.5f);
     // The world steps took theirs and passed none of them on.
     EXPECT_TRUE(m_kPassed.empty());
+}
+
+TEST_F(GameWorldStepsGLTest, TheOverheadGaugesFollowTheMainCharacterThroughTheWorldCamera)
+{
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    const OverheadGaugeSubject kSelf = GetGaugeSubject(true);
+    EXPECT_TRUE(kSelf.bExists);
+    EXPECT_TRUE(kSelf.bIsMainChar);
+    EXPECT_EQ(kSelf.iHp, pkMain->GetHp());
+    EXPECT_EQ(kSelf.iMaxSp, pkMain->GetMaxSp());
+    EXPECT_FALSE(GetGaugeSubject(false).bExists) << "no target yet";
+
+    // The name plate's point on the screen, in the screen's pixels, above the look-at point.
+    UiWindowManager::Get().SetMouseArea(NiRenderer::GetCurrent());
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(ProjectWorldToScreen(kSelf.kNamePlate, fX, fY));
+    int32_t iX = 0;
+    int32_t iY = 0;
+    ASSERT_TRUE(Project(kSelf.kNamePlate, iX, iY));
+    EXPECT_NEAR(fX, float(iX), 1.0f);
+    EXPECT_NEAR(fY, float(iY), 1.0f);
+    int32_t iLookX = 0;
+    int32_t iLookY = 0;
+    ASSERT_TRUE(Project(pkMain->GetLookAtCameraPoint(), iLookX, iLookY));
+    EXPECT_LT(fY, float(iLookY));
 }
 
 TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSeesThemAndPicked)
