@@ -5,6 +5,8 @@
 // actions see exactly the payload's bytes; the chat log line of a result stays within its buffer.
 #include "client/app/framework/PgEventNode.h"
 #include "client/states/game/GameDispatchTable.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "fuzz/FuzzSupport.h"
@@ -66,5 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         FUZZ_CHECK(iResult == (bListener ? iLength : 0));
     else
         FUZZ_CHECK(iResult == iLength);
+    // The characters a run spawned go with it (nothing of a run outlives it).
+    CharMgr::Get().RemoveEveryone();
+    g_PKMAINCHAR = nullptr;
     return 0;
 }

@@ -242,7 +242,9 @@ void CharMgr::ProcessSpawnQueue(float fTime)
         ++kIt;
         pkChar->Update(fTime);
         const uint16_t usHandle = pkChar->GetHandle();
-        if (m_kRemoveAfterUpdate.erase(usHandle) != 0)
+        // The player's own character never leaves the view (a removal naming its handle would
+        // free the character every part of the game holds).
+        if (m_kRemoveAfterUpdate.erase(usHandle) != 0 && pkChar != g_PKMAINCHAR)
             Remove(pkChar);
     }
     QuestMarksDirty = 0;

@@ -248,6 +248,23 @@ TEST_F(CharMgrTest, ACharacterAskedToGoIsRemovedRightAfterItsUpdateInTheSameFram
     EXPECT_EQ(QuestMarksDirty, 0) << "cleared once everyone updated";
 }
 
+TEST_F(CharMgrTest, ARemovalNamingTheMainCharactersHandleLeavesItInTheWorld)
+{
+    // Found by fuzzing the view messages: (7, 14) with the own handle freed the main character
+    // while the game still held it.
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    Char* pkMain = g_PKMAINCHAR;
+    pkMain->SetHandle(7);
+    ASSERT_NE(Mgr().SpawnMobFromRecord(Mob(50, kMonster, 10, 0)), nullptr);
+    Mgr().RemoveAfterUpdate(7);
+    Mgr().RemoveAfterUpdate(50);
+    Mgr().ProcessSpawnQueue(1.0f);
+    EXPECT_EQ(g_PKMAINCHAR, pkMain);
+    EXPECT_EQ(Mgr().FindByHandle(7), pkMain);
+    EXPECT_FALSE(Mgr().IsRemovalRequested(7)) << "the request is spent";
+    EXPECT_EQ(Mgr().FindByHandle(50), nullptr);
+}
+
 TEST_F(CharMgrTest, APlayerBackInViewBeforeTheUpdateIsNotRemoved)
 {
     ASSERT_NE(Mgr().SpawnPlayerQueued(Player(60, "Back")), nullptr);

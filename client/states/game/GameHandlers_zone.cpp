@@ -125,6 +125,9 @@ int GameFrameWork::On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload)
     uint16_t usHandle = 0;
     if (!ReadResult16(rkPayload, usHandle))
         return ZoneLength(rkPayload);
+    // The own character never leaves the view.
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
+        return ZoneLength(rkPayload);
     // Furniture use on special maps and the attached effect of a player belong to the world and
     // effect parts.
     RunZoneSeam(GetGameCommandSeams().kCharacterLeavesView, "Furniture and effects of a leaving character", this,
