@@ -4,7 +4,6 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/EditBoxWin.h"
 #include "client/ui/UiWindowManager.h"

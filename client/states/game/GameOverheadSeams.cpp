@@ -10,7 +10,6 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
-#include "client/world/WorldMap.h"
 
 #include <functional>
 

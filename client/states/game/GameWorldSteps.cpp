@@ -8,7 +8,6 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameWindows.h"
-#include "client/states/game/ZoneEffectMap.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/WorldMap.h"
@@ -27,9 +26,9 @@ bool WorldReady()
 }
 
 // "World, sound, overhead texts and effects": the world map's scene (its camera follows the main
-// character; its effects run), the zone effects, the listener of the
-// sounds at the main character (or the camera), the overhead texts and the hit numbers through the
-// world camera, and the two overhead gauge windows.
+// character; its effects run, the zone's placed effects among them), the listener of the sounds at
+// the main character (or the camera), the overhead texts and the hit numbers through the world
+// camera; the two overhead gauge windows are placed after it.
 void UpdateWorldAndEffects(float fTime)
 {
     WorldMap& rkWorld = WorldMap::Get();
@@ -39,7 +38,6 @@ void UpdateWorldAndEffects(float fTime)
         rkWorld.Update(fTime);
         pkCamera = rkWorld.GetCamera();
     }
-    ZoneEffectMap::Get();
     NiAVObject* pkListener = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetRoot() : nullptr;
     if (pkListener == nullptr)
         pkListener = pkCamera;

@@ -89,7 +89,7 @@ bool WriteBackground(const std::string& kPath)
                             .get());
     for (int i = 0; i < 4; ++i)
     {
-        char acName[16];
+        char acName[32];
         NiRefPtr<NiNode> spAnchor(new NiNode());
         std::snprintf(acName, sizeof(acName), "Avatar%d", i);
         spAnchor->SetName(acName);
@@ -125,7 +125,7 @@ bool WriteGlow(const std::string& kPath)
     spRoot->SetName("CharacterGlowall");
     for (int i = 0; i < 4; ++i)
     {
-        char acName[16];
+        char acName[32];
         std::snprintf(acName, sizeof(acName), "Avatar%d", i);
         NiRefPtr<NiNode> spGlow(new NiNode());
         spGlow->SetName(acName);
