@@ -25,30 +25,33 @@ void InstallOverheadTexts()
     GameSeams& kSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNext = kSeams.kStep;
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
-        if (kNext)
-            kNext(pkState, eStep, fTime);
-        else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kLeaveWorldCharacters && eStep != GameStep::kDropDeferredCharEvents &&
-                 eStep != GameStep::kReleaseDeferredCharEvents)
-            ReportSeam(GetGameStepName(eStep));
+        // The deferred character events' two steps are this part's whole; the others go on to the
+        // receiver before (the world's own update first, the rest of leaving the world).
         switch (eStep)
         {
         case GameStep::kDropDeferredCharEvents:
             s_pkState = pkState;
             DeferredEventQueue::Get().ProcessAll();
-            break;
+            return;
         case GameStep::kReleaseDeferredCharEvents:
             DeferredEventQueue::Get().Clear();
             s_pkState = nullptr;
-            break;
-        case GameStep::kWorldAndEffects:
-            s_pkState = pkState;
-            GetQuestScriptRunner().Update(fTime);
-            break;
-        case GameStep::kLeaveWorldCharacters:
-            OverheadText::Get().ClearAll();
-            break;
+            return;
         default:
             break;
+        }
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kLeaveWorldCharacters)
+            ReportSeam(GetGameStepName(eStep));
+        if (eStep == GameStep::kWorldAndEffects)
+        {
+            s_pkState = pkState;
+            GetQuestScriptRunner().Update(fTime);
+        }
+        else if (eStep == GameStep::kLeaveWorldCharacters)
+        {
+            OverheadText::Get().ClearAll();
         }
     };
 
