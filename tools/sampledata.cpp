@@ -12,6 +12,7 @@
 #include "client/characters/SampleCharacters.h"
 #include "client/data/SampleDataSet.h"
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/hair/SampleHairShopScenes.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/PgCursor.h"
@@ -42,6 +43,7 @@ bool WriteMenu(const char* pcProgramFolder)
            WriteSampleGameFiles(pcProgramFolder, "LoadingSample") &&
            WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleCharCreateFiles(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleHairShopScenes(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 

@@ -638,6 +638,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         115, 32, "-");
     FixedRow kHairColour(62);
     kHairColour.U8(0, 0).Text(16, 30, "Black");
+    // Two more colours for the hair shop: one of grade 1, one of grade 4 (grade at byte 61).
+    FixedRow kAuburn(62);
+    kAuburn.U8(0, 1).Text(16, 30, "Auburn").U8(61, 1);
+    FixedRow kSilver(62);
+    kSilver.U8(0, 2).Text(16, 30, "Silver").U8(61, 4);
     FixedRow kFace(50);
     kFace.Text(1, 32, "Plain");
     // Upgrade effects of key 1: level 3 shows effect 5.
@@ -675,7 +680,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
            WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair}) &&
-           WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour}) &&
+           WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
            WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc}) &&

@@ -29,6 +29,9 @@
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/CullAndDrawScene.h"
 #include "client/states/FrontEndHelpers.h"
+#include "client/states/game/GameWindows.h"
+#include "client/states/hair/HairShopWindows.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiDirectionalLight.h"
@@ -199,8 +202,7 @@ bool CHairShopFrameWork::OnEnter(const FrameWorkMessage*)
     m_bLeaveSent = false;
     m_bHaveLastTime = false;
     m_ucPayingCoupon = kNoCoupon;
-    // The panel, turn and style windows are built by their own change.
-    ReportSeam("Hair shop windows");
+    CreateWindows();
     m_pkSession = NetworkManager::Instance().GetWorldSession();
     BuildShadows();
     PgFrameWork::OnEnter(nullptr);
@@ -222,6 +224,7 @@ void CHairShopFrameWork::OnLeave()
     s.kShadowCasters.clear();
     s.kShadowReceivers.clear();
     m_pkSession = nullptr;
+    DestroyWindows();
     UiWindowManager::Get().DiscardEvents();
     CharMgr& kChars = CharMgr::Get();
     if (m_pkPreview != nullptr && kChars.Contains(m_pkPreview) != nullptr)
@@ -536,10 +539,55 @@ void CHairShopFrameWork::SetGender(uint8_t ucBit)
 
 void CHairShopFrameWork::Revert()
 {
+    if (m_pkStyleWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_pkStyleWin);
     if (m_pkPreview == nullptr || std::memcmp(m_aucShape, m_aucStart, 4) == 0)
         return;
     std::memcpy(m_aucShape, m_aucStart, 4);
     RebuildPreview();
+}
+
+// ---- Windows ----------------------------------------------------------------------------------------
+
+void CHairShopFrameWork::CreateWindows()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    // The text tooltip is shared with the in-game state: made once, opened, hidden and disabled.
+    PgWin*& rpkTooltip = GameTooltips::Get().pkText;
+    if (rpkTooltip == nullptr)
+    {
+        rpkTooltip = CreateRegisteredGameWindow("TextToolTipWin", nullptr, 0);
+        if (rpkTooltip != nullptr)
+        {
+            kUi.OpenWindow(rpkTooltip);
+            rpkTooltip->SetVisible(false);
+            rpkTooltip->SetEnabled(false);
+        }
+    }
+    m_pkPanelWin = dynamic_cast<CHairShopOkCancelWin*>(CreateRegisteredGameWindow("CHairShopOkCancelWin", this, 0));
+    if (m_pkPanelWin != nullptr)
+        kUi.OpenWindow(m_pkPanelWin);
+    m_pkTurnWin = dynamic_cast<HairShopViewCtrlWin*>(CreateRegisteredGameWindow("HairShopViewCtrlWin", this, 0));
+    if (m_pkTurnWin != nullptr)
+        kUi.OpenWindow(m_pkTurnWin);
+    m_pkStyleWin = dynamic_cast<HairShopWin*>(CreateRegisteredGameWindow("HairShopWin", this, 0));
+    if (m_pkStyleWin != nullptr)
+        kUi.OpenWindow(m_pkStyleWin);
+}
+
+void CHairShopFrameWork::DestroyWindows()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    PgWin*& rpkTooltip = GameTooltips::Get().pkText;
+    for (PgWin* pkWin : {static_cast<PgWin*>(m_pkPanelWin), static_cast<PgWin*>(m_pkTurnWin),
+                         static_cast<PgWin*>(m_pkStyleWin), rpkTooltip})
+        if (pkWin != nullptr && kUi.IsAlive(pkWin))
+            kUi.DestroyWindow(pkWin);
+    m_pkPanelWin = nullptr;
+    m_pkTurnWin = nullptr;
+    m_pkStyleWin = nullptr;
+    // Forgotten: the next entry or the in-game state makes a new one.
+    rpkTooltip = nullptr;
 }
 
 // ---- Buying -----------------------------------------------------------------------------------------
@@ -741,5 +789,6 @@ void CHairShopFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_t
 
 void InstallHairShopFrameWork()
 {
+    RegisterHairShopWindows();
     SetFrameWorkCreator(kHairShopFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CHairShopFrameWork()); });
 }

@@ -21,7 +21,10 @@
 #include <cstdint>
 #include <memory>
 
+class CHairShopOkCancelWin;
 class Char;
+class HairShopViewCtrlWin;
+class HairShopWin;
 class NiCamera;
 class NiNode;
 class PgNetSession;
@@ -114,6 +117,9 @@ public:
     NiNode* GetAvatarNode() const;
     NiCamera* GetSceneCamera() const;
     PgNetSession* GetSession() const { return m_pkSession; }
+    CHairShopOkCancelWin* GetPanelWin() const { return m_pkPanelWin; }
+    HairShopViewCtrlWin* GetTurnWin() const { return m_pkTurnWin; }
+    HairShopWin* GetStyleWin() const { return m_pkStyleWin; }
 
 private:
     struct Scene;
@@ -126,12 +132,19 @@ private:
     void ChooseFirstLooks();
     void SendPurchase();
     void ShowBox(uint32_t uiStyle, const char* pcText, uintptr_t uiYesMessage);
+    void CreateWindows();
+    void DestroyWindows();
 
     std::unique_ptr<Scene> m_spScene;
     bool m_bTurning = false;
     bool m_bTurnLeft = false;
     bool m_bLeaveSent = false;
     Char* m_pkPreview = nullptr;
+    // The windows (owned by the window manager; null when their class is not registered or their
+    // build failed).
+    CHairShopOkCancelWin* m_pkPanelWin = nullptr;
+    HairShopViewCtrlWin* m_pkTurnWin = nullptr;
+    HairShopWin* m_pkStyleWin = nullptr;
     uint8_t m_aucShape[4] = {};
     uint8_t m_aucStart[4] = {};
     PgNetSession* m_pkSession = nullptr;
@@ -142,5 +155,5 @@ private:
     bool m_bHaveLastTime = false;
 };
 
-// Installs the hair shop's creator in its framework slot.
+// Installs the hair shop's creator in its framework slot and registers its windows by class name.
 void InstallHairShopFrameWork();

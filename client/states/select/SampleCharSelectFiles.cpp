@@ -248,6 +248,11 @@ bool WriteInfoPanel(const std::string& kPath)
 }
 } // namespace sample_char_select_files
 
+NiRefPtr<NiTriShape> SampleUiPanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
+{
+    return sample_char_select_files::PanelRect(pcName, aiPlace, aucColour);
+}
+
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder)
 {
     std::string kFolder = kMenuFolder;

@@ -5,8 +5,12 @@
 // mouse pick, the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
 // scene ("CharSelect/CharacterGlowall.nif"), the fairy ("CharSelect/fairy.nif") and the menu bar
 // ("CharSelect/SelectPanel.nif").
+#include "engine/core/object/NiRefPtr.h"
+
 #include <cstdint>
 #include <string>
+
+class NiTriShape;
 
 namespace SampleCharSelect
 {
@@ -47,6 +51,10 @@ constexpr int32_t kFaceMaskRect[4] = {86, 10, 128, 128};
 constexpr uint8_t kCreateColour[3] = {48, 40, 64};
 constexpr uint8_t kFaceMaskColour[3] = {90, 90, 90};
 } // namespace SampleCharSelect
+
+// A named screen rectangle (x, y, w, h) of a UI scene in one colour: vertex colours and a
+// one-texel base texture of the colour (the windows show a node's base texture).
+NiRefPtr<NiTriShape> SampleUiPanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3]);
 
 // Writes the four files under "<menu folder>/CharSelect/" (host path, created when missing).
 bool WriteSampleCharSelectFiles(const std::string& kMenuFolder);

@@ -1,0 +1,148 @@
+#include "client/states/hair/SampleHairShopScenes.h"
+
+#include "client/states/select/SampleCharSelectFiles.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace sample_hair_shop_scenes
+{
+using namespace SampleHairShop;
+
+NiRefPtr<NiNode> Root(const char* pcName)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName(pcName);
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(1);
+    spColours->SetLightingMode(0);
+    spRoot->AttachProperty(spColours.get());
+    return spRoot;
+}
+
+void Add(NiNode* pkRoot, const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
+{
+    pkRoot->AttachChild(SampleUiPanelRect(pcName, aiPlace, aucColour).get());
+}
+
+bool Save(const std::string& kPath, NiNode* pkRoot)
+{
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(pkRoot);
+    return kStream.SaveFile(kPath.c_str());
+}
+
+bool WritePanel(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot = Root("ShopPanel");
+    Add(spRoot.get(), "Plane01", kPanelRect, kFrameColour);
+    Add(spRoot.get(), "TextPanel", kPanelTextRect, kListColour);
+    const char* const apcStems[3] = {"PrePage", "Start", "CreatChar"};
+    for (int b = 0; b < 3; ++b)
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            char acName[32];
+            std::snprintf(acName, sizeof(acName), "%s%s", apcStems[b], pcState);
+            Add(spRoot.get(), acName, kPanelButtonRects[b], kButtonColour);
+        }
+    return Save(kPath, spRoot.get());
+}
+
+bool WriteStyleWindow(const std::string& kPath)
+{
+    NiRefPtr<NiNode> spRoot = Root("HairShopWin");
+    NiNode* pkRoot = spRoot.get();
+    Add(pkRoot, "Panel01", kStyleRect, kFrameColour);
+    Add(pkRoot, "Panel02", kListRect, kListColour);
+    Add(pkRoot, "Panel03", kGridRect, kGridColour);
+    Add(pkRoot, "WinTitle01", kTitleRects[0], kFrameColour);
+    Add(pkRoot, "WinTitle02", kTitleRects[1], kFrameColour);
+    char acName[32];
+    for (int t = 0; t < 3; ++t)
+    {
+        std::snprintf(acName, sizeof(acName), "Shape_Tab%02d_On", t + 1);
+        Add(pkRoot, acName, kTabRects[t], kButtonColour);
+        std::snprintf(acName, sizeof(acName), "Shape_Tab%02d_Off", t + 1);
+        Add(pkRoot, acName, kTabRects[t], kTabOffColour);
+        std::snprintf(acName, sizeof(acName), "Color_Tab%02d_On", t + 1);
+        Add(pkRoot, acName, kColorTabRects[t], kButtonColour);
+        std::snprintf(acName, sizeof(acName), "Color_Tab%02d_Off", t + 1);
+        Add(pkRoot, acName, kColorTabRects[t], kTabOffColour);
+    }
+    for (const char* pcState : {"Nor", "Click", "Over", "Off"})
+    {
+        std::snprintf(acName, sizeof(acName), "Shape_Tab04_%s", pcState);
+        Add(pkRoot, acName, kTabRects[3], kCloseColour);
+    }
+    for (int n = 1; n <= 25; ++n)
+    {
+        const int32_t aiSlot[4] = {kSlotX0 + ((n - 1) % 5) * kSlotStepX, kSlotY0 + ((n - 1) / 5) * kSlotStepY, kSlotSize,
+                                   kSlotSize};
+        std::snprintf(acName, sizeof(acName), "IconSlot%02d", n);
+        Add(pkRoot, acName, aiSlot, kSlotColour);
+    }
+    Add(pkRoot, "TextBox", kListRect, kListColour);
+    Add(pkRoot, "ColumnBarNor", kRowRect, kRowColour);
+    Add(pkRoot, "ColumnBarClick", kRowRect, kRowChosenColour);
+    Add(pkRoot, "ColumnBarOver", kRowRect, kRowOverColour);
+    const int32_t aiColumn[4] = {kRowRect[0] + 6, kRowRect[1], kRowRect[2] - 12, kRowRect[3]};
+    Add(pkRoot, "Column01", aiColumn, kRowColour);
+    return Save(kPath, pkRoot);
+}
+
+// An uncompressed 32-bit sheet of 32 x 32 cells, each of one colour.
+bool WriteColourSheet(const std::string& kPath)
+{
+    constexpr uint32_t kCell = 32;
+    const uint32_t uiW = kSheetColumns * kCell;
+    const uint32_t uiH = kSheetRows * kCell;
+    std::vector<uint8_t> kBytes(128 + size_t(uiW) * uiH * 4, 0);
+    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
+        for (int i = 0; i < 4; ++i)
+            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
+    };
+    std::memcpy(kBytes.data(), "DDS ", 4);
+    Put32(4, 124);
+    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
+    Put32(12, uiH);
+    Put32(16, uiW);
+    Put32(20, uiW * 4);
+    Put32(76, 32);
+    Put32(80, 0x41);  // RGB with alpha
+    Put32(88, 32);
+    Put32(92, 0x00FF0000);
+    Put32(96, 0x0000FF00);
+    Put32(100, 0x000000FF);
+    Put32(104, 0xFF000000);
+    Put32(108, 0x1000);
+    for (uint32_t y = 0; y < uiH; ++y)
+        for (uint32_t x = 0; x < uiW; ++x)
+        {
+            const uint8_t(&aucColour)[3] = kSheetColours[(y / kCell) * kSheetColumns + x / kCell];
+            Put32(128 + (size_t(y) * uiW + x) * 4,
+                  0xFF000000u | (uint32_t(aucColour[0]) << 16) | (uint32_t(aucColour[1]) << 8) | aucColour[2]);
+        }
+    return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+}
+} // namespace sample_hair_shop_scenes
+
+bool WriteSampleHairShopScenes(const std::string& kMenuFolder)
+{
+    std::string kFolder = kMenuFolder;
+    if (!kFolder.empty() && kFolder.back() != '/')
+        kFolder += '/';
+    const std::string kShop = kFolder + "shop/";
+    const std::string kIcons = kFolder + "Icon/";
+    if (!os::CreateDirectories(kShop.c_str()) || !os::CreateDirectories(kIcons.c_str()))
+        return false;
+    namespace files = sample_hair_shop_scenes;
+    return files::WritePanel(kShop + "ShopPanel.nif") && files::WriteStyleWindow(kShop + "HairShopWin.nif") &&
+           files::WriteColourSheet(kIcons + "HairColor.dds");
+}
