@@ -2,7 +2,11 @@
 
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
@@ -32,6 +36,57 @@ void Add(NiNode* pkRoot, const char* pcName, const int32_t (&aiPlace)[4], const 
     pkRoot->AttachChild(SampleUiPanelRect(pcName, aiPlace, aucColour).get());
 }
 
+// One texture for a whole scene: a row of texels, one per colour. A window's image takes its
+// normal node's texture for every state, so the states of one control differ only when their
+// nodes point into one shared texture: each rectangle samples the centre of its colour's texel.
+class Palette
+{
+public:
+    explicit Palette(std::initializer_list<const uint8_t*> kColours) : m_kColours(kColours)
+    {
+        const uint32_t uiCount = static_cast<uint32_t>(m_kColours.size());
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(uiCount, 1, PixelFormatDesc::RGBA32));
+        uint8_t* pucPixel = spPixels->GetPixels();
+        for (uint32_t i = 0; i < uiCount; ++i)
+        {
+            std::memcpy(pucPixel + i * 4, m_kColours[i], 3);
+            pucPixel[i * 4 + 3] = 255;
+        }
+        NiTextureFormatPrefs kPrefs;
+        kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+        kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+        kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+        m_spTexturing = new NiTexturingProperty();
+        m_spTexturing->SetBaseTexture(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs).get());
+    }
+
+    void Add(NiNode* pkRoot, const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3]) const
+    {
+        uint32_t uiIndex = 0;
+        while (uiIndex + 1 < m_kColours.size() && m_kColours[uiIndex] != aucColour)
+            ++uiIndex;
+        const float fU = (static_cast<float>(uiIndex) + 0.5f) / static_cast<float>(m_kColours.size());
+        const float x0 = static_cast<float>(aiPlace[0]);
+        const float y0 = static_cast<float>(aiPlace[1]);
+        const float x1 = x0 + static_cast<float>(aiPlace[2]);
+        const float y1 = y0 + static_cast<float>(aiPlace[3]);
+        const NiColorRGBA kColour(aucColour[0] / 255.0f, aucColour[1] / 255.0f, aucColour[2] / 255.0f, 1.0f);
+        auto* pkV = new NiPoint3[4]{NiPoint3(x0, y0, 0), NiPoint3(x1, y0, 0), NiPoint3(x1, y1, 0), NiPoint3(x0, y1, 0)};
+        auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+        auto* pkUV = new NiFloatPair[4]{NiFloatPair{fU, 0.5f}, NiFloatPair{fU, 0.5f}, NiFloatPair{fU, 0.5f},
+                                        NiFloatPair{fU, 0.5f}};
+        auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+        NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
+        spShape->SetName(pcName);
+        spShape->AttachProperty(m_spTexturing.get());
+        pkRoot->AttachChild(spShape.get());
+    }
+
+private:
+    std::vector<const uint8_t*> m_kColours;
+    NiRefPtr<NiTexturingProperty> m_spTexturing;
+};
+
 bool Save(const std::string& kPath, NiNode* pkRoot)
 {
     NiObjectStream kStream;
@@ -59,6 +114,11 @@ bool WriteStyleWindow(const std::string& kPath)
 {
     NiRefPtr<NiNode> spRoot = Root("HairShopWin");
     NiNode* pkRoot = spRoot.get();
+    const Palette kPalette({kFrameColour, kListColour, kGridColour, kButtonColour, kTabOffColour, kCloseColour,
+                            kSlotColour, kRowColour, kRowChosenColour, kRowOverColour});
+    auto Add = [&kPalette](NiNode* pkTo, const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3]) {
+        kPalette.Add(pkTo, pcName, aiPlace, aucColour);
+    };
     Add(pkRoot, "Panel01", kStyleRect, kFrameColour);
     Add(pkRoot, "Panel02", kListRect, kListColour);
     Add(pkRoot, "Panel03", kGridRect, kGridColour);

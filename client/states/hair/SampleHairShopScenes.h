@@ -27,9 +27,9 @@ constexpr int32_t kTabRects[4][4] = {{10, 30, 70, 26}, {84, 30, 70, 26}, {158, 3
 constexpr int32_t kColorTabRects[3][4] = {{10, 254, 70, 22}, {84, 254, 70, 22}, {158, 254, 70, 22}};
 // Colour slot n (1-25) at column (n-1) % 5, row (n-1) / 5.
 constexpr int32_t kSlotX0 = 20;
-constexpr int32_t kSlotY0 = 284;
+constexpr int32_t kSlotY0 = 282;
 constexpr int32_t kSlotStepX = 52;
-constexpr int32_t kSlotStepY = 34;
+constexpr int32_t kSlotStepY = 35;
 constexpr int32_t kSlotSize = 34;
 constexpr int32_t kRowRect[4] = {14, 64, 272, 24};
 constexpr uint8_t kFrameColour[3] = {48, 40, 64};

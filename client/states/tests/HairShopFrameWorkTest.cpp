@@ -4,7 +4,10 @@
 // the preview assembled on the shop's background and drawn, the coupon answer (a refused list
 // changes nothing), trying a hair, the purchase paid with the first coupon in hand upward (the
 // coupon used loses one), the purchase results' boxes, leaving sent once and the avatar list
-// switching to character selection.
+// switching to character selection. Then the shop's windows, made on entry by their class names:
+// the panel's buy lock and its leave and revert buttons, the turn buttons, the style window's click
+// filter, topics, grade tabs, style rows and colour buttons reaching the state, and the windows
+// drawn over the preview.
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -14,15 +17,24 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/create/SampleCharCreateScene.h"
 #include "client/states/hair/HairShopFrameWork.h"
+#include "client/states/hair/HairShopWindows.h"
+#include "client/states/hair/SampleHairShopScenes.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PgWinBut.h"
+#include "client/ui/SlideListWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace hair_shop_test
 {
@@ -107,6 +119,10 @@ protected:
         SetUiFontSource(&FrontEndUiFontOf);
         ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
         ASSERT_TRUE(WriteSampleCharCreateFiles(GetResMenuPath()));
+        ASSERT_TRUE(WriteSampleHairShopScenes(GetResMenuPath()));
+        ClockMs() = 10000;
+        SetHairShopClock(&NowMs);
+        ResetHairShopClickFilter();
         ASSERT_TRUE(NetworkManager::Instance().Init());
         PlayerCharData::Get().Reset();
         PgFrameWorkManager::Instance().Reset();
@@ -133,6 +149,8 @@ protected:
     }
     void TearDown() override
     {
+        SetHairShopClock(nullptr);
+        ResetHairShopClickFilter();
         PgFrameWorkManager::Instance().Reset();
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
@@ -199,6 +217,13 @@ protected:
                 pkFront = pkBox;
         return pkFront;
     }
+
+    static uint32_t& ClockMs()
+    {
+        static uint32_t s_uiMs = 0;
+        return s_uiMs;
+    }
+    static uint32_t NowMs() { return ClockMs(); }
 
     static constexpr uint32_t kW = 640;
     static constexpr uint32_t kH = 480;
@@ -378,5 +403,431 @@ TEST_F(HairShopGLTest, AGenderChangeIsPaidWithItsOwnCouponAfterASecondConfirmati
     pkState->ConfirmPurchase();
     ASSERT_EQ(BoxCount(), 1u);
     EXPECT_EQ(FrontBox()->GetKind(), 1u) << "nothing changed";
+}
+
+// ---- The windows ---------------------------------------------------------------------------------------
+
+TEST_F(HairShopGLTest, TheWindowsAreMadeByClassNameOnEntryPlacedAndDestroyedOnLeaving)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    CHairShopOkCancelWin* pkPanel = pkState->GetPanelWin();
+    HairShopViewCtrlWin* pkTurn = pkState->GetTurnWin();
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_NE(pkTurn, nullptr);
+    ASSERT_NE(pkStyle, nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (PgWin* pkWin : {static_cast<PgWin*>(pkPanel), static_cast<PgWin*>(pkTurn), static_cast<PgWin*>(pkStyle)})
+        EXPECT_TRUE(kUi.IsOpen(pkWin));
+    EXPECT_STREQ(pkPanel->GetName(), "CHairShopOkCancelWin");
+    EXPECT_STREQ(pkStyle->GetName(), "HairShopWin");
+    EXPECT_STREQ(pkTurn->GetName(), "HairShopViewCtrlWin");
+    // The panel: x by the screen's width, its bottom 4 pixels below the screen's.
+    struct
+    {
+        uint32_t uiWidth;
+        int32_t iX;
+    } akPlaces[] = {{1024, -64}, {800, -274}, {640, 0}, {1280, 0}};
+    for (const auto& k : akPlaces)
+        EXPECT_EQ(CHairShopOkCancelWin::PlaceX(k.uiWidth), k.iX) << k.uiWidth;
+    EXPECT_EQ(pkPanel->GetX(), 0);
+    EXPECT_EQ(pkPanel->GetY(), int32_t(kH) - SampleHairShop::kPanelRect[3] + 4);
+    EXPECT_FALSE(pkPanel->IsMovable());
+    // The buy, leave and revert buttons at their nodes' places inside the frame.
+    EXPECT_EQ(pkPanel->GetButton(CHairShopOkCancelWin::CMD_REVERT)->GetX(), SampleHairShop::kPanelButtonRects[2][0]);
+    EXPECT_EQ(pkPanel->GetButton(CHairShopOkCancelWin::CMD_BUY)->GetY(), SampleHairShop::kPanelButtonRects[0][1]);
+    // The turn window as wide as its two buttons reach (40 + 160 apart + 40).
+    EXPECT_EQ(pkTurn->GetWidth(), 240);
+    EXPECT_EQ(pkTurn->GetRightButton()->GetX(), 200);
+    // The style window: its colour buttons one pixel inside their slots.
+    EXPECT_EQ(pkStyle->GetColorButton(6)->GetX(), SampleHairShop::kSlotX0 + SampleHairShop::kSlotStepX + 1);
+    EXPECT_EQ(pkStyle->GetColorButton(6)->GetY(), SampleHairShop::kSlotY0 + SampleHairShop::kSlotStepY + 1);
+    EXPECT_EQ(pkStyle->GetColorButton(24)->GetX(), SampleHairShop::kSlotX0 + 4 * SampleHairShop::kSlotStepX + 1);
+    EXPECT_EQ(pkStyle->GetColorButton(6)->GetWidth(), 32);
+
+    // Leaving destroys the three windows.
+    Answer(3, 20, {0x34, 0x12, 0});
+    ASSERT_TRUE(IsActive(kCharSelectFrameWork));
+    for (PgWin* pkWin : {static_cast<PgWin*>(pkPanel), static_cast<PgWin*>(pkTurn), static_cast<PgWin*>(pkStyle)})
+        EXPECT_FALSE(kUi.IsAlive(pkWin));
+    EXPECT_EQ(pkState->GetPanelWin(), nullptr);
+    EXPECT_EQ(pkState->GetStyleWin(), nullptr);
+}
+
+TEST_F(HairShopGLTest, TheWindowsBuildOnlyWithTheirFilesAndForAHairShopOwner)
+{
+    // No owner that is a hair shop: no window.
+    EXPECT_EQ(CreateRegisteredGameWindow("HairShopWin", nullptr, 0), nullptr);
+    PgFrameWork kOther;
+    EXPECT_EQ(CreateRegisteredGameWindow("CHairShopOkCancelWin", &kOther, 0), nullptr);
+    // A scene file missing: that window's build fails and it is not kept alive.
+    ASSERT_TRUE(os::DeleteFileA(MakePath(GetResMenuPath(), "shop\\HairShopWin.nif")));
+    const size_t uiLive = UiWindowManager::Get().GetLiveCount();
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    EXPECT_EQ(pkState->GetStyleWin(), nullptr);
+    EXPECT_NE(pkState->GetPanelWin(), nullptr);
+    EXPECT_NE(pkState->GetTurnWin(), nullptr);
+    EXPECT_GT(UiWindowManager::Get().GetLiveCount(), uiLive);
+    // Revert without a style window still works.
+    pkState->SetHair(7);
+    pkState->Revert();
+    EXPECT_EQ(pkState->GetShape()[1], 0);
+}
+
+TEST_F(HairShopGLTest, ThePanelLocksBuyForASecondAndLeavesAndRevertsThroughTheState)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    ASSERT_EQ(Sent(pkState, 1).size(), 1u);
+    CHairShopOkCancelWin* pkPanel = pkState->GetPanelWin();
+    ASSERT_NE(pkPanel, nullptr);
+    PgWinBut* pkBuy = pkPanel->GetButton(CHairShopOkCancelWin::CMD_BUY);
+    Answer(4, 125, CouponList(4736, {{1003, 2}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}));
+    pkState->SetHairColor(1);
+
+    // Buy: the price's box, the button disabled; a second press within the second does nothing.
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_BUY, 0);
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(FrontBox()->GetKind(), 2u);
+    EXPECT_FALSE(pkBuy->IsEnabled());
+    FrontBox()->TakeResult(MessageWin::RESULT_SECOND);
+    Frame();
+    ASSERT_EQ(BoxCount(), 0u);
+    ClockMs() += 500;
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_BUY, 0);
+    EXPECT_EQ(BoxCount(), 0u) << "a press inside the lock";
+    // Exactly a second later the lock holds; one millisecond more releases it.
+    ClockMs() += 500;
+    Frame();
+    EXPECT_TRUE(pkPanel->IsBuyLocked());
+    EXPECT_FALSE(pkBuy->IsEnabled());
+    ClockMs() += 1;
+    Frame();
+    EXPECT_FALSE(pkPanel->IsBuyLocked());
+    EXPECT_TRUE(pkBuy->IsEnabled());
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_BUY, 0);
+    ASSERT_EQ(BoxCount(), 1u);
+    // Yes: the purchase request with the tried colour.
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    auto kFrames = Sent(pkState, 2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{120, 4 << 2, 0x85, 0, 1, 0}));
+    Answer(4, 121, {0x80, 0x12});
+    FrontBox()->TakeResult(MessageWin::RESULT_FIRST);
+    Frame();
+
+    // Revert: the look goes back to the (now paid) start and the style window comes to the front.
+    pkState->SetHairColor(2);
+    UiWindowManager::Get().BringToFront(pkPanel);
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_REVERT, 0);
+    EXPECT_EQ(pkState->GetShape()[2], 1);
+    EXPECT_EQ(UiWindowManager::Get().GetFrontWindow(), pkState->GetStyleWin());
+
+    // Leave, twice: one 3/31.
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_LEAVE, 0);
+    pkPanel->OnEvent5(CHairShopOkCancelWin::CMD_LEAVE, 0);
+    EXPECT_TRUE(pkState->IsLeaveSent());
+    kFrames = Sent(pkState, 4);
+    ASSERT_EQ(kFrames.size(), 3u);
+    EXPECT_EQ(kFrames[2], (std::vector<uint8_t>{31, 3 << 2, 0}));
+}
+
+TEST_F(HairShopGLTest, TheTurnButtonsToggleTheTurningInTheirDirection)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    HairShopViewCtrlWin* pkTurn = pkState->GetTurnWin();
+    ASSERT_NE(pkTurn, nullptr);
+    struct
+    {
+        uintptr_t uiCommand;
+        bool bTurning;
+        bool bLeft;
+    } akSteps[] = {{HairShopViewCtrlWin::CMD_TURN_LEFT, true, true},
+                   {HairShopViewCtrlWin::CMD_TURN_LEFT, false, true},
+                   {HairShopViewCtrlWin::CMD_TURN_RIGHT, true, false},
+                   {HairShopViewCtrlWin::CMD_TURN_LEFT, false, true},
+                   {9, false, true}};
+    for (const auto& k : akSteps)
+    {
+        pkTurn->OnEvent5(k.uiCommand, 0);
+        EXPECT_EQ(pkState->IsTurning(), k.bTurning) << k.uiCommand;
+        EXPECT_EQ(pkState->IsTurnLeft(), k.bLeft) << k.uiCommand;
+    }
+    // A notice posted to the window reaches it in the frame's event step.
+    PostUiNotify(pkTurn, HairShopViewCtrlWin::CMD_TURN_RIGHT, 0);
+    Frame();
+    EXPECT_TRUE(pkState->IsTurning());
+    EXPECT_FALSE(pkState->IsTurnLeft());
+}
+
+TEST_F(HairShopGLTest, TheStyleWindowsClicksPassOneFilterOfHalfASecond)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkStyle, nullptr);
+    Frame();
+    ASSERT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_NONE);
+    // t 0: handled; t 200: dropped; t 600: handled and the filter cleared; t 601: handled.
+    struct
+    {
+        uint32_t uiAtMs;
+        uintptr_t uiCommand;
+        uint8_t ucPending;
+    } akClicks[] = {{0, HairShopWin::CMD_TOPIC_FACE, HairShopWin::TOPIC_FACE},
+                    {200, HairShopWin::CMD_TOPIC_HAIR, HairShopWin::TOPIC_FACE},
+                    {600, HairShopWin::CMD_TOPIC_HAIR, HairShopWin::TOPIC_HAIR},
+                    {601, HairShopWin::CMD_TOPIC_GENDER, HairShopWin::TOPIC_GENDER},
+                    {700, HairShopWin::CMD_TOPIC_HAIR, HairShopWin::TOPIC_GENDER}};
+    const uint32_t uiStart = ClockMs();
+    for (const auto& k : akClicks)
+    {
+        ClockMs() = uiStart + k.uiAtMs;
+        pkStyle->OnEvent5(k.uiCommand, 0);
+        EXPECT_EQ(pkStyle->GetPendingTopic(), k.ucPending) << "click at " << k.uiAtMs;
+    }
+}
+
+TEST_F(HairShopGLTest, TopicsGradeTabsAndStyleRowsReachTheState)
+{
+    // Hairs for class line 1 of both genders: 0 (grade 0), 3 (grade 1), 9 (grade 5); faces of
+    // grades 0 and 4.
+    DataTableWriter kHair(HairInfoTable::kLayoutId);
+    for (const auto& [ucId, pcName, ucGrade] : {std::tuple<uint8_t, const char*, uint8_t>{0, "Short", 0},
+                                                {3, "Curl", 1}, {9, "Crest", 5}})
+        kHair.AddRow(TableRowBuilder().PutU8(ucId).PutZeros(32).PutText(pcName, 32).PutU8(ucGrade).PutU32(3).PutU32(3)
+                         .PutU32(3).PutU32(1).PutU8(1).PutText("Hair01", 32).PutText("-", 32));
+    ASSERT_TRUE(kHair.WriteFile(m_kFolder.Path("HairInfo.qzt").c_str()));
+    ASSERT_TRUE(HairInfoTable::Load(m_kFolder.Path("HairInfo.qzt").c_str()));
+    DataTableWriter kFaces(FaceInfoTable::kLayoutId);
+    for (const auto& [pcName, ucGrade] : {std::pair<const char*, uint8_t>{"Plain", 0}, {"Scar", 4}})
+        kFaces.AddRow(TableRowBuilder().PutU8(0).PutText(pcName, 32).PutU8(ucGrade).PutZeros(16));
+    ASSERT_TRUE(kFaces.WriteFile(m_kFolder.Path("FaceInfo.qzt").c_str()));
+    ASSERT_TRUE(FaceInfoTable::Load(m_kFolder.Path("FaceInfo.qzt").c_str()));
+
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkStyle, nullptr);
+    SlideListWin* pkList = pkStyle->GetStyleList();
+    ASSERT_NE(pkList, nullptr);
+    auto Click = [&](uintptr_t uiCommand, uintptr_t uiArg = 0) {
+        ClockMs() += 1000;  // past the click filter
+        pkStyle->OnEvent5(uiCommand, uiArg);
+        ClockMs() += 1000;
+        Frame();
+    };
+    auto Rows = [&] {
+        std::vector<std::pair<std::string, uint32_t>> kRows;
+        for (uint32_t r = 0; r < pkList->GetRowCount(); ++r)
+        {
+            uint32_t uiValue = 0;
+            pkList->GetRowData(r, uiValue);
+            kRows.emplace_back(pkList->GetCellText(r, 0), uiValue);
+        }
+        return kRows;
+    };
+    using Rowset = std::vector<std::pair<std::string, uint32_t>>;
+    Frame();
+    // No topic: the topic buttons shown, the grade tabs hidden, no rows; the close button does nothing.
+    for (uint32_t t = 0; t < HairShopWin::kTabCount; ++t)
+    {
+        EXPECT_TRUE(pkStyle->GetTopicButton(t)->IsVisible()) << t;
+        EXPECT_TRUE(pkStyle->GetTopicButton(t)->IsEnabled()) << t;
+        EXPECT_FALSE(pkStyle->GetGradeTab(t)->IsVisible()) << t;
+    }
+    EXPECT_TRUE(pkStyle->GetCloseButton()->IsVisible());
+    EXPECT_EQ(pkList->GetRowCount(), 0u);
+    Click(HairShopWin::CMD_CLOSE);
+    EXPECT_EQ(pkStyle->GetPendingTopic(), HairShopWin::TOPIC_NO_CHANGE);
+
+    // Hair: grade tab 0 (grades 0-1) chosen at once; tab 2 lists grade 5.
+    Click(HairShopWin::CMD_TOPIC_HAIR);
+    EXPECT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_HAIR);
+    EXPECT_FALSE(pkStyle->GetTopicButton(0)->IsVisible());
+    EXPECT_TRUE(pkStyle->GetGradeTab(2)->IsVisible());
+    EXPECT_TRUE(pkStyle->GetGradeTab(0)->IsSelected());
+    EXPECT_EQ(Rows(), (Rowset{{"Short", 0}, {"Curl", 3}}));
+    Click(HairShopWin::CMD_GRADE_TAB2);
+    EXPECT_TRUE(pkStyle->GetGradeTab(2)->IsSelected());
+    EXPECT_FALSE(pkStyle->GetGradeTab(0)->IsSelected());
+    EXPECT_EQ(Rows(), (Rowset{{"Crest", 9}}));
+    Click(HairShopWin::CMD_GRADE_TAB1);
+    EXPECT_TRUE(Rows().empty());
+    // A chosen row tries that hair; none chosen does nothing.
+    Click(HairShopWin::CMD_STYLE_ROW);
+    EXPECT_EQ(pkState->GetShape()[1], 0);
+    Click(HairShopWin::CMD_GRADE_TAB2);
+    ASSERT_TRUE(pkList->SelectRow(0));
+    Click(HairShopWin::CMD_STYLE_ROW);
+    EXPECT_EQ(pkState->GetShape()[1], 9);
+
+    // Close: back to the topic buttons at the next update.
+    Click(HairShopWin::CMD_CLOSE);
+    EXPECT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_NONE);
+    EXPECT_TRUE(pkStyle->GetTopicButton(1)->IsVisible());
+    EXPECT_EQ(pkList->GetRowCount(), 0u);
+
+    // Face: tab 1 (grade 4) lists the scar by its row position.
+    Click(HairShopWin::CMD_TOPIC_FACE);
+    EXPECT_EQ(Rows(), (Rowset{{"Plain", 0}}));
+    Click(HairShopWin::CMD_GRADE_TAB1);
+    EXPECT_EQ(Rows(), (Rowset{{"Scar", 1}}));
+    ASSERT_TRUE(pkList->SelectRow(0));
+    Click(HairShopWin::CMD_STYLE_ROW);
+    EXPECT_EQ(pkState->GetShape()[3], 1);
+    Click(HairShopWin::CMD_CLOSE);
+
+    // Gender: the two rows whatever the tab; no tabs shown; choosing the other row changes the bit.
+    Click(HairShopWin::CMD_TOPIC_GENDER);
+    EXPECT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_GENDER);
+    for (uint32_t t = 0; t < HairShopWin::kTabCount; ++t)
+        EXPECT_FALSE(pkStyle->GetGradeTab(t)->IsVisible()) << t;
+    ASSERT_EQ(pkList->GetRowCount(), 2u);
+    EXPECT_EQ(Rows()[0].second, 1u);
+    EXPECT_EQ(Rows()[1].second, 0u);
+    Click(HairShopWin::CMD_GRADE_TAB2);
+    EXPECT_EQ(pkList->GetRowCount(), 2u);
+    ASSERT_TRUE(pkList->SelectRow(1));
+    Click(HairShopWin::CMD_STYLE_ROW);
+    EXPECT_EQ(pkState->GetShape()[0], 0x05) << "female";
+}
+
+TEST_F(HairShopGLTest, TheColourButtonsShowTheTabsColoursAndTryTheClickedOne)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkStyle, nullptr);
+    // The sample colours: Black (grade 0), Auburn (1), Silver (4). Tab 0 holds the first two.
+    EXPECT_TRUE(pkStyle->GetColorTab(0)->IsSelected());
+    struct
+    {
+        uint32_t uiTab;
+        std::vector<uint8_t> kColours;
+    } akTabs[] = {{0, {0, 1}}, {1, {2}}, {2, {}}};
+    for (const auto& k : akTabs)
+    {
+        pkStyle->ChooseColorTab(k.uiTab);
+        EXPECT_TRUE(pkStyle->GetColorTab(k.uiTab)->IsSelected());
+        for (uint32_t i = 0; i < HairShopWin::kColorButtonCount; ++i)
+        {
+            HairColorBut* pkButton = pkStyle->GetColorButton(i);
+            const bool bShown = i < k.kColours.size();
+            EXPECT_EQ(pkButton->GetColor(), bShown ? k.kColours[i] : HairColorBut::kNoColor) << k.uiTab << "/" << i;
+            EXPECT_EQ(pkButton->IsVisible(), bShown) << k.uiTab << "/" << i;
+            EXPECT_EQ(pkButton->IsEnabled(), bShown) << k.uiTab << "/" << i;
+        }
+    }
+    // A click on Silver's button (the first of tab 1) tries it on the preview's shape.
+    pkStyle->ChooseColorTab(1);
+    pkStyle->GetColorButton(0)->OnClick();
+    Frame();
+    EXPECT_EQ(pkState->GetShape()[2], 2);
+    // A button without a colour sends nothing.
+    pkStyle->ChooseColorTab(0);
+    pkStyle->GetColorButton(5)->OnClick();
+    ClockMs() += 1000;
+    Frame();
+    EXPECT_EQ(pkState->GetShape()[2], 2);
+    // The tooltip names the colour.
+    PgWin* pkTip = CreatePgWin(0, 0, 10, 10, nullptr, "Tip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    pkStyle->GetColorButton(1)->SetTooltipWindow(pkTip);
+    pkStyle->GetColorButton(1)->ShowTooltip();
+    EXPECT_STREQ(pkStyle->GetColorButton(1)->GetTooltipText(), "Auburn");
+
+    // Thirty colours of grade 0: the first 25 are shown.
+    DataTableWriter kColours(HairColorInfoTable::kLayoutId);
+    for (int i = 0; i < 30; ++i)
+        kColours.AddRow(TableRowBuilder().PutU8(uint8_t(i)).PutZeros(15).PutText("Colour", 45).PutU8(0));
+    ASSERT_TRUE(kColours.WriteFile(m_kFolder.Path("HairColorInfo.qzt").c_str()));
+    ASSERT_TRUE(HairColorInfoTable::Load(m_kFolder.Path("HairColorInfo.qzt").c_str()));
+    pkStyle->ChooseColorTab(0);
+    for (uint32_t i = 0; i < HairShopWin::kColorButtonCount; ++i)
+    {
+        EXPECT_EQ(pkStyle->GetColorButton(i)->GetColor(), i) << i;
+        EXPECT_TRUE(pkStyle->GetColorButton(i)->IsVisible()) << i;
+    }
+}
+
+TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    CHairShopOkCancelWin* pkPanel = pkState->GetPanelWin();
+    ASSERT_NE(pkStyle, nullptr);
+    ASSERT_NE(pkPanel, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_TRUE(m_spGL->BeginFrame());
+    ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    PgFrameWorkManager::Instance().Draw();
+    ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(m_spGL->EndFrame());
+    ASSERT_TRUE(m_spGL->DisplayFrame());
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
+    ASSERT_EQ(kPixels.size(), size_t(kW) * kH);
+    auto At = [&](int32_t iX, int32_t iY) { return kPixels[size_t(iY) * kW + size_t(iX)] & 0xFFFFFFu; };
+    auto Rgb = [](const uint8_t(&auc)[3]) { return (uint32_t(auc[0]) << 16) | (uint32_t(auc[1]) << 8) | auc[2]; };
+    const int32_t iSX = pkStyle->GetX();
+    const int32_t iSY = pkStyle->GetY();
+    ASSERT_GE(iSY, 0);
+    const int32_t kSlotX = SampleHairShop::kSlotX0;
+    const int32_t kSlotY = SampleHairShop::kSlotY0;
+    const int32_t kStepX = SampleHairShop::kSlotStepX;
+    ASSERT_LE(iSX + SampleHairShop::kStyleRect[2], int32_t(kW));
+    struct
+    {
+        const char* pcWhat;
+        int32_t iX;
+        int32_t iY;
+        uint32_t uiRgb;
+    } akChecks[] = {
+        {"the style frame", iSX + 3, iSY + 240, Rgb(SampleHairShop::kFrameColour)},
+        {"the hair topic button", iSX + 12, iSY + 32, Rgb(SampleHairShop::kButtonColour)},
+        {"the close button", iSX + 286, iSY + 54, Rgb(SampleHairShop::kCloseColour)},
+        {"the style list", iSX + 20, iSY + 220, Rgb(SampleHairShop::kListColour)},
+        {"colour button 0 (black)", iSX + kSlotX + 3, iSY + kSlotY + 3, Rgb(SampleHairShop::kSheetColours[0])},
+        {"colour button 1 (auburn)", iSX + kSlotX + kStepX + 20, iSY + kSlotY + 20, Rgb(SampleHairShop::kSheetColours[1])},
+        {"colour slot 3, empty", iSX + kSlotX + 2 * kStepX + 20, iSY + kSlotY + 20, Rgb(SampleHairShop::kSlotColour)},
+        {"colour tab 0, selected", iSX + 12, iSY + 256, Rgb(SampleHairShop::kButtonColour)},
+        {"colour tab 1", iSX + 86, iSY + 256, Rgb(SampleHairShop::kTabOffColour)},
+        {"the panel", 3, int32_t(kH) - 60, Rgb(SampleHairShop::kFrameColour)},
+        {"the revert button", 95, int32_t(kH) - 128 + 4 + 50, Rgb(SampleHairShop::kButtonColour)},
+    };
+    for (const auto& k : akChecks)
+        EXPECT_EQ(At(k.iX, k.iY), k.uiRgb) << k.pcWhat << " at " << k.iX << "," << k.iY;
+    // The preview is still drawn beside the windows.
+    const uint32_t uiBackdrop = Rgb(SampleCharCreate::kBackdropColour);
+    const NiPoint3 kBody = pkState->GetAvatarNode()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 8.0f, 0.0f));
+    float fX = 0.0f, fY = 0.0f;
+    ASSERT_TRUE(pkState->GetSceneCamera()->WorldToScreen(kBody, fX, fY, 0.0f));
+    const int32_t iBodyX = static_cast<int32_t>(fX * kW);
+    const int32_t iBodyY = static_cast<int32_t>((1.0f - fY) * kH);
+    ASSERT_LT(iBodyX, iSX) << "the figure stands left of the style window";
+    EXPECT_NE(At(iBodyX, iBodyY), uiBackdrop);
+    EXPECT_NE(At(iBodyX, iBodyY), Rgb(SampleHairShop::kButtonColour)) << "a turn button over the figure";
+    if (const char* pcDump = std::getenv("HAIR_SHOP_FRAME_DUMP"))
+    {
+        // A plain PPM of the frame, to look at.
+        std::string kPpm = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+        for (uint32_t y = 0; y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x)
+            {
+                const uint32_t uiPixel = At(int32_t(x), int32_t(y));
+                kPpm.push_back(char((uiPixel >> 16) & 0xFF));
+                kPpm.push_back(char((uiPixel >> 8) & 0xFF));
+                kPpm.push_back(char(uiPixel & 0xFF));
+            }
+        os::WriteWholeFile(pcDump, kPpm.data(), kPpm.size());
+    }
+    EXPECT_EQ(At(5, 5), uiBackdrop);
 }
 } // namespace hair_shop_test
