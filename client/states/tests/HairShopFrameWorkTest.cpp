@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(m_kCharacters.Ready()) << m_kCharacters.Describe();
         d3d9::SetDirect3DCreateFunction(nullptr);
         NiDX9Renderer::ShutdownDirect3D();
-        m_spGL = NiDX9Renderer::Create(kW, kH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        m_spGL = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
         ASSERT_NE(m_spGL, nullptr) << NiDX9Renderer::GetLastErrorString();
         m_spGL->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
         UiWindowManager& kUi = UiWindowManager::Get();
@@ -225,8 +225,9 @@ protected:
     }
     static uint32_t NowMs() { return ClockMs(); }
 
-    static constexpr uint32_t kW = 640;
-    static constexpr uint32_t kH = 480;
+    // The frame's size (the road runs on the end-to-end bed's screen).
+    uint32_t m_uiW = 640;
+    uint32_t m_uiH = 480;
     static constexpr uint16_t kSeed = 0x0505;
     EngineStartupScope m_kEngine;
     SampleCharacterScope m_kCharacters;
@@ -269,18 +270,18 @@ TEST_F(HairShopGLTest, EntersWithItsPreviewAsksForCouponsAndDrawsThePreviewOnIts
     ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
     ASSERT_TRUE(m_spGL->EndFrame());
     ASSERT_TRUE(m_spGL->DisplayFrame());
-    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
-    ASSERT_EQ(kPixels.size(), size_t(kW) * kH);
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
+    ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
     const uint32_t uiBackdrop = (uint32_t(SampleCharCreate::kBackdropColour[0]) << 16) |
                                 (uint32_t(SampleCharCreate::kBackdropColour[1]) << 8) | SampleCharCreate::kBackdropColour[2];
-    EXPECT_EQ(kPixels[size_t(5) * kW + 5] & 0xFFFFFFu, uiBackdrop);
+    EXPECT_EQ(kPixels[size_t(5) * m_uiW + 5] & 0xFFFFFFu, uiBackdrop);
     const NiPoint3 kBody =
         pkState->GetAvatarNode()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 8.0f, 0.0f));
     float fX = 0.0f, fY = 0.0f;
     ASSERT_TRUE(pkState->GetSceneCamera()->WorldToScreen(kBody, fX, fY, 0.0f));
-    const size_t uiX = static_cast<size_t>(fX * kW);
-    const size_t uiY = static_cast<size_t>((1.0f - fY) * kH);
-    const uint32_t uiFigure = kPixels[uiY * kW + uiX] & 0xFFFFFFu;
+    const size_t uiX = static_cast<size_t>(fX * m_uiW);
+    const size_t uiY = static_cast<size_t>((1.0f - fY) * m_uiH);
+    const uint32_t uiFigure = kPixels[uiY * m_uiW + uiX] & 0xFFFFFFu;
     EXPECT_NE(uiFigure, uiBackdrop) << "the preview's body at " << uiX << "," << uiY;
     EXPECT_NE(uiFigure, 0u);
 }
@@ -432,7 +433,7 @@ TEST_F(HairShopGLTest, TheWindowsAreMadeByClassNameOnEntryPlacedAndDestroyedOnLe
     for (const auto& k : akPlaces)
         EXPECT_EQ(CHairShopOkCancelWin::PlaceX(k.uiWidth), k.iX) << k.uiWidth;
     EXPECT_EQ(pkPanel->GetX(), 0);
-    EXPECT_EQ(pkPanel->GetY(), int32_t(kH) - SampleHairShop::kPanelRect[3] + 4);
+    EXPECT_EQ(pkPanel->GetY(), int32_t(m_uiH) - SampleHairShop::kPanelRect[3] + 4);
     EXPECT_FALSE(pkPanel->IsMovable());
     // The buy, leave and revert buttons at their nodes' places inside the frame.
     EXPECT_EQ(pkPanel->GetButton(CHairShopOkCancelWin::CMD_REVERT)->GetX(), SampleHairShop::kPanelButtonRects[2][0]);
@@ -772,9 +773,9 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
     ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
     ASSERT_TRUE(m_spGL->EndFrame());
     ASSERT_TRUE(m_spGL->DisplayFrame());
-    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
-    ASSERT_EQ(kPixels.size(), size_t(kW) * kH);
-    auto At = [&](int32_t iX, int32_t iY) { return kPixels[size_t(iY) * kW + size_t(iX)] & 0xFFFFFFu; };
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
+    ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
+    auto At = [&](int32_t iX, int32_t iY) { return kPixels[size_t(iY) * m_uiW + size_t(iX)] & 0xFFFFFFu; };
     auto Rgb = [](const uint8_t(&auc)[3]) { return (uint32_t(auc[0]) << 16) | (uint32_t(auc[1]) << 8) | auc[2]; };
     const int32_t iSX = pkStyle->GetX();
     const int32_t iSY = pkStyle->GetY();
@@ -782,7 +783,7 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
     const int32_t kSlotX = SampleHairShop::kSlotX0;
     const int32_t kSlotY = SampleHairShop::kSlotY0;
     const int32_t kStepX = SampleHairShop::kSlotStepX;
-    ASSERT_LE(iSX + SampleHairShop::kStyleRect[2], int32_t(kW));
+    ASSERT_LE(iSX + SampleHairShop::kStyleRect[2], int32_t(m_uiW));
     struct
     {
         const char* pcWhat;
@@ -799,8 +800,8 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
         {"colour slot 3, empty", iSX + kSlotX + 2 * kStepX + 20, iSY + kSlotY + 20, Rgb(SampleHairShop::kSlotColour)},
         {"colour tab 0, selected", iSX + 12, iSY + 256, Rgb(SampleHairShop::kButtonColour)},
         {"colour tab 1", iSX + 86, iSY + 256, Rgb(SampleHairShop::kTabOffColour)},
-        {"the panel", 3, int32_t(kH) - 60, Rgb(SampleHairShop::kFrameColour)},
-        {"the revert button", 95, int32_t(kH) - 128 + 4 + 50, Rgb(SampleHairShop::kButtonColour)},
+        {"the panel", 3, int32_t(m_uiH) - 60, Rgb(SampleHairShop::kFrameColour)},
+        {"the revert button", 95, int32_t(m_uiH) - 128 + 4 + 50, Rgb(SampleHairShop::kButtonColour)},
     };
     for (const auto& k : akChecks)
         EXPECT_EQ(At(k.iX, k.iY), k.uiRgb) << k.pcWhat << " at " << k.iX << "," << k.iY;
@@ -809,17 +810,17 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
     const NiPoint3 kBody = pkState->GetAvatarNode()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 8.0f, 0.0f));
     float fX = 0.0f, fY = 0.0f;
     ASSERT_TRUE(pkState->GetSceneCamera()->WorldToScreen(kBody, fX, fY, 0.0f));
-    const int32_t iBodyX = static_cast<int32_t>(fX * kW);
-    const int32_t iBodyY = static_cast<int32_t>((1.0f - fY) * kH);
+    const int32_t iBodyX = static_cast<int32_t>(fX * m_uiW);
+    const int32_t iBodyY = static_cast<int32_t>((1.0f - fY) * m_uiH);
     ASSERT_LT(iBodyX, iSX) << "the figure stands left of the style window";
     EXPECT_NE(At(iBodyX, iBodyY), uiBackdrop);
     EXPECT_NE(At(iBodyX, iBodyY), Rgb(SampleHairShop::kButtonColour)) << "a turn button over the figure";
     if (const char* pcDump = std::getenv("HAIR_SHOP_FRAME_DUMP"))
     {
         // A plain PPM of the frame, to look at.
-        std::string kPpm = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
+        std::string kPpm = "P6\n" + std::to_string(m_uiW) + " " + std::to_string(m_uiH) + "\n255\n";
+        for (uint32_t y = 0; y < m_uiH; ++y)
+            for (uint32_t x = 0; x < m_uiW; ++x)
             {
                 const uint32_t uiPixel = At(int32_t(x), int32_t(y));
                 kPpm.push_back(char((uiPixel >> 16) & 0xFF));
@@ -829,5 +830,101 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
         os::WriteWholeFile(pcDump, kPpm.data(), kPpm.size());
     }
     EXPECT_EQ(At(5, 5), uiBackdrop);
+}
+// The shop as the player uses it, on a 1024 x 768 screen: the mouse device pressed and released over
+// frames on the windows' buttons.
+class HairShopRoadGLTest : public HairShopGLTest
+{
+protected:
+    HairShopRoadGLTest()
+    {
+        m_uiW = 1024;
+        m_uiH = 768;
+    }
+    void RunFrame()
+    {
+        UiWindowManager::Get().SetPointer(m_iPointerX, m_iPointerY);
+        Frame();
+        ASSERT_TRUE(m_spGL->BeginFrame());
+        ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        PgFrameWorkManager::Instance().Draw();
+        ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+        ASSERT_TRUE(m_spGL->EndFrame());
+        ASSERT_TRUE(m_spGL->DisplayFrame());
+        m_spMouse->SaveState();
+    }
+    // The pointer moves onto the window's centre, the button is down for three frames, then up; the
+    // clock then passes the style window's click filter.
+    void ClickCentre(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        UiRect kRect;
+        pkWin->GetScreenRect(kRect);
+        m_iPointerX = (kRect.m_iLeft + kRect.m_iRight) / 2;
+        m_iPointerY = (kRect.m_iTop + kRect.m_iBottom) / 2;
+        RunFrame();
+        m_spMouse->PressButton(0);
+        for (int i = 0; i < 3; ++i)
+            RunFrame();
+        m_spMouse->ClearButton(0);
+        for (int i = 0; i < 2; ++i)
+            RunFrame();
+        ClockMs() += 1000;
+    }
+    int32_t m_iPointerX = 0;
+    int32_t m_iPointerY = 0;
+};
+
+TEST_F(HairShopRoadGLTest, AColourChosenWithTheMouseIsBoughtAndLeavingReturnsToSelection)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    ASSERT_EQ(Sent(pkState, 1).size(), 1u);
+    Answer(4, 125, CouponList(4736, {{1003, 2}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}));
+    CHairShopOkCancelWin* pkPanel = pkState->GetPanelWin();
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_NE(pkStyle, nullptr);
+    // At 1024 pixels the panel stands 64 pixels left of the screen and its buttons are on it.
+    EXPECT_EQ(pkPanel->GetX(), -64);
+    for (uintptr_t b = 0; b < 3; ++b)
+    {
+        UiRect kRect;
+        pkPanel->GetButton(static_cast<CHairShopOkCancelWin::Command>(b))->GetScreenRect(kRect);
+        EXPECT_GE(kRect.m_iLeft, 0) << b;
+        EXPECT_LT(kRect.m_iRight, int32_t(m_uiW)) << b;
+    }
+
+    // The Auburn button, then the hair topic and its only style (the own hair: nothing changes).
+    ClickCentre(pkStyle->GetColorButton(1));
+    EXPECT_EQ(pkState->GetShape()[2], 1);
+    ClickCentre(pkStyle->GetTopicButton(0));
+    ASSERT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_HAIR);
+    ASSERT_EQ(pkStyle->GetStyleList()->GetRowCount(), 1u);
+    ClickCentre(pkStyle->GetStyleList()->GetRowButton(0));
+    EXPECT_EQ(pkStyle->GetStyleList()->GetSelectedRow(), 0);
+    EXPECT_EQ(pkState->GetShape()[1], 0);
+
+    // Buy: the price's box; its first button sends the look.
+    ClickCentre(pkPanel->GetButton(CHairShopOkCancelWin::CMD_BUY));
+    ASSERT_EQ(BoxCount(), 1u);
+    ASSERT_EQ(FrontBox()->GetKind(), 2u);
+    ClickCentre(FrontBox()->GetButton(0));
+    auto kFrames = Sent(pkState, 2);
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[1], (std::vector<uint8_t>{120, 4 << 2, 0x85, 0, 1, 0}));
+    Answer(4, 121, {0x80, 0x12});
+    EXPECT_EQ(pkState->GetCoupons()[0].usCount, 1);
+    ASSERT_EQ(BoxCount(), 1u);
+    ClickCentre(FrontBox()->GetButton(0));
+    EXPECT_EQ(BoxCount(), 0u);
+
+    // Leave: 3/31 with its zero byte; the avatar list switches to character selection.
+    ClickCentre(pkPanel->GetButton(CHairShopOkCancelWin::CMD_LEAVE));
+    kFrames = Sent(pkState, 3);
+    ASSERT_EQ(kFrames.size(), 3u);
+    EXPECT_EQ(kFrames[2], (std::vector<uint8_t>{31, 3 << 2, 0}));
+    Answer(3, 20, {0x34, 0x12, 0});
+    EXPECT_TRUE(IsActive(kCharSelectFrameWork));
 }
 } // namespace hair_shop_test
