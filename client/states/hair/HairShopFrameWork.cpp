@@ -42,6 +42,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hair_shop_detail
@@ -564,15 +565,18 @@ void CHairShopFrameWork::CreateWindows()
             rpkTooltip->SetEnabled(false);
         }
     }
-    m_pkPanelWin = dynamic_cast<CHairShopOkCancelWin*>(CreateRegisteredGameWindow("CHairShopOkCancelWin", this, 0));
-    if (m_pkPanelWin != nullptr)
-        kUi.OpenWindow(m_pkPanelWin);
-    m_pkTurnWin = dynamic_cast<HairShopViewCtrlWin*>(CreateRegisteredGameWindow("HairShopViewCtrlWin", this, 0));
-    if (m_pkTurnWin != nullptr)
-        kUi.OpenWindow(m_pkTurnWin);
-    m_pkStyleWin = dynamic_cast<HairShopWin*>(CreateRegisteredGameWindow("HairShopWin", this, 0));
-    if (m_pkStyleWin != nullptr)
-        kUi.OpenWindow(m_pkStyleWin);
+    // A window of the class name that is not of the expected class is not kept alive unseen.
+    auto Make = [&](auto*& rpkMember, const char* pcClass) {
+        PgWin* pkWin = CreateRegisteredGameWindow(pcClass, this, 0);
+        rpkMember = dynamic_cast<std::remove_reference_t<decltype(rpkMember)>>(pkWin);
+        if (rpkMember != nullptr)
+            kUi.OpenWindow(rpkMember);
+        else if (pkWin != nullptr)
+            kUi.DestroyWindow(pkWin);
+    };
+    Make(m_pkPanelWin, "CHairShopOkCancelWin");
+    Make(m_pkTurnWin, "HairShopViewCtrlWin");
+    Make(m_pkStyleWin, "HairShopWin");
 }
 
 void CHairShopFrameWork::DestroyWindows()

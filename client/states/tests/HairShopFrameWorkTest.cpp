@@ -477,6 +477,21 @@ TEST_F(HairShopGLTest, TheWindowsBuildOnlyWithTheirFilesAndForAHairShopOwner)
     EXPECT_EQ(pkState->GetShape()[1], 0);
 }
 
+TEST_F(HairShopGLTest, AWindowOfAnotherClassUnderTheStyleWindowsNameIsNotKept)
+{
+    PgWin* pkStranger = nullptr;
+    RegisterGameWindow("HairShopWin", [&pkStranger](PgEventSink*, int32_t) {
+        pkStranger = CreatePgWin(0, 0, 8, 8, nullptr, "Stranger", 0);
+        return pkStranger;
+    });
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    ASSERT_NE(pkStranger, nullptr);
+    EXPECT_EQ(pkState->GetStyleWin(), nullptr);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkStranger));
+    EXPECT_NE(pkState->GetPanelWin(), nullptr);
+}
+
 TEST_F(HairShopGLTest, ThePanelLocksBuyForASecondAndLeavesAndRevertsThroughTheState)
 {
     CHairShopFrameWork* pkState = Enter();
