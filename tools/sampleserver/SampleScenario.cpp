@@ -177,11 +177,23 @@ ScenarioAnswer SampleScenario::AnswerFor(size_t uiIndex) const
     return kLoginAnswers[uiIndex < kLoginAnswers.size() ? uiIndex : kLoginAnswers.size() - 1];
 }
 
-bool ParseCue(const std::vector<std::string>& kWords, ScenarioCue& rkOut, std::string& rkError)
+bool ParseCue(const std::vector<std::string>& kAllWords, ScenarioCue& rkOut, std::string& rkError)
 {
     ScenarioCue kCue;
     long lCode = 0;
-    if (kWords.size() >= 2 && Tenths(kWords[0], kCue.iTenths))
+    // "on_chat <word>" first: the seconds count from the zone's hearing that say line.
+    std::vector<std::string> kWords = kAllWords;
+    bool bAnchorOk = true;
+    if (!kWords.empty() && kWords[0] == "on_chat")
+    {
+        bAnchorOk = kWords.size() >= 2 && !kWords[1].empty() && kWords[1].size() <= 32;
+        if (bAnchorOk)
+        {
+            kCue.kOnChat = kWords[1];
+            kWords.erase(kWords.begin(), kWords.begin() + 2);
+        }
+    }
+    if (bAnchorOk && kWords.size() >= 2 && Tenths(kWords[0], kCue.iTenths))
     {
         if (kWords.size() == 2 && kWords[1] == "close")
         {
@@ -216,7 +228,8 @@ bool ParseCue(const std::vector<std::string>& kWords, ScenarioCue& rkOut, std::s
             return true;
         }
     }
-    rkError = "cue needs seconds 0..600 (one decimal at most), then close, link, system_message <code> or "
+    rkError = "cue needs [on_chat <word of 1..32 bytes>] seconds 0..600 (one decimal at most), then close, "
+              "link, system_message <code> or "
               "send <department 0..63>/<command 0..1023> [hexadecimal payload of at most 1024 bytes]";
     return false;
 }
@@ -446,7 +459,10 @@ std::string FormatScenario(const SampleScenario& kScenario)
          << " " << kScenario.kLinkMap << "\n";
     for (const ScenarioCue& kCue : kScenario.kCues)
     {
-        kOut << "cue " << kCue.iTenths / 10;
+        kOut << "cue ";
+        if (!kCue.kOnChat.empty())
+            kOut << "on_chat " << kCue.kOnChat << " ";
+        kOut << kCue.iTenths / 10;
         if (kCue.iTenths % 10 != 0)
             kOut << "." << kCue.iTenths % 10;
         switch (kCue.eKind)

@@ -36,6 +36,9 @@
 //   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
 //   cue 3 link                      its payload in hexadecimal, at most 1024 bytes) or the link
 //                                   record (6/10) that moves the game to the second zone
+//   cue on_chat onward 0.5 link     the same, its seconds counted from the zone's hearing a say
+//                                   line (8/1) that is exactly that word (1..32 bytes); never
+//                                   played on a connection that does not hear it
 //   view 0.5 spawn                  after the entry request, at that many seconds, a happening
 //   view 2 move                     of the zone's view: spawn (players, monsters, an NPC and a
 //   view 2.5 say                    door around the own character), move (a monster runs),
@@ -87,7 +90,8 @@ struct ScenarioCue
         kSend,
         kLink,
     };
-    // Tenths of a second after the entry request (the text form has one decimal).
+    // Tenths of a second after the entry request (the text form has one decimal), or after the
+    // zone heard the say line kOnChat when that is not empty.
     int iTenths = 0;
     Kind eKind = kClose;
     uint16_t usCode = 0;
@@ -95,6 +99,7 @@ struct ScenarioCue
     int iDepartment = 0;
     int iCommand = 0;
     std::vector<uint8_t> kPayload;
+    std::string kOnChat;
 };
 
 // A happening of the zone's view after the entry request (the ZoneView set of characters).

@@ -182,9 +182,24 @@ void ZoneConnection::Tick(double dNow)
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;
     std::stable_sort(kCues.begin(), kCues.end(),
                      [](const ScenarioCue& kA, const ScenarioCue& kB) { return kA.iTenths < kB.iTenths; });
-    while (m_uiNextCue < kCues.size() && dNow - m_dEntered >= kCues[m_uiNextCue].iTenths / 10.0)
+    // A cue waiting for a say line counts its seconds from the zone's hearing it.
+    m_kCuePlayed.resize(kCues.size(), false);
+    for (size_t i = 0; i < kCues.size(); ++i)
     {
-        const ScenarioCue& kCue = kCues[m_uiNextCue++];
+        const ScenarioCue& kCue = kCues[i];
+        if (m_kCuePlayed[i])
+            continue;
+        double dFrom = m_dEntered;
+        if (!kCue.kOnChat.empty())
+        {
+            const auto kHeard = m_kHeardAt.find(kCue.kOnChat);
+            if (kHeard == m_kHeardAt.end())
+                continue;
+            dFrom = kHeard->second;
+        }
+        if (dNow - dFrom < kCue.iTenths / 10.0)
+            continue;
+        m_kCuePlayed[i] = true;
         switch (kCue.eKind)
         {
         case ScenarioCue::kClose: Close("cue"); return;
@@ -236,6 +251,7 @@ void ZoneConnection::OnChat(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " chat " + Printable(kText));
+    m_kHeardAt.emplace(kText, m_dNow);
     // A line starting with '&' is a developer command (the game asks its admin level so on entry):
     // the sample account has none, so it is not spoken and gets no echo.
     if (kText[0] == '&')

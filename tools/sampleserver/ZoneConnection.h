@@ -13,6 +13,9 @@
 // Before the entry every message is checked against its layout ("MISMATCH zone#N ..."); in the
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
+#include <map>
+#include <string>
+#include <vector>
 
 class ZoneConnection final : public RoadConnection
 {
@@ -37,7 +40,10 @@ private:
     bool m_bInGame = false;
     double m_dNow = 0.0;
     double m_dEntered = 0.0;
-    size_t m_uiNextCue = 0;
+    // The cues played so far (by their place in the scenario's time order), and when the zone
+    // first heard each say line a cue waits for.
+    std::vector<bool> m_kCuePlayed;
+    std::map<std::string, double> m_kHeardAt;
     // The view cues (ZoneView) played so far.
     void PlayViewCues(double dNow);
     size_t m_uiNextViewCue = 0;

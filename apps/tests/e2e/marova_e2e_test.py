@@ -67,8 +67,9 @@ def road_into_the_game(bed):
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
-    # The link comes after the view cues (0.5 to 5 s) and the typed chat lines.
-    "into_the_game": (road_into_the_game, "drop,accept", ("30 link", "36 close")),
+    # The link and the last close wait for the road's own say lines, however long the steps before
+    # them take on a loaded machine.
+    "into_the_game": (road_into_the_game, "drop,accept", ("on_chat onward 0.5 link", "on_chat farewell 0.5 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
 }
 

@@ -177,7 +177,10 @@ def system_message_logged(bed):
 def link_to_second_zone(bed):
     """The zone's link record moves the game to the second zone server: the zone login again (the
     world manager gets a ping after it), the entry there on the link's map. Answers False (with a
-    note) while the game's handler of the link record is not built."""
+    note) while the game's handler of the link record is not built. The zone links half a second
+    after it hears the say line "onward" (the road's scenario), so the steps before take the time
+    they need."""
+    chat_line(bed, "onward", r"zone#1 <- 8/1 chat onward$", "the say line the link waits for")
     bed.wait_server(r"zone#1 -> 6/10 link to ", "the link record")
     not_built = r"On_NC_ZONE_SERVERLINK_CMD \(6/10\): not built; skipped"
     bed.wait(lambda: bed.server_count(r"zoneb#1 connected") > 0 or bed.client_said(not_built),
@@ -246,10 +249,23 @@ def chat_line(bed, text, pattern, what, timeout=None):
     the request (pattern)."""
     before = bed.server_count(pattern)
     bed.press("Return")
+    # The input opens in the frame that sees Enter released; keys typed before that frame reach no
+    # input (a loaded machine may draw a frame in a few tenths of a second).
+    bed.wait(lambda: _chat_input_shown(bed.x.grab()), "the chat input line opened by Enter")
     bed.type_text(text)
     bed.press("Return")
     bed.wait(lambda: bed.server_count(pattern) > before, what, timeout)
 
+
+# The chat window's input frame over the bottom of its box, shown while the input is open: its
+# rim colour across two rows.
+CHAT_INPUT_ROWS = (699, 712)
+CHAT_INPUT_RIM = (52, 68, 92)
+
+
+def _chat_input_shown(shot):
+    points = [(x, y) for y in CHAT_INPUT_ROWS for x in range(150, 410, 10)]
+    return sum(1 for x, y in points if near(shot.pixel(x, y), CHAT_INPUT_RIM, 6)) >= len(points) * 3 // 4
 
 # The text rows of the chat window's box (the sample chat scene's box at the screen's lower left,
 # inside its lighter rim), where the general tab draws its lines bottom up.
@@ -437,7 +453,9 @@ def target_monster(bed, zone):
 
 
 def zone_closes(bed, zone="zoneb#1"):
-    """The zone closes the connection: the game shows one disconnect box."""
+    """The zone closes the connection half a second after it hears the say line "farewell" (the
+    road's scenario): the game shows one disconnect box."""
+    chat_line(bed, "farewell", zone + r" <- 8/1 chat farewell$", "the say line the close waits for")
     bed.wait_server(zone + r" closing \(cue\)", "the zone's close")
     bed.wait_region(BOX_RECT, BOX_COLOUR, "the disconnect box")
     bed.step("disconnect-box")

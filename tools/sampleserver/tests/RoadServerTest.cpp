@@ -187,6 +187,9 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     kSend.iCommand = 96;
     kSend.kPayload = {0xD4, 0x0F, 0x00, 0xAB};
     kScenario.kCues.push_back(kSend);
+    ScenarioCue kAfterChat{5, ScenarioCue::kLink, 0};
+    kAfterChat.kOnChat = "onward";
+    kScenario.kCues.push_back(kAfterChat);
     kScenario.iZoneBPort = 9100;
     kScenario.kLinkMap = "Hollowmere";
     SampleScenario kRead;
@@ -199,7 +202,10 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     EXPECT_EQ(kRead.kCharacters[0].kMap, "Hollowmere");
     EXPECT_EQ(kRead.kWorldLogin.usCode, 7);
     EXPECT_EQ(kRead.ucZoneLoginFileIndex, 24);
-    ASSERT_EQ(kRead.kCues.size(), 4u);
+    ASSERT_EQ(kRead.kCues.size(), 5u);
+    EXPECT_EQ(kRead.kCues[4].kOnChat, "onward");
+    EXPECT_EQ(kRead.kCues[4].iTenths, 5);
+    EXPECT_TRUE(kRead.kCues[0].kOnChat.empty());
     EXPECT_EQ(kRead.kCues[0].iTenths, 15);
     EXPECT_EQ(kRead.kCues[1].eKind, ScenarioCue::kClose);
     EXPECT_EQ(kRead.kCues[2].eKind, ScenarioCue::kLink);
@@ -233,6 +239,9 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
         {"cue 2 send 2/66 D40\n", "cue needs"},
         {"cue 2 send 2/66 D4G0\n", "cue needs"},
         {"cue 2 send 2/66 " + std::string(2050, 'A') + "\n", "cue needs"},
+        {"cue on_chat 2 close\n", "cue needs"},
+        {"cue on_chat\n", "cue needs"},
+        {"cue on_chat " + std::string(33, 'w') + " 1 close\n", "cue needs"},
         {"zone_b 127.0.0.1 9013 1\n", "zone_b needs"},
         {"zone_b 127.0.0.1 9013 70000 Ashgate\n", "zone_b needs"},
     };
@@ -753,6 +762,50 @@ TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)
     kClient.Send(9, 1, {0x01});
     kClient.Send(9, 1, {0x01, 0x40, 0});
     EXPECT_EQ(kClient.Mismatches(), 2);
+}
+
+TEST(ZoneConnectionTest, ACueWaitingForASayLineCountsFromItAndOnlyThatLineStartsIt)
+{
+    // The road's link waits for the road's own say line, however long the steps before it took.
+    SampleScenario kScenario = Scenario();
+    ScenarioCue kLink{5, ScenarioCue::kLink, 0};
+    kLink.kOnChat = "onward";
+    ScenarioCue kTimed{10, ScenarioCue::kSystemMessage, 4052};
+    kScenario.kCues = {kLink, kTimed};
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    const auto Say = [&](const std::string& kText) {
+        std::vector<uint8_t> kLine = {static_cast<uint8_t>(kText.size())};
+        kLine.insert(kLine.end(), kText.begin(), kText.end());
+        kClient.Send(kDeptAct, 1, kLine);
+    };
+    const auto Commands = [&]() {
+        std::vector<int> kOut;
+        for (const Frame& kFrame : kClient.Take())
+            kOut.push_back(kFrame.iDepartment * 100 + kFrame.iCommand);
+        return kOut;
+    };
+    // The timed cue is not held back by the waiting one; the waiting one never plays on time alone.
+    kClient.spConnection->Tick(60.0);
+    EXPECT_EQ(Commands(), (std::vector<int>{266}));
+    Say("onwards");
+    Say("Onward");
+    kClient.spConnection->Tick(100.0);
+    EXPECT_EQ(Commands(), (std::vector<int>{802, 802}));  // the echoes only
+    Say("onward");
+    kClient.spConnection->Tick(100.4);
+    EXPECT_EQ(Commands(), (std::vector<int>{802}));
+    kClient.spConnection->Tick(100.5);
+    EXPECT_EQ(Commands(), (std::vector<int>{kDeptZone * 100 + 10}));
+    // Played once.
+    Say("onward");
+    kClient.spConnection->Tick(200.0);
+    EXPECT_EQ(Commands(), (std::vector<int>{802}));
+    EXPECT_EQ(kClient.Mismatches(), 0);
 }
 
 TEST(ZoneConnectionTest, TheLinkCueLeadsToTheSecondZoneWhichPutsTheCharacterOnTheLinksMap)
