@@ -82,6 +82,8 @@ Char::~Char()
 {
     m_bDestroying = true;
     ClearAbStates(true);
+    RemoveSceneRootEffects();
+    ClearCamOscNotes();
     m_spSequences = nullptr;
     if (m_spModelHolder && m_spRoot)
         m_spRoot->DetachChild(m_spModelHolder.get());

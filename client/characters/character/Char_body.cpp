@@ -6,6 +6,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
+#include "client/characters/model/CharTableRows.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
@@ -47,6 +48,7 @@ void Char::BuildHouseModel()
         return;
     m_spHouseNode->AttachChild(m_spHouseModel.get());
     m_spHouseNode->UpdateProperties();
+    CollectSceneRootEffects(m_spHouseModel.get());
 }
 
 bool Char::AssembleModel(bool bReload, int32_t iVariant)
@@ -65,8 +67,22 @@ bool Char::AssembleModel(bool bReload, int32_t iVariant)
         m_spRoot->Update(0.0f);
         return true;
     }
+    CharNpcLook kLook;
     if (m_bIsPlayer)
         spBody = kCache.GetBodyAnimation(m_kModel.GetClassId(), m_kModel.GetGender(), iVariant);
+    else if (FindNpcLook(kLook))
+    {
+        // A monster with a look row wears a player figure dressed from the row, or the model of
+        // the monster the row names.
+        const uint8_t ucClass = ApplyNpcLookClass(kLook);
+        if (ucClass == 32)
+            spBody = kCache.GetMobAnimation(kLook.usMobId);
+        else
+        {
+            DressNpcFromLook(kLook);
+            spBody = kCache.GetBodyAnimation(ucClass, m_kModel.GetGender(), 0);
+        }
+    }
     else
         spBody = kCache.GetMobAnimation(m_kModel.GetMobId());
     if (!spBody)
@@ -87,6 +103,11 @@ bool Char::FinishModel(bool bRefreshAppearance)
         kTurn.FromDiagonal(-1.0f, -1.0f, 1.0f);
         pkModelRoot->SetRotate(pkModelRoot->GetRotate().TimesMatrix(kTurn));
     }
+    // The model's own effects run with the model that carries them.
+    if (pkModelRoot != nullptr)
+        CollectSceneRootEffects(pkModelRoot);
+    else
+        RemoveSceneRootEffects();
     if (m_kModel.GetClassId() != 0 && !IsMetamorphosed())
     {
         m_kModel.ApplyFace();

@@ -215,8 +215,12 @@ void CharMgr::ReleaseAll()
 
 void CharMgr::RunPendingBuild(Char* pkChar, const PendingBuild& kEntry)
 {
-    (void)kEntry;
     pkChar->AssembleModel(true, 0);
+    // The states the record named, with those changed while the build waited.
+    for (uint32_t i = 0; i < PlayerSpawnRecord::kAbStateCount; ++i)
+        if (kEntry.kRecord.HasAbState(i))
+            pkChar->AddAbState(i, -1.0f, false);
+    pkChar->StartActionSequence(false);
 }
 
 void CharMgr::ProcessSpawnQueue(float fTime)
