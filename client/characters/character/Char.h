@@ -710,6 +710,48 @@ public:
     void SetSceneRootEffectsVisible(bool bVisible);
     size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
 
+    // ---- Weapon groups, hit time, speeds, name plate, mount (Char_queries.cpp) ---------------------
+    // 2 for weapon groups 10 and 50, 3 for 20, 30, 40, 60, 70 and 80, 4 otherwise.
+    int32_t GetWeaponGroupSize() const;
+    // The attack variant of a value by class line (0 without a class or for group size 4).
+    int32_t GetAttackVariant(int32_t iValue) const;
+    // Raises a moving character's speed so that it covers the rest of its leg in 0.3 s.
+    void UpdateCatchUpSpeed();
+    // The dash time: stamped with the frame time; elapsed (and cleared) when unset, when no
+    // attack waits, or 3 s after the stamp.
+    void StampDashTime() { m_fDashTime = GetFrameTime(); }
+    bool DashTimeElapsed();
+    float GetDashTime() const { return m_fDashTime; }
+    // The body, the mount and the root brought to the character's time now (not while far).
+    void UpdateBodyNow();
+    // The sequence of the current id (the base id in motion mode 4), or null.
+    NiControllerSequence* GetCurrentSequence() const;
+    // The hit time: the "Hit" key of the current sequence, 3.4028235e38 without one.
+    void UpdateHitTime();
+    // During an attack or skill group, or a collect: the current sequence runs and has not
+    // passed the hit time.
+    bool IsBeforeHit() const;
+    // The walk (201000 + variant) or run (202000 + variant) sequence takes the frequency; the
+    // sequence, or null.
+    NiControllerSequence* SetWalkSequenceFrequency(float fFrequency);
+    NiControllerSequence* SetRunSequenceFrequency(float fFrequency);
+    // Where the name plate stands: over the house's "Name" node, the mount's "#Name" node, or the
+    // model's height above the look-at point (plus the plate offset).
+    NiPoint3 GetNamePlatePos() const;
+    void SetNamePlateOffset(float fOffset) { m_fNamePlateOffset = fOffset; }
+    float GetNamePlateOffset() const { return m_fNamePlateOffset; }
+    // The highlight light under the body's model root, lighting it.
+    void AttachHighlightLight();
+    // The body built when the act mode changed (a record gives the shape and equipment first);
+    // RebuildModel assembles it again.
+    void BuildModel(const PlayerSpawnRecord* pkRecord);
+    bool RebuildModel();
+    // The ride and pet-sit emotions of the body's action table; false without them.
+    bool PlayRideEmotion();
+    bool PlayPetSitEmotion();
+    // The mount back to its idle when its idle ran out, then its step at the time.
+    void UpdateMount(float fTime);
+
 protected:
     int32_t m_iLod = 0;
 
@@ -876,6 +918,8 @@ private:
     char m_acViewTitle[64] = {};
     std::map<uint32_t, std::map<float, const uint8_t*>> m_kCamOscNotes;
     std::vector<uintptr_t> m_kAttachedSceneEffects;
+    float m_fDashTime = 0.0f;
+    float m_fNamePlateOffset = 0.0f;
 };
 
 // The character shown on the front-end screens: shown at once, always at level of detail 0.

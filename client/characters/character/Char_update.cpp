@@ -62,6 +62,10 @@ bool Char::GetMainView(NiPoint3& rkPoint, float& rfSightRange, const Char* pkSel
 
 NiPoint3 Char::GetLookAtCameraPoint() const
 {
+    // A monster's body may name the point the camera looks at.
+    if (IsMetamorphosed())
+        if (NiAVObject* pkPoint = m_spRoot->FindObjectByName("LookAtCamera"))
+            return pkPoint->GetWorldTranslate();
     return m_spRoot->GetTranslate();
 }
 
@@ -117,8 +121,7 @@ void Char::Update(float fTime)
     if (m_bIsPlayer)
         UpdateAimBlend();
     // The body animates at the character's own clock: sequence offsets are given against it.
-    if (m_kRide.spMount)
-        m_kRide.spMount->Update(m_fLocalTime);
+    UpdateMount(m_fLocalTime);
     if (m_spSequences)
     {
         m_spSequences->Update(m_fLocalTime);
@@ -336,6 +339,9 @@ void Char::SetSpeedScale(float fScale)
     m_fSpeedScale = fScale;
     if (m_kMover.IsMoving())
         m_kMover.SetSpeed(bRunning ? GetRunSpeed() : GetWalkSpeed());
+    // The gait's animation keeps step with the speed.
+    SetRunSequenceFrequency(fScale);
+    SetWalkSequenceFrequency(fScale);
 }
 
 void Char::MoveTo(const NiPoint3& kTarget)

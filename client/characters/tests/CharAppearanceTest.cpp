@@ -6,6 +6,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharModelHooks.h"
 #include "client/characters/model/CharTableRows.h"
@@ -605,5 +606,118 @@ TEST_F(CharAppearanceTest, HitSizeOfMonstersAndOfPlayersWithoutArmour)
     ASSERT_TRUE(pkMob && pkPlayer);
     EXPECT_EQ(pkMob->GetHitSize(), 1);
     EXPECT_EQ(pkPlayer->GetHitSize(), 1) << "nothing in the own equipment's slot 7";
+}
+
+TEST_F(CharAppearanceTest, WeaponGroupSizesAndAttackVariantsByClassLine)
+{
+    Char* pkFighter = BuiltPlayer(960, "Birch");
+    PlayerSpawnRecord kRanger = Player(961, "Vale");
+    kRanger.ucClass = 15;
+    kRanger.aucAppearance[0] = uint8_t(15 << 2 | 1 << 7);
+    Char* pkRanger = CharMgr::Get().SpawnPlayerQueued(kRanger);
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(Mob(962, kMonster, 2));
+    ASSERT_TRUE(pkFighter && pkRanger && pkMob);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkRanger));
+    const struct
+    {
+        const char* pcCase;
+        Char* pkChar;
+        uint16_t usItem;  // 0: nothing put on
+        int32_t iSize;
+        int32_t iVariantOf13, iVariantOf262;
+    } akCases[] = {
+        {"fighter, bare hands", pkFighter, 0, 4, 0, 0},
+        {"fighter, sword (group 10)", pkFighter, kSwordItem, 2, 13 % 6, uint8_t(262) % 6},
+        {"fighter, two-handed axe (group 70)", pkFighter, kAxeItem, 3, 13 % 6, uint8_t(262) % 6},
+        {"ranger, sword", pkRanger, kSwordItem, 2, 1, 0},
+        {"monster", pkMob, 0, 4, 0, 0},
+    };
+    for (const auto& k : akCases)
+    {
+        if (k.usItem != 0)
+            ASSERT_TRUE(k.pkChar->EquipItemById(k.usItem)) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetWeaponGroupSize(), k.iSize) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetAttackVariant(13), k.iVariantOf13) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetAttackVariant(262), k.iVariantOf262) << k.pcCase;
+    }
+}
+
+TEST_F(CharAppearanceTest, CatchUpSpeedAndDashTime)
+{
+    Char* pkChar = BuiltPlayer(970, "Wren");
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_FALSE(pkChar->IsMoving());
+    pkChar->MoveTo(NiPoint3(30, 0, 0));
+    ASSERT_TRUE(pkChar->IsMoving());
+    pkChar->GetMover().SetSpeed(10.0f);
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_NEAR(pkChar->GetMover().GetSpeed(), 100.0f, 0.01f) << "30 units in 0.3 s";
+    pkChar->GetMover().SetSpeed(500.0f);
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_FLOAT_EQ(pkChar->GetMover().GetSpeed(), 500.0f) << "never slowed";
+
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "never stamped";
+    pkChar->Update(10.0f);
+    pkChar->StampDashTime();
+    EXPECT_FLOAT_EQ(pkChar->GetDashTime(), 10.0f);
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "no attack waits";
+    EXPECT_FLOAT_EQ(pkChar->GetDashTime(), 0.0f);
+    pkChar->StampDashTime();
+    pkChar->AddAttack(std::make_unique<AttackEntry>());
+    pkChar->Update(12.9f);
+    EXPECT_FALSE(pkChar->DashTimeElapsed());
+    pkChar->Update(13.1f);
+    pkChar->AddAttack(std::make_unique<AttackEntry>());
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "3 s after the stamp";
+}
+
+TEST_F(CharAppearanceTest, TheHitTimeIsTheHitKeyOfTheCurrentSequence)
+{
+    Char* pkChar = BuiltPlayer(980, "Moss");
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_FALSE(pkChar->IsBeforeHit()) << "standing";
+    ASSERT_TRUE(pkChar->PlaySequence(kAttackSequence, true));
+    pkChar->AdvanceBody(0.2f);
+    NiControllerSequence* pkAttack = pkChar->GetCurrentSequence();
+    ASSERT_NE(pkAttack, nullptr);
+    const float fNow = pkAttack->GetAccumulatedTime();
+    pkAttack->SetTextKeys(nullptr);
+    pkChar->UpdateHitTime();
+    EXPECT_FLOAT_EQ(pkChar->GetHitTime(), 3.4028235e38f);
+    EXPECT_TRUE(pkChar->IsBeforeHit()) << "without a key the whole attack is before the hit";
+    for (const auto& [fKeyAt, bBefore] : {std::pair{fNow + 0.1f, true}, std::pair{fNow - 0.1f, false}})
+    {
+        const TextKey kKey(fKeyAt, "Hit");
+        NiRefPtr<NiTextKeyExtraData> spKeys = new NiTextKeyExtraData;
+        spKeys->SetKeys(&kKey, 1);
+        pkAttack->SetTextKeys(spKeys.get());
+        pkChar->UpdateHitTime();
+        EXPECT_FLOAT_EQ(pkChar->GetHitTime(), fKeyAt);
+        EXPECT_EQ(pkChar->IsBeforeHit(), bBefore) << "key " << fKeyAt - fNow << " from now";
+    }
+}
+
+TEST_F(CharAppearanceTest, SpeedScaleSetsTheGaitFrequenciesAndThePlateStandsOverTheModel)
+{
+    Char* pkChar = BuiltPlayer(990, "Sloe");
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->SetSpeedScale(1.5f);
+    NiControllerSequence* pkWalk = pkChar->SetWalkSequenceFrequency(1.5f);
+    ASSERT_NE(pkWalk, nullptr);
+    EXPECT_FLOAT_EQ(pkWalk->GetFrequency(), 1.5f);
+    pkChar->SetSpeedScale(0.5f);
+    EXPECT_FLOAT_EQ(pkWalk->GetFrequency(), 0.5f);
+
+    pkChar->PlaceAt(NiPoint3(5, 6, 7), NiPoint3(0, 1, 0));
+    pkChar->SetNamePlateOffset(2.0f);
+    const NiPoint3 kPlate = pkChar->GetNamePlatePos();
+    EXPECT_FLOAT_EQ(kPlate.x, 5.0f);
+    EXPECT_FLOAT_EQ(kPlate.y, 6.0f);
+    EXPECT_FLOAT_EQ(kPlate.z, 7.0f + pkChar->GetModel().GetHeadHeight() + 2.0f);
+    // A mini-house without a "Name" node: 56 over the look-at point.
+    pkChar->SetActMode(4);
+    EXPECT_FLOAT_EQ(pkChar->GetNamePlatePos().z, 7.0f + 56.0f);
 }
 }  // namespace charappearance
