@@ -1,4 +1,5 @@
 #include "client/characters/character/Char.h"
+#include "client/characters/model/CharTableRows.h"
 
 #include "client/characters/model/CharSceneHelpers.h"
 #include "engine/animation/NiBoneLODController.h"

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 #include <string>
@@ -643,7 +644,8 @@ public:
     // other lines or without the row. False without the row.
     static bool GetFaceInfoPair(uint8_t ucFaceRow, int32_t iClassLine, bool bMale, uint8_t& rucFirst,
                                 uint8_t& rucSecond);
-    // The NPC look row named by the MobViewInfo row of the character's monster; false without.
+    // The NPC look row named by the MobViewInfo row of the character's monster (read when the
+    // mob rows are set); false without.
     bool FindNpcLook(CharNpcLook& rkLook) const;
     // Gives the model the class and shape of the look (kinds 0-3 a class line, 4 the main
     // character's); the mob id stays. Answers the class, 32 when a monster model is to be used.
@@ -919,6 +921,8 @@ private:
     std::map<uint32_t, std::map<float, const uint8_t*>> m_kCamOscNotes;
     std::vector<uintptr_t> m_kAttachedSceneEffects;
     float m_fDashTime = 0.0f;
+    // The NPC look row of the monster's MobViewInfo row, read when the mob rows are set.
+    std::unique_ptr<CharNpcLook> m_spNpcLook;
     float m_fNamePlateOffset = 0.0f;
 };
 

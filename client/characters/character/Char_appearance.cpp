@@ -119,9 +119,10 @@ bool Char::SetHairColour(const uint8_t aucShape[4])
 
 bool Char::FindNpcLook(CharNpcLook& rkLook) const
 {
-    if (!m_bHasMobRow || !m_kMobRow.bHasView)
+    if (!m_spNpcLook)
         return false;
-    return CharNpcLook::Find(m_kMobRow.usLookId, rkLook);
+    rkLook = *m_spNpcLook;
+    return true;
 }
 
 uint8_t Char::ApplyNpcLookClass(const CharNpcLook& kLook)

@@ -5,6 +5,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/data/CatalogueTables.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
@@ -161,6 +162,10 @@ void Char::SetMobRows(uint16_t usMobId)
     m_bHasMobRow = usMobId != 0xFFFF && CharMobRow::Find(usMobId, m_kMobRow);
     if (!m_bHasMobRow)
         m_kMobRow = CharMobRow();
+    m_spNpcLook.reset();
+    CharNpcLook kLook;
+    if (m_bHasMobRow && m_kMobRow.bHasView && CharNpcLook::Find(m_kMobRow.usLookId, kLook))
+        m_spNpcLook = std::make_unique<CharNpcLook>(kLook);
 }
 
 void Char::ApplySpawnState(const PlayerSpawnRecord& kRecord)

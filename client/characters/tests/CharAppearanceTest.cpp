@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace charappearance
@@ -719,5 +720,30 @@ TEST_F(CharAppearanceTest, SpeedScaleSetsTheGaitFrequenciesAndThePlateStandsOver
     // A mini-house without a "Name" node: 56 over the look-at point.
     pkChar->SetActMode(4);
     EXPECT_FLOAT_EQ(pkChar->GetNamePlatePos().z, 7.0f + 56.0f);
+}
+
+TEST_F(CharAppearanceTest, AnNpcTurnsToItsSecondSequenceOnceTheLooksWaitHasPassed)
+{
+    // The guard's look with a second sequence (the walk) after 500 ms.
+    const std::string kPath = m_kScope.Data() + NPCViewInfoTable::kFileName;
+    DataTableWriter kWriter(NPCViewInfoTable::kLayoutId);
+    TableRowBuilder kRow;
+    kRow.PutU16(kGuardLook).PutU32(0).PutU8(1).PutU8(0).PutU8(0).PutU8(0).PutU8(0);
+    kRow.PutU32(uint32_t(kStandSequence)).PutU32(uint32_t(kWalkSequence)).PutU32(500).PutU8(0);
+    ASSERT_TRUE(kWriter.AddRow(kRow));
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(NPCViewInfoTable::Load(kPath.c_str()));
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(1000, kGuardMob, 2));
+    ASSERT_NE(pkGuard, nullptr);
+    ASSERT_NE(pkGuard->GetBody(), nullptr);
+    EXPECT_EQ(CharMgr::Get().GetNpcSequenceMobCount(), 0u) << "the look's flag is clear";
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kStandSequence);
+    for (const auto& [fTime, iState, iTarget] : {std::tuple{1.0f, 0, kStandSequence}, std::tuple{1.3f, 0, kStandSequence},
+                                                 std::tuple{1.5f, 0, kStandSequence}, std::tuple{1.51f, 1, kWalkSequence}})
+    {
+        pkGuard->UpdateNpcIdleAction(fTime);
+        EXPECT_EQ(pkGuard->GetNpcActionState(), iState) << "at " << fTime;
+        EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iTarget) << "at " << fTime;
+    }
 }
 }  // namespace charappearance
