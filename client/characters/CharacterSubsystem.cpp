@@ -19,6 +19,8 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharShading.h"
+#include "client/app/options/OptionServices.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/overhead/OverheadText.h"
@@ -189,6 +191,10 @@ void InstallCharacterSubsystem()
     };
     kModel.kGetFrameTime = [] { return GetFrameTime().fTime; };
     kModel.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
+    // The character option's outline switch re-shades every character.
+    OptionServices& kOptions = GetOptionServices();
+    kOptions.setOutlineShading = [](uint8_t ucOutline) { GetCharShadingHelper().SetOutline(ucOutline != 0); };
+    kOptions.reapplyOutlineShading = [](uint8_t ucOutline) { CharMgr::Get().ReapplyOutlineShading(ucOutline != 0); };
     // The zone characters live in the world map's character layer and stand on its ground.
     CharWorldHooks& kWorld = GetCharWorldHooks();
     kWorld.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };

@@ -31,6 +31,7 @@
 #include <string>
 
 class NiAmbientLight;
+class NiAVObject;
 class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
@@ -60,6 +61,8 @@ struct CharMobRow
     uint16_t usShakeKey = 0xFFFF;  // MobViewInfo 178: camera-shake row of its damage shake
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
     uint16_t usLookId = 0;         // MobViewInfo 174
+    char acKeyName[33] = {};       // MobInfo 2: the internal name
+    bool bGreyscale = false;       // MobViewInfo 180 is 1: drawn in grey
 
     // The rows of the id; false without a MobInfo row (short rows read their missing columns
     // as the defaults).
@@ -276,6 +279,10 @@ public:
     virtual bool AssembleModel(bool bReload, int32_t iVariant);
     // Hangs the chosen body's model under the body node and sets up its level of detail.
     virtual bool FinishModel(bool bRefreshAppearance);
+    // The shading of a model of this character: none for gate monsters (types 9 and 10) and
+    // "KQ_Gate5"; the plain skinning shaders when the outline is off, for non-combatants and
+    // gate and object monsters; the outlined ones otherwise.
+    void ApplyModelShading(NiAVObject* pkModel);
     // Shows the body node (and detaches the house node) or the reverse.
     void ShowBodyOrHouse(bool bBody);
     // The mini-house model of the house kind under the house node (only when the act mode

@@ -6,6 +6,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
+#include "client/characters/model/CharShading.h"
 #include "client/characters/model/CharTableRows.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiSequenceDirector.h"
@@ -13,6 +14,7 @@
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool Char::IsMetamorphosed() const
 {
@@ -46,6 +48,7 @@ void Char::BuildHouseModel()
     m_spHouseModel = CharResourceCache::Get().GetMiniHouseModel(m_byHouseKind);
     if (!m_spHouseModel)
         return;
+    ApplyModelShading(m_spHouseModel.get());
     m_spHouseNode->AttachChild(m_spHouseModel.get());
     m_spHouseNode->UpdateProperties();
     CollectSceneRootEffects(m_spHouseModel.get());
@@ -124,6 +127,14 @@ bool Char::FinishModel(bool bRefreshAppearance)
     m_spRoot->Update(0.0f);
     NiBoneLODController* pkLod = m_spSequences ? m_spSequences->GetBoneLodController() : nullptr;
     m_iLod = pkLod ? pkLod->GetBoneLOD() : -1;
+    if (pkModelRoot != nullptr)
+        ApplyModelShading(pkModelRoot);
+    // Some monsters are drawn in grey.
+    if (m_bHasMobRow && m_kMobRow.bGreyscale)
+    {
+        m_kModel.SetSkinShaders("FxSkinning_Greyscale", "FxNoSkinning_Greyscale");
+        m_kModel.SetSkinShaderOn(true);
+    }
     m_spRoot->UpdateProperties();
     m_byBlinkState = 0;
     m_byFaceFrame = 0;
@@ -167,4 +178,18 @@ void Char::EndMetamorphosis()
     }
     m_iBaseSequence = -2;
     m_iOneShotSequence = -2;
+}
+
+void Char::ApplyModelShading(NiAVObject* pkModel)
+{
+    if (pkModel == nullptr)
+        return;
+    const bool bMob = IsMob() && m_bHasMobRow;
+    if (bMob && (m_kMobRow.uiMobType == 9 || m_kMobRow.uiMobType == 10 || std::strcmp(m_kMobRow.acKeyName, "KQ_Gate5") == 0))
+        return;
+    CharShadingHelper& kShading = GetCharShadingHelper();
+    if (!kShading.IsOutline() || IsNonCombatant() || IsMobOfType8To10())
+        kShading.Reapply(pkModel);
+    else
+        kShading.ApplyToModel(pkModel);
 }

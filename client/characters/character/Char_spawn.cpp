@@ -67,6 +67,11 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
         rkOut.ucNpcRelation = kRelation.Seek(103) ? kRelation.U8() : 0;
     }
     rkOut.uiSize = ColumnU32(kRow, 104, 0);
+    {
+        ByteReader kKey = kRow;
+        if (kKey.Seek(2))
+            kKey.FieldText(rkOut.acKeyName, sizeof(rkOut.acKeyName), std::min<size_t>(32, kKey.Remaining()));
+    }
     ByteReader kView = RowById<MobViewInfoTable>(usMobId);
     if (kView.Ok() && kView.Size() >= 2)
     {
@@ -79,6 +84,7 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
             rkOut.usLookId = kLook.Ok() ? usLook : 0;
         }
         rkOut.bRanged = ColumnU32(kView, 98, 0) == 1;
+        rkOut.bGreyscale = ColumnU32(kView, 180, 0) == 1;
         ByteReader kProjectile = kView;
         if (kProjectile.Seek(102))
             kProjectile.FieldText(rkOut.acProjectile, sizeof(rkOut.acProjectile),

@@ -1,4 +1,5 @@
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharShading.h"
 
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -281,4 +282,11 @@ bool CharMgr::BuildPendingNow(const Char* pkChar)
         return true;
     }
     return false;
+}
+
+void CharMgr::ReapplyOutlineShading(bool bOutline)
+{
+    GetCharShadingHelper().SetOutline(bOutline);
+    for (Char* pkChar : m_kChars)
+        pkChar->ApplyModelShading(pkChar->GetRoot());
 }

@@ -65,6 +65,9 @@ public:
     void RemoveAll();
     // Every character after the first that is not an NPC.
     void RemoveNonNpcs();
+    // The outline switch for the characters' shading, and every character's model shaded again
+    // by it (gate monsters and "KQ_Gate5" keep theirs).
+    void ReapplyOutlineShading(bool bOutline);
     void RemoveEveryone();
     // RemoveEveryone, then no main character.
     void ReleaseAll();
