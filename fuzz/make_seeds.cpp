@@ -835,6 +835,21 @@ void SpawnSeeds()
     kSeed = {5, 1};
     WriteSpawnRecord(kDoor, kSeed);
     Put("spawn", "doors", kSeed);
+    // A guard dressed from its look row, and a look row with the guard's sequence at its head.
+    kMob.usHandle = 22;
+    kMob.usMobId = sample_char::kGuardMob;
+    kMob.ucExtraKind = 2;
+    kSeed = {2};
+    WriteSpawnRecord(kMob, kSeed);
+    Put("spawn", "guard", kSeed);
+    kSeed.assign(1 + 24 + 32, 0);
+    kSeed[0] = 7;
+    kSeed[1] = uint8_t(sample_char::kGuardMob);
+    kSeed[3] = 0x28;
+    kSeed[4] = 0x11;
+    kSeed[5] = 0x03;
+    std::memcpy(kSeed.data() + 1 + 24, "Oak Sword", 9);
+    Put("spawn", "npc_look", kSeed);
     // The own character's zone entry record: handle 5 at (1000, 2000), then the same cut short.
     kSeed.assign(1 + kEntryRecordSize, 0);
     kSeed[0] = 6;

@@ -7,7 +7,9 @@
 // engine object of the characters is gone once the manager and the cache are emptied; an entry
 // record is taken exactly when it holds the handle and the position (bytes 230 to 237) and the
 // handle is not 0xFFFF, and then the main character has that handle, stands at that position and
-// has a name terminated inside 17 bytes.
+// has a name terminated inside 17 bytes. Selector 7: the body as an NPC look row (read exactly
+// when it holds 24 bytes, item names terminated) and as the server's sequence for a guard with a
+// look row (played only for a whole body naming the guard's mob id).
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -16,6 +18,9 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharResourcePaths.h"
+#include "client/characters/model/CharTableRows.h"
+#include "client/data/ItemNameMap.h"
+#include "platform/os/ByteReader.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataFileChecksums.h"
@@ -59,6 +64,8 @@ void Prepare()
         FUZZ_CHECK(UpEffectTable::Load((kData + UpEffectTable::kFileName).c_str()));
         FUZZ_CHECK(MobInfoTable::Load((kData + MobInfoTable::kFileName).c_str()));
         FUZZ_CHECK(MobViewInfoTable::Load((kData + MobViewInfoTable::kFileName).c_str()));
+        FUZZ_CHECK(NPCViewInfoTable::Load((kData + NPCViewInfoTable::kFileName).c_str()));
+        BuildItemNameMap();
         GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
         GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
         return true;
@@ -89,8 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     CharMgr& kManager = CharMgr::Get();
     FUZZ_CHECK(kManager.CreateMainChar());
     size_t uiRecords = 0;
-    switch (pucData[0] % 7)
+    switch (pucData[0] % 8)
     {
+    case 7:
+    {
+        // The body as an NPC look row, and as the server's sequence for a guard with a look.
+        CharNpcLook kLook;
+        const bool bRead = CharNpcLook::Read(ByteReader(kBody), kLook);
+        FUZZ_CHECK(bRead == (kBody.size() >= 24));
+        for (const auto& acItem : kLook.aacItems)
+            FUZZ_CHECK(Terminated(acItem, sizeof(acItem)));
+        MobSpawnRecord kGuard;
+        kGuard.usHandle = 40;
+        kGuard.usMobId = sample_char::kGuardMob;
+        kGuard.ucExtraKind = 2;
+        FUZZ_CHECK(kManager.SpawnMobFromRecord(kGuard) != nullptr);
+        uiRecords = 1;
+        const bool bPlayed = kManager.PlayNpcSequence(kBody);
+        FUZZ_CHECK(!bPlayed || (kBody.size() >= 7 && (kBody[0] | kBody[1] << 8) == sample_char::kGuardMob));
+        break;
+    }
     case 0:
         uiRecords = 1;
         kManager.OnSpawnPlayer(kBody);

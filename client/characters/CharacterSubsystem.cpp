@@ -18,7 +18,11 @@
 #include "client/world/effect/EffectManager.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharShading.h"
+#include "client/app/options/OptionServices.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/SkillTables.h"
 #include "client/ui/ItemSlotButton.h"
@@ -164,6 +168,33 @@ void InstallCharacterSubsystem()
         if (const char* pcName = kRecord.GetSound(uiIndex))
             SoundManager::GetInstance().Play3DSound(pcName, rkOwner.GetPosition());
     };
+    // A new action or motion rebuilds the character's camera-shake notes.
+    kActions.kRefreshOscillation = [](Char& rkOwner) { rkOwner.LoadCamOscNotes(); };
+    // The models' item, weapon and scene effects live in the world's effect manager.
+    CharModelHooks& kModel = GetCharModelHooks();
+    kModel.kAttachEffect = [](const char* pcEffectName, NiNode* pkNode, float fTime) -> CharEffectHandle {
+        EffectId uiId = 0;
+        if (!EffectManager::Get().AttachEffectToNode(&uiId, pcEffectName, pkNode, nullptr, kNoCharHandle, fTime, true,
+                                                     false, false, true))
+            return 0;
+        return CharEffectHandle(uiId);
+    };
+    kModel.kAttachSceneEffect = [](NiNode* pkScene, NiNode* pkParent, float fTime) -> CharEffectHandle {
+        EffectId uiId = 0;
+        if (!EffectManager::Get().AttachSceneToNode(&uiId, pkScene, pkParent, fTime, true))
+            return 0;
+        return CharEffectHandle(uiId);
+    };
+    kModel.kRemoveEffect = [](CharEffectHandle hEffect) { EffectManager::Get().RemoveEffect(EffectId(hEffect)); };
+    kModel.kSetEffectVisible = [](CharEffectHandle hEffect, bool bVisible) {
+        EffectManager::Get().SetEffectVisible(EffectId(hEffect), bVisible);
+    };
+    kModel.kGetFrameTime = [] { return GetFrameTime().fTime; };
+    kModel.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
+    // The character option's outline switch re-shades every character.
+    OptionServices& kOptions = GetOptionServices();
+    kOptions.setOutlineShading = [](uint8_t ucOutline) { GetCharShadingHelper().SetOutline(ucOutline != 0); };
+    kOptions.reapplyOutlineShading = [](uint8_t ucOutline) { CharMgr::Get().ReapplyOutlineShading(ucOutline != 0); };
     // The zone characters live in the world map's character layer and stand on its ground.
     CharWorldHooks& kWorld = GetCharWorldHooks();
     kWorld.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
@@ -188,6 +219,8 @@ void InstallCharacterSubsystem()
         rkAxis = pkCamera->GetWorldRotate().GetColumn(0);
         return true;
     };
+    kWorld.kIsCameraShaking = [] { return WorldMap::Get().IsCameraShaking(); };
+    kWorld.kShakeCamera = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
     kWorld.kGetMapName = []() -> const char* {
         const char* pcName = WorldMap::Get().currentMapName;
         return pcName[0] != 0 ? pcName : nullptr;

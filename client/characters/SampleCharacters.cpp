@@ -668,6 +668,24 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     // The NPC wears the monster's model.
     FixedRow kNpcView(98);
     kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-");
+    // The NPCs with look rows: MobInfo rows like the sage's, MobViewInfo rows long enough for the
+    // look id (174), and the looks: id, kind, gender (or the model's MobInfo id), face row,
+    // hair, hair colour, main and second sequence, wait, flag, nineteen item names.
+    FixedRow kGuard(108);
+    kGuard.U16(0, kGuardMob).Text(2, 32, "Guard").Text(34, 32, "Gate Guard").U32(66, 5).U32(70, 800).U8(82, 1)
+        .U32(83, 1000).U32(87, 1).U32(91, 1);
+    FixedRow kShade(108);
+    kShade.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Shade").U32(66, 2).U32(70, 90).U32(74, 20)
+        .U32(78, 40).U32(83, 1500).U32(87, 1).U32(91, 1);
+    FixedRow kGuardView(184);
+    kGuardView.U16(0, kGuardMob).Text(2, 32, "Guard").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kGuardLook);
+    FixedRow kShadeView(184);
+    kShadeView.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kShadeLook);
+    FixedRow kGuardLookRow(24 + 32 * 19);
+    kGuardLookRow.U16(0, kGuardLook).U32(2, 0).U8(6, 1).U8(8, 0).U8(9, 0).U8(10, 0).U32(11, uint32_t(kStandSequence))
+        .U32(15, 0).U32(19, 0).U8(23, 1).Text(24, 32, "Oak Sword").Text(24 + 32 * 4, 32, "Leather Vest");
+    FixedRow kShadeLookRow(24);
+    kShadeLookRow.U16(0, kShadeLook).U32(2, 5).U16(6, kMonster);
     // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164).
     FixedRow kPony(196);
     kPony.U16(0, kPonyRiding).Text(2, 32, "Pony").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "Pony")
@@ -683,8 +701,10 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc}) &&
-           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId, {kMobView, kMobView2, kNpcView}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade}) &&
+           WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
+                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView}) &&
+           WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
 }
 

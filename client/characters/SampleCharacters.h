@@ -37,6 +37,13 @@ constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+// NPCs with look rows: the guard wears a fighter's figure with the look's sword and vest (look
+// 1, its flag set, idling in the stand sequence); the shade is a monster in the Mossling's model
+// (look 2, kind 5).
+constexpr uint16_t kGuardMob = 4;
+constexpr uint16_t kShadeMob = 5;
+constexpr uint16_t kGuardLook = 1;
+constexpr uint16_t kShadeLook = 2;
 constexpr uint16_t kPonyRiding = 1;      // "Pony": the rider sits on "#Chair", 6 below its root
 constexpr uint16_t kNoModelRiding = 2;   // a riding row whose model folder does not exist
 constexpr uint32_t kPonyColour = 0x806040;

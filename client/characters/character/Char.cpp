@@ -1,4 +1,5 @@
 #include "client/characters/character/Char.h"
+#include "client/characters/model/CharTableRows.h"
 
 #include "client/characters/model/CharSceneHelpers.h"
 #include "engine/animation/NiBoneLODController.h"
@@ -82,6 +83,8 @@ Char::~Char()
 {
     m_bDestroying = true;
     ClearAbStates(true);
+    RemoveSceneRootEffects();
+    ClearCamOscNotes();
     m_spSequences = nullptr;
     if (m_spModelHolder && m_spRoot)
         m_spRoot->DetachChild(m_spModelHolder.get());

@@ -24,13 +24,19 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
 #include <string>
 
 class NiAmbientLight;
+class NiAVObject;
 class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
 struct CharAbStateRow;
+struct CharNpcLook;
 struct CharSkillViewRow;
 struct PlayerSpawnRecord;
 
@@ -55,6 +61,8 @@ struct CharMobRow
     uint16_t usShakeKey = 0xFFFF;  // MobViewInfo 178: camera-shake row of its damage shake
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
     uint16_t usLookId = 0;         // MobViewInfo 174
+    char acKeyName[33] = {};       // MobInfo 2: the internal name
+    bool bGreyscale = false;       // MobViewInfo 180 is 1: drawn in grey
 
     // The rows of the id; false without a MobInfo row (short rows read their missing columns
     // as the defaults).
@@ -182,9 +190,14 @@ public:
     bool IsAcademyMember() const { return m_bAcademyMember != 0; }
     void SetAcademyMember(bool bMember) { m_bAcademyMember = bMember ? 1 : 0; }
     // The overhead title shown before the name (owned copy; empty: no title).
-    bool HasTitle() const { return !m_kTitle.empty(); }
+    bool HasTitle() const { return m_bHasTitle && !m_kTitle.empty(); }
     const std::string& GetTitle() const { return m_kTitle; }
-    void SetTitle(const char* pcTitle) { m_kTitle = pcTitle != nullptr ? pcTitle : ""; }
+    // The text and the shown flag together (shown when the text is not empty).
+    void SetTitle(const char* pcTitle)
+    {
+        m_kTitle = pcTitle != nullptr ? pcTitle : "";
+        m_bHasTitle = !m_kTitle.empty();
+    }
     uint8_t GetHouseKind() const { return m_byHouseKind; }
     bool GetHouseFlag() const { return m_bHouseFlag != 0; }
     uint32_t GetHouseValue(uint32_t uiIndex) const { return uiIndex < 7 ? m_auiHouseValues[uiIndex] : 0; }
@@ -266,6 +279,10 @@ public:
     virtual bool AssembleModel(bool bReload, int32_t iVariant);
     // Hangs the chosen body's model under the body node and sets up its level of detail.
     virtual bool FinishModel(bool bRefreshAppearance);
+    // The shading of a model of this character: none for gate monsters (types 9 and 10) and
+    // "KQ_Gate5"; the plain skinning shaders when the outline is off, for non-combatants and
+    // gate and object monsters; the outlined ones otherwise.
+    void ApplyModelShading(NiAVObject* pkModel);
     // Shows the body node (and detaches the house node) or the reverse.
     void ShowBodyOrHouse(bool bBody);
     // The mini-house model of the house kind under the house node (only when the act mode
@@ -613,6 +630,137 @@ public:
     // one-shot sequence plays.
     void RestartIdle();
 
+    // ---- Shape and NPC looks (Char_appearance.cpp) ---------------------------------------------
+    // A figure for a map screen from an avatar record: act mode 1, default speeds, the shape
+    // bytes at 40 and the equipment record at 44. False when the record is too short for them.
+    bool InitForMap(std::span<const uint8_t> kAvatar);
+    // The model takes the shape bytes (class, gender, hair, hair colour, face row) and the
+    // 43-byte equipment record (null: the record is left as it is).
+    void SetAppearance(const uint8_t aucShape[4], const uint8_t* pucParts);
+    // New shape bytes, the body assembled again for the variant, level of detail pinned to 0.
+    bool ApplyShapeBytes(const uint8_t aucShape[4], int32_t iVariant);
+    bool ApplyShapeBytesIfAny(const uint8_t* pucShape, int32_t iVariant);
+    // The face pair of the FaceInfo row b[3] for the class line and gender of b[0]; the face
+    // rebuilt.
+    void ApplyFaceInfoDefaults(const uint8_t aucShape[4]);
+    // Hair b[1] and hair colour b[2] when both name rows; false otherwise (nothing changes).
+    bool SetHairAndColour(const uint8_t aucShape[4]);
+    // Hair colour b[2] when it names a row.
+    bool SetHairColour(const uint8_t aucShape[4]);
+    // The byte pair of the FaceInfo row for a class line (1, 8, 15, 22) and gender; both 255 for
+    // other lines or without the row. False without the row.
+    static bool GetFaceInfoPair(uint8_t ucFaceRow, int32_t iClassLine, bool bMale, uint8_t& rucFirst,
+                                uint8_t& rucSecond);
+    // The NPC look row named by the MobViewInfo row of the character's monster (read when the
+    // mob rows are set); false without.
+    bool FindNpcLook(CharNpcLook& rkLook) const;
+    // Gives the model the class and shape of the look (kinds 0-3 a class line, 4 the main
+    // character's); the mob id stays. Answers the class, 32 when a monster model is to be used.
+    uint8_t ApplyNpcLookClass(const CharNpcLook& kLook);
+    // The equipment record of the look's nineteen item names (kind 4: the main character's).
+    void DressNpcFromLook(const CharNpcLook& kLook);
+    // The weapon's effect on (re-created) or off (removed); while on, the frame step shows it.
+    void SetWeaponEffectEnabled(bool bEnabled);
+    bool IsWeaponEffectEnabled() const { return m_kModel.IsWeaponEffectOn(); }
+
+    // ---- NPC look actions (Char_appearance.cpp) -----------------------------------------------
+    // An NPC (kind 4 or NPC-like monster) with a look row.
+    bool HasNpcLookAction() const;
+    // A monster that is not NPC-like and has a look row (the row in rkLook).
+    bool GetNpcLookIfMonster(CharNpcLook& rkLook) const;
+    // The look row's flag byte (the NPC plays sequences the server names).
+    bool NpcLookHasFlag() const;
+    // Plays the look's main sequence (false without one); a running one is kept unless forced.
+    bool PlayNpcLookSequence(bool bForce);
+    // The NPC's idle cycle: back to the main sequence when one finished; the second sequence
+    // once the wait has passed.
+    void UpdateNpcIdleAction(float fTime);
+    // A sequence the server asked for, with its value (nothing when it already plays).
+    void PlayNpcAction(int32_t iSequenceId, uint8_t ucValue);
+    int32_t GetNpcActionState() const { return m_iNpcActionState; }
+
+    // ---- Titles, house record, server position, audience (Char_spawn.cpp) ----------------------
+    // The title text ("%s" of the text) and whether a title is shown.
+    void SetTitleText(const char* pcText);
+    void SetNameFlag(bool bShown) { m_bHasTitle = bShown; }
+    bool GetNameFlag() const { return m_bHasTitle; }
+    void SetTitleId(uint8_t ucId) { m_byTitleKind = ucId; }
+    uint8_t GetTitleId() const { return m_byTitleKind; }
+    // The view title of a talking NPC (view kind 5); empty for every other character.
+    const char* GetViewTitle() const;
+    void SetViewTitle(const char* pcText);
+    // The house record: seven values, the low byte of an eighth, and the house flag.
+    void SetPackedRecordValues(const uint32_t auiValues[7], uint16_t usLast, bool bFlag);
+    uint8_t GetHouseLastValue() const { return m_byHouseLastValue; }
+    void GetServerPosition(float& rfX, float& rfY, bool& rbFlag) const;
+    void ClearServerPositionFlag() { m_bServerPosition = false; }
+    // Whether a camera-shake note of the kind concerns this character (kinds 1 and 5: enemies,
+    // 2 and 6: the own party and the player).
+    bool IsOscillationTarget(uint32_t uiKind) const;
+
+    // ---- Door stances (Char_sequence.cpp) ---------------------------------------------------------
+    // Doors only: the battle (open) or peace (closed) idle and the root's collision modes.
+    void SetDoorStanceBattle();
+    void SetDoorStancePeace();
+
+    // ---- Camera-oscillation notes and scene-root effects (Char_camosc.cpp) --------------------------
+    static constexpr uint32_t kOscillationKinds = 9;
+    // Rebuilds the notes of the body's current sequence from its text keys.
+    void LoadCamOscNotes();
+    // Fires the notes whose time has come (within 0.1 s after it).
+    void DoOscillation();
+    void ClearCamOscNotes();
+    // The notes of a kind: note time -> camera-shake row (null when the row does not exist).
+    const std::map<float, const uint8_t*>& GetCamOscNotes(uint32_t uiKind) const;
+    // The "Scene Root" objects under a model with "#EF" extra data become live effects under
+    // their parents; true when some were made.
+    bool CollectSceneRootEffects(NiNode* pkModelRoot);
+    void RemoveSceneRootEffects();
+    void SetSceneRootEffectsVisible(bool bVisible);
+    size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
+
+    // ---- Weapon groups, hit time, speeds, name plate, mount (Char_queries.cpp) ---------------------
+    // 2 for weapon groups 10 and 50, 3 for 20, 30, 40, 60, 70 and 80, 4 otherwise.
+    int32_t GetWeaponGroupSize() const;
+    // The attack variant of a value by class line (0 without a class or for group size 4).
+    int32_t GetAttackVariant(int32_t iValue) const;
+    // Raises a moving character's speed so that it covers the rest of its leg in 0.3 s.
+    void UpdateCatchUpSpeed();
+    // The dash time: stamped with the frame time; elapsed (and cleared) when unset, when no
+    // attack waits, or 3 s after the stamp.
+    void StampDashTime() { m_fDashTime = GetFrameTime(); }
+    bool DashTimeElapsed();
+    float GetDashTime() const { return m_fDashTime; }
+    // The body, the mount and the root brought to the character's time now (not while far).
+    void UpdateBodyNow();
+    // The sequence of the current id (the base id in motion mode 4), or null.
+    NiControllerSequence* GetCurrentSequence() const;
+    // The hit time: the "Hit" key of the current sequence, 3.4028235e38 without one.
+    void UpdateHitTime();
+    // During an attack or skill group, or a collect: the current sequence runs and has not
+    // passed the hit time.
+    bool IsBeforeHit() const;
+    // The walk (201000 + variant) or run (202000 + variant) sequence takes the frequency; the
+    // sequence, or null.
+    NiControllerSequence* SetWalkSequenceFrequency(float fFrequency);
+    NiControllerSequence* SetRunSequenceFrequency(float fFrequency);
+    // Where the name plate stands: over the house's "Name" node, the mount's "#Name" node, or the
+    // model's height above the look-at point (plus the plate offset).
+    NiPoint3 GetNamePlatePos() const;
+    void SetNamePlateOffset(float fOffset) { m_fNamePlateOffset = fOffset; }
+    float GetNamePlateOffset() const { return m_fNamePlateOffset; }
+    // The highlight light under the body's model root, lighting it.
+    void AttachHighlightLight();
+    // The body built when the act mode changed (a record gives the shape and equipment first);
+    // RebuildModel assembles it again.
+    void BuildModel(const PlayerSpawnRecord* pkRecord);
+    bool RebuildModel();
+    // The ride and pet-sit emotions of the body's action table; false without them.
+    bool PlayRideEmotion();
+    bool PlayPetSitEmotion();
+    // The mount back to its idle when its idle ran out, then its step at the time.
+    void UpdateMount(float fTime);
+
 protected:
     int32_t m_iLod = 0;
 
@@ -769,6 +917,20 @@ private:
     bool m_bFarHidden = true;
     bool m_bIsPlayer = true;
     bool m_bDestroying = false;
+    // Looks, titles, notes and scene effects.
+    int32_t m_iNpcActionState = 0;
+    float m_fNpcActionTime = 0.0f;
+    float m_fNpcActionClock = kUnsetFloat;
+    uint8_t m_ucNpcActionValue = 0;
+    bool m_bHasTitle = false;
+    uint8_t m_byTitleKind = 0;
+    char m_acViewTitle[64] = {};
+    std::map<uint32_t, std::map<float, const uint8_t*>> m_kCamOscNotes;
+    std::vector<uintptr_t> m_kAttachedSceneEffects;
+    float m_fDashTime = 0.0f;
+    // The NPC look row of the monster's MobViewInfo row, read when the mob rows are set.
+    std::unique_ptr<CharNpcLook> m_spNpcLook;
+    float m_fNamePlateOffset = 0.0f;
 };
 
 // The character shown on the front-end screens: shown at once, always at level of detail 0.

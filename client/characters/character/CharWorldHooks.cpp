@@ -119,6 +119,22 @@ void StartFade(NiNode* pkRoot, bool bShow, float fTime)
         pkRoot->SetAppCulled(!bShow);
 }
 
+bool IsCameraShaking()
+{
+    if (GetCharWorldHooks().kIsCameraShaking)
+        return GetCharWorldHooks().kIsCameraShaking();
+    ReportSeam("world camera shake");
+    return false;
+}
+
+void ShakeCamera(const uint8_t* pucRow)
+{
+    if (GetCharWorldHooks().kShakeCamera)
+        GetCharWorldHooks().kShakeCamera(pucRow);
+    else
+        ReportSeam("world camera shake");
+}
+
 uint32_t Milliseconds()
 {
     return GetCharWorldHooks().kGetMilliseconds ? GetCharWorldHooks().kGetMilliseconds() : os::GetTickCount();

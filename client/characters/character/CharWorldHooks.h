@@ -32,6 +32,10 @@ struct CharWorldHooks
     // Starts the fade of a character's root to shown or hidden at the character's time. Without
     // it the root is shown or culled at once.
     std::function<void(NiNode* pkRoot, bool bShow, float fTime)> kStartFade;
+    // Whether the world camera's shake runs, and a shake started from a camera-shake row (null:
+    // nothing).
+    std::function<bool()> kIsCameraShaking;
+    std::function<void(const uint8_t* pucRow)> kShakeCamera;
     // The current map's name (12 bytes at most), or null.
     std::function<const char*()> kGetMapName;
     // Milliseconds (wrapping) and a non-negative random number, for the eye blink.
@@ -57,6 +61,8 @@ bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint
 // True when the current map's name is the text (the name compared over 12 bytes, zero padded).
 bool IsCurrentMap(const char* pcName);
 void StartFade(NiNode* pkRoot, bool bShow, float fTime);
+bool IsCameraShaking();
+void ShakeCamera(const uint8_t* pucRow);
 uint32_t Milliseconds();
 int Random();
 }  // namespace char_world

@@ -6,12 +6,15 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
+#include "client/characters/model/CharShading.h"
+#include "client/characters/model/CharTableRows.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool Char::IsMetamorphosed() const
 {
@@ -45,8 +48,10 @@ void Char::BuildHouseModel()
     m_spHouseModel = CharResourceCache::Get().GetMiniHouseModel(m_byHouseKind);
     if (!m_spHouseModel)
         return;
+    ApplyModelShading(m_spHouseModel.get());
     m_spHouseNode->AttachChild(m_spHouseModel.get());
     m_spHouseNode->UpdateProperties();
+    CollectSceneRootEffects(m_spHouseModel.get());
 }
 
 bool Char::AssembleModel(bool bReload, int32_t iVariant)
@@ -65,8 +70,22 @@ bool Char::AssembleModel(bool bReload, int32_t iVariant)
         m_spRoot->Update(0.0f);
         return true;
     }
+    CharNpcLook kLook;
     if (m_bIsPlayer)
         spBody = kCache.GetBodyAnimation(m_kModel.GetClassId(), m_kModel.GetGender(), iVariant);
+    else if (FindNpcLook(kLook))
+    {
+        // A monster with a look row wears a player figure dressed from the row, or the model of
+        // the monster the row names.
+        const uint8_t ucClass = ApplyNpcLookClass(kLook);
+        if (ucClass == 32)
+            spBody = kCache.GetMobAnimation(kLook.usMobId);
+        else
+        {
+            DressNpcFromLook(kLook);
+            spBody = kCache.GetBodyAnimation(ucClass, m_kModel.GetGender(), 0);
+        }
+    }
     else
         spBody = kCache.GetMobAnimation(m_kModel.GetMobId());
     if (!spBody)
@@ -87,6 +106,11 @@ bool Char::FinishModel(bool bRefreshAppearance)
         kTurn.FromDiagonal(-1.0f, -1.0f, 1.0f);
         pkModelRoot->SetRotate(pkModelRoot->GetRotate().TimesMatrix(kTurn));
     }
+    // The model's own effects run with the model that carries them.
+    if (pkModelRoot != nullptr)
+        CollectSceneRootEffects(pkModelRoot);
+    else
+        RemoveSceneRootEffects();
     if (m_kModel.GetClassId() != 0 && !IsMetamorphosed())
     {
         m_kModel.ApplyFace();
@@ -103,6 +127,14 @@ bool Char::FinishModel(bool bRefreshAppearance)
     m_spRoot->Update(0.0f);
     NiBoneLODController* pkLod = m_spSequences ? m_spSequences->GetBoneLodController() : nullptr;
     m_iLod = pkLod ? pkLod->GetBoneLOD() : -1;
+    if (pkModelRoot != nullptr)
+        ApplyModelShading(pkModelRoot);
+    // Some monsters are drawn in grey.
+    if (m_bHasMobRow && m_kMobRow.bGreyscale)
+    {
+        m_kModel.SetSkinShaders("FxSkinning_Greyscale", "FxNoSkinning_Greyscale");
+        m_kModel.SetSkinShaderOn(true);
+    }
     m_spRoot->UpdateProperties();
     m_byBlinkState = 0;
     m_byFaceFrame = 0;
@@ -146,4 +178,18 @@ void Char::EndMetamorphosis()
     }
     m_iBaseSequence = -2;
     m_iOneShotSequence = -2;
+}
+
+void Char::ApplyModelShading(NiAVObject* pkModel)
+{
+    if (pkModel == nullptr)
+        return;
+    const bool bMob = IsMob() && m_bHasMobRow;
+    if (bMob && (m_kMobRow.uiMobType == 9 || m_kMobRow.uiMobType == 10 || std::strcmp(m_kMobRow.acKeyName, "KQ_Gate5") == 0))
+        return;
+    CharShadingHelper& kShading = GetCharShadingHelper();
+    if (!kShading.IsOutline() || IsNonCombatant() || IsMobOfType8To10())
+        kShading.Reapply(pkModel);
+    else
+        kShading.ApplyToModel(pkModel);
 }

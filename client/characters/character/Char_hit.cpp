@@ -2,6 +2,8 @@
 // hits travel, the damage shake, death, and the aim blend of the four aim sequences.
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
@@ -57,7 +59,12 @@ int32_t Char::GetHitSize() const
 {
     if (!m_bIsPlayer && !IsHouseMode())
         return m_bHasMobRow ? int32_t(m_kMobRow.uiHitSize) : 1;
-    return 1;
+    // Players sound by the armour in the own equipment's slot 7 (whoever is hit).
+    const ItemObject* pkArmour = Inventory::Get().GetItem(kInvEquipment, 7);
+    CharItemInfo kRow;
+    if (pkArmour == nullptr || !CharItemInfo::Find(pkArmour->GetItemId(), kRow))
+        return 1;
+    return int32_t(kRow.uiArmourKind);
 }
 
 void Char::SetHitSequenceTime(float fTime)

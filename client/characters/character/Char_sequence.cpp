@@ -7,6 +7,8 @@
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/animation/NiSequenceDirector.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/scene/NiNode.h"
 #include "client/app/crash/CrashLog.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharTableRows.h"
@@ -590,4 +592,44 @@ float Char::GetMotionElapsed() const
 uint16_t Char::GetMotionView() const
 {
     return m_iMotionMode == 4 || GetMotionSequence() < 0 ? 0xFFFF : uint16_t(m_iMotionView);
+}
+
+namespace
+{
+// The root's collision record of a door (made when missing): tests never descend into it; the
+// second value says whether the door blocks (never propagate) or lets pass (always).
+void SetDoorCollision(NiNode* pkRoot, bool bCreate, int32_t iSecondMode)
+{
+    NiCollisionObject* pkObject = pkRoot->GetCollisionObject();
+    NiCollisionData* pkData = IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject)
+                                  ? static_cast<NiCollisionData*>(pkObject)
+                                  : nullptr;
+    if (pkData == nullptr)
+    {
+        if (!bCreate)
+            return;
+        pkData = new NiCollisionData(pkRoot);
+    }
+    pkData->SetCollisionMode(NiCollisionData::NOTEST);
+    pkData->SetPropagationMode(iSecondMode);
+}
+}  // namespace
+
+void Char::SetDoorStanceBattle()
+{
+    if (!m_bDoor)
+        return;
+    m_fTimeScale = 1.0f;
+    m_iBattleStance = 1;
+    PlayBattleIdle();
+    SetDoorCollision(m_spRoot.get(), true, NiCollisionData::PROPAGATE_NEVER);
+}
+
+void Char::SetDoorStancePeace()
+{
+    if (!m_bDoor)
+        return;
+    m_iBattleStance = 0;
+    PlayPeaceIdle();
+    SetDoorCollision(m_spRoot.get(), false, NiCollisionData::PROPAGATE_ALWAYS);
 }

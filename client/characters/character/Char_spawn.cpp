@@ -2,12 +2,16 @@
 // values the server reports with sequence numbers.
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/PartyInfo.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/data/CatalogueTables.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -63,6 +67,11 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
         rkOut.ucNpcRelation = kRelation.Seek(103) ? kRelation.U8() : 0;
     }
     rkOut.uiSize = ColumnU32(kRow, 104, 0);
+    {
+        ByteReader kKey = kRow;
+        if (kKey.Seek(2))
+            kKey.FieldText(rkOut.acKeyName, sizeof(rkOut.acKeyName), std::min<size_t>(32, kKey.Remaining()));
+    }
     ByteReader kView = RowById<MobViewInfoTable>(usMobId);
     if (kView.Ok() && kView.Size() >= 2)
     {
@@ -75,6 +84,7 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
             rkOut.usLookId = kLook.Ok() ? usLook : 0;
         }
         rkOut.bRanged = ColumnU32(kView, 98, 0) == 1;
+        rkOut.bGreyscale = ColumnU32(kView, 180, 0) == 1;
         ByteReader kProjectile = kView;
         if (kProjectile.Seek(102))
             kProjectile.FieldText(rkOut.acProjectile, sizeof(rkOut.acProjectile),
@@ -158,6 +168,10 @@ void Char::SetMobRows(uint16_t usMobId)
     m_bHasMobRow = usMobId != 0xFFFF && CharMobRow::Find(usMobId, m_kMobRow);
     if (!m_bHasMobRow)
         m_kMobRow = CharMobRow();
+    m_spNpcLook.reset();
+    CharNpcLook kLook;
+    if (m_bHasMobRow && m_kMobRow.bHasView && CharNpcLook::Find(m_kMobRow.usLookId, kLook))
+        m_spNpcLook = std::make_unique<CharNpcLook>(kLook);
 }
 
 void Char::ApplySpawnState(const PlayerSpawnRecord& kRecord)
@@ -248,4 +262,58 @@ bool Char::ApplyServerTotHp(uint16_t usSequence, int32_t iHp)
     m_uiTotHpSeq = usSequence;
     SetTotHp(iHp);
     return true;
+}
+
+void Char::SetTitleText(const char* pcText)
+{
+    // The text is copied as it stands ("%s" of it): a title never acts as a format.
+    m_kTitle = pcText != nullptr ? pcText : "";
+}
+
+const char* Char::GetViewTitle() const
+{
+    return IsNpcOfViewKind5() ? m_acViewTitle : "";
+}
+
+void Char::SetViewTitle(const char* pcText)
+{
+    if (!IsNpcOfViewKind5())
+        return;
+    std::memset(m_acViewTitle, 0, sizeof(m_acViewTitle));
+    if (pcText != nullptr)
+        std::strncpy(m_acViewTitle, pcText, sizeof(m_acViewTitle) - 1);
+}
+
+void Char::SetPackedRecordValues(const uint32_t auiValues[7], uint16_t usLast, bool bFlag)
+{
+    std::copy(auiValues, auiValues + 7, m_auiHouseValues);
+    m_byHouseLastValue = uint8_t(usLast & 0xFF);
+    m_bHouseFlag = bFlag ? 1 : 0;
+}
+
+void Char::GetServerPosition(float& rfX, float& rfY, bool& rbFlag) const
+{
+    rfX = m_kServerPosition.x;
+    rfY = m_kServerPosition.y;
+    rbFlag = m_bServerPosition;
+}
+
+bool Char::IsOscillationTarget(uint32_t uiKind) const
+{
+    const bool bMain = g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == m_usHandle;
+    // The party is told by name; its flag is the party setting (a party that shares its shakes).
+    PartyInfo& kParty = PartyInfo::Get();
+    const bool bInParty = kParty.FindMember(MakePartyName(m_acName)) != nullptr;
+    const bool bPartyFlag = kParty.GetPartySetting() != 0;
+    switch (uiKind)
+    {
+    case 1:
+    case 5:
+        return !(m_bIsPlayer && ((!bInParty && bPartyFlag) || (bInParty && !bPartyFlag) || bMain));
+    case 2:
+    case 6:
+        return (bInParty && bPartyFlag) || bMain;
+    default:
+        return true;
+    }
 }

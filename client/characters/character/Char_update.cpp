@@ -62,6 +62,10 @@ bool Char::GetMainView(NiPoint3& rkPoint, float& rfSightRange, const Char* pkSel
 
 NiPoint3 Char::GetLookAtCameraPoint() const
 {
+    // A monster's body may name the point the camera looks at.
+    if (IsMetamorphosed())
+        if (NiAVObject* pkPoint = m_spRoot->FindObjectByName("LookAtCamera"))
+            return pkPoint->GetWorldTranslate();
     return m_spRoot->GetTranslate();
 }
 
@@ -106,11 +110,18 @@ void Char::Update(float fTime)
     UpdateBlink();
     CharHitQueue::Update(fTime);
     UpdateShake(fTime);
+    // A mini-house shows no equipment effects; otherwise the weapon effect shows while it is on.
+    if (IsHouseMode())
+    {
+        m_kModel.SetItemEffectsVisible(false);
+        m_kModel.SetWeaponEffectVisible(false);
+    }
+    else if (m_kModel.IsWeaponEffectOn())
+        m_kModel.SetWeaponEffectVisible(true);
     if (m_bIsPlayer)
         UpdateAimBlend();
     // The body animates at the character's own clock: sequence offsets are given against it.
-    if (m_kRide.spMount)
-        m_kRide.spMount->Update(m_fLocalTime);
+    UpdateMount(m_fLocalTime);
     if (m_spSequences)
     {
         m_spSequences->Update(m_fLocalTime);
@@ -137,6 +148,13 @@ bool Char::UpdateVisibility(float fTime)
             UpdateAttackSequence(m_fLocalTime);
         else
             UpdateAction(m_fLocalTime);
+        // The action steps fire the sequence's camera-shake notes; an NPC with a look row runs
+        // its idle cycle.
+        DoOscillation();
+        if (!m_bIsPlayer && HasNpcLookAction())
+            UpdateNpcIdleAction(fTime);
+        if (m_bShowEffects)
+            SetSceneRootEffectsVisible(!IsMetamorphosed());
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             char_world::StartFade(m_spRoot.get(), true, m_fLocalTime);
@@ -153,12 +171,18 @@ bool Char::UpdateVisibility(float fTime)
     else
     {
         if (m_bInView)
+        {
             char_world::StartFade(m_spRoot.get(), false, m_fLocalTime);
+            SetSceneRootEffectsVisible(false);
+        }
         m_bInView = false;
         m_bPrevFarHidden = m_bFarHidden;
         m_bFarHidden = true;
     }
-    return bVisible && (IsNpc() || !bMainView || fDistance <= fSight);
+    const bool bGoesOn = bVisible && (IsNpc() || !bMainView || fDistance <= fSight);
+    if (!bGoesOn)
+        SetSceneRootEffectsVisible(false);
+    return bGoesOn;
 }
 
 bool Char::IsVisible() const
@@ -315,6 +339,9 @@ void Char::SetSpeedScale(float fScale)
     m_fSpeedScale = fScale;
     if (m_kMover.IsMoving())
         m_kMover.SetSpeed(bRunning ? GetRunSpeed() : GetWalkSpeed());
+    // The gait's animation keeps step with the speed.
+    SetRunSequenceFrequency(fScale);
+    SetWalkSequenceFrequency(fScale);
 }
 
 void Char::MoveTo(const NiPoint3& kTarget)

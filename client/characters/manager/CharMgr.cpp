@@ -1,4 +1,5 @@
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharShading.h"
 
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -215,8 +216,12 @@ void CharMgr::ReleaseAll()
 
 void CharMgr::RunPendingBuild(Char* pkChar, const PendingBuild& kEntry)
 {
-    (void)kEntry;
     pkChar->AssembleModel(true, 0);
+    // The states the record named, with those changed while the build waited.
+    for (uint32_t i = 0; i < PlayerSpawnRecord::kAbStateCount; ++i)
+        if (kEntry.kRecord.HasAbState(i))
+            pkChar->AddAbState(i, -1.0f, false);
+    pkChar->StartActionSequence(false);
 }
 
 void CharMgr::ProcessSpawnQueue(float fTime)
@@ -277,4 +282,11 @@ bool CharMgr::BuildPendingNow(const Char* pkChar)
         return true;
     }
     return false;
+}
+
+void CharMgr::ReapplyOutlineShading(bool bOutline)
+{
+    GetCharShadingHelper().SetOutline(bOutline);
+    for (Char* pkChar : m_kChars)
+        pkChar->ApplyModelShading(pkChar->GetRoot());
 }

@@ -12,6 +12,7 @@
 // One instance (Get); Reset empties it for tests. Main thread only; no operation throws.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -64,6 +65,9 @@ public:
     void RemoveAll();
     // Every character after the first that is not an NPC.
     void RemoveNonNpcs();
+    // The outline switch for the characters' shading, and every character's model shaded again
+    // by it (gate monsters and "KQ_Gate5" keep theirs).
+    void ReapplyOutlineShading(bool bOutline);
     void RemoveEveryone();
     // RemoveEveryone, then no main character.
     void ReleaseAll();
@@ -99,6 +103,17 @@ public:
     bool OnSpawnMobs(std::span<const uint8_t> kBody);
     bool OnSpawnDoor(std::span<const uint8_t> kBody);
     bool OnSpawnDoors(std::span<const uint8_t> kBody);
+
+    // The abnormal-state bit (0 to 390) of a player whose build still waits, set or cleared in
+    // its queued record; false when no build of the handle waits.
+    bool SetQueuedAbStateBit(uint16_t usHandle, uint32_t uiStateIndex, bool bSet);
+    // The server's sequence for an NPC: body {16-bit mob id, 32-bit sequence, byte value}; the
+    // first NPC of the flagged-look list with that mob id plays it. False for a short body or
+    // when no such NPC is listed.
+    bool PlayNpcSequence(std::span<const uint8_t> kBody);
+    // The text of a weapon title (MobInfo id, variant) for players spawned with title id 10;
+    // without it such a title is empty.
+    static std::function<const char*(uint16_t usMobId, int iVariant)>& WeaponTitleText();
 
     // ---- State for the in-game state and tests ---------------------------------------------
     const std::list<Char*>& GetChars() const { return m_kChars; }

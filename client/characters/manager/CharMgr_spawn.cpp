@@ -4,11 +4,15 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/CharacterTitleData.h"
+#include "client/data/MapInfoTable.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -22,6 +26,55 @@ NiPoint3 SpawnPoint(uint32_t uiX, uint32_t uiY)
     if (char_world::GetGroundPoint(kPoint.x, kPoint.y, kGround))
         return kGround;
     return kPoint;
+}
+
+// The text at byte 14 of the first MapInfo row whose 12 name bytes (from byte 2) are the
+// zero-padded name, or null.
+const char* MapTitleByName(const char (&acMap)[13])
+{
+    static char s_acTitle[33];
+    const MapInfoTable* pkTable = MapInfoTable::GetInstance();
+    if (pkTable == nullptr)
+        return nullptr;
+    uint8_t aucName[MapInfoTable::kMapNameSize] = {};
+    std::memcpy(aucName, acMap, MapInfoTable::kMapNameSize);
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        uint8_t aucRowName[MapInfoTable::kMapNameSize] = {};
+        if (!kRow.Seek(2) || !kRow.Bytes(aucRowName, sizeof(aucRowName)) ||
+            std::memcmp(aucRowName, aucName, sizeof(aucName)) != 0)
+            continue;
+        s_acTitle[0] = '\0';
+        kRow.FieldText(s_acTitle, sizeof(s_acTitle), std::min<size_t>(32, kRow.Remaining()));
+        return s_acTitle;
+    }
+    return nullptr;
+}
+
+// Guild, academy and title of a new player: title 0 is no title (its text kept), 10 a weapon
+// title, any other the variant of that title's row.
+void ApplySpawnIdentity(Char& rkChar, const PlayerSpawnRecord& kRecord)
+{
+    rkChar.SetGuildId(int32_t(kRecord.uiGuildId));
+    rkChar.SetAcademyMember(kRecord.ucAcademy != 0);
+    rkChar.SetTitleId(kRecord.ucTitle);
+    if (kRecord.ucTitle == 0)
+    {
+        rkChar.SetNameFlag(false);
+        rkChar.SetTitleText(CharacterTitleData::GetTitleText(0, 0));
+        return;
+    }
+    const char* pcText = nullptr;
+    if (kRecord.ucTitle == 10)
+    {
+        const auto& kWeaponTitle = CharMgr::WeaponTitleText();
+        pcText = kWeaponTitle ? kWeaponTitle(kRecord.usWeaponTitleMob, kRecord.ucTitleVariant) : nullptr;
+    }
+    else
+        pcText = CharacterTitleData::GetTitleText(kRecord.ucTitle, kRecord.ucTitleVariant);
+    rkChar.SetTitleText(pcText != nullptr ? pcText : "");
+    rkChar.SetNameFlag(true);
 }
 }  // namespace
 
@@ -55,7 +108,7 @@ Char* CharMgr::SpawnFromMessage(const PlayerSpawnRecord& kRecord)
         return nullptr;
     }
     pkChar->PlaceAt(kPoint, kDirection);
-    pkChar->SetGuildId(int32_t(kRecord.uiGuildId));
+    ApplySpawnIdentity(*pkChar, kRecord);
     Register(pkChar, true);
     if (kRecord.usMetamorphMob != 0xFFFF)
         pkChar->Metamorphose(kRecord.usMetamorphMob);
@@ -72,6 +125,8 @@ Char* CharMgr::SpawnPlayerQueued(const PlayerSpawnRecord& kRecord)
     kEntry.usHandle = pkChar->GetHandle();
     kEntry.uiSerial = pkChar->GetSerial();
     m_kPendingBuilds.push_back(kEntry);
+    // Only the flag: the effect is made when the model is built.
+    pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);
     // Back in view before the removal asked for came: it stays.
     m_kRemoveAfterUpdate.erase(pkChar->GetHandle());
     return pkChar;
@@ -96,6 +151,13 @@ Char* CharMgr::SpawnMob(uint16_t usMobId, uint16_t usHandle, const NiPoint3& kPo
     if (bActMode3)
         pkChar->SetActMode(3);
     pkChar->PlaceAt(kPoint, kDirection);
+    pkChar->StartActionSequence(true);
+    if (pkChar->HasNpcLookAction())
+    {
+        pkChar->PlayNpcLookSequence(false);
+        if (pkChar->NpcLookHasFlag())
+            m_kNpcSequenceMobs.push_back(pkChar);
+    }
     Register(pkChar, true);
     return pkChar;
 }
@@ -109,8 +171,25 @@ Char* CharMgr::SpawnMobFromRecord(const MobSpawnRecord& kRecord)
         ucHeading = uint8_t((ucHeading + 90) % 180);
     if (kRecord.usMobId == 0xFFFF)
         return nullptr;
-    return SpawnMob(kRecord.usMobId, kRecord.usHandle, kPoint, DirectionFromByteAngle(ucHeading), false,
-                    kRecord.ucMode == 3);
+    Char* pkChar = SpawnMob(kRecord.usMobId, kRecord.usHandle, kPoint, DirectionFromByteAngle(ucHeading), false,
+                            kRecord.ucMode == 3);
+    if (pkChar == nullptr)
+        return nullptr;
+    if (kRecord.ucExtraKind == 1)
+    {
+        // A portal NPC shows the name of the map it leads to.
+        char acMap[13] = {};
+        kRecord.MapName(acMap);
+        if (const char* pcTitle = MapTitleByName(acMap))
+            pkChar->SetViewTitle(pcTitle);
+    }
+    else if (kRecord.ucExtraKind == 0)
+    {
+        for (uint32_t i = 0; i < PlayerSpawnRecord::kAbStateCount; ++i)
+            if (kRecord.HasAbState(i))
+                pkChar->AddAbState(i, -1.0f, false);
+    }
+    return pkChar;
 }
 
 Char* CharMgr::SpawnDoor(const DoorSpawnRecord& kRecord)
@@ -124,6 +203,10 @@ Char* CharMgr::SpawnDoor(const DoorSpawnRecord& kRecord)
         return nullptr;
     pkChar->SetScale(float(kRecord.usScaleThousandths) * 0.001f);
     pkChar->SetDoorName(kRecord.acName);
+    if (kRecord.ucState == 0)
+        pkChar->SetDoorStancePeace();
+    else if (kRecord.ucState == 1 || kRecord.ucState == 2)
+        pkChar->SetDoorStanceBattle();
     return pkChar;
 }
 
@@ -190,4 +273,43 @@ bool CharMgr::OnSpawnDoors(std::span<const uint8_t> kBody)
     for (const DoorSpawnRecord& kRecord : kList.kRecords)
         bAll = SpawnDoor(kRecord) != nullptr && bAll;
     return bAll;
+}
+
+bool CharMgr::SetQueuedAbStateBit(uint16_t usHandle, uint32_t uiStateIndex, bool bSet)
+{
+    if (uiStateIndex >= PlayerSpawnRecord::kAbStateCount)
+        return false;
+    for (PendingBuild& rkEntry : m_kPendingBuilds)
+    {
+        if (rkEntry.usHandle != usHandle || FindKept(rkEntry.usHandle, rkEntry.uiSerial) == nullptr)
+            continue;
+        uint8_t& rucByte = rkEntry.kRecord.aucAbStates[uiStateIndex / 8];
+        const uint8_t ucBit = uint8_t(1u << (uiStateIndex % 8));
+        rucByte = bSet ? uint8_t(rucByte | ucBit) : uint8_t(rucByte & ~ucBit);
+        return true;
+    }
+    return false;
+}
+
+bool CharMgr::PlayNpcSequence(std::span<const uint8_t> kBody)
+{
+    ByteReader kReader(kBody);
+    const uint16_t usMobId = kReader.U16();
+    const int32_t iSequence = kReader.I32();
+    const uint8_t ucValue = kReader.U8();
+    if (!kReader.Ok())
+        return false;
+    for (Char* pkChar : m_kNpcSequenceMobs)
+        if (pkChar->GetModel().GetMobId() == usMobId)
+        {
+            pkChar->PlayNpcAction(iSequence, ucValue);
+            return true;
+        }
+    return false;
+}
+
+std::function<const char*(uint16_t usMobId, int iVariant)>& CharMgr::WeaponTitleText()
+{
+    static std::function<const char*(uint16_t, int)> s_kFormat;
+    return s_kFormat;
 }

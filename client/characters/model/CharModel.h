@@ -146,6 +146,13 @@ public:
     void UpdateMiniMonster(bool bShow);
     bool ApplyItemEffects(const CharItemRef& kItem, NiNode* pkItemModel);
     bool ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber);
+    // The weapon effect: the upgrade effects of the item in the weapon slot (kind 12), shown
+    // while the flag is on. The flag alone changes nothing on the model; RefreshWeaponEffect
+    // removes the effects and, while the flag is on, makes them again on the weapon's model.
+    void SetWeaponEffectOn(bool bOn) { m_bWeaponEffect = bOn; }
+    bool IsWeaponEffectOn() const { return m_bWeaponEffect; }
+    void RefreshWeaponEffect();
+    void SetWeaponEffectVisible(bool bVisible);
 
     // ---- State -------------------------------------------------------------------------------
     NiNode* GetAttachPoint(uint32_t uiIndex) const { return uiIndex < kAttachCount ? m_apkAttach[uiIndex] : nullptr; }
@@ -254,4 +261,5 @@ private:
     bool m_bMiniMonster = false;
     CharEffectHandle m_hMiniMonsterEffect = 0;
     bool m_bFrozen = false;
+    bool m_bWeaponEffect = false;
 };

@@ -848,3 +848,32 @@ int32_t CharModel::GetWeaponGroupCode() const
     CharItemInfo kShield;
     return CharItemInfo::Find(GetSlot(bOverlay ? 14 : 3), kShield) && kShield.uiWeaponType == 2 ? 30 : 0;
 }
+
+// ---- Weapon effect ---------------------------------------------------------------------------
+
+void CharModel::RefreshWeaponEffect()
+{
+    ReleaseItemEffects(12);
+    const uint16_t usWeapon = GetSlot(1);
+    if (!m_bWeaponEffect || usWeapon == kEmpty)
+        return;
+    NiNode* pkPoint = GetAttachPoint(ATTACH_WEAPON);
+    NiNode* pkModel = pkPoint != nullptr ? FindNodeByName(pkPoint, "EquipedNode") : nullptr;
+    if (pkModel == nullptr)
+        return;
+    CharItemRef kItem;
+    kItem.usItemId = usWeapon;
+    kItem.ucUpgradeLevel = GetNibble(1);
+    ApplyItemEffects(kItem, pkModel);
+    SetWeaponEffectVisible(true);
+}
+
+void CharModel::SetWeaponEffectVisible(bool bVisible)
+{
+    const CharModelHooks& kHooks = GetCharModelHooks();
+    if (!kHooks.kSetEffectVisible)
+        return;
+    for (CharEffectHandle hEffect : m_aahItemEffects[12])
+        if (hEffect != 0)
+            kHooks.kSetEffectVisible(hEffect, bVisible);
+}

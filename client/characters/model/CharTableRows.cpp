@@ -65,6 +65,7 @@ bool CharItemInfo::Read(ByteReader kReader, CharItemInfo& kRow)
     kRow.uiEquipKind = U32At(kReader, 110);
     kRow.ucTwoHanded = U8At(kReader, 114);
     kRow.uiWeaponType = U32At(kReader, 219);
+    kRow.uiArmourKind = U32At(kReader, 223);
     kRow.ucHasUpgradeEffects = U8At(kReader, 227);
     kRow.ucMiniMonster = U8At(kReader, 379);
     return kReader.Ok();
@@ -385,4 +386,42 @@ bool CharSkillViewRow::Read(ByteReader kReader, CharSkillViewRow& kRow)
 bool CharSkillViewRow::Find(uint16_t usViewId, CharSkillViewRow& kRow)
 {
     return Read(ReaderById<ActiveSkillViewTable>(usViewId), kRow);
+}
+
+bool CharNpcLook::Read(ByteReader kReader, CharNpcLook& kRow)
+{
+    kRow = CharNpcLook();
+    kReader.Seek(0);
+    kRow.usId = kReader.U16();
+    kRow.uiKind = kReader.U32();
+    kRow.ucGender = kReader.U8();
+    const uint8_t ucHigh = kReader.U8();
+    kRow.usMobId = uint16_t(kRow.ucGender | (ucHigh << 8));
+    kReader.Bytes(kRow.aucShape, 3);
+    kRow.iMainSequence = kReader.I32();
+    kRow.iSecondSequence = kReader.I32();
+    kRow.uiWaitMs = kReader.U32();
+    kRow.ucFlag = kReader.U8();
+    if (!kReader.Ok())
+    {
+        kRow = CharNpcLook();
+        return false;
+    }
+    // Names past the end of a short row stay empty.
+    for (uint32_t i = 0; i < kItemCount && kReader.Remaining() >= kCharNameFieldSize; ++i)
+        kReader.FieldText(kRow.aacItems[i], sizeof(kRow.aacItems[i]), kCharNameFieldSize);
+    return true;
+}
+
+bool CharNpcLook::Find(uint16_t usLookId, CharNpcLook& kRow)
+{
+    const uint32_t uiCount = RowCount<NPCViewInfoTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<NPCViewInfoTable>(i);
+        if (kReader.Size() >= 2 && U16At(kReader, 0) == usLookId && kReader.Ok())
+            return Read(ReaderByIndex<NPCViewInfoTable>(i), kRow);
+    }
+    kRow = CharNpcLook();
+    return false;
 }

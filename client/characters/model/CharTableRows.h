@@ -20,6 +20,7 @@ struct CharItemInfo
     uint32_t uiEquipKind = 0;   // byte 110
     uint8_t ucTwoHanded = 0;    // byte 114
     uint32_t uiWeaponType = 0;  // byte 219
+    uint32_t uiArmourKind = 0;  // byte 223: what hits on the wearer sound against
     uint8_t ucHasUpgradeEffects = 0; // byte 227
     uint8_t ucMiniMonster = 0;  // byte 379
 
@@ -127,6 +128,28 @@ struct CharMobLook
 
     static bool FindView(uint16_t usMobId, CharMobLook& kRow);
     static bool FindScale(uint16_t usMobId, uint32_t& ruiScaleThousandths);
+};
+
+// "NPCViewInfo.qzt": how an NPC is dressed. Kinds 0 to 3 a player figure of that class line,
+// 4 a copy of the main character, 5 the model of a monster.
+struct CharNpcLook
+{
+    static constexpr uint32_t kItemCount = 19;
+    uint16_t usId = 0xFFFF;         // byte 0: the look id the MobViewInfo row names
+    uint32_t uiKind = 0;            // byte 2
+    uint8_t ucGender = 0;           // byte 6
+    uint16_t usMobId = 0xFFFF;      // bytes 6-7 for kind 5: the monster whose model is worn
+    uint8_t aucShape[3] = {};       // bytes 8, 9, 10: face row, hair, hair colour
+    int32_t iMainSequence = 0;      // byte 11
+    int32_t iSecondSequence = 0;    // byte 15
+    uint32_t uiWaitMs = 0;          // byte 19
+    uint8_t ucFlag = 0;             // byte 23
+    char aacItems[kItemCount][kCharNameFieldSize + 1] = {}; // 24 + 32 * i
+
+    // The first 24 bytes are needed; item names past the row's end stay empty.
+    static bool Read(ByteReader kReader, CharNpcLook& kRow);
+    // The first row whose id is usLookId.
+    static bool Find(uint16_t usLookId, CharNpcLook& kRow);
 };
 
 // "Riding.qzt" model name (byte 98) and texture name (byte 164).

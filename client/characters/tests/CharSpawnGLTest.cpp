@@ -1,6 +1,7 @@
 // Characters spawned from zone messages built byte by byte, finished through the manager's
 // frames and drawn by the renderer on the offscreen OpenGL device where the server placed them:
-// two monsters (one turned by its heading) and a player, checked pixel by pixel.
+// two monsters (one turned by its heading) and a player, and a guard dressed from its look
+// row, checked pixel by pixel.
 #include "client/characters/character/Char.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -207,6 +208,36 @@ TEST_F(CharSpawnGLTest, SpawnedCharactersAreDrawnWhereTheServerPlacedThem)
                                  {fPX - 6, fPY + 16, fPX + 6, fPY + 20, kShoesColour},
                                  {fPX - 12, fPY - 10, fPX - 8, fPY, kArmColour},
                                  {fPX - 5, fPY - 26, fPX + 5, fPY - 20, kHairColour},
+                             });
+}
+
+TEST_F(CharSpawnGLTest, AGuardIsDrawnInTheFigureAndEquipmentOfItsLookRow)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->PlaceAt(NiPoint3(32, 32, 0), NiPoint3(0, 1, 0));
+    // 7/8: the guard, an NPC-like monster (its heading byte turned by 90: 90 faces +y).
+    std::vector<uint8_t> kGuard(64, 0);
+    PutU16(kGuard, 0, 520);
+    PutU16(kGuard, 3, kGuardMob);
+    PutU32(kGuard, 5, 32);
+    PutU32(kGuard, 9, 40);
+    kGuard[13] = 90;
+    kGuard[14] = 2;
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMob(kGuard));
+    CharMgr::Get().ProcessSpawnQueue(0.0f);
+    CharMgr::Get().ProcessSpawnQueue(0.1f);
+    for (Char* pkChar : CharMgr::Get().GetChars())
+        pkChar->AdvanceBody(0.1f);
+    // A fighter's figure (turned like every model) in the look's vest, with its hair and the
+    // look's sword on the right arm; no monster model.
+    const float fX = 32.0f, fY = 40.0f;
+    ExpectFrame(DrawFrame(), {
+                                 {fX - 6, fY - 16, fX + 6, fY, kVestBodyColour},
+                                 {fX - 6, fY, fX + 6, fY + 16, kLegColour},
+                                 {fX - 6, fY + 16, fX + 6, fY + 20, kShoesColour},
+                                 {fX - 12, fY - 10, fX - 8, fY, kArmColour},
+                                 {fX - 5, fY - 26, fX + 5, fY - 20, kHairColour},
+                                 {fX + 9, fY - 22, fX + 11, fY - 8, kSwordColour},
                              });
 }
 }  // namespace charspawngl

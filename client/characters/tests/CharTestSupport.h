@@ -10,6 +10,7 @@
 #include "client/data/CatalogueTables.h"
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataFileChecksums.h"
+#include "client/data/ItemNameMap.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/animation/NiKfmFile.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -79,6 +80,7 @@ public:
                         {UpEffectTable::kFileName, &UpEffectTable::Load},
                         {MobInfoTable::kFileName, &MobInfoTable::Load},
                         {MobViewInfoTable::kFileName, &MobViewInfoTable::Load},
+                        {NPCViewInfoTable::kFileName, &NPCViewInfoTable::Load},
                         {RidingTable::kFileName, &RidingTable::Load},
                         {AbStateTable::kFileName, &AbStateTable::Load},
                         {AbStateViewTable::kFileName, &AbStateViewTable::Load},
@@ -89,6 +91,8 @@ public:
                 m_kFailedTable = kTable.pcFile;
                 return false;
             }
+        // NPC looks name their items.
+        BuildItemNameMap();
         return true;
     }
 
@@ -112,6 +116,8 @@ private:
         RidingTable::Release();
         MobInfoTable::Release();
         MobViewInfoTable::Release();
+        NPCViewInfoTable::Release();
+        ReleaseItemNameMap();
         AbStateTable::Release();
         AbStateViewTable::Release();
         SubAbStateTable::Release();

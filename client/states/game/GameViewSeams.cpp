@@ -4,6 +4,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameHelpers.h"
 
 #include <memory>
 
@@ -42,6 +44,23 @@ void InstallGameViewCharacterSeams()
         if (pkChar != nullptr)
             pkChar->UnequipKind(ucSlot);
     };
+
+    // The weapon effect: a spawn record carries only its flag; the weapon-effect messages switch
+    // it and make or remove the effect.
+    kSeams.kSetAppearFlag = [](Char* pkChar, bool bFlag) {
+        if (pkChar != nullptr)
+            pkChar->GetModel().SetWeaponEffectOn(bFlag);
+    };
+    GetGameCommandSeams().kSetWeaponEffect = [](Char* pkChar, bool bEnabled) {
+        if (pkChar != nullptr)
+            pkChar->SetWeaponEffectEnabled(bEnabled);
+    };
+    // State changes of a player whose build still waits go into its queued record.
+    kSeams.kQueuedAbStateBit = [](uint16_t usHandle, uint32_t uiStateIndex, bool bSet) {
+        return CharMgr::Get().SetQueuedAbStateBit(usHandle, uiStateIndex, bSet);
+    };
+    // Weapon titles of spawned players are named as the weapon-title messages name them.
+    CharMgr::WeaponTitleText() = [](uint16_t usMobId, int iVariant) { return FormatWeaponTitleName(usMobId, iVariant); };
 
     // Rides.
     kSeams.kMount = [](Char* pkChar, uint16_t usRideId) {

@@ -1,0 +1,749 @@
+// A character's looks and the values the server and tables give it, over the sample data set:
+// NPC look rows and the NPCs dressed from them, the shape helpers, the weapon effect's switch,
+// spawn titles, the audience of camera-shake notes and the notes themselves, scene-root effects,
+// door stances, and the abnormal states of spawn records (mobs at once, players when built).
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharTableRows.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/world/CameraOscillator.h"
+#include "client/world/effect/Effect.h"
+#include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/TextKey.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/extradata/NiStringExtraData.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace charappearance
+{
+using namespace sample_char;
+
+PlayerSpawnRecord Player(uint16_t usHandle, const char* pcName)
+{
+    PlayerSpawnRecord k;
+    k.usHandle = usHandle;
+    std::strncpy(k.acName, pcName, 16);
+    k.ucActMode = 1;
+    k.ucClass = 1;
+    k.aucAppearance[0] = uint8_t(1 << 2 | 1 << 7);
+    std::memset(k.aucAppearance + 4, 0xFF, 40);
+    return k;
+}
+
+MobSpawnRecord Mob(uint16_t usHandle, uint16_t usMobId, uint8_t ucExtraKind)
+{
+    MobSpawnRecord k;
+    k.usHandle = usHandle;
+    k.usMobId = usMobId;
+    k.ucExtraKind = ucExtraKind;
+    return k;
+}
+
+class CharAppearanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
+        GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
+        PlayerCharData::Get().Reset();
+        PartyInfo::Get().Reset();
+        CharModelHooks& kHooks = GetCharModelHooks();
+        kHooks = CharModelHooks();
+        kHooks.kAttachEffect = [this](const char* pcName, NiNode*, float) {
+            m_kLog.push_back(std::string("attach ") + pcName + " " + std::to_string(m_uiNext));
+            return CharEffectHandle(m_uiNext++);
+        };
+        kHooks.kAttachSceneEffect = [this](NiNode* pkScene, NiNode* pkParent, float) {
+            m_kLog.push_back("scene " + std::string(pkScene->GetName()) + " under " + pkParent->GetName() + " " +
+                             std::to_string(m_uiNext));
+            return CharEffectHandle(m_uiNext++);
+        };
+        kHooks.kRemoveEffect = [this](CharEffectHandle h) { m_kLog.push_back("remove " + std::to_string(h)); };
+        kHooks.kSetEffectVisible = [this](CharEffectHandle h, bool b) {
+            m_kLog.push_back((b ? "show " : "hide ") + std::to_string(h));
+        };
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        GetCharModelHooks() = CharModelHooks();
+        CharMgr::WeaponTitleText() = nullptr;
+        PartyInfo::Get().Reset();
+        g_ucCameraShakeOption = 1;
+    }
+
+    // A player of class 1 built at once.
+    Char* BuiltPlayer(uint16_t usHandle, const char* pcName)
+    {
+        Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(usHandle, pcName));
+        if (pkChar != nullptr)
+            CharMgr::Get().BuildPendingNow(pkChar);
+        return pkChar;
+    }
+
+    SampleCharacterScope m_kScope;
+    std::vector<std::string> m_kLog;
+    uintptr_t m_uiNext = 1;
+};
+
+TEST_F(CharAppearanceTest, LookRowsAreFoundByTheirIdAndShortRowsRefused)
+{
+    CharNpcLook kLook;
+    ASSERT_TRUE(CharNpcLook::Find(kGuardLook, kLook));
+    EXPECT_EQ(kLook.uiKind, 0u);
+    EXPECT_EQ(kLook.ucGender, 1);
+    EXPECT_EQ(kLook.iMainSequence, kStandSequence);
+    EXPECT_EQ(kLook.ucFlag, 1);
+    EXPECT_STREQ(kLook.aacItems[0], "Oak Sword");
+    EXPECT_STREQ(kLook.aacItems[4], "Leather Vest");
+    EXPECT_STREQ(kLook.aacItems[18], "");
+    // A 24-byte row: no item names, the 16-bit model id over the gender byte.
+    ASSERT_TRUE(CharNpcLook::Find(kShadeLook, kLook));
+    EXPECT_EQ(kLook.uiKind, 5u);
+    EXPECT_EQ(kLook.usMobId, kMonster);
+    EXPECT_STREQ(kLook.aacItems[0], "");
+    EXPECT_FALSE(CharNpcLook::Find(99, kLook));
+    const uint8_t aucShort[23] = {1, 0};
+    EXPECT_FALSE(CharNpcLook::Read(ByteReader(aucShort, sizeof(aucShort)), kLook));
+    const uint8_t aucWhole[24] = {7, 0, 3};
+    ASSERT_TRUE(CharNpcLook::Read(ByteReader(aucWhole, sizeof(aucWhole)), kLook));
+    EXPECT_EQ(kLook.usId, 7);
+    EXPECT_EQ(kLook.uiKind, 3u);
+}
+
+TEST_F(CharAppearanceTest, TheLookKindGivesTheClassAndShapeAndKeepsTheMobId)
+{
+    Char kChar;
+    kChar.SetMobRows(kGuardMob);
+    const struct
+    {
+        uint32_t uiKind;
+        uint8_t ucClass;
+        uint8_t ucModelClass;
+    } akCases[] = {{0, 1, 1}, {1, 8, 8}, {2, 15, 15}, {3, 22, 22}, {4, 32, 0}, {7, 32, 0}};
+    for (const auto& k : akCases)
+    {
+        CharNpcLook kLook;
+        kLook.uiKind = k.uiKind;
+        kLook.ucGender = 0;
+        kLook.aucShape[0] = 0;  // face row
+        kLook.aucShape[1] = 7;  // hair
+        kLook.aucShape[2] = 9;  // hair colour
+        EXPECT_EQ(kChar.ApplyNpcLookClass(kLook), k.ucClass) << "kind " << k.uiKind;
+        EXPECT_EQ(kChar.GetModel().GetClassId(), k.ucModelClass) << "kind " << k.uiKind;
+        EXPECT_EQ(kChar.GetModel().GetGender(), 0) << "kind " << k.uiKind;
+        EXPECT_EQ(kChar.GetModel().GetHairId(), 7) << "kind " << k.uiKind;
+        EXPECT_EQ(kChar.GetModel().GetHairColor(), 9) << "kind " << k.uiKind;
+        EXPECT_EQ(kChar.GetModel().GetMobId(), kGuardMob) << "kind " << k.uiKind;
+    }
+    // Kind 5 changes nothing: the caller wears the monster's model.
+    CharNpcLook kMonsterLook;
+    kMonsterLook.uiKind = 5;
+    kMonsterLook.aucShape[1] = 1;
+    EXPECT_EQ(kChar.ApplyNpcLookClass(kMonsterLook), 32);
+    EXPECT_EQ(kChar.GetModel().GetHairId(), 7);
+    // Kind 4 copies the main character's class, gender, hair, hair colour and face.
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    const uint8_t aucMain[4] = {uint8_t(15 << 2), 3, 2, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucMain);
+    g_PKMAINCHAR->GetModel().SetFaceIds(5, 6);
+    CharNpcLook kCopy;
+    kCopy.uiKind = 4;
+    kCopy.ucGender = 1;
+    EXPECT_EQ(kChar.ApplyNpcLookClass(kCopy), 15);
+    EXPECT_EQ(kChar.GetModel().GetGender(), 0);
+    EXPECT_EQ(kChar.GetModel().GetHairId(), 3);
+    EXPECT_EQ(kChar.GetModel().GetHairColor(), 2);
+    EXPECT_EQ(kChar.GetModel().GetFaceId(), 5);
+    EXPECT_EQ(kChar.GetModel().GetFaceTextureId(), 6);
+    EXPECT_EQ(kChar.GetModel().GetMobId(), kGuardMob);
+}
+
+TEST_F(CharAppearanceTest, TheLooksItemNamesFillTheirSlotsAndKind4CopiesTheMainCharactersRecord)
+{
+    Char kChar;
+    CharNpcLook kLook;
+    ASSERT_TRUE(CharNpcLook::Find(kGuardLook, kLook));
+    std::strcpy(kLook.aacItems[2], "No Such Item");
+    std::strcpy(kLook.aacItems[10], "Round Shield");
+    kChar.DressNpcFromLook(kLook);
+    // Names 0, 4 and 10 go to slots 1, 5 and 9; an unknown name and the unnamed slots stay empty.
+    for (uint32_t uiSlot = 0; uiSlot < CharModel::kRecordSlots; ++uiSlot)
+    {
+        const uint16_t usExpected = uiSlot == 1 ? kSwordItem : uiSlot == 5 ? kVestItem : uiSlot == 9 ? kShieldItem : 0xFFFF;
+        EXPECT_EQ(kChar.GetModel().GetSlot(uiSlot), usExpected) << "slot " << uiSlot;
+    }
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    uint8_t aucRecord[CharModel::kRecordSize];
+    std::memset(aucRecord, 0xFF, sizeof(aucRecord));
+    aucRecord[12 * 2] = uint8_t(kHelmItem & 0xFF);
+    aucRecord[12 * 2 + 1] = uint8_t(kHelmItem >> 8);
+    g_PKMAINCHAR->GetModel().SetAppearanceRecord(aucRecord);
+    kLook.uiKind = 4;
+    kChar.DressNpcFromLook(kLook);
+    EXPECT_EQ(kChar.GetModel().GetSlot(12), kHelmItem);
+    EXPECT_EQ(kChar.GetModel().GetSlot(1), 0xFFFF);
+}
+
+TEST_F(CharAppearanceTest, AGuardIsDressedFromItsLookAndAShadeWearsTheMonstersModel)
+{
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(600, kGuardMob, 2));
+    ASSERT_NE(pkGuard, nullptr);
+    ASSERT_NE(pkGuard->GetBody(), nullptr);
+    EXPECT_EQ(pkGuard->GetModel().GetClassId(), 1);
+    EXPECT_EQ(pkGuard->GetModel().GetMobId(), kGuardMob);
+    EXPECT_EQ(pkGuard->GetModel().GetSlot(1), kSwordItem);
+    EXPECT_NE(pkGuard->GetModel().GetAttachPoint(CharModel::ATTACH_WEAPON), nullptr) << "a player figure's skeleton";
+    EXPECT_TRUE(pkGuard->HasNpcLookAction());
+    EXPECT_TRUE(pkGuard->NpcLookHasFlag());
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kStandSequence) << "the look's main sequence";
+    EXPECT_EQ(CharMgr::Get().GetNpcSequenceMobCount(), 1u);
+
+    Char* pkShade = CharMgr::Get().SpawnMobFromRecord(Mob(601, kShadeMob, 2));
+    ASSERT_NE(pkShade, nullptr);
+    ASSERT_NE(pkShade->GetBody(), nullptr);
+    EXPECT_EQ(pkShade->GetModel().GetClassId(), 0);
+    CharNpcLook kLook;
+    EXPECT_TRUE(pkShade->GetNpcLookIfMonster(kLook));
+    EXPECT_FALSE(pkGuard->GetNpcLookIfMonster(kLook)) << "the guard is NPC-like";
+    EXPECT_FALSE(pkShade->HasNpcLookAction()) << "a monster, not an NPC";
+    EXPECT_EQ(CharMgr::Get().GetNpcSequenceMobCount(), 1u);
+
+    // The server's sequence for the guard: played with its value; a short body or another mob
+    // id plays nothing.
+    const uint8_t aucBody[7] = {uint8_t(kGuardMob), 0, 0x28, 0x11, 0x03, 0x00, 1};  // 201000
+    EXPECT_TRUE(CharMgr::Get().PlayNpcSequence(aucBody));
+    EXPECT_EQ(pkGuard->GetNpcActionState(), 2);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), 201000);
+    EXPECT_FALSE(CharMgr::Get().PlayNpcSequence(std::span<const uint8_t>(aucBody, 6)));
+    const uint8_t aucOther[7] = {uint8_t(kShadeMob), 0, 0x28, 0x11, 0x03, 0x00, 1};
+    EXPECT_FALSE(CharMgr::Get().PlayNpcSequence(aucOther));
+    // Back to the look's sequence once the server's one is over and the value was set.
+    CharMgr::Get().Remove(pkShade);
+    EXPECT_TRUE(pkGuard->PlayNpcLookSequence(true));
+    EXPECT_EQ(pkGuard->GetNpcActionState(), 0);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kStandSequence);
+}
+
+TEST_F(CharAppearanceTest, FaceInfoPairsByClassLineAndGender)
+{
+    const std::string kPath = m_kScope.Data() + FaceInfoTable::kFileName;
+    DataTableWriter kWriter(FaceInfoTable::kLayoutId);
+    TableRowBuilder kRow;
+    kRow.PutZeros(34);
+    for (uint8_t i = 0; i < 16; ++i)
+        kRow.PutU8(uint8_t(10 + i));
+    ASSERT_TRUE(kWriter.AddRow(kRow));
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(FaceInfoTable::Load(kPath.c_str()));
+    const struct
+    {
+        int32_t iLine;
+        bool bMale;
+        uint8_t ucFirst, ucSecond;
+    } akCases[] = {{1, true, 10, 11},  {1, false, 12, 13},  {8, true, 14, 15},   {8, false, 16, 17},
+                   {15, true, 18, 19}, {15, false, 20, 21}, {22, true, 22, 23}, {22, false, 24, 25},
+                   {2, true, 255, 255}};
+    for (const auto& k : akCases)
+    {
+        uint8_t ucFirst = 0, ucSecond = 0;
+        EXPECT_TRUE(Char::GetFaceInfoPair(0, k.iLine, k.bMale, ucFirst, ucSecond));
+        EXPECT_EQ(ucFirst, k.ucFirst) << k.iLine << (k.bMale ? " male" : " female");
+        EXPECT_EQ(ucSecond, k.ucSecond) << k.iLine << (k.bMale ? " male" : " female");
+    }
+    uint8_t ucFirst = 0, ucSecond = 0;
+    EXPECT_FALSE(Char::GetFaceInfoPair(1, 1, true, ucFirst, ucSecond));
+    EXPECT_EQ(ucFirst, 255);
+    EXPECT_EQ(ucSecond, 255);
+    // The defaults of a male knight (class 8) with face row 0.
+    Char kChar;
+    const uint8_t aucShape[4] = {uint8_t(8 << 2 | 1 << 7), 0, 0, 0};
+    kChar.ApplyFaceInfoDefaults(aucShape);
+    EXPECT_EQ(kChar.GetModel().GetFaceId(), 14);
+    EXPECT_EQ(kChar.GetModel().GetFaceTextureId(), 15);
+}
+
+TEST_F(CharAppearanceTest, HairAndColourChangeOnlyWhenTheirRowsExist)
+{
+    Char* pkChar = BuiltPlayer(700, "Rowan");
+    ASSERT_NE(pkChar, nullptr);
+    const uint8_t aucKnown[4] = {uint8_t(1 << 2 | 1 << 7), 0, 0, 0};
+    EXPECT_TRUE(pkChar->SetHairAndColour(aucKnown));
+    EXPECT_EQ(pkChar->GetModel().GetHairId(), 0);
+    const uint8_t aucNoHair[4] = {uint8_t(1 << 2 | 1 << 7), 9, 0, 0};
+    const uint8_t aucNoColour[4] = {uint8_t(1 << 2 | 1 << 7), 0, 9, 0};
+    EXPECT_FALSE(pkChar->SetHairAndColour(aucNoHair));
+    EXPECT_FALSE(pkChar->SetHairAndColour(aucNoColour));
+    EXPECT_EQ(pkChar->GetModel().GetHairId(), 0);
+    EXPECT_EQ(pkChar->GetModel().GetHairColor(), 0);
+    EXPECT_FALSE(pkChar->SetHairColour(aucNoColour));
+    EXPECT_TRUE(pkChar->SetHairColour(aucKnown));
+    EXPECT_FALSE(pkChar->ApplyShapeBytesIfAny(nullptr, 0));
+}
+
+TEST_F(CharAppearanceTest, TheWeaponEffectIsRemovedAndMadeAgainWithTheSwitch)
+{
+    Char* pkChar = BuiltPlayer(701, "Ash");
+    ASSERT_NE(pkChar, nullptr);
+    // An upgraded sword makes its effect on both upgrade points, hidden.
+    ASSERT_TRUE(pkChar->EquipItemWithLevel(kSwordItem, 3));
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"attach itemeffect005 1", "attach itemeffect005 2", "hide 1", "hide 2"}));
+    m_kLog.clear();
+    pkChar->SetWeaponEffectEnabled(true);
+    EXPECT_TRUE(pkChar->IsWeaponEffectEnabled());
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"remove 1", "remove 2", "attach itemeffect005 3", "attach itemeffect005 4",
+                                                "hide 3", "hide 4", "show 3", "show 4"}));
+    EXPECT_EQ(pkChar->GetModel().GetItemEffect(12, 0), 3u);
+    m_kLog.clear();
+    // The frame step keeps it shown while the switch is on.
+    pkChar->SetAlwaysInView(true);
+    pkChar->Update(0.1f);
+    EXPECT_NE(std::find(m_kLog.begin(), m_kLog.end(), "show 3"), m_kLog.end());
+    m_kLog.clear();
+    pkChar->SetWeaponEffectEnabled(false);
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"remove 3", "remove 4"}));
+    EXPECT_EQ(pkChar->GetModel().GetItemEffect(12, 0), 0u);
+    // A spawn record's flag alone makes nothing.
+    m_kLog.clear();
+    PlayerSpawnRecord kRecord = Player(702, "Elm");
+    kRecord.ucWeaponEffect = 1;
+    Char* pkOther = CharMgr::Get().SpawnPlayerQueued(kRecord);
+    ASSERT_NE(pkOther, nullptr);
+    EXPECT_TRUE(pkOther->IsWeaponEffectEnabled());
+    EXPECT_TRUE(m_kLog.empty());
+}
+
+TEST_F(CharAppearanceTest, SpawnTitlesAcademyAndViewTitles)
+{
+    CharMgr::WeaponTitleText() = [](uint16_t usMobId, int iVariant) {
+        return usMobId == 77 && iVariant == 2 ? "Blade %s%n" : nullptr;
+    };
+    PlayerSpawnRecord kRecord = Player(710, "Oak");
+    kRecord.ucTitle = 10;
+    kRecord.usWeaponTitleMob = 77;
+    kRecord.ucTitleVariant = 2;
+    kRecord.ucAcademy = 1;
+    Char* pkChar = CharMgr::Get().SpawnFromMessage(kRecord);
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_TRUE(pkChar->HasTitle());
+    EXPECT_EQ(pkChar->GetTitle(), "Blade %s%n") << "a title is copied, never used as a format";
+    EXPECT_EQ(pkChar->GetTitleId(), 10);
+    EXPECT_TRUE(pkChar->IsAcademyMember());
+    // Title 0 shows nothing; a weapon title without its text shows nothing either.
+    PlayerSpawnRecord kPlain = Player(711, "Fir");
+    Char* pkPlain = CharMgr::Get().SpawnFromMessage(kPlain);
+    ASSERT_NE(pkPlain, nullptr);
+    EXPECT_FALSE(pkPlain->HasTitle());
+    EXPECT_FALSE(pkPlain->GetNameFlag());
+    kPlain = Player(712, "Yew");
+    kPlain.ucTitle = 10;
+    kPlain.usWeaponTitleMob = 5;
+    Char* pkUnknown = CharMgr::Get().SpawnFromMessage(kPlain);
+    ASSERT_NE(pkUnknown, nullptr);
+    EXPECT_FALSE(pkUnknown->HasTitle());
+    // Only talking NPCs (view kind 5) keep a view title.
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(713, kGuardMob, 2));
+    ASSERT_NE(pkGuard, nullptr);
+    pkGuard->SetViewTitle("Gate");
+    EXPECT_STREQ(pkGuard->GetViewTitle(), "");
+}
+
+TEST_F(CharAppearanceTest, TheAudienceOfCameraShakeNotes)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    Char* pkAlly = CharMgr::Get().SpawnFromMessage(Player(20, "Ally"));
+    Char* pkFoe = CharMgr::Get().SpawnFromMessage(Player(21, "Foe"));
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(Mob(22, kMonster, 2));
+    ASSERT_TRUE(pkAlly && pkFoe && pkMob);
+    ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Ally")), nullptr);
+    const struct
+    {
+        const char* pcWho;
+        Char* pkChar;
+        uint32_t uiFlag;
+        bool bEnemyKinds;  // kinds 1 and 5
+        bool bPartyKinds;  // kinds 2 and 6
+    } akCases[] = {
+        {"ally, party flag set", pkAlly, 1, true, true},    {"ally, flag clear", pkAlly, 0, false, false},
+        {"foe, flag set", pkFoe, 1, false, false},          {"foe, flag clear", pkFoe, 0, true, false},
+        {"monster", pkMob, 1, true, false},                 {"main character", g_PKMAINCHAR, 1, false, true},
+    };
+    for (const auto& k : akCases)
+    {
+        PartyInfo::Get().SetPartySetting(k.uiFlag);
+        for (uint32_t uiKind = 0; uiKind < 9; ++uiKind)
+        {
+            const bool bExpected = uiKind == 1 || uiKind == 5 ? k.bEnemyKinds
+                                   : uiKind == 2 || uiKind == 6 ? k.bPartyKinds
+                                                                : true;
+            EXPECT_EQ(k.pkChar->IsOscillationTarget(uiKind), bExpected) << k.pcWho << ", kind " << uiKind;
+        }
+    }
+}
+
+class CamOscNotesTest : public CharAppearanceTest
+{
+protected:
+    void SetUp() override
+    {
+        CharAppearanceTest::SetUp();
+        m_kTable = m_kScope.Data() + "EffectViewInfo.qzt";
+        DataTableWriter kWriter(EffectViewInfoTable::kLayoutId);
+        kWriter.AddRow(TableRowBuilder().PutU16(0).PutU32(100).PutU32(10).PutU32(50).PutU32(0));
+        kWriter.AddRow(TableRowBuilder().PutU16(12).PutU32(300).PutU32(20).PutU32(50).PutU32(0));
+        ASSERT_TRUE(kWriter.WriteFile(m_kTable.c_str()));
+        ASSERT_TRUE(EffectViewInfoTable::Load(m_kTable.c_str()));
+        GetCharWorldHooks().kIsCameraShaking = [this] { return m_bShaking; };
+        GetCharWorldHooks().kShakeCamera = [this](const uint8_t* pucRow) { m_kShakes.push_back(pucRow); };
+    }
+    void TearDown() override
+    {
+        EffectViewInfoTable::Release();
+        CharAppearanceTest::TearDown();
+    }
+    // The player's current sequence, animating, with the keys given at times relative to its
+    // current time.
+    NiControllerSequence* WithKeys(Char& rkChar, const std::vector<std::pair<float, const char*>>& kKeys)
+    {
+        rkChar.AdvanceBody(0.3f);
+        NiControllerSequence* pkSequence = rkChar.GetBody()->GetCurrentSequence();
+        if (pkSequence == nullptr)
+            return nullptr;
+        const float fNow = pkSequence->GetAccumulatedTime();
+        std::vector<TextKey> kTextKeys;
+        for (const auto& [fAt, pcText] : kKeys)
+            kTextKeys.emplace_back(fNow + fAt, pcText);
+        NiRefPtr<NiTextKeyExtraData> spKeys = new NiTextKeyExtraData;
+        spKeys->SetKeys(kTextKeys.data(), uint32_t(kTextKeys.size()));
+        pkSequence->SetTextKeys(spKeys.get());
+        return pkSequence;
+    }
+
+    std::string m_kTable;
+    bool m_bShaking = false;
+    std::vector<const uint8_t*> m_kShakes;
+};
+
+TEST_F(CamOscNotesTest, NotesTakeTheTwoCharacterKeyAtTheirTimeAsTheShakeRow)
+{
+    Char* pkChar = BuiltPlayer(730, "Reed");
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_NE(WithKeys(*pkChar, {{-0.5f, "MyCamOsc"}, {-0.49995f, "12"}, {-0.4f, "AllCamOsc"}, {-0.3f, "12"},
+                                 {-0.2f, "FMyCamOsc"}, {-0.2f, "7"}, {-0.1f, "DmgOsc"}, {-0.1f, "x9"}}),
+              nullptr);
+    pkChar->LoadCamOscNotes();
+    const auto& kMy = pkChar->GetCamOscNotes(4);
+    ASSERT_EQ(kMy.size(), 1u);
+    EXPECT_EQ(kMy.begin()->second, FindCamShakeRow(12)) << "the key \"12\" within 0.0001";
+    ASSERT_EQ(pkChar->GetCamOscNotes(7).size(), 1u);
+    EXPECT_EQ(pkChar->GetCamOscNotes(7).begin()->second, FindCamShakeRow(0)) << "\"12\" 0.1 later is not its key";
+    ASSERT_EQ(pkChar->GetCamOscNotes(0).size(), 1u);
+    EXPECT_EQ(pkChar->GetCamOscNotes(0).begin()->second, FindCamShakeRow(0)) << "one character is no id";
+    ASSERT_EQ(pkChar->GetCamOscNotes(8).size(), 1u);
+    EXPECT_EQ(pkChar->GetCamOscNotes(8).begin()->second, FindCamShakeRow(0)) << "\"x9\" is no number";
+    EXPECT_TRUE(pkChar->GetCamOscNotes(1).empty());
+    pkChar->ClearCamOscNotes();
+    EXPECT_TRUE(pkChar->GetCamOscNotes(4).empty());
+}
+
+TEST_F(CamOscNotesTest, NotesFireForATenthOfASecondAndTheGentleOnesWaitForARunningShake)
+{
+    Char* pkChar = BuiltPlayer(731, "Sedge");
+    ASSERT_NE(pkChar, nullptr);
+    // Past by 0.05 (fires), by 0.2 (too late) and still to come.
+    ASSERT_NE(WithKeys(*pkChar, {{-0.05f, "MyCamOsc"}, {-0.05f, "12"}, {-0.2f, "AllCamOsc"}, {0.3f, "FAllCamOsc"},
+                                 {-0.05f, "FMyCamOsc"}, {-0.05f, "DmgOsc"}}),
+              nullptr);
+    pkChar->LoadCamOscNotes();
+    pkChar->DoOscillation();
+    EXPECT_EQ(m_kShakes, (std::vector<const uint8_t*>{FindCamShakeRow(12), FindCamShakeRow(12)}))
+        << "kind 0 (forced), then kind 4, both with the key \"12\" at their time";
+    EXPECT_FALSE(pkChar->GetShake().IsIdle()) << "the character's own shake";
+    // A running shake is interrupted only by the forced kinds.
+    m_kShakes.clear();
+    m_bShaking = true;
+    pkChar->DoOscillation();
+    EXPECT_EQ(m_kShakes, (std::vector<const uint8_t*>{FindCamShakeRow(12)}));
+    // The option off: nothing.
+    m_kShakes.clear();
+    g_ucCameraShakeOption = 0;
+    pkChar->DoOscillation();
+    EXPECT_TRUE(m_kShakes.empty());
+}
+
+TEST_F(CharAppearanceTest, SceneRootsUnderAModelWithEffectDataBecomeEffects)
+{
+    Char kChar;
+    auto Node = [](const char* pcName, NiNode* pkParent) {
+        NiRefPtr<NiNode> spNode = new NiNode;
+        spNode->SetName(pcName);
+        if (pkParent != nullptr)
+            pkParent->AttachChild(spNode.get());
+        return spNode;
+    };
+    NiRefPtr<NiNode> spModel = Node("Model", nullptr);
+    NiRefPtr<NiNode> spArm = Node("Arm", spModel.get());
+    NiRefPtr<NiNode> spFire = Node("Fire Scene Root", spArm.get());
+    NiRefPtr<NiNode> spGlow = Node("Scene Root", spModel.get());
+    // Without "#EF" the scene roots stay where they are.
+    EXPECT_FALSE(kChar.CollectSceneRootEffects(spModel.get()));
+    EXPECT_EQ(spFire->GetParent(), spArm.get());
+    EXPECT_TRUE(m_kLog.empty());
+    NiRefPtr<NiStringExtraData> spMark = new NiStringExtraData;
+    spMark->SetName("#EF");
+    ASSERT_TRUE(spModel->AddExtraData(spMark.get()));
+    EXPECT_TRUE(kChar.CollectSceneRootEffects(spModel.get()));
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"scene Fire Scene Root under Arm 1", "scene Scene Root under Model 2"}));
+    EXPECT_EQ(spFire->GetParent(), nullptr) << "the effect holds the scene now";
+    EXPECT_EQ(kChar.GetSceneRootEffectCount(), 2u);
+    m_kLog.clear();
+    kChar.SetSceneRootEffectsVisible(false);
+    kChar.RemoveSceneRootEffects();
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{"hide 1", "hide 2", "remove 1", "remove 2"}));
+    EXPECT_EQ(kChar.GetSceneRootEffectCount(), 0u);
+    EXPECT_FALSE(kChar.CollectSceneRootEffects(nullptr));
+}
+
+TEST_F(CharAppearanceTest, DoorStatesSetTheStanceAndTheDoorsCollision)
+{
+    auto Door = [](uint16_t usHandle, uint8_t ucState) {
+        DoorSpawnRecord k;
+        k.usHandle = usHandle;
+        k.usMobId = kMonster;
+        k.ucState = ucState;
+        k.usScaleThousandths = 1000;
+        return CharMgr::Get().SpawnDoor(k);
+    };
+    auto Collision = [](Char* pkChar) {
+        NiCollisionObject* pkObject = pkChar->GetRoot()->GetCollisionObject();
+        return IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject) ? static_cast<NiCollisionData*>(pkObject)
+                                                                    : nullptr;
+    };
+    Char* pkClosed = Door(800, 0);
+    Char* pkOpen = Door(801, 1);
+    Char* pkOpen2 = Door(802, 2);
+    Char* pkOther = Door(803, 3);
+    ASSERT_TRUE(pkClosed && pkOpen && pkOpen2 && pkOther);
+    EXPECT_EQ(pkClosed->GetBattleStance(), 0);
+    EXPECT_EQ(Collision(pkClosed), nullptr) << "the peace stance makes no collision record";
+    for (Char* pkDoor : {pkOpen, pkOpen2})
+    {
+        EXPECT_EQ(pkDoor->GetBattleStance(), 1);
+        ASSERT_NE(Collision(pkDoor), nullptr);
+        EXPECT_EQ(Collision(pkDoor)->GetCollisionMode(), NiCollisionData::NOTEST);
+        EXPECT_EQ(Collision(pkDoor)->GetPropagationMode(), NiCollisionData::PROPAGATE_NEVER);
+    }
+    EXPECT_EQ(pkOther->GetBattleStance(), 0);
+    EXPECT_EQ(Collision(pkOther), nullptr) << "state 3 leaves the stance alone";
+    pkOpen->SetDoorStancePeace();
+    EXPECT_EQ(pkOpen->GetBattleStance(), 0);
+    EXPECT_EQ(Collision(pkOpen)->GetPropagationMode(), NiCollisionData::PROPAGATE_ALWAYS);
+    // Only doors take stances.
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(Mob(804, kMonster, 2));
+    ASSERT_NE(pkMob, nullptr);
+    pkMob->SetDoorStanceBattle();
+    EXPECT_EQ(pkMob->GetBattleStance(), 0);
+    EXPECT_EQ(Collision(pkMob), nullptr);
+}
+
+TEST_F(CharAppearanceTest, SpawnRecordsStatesReachMobsAtOnceAndPlayersWhenBuilt)
+{
+    MobSpawnRecord kMob = Mob(900, kMonster, 0);
+    kMob.aucExtra[kHasteState / 8] |= uint8_t(1u << (kHasteState % 8));
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(kMob);
+    ASSERT_NE(pkMob, nullptr);
+    EXPECT_TRUE(pkMob->HasAbStateOfKind(kHasteState));
+    // The same bits under another extra kind are no states.
+    kMob = Mob(901, kMonster, 2);
+    kMob.aucExtra[kHasteState / 8] |= uint8_t(1u << (kHasteState % 8));
+    pkMob = CharMgr::Get().SpawnMobFromRecord(kMob);
+    ASSERT_NE(pkMob, nullptr);
+    EXPECT_FALSE(pkMob->HasAbStateOfKind(kHasteState));
+
+    PlayerSpawnRecord kPlayer = Player(902, "Hazel");
+    kPlayer.aucAbStates[kStunState / 8] |= uint8_t(1u << (kStunState % 8));
+    Char* pkPlayer = CharMgr::Get().SpawnPlayerQueued(kPlayer);
+    ASSERT_NE(pkPlayer, nullptr);
+    EXPECT_FALSE(pkPlayer->HasAbStateOfKind(kStunState)) << "not before the build";
+    // Changes while the build waits go into the queued record.
+    EXPECT_TRUE(CharMgr::Get().SetQueuedAbStateBit(902, kHasteState, true));
+    EXPECT_TRUE(CharMgr::Get().SetQueuedAbStateBit(902, kStunState, false));
+    EXPECT_FALSE(CharMgr::Get().SetQueuedAbStateBit(903, kHasteState, true)) << "no build of that handle waits";
+    EXPECT_FALSE(CharMgr::Get().SetQueuedAbStateBit(902, 391, true)) << "past the bit set";
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkPlayer));
+    EXPECT_TRUE(pkPlayer->HasAbStateOfKind(kHasteState));
+    EXPECT_FALSE(pkPlayer->HasAbStateOfKind(kStunState));
+    EXPECT_FALSE(CharMgr::Get().SetQueuedAbStateBit(902, kHasteState, false)) << "built: nothing waits";
+}
+
+TEST_F(CharAppearanceTest, HitSizeOfMonstersAndOfPlayersWithoutArmour)
+{
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(Mob(950, kMonster, 2));
+    Char* pkPlayer = BuiltPlayer(951, "Lark");
+    ASSERT_TRUE(pkMob && pkPlayer);
+    EXPECT_EQ(pkMob->GetHitSize(), 1);
+    EXPECT_EQ(pkPlayer->GetHitSize(), 1) << "nothing in the own equipment's slot 7";
+}
+
+TEST_F(CharAppearanceTest, WeaponGroupSizesAndAttackVariantsByClassLine)
+{
+    Char* pkFighter = BuiltPlayer(960, "Birch");
+    PlayerSpawnRecord kRanger = Player(961, "Vale");
+    kRanger.ucClass = 15;
+    kRanger.aucAppearance[0] = uint8_t(15 << 2 | 1 << 7);
+    Char* pkRanger = CharMgr::Get().SpawnPlayerQueued(kRanger);
+    Char* pkMob = CharMgr::Get().SpawnMobFromRecord(Mob(962, kMonster, 2));
+    ASSERT_TRUE(pkFighter && pkRanger && pkMob);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkRanger));
+    const struct
+    {
+        const char* pcCase;
+        Char* pkChar;
+        uint16_t usItem;  // 0: nothing put on
+        int32_t iSize;
+        int32_t iVariantOf13, iVariantOf262;
+    } akCases[] = {
+        {"fighter, bare hands", pkFighter, 0, 4, 0, 0},
+        {"fighter, sword (group 10)", pkFighter, kSwordItem, 2, 13 % 6, uint8_t(262) % 6},
+        {"fighter, two-handed axe (group 70)", pkFighter, kAxeItem, 3, 13 % 6, uint8_t(262) % 6},
+        {"ranger, sword", pkRanger, kSwordItem, 2, 1, 0},
+        {"monster", pkMob, 0, 4, 0, 0},
+    };
+    for (const auto& k : akCases)
+    {
+        if (k.usItem != 0)
+            ASSERT_TRUE(k.pkChar->EquipItemById(k.usItem)) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetWeaponGroupSize(), k.iSize) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetAttackVariant(13), k.iVariantOf13) << k.pcCase;
+        EXPECT_EQ(k.pkChar->GetAttackVariant(262), k.iVariantOf262) << k.pcCase;
+    }
+}
+
+TEST_F(CharAppearanceTest, CatchUpSpeedAndDashTime)
+{
+    Char* pkChar = BuiltPlayer(970, "Wren");
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_FALSE(pkChar->IsMoving());
+    pkChar->MoveTo(NiPoint3(30, 0, 0));
+    ASSERT_TRUE(pkChar->IsMoving());
+    pkChar->GetMover().SetSpeed(10.0f);
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_NEAR(pkChar->GetMover().GetSpeed(), 100.0f, 0.01f) << "30 units in 0.3 s";
+    pkChar->GetMover().SetSpeed(500.0f);
+    pkChar->UpdateCatchUpSpeed();
+    EXPECT_FLOAT_EQ(pkChar->GetMover().GetSpeed(), 500.0f) << "never slowed";
+
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "never stamped";
+    pkChar->Update(10.0f);
+    pkChar->StampDashTime();
+    EXPECT_FLOAT_EQ(pkChar->GetDashTime(), 10.0f);
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "no attack waits";
+    EXPECT_FLOAT_EQ(pkChar->GetDashTime(), 0.0f);
+    pkChar->StampDashTime();
+    pkChar->AddAttack(std::make_unique<AttackEntry>());
+    pkChar->Update(12.9f);
+    EXPECT_FALSE(pkChar->DashTimeElapsed());
+    pkChar->Update(13.1f);
+    pkChar->AddAttack(std::make_unique<AttackEntry>());
+    EXPECT_TRUE(pkChar->DashTimeElapsed()) << "3 s after the stamp";
+}
+
+TEST_F(CharAppearanceTest, TheHitTimeIsTheHitKeyOfTheCurrentSequence)
+{
+    Char* pkChar = BuiltPlayer(980, "Moss");
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_FALSE(pkChar->IsBeforeHit()) << "standing";
+    ASSERT_TRUE(pkChar->PlaySequence(kAttackSequence, true));
+    pkChar->AdvanceBody(0.2f);
+    NiControllerSequence* pkAttack = pkChar->GetCurrentSequence();
+    ASSERT_NE(pkAttack, nullptr);
+    const float fNow = pkAttack->GetAccumulatedTime();
+    pkAttack->SetTextKeys(nullptr);
+    pkChar->UpdateHitTime();
+    EXPECT_FLOAT_EQ(pkChar->GetHitTime(), 3.4028235e38f);
+    EXPECT_TRUE(pkChar->IsBeforeHit()) << "without a key the whole attack is before the hit";
+    for (const auto& [fKeyAt, bBefore] : {std::pair{fNow + 0.1f, true}, std::pair{fNow - 0.1f, false}})
+    {
+        const TextKey kKey(fKeyAt, "Hit");
+        NiRefPtr<NiTextKeyExtraData> spKeys = new NiTextKeyExtraData;
+        spKeys->SetKeys(&kKey, 1);
+        pkAttack->SetTextKeys(spKeys.get());
+        pkChar->UpdateHitTime();
+        EXPECT_FLOAT_EQ(pkChar->GetHitTime(), fKeyAt);
+        EXPECT_EQ(pkChar->IsBeforeHit(), bBefore) << "key " << fKeyAt - fNow << " from now";
+    }
+}
+
+TEST_F(CharAppearanceTest, SpeedScaleSetsTheGaitFrequenciesAndThePlateStandsOverTheModel)
+{
+    Char* pkChar = BuiltPlayer(990, "Sloe");
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->SetSpeedScale(1.5f);
+    NiControllerSequence* pkWalk = pkChar->SetWalkSequenceFrequency(1.5f);
+    ASSERT_NE(pkWalk, nullptr);
+    EXPECT_FLOAT_EQ(pkWalk->GetFrequency(), 1.5f);
+    pkChar->SetSpeedScale(0.5f);
+    EXPECT_FLOAT_EQ(pkWalk->GetFrequency(), 0.5f);
+
+    pkChar->PlaceAt(NiPoint3(5, 6, 7), NiPoint3(0, 1, 0));
+    pkChar->SetNamePlateOffset(2.0f);
+    const NiPoint3 kPlate = pkChar->GetNamePlatePos();
+    EXPECT_FLOAT_EQ(kPlate.x, 5.0f);
+    EXPECT_FLOAT_EQ(kPlate.y, 6.0f);
+    EXPECT_FLOAT_EQ(kPlate.z, 7.0f + pkChar->GetModel().GetHeadHeight() + 2.0f);
+    // A mini-house without a "Name" node: 56 over the look-at point.
+    pkChar->SetActMode(4);
+    EXPECT_FLOAT_EQ(pkChar->GetNamePlatePos().z, 7.0f + 56.0f);
+}
+
+TEST_F(CharAppearanceTest, AnNpcTurnsToItsSecondSequenceOnceTheLooksWaitHasPassed)
+{
+    // The guard's look with a second sequence (the walk) after 500 ms.
+    const std::string kPath = m_kScope.Data() + NPCViewInfoTable::kFileName;
+    DataTableWriter kWriter(NPCViewInfoTable::kLayoutId);
+    TableRowBuilder kRow;
+    kRow.PutU16(kGuardLook).PutU32(0).PutU8(1).PutU8(0).PutU8(0).PutU8(0).PutU8(0);
+    kRow.PutU32(uint32_t(kStandSequence)).PutU32(uint32_t(kWalkSequence)).PutU32(500).PutU8(0);
+    ASSERT_TRUE(kWriter.AddRow(kRow));
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(NPCViewInfoTable::Load(kPath.c_str()));
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(1000, kGuardMob, 2));
+    ASSERT_NE(pkGuard, nullptr);
+    ASSERT_NE(pkGuard->GetBody(), nullptr);
+    EXPECT_EQ(CharMgr::Get().GetNpcSequenceMobCount(), 0u) << "the look's flag is clear";
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kStandSequence);
+    for (const auto& [fTime, iState, iTarget] : {std::tuple{1.0f, 0, kStandSequence}, std::tuple{1.3f, 0, kStandSequence},
+                                                 std::tuple{1.5f, 0, kStandSequence}, std::tuple{1.51f, 1, kWalkSequence}})
+    {
+        pkGuard->UpdateNpcIdleAction(fTime);
+        EXPECT_EQ(pkGuard->GetNpcActionState(), iState) << "at " << fTime;
+        EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iTarget) << "at " << fTime;
+    }
+}
+}  // namespace charappearance
