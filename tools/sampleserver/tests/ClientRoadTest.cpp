@@ -73,7 +73,7 @@ protected:
         CharSelectFrameWork::ResetTitleSoundForTest();
         DataFileChecksums::GetInstance().Reset();
         m_kScenario = MakeSampleScenario();
-        m_kScenario.iLoginPort = m_kScenario.iWorldManagerPort = m_kScenario.iZonePort = 0;
+        m_kScenario.iLoginPort = m_kScenario.iWorldManagerPort = m_kScenario.iZonePort = m_kScenario.iZoneBPort = 0;
         // The log is written by the server's thread, under the server's lock.
         m_spLoop = std::make_unique<SampleServerLoop>(m_kScenario, [this](const std::string& kLine) {
             m_kLog.push_back(kLine);
