@@ -10,7 +10,11 @@ build_dir=${MAROVA_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=OFF
 cmake --build "$build_dir" -j "$(nproc)"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The allocator keeps the memory a program freed instead of handing it back to the system every few
+# seconds: each hand-back flushed the address translations of every processor the program ran on
+# and took about three tenths of a test program's processor time (client_windows 45 s -> 32 s).
+# Every check stays (the option only decides when freed pages go back to the system).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # No rasteriser worker threads in tests (see cmake/MarovaTargets.cmake).

@@ -21,7 +21,7 @@ export XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work/home/runtime"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # The GL driver keeps allocations to the end of the process; engine objects are counted by the
 # program itself ("no object leaks").
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1
 
 # 1. No data folder: start-up fails with the text table's message.
 (cd "$work/bin" && timeout 60 ./Marova >"$work/nodata.log" 2>&1)

@@ -197,7 +197,7 @@ class Bed:
         self.zone_port = int(ports.get("zone", 0))
         env = dict(os.environ, DISPLAY=self.display_name, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
-                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
+                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1")
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
                                   env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name)

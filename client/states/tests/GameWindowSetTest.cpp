@@ -714,6 +714,8 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     const std::string kProgram = os::ResolvePath(GetProgramDir());
     ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
     ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+    // The key map is saved into the system folder, as the installed game has it.
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     RegisterBuiltGameWindows();
     EXPECT_TRUE(IsGameWindowRegistered("ActionWin"));
     LoopbackPeer kZone;
