@@ -29,6 +29,11 @@
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/BlindOverlay.h"
+#include "client/ui/EditBoxWin.h"
+#include "client/ui/PgWinFrame.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/states/game/GameWindows.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -803,4 +808,48 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
     EXPECT_TRUE(pkOverlay->IsActive());
     ASSERT_TRUE(FramesUntil([&] { return !pkOverlay->IsActive(); }));
     EXPECT_EQ(pkOverlay->GetQuad(), nullptr);
+}
+
+TEST_F(GameFrameWorkTest, EnteringSwitchesWindowSoundsOnTakesTheKeyboardFocusAndAsksAnEarlierBarToRefresh)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    EXPECT_TRUE(IsWindowSoundSwitchAOn());
+    EXPECT_TRUE(IsWindowSoundSwitchBOn());
+    Frame();
+    const std::string kRefresh = std::string("operation ") + GetGameOperationName(GameOperation::kRefreshShortCutBars);
+    EXPECT_EQ(IndexOf(kRefresh), m_kLog.size()) << "no bar before the first entry, no refresh";
+
+    // A horizontal bar of the earlier entry, owned by the state, and an edit box holding the focus.
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    auto* pkBar = new PgWinFrame();
+    ASSERT_TRUE(rkUi.AddWindow(pkBar));
+    ASSERT_TRUE(pkBar->Create(0, 0, nullptr, pkGame, "ShortCutWin", 0));
+    pkGame->GetWindows().m_pkShortCutWin = pkBar;
+    NiRefPtr<PgWin> spParent = new PgWin();
+    ASSERT_TRUE(spParent->Create(0, 0, 300, 100, nullptr, nullptr, 0));
+    EditBoxWin* pkBox = CreateEditBox(10, 10, 200, 20, spParent.get(), 0, 64, 0, false, 0, false);
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetFocus();
+    ASSERT_EQ(GetFocusedEditBox(), pkBox);
+    SetWindowSoundSwitchA(false);
+    SetWindowSoundSwitchB(false);
+
+    m_kLog.clear();
+    EXPECT_TRUE(pkGame->OnEnter(nullptr));
+    EXPECT_EQ(GetFocusedEditBox(), nullptr);
+    EXPECT_TRUE(IsWindowSoundSwitchAOn());
+    EXPECT_TRUE(IsWindowSoundSwitchBOn());
+    Frame();
+    EXPECT_LT(IndexOf(kRefresh), m_kLog.size()) << "message 134 of the earlier bar";
+
+    // Leaving switches the window sounds off again.
+    pkGame->GetWindows().m_pkShortCutWin = nullptr;
+    rkUi.DestroyWindow(pkBar);
+    pkGame->OnLeave();
+    EXPECT_FALSE(IsWindowSoundSwitchAOn());
+    EXPECT_FALSE(IsWindowSoundSwitchBOn());
 }
