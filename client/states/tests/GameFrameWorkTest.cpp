@@ -27,6 +27,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/BlindOverlay.h"
 #include "client/ui/EditBoxWin.h"
@@ -852,4 +853,58 @@ TEST_F(GameFrameWorkTest, EnteringSwitchesWindowSoundsOnTakesTheKeyboardFocusAnd
     pkGame->OnLeave();
     EXPECT_FALSE(IsWindowSoundSwitchAOn());
     EXPECT_FALSE(IsWindowSoundSwitchBOn());
+}
+
+// Enters, shows a mall window (or not) on a map of the mode given, loses the zone connection and
+// answers how often the mall's browser was asked to close.
+class GameFrameWorkLostMallTest : public GameFrameWorkTest
+{
+protected:
+    int LoseTheZoneWith(int32_t iMapMode, bool bMallShown)
+    {
+        LoopbackPeer kZone;
+        LoopbackPeer kWorld;
+        Enter(kZone, kWorld);
+        GameFrameWork* pkGame = Game();
+        EXPECT_NE(pkGame, nullptr);
+        if (pkGame == nullptr)
+            return -1;
+        int iCloses = 0;
+        GetGameCommandSeams().kCloseMallBrowser = [&](GameFrameWork* pkState) {
+            EXPECT_EQ(pkState, pkGame);
+            ++iCloses;
+        };
+        auto* pkMall = new PgWinFrame();
+        EXPECT_TRUE(UiWindowManager::Get().AddWindow(pkMall));
+        EXPECT_TRUE(pkMall->Create(0, 0, nullptr, pkGame, "ShopWin", 0));
+        pkMall->SetVisible(bMallShown);
+        pkGame->GetWindows().m_pkShopWin = pkMall;
+        const int32_t iSavedMode = g_iMapMode;
+        g_iMapMode = iMapMode;
+        kZone.CloseConnection();
+        EXPECT_TRUE(FramesUntil([&] { return pkGame->GetDisconnectBoxCount() > 0; }));
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
+        g_iMapMode = iSavedMode;
+        pkGame->GetWindows().m_pkShopWin = nullptr;
+        UiWindowManager::Get().DestroyWindow(pkMall);
+        GetGameCommandSeams() = GameCommandSeams();
+        return iCloses;
+    }
+};
+
+TEST_F(GameFrameWorkLostMallTest, AShownMallOnAFieldMapClosesItsBrowserOnceWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(0, true), 1);
+}
+
+TEST_F(GameFrameWorkLostMallTest, AHiddenMallKeepsItsBrowserWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(0, false), 0);
+}
+
+TEST_F(GameFrameWorkLostMallTest, OffTheFieldMapsTheMallIsLeftAloneWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(1, true), 0);
 }
