@@ -26,6 +26,7 @@
 #include "client/states/DelayedCall.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingScreen.h"
+#include "client/states/game/GameErrorReport.h"
 #include "client/states/game/GameHelpers.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/BlindOverlay.h"
@@ -385,6 +386,7 @@ void PlayWindowSound(UiSound eSound)
 void InstallGameFrameWork()
 {
     SetUiSoundPlayer(&PlayWindowSound);
+    InstallClientErrorReport();
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
     GameSeams& kSeams = GetGameSeams();
     if (!kSeams.kPlaceMainCharacter)

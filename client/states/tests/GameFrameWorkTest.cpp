@@ -27,6 +27,9 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameErrorReport.h"
+#include "client/world/effect/AfterImgShape.h"
+#include "client/app/net/LoginServerInfo.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/BlindOverlay.h"
@@ -907,4 +910,33 @@ TEST_F(GameFrameWorkLostMallTest, AHiddenMallKeepsItsBrowserWhenTheZoneIsLost)
 TEST_F(GameFrameWorkLostMallTest, OffTheFieldMapsTheMallIsLeftAloneWhenTheZoneIsLost)
 {
     EXPECT_EQ(LoseTheZoneWith(1, true), 0);
+}
+
+TEST_F(GameFrameWorkTest, AClientErrorReportGoesToTheZoneAtOnceWithTheAccountHandleAndAZeroEndedText)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_NE(Game(), nullptr);
+    // Installed at start-up as the trail geometry's report sender.
+    ASSERT_TRUE(GetTrailShapeHooks().kSendClientErrorReport);
+    LoginServerInfo::Instance().SetAccountHandle(0x1234);
+    const std::string kLong(2000, 'x');
+    const auto ReportsReceived = [&] { return FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 2 << 10 | 15); };
+    GetTrailShapeHooks().kSendClientErrorReport("trail 3 < 2");
+    GetTrailShapeHooks().kSendClientErrorReport(kLong.c_str());
+    // Flushed by the sender itself: no frame runs before the server has both.
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return ReportsReceived().size() == 2; }, 3000));
+    const std::vector<std::vector<uint8_t>> kReports = ReportsReceived();
+    const std::string kShort = "trail 3 < 2";
+    std::vector<uint8_t> kExpected = {0x34, 0x12, uint8_t(kShort.size() + 1), 0};
+    kExpected.insert(kExpected.end(), kShort.begin(), kShort.end());
+    kExpected.push_back(0);
+    EXPECT_EQ(kReports[0], kExpected);
+    // An overlong text is cut to the longest text sent, still zero-ended.
+    ASSERT_EQ(kReports[1].size(), 4u + kClientErrorReportMaxText + 1);
+    EXPECT_EQ(kReports[1][2] | kReports[1][3] << 8, int(kClientErrorReportMaxText + 1));
+    EXPECT_EQ(kReports[1].back(), 0);
+    EXPECT_EQ(std::count(kReports[1].begin(), kReports[1].end(), 'x'), int(kClientErrorReportMaxText));
+    GetTrailShapeHooks() = TrailShapeHooks();
 }
