@@ -502,6 +502,15 @@ public:
     int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
     int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
 
+    // ---- PARTY record handlers (GameHandlers_party.cpp) ---------------------------------------------
+    int On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload);
+
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
     int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
     int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);

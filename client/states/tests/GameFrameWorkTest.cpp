@@ -7,6 +7,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -939,4 +940,28 @@ TEST_F(GameFrameWorkTest, AClientErrorReportGoesToTheZoneAtOnceWithTheAccountHan
     EXPECT_EQ(kReports[1].back(), 0);
     EXPECT_EQ(std::count(kReports[1].begin(), kReports[1].end(), 'x'), int(kClientErrorReportMaxText));
     GetTrailShapeHooks() = TrailShapeHooks();
+}
+
+TEST_F(GameFrameWorkTest, APartyListFromTheWorldFillsThePartyAndTheZoneIsAskedForTheMembersValues)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_NE(Game(), nullptr);
+    PartyInfo::Get().Reset();
+    // The entry steps (message 9) run first: without a party they ask for nothing.
+    Frame();
+    std::vector<uint8_t> kList{2};
+    for (const char* pcName : {"Ana", "Bo"})
+    {
+        const PartyName kName = MakePartyName(pcName);
+        kList.insert(kList.end(), kName.begin(), kName.end());
+        kList.push_back(1);
+    }
+    ASSERT_TRUE(kWorld.Send(ServerFrame(14, 9, kList)));
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(FramesAfterEntry(kZone, 0x0101), 14 << 10 | 72).empty(); }));
+    EXPECT_EQ(FramesOf(FramesAfterEntry(kZone, 0x0101), 14 << 10 | 72), std::vector<std::vector<uint8_t>>{{}});
+    EXPECT_EQ(PartyInfo::Get().GetMemberCount(), 2);
+    EXPECT_EQ(PartyInfo::Get().GetLeaderName(), MakePartyName("Ana"));
+    PartyInfo::Get().Reset();
 }
