@@ -155,3 +155,76 @@ TEST_F(GamePartyHandlersTest, DoveraStateFollowsOnAndOffAndShortNamesAreDropped)
         EXPECT_EQ(Packet(14, iCommand, {}), 0) << iCommand;
     EXPECT_EQ(Member("Bo").uiHp, 0u);
 }
+
+namespace game_party_tests
+{
+std::vector<uint8_t> NameAndCode(const char* pcName, uint16_t usCode)
+{
+    std::vector<uint8_t> kBody;
+    PutName(kBody, pcName);
+    kBody.push_back(uint8_t(usCode & 0xFF));
+    kBody.push_back(uint8_t(usCode >> 8));
+    return kBody;
+}
+}  // namespace game_party_tests
+using game_party_tests::NameAndCode;
+
+TEST_F(GamePartyHandlersTest, MembershipAnswersChangeThePartyOnlyOnTheirSuccessCodes)
+{
+    PartyInfo& rkParty = PartyInfo::Get();
+    struct Case
+    {
+        int iCommand;
+        const char* pcName;
+        uint16_t usCode;
+        int iMembers;       // after the message
+        const char* pcLeader;
+    };
+    // Each row starts from the list of the set-up (Ana leads; Bo and Cy).
+    const Case akCases[] = {
+        {7, "Dee", 1217, 4, "Ana"},     // joined
+        {7, "Dee", 1218, 3, "Ana"},     // refused: only its text
+        {21, "Bo", 1345, 2, "Ana"},     // kicked
+        {21, "Bo", 1346, 3, "Ana"},     // a refusal text
+        {21, "Tester", 1345, 0, "Ana"}, // the player was kicked: the party is gone
+        {41, "Cy", 1352, 3, "Cy"},      // a new leader
+        {41, "Cy", 1347, 3, "Ana"},     // a refusal text
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SetUp();
+        const std::vector<uint8_t> kBody = NameAndCode(rkCase.pcName, rkCase.usCode);
+        EXPECT_EQ(Packet(14, rkCase.iCommand, kBody), int(kBody.size()));
+        EXPECT_EQ(rkParty.GetMemberCount(), rkCase.iMembers) << rkCase.iCommand << " " << rkCase.usCode;
+        EXPECT_EQ(rkParty.GetLeaderName(), MakePartyName(rkCase.pcLeader)) << rkCase.iCommand << " " << rkCase.usCode;
+        // A name without its code is dropped whole.
+        SetUp();
+        EXPECT_EQ(Packet(14, rkCase.iCommand, std::vector<uint8_t>(kBody.begin(), kBody.end() - 1)), int(kBody.size() - 1));
+        EXPECT_EQ(rkParty.GetMemberCount(), 3);
+    }
+}
+
+TEST_F(GamePartyHandlersTest, LeavingDissolvingAndTheLootModeReachTheParty)
+{
+    PartyInfo& rkParty = PartyInfo::Get();
+    std::vector<uint8_t> kLeave;
+    PutName(kLeave, "Cy");
+    Packet(14, 11, kLeave);
+    EXPECT_EQ(rkParty.GetMemberCount(), 2);
+    EXPECT_EQ(rkParty.FindMember(MakePartyName("Cy")), nullptr);
+    std::vector<uint8_t> kOwn;
+    PutName(kOwn, "Tester");
+    Packet(14, 11, kOwn);
+    EXPECT_EQ(rkParty.GetMemberCount(), 0);
+
+    SetUp();
+    EXPECT_EQ(Packet(14, 30, {}), 0);
+    EXPECT_EQ(rkParty.GetMemberCount(), 0);
+
+    EXPECT_EQ(Packet(14, 76, {1}), 1);
+    EXPECT_EQ(rkParty.GetPartySetting(), 1u);
+    Packet(14, 76, {7});  // a mode without a name is still stored
+    EXPECT_EQ(rkParty.GetPartySetting(), 7u);
+    Packet(14, 76, {});
+    EXPECT_EQ(rkParty.GetPartySetting(), 7u);
+}
