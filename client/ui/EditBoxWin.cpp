@@ -45,6 +45,13 @@ void RestoreFocusedEditCaret()
         g_pkFocusedEditBox->RestoreFocus();
 }
 
+void GiveKeyboardFocusToGameWindow()
+{
+    if (g_pkFocusedEditBox != nullptr)
+        g_pkFocusedEditBox->KillFocus(true);
+    wnd::TextInputFocus::Get().Set(nullptr);
+}
+
 void SetEditFontSource(EditFontSource pfnSource)
 {
     g_pfnFontSource = pfnSource;

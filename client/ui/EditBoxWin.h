@@ -180,6 +180,9 @@ int32_t GetCaretBlinkTime();
 void SetCaretBlinkTime(int32_t iMilliseconds);
 // Gives the focused box its field's focus back (the game window became active again).
 void RestoreFocusedEditCaret();
+// The game's window takes the keyboard focus: the focused box (if any) gives it up, keeping its
+// text shown, and the system's text field focus is dropped.
+void GiveKeyboardFocusToGameWindow();
 
 // Where edit boxes take their fonts: the application's font by index. Without a source (or for
 // an index it has no font for) CreateEditBox fails.

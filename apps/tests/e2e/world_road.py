@@ -459,3 +459,61 @@ def zone_closes(bed, zone="zoneb#1"):
     bed.wait_server(zone + r" closing \(cue\)", "the zone's close")
     bed.wait_region(BOX_RECT, BOX_COLOUR, "the disconnect box")
     bed.step("disconnect-box")
+
+
+# The sample players' hair as the game draws it (the hair part's vertex colour, SampleCharacters.h;
+# their bodies are drawn dark) and their handles (the sample zone's view set: Brenna east of the
+# own character, Corwin west).
+PLAYER_HAIR_COLOUR = (255, 0, 255)
+PLAYER_HANDLES = (0x3001, 0x3002)
+# The popup menus' frame picture of the sample data set (SampleHudScenes.h): its panel colour, and
+# the menu's inner margin (PopupMenu.h).
+MENU_PANEL_COLOUR = (40, 36, 60)
+MENU_MARGIN = 5
+
+
+def _menu_panel(bed, x, y):
+    """The popup panel's pixels right of and below (x, y), where the menu opens at the pointer."""
+    return sum(n for n, _ in _figures(bed.x.grab(), MENU_PANEL_COLOUR, rect=(x, y, 160, 160)))
+
+
+def player_menu(bed, zone="zone#1"):
+    """A right click on a sample player drawn in the world targets it (the zone hears 9/1 with the
+    player's handle) and opens its character menu at the pointer, seen by its panel's pixels; a
+    click on its first entry (the player's name) closes it. The entries' requests (party invite
+    14/2 to the world manager, trade, whisper) are noted while the game's popup-menu commands are
+    not built. The own character stands at the screen's middle and is skipped."""
+    targets = "|".join(str(h) for h in PLAYER_HANDLES)
+    pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
+    figures = []
+
+    def players():
+        # Away from the own character in the middle, with room for the menu right of and below it.
+        shot = bed.x.grab()
+        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR)
+                 if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
+        figures.extend(found)
+        return bool(found)
+
+    bed.wait(players, "a sample player drawn in the world")
+    for _, (x, y) in figures[:4]:
+        _right_click(bed, x, y)
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > 0, "the target request of the player", timeout=5.0)
+            break
+        except BedFailure:
+            continue
+    else:
+        raise BedFailure("no player targeted by a right click on its figure (figures at %s)"
+                         % [f[1] for f in figures[:4]])
+    bed.wait(lambda: _menu_panel(bed, x, y) >= 40, "the player's menu at the pointer", timeout=5.0)
+    bed.step("player-menu")
+    # The first entry (the name) lies one margin inside the panel's corner; any entry closes the menu.
+    bed.click(x + 4 * MENU_MARGIN, y + 3 * MENU_MARGIN)
+    bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
+    bed.step("player-menu-closed")
+    if bed.server_count(r"world#1 <- 14/2 party invite") == 0:
+        bed.note("the player's menu shows its name only and its entries send nothing: the menu texts of the "
+                 "sample text table and the popup-menu commands of the game's event handler are not built")
+        return False
+    return True

@@ -6,6 +6,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/LoadNifAsNode.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/NetworkManager.h"
@@ -25,11 +26,15 @@
 #include "client/states/DelayedCall.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingScreen.h"
+#include "client/states/game/GameErrorReport.h"
 #include "client/states/game/GameHelpers.h"
 #include "client/states/game/GameSeams.h"
 #include "client/ui/BlindOverlay.h"
+#include "client/ui/EditBoxWin.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgCursor.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/hud/ShortCutBarMessage.h"
 #include "client/world/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/NiNode.h"
@@ -126,6 +131,9 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_bLeaving = false;
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
+    // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).
+    if (m_kWindows.m_pkShortCutWin != nullptr && UiWindowManager::Get().IsAlive(m_kWindows.m_pkShortCutWin))
+        PostShortCutMessage134(m_kWindows.m_pkShortCutWin);
     if (!TakeSessions())
         return false;
     // The game's binding list, posting to this state; the key map fills it.
@@ -184,11 +192,14 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
         m_aspQuestEffectNodes[i] = pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
     }
     PgFrameWork::OnEnter(nullptr);
+    GiveKeyboardFocusToGameWindow();
     RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);
     RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
     RunGameStep(this, GameStep::kListenerManagers, 0.0f);
     for (CharNameKey& rkName : m_akRecentWhisper)
         rkName.Clear();
+    SetWindowSoundSwitchA(true);
+    SetWindowSoundSwitchB(true);
     m_bKeepWorldSession = false;
     // The listener nodes made above start now; their windows join the Escape list.
     UpdateEventTree(0.0f);
@@ -276,6 +287,8 @@ bool GameFrameWork::LoadWorld()
 
 void GameFrameWork::OnLeave()
 {
+    SetWindowSoundSwitchA(false);
+    SetWindowSoundSwitchB(false);
     SaveOptionFiles();
     RunGameStep(this, GameStep::kReleaseDeferredCharEvents, 0.0f);
     DelayedCallList::Get().Clear();
@@ -349,8 +362,31 @@ void GameFrameWork::QuitAtOnce()
 
 // ---- Registration ---------------------------------------------------------------------------------------
 
+namespace
+{
+// The windows' interface sounds through the sound manager; the open and close sounds play only
+// while the in-game state has their switches on.
+void PlayWindowSound(UiSound eSound)
+{
+    switch (eSound)
+    {
+    case UiSound::WindowOpen:
+        PlayWindowOpenSound();
+        return;
+    case UiSound::WindowClose:
+        PlayWindowCloseSound();
+        return;
+    case UiSound::Click:
+        PlayClickSound();
+        return;
+    }
+}
+}  // namespace
+
 void InstallGameFrameWork()
 {
+    SetUiSoundPlayer(&PlayWindowSound);
+    InstallClientErrorReport();
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
     GameSeams& kSeams = GetGameSeams();
     if (!kSeams.kPlaceMainCharacter)

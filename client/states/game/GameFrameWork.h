@@ -502,6 +502,21 @@ public:
     int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
     int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
 
+    // ---- PARTY record handlers (GameHandlers_party.cpp) ---------------------------------------------
+    int On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload);
+    int On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_KICK_ACK(ByteReader& rkPayload);
+    int On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload);
+    int On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload);
+
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
     int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
     int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);
@@ -919,6 +934,11 @@ private:
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
+    // The mini map's party markers made again from the members the party lists now.
+    void RefreshPartyMarkers();
+    // A member left or was kicked: the own name prints its text and empties the party, another
+    // name prints the leave text and leaves the list; the markers follow.
+    void OnPartyMemberGone(const std::array<uint8_t, 16>& kName, uint32_t uiOwnText);
     // Appends one line to the chat log.
     static void AppendChatLog(const char* pcText);
     // Whether the main character's chat block is above zero.

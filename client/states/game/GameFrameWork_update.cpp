@@ -5,12 +5,15 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/SkillTables.h"
 #include "client/data/TextLookup.h"
 #include "client/states/DelayedCall.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWindows.h"
 #include "client/ui/BlindOverlay.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
@@ -83,9 +86,27 @@ void GameFrameWork::Update(float fFrameTime)
                              m_kRequestThrottle.end());
 }
 
+namespace
+{
+// On an ordinary field map a shown item mall closes its browser with the connection (the mall
+// window's own close).
+void CloseMallBrowserOnFieldMap(GameFrameWork* pkState)
+{
+    const PgWin* pkMall = pkState->GetWindows().m_pkShopWin;
+    if (g_iMapMode != 0 || pkMall == nullptr || !pkMall->IsVisible())
+        return;
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (rkSeams.kCloseMallBrowser)
+        rkSeams.kCloseMallBrowser(pkState);
+    else
+        ReportSeam("Item mall window");
+}
+}  // namespace
+
 void GameFrameWork::ShowLostConnectionBox(bool bZone)
 {
     NetworkManager::Instance().CloseAllSessions();
+    CloseMallBrowserOnFieldMap(this);
     LoginServerInfo& kLogin = LoginServerInfo::Instance();
     uint32_t uiText = bZone ? kTextZoneLost : kTextWorldLost;
     if (kLogin.IsDisconnectNotice())

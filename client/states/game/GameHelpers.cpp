@@ -243,6 +243,12 @@ const uint8_t* FindWeaponAttrib(uint32_t uiKey)
     return FindRow<WeaponAttribTable>([&](const ByteReader& kRow) { return U32At(kRow, 0, uiKey); });
 }
 
+const uint8_t* FindActiveSkillView(uint16_t usSkillId)
+{
+    const ActiveSkillViewTable* pkTable = ActiveSkillViewTable::GetInstance();
+    return pkTable != nullptr ? pkTable->GetById(usSkillId) : nullptr;
+}
+
 const uint8_t* FindMapInfoById(uint16_t usId)
 {
     return FindRow<MapInfoTable>([&](const ByteReader& kRow) { return U16At(kRow, 0, usId); });

@@ -2,6 +2,7 @@
 #include "client/states/game/GameWorldSteps.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/overhead/OverheadText.h"
@@ -130,11 +131,13 @@ void InstallGameWorldSteps()
 {
     // The world's camera, sky and near cells follow the main character.
     WorldMap::GetHooks().kPlayerPosition = &GetWorldPlayerPosition;
-    // The overhead gauges follow the main character and its target through the world camera (the
-    // two bar options are not read yet: both bars show).
+    // The overhead gauges follow the main character and its target through the world camera; the
+    // system options' "HpName" and "SpName" switches show their HP and SP bars.
     OverheadGaugeHooks kGauges;
     kGauges.kSubject = &GetGaugeSubject;
     kGauges.kProject = &ProjectWorldToScreen;
+    kGauges.kShowHpBars = [] { return GetSystemOptions().ucHpName != 0; };
+    kGauges.kShowSpBars = [] { return GetSystemOptions().ucSpName != 0; };
     SetOverheadGaugeHooks(std::move(kGauges));
     GameSeams& kSeams = GetGameSeams();
     // Steps this part does not take go on to the receiver installed before it.

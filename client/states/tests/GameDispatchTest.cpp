@@ -809,6 +809,42 @@ TEST(GameHelpersTest, MapInfoByIdFindsTheFirstRowOrNone)
     EXPECT_EQ(FindMobViewInfoById(0xFFFF), nullptr);
 }
 
+TEST(GameHelpersTest, ActiveSkillViewByIdFindsTheIndexedRowOrNone)
+{
+    EngineStartupScope kEngine;
+    DataTableWriter kWriter(ActiveSkillViewTable::kLayoutId);
+    // Keys out of order and a later row with a key already used: the later one wins.
+    const uint16_t ausIds[] = {40, 7, 40};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        std::vector<uint8_t> kRow(64, 0);
+        kRow[0] = static_cast<uint8_t>(ausIds[i]);
+        kRow[2] = static_cast<uint8_t>('A' + i);
+        ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+    }
+    const std::string kPath = ::testing::TempDir() + "ActiveSkillViewTest.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kPath.c_str()));
+    struct Case
+    {
+        uint16_t usId;
+        char cName;  // 0: no row
+    };
+    for (const Case& rkCase : {Case{7, 'B'}, Case{40, 'C'}, Case{8, 0}, Case{41, 0}, Case{0xFFFF, 0}})
+    {
+        const uint8_t* pucRow = FindActiveSkillView(rkCase.usId);
+        if (rkCase.cName == 0)
+        {
+            EXPECT_EQ(pucRow, nullptr) << rkCase.usId;
+            continue;
+        }
+        ASSERT_NE(pucRow, nullptr) << rkCase.usId;
+        EXPECT_EQ(pucRow[2], rkCase.cName) << rkCase.usId;
+    }
+    ActiveSkillViewTable::Release();
+    EXPECT_EQ(FindActiveSkillView(7), nullptr);
+}
+
 TEST(GameHelpersTest, TheLoadingStripGrowsFromHalfToTheWholeWidth)
 {
     struct Case

@@ -7,6 +7,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -27,8 +28,17 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameErrorReport.h"
+#include "client/world/effect/AfterImgShape.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/states/game/GameCommandSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/BlindOverlay.h"
+#include "client/ui/EditBoxWin.h"
+#include "client/ui/PgWinFrame.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/states/game/GameWindows.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -803,4 +813,155 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
     EXPECT_TRUE(pkOverlay->IsActive());
     ASSERT_TRUE(FramesUntil([&] { return !pkOverlay->IsActive(); }));
     EXPECT_EQ(pkOverlay->GetQuad(), nullptr);
+}
+
+TEST_F(GameFrameWorkTest, EnteringSwitchesWindowSoundsOnTakesTheKeyboardFocusAndAsksAnEarlierBarToRefresh)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    EXPECT_TRUE(IsWindowSoundSwitchAOn());
+    EXPECT_TRUE(IsWindowSoundSwitchBOn());
+    Frame();
+    const std::string kRefresh = std::string("operation ") + GetGameOperationName(GameOperation::kRefreshShortCutBars);
+    EXPECT_EQ(IndexOf(kRefresh), m_kLog.size()) << "no bar before the first entry, no refresh";
+
+    // A horizontal bar of the earlier entry, owned by the state, and an edit box holding the focus.
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    auto* pkBar = new PgWinFrame();
+    ASSERT_TRUE(rkUi.AddWindow(pkBar));
+    ASSERT_TRUE(pkBar->Create(0, 0, nullptr, pkGame, "ShortCutWin", 0));
+    pkGame->GetWindows().m_pkShortCutWin = pkBar;
+    NiRefPtr<PgWin> spParent = new PgWin();
+    ASSERT_TRUE(spParent->Create(0, 0, 300, 100, nullptr, nullptr, 0));
+    EditBoxWin* pkBox = CreateEditBox(10, 10, 200, 20, spParent.get(), 0, 64, 0, false, 0, false);
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetFocus();
+    ASSERT_EQ(GetFocusedEditBox(), pkBox);
+    SetWindowSoundSwitchA(false);
+    SetWindowSoundSwitchB(false);
+
+    m_kLog.clear();
+    EXPECT_TRUE(pkGame->OnEnter(nullptr));
+    EXPECT_EQ(GetFocusedEditBox(), nullptr);
+    EXPECT_TRUE(IsWindowSoundSwitchAOn());
+    EXPECT_TRUE(IsWindowSoundSwitchBOn());
+    Frame();
+    EXPECT_LT(IndexOf(kRefresh), m_kLog.size()) << "message 134 of the earlier bar";
+
+    // Leaving switches the window sounds off again.
+    pkGame->GetWindows().m_pkShortCutWin = nullptr;
+    rkUi.DestroyWindow(pkBar);
+    pkGame->OnLeave();
+    EXPECT_FALSE(IsWindowSoundSwitchAOn());
+    EXPECT_FALSE(IsWindowSoundSwitchBOn());
+}
+
+// Enters, shows a mall window (or not) on a map of the mode given, loses the zone connection and
+// answers how often the mall's browser was asked to close.
+class GameFrameWorkLostMallTest : public GameFrameWorkTest
+{
+protected:
+    int LoseTheZoneWith(int32_t iMapMode, bool bMallShown)
+    {
+        LoopbackPeer kZone;
+        LoopbackPeer kWorld;
+        Enter(kZone, kWorld);
+        GameFrameWork* pkGame = Game();
+        EXPECT_NE(pkGame, nullptr);
+        if (pkGame == nullptr)
+            return -1;
+        int iCloses = 0;
+        GetGameCommandSeams().kCloseMallBrowser = [&](GameFrameWork* pkState) {
+            EXPECT_EQ(pkState, pkGame);
+            ++iCloses;
+        };
+        auto* pkMall = new PgWinFrame();
+        EXPECT_TRUE(UiWindowManager::Get().AddWindow(pkMall));
+        EXPECT_TRUE(pkMall->Create(0, 0, nullptr, pkGame, "ShopWin", 0));
+        pkMall->SetVisible(bMallShown);
+        pkGame->GetWindows().m_pkShopWin = pkMall;
+        const int32_t iSavedMode = g_iMapMode;
+        g_iMapMode = iMapMode;
+        kZone.CloseConnection();
+        EXPECT_TRUE(FramesUntil([&] { return pkGame->GetDisconnectBoxCount() > 0; }));
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
+        g_iMapMode = iSavedMode;
+        pkGame->GetWindows().m_pkShopWin = nullptr;
+        UiWindowManager::Get().DestroyWindow(pkMall);
+        GetGameCommandSeams() = GameCommandSeams();
+        return iCloses;
+    }
+};
+
+TEST_F(GameFrameWorkLostMallTest, AShownMallOnAFieldMapClosesItsBrowserOnceWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(0, true), 1);
+}
+
+TEST_F(GameFrameWorkLostMallTest, AHiddenMallKeepsItsBrowserWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(0, false), 0);
+}
+
+TEST_F(GameFrameWorkLostMallTest, OffTheFieldMapsTheMallIsLeftAloneWhenTheZoneIsLost)
+{
+    EXPECT_EQ(LoseTheZoneWith(1, true), 0);
+}
+
+TEST_F(GameFrameWorkTest, AClientErrorReportGoesToTheZoneAtOnceWithTheAccountHandleAndAZeroEndedText)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_NE(Game(), nullptr);
+    // Installed at start-up as the trail geometry's report sender.
+    ASSERT_TRUE(GetTrailShapeHooks().kSendClientErrorReport);
+    LoginServerInfo::Instance().SetAccountHandle(0x1234);
+    const std::string kLong(2000, 'x');
+    const auto ReportsReceived = [&] { return FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 2 << 10 | 15); };
+    GetTrailShapeHooks().kSendClientErrorReport("trail 3 < 2");
+    GetTrailShapeHooks().kSendClientErrorReport(kLong.c_str());
+    // Flushed by the sender itself: no frame runs before the server has both.
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return ReportsReceived().size() == 2; }, 3000));
+    const std::vector<std::vector<uint8_t>> kReports = ReportsReceived();
+    const std::string kShort = "trail 3 < 2";
+    std::vector<uint8_t> kExpected = {0x34, 0x12, uint8_t(kShort.size() + 1), 0};
+    kExpected.insert(kExpected.end(), kShort.begin(), kShort.end());
+    kExpected.push_back(0);
+    EXPECT_EQ(kReports[0], kExpected);
+    // An overlong text is cut to the longest text sent, still zero-ended.
+    ASSERT_EQ(kReports[1].size(), 4u + kClientErrorReportMaxText + 1);
+    EXPECT_EQ(kReports[1][2] | kReports[1][3] << 8, int(kClientErrorReportMaxText + 1));
+    EXPECT_EQ(kReports[1].back(), 0);
+    EXPECT_EQ(std::count(kReports[1].begin(), kReports[1].end(), 'x'), int(kClientErrorReportMaxText));
+    GetTrailShapeHooks() = TrailShapeHooks();
+}
+
+TEST_F(GameFrameWorkTest, APartyListFromTheWorldFillsThePartyAndTheZoneIsAskedForTheMembersValues)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_NE(Game(), nullptr);
+    PartyInfo::Get().Reset();
+    // The entry steps (message 9) run first: without a party they ask for nothing.
+    Frame();
+    std::vector<uint8_t> kList{2};
+    for (const char* pcName : {"Ana", "Bo"})
+    {
+        const PartyName kName = MakePartyName(pcName);
+        kList.insert(kList.end(), kName.begin(), kName.end());
+        kList.push_back(1);
+    }
+    ASSERT_TRUE(kWorld.Send(ServerFrame(14, 9, kList)));
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(FramesAfterEntry(kZone, 0x0101), 14 << 10 | 72).empty(); }));
+    EXPECT_EQ(FramesOf(FramesAfterEntry(kZone, 0x0101), 14 << 10 | 72), std::vector<std::vector<uint8_t>>{{}});
+    EXPECT_EQ(PartyInfo::Get().GetMemberCount(), 2);
+    EXPECT_EQ(PartyInfo::Get().GetLeaderName(), MakePartyName("Ana"));
+    PartyInfo::Get().Reset();
 }

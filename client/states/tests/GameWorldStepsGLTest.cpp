@@ -4,6 +4,7 @@
 // drawing shows the ground and the monster where the camera projects it; a pick through the
 // pointer finds the monster on its pixels and the ground elsewhere; the chained receiver passes
 // the steps it does not take on.
+#include "client/app/options/OptionFiles.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -355,4 +356,26 @@ TEST_F(GameWorldStepsGLTest, StepsTheWorldDoesNotTakeGoToTheReceiverBefore)
     NiPoint3 kPoint;
     EXPECT_FALSE(GetWorldPlayerPosition(kPoint));
     ASSERT_TRUE(WorldMap::GetHooks().kPlayerPosition);
+}
+
+TEST_F(GameWorldStepsGLTest, TheGaugeBarsFollowTheHpAndSpSwitchesOfTheSystemOptions)
+{
+    const OverheadGaugeHooks& rkHooks = GetOverheadGaugeHooks();
+    ASSERT_TRUE(rkHooks.kShowHpBars);
+    ASSERT_TRUE(rkHooks.kShowSpBars);
+    SystemOptions& rkOptions = GetSystemOptions();
+    const SystemOptions kSaved = rkOptions;
+    struct Case
+    {
+        uint8_t ucHp;
+        uint8_t ucSp;
+    };
+    for (const Case& rkCase : {Case{1, 0}, Case{0, 1}, Case{0, 0}, Case{1, 1}})
+    {
+        rkOptions.ucHpName = rkCase.ucHp;
+        rkOptions.ucSpName = rkCase.ucSp;
+        EXPECT_EQ(rkHooks.kShowHpBars(), rkCase.ucHp != 0) << int(rkCase.ucHp) << int(rkCase.ucSp);
+        EXPECT_EQ(rkHooks.kShowSpBars(), rkCase.ucSp != 0) << int(rkCase.ucHp) << int(rkCase.ucSp);
+    }
+    rkOptions = kSaved;
 }

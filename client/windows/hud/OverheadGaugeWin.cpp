@@ -34,6 +34,11 @@ void SetOverheadGaugeHooks(OverheadGaugeHooks kHooks)
     Hooks() = std::move(kHooks);
 }
 
+const OverheadGaugeHooks& GetOverheadGaugeHooks()
+{
+    return Hooks();
+}
+
 OverheadGaugeWin* CreateOverheadGaugeWin()
 {
     return CreateGameWindow<OverheadGaugeWin>();

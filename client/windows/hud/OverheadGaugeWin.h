@@ -39,6 +39,7 @@ struct OverheadGaugeHooks
     std::function<bool()> kShowSpBars;
 };
 void SetOverheadGaugeHooks(OverheadGaugeHooks kHooks);
+const OverheadGaugeHooks& GetOverheadGaugeHooks();
 
 class OverheadGaugeWin final : public PgWinImage
 {

@@ -1,9 +1,11 @@
 #include "client/windows/sample/SampleHudScenes.h"
 
 #include "client/windows/sample/UiSceneWriter.h"
+#include "engine/render/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <vector>
 
 void AddBarSceneNodes(UiSceneWriter& kW)
 {
@@ -133,10 +135,24 @@ void AddFullMapSceneNodes(UiSceneWriter& kW)
     kW.AddRect("SlideBar_SlideBtnMiddle", 708, 52, 718, 64);
 }
 
+namespace
+{
+bool WriteFrameBox(const std::string& kCommon)
+{
+    std::vector<uint32_t> kPixels(kFrameBoxSide * kFrameBoxSide, kFrameBoxPanelColour);
+    for (uint32_t y = 0; y < kFrameBoxSide; ++y)
+        for (uint32_t x = 0; x < kFrameBoxSide; ++x)
+            if (x < 2 || y < 2 || x + 2 >= kFrameBoxSide || y + 2 >= kFrameBoxSide)
+                kPixels[y * kFrameBoxSide + x] = kFrameBoxRimColour;
+    return WriteTga32((kCommon + "/FrameBox.tga").c_str(), kFrameBoxSide, kFrameBoxSide, kPixels);
+}
+}  // namespace
+
 bool WriteSampleHudScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
-    if (!os::CreateDirectories(kGame.c_str()))
+    const std::string kCommon = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Common";
+    if (!os::CreateDirectories(kGame.c_str()) || !os::CreateDirectories(kCommon.c_str()) || !WriteFrameBox(kCommon))
         return false;
     UiSceneWriter kBar;
     AddBarSceneNodes(kBar);

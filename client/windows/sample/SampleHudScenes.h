@@ -31,5 +31,11 @@ void AddMiniMapSceneNodes(UiSceneWriter& kWriter);
 void AddFullMapSceneNodes(UiSceneWriter& kWriter);
 
 // Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/MinimapFull.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
+// and the popup menus' frame picture "ResMenu/Common/FrameBox.tga" (interface texture 1)
 // under the program folder (the folders are made); false when a file cannot be written.
 bool WriteSampleHudScenes(const std::string& kProgramFolder);
+
+// The popup menus' frame picture: 32 x 32, a dark panel inside a two-pixel light rim (ARGB).
+constexpr uint32_t kFrameBoxSide = 32;
+constexpr uint32_t kFrameBoxRimColour = 0xFFC8B478;
+constexpr uint32_t kFrameBoxPanelColour = 0xFF28243C;
