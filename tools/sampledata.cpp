@@ -22,6 +22,7 @@
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/screen/SampleScreenShaders.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
@@ -120,6 +121,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !EffectSampleFiles::WriteTintModel(std::string(argv[2]) + "/SampleModels"))
     {
         std::fprintf(stderr, "sampledata: cannot write the tint model into %s/SampleModels\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleToonShaders(std::string(argv[2]) + "/shader"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the outline programs into %s/shader\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleScreenShaders(std::string(argv[2]) + "/shader"))

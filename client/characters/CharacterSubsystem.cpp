@@ -19,6 +19,8 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharShading.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/SkillTables.h"
 #include "client/ui/ItemSlotButton.h"
@@ -123,6 +125,8 @@ void InstallCharacterSubsystem()
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    // Character geometry takes its outline from the world's toon registry.
+    GetCharShadingHooks().kToonRegister = [](NiGeometry* pkGeometry) { ApplyToonShading(pkGeometry); };
     // The overhead texts: set up after the effect manager, released at termination; a plate
     // needs no name option over the main character's target.
     kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };

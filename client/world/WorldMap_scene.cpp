@@ -1,6 +1,7 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
 #include "client/world/screen/ScreenEffectManager.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
@@ -558,4 +559,5 @@ void InstallWorldHooks()
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
     InstallScreenEffectHooks();
+    InstallToonShadingHooks();
 }
