@@ -88,8 +88,10 @@ NiRefPtr<NiTriShape> MakeSkinnedSquare(NiNode* pkRoot, std::vector<NiRefPtr<NiNo
     kSkinBones[0].kWeights = {{0, 1.0f}, {1, 1.0f}};
     kSkinBones[1].kWeights = {{2, 1.0f}, {3, 1.0f}};
     NiRefPtr<NiSkinData> spSkinData = SkinMakeData(kSkinBones);
-    NiRefPtr<NiTriShapeData> spData = GeomMakeShapeData(
-        {NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)}, {0, 2, 1, 2, 3, 1});
+    NiRefPtr<NiTriShapeData> spData(new NiTriShapeData(
+        4, new NiPoint3[4]{NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)},
+        new NiPoint3[4]{NiPoint3(0, 0, -1), NiPoint3(0, 0, -1), NiPoint3(0, 0, -1), NiPoint3(0, 0, -1)}, nullptr,
+        nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
     std::vector<NiAVObject*> kPointers;
     for (int b = 0; b < 2; ++b)
     {
@@ -223,6 +225,11 @@ TEST_F(ToonShadingGLTest, ASceneGetsTheSkinnedAndRigidShadersAndTheExtraDataOnce
     NiRefPtr<NiTriShape> spSkinnedB = toongl::MakeSkinnedSquare(spRoot.get(), kBones);
     NiRefPtr<NiTriShape> spRigid = toongl::MakeBox(1.0f);
     NiRefPtr<NiParticles> spParticles(new NiParticles(nullptr));
+    // A flat shape without normals has no outline to push out.
+    NiRefPtr<NiTriShape> spFlat(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)}, nullptr,
+        nullptr, nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    spBody->AttachChild(spFlat.get());
     for (NiAVObject* pkChild : {static_cast<NiAVObject*>(spSkinnedA.get()), static_cast<NiAVObject*>(spSkinnedB.get()),
                                 static_cast<NiAVObject*>(spRigid.get()), static_cast<NiAVObject*>(spParticles.get())})
         spBody->AttachChild(pkChild);
@@ -248,6 +255,8 @@ TEST_F(ToonShadingGLTest, ASceneGetsTheSkinnedAndRigidShadersAndTheExtraDataOnce
         // The skinned squares were partitioned for the outline.
         ASSERT_NE(spSkinnedA->GetSkinInstance()->GetSkinPartition(), nullptr);
         EXPECT_EQ(spParticles->GetShader(), nullptr);
+        EXPECT_EQ(spFlat->GetShader(), nullptr);
+        EXPECT_EQ(spFlat->GetExtraData("PTSEV2"), nullptr);
         EXPECT_EQ(spParticles->GetExtraData("NPTR_IS"), nullptr);
     }
 }

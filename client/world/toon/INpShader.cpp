@@ -43,7 +43,14 @@ bool INpShader::Initialize(NiRenderer* pkRenderer)
 bool INpShader::ApplyToGeometry(NiGeometry* pkGeometry, NiRenderer* pkRenderer, uint32_t uiBonesPerPartition,
                                 uint32_t uiBonesPerVertex)
 {
-    if (!m_bEnabled || !pkGeometry || !Accept(pkGeometry))
+    if (!m_bEnabled || !pkGeometry)
+        return false;
+    // The outline is the mesh pushed out along its normals: without them it would be the mesh
+    // itself fighting the model for depth in the line colour.
+    const NiGeometryData* pkData = pkGeometry->GetModelData();
+    if (!pkData || !pkData->GetNormals())
+        return false;
+    if (!Accept(pkGeometry))
         return false;
     NiSkinInstance* pkSkin = pkGeometry->GetSkinInstance();
     if (!pkSkin)

@@ -33,8 +33,9 @@ public:
     // renderer's precache flushed and the node's properties updated. False while not enabled.
     bool ApplyToScene(NiNode* pkNode, NiRenderer* pkRenderer, uint32_t uiBonesPerPartition,
                       uint32_t uiBonesPerVertex);
-    // The rigid or the skinned shader on an accepted geometry; a skinned one without a partition
-    // is partitioned and precached. True when the geometry received a toon shader.
+    // The rigid or the skinned shader on an accepted geometry with normals (a geometry without
+    // normals has no outline and is left as it is); a skinned one without a partition is
+    // partitioned and precached. True when the geometry received a toon shader.
     virtual bool ApplyToGeometry(NiGeometry* pkGeometry, NiRenderer* pkRenderer, uint32_t uiBonesPerPartition,
                                  uint32_t uiBonesPerVertex);
     // The recursive step of ApplyToScene.
