@@ -27,6 +27,12 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "client/world/toon/NPTR_ISShader_v2.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/NsPgToonRegister_v2.h"
+#include "engine/particle/NiPortal.h"
+#include "engine/particle/NiPortalLibrary.h"
+#include "engine/particle/NiRoom.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/shaderlib/EffectSampleFiles.h"
@@ -1158,6 +1164,46 @@ void ScreenConfSeeds()
     Put("screen_conf", "odd", std::vector<uint8_t>(kOdd.begin(), kOdd.end()));
 }
 
+void ToonSceneSeeds()
+{
+    EngineStartup();
+    InitPortalLibrary();
+    NiRefPtr<NsPgToonRegister_v2> spRegistry(new NsPgToonRegister_v2());
+    // A model node with the toon parameters and the marker.
+    NiRefPtr<NiNode> spModel(new NiNode);
+    NiRefPtr<NsPgToonExtraData> spParameters(new NsPgToonExtraData);
+    spParameters->m_fLineSize = 0.25f;
+    spModel->AddExtraDataWithName("PTSEV2", spParameters.get());
+    spModel->AddExtraData(spRegistry->GetMarker());
+    Put("toon_scene", "toon_model", SaveScene({spModel.get()}));
+    // Two files of rooms: a hall, and a linking hall with a portal into an annex.
+    NiRefPtr<NiNode> spFirst(new NiNode);
+    NiRefPtr<NiRoom> spHall(new NiRoom);
+    spHall->SetName("Hall");
+    NiRefPtr<NiNode> spFixture(new NiNode);
+    spFixture->SetTranslate(2.0f, 0.0f, 0.0f);
+    spHall->AddFixture(spFixture.get());
+    spFirst->AttachChild(spHall.get());
+    NiRefPtr<NiNode> spSecond(new NiNode);
+    NiRefPtr<NiRoom> spAnnex(new NiRoom);
+    spAnnex->SetName("Annex");
+    NiRefPtr<NiRoom> spLink(new NiRoom);
+    spLink->SetName("Hall");
+    NiRefPtr<NiPortal> spPortal(new NiPortal);
+    const NiPoint3 akCorners[4] = {NiPoint3(5, -1, -1), NiPoint3(5, -1, 1), NiPoint3(5, 1, 1), NiPoint3(5, 1, -1)};
+    spPortal->SetVertices(4, akCorners);
+    spPortal->SetActive(true);
+    spPortal->SetAdjoiner(spAnnex.get());
+    spLink->AddOutPortal(spPortal.get());
+    spAnnex->AddInPortal(spPortal.get());
+    NiRefPtr<NiNode> spTag(new NiNode);
+    spTag->SetName("#LINK");
+    spLink->AttachChild(spTag.get());
+    spSecond->AttachChild(spAnnex.get());
+    spSecond->AttachChild(spLink.get());
+    Put("toon_scene", "linked_rooms", SaveScene({spFirst.get(), spSecond.get()}));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1199,5 +1245,6 @@ int main(int iArgCount, char** ppcArgs)
     EffectFileSeeds();
     HairShopSeeds();
     ScreenConfSeeds();
+    ToonSceneSeeds();
     return 0;
 }

@@ -6,7 +6,8 @@
 // the loading screen's images) are written there too, and the sample server's scenario goes into
 // the data folder ("SampleServer.txt"); sampledata --cursors <program folder> writes only the
 // cursor files; sampledata --menu <program folder> writes only the menu resources. The sample
-// binary shaders go into the program folder's "shader" folder.
+// binary shaders go into the program folder's "shader" folder, the model drawn with the tint effect
+// into its "SampleModels" folder.
 #include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/characters/SampleCharacters.h"
@@ -22,6 +23,7 @@
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/screen/SampleScreenShaders.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/animation/NiAnimationLibrary.h"
 #include "engine/shaderlib/EffectSampleFiles.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
@@ -116,6 +118,16 @@ int main(int argc, char** argv)
     if (argc == 3 && !EffectSampleFiles::Write(std::string(argv[2]) + "/shader"))
     {
         std::fprintf(stderr, "sampledata: cannot write the sample effects into %s/shader\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !EffectSampleFiles::WriteTintModel(std::string(argv[2]) + "/SampleModels"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the tint model into %s/SampleModels\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleToonShaders(std::string(argv[2]) + "/shader"))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the outline programs into %s/shader\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleScreenShaders(std::string(argv[2]) + "/shader"))

@@ -23,6 +23,7 @@
 #include "client/app/options/OptionServices.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/items/Inventory.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/SkillTables.h"
 #include "client/ui/ItemSlotButton.h"
@@ -127,6 +128,8 @@ void InstallCharacterSubsystem()
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
     kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    // Character geometry takes its outline from the world's toon registry.
+    GetCharShadingHooks().kToonRegister = [](NiGeometry* pkGeometry) { ApplyToonShading(pkGeometry); };
     // The overhead texts: set up after the effect manager, released at termination; a plate
     // needs no name option over the main character's target.
     kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
@@ -193,7 +196,12 @@ void InstallCharacterSubsystem()
     kModel.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
     // The character option's outline switch re-shades every character.
     OptionServices& kOptions = GetOptionServices();
-    kOptions.setOutlineShading = [](uint8_t ucOutline) { GetCharShadingHelper().SetOutline(ucOutline != 0); };
+    // The outline option switches the characters' shading choice and every outline through the
+    // world's shared toon parameters.
+    kOptions.setOutlineShading = [](uint8_t ucOutline) {
+        GetCharShadingHelper().SetOutline(ucOutline != 0);
+        SetToonOutlineOn(ucOutline != 0);
+    };
     kOptions.reapplyOutlineShading = [](uint8_t ucOutline) { CharMgr::Get().ReapplyOutlineShading(ucOutline != 0); };
     // The zone characters live in the world map's character layer and stand on its ground.
     CharWorldHooks& kWorld = GetCharWorldHooks();

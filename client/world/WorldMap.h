@@ -41,6 +41,7 @@ class NiFogProperty;
 class NiNode;
 class NiSortAdjustNode;
 class NiTexture;
+class ScenePortalBuilder;
 class TextureLookup;
 
 struct WorldMapHooks
@@ -272,6 +273,8 @@ public:
     // Near-cell gating: the cells below the placed objects within kNearCellRange of the centre in
     // x and y keep their selective update; the others are left out until they come in range.
     void GatePlacedObjectCells(const NiPoint3& kCentre);
+    // The zone's room and portal builder (its room group hangs below the ground objects).
+    ScenePortalBuilder* GetPortalBuilder() const { return m_spPortalBuilder.get(); }
 
 private:
     bool CreateSceneGraph();
@@ -313,6 +316,8 @@ private:
     DoorBlockTable m_kDoorBlocks;
     AreaTable m_kAreas;
     std::unique_ptr<ScenePick> m_spScenePick;
+    // The rooms of the zone's scene files, gathered into one room group.
+    std::unique_ptr<ScenePortalBuilder> m_spPortalBuilder;
     NiRefPtr<TextureLookup> m_spTexturePalette;
     WorldQuadtree m_kAnimatedGrid;
     WorldQuadtree m_kStaticGrid;

@@ -20,7 +20,9 @@
 #include "engine/core/scene/NiDirectionalLight.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/TextureLookup.h"
+#include "client/world/portal/ScenePortalBuilder.h"
 #include "engine/particle/NiRoom.h"
+#include "engine/particle/NiRoomGroup.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -531,6 +533,7 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     Pump();
     if (!Keyword("Water", kWords) || kWords.size() < 2)
         return false;
+    m_spPortalBuilder->CreateRoomGroup();
     for (int32_t i = 0, iCount = std::atoi(kWords[1].c_str()); i < iCount; ++i)
     {
         std::vector<std::string> kPathWords;
@@ -560,7 +563,9 @@ bool WorldMap::ReadDescription(const std::string& kPath)
         if (miniHouseMode && GetHooks().kRegisterMiniHouseObject)
             GetHooks().kRegisterMiniHouseObject(spObject.get());
         n.spGroundObject->AttachChild(spObject.get());
+        m_spPortalBuilder->Build(spObject.get());
     }
+    n.spGroundObject->AttachChild(m_spPortalBuilder->GetRoomGroup());
     Pump();
     float afColor[4];
     if (!Keyword("GlobalLight", kWords) || !ParseFloats(kWords, 1, 3, afColor))

@@ -1,6 +1,9 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/WorldMap.h"
 #include "client/world/screen/ScreenEffectManager.h"
+#include "client/world/mask/MaskShader.h"
+#include "client/world/portal/ScenePortalBuilder.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/world/CameraOscillator.h"
 #include "client/world/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
@@ -44,6 +47,7 @@ WorldMap::WorldMap()
 {
     std::memcpy(currentMapName, "nonMap", 7);
     m_spTerrain = std::make_unique<PgTerrain>();
+    m_spPortalBuilder = std::make_unique<ScenePortalBuilder>();
 }
 
 WorldMap::~WorldMap()
@@ -272,6 +276,8 @@ void WorldMap::DestroySceneGraph()
     m_spNodes.reset();
     m_spSceneRoot = nullptr;
     m_spTerrain = std::make_unique<PgTerrain>();
+    if (m_spPortalBuilder)
+        m_spPortalBuilder->Reset();
 }
 
 void WorldMap::SetMainFrustum(const NiViewFrustum& kFrustum)
@@ -558,4 +564,6 @@ void InstallWorldHooks()
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
     InstallScreenEffectHooks();
+    InstallToonShadingHooks();
+    InstallMaskShaderHooks();
 }

@@ -1,5 +1,10 @@
 #include "engine/shaderlib/EffectSampleFiles.h"
 
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/object/NiRefPtr.h"
+#include "engine/core/renderer/NiShader.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -90,12 +95,24 @@ std::vector<std::pair<std::string, std::string>> Texts()
     return {{"SampleTint.fx", kTintText}, {"SampleWave.fx", kWaveText}};
 }
 
-bool Write(const std::string& kFolder)
+namespace
+{
+// The folder with a trailing separator, created; empty when it cannot be made.
+std::string PrepareFolder(const std::string& kFolder)
 {
     std::string kRoot = kFolder;
     if (!kRoot.empty() && kRoot.back() != '/')
         kRoot += '/';
     if (!os::CreateDirectories(kRoot.c_str()))
+        return {};
+    return kRoot;
+}
+} // namespace
+
+bool Write(const std::string& kFolder)
+{
+    const std::string kRoot = PrepareFolder(kFolder);
+    if (kRoot.empty())
         return false;
     for (const auto& kText : Texts())
     {
@@ -104,5 +121,27 @@ bool Write(const std::string& kFolder)
             return false;
     }
     return true;
+}
+
+bool WriteTintModel(const std::string& kFolder)
+{
+    const std::string kRoot = PrepareFolder(kFolder);
+    if (kRoot.empty())
+        return false;
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)}, nullptr,
+        nullptr, nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    spQuad->SetName("TintQuad");
+    // The declaration a geometry carries in a file: the shader's name and implementation.
+    NiRefPtr<NiShader> spDeclaration(new NiShader());
+    spDeclaration->SetName("SampleTint");
+    spDeclaration->SetImplementation(0xFFFFFFFFu);
+    spQuad->SetShader(spDeclaration.get());
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("SampleTintModel");
+    spRoot->AttachChild(spQuad.get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    return kStream.SaveFile((kRoot + kTintModelFile).c_str());
 }
 } // namespace EffectSampleFiles

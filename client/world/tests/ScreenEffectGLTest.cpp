@@ -6,6 +6,7 @@
 #include "client/world/screen/GlowScreenEffect.h"
 #include "client/world/screen/SampleScreenShaders.h"
 #include "client/world/screen/ScreenEffectManager.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/screen/NiScreenElements.h"
@@ -181,4 +182,56 @@ TEST_F(ScreenEffectGLTest, TheGlowBrightensAroundABrightSquareAndNowhereElse)
     const std::vector<uint32_t> kOff = Frame();
     EXPECT_EQ(At(kOff, 25, 32), 0u);
     EXPECT_GE(screeneffectgl::Red(At(kOff, 32, 32)), 250u);
+}
+
+// The front-end scenes draw straight to the back buffer (no manager frame around them) while the
+// glow's targets exist: a depth-tested quad in front of another must still show, as without them.
+TEST_F(ScreenEffectGLTest, AnUnbracketedFrameDrawsDepthTestedGeometryWhileTheGlowIsOn)
+{
+    ASSERT_TRUE(RegisterShaders());
+    ScreenEffectManager& rkManager = ScreenEffectManager::GetInstance();
+    auto* pkGlow = dynamic_cast<CGlowScreenEffect*>(rkManager.GetEffects().at(0).get());
+    ASSERT_NE(pkGlow, nullptr);
+    // A near yellow quad over the middle, a far blue one over everything.
+    auto Quad = [](float fHalf, float fZ, const NiColorRGBA& kColor) {
+        auto* pkColors = new NiColorRGBA[4]{kColor, kColor, kColor, kColor};
+        NiRefPtr<NiTriShape> spQuad(new NiTriShape(
+            4, new NiPoint3[4]{NiPoint3(-fHalf, fHalf, fZ), NiPoint3(fHalf, fHalf, fZ), NiPoint3(-fHalf, -fHalf, fZ),
+                               NiPoint3(fHalf, -fHalf, fZ)},
+            nullptr, pkColors, nullptr, 0, 0, 4, new uint16_t[12]{0, 2, 1, 2, 3, 1, 0, 1, 2, 2, 1, 3}));
+        NiRefPtr<NiVertexColorProperty> spColors(new NiVertexColorProperty());
+        spColors->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+        spColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+        spQuad->AttachProperty(spColors.get());
+        spQuad->Update(0.0f);
+        spQuad->UpdateProperties();
+        spQuad->UpdateEffects();
+        return spQuad;
+    };
+    NiRefPtr<NiTriShape> spNear = Quad(0.5f, 0.0f, NiColorRGBA(1, 1, 0, 1));
+    NiRefPtr<NiTriShape> spFar = Quad(2.0f, 2.0f, NiColorRGBA(0, 0, 1, 1));
+    auto Unbracketed = [&] {
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        m_spRenderer->SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
+                                    NiDX9Frustum{-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
+        // The near quad first: the far one must fail the depth test where they overlap.
+        spNear->RenderImmediate(m_spRenderer.get());
+        spFar->RenderImmediate(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return ReadFrontBufferPixels(m_spRenderer.get(), screeneffectgl::kSize, screeneffectgl::kSize);
+    };
+    const std::vector<uint32_t> kOff = Unbracketed();
+    ASSERT_EQ(kOff.size(), size_t(screeneffectgl::kSize) * screeneffectgl::kSize);
+    EXPECT_EQ(At(kOff, 32, 32) & 0xFFFFFF, 0xFFFF00u) << std::hex << At(kOff, 32, 32);
+    EXPECT_EQ(At(kOff, 4, 4) & 0xFFFFFF, 0x0000FFu) << std::hex << At(kOff, 4, 4);
+    ASSERT_TRUE(rkManager.LoadSettingsText("[GlowScreenEffect]\nEnable=TRUE\n"));
+    ASSERT_TRUE(pkGlow->IsEnabled());
+    // A game frame through the glow, then the front end's frame again.
+    Frame();
+    const std::vector<uint32_t> kOn = Unbracketed();
+    EXPECT_EQ(At(kOn, 32, 32) & 0xFFFFFF, 0xFFFF00u) << std::hex << At(kOn, 32, 32);
+    EXPECT_EQ(At(kOn, 4, 4) & 0xFFFFFF, 0x0000FFu) << std::hex << At(kOn, 4, 4);
 }

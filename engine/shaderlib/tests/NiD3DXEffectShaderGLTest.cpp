@@ -8,6 +8,9 @@
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/scene/NiInheritedEffects.h"
 #include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/NiD3DTimeSyncController.h"
@@ -168,4 +171,28 @@ TEST_F(NiD3DXEffectShaderGLTest, TheWaveEffectFollowsTheTimeTheControllerKeeps)
     EXPECT_EQ(CountOther(kPixels, 0x0000FF), 0u) << std::hex << "centre " << kPixels[8 * fx_gl::kSize + 8];
     kPixels = Draw(4.712389f);
     EXPECT_EQ(CountOther(kPixels, 0x000000), 0u) << std::hex << "centre " << kPixels[8 * fx_gl::kSize + 8];
+}
+
+TEST_F(NiD3DXEffectShaderGLTest, AModelWhoseGeometryNamesTheTintEffectDrawsWithIt)
+{
+    // The sample model, written by the data set's writer and read back by the normal scene-file
+    // loader: binding the declaration by name gives the geometry the effect shader.
+    EngineStartupScope kEngine;
+    ASSERT_TRUE(EffectSampleFiles::WriteTintModel(os::ResolvePath(m_kFolder.c_str())));
+    NiObjectStream kStream;
+    ASSERT_TRUE(kStream.LoadFile((m_kFolder + EffectSampleFiles::kTintModelFile).c_str()));
+    ASSERT_EQ(kStream.GetObjectCount(), 1u);
+    auto* pkRoot = dynamic_cast<NiNode*>(kStream.GetObjectAt(0));
+    ASSERT_NE(pkRoot, nullptr);
+    NiRefPtr<NiNode> spRoot(pkRoot);
+    auto* pkQuad = dynamic_cast<NiTriShape*>(spRoot->GetAt(0));
+    ASSERT_NE(pkQuad, nullptr);
+    ASSERT_TRUE(IsKindOf(&NiD3DXEffectShader::ms_kTypeRecord, pkQuad->GetShader()));
+    EXPECT_STREQ(pkQuad->GetShader()->GetName(), "SampleTint");
+    m_spQuad = pkQuad;
+    const std::vector<uint32_t> kPixels = Draw(0.0f);
+    m_spQuad = nullptr;
+    ASSERT_EQ(kPixels.size(), size_t{fx_gl::kSize} * fx_gl::kSize);
+    // The file's default tint (1.0, 0.5, 0.25) over the whole frame, as from the factory.
+    EXPECT_EQ(CountOther(kPixels, 0xFF8040), 0u) << std::hex << "centre " << kPixels[8 * fx_gl::kSize + 8];
 }
