@@ -1,5 +1,6 @@
 #include "client/characters/character/MainChar.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -255,8 +256,21 @@ void MainChar::ServicePath()
     MoveStep();
 }
 
+void MainChar::RefreshOwnVisibility()
+{
+    const bool bShown = Char::IsVisible();
+    if (!bShown && !IsSpectralGlowOn())
+    {
+        GetModel().SetSkinShaders("FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow");
+        GetModel().SetSkinShaderOn(true);
+    }
+    else if (bShown && IsSpectralGlowOn())
+        GetModel().SetSkinShaderOn(false);
+}
+
 void MainChar::Update(float fTime)
 {
+    RefreshOwnVisibility();
     Char::Update(fTime);
     ServicePath();
     UpdateActionRepeat(GetFrameTime());
@@ -508,4 +522,9 @@ void MainChar::ResetForNewMap()
     BroadcastRootEvent(31, reinterpret_cast<uintptr_t>(this));
     Dismount();
     m_ucRelationFlags = 0;
+    const MainCharHooks& kHooks = GetMainCharHooks();
+    if (kHooks.kResetForNewMap)
+        kHooks.kResetForNewMap();
+    else
+        ReportSeam("Map reset of the in-game state");
 }

@@ -31,6 +31,10 @@ struct MainCharHooks
     // Sends the action request of an ActionViewInfo id (department 8 command 32, one byte);
     // the network send unless replaced.
     std::function<void(uint8_t ucActionId)> kSendActionRequest;
+    // The end of a map change's reset above the characters: the guild map and the stat-point
+    // listener's pending request cleared, every "MsgBox" window answered and closed, the item-use
+    // controller finished, the zone effects stopped.
+    std::function<void()> kResetForNewMap;
 };
 MainCharHooks& GetMainCharHooks();
 
@@ -123,6 +127,11 @@ public:
 
     // ---- Overrides ----------------------------------------------------------------------------
     void Update(float fTime) override;
+    // The player always sees the own character; while the common rule would hide it, its model
+    // shows the spectral glow instead (switched in the frame step).
+    bool IsVisible() const override { return true; }
+    // The spectral glow on while the common visibility rule says hidden, off while it says shown.
+    void RefreshOwnVisibility();
     void SetPosition(const NiPoint3& kPosition) override;
     // Closes what the in-game state keeps open for the living character, then dies.
     void Die() override;
@@ -144,8 +153,9 @@ public:
     uint8_t GetTitleKind(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][0] : 0; }
     uint8_t GetTitleFlags(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][1] : 0; }
 
-    // Clears the action state, the target and the pending requests, act mode 1, stops and
-    // returns to the idle.
+    // Clears the action state, the target and the pending requests, act mode 1, the hits and the
+    // abnormal states, stops and returns to the idle, tells the game (event 31), dismounts, and has
+    // the in-game state clear what it keeps for the map (MainCharHooks::kResetForNewMap).
     void ResetForNewMap();
 
 private:
