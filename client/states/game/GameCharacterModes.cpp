@@ -74,6 +74,12 @@ bool ModeIsShownWin(PgWin* pkWin)
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
 }
 
+// The two busy states of the main character: gathering from an object and producing.
+bool ModeIsGathering(const MainChar* pkMain)
+{
+    return pkMain->IsCollecting() || pkMain->IsProducing();
+}
+
 float ModeFlatDistance(const NiPoint3& kA, const NiPoint3& kB)
 {
     const float fX = kA.x - kB.x;
@@ -173,7 +179,7 @@ void GameFrameWork::ToggleSit()
         return;
     if (m_iActionMode == 3)
         pkMain->StopMove(1);
-    if (pkMain->IsSkillCasting())
+    if (pkMain->IsSkillCasting() || ModeIsGathering(pkMain))
         return;
     const int32_t iActivity = pkMain->GetActivity();
     if (iActivity == 4 || iActivity == 5)
@@ -226,7 +232,8 @@ void GameFrameWork::ToggleStance()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
-        pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1)
+        pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1 || pkMain->HasLinkedObject() ||
+        pkMain->HasPendingActionTarget() || ModeIsGathering(pkMain))
         return;
     const bool bBeginner = PlayerCharData::Get().GetLevel() <= kBeginnerLevel;
     UiWindowManager& rkUi = UiWindowManager::Get();
