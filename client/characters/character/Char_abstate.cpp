@@ -12,6 +12,7 @@
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/system/NiSystem.h"
+#include "platform/os/OsServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,8 +87,16 @@ void Char::SetSecondEffectsVisible(bool bVisible, bool bKeepFinishing)
 {
     EffectManager& kEffects = EffectManager::Get();
     const float fNow = GetFrameTime();
+    int32_t iRunning = 0;
     for (const AbStateRecord& kRecord : m_kAbStates)
     {
+        if (bKeepFinishing)
+        {
+            // The spectral state's removal writes the records it walks, one line each.
+            char acLine[64];
+            std::snprintf(acLine, sizeof(acLine), "ii nGEtSize : %d %d\n", iRunning++, int32_t(m_kAbStates.size()));
+            os::OutputDebugStringA(acLine);
+        }
         if (kRecord.uiSecondEffect == 0)
             continue;
         // An effect that is ending is left as it is rather than shown again.

@@ -1,6 +1,7 @@
 // What the main character and its abnormal states ask of the in-game state, installed at
-// start-up: the steps of a map change's reset above the characters, the mini map's state overlay
-// of the own character, and the timed motions of other characters.
+// start-up: what closes before the own character dies, the steps of a map change's reset above
+// the characters, the mini map's state overlay of the own character, and the timed motions of
+// other characters.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -46,6 +47,14 @@ void MainCharSeamAnswerBoxes()
 
 void InstallGameMainCharSeams()
 {
+    // Before the own character dies the game closes what it keeps open for the living: the own
+    // store, a message box below the revival menu, a running trade. None of these windows is part
+    // of the game yet.
+    GetMainCharHooks().kBeforeDeath = [] {
+        ReportSeam("Private store of the dying character");
+        ReportSeam("Revival menu over a message box");
+        ReportSeam("Player trade of the dying character");
+    };
     GetMainCharHooks().kResetForNewMap = [] {
         // The guild map, the stat-point listener and the item-use controller belong to later parts.
         ReportSeam("Guild map of the map reset");
