@@ -11,6 +11,11 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
 #include "engine/animation/NiSequenceDirector.h"
@@ -241,5 +246,40 @@ TEST_F(ViewCharactersTest, NoCharacterOperationIsReportedMissingOnceInstalled)
     for (const char* pcName : {"Hit queues of characters", "Attack actions of characters", "Deaths of characters",
                                "Damage reactions", "Rides"})
         EXPECT_EQ(std::find(kReported.begin(), kReported.end(), pcName), kReported.end()) << pcName;
+}
+TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
+{
+    InstallGameMainCharSeams();
+    Char* pkDancer = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_TRUE(pkDancer);
+    // One action row whose motion is the dancer's idle sequence (no linked row).
+    const int32_t iMotion = pkDancer->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    // (8, 35): +0 handle, +2 action id, +4 milliseconds into it.
+    Send(8, 35, Body().U16(kAttacker).U8(21).U16(750).kBytes);
+    EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "held";
+    EXPECT_FLOAT_EQ(pkDancer->GetTimeScale(), 0.0f);
+    Step();
+    EXPECT_EQ(pkDancer->GetMotionView(), 21);
+    EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "a held motion stays held";
+    // An unknown action and a short message change nothing.
+    Char* pkOther = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkOther);
+    for (const std::vector<uint8_t>& kBody : {Body().U16(kVictim).U8(22).U16(750).kBytes,
+                                              Body().U16(kVictim).U8(21).kBytes})
+    {
+        Send(8, 35, kBody);
+        EXPECT_EQ(pkOther->GetMotionMode(), 0);
+    }
+    const std::vector<std::string>& kReported = GetReportedSeams();
+    EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Timed motions"), kReported.end());
+    ActionViewInfoTable::Release();
+    GetMainCharHooks() = MainCharHooks();
 }
 }  // namespace view_characters_test
