@@ -81,6 +81,15 @@ public:
     void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }
     // Bit 0: party rules; bit 1: everyone hostile.
     void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
+    // Whether the player may act on the character: not while metamorphosed or under state 335;
+    // monsters and NPCs only alive and of a MobInfo kind other than 12, 13, 18 and 19 (players and
+    // characters without a row always). False for null.
+    bool CanInteractWith(const Char* pkOther) const;
+    // The second and third stop counts are 0 and no state 335 is on.
+    bool CanAct() const;
+    // The rank icon of a monster by its MobInfo kind: 8 gives 6, 9 gives 5, 10 gives 4; 0 for
+    // every other kind, for players and for monsters without a row.
+    static int32_t GetMobRankIcon(const Char* pkOther);
 
     // ---- Path following -----------------------------------------------------------------------
     // Move target = the point (z 0); the path is searched again at the next service.
