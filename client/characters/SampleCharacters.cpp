@@ -537,7 +537,7 @@ const SampleItem kItems[] = {
 
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
 // an end effect, invisibility, a hiding state without a class text, a state without a view row,
-// and a green shield of index 335.
+// a green shield of index 335, and the five states of their own behaviour.
 bool WriteAbStateTables(const std::string& kDataFolder)
 {
     const struct
@@ -551,6 +551,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         uint32_t uiTint;
         const char* pcEffect;
         const char* pcEnd;
+        const char* pcSecond = "-";
     } akStates[] = {
         {1, "StaHaste", kHasteState, "Haste", true, "BUFF", 0, "Eff_Burst", "-"},
         {2, "StaStun", kStunState, "Stun", true, "DEBUFF", 0x0000C8, "-", "Eff_Burst"},
@@ -558,6 +559,13 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         {4, "StaOdd", kOddState, "Hidden", true, "", 0, "-", "-"},
         {5, "StaNoView", kNoViewState, "-", false, "", 0, "-", "-"},
         {6, "StaShield", 335, "-", true, "BUFF", 0x00FF00, "-", "-"},
+        // States of their own behaviour: the speed trail, the display refresh, the spectral
+        // state, the mini map's overlay and the special display.
+        {7, "StaGtiSpeed", 367, "-", true, "BUFF", 0, "-", "-"},
+        {8, "StaRefresh", 372, "-", true, "BUFF", 0, "-", "-"},
+        {9, "StaSpectral", 373, "-", true, "BUFF", 0, "-", "-", "Eff_Burst"},
+        {10, "StaMapMark", 374, "-", true, "DEBUFF", 0, "-", "-"},
+        {11, "StaSpecial", 376, "-", true, "BUFF", 0, "-", "-", "Eff_Burst"},
     };
     std::vector<FixedRow> kStates;
     std::vector<FixedRow> kViews;
@@ -571,7 +579,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         FixedRow kView(520);
         kView.U16(0, k.usId).Text(2, 32, k.pcName);
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
-        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, "-").Text(434, 32, k.pcEnd);
+        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
         kView.Text(506, 8, k.pcClass);
         kViews.push_back(kView);
     }

@@ -27,6 +27,7 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameOverheadSeams.h"
@@ -657,6 +658,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallOverheadTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
+    InstallGameMainCharSeams();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

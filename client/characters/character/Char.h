@@ -11,6 +11,7 @@
 //
 // Lifetime: created and deleted by the character manager (or the preview cache); not reference
 // counted; engine objects are held through NiRefPtr. Main thread only.
+#include "client/app/helpers/IntervalTimer.h"
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/character/CharMover.h"
 #include "client/characters/character/JumpController.h"
@@ -425,6 +426,19 @@ public:
     void SetTargetHandle(uint16_t usHandle) { m_usTargetHandle = usHandle; }
     // The character of the target handle, or null.
     Char* FindTarget() const;
+    // An attack swing at a target whose blow has not been released yet (the attack target is set
+    // and a sequence of the attack group 300000 plays): the character may not leave it.
+    bool HasPendingActionTarget() const;
+    // Attacks the server reported for this character that wait for their blow to be shown.
+    bool HasQueuedActionObject() const { return HasAttacks(); }
+    // The character rides (a linked object carries it).
+    bool HasLinkedObject() const { return IsRiding(); }
+    // Life states 4 and 5: the character is shown as its mini-house (sitting or a private store).
+    bool IsRemovedState() const { return IsHouseMode(); }
+    // The timed-motion switch of the in-game code: with bAtTime and a time of 0 or more the
+    // motion is shown held at that time (motion mode 2); otherwise a held motion ends (false) and
+    // a playing one is held where it is (true when it was the current sequence).
+    bool SetMotionTimeout(bool bAtTime, float fSeconds) { return StopMotion(bAtTime, fSeconds); }
     // The frame time of the character's last update (0 before the first).
     float GetFrameTime() const { return m_fLastTime == kUnsetFloat ? 0.0f : m_fLastTime; }
     bool IsSkillResult() const { return m_bSkillResult; }
@@ -592,6 +606,14 @@ public:
     virtual bool IsPlayingAbStateAction() const;
     // The time scale that fits the sequence into the state's duration (1.0 without either).
     float GetAbStateActionSpeed(const CharAbStateRow* pkRow, int32_t iSequenceId);
+    // The "Sta_GTI_Speed" trail of state 367: while the character moves, one trail effect every
+    // 0.04 s at its root (not kept). Called at the end of the frame step.
+    void UpdateGtiTrail(float fTime);
+    bool IsGtiTrailOn() const { return m_bGtiTrail; }
+    // The special display of state 376 is on.
+    bool IsSpecialDisplayOn() const { return m_bSpecialDisplay; }
+    // Whether the model (and the mount) shows the spectral glow of state 373.
+    bool IsSpectralGlowOn() const { return m_kModel.IsSkinShaderOn(); }
     // Whether the metamorphosis machine is busy (requests of the main character wait).
     virtual bool IsMetamorphosisBusy() const { return false; }
     RotateControler& GetRotate() { return m_kRotate; }
@@ -813,6 +835,19 @@ private:
     void OnAbStateCounters(const CharAbStateRow& kRow, int32_t iStep);
     void OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet);
     void OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet);
+    // The states of their own behaviour (367 trail, 372 and 376 display, 373 spectral glow, 374
+    // the mini map's overlay).
+    void OnSpecialAbStateAdded(const CharAbStateRow& kRow);
+    void OnSpecialAbStateRemoved(const CharAbStateRow& kRow);
+    // Every state of index 376 with a second effect gets that effect made again (started now).
+    void RecreateState376Effects();
+    // The spectral-glow shaders on (or off) the model, the mount and the house model.
+    void SetSpectralGlow(bool bOn);
+    // Every record's second effect shown or hidden.
+    void SetSecondEffectsVisible(bool bVisible, bool bKeepFinishing);
+    bool m_bGtiTrail = false;
+    IntervalTimer m_kGtiTimer;
+    bool m_bSpecialDisplay = false;
     void RecomputeAbTint();
     std::list<AbStateRecord> m_kAbStates;
     int32_t m_iStopCount = 0;

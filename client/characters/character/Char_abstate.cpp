@@ -1,14 +1,18 @@
 // Abnormal states of a character: the records in their list order, the counters other code reads,
 // the tint, the effects shown while a state is on and the state's own action.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/action/ActionTable.h"
+#include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/system/NiSystem.h"
+#include "platform/os/OsServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +28,191 @@ uint32_t TintOf(const CharAbStateView& kView)
 {
     return uint32_t(kView.aucTint[0]) | uint32_t(kView.aucTint[1]) << 8 | uint32_t(kView.aucTint[2]) << 16;
 }
+
+constexpr uint32_t kStateGtiTrail = 367;
+constexpr uint32_t kStateDisplayRefresh = 372;
+constexpr uint32_t kStateSpectral = 373;
+constexpr uint32_t kStateMiniMapOverlay = 374;
+constexpr uint32_t kStateSpecialDisplay = 376;
+constexpr float kGtiTrailPeriodSeconds = 0.04f;
+constexpr const char* kGtiTrailEffect = "Sta_GTI_Speed";
+constexpr const char* kSpectralSkinned = "FxSkinning_SpactralGlow";
+constexpr const char* kSpectralUnskinned = "FxNoSkinning_SpactralGlow";
+
+bool TournamentObserves(int32_t iGuildId)
+{
+    const auto& kHook = GetAbStateHooks().kTournamentObserved;
+    if (!kHook)
+    {
+        ReportSeam("Guild tournament observers of spectral characters");
+        return false;
+    }
+    return kHook(iGuildId);
+}
+
+void ShowMiniMapOverlay(bool bShow)
+{
+    const auto& kHook = GetAbStateHooks().kMiniMapStateOverlay;
+    if (!kHook)
+    {
+        ReportSeam("Mini map state overlay");
+        return;
+    }
+    kHook(bShow);
+}
 }  // namespace
+
+AbStateHooks& GetAbStateHooks()
+{
+    static AbStateHooks s_kHooks;
+    return s_kHooks;
+}
+
+// ---- States of their own behaviour ---------------------------------------------------------------
+
+void Char::SetSpectralGlow(bool bOn)
+{
+    if (bOn)
+        m_kModel.SetSkinShaders(kSpectralSkinned, kSpectralUnskinned);
+    m_kModel.SetSkinShaderOn(bOn);
+    if (IsRiding() && m_kRide.kShaders.IsOn() != bOn)
+    {
+        if (bOn)
+            m_kRide.kShaders.SetShaderNames(kSpectralSkinned, kSpectralUnskinned);
+        m_kRide.kShaders.Apply(bOn);
+    }
+}
+
+void Char::SetSecondEffectsVisible(bool bVisible, bool bKeepFinishing)
+{
+    EffectManager& kEffects = EffectManager::Get();
+    const float fNow = GetFrameTime();
+    int32_t iRunning = 0;
+    for (const AbStateRecord& kRecord : m_kAbStates)
+    {
+        if (bKeepFinishing)
+        {
+            // The spectral state's removal writes the records it walks, one line each.
+            char acLine[64];
+            std::snprintf(acLine, sizeof(acLine), "ii nGEtSize : %d %d\n", iRunning++, int32_t(m_kAbStates.size()));
+            os::OutputDebugStringA(acLine);
+        }
+        if (kRecord.uiSecondEffect == 0)
+            continue;
+        // An effect that is ending is left as it is rather than shown again.
+        const Effect* pkEffect = kEffects.Find(kRecord.uiSecondEffect);
+        if (bKeepFinishing && pkEffect != nullptr && pkEffect->IsFinished(fNow))
+            continue;
+        kEffects.SetEffectVisible(kRecord.uiSecondEffect, bVisible);
+    }
+}
+
+void Char::RecreateState376Effects()
+{
+    EffectManager& kEffects = EffectManager::Get();
+    for (AbStateRecord& kRecord : m_kAbStates)
+    {
+        CharAbStateRow kRow;
+        CharAbStateView kView;
+        if (kRecord.uiSecondEffect == 0 || !CharAbStateRow::FindById(kRecord.usRowId, kRow) ||
+            kRow.uiStateIndex != kStateSpecialDisplay)
+            continue;
+        kEffects.RemoveEffect(kRecord.uiSecondEffect);
+        kRecord.uiSecondEffect = 0;
+        if (CharAbStateView::Find(kRecord.usRowId, kView) && !IsNone(kView.acSecondEffect))
+            kEffects.AttachEffectToNode(&kRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), nullptr,
+                                        m_usHandle, GetFrameTime(), true, false, false, true);
+    }
+}
+
+void Char::OnSpecialAbStateAdded(const CharAbStateRow& kRow)
+{
+    switch (kRow.uiStateIndex)
+    {
+    case kStateGtiTrail:
+        m_bGtiTrail = true;
+        m_kGtiTimer = IntervalTimer();
+        m_kGtiTimer.m_fPeriod = kGtiTrailPeriodSeconds;
+        m_kGtiTimer.Restart(GetFrameTime());
+        return;
+    case kStateDisplayRefresh:
+        if (HasAbStateOfKind(kStateSpecialDisplay))
+            RecreateState376Effects();
+        return;
+    case kStateSpectral:
+    {
+        // Guild mates see each other glow; the own character is hidden from others only.
+        const bool bMain = this == g_PKMAINCHAR;
+        if (g_PKMAINCHAR != nullptr && m_iGuildId == g_PKMAINCHAR->GetGuildId())
+            SetSpectralGlow(true);
+        m_bNotInvisible = !bMain;
+        if (!bMain)
+            SetSecondEffectsVisible(false, false);
+        if (TournamentObserves(m_iGuildId))
+        {
+            m_bNotInvisible = false;
+            if (!bMain)
+                SetSecondEffectsVisible(false, false);
+        }
+        return;
+    }
+    case kStateMiniMapOverlay:
+        if (this == g_PKMAINCHAR)
+            ShowMiniMapOverlay(true);
+        return;
+    case kStateSpecialDisplay:
+        m_bSpecialDisplay = true;
+        return;
+    default:
+        return;
+    }
+}
+
+void Char::OnSpecialAbStateRemoved(const CharAbStateRow& kRow)
+{
+    switch (kRow.uiStateIndex)
+    {
+    case kStateGtiTrail:
+        m_bGtiTrail = false;
+        m_fTimeScale = 1.0f;
+        return;
+    case kStateDisplayRefresh:
+        if (!m_bDestroying && HasAbStateOfKind(kStateSpecialDisplay))
+            RecreateState376Effects();
+        return;
+    case kStateSpectral:
+        if (m_bDestroying)
+            return;
+        m_bNotInvisible = true;
+        SetSpectralGlow(false);
+        if (this != g_PKMAINCHAR)
+            SetSecondEffectsVisible(true, true);
+        return;
+    case kStateMiniMapOverlay:
+        if (this == g_PKMAINCHAR && !m_bDestroying)
+            ShowMiniMapOverlay(false);
+        return;
+    case kStateSpecialDisplay:
+        if (!m_bDestroying)
+            m_bSpecialDisplay = false;
+        return;
+    default:
+        return;
+    }
+}
+
+void Char::UpdateGtiTrail(float fTime)
+{
+    if (!m_bGtiTrail || !IsMoving())
+        return;
+    const int iFired = m_kGtiTimer.Update(fTime);
+    if (iFired <= 0)
+        return;
+    // One trail piece per firing frame; the timer starts its next period from here.
+    EffectManager::Get().AttachEffectToNode(nullptr, kGtiTrailEffect, m_spRoot.get(), nullptr, m_usHandle, fTime,
+                                            false, false, false, true);
+    m_kGtiTimer.Restart(fTime);
+}
 
 int32_t Char::GetStateCount(uint32_t uiStateIndex) const
 {
@@ -67,7 +255,10 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
 {
     CharAbStateRow kRow;
     if (CharAbStateRow::FindById(rkRecord.usRowId, kRow))
+    {
         OnAbStateCounters(kRow, +1);
+        OnSpecialAbStateAdded(kRow);
+    }
     CharAbStateView kView;
     if (!CharAbStateView::Find(rkRecord.usRowId, kView))
         return;
@@ -110,6 +301,8 @@ void Char::OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet)
     if (!bQuiet && !IsNone(rkRecord.acEndEffect) && !m_bDestroying)
         kEffects.AttachEffectToNode(nullptr, rkRecord.acEndEffect, m_spRoot.get(), nullptr, m_usHandle, GetFrameTime(),
                                     false, false, false, true);
+    if (CharAbStateRow::FindById(rkRecord.usRowId, kRow))
+        OnSpecialAbStateRemoved(kRow);
 }
 
 bool Char::AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet)

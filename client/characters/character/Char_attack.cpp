@@ -266,6 +266,15 @@ bool Char::IsSkillCasting() const
     return HasCurrentSkill() && m_iActionState >= 2 && m_iActionState <= 4;
 }
 
+bool Char::HasPendingActionTarget() const
+{
+    if (m_usAttackTarget == 0xFFFF)
+        return false;
+    int32_t iGroup = -1;
+    GetSequenceId(false, &iGroup, nullptr);
+    return iGroup == 300000;
+}
+
 bool Char::IsSkillInProgress() const
 {
     return HasCurrentSkill() && !(m_iActionState == 6 && m_bActionFired);

@@ -127,6 +127,7 @@ void Char::Update(float fTime)
         m_spSequences->Update(m_fLocalTime);
         m_spRoot->Update(m_fLocalTime, true);
     }
+    UpdateGtiTrail(fTime);
 }
 
 bool Char::UpdateVisibility(float fTime)

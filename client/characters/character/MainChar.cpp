@@ -1,5 +1,6 @@
 #include "client/characters/character/MainChar.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -255,8 +256,21 @@ void MainChar::ServicePath()
     MoveStep();
 }
 
+void MainChar::RefreshOwnVisibility()
+{
+    const bool bShown = Char::IsVisible();
+    if (!bShown && !IsSpectralGlowOn())
+    {
+        GetModel().SetSkinShaders("FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow");
+        GetModel().SetSkinShaderOn(true);
+    }
+    else if (bShown && IsSpectralGlowOn())
+        GetModel().SetSkinShaderOn(false);
+}
+
 void MainChar::Update(float fTime)
 {
+    RefreshOwnVisibility();
     Char::Update(fTime);
     ServicePath();
     UpdateActionRepeat(GetFrameTime());
@@ -488,6 +502,49 @@ bool MainChar::SetTitleList(std::span<const uint8_t> kMessage)
     return true;
 }
 
+// ---- Interaction --------------------------------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t kStateNoInteraction = 335;
+constexpr int32_t kDeathGroup = 500000;
+}  // namespace
+
+bool MainChar::CanInteractWith(const Char* pkOther) const
+{
+    if (pkOther == nullptr)
+        return false;
+    const CharMobRow* pkRow = pkOther->GetMobRow();
+    bool bTakes = !pkOther->IsMob() || pkRow == nullptr;
+    if (!bTakes)
+    {
+        int32_t iGroup = -1;
+        pkOther->GetSequenceId(false, &iGroup, nullptr);
+        const uint32_t uiKind = pkRow->uiMobType;
+        bTakes = iGroup != kDeathGroup && uiKind != 12 && uiKind != 13 && uiKind != 18 && uiKind != 19;
+    }
+    return bTakes && !IsMetamorphosed() && !HasAbStateOfKind(kStateNoInteraction);
+}
+
+bool MainChar::CanAct() const
+{
+    return GetStopCount(1) == 0 && GetStopCount(2) == 0 && !HasAbStateOfKind(kStateNoInteraction);
+}
+
+int32_t MainChar::GetMobRankIcon(const Char* pkOther)
+{
+    const CharMobRow* pkRow = pkOther != nullptr && pkOther->IsMob() ? pkOther->GetMobRow() : nullptr;
+    if (pkRow == nullptr)
+        return 0;
+    switch (pkRow->uiMobType)
+    {
+    case 8: return 6;
+    case 9: return 5;
+    case 10: return 4;
+    default: return 0;
+    }
+}
+
 void MainChar::ResetForNewMap()
 {
     ClearOneShot();
@@ -508,4 +565,9 @@ void MainChar::ResetForNewMap()
     BroadcastRootEvent(31, reinterpret_cast<uintptr_t>(this));
     Dismount();
     m_ucRelationFlags = 0;
+    const MainCharHooks& kHooks = GetMainCharHooks();
+    if (kHooks.kResetForNewMap)
+        kHooks.kResetForNewMap();
+    else
+        ReportSeam("Map reset of the in-game state");
 }

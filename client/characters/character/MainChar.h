@@ -31,6 +31,10 @@ struct MainCharHooks
     // Sends the action request of an ActionViewInfo id (department 8 command 32, one byte);
     // the network send unless replaced.
     std::function<void(uint8_t ucActionId)> kSendActionRequest;
+    // The end of a map change's reset above the characters: the guild map and the stat-point
+    // listener's pending request cleared, every "MsgBox" window answered and closed, the item-use
+    // controller finished, the zone effects stopped.
+    std::function<void()> kResetForNewMap;
 };
 MainCharHooks& GetMainCharHooks();
 
@@ -77,6 +81,15 @@ public:
     void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }
     // Bit 0: party rules; bit 1: everyone hostile.
     void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
+    // Whether the player may act on the character: not while metamorphosed or under state 335;
+    // monsters and NPCs only alive and of a MobInfo kind other than 12, 13, 18 and 19 (players and
+    // characters without a row always). False for null.
+    bool CanInteractWith(const Char* pkOther) const;
+    // The second and third stop counts are 0 and no state 335 is on.
+    bool CanAct() const;
+    // The rank icon of a monster by its MobInfo kind: 8 gives 6, 9 gives 5, 10 gives 4; 0 for
+    // every other kind, for players and for monsters without a row.
+    static int32_t GetMobRankIcon(const Char* pkOther);
 
     // ---- Path following -----------------------------------------------------------------------
     // Move target = the point (z 0); the path is searched again at the next service.
@@ -123,6 +136,11 @@ public:
 
     // ---- Overrides ----------------------------------------------------------------------------
     void Update(float fTime) override;
+    // The player always sees the own character; while the common rule would hide it, its model
+    // shows the spectral glow instead (switched in the frame step).
+    bool IsVisible() const override { return true; }
+    // The spectral glow on while the common visibility rule says hidden, off while it says shown.
+    void RefreshOwnVisibility();
     void SetPosition(const NiPoint3& kPosition) override;
     // Closes what the in-game state keeps open for the living character, then dies.
     void Die() override;
@@ -144,8 +162,9 @@ public:
     uint8_t GetTitleKind(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][0] : 0; }
     uint8_t GetTitleFlags(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][1] : 0; }
 
-    // Clears the action state, the target and the pending requests, act mode 1, stops and
-    // returns to the idle.
+    // Clears the action state, the target and the pending requests, act mode 1, the hits and the
+    // abnormal states, stops and returns to the idle, tells the game (event 31), dismounts, and has
+    // the in-game state clear what it keeps for the map (MainCharHooks::kResetForNewMap).
     void ResetForNewMap();
 
 private:

@@ -1,9 +1,13 @@
 // Abnormal states over the sample state tables: list order (buffs first, debuffs and states of no
 // known class last), refresh, tint, counters, removal of every kind of record, timers and the
 // hold they put on movement.
+#include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/world/effect/EffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +25,13 @@ protected:
         ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
         ResetCharWorldHooks();
     }
-    void TearDown() override { ResetCharWorldHooks(); }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        GetAbStateHooks() = AbStateHooks();
+        EffectManager::Get().ResetForTest();
+        ResetCharWorldHooks();
+    }
     static std::vector<uint16_t> Order(const Char& kChar)
     {
         std::vector<uint16_t> kIds;
@@ -136,5 +146,138 @@ TEST_F(AbStateTest, TimersCountDownFromTheFirstCallAndNeverRemove)
     ASSERT_EQ(kChar.GetAbStates().size(), 2u);
     EXPECT_FLOAT_EQ(kChar.GetAbStates().front().fRemaining, -1.0f) << "no timer";
     EXPECT_FLOAT_EQ(kChar.GetAbStates().back().fRemaining, -1.0f) << "2.0 - 3.0: run out but kept";
+}
+
+// ---- States of their own behaviour -------------------------------------------------------------
+
+TEST_F(AbStateTest, TheSpectralStateGlowsForGuildMatesAndHidesOnlyWhenTheTournamentObserves)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetGuildId(7);
+    std::vector<int32_t> kAsked;
+    bool bObserved = false;
+    GetAbStateHooks().kTournamentObserved = [&](int32_t iGuild) {
+        kAsked.push_back(iGuild);
+        return bObserved;
+    };
+    struct Case
+    {
+        const char* pcName;
+        int32_t iGuild;
+        bool bObserved;
+        bool bGlow;
+        bool bVisible;
+    } akCases[] = {
+        {"a guild mate glows and stays seen", 7, false, true, true},
+        {"a stranger is seen without a glow", 9, false, false, true},
+        {"an observed guild is hidden", 9, true, false, false},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Char kOther;
+        kOther.SetGuildId(k.iGuild);
+        bObserved = k.bObserved;
+        kAsked.clear();
+        ASSERT_TRUE(kOther.AddAbState(373, -1.0f, false));
+        EXPECT_EQ(kAsked, std::vector<int32_t>{k.iGuild});
+        EXPECT_EQ(kOther.IsSpectralGlowOn(), k.bGlow);
+        EXPECT_EQ(kOther.IsVisible(), k.bVisible);
+        kOther.RemoveAbState(373);
+        EXPECT_FALSE(kOther.IsSpectralGlowOn());
+        EXPECT_TRUE(kOther.IsVisible()) << "the state gone, the character is seen again";
+    }
+}
+
+TEST_F(AbStateTest, TheOwnCharacterIsAlwaysSeenAndGlowsWhileItIsHiddenFromOthers)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    MainChar& rkMain = *g_PKMAINCHAR;
+    GetAbStateHooks().kTournamentObserved = [](int32_t) { return false; };
+    ASSERT_TRUE(rkMain.AddAbState(373, -1.0f, false));
+    EXPECT_FALSE(rkMain.Char::IsVisible()) << "hidden from others";
+    EXPECT_TRUE(rkMain.IsVisible()) << "the player always sees the own character";
+    EXPECT_TRUE(rkMain.IsSpectralGlowOn()) << "its own guild: it glows";
+    rkMain.RefreshOwnVisibility();
+    EXPECT_TRUE(rkMain.IsSpectralGlowOn());
+    rkMain.RemoveAbState(373);
+    EXPECT_TRUE(rkMain.Char::IsVisible());
+    EXPECT_FALSE(rkMain.IsSpectralGlowOn()) << "the removal takes the glow away";
+    // Invisibility of another kind (75) glows the own character too, and only while it lasts.
+    rkMain.AddAbState(75, -1.0f, true);
+    rkMain.RefreshOwnVisibility();
+    EXPECT_TRUE(rkMain.IsSpectralGlowOn());
+    rkMain.RemoveAbState(75);
+    rkMain.RefreshOwnVisibility();
+    EXPECT_FALSE(rkMain.IsSpectralGlowOn());
+}
+
+TEST_F(AbStateTest, TheSpeedTrailFollowsAMovingCharacterEveryFortyMilliseconds)
+{
+    EffectManager::Get().SetEffectFolder(m_kScope.Data().c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(367, -1.0f, true));
+    EXPECT_TRUE(kChar.IsGtiTrailOn());
+    const size_t uiBefore = EffectManager::Get().GetLoadCount();
+    kChar.UpdateGtiTrail(0.1f);
+    EXPECT_EQ(EffectManager::Get().GetLoadCount(), uiBefore) << "standing still: no trail";
+    kChar.MoveTo(NiPoint3(500.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(kChar.IsMoving());
+    struct Step
+    {
+        float fTime;
+        size_t uiTrails;
+    } akSteps[] = {{0.03f, 0}, {0.05f, 1}, {0.06f, 1}, {0.2f, 2}, {0.21f, 2}};
+    for (const Step& k : akSteps)
+    {
+        kChar.UpdateGtiTrail(k.fTime);
+        EXPECT_EQ(EffectManager::Get().GetLoadCount() - uiBefore, k.uiTrails) << k.fTime;
+    }
+    kChar.SetTimeScale(0.5f);
+    kChar.RemoveAbState(367);
+    EXPECT_FALSE(kChar.IsGtiTrailOn());
+    EXPECT_FLOAT_EQ(kChar.GetTimeScale(), 1.0f);
+    kChar.UpdateGtiTrail(1.0f);
+    EXPECT_EQ(EffectManager::Get().GetLoadCount() - uiBefore, 2u) << "no trail once the state left";
+}
+
+TEST_F(AbStateTest, TheMiniMapOverlayAndTheSpecialDisplayFollowTheirStates)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    std::vector<bool> kOverlay;
+    GetAbStateHooks().kMiniMapStateOverlay = [&](bool bShow) { kOverlay.push_back(bShow); };
+    Char kOther;
+    kOther.AddAbState(374, -1.0f, false);
+    kOther.RemoveAbState(374);
+    EXPECT_TRUE(kOverlay.empty()) << "only the own character's state reaches the mini map";
+    g_PKMAINCHAR->AddAbState(374, -1.0f, false);
+    g_PKMAINCHAR->RemoveAbState(374);
+    EXPECT_EQ(kOverlay, (std::vector<bool>{true, false}));
+
+    kOther.AddAbState(376, -1.0f, false);
+    EXPECT_TRUE(kOther.IsSpecialDisplayOn());
+    kOther.AddAbState(372, -1.0f, false);
+    kOther.RemoveAbState(372);
+    EXPECT_TRUE(kOther.IsSpecialDisplayOn()) << "the refresh state leaves the special display on";
+    kOther.RemoveAbState(376);
+    EXPECT_FALSE(kOther.IsSpecialDisplayOn());
+}
+
+TEST_F(AbStateTest, SpecialStatesWithoutTheirReceiversChangeOnlyTheCharacter)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Char kOther;
+    for (uint32_t uiIndex : {367u, 372u, 373u, 374u, 376u})
+    {
+        SCOPED_TRACE(uiIndex);
+        EXPECT_TRUE(g_PKMAINCHAR->AddAbState(uiIndex, -1.0f, false));
+        EXPECT_TRUE(kOther.AddAbState(uiIndex, -1.0f, false));
+    }
+    EXPECT_TRUE(kOther.IsVisible()) << "no tournament: a stranger stays seen";
+    g_PKMAINCHAR->ClearAbStates(false);
+    kOther.ClearAbStates(false);
+    EXPECT_TRUE(g_PKMAINCHAR->Char::IsVisible());
+    EXPECT_FALSE(kOther.IsGtiTrailOn());
+    EXPECT_FALSE(kOther.IsSpecialDisplayOn());
 }
 }  // namespace abstate

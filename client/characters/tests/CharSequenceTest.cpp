@@ -4,6 +4,7 @@
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
@@ -329,6 +330,70 @@ TEST_F(CharSequenceTest, FacingAnotherCharacterOrAPoint)
     EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f);
     spChar->FaceCharacter(spChar.get());
     EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f) << "itself: nothing";
+}
+TEST_F(CharSequenceTest, TheTimedMotionSwitchHoldsReleasesAndShowsAMotionAtATime)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->Update(1.0f);
+    EXPECT_FALSE(spChar->SetMotionTimeout(true, 0.25f)) << "no motion: nothing to hold";
+    spChar->ReturnToIdle();
+    const int32_t iMotion = spChar->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    spChar->StartMotion(iMotion);
+    ASSERT_EQ(spChar->GetMotionMode(), 1);
+    spChar->Update(1.5f);
+    struct Step
+    {
+        const char* pcName;
+        bool bAtTime;
+        float fSeconds;
+        bool bResult;
+        int32_t iMode;
+        float fScale;
+    } akSteps[] = {
+        {"a playing motion is held where it is", false, -1.0f, true, 2, 0.0f},
+        {"a held motion goes on", false, -1.0f, false, 1, 1.0f},
+        {"a time shows the motion held at it", true, 0.25f, true, 2, 0.0f},
+        {"a negative time only releases", true, -1.0f, false, 1, 1.0f},
+    };
+    for (const Step& k : akSteps)
+    {
+        SCOPED_TRACE(k.pcName);
+        EXPECT_EQ(spChar->SetMotionTimeout(k.bAtTime, k.fSeconds), k.bResult);
+        EXPECT_EQ(spChar->GetMotionMode(), k.iMode);
+        EXPECT_FLOAT_EQ(spChar->GetTimeScale(), k.fScale);
+    }
+    spChar->EnterMotionMode4();
+    EXPECT_FALSE(spChar->SetMotionTimeout(true, 0.25f)) << "seated: the motion stays";
+    EXPECT_EQ(spChar->GetMotionMode(), 4);
+}
+
+TEST_F(CharSequenceTest, ASwingAwaitingItsBlowAndItsQueuedAttackHoldTheCharacter)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    Char kFoe;
+    kFoe.SetHandle(44);
+    spChar->Update(1.0f);
+    EXPECT_FALSE(spChar->HasPendingActionTarget());
+    EXPECT_FALSE(spChar->HasQueuedActionObject());
+    spChar->StartAttackOn(&kFoe, 0);
+    int32_t iGroup = -1;
+    spChar->GetSequenceId(false, &iGroup, nullptr);
+    ASSERT_EQ(iGroup, 300000);
+    EXPECT_TRUE(spChar->HasPendingActionTarget());
+    spChar->AddAttack(std::make_unique<AttackEntry>());
+    EXPECT_TRUE(spChar->HasQueuedActionObject()) << "the server's attack waits for the blow";
+    // Back at the idle the swing no longer holds the character; the released queue neither.
+    spChar->CharHitQueue::Clear();
+    spChar->ReturnToIdle();
+    EXPECT_FALSE(spChar->HasPendingActionTarget());
+    EXPECT_FALSE(spChar->HasQueuedActionObject());
+    // Dead, nothing can show a blow: an attack reported then is applied at once, nothing queued.
+    spChar->PlayGroup500000();
+    spChar->AddAttack(std::make_unique<AttackEntry>());
+    EXPECT_FALSE(spChar->HasQueuedActionObject());
 }
 }  // namespace charsequence
 

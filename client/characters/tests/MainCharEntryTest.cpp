@@ -8,12 +8,15 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/DataTableWriter.h"
 #include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace maincharentry
@@ -246,3 +249,67 @@ TEST_F(MainCharEntryTest, DeathLetsTheInGameStateCloseItsWindowsFirst)
     EXPECT_EQ(m_pkMain->GetActMode(), 3);
 }
 }  // namespace maincharentry
+
+namespace maincharinteraction
+{
+using namespace sample_char;
+
+// Monsters of the MobInfo kinds (byte 99) the interaction and rank rules tell apart.
+class MainCharInteractionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        DataTableWriter kMobs(MobInfoTable::kLayoutId);
+        for (const auto& [usId, uiKind] : kKinds)
+            ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(usId).PutText("Mob", 32).PutZeros(99 - 34).PutU32(uiKind)
+                                         .PutZeros(108 - 103)));
+        const std::string kPath = m_kScope.Data() + "KindsMobInfo.qzt";
+        ASSERT_TRUE(kMobs.WriteFile(kPath.c_str()));
+        MobInfoTable::Release();
+        ASSERT_TRUE(MobInfoTable::Load(kPath.c_str()));
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    }
+    void TearDown() override { CharMgr::Get().Reset(); }
+    static constexpr std::pair<uint16_t, uint32_t> kKinds[] = {{50, 0}, {51, 8}, {52, 9}, {53, 10}, {54, 12},
+                                                                 {55, 13}, {56, 18}, {57, 19}, {58, 11}};
+
+    SampleCharacterScope m_kScope;
+};
+
+TEST_F(MainCharInteractionTest, KindsDecideInteractionAndTheRankIcon)
+{
+    MainChar& rkMain = *g_PKMAINCHAR;
+    struct Case
+    {
+        uint16_t usMob;
+        bool bInteracts;
+        int32_t iIcon;
+    } akCases[] = {{50, true, 0}, {51, true, 6}, {52, true, 5}, {53, true, 4}, {54, false, 0},
+                   {55, false, 0}, {56, false, 0}, {57, false, 0}, {58, true, 0}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usMob);
+        Char kMob;
+        ASSERT_TRUE(kMob.InitFromMobId(k.usMob, 900));
+        EXPECT_EQ(rkMain.CanInteractWith(&kMob), k.bInteracts);
+        EXPECT_EQ(MainChar::GetMobRankIcon(&kMob), k.iIcon);
+    }
+    Char kPlayer;
+    EXPECT_TRUE(rkMain.CanInteractWith(&kPlayer));
+    EXPECT_EQ(MainChar::GetMobRankIcon(&kPlayer), 0) << "players have no rank";
+    EXPECT_FALSE(rkMain.CanInteractWith(nullptr));
+    // State 335 on the own character forbids every interaction and every act.
+    EXPECT_TRUE(rkMain.CanAct());
+    ASSERT_TRUE(rkMain.AddAbState(335, -1.0f, true));
+    EXPECT_FALSE(rkMain.CanInteractWith(&kPlayer));
+    EXPECT_FALSE(rkMain.CanAct());
+    rkMain.RemoveAbState(335);
+    // A stun holds the second stop count: no act, interaction still allowed.
+    ASSERT_TRUE(rkMain.AddAbState(kStunState, -1.0f, true));
+    EXPECT_FALSE(rkMain.CanAct());
+    EXPECT_TRUE(rkMain.CanInteractWith(&kPlayer));
+}
+}  // namespace maincharinteraction

@@ -36,6 +36,13 @@ struct GameActionSeams
     std::function<void(uint16_t usHandle, uint8_t ucPosition)> kSetFurnitureUse;
     // The world's list of characters near the main character, in the world's order.
     std::function<std::vector<Char*>()> kNearbyCharacters;
+    // Whether the guild tournament reports a running match (the character menu's challenge entry).
+    std::function<bool()> kTournamentMatchActive;
 };
 
 GameActionSeams& GetGameActionSeams();
+
+// Installs what the main character and its abnormal states ask of the in-game state: the map
+// reset's steps above the characters, the mini map's state overlay, and the timed motions of the
+// (8, 35) handler.
+void InstallGameMainCharSeams();

@@ -8,6 +8,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/PlayerCharData.h"
@@ -71,6 +72,12 @@ constexpr uintptr_t kMsgItemBoxNo = 242;
 bool ModeIsShownWin(PgWin* pkWin)
 {
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+// The two busy states of the main character: gathering from an object and producing.
+bool ModeIsGathering(const MainChar* pkMain)
+{
+    return pkMain->IsCollecting() || pkMain->IsProducing();
 }
 
 float ModeFlatDistance(const NiPoint3& kA, const NiPoint3& kB)
@@ -172,7 +179,7 @@ void GameFrameWork::ToggleSit()
         return;
     if (m_iActionMode == 3)
         pkMain->StopMove(1);
-    if (pkMain->IsSkillCasting())
+    if (pkMain->IsSkillCasting() || ModeIsGathering(pkMain))
         return;
     const int32_t iActivity = pkMain->GetActivity();
     if (iActivity == 4 || iActivity == 5)
@@ -225,7 +232,8 @@ void GameFrameWork::ToggleStance()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
-        pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1)
+        pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1 || pkMain->HasLinkedObject() ||
+        pkMain->HasPendingActionTarget() || ModeIsGathering(pkMain))
         return;
     const bool bBeginner = PlayerCharData::Get().GetLevel() <= kBeginnerLevel;
     UiWindowManager& rkUi = UiWindowManager::Get();
@@ -275,16 +283,19 @@ void GameFrameWork::SendCurrentMotion()
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || IsEditFocused())
         return;
+    // A playing motion is held where it is (and told with its time); a held one ends.
+    const bool bHeld = pkMain->SetMotionTimeout(false, -1.0f);
+    const float fElapsed = pkMain->GetMotionElapsed();
+    if (bHeld && fElapsed < 0.0f)
+        return;
     const int32_t iSequence = pkMain->GetMotionSequence();
     if (iSequence < 0)
         return;
     const uint8_t* pucRow = FindActionViewInfoByMotionKey(static_cast<uint32_t>(iSequence));
     if (pucRow == nullptr)
         return;
-    const float fElapsed = pkMain->GetMotionElapsed();
-    if (pkMain->GetMotionMode() == 2 && fElapsed >= 0.0f)
+    if (bHeld)
     {
-        // A timed motion: its id and how long it has run, in whole milliseconds.
         const float fMs = std::fmin(fElapsed * 1000.0f, 65535.0f);
         SendRequest(BuildDept8Cmd34(pucRow[0], static_cast<uint16_t>(fMs)));
         return;
@@ -298,7 +309,8 @@ void GameFrameWork::UseHpStone()
 {
     if (IsEditFocused())
         return;
-    // The quest script's stone event and the status window's stone button belong to later parts.
+    GetQuestScriptRunner().GetState().FireHpStone();
+    // The stone button of the status window belongs to a later part.
     ReportSeam("HP soul stone of the status window");
 }
 
@@ -306,7 +318,15 @@ void GameFrameWork::UseSpStone()
 {
     if (IsEditFocused())
         return;
+    GetQuestScriptRunner().GetState().FireSpStone();
     ReportSeam("SP soul stone of the status window");
+}
+
+void GameFrameWork::ReportWeaponTitleEvent()
+{
+    GetQuestScriptRunner().GetState().FireWeaponTitle();
+    if (m_kWindows.m_pkWeaponTitleWin != nullptr)
+        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkWeaponTitleWin);
 }
 
 void GameFrameWork::SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue)
@@ -315,6 +335,18 @@ void GameFrameWork::SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiVal
                                 static_cast<uint8_t>(uiValue & 0xFF), static_cast<uint8_t>(uiValue >> 8),
                                 static_cast<uint8_t>(uiValue >> 16), static_cast<uint8_t>(uiValue >> 24)};
     SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+}
+
+void GameFrameWork::SendDept17Cmd7(uint16_t usId)
+{
+    const uint8_t aucBody[2] = {static_cast<uint8_t>(usId & 0xFF), static_cast<uint8_t>(usId >> 8)};
+    SendRequest(BuildRawRequest(17, 7, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+}
+
+void GameFrameWork::SendDept17Cmd11(uint16_t usId)
+{
+    const uint8_t aucBody[2] = {static_cast<uint8_t>(usId & 0xFF), static_cast<uint8_t>(usId >> 8)};
+    SendRequest(BuildRawRequest(17, 11, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
 // ---- Friend and trade answers -------------------------------------------------------------------------------

@@ -775,13 +775,22 @@ public:
     void PressMoveKey(int32_t iDirection);
     // The action key: the current target is acted on.
     void PressActionKey();
-    // The current motion told to the server: a timed one with (8, 34) and its elapsed
-    // milliseconds, another with (8, 32); nothing while seated or without an action row.
+    // The current motion told to the server: the main character's motion is held (or a held
+    // one ends); a motion held now goes out as (8, 34) with its time in whole milliseconds,
+    // otherwise (8, 32); nothing while seated, with an edit box focused or without an action row.
     void SendCurrentMotion();
+    // The quest script's stone event (both stones used) reported when it waits; the status
+    // window's stone button.
     void UseHpStone();
     void UseSpStone();
+    // The quest script's weapon-title event reported when it waits, then the weapon title window
+    // opened.
+    void ReportWeaponTitleEvent();
     // (17, 2): 16-bit id, 8-bit value, 32-bit value.
     void SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue);
+    // (17, 7) and (17, 11): a 16-bit id.
+    void SendDept17Cmd7(uint16_t usId);
+    void SendDept17Cmd11(uint16_t usId);
     // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
     // heap 16-byte name record (a CharNameKey) the question box allocated.
     void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);

@@ -209,6 +209,8 @@ bool GameFrameWork::CannotActNow()
             SendDept9Cmd68();
             pkMain->CancelAction(1);
         }
+        if (pkMain->HasPendingActionTarget())
+            return true;
     }
     return ActionCounter(pkMain, 3) > 0 || ActionCounter(pkMain, 4) > 0 || ActionCounter(pkMain, 1) != 0;
 }
@@ -296,6 +298,8 @@ void GameFrameWork::RunActivity(float fFrameTime)
             pkMain->ClearActivity();
             return;
         }
+        if (pkMain->HasQueuedActionObject())
+            return;
         const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
         if (pkTarget->IsNpc())
         {
@@ -350,6 +354,8 @@ void GameFrameWork::RunActivity(float fFrameTime)
         BroadcastRootEvent(kEventCollect, 0);
         if (pkMain->IsProducing())
             BroadcastRootEvent(kEventProduce, 0);
+        if (pkMain->HasQueuedActionObject())
+            return;
         if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() || !pkMain->IsChasing() ||
             pkMain->GetActMode() != kActModeBattle)
         {

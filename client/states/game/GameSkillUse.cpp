@@ -169,11 +169,17 @@ void GameFrameWork::EndSkillUse()
 void GameFrameWork::RunSkillActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0 || pkMain->IsKilled() || pkMain->IsRiding())
+    // A swing whose blow is still to come keeps the skill waiting.
+    if (pkMain->HasPendingActionTarget())
+        return;
+    if (pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0 || pkMain->IsKilled() || pkMain->IsRemovedState() ||
+        pkMain->HasLinkedObject())
     {
         pkMain->ClearActivity();
         return;
     }
+    if (pkMain->HasQueuedActionObject())
+        return;
     const uint16_t usSkill = pkMain->GetPendingSkill();
     SkillUseRow kRow;
     if (!ReadSkillUseRow(usSkill, kRow))
@@ -214,7 +220,7 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
         UseSkillOnTarget(usSkill, fFrameTime, pkMain);
         break;
     case 4:
-        if (IsSkillReady(usSkill))
+        if (IsSkillReady(usSkill) && !pkMain->HasPendingActionTarget())
         {
             // The area mark follows the cursor while the point is chosen.
             if (NiNode* pkMarker = pkMain->GetMarkerNode())
@@ -270,7 +276,7 @@ void GameFrameWork::RunFurnitureActivity(float)
         pkMain->ClearActivity();
         return;
     }
-    if (!rkSeams.kIsMiniHouseMap())
+    if (!rkSeams.kIsMiniHouseMap() || pkMain->HasQueuedActionObject())
         return;
     FurnitureActionPlace kPlace;
     if (!rkSeams.kFindActionPlace(kPlace))
@@ -343,7 +349,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         pkMain->SetChase(false);
         return;
     }
-    if (!IsSkillReady(usSkillId))
+    if (!IsSkillReady(usSkillId) || pkMain->HasPendingActionTarget())
     {
         PrintSystemMessage(GetTextByHash(kTextNotReady));
         return;
@@ -406,7 +412,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
     }
     if (pkMain->IsMetamorphosed() || pkMain->IsKilled())
         return false;
-    if (!IsSkillReady(usSkillId))
+    if (!IsSkillReady(usSkillId) || pkMain->HasPendingActionTarget())
     {
         PrintSystemMessage(GetTextByHash(kTextNotReady));
         return true;

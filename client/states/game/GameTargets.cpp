@@ -1,12 +1,15 @@
 // Targets of the main character and the popup menu of a character: selecting (told to the server
 // with (9, 1)), clearing ((9, 8)), interacting, attacking, and the character menu built in the
 // shared popup panel and opened at the mouse.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/UiWindowManager.h"
 
@@ -25,6 +28,8 @@ constexpr uintptr_t kMsgCharacterMenu = 119;
 constexpr uint32_t kPopupNone = 0;
 // The sequence group of walking and running.
 constexpr int32_t kMoveSequenceGroup = 100000;
+constexpr uint32_t kTextMenuMetamorphosis = 0x4E427E7C;
+constexpr uint32_t kTextMenuTournament = 0x2C517CA2;
 constexpr uint32_t kTextMenuTrade = 0xF44C4B3B;
 constexpr uint32_t kTextMenuInvite = 0x353D9AAA;
 constexpr uint32_t kTextMenuKick = 0xF2D4CFE7;
@@ -39,6 +44,18 @@ bool TargetIsMember(const char* pcName)
     PartyName kName{};
     std::strncpy(reinterpret_cast<char*>(kName.data()), pcName, kName.size());
     return PartyInfo::Get().FindMember(kName) != nullptr;
+}
+
+// Whether the guild tournament reports a running match (false until the tournament is there).
+bool TournamentMatchActive()
+{
+    const auto& kHook = GetGameActionSeams().kTournamentMatchActive;
+    if (!kHook)
+    {
+        ReportSeam("Guild tournament match of the character menu");
+        return false;
+    }
+    return kHook();
 }
 
 float TargetDistance(const Char* pkA, const Char* pkB)
@@ -208,16 +225,26 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
     const PartyInfo& kParty = PartyInfo::Get();
     const bool bInParty = kParty.GetMemberCount() > 0;
 
+    if (g_PKMAINCHAR->IsMetamorphosed())
+        AddPopupEntry(GetTextByHash(kTextMenuMetamorphosis), 8);
     if (!bSelf && bPresent)
         AddPopupEntry(acName, kPopupNone);
-    if (!bSelf && bPresent)
-        AddPopupEntry(GetTextByHash(kTextMenuTrade), 1);
-    if (!bMember && !bSelf)
-        AddPopupEntry(GetTextByHash(kTextMenuInvite), 2);
-    if (kParty.IsPlayerLeader() && bMember && !bSelf)
-        AddPopupEntry(GetTextByHash(kTextMenuKick), 3);
-    if (bInParty && bSelf)
-        AddPopupEntry(GetTextByHash(kTextMenuLeave), 5);
+    // A player in the dice game is offered none of the trade and party entries.
+    if (!RunGameOperation(this, GameOperation::kDiceGameJoined))
+    {
+        if (!bSelf && bPresent)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuTrade), 1);
+            if (TournamentMatchActive())
+                AddPopupEntry(GetTextByHash(kTextMenuTournament), 10);
+        }
+        if (!bMember && !bSelf)
+            AddPopupEntry(GetTextByHash(kTextMenuInvite), 2);
+        if (kParty.IsPlayerLeader() && bMember && !bSelf)
+            AddPopupEntry(GetTextByHash(kTextMenuKick), 3);
+        if (bInParty && bSelf)
+            AddPopupEntry(GetTextByHash(kTextMenuLeave), 5);
+    }
     if (!bSelf)
         AddPopupEntry(GetTextByHash(kTextMenuWhisper), 7);
     if (bMember)

@@ -7,6 +7,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
@@ -184,6 +185,43 @@ TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitatio
     // A name nobody near carries: no name or trade entry; invitation and whisper.
     m_upGame->ShowCharacterMenu("Nobody");
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{2u, 7u}));
+}
+
+TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTheTournament)
+{
+    bool bDiceJoined = false;
+    GetGameSeams().kOperation = [&bDiceJoined](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        return eOperation == GameOperation::kDiceGameJoined && bDiceJoined;
+    };
+    bool bMatch = false;
+    GetGameActionSeams().kTournamentMatchActive = [&bMatch] { return bMatch; };
+    struct Case
+    {
+        const char* pcName;
+        bool bMetamorphosed;
+        bool bDiceJoined;
+        bool bMatch;
+        std::vector<uint32_t> kCommands;  // 0 is the name entry
+    } akCases[] = {
+        {"plain: name, trade, invitation, whisper", false, false, false, {0, 1, 2, 7}},
+        {"a running match adds the challenge after trade", false, false, true, {0, 1, 10, 2, 7}},
+        {"in the dice game: no trade or party entries", false, true, true, {0, 7}},
+        {"metamorphosed: its entry comes first", true, false, false, {8, 0, 1, 2, 7}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        bDiceJoined = k.bDiceJoined;
+        bMatch = k.bMatch;
+        // A player turned into a monster keeps its class and takes the monster's id.
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2)), 0, 0, 0};
+        g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+        g_PKMAINCHAR->GetModel().SetMobId(k.bMetamorphosed ? 3 : 0xFFFF);
+        ASSERT_EQ(g_PKMAINCHAR->IsMetamorphosed(), k.bMetamorphosed);
+        m_upGame->ShowCharacterMenu("Other");
+        EXPECT_EQ(MenuCommands(), k.kCommands);
+    }
+    GetGameActionSeams() = GameActionSeams();
 }
 
 TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)

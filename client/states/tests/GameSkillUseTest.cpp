@@ -23,6 +23,10 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/ui/MessageWin.h"
+#include "client/states/game/ZoneEffectMap.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>
@@ -551,4 +555,62 @@ TEST_F(GameSkillUseTest, TheItemQuestionBoxOpensOnceForItemsThatAskAndItsAnswerI
     EXPECT_TRUE(m_kGame.AskItemMessageBox(500));
     m_kGame.OnFrameWorkMessage(242, 0, 0);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
+}
+
+TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects)
+{
+    InstallGameMainCharSeams();
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(500).PutText("Item", 32).PutZeros(379 - 34).PutU8(1).PutZeros(20)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    // The item question under a "MsgBox" name, and a box of another name beside it.
+    ASSERT_TRUE(m_kGame.AskItemMessageBox(500));
+    PgWin* pkAsked = UiWindowManager::Get().GetFrontWindow();
+    ASSERT_NE(pkAsked, nullptr);
+    pkAsked->SetName("MsgBoxAskUseItemWin");
+    MessageWin* pkOther = ShowMessageWinModeless(0, "%s", "kept");
+    ASSERT_NE(pkOther, nullptr);
+    pkOther->SetName("NoticeBox");
+    ZoneEffectMap::Get().Place(3, 0x7001);
+    ZoneEffectMap::Get().Place(4, 0x7002);
+
+    g_PKMAINCHAR->ResetForNewMap();
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkAsked));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkOther)) << "only the \"MsgBox\" windows are answered";
+    EXPECT_EQ(ZoneEffectMap::Get().GetCount(), 0u);
+    // The question's owner hears the second answer: (4, 188) with 0 goes out.
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
+    EXPECT_FALSE(m_kGame.IsItemBoxOpen());
+    UiWindowManager::Get().CloseWindow(pkOther);
+    GetMainCharHooks() = MainCharHooks();
+}
+
+TEST_F(GameSkillUseTest, QuestRequestsAndTheWeaponTitleEventGoOutByteExact)
+{
+    GetScriptEventHooks().kSendReport = [this](uint16_t usValue, uint8_t ucExtra) {
+        m_kGame.SendDept17Cmd2(usValue, ucExtra, 1);
+    };
+    m_kGame.SendDept17Cmd7(0x1234);
+    m_kGame.SendDept17Cmd11(0xBEEF);
+    EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(17, 7, uint16_t(0x1234)), SkillReq(17, 11, uint16_t(0xBEEF))}));
+    // Nothing waits: nothing is reported.
+    GetQuestScriptRunner().Reset();
+    m_kGame.ReportWeaponTitleEvent();
+    // The script armed the weapon-title event (kind 6): it is reported once.
+    GetQuestScriptRunner().GetState().Apply(6, 0x0321, 9);
+    m_kGame.ReportWeaponTitleEvent();
+    m_kGame.ReportWeaponTitleEvent();
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(17, 2, uint16_t(0x0321), uint8_t(9), uint32_t(1))}));
+    // The stones report once both were used.
+    GetQuestScriptRunner().GetState().Apply(3, 0x0044, 2);
+    m_kGame.UseHpStone();
+    EXPECT_TRUE(Sent(0).empty());
+    m_kGame.UseSpStone();
+    const auto kStones = Sent(1);
+    ASSERT_FALSE(kStones.empty());
+    EXPECT_EQ(kStones.back(), SkillReq(17, 2, uint16_t(0x0044), uint8_t(2), uint32_t(1)));
+    GetQuestScriptRunner().Reset();
+    GetScriptEventHooks() = ScriptEventHooks();
 }

@@ -4,14 +4,23 @@
 // at once, a kill message and a killing blow make the target die, and a mount message seats the
 // rider on its mount.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/ActionViewInfoTable.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/tests/FrontEndTestSupport.h"
 #include "client/states/game/GameViewSeams.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
@@ -241,5 +250,102 @@ TEST_F(ViewCharactersTest, NoCharacterOperationIsReportedMissingOnceInstalled)
     for (const char* pcName : {"Hit queues of characters", "Attack actions of characters", "Deaths of characters",
                                "Damage reactions", "Rides"})
         EXPECT_EQ(std::find(kReported.begin(), kReported.end(), pcName), kReported.end()) << pcName;
+}
+TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
+{
+    InstallGameMainCharSeams();
+    Char* pkDancer = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_TRUE(pkDancer);
+    // One action row whose motion is the dancer's idle sequence (no linked row).
+    const int32_t iMotion = pkDancer->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    // (8, 35): +0 handle, +2 action id, +4 milliseconds into it.
+    Send(8, 35, Body().U16(kAttacker).U8(21).U16(750).kBytes);
+    EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "held";
+    EXPECT_FLOAT_EQ(pkDancer->GetTimeScale(), 0.0f);
+    Step();
+    EXPECT_EQ(pkDancer->GetMotionView(), 21);
+    EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "a held motion stays held";
+    // An unknown action and a short message change nothing.
+    Char* pkOther = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkOther);
+    for (const std::vector<uint8_t>& kBody : {Body().U16(kVictim).U8(22).U16(750).kBytes,
+                                              Body().U16(kVictim).U8(21).kBytes})
+    {
+        Send(8, 35, kBody);
+        EXPECT_EQ(pkOther->GetMotionMode(), 0);
+    }
+    const std::vector<std::string>& kReported = GetReportedSeams();
+    EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Timed motions"), kReported.end());
+    ActionViewInfoTable::Release();
+    GetMainCharHooks() = MainCharHooks();
+}
+TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
+{
+    // The zone and world sessions on loopback peers, as the game takes them.
+    ASSERT_TRUE(NetworkManager::Instance().Init());
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    for (auto [pkSession, pkPeer] : {std::pair{NetworkManager::Instance().GetCurrentSession(), &kZone},
+                                     std::pair{NetworkManager::Instance().GetWorldSession(), &kWorld}})
+    {
+        pkSession->SetServerAddress("127.0.0.1");
+        pkSession->SetServerPort(pkPeer->GetPort());
+        ASSERT_TRUE(pkSession->ConnectStored());
+        ASSERT_TRUE(pkPeer->WaitConnected());
+        pkSession->SetScrambleSeed(0x0101);
+    }
+    ASSERT_TRUE(m_kState.TakeSessions());
+    // The own character with the sample body, playing the motion of action 21.
+    MainChar* pkMain = g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+    pkMain->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    pkMain->SetBody(spBody.get());
+    pkMain->Update(m_fTime);
+    pkMain->ReturnToIdle();
+    const int32_t iMotion = pkMain->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    pkMain->PlayActionView(21);
+    ASSERT_EQ(pkMain->GetMotionMode(), 1);
+    // The motion starts at the next frame and runs a quarter of a second.
+    pkMain->Update(m_fTime + 0.1f);
+    pkMain->Update(m_fTime + 0.35f);
+
+    // First: the playing motion is held and told with its time; then the held one goes on.
+    m_kState.SendCurrentMotion();
+    EXPECT_EQ(pkMain->GetMotionMode(), 2);
+    const float fHeldMs = pkMain->GetMotionElapsed() * 1000.0f;
+    EXPECT_NEAR(fHeldMs, 250.0f, 1.0f) << "a quarter of a second into the motion";
+    m_kState.SendCurrentMotion();
+    EXPECT_EQ(pkMain->GetMotionMode(), 1);
+    m_kState.GetZoneSession()->Flush();
+    LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    const uint16_t usHeldMs = static_cast<uint16_t>(fHeldMs);
+    const std::vector<uint8_t> kHeld = {uint8_t(34), uint8_t(8 << 2), 21, uint8_t(usHeldMs & 0xFF), uint8_t(usHeldMs >> 8)};
+    const std::vector<uint8_t> kGoOn = {uint8_t(32), uint8_t(8 << 2), 21};
+    EXPECT_EQ(kFrames, (std::vector<std::vector<uint8_t>>{kHeld, kGoOn}));
+    // Seated, nothing is told.
+    pkMain->EnterMotionMode4();
+    m_kState.SendCurrentMotion();
+    m_kState.GetZoneSession()->Flush();
+    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101).size(), 2u);
+    m_kState.ReleaseSessions();
+    ActionViewInfoTable::Release();
+    NetworkManager::Instance().Reset();
 }
 }  // namespace view_characters_test
