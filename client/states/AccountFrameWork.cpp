@@ -30,6 +30,7 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameOverheadSeams.h"
+#include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/ItemUseController.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldSteps.h"
@@ -657,6 +658,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();
     InstallItemUse();
+    InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
     // The login, selection and shop scenes' screen-effect settings.
