@@ -8,6 +8,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/PlayerCharData.h"
@@ -298,7 +299,9 @@ void GameFrameWork::UseHpStone()
 {
     if (IsEditFocused())
         return;
-    // The quest script's stone event and the status window's stone button belong to later parts.
+    // A quest script watching the stones hears of the press before the use is tested; the status
+    // window's stone button belongs to a later part.
+    GetQuestScriptRunner().GetState().FireHpStone();
     ReportSeam("HP soul stone of the status window");
 }
 
@@ -306,6 +309,7 @@ void GameFrameWork::UseSpStone()
 {
     if (IsEditFocused())
         return;
+    GetQuestScriptRunner().GetState().FireSpStone();
     ReportSeam("SP soul stone of the status window");
 }
 

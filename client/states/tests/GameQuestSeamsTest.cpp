@@ -5,6 +5,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/DataTableWriter.h"
@@ -168,4 +169,33 @@ TEST_F(GameQuestSeamsTest, TheQuestBooksRequestIsSent1711WhileInTheWorld)
     const uint16_t usOpcode = 17 << 10 | 11;
     EXPECT_EQ(Frames(), (std::vector<std::vector<uint8_t>>{
                             {static_cast<uint8_t>(usOpcode), static_cast<uint8_t>(usOpcode >> 8), 0x34, 0x12}}));
+}
+
+TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestScript)
+{
+    std::vector<std::pair<uint16_t, uint8_t>> kReports;
+    GetScriptEventHooks().kSendReport = [&kReports](uint16_t usValue, uint8_t ucExtra) {
+        kReports.emplace_back(usValue, ucExtra);
+    };
+    ScriptEventState& rkScript = GetQuestScriptRunner().GetState();
+    rkScript.Reset();
+    rkScript.Apply(3, 41, 2);
+    m_kGame.UseHpStone();
+    EXPECT_TRUE(kReports.empty());  // the pair reports once both stones were used
+    m_kGame.UseSpStone();
+    m_kGame.UseSpStone();
+    EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}}));
+
+    // The upgrade window: only an opened window fires.
+    rkScript.Apply(4, 42, 0);
+    m_kGame.OpenItemUpgradeWin();  // no window made
+    EXPECT_EQ(kReports.size(), 1u);
+    NiRefPtr<PgWin> spWin = new PgWin();
+    ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+    m_kGame.GetWindows().m_pkItemUpgradeWin = spWin.get();
+    m_kGame.OpenItemUpgradeWin();
+    m_kGame.GetWindows().m_pkItemUpgradeWin = nullptr;
+    EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}}));
+    GetScriptEventHooks() = ScriptEventHooks();
+    rkScript.Reset();
 }
