@@ -119,6 +119,9 @@ void InstallOverheadTexts()
         GetQuestScriptRunner().GetState().Apply(15, 0, 0);
     };
 
+    // Name-plate colours on guild maps read the current map's type from the state.
+    OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };
+
     // No text (a weapon without a title) changes only the weapon-title flag, not the title.
     kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
         if (pkChar != nullptr && pcTitle != nullptr)

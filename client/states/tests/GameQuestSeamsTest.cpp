@@ -8,16 +8,20 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/CatalogueTables.h"
+#include "client/data/MapInfoTable.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,4 +202,31 @@ TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestSc
     EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}}));
     GetScriptEventHooks() = ScriptEventHooks();
     rkScript.Reset();
+}
+
+TEST_F(GameQuestSeamsTest, NamePlatesReadTheCurrentMapsTypeFromTheState)
+{
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.SetScrambled(true);
+    std::vector<uint8_t> kRow(MapInfoTable::kMinRowLength + 16, 0);
+    kRow[0] = 5;
+    std::memcpy(kRow.data() + 2, "GuildHall", 9);
+    kRow[54] = 4;  // the guild map type
+    ASSERT_TRUE(kMaps.AddRow(kRow.data(), kRow.size()));
+    ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+    MapInfoTable::Release();
+    ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+    const uint8_t aucMap[12] = {'G', 'u', 'i', 'l', 'd', 'H', 'a', 'l', 'l'};
+    PlayerCharData::Get().SetMapName(aucMap);
+
+    const OverheadTextHooks kSaved = OverheadText::GetHooks();
+    InstallOverheadTexts();
+    ASSERT_TRUE(OverheadText::GetHooks().kMapType);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 0);  // no state before the frame's steps
+    RunGameStep(&m_kGame, GameStep::kDropDeferredCharEvents, 0.0f);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 4);
+    RunGameStep(&m_kGame, GameStep::kReleaseDeferredCharEvents, 0.0f);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 0);
+    OverheadText::GetHooks() = kSaved;
+    MapInfoTable::Release();
 }
