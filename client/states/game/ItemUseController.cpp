@@ -221,13 +221,15 @@ ItemUseController* ItemUseController::Get()
 
 ItemUseController* ItemUseController::Peek() { return s_pkController; }
 
+ItemUseController::ItemUseController() = default;
+
 ItemUseController::~ItemUseController()
 {
     if (s_pkController == this)
         s_pkController = nullptr;
     // A box still open must not answer a controller that is gone.
-    if (m_pkBox != nullptr && UiWindowManager::Get().IsAlive(m_pkBox))
-        m_pkBox->SetOwner(nullptr);
+    if (m_spBox)
+        m_spBox->SetOwner(nullptr);
 }
 
 void ItemUseController::SetGameState(GameFrameWork* pkState)
@@ -261,7 +263,7 @@ bool ItemUseController::Ask(const std::string& kText, bool bModal, const char* p
     if (pcName != nullptr)
         pkBox->SetName(pcName);
     pkBox->SetOwner(this);
-    m_pkBox = pkBox;
+    m_spBox = pkBox;
     return true;
 }
 
@@ -492,7 +494,7 @@ void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         CallHook(rkHooks.kReloadProduction, "Production reload", static_cast<uint32_t>(uiData));
         return;
     case kEventBoxAnswer:
-        m_pkBox = nullptr;
+        m_spBox = nullptr;
         OnAnswer(uiData != 0 ? *reinterpret_cast<const uint32_t*>(uiData) : 1u);
         return;
     case kEventCastEnd:

@@ -15,6 +15,7 @@
 // Texts come from the text tables and are filled with their arguments, never used as formats.
 // At most one controller exists; main thread only.
 #include "client/app/framework/PgEventNode.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,7 +100,7 @@ public:
     bool IsAnswered() const { return m_uiAnswered != 0; }
 
 private:
-    ItemUseController() = default;
+    ItemUseController();
 
     void Post(int iKind, uintptr_t uiData);
     void PostText(const std::string& kText);
@@ -121,7 +122,8 @@ private:
     float m_fTime = 0.0f;
     float m_fCastEnd = -1.0f;
     GameFrameWork* m_pkGameState = nullptr;
-    MessageWin* m_pkBox = nullptr;
+    // The open question; held so that clearing its owner never reaches a freed box.
+    NiRefPtr<MessageWin> m_spBox;
 };
 
 // The item casting bar opened again (the window set's set-up); nothing when none was made.
