@@ -3,8 +3,12 @@
 // Checks: every token but the end advances the cursor inside the script; text runs lie inside the
 // script and stop at a newline, an opening bracket or the end; labels and action texts hold at most 127 bytes;
 // a page skip ends inside the script. A loaded quest image holds the records its header counts,
-// each with its fixed part and blocks inside the image.
+// each with its fixed part and blocks inside the image. The loaded quests, all taken, go through
+// the quest texts: every target and drop group belongs to a registered quest, each quest's text
+// starts with its name line, and unregistering every quest leaves no target and no drop group.
 #include "client/characters/quests/NpcScript.h"
+#include "client/characters/quests/QuestTextBuilder.h"
+#include "client/data/QuestBook.h"
 #include "client/data/QuestData.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -53,6 +57,44 @@ void FuzzScript(const uint8_t* pucData, size_t uiSize)
     }
 }
 
+void FuzzQuestTexts(const QuestDataTable& kTable)
+{
+    if (kTable.GetQuestCount() == 0)
+        return;
+    QuestBook kBook(&kTable);
+    FUZZ_CHECK(kBook.Reserve(kTable.GetQuestCount()));
+    for (uint32_t i = 0; i < kTable.GetQuestCount(); ++i)
+        kBook.AcceptQuest(kTable.GetQuestByIndex(i)->GetId());
+    QuestTextBuilder kBuilder;
+    kBuilder.SetQuestBook(&kBook);
+    GetQuestTargetList().clear();
+    kBuilder.RegisterAllQuests();
+    const auto IsRegistered = [&kBuilder](uint16_t usQuestId) {
+        for (const QuestRecord* pkQuest : kBuilder.GetRegisteredQuests())
+            if (pkQuest->GetId() == usQuestId)
+                return true;
+        return false;
+    };
+    for (const QuestTarget& kTarget : GetQuestTargetList())
+        FUZZ_CHECK(IsRegistered(kTarget.pkQuest->GetId()));
+    for (const DropGroup& kGroup : kBuilder.GetDropGroups())
+        FUZZ_CHECK(IsRegistered(kGroup.usQuestId));
+    uint16_t usHandle = 0;
+    for (const QuestRecord* pkQuest : kBuilder.GetRegisteredQuests())
+    {
+        const uint16_t usMob = pkQuest->GetTargetId(0);
+        FUZZ_CHECK(kBuilder.BuildQuestText(*pkQuest, usMob).rfind("{color,yellow,", 0) == 0);
+        kBuilder.UpdateMobTooltip(usMob, usHandle++);
+        uint16_t usGroupMob = static_cast<uint16_t>(pkQuest->GetDropMobId(0));
+        kBuilder.FindDropGroupTarget(*pkQuest, usGroupMob);
+    }
+    for (uint32_t i = 0; i < kTable.GetQuestCount(); ++i)
+        for (int iCopy = 0; iCopy < 2; ++iCopy)
+            kBuilder.UnregisterQuest(kTable.GetQuestByIndex(i)->GetId());
+    FUZZ_CHECK(GetQuestTargetList().empty());
+    FUZZ_CHECK(kBuilder.GetDropGroups().empty());
+}
+
 void FuzzQuestImage(const uint8_t* pucData, size_t uiSize)
 {
     QuestDataTable kTable;
@@ -75,6 +117,7 @@ void FuzzQuestImage(const uint8_t* pucData, size_t uiSize)
         FUZZ_CHECK(kTable.GetQuest(pkRecord->GetId()) != nullptr);
     }
     FUZZ_CHECK(kTable.GetQuestByIndex(uiCount) == nullptr);
+    FuzzQuestTexts(kTable);
 }
 }  // namespace
 

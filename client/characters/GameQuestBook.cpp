@@ -71,7 +71,11 @@ void GameQuestBook::NotifyTimer(uint16_t, uint16_t, uint16_t) { Refresh(); }
 void GameQuestBook::OnObjectivesComplete(const QuestProgressEntry&, const QuestRecord&) { Refresh(); }
 void GameQuestBook::OnQuestFailed(const QuestProgressEntry&, const QuestRecord&) { Refresh(); }
 void GameQuestBook::OnObjectivesIncomplete(const QuestProgressEntry&, const QuestRecord&) { Refresh(); }
-void GameQuestBook::OnQuestCompleted(const QuestProgressEntry&, const QuestRecord&) { Refresh(); }
+void GameQuestBook::OnQuestCompleted(const QuestProgressEntry&, const QuestRecord& kRecord)
+{
+    Refresh();
+    ReportRewards(kRecord.GetId());
+}
 
 bool GameQuestBook::GetPlace(uint16_t& uiMapId, int32_t& iX, int32_t& iY) const
 {

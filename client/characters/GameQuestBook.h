@@ -56,7 +56,8 @@ public:
     void SetChosenReward(uint32_t uiQuestId, int32_t iIndex) { m_kChosenRewards[uiQuestId] = iIndex; }
     int32_t TakeChosenReward(uint32_t uiQuestId);
     // The system messages of a finished quest's rewards: the quest's line, then every reward of
-    // group 1 and the chosen one of group 2 (the stored choice is used up).
+    // group 1 and the chosen one of group 2 (the stored choice is used up). Completing a quest
+    // (OnQuestCompleted) reports its rewards.
     void ReportRewards(uint16_t uiQuestId);
 
     void OnTalkPending(uint16_t uiNpcId) override;

@@ -65,17 +65,60 @@ std::string FormatTableText(const char* pcFormat, std::initializer_list<std::str
         {
             kOut.push_back('%');
             ++pc;
+            continue;
         }
-        else if (pc[1] == 's' || pc[1] == 'd')
+        // A conversion: flags, a width of at most two digits, a precision, a length, then one of
+        // d, i, u, s. Anything else is not a conversion of ours and is copied as written.
+        const char* pcSpec = pc + 1;
+        bool bLeft = false;
+        bool bZero = false;
+        while (*pcSpec == '-' || *pcSpec == '0' || *pcSpec == '+' || *pcSpec == ' ' || *pcSpec == '#')
         {
-            if (kNext != kArgs.end())
-                kOut.append(*kNext++);
-            ++pc;
+            bLeft = bLeft || *pcSpec == '-';
+            bZero = bZero || *pcSpec == '0';
+            ++pcSpec;
+        }
+        size_t uiWidth = 0;
+        int iDigits = 0;
+        while (*pcSpec >= '0' && *pcSpec <= '9' && iDigits < 2)
+        {
+            uiWidth = uiWidth * 10 + static_cast<size_t>(*pcSpec - '0');
+            ++pcSpec;
+            ++iDigits;
+        }
+        if (*pcSpec == '.')
+        {
+            ++pcSpec;
+            for (int i = 0; i < 2 && *pcSpec >= '0' && *pcSpec <= '9'; ++i)
+                ++pcSpec;
+        }
+        while (*pcSpec == 'l' || *pcSpec == 'h')
+            ++pcSpec;
+        const char cKind = *pcSpec;
+        if (cKind != 'd' && cKind != 'i' && cKind != 'u' && cKind != 's')
+        {
+            kOut.push_back('%');
+            continue;
+        }
+        std::string_view kArg;
+        if (kNext != kArgs.end())
+            kArg = *kNext++;
+        if (kArg.size() < uiWidth && !bLeft)
+        {
+            // Zeros pad numbers after their sign; texts are padded with blanks.
+            const bool bPadZeros = bZero && cKind != 's';
+            const size_t uiSign = bPadZeros && !kArg.empty() && (kArg[0] == '-' || kArg[0] == '+') ? 1 : 0;
+            kOut.append(kArg.substr(0, uiSign));
+            kOut.append(uiWidth - kArg.size(), bPadZeros ? '0' : ' ');
+            kOut.append(kArg.substr(uiSign));
         }
         else
         {
-            kOut.push_back('%');
+            kOut.append(kArg);
+            if (kArg.size() < uiWidth)
+                kOut.append(uiWidth - kArg.size(), ' ');
         }
+        pc = pcSpec;
     }
     return kOut;
 }

@@ -28,7 +28,11 @@ const char* GetTextByHash(uint32_t uiKey);
 // The same over TextData2.
 const char* GetText2ByHash(uint32_t uiKey);
 
-// A text of the text table with arguments: "%s" and "%d" take the next argument (already a text),
-// "%%" is one '%', any other '%' stands as written and a missing argument is empty. The table's
-// text is never handed to printf, so a stray conversion in it cannot read beyond the arguments.
+// A text of the text table with arguments (each already a text): a conversion of kind d, i, u or s,
+// with flags, a width of at most two digits, a precision and a length modifier ("%3d", "%02u",
+// "%-8s", "%ld"), takes the next argument, padded to the width (zeros for numbers with the 0 flag,
+// else blanks; left-aligned with '-'); a conversion without an argument left shows nothing; "%%"
+// is one '%'; any other '%' ("%n", "%x", "%*d") stands as written and takes no argument. The
+// table's text is never handed to printf, so a row whose conversions do not match its arguments
+// can neither read beyond them nor write anything.
 std::string FormatTableText(const char* pcFormat, std::initializer_list<std::string_view> kArgs);

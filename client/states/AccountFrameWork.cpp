@@ -31,6 +31,8 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameOverheadSeams.h"
+#include "client/states/game/GameQuestSeams.h"
+#include "client/states/game/ItemUseController.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
@@ -656,6 +658,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameWorldSteps();
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();
+    InstallItemUse();
+    InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();

@@ -462,6 +462,18 @@ bool OverheadText::PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, 
     return true;
 }
 
+void OverheadText::FollowRenderTarget(uint32_t uiWidth, uint32_t uiHeight)
+{
+    if (uiWidth == 0 || uiHeight == 0 || (uiWidth == m_uiScreenWidth && uiHeight == m_uiScreenHeight))
+        return;
+    SetScreenSize(uiWidth, uiHeight);
+    if (m_spCamera)
+    {
+        m_spCamera->FitToRenderTarget();
+        m_spCamera->Update(m_fFrameTime, true);
+    }
+}
+
 void OverheadText::Update(float fTime, const NiCamera* pkCamera)
 {
     m_fFrameTime = fTime;

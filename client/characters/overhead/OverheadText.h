@@ -178,6 +178,11 @@ public:
         m_uiScreenWidth = uiWidth;
         m_uiScreenHeight = uiHeight;
     }
+    uint32_t GetScreenWidth() const { return m_uiScreenWidth; }
+    uint32_t GetScreenHeight() const { return m_uiScreenHeight; }
+    // A render target of another size (a changed display mode): the projections take its size
+    // and the texts' camera is fitted to it again. Nothing when the size is the current one.
+    void FollowRenderTarget(uint32_t uiWidth, uint32_t uiHeight);
 
     // The point a character's overhead texts are placed over: its look-at point raised by its
     // model's height (house modes: 56).

@@ -335,4 +335,25 @@ TEST_F(OverheadTextTest, ClearAllRemovesEveryElementAndFreesEveryCell)
     EXPECT_EQ(Text().GetBalloons().size(), 36u);
     EXPECT_EQ(Text().GetBalloons().front()->m_usKey, 600);
 }
+
+TEST_F(OverheadTextTest, AnotherScreenSizeMovesThePlatesToItsProjection)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    OverheadText::Get().FollowRenderTarget(1024, 768);  // the current size: nothing changes
+    Update(0.1f);
+    NamePlate* pkPlate = Text().FindNamePlate(100);
+    ASSERT_NE(pkPlate, nullptr);
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[0], 512.0f + 40.0f - 139.0f);
+    // The camera's view spans the screen: 800 pixels for its 1024 units.
+    OverheadText::Get().FollowRenderTarget(800, 600);
+    EXPECT_EQ(OverheadText::Get().GetScreenWidth(), 800u);
+    EXPECT_EQ(OverheadText::Get().GetScreenHeight(), 600u);
+    Update(0.2f);
+    const float fTop = pkChar->GetModel().GetHeadHeight() + 3.0f;
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[0], 400.0f + 40.0f * 800.0f / 1024.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[1], 300.0f - fTop * 600.0f / 768.0f - 22.0f);
+    OverheadText::Get().FollowRenderTarget(0, 600);  // no size: kept
+    EXPECT_EQ(OverheadText::Get().GetScreenWidth(), 800u);
+}
 }  // namespace overheadtext

@@ -212,3 +212,46 @@ TEST_F(TextTablesTest, ServerResultCodesBecomeTheirTexts)
     EXPECT_STREQ(GetErrorCodeText(100), "Error: 100");
     EXPECT_STREQ(GetErrorCodeText(-5), "Error: -5");
 }
+
+TEST(TableTextFill, ConversionsTakeTheirArgumentsAndNothingElseIsRead)
+{
+    struct Case
+    {
+        const char* pcRow;
+        std::vector<std::string_view> kArgs;
+        const char* pcExpected;
+    };
+    const std::vector<Case> kCases = {
+        {"%s killed %d", {"Bob", "3"}, "Bob killed 3"},
+        {"%u/%i left", {"4", "5"}, "4/5 left"},
+        {"%ld gold", {"5000000000"}, "5000000000 gold"},
+        {"%02d:%02d", {"3", "7"}, "03:07"},
+        {"[%3d]", {"-4"}, "[ -4]"},
+        {"[%03d]", {"-4"}, "[-04]"},
+        {"[%-4s]", {"ab"}, "[ab  ]"},
+        {"[%5s]", {"ab"}, "[   ab]"},
+        {"%.2s", {"abc"}, "abc"},
+        // More conversions than arguments: the rest show nothing.
+        {"%s and %s and %d", {"a"}, "a and  and "},
+        // More arguments than conversions: the rest are not shown.
+        {"just %s", {"one", "two"}, "just one"},
+        // Not conversions of ours: written as they stand, taking no argument.
+        {"%n%x %*d %", {"a"}, "%n%x %*d %"},
+        {"100%% sure %s", {"yes"}, "100% sure yes"},
+        // A width of three digits is no conversion of ours.
+        {"%123s", {"a"}, "%123s"},
+    };
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcRow);
+        const auto Fill = [](const char* pcRow, const std::vector<std::string_view>& kArgs) {
+            switch (kArgs.size())
+            {
+            case 1: return FormatTableText(pcRow, {kArgs[0]});
+            case 2: return FormatTableText(pcRow, {kArgs[0], kArgs[1]});
+            default: return FormatTableText(pcRow, {});
+            }
+        };
+        EXPECT_EQ(Fill(k.pcRow, k.kArgs), k.pcExpected);
+    }
+}

@@ -309,8 +309,9 @@ void GameFrameWork::UseHpStone()
 {
     if (IsEditFocused())
         return;
+    // A quest script watching the stones hears of the press before the use is tested; the status
+    // window's stone button belongs to a later part.
     GetQuestScriptRunner().GetState().FireHpStone();
-    // The stone button of the status window belongs to a later part.
     ReportSeam("HP soul stone of the status window");
 }
 

@@ -293,6 +293,10 @@ public:
     int On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload);
     int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
     int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
+
+    // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
+    int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);
+    int On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload);
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
     int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);

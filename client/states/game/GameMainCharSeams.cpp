@@ -10,6 +10,7 @@
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/ItemUseController.h"
 #include "client/states/game/ZoneEffectMap.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
@@ -56,11 +57,13 @@ void InstallGameMainCharSeams()
         ReportSeam("Player trade of the dying character");
     };
     GetMainCharHooks().kResetForNewMap = [] {
-        // The guild map, the stat-point listener and the item-use controller belong to later parts.
+        // The guild map and the stat-point listener belong to later parts.
         ReportSeam("Guild map of the map reset");
         ReportSeam("Stat-point listener of the map reset");
         MainCharSeamAnswerBoxes();
-        ReportSeam("Item-use controller of the map reset");
+        // An item use under way ends with the map it was started on.
+        if (ItemUseController* pkUse = ItemUseController::Peek())
+            pkUse->Finish();
         ZoneEffectMap::Get().StopAll();
     };
     GetAbStateHooks().kMiniMapStateOverlay = [](bool bShow) {

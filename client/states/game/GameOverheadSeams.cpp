@@ -10,6 +10,8 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
 
 #include <functional>
 
@@ -57,7 +59,13 @@ void InstallOverheadTexts()
 
     // The world step updates the overhead texts with the world camera; the character layer draws them.
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kUpdateOverheadText = [](float fTime, NiCamera* pkCamera) { OverheadText::Get().Update(fTime, pkCamera); };
+    kHooks.kUpdateOverheadText = [](float fTime, NiCamera* pkCamera) {
+        // The texts follow a change of the screen size (a new display mode).
+        if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
+            if (NiRenderTargetGroup* pkGroup = pkRenderer->GetDefaultRenderTargetGroup())
+                OverheadText::Get().FollowRenderTarget(pkGroup->GetWidth(0), pkGroup->GetHeight(0));
+        OverheadText::Get().Update(fTime, pkCamera);
+    };
     kHooks.kDrawOverheadText = [] { OverheadText::Get().Draw(); };
 
     GameViewSeams& kView = GetGameViewSeams();
@@ -110,6 +118,9 @@ void InstallOverheadTexts()
         s_pkState = pkState;
         GetQuestScriptRunner().GetState().Apply(15, 0, 0);
     };
+
+    // Name-plate colours on guild maps read the current map's type from the state.
+    OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };
 
     // No text (a weapon without a title) changes only the weapon-title flag, not the title.
     kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {

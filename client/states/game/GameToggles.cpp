@@ -316,6 +316,7 @@ void GameFrameWork::OpenItemUpgradeWin()
     ToggleClose(m_kWindows.m_pkItemShopWin);
     ServicePairing() = 0;
     ToggleOpen(m_kWindows.m_pkItemUpgradeWin);
+    GetQuestScriptRunner().GetState().FireItemUpgrade();
 }
 
 void GameFrameWork::CloseItemUpgradeWin(bool bSend)

@@ -31,6 +31,9 @@
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/game/GameWindows.h"
 #include "client/states/hair/HairShopWindows.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
@@ -50,6 +53,10 @@ namespace hair_shop_detail
 // Joined under the menu folder.
 constexpr char kBackgroundScene[] = "shop\\HairShopBack.nif";
 constexpr uint32_t kVisibleSetBlock = 1024;
+// The toon outline's width in the shop and the world's width restored on leaving.
+constexpr float kShopOutlineWidth = 0.00045f;
+constexpr float kWorldOutlineWidth = 0.00175f;
+constexpr char kScreenEffectSettings[] = "shop\\shop.conf";
 constexpr uint8_t kPreviewKind = 2;
 constexpr uint16_t kAlphaShadowFlags = 0x1243;
 constexpr uint8_t kAlphaShadowRef = 8;
@@ -215,7 +222,10 @@ bool CHairShopFrameWork::OnEnter(const FrameWorkMessage*)
         m_pkSession->AppendOpcode(MakeOpcode(kDeptCharacter, hsd::kHairCouponReq));
         m_pkSession->EndPacket(&ucReserved, 1);
     }
-    ReportSeam("Screen-effect manager");
+    if (GetFrontEndSeams().kLoadScreenEffectSettings)
+        GetFrontEndSeams().kLoadScreenEffectSettings(MakePath(GetResMenuPath(), hsd::kScreenEffectSettings).c_str());
+    else
+        ReportSeam("Screen-effect manager");
     return true;
 }
 
@@ -236,6 +246,12 @@ void CHairShopFrameWork::OnLeave()
     }
     m_pkPreview = nullptr;
     kChars.RemoveAll();
+    if (NsPgToonExtraData* pkToon = GetToonParameters())
+    {
+        pkToon->m_fLineSize = hsd::kWorldOutlineWidth;
+        pkToon->m_pCamera = m_pkSavedToonCamera;
+    }
+    m_pkSavedToonCamera = nullptr;
     *m_spScene = Scene();
     PgFrameWork::OnLeave();
 }
@@ -297,8 +313,13 @@ bool CHairShopFrameWork::LoadScene()
 bool CHairShopFrameWork::CreatePreview()
 {
     Scene& s = *m_spScene;
-    // The toon outline's camera and width are the world's toon shading (not built).
-    ReportSeam("Hair shop toon outline");
+    // The preview's outline is seen by the shop's camera, thinner than in the world.
+    if (NsPgToonExtraData* pkToon = GetToonParameters())
+    {
+        m_pkSavedToonCamera = pkToon->m_pCamera;
+        pkToon->m_pCamera = s.spCamera.get();
+        pkToon->m_fLineSize = hsd::kShopOutlineWidth;
+    }
     for (NiNode* pkNode : {s.spAvatarNode.get(), s.spFaceNode.get()})
         if (pkNode != nullptr)
             pkNode->SetScale(kPreviewNodeScale);
@@ -430,9 +451,15 @@ void CHairShopFrameWork::Draw()
     Scene& s = *m_spScene;
     if (s.spCamera && s.spRoot)
     {
+        // The scene goes through the screen effects (their frame begins and ends around it).
+        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+        if (kHooks.kBeginScreenEffectFrame)
+            kHooks.kBeginScreenEffectFrame();
         NiVisibleSet kVisible(hsd::kVisibleSetBlock, hsd::kVisibleSetBlock);
         NiSceneCuller kCuller(&kVisible);
         CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
+        if (kHooks.kEndScreenEffectFrame)
+            kHooks.kEndScreenEffectFrame();
     }
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);

@@ -153,6 +153,8 @@ private:
     uint8_t m_ucPayingCoupon = kNoCoupon;
     float m_fLastTime = 0.0f;
     bool m_bHaveLastTime = false;
+    // The toon outline's camera before the shop made its scene camera the outline camera.
+    NiCamera* m_pkSavedToonCamera = nullptr;
 };
 
 // Installs the hair shop's creator in its framework slot and registers its windows by class name.

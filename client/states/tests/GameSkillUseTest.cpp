@@ -19,6 +19,7 @@
 #include "client/data/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/ItemUseController.h"
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
@@ -574,8 +575,13 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
     pkOther->SetName("NoticeBox");
     ZoneEffectMap::Get().Place(3, 0x7001);
     ZoneEffectMap::Get().Place(4, 0x7002);
+    // An item use under way on the old map.
+    ItemUseController* pkUse = ItemUseController::Get();
+    ASSERT_NE(pkUse, nullptr);
+    ASSERT_NE(pkUse->GetState(), PgEventNode::kFinished);
 
     g_PKMAINCHAR->ResetForNewMap();
+    EXPECT_EQ(pkUse->GetState(), PgEventNode::kFinished) << "the map change ends the item use";
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkAsked));
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkOther)) << "only the \"MsgBox\" windows are answered";
     EXPECT_EQ(ZoneEffectMap::Get().GetCount(), 0u);

@@ -21,6 +21,11 @@
 #include "client/states/hair/SampleHairShopScenes.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/SlideListWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -359,6 +364,39 @@ TEST_F(HairShopGLTest, CouponsPurchaseResultsAndLeaving)
     EXPECT_TRUE(IsActive(kCharSelectFrameWork));
     EXPECT_EQ(CharMgr::Get().Contains(pkPreview), nullptr) << "leaving forgot the preview";
 }
+TEST_F(HairShopGLTest, TheShopsCameraDrawsTheOutlineWhileOpenAndItsScreenEffectsAreLoaded)
+{
+    // The world's outline parameters, seen by some earlier camera.
+    ASSERT_TRUE(CreateToonShading(true));
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    ASSERT_NE(pkToon, nullptr);
+    NiRefPtr<NiCamera> spEarlier(new NiCamera());
+    pkToon->m_pCamera = spEarlier.get();
+    pkToon->m_fLineSize = 0.5f;
+    std::vector<std::string> kSettings;
+    FrontEndSeams& kSeams = GetFrontEndSeams();
+    const auto kBefore = kSeams.kLoadScreenEffectSettings;
+    kSeams.kLoadScreenEffectSettings = [&](const char* pcPath) { kSettings.emplace_back(pcPath); };
+
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    EXPECT_EQ(pkToon->m_pCamera, pkState->GetSceneCamera());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00045f);
+    ASSERT_EQ(kSettings.size(), 1u);
+    EXPECT_EQ(kSettings[0], MakePath(GetResMenuPath(), "shop\\shop.conf"));
+
+    pkState->RequestLeave();
+    Sent(pkState, 2);
+    Answer(3, 20, std::vector<uint8_t>{0x34, 0x12, 0});
+    ASSERT_FALSE(IsActive(kHairShopFrameWork));
+    EXPECT_EQ(pkToon->m_pCamera, spEarlier.get());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00175f);
+
+    kSeams.kLoadScreenEffectSettings = kBefore;
+    GetSharedClientResources().spToonShading = nullptr;
+    GetSharedClientResources().spOutlineSettings = nullptr;
+}
+
 TEST_F(HairShopGLTest, AGenderChangeIsPaidWithItsOwnCouponAfterASecondConfirmation)
 {
     CHairShopFrameWork* pkState = Enter();

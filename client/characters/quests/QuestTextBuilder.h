@@ -1,0 +1,111 @@
+#pragma once
+// QuestTextBuilder: the places where the monsters and NPCs of the player's accepted quests can be
+// found (QuestTargetList, read by the map and the journal), the groups of monsters that drop one
+// quest item, and the short progress texts of a quest: the tooltip over a monster still needed
+// for a quest, and the text of a quest's map marker.
+//
+// One builder exists while the player is in the game world (GetQuestTextBuilder makes it,
+// DestroyQuestTextBuilder forgets it). Quest records are those of the quest book's quest data;
+// places are MobCoordinate rows, kept by row index. Names come from the MobInfo, MobViewInfo and
+// ItemInfo tables (an id without a row gives an empty name); the texts of the text table used as
+// formats are filled with their arguments, never used as formats. Main thread only.
+#include <cstdint>
+#include <list>
+#include <string>
+
+class Char;
+class QuestBook;
+class QuestRecord;
+
+// One place where a quest target can be found: the quest and a MobCoordinate row.
+struct QuestTarget
+{
+    const QuestRecord* pkQuest = nullptr;
+    uint32_t uiCoordinateRow = 0;
+};
+
+// The program-wide list of quest targets, in insertion order.
+std::list<QuestTarget>& GetQuestTargetList();
+
+// One monster standing for the monsters that drop one quest item.
+struct DropGroup
+{
+    uint16_t usQuestId = 0;
+    uint16_t usMobId = 0;
+    std::string kName;
+};
+
+class QuestTextBuilder
+{
+public:
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr uint32_t kTextKind2 = 0x3C497E96;
+    static constexpr uint32_t kTextKind3 = 0x8DECE4E2;
+    static constexpr uint32_t kTextPlace = 0x39323D31;
+
+    // The quest book whose data and progress the builder reads (the game's quest database when
+    // none was given).
+    void SetQuestBook(const QuestBook* pkBook) { m_pkBook = pkBook; }
+
+    // Registers every accepted, unfinished quest (states 6, 7, 8), then collects the targets and
+    // drop groups of every registered quest.
+    void RegisterAllQuests();
+    // Registers the first quest of the id (a quest already registered is added again) with its
+    // targets and drop groups; nothing for an unknown id.
+    void RegisterQuest(uint16_t usQuestId);
+    // Unregisters the first registered quest of the id, removing its targets and drop groups.
+    void UnregisterQuest(uint16_t usQuestId);
+    // Empties the registered quests and the target list (the drop groups stay).
+    void ClearTargets();
+
+    // No second target objective, no first item objective, and a first target other than the
+    // end NPC.
+    static bool IsSingleTargetQuest(const QuestRecord& kQuest);
+    bool IsTargetNeeded(const QuestRecord& kQuest, uint16_t usMobId) const;
+    // The monster of the quest's drop group that rumMobId belongs to (by its MobViewInfo name);
+    // false, rumMobId kept, when there is none.
+    bool FindDropGroupTarget(const QuestRecord& kQuest, uint16_t& rusMobId) const;
+
+    const std::string& GetText() const { return m_kText; }
+    void ClearText() { m_kText.clear(); }
+
+    // The line operations: each appends to rkOut and leaves its last line in the text.
+    void AppendNameLine(const QuestRecord& kQuest, std::string& rkOut);
+    void AppendLevelLine(const QuestRecord& kQuest, std::string& rkOut);
+    void AppendMobLines(const QuestRecord& kQuest, std::string& rkOut, uint16_t usMobId, bool bFilter);
+    void AppendItemLines(const QuestRecord& kQuest, std::string& rkOut, uint16_t usItemId, bool bFilter);
+    void AppendPlaceLine(const QuestRecord& kQuest, std::string& rkOut);
+
+    // The whole progress text of a quest (its map marker's tooltip), kept as the text.
+    const std::string& BuildQuestText(const QuestRecord& kQuest, uint16_t usMobId);
+    // The tooltip text of the monster (monster id, handle); rebuilt only when another character
+    // than last time is given. Answers whether it was rebuilt.
+    bool UpdateMobTooltip(uint16_t usMobId, uint16_t usHandle);
+    // The same for a character (its model's monster id and its handle).
+    bool UpdateMobTooltip(const Char& kChar);
+
+    const std::list<const QuestRecord*>& GetRegisteredQuests() const { return m_kQuests; }
+    const std::list<DropGroup>& GetDropGroups() const { return m_kDropGroups; }
+    uint16_t GetLastTooltipHandle() const { return m_usLastTooltipChar; }
+
+private:
+    const QuestBook* Book() const;
+    void CollectTargets(const QuestRecord& kQuest);
+    void AddMobPlaces(const QuestRecord& kQuest, uint16_t usMobId);
+    void CollectDropGroups(const QuestRecord& kQuest);
+    void AppendLine(std::string& rkOut, std::string kLine);
+
+    const QuestBook* m_pkBook = nullptr;
+    std::list<const QuestRecord*> m_kQuests;
+    std::string m_kText;
+    std::list<DropGroup> m_kDropGroups;
+    uint16_t m_usCurrentTarget = kNone;
+    uint16_t m_usLastTooltipChar = kNone;
+};
+
+// The builder, made on first use.
+QuestTextBuilder& GetQuestTextBuilder();
+// Forgets the builder (its lists and text go with it).
+void DestroyQuestTextBuilder();
+// Whether a builder exists now.
+bool HasQuestTextBuilder();

@@ -1,0 +1,232 @@
+// The quest book in the in-game state: the quest-script and give-up messages change the quest book
+// and the quest targets, completing a quest reports its rewards, short messages are dropped, and
+// the quest book's request goes out as 17/11 only between entering and leaving the world.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/characters/quests/QuestTextBuilder.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/MapInfoTable.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/tests/QuestTestRecords.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameOverheadSeams.h"
+#include "client/states/game/GameQuestSeams.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace game_quest_tests
+{
+constexpr uint16_t kHunt = 7;
+constexpr uint16_t kWolf = 70;
+
+std::vector<uint8_t> ScriptMessage(uint16_t usQuest, int32_t iKind, uint16_t usValue, uint8_t ucByte = 0)
+{
+    std::vector<uint8_t> k(16, 0);
+    k[0] = static_cast<uint8_t>(usQuest);
+    k[1] = static_cast<uint8_t>(usQuest >> 8);
+    for (int i = 0; i < 4; ++i)
+        k[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iKind) >> (8 * i));
+    k[6] = static_cast<uint8_t>(usValue);
+    k[7] = static_cast<uint8_t>(usValue >> 8);
+    k[8] = ucByte;
+    return k;
+}
+
+class GameQuestSeamsTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        QuestRecordBytes kHunt(game_quest_tests::kHunt);
+        // Kill five wolves (objective 1; objective 0 is the NPC), money reward of group 1.
+        kHunt.StartNpc(90).Target(0, 90, 0, 1).Target(1, kWolf, 1, 5).Put8(448, 1).Put8(449, 1).Put32(452, 1002003);
+        ASSERT_TRUE(m_kData.LoadImage(BuildQuestFile({kHunt})));
+        ASSERT_TRUE(m_kBook.Reserve(4));
+        GameQuestBookHooks kHooks;
+        kHooks.kSystemMessage = [this](const std::string& kText) { m_kLines.push_back(kText); };
+        m_kBook.SetHooks(kHooks);
+        DataTableWriter kCoordinates(MobCoordinateTable::kLayoutId);
+        ASSERT_TRUE(kCoordinates.AddRow(TableRowBuilder().PutU16(0).PutU16(kWolf).PutZeros(40)));
+        ASSERT_TRUE(kCoordinates.WriteFile(m_kFolder.Path("MobCoordinate.qzt").c_str()));
+        MobCoordinateTable::Release();
+        ASSERT_TRUE(MobCoordinateTable::Load(m_kFolder.Path("MobCoordinate.qzt").c_str()));
+        DestroyQuestTextBuilder();
+        GetQuestTargetList().clear();
+        GetQuestTextBuilder().SetQuestBook(&m_kBook);
+    }
+    void TearDown() override
+    {
+        RunGameStep(&m_kGame, GameStep::kReleaseQuestTexts, 0.0f);
+        DestroyQuestTextBuilder();
+        GetQuestTargetList().clear();
+        MobCoordinateTable::Release();
+        GetQuestDatabaseObject().GetBook().SetHooks(GameQuestBookHooks());
+        GetGameSeams() = GameSeams();
+        m_kGame.ReleaseSessions();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    int Script(const std::vector<uint8_t>& kMessage)
+    {
+        return ApplyQuestScriptMessage(&m_kGame, &m_kBook, ByteReader(kMessage.data(), kMessage.size()));
+    }
+
+    TableTestFolder m_kFolder;
+    QuestDataTable m_kData;
+    GameQuestBook m_kBook{&m_kData};
+    GameFrameWork m_kGame;
+    std::vector<std::string> m_kLines;
+};
+}  // namespace game_quest_tests
+
+using game_quest_tests::GameQuestSeamsTest;
+namespace gq = game_quest_tests;
+
+TEST_F(GameQuestSeamsTest, TakingAQuestAddsItsTargetsAndCompletingItReportsTheRewardsAndRemovesThem)
+{
+    EXPECT_EQ(Script(gq::ScriptMessage(gq::kHunt, 6, gq::kHunt)), 16);
+    ASSERT_NE(m_kBook.FindEntry(gq::kHunt), nullptr);
+    EXPECT_EQ(m_kBook.FindEntry(gq::kHunt)->GetState(), 6);
+    ASSERT_EQ(GetQuestTargetList().size(), 1u);
+    EXPECT_EQ(GetQuestTargetList().front().pkQuest->GetId(), gq::kHunt);
+
+    EXPECT_EQ(Script(gq::ScriptMessage(gq::kHunt, 8, 0, 3)), 16);
+    EXPECT_EQ(m_kBook.FindEntry(gq::kHunt)->GetValue(), 3);
+
+    EXPECT_TRUE(m_kLines.empty());
+    Script(gq::ScriptMessage(gq::kHunt, 10, gq::kHunt));
+    // The quest's line and the money line (without text tables the texts are the arguments' frame).
+    EXPECT_EQ(m_kLines.size(), 2u);
+    EXPECT_EQ(m_kBook.FindEntry(gq::kHunt)->GetState(), 2);
+    EXPECT_TRUE(GetQuestTargetList().empty());
+}
+
+TEST_F(GameQuestSeamsTest, ShortOrUnknownMessagesChangeNothing)
+{
+    std::vector<uint8_t> kShort = gq::ScriptMessage(gq::kHunt, 6, gq::kHunt);
+    kShort.pop_back();
+    EXPECT_EQ(Script(kShort), 15);
+    EXPECT_EQ(m_kBook.FindEntry(gq::kHunt), nullptr);
+    Script(gq::ScriptMessage(999, 6, 999));  // not in the quest data
+    EXPECT_EQ(m_kBook.GetEntryCount(), 0u);
+    EXPECT_TRUE(GetQuestTargetList().empty());
+    const uint8_t aucGiveUp[3] = {gq::kHunt, 0, 0x41};
+    EXPECT_EQ(ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucGiveUp, sizeof(aucGiveUp))), 3);
+}
+
+TEST_F(GameQuestSeamsTest, GivingUpRemovesTheQuestAndItsTargetsOnlyWhenTheServerAgrees)
+{
+    Script(gq::ScriptMessage(gq::kHunt, 6, gq::kHunt));
+    ASSERT_EQ(GetQuestTargetList().size(), 1u);
+    const uint8_t aucRefused[4] = {gq::kHunt, 0, 0x42, 0x0B};  // 2882
+    ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucRefused, sizeof(aucRefused)));
+    EXPECT_NE(m_kBook.FindEntry(gq::kHunt), nullptr);
+    EXPECT_EQ(GetQuestTargetList().size(), 1u);
+    const uint8_t aucAgreed[4] = {gq::kHunt, 0, 0x41, 0x0B};  // 2881
+    ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucAgreed, sizeof(aucAgreed)));
+    EXPECT_EQ(m_kBook.FindEntry(gq::kHunt), nullptr);  // not repeatable: the entry goes
+    EXPECT_TRUE(GetQuestTargetList().empty());
+}
+
+TEST_F(GameQuestSeamsTest, TheQuestBooksRequestIsSent1711WhileInTheWorld)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    LoopbackPeer kWorld;
+    PgNetSession* pkWorldSession = NetworkManager::Instance().GetWorldSession();
+    pkWorldSession->SetServerAddress("127.0.0.1");
+    pkWorldSession->SetServerPort(kWorld.GetPort());
+    ASSERT_TRUE(pkWorldSession->ConnectStored());
+    ASSERT_TRUE(kWorld.WaitConnected());
+    ASSERT_TRUE(m_kGame.TakeSessions());
+
+    InstallQuestTexts();
+    GameQuestBook& rkBook = GetQuestDatabaseObject().GetBook();
+    rkBook.OnTalkPending(0x1111);  // not in the world yet: nothing
+    RunGameStep(&m_kGame, GameStep::kRebuildQuestTexts, 0.0f);
+    rkBook.OnTalkPending(0x1234);
+    RunGameStep(&m_kGame, GameStep::kReleaseQuestTexts, 0.0f);
+    EXPECT_FALSE(HasQuestTextBuilder());
+    rkBook.OnTalkPending(0x2222);  // left: nothing
+    m_kGame.GetZoneSession()->Flush();
+    const auto Frames = [&kZone] { return DecodeClientFrames(kZone.Received(), 0x0101); };
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !Frames().empty(); }, 3000));
+    const uint16_t usOpcode = 17 << 10 | 11;
+    EXPECT_EQ(Frames(), (std::vector<std::vector<uint8_t>>{
+                            {static_cast<uint8_t>(usOpcode), static_cast<uint8_t>(usOpcode >> 8), 0x34, 0x12}}));
+}
+
+TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestScript)
+{
+    std::vector<std::pair<uint16_t, uint8_t>> kReports;
+    GetScriptEventHooks().kSendReport = [&kReports](uint16_t usValue, uint8_t ucExtra) {
+        kReports.emplace_back(usValue, ucExtra);
+    };
+    ScriptEventState& rkScript = GetQuestScriptRunner().GetState();
+    rkScript.Reset();
+    rkScript.Apply(3, 41, 2);
+    m_kGame.UseHpStone();
+    EXPECT_TRUE(kReports.empty());  // the pair reports once both stones were used
+    m_kGame.UseSpStone();
+    m_kGame.UseSpStone();
+    EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}}));
+
+    // The upgrade window: only an opened window fires.
+    rkScript.Apply(4, 42, 0);
+    m_kGame.OpenItemUpgradeWin();  // no window made
+    EXPECT_EQ(kReports.size(), 1u);
+    NiRefPtr<PgWin> spWin = new PgWin();
+    ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+    m_kGame.GetWindows().m_pkItemUpgradeWin = spWin.get();
+    m_kGame.OpenItemUpgradeWin();
+    m_kGame.GetWindows().m_pkItemUpgradeWin = nullptr;
+    EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}}));
+    GetScriptEventHooks() = ScriptEventHooks();
+    rkScript.Reset();
+}
+
+TEST_F(GameQuestSeamsTest, NamePlatesReadTheCurrentMapsTypeFromTheState)
+{
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.SetScrambled(true);
+    std::vector<uint8_t> kRow(MapInfoTable::kMinRowLength + 16, 0);
+    kRow[0] = 5;
+    std::memcpy(kRow.data() + 2, "GuildHall", 9);
+    kRow[54] = 4;  // the guild map type
+    ASSERT_TRUE(kMaps.AddRow(kRow.data(), kRow.size()));
+    ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+    MapInfoTable::Release();
+    ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+    const uint8_t aucMap[12] = {'G', 'u', 'i', 'l', 'd', 'H', 'a', 'l', 'l'};
+    PlayerCharData::Get().SetMapName(aucMap);
+
+    const OverheadTextHooks kSaved = OverheadText::GetHooks();
+    InstallOverheadTexts();
+    ASSERT_TRUE(OverheadText::GetHooks().kMapType);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 0);  // no state before the frame's steps
+    RunGameStep(&m_kGame, GameStep::kDropDeferredCharEvents, 0.0f);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 4);
+    RunGameStep(&m_kGame, GameStep::kReleaseDeferredCharEvents, 0.0f);
+    EXPECT_EQ(OverheadText::GetHooks().kMapType(), 0);
+    OverheadText::GetHooks() = kSaved;
+    MapInfoTable::Release();
+}

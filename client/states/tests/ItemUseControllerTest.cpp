@@ -1,0 +1,458 @@
+// The item use controller: the decision on a bag item (refusals with their texts, questions and
+// their answers, hand-overs, the use request), the cast of an item skill (12/25 at its end or when
+// the character moves), the server's answers (the cool-down started once), one use at a time, and
+// the quick slots' item uses reaching it. Requests are recorded byte for byte.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/characters/trade/TradeState.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/SkillTables.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/ItemUseController.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <string>
+#include <vector>
+
+namespace item_use_tests
+{
+// Items (bag slot = id - 2000 for the ones placed by PlaceAll).
+constexpr uint16_t kPlain = 2001;       // no skill, use type 1: sent at once
+constexpr uint16_t kInstant = 2002;     // skill "Quick" (no casting time)
+constexpr uint16_t kCast = 2003;        // skill "Slow" (1500 ms)
+constexpr uint16_t kWings = 2004;       // skill "UseSilverWings"
+constexpr uint16_t kAsk = 2005;         // use type 4, use kind 1: a question, then 12/21
+constexpr uint16_t kAskEquip = 2006;    // use type 4, use kind 0: a question, then 12/15
+constexpr uint16_t kAskByte = 2007;     // use type 4, use kind 1, map-use 4: then 45/16
+constexpr uint16_t kRoar = 2008;        // use type 4, view "Roar", level 30
+constexpr uint16_t kWing13 = 2009;      // class 13, use type 0
+constexpr uint16_t kVault = 2010;       // "MVaultBox", level 20
+constexpr uint16_t kGuildName = 2011;   // use type 4, use kind 1, view "GuildName"
+
+constexpr uint16_t kSkillQuick = 300;
+constexpr uint16_t kSkillSlow = 301;
+constexpr uint16_t kSkillWings = 302;
+
+constexpr uint32_t kTextTradeOpen = 0x8BAAC2D9;
+constexpr uint32_t kTextAskUse = 0xDCEED50E;
+constexpr uint32_t kTextNotReady = 0x85F7D6D1;
+constexpr uint32_t kTextRoarLevel = 0x7FFED6DE;
+constexpr uint32_t kText2VaultLevel = 0x3B54509B;
+
+struct ItemRow
+{
+    uint16_t usId;
+    const char* pcName;
+    uint32_t uiUseKind;
+    uint32_t uiClass;
+    uint32_t uiUseType;
+    const char* pcSkill;
+    uint32_t uiMapUse = 0;
+    uint32_t uiLevel = 0;
+    const char* pcView = nullptr;  // the internal name when null
+};
+
+const std::vector<ItemRow>& ItemRows()
+{
+    static const std::vector<ItemRow> s_kRows = {
+        {kPlain, "Plain", 1, 0, 1, "-"},
+        {kInstant, "Instant", 1, 0, 1, "Quick"},
+        {kCast, "Cast", 1, 0, 1, "Slow"},
+        {kWings, "Wings", 1, 0, 1, "UseSilverWings"},
+        {kAsk, "Ask(3)", 1, 0, 4, "-"},
+        {kAskEquip, "Helm(blue)", 0, 0, 4, "-"},
+        {kAskByte, "Stamp", 1, 0, 4, "-", 4},
+        {kRoar, "Horn", 1, 0, 4, "-", 0, 30, "Roar"},
+        {kWing13, "Wing13", 1, 13, 0, "-"},
+        {kVault, "MVaultBox", 1, 0, 1, "-", 0, 20},
+        {kGuildName, "Charter", 1, 0, 4, "-", 0, 0, "GuildName"},
+    };
+    return s_kRows;
+}
+
+std::vector<uint8_t> Body(std::initializer_list<uint8_t> kBytes) { return kBytes; }
+
+struct Sent
+{
+    int iDepartment;
+    int iCommand;
+    std::vector<uint8_t> kBody;
+    bool operator==(const Sent&) const = default;
+};
+
+class ItemUseControllerTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        FinishEventTree();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetItemUseHooks() = ItemUseHooks();
+        ItemTargetSelectionPending() = false;
+        InventoryTargetMode() = 0;
+        TradeState::Reset();
+        ShortcutData::Reset();
+        SkillCoolDownList::Get().Clear();
+        WriteTables();
+        Inventory::Reset();
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
+            return true;
+        };
+        g_PKMAINCHAR->SetHandle(1);
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+        PlayerCharData::Get().SetLevel(25);
+        SkillHooks kSkill;
+        kSkill.kGetFrameTime = [this] { return m_fNow; };
+        kSkill.kStartCoolTimeForKey = [this](uint16_t usSkill, float, float, float) { m_kCoolDowns.push_back(usSkill); };
+        SetSkillHooks(kSkill);
+        ItemUseHooks& rkHooks = GetItemUseHooks();
+        rkHooks.kSend = [this](const GameRequest& kRequest) {
+            m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
+        };
+        rkHooks.kShowText = [this](const std::string& kText) { m_kTexts.push_back(kText); };
+        rkHooks.kOpenShoutInput = [this](uint32_t uiSlot) { m_kHandOvers.push_back("shout " + std::to_string(uiSlot)); };
+        rkHooks.kUseWingItem = [this](uint32_t uiSlot) { m_kHandOvers.push_back("wing " + std::to_string(uiSlot)); };
+        rkHooks.kAskGuildName = [this](uint32_t uiSlot) { m_kHandOvers.push_back("guild name " + std::to_string(uiSlot)); };
+    }
+    void TearDown() override
+    {
+        FinishEventTree();
+        UiWindowManager::Get().DestroyAllWindows();
+        GetItemUseHooks() = ItemUseHooks();
+        GetGameSeams() = GameSeams();
+        SetSkillHooks(SkillHooks());
+        SkillCoolDownList::Get().Clear();
+        TradeState::Reset();
+        ShortcutData::Reset();
+        Inventory::Reset();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ItemInfoTable::Release();
+        ItemViewInfoTable::Release();
+        ActiveSkillTable::Release();
+        TextData::Release();
+        TextData2::Release();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void WriteTables()
+    {
+        DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+        DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+        for (const ItemRow& k : ItemRows())
+        {
+            TableRowBuilder kRow;
+            kRow.PutU16(k.usId).PutText(k.pcName, 32).PutText(k.pcName, 64).PutU32(k.uiUseKind).PutU32(k.uiClass)
+                .PutU32(10).PutZeros(119 - 110).PutU32(k.uiLevel).PutZeros(307 - 123).PutU32(k.uiUseType)
+                .PutText(k.pcSkill, 32).PutZeros(375 - 343).PutU32(k.uiMapUse).PutZeros(400 - 379);
+            ASSERT_TRUE(kInfo.AddRow(kRow));
+            ASSERT_TRUE(kView.AddRow(TableRowBuilder().PutU16(k.usId).PutText(k.pcView ? k.pcView : k.pcName, 32).PutZeros(1600)));
+        }
+        DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
+        const auto Skill = [&kSkills](uint16_t usId, const char* pcName, uint32_t uiCastMs) {
+            ASSERT_TRUE(kSkills.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutZeros(191 - 34)
+                                           .PutU32(uiCastMs).PutU32(10000).PutZeros(510 - 199)));
+        };
+        Skill(kSkillQuick, "Quick", 0);
+        Skill(kSkillSlow, "Slow", 1500);
+        Skill(kSkillWings, "UseSilverWings", 0);
+        const auto Texts = [](const std::vector<std::pair<uint32_t, std::string>>& kRows) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const auto& [uiKey, kText] : kRows)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
+            return kWriter;
+        };
+        // The question row carries a stray conversion: it takes no argument and is shown as written.
+        DataTableWriter kText = Texts({{kTextTradeOpen, "trading"},
+                                       {kTextAskUse, "use %s? %n"},
+                                       {kTextNotReady, "not ready"},
+                                       {kTextRoarLevel, "too young to roar"}});
+        DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"}});
+        ASSERT_TRUE(kInfo.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        ASSERT_TRUE(kView.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+        ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        ASSERT_TRUE(ItemViewInfoTable::Load(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        ASSERT_TRUE(ActiveSkillTable::Load(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    }
+    // The item of the id in the bag slot.
+    void Place(uint16_t usId, uint32_t uiSlot)
+    {
+        ItemRecord kRecord{};
+        kRecord[0] = static_cast<uint8_t>(usId);
+        kRecord[1] = static_cast<uint8_t>(usId >> 8);
+        ItemObjectPtr spItem = CreateItemFromRecord(kRecord);
+        ASSERT_NE(spItem, nullptr);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), uiSlot));
+    }
+    // Uses the slot and runs the update pass that starts the controller.
+    ItemUseController* Use(uint32_t uiSlot)
+    {
+        EXPECT_TRUE(UseBagItem(&m_kGame, uiSlot));
+        ItemUseController* pkController = ItemUseController::Peek();
+        Step();
+        return pkController;
+    }
+    void Step(float fSeconds = 0.1f)
+    {
+        m_fNow += fSeconds;
+        UpdateEventTree(m_fNow);
+    }
+    bool Answer(int iCommand)
+    {
+        const uint8_t ucNone = 0;
+        return OfferPacketToTree(12, iCommand, ByteReader(&ucNone, 0));
+    }
+
+    TableTestFolder m_kFolder;
+    GameFrameWork m_kGame;
+    float m_fNow = 10.0f;
+    std::vector<Sent> m_kSent;
+    std::vector<std::string> m_kTexts;
+    std::vector<std::string> m_kHandOvers;
+    std::vector<uint16_t> m_kCoolDowns;
+};
+}  // namespace item_use_tests
+
+using item_use_tests::ItemUseControllerTest;
+using item_use_tests::Sent;
+namespace iu = item_use_tests;
+
+TEST_F(ItemUseControllerTest, UsesWithoutQuestionsSendTheSlotOrRefuseWithTheirText)
+{
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usItem;   // 0: the slot stays empty
+        bool bTrade;
+        bool bCoolDown;    // the item's skill cools down
+        std::vector<Sent> kSent;
+        std::vector<std::string> kTexts;
+        std::vector<std::string> kHandOvers;
+        bool bFinished;
+    };
+    const std::vector<Case> kCases = {
+        {"plain item", iu::kPlain, false, false, {{12, 21, {7}}}, {}, {}, false},
+        {"empty slot", 0, false, false, {}, {}, {}, true},
+        {"trade open", iu::kPlain, true, false, {}, {"trading"}, {}, true},
+        {"skill cooling down", iu::kInstant, false, true, {}, {"not ready"}, {}, true},
+        {"wings ignore the cool-down", iu::kWings, false, true, {{12, 21, {7}}}, {}, {}, false},
+        {"roar below its level", iu::kRoar, false, false, {}, {"too young to roar"}, {}, true},
+        {"class 13", iu::kWing13, false, false, {}, {}, {"wing 7"}, true},
+        {"vault below its level", iu::kVault, false, false, {}, {"level 20 needed"}, {}, true},
+    };
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Inventory::Reset();
+        TradeState::Get().SetOpen(k.bTrade);
+        SkillCoolDownList::Get().Clear();
+        if (k.bCoolDown)
+        {
+            StartSkillCooldown(iu::kSkillQuick, m_fNow, 0.0f, 0.0f);
+            StartSkillCooldown(iu::kSkillWings, m_fNow, 0.0f, 0.0f);
+        }
+        PlayerCharData::Get().SetLevel(k.usItem == iu::kVault ? 19 : 25);
+        if (k.usItem != 0)
+            Place(k.usItem, 7);
+        m_kSent.clear();
+        m_kTexts.clear();
+        m_kHandOvers.clear();
+        ItemUseController* pkController = Use(7);
+        EXPECT_EQ(m_kSent, k.kSent);
+        EXPECT_EQ(m_kTexts, k.kTexts);
+        EXPECT_EQ(m_kHandOvers, k.kHandOvers);
+        // A finished controller leaves the tree at once; an unfinished one waits for the server.
+        EXPECT_EQ(ItemUseController::Peek() == nullptr, k.bFinished);
+        if (!k.bFinished)
+            EXPECT_EQ(ItemUseController::Peek(), pkController);
+        FinishEventTree();
+    }
+}
+
+TEST_F(ItemUseControllerTest, AVaultAtItsLevelClosesTheVaultWithAZeroByteThenUsesTheItem)
+{
+    PlayerCharData::Get().SetLevel(20);
+    Place(iu::kVault, 3);
+    Use(3);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{16, 37, {0}}, {12, 21, {3}}}));
+}
+
+TEST_F(ItemUseControllerTest, TheServersAnswersStartTheCoolDownOnceAndDoneFinishesTheUse)
+{
+    Place(iu::kInstant, 5);
+    ItemUseController* pkController = Use(5);
+    ASSERT_NE(pkController, nullptr);
+    EXPECT_EQ(pkController->GetMode(), ItemUseController::kModeNoCastTime);
+    EXPECT_FALSE(Answer(9));  // not an item-use answer
+    EXPECT_TRUE(Answer(26));
+    EXPECT_TRUE(Answer(26));
+    EXPECT_EQ(m_kCoolDowns, std::vector<uint16_t>{iu::kSkillQuick});
+    EXPECT_FALSE(IsSkillReady(iu::kSkillQuick));
+    EXPECT_TRUE(Answer(22));
+    Step();
+    EXPECT_EQ(ItemUseController::Peek(), nullptr);
+}
+
+TEST_F(ItemUseControllerTest, AnAnswerToAUseWithoutSkillIsTakenWithoutACoolDown)
+{
+    Place(iu::kPlain, 5);
+    ItemUseController* pkController = Use(5);
+    ASSERT_NE(pkController, nullptr);
+    EXPECT_EQ(pkController->GetMode(), ItemUseController::kModeOther);
+    EXPECT_TRUE(Answer(26));
+    EXPECT_TRUE(m_kCoolDowns.empty());
+    EXPECT_FALSE(pkController->IsAnswered());
+}
+
+TEST_F(ItemUseControllerTest, ACastSends1225OnlyWhenItsTimeHasRunOut)
+{
+    Place(iu::kCast, 2);
+    ItemUseController* pkController = Use(2);
+    ASSERT_NE(pkController, nullptr);
+    EXPECT_EQ(pkController->GetMode(), ItemUseController::kModeCasting);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {2}}}));
+    Step(1.4f);
+    EXPECT_EQ(m_kSent.size(), 1u);
+    Step(0.15f);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {2}}, {12, 25, {}}}));
+    EXPECT_EQ(ItemUseController::Peek(), nullptr);
+}
+
+TEST_F(ItemUseControllerTest, MovingWhileCastingCancelsOnceAndFinishes)
+{
+    Place(iu::kCast, 2);
+    Use(2);
+    g_PKMAINCHAR->MoveTo(NiPoint3(500.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(g_PKMAINCHAR->IsMoving());
+    Step();
+    Step();
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {2}}, {12, 25, {}}}));
+    EXPECT_EQ(ItemUseController::Peek(), nullptr);
+}
+
+TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesTheRequest)
+{
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usItem;
+        uint32_t uiAnswer;  // 0 accepted, 1 declined
+        const char* pcQuestion;
+        std::vector<Sent> kSent;
+        std::vector<std::string> kHandOvers;
+        bool bWaits;        // the controller stays for the server's answer
+    };
+    const std::vector<Case> kCases = {
+        {"accepted use", iu::kAsk, 0, "use Ask(3)? %n", {{12, 21, {4}}}, {}, true},
+        {"declined use", iu::kAsk, 1, "use Ask(3)? %n", {}, {}, false},
+        {"accepted equipment use, cut name", iu::kAskEquip, 0, "use Helm? %n", {{12, 15, {4}}}, {}, false},
+        {"accepted map-use 4", iu::kAskByte, 0, "use Stamp? %n", {{45, 16, {4}}}, {}, false},
+        {"accepted guild name", iu::kGuildName, 0, "use Charter? %n", {}, {"guild name 4"}, false},
+    };
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Inventory::Reset();
+        Place(k.usItem, 4);
+        m_kSent.clear();
+        m_kHandOvers.clear();
+        ItemUseController* pkController = Use(4);
+        ASSERT_NE(pkController, nullptr);
+        EXPECT_EQ(pkController->GetMode(), ItemUseController::kModeConfirm);
+        EXPECT_TRUE(m_kSent.empty());
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        ASSERT_EQ(kBoxes.size(), 1u);
+        EXPECT_STREQ(kBoxes[0]->GetLine(0)->GetText(), k.pcQuestion);
+        kBoxes[0]->TakeResult(k.uiAnswer);
+        EXPECT_EQ(m_kSent, k.kSent);
+        EXPECT_EQ(m_kHandOvers, k.kHandOvers);
+        Step();
+        EXPECT_EQ(ItemUseController::Peek() != nullptr, k.bWaits);
+        FinishEventTree();
+        UiWindowManager::Get().DestroyAllWindows();
+    }
+}
+
+TEST_F(ItemUseControllerTest, ASecondUseWhileOneIsUnderWayIsRefusedAndKeepsTheFirstSlot)
+{
+    Place(iu::kAsk, 4);
+    Place(iu::kPlain, 6);
+    ItemUseController* pkController = Use(4);
+    ASSERT_NE(pkController, nullptr);
+    EXPECT_FALSE(UseBagItem(&m_kGame, 6));
+    EXPECT_FALSE(UseBagItem(&m_kGame, 96));
+    EXPECT_EQ(pkController->GetSlot(), 4u);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    OpenBoxes()[0]->TakeResult(0);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {4}}}));
+}
+
+TEST_F(ItemUseControllerTest, ABoxAnsweredAfterTheControllerIsGoneReachesNobody)
+{
+    Place(iu::kAsk, 4);
+    Use(4);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    MessageWin* pkBox = OpenBoxes()[0];
+    FinishEventTree();
+    EXPECT_EQ(ItemUseController::Peek(), nullptr);
+    pkBox->TakeResult(0);
+    EXPECT_TRUE(m_kSent.empty());
+}
+
+TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheControllerOtherKindsGoOn)
+{
+    std::vector<GameOperation> kPassed;
+    GetGameSeams().kOperation = [&kPassed](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        kPassed.push_back(eOperation);
+        return true;
+    };
+    InstallItemUse();
+    Place(iu::kPlain, 9);
+    Place(iu::kInstant, 11);
+    ShortcutData& rkData = ShortcutData::Get();
+    NiRefPtr<BagSlotShortcut> spSlot = new BagSlotShortcut();
+    spSlot->m_uiBagSlot = 9;
+    rkData.SetEntry(spSlot.get(), 3);
+    NiRefPtr<ItemShortcut> spById = new ItemShortcut();
+    spById->m_usItemId = iu::kInstant;
+    rkData.SetEntry(spById.get(), 4);
+    rkData.SetEntry(new SkillShortcut(), 5);
+
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 3, 1));
+    Step();
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}}));
+    // The server's done lets the next use through; the item by id is found in its bag slot.
+    EXPECT_TRUE(Answer(22));
+    Step();
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 4, 1));
+    Step();
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
+    EXPECT_TRUE(kPassed.empty());
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 5, 1));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 250, 1));
+    EXPECT_EQ(kPassed, (std::vector<GameOperation>{GameOperation::kUseShortCut, GameOperation::kUseShortCut}));
+}
