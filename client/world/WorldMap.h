@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+class Char;
+class GroundItem;
 class NiAmbientLight;
 class NiCamera;
 class NiDirectionalLight;
@@ -225,6 +227,40 @@ public:
                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached);
     bool IsInArea(const char* pcName, float fX, float fY) const;
     int32_t SetDoorBlock(const char* pcName, bool bClosed);
+
+    // ---- Pointer picking and click classification ------------------------------------------------
+    // Classification codes of ClassifyPick and ClassifyClick (the mini-house state's own codes
+    // 5, 6, 8, 9 and 11 pass through ClassifyMiniHouseClick).
+    enum PickClass : int32_t
+    {
+        PICK_NOTHING = 0,
+        PICK_CHARACTER = 1,
+        PICK_GROUND = 2,
+        PICK_GROUND_ITEM = 3,
+        PICK_FURNITURE = 4,
+        PICK_TOOLTIP = 10,
+    };
+    // The hits of an item or furniture win over a nearer hit within this distance.
+    static constexpr float kPickTolerance = 40.0f;
+    // The nearest character along the ray (the player and dead mobs left out), the tinted
+    // groups' characters winning ties; false (null) for none.
+    bool PickCharacter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, float& rfDistance);
+    NiAVObject* PickFurniture(const NiPoint3& kOrigin, const NiPoint3& kDirection);
+    // What lies under the pointer (hover): character, ground item or furniture.
+    int32_t ClassifyPick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, GroundItem*& rpkItem,
+                         int32_t& riFurniture);
+    // What a click hits: ground item, furniture or character within 40 of the nearest hit, else
+    // the ground (or the mini-house state's answer), with the ground point.
+    int32_t ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, NiPoint3& rkGround,
+                          GroundItem*& rpkItem, int32_t& riFurniture);
+    int32_t ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,
+                               NiPoint3& rkGround, GroundItem*& rpkItem, int32_t& riFurniture);
+    int32_t ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
+                                   NiPoint3& rkPoint, bool bClick);
+    int32_t ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
+                                  float& rfDistance);
+    NiNode* GetCharacterGroupRoot() const;
+    NiNode* GetMiniHouseLayer() const;
 
     // ---- State read by the rest of the client ----------------------------------------------------
     char currentMapName[kMapNameBytes + 1] = {};
