@@ -29,6 +29,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldSteps.h"
@@ -657,6 +658,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallOverheadTexts();
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
+    // After the overhead texts and world steps: ground items and the world's picks.
+    InstallGameGroundItems();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

@@ -44,6 +44,8 @@ class NiNode;
 class NiSortAdjustNode;
 class NiTexture;
 class TextureLookup;
+class WorldMarkerNode;
+struct GroundMarkSet;
 
 struct WorldMapHooks
 {
@@ -262,6 +264,26 @@ public:
     NiNode* GetCharacterGroupRoot() const;
     NiNode* GetMiniHouseLayer() const;
 
+    // ---- Ground marks and the skill-area marker ---------------------------------------------------
+    // Loads "Misc\MoveTargetPoint.nif", "Misc\CharSelectMark.nif" (its "Plane01" look) and
+    // "Misc\SkillAreaMark.nif" from the system folder; false when either of the first two (or the
+    // selection mark's Plane01) is missing. A marker without its scene is left without a plane.
+    bool CreateGroundMarks(const char* pcSystemFolder);
+    void ReleaseGroundMarks();
+    // Per frame: the move-target mark hidden once the player stands still, the selection mark
+    // under the player's target in the target's colour, the skill-area marker.
+    void UpdateGroundMarks(float fTime);
+    void UpdateMoveTargetMark(float fTime);
+    void UpdateSelectMark(float fTime);
+    // The move-target mark at the point, shown (the walk to a clicked point).
+    void PlaceMoveTargetMark(const NiPoint3& kPoint);
+    void SetMarkerPosition(const NiPoint3& kPoint);
+    void SetMarkerVisible(bool bVisible);
+    void SetMarkerSize(float fSize);
+    WorldMarkerNode* GetMarkerNode() const;
+    NiNode* GetMoveTargetMark() const;
+    NiNode* GetSelectMark() const;
+
     // ---- State read by the rest of the client ----------------------------------------------------
     char currentMapName[kMapNameBytes + 1] = {};
     uint8_t mapKind = 0;
@@ -360,6 +382,8 @@ private:
     float m_fMainFar = 5000.0f;
     float m_fFieldOfView = 50.0f;
 
+    // The ground marks and the marker (made by CreateGroundMarks).
+    std::shared_ptr<GroundMarkSet> m_spMarks;
     struct Nodes;
     std::unique_ptr<Nodes> m_spNodes;
     NiRefPtr<NiNode> m_spSceneRoot;
