@@ -1143,6 +1143,16 @@ void ScreenConfSeeds()
     Put("screen_conf", "odd", std::vector<uint8_t>(kOdd.begin(), kOdd.end()));
 }
 
+void LoginHandoffSeeds()
+{
+    for (const auto& [pcName, pcText] : std::vector<std::pair<const char*, const char*>>{
+             {"five", "player01,7,alpha,beta,gamma"}, {"six", "player01,7,alpha,beta,gamma,delta"},
+             {"empty_fields", "acct,,,,t5"}})
+        Put("login_handoff", pcName, std::vector<uint8_t>(pcText, pcText + std::strlen(pcText)));
+    const std::string kText = Hex("player01,7,alpha,beta,gamma,delta", "TOKEN-0123456789-abcdef");
+    Put("login_handoff", "clipboard", std::vector<uint8_t>(kText.begin(), kText.end()));
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1184,5 +1194,6 @@ int main(int iArgCount, char** ppcArgs)
     EffectFileSeeds();
     HairShopSeeds();
     ScreenConfSeeds();
+    LoginHandoffSeeds();
     return 0;
 }

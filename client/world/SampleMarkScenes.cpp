@@ -4,13 +4,15 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/OsServices.h"
 
-#include <filesystem>
 #include <string>
 
 namespace samplemarkscenes
@@ -49,10 +51,44 @@ void Look(NiAVObject* pkObject, uint8_t ucR, uint8_t ucG, uint8_t ucB, uint8_t u
     }
 }
 
+// The shadow's look: a dark disc on white (the shadow layer multiplies the ground by it, so white
+// leaves the ground as it is), clamped so that the ground beyond the decal's square stays white.
+NiRefPtr<NiSourceTexture> ShadowTexture()
+{
+    constexpr uint32_t kSide = 16;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSide, kSide, PixelFormatDesc::RGBA32));
+    uint8_t* pucPixel = spPixels->GetPixels();
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+        {
+            const float fX = float(x) + 0.5f - kSide / 2.0f;
+            const float fY = float(y) + 0.5f - kSide / 2.0f;
+            const uint8_t ucLevel = fX * fX + fY * fY < 36.0f ? 80 : 255;
+            uint8_t* pucAt = pucPixel + (y * kSide + x) * 4;
+            pucAt[0] = pucAt[1] = pucAt[2] = ucLevel;
+            pucAt[3] = 255;
+        }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+}
+
+NiRefPtr<NiNode> ShadowScene()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    NiRefPtr<NiTriShape> spMesh = Square("Editable Mesh", 15.0f, NiColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(ShadowTexture().get());
+    spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
+    spMesh->AttachProperty(spTexturing.get());
+    spRoot->AttachChild(spMesh.get());
+    return spRoot;
+}
+
 bool Save(NiNode* pkScene, const std::string& kPath)
 {
-    std::error_code kError;
-    std::filesystem::create_directories(std::filesystem::path(kPath).parent_path(), kError);
     NiObjectStream kStream;
     kStream.InsertTopLevelObject(pkScene);
     return kStream.SaveFile(kPath.c_str());
@@ -72,7 +108,10 @@ NiRefPtr<NiNode> MarkScene(const char* pcPlaneName, uint8_t ucR, uint8_t ucG, ui
 bool WriteSampleMarkScenes(const char* pcProgramFolder)
 {
     using namespace samplemarkscenes;
-    const std::string kMisc = os::WithTrailingSeparator(pcProgramFolder) + "ResSystem/Misc/";
+    const std::string kMisc = os::WithTrailingSeparator(pcProgramFolder != nullptr ? pcProgramFolder : "") +
+                              "ResSystem\\Misc\\";
+    if (!os::CreateDirectories(kMisc.c_str()))
+        return false;
     const NiColorRGBA kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
     const NiColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
     return Save(MarkScene("Plane01", 255, 255, 255, 255, false, NiVertexColorProperty::SOURCE_EMISSIVE, kMagenta).get(),
@@ -81,6 +120,5 @@ bool WriteSampleMarkScenes(const char* pcProgramFolder)
                 kMisc + "CharSelectMark.nif") &&
            Save(MarkScene("Plane01", 255, 255, 255, 160, true, NiVertexColorProperty::SOURCE_IGNORE, kWhite).get(),
                 kMisc + "SkillAreaMark.nif") &&
-           Save(MarkScene("Editable Mesh", 0, 0, 0, 140, true, NiVertexColorProperty::SOURCE_IGNORE, kWhite).get(),
-                kMisc + "DecalPlane_Shadow.nif");
+           Save(ShadowScene().get(), kMisc + "DecalPlane_Shadow.nif");
 }

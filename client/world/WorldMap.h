@@ -45,6 +45,10 @@ class NiSortAdjustNode;
 class NiTexture;
 class TextureLookup;
 class WorldMarkerNode;
+class CharacterGroupSet;
+struct GroupCharacter;
+struct CharacterGroupState;
+class ShadowDecal;
 struct GroundMarkSet;
 
 struct WorldMapHooks
@@ -284,6 +288,35 @@ public:
     NiNode* GetMoveTargetMark() const;
     NiNode* GetSelectMark() const;
 
+    // ---- Character shadows ---------------------------------------------------------------------------
+    // The decals the shadows use ("Misc\DecalPlane_Shadow.nif" of the marks' system folder), made
+    // on first need; each frame they go under the nearest attackable characters within 1000 of
+    // the player, then under furniture; unused ones are hidden.
+    void CreateShadowDecals();
+    void UpdateShadowDecals();
+    // Each decal on the current terrain and under the shadow layer again (after a full load).
+    void RebindShadowDecals();
+    void ClearShadowDecals();
+    void SetShadowDecalCount(uint32_t uiCount);
+    uint32_t GetShadowDecalCount() const;
+    size_t GetShadowDecalListSize() const;
+    ShadowDecal* GetShadowDecal(size_t uiIndex) const;
+    NiNode* GetShadowDecalLayer() const;
+
+    // ---- Character scene nodes and groups ----------------------------------------------------------
+    // Keeps a character's scene node for the per-frame placement (no duplicates); false for null.
+    bool RegisterCharSceneNode(NiAVObject* pkNode);
+    bool UnregisterCharSceneNode(NiAVObject* pkNode);
+    // Empties the character layer and the registered nodes.
+    void ClearCharSceneNodes();
+    size_t GetCharSceneNodeCount() const;
+    // Per frame, with the character side installed (CharacterGroupHooks::kDescribe): culls the
+    // registered characters against the view, hangs the visible ones under the character layer
+    // or their tint's group, and gathers the target candidates.
+    void UpdateCharacterGroups(float fTime);
+    const std::vector<GroupCharacter>& GetTargetCandidates() const;
+    CharacterGroupSet* GetCharacterGroups() const;
+
     // ---- State read by the rest of the client ----------------------------------------------------
     char currentMapName[kMapNameBytes + 1] = {};
     uint8_t mapKind = 0;
@@ -382,6 +415,8 @@ private:
     float m_fMainFar = 5000.0f;
     float m_fFieldOfView = 50.0f;
 
+    // The registered character nodes, the tinted groups and the target candidates.
+    std::shared_ptr<CharacterGroupState> m_spGroups;
     // The ground marks and the marker (made by CreateGroundMarks).
     std::shared_ptr<GroundMarkSet> m_spMarks;
     struct Nodes;

@@ -2,6 +2,7 @@
 // under the player's target (a decal in the target's colour) and the skill-area marker.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/world/CharacterShadows.h"
 #include "client/world/CollisionProbe.h"
 #include "client/world/GroundMarks.h"
 #include "client/world/WorldMap.h"
@@ -12,12 +13,18 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/NiNode.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct GroundMarkSet
 {
+    std::string kSystemFolder;
+    std::vector<NiRefPtr<ShadowDecal>> kShadowDecals;
+    uint32_t uiShadowDecalCount = 1;
     NiRefPtr<NiNode> spMoveTarget;
     NiRefPtr<NiNode> spSelect;
     CollisionProbe kSelectDecal;
@@ -80,6 +87,7 @@ bool WorldMap::CreateGroundMarks(const char* pcSystemFolder)
         return false;
     const std::string kFolder = pcSystemFolder != nullptr ? pcSystemFolder : "";
     auto spMarks = std::make_shared<GroundMarkSet>();
+    spMarks->kSystemFolder = kFolder;
     spMarks->spMoveTarget = LoadMark(kFolder, "Misc\\MoveTargetPoint.nif");
     if (!spMarks->spMoveTarget)
         return false;
@@ -120,6 +128,7 @@ void WorldMap::ReleaseGroundMarks()
         if (NiNode* pkPlaneNode = m_spMarks->spMarker ? m_spMarks->spMarker->GetPlaneNode() : nullptr)
             m_spSceneRoot->DetachChild(pkPlaneNode);
     }
+    ClearShadowDecals();
     m_spMarks.reset();
 }
 
@@ -129,6 +138,7 @@ void WorldMap::UpdateGroundMarks(float fTime)
         return;
     UpdateMoveTargetMark(fTime);
     UpdateSelectMark(fTime);
+    UpdateShadowDecals();
     // The terrain is read at each frame: a full load replaces it.
     m_spMarks->spMarker->SetTerrain(GetTerrain());
     m_spMarks->spMarker->Update(fTime);
@@ -250,4 +260,156 @@ void InstallGroundMarkHooks()
         if (kRelease)
             kRelease();
     };
+}
+
+// ---- Character shadows ------------------------------------------------------------------------------
+
+NiNode* WorldMap::GetShadowDecalLayer() const
+{
+    return m_spNodes ? m_spNodes->spShadowDecalLayer.get() : nullptr;
+}
+
+void WorldMap::SetShadowDecalCount(uint32_t uiCount)
+{
+    if (m_spMarks)
+        m_spMarks->uiShadowDecalCount = uiCount;
+}
+
+uint32_t WorldMap::GetShadowDecalCount() const
+{
+    return m_spMarks ? m_spMarks->uiShadowDecalCount : 0;
+}
+
+size_t WorldMap::GetShadowDecalListSize() const
+{
+    return m_spMarks ? m_spMarks->kShadowDecals.size() : 0;
+}
+
+ShadowDecal* WorldMap::GetShadowDecal(size_t uiIndex) const
+{
+    return m_spMarks && uiIndex < m_spMarks->kShadowDecals.size() ? m_spMarks->kShadowDecals[uiIndex].get() : nullptr;
+}
+
+void WorldMap::CreateShadowDecals()
+{
+    NiNode* pkLayer = GetShadowDecalLayer();
+    if (!m_spMarks || pkLayer == nullptr)
+        return;
+    ClearShadowDecals();
+    pkLayer->RemoveAllChildren();
+    const std::string kPath = m_spMarks->kSystemFolder + "Misc\\DecalPlane_Shadow.nif";
+    for (uint32_t i = 0; i < m_spMarks->uiShadowDecalCount; ++i)
+    {
+        NiRefPtr<ShadowDecal> spDecal(new ShadowDecal(GetTerrain(), GetPlacedObjectsNode(), kPath.c_str()));
+        pkLayer->AttachChild(spDecal->GetRoot());
+        m_spMarks->kShadowDecals.push_back(spDecal);
+    }
+    pkLayer->UpdateProperties();
+    pkLayer->UpdateEffects();
+}
+
+void WorldMap::RebindShadowDecals()
+{
+    NiNode* pkLayer = GetShadowDecalLayer();
+    if (!m_spMarks || pkLayer == nullptr)
+        return;
+    bool bAttached = false;
+    for (const NiRefPtr<ShadowDecal>& spDecal : m_spMarks->kShadowDecals)
+    {
+        spDecal->GetProbe().terrain = GetTerrain();
+        if (spDecal->GetRoot()->GetParent() != pkLayer)
+        {
+            pkLayer->AttachChild(spDecal->GetRoot());
+            bAttached = true;
+        }
+    }
+    if (bAttached)
+    {
+        pkLayer->UpdateProperties();
+        pkLayer->UpdateEffects();
+    }
+}
+
+void WorldMap::ClearShadowDecals()
+{
+    if (!m_spMarks)
+        return;
+    if (NiNode* pkLayer = GetShadowDecalLayer())
+        for (const NiRefPtr<ShadowDecal>& spDecal : m_spMarks->kShadowDecals)
+            pkLayer->DetachChild(spDecal->GetRoot());
+    m_spMarks->kShadowDecals.clear();
+}
+
+void WorldMap::UpdateShadowDecals()
+{
+    if (!m_spMarks)
+        return;
+    GroundMarkSet& rkMarks = *m_spMarks;
+    if (rkMarks.kShadowDecals.size() < rkMarks.uiShadowDecalCount)
+        CreateShadowDecals();
+    // A load empties the layer and replaces the terrain: the decals are bound again each frame.
+    RebindShadowDecals();
+    const ShadowHooks& kHooks = GetShadowHooks();
+    NiPoint3 kPlayer;
+    const bool bPlayer = kHooks.kPlayerPoint && kHooks.kPlayerPoint(kPlayer);
+    std::vector<bool> kUsed(rkMarks.kShadowDecals.size(), false);
+    size_t uiNext = 0;
+    const size_t uiLimit = std::min<size_t>(rkMarks.uiShadowDecalCount, rkMarks.kShadowDecals.size());
+    if (bPlayer && kHooks.kCharacters)
+    {
+        std::vector<ShadowCaster> kCasters;
+        kHooks.kCharacters(kCasters);
+        // Nearest first by the truncated distance; equal distances keep their order.
+        std::multimap<uint32_t, const ShadowCaster*> kNear;
+        for (const ShadowCaster& kCaster : kCasters)
+        {
+            const float fDistance = kCaster.kLookAt.Subtract(kPlayer).Length();
+            if (fDistance <= 1000.0f)
+                kNear.emplace(static_cast<uint32_t>(fDistance), &kCaster);
+        }
+        for (auto kIt = kNear.begin(); kIt != kNear.end() && uiNext < uiLimit; ++kIt)
+        {
+            const ShadowCaster& kCaster = *kIt->second;
+            if (kHooks.kHideMarkNode)
+                kHooks.kHideMarkNode(kCaster.uiId, true);
+            if (kCaster.bAttackable)
+            {
+                ShadowDecal& rkDecal = *rkMarks.kShadowDecals[uiNext];
+                if (!kCaster.bMobOrNpc)
+                    rkDecal.GetProbe().SetBoxSize(ShadowDecal::kDefaultSize, ShadowDecal::kDefaultSize);
+                else if (kCaster.uiBoxSize != 0)
+                    rkDecal.GetProbe().SetBoxSize(float(kCaster.uiBoxSize), float(kCaster.uiBoxSize));
+                const bool bShown = !kCaster.bSpectralGlowOn && kCaster.bWantsSpectralGlow;
+                rkDecal.GetRoot()->SetAppCulled(!bShown);
+                if (bShown)
+                    rkDecal.Place(kCaster.pkNode, kCaster.kNodePosition);
+                kUsed[uiNext] = true;
+                ++uiNext;
+            }
+            if (kHooks.kHideMarkNode)
+                kHooks.kHideMarkNode(kCaster.uiId, false);
+        }
+    }
+    if (bPlayer && kHooks.kFurnitureNodes && uiNext < uiLimit)
+    {
+        std::vector<NiAVObject*> kFurniture;
+        kHooks.kFurnitureNodes(kFurniture);
+        for (NiAVObject* pkNode : kFurniture)
+        {
+            if (uiNext >= uiLimit)
+                break;
+            if (pkNode == nullptr || pkNode->GetTranslate().Subtract(kPlayer).Length() > 1000.0f)
+                continue;
+            ShadowDecal& rkDecal = *rkMarks.kShadowDecals[uiNext];
+            rkDecal.GetRoot()->SetAppCulled(false);
+            rkDecal.Place(pkNode, pkNode->GetTranslate());
+            kUsed[uiNext] = true;
+            ++uiNext;
+        }
+    }
+    for (size_t i = 0; i < rkMarks.kShadowDecals.size(); ++i)
+        if (!kUsed[i])
+            rkMarks.kShadowDecals[i]->GetRoot()->SetAppCulled(true);
+    if (NiNode* pkLayer = GetShadowDecalLayer())
+        pkLayer->Update(0.0f, true);
 }

@@ -254,6 +254,7 @@ void WorldMap::Shutdown()
         return;
     miniHouseMode = 0;
     ReleaseGroundMarks();
+    m_spGroups.reset();
     m_spBlockGrid.reset();
     m_spTexturePalette = nullptr;
     m_spScenePick.reset();
@@ -314,6 +315,7 @@ void WorldMap::Update(float fTime)
     UpdateCamera(fTime);
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
+    UpdateCharacterGroups(fTime);
     UpdateAnimatedObjects(fTime);
     UpdateGroundMarks(fTime);
     // Effects end, start their follow-ups and follow their nodes before the layers are updated.

@@ -12,6 +12,7 @@
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/world/CharacterShadows.h"
 #include "client/world/GroundMarks.h"
 #include "client/world/WorldMap.h"
 #include "client/world/WorldPickHooks.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace gamegrounditems
 {
@@ -91,6 +93,27 @@ bool PlayerTarget(SelectMarkTarget& rkTarget)
         rkTarget.uiBoxSize = MobViewBoxSize(*pkTarget);
     return true;
 }
+// The characters of the manager's list as the shadows see them. The spectral glow tests and the
+// mark node belong to the characters' parts not built yet: the glow counts as off and wanted.
+void ShadowCasters(std::vector<ShadowCaster>& rkOut)
+{
+    rkOut.clear();
+    for (Char* pkChar : CharMgr::Get().GetChars())
+    {
+        if (pkChar == nullptr || pkChar->GetRoot() == nullptr)
+            continue;
+        ShadowCaster kCaster;
+        kCaster.uiId = reinterpret_cast<uintptr_t>(pkChar);
+        kCaster.kLookAt = pkChar->GetLookAtCameraPoint();
+        kCaster.pkNode = pkChar->GetRoot();
+        kCaster.kNodePosition = pkChar->GetRoot()->GetTranslate();
+        kCaster.bAttackable = !pkChar->IsNotAttackable();
+        kCaster.bMobOrNpc = pkChar->IsMob() || pkChar->IsNpc();
+        if (kCaster.bMobOrNpc)
+            kCaster.uiBoxSize = MobViewBoxSize(*pkChar);
+        rkOut.push_back(kCaster);
+    }
+}
 }  // namespace gamegrounditems
 
 // What a click under the pointer hits (the world's click classification): the kind, the
@@ -148,6 +171,15 @@ void InstallGameGroundItems()
         return g_PKMAINCHAR != nullptr && !g_PKMAINCHAR->IsMoving() && g_PKMAINCHAR->GetMoveKind() != 1;
     };
     kMarks.kPlayerTarget = &PlayerTarget;
+
+    ShadowHooks& kShadows = GetShadowHooks();
+    kShadows.kPlayerPoint = [](NiPoint3& rkPoint) {
+        if (g_PKMAINCHAR == nullptr)
+            return false;
+        rkPoint = g_PKMAINCHAR->GetLookAtCameraPoint();
+        return true;
+    };
+    kShadows.kCharacters = &ShadowCasters;
 
     WorldPickHooks& kPick = GetWorldPickHooks();
     kPick.kCharacterOfNode = [](const NiAVObject* pkNode) { return CharMgr::Get().FindBySceneNode(pkNode); };

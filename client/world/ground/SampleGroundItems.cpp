@@ -12,7 +12,6 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,6 @@ NiRefPtr<NiTriShape> FlatQuad(const char* pcName, float fHalf, float fZ, const N
 
 bool SaveGroundItemScene(NiNode* pkScene, const std::string& kPath)
 {
-    std::error_code kError;
-    std::filesystem::create_directories(std::filesystem::path(kPath).parent_path(), kError);
     NiObjectStream kStream;
     kStream.InsertTopLevelObject(pkScene);
     return kStream.SaveFile(kPath.c_str());
@@ -108,8 +105,6 @@ bool WriteAtlas(const std::string& kPath)
             const int32_t iCell = int32_t((y / kCellPixels) * 8 + x / kCellPixels);
             Put32(128 + (y * kAtlasSize + x) * 4, 0xFF000000u | SampleIconColor(iCell));
         }
-    std::error_code kError;
-    std::filesystem::create_directories(std::filesystem::path(kPath).parent_path(), kError);
     return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
 }
 }  // namespace samplegrounditems
@@ -130,10 +125,13 @@ uint32_t SampleIconColor(int32_t iCell)
 bool WriteSampleGroundItems(const char* pcProgramFolder)
 {
     using namespace samplegrounditems;
-    const std::string kProgram = os::WithTrailingSeparator(pcProgramFolder);
-    const std::string kItems = kProgram + "ResItem/GroundItem/";
+    const std::string kProgram = os::WithTrailingSeparator(pcProgramFolder != nullptr ? pcProgramFolder : "");
+    const std::string kItems = kProgram + "ResItem\\GroundItem\\";
+    const std::string kIcons = kProgram + "ResMenu\\Icon\\";
+    if (!os::CreateDirectories(kItems.c_str()) || !os::CreateDirectories(kIcons.c_str()))
+        return false;
     return SaveGroundItemScene(ItemScene().get(), kItems + "GrdNIFLarge.nif") &&
            SaveGroundItemScene(GlowScene("GrdNIFLargeEffect_Loop").get(), kItems + "GrdNIFLargeEffect_Loop.nif") &&
            SaveGroundItemScene(GlowScene("GrdNIFLargeEffect_Noloop").get(), kItems + "GrdNIFLargeEffect_Noloop.nif") &&
-           WriteAtlas(kProgram + "ResMenu/Icon/" + kSampleIconAtlas + ".dds");
+           WriteAtlas(kIcons + kSampleIconAtlas + ".dds");
 }

@@ -5,6 +5,7 @@
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
+#include "client/world/CharacterShadows.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/SampleMarkScenes.h"
 #include "client/world/WorldMap.h"
@@ -88,6 +89,7 @@ protected:
 
     void TearDown() override
     {
+        GetShadowHooks() = ShadowHooks();
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         World().Shutdown();
@@ -186,5 +188,35 @@ TEST_F(GroundMarkGLTest, ADroppedItemShowsItsIconCellOnTheTerrain)
     EXPECT_GT(Blue(uiItem), Red(uiItem) + 60) << std::hex << uiItem;
     // Beyond the item's 48-unit square the grass is untouched.
     EXPECT_EQ(At(kAfter, 300.0f, 340.0f), At(kBefore, 300.0f, 340.0f));
+}
+TEST_F(GroundMarkGLTest, AShadowLiesUnderACharacterStandingOnTheGrass)
+{
+    const std::vector<uint32_t> kBefore = DrawWorld();
+    // A character standing on the grass at (300, 80), the player beside it.
+    NiPoint3 kFeet;
+    ASSERT_TRUE(World().GetGroundPoint(300.0f, 80.0f, kFeet));
+    NiRefPtr<NiNode> spCharacter(new NiNode());
+    spCharacter->SetTranslate(kFeet);
+    GetShadowHooks().kPlayerPoint = [](NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(250.0f, 80.0f, 0.0f);
+        return true;
+    };
+    GetShadowHooks().kCharacters = [&](std::vector<ShadowCaster>& rkOut) {
+        ShadowCaster kCaster;
+        kCaster.uiId = 1;
+        kCaster.pkNode = spCharacter.get();
+        kCaster.kNodePosition = kFeet;
+        kCaster.kLookAt = NiPoint3(kFeet.x, kFeet.y, kFeet.z + 20.0f);
+        rkOut.assign(1, kCaster);
+    };
+    const std::vector<uint32_t> kAfter = DrawWorld();
+    const uint32_t uiGrass = At(kBefore, 300.0f, 80.0f);
+    const uint32_t uiShadow = At(kAfter, 300.0f, 80.0f);
+    // The grass under the character is darkened (the decal multiplies it by its grey).
+    EXPECT_LT(Green(uiShadow) * 10, Green(uiGrass) * 7) << std::hex << uiGrass << " " << uiShadow;
+    EXPECT_GT(Green(uiShadow), 0u) << std::hex << uiShadow;
+    // The 50 x 50 decal ends well before 60 units away.
+    EXPECT_EQ(At(kAfter, 360.0f, 80.0f), At(kBefore, 360.0f, 80.0f));
+    EXPECT_EQ(At(kAfter, 300.0f, 140.0f), At(kBefore, 300.0f, 140.0f));
 }
 }  // namespace groundmarkgl
