@@ -91,6 +91,8 @@ bool WorldMap::CreateGroundMarks(const char* pcSystemFolder)
     spMarks->spMoveTarget = LoadMark(kFolder, "Misc\\MoveTargetPoint.nif");
     if (!spMarks->spMoveTarget)
         return false;
+    // Shown only once a walk places it.
+    spMarks->spMoveTarget->SetAppCulled(true);
     NiRefPtr<NiNode> spSelectScene = LoadMark(kFolder, "Misc\\CharSelectMark.nif");
     NiAVObject* pkPlane = spSelectScene ? spSelectScene->FindObjectByName("Plane01") : nullptr;
     if (pkPlane == nullptr)

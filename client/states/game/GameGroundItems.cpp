@@ -30,32 +30,6 @@ namespace gamegrounditems
 // The act mode of a dead character.
 constexpr uint8_t kActModeDead = 3;
 
-// What lies under the pointer, for the cursor: 1 a character, 3 a ground item (its handle).
-int32_t ClassifyUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusItem)
-{
-    rpkChar = nullptr;
-    rusItem = 0;
-    WorldMap& kWorld = WorldMap::Get();
-    NiCamera* pkCamera = kWorld.IsInitialized() ? kWorld.GetCamera() : nullptr;
-    if (pkCamera == nullptr)
-        return WorldMap::PICK_NOTHING;
-    NiPoint3 kOrigin;
-    NiPoint3 kDirection;
-    const UiWindowManager& kUi = UiWindowManager::Get();
-    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
-        return WorldMap::PICK_NOTHING;
-    GroundItem* pkItem = nullptr;
-    int32_t iFurniture = -1;
-    const int32_t iCode = kWorld.ClassifyPick(kOrigin, kDirection, rpkChar, pkItem, iFurniture);
-    if (iCode == WorldMap::PICK_GROUND_ITEM)
-    {
-        if (pkItem == nullptr)
-            return WorldMap::PICK_NOTHING;
-        rusItem = pkItem->usHandle;
-    }
-    return iCode;
-}
-
 // The box value of a mob's or NPC's MobViewInfo row (row byte 166); 0 without row.
 uint32_t MobViewBoxSize(const Char& kChar)
 {
@@ -207,15 +181,6 @@ void InstallGameGroundItems()
     };
 
     GameSeams& kSeams = GetGameSeams();
-    // The world's classification first; where it finds nothing (character models without
-    // collision volumes) the pick installed before answers.
-    std::function<int32_t(GameFrameWork*, Char*&, uint16_t&)> kNextPick = std::move(kSeams.kPickObjectUnderCursor);
-    kSeams.kPickObjectUnderCursor = [kNextPick](GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem) {
-        const int32_t iCode = ClassifyUnderPointer(pkState, rpkChar, rusItem);
-        if (iCode != WorldMap::PICK_NOTHING || !kNextPick)
-            return iCode;
-        return kNextPick(pkState, rpkChar, rusItem);
-    };
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kGroundItems)

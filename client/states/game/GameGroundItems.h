@@ -12,5 +12,6 @@ class GameFrameWork;
 // The world's click classification of the camera's ray through the pointer, as a cursor hit:
 // the kind (WorldMap's classes), the character, the ground point, and the ground item's handle
 // or the furniture id as the object; false for nothing. The form of the state's click seam
-// (GameSeams::kPickUnderCursor).
+// (GameSeams::kPickUnderCursor); not installed: the state's own picks stay until the character
+// models carry the collision volumes the classification picks by.
 bool ClassifyClickUnderPointer(GameFrameWork* pkState, GameHit& rkHit);
