@@ -1202,6 +1202,14 @@ void ToonSceneSeeds()
     spSecond->AttachChild(spAnnex.get());
     spSecond->AttachChild(spLink.get());
     Put("toon_scene", "linked_rooms", SaveScene({spFirst.get(), spSecond.get()}));
+void LoginHandoffSeeds()
+{
+    for (const auto& [pcName, pcText] : std::vector<std::pair<const char*, const char*>>{
+             {"five", "player01,7,alpha,beta,gamma"}, {"six", "player01,7,alpha,beta,gamma,delta"},
+             {"empty_fields", "acct,,,,t5"}})
+        Put("login_handoff", pcName, std::vector<uint8_t>(pcText, pcText + std::strlen(pcText)));
+    const std::string kText = Hex("player01,7,alpha,beta,gamma,delta", "TOKEN-0123456789-abcdef");
+    Put("login_handoff", "clipboard", std::vector<uint8_t>(kText.begin(), kText.end()));
 }
 
 int main(int iArgCount, char** ppcArgs)
@@ -1246,5 +1254,6 @@ int main(int iArgCount, char** ppcArgs)
     HairShopSeeds();
     ScreenConfSeeds();
     ToonSceneSeeds();
+    LoginHandoffSeeds();
     return 0;
 }

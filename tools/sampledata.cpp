@@ -20,7 +20,9 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/SampleMaps.h"
+#include "client/world/SampleMarkScenes.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/screen/SampleScreenShaders.h"
 #include "client/world/toon/ToonShading.h"
@@ -138,6 +140,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteSampleScreenSettings(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the screen-effect settings into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && (!WriteSampleGroundItems(argv[2]) || !WriteSampleMarkScenes(argv[2])))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the ground-item and mark files into %s\n", argv[2]);
         return 1;
     }
     return 0;

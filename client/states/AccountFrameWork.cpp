@@ -30,6 +30,7 @@
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/ItemUseController.h"
@@ -663,6 +664,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameKeyBindings();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
+    // After the overhead texts and world steps: ground items and the world's picks.
+    InstallGameGroundItems();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

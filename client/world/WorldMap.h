@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+class Char;
+class GroundItem;
 class NiAmbientLight;
 class NiCamera;
 class NiDirectionalLight;
@@ -43,6 +45,12 @@ class NiSortAdjustNode;
 class NiTexture;
 class ScenePortalBuilder;
 class TextureLookup;
+class WorldMarkerNode;
+class CharacterGroupSet;
+struct GroupCharacter;
+struct CharacterGroupState;
+class ShadowDecal;
+struct GroundMarkSet;
 
 struct WorldMapHooks
 {
@@ -227,6 +235,89 @@ public:
     bool IsInArea(const char* pcName, float fX, float fY) const;
     int32_t SetDoorBlock(const char* pcName, bool bClosed);
 
+    // ---- Pointer picking and click classification ------------------------------------------------
+    // Classification codes of ClassifyPick and ClassifyClick (the mini-house state's own codes
+    // 5, 6, 8, 9 and 11 pass through ClassifyMiniHouseClick).
+    enum PickClass : int32_t
+    {
+        PICK_NOTHING = 0,
+        PICK_CHARACTER = 1,
+        PICK_GROUND = 2,
+        PICK_GROUND_ITEM = 3,
+        PICK_FURNITURE = 4,
+        PICK_TOOLTIP = 10,
+    };
+    // The hits of an item or furniture win over a nearer hit within this distance.
+    static constexpr float kPickTolerance = 40.0f;
+    // The nearest character along the ray (the player and dead mobs left out), the tinted
+    // groups' characters winning ties; false (null) for none.
+    bool PickCharacter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, float& rfDistance);
+    NiAVObject* PickFurniture(const NiPoint3& kOrigin, const NiPoint3& kDirection);
+    // What lies under the pointer (hover): character, ground item or furniture.
+    int32_t ClassifyPick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, GroundItem*& rpkItem,
+                         int32_t& riFurniture);
+    // What a click hits: ground item, furniture or character within 40 of the nearest hit, else
+    // the ground (or the mini-house state's answer), with the ground point.
+    int32_t ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, NiPoint3& rkGround,
+                          GroundItem*& rpkItem, int32_t& riFurniture);
+    int32_t ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,
+                               NiPoint3& rkGround, GroundItem*& rpkItem, int32_t& riFurniture);
+    int32_t ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
+                                   NiPoint3& rkPoint, bool bClick);
+    int32_t ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
+                                  float& rfDistance);
+    NiNode* GetCharacterGroupRoot() const;
+    NiNode* GetMiniHouseLayer() const;
+
+    // ---- Ground marks and the skill-area marker ---------------------------------------------------
+    // Loads "Misc\MoveTargetPoint.nif", "Misc\CharSelectMark.nif" (its "Plane01" look) and
+    // "Misc\SkillAreaMark.nif" from the system folder; false when either of the first two (or the
+    // selection mark's Plane01) is missing. A marker without its scene is left without a plane.
+    bool CreateGroundMarks(const char* pcSystemFolder);
+    void ReleaseGroundMarks();
+    // Per frame: the move-target mark hidden once the player stands still, the selection mark
+    // under the player's target in the target's colour, the skill-area marker.
+    void UpdateGroundMarks(float fTime);
+    void UpdateMoveTargetMark(float fTime);
+    void UpdateSelectMark(float fTime);
+    // The move-target mark at the point, shown (the walk to a clicked point).
+    void PlaceMoveTargetMark(const NiPoint3& kPoint);
+    void SetMarkerPosition(const NiPoint3& kPoint);
+    void SetMarkerVisible(bool bVisible);
+    void SetMarkerSize(float fSize);
+    WorldMarkerNode* GetMarkerNode() const;
+    NiNode* GetMoveTargetMark() const;
+    NiNode* GetSelectMark() const;
+
+    // ---- Character shadows ---------------------------------------------------------------------------
+    // The decals the shadows use ("Misc\DecalPlane_Shadow.nif" of the marks' system folder), made
+    // on first need; each frame they go under the nearest attackable characters within 1000 of
+    // the player, then under furniture; unused ones are hidden.
+    void CreateShadowDecals();
+    void UpdateShadowDecals();
+    // Each decal on the current terrain and under the shadow layer again (after a full load).
+    void RebindShadowDecals();
+    void ClearShadowDecals();
+    void SetShadowDecalCount(uint32_t uiCount);
+    uint32_t GetShadowDecalCount() const;
+    size_t GetShadowDecalListSize() const;
+    ShadowDecal* GetShadowDecal(size_t uiIndex) const;
+    NiNode* GetShadowDecalLayer() const;
+
+    // ---- Character scene nodes and groups ----------------------------------------------------------
+    // Keeps a character's scene node for the per-frame placement (no duplicates); false for null.
+    bool RegisterCharSceneNode(NiAVObject* pkNode);
+    bool UnregisterCharSceneNode(NiAVObject* pkNode);
+    // Empties the character layer and the registered nodes.
+    void ClearCharSceneNodes();
+    size_t GetCharSceneNodeCount() const;
+    // Per frame, with the character side installed (CharacterGroupHooks::kDescribe): culls the
+    // registered characters against the view, hangs the visible ones under the character layer
+    // or their tint's group, and gathers the target candidates.
+    void UpdateCharacterGroups(float fTime);
+    const std::vector<GroupCharacter>& GetTargetCandidates() const;
+    CharacterGroupSet* GetCharacterGroups() const;
+
     // ---- State read by the rest of the client ----------------------------------------------------
     char currentMapName[kMapNameBytes + 1] = {};
     uint8_t mapKind = 0;
@@ -329,6 +420,10 @@ private:
     float m_fMainFar = 5000.0f;
     float m_fFieldOfView = 50.0f;
 
+    // The registered character nodes, the tinted groups and the target candidates.
+    std::shared_ptr<CharacterGroupState> m_spGroups;
+    // The ground marks and the marker (made by CreateGroundMarks).
+    std::shared_ptr<GroundMarkSet> m_spMarks;
     struct Nodes;
     std::unique_ptr<Nodes> m_spNodes;
     NiRefPtr<NiNode> m_spSceneRoot;

@@ -257,6 +257,8 @@ void WorldMap::Shutdown()
     if (!m_spNodes)
         return;
     miniHouseMode = 0;
+    ReleaseGroundMarks();
+    m_spGroups.reset();
     m_spBlockGrid.reset();
     m_spTexturePalette = nullptr;
     m_spScenePick.reset();
@@ -319,7 +321,9 @@ void WorldMap::Update(float fTime)
     UpdateCamera(fTime);
     if (m_spNodes->spShadowDecalLayer)
         m_spNodes->spShadowDecalLayer->Update(fTime, true);
+    UpdateCharacterGroups(fTime);
     UpdateAnimatedObjects(fTime);
+    UpdateGroundMarks(fTime);
     // Effects end, start their follow-ups and follow their nodes before the layers are updated.
     EffectManager::Get().Update(fTime);
     for (NiNode* pkLayer : {m_spNodes->spGroundItemLayer.get(), m_spNodes->spMiniHouseLayer.get(),

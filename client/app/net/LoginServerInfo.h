@@ -17,6 +17,21 @@ class ByteReader;
 constexpr char kDefaultLoginServerAddress[] = "127.0.0.1";
 constexpr int kDefaultLoginServerPort = 9010;
 
+// The login record the launcher's hand-off text fills (LoginServerInfo::ParseHandoffText): the
+// account name (at most 16 characters, terminated) at byte 0, a number at byte 128 and four texts
+// of up to 2047 characters (terminated) at bytes 132, 2180, 4228 and 6276.
+struct LoginHandoffRecord
+{
+    static constexpr int kAccountSize = 128;
+    static constexpr int kAccountMaxLength = 16;
+    static constexpr int kTextSize = 2048;
+    static constexpr int kTextCount = 4;
+
+    char acAccount[kAccountSize];
+    int32_t iNumber;
+    char aacTexts[kTextCount][kTextSize];
+};
+
 class LoginServerInfo
 {
 public:
@@ -52,6 +67,24 @@ public:
     // Back to the constructed state (default address and port, empty buffers, no worlds);
     // the token buffer is wiped.
     void Reset();
+
+    // The launcher's login hand-off: reads the clipboard data left for the token (the data is
+    // cleared), deciphers it and splits it on "," into at most six fields (empty ones count;
+    // further ones are ignored). Field 1 is the account name, field 2 a decimal number, fields
+    // 3 to 6 the four texts (the sixth stays empty when only five were given). False, the
+    // record unchanged, without clipboard data, for an empty text, fewer than five fields, an
+    // account name over 16 characters or any field over 2047 characters. The plain text and
+    // every working copy of it are wiped before it answers.
+    static bool ParseHandoffText(const char* pcToken, LoginHandoffRecord& rkRecord);
+    // Splits the hand-off text into the record as ParseHandoffText does (no clipboard).
+    static bool SplitHandoffText(const char* pcText, LoginHandoffRecord& rkRecord);
+    // A splitter on one separator character that keeps its place between calls (one splitter in
+    // the process): a text starts it over on a copy of the text; null goes on where the last
+    // call stopped (null when nothing was started). At the end of the text: null. Otherwise the
+    // text up to the next separator (an empty token is an empty text); the token stays valid
+    // until the next call. ForgetTokens wipes the splitter's copy and ends it.
+    static const char* NextToken(const char* pcText, char cSeparator);
+    static void ForgetTokens();
 
     // World list read from a world-list message payload: the count byte, then per world 18
     // bytes (one byte, the 16-byte name, one byte). On success the reader stands after the

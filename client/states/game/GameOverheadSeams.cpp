@@ -95,8 +95,6 @@ void InstallOverheadTexts()
     kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
         CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar, pcEffect);
     };
-    // The ground-item manager is not built: a drop reaches it through this report.
-    kEvents.kAddGroundItem = [](std::span<const uint8_t>) { ReportSeam("Ground items from drops"); };
 
     // Script events: reports as 17/2, the windows they close, the developer command "run15".
     ScriptEventHooks& kScript = GetScriptEventHooks();

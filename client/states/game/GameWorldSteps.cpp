@@ -149,11 +149,6 @@ void InstallGameWorldSteps()
             UpdateWorldAndEffects(fTime);
             PlaceOverheadGauges(pkState);
             return;
-        case GameStep::kGroundItems:
-            // The spawn queue runs in the frame itself; the ground items are the ground-item
-            // manager's.
-            ReportSeam("Ground items by distance to the main character");
-            return;
         case GameStep::kDrawWorld:
             DrawWorld();
             return;

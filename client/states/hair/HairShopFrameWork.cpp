@@ -223,7 +223,7 @@ bool CHairShopFrameWork::OnEnter(const FrameWorkMessage*)
         m_pkSession->EndPacket(&ucReserved, 1);
     }
     if (GetFrontEndSeams().kLoadScreenEffectSettings)
-        GetFrontEndSeams().kLoadScreenEffectSettings(MakePath(GetResMenuPath(), hsd::kScreenEffectSettings).c_str());
+        GetFrontEndSeams().kLoadScreenEffectSettings(MakePath(GetResMenuPath(), hsd::kScreenEffectSettings));
     else
         ReportSeam("Screen-effect manager");
     return true;

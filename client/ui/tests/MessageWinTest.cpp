@@ -274,3 +274,42 @@ TEST_F(MessageWinTest, TheProgramsNoticeHookShowsItsTextAsItStandsInAModalOneBut
     EXPECT_EQ(pkBox->GetButton(1), nullptr);
     kHooks = kSaved;
 }
+
+TEST_F(MessageWinTest, AGivenRecordReplacesOnlyItsButtonAndATargetEventOfTypeZeroPostsNothing)
+{
+    BoxOwnerState kState;
+    FrameWorkMessage kFirst;
+    kFirst.auiArgs[0] = 501;
+    FrameWorkMessage kSecond;
+    kSecond.auiArgs[0] = 502;
+    kSecond.auiArgs[2] = 9;
+    FrameWorkMessage kNewFirst;
+    kNewFirst.auiArgs[0] = 601;
+    // Records 0 and 1, then only a new record 0: button 1 keeps its record.
+    for (uint32_t uiResult : {0u, 1u})
+    {
+        MessageWin* pkBox = CreateMessageWin(4);
+        ASSERT_NE(pkBox, nullptr);
+        pkBox->SetButtonCommands(&kState, &kFirst, &kSecond);
+        pkBox->SetButtonCommands(&kState, &kNewFirst, nullptr);
+        pkBox->DispatchEvent(UI_EVENT_NOTIFY, uiResult, 0);
+        Ui().ProcessEvents();
+    }
+    kState.ProcessMessages();
+    ASSERT_EQ(kState.m_kGot.size(), 2u);
+    EXPECT_EQ(kState.m_kGot[0], (std::array<uintptr_t, 3>{601, 0, 0}));
+    EXPECT_EQ(kState.m_kGot[1], (std::array<uintptr_t, 3>{502, 0, 9}));
+
+    // Without an owner state: a button whose event type is 0 posts nothing to the target.
+    RecordingWin* pkTarget = CreateRecordingWin(0, 0, 10, 10);
+    for (uint32_t uiResult : {0u, 1u})
+    {
+        MessageWin* pkBox = CreateMessageWin(4);
+        ASSERT_NE(pkBox, nullptr);
+        pkBox->SetTargetEvents(pkTarget, 0, 1, 2, 44, 3, 4);
+        pkBox->DispatchEvent(UI_EVENT_NOTIFY, uiResult, 0);
+        Ui().ProcessEvents();
+    }
+    EXPECT_EQ(pkTarget->m_kTypes, (std::vector<int32_t>{44}));
+    MessageBoxConfirmed = 0;
+}

@@ -25,7 +25,7 @@ NiTextKeyExtraData* FirstTextKeys(NiAVObject* pkNode)
     return nullptr;
 }
 
-bool StartsWith(const char* pcText, const char* pcPrefix)
+bool KeyStartsWith(const char* pcText, const char* pcPrefix)
 {
     return pcText != nullptr && std::strncmp(pcText, pcPrefix, std::strlen(pcPrefix)) == 0;
 }
@@ -174,9 +174,9 @@ void AfterImgEff::ApplyOnOffKeys(float fTime)
             break;
         if (fKey < 0.0f || fKey <= p)
             continue;
-        if (StartsWith(pkKeys[k].GetText(), "on"))
+        if (KeyStartsWith(pkKeys[k].GetText(), "on"))
             pkRoot->SetAppCulled(false);
-        else if (StartsWith(pkKeys[k].GetText(), "off"))
+        else if (KeyStartsWith(pkKeys[k].GetText(), "off"))
             pkRoot->SetAppCulled(true);
     }
 }
