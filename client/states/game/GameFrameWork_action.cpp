@@ -444,6 +444,21 @@ bool GameFrameWork::CheckWeaponReady()
 
 // ---- Walks and following ----------------------------------------------------------------------------------
 
+namespace
+{
+// The world map's click marker on the ground under a walk's destination (none without a world).
+void PlaceWalkMarker(const NiPoint3& kDestination)
+{
+    if (!ActionHasWorld())
+        return;
+    WorldMap& kWorld = WorldMap::Get();
+    NiPoint3 kGround = kDestination;
+    if (!kWorld.GetGroundPoint(kDestination.x, kDestination.y, kGround))
+        kGround = kDestination;
+    kWorld.PlaceMoveTargetMark(kGround);
+}
+} // namespace
+
 void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity)
 {
     MainChar* pkMain = g_PKMAINCHAR;
@@ -454,6 +469,7 @@ void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int
     kToward.Unitize();
     const NiPoint3 kDestination(kPoint.x + kToward.x * fStopDistance, kPoint.y + kToward.y * fStopDistance, kPoint.z);
     pkMain->RequestMoveTo(kDestination);
+    PlaceWalkMarker(kDestination);
     pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
 }
 
@@ -487,6 +503,7 @@ void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t i
         }
     }
     pkMain->RequestMoveTo(kDestination);
+    PlaceWalkMarker(kDestination);
     pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
 }
 

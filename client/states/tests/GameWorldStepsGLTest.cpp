@@ -13,6 +13,7 @@
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/world/SampleMarkScenes.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameWorldSteps.h"
@@ -343,6 +344,33 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     EXPECT_NEAR(iBackX, iGroundX, 1);
     EXPECT_NEAR(iBackY, iGroundY, 1);
     EXPECT_TRUE(m_kPassed.empty());
+}
+
+TEST_F(GameWorldStepsGLTest, AWalkPutsTheClickMarkerOnTheGroundUnderItsDestination)
+{
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
+    ASSERT_TRUE(WorldMap::Get().CreateGroundMarks((kProgram + "ResSystem\\").c_str()));
+    NiNode* pkMark = WorldMap::Get().GetMoveTargetMark();
+    ASSERT_NE(pkMark, nullptr);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+
+    // A walk to a point given above the ground: the marker lies on the ground under it.
+    GameFrameWork kGame;
+    kGame.WalkToPoint(NiPoint3(340.0f, 260.0f, 500.0f), 0.0f, 0);
+    NiPoint3 kGround;
+    ASSERT_TRUE(WorldMap::Get().GetGroundPoint(340.0f, 260.0f, kGround));
+    EXPECT_FALSE(pkMark->GetAppCulled());
+    EXPECT_NEAR(pkMark->GetTranslate().x, 340.0f, 0.01f);
+    EXPECT_NEAR(pkMark->GetTranslate().y, 260.0f, 0.01f);
+    EXPECT_NEAR(pkMark->GetTranslate().z, kGround.z, 0.01f);
+
+    // A walk toward a character stops short of it: the marker at the stop.
+    kGame.WalkToPoint(NiPoint3(300.0f, 340.0f, 0.0f), 20.0f, 0);
+    EXPECT_NEAR(pkMark->GetTranslate().x, 300.0f, 0.01f);
+    EXPECT_NEAR(pkMark->GetTranslate().y, 320.0f, 0.01f);
 }
 
 TEST_F(GameWorldStepsGLTest, StepsTheWorldDoesNotTakeGoToTheReceiverBefore)
