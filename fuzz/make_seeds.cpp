@@ -1202,6 +1202,8 @@ void ToonSceneSeeds()
     spSecond->AttachChild(spAnnex.get());
     spSecond->AttachChild(spLink.get());
     Put("toon_scene", "linked_rooms", SaveScene({spFirst.get(), spSecond.get()}));
+}
+
 void LoginHandoffSeeds()
 {
     for (const auto& [pcName, pcText] : std::vector<std::pair<const char*, const char*>>{
