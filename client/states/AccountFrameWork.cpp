@@ -656,6 +656,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();
     InstallGameKeyBindings();
+    InstallGameQuickSlotSettings();
     InstallGameCommandReceivers();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
