@@ -340,6 +340,10 @@ public:
     // unknown skills dropped, the ten bars refreshed. A missing or bad file leaves the data as the
     // reading left it.
     void LoadDefaultShortcuts();
+    // A key remapping record received at character selection goes to "KeyMapping.mco" and the key
+    // remapping window loads it (a record of another stamp is not loaded); then the quick-slot
+    // bars' key labels are rebuilt.
+    void ApplyKeyMapping();
     // The five settings requests to the world manager (department 28), each flushed at once; false
     // when nothing was sent (no session, or a shortcut block that does not fit its 1024 bytes).
     bool SendShortcutData();

@@ -162,6 +162,9 @@ void InstallGameQuickSlotSettings()
                 ResetQuickSlotLayout();
             pkState->ApplyQuickSlotLayout();
             return;
+        case GameStep::kApplyKeyMapping:
+            pkState->ApplyKeyMapping();
+            return;
         case GameStep::kDefaultShortcutFile:
             pkState->LoadDefaultShortcuts();
             return;

@@ -1,6 +1,8 @@
 // The player's settings records sent to the world manager (department 28): the compressed
 // shortcut block, the quick-slot layout, the window layout, the key remapping and the chat
 // options, each in its fixed zero-padded body and flushed at once.
+#include "client/app/options/KeyMapRecord.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/ReceivedSettings.h"
@@ -117,7 +119,9 @@ bool GameFrameWork::SendWindowLayout()
 
 bool GameFrameWork::SendKeyMapping()
 {
-    const auto& kRecord = ReceivedSettings::Get().GetKeyMapping();
+    // The key map in use (the remapping window edits it; a server copy replaces it on entry).
+    std::array<uint8_t, ReceivedSettings::kKeyMappingSize> kRecord{};
+    KeyMapRecordToBytes(GetKeyMapRecord(), kRecord.data());
     return SendRequest(OptionRequest(kCmdKeyMapping, kRecord.data(), kRecord.size(), kKeyMappingBody));
 }
 

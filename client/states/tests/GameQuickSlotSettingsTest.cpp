@@ -7,6 +7,8 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyMapRecord.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/GameFrameWork.h"
@@ -15,6 +17,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PgWin.h"
 #include "client/ui/UiWindowManager.h"
+#include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -73,6 +76,7 @@ protected:
         GetQuickSlotBarHooks() = QuickSlotBarHooks();
         ReceivedSettings::Get().Reset();
         ShortcutData::Reset();
+        ResetKeyMapRecord(&GetKeyMapRecord());
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -125,6 +129,7 @@ TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedB
 {
     gq::FillSmallShortcuts();
     ReceivedSettings::Get().SetShownSubBars(3);
+    GetKeyMapRecord().ausEntries[48] = 0x3111;
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
     const gq::Frames kFrames = SentToWorld(5);
     ASSERT_EQ(kFrames.size(), 5u);
@@ -166,10 +171,12 @@ TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedB
     for (size_t i = 226; i < kWindows.size(); ++i)
         ASSERT_EQ(kWindows[i], 0) << i;
 
-    // The key remapping and chat option records as stored, zero-padded.
-    const auto& kKeys = ReceivedSettings::Get().GetKeyMapping();
+    // The key map in use (Ctrl + key 0x31 on entry 48) and the chat options as stored, zero-padded.
     const std::vector<uint8_t> kKeyBody = Body(kFrames[3]);
-    EXPECT_TRUE(std::equal(kKeys.begin(), kKeys.end(), kKeyBody.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin(), kKeyBody.begin() + 5), (std::vector<uint8_t>{0xD8, 0x07, 3, 17, 0}));
+    EXPECT_EQ(gq::U32At(kKeyBody, 6), 116u);
+    EXPECT_EQ(kKeyBody[10 + 2 * 48], 17);
+    EXPECT_EQ(kKeyBody[10 + 2 * 48 + 1], 0x31);
     EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin() + 242, kKeyBody.end()), std::vector<uint8_t>(308 - 242, 0));
     const auto& kChat = ReceivedSettings::Get().GetChatOptions();
     const std::vector<uint8_t> kChatBody = Body(kFrames[4]);
@@ -367,4 +374,27 @@ TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
         EXPECT_EQ(kBars.kRefreshed.size(), rkCase.bLoaded ? 10u : 0u) << int(rkCase.ucClass);
     }
     std::remove(os::ResolvePath(kPath.c_str()).c_str());
+}
+
+TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNoneLeavesItAlone)
+{
+    const std::string kFile = std::string(GetResSystemPath()) + "KeyMapping.mco";
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
+    // Nothing received: no file is written.
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
+
+    KeyMapRecord kRecord;
+    kRecord.ausEntries[60] = 0x4212;   // Alt + 0x42
+    std::vector<uint8_t> kPayload(1 + 242, 1);
+    KeyMapRecordToBytes(kRecord, kPayload.data() + 1);
+    ByteReader kReader(kPayload.data(), kPayload.size());
+    ReceivedSettings::Get().OnKeyMapping(kReader);
+    ASSERT_TRUE(ReceivedSettings::Get().IsKeyMappingReceived());
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
+    ASSERT_TRUE(kWritten.has_value());
+    EXPECT_EQ(*kWritten, std::vector<uint8_t>(kPayload.begin() + 1, kPayload.end()));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
 }
