@@ -344,6 +344,16 @@ public:
     // remapping window loads it (a record of another stamp is not loaded); then the quick-slot
     // bars' key labels are rebuilt.
     void ApplyKeyMapping();
+    // Carries out quick slot 0-99 (entry slot + 1 of the shortcut data) by its kind: a skill
+    // (while no skill request runs), an action, an item by id, a filled bag slot below 96.
+    void UseShortCut(uint32_t uiSlot, uintptr_t uiFlag);
+    // An equipped item of the id is used in its equipment slot, else the first bag slot holding one.
+    void UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag);
+    void UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag);
+    // Message 129: shows the next extra bar in its orientation; with all four shown, closes them.
+    void CycleShortCutSubBars();
+    // Message 134: the slots of every open bar refreshed.
+    void RefreshShortCutBars();
     // The five settings requests to the world manager (department 28), each flushed at once; false
     // when nothing was sent (no session, or a shortcut block that does not fit its 1024 bytes).
     bool SendShortcutData();

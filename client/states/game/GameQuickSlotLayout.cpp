@@ -13,6 +13,7 @@
 #include "client/ui/UiWindowManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -182,10 +183,25 @@ void InstallGameQuickSlotSettings()
     auto kNextOperation = rkSeams.kOperation;
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA,
                                           uintptr_t uiB) {
-        if (eOperation == GameOperation::kSendPlayerSettings && pkState != nullptr)
+        if (pkState != nullptr)
         {
-            pkState->SendPlayerSettings();
-            return true;
+            switch (eOperation)
+            {
+            case GameOperation::kSendPlayerSettings:
+                pkState->SendPlayerSettings();
+                return true;
+            case GameOperation::kUseShortCut:
+                pkState->UseShortCut(static_cast<uint32_t>(std::min<uintptr_t>(uiA, UINT32_MAX)), uiB);
+                return true;
+            case GameOperation::kCycleShortCutSubBars:
+                pkState->CycleShortCutSubBars();
+                return true;
+            case GameOperation::kRefreshShortCutBars:
+                pkState->RefreshShortCutBars();
+                return true;
+            default:
+                break;
+            }
         }
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);

@@ -9,6 +9,9 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/GameFrameWork.h"
@@ -397,4 +400,115 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     ASSERT_TRUE(kWritten.has_value());
     EXPECT_EQ(*kWritten, std::vector<uint8_t>(kPayload.begin() + 1, kPayload.end()));
     std::remove(os::ResolvePath(kFile.c_str()).c_str());
+}
+
+namespace game_quick_slot_settings_tests
+{
+NiRefPtr<ItemObject> MakeItem(uint16_t usId)
+{
+    ItemRecord kRecord{};
+    SetRecordU16(kRecord, 0, usId);
+    return NiRefPtr<ItemObject>(new ChargedValueItem(kRecord));
+}
+
+// What the inventory and action windows were asked to use.
+struct UseLog
+{
+    std::vector<std::string> kUses;
+    UseLog()
+    {
+        QuickSlotUseHooks& rkHooks = GetQuickSlotUseHooks();
+        rkHooks.kUseEquipmentSlot = [this](uint32_t uiSlot) { kUses.push_back("equip " + std::to_string(uiSlot)); };
+        rkHooks.kUseBagSlot = [this](uint32_t uiSlot, uintptr_t uiFlag) {
+            kUses.push_back("bag " + std::to_string(uiSlot) + " flag " + std::to_string(uiFlag));
+        };
+        rkHooks.kUseAction = [this](const ActionShortcut& kEntry) {
+            kUses.push_back("action " + std::to_string(kEntry.m_auiValues[0]));
+        };
+    }
+    ~UseLog() { GetQuickSlotUseHooks() = QuickSlotUseHooks(); }
+};
+} // namespace game_quick_slot_settings_tests
+
+TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Inventory::Reset();
+    gq::UseLog kLog;
+    ShortcutData& rkData = ShortcutData::Get();
+    // Slot n is entry n + 1: a skill behind slot 0, an action behind 1, an item id behind 2 (worn
+    // in equipment slot 5 and also in bag slot 3), an item id only in the bag behind 3, bag slot 9
+    // behind 4, an empty bag slot behind 5, a bag slot beyond the bag behind 6.
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = 77;
+    rkData.SetEntry(spSkill.get(), 1);
+    NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
+    spAction->m_auiValues = {12, 0, 0};
+    rkData.SetEntry(spAction.get(), 2);
+    NiRefPtr<ItemShortcut> spWorn = new ItemShortcut();
+    spWorn->m_usItemId = 500;
+    rkData.SetEntry(spWorn.get(), 3);
+    NiRefPtr<ItemShortcut> spCarried = new ItemShortcut();
+    spCarried->m_usItemId = 600;
+    rkData.SetEntry(spCarried.get(), 4);
+    const uint32_t auiBagSlots[] = {9, 10, 200};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        NiRefPtr<BagSlotShortcut> spBag = new BagSlotShortcut();
+        spBag->m_uiBagSlot = auiBagSlots[i];
+        rkData.SetEntry(spBag.get(), 5 + i);
+    }
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(500).get(), 5));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(500).get(), 3));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(600).get(), 40));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(700).get(), 9));
+
+    // A skill while a skill request runs does nothing; then it waits for the action machine.
+    m_kGame.SetActionMode(1);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1));
+    EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 0xFFFF);
+    m_kGame.SetActionMode(0);
+    RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1);
+    EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 77);
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 4);
+
+    for (uintptr_t uiSlot : {1, 2, 3, 4, 5, 6, 7, 99, 100000})
+        RunGameOperation(&m_kGame, GameOperation::kUseShortCut, uiSlot, 1);
+    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"action 12", "equip 5", "bag 40 flag 1", "bag 9 flag 1"}));
+    Inventory::Reset();
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClosesThemAll)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gq::BarWindows kBars(w);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWin[i]);
+        UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWinV[i]);
+    }
+    w.m_abShortCutSubWinShown[2] = 1;   // bar 2 is shown vertically
+    for (uint32_t uiStep = 0; uiStep < GameWindows::kSubBarCount; ++uiStep)
+    {
+        RunGameOperation(&m_kGame, GameOperation::kCycleShortCutSubBars);
+        EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), uiStep + 1);
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            const bool bShown = i <= uiStep;
+            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWin[i]), bShown && i != 2) << uiStep << " " << i;
+            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWinV[i]), bShown && i == 2) << uiStep << " " << i;
+        }
+    }
+    RunGameOperation(&m_kGame, GameOperation::kCycleShortCutSubBars);
+    EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 0);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i]) || gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+
+    // Message 134 refreshes only the open bars: the main bar's open window.
+    kBars.kRefreshed.clear();
+    UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
+    RunGameOperation(&m_kGame, GameOperation::kRefreshShortCutBars);
+    EXPECT_EQ(kBars.kRefreshed, (std::vector<std::pair<PgWin*, uint8_t>>{{w.m_pkShortCutWin, 0}}));
 }
