@@ -662,6 +662,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallItemUse();
     InstallQuestTexts();
     InstallGameKeyBindings();
+    InstallGameQuickSlotSettings();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.

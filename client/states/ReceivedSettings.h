@@ -85,6 +85,11 @@ public:
     const std::array<uint8_t, kChatOptionsSize>& GetChatOptions() const { return m_kChatOptions; }
     const std::array<uint8_t, kWindowLayoutSize>& GetWindowLayout() const { return m_kWindowLayout; }
     const std::array<uint8_t, kKeyMappingSize>& GetKeyMapping() const { return m_kKeyMapping; }
+    // The records the in-game state keeps current and sends back (the layout record's bar bytes,
+    // the window fractions and panel sizes, the count of shown sub-bars).
+    std::array<uint8_t, kQuickSlotLayoutSize>& EditQuickSlotLayout() { return m_kQuickSlotLayout; }
+    std::array<uint8_t, kWindowLayoutSize>& EditWindowLayout() { return m_kWindowLayout; }
+    void SetShownSubBars(uint8_t ucCount) { m_ucShownSubBars = ucCount; }
 
 private:
     // The defaults: the client's own stamps, everything else zero.

@@ -28,7 +28,8 @@ constexpr SettingsExchange kSettings[] = {
     {kDeptPrison, NC_PRISON_STATE_REQ, NC_PRISON_STATE_ACK, "prison state (free)"},
 };
 
-// The settings the game stores when it leaves (28/16 .. 28/22) and their sizes.
+// The settings the game stores when it leaves (28/16 .. 28/22) and their body sizes (the chat
+// options, window layout and key remapping records zero-padded to 64, 392 and 308 bytes).
 struct StoredSettings
 {
     int iCommand;
@@ -36,8 +37,8 @@ struct StoredSettings
     const char* pcWhat;
 };
 constexpr StoredSettings kStored[] = {
-    {16, 1024, "shortcut record"},   {17, 24, "quick-slot layout"}, {20, 49, "chat options"},
-    {21, 226, "window layout"},      {22, 242, "key remapping"},
+    {16, 1024, "shortcut record"},   {17, 24, "quick-slot layout"}, {20, 64, "chat options"},
+    {21, 392, "window layout"},      {22, 308, "key remapping"},
 };
 
 // The world key the sample login server hands out (3/12).

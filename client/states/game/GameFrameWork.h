@@ -335,6 +335,40 @@ public:
     bool SendRequest(const std::optional<GameRequest>& kRequest);
     // The timers and flags of the request builders (process-wide).
     static RequestTimers& GetRequestTimers();
+
+    // ---- Quick-slot layout and the settings records stored on the server --------------------------
+    // Opens one window of each described bar (vertical or horizontal as its byte says) at its page,
+    // closes the sub-bars beyond the shown count, then refreshes the frames and slots of all ten.
+    void ApplyQuickSlotLayout();
+    // Without shortcut data from the server: the class line's default file from the system folder,
+    // unknown skills dropped, the ten bars refreshed. A missing or bad file leaves the data as the
+    // reading left it.
+    void LoadDefaultShortcuts();
+    // A key remapping record received at character selection goes to "KeyMapping.mco" and the key
+    // remapping window loads it (a record of another stamp is not loaded); then the quick-slot
+    // bars' key labels are rebuilt.
+    void ApplyKeyMapping();
+    // Carries out quick slot 0-99 (entry slot + 1 of the shortcut data) by its kind: a skill
+    // (while no skill request runs), an action, an item by id, a filled bag slot below 96.
+    void UseShortCut(uint32_t uiSlot, uintptr_t uiFlag);
+    // An equipped item of the id is used in its equipment slot, else the first bag slot holding one.
+    void UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag);
+    void UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag);
+    // Message 129: shows the next extra bar in its orientation; with all four shown, closes them.
+    void CycleShortCutSubBars();
+    // Message 134: the slots of every open bar refreshed.
+    void RefreshShortCutBars();
+    // The five settings requests to the world manager (department 28), each flushed at once; false
+    // when nothing was sent (no session, or a shortcut block that does not fit its 1024 bytes).
+    bool SendShortcutData();
+    bool SendQuickSlotLayout();
+    bool SendChatOptions();
+    bool SendWindowLayout();
+    bool SendKeyMapping();
+    // The 5-second save: the shortcut block and the layout record, each only when changed.
+    void SendChangedSettings();
+    // All five, in the order the leave-time clean-up sends them.
+    void SendPlayerSettings();
     // The last zone-link record and whether it is valid.
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
@@ -1040,6 +1074,10 @@ void InstallGameStateReceivers();
 // logic (installed after InstallGameWindowSeams, whose game logic it runs before), and the text
 // entry focus that holds every binding back while a line is typed.
 void InstallGameKeyBindings();
+
+// Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
+// settings sent before leaving (the steps it does not take go on to the receiver before it).
+void InstallGameQuickSlotSettings();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -1,0 +1,514 @@
+// The quick-slot layout and the settings records of the in-game state: the five settings requests
+// sent before leaving (byte-exact bodies on the world session), a shortcut block too large for its
+// 1024 bytes left unsent, the 5-second save sending only what changed (two layout changes, one
+// request), the layout record opening and closing the bar windows, and the default shortcut file
+// of a new character's class line.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/helpers/ZlibBuffer.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyMapRecord.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameQuickSlotBars.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PgWin.h"
+#include "client/ui/UiWindowManager.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace game_quick_slot_settings_tests
+{
+using Frames = std::vector<std::vector<uint8_t>>;
+
+uint32_t U32At(const std::vector<uint8_t>& kBytes, size_t uiAt)
+{
+    return kBytes[uiAt] | kBytes[uiAt + 1] << 8 | kBytes[uiAt + 2] << 16 | static_cast<uint32_t>(kBytes[uiAt + 3]) << 24;
+}
+
+// The opcode of a decoded client frame as {department, command}.
+std::pair<int, int> OpcodeOf(const std::vector<uint8_t>& kFrame)
+{
+    const int iOpcode = kFrame[0] | kFrame[1] << 8;
+    return {iOpcode >> 10, iOpcode & 0x3FF};
+}
+
+class GameQuickSlotSettingsTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetQuickSlotBarHooks() = QuickSlotBarHooks();
+        ReceivedSettings::Get().Reset();
+        ShortcutData::Reset();
+        InstallGameQuickSlotSettings();
+        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+        pkWorld->SetServerAddress("127.0.0.1");
+        pkWorld->SetServerPort(m_kWorld.GetPort());
+        ASSERT_TRUE(pkWorld->ConnectStored());
+        ASSERT_TRUE(m_kWorld.WaitConnected());
+        pkWorld->SetScrambleSeed(0x0202);
+        PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession();
+        pkZone->SetServerAddress("127.0.0.1");
+        pkZone->SetServerPort(m_kZone.GetPort());
+        ASSERT_TRUE(pkZone->ConnectStored());
+        ASSERT_TRUE(m_kZone.WaitConnected());
+        pkZone->SetScrambleSeed(0x0101);
+        ASSERT_TRUE(m_kGame.TakeSessions());
+    }
+    void TearDown() override
+    {
+        m_kGame.GetWindows() = GameWindows();
+        m_kGame.ReleaseSessions();
+        GetGameSeams() = GameSeams();
+        GetQuickSlotBarHooks() = QuickSlotBarHooks();
+        ReceivedSettings::Get().Reset();
+        ShortcutData::Reset();
+        ResetKeyMapRecord(&GetKeyMapRecord());
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    // Every frame the world manager has received, once at least that many have arrived.
+    Frames SentToWorld(size_t uiAtLeast)
+    {
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(m_kWorld.Received(), 0x0202).size() >= uiAtLeast; }, 3000);
+        return DecodeClientFrames(m_kWorld.Received(), 0x0202);
+    }
+    static std::vector<uint8_t> Body(const std::vector<uint8_t>& kFrame) { return {kFrame.begin() + 2, kFrame.end()}; }
+
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    GameFrameWork m_kGame;
+};
+
+// A skill in slot 0 and a three-value entry in slot 7.
+void FillSmallShortcuts()
+{
+    ShortcutData& rkData = ShortcutData::Get();
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = 0x1234;
+    rkData.SetEntry(spSkill.get(), 0);
+    NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
+    spAction->m_auiValues = {1, 2, 3};
+    rkData.SetEntry(spAction.get(), 7);
+}
+
+// 100 three-value entries of scattered values: the compressed record no longer fits its block.
+void FillIncompressibleShortcuts()
+{
+    uint32_t uiSeed = 12345;
+    for (uint32_t i = 0; i < ShortcutData::kEntryCount; ++i)
+    {
+        NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
+        for (uint32_t& ruiValue : spAction->m_auiValues)
+        {
+            uiSeed = uiSeed * 1103515245u + 12345u;
+            ruiValue = uiSeed;
+        }
+        ShortcutData::Get().SetEntry(spAction.get(), i);
+    }
+}
+} // namespace game_quick_slot_settings_tests
+
+using game_quick_slot_settings_tests::GameQuickSlotSettingsTest;
+namespace gq = game_quick_slot_settings_tests;
+
+TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedBodies)
+{
+    gq::FillSmallShortcuts();
+    ReceivedSettings::Get().SetShownSubBars(3);
+    GetKeyMapRecord().ausEntries[48] = 0x3111;
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
+    const gq::Frames kFrames = SentToWorld(5);
+    ASSERT_EQ(kFrames.size(), 5u);
+    const std::pair<int, int> kOrder[] = {{28, 16}, {28, 17}, {28, 21}, {28, 22}, {28, 20}};
+    const size_t kSizes[] = {1024, 24, 392, 308, 64};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(gq::OpcodeOf(kFrames[i]), kOrder[i]) << i;
+        EXPECT_EQ(kFrames[i].size(), 2 + kSizes[i]) << i;
+    }
+
+    // The shortcut block: the compressed length, a zlib stream of the record, zeros after it.
+    const std::vector<uint8_t> kBlock = Body(kFrames[0]);
+    const uint32_t uiCompressed = gq::U32At(kBlock, 0);
+    ASSERT_GT(uiCompressed, 0u);
+    ASSERT_LT(4 + uiCompressed, 1024u);
+    for (size_t i = 4 + uiCompressed; i < kBlock.size(); ++i)
+        ASSERT_EQ(kBlock[i], 0) << i;
+    ZlibBuffer kInflate;
+    const uint8_t* pucRecord = nullptr;
+    uint32_t uiRecordLength = 0;
+    ASSERT_EQ(kInflate.Uncompress(kBlock.data() + 4, uiCompressed, &pucRecord, &uiRecordLength), 0);
+    // Stamp 2006, 5, 11, 0 and its padding; two entries: slot 0 skill 0x1234, slot 7 values 1, 2, 3.
+    const std::vector<uint8_t> kExpected = {
+        0xD6, 0x07, 5, 11, 0, 0, 2, 0, 0, 0,
+        0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12,
+        7, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(pucRecord, pucRecord + uiRecordLength), kExpected);
+
+    // The layout record: its stamp, five bars, the shown sub-bars of now, the bars as stored.
+    const std::vector<uint8_t> kLayout = Body(kFrames[1]);
+    EXPECT_EQ(std::vector<uint8_t>(kLayout.begin(), kLayout.begin() + 8),
+              (std::vector<uint8_t>{5, 0, 3, 24, 0, 0, 5, 3}));
+
+    // The window layout: stamp 2007, 1, 24, 0 and 24 entries, the rest of the 392 bytes zero.
+    const std::vector<uint8_t> kWindows = Body(kFrames[2]);
+    EXPECT_EQ(std::vector<uint8_t>(kWindows.begin(), kWindows.begin() + 5), (std::vector<uint8_t>{0xD7, 0x07, 1, 24, 0}));
+    EXPECT_EQ(gq::U32At(kWindows, 6), 24u);
+    for (size_t i = 226; i < kWindows.size(); ++i)
+        ASSERT_EQ(kWindows[i], 0) << i;
+
+    // The key map in use (Ctrl + key 0x31 on entry 48) and the chat options as stored, zero-padded.
+    const std::vector<uint8_t> kKeyBody = Body(kFrames[3]);
+    EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin(), kKeyBody.begin() + 5), (std::vector<uint8_t>{0xD8, 0x07, 3, 17, 0}));
+    EXPECT_EQ(gq::U32At(kKeyBody, 6), 116u);
+    EXPECT_EQ(kKeyBody[10 + 2 * 48], 17);
+    EXPECT_EQ(kKeyBody[10 + 2 * 48 + 1], 0x31);
+    EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin() + 242, kKeyBody.end()), std::vector<uint8_t>(308 - 242, 0));
+    const auto& kChat = ReceivedSettings::Get().GetChatOptions();
+    const std::vector<uint8_t> kChatBody = Body(kFrames[4]);
+    EXPECT_TRUE(std::equal(kChat.begin(), kChat.end(), kChatBody.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(kChatBody.begin() + 49, kChatBody.end()), std::vector<uint8_t>(64 - 49, 0));
+}
+
+TEST_F(GameQuickSlotSettingsTest, AShortcutBlockThatDoesNotFitIsNotSentAndTheOthersAre)
+{
+    gq::FillIncompressibleShortcuts();
+    std::array<uint8_t, ShortcutData::kBlockSize> kBlock{};
+    ASSERT_FALSE(ShortcutData::Get().WriteToStream(kBlock));
+    EXPECT_FALSE(m_kGame.SendShortcutData());
+    m_kGame.SendPlayerSettings();
+    const gq::Frames kFrames = SentToWorld(4);
+    ASSERT_EQ(kFrames.size(), 4u);
+    EXPECT_EQ(gq::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 17}));
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
+{
+    gq::FillSmallShortcuts();   // sets the entries changed flag
+    ShortcutData::Get().SetModified(true);
+    ShortcutData::Get().SetModified(true);   // a second layout change before the save
+    RunGameStep(&m_kGame, GameStep::kChangedSettings, 5.0f);
+    EXPECT_FALSE(ShortcutData::Get().IsChanged());
+    EXPECT_FALSE(ShortcutData::Get().IsOptionsChanged());
+    // Nothing changed since: the next save sends nothing, so the marker is the next frame.
+    RunGameStep(&m_kGame, GameStep::kChangedSettings, 10.0f);
+    ASSERT_TRUE(m_kGame.SendKeyMapping());
+    const gq::Frames kFrames = SentToWorld(3);
+    ASSERT_EQ(kFrames.size(), 3u);
+    EXPECT_EQ(gq::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 16}));
+    EXPECT_EQ(gq::OpcodeOf(kFrames[1]), (std::pair<int, int>{28, 17}));
+    EXPECT_EQ(gq::OpcodeOf(kFrames[2]), (std::pair<int, int>{28, 22}));
+
+    // Only the layout changed: only the layout goes.
+    ShortcutData::Get().SetModified(true);
+    RunGameStep(&m_kGame, GameStep::kChangedSettings, 15.0f);
+    ASSERT_TRUE(m_kGame.SendKeyMapping());
+    const gq::Frames kMore = SentToWorld(5);
+    ASSERT_EQ(kMore.size(), 5u);
+    EXPECT_EQ(gq::OpcodeOf(kMore[3]), (std::pair<int, int>{28, 17}));
+    EXPECT_EQ(gq::OpcodeOf(kMore[4]), (std::pair<int, int>{28, 22}));
+}
+
+namespace game_quick_slot_settings_tests
+{
+// Ten bar windows in the state's window set, and what the bar hooks were asked.
+struct BarWindows
+{
+    std::vector<NiRefPtr<PgWin>> kHeld;
+    std::vector<std::pair<PgWin*, uint8_t>> kPages;
+    std::vector<std::pair<PgWin*, uint8_t>> kRefreshed;
+
+    explicit BarWindows(GameWindows& rkWindows)
+    {
+        const auto Make = [this](PgWin*& rpkWin) {
+            kHeld.push_back(new PgWin());
+            rpkWin = kHeld.back().get();
+            UiWindowManager::Get().OpenWindow(rpkWin);
+        };
+        Make(rkWindows.m_pkShortCutWin);
+        Make(rkWindows.m_pkShortCutWinV);
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            Make(rkWindows.m_apkShortCutSubWin[i]);
+            Make(rkWindows.m_apkShortCutSubWinV[i]);
+        }
+        GetQuickSlotBarHooks().kShowPage = [this](PgWin* pkWin, uint8_t ucPage) { kPages.emplace_back(pkWin, ucPage); };
+        GetQuickSlotBarHooks().kRefreshBar = [this](PgWin* pkWin, uint8_t ucSlots) {
+            kRefreshed.emplace_back(pkWin, ucSlots);
+        };
+    }
+    ~BarWindows()
+    {
+        for (const NiRefPtr<PgWin>& spWin : kHeld)
+            UiWindowManager::Get().CloseWindow(spWin.get());
+    }
+};
+
+bool IsOpen(const PgWin* pkWin)
+{
+    return UiWindowManager::Get().IsOpen(pkWin);
+}
+} // namespace game_quick_slot_settings_tests
+
+TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gq::BarWindows kBars(w);
+    // Two sub-bars shown; main bar vertical at page 4, sub-bar 0 horizontal at page 2, sub-bar 1
+    // vertical at page 0; slot counts 6, 8, 12, ...
+    auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+    const uint8_t aucBars[15] = {6, 4, 1, 8, 2, 0, 12, 0, 1, 12, 3, 1, 12, 4, 0};
+    rkLayout[6] = 5;
+    rkLayout[7] = 2;
+    std::memcpy(&rkLayout[8], aucBars, sizeof(aucBars));
+    m_kGame.ApplyQuickSlotLayout();
+
+    EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 2);
+    EXPECT_FALSE(gq::IsOpen(w.m_pkShortCutWin));
+    EXPECT_TRUE(gq::IsOpen(w.m_pkShortCutWinV));
+    EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWin[0]));
+    EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[0]));
+    EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[1]));
+    EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWinV[1]));
+    for (uint32_t i = 2; i < GameWindows::kSubBarCount; ++i)
+    {
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i])) << i;
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+    }
+    // Every described bar shows its page, on the window opened for it.
+    const std::vector<std::pair<PgWin*, uint8_t>> kPages = {
+        {w.m_pkShortCutWinV, 4}, {w.m_apkShortCutSubWin[0], 2}, {w.m_apkShortCutSubWinV[1], 0},
+        {w.m_apkShortCutSubWinV[2], 3}, {w.m_apkShortCutSubWin[3], 4}};
+    EXPECT_EQ(kBars.kPages, kPages);
+    // All ten windows refreshed for their bar's slot count.
+    const std::vector<std::pair<PgWin*, uint8_t>> kRefreshed = {
+        {w.m_pkShortCutWin, 6}, {w.m_pkShortCutWinV, 6}, {w.m_apkShortCutSubWin[0], 8}, {w.m_apkShortCutSubWinV[0], 8},
+        {w.m_apkShortCutSubWin[1], 12}, {w.m_apkShortCutSubWinV[1], 12}, {w.m_apkShortCutSubWin[2], 12},
+        {w.m_apkShortCutSubWinV[2], 12}, {w.m_apkShortCutSubWin[3], 12}, {w.m_apkShortCutSubWinV[3], 12}};
+    EXPECT_EQ(kBars.kRefreshed, kRefreshed);
+}
+
+TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysInsideTheBars)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gq::BarWindows kBars(w);
+    auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+    rkLayout[6] = 200;   // more bars than there are
+    rkLayout[7] = 4;
+    m_kGame.ApplyQuickSlotLayout();
+    EXPECT_EQ(kBars.kPages.size(), 5u);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWin[i]) != gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+
+    // 0 shown: all eight sub-bar windows closed, the main bar stays.
+    rkLayout[6] = 5;
+    rkLayout[7] = 0;
+    m_kGame.ApplyQuickSlotLayout();
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i])) << i;
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+    }
+    EXPECT_TRUE(gq::IsOpen(w.m_pkShortCutWin) != gq::IsOpen(w.m_pkShortCutWinV));
+}
+
+TEST_F(GameQuickSlotSettingsTest, EnteringWithoutAReceivedLayoutStartsFromTheDefaultBars)
+{
+    gq::BarWindows kBars(m_kGame.GetWindows());
+    auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+    std::memset(&rkLayout[6], 0x7, 18);
+    RunGameStep(&m_kGame, GameStep::kQuickSlotLayout, 0.0f);
+    std::vector<uint8_t> kExpected = {5, 0};
+    for (uint8_t i = 0; i < 5; ++i)
+        kExpected.insert(kExpected.end(), {12, i, 0});
+    EXPECT_EQ(std::vector<uint8_t>(rkLayout.begin() + 6, rkLayout.begin() + 23), kExpected);
+    EXPECT_EQ(kBars.kPages.size(), 5u);
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
+{
+    // The cleric's file holds one skill in slot 3 (a learned-skill check keeps 29100-29199).
+    gq::BarWindows kBars(m_kGame.GetWindows());
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = 29150;
+    ShortcutData::Get().SetEntry(spSkill.get(), 3);
+    const std::vector<uint8_t> kRecord = ShortcutData::Get().BuildImage();
+    ShortcutData::Reset();
+    ZlibBuffer kDeflate;
+    const uint8_t* pucStream = nullptr;
+    uint32_t uiStreamLength = 0;
+    ASSERT_EQ(kDeflate.Compress(kRecord.data(), static_cast<uint32_t>(kRecord.size()), &pucStream, &uiStreamLength, 6), 0);
+    const std::string kPath = std::string(GetResSystemPath()) + "ShortCut_Cleric.zlib";
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    ASSERT_TRUE(os::WriteWholeFile(kPath.c_str(), pucStream, uiStreamLength));
+
+    struct Case
+    {
+        uint8_t ucClass;
+        bool bLoaded;
+    };
+    for (const Case& rkCase : {Case{3, false}, Case{9, true}, Case{30, false}})
+    {
+        ShortcutData::Reset();
+        kBars.kRefreshed.clear();
+        PlayerCharData::Get().SetClass(rkCase.ucClass);
+        RunGameStep(&m_kGame, GameStep::kDefaultShortcutFile, 0.0f);
+        const auto* pkEntry = dynamic_cast<const SkillShortcut*>(ShortcutData::Get().GetEntry(3));
+        ASSERT_EQ(pkEntry != nullptr, rkCase.bLoaded) << int(rkCase.ucClass);
+        if (pkEntry != nullptr)
+            EXPECT_EQ(pkEntry->m_usSkillId, 29150);
+        EXPECT_EQ(kBars.kRefreshed.size(), rkCase.bLoaded ? 10u : 0u) << int(rkCase.ucClass);
+    }
+    std::remove(os::ResolvePath(kPath.c_str()).c_str());
+}
+
+TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNoneLeavesItAlone)
+{
+    const std::string kFile = std::string(GetResSystemPath()) + "KeyMapping.mco";
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
+    // Nothing received: no file is written.
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
+
+    KeyMapRecord kRecord;
+    kRecord.ausEntries[60] = 0x4212;   // Alt + 0x42
+    std::vector<uint8_t> kPayload(1 + 242, 1);
+    KeyMapRecordToBytes(kRecord, kPayload.data() + 1);
+    ByteReader kReader(kPayload.data(), kPayload.size());
+    ReceivedSettings::Get().OnKeyMapping(kReader);
+    ASSERT_TRUE(ReceivedSettings::Get().IsKeyMappingReceived());
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
+    ASSERT_TRUE(kWritten.has_value());
+    EXPECT_EQ(*kWritten, std::vector<uint8_t>(kPayload.begin() + 1, kPayload.end()));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
+}
+
+namespace game_quick_slot_settings_tests
+{
+NiRefPtr<ItemObject> MakeItem(uint16_t usId)
+{
+    ItemRecord kRecord{};
+    SetRecordU16(kRecord, 0, usId);
+    return NiRefPtr<ItemObject>(new ChargedValueItem(kRecord));
+}
+
+// What the inventory and action windows were asked to use.
+struct UseLog
+{
+    std::vector<std::string> kUses;
+    UseLog()
+    {
+        QuickSlotUseHooks& rkHooks = GetQuickSlotUseHooks();
+        rkHooks.kUseEquipmentSlot = [this](uint32_t uiSlot) { kUses.push_back("equip " + std::to_string(uiSlot)); };
+        rkHooks.kUseBagSlot = [this](uint32_t uiSlot, uintptr_t uiFlag) {
+            kUses.push_back("bag " + std::to_string(uiSlot) + " flag " + std::to_string(uiFlag));
+        };
+        rkHooks.kUseAction = [this](const ActionShortcut& kEntry) {
+            kUses.push_back("action " + std::to_string(kEntry.m_auiValues[0]));
+        };
+    }
+    ~UseLog() { GetQuickSlotUseHooks() = QuickSlotUseHooks(); }
+};
+} // namespace game_quick_slot_settings_tests
+
+TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Inventory::Reset();
+    gq::UseLog kLog;
+    ShortcutData& rkData = ShortcutData::Get();
+    // Slot n is entry n + 1: a skill behind slot 0, an action behind 1, an item id behind 2 (worn
+    // in equipment slot 5 and also in bag slot 3), an item id only in the bag behind 3, bag slot 9
+    // behind 4, an empty bag slot behind 5, a bag slot beyond the bag behind 6.
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = 77;
+    rkData.SetEntry(spSkill.get(), 1);
+    NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
+    spAction->m_auiValues = {12, 0, 0};
+    rkData.SetEntry(spAction.get(), 2);
+    NiRefPtr<ItemShortcut> spWorn = new ItemShortcut();
+    spWorn->m_usItemId = 500;
+    rkData.SetEntry(spWorn.get(), 3);
+    NiRefPtr<ItemShortcut> spCarried = new ItemShortcut();
+    spCarried->m_usItemId = 600;
+    rkData.SetEntry(spCarried.get(), 4);
+    const uint32_t auiBagSlots[] = {9, 10, 200};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        NiRefPtr<BagSlotShortcut> spBag = new BagSlotShortcut();
+        spBag->m_uiBagSlot = auiBagSlots[i];
+        rkData.SetEntry(spBag.get(), 5 + i);
+    }
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(500).get(), 5));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(500).get(), 3));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(600).get(), 40));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(700).get(), 9));
+
+    // A skill while a skill request runs does nothing; then it waits for the action machine.
+    m_kGame.SetActionMode(1);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1));
+    EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 0xFFFF);
+    m_kGame.SetActionMode(0);
+    RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1);
+    EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 77);
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 4);
+
+    for (uintptr_t uiSlot : {1, 2, 3, 4, 5, 6, 7, 99, 100000})
+        RunGameOperation(&m_kGame, GameOperation::kUseShortCut, uiSlot, 1);
+    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"action 12", "equip 5", "bag 40 flag 1", "bag 9 flag 1"}));
+    Inventory::Reset();
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClosesThemAll)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gq::BarWindows kBars(w);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWin[i]);
+        UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWinV[i]);
+    }
+    w.m_abShortCutSubWinShown[2] = 1;   // bar 2 is shown vertically
+    for (uint32_t uiStep = 0; uiStep < GameWindows::kSubBarCount; ++uiStep)
+    {
+        RunGameOperation(&m_kGame, GameOperation::kCycleShortCutSubBars);
+        EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), uiStep + 1);
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            const bool bShown = i <= uiStep;
+            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWin[i]), bShown && i != 2) << uiStep << " " << i;
+            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWinV[i]), bShown && i == 2) << uiStep << " " << i;
+        }
+    }
+    RunGameOperation(&m_kGame, GameOperation::kCycleShortCutSubBars);
+    EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 0);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i]) || gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+
+    // Message 134 refreshes only the open bars: the main bar's open window.
+    kBars.kRefreshed.clear();
+    UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
+    RunGameOperation(&m_kGame, GameOperation::kRefreshShortCutBars);
+    EXPECT_EQ(kBars.kRefreshed, (std::vector<std::pair<PgWin*, uint8_t>>{{w.m_pkShortCutWin, 0}}));
+}
