@@ -22,10 +22,12 @@ class ActionShortcut;
 // What a used quick slot hands on: an item to the inventory window's uses (an equipment slot, or
 // a bag slot with the use flag) and an action entry to the action window's uses. The item-use
 // and action windows' libraries install them; an uninstalled one is reported once.
+class GameFrameWork;
+
 struct QuickSlotUseHooks
 {
-    std::function<void(uint32_t uiEquipSlot)> kUseEquipmentSlot;
-    std::function<void(uint32_t uiBagSlot, uintptr_t uiFlag)> kUseBagSlot;
+    std::function<void(GameFrameWork* pkState, uint32_t uiEquipSlot)> kUseEquipmentSlot;
+    std::function<void(GameFrameWork* pkState, uint32_t uiBagSlot, uintptr_t uiFlag)> kUseBagSlot;
     std::function<void(const ActionShortcut& kEntry)> kUseAction;
 };
 

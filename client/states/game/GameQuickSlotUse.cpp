@@ -13,18 +13,18 @@ namespace
 {
 constexpr uint16_t kNoId = 0xFFFF;
 
-void UseEquipmentSlot(uint32_t uiSlot)
+void UseEquipmentSlot(GameFrameWork* pkState, uint32_t uiSlot)
 {
     if (const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot)
-        kUse(uiSlot);
+        kUse(pkState, uiSlot);
     else
         ReportSeam("Quick-slot item use through the inventory window");
 }
 
-void UseBagSlot(uint32_t uiSlot, uintptr_t uiFlag)
+void UseBagSlot(GameFrameWork* pkState, uint32_t uiSlot, uintptr_t uiFlag)
 {
     if (const auto& kUse = GetQuickSlotUseHooks().kUseBagSlot)
-        kUse(uiSlot, uiFlag);
+        kUse(pkState, uiSlot, uiFlag);
     else
         ReportSeam("Quick-slot item use through the inventory window");
 }
@@ -91,7 +91,7 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
     {
         if (ItemIdAt(kInvEquipment, uiSlot) == usItemId)
         {
-            UseEquipmentSlot(uiSlot);
+            UseEquipmentSlot(this, uiSlot);
             return;
         }
     }
@@ -99,7 +99,7 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
     {
         if (ItemIdAt(kInvBag, uiSlot) == usItemId)
         {
-            UseBagSlot(uiSlot, uiFlag);
+            UseBagSlot(this, uiSlot, uiFlag);
             return;
         }
     }
@@ -108,7 +108,7 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
 void GameFrameWork::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag)
 {
     if (uiBagSlot < kBagSlots && Inventory::Get().GetItem(kInvBag, uiBagSlot) != nullptr)
-        UseBagSlot(uiBagSlot, uiFlag);
+        UseBagSlot(this, uiBagSlot, uiFlag);
 }
 
 void GameFrameWork::CycleShortCutSubBars()

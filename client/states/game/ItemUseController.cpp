@@ -1,11 +1,11 @@
 #include "client/states/game/ItemUseController.h"
+#include "client/states/game/GameQuickSlotBars.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/characters/skills/ShortcutData.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/PlayerCharData.h"
@@ -692,66 +692,15 @@ bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot)
 
 // ---- Quick slots and installation ------------------------------------------------------------------------
 
-namespace
-{
-// The quick slot's item: an item by id uses the first bag slot holding that id (an equipped one
-// goes to the inventory window's equipment use); a bag slot uses its item. False for the other
-// kinds.
-bool UseShortCutItem(GameFrameWork* pkState, uintptr_t uiSlot)
-{
-    const ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(static_cast<uint32_t>(std::min<uintptr_t>(uiSlot, ShortcutData::kEntryCount)));
-    if (pkEntry == nullptr)
-        return false;
-    const Inventory& rkInventory = Inventory::Get();
-    if (pkEntry->GetKind() == 4)
-    {
-        const uint16_t usItemId = static_cast<const ItemShortcut*>(pkEntry)->m_usItemId;
-        if (usItemId == kNoItemId || rkInventory.FindItem(usItemId) == nullptr)
-            return true;
-        for (uint32_t i = 0; i < kEquipSlots; ++i)
-        {
-            const ItemObject* pkWorn = rkInventory.GetItem(kInvEquipment, i);
-            if (pkWorn != nullptr && pkWorn->GetItemId() == usItemId)
-            {
-                ReportSeam("Equipment use of the inventory window");
-                return true;
-            }
-        }
-        for (uint32_t i = 0; i < kBagSlots; ++i)
-        {
-            const ItemObject* pkItem = rkInventory.GetItem(kInvBag, i);
-            if (pkItem != nullptr && pkItem->GetItemId() == usItemId)
-            {
-                UseBagItem(pkState, i);
-                return true;
-            }
-        }
-        return true;
-    }
-    if (pkEntry->GetKind() == 5)
-    {
-        const uint32_t uiBagSlot = static_cast<const BagSlotShortcut*>(pkEntry)->m_uiBagSlot;
-        const ItemObject* pkItem = uiBagSlot < kBagSlots ? rkInventory.GetItem(kInvBag, uiBagSlot) : nullptr;
-        if (pkItem != nullptr && pkItem->GetItemId() != kNoItemId)
-            UseBagItem(pkState, uiBagSlot);
-        return true;
-    }
-    return false;
-}
-}  // namespace
 
 void InstallItemUse()
 {
     GameSeams& rkSeams = GetGameSeams();
-    auto kNext = rkSeams.kOperation;
-    rkSeams.kOperation = [kNext](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
-        if (eOperation == GameOperation::kUseShortCut && UseShortCutItem(pkState, uiA))
-            return true;
-        if (kNext)
-            return kNext(pkState, eOperation, uiA, uiB);
-        ReportSeam(GetGameOperationName(eOperation));
-        return false;
-    };
+    // A quick slot's item (by id or bag slot) is used through the controller; an equipped one
+    // belongs to the inventory window's equipment use.
+    QuickSlotUseHooks& rkQuickSlots = GetQuickSlotUseHooks();
+    rkQuickSlots.kUseBagSlot = [](GameFrameWork* pkState, uint32_t uiSlot, uintptr_t) { UseBagItem(pkState, uiSlot); };
+    rkQuickSlots.kUseEquipmentSlot = [](GameFrameWork*, uint32_t) { ReportSeam("Equipment use of the inventory window"); };
     auto kCreateWindows = rkSeams.kCreateGameWindows;
     if (kCreateWindows)
     {

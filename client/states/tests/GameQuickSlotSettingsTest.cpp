@@ -126,27 +126,27 @@ void FillIncompressibleShortcuts()
 } // namespace game_quick_slot_settings_tests
 
 using game_quick_slot_settings_tests::GameQuickSlotSettingsTest;
-namespace gq = game_quick_slot_settings_tests;
+namespace gqs = game_quick_slot_settings_tests;
 
 TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedBodies)
 {
-    gq::FillSmallShortcuts();
+    gqs::FillSmallShortcuts();
     ReceivedSettings::Get().SetShownSubBars(3);
     GetKeyMapRecord().ausEntries[48] = 0x3111;
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
-    const gq::Frames kFrames = SentToWorld(5);
+    const gqs::Frames kFrames = SentToWorld(5);
     ASSERT_EQ(kFrames.size(), 5u);
     const std::pair<int, int> kOrder[] = {{28, 16}, {28, 17}, {28, 21}, {28, 22}, {28, 20}};
     const size_t kSizes[] = {1024, 24, 392, 308, 64};
     for (size_t i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(gq::OpcodeOf(kFrames[i]), kOrder[i]) << i;
+        EXPECT_EQ(gqs::OpcodeOf(kFrames[i]), kOrder[i]) << i;
         EXPECT_EQ(kFrames[i].size(), 2 + kSizes[i]) << i;
     }
 
     // The shortcut block: the compressed length, a zlib stream of the record, zeros after it.
     const std::vector<uint8_t> kBlock = Body(kFrames[0]);
-    const uint32_t uiCompressed = gq::U32At(kBlock, 0);
+    const uint32_t uiCompressed = gqs::U32At(kBlock, 0);
     ASSERT_GT(uiCompressed, 0u);
     ASSERT_LT(4 + uiCompressed, 1024u);
     for (size_t i = 4 + uiCompressed; i < kBlock.size(); ++i)
@@ -170,14 +170,14 @@ TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedB
     // The window layout: stamp 2007, 1, 24, 0 and 24 entries, the rest of the 392 bytes zero.
     const std::vector<uint8_t> kWindows = Body(kFrames[2]);
     EXPECT_EQ(std::vector<uint8_t>(kWindows.begin(), kWindows.begin() + 5), (std::vector<uint8_t>{0xD7, 0x07, 1, 24, 0}));
-    EXPECT_EQ(gq::U32At(kWindows, 6), 24u);
+    EXPECT_EQ(gqs::U32At(kWindows, 6), 24u);
     for (size_t i = 226; i < kWindows.size(); ++i)
         ASSERT_EQ(kWindows[i], 0) << i;
 
     // The key map in use (Ctrl + key 0x31 on entry 48) and the chat options as stored, zero-padded.
     const std::vector<uint8_t> kKeyBody = Body(kFrames[3]);
     EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin(), kKeyBody.begin() + 5), (std::vector<uint8_t>{0xD8, 0x07, 3, 17, 0}));
-    EXPECT_EQ(gq::U32At(kKeyBody, 6), 116u);
+    EXPECT_EQ(gqs::U32At(kKeyBody, 6), 116u);
     EXPECT_EQ(kKeyBody[10 + 2 * 48], 17);
     EXPECT_EQ(kKeyBody[10 + 2 * 48 + 1], 0x31);
     EXPECT_EQ(std::vector<uint8_t>(kKeyBody.begin() + 242, kKeyBody.end()), std::vector<uint8_t>(308 - 242, 0));
@@ -189,19 +189,19 @@ TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedB
 
 TEST_F(GameQuickSlotSettingsTest, AShortcutBlockThatDoesNotFitIsNotSentAndTheOthersAre)
 {
-    gq::FillIncompressibleShortcuts();
+    gqs::FillIncompressibleShortcuts();
     std::array<uint8_t, ShortcutData::kBlockSize> kBlock{};
     ASSERT_FALSE(ShortcutData::Get().WriteToStream(kBlock));
     EXPECT_FALSE(m_kGame.SendShortcutData());
     m_kGame.SendPlayerSettings();
-    const gq::Frames kFrames = SentToWorld(4);
+    const gqs::Frames kFrames = SentToWorld(4);
     ASSERT_EQ(kFrames.size(), 4u);
-    EXPECT_EQ(gq::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 17}));
+    EXPECT_EQ(gqs::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 17}));
 }
 
 TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
 {
-    gq::FillSmallShortcuts();   // sets the entries changed flag
+    gqs::FillSmallShortcuts();   // sets the entries changed flag
     ShortcutData::Get().SetModified(true);
     ShortcutData::Get().SetModified(true);   // a second layout change before the save
     RunGameStep(&m_kGame, GameStep::kChangedSettings, 5.0f);
@@ -210,20 +210,20 @@ TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
     // Nothing changed since: the next save sends nothing, so the marker is the next frame.
     RunGameStep(&m_kGame, GameStep::kChangedSettings, 10.0f);
     ASSERT_TRUE(m_kGame.SendKeyMapping());
-    const gq::Frames kFrames = SentToWorld(3);
+    const gqs::Frames kFrames = SentToWorld(3);
     ASSERT_EQ(kFrames.size(), 3u);
-    EXPECT_EQ(gq::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 16}));
-    EXPECT_EQ(gq::OpcodeOf(kFrames[1]), (std::pair<int, int>{28, 17}));
-    EXPECT_EQ(gq::OpcodeOf(kFrames[2]), (std::pair<int, int>{28, 22}));
+    EXPECT_EQ(gqs::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 16}));
+    EXPECT_EQ(gqs::OpcodeOf(kFrames[1]), (std::pair<int, int>{28, 17}));
+    EXPECT_EQ(gqs::OpcodeOf(kFrames[2]), (std::pair<int, int>{28, 22}));
 
     // Only the layout changed: only the layout goes.
     ShortcutData::Get().SetModified(true);
     RunGameStep(&m_kGame, GameStep::kChangedSettings, 15.0f);
     ASSERT_TRUE(m_kGame.SendKeyMapping());
-    const gq::Frames kMore = SentToWorld(5);
+    const gqs::Frames kMore = SentToWorld(5);
     ASSERT_EQ(kMore.size(), 5u);
-    EXPECT_EQ(gq::OpcodeOf(kMore[3]), (std::pair<int, int>{28, 17}));
-    EXPECT_EQ(gq::OpcodeOf(kMore[4]), (std::pair<int, int>{28, 22}));
+    EXPECT_EQ(gqs::OpcodeOf(kMore[3]), (std::pair<int, int>{28, 17}));
+    EXPECT_EQ(gqs::OpcodeOf(kMore[4]), (std::pair<int, int>{28, 22}));
 }
 
 namespace game_quick_slot_settings_tests
@@ -270,7 +270,7 @@ bool IsOpen(const PgWin* pkWin)
 TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gq::BarWindows kBars(w);
+    gqs::BarWindows kBars(w);
     // Two sub-bars shown; main bar vertical at page 4, sub-bar 0 horizontal at page 2, sub-bar 1
     // vertical at page 0; slot counts 6, 8, 12, ...
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
@@ -281,16 +281,16 @@ TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
     m_kGame.ApplyQuickSlotLayout();
 
     EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 2);
-    EXPECT_FALSE(gq::IsOpen(w.m_pkShortCutWin));
-    EXPECT_TRUE(gq::IsOpen(w.m_pkShortCutWinV));
-    EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWin[0]));
-    EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[0]));
-    EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[1]));
-    EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWinV[1]));
+    EXPECT_FALSE(gqs::IsOpen(w.m_pkShortCutWin));
+    EXPECT_TRUE(gqs::IsOpen(w.m_pkShortCutWinV));
+    EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[0]));
+    EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[0]));
+    EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[1]));
+    EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWinV[1]));
     for (uint32_t i = 2; i < GameWindows::kSubBarCount; ++i)
     {
-        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i])) << i;
-        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
     }
     // Every described bar shows its page, on the window opened for it.
     const std::vector<std::pair<PgWin*, uint8_t>> kPages = {
@@ -308,14 +308,14 @@ TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
 TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysInsideTheBars)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gq::BarWindows kBars(w);
+    gqs::BarWindows kBars(w);
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
     rkLayout[6] = 200;   // more bars than there are
     rkLayout[7] = 4;
     m_kGame.ApplyQuickSlotLayout();
     EXPECT_EQ(kBars.kPages.size(), 5u);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-        EXPECT_TRUE(gq::IsOpen(w.m_apkShortCutSubWin[i]) != gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+        EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[i]) != gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
 
     // 0 shown: all eight sub-bar windows closed, the main bar stays.
     rkLayout[6] = 5;
@@ -323,15 +323,15 @@ TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysI
     m_kGame.ApplyQuickSlotLayout();
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
-        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i])) << i;
-        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
     }
-    EXPECT_TRUE(gq::IsOpen(w.m_pkShortCutWin) != gq::IsOpen(w.m_pkShortCutWinV));
+    EXPECT_TRUE(gqs::IsOpen(w.m_pkShortCutWin) != gqs::IsOpen(w.m_pkShortCutWinV));
 }
 
 TEST_F(GameQuickSlotSettingsTest, EnteringWithoutAReceivedLayoutStartsFromTheDefaultBars)
 {
-    gq::BarWindows kBars(m_kGame.GetWindows());
+    gqs::BarWindows kBars(m_kGame.GetWindows());
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
     std::memset(&rkLayout[6], 0x7, 18);
     RunGameStep(&m_kGame, GameStep::kQuickSlotLayout, 0.0f);
@@ -345,7 +345,7 @@ TEST_F(GameQuickSlotSettingsTest, EnteringWithoutAReceivedLayoutStartsFromTheDef
 TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
 {
     // The cleric's file holds one skill in slot 3 (a learned-skill check keeps 29100-29199).
-    gq::BarWindows kBars(m_kGame.GetWindows());
+    gqs::BarWindows kBars(m_kGame.GetWindows());
     NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
     spSkill->m_usSkillId = 29150;
     ShortcutData::Get().SetEntry(spSkill.get(), 3);
@@ -418,8 +418,8 @@ struct UseLog
     UseLog()
     {
         QuickSlotUseHooks& rkHooks = GetQuickSlotUseHooks();
-        rkHooks.kUseEquipmentSlot = [this](uint32_t uiSlot) { kUses.push_back("equip " + std::to_string(uiSlot)); };
-        rkHooks.kUseBagSlot = [this](uint32_t uiSlot, uintptr_t uiFlag) {
+        rkHooks.kUseEquipmentSlot = [this](GameFrameWork*, uint32_t uiSlot) { kUses.push_back("equip " + std::to_string(uiSlot)); };
+        rkHooks.kUseBagSlot = [this](GameFrameWork*, uint32_t uiSlot, uintptr_t uiFlag) {
             kUses.push_back("bag " + std::to_string(uiSlot) + " flag " + std::to_string(uiFlag));
         };
         rkHooks.kUseAction = [this](const ActionShortcut& kEntry) {
@@ -435,7 +435,7 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     CharMgr::Get().Reset();
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     Inventory::Reset();
-    gq::UseLog kLog;
+    gqs::UseLog kLog;
     ShortcutData& rkData = ShortcutData::Get();
     // Slot n is entry n + 1: a skill behind slot 0, an action behind 1, an item id behind 2 (worn
     // in equipment slot 5 and also in bag slot 3), an item id only in the bag behind 3, bag slot 9
@@ -459,10 +459,10 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
         spBag->m_uiBagSlot = auiBagSlots[i];
         rkData.SetEntry(spBag.get(), 5 + i);
     }
-    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(500).get(), 5));
-    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(500).get(), 3));
-    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(600).get(), 40));
-    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(700).get(), 9));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gqs::MakeItem(500).get(), 5));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(500).get(), 3));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(600).get(), 40));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(700).get(), 9));
 
     // A skill while a skill request runs does nothing; then it waits for the action machine.
     m_kGame.SetActionMode(1);
@@ -483,7 +483,7 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
 TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClosesThemAll)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gq::BarWindows kBars(w);
+    gqs::BarWindows kBars(w);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
         UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWin[i]);
@@ -497,14 +497,14 @@ TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClos
         for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
         {
             const bool bShown = i <= uiStep;
-            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWin[i]), bShown && i != 2) << uiStep << " " << i;
-            EXPECT_EQ(gq::IsOpen(w.m_apkShortCutSubWinV[i]), bShown && i == 2) << uiStep << " " << i;
+            EXPECT_EQ(gqs::IsOpen(w.m_apkShortCutSubWin[i]), bShown && i != 2) << uiStep << " " << i;
+            EXPECT_EQ(gqs::IsOpen(w.m_apkShortCutSubWinV[i]), bShown && i == 2) << uiStep << " " << i;
         }
     }
     RunGameOperation(&m_kGame, GameOperation::kCycleShortCutSubBars);
     EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 0);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-        EXPECT_FALSE(gq::IsOpen(w.m_apkShortCutSubWin[i]) || gq::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i]) || gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
 
     // Message 134 refreshes only the open bars: the main bar's open window.
     kBars.kRefreshed.clear();

@@ -21,6 +21,7 @@
 #include "client/states/hair/SampleHairShopScenes.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"

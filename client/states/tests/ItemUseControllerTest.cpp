@@ -22,6 +22,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/ItemUseController.h"
+#include "client/states/game/GameQuickSlotBars.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
@@ -423,36 +424,28 @@ TEST_F(ItemUseControllerTest, ABoxAnsweredAfterTheControllerIsGoneReachesNobody)
     EXPECT_TRUE(m_kSent.empty());
 }
 
-TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheControllerOtherKindsGoOn)
+TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
 {
-    std::vector<GameOperation> kPassed;
-    GetGameSeams().kOperation = [&kPassed](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
-        kPassed.push_back(eOperation);
-        return true;
-    };
     InstallItemUse();
     Place(iu::kPlain, 9);
     Place(iu::kInstant, 11);
+    // The bar's slot n holds shortcut entry n + 1.
     ShortcutData& rkData = ShortcutData::Get();
     NiRefPtr<BagSlotShortcut> spSlot = new BagSlotShortcut();
     spSlot->m_uiBagSlot = 9;
-    rkData.SetEntry(spSlot.get(), 3);
+    rkData.SetEntry(spSlot.get(), 4);
     NiRefPtr<ItemShortcut> spById = new ItemShortcut();
     spById->m_usItemId = iu::kInstant;
-    rkData.SetEntry(spById.get(), 4);
-    rkData.SetEntry(new SkillShortcut(), 5);
+    rkData.SetEntry(spById.get(), 5);
 
-    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 3, 1));
+    m_kGame.UseShortCut(3, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}}));
     // The server's done lets the next use through; the item by id is found in its bag slot.
     EXPECT_TRUE(Answer(22));
     Step();
-    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 4, 1));
+    m_kGame.UseShortCut(4, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
-    EXPECT_TRUE(kPassed.empty());
-    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 5, 1));
-    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 250, 1));
-    EXPECT_EQ(kPassed, (std::vector<GameOperation>{GameOperation::kUseShortCut, GameOperation::kUseShortCut}));
+    GetQuickSlotUseHooks() = QuickSlotUseHooks();
 }
