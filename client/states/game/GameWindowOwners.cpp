@@ -11,6 +11,7 @@
 #include "client/data/MapInfoTable.h"
 #include "client/data/PlayerCharData.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/ReceivedSettings.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/WorldMap.h"
@@ -362,5 +363,6 @@ void GameFrameWork::RefreshKeyMapping()
 
 bool GameFrameWork::HasServerKeyMap() const
 {
-    return false;
+    // A key map the server sent at selection takes the place of the local file.
+    return ReceivedSettings::Get().IsKeyMappingReceived();
 }

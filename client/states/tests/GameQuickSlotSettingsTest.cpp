@@ -387,6 +387,8 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     // Nothing received: no file is written.
     RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
     EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
+    // The key remapping window loads the local file only while the server sent no key map.
+    EXPECT_FALSE(m_kGame.HasServerKeyMap());
 
     KeyMapRecord kRecord;
     kRecord.ausEntries[60] = 0x4212;   // Alt + 0x42
@@ -395,6 +397,7 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     ByteReader kReader(kPayload.data(), kPayload.size());
     ReceivedSettings::Get().OnKeyMapping(kReader);
     ASSERT_TRUE(ReceivedSettings::Get().IsKeyMappingReceived());
+    EXPECT_TRUE(m_kGame.HasServerKeyMap());
     RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
     const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
     ASSERT_TRUE(kWritten.has_value());
