@@ -198,6 +198,10 @@ CHairShopFrameWork::~CHairShopFrameWork()
 NiNode* CHairShopFrameWork::GetSceneRoot() const { return m_spScene->spRoot.get(); }
 NiNode* CHairShopFrameWork::GetAvatarNode() const { return m_spScene->spAvatarNode.get(); }
 NiCamera* CHairShopFrameWork::GetSceneCamera() const { return m_spScene->spCamera.get(); }
+GroundShadow* CHairShopFrameWork::GetShadow(size_t uiIndex) const
+{
+    return uiIndex < m_spScene->kShadows.size() ? m_spScene->kShadows[uiIndex].get() : nullptr;
+}
 
 void CHairShopFrameWork::SetStartingLook(const uint8_t (&aucShape)[4])
 {
