@@ -2,13 +2,12 @@
 // gender's own coupon, rows missing); then the state entered through the framework manager on the
 // offscreen OpenGL device with the sample characters: the coupon list asked for with a zero byte,
 // the preview assembled on the shop's background and drawn, its ground shadow darkening the
-// receiver under it, the coupon answer (a refused list
-// changes nothing), trying a hair, the purchase paid with the first coupon in hand upward (the
-// coupon used loses one), the purchase results' boxes, leaving sent once and the avatar list
-// switching to character selection. Then the shop's windows, made on entry by their class names:
-// the panel's buy lock and its leave and revert buttons, the turn buttons, the style window's click
-// filter, topics, grade tabs, style rows and colour buttons reaching the state, and the windows
-// drawn over the preview.
+// receiver under it, the coupon answer (a refused list changes nothing), trying a hair, the
+// purchase paid with the first coupon in hand upward (the coupon used loses one), the purchase
+// results' boxes, leaving sent once and the avatar list switching to character selection. Then
+// the shop's windows, made on entry by their class names: the panel's buy lock and its leave and
+// revert buttons, the turn buttons, the style window's click filter, topics, grade tabs, style
+// rows and colour buttons reaching the state, and the windows drawn over the preview.
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
