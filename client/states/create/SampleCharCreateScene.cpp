@@ -64,7 +64,28 @@ bool SaveScene(const std::string& kPath, NiObject* pkTop)
     return kStream.SaveFile(kPath.c_str());
 }
 
-bool WriteBackground(const std::string& kPath)
+// The hair shop's shadow receiver (see the header), with its own vertex colours: the shop moves
+// it under its lit character node.
+NiRefPtr<NiNode> ShadowReceiver()
+{
+    NiRefPtr<NiNode> spReceiver(new NiNode());
+    spReceiver->SetName("Object33");
+    ShowVertexColours(spReceiver.get());
+    auto* pkNodeData = new NiCollisionData(spReceiver.get());
+    pkNodeData->SetCollisionMode(NiCollisionData::USE_OBB);
+    pkNodeData->SetPropagationMode(NiCollisionData::PROPAGATE_ALWAYS);
+    NiRefPtr<NiTriShape> spPlane =
+        Quad("ShadowFloor", NiPoint3(kShadowReceiverFrom[0], kShadowReceiverFrom[1], kShadowReceiverZ),
+             NiPoint3(kShadowReceiverSize[0], 0.0f, 0.0f), NiPoint3(0.0f, kShadowReceiverSize[1], 0.0f),
+             Colour(kShadowReceiverColour));
+    auto* pkData = new NiCollisionData(spPlane.get());
+    pkData->SetCollisionMode(NiCollisionData::USE_OBB);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    spReceiver->AttachChild(spPlane.get());
+    return spReceiver;
+}
+
+bool WriteBackground(const std::string& kPath, bool bShadowReceiver = false)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->SetName("CreatBack");
@@ -88,6 +109,8 @@ bool WriteBackground(const std::string& kPath)
     spFace->SetName("Avatar_Face");
     spFace->SetTranslate(kFacePlace[0], kFacePlace[1], kFacePlace[2]);
     spRoot->AttachChild(spFace.get());
+    if (bShadowReceiver)
+        spRoot->AttachChild(ShadowReceiver().get());
     return SaveScene(kPath, spRoot.get());
 }
 
@@ -206,7 +229,7 @@ bool WriteSampleCharCreateScene(const std::string& kMenuFolder)
     const std::string kShop = kFolder + "shop/";
     if (!os::CreateDirectories(kShop.c_str()))
         return false;
-    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteBackground(kShop + "HairShopBack.nif") &&
+    bool bOk = files::WriteBackground(kBack + "CreatBack.nif") && files::WriteBackground(kShop + "HairShopBack.nif", true) &&
                files::WriteCards(kEffects);
     for (const char* pcName : files::kEffectNames)
         bOk = bOk && files::WriteEffect(kEffects + pcName + ".nif", pcName);

@@ -33,6 +33,13 @@ constexpr float kCardChoiceLift = 20.0f;
 // The length of every card sequence (seconds).
 constexpr float kCardSequenceSeconds = 0.5f;
 constexpr uint8_t kBackdropColour[3] = {40, 24, 56};
+// The hair shop's background also holds the shadow receiver "Object33": a box-tested plane across
+// the shadow probe's drop axis at z kShadowReceiverZ, right of the avatar, spanning x and y from
+// kShadowReceiverFrom by kShadowReceiverSize, drawn in its own colour.
+constexpr float kShadowReceiverZ = 40.0f;
+constexpr float kShadowReceiverFrom[2] = {140.0f, -80.0f};
+constexpr float kShadowReceiverSize[2] = {120.0f, 100.0f};
+constexpr uint8_t kShadowReceiverColour[3] = {200, 200, 200};
 constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200, 80}, {180, 80, 220}};
 constexpr uint8_t kEffectColour[3] = {255, 255, 200};
 } // namespace SampleCharCreate

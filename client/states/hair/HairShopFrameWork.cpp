@@ -32,6 +32,7 @@
 #include "client/states/game/GameWindows.h"
 #include "client/states/hair/HairShopWindows.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/world/GroundShadow.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -43,6 +44,7 @@
 #include "engine/core/scene/NiVisibleSet.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -57,6 +59,10 @@ constexpr uint32_t kVisibleSetBlock = 1024;
 constexpr float kShopOutlineWidth = 0.00045f;
 constexpr float kWorldOutlineWidth = 0.00175f;
 constexpr char kScreenEffectSettings[] = "shop\\shop.conf";
+// Joined under the system folder: the look of the ground shadows.
+constexpr char kShadowDecalScene[] = "Misc\\DecalPlane_Shadow.nif";
+// The shadows' probe is dropped this far above the caster.
+constexpr float kShadowOffsetZ = 50.0f;
 constexpr uint8_t kPreviewKind = 2;
 constexpr uint16_t kAlphaShadowFlags = 0x1243;
 constexpr uint8_t kAlphaShadowRef = 8;
@@ -144,6 +150,7 @@ struct CHairShopFrameWork::Scene
     NiRefPtr<NiNode> spShadowRoot;
     NiRefPtr<NiCamera> spCamera;
     NiRefPtr<NiNode> spShadowNode;
+    std::vector<NiRefPtr<GroundShadow>> kShadows;
     std::vector<NiNode*> kShadowReceivers;
     std::vector<NiNode*> kShadowCasters;
     int32_t iShadowCount = 1;
@@ -191,6 +198,10 @@ CHairShopFrameWork::~CHairShopFrameWork()
 NiNode* CHairShopFrameWork::GetSceneRoot() const { return m_spScene->spRoot.get(); }
 NiNode* CHairShopFrameWork::GetAvatarNode() const { return m_spScene->spAvatarNode.get(); }
 NiCamera* CHairShopFrameWork::GetSceneCamera() const { return m_spScene->spCamera.get(); }
+GroundShadow* CHairShopFrameWork::GetShadow(size_t uiIndex) const
+{
+    return uiIndex < m_spScene->kShadows.size() ? m_spScene->kShadows[uiIndex].get() : nullptr;
+}
 
 void CHairShopFrameWork::SetStartingLook(const uint8_t (&aucShape)[4])
 {
@@ -234,6 +245,7 @@ void CHairShopFrameWork::OnLeave()
     Scene& s = *m_spScene;
     s.kShadowCasters.clear();
     s.kShadowReceivers.clear();
+    s.kShadows.clear();
     m_pkSession = nullptr;
     DestroyWindows();
     UiWindowManager::Get().DiscardEvents();
@@ -377,6 +389,15 @@ bool CHairShopFrameWork::BuildShadows()
         return false;
     s.iShadowCount = 1;
     s.spShadowRoot->RemoveAllChildren();
+    s.kShadows.clear();
+    const std::string kDecal = MakePath(GetResSystemPath(), hsd::kShadowDecalScene);
+    for (int32_t i = 0; i < s.iShadowCount; ++i)
+    {
+        NiRefPtr<GroundShadow> spShadow(new GroundShadow(NiPoint3(0.0f, 0.0f, hsd::kShadowOffsetZ), nullptr,
+                                                         GroundShadow::kSceneShadowKind, kDecal.c_str()));
+        s.spShadowRoot->AttachChild(spShadow->GetNode());
+        s.kShadows.push_back(spShadow);
+    }
     // The receivers under one node that the ground shadows test against.
     s.spShadowNode = new NiNode();
     s.spShadowNode->SetName("ShadowNode");
@@ -391,14 +412,36 @@ bool CHairShopFrameWork::BuildShadows()
     s.spCharacterNode->UpdateProperties();
     s.spCharacterNode->UpdateEffects();
     s.spCharacterNode->Update(0.0f, true);
-    // The ground-shadow objects themselves belong to the world's shadows.
-    ReportSeam("Hair shop ground shadows");
+    for (const NiRefPtr<GroundShadow>& spShadow : s.kShadows)
+        spShadow->SetCollidee(s.spShadowNode.get());
     return true;
 }
 
 void CHairShopFrameWork::UpdateShadows()
 {
-    // The ground-shadow objects are the world's (not built): nothing is placed yet.
+    Scene& s = *m_spScene;
+    // The outline switch is off while the shadows are laid and back as it was after.
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    const uint8_t ucOutline = pkToon != nullptr ? pkToon->m_bOn : 0;
+    if (pkToon != nullptr)
+        pkToon->m_bOn = 0;
+    // Only casters that exist cast: the count never reads past the caster list.
+    const size_t uiUsed =
+        std::min({static_cast<size_t>(std::max<int32_t>(s.iShadowCount, 0)), s.kShadows.size(), s.kShadowCasters.size()});
+    for (size_t i = 0; i < s.kShadows.size(); ++i)
+    {
+        GroundShadow& rkShadow = *s.kShadows[i];
+        NiNode* pkCaster = i < uiUsed ? s.kShadowCasters[i] : nullptr;
+        if (pkCaster == nullptr)
+        {
+            rkShadow.SetShown(false);
+            continue;
+        }
+        rkShadow.Update(pkCaster, pkCaster->GetTranslate());
+        rkShadow.SetShown(true);
+    }
+    if (pkToon != nullptr)
+        pkToon->m_bOn = ucOutline;
 }
 
 // ---- The frame ----------------------------------------------------------------------------------------

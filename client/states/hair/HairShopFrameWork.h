@@ -23,6 +23,7 @@
 
 class CHairShopOkCancelWin;
 class Char;
+class GroundShadow;
 class HairShopViewCtrlWin;
 class HairShopWin;
 class NiCamera;
@@ -115,6 +116,8 @@ public:
     Char* GetPreview() const { return m_pkPreview; }
     NiNode* GetSceneRoot() const;
     NiNode* GetAvatarNode() const;
+    // The ground shadow at the index (null past the list).
+    GroundShadow* GetShadow(size_t uiIndex) const;
     NiCamera* GetSceneCamera() const;
     PgNetSession* GetSession() const { return m_pkSession; }
     CHairShopOkCancelWin* GetPanelWin() const { return m_pkPanelWin; }

@@ -1,13 +1,13 @@
 // The hair shop state: the coupon rule over hand-made appearance tables (grades per part, the
 // gender's own coupon, rows missing); then the state entered through the framework manager on the
 // offscreen OpenGL device with the sample characters: the coupon list asked for with a zero byte,
-// the preview assembled on the shop's background and drawn, the coupon answer (a refused list
-// changes nothing), trying a hair, the purchase paid with the first coupon in hand upward (the
-// coupon used loses one), the purchase results' boxes, leaving sent once and the avatar list
-// switching to character selection. Then the shop's windows, made on entry by their class names:
-// the panel's buy lock and its leave and revert buttons, the turn buttons, the style window's click
-// filter, topics, grade tabs, style rows and colour buttons reaching the state, and the windows
-// drawn over the preview.
+// the preview assembled on the shop's background and drawn, its ground shadow darkening the
+// receiver under it, the coupon answer (a refused list changes nothing), trying a hair, the
+// purchase paid with the first coupon in hand upward (the coupon used loses one), the purchase
+// results' boxes, leaving sent once and the avatar list switching to character selection. Then
+// the shop's windows, made on entry by their class names: the panel's buy lock and its leave and
+// revert buttons, the turn buttons, the style window's click filter, topics, grade tabs, style
+// rows and colour buttons reaching the state, and the windows drawn over the preview.
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -25,12 +25,15 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/world/GroundShadow.h"
+#include "client/world/SampleMarkScenes.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/SlideListWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiAlphaAccumulator.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -290,6 +293,85 @@ TEST_F(HairShopGLTest, EntersWithItsPreviewAsksForCouponsAndDrawsThePreviewOnIts
     const uint32_t uiFigure = kPixels[uiY * m_uiW + uiX] & 0xFFFFFFu;
     EXPECT_NE(uiFigure, uiBackdrop) << "the preview's body at " << uiX << "," << uiY;
     EXPECT_NE(uiFigure, 0u);
+}
+
+TEST_F(HairShopGLTest, TheGroundShadowDarkensTheReceiverUnderThePreview)
+{
+    ASSERT_TRUE(WriteSampleMarkScenes(os::ResolvePath(GetProgramDir()).c_str()));
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    GroundShadow* pkShadow = pkState->GetShadow(0);
+    ASSERT_NE(pkShadow, nullptr);
+    EXPECT_EQ(pkState->GetShadow(1), nullptr);
+    EXPECT_EQ(pkShadow->GetKind(), GroundShadow::kSceneShadowKind);
+    // The collidee is "ShadowNode", holding the background's receiver.
+    NiAVObject* pkCollidee = pkShadow->GetProbe().GetCollidee();
+    ASSERT_NE(pkCollidee, nullptr);
+    EXPECT_STREQ(pkCollidee->GetName(), "ShadowNode");
+    NiAVObject* pkReceiver = pkState->GetSceneRoot()->FindObjectByName("Object33");
+    ASSERT_NE(pkReceiver, nullptr);
+    EXPECT_EQ(pkReceiver->GetParent(), pkCollidee);
+    // The outline switch is as it was after the shadows' step.
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    const uint8_t ucOutline = pkToon != nullptr ? pkToon->m_bOn : 0;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    if (pkToon != nullptr)
+        EXPECT_EQ(pkToon->m_bOn, ucOutline);
+    EXPECT_TRUE(pkShadow->IsShown());
+    EXPECT_GT(pkShadow->GetProbe().GetContactCount(), 0u);
+
+    auto Draw = [&] {
+        EXPECT_TRUE(m_spGL->BeginFrame());
+        EXPECT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        PgFrameWorkManager::Instance().Draw();
+        EXPECT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spGL->EndFrame());
+        EXPECT_TRUE(m_spGL->DisplayFrame());
+        return ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
+    };
+    // Screen pixels of receiver points: under the caster (the decal's dark centre) and at the
+    // receiver's far corner, outside the decal's box.
+    const NiPoint3 kCaster = pkState->GetAvatarNode()->GetWorldTranslate();
+    auto Pixel = [&](const std::vector<uint32_t>& kPixels, const NiPoint3& kAt) {
+        float fX = 0.0f, fY = 0.0f;
+        EXPECT_TRUE(pkState->GetSceneCamera()->WorldToScreen(kAt, fX, fY, 0.0f));
+        const size_t uiX = static_cast<size_t>(fX * m_uiW);
+        const size_t uiY = static_cast<size_t>((1.0f - fY) * m_uiH);
+        return uiX < m_uiW && uiY < m_uiH ? kPixels[uiY * m_uiW + uiX] & 0xFFFFFFu : 0u;
+    };
+    const NiPoint3 kUnder(kCaster.x, kCaster.y, SampleCharCreate::kShadowReceiverZ);
+    const NiPoint3 kCorner(SampleCharCreate::kShadowReceiverFrom[0] + SampleCharCreate::kShadowReceiverSize[0] - 8.0f,
+                           SampleCharCreate::kShadowReceiverFrom[1] + 8.0f, SampleCharCreate::kShadowReceiverZ);
+    const uint8_t(&aucFloor)[3] = SampleCharCreate::kShadowReceiverColour;
+    const uint32_t uiFloor = (uint32_t(aucFloor[0]) << 16) | (uint32_t(aucFloor[1]) << 8) | aucFloor[2];
+    auto Darker = [](uint32_t uiA, uint32_t uiB) {
+        for (int iShift : {0, 8, 16})
+            if (((uiA >> iShift) & 0xFF) + 40 > ((uiB >> iShift) & 0xFF))
+                return false;
+        return true;
+    };
+
+    // As in the running program, blended geometry is drawn after the opaque (the shadow after
+    // the receiver it darkens).
+    m_spGL->SetSorter(new NiAlphaAccumulator);
+    // The style window stands over the receiver's part of the frame: only the scene is drawn.
+    for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        pkWin->SetVisible(false);
+    const std::vector<uint32_t> kShadowed = Draw();
+    ASSERT_EQ(kShadowed.size(), size_t(m_uiW) * m_uiH);
+    EXPECT_EQ(Pixel(kShadowed, kCorner), uiFloor);
+    const uint32_t uiUnder = Pixel(kShadowed, kUnder);
+    EXPECT_TRUE(Darker(uiUnder, uiFloor)) << std::hex << uiUnder;
+
+    // Hidden, the same place shows the receiver's own colour.
+    pkShadow->SetShown(false);
+    const std::vector<uint32_t> kPlain = Draw();
+    ASSERT_EQ(kPlain.size(), size_t(m_uiW) * m_uiH);
+    EXPECT_EQ(Pixel(kPlain, kUnder), uiFloor);
+    // The next frame lays and shows it again.
+    Frame();
+    EXPECT_TRUE(pkShadow->IsShown());
 }
 
 TEST_F(HairShopGLTest, CouponsPurchaseResultsAndLeaving)
