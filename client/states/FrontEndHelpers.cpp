@@ -6,6 +6,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/ui/PgWinBut.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
 #include "engine/core/scene/NiAmbientLight.h"
@@ -18,6 +19,7 @@
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/os/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 void ResetTimerWindowTimes()
@@ -143,4 +145,16 @@ void AttachFigureLights(NiNode* pkNode, float fAmbientGrey)
         pkLight->SetSwitch(true);
         pkNode->AttachChild(pkLight);
     }
+}
+
+void FitFrameToTurnButtons(PgWin* pkFrame, PgWinBut* pkLeft, PgWinBut* pkRight)
+{
+    const int32_t iLeft = std::min(pkLeft->GetX(), pkRight->GetX());
+    const int32_t iTop = std::min(pkLeft->GetY(), pkRight->GetY());
+    for (PgWinBut* pkButton : {pkLeft, pkRight})
+        pkButton->SetPosition(pkButton->GetX() - iLeft, pkButton->GetY() - iTop);
+    pkFrame->SetWidth(static_cast<uint32_t>(
+        std::max(pkLeft->GetX() + pkLeft->GetWidth(), pkRight->GetX() + pkRight->GetWidth())));
+    pkFrame->SetHeight(static_cast<uint32_t>(
+        std::max(pkLeft->GetY() + pkLeft->GetHeight(), pkRight->GetY() + pkRight->GetHeight())));
 }

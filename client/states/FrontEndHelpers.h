@@ -10,11 +10,17 @@
 class NiInputKeyboard;
 class NiNode;
 class NiSourceTexture;
+class PgWin;
+class PgWinBut;
 
 // The two lights of the front-end scenes' figures: an ambient light of the grey level (white
 // diffuse, no specular) and a white directional light (no ambient, no specular), both switched on,
 // lighting the node and hung under it.
 void AttachFigureLights(NiNode* pkNode, float fAmbientGrey);
+
+// A frame without an image of its own made as large as its two turn buttons reach: the buttons
+// moved so that the nearer one starts at the frame's corner, the frame's size their far edges.
+void FitFrameToTurnButtons(PgWin* pkFrame, PgWinBut* pkLeft, PgWinBut* pkRight);
 
 // The image read through the current image converter, as a texture that prefers the renderer's
 // default layout, smooth alpha and no mip-maps; null for a null path, without a converter or when

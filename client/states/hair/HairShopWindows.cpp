@@ -6,6 +6,7 @@
 #include "client/states/hair/HairShopFrameWork.h"
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/FontManager.h"
+#include "client/states/FrontEndHelpers.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/SlideListWin.h"
 #include "client/ui/UiSceneSeam.h"
@@ -284,15 +285,7 @@ bool HairShopViewCtrlWin::Build(CHairShopFrameWork* pkOwner)
     m_pkRight = hsw::Button(spScene.get(), "TurnR", {"TurnRClick"}, this, kOrigin, CMD_TURN_RIGHT);
     if (m_pkLeft == nullptr || m_pkRight == nullptr)
         return false;
-    // The frame has no image of its own: it is as large as its buttons reach.
-    const int32_t iLeft = std::min(m_pkLeft->GetX(), m_pkRight->GetX());
-    const int32_t iTop = std::min(m_pkLeft->GetY(), m_pkRight->GetY());
-    for (PgWinBut* pkButton : {m_pkLeft, m_pkRight})
-        pkButton->SetPosition(pkButton->GetX() - iLeft, pkButton->GetY() - iTop);
-    SetWidth(static_cast<uint32_t>(
-        std::max(m_pkLeft->GetX() + m_pkLeft->GetWidth(), m_pkRight->GetX() + m_pkRight->GetWidth())));
-    SetHeight(static_cast<uint32_t>(
-        std::max(m_pkLeft->GetY() + m_pkLeft->GetHeight(), m_pkRight->GetY() + m_pkRight->GetHeight())));
+    FitFrameToTurnButtons(this, m_pkLeft, m_pkRight);
     const UiWindowManager& kUi = UiWindowManager::Get();
     PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.33f, 0.44f);
     SetMovable(false);
