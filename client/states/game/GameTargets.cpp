@@ -33,17 +33,23 @@ constexpr uint32_t kTextMenuTournament = 0x2C517CA2;
 constexpr uint32_t kTextMenuTrade = 0xF44C4B3B;
 constexpr uint32_t kTextMenuInvite = 0x353D9AAA;
 constexpr uint32_t kTextMenuKick = 0xF2D4CFE7;
+constexpr uint32_t kTextMenuMemberOnline = 0xC1DDF228;
 constexpr uint32_t kTextMenuLeave = 0x48423F8B;
 constexpr uint32_t kTextMenuWhisper = 0xBEEF0012;
 constexpr uint32_t kText2MenuPartyInfo = 0x4F9E7082;
 constexpr uint32_t kTextMenuFar = 0xD937143F;
 constexpr uint32_t kTextMenuCancel = 0xDDE7EBEF;
 
-bool TargetIsMember(const char* pcName)
+PartyMember* TargetMember(const char* pcName)
 {
     PartyName kName{};
     std::strncpy(reinterpret_cast<char*>(kName.data()), pcName, kName.size());
-    return PartyInfo::Get().FindMember(kName) != nullptr;
+    return PartyInfo::Get().FindMember(kName);
+}
+
+bool TargetIsMember(const char* pcName)
+{
+    return TargetMember(pcName) != nullptr;
 }
 
 // Whether the guild tournament reports a running match (false until the tournament is there).
@@ -241,7 +247,12 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
         if (!bMember && !bSelf)
             AddPopupEntry(GetTextByHash(kTextMenuInvite), 2);
         if (kParty.IsPlayerLeader() && bMember && !bSelf)
+        {
             AddPopupEntry(GetTextByHash(kTextMenuKick), 3);
+            // A member whose status byte is 1 (in the game) gets the leader's second entry.
+            if (const PartyMember* pkMember = TargetMember(acName); pkMember != nullptr && pkMember->ucDovera == 1)
+                AddPopupEntry(GetTextByHash(kTextMenuMemberOnline), 4);
+        }
         if (bInParty && bSelf)
             AddPopupEntry(GetTextByHash(kTextMenuLeave), 5);
     }

@@ -187,6 +187,25 @@ TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitatio
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{2u, 7u}));
 }
 
+TEST_F(GameMouseTargetTest, TheLeadersMenuForAMemberInTheGameAddsTheSecondLeaderEntry)
+{
+    PartyName kName{};
+    std::memcpy(kName.data(), "Hero", 4);
+    PartyInfo::Get().AddMember(kName);
+    std::memcpy(kName.data(), "Mate", 4);
+    PartyInfo::Get().AddMember(kName);
+    ASSERT_TRUE(PartyInfo::Get().IsPlayerLeader());
+    PartyMember* pkMate = PartyInfo::Get().FindMember(kName);
+    ASSERT_NE(pkMate, nullptr);
+    // Mate is not in view: kick, whisper and the party entry; in the game also entry 4.
+    pkMate->ucDovera = 1;
+    m_upGame->ShowCharacterMenu("Mate");
+    EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{3u, 4u, 7u, 1013u}));
+    pkMate->ucDovera = 0;
+    m_upGame->ShowCharacterMenu("Mate");
+    EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{3u, 7u, 1013u}));
+}
+
 TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTheTournament)
 {
     bool bDiceJoined = false;
