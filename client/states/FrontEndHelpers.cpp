@@ -6,6 +6,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/characters/model/CharSceneHelpers.h"
 #include "client/ui/PgWinBut.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
@@ -157,4 +158,18 @@ void FitFrameToTurnButtons(PgWin* pkFrame, PgWinBut* pkLeft, PgWinBut* pkRight)
         std::max(pkLeft->GetX() + pkLeft->GetWidth(), pkRight->GetX() + pkRight->GetWidth())));
     pkFrame->SetHeight(static_cast<uint32_t>(
         std::max(pkLeft->GetY() + pkLeft->GetHeight(), pkRight->GetY() + pkRight->GetHeight())));
+}
+
+void TakeFigureNodes(NiNode* pkBackground, NiNode* pkParent, NiRefPtr<NiNode>& rspAvatar, NiRefPtr<NiNode>& rspFace)
+{
+    rspAvatar = AsNode(pkBackground->FindObjectByName("Avatar01"));
+    rspFace = AsNode(pkBackground->FindObjectByName("Avatar_Face"));
+    for (NiNode* pkNode : {rspAvatar.get(), rspFace.get()})
+    {
+        if (pkNode == nullptr)
+            continue;
+        if (NiNode* pkOldParent = pkNode->GetParent())
+            pkOldParent->DetachChild(pkNode);
+        pkParent->AttachChild(pkNode);
+    }
 }

@@ -18,6 +18,10 @@ class PgWinBut;
 // lighting the node and hung under it.
 void AttachFigureLights(NiNode* pkNode, float fAmbientGrey);
 
+// The background's "Avatar01" and "Avatar_Face" (each only when it is a node) taken from where
+// they hang and hung under the parent; the two references get them (null when missing).
+void TakeFigureNodes(NiNode* pkBackground, NiNode* pkParent, NiRefPtr<NiNode>& rspAvatar, NiRefPtr<NiNode>& rspFace);
+
 // A frame without an image of its own made as large as its two turn buttons reach: the buttons
 // moved so that the nearer one starts at the frame's corner, the frame's size their far edges.
 void FitFrameToTurnButtons(PgWin* pkFrame, PgWinBut* pkLeft, PgWinBut* pkRight);

@@ -14,7 +14,8 @@
 
 NiNode* AsNode(NiAVObject* pkObject)
 {
-    return IsKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject) : nullptr;
+    return pkObject != nullptr && IsKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject)
+                                                                               : nullptr;
 }
 
 NiNode* FindNodeByName(NiAVObject* pkRoot, const char* pcName)

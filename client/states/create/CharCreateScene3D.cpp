@@ -1,4 +1,5 @@
 #include "client/states/create/CharCreateScene3D.h"
+#include "client/characters/model/CharSceneHelpers.h"
 
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/RenderToTexture.h"
@@ -41,12 +42,6 @@ constexpr const char* kEffectFiles[CharCreateScene3D::kEffectCount] = {
 constexpr int32_t kEffectUpdateOrder[CharCreateScene3D::kEffectCount] = {4, 5, 2, 3, 0, 1, 6, 7};
 constexpr uint32_t kVisibleSetBlock = 1024;
 constexpr uint8_t kPreviewKind = 2;
-
-NiNode* AsNode(NiAVObject* pkObject)
-{
-    return pkObject != nullptr && IsKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject)
-                                                                               : nullptr;
-}
 
 // A preview character from the shape record: its body assembled, standing at the origin facing
 // -y and registered with the character manager. Null when no body can be had.
@@ -153,16 +148,7 @@ bool CharCreateScene3D::BuildScene()
         return false;
     s.spCamera = pkCamera;
 
-    s.spAvatarNode = ccs::AsNode(spBackground->FindObjectByName("Avatar01"));
-    s.spFaceNode = ccs::AsNode(spBackground->FindObjectByName("Avatar_Face"));
-    for (NiNode* pkNode : {s.spAvatarNode.get(), s.spFaceNode.get()})
-    {
-        if (pkNode == nullptr)
-            continue;
-        if (NiNode* pkParent = pkNode->GetParent())
-            pkParent->DetachChild(pkNode);
-        s.spLightRoot->AttachChild(pkNode);
-    }
+    TakeFigureNodes(spBackground.get(), s.spLightRoot.get(), s.spAvatarNode, s.spFaceNode);
 
     s.spCardRoot->SetScale(kCardRootScale);
     s.spRoot->AttachChild(spBackground.get());

@@ -32,20 +32,18 @@ bool ReadName(ByteReader& rkReader, PartyName& rkName)
 }
 
 // The list's count byte, clamped to the whole records of the given size that follow it.
-uint32_t ReadRecordCount(ByteReader& rkReader, size_t uiRecordBytes)
+size_t ReadRecordCount(ByteReader& rkReader, size_t uiRecordBytes)
 {
     const uint8_t ucCount = rkReader.U8();
-    if (!rkReader.Ok())
-        return 0;
-    return static_cast<uint32_t>(std::min<size_t>(ucCount, rkReader.Remaining() / uiRecordBytes));
+    return rkReader.Ok() ? rkReader.ClampCount(ucCount, uiRecordBytes, ucCount) : 0;
 }
 
 // Runs the update on the member each record names; each record is read whole first.
 template <class F>
 void ForEachMemberRecord(ByteReader& rkPayload, size_t uiRecordBytes, F&& kUpdate)
 {
-    const uint32_t uiCount = ReadRecordCount(rkPayload, uiRecordBytes);
-    for (uint32_t i = 0; i < uiCount; ++i)
+    const size_t uiCount = ReadRecordCount(rkPayload, uiRecordBytes);
+    for (size_t i = 0; i < uiCount; ++i)
     {
         ByteReader kRecord = rkPayload.Sub(uiRecordBytes);
         PartyName kName{};

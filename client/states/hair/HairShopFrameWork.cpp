@@ -1,4 +1,5 @@
 #include "client/states/hair/HairShopFrameWork.h"
+#include "client/characters/model/CharSceneHelpers.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -78,12 +79,6 @@ constexpr uint16_t kResultFailedB = 4738;
 constexpr uint16_t kResultNoCoupon = 4739;
 constexpr uint16_t kResultRefused = 4740;
 constexpr uint16_t kResultOther = 4742;
-
-NiNode* AsNode(NiAVObject* pkObject)
-{
-    return pkObject != nullptr && IsKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject)
-                                                                               : nullptr;
-}
 
 // The part index of a grade: grade - 1, 0 for grade 0.
 uint8_t PartIndex(uint8_t ucGrade)
@@ -299,21 +294,12 @@ bool CHairShopFrameWork::LoadScene()
     if (!FindFirstCamera(spBackground.get(), pkCamera) || pkCamera == nullptr)
         return false;
     s.spCamera = pkCamera;
-    s.spAvatarNode = hsd::AsNode(spBackground->FindObjectByName("Avatar01"));
-    s.spFaceNode = hsd::AsNode(spBackground->FindObjectByName("Avatar_Face"));
-    for (NiNode* pkNode : {s.spAvatarNode.get(), s.spFaceNode.get()})
-    {
-        if (pkNode == nullptr)
-            continue;
-        if (NiNode* pkParent = pkNode->GetParent())
-            pkParent->DetachChild(pkNode);
-        s.spCharacterNode->AttachChild(pkNode);
-    }
+    TakeFigureNodes(spBackground.get(), s.spCharacterNode.get(), s.spAvatarNode, s.spFaceNode);
     s.spRoot->AttachChild(spBackground.get());
     s.spRoot->AttachChild(s.spCharacterNode.get());
     if (s.spAvatarNode)
         s.kShadowCasters.push_back(s.spAvatarNode.get());
-    if (NiNode* pkReceiver = hsd::AsNode(spBackground->FindObjectByName("Object33")))
+    if (NiNode* pkReceiver = AsNode(spBackground->FindObjectByName("Object33")))
         s.kShadowReceivers.push_back(pkReceiver);
     s.spCharacterNode->AttachChild(s.spShadowRoot.get());
     s.spRoot->UpdateProperties();

@@ -1,4 +1,5 @@
 #include "client/states/select/CharSelectScreen.h"
+#include "client/characters/model/CharSceneHelpers.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/FormatText.h"
@@ -50,12 +51,6 @@ void AvatarName(const AvatarRecord& kRecord, char (&acOut)[17])
     acOut[16] = '\0';
 }
 
-NiNode* AsNode(NiAVObject* pkObject)
-{
-    return pkObject != nullptr && IsKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject)
-                                                                               : nullptr;
-}
-
 // A preview character from an avatar record: its name, class and the four appearance bytes of
 // the record (byte 40: base bits, class in bits 2-6, gender in bit 7; hair, hair colour, face),
 // its body assembled, placed and registered with the character manager. Null when no body can
@@ -90,7 +85,6 @@ void CallWindow(const F& kHook, A&&... kArgs)
 }
 } // namespace char_select_screen
 
-using char_select_screen::AsNode;
 using char_select_screen::AvatarName;
 using char_select_screen::CallWindow;
 using char_select_screen::CreatePreviewFromAvatar;

@@ -181,6 +181,19 @@ protected:
         m_spGL = nullptr;
         NiDX9Renderer::ShutdownDirect3D();
     }
+    // The states' drawing of one frame on the offscreen device; false on a device failure.
+    bool DrawState()
+    {
+        if (!m_spGL->BeginFrame() || !m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL))
+            return false;
+        PgFrameWorkManager::Instance().Draw();
+        return m_spGL->EndUsingRenderTargetGroup() && m_spGL->EndFrame() && m_spGL->DisplayFrame();
+    }
+    // The same frame read back (empty on a failure).
+    std::vector<uint32_t> DrawStateFrame()
+    {
+        return DrawState() ? ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH) : std::vector<uint32_t>();
+    }
     CHairShopFrameWork* Enter()
     {
         PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kHairShopFrameWork), nullptr);
@@ -273,13 +286,7 @@ TEST_F(HairShopGLTest, EntersWithItsPreviewAsksForCouponsAndDrawsThePreviewOnIts
 
     // The frame: the shop's backdrop at a corner, the lit figure at the avatar node.
     Frame();
-    ASSERT_TRUE(m_spGL->BeginFrame());
-    ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-    PgFrameWorkManager::Instance().Draw();
-    ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
-    ASSERT_TRUE(m_spGL->EndFrame());
-    ASSERT_TRUE(m_spGL->DisplayFrame());
-    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
+    const std::vector<uint32_t> kPixels = DrawStateFrame();
     ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
     const uint32_t uiBackdrop = (uint32_t(SampleCharCreate::kBackdropColour[0]) << 16) |
                                 (uint32_t(SampleCharCreate::kBackdropColour[1]) << 8) | SampleCharCreate::kBackdropColour[2];
@@ -321,15 +328,7 @@ TEST_F(HairShopGLTest, TheGroundShadowDarkensTheReceiverUnderThePreview)
     EXPECT_TRUE(pkShadow->IsShown());
     EXPECT_GT(pkShadow->GetProbe().GetContactCount(), 0u);
 
-    auto Draw = [&] {
-        EXPECT_TRUE(m_spGL->BeginFrame());
-        EXPECT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        PgFrameWorkManager::Instance().Draw();
-        EXPECT_TRUE(m_spGL->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spGL->EndFrame());
-        EXPECT_TRUE(m_spGL->DisplayFrame());
-        return ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
-    };
+    auto Draw = [&] { return DrawStateFrame(); };
     // Screen pixels of receiver points: under the caster (the decal's dark centre) and at the
     // receiver's far corner, outside the decal's box.
     const NiPoint3 kCaster = pkState->GetAvatarNode()->GetWorldTranslate();
@@ -903,13 +902,7 @@ TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)
     ASSERT_NE(pkPanel, nullptr);
     for (int i = 0; i < 3; ++i)
         Frame();
-    ASSERT_TRUE(m_spGL->BeginFrame());
-    ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-    PgFrameWorkManager::Instance().Draw();
-    ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
-    ASSERT_TRUE(m_spGL->EndFrame());
-    ASSERT_TRUE(m_spGL->DisplayFrame());
-    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), m_uiW, m_uiH);
+    const std::vector<uint32_t> kPixels = DrawStateFrame();
     ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
     auto At = [&](int32_t iX, int32_t iY) { return kPixels[size_t(iY) * m_uiW + size_t(iX)] & 0xFFFFFFu; };
     auto Rgb = [](const uint8_t(&auc)[3]) { return (uint32_t(auc[0]) << 16) | (uint32_t(auc[1]) << 8) | auc[2]; };
@@ -981,12 +974,7 @@ protected:
     {
         UiWindowManager::Get().SetPointer(m_iPointerX, m_iPointerY);
         Frame();
-        ASSERT_TRUE(m_spGL->BeginFrame());
-        ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        PgFrameWorkManager::Instance().Draw();
-        ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
-        ASSERT_TRUE(m_spGL->EndFrame());
-        ASSERT_TRUE(m_spGL->DisplayFrame());
+        ASSERT_TRUE(DrawState());
         m_spMouse->SaveState();
     }
     // The pointer moves onto the window's centre, the button is down for three frames, then up; the
