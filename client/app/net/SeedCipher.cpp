@@ -1,4 +1,5 @@
 #include "client/app/net/SeedCipher.h"
+#include "client/app/helpers/HexText.h"
 
 #include <cstring>
 
@@ -49,16 +50,6 @@ void KeyFromText(const char* pcKeyText, SeedRoundKeys* pkRoundKeys)
     SeedWipe(aucKey, sizeof(aucKey));
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 }
 
 void SeedWipe(void* pMemory, size_t uiSize)

@@ -1,9 +1,7 @@
-#include "client/world/HexText.h"
+#include "client/app/helpers/HexText.h"
 
 #include <cstring>
 
-namespace hextext
-{
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -14,12 +12,9 @@ int HexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
-}  // namespace hextext
-
 
 uint32_t ParseHex(const char* pcText)
 {
-    using namespace hextext;
     uint32_t uiValue = 0;
     if (pcText == nullptr)
         return 0;
@@ -35,7 +30,6 @@ uint32_t ParseHex(const char* pcText)
 
 int32_t TrimTrailingSpaces(char* pcText)
 {
-    using namespace hextext;
     if (pcText == nullptr)
         return -1;
     size_t uiLength = std::strlen(pcText);

@@ -1,5 +1,5 @@
 // The hex digit reader and the trailing-space trim, by a table of texts.
-#include "client/world/HexText.h"
+#include "client/app/helpers/HexText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 #pragma once
-// Two small text helpers used when a text of hexadecimal digit pairs is turned back into bytes
+// Small text helpers used when a text of hexadecimal digit pairs is turned back into bytes
 // and the result is tidied. Pure functions; any thread.
 #include <cstdint>
+
+// The value of one hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'), or -1 for any other character.
+int HexDigitValue(char c);
 
 // Reads hexadecimal digits ('0'-'9', 'A'-'F', 'a'-'f') from the start of the text; each shifts
 // the result left by four bits and adds its value, so only the last eight digits count. The first
