@@ -96,6 +96,21 @@ int RecordMessageHook(const char* pcText, const char*)
 class GameWindowSetTest : public FrontEndTest
 {
 protected:
+    // The zone and world sessions connected to the two loopback peers with their seeds.
+    static bool ConnectSessions(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+    {
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &rkZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &rkWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            if (!pkSession->ConnectStored() || !pkPeer->WaitConnected())
+                return false;
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        return true;
+    }
     void SetUp() override
     {
         FrontEndTest::SetUp();
@@ -437,15 +452,7 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     RegisterAll();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
-                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     auto Flush = [&] {
@@ -643,15 +650,7 @@ TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
-                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     auto* pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
@@ -720,15 +719,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     EXPECT_TRUE(IsGameWindowRegistered("ActionWin"));
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
-                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     auto* pkAction = dynamic_cast<ActionWin*>(W().m_pkActionWin);
@@ -797,15 +788,7 @@ TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheSe
     InstallGameStateReceivers();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer, usSeed] : {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
-                                             std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     auto* pkExit = dynamic_cast<RecordingExitWin*>(W().m_pkWeaponTitleMsgHost);
