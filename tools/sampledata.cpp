@@ -48,6 +48,8 @@ bool WriteMenu(const char* pcProgramFolder)
            WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleCharCreateFiles(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleHairShopScenes(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleSceneScreenSettings(std::string(pcProgramFolder) + "/ResMenu") &&
+           WriteSampleShortcutFiles(pcProgramFolder) &&
            WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
 }
 

@@ -25,6 +25,7 @@
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "client/characters/skills/ShortcutData.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -761,6 +762,27 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder)
 {
     return WriteSampleCharacterTables(kDataFolder) && WriteSampleCharacterModels(kProgramFolder);
+}
+
+bool WriteSampleShortcutFiles(const std::string& kProgramFolder)
+{
+    const std::string kSystem = os::WithTrailingSeparator(kProgramFolder) + "ResSystem/";
+    if (!os::CreateDirectories(kSystem.c_str()))
+        return false;
+    // One skill of the range every character may hold (29100-29199) per line, on bar slot 0
+    // (entry 1).
+    bool bOk = true;
+    const char* const apcLines[] = {"Fighter", "Cleric", "Archer", "Mage"};
+    for (uint16_t i = 0; i < 4; ++i)
+    {
+        ShortcutData::Reset();
+        NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+        spSkill->m_usSkillId = static_cast<uint16_t>(29100 + i);
+        ShortcutData::Get().SetEntry(spSkill.get(), 1);
+        bOk = bOk && ShortcutData::Get().SaveFile((kSystem + "ShortCut_" + apcLines[i] + ".zlib").c_str());
+    }
+    ShortcutData::Reset();
+    return bOk;
 }
 
 bool WriteSampleActionFiles(const std::string& kResChar)

@@ -79,3 +79,6 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder);
 bool WriteSampleActionFiles(const std::string& kResChar);
 // Both.
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder);
+// The four class lines' default quick-slot files (ResSystem/ShortCut_<line>.zlib): a new
+// character's bars start with the first class skill on the first slot.
+bool WriteSampleShortcutFiles(const std::string& kProgramFolder);

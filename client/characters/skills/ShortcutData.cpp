@@ -4,6 +4,7 @@
 #include "client/app/helpers/ZlibFileReader.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/SkillTables.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>
@@ -257,6 +258,17 @@ bool ShortcutData::LoadFile(const char* pcPath)
     if (kReader.InflateFile(pcPath) != 0)
         return false;
     return ParseImage(std::span<const uint8_t>(kReader.GetResult(), kReader.GetResultLength()));
+}
+
+bool ShortcutData::SaveFile(const char* pcPath) const
+{
+    const std::vector<uint8_t> kImage = BuildImage();
+    ZlibBuffer kDeflate;
+    const uint8_t* pucStream = nullptr;
+    uint32_t uiStreamLength = 0;
+    if (kDeflate.Compress(kImage.data(), static_cast<uint32_t>(kImage.size()), &pucStream, &uiStreamLength, 6) != 0)
+        return false;
+    return os::WriteWholeFile(pcPath, pucStream, uiStreamLength);
 }
 
 bool ShortcutData::TakeChangedBlock(std::array<uint8_t, kBlockSize>& rkBlock)

@@ -117,6 +117,8 @@ public:
     bool ReadFromStream(ByteReader kReader);
     // Inflates a defaults file and parses it; false when it does not open or parse.
     bool LoadFile(const char* pcPath);
+    // Writes the image, deflated, as a defaults file (what LoadFile reads); false on a failure.
+    bool SaveFile(const char* pcPath) const;
     // The periodic save: when the changed flag is set, builds the block and clears the flag;
     // a block that cannot be built keeps the flag and logs. True when a block was built.
     bool TakeChangedBlock(std::array<uint8_t, kBlockSize>& rkBlock);

@@ -349,15 +349,10 @@ TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
     NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
     spSkill->m_usSkillId = 29150;
     ShortcutData::Get().SetEntry(spSkill.get(), 3);
-    const std::vector<uint8_t> kRecord = ShortcutData::Get().BuildImage();
-    ShortcutData::Reset();
-    ZlibBuffer kDeflate;
-    const uint8_t* pucStream = nullptr;
-    uint32_t uiStreamLength = 0;
-    ASSERT_EQ(kDeflate.Compress(kRecord.data(), static_cast<uint32_t>(kRecord.size()), &pucStream, &uiStreamLength, 6), 0);
     const std::string kPath = std::string(GetResSystemPath()) + "ShortCut_Cleric.zlib";
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
-    ASSERT_TRUE(os::WriteWholeFile(kPath.c_str(), pucStream, uiStreamLength));
+    ASSERT_TRUE(ShortcutData::Get().SaveFile(kPath.c_str()));
+    ShortcutData::Reset();
 
     struct Case
     {

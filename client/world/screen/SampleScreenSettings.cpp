@@ -24,3 +24,19 @@ bool WriteSampleScreenSettings(const std::string& kProgramFolder)
     const std::string kPath = os::WithTrailingSeparator(kProgramFolder) + "Default.conf";
     return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
 }
+
+bool WriteSampleSceneScreenSettings(const std::string& kMenuFolder)
+{
+    // The login, selection and hair shop scenes read their own settings files; the sample ones
+    // hold the defaults' settings.
+    const std::string kText = SampleScreenSettingsText();
+    const std::string kMenu = os::WithTrailingSeparator(kMenuFolder);
+    for (const char* pcFile : {"Account/Account.conf", "charselect/charselect.conf", "shop/shop.conf"})
+    {
+        const std::string kPath = kMenu + pcFile;
+        const std::string kFolder = kPath.substr(0, kPath.rfind('/'));
+        if (!os::CreateDirectories(kFolder.c_str()) || !os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size()))
+            return false;
+    }
+    return true;
+}

@@ -6,3 +6,6 @@
 std::string SampleScreenSettingsText();
 // Writes "Default.conf" into the program folder (host path); false when it cannot be written.
 bool WriteSampleScreenSettings(const std::string& kProgramFolder);
+// The front-end scenes' settings files under the menu folder (Account/Account.conf,
+// charselect/charselect.conf, shop/shop.conf), each with the defaults' text.
+bool WriteSampleSceneScreenSettings(const std::string& kMenuFolder);
