@@ -7,6 +7,7 @@
 #include "client/states/game/GameDispatchTable.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "fuzz/FuzzSupport.h"
@@ -32,6 +33,8 @@ public:
 GameFrameWork& State()
 {
     static GameFrameWork* s_pkState = [] {
+        // Item tables so that the item handlers build items from the records they read.
+        static ItemTableScope s_kItems;
         GameSeams& kSeams = GetGameSeams();
         kSeams.kGroundSkillEffect = [](const uint8_t* pucRecord, uint32_t uiLength) {
             volatile uint32_t uiSum = 0;

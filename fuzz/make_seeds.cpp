@@ -871,6 +871,17 @@ void SpawnSeeds()
     Put("game_messages", "ground_skill", {7, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8});
     Put("game_messages", "keep_world", {3, 21, 0});
     Put("game_messages", "dice", {43, 2, 0, 1, 2});
+    // Item, menu, charged, quest and skill messages (the harness loads the test item tables:
+    // 1000 + class, 1000 a one-byte class, 1024 a four-byte class).
+    Put("game_messages", "cell_change", {12, 1, 0, 0x03, 0x24, 0x07, 0x24, 0xE8, 0x03, 0x07});
+    Put("game_messages", "equip_change", {12, 2, 0, 0, 0, 3, 0x00, 0x04, 1, 0, 0, 0});
+    Put("game_messages", "bag_list", {12, 45, 0, 3, 1, 0x02, 0x24, 0xE8, 0x03, 9, 4, 0x05, 0x24, 0x00, 0x04, 1, 2, 3, 4});
+    Put("game_messages", "entry_list", {12, 33, 0, 0x41, 0x10, 1, 2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Put("game_messages", "item_use", {12, 10, 0, 0xE8, 0x03, 2, 0, 0, 0, 0x41, 0x03, 0xFF, 0xFF});
+    Put("game_messages", "title_list", {15, 11, 0, 5, 0, 9, 0, 1, 2, 3, 4, 5, 6, 7});
+    Put("game_messages", "charged_add", {36, 3, 0, 77, 0, 0, 0, 2, 0, 10, 0, 0, 0, 20, 0, 0, 0});
+    Put("game_messages", "skill_learn", {18, 4, 0, 0xB9, 0x0B, 0});
+    Put("game_messages", "quest_page", {17, 1, 0, 7, 0, 2, 0, 0, 0, 202, 0, 0, 0, 0, 0, 0x84, 0x03, 0, 0});
 }
 
 void ActionFileSeeds()

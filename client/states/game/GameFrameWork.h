@@ -297,6 +297,65 @@ public:
     // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
     int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);
     int On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload);
+
+    // ---- ITEM, MENU and CHARGED messages (GameItemMessages*.cpp) ----------------------------------
+    // Every body is read with the bounded reader: a message shorter than its fields is dropped,
+    // a location whose slot is beyond its inventory changes nothing, lists take only the whole
+    // records they hold.
+    int On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT5_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_USE_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT12_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT17_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_USEFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_TIMER_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_TIMER2_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_DESTROY_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_DESTROYCANCEL_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload);
+    int On_NC_ITEM_RESULT46_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload);
+    int On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_SHOPOPEN_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_SKILLSHOPOPEN_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_SOULSHOP_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_CLOSED_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_STORAGE_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_SHOPLIST_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_SKILLLIST_CMD(ByteReader& rkPayload);
+    int On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_EFFECTADD_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_EFFECTREMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_TITLEDELETE_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_LEVELBARS_CMD(ByteReader& rkPayload);
+    int On_NC_CHARGED_STORESLOTS_CMD(ByteReader& rkPayload);
+    // 0 none; 1, 2 or 3 while the first half of a swap of two occupied cells has arrived.
+    int32_t GetItemSwapState() const { return m_iItemSwapState; }
+    // The quick-slot bars mark (clear) every slot that names an inventory slot.
+    void MarkShortCutSlot(uint32_t uiSlot);
+    void ClearShortCutMarks();
+
+    // ---- Quest and skill messages (GameQuestMsg*.cpp) ---------------------------------------------
+    int On_NC_QUEST_FULL_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_LEARNFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_FAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_RESET_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_POINT_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_EMPOWER_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_EMPOWERRESET_ACK(ByteReader& rkPayload);
+    int On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload);
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
     int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
@@ -1027,6 +1086,8 @@ private:
     bool m_bIdleTimeSet = false;
     uint32_t m_uiLastIdleMs = 0;
     uint8_t m_ucExtraMenu = 0;
+    // The item swap state of the cell-change messages (GameItemMessages.cpp).
+    int32_t m_iItemSwapState = 0;
     IntervalTimer m_kUpdateTimerA;
     IntervalTimer m_kUpdateTimerB;
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};

@@ -10,6 +10,7 @@
 #include "client/data/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameItemMessages.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "platform/os/ByteReader.h"
@@ -135,7 +136,68 @@ void UnregisterQuestTargets(uint16_t usQuestId)
 }
 }  // namespace
 
-int ApplyQuestScriptMessage(GameFrameWork*, GameQuestBook* pkBook, const ByteReader& rkPayload)
+namespace
+{
+// The result texts of a refused or finished quest-script step, by code (first table); 3087 carries
+// the number 20 and the quest's name.
+struct QuestScriptText
+{
+    uint16_t usCode;
+    uint32_t uiKey;
+};
+constexpr QuestScriptText kQuestScriptTexts[] = {
+    {3072, 0xB8F4EE4C}, {3073, 0x6C7C4F96}, {3075, 0x62E697FE}, {3076, 0xCCDCD245}, {3077, 0x052F0753},
+    {3078, 0xC7D4DC47}, {3079, 0xB1E7A9FE}, {3080, 0x10783C95}, {3081, 0xB7F09B4F}, {3082, 0x171EF247},
+    {3083, 0x102BF143}, {3084, 0xB6E1B20C}, {3085, 0xB4EBA14A}, {3086, 0xD2DA9C55}, {3087, 0x13832E9A},
+};
+constexpr uint16_t kQuestScriptNumberedCode = 3087;
+constexpr uint16_t kQuestPageTipValue = 202;
+constexpr uint32_t kQuestPageTip = 5;
+
+void ShowQuestScriptResult(GameFrameWork* pkState, GameQuestBook* pkBook, uint16_t usQuestId, uint16_t usCode)
+{
+    if (pkState == nullptr)
+        return;
+    for (const QuestScriptText& rkText : kQuestScriptTexts)
+    {
+        if (rkText.usCode != usCode)
+            continue;
+        const std::string kName = pkBook != nullptr ? QuestName(*pkBook, usQuestId) : std::string();
+        // The table's text takes its arguments as texts; it is never a format of its own.
+        const std::string kText = usCode == kQuestScriptNumberedCode
+                                      ? FormatTableText(GetTextByHash(rkText.uiKey), {"20", kName})
+                                      : FormatTableText(GetTextByHash(rkText.uiKey), {kName});
+        pkState->PrintSystemMessage(kText.c_str());
+        return;
+    }
+}
+
+// Kind 2: the quest page (flag 0) or the quest's answer page (flag 1) in the NPC dialog, which
+// then opens; other flags show nothing.
+void ShowQuestScriptPage(uint16_t usQuestId, int32_t iKind, uint16_t usValue, uint8_t ucFlag, uint16_t usDialogId)
+{
+    uint8_t aucQuest[6] = {static_cast<uint8_t>(usQuestId), static_cast<uint8_t>(usQuestId >> 8)};
+    for (int i = 0; i < 4; ++i)
+        aucQuest[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iKind) >> (8 * i));
+    if (ucFlag == 0)
+    {
+        PostGameWindowEvent(GameWindowEvent::kQuestPage, usDialogId, usValue, aucQuest);
+        if (usValue == kQuestPageTipValue)
+            CallViewSeam(GetGameViewSeams().kRaiseTip, "Beginner tips", kQuestPageTip);
+    }
+    else if (ucFlag == 1)
+    {
+        PostGameWindowEvent(GameWindowEvent::kQuestAnswerPage, usValue, 0, aucQuest);
+    }
+    else
+    {
+        return;
+    }
+    PostGameWindowEvent(GameWindowEvent::kOpenNpcDialog);
+}
+}  // namespace
+
+int ApplyQuestScriptMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const ByteReader& rkPayload)
 {
     const int iLength = static_cast<int>(rkPayload.Size());
     ByteReader kReader = rkPayload;
@@ -143,14 +205,22 @@ int ApplyQuestScriptMessage(GameFrameWork*, GameQuestBook* pkBook, const ByteRea
     const int32_t iKind = kReader.I32();
     const uint16_t usValue = kReader.U16();
     const uint8_t ucByte = kReader.U8();
+    kReader.Skip(3);
+    const uint16_t usDialogId = kReader.U16();
+    const uint16_t usCode = kReader.U16();
     if (rkPayload.Size() < kQuestScriptSize || !kReader.Ok())
         return iLength;
     switch (iKind)
     {
     case 0:
+        ShowQuestScriptResult(pkState, pkBook, usQuestId, usCode);
+        PostGameWindowEvent(GameWindowEvent::kCloseNpcDialog);
+        return iLength;
     case 1:
+        PostGameWindowEvent(GameWindowEvent::kCloseNpcDialog);
+        return iLength;
     case 2:
-        ReportSeam("NPC dialog of the quest script");
+        ShowQuestScriptPage(usQuestId, iKind, usValue, ucByte, usDialogId);
         return iLength;
     default:
         break;
@@ -167,7 +237,7 @@ int ApplyQuestScriptMessage(GameFrameWork*, GameQuestBook* pkBook, const ByteRea
         break;
     case 7:
         pkBook->AbandonQuest(usQuestId);
-        ReportSeam("Quest-news window");
+        PostGameWindowEvent(GameWindowEvent::kRefreshQuestNews);
         break;
     case 8: pkBook->SetEntryValue(usQuestId, ucByte); break;
     case 9: pkBook->MarkFailed(usQuestId); break;
@@ -176,7 +246,7 @@ int ApplyQuestScriptMessage(GameFrameWork*, GameQuestBook* pkBook, const ByteRea
         pkBook->CompleteQuest(usQuestId);
         UnregisterQuestTargets(usQuestId);
         PlayQuestSound(kQuestCompletedSound);
-        ReportSeam("Quest-news window");
+        PostGameWindowEvent(GameWindowEvent::kRefreshQuestNews);
         break;
     case 12: pkBook->MarkState1(usQuestId); break;
     default: break;

@@ -254,7 +254,15 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
                 AddPopupEntry(GetTextByHash(kTextMenuMemberOnline), 4);
         }
         if (bInParty && bSelf)
+        {
             AddPopupEntry(GetTextByHash(kTextMenuLeave), 5);
+            // The party's loot mode: the leader's entry opens the choice of the two modes, a
+            // member's only names the mode in force.
+            const uint32_t uiMode = kParty.GetPartySetting() == 1 ? 1 : 0;
+            PopupSubmenuItem* pkLoot = kParty.IsPlayerLeader() ? GetCascadeSubmenuItem(uiMode) : GetSubmenuStyleItem(uiMode);
+            if (pkLoot != nullptr)
+                pkPanel->AddItem(pkLoot);
+        }
     }
     if (!bSelf)
         AddPopupEntry(GetTextByHash(kTextMenuWhisper), 7);

@@ -7,6 +7,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/PlayerCharData.h"
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMouseState.h"
@@ -185,6 +186,46 @@ TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitatio
     // A name nobody near carries: no name or trade entry; invitation and whisper.
     m_upGame->ShowCharacterMenu("Nobody");
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{2u, 7u}));
+}
+
+TEST_F(GameMouseTargetTest, OnesOwnMenuInAPartyNamesTheLootModeAndOnlyTheLeaderMayChooseIt)
+{
+    PartyName kName{};
+    std::memcpy(kName.data(), "Hero", 4);
+    PartyInfo::Get().AddMember(kName);
+    PartyName kMate{};
+    std::memcpy(kMate.data(), "Mate", 4);
+    PartyInfo::Get().AddMember(kMate);
+    ASSERT_TRUE(PartyInfo::Get().IsPlayerLeader());
+    struct Case
+    {
+        const char* pcName;
+        bool bLeader;
+        uint32_t uiMode;
+        PopupSubmenuItem* (*pfnEntry)(uint32_t);
+        bool bChoice;
+    } akCases[] = {
+        {"the leader, mode 0", true, 0, &GetCascadeSubmenuItem, true},
+        {"the leader, mode 1", true, 1, &GetCascadeSubmenuItem, true},
+        {"a member, mode 1", false, 1, &GetSubmenuStyleItem, false},
+        {"a member, an unknown mode shows mode 0", false, 7, &GetSubmenuStyleItem, false},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        PartyName kOwn{};
+        std::memcpy(kOwn.data(), PlayerCharData::Get().GetName(), kOwn.size());
+        PartyInfo::Get().SetLeader(k.bLeader ? kOwn : kMate);
+        ASSERT_EQ(PartyInfo::Get().IsPlayerLeader(), k.bLeader);
+        PartyInfo::Get().SetPartySetting(k.uiMode);
+        m_upGame->ShowCharacterMenu("Hero");
+        const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+        ASSERT_EQ(MenuCommands(), (std::vector<uint32_t>{5u, 0u, 1013u}));
+        auto* pkLoot = dynamic_cast<PopupSubmenuItem*>(pkPanel->GetEntry(1));
+        ASSERT_NE(pkLoot, nullptr);
+        EXPECT_EQ(pkLoot, k.pfnEntry(k.uiMode == 1 ? 1 : 0));
+        EXPECT_EQ(pkLoot->GetSubmenu() != nullptr, k.bChoice);
+    }
 }
 
 TEST_F(GameMouseTargetTest, TheLeadersMenuForAMemberInTheGameAddsTheSecondLeaderEntry)

@@ -1,0 +1,102 @@
+#pragma once
+// What the ITEM, MENU, CHARGED, quest and skill message handlers of the in-game state hand to
+// windows and stores that other libraries own (the inventory, storage, action, shop, NPC, charged
+// item, production, skill and quest windows, the bank and guild storages, the NPC lists). Each
+// goes through one replaceable operation that the owning library installs at start-up; an event
+// nobody takes is passed over and reported once under its name ("<name>: not built; skipped").
+// The handlers change the inventory, the item entry list, the charged effects, the shortcut
+// references, the learned skills and the quest book themselves. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class ItemObject;
+class PgWin;
+
+// The window events of the message handlers, with the values each carries (a, b, bytes).
+enum class GameWindowEvent : uint8_t
+{
+    kRefreshInventory,       // the inventory window refreshed
+    kRefreshEntryList,       // its item entry list view refreshed
+    kEntryListAnswered,      // one outstanding entry-list request answered (never below 0)
+    kRefreshChargedItems,    // the charged-item window's page refreshed
+    kOpenChargedItems,       // the charged-item window opened
+    kRefreshQuestFinish,     // the quest-finish window's quest list rebuilt
+    kUpgradeResult,          // a: the upgrade result code
+    kClearNumberInput,       // the number-input window's pending item cleared
+    kRidePetValue,           // a: the item id whose ride value the ride-pet window shows
+    kRefreshRidePet,         // the ride-pet window refreshed
+    kProductionDone,         // a: 1 made (window reset), 0 refused; the busy flag cleared
+    kHouseRepair,            // a: 1 repaired, b: the durability; the repair kit reset either way
+    kRefreshStorage,         // a: the inventory type of the storage whose window refreshes
+    kRefreshCharInfo,        // the character window's name and detail view follow the title
+    kMessageBox,             // a: the mode; bytes: the 128-byte message-box record
+    kNpcList,                // a: the list kind (GameNpcListKind); bytes: the list as received
+    kWeaponTitleDelete,      // bytes: the record the weapon-title delete window takes
+    kPrivateStoreSlots,      // a: the private store's slot count (at most 20)
+    kCloseNpcDialog,         // the NPC dialog closed
+    kQuestPage,              // a: dialog id, b: value; bytes: quest id and kind (u16, i32)
+    kQuestAnswerPage,        // a: value; bytes: quest id and kind (u16, i32)
+    kOpenNpcDialog,          // the NPC dialog opened
+    kRefreshQuestNews,       // the quest-news window refreshed
+    kRefreshSkillWin,        // the skill window refreshed (a: 1 when only marked changed)
+    kRefreshSkillEmpower,    // the open skill-empower window refreshed (a: 1 to close it)
+    kClearSkillSelection,    // the skill window's selection cleared
+    kSkillErasedBox,         // the modeless box of an erased skill (a: the text key)
+    kEffectSound,            // a: the sound of the effect sound bank
+    kCount
+};
+
+// The NPC lists of the menu messages.
+enum class GameNpcListKind : uint8_t
+{
+    kSoul = 0,
+    kItems = 1,
+    kSkills = 2,
+    kTitles = 3,
+    kStorage = 4,
+};
+
+struct GameMessageWindowSeams
+{
+    // The inventory window shows the item (null empties it) in a cell of the bag (9), list 2 (2)
+    // or equipment (8); answers the window's handler byte (0 when it has none).
+    std::function<uint8_t(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)> kSetInventoryCell;
+    // Storages the inventory does not keep: the bank (6), the guild-tournament storage (4), the
+    // academy storage (0) and the mini-house inventory window (12) store or show the item.
+    std::function<void(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)> kSetStorageItem;
+    // The action window shows the item in its cell; the quick-slot bars with their item link set
+    // follow it.
+    std::function<void(uint32_t uiSlot, ItemObject* pkItem)> kSetActionCell;
+    // A quick-slot bar marks (or unmarks) every slot whose entry is an inventory slot.
+    std::function<void(PgWin* pkBar, bool bMark)> kMarkBarSlots;
+    // Whether the NPC list was accepted (the bank storage answers 1 when its window should open).
+    std::function<bool(GameNpcListKind eKind, std::span<const uint8_t> kBody)> kFillNpcList;
+    // Every other window event.
+    std::function<void(GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes)> kEvent;
+};
+
+GameMessageWindowSeams& GetGameMessageWindowSeams();
+
+// Sends the event to the installed operation, else reports it once under its name.
+void PostGameWindowEvent(GameWindowEvent eEvent, uint32_t uiA = 0, uint32_t uiB = 0,
+                         std::span<const uint8_t> kBytes = {});
+const char* GetGameWindowEventName(GameWindowEvent eEvent);
+
+// Process-wide values the item and charged messages keep: the item-result flag (set by every
+// (12, 8)), the charged level ((36, 12)), the level-bar level ((36, 13)) and the item-timer pair
+// ((12, 29), (12, 31)). ResetItemMessageValues serves tests.
+uint8_t& ItemResultFlag();
+uint8_t& ChargedLevel();
+uint8_t& LevelBarLevel();
+struct ItemTimerPair
+{
+    uint32_t uiA = 0;
+    uint32_t uiB = 0;
+};
+ItemTimerPair& GetItemTimerPair();
+void ResetItemMessageValues();
+
+// The quick-slot references of two bag slots exchanged (bBoth: the references of each now name
+// the other; otherwise only those of the first move to the second, which keeps its own).
+void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBoth);
