@@ -6,6 +6,7 @@
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/KfmFileWriter.h"
 #include "client/characters/action/ActionTable.h"
@@ -632,6 +633,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     std::vector<FixedRow> kInfo, kView;
     for (const SampleItem& kItem : kItems)
     {
+        // On the ground an item shows the icon cell of its place in the list, at scale 1.
+        const uint32_t uiIconCell = static_cast<uint32_t>(&kItem - kItems);
+        const float fGroundScale = 1.0f;
+        uint32_t uiGroundScale = 0;
+        std::memcpy(&uiGroundScale, &fGroundScale, sizeof(uiGroundScale));
         kInfo.push_back(FixedRow(380)
                             .U16(0, kItem.usId)
                             .Text(2, 100, kItem.pcName)
@@ -643,6 +649,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         FixedRow kRow(1588);
         kRow.U16(0, kItem.usId)
             .Text(2, 32, kItem.pcName)
+            .U32(34, uiIconCell)
+            .Text(38, 32, kSampleIconAtlas)
+            .U32(242, uiGroundScale)
             .U32(166, kItem.uiModelType)
             .Text(170, 32, kItem.pcModel)
             .Text(202, 32, "-")
