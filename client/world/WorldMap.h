@@ -120,7 +120,10 @@ public:
     bool DetachMiniHouseObject(NiAVObject* pkNode);
     bool AttachToEffectLayer(NiAVObject* pkNode);
     bool DetachFromEffectLayer(NiAVObject* pkNode);
-    // The zone characters' root nodes, under the lit layer.
+    // The zone characters' root nodes: registered for the per-frame placement (the plain layer or
+    // a tinted group, RegisterCharSceneNode) and hung under the plain layer, under the lit layer,
+    // until that placement runs. Detaching unregisters the node and takes it from the layer or its
+    // group.
     bool AttachCharacter(NiAVObject* pkNode);
     bool DetachCharacter(NiAVObject* pkNode);
     NiNode* GetCharacterLayer() const;

@@ -15,6 +15,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/GameWorldGroups.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/world/CharacterShadows.h"
 #include "client/world/GroundMarks.h"
@@ -301,6 +302,7 @@ void InstallGameGroundItems()
     kShadows.kCharacters = &ShadowCasters;
 
     InstallGameWorldPicks();
+    InstallGameWorldGroups();
 
     // Drops from the view handlers' ground-item list.
     GetGameViewSeams().kAddGroundItem = [](std::span<const uint8_t> kBytes) {

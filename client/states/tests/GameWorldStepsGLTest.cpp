@@ -15,6 +15,7 @@
 #include "client/data/TableRowBuilder.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGroundItems.h"
+#include "client/states/game/GameWorldGroups.h"
 #include "client/world/SampleMarkScenes.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
@@ -24,6 +25,7 @@
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
 #include "client/world/WorldPickHooks.h"
+#include "client/world/CharacterGroups.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/protocol/GameRequests.h"
@@ -130,6 +132,7 @@ protected:
         ResetCharWorldHooks();
         GetGameSeams() = GameSeams();
         GetWorldPickHooks() = WorldPickHooks();
+        GetCharacterGroupHooks() = CharacterGroupHooks();
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         ItemViewInfoTable::Release();
@@ -366,6 +369,18 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     GameHit kHit;
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 1);
+    EXPECT_EQ(kHit.pkChar, pkMonster);
+    // With the character groups installed the frame places the untinted characters under the
+    // plain character layer again, and the monster (hostile, before the camera) is a target
+    // candidate; the picks find it there as before.
+    InstallGameWorldGroups();
+    Frame();
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(pkMain->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    const std::vector<GroupCharacter>& kCandidates = WorldMap::Get().GetTargetCandidates();
+    ASSERT_EQ(kCandidates.size(), 1u);
+    EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     EXPECT_EQ(kHit.pkChar, pkMonster);
     // The main character's own figure is passed over: under it lies the ground.
     ASSERT_TRUE(Project(pkMain->GetPosition(), iX, iY));
