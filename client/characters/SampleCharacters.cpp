@@ -6,6 +6,7 @@
 #include "client/data/ClassNameTable.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/TableRowBuilder.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "engine/animation/AnimationKeys.h"
 #include "engine/animation/KfmFileWriter.h"
 #include "client/characters/action/ActionTable.h"
@@ -15,6 +16,8 @@
 #include "engine/animation/NiTransformController.h"
 #include "engine/animation/NiTransformData.h"
 #include "engine/animation/NiTransformInterpolator.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
@@ -104,6 +107,19 @@ bool SaveScene(const std::string& kPath, std::initializer_list<NiObject*> kObjec
     const bool bSaved = kStream.Save(spBuffer, uiSize);
     kStream.RemoveAllTopLevelObjects();
     return bSaved && os::WriteWholeFile(kPath.c_str(), spBuffer.get(), uiSize);
+}
+
+// The figure's pick volume on its root: a box around its quads (the figure lies in the x-y
+// plane; the box is as deep as its half width) that the world's clicks test in place of the
+// triangles; nothing below the root is tested.
+void AddPickBox(NiNode* pkRoot, const NiPoint3& kCenter, float fHalfX, float fHalfY)
+{
+    auto* pkData = new NiCollisionData(pkRoot);
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    const float afExtent[3] = {fHalfX, fHalfY, fHalfX};
+    pkData->SetModelABV(
+        new NiBoxVolume(afExtent, kCenter, NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)));
 }
 
 // The skeleton's bones and attach points, and their positions relative to the root.
@@ -244,6 +260,8 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     AddBodyParts(kBody, kBodyColour, kLegColour, kShoesColour);
     NiRefPtr<NiNode> spArm = Node("Arm", kBody.spRoot.get());
     spArm->AttachChild(SkinnedQuad(8, 0, 12, 10, kArmColour, "ArmGeom", kBody.spRoot.get(), kBody.pkLArm, kLArmAt).get());
+    // Shoes to hair (y -20..26), the sword to the arm (x -12..12).
+    AddPickBox(kBody.spRoot.get(), NiPoint3(0, 3, 0), 12.0f, 23.0f);
     // The face view's camera "Haduri01" in front of the head, looking back at it (-z), +y up.
     NiRefPtr<NiNode> spFaceView = Node("Haduri01", kBody.pkSpine, NiPoint3(0, 19, 40));
     NiMatrix3x3 kLookBack;
@@ -438,6 +456,7 @@ bool WriteMonster(const std::string& kResChar)
     Skeleton kBody = MakeSkeleton("CharRoot", false);
     NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
     spBody->AttachChild(Quad(-8, 0, 8, 8, 0x20A020, "MosslingGeom").get());
+    AddPickBox(kBody.spRoot.get(), NiPoint3(0, 4, 0), 8.0f, 4.0f);
     bool bOk = SaveScene(kFolder + "Mossling.nif", {kBody.spRoot.get()});
     NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
     bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
@@ -614,6 +633,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     std::vector<FixedRow> kInfo, kView;
     for (const SampleItem& kItem : kItems)
     {
+        // On the ground an item shows the icon cell of its place in the list, at scale 1.
+        const uint32_t uiIconCell = static_cast<uint32_t>(&kItem - kItems);
+        const float fGroundScale = 1.0f;
+        uint32_t uiGroundScale = 0;
+        std::memcpy(&uiGroundScale, &fGroundScale, sizeof(uiGroundScale));
         kInfo.push_back(FixedRow(380)
                             .U16(0, kItem.usId)
                             .Text(2, 100, kItem.pcName)
@@ -625,6 +649,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         FixedRow kRow(1588);
         kRow.U16(0, kItem.usId)
             .Text(2, 32, kItem.pcName)
+            .U32(34, uiIconCell)
+            .Text(38, 32, kSampleIconAtlas)
+            .U32(242, uiGroundScale)
             .U32(166, kItem.uiModelType)
             .Text(170, 32, kItem.pcModel)
             .Text(202, 32, "-")

@@ -1,4 +1,5 @@
 #include "client/states/AccountFrameWork.h"
+#include "client/world/CharacterShadows.h"
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/hair/HairShopFrameWork.h"

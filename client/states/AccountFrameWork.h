@@ -31,6 +31,7 @@ class NiTimeController;
 class PgNetSession;
 class PgWin;
 class PgWinImage;
+class ShadowDecal;
 
 class AccountFrameWork final : public PgFrameWork
 {
@@ -129,6 +130,7 @@ public:
     NiNode* GetShadowCasterNode() const { return m_spShadowCasterNode.get(); }
     const std::vector<NiAVObject*>& GetShadowCasters() const { return m_kShadowCasters; }
     const std::vector<NiAVObject*>& GetShadowReceivers() const { return m_kShadowReceivers; }
+    const std::vector<NiRefPtr<ShadowDecal>>& GetShadowProbes() const { return m_kShadowProbes; }
     NiTimeController* GetIntroController() const { return m_pkIntroController; }
     float GetCueTime(int iCue) const { return (iCue == 0 || iCue == 1) ? m_afCueTimes[iCue] : 0.0f; }
     bool IsCuePlayed(int iCue) const { return (iCue == 0 || iCue == 1) && m_abCuePlayed[iCue]; }
@@ -180,6 +182,8 @@ private:
     std::vector<NiAVObject*> m_kShadowReceivers;
     std::vector<NiAVObject*> m_kShadowCasters;
     int32_t m_iShadowProbeCount = 0;
+    // The shadow decals: probe i follows caster i over the receivers under "ShadowNode".
+    std::vector<NiRefPtr<ShadowDecal>> m_kShadowProbes;
     bool m_bWorldRequestSent = false;
     NiRefPtr<NiAudioSource> m_spIntroMusic;
     NiTimeController* m_pkIntroController = nullptr;

@@ -12,10 +12,18 @@
 #include "client/ui/PgWinImage.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/world/CharacterShadows.h"
+#include "client/world/CollisionProbe.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiFogProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/TextKey.h"
 #include "engine/audio/NiAudioSource.h"
 #include "engine/audio/NiAudioSystem.h"
+#include "engine/core/math/NiSphereBound.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/CullAndDrawScene.h"
 #include "engine/core/scene/NiCamera.h"
@@ -25,6 +33,9 @@
 #include "engine/core/scene/NiVisibleSet.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
 constexpr char kIntroMusic[] = "EFX_Total_master.mp3";
@@ -33,6 +44,14 @@ constexpr char kBackgroundScene[] = "Account\\LoginBackground.nif";
 constexpr const char* kCasterNames[] = {"dragon", "cat", "Sphere01"};
 constexpr const char* kReceiverNames[] = {"Object05", "Object049", "Object04"};
 constexpr int32_t kShadowProbeCount = 3;
+// The shadows: the decal scene of the system folder, the look the caster node gives them (the
+// frame buffer multiplied by the decal's colour, alpha-tested above 8; emissive vertex colours; no
+// fog), and the box of a large caster's probe.
+constexpr char kShadowDecalScene[] = "Misc\\DecalPlane_Shadow.nif";
+constexpr uint16_t kShadowAlphaFlags = 0x1243;
+constexpr uint8_t kShadowAlphaRef = 8;
+constexpr float kLargeCasterRadius = 100.0f;
+constexpr float kLargeCasterBox = 1200.0f;
 constexpr uint32_t kVisibleSetBlock = 1024;
 
 // An overlay image over the whole texture "<menu>Account\<name>.tga", input disabled; null when
@@ -88,6 +107,18 @@ bool AccountFrameWork::BuildScene()
 {
     m_spSceneRoot = new NiSortAdjustNode();
     m_spShadowCasterNode = new NiNode();
+    NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+    spAlpha->SetFlags(kShadowAlphaFlags);
+    spAlpha->SetTestRef(kShadowAlphaRef);
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(1);
+    spColours->SetLightingMode(1);
+    NiRefPtr<NiFogProperty> spFog(new NiFogProperty());
+    spFog->SetFog(false);
+    spFog->SetDepth(1.0f);
+    m_spShadowCasterNode->AttachProperty(spAlpha.get());
+    m_spShadowCasterNode->AttachProperty(spColours.get());
+    m_spShadowCasterNode->AttachProperty(spFog.get());
     NiRefPtr<NiNode> spBackground = LoadNifObjectsAsNode(MakePath(GetResMenuPath(), kBackgroundScene));
     if (!spBackground)
         return false;
@@ -147,16 +178,66 @@ bool AccountFrameWork::BuildScene()
 void AccountFrameWork::BuildShadows()
 {
     m_iShadowProbeCount = kShadowProbeCount;
-    if (GetFrontEndSeams().kBuildLoginShadows)
-        GetFrontEndSeams().kBuildLoginShadows(this);
-    else
-        ReportSeam("Login scene shadow decals");
+    m_kShadowProbes.clear();
+    if (!m_spSceneRoot || !m_spShadowCasterNode)
+        return;
+    m_spShadowCasterNode->RemoveAllChildren();
+    // Three decals without terrain or target, under the caster node.
+    const std::string kDecalScene = MakePath(GetResSystemPath(), kShadowDecalScene);
+    for (int32_t i = 0; i < kShadowProbeCount; ++i)
+    {
+        NiRefPtr<ShadowDecal> spDecal(new ShadowDecal(nullptr, nullptr, kDecalScene.c_str()));
+        m_spShadowCasterNode->AttachChild(spDecal->GetRoot());
+        m_kShadowProbes.push_back(spDecal);
+    }
+    // The receivers under one node, which every probe tests against.
+    NiRefPtr<NiNode> spShadowNode(new NiNode());
+    spShadowNode->SetName("ShadowNode");
+    for (NiAVObject* pkReceiver : m_kShadowReceivers)
+    {
+        NiRefPtr<NiAVObject> spKeep(pkReceiver);
+        if (NiNode* pkParent = pkReceiver->GetParent())
+            pkParent->DetachChild(pkReceiver);
+        spShadowNode->AttachChild(pkReceiver);
+    }
+    m_spSceneRoot->AttachChild(spShadowNode.get());
+    m_spSceneRoot->Update(0.0f, true);
+    m_spSceneRoot->UpdateProperties();
+    m_spSceneRoot->UpdateEffects();
+    // Probe i follows caster i; a caster larger than 100 gets a box of 1200 x 1200.
+    for (size_t i = 0; i < m_kShadowProbes.size(); ++i)
+    {
+        CollisionProbe& rkProbe = m_kShadowProbes[i]->GetProbe();
+        rkProbe.SetCollidee(spShadowNode.get());
+        if (i < m_kShadowCasters.size() && m_kShadowCasters[i]->GetWorldBound().m_fRadius > kLargeCasterRadius)
+            rkProbe.SetBoxSize(kLargeCasterBox, kLargeCasterBox);
+    }
 }
 
 void AccountFrameWork::UpdateShadows()
 {
-    if (GetFrontEndSeams().kUpdateLoginShadows)
-        GetFrontEndSeams().kUpdateLoginShadows(this);
+    // The outline switch is off while the shadows are laid and back as it was after.
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    const uint8_t ucOutline = pkToon != nullptr ? pkToon->m_bOn : 0;
+    if (pkToon != nullptr)
+        pkToon->m_bOn = 0;
+    // A probe without its caster (the scene lacks one) stays hidden like those beyond the count.
+    const size_t uiUsed = std::min({static_cast<size_t>(std::max<int32_t>(m_iShadowProbeCount, 0)),
+                                    m_kShadowProbes.size(), m_kShadowCasters.size()});
+    for (size_t i = 0; i < m_kShadowProbes.size(); ++i)
+    {
+        ShadowDecal& rkDecal = *m_kShadowProbes[i];
+        if (i >= uiUsed)
+        {
+            rkDecal.GetRoot()->SetAppCulled(true);
+            continue;
+        }
+        NiAVObject* pkCaster = m_kShadowCasters[i];
+        rkDecal.Place(pkCaster, pkCaster->GetWorldBound().m_kCenter);
+        rkDecal.GetRoot()->SetAppCulled(false);
+    }
+    if (pkToon != nullptr)
+        pkToon->m_bOn = ucOutline;
 }
 
 void AccountFrameWork::ReleaseScene()
@@ -166,6 +247,7 @@ void AccountFrameWork::ReleaseScene()
     m_pkIntroController = nullptr;
     m_kShadowCasters.clear();
     m_kShadowReceivers.clear();
+    m_kShadowProbes.clear();
     m_pkFirstLogo = m_pkSecondLogo = nullptr;
     m_spShadowCasterNode = nullptr;
     m_spCamera = nullptr;

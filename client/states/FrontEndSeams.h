@@ -36,11 +36,6 @@ struct FrontEndSeams
     std::function<int(PgWin* pkWorldWindow)> kGetSelectedWorld;
     // The login scene's screen-effect settings ("Account\Account.conf" under the menu folder).
     std::function<void(const char* pcPath)> kLoadScreenEffectSettings;
-    // The decal shadows of the login scene: three probes under the caster node that follow the
-    // casters over the receivers under "ShadowNode" (built when entering, updated every frame).
-    std::function<void(AccountFrameWork* pkState)> kBuildLoginShadows;
-    std::function<void(AccountFrameWork* pkState)> kUpdateLoginShadows;
-
     // The character selection screen: its menu and name input windows, the 3D scene and the
     // avatars standing at their anchors. Enter answers false when the screen cannot be built
     // (the state's entry then fails); update runs the picking, fairy and avatar animation steps.

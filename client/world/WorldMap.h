@@ -56,7 +56,7 @@ struct WorldMapHooks
 {
     // Keeps the current connection receiving between loading steps.
     std::function<void()> kPumpNetwork;
-    // The loading screen at a percentage.
+    // The loading screen at a percentage in place of the world's own (DrawLoadingScreen).
     std::function<void(int iPercent)> kDrawLoadingScreen;
     // The view-distance option (1500 to 5000); 5000 when not installed.
     std::function<float()> kViewDistance;
@@ -120,7 +120,10 @@ public:
     bool DetachMiniHouseObject(NiAVObject* pkNode);
     bool AttachToEffectLayer(NiAVObject* pkNode);
     bool DetachFromEffectLayer(NiAVObject* pkNode);
-    // The zone characters' root nodes, under the lit layer.
+    // The zone characters' root nodes: registered for the per-frame placement (the plain layer or
+    // a tinted group, RegisterCharSceneNode) and hung under the plain layer, under the lit layer,
+    // until that placement runs. Detaching unregisters the node and takes it from the layer or its
+    // group.
     bool AttachCharacter(NiAVObject* pkNode);
     bool DetachCharacter(NiAVObject* pkNode);
     NiNode* GetCharacterLayer() const;
@@ -198,6 +201,11 @@ public:
     // Plays the current map's music, or stops the music when the map has no row or its music
     // name begins with "-" (false).
     bool PlayMapMusic();
+    // One complete frame at once (its own frame unless one is open): the current map's loading
+    // image over the screen and the bar ("loading\NowLoadingTextColor.tga" of the menu folder)
+    // along the bottom (top 0.879, height 0.121) as wide as LoadingBarWidth. Nothing without a
+    // renderer.
+    void DrawLoadingScreen(int iPercent);
     // The loading bar's width in screen units at a percentage (half the screen at 0).
     static float LoadingBarWidth(int iPercent);
     // The current map's loading image: "Loading\<name>.png" of the menu folder when it opens,
@@ -416,7 +424,7 @@ private:
     std::map<NiAVObject*, NiSphereBound> m_kAnimatedBounds;
     std::map<NiAVObject*, std::pair<float, float>> m_kAnimationTimes; // (length, start)
     std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
-    NiColorRGB m_kBackgroundColor{0.0f, 0.0f, 0.0f};
+    NiColorRGB m_kBackgroundColor{1.0f, 1.0f, 1.0f};
     float m_fMainFar = 5000.0f;
     float m_fFieldOfView = 50.0f;
 

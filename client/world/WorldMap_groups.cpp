@@ -41,6 +41,28 @@ bool WorldMap::UnregisterCharSceneNode(NiAVObject* pkNode)
     return true;
 }
 
+bool WorldMap::AttachCharacter(NiAVObject* pkNode)
+{
+    if (!RegisterCharSceneNode(pkNode))
+        return false;
+    return AttachToLayer(GetCharacterLayer(), pkNode);
+}
+
+bool WorldMap::DetachCharacter(NiAVObject* pkNode)
+{
+    if (!UnregisterCharSceneNode(pkNode))
+        return false;
+    // Placed this frame under a group's inner node, or still under the plain layer.
+    if (m_spGroups)
+    {
+        const CharacterGroupSet& rkGroups = m_spGroups->kGroups;
+        for (uint32_t i = 0; i < CharacterGroupSet::kGroupCount; ++i)
+            if (NiNode* pkInner = rkGroups.GetInnerNode(i); pkInner != nullptr && pkNode->GetParent() == pkInner)
+                pkInner->DetachChild(pkNode);
+    }
+    return DetachFromLayer(GetCharacterLayer(), pkNode);
+}
+
 void WorldMap::ClearCharSceneNodes()
 {
     if (NiNode* pkLayer = GetCharacterLayer())

@@ -1,9 +1,9 @@
 // Map loading: the map's files, the description, placed objects and tagged parts.
 #include "client/world/WorldMap.h"
+#include "client/app/application/PgApplication.h"
 #include "client/world/WorldMapNodes.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
-#include "client/app/application/PgApplication.h"
 #include "client/app/helpers/FindNameTag.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/data/DataTable.h"
@@ -314,8 +314,8 @@ void WorldMap::Progress(int iPercent)
     const WorldMapHooks& kHooks = GetHooks();
     if (kHooks.kDrawLoadingScreen)
         kHooks.kDrawLoadingScreen(iPercent);
-    else if (PgApplication* pkApp = PgApplication::GetApp())
-        pkApp->DrawLoadingProgress(iPercent);
+    else
+        DrawLoadingScreen(iPercent);
 }
 
 void WorldMap::ReportError(const char* pcText, const char* pcCaption)

@@ -8,6 +8,8 @@
 #include "client/world/WorldMap.h"
 #include "client/world/WorldMarkerNode.h"
 #include "client/world/WorldMapNodes.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "client/ui/UiSceneHelpers.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
@@ -351,6 +353,24 @@ void WorldMap::UpdateShadowDecals()
         CreateShadowDecals();
     // A load empties the layer and replaces the terrain: the decals are bound again each frame.
     RebindShadowDecals();
+    // The toon outline is off while the shadows are placed and back as it was afterwards.
+    struct OutlineOff
+    {
+        NsPgToonExtraData* pkToon = GetToonParameters();
+        uint8_t ucWas = pkToon != nullptr ? pkToon->m_bOn : 0;
+        OutlineOff()
+        {
+            if (pkToon != nullptr)
+                pkToon->m_bOn = 0;
+        }
+        ~OutlineOff()
+        {
+            if (pkToon != nullptr)
+                pkToon->m_bOn = ucWas;
+        }
+        OutlineOff(const OutlineOff&) = delete;
+        OutlineOff& operator=(const OutlineOff&) = delete;
+    } kOutlineOff;
     const ShadowHooks& kHooks = GetShadowHooks();
     NiPoint3 kPlayer;
     const bool bPlayer = kHooks.kPlayerPoint && kHooks.kPlayerPoint(kPlayer);

@@ -461,8 +461,7 @@ bool WorldMap::DetachFromLayer(NiNode* pkLayer, NiAVObject* pkNode)
 bool WorldMap::AttachGroundItem(NiAVObject* pkNode) { return AttachToLayer(GetGroundItemLayer(), pkNode); }
 bool WorldMap::DetachGroundItem(NiAVObject* pkNode) { return DetachFromLayer(GetGroundItemLayer(), pkNode); }
 NiNode* WorldMap::GetCharacterLayer() const { return m_spNodes ? m_spNodes->spCharacterLayer.get() : nullptr; }
-bool WorldMap::AttachCharacter(NiAVObject* pkNode) { return AttachToLayer(GetCharacterLayer(), pkNode); }
-bool WorldMap::DetachCharacter(NiAVObject* pkNode) { return DetachFromLayer(GetCharacterLayer(), pkNode); }
+
 bool WorldMap::AttachMiniHouseObject(NiAVObject* pkNode)
 {
     return AttachToLayer(m_spNodes ? m_spNodes->spMiniHouseLayer.get() : nullptr, pkNode);

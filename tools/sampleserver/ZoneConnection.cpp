@@ -14,6 +14,11 @@ namespace
 {
 // The battle department (targets).
 constexpr int kDeptBattle = 9;
+// The item department (the pick-up of an item on the ground).
+constexpr int kDeptItem = 12;
+constexpr int kItemPickUp = 9;
+// The zone's removal of an object from the view.
+constexpr int kZoneObjectRemove = 5;
 
 constexpr int kZoneEntryRequest = 3;
 constexpr int kZoneLeaveToServerList = 28;
@@ -74,6 +79,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnMove(iCommand, rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptBattle && iCommand == 1)
         return OnTarget(rkPayload, kName);
+    if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemPickUp)
+        return OnPickUp(rkPayload, kName);
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -303,6 +310,28 @@ void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " target " + std::to_string(usHandle));
+}
+
+void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
+{
+    // 12/9: the handle of the item on the ground the game picks up. The view's item goes once:
+    // the zone takes it out of the view (6/5 with its handle).
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        Mismatch("12/9 of " + std::to_string(rkPayload.Size()) + " bytes (2 expected)");
+        return;
+    }
+    Log(kName + " pick up " + std::to_string(usHandle));
+    if (usHandle != kViewDropHandle || m_bDropPickedUp)
+    {
+        Mismatch("12/9 names " + std::to_string(usHandle) + ", no item on the ground");
+        return;
+    }
+    m_bDropPickedUp = true;
+    std::vector<uint8_t> kRemove;
+    PutU16LE(kRemove, usHandle);
+    Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
 }
 
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)

@@ -151,6 +151,11 @@ std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t 
         kOut.push_back({7, 7, kPlayerList.k, "view: two players"});
         kOut.push_back({7, 9, kMobList.k, "view: two monsters and an NPC"});
         kOut.push_back({7, 16, kDoorList.k, "view: a gate"});
+        // 7/11: count, then handle, item id, x, y, the dropper's handle (none) and the flags.
+        Bytes kItems;
+        kItems.U8(1).U16(kViewDropHandle).U16(kViewDropItem);
+        kItems.U32(Offset(uiX, kViewDropDx)).U32(Offset(uiY, kViewDropDy)).U16(0xFFFF).U8(0);
+        kOut.push_back({7, 11, kItems.k, "view: an item on the ground"});
         break;
     }
     case ScenarioViewCue::kMove:

@@ -1,6 +1,7 @@
 #pragma once
 // The sample zone's view around the own character, as the messages a zone server sends for a view
-// cue: the spawn lists (7/7 players, 7/9 monsters and an NPC, 7/16 a door) written byte by byte
+// cue: the spawn lists (7/7 players, 7/9 monsters and an NPC, 7/16 a door, 7/11 an item on the
+// ground) written byte by byte
 // in their record layouts, a monster's run (8/26), a player's say line (8/2), a monster's strike
 // on the own character (9/71, 9/72 and the hit shown by 9/91) and a monster leaving the view
 // (7/14). The characters stand around (x, y), the own character's place. Pure functions.
@@ -29,6 +30,13 @@ constexpr uint16_t kViewMonsterMob = 1;
 constexpr uint16_t kViewNpcMob = 3;
 constexpr int32_t kViewHitDamage = 25;
 constexpr int32_t kViewHitHpLeft = 95;
+// The item lying on the ground at the spawn (7/11), within the pick-up reach of 125 before the
+// own character (the side the game's camera looks at); the zone takes it away (6/5) when the game
+// picks it up (12/9 with its handle).
+constexpr uint16_t kViewDropHandle = 0x5006;
+constexpr uint16_t kViewDropItem = 1003;    // "Red Tonic"
+constexpr int32_t kViewDropDx = 0;
+constexpr int32_t kViewDropDy = -90;
 extern const char kViewSayText[];
 
 // The messages of a view cue, in sending order.

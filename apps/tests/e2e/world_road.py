@@ -517,3 +517,61 @@ def player_menu(bed, zone="zone#1"):
                  "sample text table and the popup-menu commands of the game's event handler are not built")
         return False
     return True
+
+
+# The item the sample zone's spawn lays on the ground (ZoneView.h: 90 units before the own
+# character, within the pick-up reach of 125) and its icon on the ground: cell 2 of the sample
+# icon atlas (SampleGroundItems.h), a blue violet (100, 40, 222) darkened by the world's light.
+DROP_HANDLE = 0x5006
+
+
+# The ground above the chat windows (their text is a light violet too).
+DROP_RECT = (0, 140, 1024, 400)
+
+
+def _is_drop(pixel):
+    """A violet pixel: blue well above red, red above green (not the players' magenta hair, not
+    the sky, not the grass)."""
+    r, g, b = pixel[:3]
+    return b >= 150 and g <= 100 and r <= b - 60 and r >= g + 20
+
+
+def _drop_pixels(shot, rect=DROP_RECT, step=2):
+    """The icon's pixels in the world's part of the screen: (count, the one nearest their middle)."""
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h, step) for x in range(x0, x0 + w, step)
+              if _is_drop(shot.pixel(x, y))]
+    if not points:
+        return 0, None
+    mx = sum(p[0] for p in points) / len(points)
+    my = sum(p[1] for p in points) / len(points)
+    return len(points), min(points, key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)
+
+
+def pick_up_item(bed, zone="zone#1"):
+    """The item of the view's spawn lies drawn on the ground; a click on it picks it up: the zone
+    hears 12/9 with the item's handle (the world's click classification finds the item by its
+    collision box), takes it out of the view (6/5) and its icon leaves the screen. A click that
+    lands beyond the reach walks toward the item first; the next click then picks it up."""
+    zone_pattern = _zone_pattern(zone)
+    bed.wait_server(zone_pattern + r" -> 7/11 view: an item on the ground", "the item dropped in the view")
+    seen = []
+    bed.wait(lambda: seen.append(_drop_pixels(bed.x.grab())) or seen[-1][0] >= 6, "the item drawn on the ground")
+    bed.step("item-on-the-ground")
+    pattern = zone_pattern + r" <- 12/9 pick up %d$" % DROP_HANDLE
+    for _ in range(3):
+        count, point = _drop_pixels(bed.x.grab())
+        if point is None:
+            break
+        bed.click(*point)
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > 0, "the pick-up request of the item", timeout=5.0)
+            break
+        except BedFailure:
+            continue
+    if bed.server_count(pattern) == 0:
+        raise BedFailure("no pick-up request after clicks on the item (its pixels at %s)" % (seen[-1][1],))
+    bed.wait_server(zone_pattern + r" -> 6/5 item picked up", "the item taken out of the view")
+    bed.wait(lambda: _drop_pixels(bed.x.grab())[0] == 0, "the item gone from the ground")
+    bed.step("item-picked-up")
+    return True

@@ -4,13 +4,18 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/PlayerCharData.h"
+#include "client/data/TextLookup.h"
+#include "client/protocol/GameRequests.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/GameWorldGroups.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/world/CharacterShadows.h"
 #include "client/world/GroundMarks.h"
@@ -29,6 +34,22 @@ namespace gamegrounditems
 {
 // The act mode of a dead character.
 constexpr uint8_t kActModeDead = 3;
+// A click on a ground item: the reach it is picked up within (included), the walk's stop short
+// of it and the activity the walk ends with (reset).
+constexpr float kPickUpReach = 125.0f;
+constexpr float kPickUpWalkStop = 70.0f;
+constexpr int32_t kPickUpWalkActivity = 5;
+// The sequence group a character plays while it cannot pick anything up.
+constexpr int32_t kBusySequenceGroup = 500000;
+// The pick-up: the item asked for whatever the bag holds, the bag count past which only class 1
+// items are asked for, and the refusal texts (on a mount: second table; no room: first table).
+constexpr uint16_t kAlwaysPickedItem = 1302;
+constexpr uint32_t kFullBagCount = 95;
+constexpr uint32_t kPickAnyFullBagClass = 1;
+constexpr uint32_t kText2PickUpRiding = 0x72B4E9C5;
+constexpr uint32_t kTextPickUpNoRoom = 0xF4F9E3F0;
+// The world-object kind of a ground item.
+constexpr uintptr_t kWorldObjectGroundItem = 3;
 
 // The box value of a mob's or NPC's MobViewInfo row (row byte 166); 0 without row.
 uint32_t MobViewBoxSize(const Char& kChar)
@@ -125,6 +146,131 @@ bool ClassifyClickUnderPointer(GameFrameWork*, GameHit& rkHit)
     return rkHit.iKind != WorldMap::PICK_NOTHING;
 }
 
+int32_t ClassifyPickUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusItemId)
+{
+    rpkChar = nullptr;
+    rusItemId = 0;
+    WorldMap& kWorld = WorldMap::Get();
+    NiCamera* pkCamera = kWorld.IsInitialized() ? kWorld.GetCamera() : nullptr;
+    if (pkCamera == nullptr)
+        return WorldMap::PICK_NOTHING;
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
+        return WorldMap::PICK_NOTHING;
+    GroundItem* pkItem = nullptr;
+    int32_t iFurniture = -1;
+    const int32_t iKind = kWorld.ClassifyPick(kOrigin, kDirection, rpkChar, pkItem, iFurniture);
+    if (iKind == WorldMap::PICK_CHARACTER && rpkChar != nullptr)
+        return iKind;
+    rpkChar = nullptr;
+    if (iKind == WorldMap::PICK_GROUND_ITEM && pkItem != nullptr)
+    {
+        rusItemId = pkItem->usItemId;
+        return iKind;
+    }
+    return WorldMap::PICK_NOTHING;
+}
+
+GroundItemClick ChooseGroundItemClick(bool bDeadOrBusy, bool bLanded, float fDistance)
+{
+    if (bDeadOrBusy)
+        return GroundItemClick::kNothing;
+    return bLanded && fDistance <= gamegrounditems::kPickUpReach ? GroundItemClick::kPickUp : GroundItemClick::kWalkTo;
+}
+
+void ClickGroundItem(GameFrameWork& rkState, uint16_t usHandle)
+{
+    using namespace gamegrounditems;
+    MainChar* pkMain = g_PKMAINCHAR;
+    GroundItem* pkItem = GroundItemMgr::Get().FindByHandle(usHandle);
+    if (pkMain == nullptr || pkItem == nullptr || !pkItem->spNode)
+        return;
+    const bool bBusy = pkMain->IsKilled() || pkMain->MatchSequenceGroup(kBusySequenceGroup) != 0;
+    const NiPoint3 kAt = pkItem->spNode->GetTranslate();
+    // An item is placed on the ground when it is added: every item the manager holds has landed.
+    switch (ChooseGroundItemClick(bBusy, true, kAt.Subtract(pkMain->GetPosition()).Length()))
+    {
+    case GroundItemClick::kPickUp:
+        PickUpGroundItem(rkState, pkItem);
+        break;
+    case GroundItemClick::kWalkTo:
+        rkState.WalkToPoint(kAt, kPickUpWalkStop, kPickUpWalkActivity);
+        break;
+    case GroundItemClick::kNothing:
+        break;
+    }
+}
+
+GroundItemPickUp ChooseGroundItemPickUp(bool bRiding, uint16_t usItemId)
+{
+    using namespace gamegrounditems;
+    if (bRiding)
+        return GroundItemPickUp::kRiding;
+    if (usItemId == kAlwaysPickedItem)
+        return GroundItemPickUp::kRequest;
+    ItemInfoColumns kRow;
+    if (!ItemInfoColumns::Find(usItemId, kRow))
+        return GroundItemPickUp::kNoRoom;
+    const Inventory& rkInventory = Inventory::Get();
+    if (rkInventory.CountUsedBagSlots() > kFullBagCount && kRow.uiItemClass != kPickAnyFullBagClass)
+        return GroundItemPickUp::kNoRoom;
+    return rkInventory.HasRoomFor(usItemId) ? GroundItemPickUp::kRequest : GroundItemPickUp::kNoRoom;
+}
+
+void PickUpGroundItem(GameFrameWork& rkState, const GroundItem* pkItem)
+{
+    using namespace gamegrounditems;
+    if (pkItem == nullptr)
+        return;
+    const bool bRiding = g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsRiding();
+    switch (ChooseGroundItemPickUp(bRiding, pkItem->usItemId))
+    {
+    case GroundItemPickUp::kRequest:
+        // The server names the item on the ground by its handle.
+        rkState.SendRequest(BuildDept12Cmd9(pkItem->usHandle, GameFrameWork::GetRequestTimers()));
+        break;
+    case GroundItemPickUp::kRiding:
+        rkState.PrintSystemMessage(GetText2ByHash(kText2PickUpRiding));
+        break;
+    case GroundItemPickUp::kNoRoom:
+        rkState.PrintSystemMessage(GetTextByHash(kTextPickUpNoRoom));
+        break;
+    }
+}
+
+void InstallGameWorldPicks()
+{
+    using namespace gamegrounditems;
+    WorldPickHooks& kPick = GetWorldPickHooks();
+    kPick.kCharacterOfNode = [](const NiAVObject* pkNode) { return CharMgr::Get().FindBySceneNode(pkNode); };
+    kPick.kPlayer = []() -> Char* { return g_PKMAINCHAR; };
+    kPick.kIsDeadMob = [](const Char* pkChar) {
+        return pkChar != nullptr && pkChar->IsMob() && pkChar->GetActMode() == kActModeDead;
+    };
+
+    // The clicks and the cursor's object go through the world's classification (by the models'
+    // collision volumes) in place of the state's own picks.
+    GameSeams& kSeams = GetGameSeams();
+    kSeams.kPickUnderCursor = &ClassifyClickUnderPointer;
+    kSeams.kPickObjectUnderCursor = &ClassifyPickUnderPointer;
+
+    // A clicked ground item; every other world object and operation goes on.
+    auto kNext = kSeams.kOperation;
+    kSeams.kOperation = [kNext](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation == GameOperation::kWorldObjectClicked && uiA == kWorldObjectGroundItem && pkState != nullptr)
+        {
+            ClickGroundItem(*pkState, static_cast<uint16_t>(uiB));
+            return true;
+        }
+        if (kNext)
+            return kNext(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+}
+
 void InstallGameGroundItems()
 {
     using namespace gamegrounditems;
@@ -155,12 +301,8 @@ void InstallGameGroundItems()
     };
     kShadows.kCharacters = &ShadowCasters;
 
-    WorldPickHooks& kPick = GetWorldPickHooks();
-    kPick.kCharacterOfNode = [](const NiAVObject* pkNode) { return CharMgr::Get().FindBySceneNode(pkNode); };
-    kPick.kPlayer = []() -> Char* { return g_PKMAINCHAR; };
-    kPick.kIsDeadMob = [](const Char* pkChar) {
-        return pkChar != nullptr && pkChar->IsMob() && pkChar->GetActMode() == kActModeDead;
-    };
+    InstallGameWorldPicks();
+    InstallGameWorldGroups();
 
     // Drops from the view handlers' ground-item list.
     GetGameViewSeams().kAddGroundItem = [](std::span<const uint8_t> kBytes) {

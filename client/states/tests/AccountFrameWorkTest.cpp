@@ -10,6 +10,9 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/world/CharacterShadows.h"
+#include "client/world/CollisionProbe.h"
+#include "engine/core/scene/NiNode.h"
 #include "engine/core/scene/NiCamera.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -122,6 +125,32 @@ TEST_F(AccountFrameWorkTest, EnteringBuildsTheScreenAndConnects)
     EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 0.0f);
     EXPECT_TRUE(m_kState.GetFirstLogo()->GetAppCulled());
     EXPECT_FALSE(m_kState.GetSecondLogo()->GetAppCulled());
+}
+
+TEST_F(AccountFrameWorkTest, ThreeShadowDecalsFollowTheCastersOverTheReceiversUnderShadowNode)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    const std::vector<NiRefPtr<ShadowDecal>>& kProbes = m_kState.GetShadowProbes();
+    ASSERT_EQ(kProbes.size(), 3u);
+    NiAVObject* pkShadowNode = kProbes[0]->GetProbe().GetCollidee();
+    ASSERT_NE(pkShadowNode, nullptr);
+    EXPECT_STREQ(pkShadowNode->GetName(), "ShadowNode");
+    // The receivers moved under it; every probe tests against it and hangs under the caster node.
+    for (NiAVObject* pkReceiver : m_kState.GetShadowReceivers())
+        EXPECT_EQ(pkReceiver->GetParent(), pkShadowNode);
+    for (const NiRefPtr<ShadowDecal>& spProbe : kProbes)
+    {
+        EXPECT_EQ(spProbe->GetProbe().GetCollidee(), pkShadowNode);
+        EXPECT_EQ(spProbe->GetRoot()->GetParent(), m_kState.GetShadowCasterNode());
+        // The sample casters are small (radius below 100): no 1200 box.
+        EXPECT_LT(spProbe->GetProbe().GetWidth(), 1200.0f);
+    }
+    // A frame lays and shows each decal.
+    m_kState.Update(m_fTime);
+    for (const NiRefPtr<ShadowDecal>& spProbe : kProbes)
+        EXPECT_FALSE(spProbe->GetRoot()->GetAppCulled());
+    m_kState.OnLeave();
+    EXPECT_TRUE(m_kState.GetShadowProbes().empty());
 }
 
 TEST_F(AccountFrameWorkTest, TheLoginExchangeIsByteExact)

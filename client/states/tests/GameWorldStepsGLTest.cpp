@@ -9,10 +9,13 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/CatalogueTables.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGroundItems.h"
+#include "client/states/game/GameWorldGroups.h"
 #include "client/world/SampleMarkScenes.h"
 #include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
@@ -21,12 +24,17 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/SampleMaps.h"
 #include "client/world/WorldMap.h"
+#include "client/world/WorldPickHooks.h"
+#include "client/world/CharacterGroups.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
+#include "client/protocol/GameRequests.h"
 #include "client/world/tests/WorldTestSupport.h"
-#include "engine/collision/NiBoundVolume.h"
-#include "engine/collision/NiCollisionData.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
@@ -35,6 +43,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +131,14 @@ protected:
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         GetGameSeams() = GameSeams();
+        GetWorldPickHooks() = WorldPickHooks();
+        GetCharacterGroupHooks() = CharacterGroupHooks();
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders(nullptr, nullptr);
+        ItemViewInfoTable::Release();
+        if (m_spPreviousConverter)
+            ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
+        GameFrameWork::GetRequestTimers() = RequestTimers();
         WorldMap::GetHooks() = WorldMapHooks();
         WorldMap::Get().Shutdown();
         MapInfoTable::Release();
@@ -179,8 +196,32 @@ protected:
         return true;
     }
 
+    // The sample ground-item scenes and an ItemViewInfo row for the item (icon cell 9, scale 1);
+    // the ground-item manager ready to take drops.
+    void PrepareGroundItems(uint16_t usItemId)
+    {
+        m_spPreviousConverter = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        ASSERT_TRUE(WriteSampleGroundItems(m_kFolder.HostPath("").c_str()));
+        DataTableWriter kViews(ItemViewInfoTable::kLayoutId);
+        std::vector<uint8_t> kRow(ItemViewInfoTable::kMinRowLength, 0);
+        PutU16(kRow, 0, usItemId);
+        PutU32(kRow, 34, 9);
+        std::memcpy(&kRow[38], kSampleIconAtlas, std::strlen(kSampleIconAtlas));
+        const float fScale = 1.0f;
+        std::memcpy(&kRow[242], &fScale, 4);
+        ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
+        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        ASSERT_TRUE(ItemViewInfoTable::Load(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
+        ASSERT_TRUE(GroundItemMgr::Get().Init());
+    }
+
     EngineStartupScope m_kEngine;
     SampleCharacterScope m_kCharacters;
+    NiRefPtr<ImageConverterBase> m_spPreviousConverter;
     worldtest::TempFolder m_kFolder;
     NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::vector<GameStep> m_kPassed;
@@ -318,21 +359,34 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     GameFrameWork kGame;
     EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 1);
     EXPECT_EQ(pkPicked, pkMonster);
-    // ... and by the collision volume game models carry where the world's pick under the pointer
-    // asks (the volume here covers the figure).
-    NiCollisionData* pkVolume = new NiCollisionData(pkMonster->GetRoot());
-    pkVolume->SetCollisionMode(NiCollisionData::USE_ABV);
-    pkVolume->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
-    pkVolume->SetModelABV(new NiSphereVolume(NiPoint3(0.0f, 0.0f, 0.0f), 16.0f));
-    pkMonster->GetRoot()->SetCollisionObject(pkVolume);
-    Frame();
-    // A pick through the pointer: the monster on its pixels, the ground elsewhere (the ground
-    // point the pick gives is the point under the pointer).
+    // ... and by the collision volume the sample model carries where the world's click
+    // classification asks (the state's click and the cursor's object).
+    InstallGameWorldPicks();
     UiWindowManager::Get().SetPointer(iMidX, iMidY);
+    pkPicked = nullptr;
+    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 1);
+    EXPECT_EQ(pkPicked, pkMonster);
     GameHit kHit;
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 1);
     EXPECT_EQ(kHit.pkChar, pkMonster);
+    // With the character groups installed the frame places the untinted characters under the
+    // plain character layer again, and the monster (hostile, before the camera) is a target
+    // candidate; the picks find it there as before.
+    InstallGameWorldGroups();
+    Frame();
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(pkMain->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    const std::vector<GroupCharacter>& kCandidates = WorldMap::Get().GetTargetCandidates();
+    ASSERT_EQ(kCandidates.size(), 1u);
+    EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.pkChar, pkMonster);
+    // The main character's own figure is passed over: under it lies the ground.
+    ASSERT_TRUE(Project(pkMain->GetPosition(), iX, iY));
+    UiWindowManager::Get().SetPointer(iX, iY);
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.iKind, 2);
     const int32_t iGroundX = int32_t(kWidth / 4);
     const int32_t iGroundY = int32_t(kHeight) - 20;
     UiWindowManager::Get().SetPointer(iGroundX, iGroundY);
@@ -371,6 +425,98 @@ TEST_F(GameWorldStepsGLTest, AWalkPutsTheClickMarkerOnTheGroundUnderItsDestinati
     kGame.WalkToPoint(NiPoint3(300.0f, 340.0f, 0.0f), 20.0f, 0);
     EXPECT_NEAR(pkMark->GetTranslate().x, 300.0f, 0.01f);
     EXPECT_NEAR(pkMark->GetTranslate().y, 320.0f, 0.01f);
+}
+
+TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToItBeyond)
+{
+    constexpr uint16_t kItem = 1302;
+    PrepareGroundItems(kItem);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    NiPoint3 kForward = pkCamera->GetWorldDirection();
+    kForward.z = 0.0f;
+    kForward.Unitize();
+    const NiPoint3 kRight(kForward.y, -kForward.x, 0.0f);
+    // One drop 100 units ahead (within the reach of 125), one 200 units ahead and to the side.
+    const NiPoint3 kNear = pkMain->GetPosition().Add(kForward.Scale(100.0f));
+    const NiPoint3 kFar = pkMain->GetPosition().Add(kForward.Scale(200.0f)).Add(kRight.Scale(60.0f));
+    GroundItemRecord kRecord;
+    kRecord.usItemId = kItem;
+    kRecord.usHandle = 0x0011;
+    kRecord.uiX = uint32_t(kNear.x);
+    kRecord.uiY = uint32_t(kNear.y);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    kRecord.usHandle = 0x0019;
+    kRecord.uiX = uint32_t(kFar.x);
+    kRecord.uiY = uint32_t(kFar.y);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    Frame();
+    InstallGameWorldPicks();
+    GameFrameWork kGame;
+
+    // The pointer on the near item: the cursor sees an item on the ground (its id), the click
+    // names it by its handle, and clicking it asks the server for it (one request until answered).
+    int32_t iX = 0;
+    int32_t iY = 0;
+    ASSERT_TRUE(Project(GroundItemMgr::Get().FindByHandle(0x0011)->spNode->GetTranslate(), iX, iY));
+    UiWindowManager::Get().SetPointer(iX, iY);
+    Char* pkPicked = nullptr;
+    uint16_t usItem = 0;
+    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 3);
+    EXPECT_EQ(usItem, kItem);
+    GameHit kHit;
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_EQ(kHit.iKind, 3);
+    EXPECT_EQ(kHit.uiObject, 0x0011u);
+    EXPECT_FALSE(GameFrameWork::GetRequestTimers().bInventoryPending);
+    EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
+    EXPECT_TRUE(GameFrameWork::GetRequestTimers().bInventoryPending);
+    EXPECT_FALSE(pkMain->IsMoving());
+
+    // The far item is walked to, 70 units short of it, ending with activity 5.
+    ASSERT_TRUE(Project(GroundItemMgr::Get().FindByHandle(0x0019)->spNode->GetTranslate(), iX, iY));
+    UiWindowManager::Get().SetPointer(iX, iY);
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_EQ(kHit.iKind, 3);
+    EXPECT_EQ(kHit.uiObject, 0x0019u);
+    EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
+    const NiPoint3 kItemAt = GroundItemMgr::Get().FindByHandle(0x0019)->spNode->GetTranslate();
+    const NiPoint3 kStop = pkMain->GetMoveTarget();
+    EXPECT_NEAR(std::hypot(kStop.x - kItemAt.x, kStop.y - kItemAt.y), 70.0f, 0.5f);
+    EXPECT_EQ(pkMain->GetMoveKind(), 5);
+    // Between the two items lies the ground.
+    const NiPoint3 kBetween = pkMain->GetPosition().Add(kForward.Scale(150.0f)).Add(kRight.Scale(-60.0f));
+    ASSERT_TRUE(Project(kBetween, iX, iY));
+    UiWindowManager::Get().SetPointer(iX, iY);
+    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.iKind, 2);
+}
+
+TEST(GameGroundItemsTest, ClicksOnGroundItemsAndPickUpsChooseByTheirLimits)
+{
+    struct ClickCase
+    {
+        const char* pcName;
+        bool bBusy;
+        bool bLanded;
+        float fDistance;
+        GroundItemClick eWanted;
+    };
+    const ClickCase akClicks[] = {
+        {"at the reach", false, true, 125.0f, GroundItemClick::kPickUp},
+        {"just beyond", false, true, 125.01f, GroundItemClick::kWalkTo},
+        {"not landed", false, false, 10.0f, GroundItemClick::kWalkTo},
+        {"dead or busy", true, true, 10.0f, GroundItemClick::kNothing},
+    };
+    for (const ClickCase& kCase : akClicks)
+        EXPECT_EQ(ChooseGroundItemClick(kCase.bBusy, kCase.bLanded, kCase.fDistance), kCase.eWanted) << kCase.pcName;
+    // Without an ItemInfo table: item 1302 is asked for anyway, another counts as no room; a
+    // rider asks for nothing.
+    EXPECT_EQ(ChooseGroundItemPickUp(false, 1302), GroundItemPickUp::kRequest);
+    EXPECT_EQ(ChooseGroundItemPickUp(false, 2001), GroundItemPickUp::kNoRoom);
+    EXPECT_EQ(ChooseGroundItemPickUp(true, 1302), GroundItemPickUp::kRiding);
 }
 
 TEST_F(GameWorldStepsGLTest, StepsTheWorldDoesNotTakeGoToTheReceiverBefore)

@@ -1,6 +1,8 @@
 #include "client/world/screen/ScreenEffectManager.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/world/WorldMap.h"
 #include "client/world/screen/GlowScreenEffect.h"
@@ -106,6 +108,27 @@ void ScreenEffectManager::RecreateEffects()
     AddGlowEffect();
 }
 
+bool ScreenEffectManager::Resize(uint32_t uiWidth, uint32_t uiHeight)
+{
+    bool bAll = true;
+    for (const NiRefPtr<CScreenEffect>& spEffect : m_kEffects)
+        if (spEffect->IsCreated() && !spEffect->Resize(uiWidth, uiHeight))
+            bAll = false;
+    return bAll;
+}
+
+void ApplyWorldDisplayMode(float fWidth, float fHeight)
+{
+    if (!(fWidth >= 1.0f && fHeight >= 1.0f && fWidth <= 65535.0f && fHeight <= 65535.0f))
+        return;
+    WorldMap& rkWorld = WorldMap::Get();
+    if (rkWorld.IsInitialized())
+        rkWorld.ResizeCamera(fWidth, fHeight);
+    if (ScreenEffectManager::Exists())
+        ScreenEffectManager::GetInstance().Resize(static_cast<uint32_t>(fWidth), static_cast<uint32_t>(fHeight));
+    SetGlowEffectEnabled(GetGameOptions().ucGlow);
+}
+
 void ScreenEffectManager::BeginFrame()
 {
     NiRenderer* pkRenderer = NiRenderer::GetCurrent();
@@ -207,4 +230,5 @@ void InstallScreenEffectHooks()
     };
     WorldMap::GetHooks().kLoadScreenEffects = [](const char* pcPath) { return ScreenEffectManager::LoadSettings(pcPath); };
     GetOptionServices().setScreenEffectBool = &SetScreenEffectBool;
+    rkHooks.kApplyWorldDisplayMode = &ApplyWorldDisplayMode;
 }

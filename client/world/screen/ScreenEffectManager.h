@@ -32,6 +32,10 @@ public:
     void EndFrame();
     // Device reset: the effects released and deleted, a new glow added (disabled until enabled).
     void RecreateEffects();
+    // After a display-mode change: every effect made so far gets targets of the new size (the
+    // glow its filters' inputs again); effects not made yet are made at their first use. False
+    // when a target could not be made.
+    bool Resize(uint32_t uiWidth, uint32_t uiHeight);
     // A glow effect "FxGlowScreenEffect" with holder name "GlowScreenEffect", appended and listed.
     void AddGlowEffect();
     // Appended in drawing order (the manager keeps a reference).
@@ -59,6 +63,9 @@ private:
 // or not a bool.
 int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValue);
 
-// Installs the manager's start-up and shut-down, the zone and front-end settings loads and the
-// glow option's switch.
+// Installs the manager's start-up and shut-down, the zone and front-end settings loads, the
+// glow option's switch and the world's half of a display-mode change (the world camera's new
+// size, the effects' targets resized, the glow option applied again).
 void InstallScreenEffectHooks();
+// The world's half of a display-mode change, as installed.
+void ApplyWorldDisplayMode(float fWidth, float fHeight);

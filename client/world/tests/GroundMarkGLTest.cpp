@@ -9,6 +9,8 @@
 #include "client/world/SampleMaps.h"
 #include "client/world/SampleMarkScenes.h"
 #include "client/world/WorldMap.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/app/helpers/ClientHelpers.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/world/tests/WorldTestSupport.h"
@@ -201,7 +203,13 @@ TEST_F(GroundMarkGLTest, AShadowLiesUnderACharacterStandingOnTheGrass)
         rkPoint = NiPoint3(250.0f, 80.0f, 0.0f);
         return true;
     };
+    // The shared toon parameters with the outline on: off while the shadows are placed.
+    NiRefPtr<NsPgToonExtraData> spToon(new NsPgToonExtraData());
+    spToon->m_bOn = 1;
+    GetSharedClientResources().spOutlineSettings = spToon.get();
+    std::vector<int> kOutlineSeen;
     GetShadowHooks().kCharacters = [&](std::vector<ShadowCaster>& rkOut) {
+        kOutlineSeen.push_back(spToon->m_bOn);
         ShadowCaster kCaster;
         kCaster.uiId = 1;
         kCaster.pkNode = spCharacter.get();
@@ -210,6 +218,10 @@ TEST_F(GroundMarkGLTest, AShadowLiesUnderACharacterStandingOnTheGrass)
         rkOut.assign(1, kCaster);
     };
     const std::vector<uint32_t> kAfter = DrawWorld();
+    GetSharedClientResources().spOutlineSettings = nullptr;
+    ASSERT_FALSE(kOutlineSeen.empty());
+    EXPECT_EQ(kOutlineSeen.front(), 0);
+    EXPECT_EQ(spToon->m_bOn, 1) << "the outline comes back as it was";
     const uint32_t uiGrass = At(kBefore, 300.0f, 80.0f);
     const uint32_t uiShadow = At(kAfter, 300.0f, 80.0f);
     // The grass under the character is darkened (the decal multiplies it by its grey).

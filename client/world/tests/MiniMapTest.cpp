@@ -10,7 +10,11 @@
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "engine/render/FrontBufferPixels.h"
 #include "engine/render/ImageConverter.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/TgaImageWriter.h"
+#include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +159,37 @@ TEST_F(MiniMapTest, MapMusicPlaysUnlessTheNameBeginsWithADash)
         m_kWorld.SetMapName(rkCase.pcMap);
         EXPECT_EQ(m_kWorld.PlayMapMusic(), rkCase.bPlays) << rkCase.pcMap;
     }
+}
+
+// The loading screen on the offscreen device: the map's image over the screen and, at 50 percent,
+// the bar along the bottom 0.121 of the screen over 0.75 of its width.
+TEST_F(MiniMapTest, TheLoadingScreenDrawsTheImageAndAtHalfABarOverThreeQuartersOfTheWidth)
+{
+    constexpr uint32_t kWidth = 128;
+    constexpr uint32_t kHeight = 96;
+    d3d9::SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    NiRefPtr<NiDX9Renderer> spRenderer =
+        NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    m_kFolder.WriteText("ResMenu/Loading/keep.txt", "x");
+    const std::vector<uint32_t> kBlue(16, 0xFF0000FFu);
+    const std::vector<uint32_t> kRed(16, 0xFFFF0000u);
+    ASSERT_TRUE(WriteTga32((m_kMenu + "Loading\\HollowLoad.tga").c_str(), 4, 4, kBlue));
+    ASSERT_TRUE(WriteTga32((m_kMenu + "loading\\NowLoadingTextColor.tga").c_str(), 4, 4, kRed));
+    m_kWorld.SetMapName("Hollowmere");
+    m_kWorld.DrawLoadingScreen(50);
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(spRenderer.get(), kWidth, kHeight);
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+    auto At = [&](uint32_t x, uint32_t y) { return kPixels[y * kWidth + x] & 0xFFFFFFu; };
+    // The bar: rows from 0.879 x 96 (84.4) down, columns up to 0.75 x 128 (96).
+    EXPECT_EQ(At(2, 90), 0xFF0000u);
+    EXPECT_EQ(At(94, 90), 0xFF0000u);
+    EXPECT_EQ(At(2, 86), 0xFF0000u);
+    // Beside and above it: the image.
+    EXPECT_EQ(At(98, 90), 0x0000FFu);
+    EXPECT_EQ(At(2, 82), 0x0000FFu);
+    EXPECT_EQ(At(64, 40), 0x0000FFu);
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
 }

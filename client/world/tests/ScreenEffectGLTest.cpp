@@ -3,6 +3,11 @@
 // into the glow's texture, is shrunk, blurred and blended back over the scene, so pixels just
 // outside the square light up while the far corners stay black; without the glow the same
 // frame has no light outside the square.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/world/WorldMap.h"
 #include "client/world/screen/GlowScreenEffect.h"
 #include "client/world/screen/SampleScreenShaders.h"
 #include "client/world/screen/ScreenEffectManager.h"
@@ -234,4 +239,45 @@ TEST_F(ScreenEffectGLTest, AnUnbracketedFrameDrawsDepthTestedGeometryWhileTheGlo
     const std::vector<uint32_t> kOn = Unbracketed();
     EXPECT_EQ(At(kOn, 32, 32) & 0xFFFFFF, 0xFFFF00u) << std::hex << At(kOn, 32, 32);
     EXPECT_EQ(At(kOn, 4, 4) & 0xFFFFFF, 0x0000FFu) << std::hex << At(kOn, 4, 4);
+}
+
+// A display-mode change: the glow made at the old size gets targets of the new size, and the glow
+// option is applied again (on stays on, off switches it off); a size of 0 changes nothing.
+TEST_F(ScreenEffectGLTest, ADisplayModeChangeResizesTheGlowsTargetsAndAppliesTheGlowOption)
+{
+    ASSERT_TRUE(RegisterShaders());
+    ScreenEffectManager& rkManager = ScreenEffectManager::GetInstance();
+    auto* pkGlow = dynamic_cast<CGlowScreenEffect*>(rkManager.GetEffects().at(0).get());
+    ASSERT_NE(pkGlow, nullptr);
+    ASSERT_TRUE(pkGlow->IsSupported());
+    const uint8_t ucSavedGlow = GetGameOptions().ucGlow;
+    GetGameOptions().ucGlow = 1;
+    ASSERT_TRUE(rkManager.LoadSettingsText("[GlowScreenEffect]\nEnable=TRUE\n"));
+    ASSERT_TRUE(pkGlow->IsCreated());
+    ASSERT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize);
+
+    const GameSubsystemHooks kSavedHooks = GetGameSubsystemHooks();
+    const WorldMapHooks kSavedWorldHooks = WorldMap::GetHooks();
+    const OptionServices kSavedOptions = GetOptionServices();
+    InstallScreenEffectHooks();
+    ASSERT_TRUE(GetGameSubsystemHooks().kApplyWorldDisplayMode) << "installed with the manager's hooks";
+    // Half the size (the back buffer stays: the targets are never larger than it here).
+    GetGameSubsystemHooks().kApplyWorldDisplayMode(0.5f * screeneffectgl::kSize, 0.5f * screeneffectgl::kSize);
+    EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize / 2);
+    EXPECT_TRUE(pkGlow->IsEnabled());
+    // The frame still draws through the resized glow: the square stays white.
+    const std::vector<uint32_t> kFrame = Frame();
+    EXPECT_GE(screeneffectgl::Red(At(kFrame, 32, 32)), 250u);
+
+    GetGameOptions().ucGlow = 0;
+    GetGameSubsystemHooks().kApplyWorldDisplayMode(0.0f, 0.0f);
+    EXPECT_TRUE(pkGlow->IsEnabled()) << "a size of 0 is refused before anything changes";
+    EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize / 2);
+    GetGameSubsystemHooks().kApplyWorldDisplayMode(float(screeneffectgl::kSize), float(screeneffectgl::kSize));
+    EXPECT_FALSE(pkGlow->IsEnabled());
+    EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize);
+    GetGameOptions().ucGlow = ucSavedGlow;
+    GetGameSubsystemHooks() = kSavedHooks;
+    WorldMap::GetHooks() = kSavedWorldHooks;
+    GetOptionServices() = kSavedOptions;
 }

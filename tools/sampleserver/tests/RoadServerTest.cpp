@@ -13,6 +13,7 @@
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/WorldConnection.h"
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneView.h"
 
 #include <gtest/gtest.h>
 
@@ -762,6 +763,34 @@ TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)
     kClient.Send(9, 1, {0x01});
     kClient.Send(9, 1, {0x01, 0x40, 0});
     EXPECT_EQ(kClient.Mismatches(), 2);
+}
+
+TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHandlesAreFaults)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    const std::vector<uint8_t> kHandle = {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)};
+    kClient.Send(12, 9, kHandle);
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, kDeptZone);
+    EXPECT_EQ(kOut[0].iCommand, 5);
+    EXPECT_EQ(kOut[0].kPayload, kHandle);
+    EXPECT_TRUE(kClient.Logged("12/9 pick up " + std::to_string(kViewDropHandle)));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // The item is gone: a second pick-up, an item id in place of the handle and a short body are
+    // faults, and nothing is answered.
+    kClient.Send(12, 9, kHandle);
+    kClient.Send(12, 9, {uint8_t(kViewDropItem & 0xFF), uint8_t(kViewDropItem >> 8)});
+    kClient.Send(12, 9, {0x06});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 3);
 }
 
 TEST(ZoneConnectionTest, ACueWaitingForASayLineCountsFromItAndOnlyThatLineStartsIt)

@@ -17,6 +17,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/world/effect/HitResultEffect.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ServerLoop.h"
@@ -130,6 +131,17 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     ASSERT_EQ(kDoorList.kRecords.size(), 1u);
     EXPECT_STREQ(kDoorList.kRecords[0].acName, "SampleGate");
     EXPECT_EQ(kDoorList.kRecords[0].ucState, 1);
+    // One item on the ground, read as the game reads a drop record.
+    const ZoneViewMessage* pkItems = FindMessage(kSpawn, 7, 11);
+    ASSERT_NE(pkItems, nullptr);
+    ASSERT_EQ(pkItems->kPayload.size(), 1u + GroundItemRecord::kSize);
+    EXPECT_EQ(pkItems->kPayload[0], 1);
+    GroundItemRecord kItem;
+    ASSERT_TRUE(GroundItemRecord::Read(std::span<const uint8_t>(pkItems->kPayload).subspan(1), kItem));
+    EXPECT_EQ(kItem.usHandle, kViewDropHandle);
+    EXPECT_EQ(kItem.usItemId, kViewDropItem);
+    EXPECT_EQ(kItem.uiX, kSampleStartX);
+    EXPECT_EQ(kItem.uiY, kSampleStartY - 90);
 
     const auto kSay = BuildViewCue(ScenarioViewCue::kSay, kSampleOwnHandle, kSampleStartX, kSampleStartY);
     ASSERT_EQ(kSay.size(), 1u);

@@ -1,0 +1,70 @@
+#include "client/states/game/GameWorldGroups.h"
+
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/world/CharacterGroups.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <unordered_map>
+
+namespace gameworldgroups
+{
+// The name-tag point without a name-tag anchor: the look-at point raised by this much.
+constexpr float kNameTagRise = 10.0f;
+
+// The node each character hung under when its scene step last ran: the step refreshes the
+// inherited lights and properties only when that changes. Forgotten wholesale when it outgrows
+// the characters there are (a forgotten one is refreshed once more).
+std::unordered_map<uintptr_t, const NiNode*>& LastParents()
+{
+    static std::unordered_map<uintptr_t, const NiNode*> s_kParents;
+    return s_kParents;
+}
+
+void UpdateSceneUnder(uintptr_t uiId, NiNode* pkParent)
+{
+    std::unordered_map<uintptr_t, const NiNode*>& rkParents = LastParents();
+    if (rkParents.size() > 2 * CharMgr::Get().GetChars().size() + 16)
+        rkParents.clear();
+    auto [kIt, bNew] = rkParents.try_emplace(uiId, pkParent);
+    if (!bNew && kIt->second == pkParent)
+        return;
+    kIt->second = pkParent;
+    Char* pkChar = reinterpret_cast<Char*>(uiId);
+    if (CharMgr::Get().Contains(pkChar) == nullptr || pkChar->GetRoot() == nullptr)
+        return;
+    pkChar->GetRoot()->UpdateEffects();
+    pkChar->GetRoot()->UpdateProperties();
+}
+}  // namespace gameworldgroups
+
+bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut)
+{
+    using namespace gameworldgroups;
+    Char* pkChar = CharMgr::Get().FindBySceneNode(pkNode);
+    if (pkChar == nullptr)
+        return false;
+    rkOut = GroupCharacter();
+    rkOut.uiId = reinterpret_cast<uintptr_t>(pkChar);
+    rkOut.pkNode = pkNode;
+    rkOut.kLookAt = pkChar->GetLookAtCameraPoint();
+    rkOut.kNameTag = rkOut.kLookAt.Add(NiPoint3(0.0f, 0.0f, kNameTagRise));
+    rkOut.uiTintKey = pkChar->GetAbStateTint();
+    rkOut.bShown = pkChar->IsShown();
+    const MainChar* pkMain = g_PKMAINCHAR;
+    rkOut.bHostile = pkMain != nullptr && pkChar != pkMain &&
+                     pkMain->GetRelationTo(pkChar) == MainChar::RELATION_HOSTILE;
+    rkOut.bNpc = pkChar->IsNpc();
+    rkOut.bMobType8To10 = pkChar->IsMobOfType8To10();
+    rkOut.bInParty = PartyInfo::Get().FindMember(MakePartyName(pkChar->GetName())) != nullptr;
+    return true;
+}
+
+void InstallGameWorldGroups()
+{
+    CharacterGroupHooks& rkHooks = GetCharacterGroupHooks();
+    rkHooks.kDescribe = &DescribeGroupCharacter;
+    rkHooks.kUpdateSceneUnder = &gameworldgroups::UpdateSceneUnder;
+}
