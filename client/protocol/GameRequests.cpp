@@ -298,11 +298,11 @@ OptRequest BuildDept12Cmd6(uint8_t ucSlot, uint32_t uiValue)
     return kRequest;
 }
 
-OptRequest BuildDept12Cmd9(uint16_t usId, RequestTimers& rkTimers)
+OptRequest BuildDept12Cmd9(uint16_t usId, bool& rbInventoryPending)
 {
-    if (rkTimers.bInventoryPending)
+    if (rbInventoryPending)
         return std::nullopt;
-    rkTimers.bInventoryPending = true;
+    rbInventoryPending = true;
     return OneWord(12, 9, RequestRoute::Zone, usId);
 }
 

@@ -40,7 +40,6 @@ struct RequestTimers
     uint32_t uiLastShout = 0;
     uint32_t uiLastStoreMessage = 0;
     uint32_t uiLastMiniHouse = 0;
-    bool bInventoryPending = false;
     bool bStoreReplied = false;
 };
 
@@ -104,7 +103,7 @@ OptRequest BuildDept9Cmd84(uint16_t usState);                          // 9/84 Z
 // ---- ITEM --------------------------------------------------------------------------------------
 OptRequest BuildItemSlotCount(uint16_t usId, uint32_t uiCount);        // 12/3 Z
 OptRequest BuildDept12Cmd6(uint8_t ucSlot, uint32_t uiValue);          // 12/6 Z
-OptRequest BuildDept12Cmd9(uint16_t usId, RequestTimers& rkTimers);    // 12/9 Z, once until answered
+OptRequest BuildDept12Cmd9(uint16_t usId, bool& rbInventoryPending);  // 12/9 Z, once until answered (the inventory's flag)
 OptRequest BuildItemSlotPair(uint16_t usSource, uint16_t usDestination);  // 12/11 Z
 OptRequest BuildItemSlotPairCount(uint16_t usSource, uint16_t usDestination, uint32_t uiCount);  // 12/13 Z
 OptRequest BuildUseItem(uint8_t ucSlot);                               // 12/15 Z

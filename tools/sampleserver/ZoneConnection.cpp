@@ -17,6 +17,7 @@ constexpr int kDeptBattle = 9;
 // The item department (the pick-up of an item on the ground).
 constexpr int kDeptItem = 12;
 constexpr int kItemPickUp = 9;
+constexpr int kItemUseAnswer = 10;
 // The zone's removal of an object from the view.
 constexpr int kZoneObjectRemove = 5;
 
@@ -329,6 +330,14 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     m_bDropPickedUp = true;
+    // The pick-up's answer (12/10): item id, count, result 833 (taken), handle; it also clears
+    // the game's pending inventory request.
+    std::vector<uint8_t> kTaken;
+    PutU16LE(kTaken, kViewDropItem);
+    PutU32LE(kTaken, 1);
+    PutU16LE(kTaken, 833);
+    PutU16LE(kTaken, usHandle);
+    Answer(kDeptItem, kItemUseAnswer, kTaken, "pick-up answered");
     std::vector<uint8_t> kRemove;
     PutU16LE(kRemove, usHandle);
     Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");

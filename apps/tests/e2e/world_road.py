@@ -551,7 +551,7 @@ def _drop_pixels(shot, rect=DROP_RECT, step=2):
 def pick_up_item(bed, zone="zone#1"):
     """The item of the view's spawn lies drawn on the ground; a click on it picks it up: the zone
     hears 12/9 with the item's handle (the world's click classification finds the item by its
-    collision box), takes it out of the view (6/5) and its icon leaves the screen. A click that
+    collision box), answers it (12/10), takes it out of the view (6/5) and its icon leaves the screen. A click that
     lands beyond the reach walks toward the item first; the next click then picks it up."""
     zone_pattern = _zone_pattern(zone)
     bed.wait_server(zone_pattern + r" -> 7/11 view: an item on the ground", "the item dropped in the view")
@@ -571,6 +571,7 @@ def pick_up_item(bed, zone="zone#1"):
             continue
     if bed.server_count(pattern) == 0:
         raise BedFailure("no pick-up request after clicks on the item (its pixels at %s)" % (seen[-1][1],))
+    bed.wait_server(zone_pattern + r" -> 12/10 pick-up answered", "the pick-up's answer")
     bed.wait_server(zone_pattern + r" -> 6/5 item picked up", "the item taken out of the view")
     bed.wait(lambda: _drop_pixels(bed.x.grab())[0] == 0, "the item gone from the ground")
     bed.step("item-picked-up")

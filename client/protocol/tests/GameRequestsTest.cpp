@@ -55,6 +55,7 @@ TEST(GameRequestsTest, EveryBuilderWritesItsOpcodeRouteAndBody)
     aucMatch[127] = 'y';
     const int8_t acEmpower[4] = {3, -1, 0, -2};
     RequestTimers kTimers;
+    bool bInventoryPending = false;
     const ByteList kPing = [] {
         ByteList kOut(76, 0);
         kOut[4] = 0x78, kOut[5] = 0x56, kOut[6] = 0x34, kOut[7] = 0x12;
@@ -87,7 +88,7 @@ TEST(GameRequestsTest, EveryBuilderWritesItsOpcodeRouteAndBody)
         {"cancel state", BuildDept9Cmd84(289), 9, 84, R::Zone, {0x21, 1}},
         {"slot count", BuildItemSlotCount(5, 0x01020304), 12, 3, R::Zone, {5, 0, 4, 3, 2, 1}},
         {"slot value", BuildDept12Cmd6(2, 7), 12, 6, R::Zone, {2, 7, 0, 0, 0}},
-        {"inventory", BuildDept12Cmd9(0x0203, kTimers), 12, 9, R::Zone, {3, 2}},
+        {"inventory", BuildDept12Cmd9(0x0203, bInventoryPending), 12, 9, R::Zone, {3, 2}},
         {"slot pair", BuildItemSlotPair(1, 2), 12, 11, R::Zone, {1, 0, 2, 0}},
         {"slot pair count", BuildItemSlotPairCount(1, 2, 3), 12, 13, R::Zone, {1, 0, 2, 0, 3, 0, 0, 0}},
         {"use item", BuildUseItem(11), 12, 15, R::Zone, {11}},
@@ -237,11 +238,12 @@ TEST(GameRequestsTest, StoreMessagesAndMiniHouseRequestsHaveTheirIntervals)
 
 TEST(GameRequestsTest, InventoryRequestWaitsForItsAnswer)
 {
-    RequestTimers kTimers;
-    EXPECT_TRUE(BuildDept12Cmd9(1, kTimers));
-    EXPECT_FALSE(BuildDept12Cmd9(1, kTimers));
-    kTimers.bInventoryPending = false;  // what the answer does
-    EXPECT_TRUE(BuildDept12Cmd9(1, kTimers));
+    bool bPending = false;
+    EXPECT_TRUE(BuildDept12Cmd9(1, bPending));
+    EXPECT_TRUE(bPending);
+    EXPECT_FALSE(BuildDept12Cmd9(1, bPending));
+    bPending = false;  // what the answer does
+    EXPECT_TRUE(BuildDept12Cmd9(1, bPending));
 }
 
 TEST(GameRequestsTest, ChatIsCutAt127WithoutSplittingADoubleByteCharacter)

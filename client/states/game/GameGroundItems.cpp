@@ -228,9 +228,14 @@ void PickUpGroundItem(GameFrameWork& rkState, const GroundItem* pkItem)
     switch (ChooseGroundItemPickUp(bRiding, pkItem->usItemId))
     {
     case GroundItemPickUp::kRequest:
-        // The server names the item on the ground by its handle.
-        rkState.SendRequest(BuildDept12Cmd9(pkItem->usHandle, GameFrameWork::GetRequestTimers()));
+    {
+        // The server names the item on the ground by its handle; one request until the
+        // inventory's answer (12/10 or 12/27) clears its pending flag.
+        bool bPending = Inventory::Get().IsRequestPending();
+        rkState.SendRequest(BuildDept12Cmd9(pkItem->usHandle, bPending));
+        Inventory::Get().SetRequestPending(bPending);
         break;
+    }
     case GroundItemPickUp::kRiding:
         rkState.PrintSystemMessage(GetText2ByHash(kText2PickUpRiding));
         break;

@@ -13,6 +13,7 @@
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/TableRowBuilder.h"
+#include "client/characters/items/Inventory.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameWorldGroups.h"
@@ -139,6 +140,7 @@ protected:
         if (m_spPreviousConverter)
             ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
         GameFrameWork::GetRequestTimers() = RequestTimers();
+        Inventory::Get().SetRequestPending(false);
         WorldMap::GetHooks() = WorldMapHooks();
         WorldMap::Get().Shutdown();
         MapInfoTable::Release();
@@ -470,10 +472,22 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     ASSERT_EQ(kHit.iKind, 3);
     EXPECT_EQ(kHit.uiObject, 0x0011u);
-    EXPECT_FALSE(GameFrameWork::GetRequestTimers().bInventoryPending);
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
     EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
-    EXPECT_TRUE(GameFrameWork::GetRequestTimers().bInventoryPending);
+    EXPECT_TRUE(Inventory::Get().IsRequestPending());
     EXPECT_FALSE(pkMain->IsMoving());
+    // The inventory's answer (12/27) clears the flag the pick-up set; until then a second click
+    // asks nothing, after it the next click asks again.
+    EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
+    EXPECT_TRUE(Inventory::Get().IsRequestPending());
+    {
+        ByteReader kAnswer(nullptr, 0);
+        kGame.OnPacket(12, 27, kAnswer);
+    }
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
+    EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
+    EXPECT_TRUE(Inventory::Get().IsRequestPending());
+    Inventory::Get().SetRequestPending(false);
 
     // The far item is walked to, 70 units short of it, ending with activity 5.
     ASSERT_TRUE(Project(GroundItemMgr::Get().FindByHandle(0x0019)->spNode->GetTranslate(), iX, iY));

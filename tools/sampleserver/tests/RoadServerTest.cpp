@@ -778,10 +778,17 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     const std::vector<uint8_t> kHandle = {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)};
     kClient.Send(12, 9, kHandle);
     const std::vector<Frame> kOut = kClient.Take();
-    ASSERT_EQ(kOut.size(), 1u);
-    EXPECT_EQ(kOut[0].iDepartment, kDeptZone);
-    EXPECT_EQ(kOut[0].iCommand, 5);
-    EXPECT_EQ(kOut[0].kPayload, kHandle);
+    // The pick-up's answer first (12/10: item id, count 1, result 833, handle), then the view's
+    // removal of the item (6/5).
+    ASSERT_EQ(kOut.size(), 2u);
+    EXPECT_EQ(kOut[0].iDepartment, 12);
+    EXPECT_EQ(kOut[0].iCommand, 10);
+    const std::vector<uint8_t> kTaken = {uint8_t(kViewDropItem & 0xFF), uint8_t(kViewDropItem >> 8), 1, 0, 0, 0,
+                                         uint8_t(833 & 0xFF), uint8_t(833 >> 8), kHandle[0], kHandle[1]};
+    EXPECT_EQ(kOut[0].kPayload, kTaken);
+    EXPECT_EQ(kOut[1].iDepartment, kDeptZone);
+    EXPECT_EQ(kOut[1].iCommand, 5);
+    EXPECT_EQ(kOut[1].kPayload, kHandle);
     EXPECT_TRUE(kClient.Logged("12/9 pick up " + std::to_string(kViewDropHandle)));
     EXPECT_EQ(kClient.Mismatches(), 0);
     // The item is gone: a second pick-up, an item id in place of the handle and a short body are
