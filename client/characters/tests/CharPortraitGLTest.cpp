@@ -1,0 +1,146 @@
+// Character portraits rendered offscreen over the OpenGL device, headless: a sample character's
+// portrait shows the figure seen by its "Haduri01" camera on the class line's background, two
+// requests of one appearance share a texture, and after the caches' release (a device reset) the
+// next request renders a new one. The texels are read back from the rendered texture.
+#include "client/app/helpers/RenderToTexture.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/portraits/CharPortraits.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace charportraitgl
+{
+// Line 1's background: (1.0, 188/255, 137/255).
+constexpr uint32_t kLine1Background = 0xFFBC89;
+
+bool Near(uint32_t uiTexel, uint32_t uiRgb)
+{
+    for (int iShift = 0; iShift < 24; iShift += 8)
+        if (std::abs(int((uiTexel >> iShift) & 0xFF) - int((uiRgb >> iShift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+// The texels of level 0 of a rendered texture (0xAARRGGBB), read through a system-memory copy.
+std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiTexture* pkTexture)
+{
+    auto* pkRendered = dynamic_cast<NiRenderedTexture*>(pkTexture);
+    auto* pkData = pkRendered != nullptr ? static_cast<NiDX9BaseTextureData*>(pkRendered->GetRendererData()) : nullptr;
+    if (pkData == nullptr)
+        return {};
+    auto* pkD3DTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
+    d3d9::IDirect3DSurface9* pkLevel = nullptr;
+    if (pkD3DTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
+        return {};
+    d3d9::D3DSURFACE_DESC kDesc{};
+    pkLevel->GetDesc(&kDesc);
+    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
+    d3d9::IDirect3DSurface9* pkCopy = nullptr;
+    std::vector<uint32_t> kTexels;
+    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
+                                              nullptr) == d3d9::D3D_OK &&
+        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
+    {
+        d3d9::D3DLOCKED_RECT kLocked{};
+        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
+        {
+            for (uint32_t y = 0; y < kDesc.Height; ++y)
+            {
+                const auto* puiRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
+                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
+            }
+            pkCopy->UnlockRect();
+        }
+    }
+    if (pkCopy)
+        pkCopy->Release();
+    pkLevel->Release();
+    return kTexels;
+}
+
+class CharPortraitGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        GetPortraitHooks().kPickView = [] { return 1; };
+        ReleaseCharModelCache();
+    }
+    void TearDown() override
+    {
+        ReleaseCharModelCache();
+        GetPortraitHooks().kPickView = nullptr;
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+
+    SampleCharacterScope m_kScope;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+};
+}  // namespace charportraitgl
+
+using namespace charportraitgl;
+
+TEST_F(CharPortraitGLTest, APortraitShowsTheFigureOnItsLinesBackground)
+{
+    std::unique_ptr<Char> spChar(CreatePortraitChar(1, 1, 0, 0, 0));
+    ASSERT_NE(spChar, nullptr);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(spChar->GetHandle()), nullptr) << "never registered";
+    spChar.reset();
+
+    std::unique_ptr<RenderToTexture> spPortrait = RenderCharPortrait(1, 1, 0, 0, 0, 6);
+    ASSERT_NE(spPortrait, nullptr);
+    ASSERT_NE(spPortrait->GetTexture(), nullptr);
+    EXPECT_EQ(spPortrait->GetTexture()->GetWidth(), 64u);
+    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, spPortrait->GetTexture());
+    ASSERT_EQ(kTexels.size(), 64u * 64u);
+    uint32_t uiBackground = 0, uiFigure = 0;
+    for (uint32_t uiTexel : kTexels)
+        (Near(uiTexel, kLine1Background) ? uiBackground : uiFigure) += 1;
+    EXPECT_GT(uiBackground, 64u) << "the line's background around the head";
+    EXPECT_GT(uiFigure, 64u) << "the figure seen by its face camera";
+}
+
+TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleased)
+{
+    NiTexture* pkFirst = GetPlayerPortrait(1, 1, 0, 0, 0);
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_NE(pkFirst, GetBlankPortraitTexture());
+    EXPECT_EQ(GetPlayerPortrait(1, 1, 0, 0, 0), pkFirst);
+    EXPECT_EQ(GetPlayerPortraitCount(), 1u);
+    // Another hair colour is another portrait.
+    NiTexture* pkOther = GetPlayerPortrait(1, 1, 0, 0, 1);
+    EXPECT_NE(pkOther, pkFirst);
+    EXPECT_EQ(GetPlayerPortraitCount(), 2u);
+
+    NiRefPtr<NiTexture> spKeep(pkFirst);
+    ReleaseCharModelCache();
+    EXPECT_EQ(GetPlayerPortraitCount(), 0u);
+    NiTexture* pkAgain = GetPlayerPortrait(1, 1, 0, 0, 0);
+    EXPECT_NE(pkAgain, pkFirst);
+    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, pkAgain);
+    ASSERT_EQ(kTexels.size(), 64u * 64u);
+    EXPECT_TRUE(std::any_of(kTexels.begin(), kTexels.end(), [](uint32_t ui) { return Near(ui, kLine1Background); }));
+}
