@@ -7,8 +7,10 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharSceneHelpers.h"
+#include "client/characters/model/CharShading.h"
 #include "client/data/CatalogueTables.h"
 #include "client/ui/UiSceneHelpers.h"
+#include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/NiCamera.h"
@@ -24,6 +26,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -175,7 +178,17 @@ Char* CreatePortraitChar(uint8_t ucClass, uint8_t ucGender, uint8_t ucFace, uint
         return nullptr;
     }
     if (NiNode* pkRoot = pkChar->GetRoot())
+    {
         RebuildSkinPartitions(pkRoot, 4);
+        // The outline registry, when the world has one, takes the portrait's geometry too.
+        if (const auto& kToon = GetCharShadingHooks().kToonRegister)
+        {
+            std::vector<NiRefPtr<NiGeometry>> kGeometry;
+            CollectGeometry(pkRoot, kGeometry);
+            for (const NiRefPtr<NiGeometry>& spGeometry : kGeometry)
+                kToon(spGeometry.get());
+        }
+    }
     pkChar->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f));
     pkChar->ReturnToIdle();
     pkChar->UpdateAction(0.0f);

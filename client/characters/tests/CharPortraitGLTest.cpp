@@ -1,16 +1,30 @@
 // Character portraits rendered offscreen over the OpenGL device, headless: a sample character's
 // portrait shows the figure seen by its "Haduri01" camera on the class line's background, two
 // requests of one appearance share a texture, and after the caches' release (a device reset) the
-// next request renders a new one. The texels are read back from the rendered texture.
+// next request renders a new one; shown through the portrait mask shader, the portrait fills the
+// mask's opaque half and leaves the background where the mask is clear. The texels are read back
+// from the rendered texture, the frames from the front buffer.
 #include "client/app/helpers/RenderToTexture.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/world/mask/MaskShader.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/NiDX9BaseTextureData.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/NiDX9RendererLibrary.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +95,9 @@ protected:
         ResetCharWorldHooks();
         d3d9::SetDirect3DCreateFunction(nullptr);
         NiDX9Renderer::ShutdownDirect3D();
+        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
+        NiDX9RendererLibrary::Startup();
+        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
         m_spRenderer = NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         GetPortraitHooks().kPickView = [] { return 1; };
@@ -92,13 +109,37 @@ protected:
         GetPortraitHooks().kPickView = nullptr;
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
+        ReleaseMaskShaders();
+        if (ShaderFactory::GetInstance())
+        {
+            ShaderFactory::GetInstance()->RemoveAllShaders();
+            ShaderFactory::GetInstance()->RemoveAllLibraries();
+        }
         m_spRenderer = nullptr;
         NiDX9Renderer::ShutdownDirect3D();
+        if (m_bStartedLibrary)
+            NiDX9RendererLibrary::Shutdown();
     }
 
     SampleCharacterScope m_kScope;
     NiRefPtr<NiDX9Renderer> m_spRenderer;
+    bool m_bStartedLibrary = false;
 };
+
+// A 2 x 2 mask: white, opaque on the left column, clear on the right.
+NiRefPtr<NiTexture> MakeHalfMask()
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    uint8_t* pucTexels = spPixels->GetPixels();
+    for (uint32_t uiTexel = 0; uiTexel < 4; ++uiTexel)
+    {
+        pucTexels[4 * uiTexel + 0] = 0xFF;
+        pucTexels[4 * uiTexel + 1] = 0xFF;
+        pucTexels[4 * uiTexel + 2] = 0xFF;
+        pucTexels[4 * uiTexel + 3] = (uiTexel % 2) == 0 ? 0xFF : 0x00;
+    }
+    return NiRefPtr<NiTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get()).get());
+}
 }  // namespace charportraitgl
 
 using namespace charportraitgl;
@@ -143,4 +184,53 @@ TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleas
     const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, pkAgain);
     ASSERT_EQ(kTexels.size(), 64u * 64u);
     EXPECT_TRUE(std::any_of(kTexels.begin(), kTexels.end(), [](uint32_t ui) { return Near(ui, kLine1Background); }));
+}
+
+TEST_F(CharPortraitGLTest, ThroughItsMaskThePortraitFillsTheOpaqueHalfOnly)
+{
+    NiTexture* pkPortrait = GetPlayerPortrait(1, 1, 0, 0, 0);
+    ASSERT_NE(pkPortrait, nullptr);
+    ASSERT_NE(pkPortrait, GetBlankPortraitTexture());
+    // A quad filling the view, both texture sets (0,0) top left to (1,1) bottom right.
+    auto* pkUv = new NiFloatPair[8]{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-2, 2, 0), NiPoint3(2, 2, 0), NiPoint3(-2, -2, 0), NiPoint3(2, -2, 0)}, nullptr,
+        nullptr, pkUv, 2, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    NiRefPtr<NiTexture> spMask = MakeHalfMask();
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(pkPortrait);
+    spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, std::make_unique<NiTexturingMap>(spMask.get(), 1));
+    NiRefPtr<NiInheritedProperties> spProperties(new NiInheritedProperties());
+    spProperties->Store(spTexturing.get());
+    NiRefPtr<NiInheritedEffects> spEffects(new NiInheritedEffects());
+    ASSERT_TRUE(ShaderFactory::ApplyShader(spQuad.get(), GetMaskShader()));
+
+    m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    m_spRenderer->SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
+                                NiDX9Frustum{-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
+    spQuad->Update(0.0f);
+    EXPECT_TRUE(m_spRenderer->RenderShape(spQuad.get(), spProperties.get(), spEffects.get()));
+    ASSERT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(m_spRenderer->EndFrame());
+    ASSERT_TRUE(m_spRenderer->DisplayFrame());
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spRenderer.get(), 64, 64);
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    uint32_t uiLeftPortrait = 0, uiLeftFigure = 0, uiRightBlue = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+        {
+            const uint32_t uiPixel = kPixels[y * 64 + x];
+            if (x < 28)
+            {
+                uiLeftPortrait += !Near(uiPixel, 0x0000FF);
+                uiLeftFigure += !Near(uiPixel, 0x0000FF) && !Near(uiPixel, kLine1Background);
+            }
+            else if (x >= 36)
+                uiRightBlue += Near(uiPixel, 0x0000FF);
+        }
+    EXPECT_EQ(uiLeftPortrait, 28u * 64u) << "the opaque half shows the portrait";
+    EXPECT_GT(uiLeftFigure, 0u) << "and the figure in it";
+    EXPECT_EQ(uiRightBlue, 28u * 64u) << "the clear half leaves the background";
 }
