@@ -7,6 +7,7 @@
 #include "client/app/helpers/RenderToTexture.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -233,4 +234,29 @@ TEST_F(CharPortraitGLTest, ThroughItsMaskThePortraitFillsTheOpaqueHalfOnly)
     EXPECT_EQ(uiLeftPortrait, 28u * 64u) << "the opaque half shows the portrait";
     EXPECT_GT(uiLeftFigure, 0u) << "and the figure in it";
     EXPECT_EQ(uiRightBlue, 28u * 64u) << "the clear half leaves the background";
+}
+
+TEST_F(CharPortraitGLTest, TheOwnPortraitIsRenderedAgainOnceWhenItsStateBeginsAndWhenItReturns)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    MainChar& rkMain = *g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    rkMain.GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiTexture> spFirst = GetOwnPortrait(rkMain);
+    ASSERT_TRUE(spFirst);
+    ASSERT_NE(spFirst.get(), GetBlankPortraitTexture());
+    EXPECT_EQ(spFirst->GetWidth(), 128u);
+    EXPECT_EQ(GetOwnPortraitKey(), int64_t(GetCharPortraitKey(rkMain)));
+    EXPECT_EQ(GetOwnPortrait(rkMain), spFirst.get());
+
+    ASSERT_TRUE(rkMain.AddAbState(372, -1.0f, true));
+    NiRefPtr<NiTexture> spStateBegun = GetOwnPortrait(rkMain);
+    EXPECT_NE(spStateBegun.get(), spFirst.get()) << "rendered again when the state begins";
+    EXPECT_EQ(GetOwnPortrait(rkMain), spStateBegun.get()) << "not again while it lasts";
+    rkMain.RemoveAbState(372);
+    EXPECT_EQ(GetOwnPortrait(rkMain), spStateBegun.get());
+    ASSERT_TRUE(rkMain.AddAbState(372, -1.0f, true));
+    NiRefPtr<NiTexture> spAgain = GetOwnPortrait(rkMain);
+    EXPECT_NE(spAgain.get(), spStateBegun.get()) << "rendered again when it returns";
+    EXPECT_EQ(GetOwnPortrait(rkMain), spAgain.get());
 }

@@ -93,8 +93,17 @@ void InstallGameCharFeatures()
             GroundSkillEffects::Get().Add(std::span<const uint8_t>(pucRecord, uiLength));
     };
 
-    // A removed object may be a ground skill's area: its marks go before the others' receivers.
+    // A removed object may be a ground skill's area, whatever kind its handle names: its marks go
+    // before the others' receivers.
     GameCommandSeams& kCommands = GetGameCommandSeams();
+    std::function<void(GameFrameWork*, uint16_t)> kNextLeave = std::move(kCommands.kCharacterLeavesView);
+    kCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
+        GroundSkillEffects::Get().Remove(usHandle);
+        if (kNextLeave)
+            kNextLeave(pkState, usHandle);
+        else
+            ReportSeam("Furniture and effects of a leaving character");
+    };
     std::function<void(GameFrameWork*, uint16_t, uint8_t)> kNextRemove = std::move(kCommands.kRemoveZoneObject);
     kCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
         GroundSkillEffects::Get().Remove(usHandle);

@@ -15,7 +15,16 @@
 #include "client/data/TextData2.h"
 #include "client/data/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/ground/GroundSkillEffects.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/stats/StatPointListener.h"
+#include "client/data/CatalogueTables.h"
 #include "client/states/game/GameChar59.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
 #include "client/states/game/GameDispatchTable.h"
 #include "client/data/AreaWatchList.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -378,4 +387,85 @@ TEST_F(GameChar59Test, TheDispatcherReachesTheAreaWatchAndStorageHandlers)
         ASSERT_NE(pkRoute, nullptr);
         EXPECT_NE(pkRoute->pfnHandler, nullptr) << iDepartment << "/" << iCommand;
     }
+}
+
+TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
+{
+    const GameSeams kSavedSeams = GetGameSeams();
+    const GameCommandSeams kSavedCommands = GetGameCommandSeams();
+    const GameCharFeatureSeams kSavedFeatures = GetGameCharFeatureSeams();
+    ReleaseGuildMgr();
+    FinishEventTree();
+    GetGameSeams() = {};
+    GetGameCommandSeams() = {};
+    std::vector<std::string> kNext;
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kNext.push_back(GetGameStepName(eStep)); };
+    std::vector<uint16_t> kRemoved;
+    GetGameCommandSeams().kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t) { kRemoved.push_back(usHandle); };
+    InstallGameCharFeatures();
+    GameFrameWork kGame;
+
+    // Entering the world makes the listener nodes; leaving releases them.
+    RunGameStep(&kGame, GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildMgr(), nullptr);
+    ASSERT_NE(GetGuildListController(), nullptr);
+    ASSERT_NE(StatPointListener::GetCurrent(), nullptr);
+
+    // Ground skill records come through the seam; 6/5's removal takes them away by key.
+    TableTestFolder kFolder;
+    DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+    kViews.AddRow(TableRowBuilder().PutU16(40).PutZeros(600));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    const std::vector<uint8_t> kRecord = Join({U16(0x1234), U16(0), U16(40), std::vector<uint8_t>(10, 0)});
+    GetGameSeams().kGroundSkillEffect(kRecord.data(), static_cast<uint32_t>(kRecord.size()));
+    EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
+    GetGameCommandSeams().kRemoveZoneObject(&kGame, 0x1234, 6);
+    EXPECT_TRUE(GroundSkillEffects::Get().GetRecords().empty());
+    EXPECT_EQ(kRemoved, std::vector<uint16_t>{0x1234});
+    ActiveSkillViewTable::Release();
+
+    // Area watches from 27/5 and 27/7; the frame's step fires them once a main character exists.
+    std::vector<uint8_t> kArea(32, 0);
+    std::memcpy(kArea.data(), "Nowhere", 7);
+    ByteReader kEnter(kArea.data(), kArea.size());
+    EXPECT_EQ(kGame.OnPacket(27, 5, kEnter), 32);
+    ByteReader kLeave(kArea.data(), kArea.size());
+    EXPECT_EQ(kGame.OnPacket(27, 7, kLeave), 32);
+    ByteReader kShort(kArea.data(), 31);
+    EXPECT_EQ(kGame.OnPacket(27, 7, kShort), 31);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 2);
+    CharMgr::Get().Reset();
+    RunGameStep(&kGame, GameStep::kAreaTriggers, 0.0f);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 2);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    RunGameStep(&kGame, GameStep::kAreaTriggers, 0.0f);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 1) << "the leave watch of an unknown area fired";
+    CharMgr::Get().Reset();
+
+    // 29/146 fills the tournament storage and shows it with its count.
+    uint32_t uiShown = 0;
+    GetGameCharFeatureSeams().kShowTournamentStorage = [&](GameFrameWork*, uint32_t uiCount) { uiShown = uiCount; };
+    std::vector<uint8_t> kStorage = Join({U16(4672), {5, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}});
+    ByteReader kStorageReader(kStorage.data(), kStorage.size());
+    EXPECT_EQ(kGame.OnPacket(29, 146, kStorageReader), static_cast<int>(kStorage.size()));
+    EXPECT_EQ(uiShown, 9u);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 5u);
+
+    RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_EQ(GetGuildMgr(), nullptr);
+    EXPECT_EQ(GetGuildListController(), nullptr);
+    EXPECT_EQ(StatPointListener::GetCurrent(), nullptr);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 0);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 0u);
+    // The other receivers of these steps still run.
+    EXPECT_EQ(kNext, (std::vector<std::string>{GetGameStepName(GameStep::kListenerManagers),
+                                               GetGameStepName(GameStep::kAreaTriggers),
+                                               GetGameStepName(GameStep::kAreaTriggers),
+                                               GetGameStepName(GameStep::kReleaseListenerManagers)}));
+    FinishEventTree();
+    GetGameSeams() = kSavedSeams;
+    GetGameCommandSeams() = kSavedCommands;
+    GetGameCharFeatureSeams() = kSavedFeatures;
 }
