@@ -3,9 +3,15 @@
 // root takes the message when the payload's length is odd. The answer is the length or 0, and
 // the length whenever the state's own table has an entry for the pair; the seams of the inline
 // actions see exactly the payload's bytes; the chat log line of a result stays within its buffer.
+// The character features' listener nodes (stat points, guild manager, guild list) hang under the
+// root as well: the pairs they take are answered with the length; guild list entries handed to
+// the window are whole 42-byte entries of the payload.
 #include "client/app/framework/PgEventNode.h"
 #include "client/states/game/GameDispatchTable.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildListController.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/characters/stats/StatPointListener.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/GameFrameWork.h"
@@ -13,6 +19,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <span>
 #include <vector>
 
 namespace
@@ -30,6 +37,27 @@ public:
     }
 };
 
+// The pairs the character features' nodes take.
+bool FeatureNodesTake(int iDepartment, int iCommand)
+{
+    switch (iDepartment)
+    {
+    case 4: return iCommand == 95 || iCommand == 97 || iCommand == 101 || iCommand == 103;
+    case 29:
+        return iCommand == 4 || iCommand == 10 || iCommand == 11 || iCommand == 13 || iCommand == 55 ||
+               iCommand == 56 || iCommand == 61 || iCommand == 62;
+    case 38: return iCommand == 42 || iCommand == 43 || iCommand == 45 || iCommand == 46;
+    default: return false;
+    }
+}
+
+// The guild list window stands for itself only by address: the hooks never look into it.
+PgWin* FakeGuildListWin()
+{
+    alignas(16) static unsigned char s_aucPlace[16];
+    return reinterpret_cast<PgWin*>(s_aucPlace);
+}
+
 GameFrameWork& State()
 {
     static GameFrameWork* s_pkState = [] {
@@ -46,6 +74,18 @@ GameFrameWork& State()
         kSeams.kCancelCastingBar = [] {};
         kSeams.kClosePrivateStore = [] {};
         new OddListener();
+        GuildListWinHooks& rkList = GuildListController::GetHooks();
+        rkList.kCreate = [](PgEventSink*) { return FakeGuildListWin(); };
+        rkList.kClear = [](PgWin*) {};
+        rkList.kFillList = [](PgWin*) {};
+        rkList.kShowAll = [](PgWin*) {};
+        rkList.kAddGuild = [](PgWin*, std::span<const uint8_t> kEntry, uint16_t) {
+            FUZZ_CHECK(kEntry.size() == GuildListController::kEntrySize);
+        };
+        EnsureGuildMgr();
+        CreateGuildListController(nullptr);
+        new StatPointListener();
+        UpdateEventTree(0.0f);
         return new GameFrameWork();
     }();
     return *s_pkState;
@@ -63,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     ByteReader kReader(kPayload.data(), kPayload.size());
     const int iLength = static_cast<int>(kPayload.size());
     const int iResult = State().OnPacket(iDepartment, iCommand, kReader);
-    const bool bListener = (kPayload.size() & 1) != 0;
+    const bool bListener = (kPayload.size() & 1) != 0 || FeatureNodesTake(iDepartment, iCommand);
     const GameRoute* pkRoute = FindGameRoute(iDepartment, iCommand);
     if (pkRoute == nullptr)
         FUZZ_CHECK(iResult == (bListener ? iLength : 0));

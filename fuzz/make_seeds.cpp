@@ -882,6 +882,34 @@ void SpawnSeeds()
     Put("game_messages", "charged_add", {36, 3, 0, 77, 0, 0, 0, 2, 0, 10, 0, 0, 0, 20, 0, 0, 0});
     Put("game_messages", "skill_learn", {18, 4, 0, 0xB9, 0x0B, 0});
     Put("game_messages", "quest_page", {17, 1, 0, 7, 0, 2, 0, 0, 0, 202, 0, 0, 0, 0, 0, 0x84, 0x03, 0, 0});
+    // The character features: area watches, tournament storage, stat answers, guild list pages,
+    // invitations and results.
+    std::vector<uint8_t> kArea = {27, 5, 0};
+    kArea.resize(3 + 32, 'A');
+    Put("game_messages", "area_enter", kArea);
+    kArea[1] = 7;
+    Put("game_messages", "area_leave", kArea);
+    std::vector<uint8_t> kStorage = {29, 146, 0, 0x40, 0x12};
+    kStorage.resize(3 + 18, 0);
+    kStorage.push_back(2);
+    for (const uint8_t ucSlot : {uint8_t(3), uint8_t(40)})
+        kStorage.insert(kStorage.end(), {2, ucSlot, 0x10, 0xE8, 0x03, 1, 0});
+    Put("game_messages", "tournament_storage", kStorage);
+    Put("game_messages", "stat_spent", {4, 95, 0, 2});
+    Put("game_messages", "stat_refused", {4, 97, 0, 7, 0});
+    std::vector<uint8_t> kPage = {29, 4, 0, 0x41, 0x0C, 3, 9, 0, 2, 0};
+    kPage.resize(kPage.size() + 2 * 42, 'g');
+    Put("game_messages", "guild_list", kPage);
+    std::vector<uint8_t> kInvite = {29, 11, 0};
+    kInvite.resize(3 + 32, 'n');
+    Put("game_messages", "guild_invitation", kInvite);
+    kInvite[0] = 38;
+    kInvite[1] = 43;
+    Put("game_messages", "academy_invitation", kInvite);
+    std::vector<uint8_t> kResult = {38, 42, 0};
+    kResult.resize(3 + 16, 'n');
+    kResult.insert(kResult.end(), {0xC9, 0x17});
+    Put("game_messages", "academy_result", kResult);
 }
 
 void ActionFileSeeds()

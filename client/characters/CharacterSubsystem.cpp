@@ -8,6 +8,7 @@
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/world/CameraOscillator.h"
@@ -126,7 +127,10 @@ void InstallCharacterSubsystem()
     InstallEffectOwnerHooks();
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
-    kHooks.kReleaseCharModelCache = [] { CharResourceCache::Get().ReleaseAll(); };
+    kHooks.kReleaseCharModelCache = [] {
+        CharResourceCache::Get().ReleaseAll();
+        ReleaseCharModelCache();
+    };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
     // Character geometry takes its outline from the world's toon registry.
     GetCharShadingHooks().kToonRegister = [](NiGeometry* pkGeometry) { ApplyToonShading(pkGeometry); };

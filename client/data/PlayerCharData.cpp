@@ -432,6 +432,15 @@ void PlayerCharData::AddSpentStatPoints(int iIndex, uint8_t uiPoints)
         m_kBase[kBaseSpentPoints + iIndex] = static_cast<uint8_t>(m_kBase[kBaseSpentPoints + iIndex] + uiPoints);
 }
 
+void PlayerCharData::TakeBackSpentStatPoint(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= 5)
+        return;
+    m_kBase[kBaseTotalSpent] = static_cast<uint8_t>(m_kBase[kBaseTotalSpent] - 1);
+    m_kBase[kBaseSpentPoints + iIndex] = static_cast<uint8_t>(m_kBase[kBaseSpentPoints + iIndex] - 1);
+    ++m_iFreeStatPoints;
+}
+
 void PlayerCharData::ClearSpentStatPoints()
 {
     std::memset(m_kBase.data() + kBaseSpentPoints, 0, 5);

@@ -179,6 +179,9 @@ public:
     uint8_t GetSpentStatPoints(int iIndex) const;
     void AddSpentStatPoints(int iIndex, uint8_t uiPoints);
     void ClearSpentStatPoints();
+    // One point taken back from a stat 0..4 (other indices: nothing): its spent byte and the total
+    // spent go down by one, the free stat points up by one.
+    void TakeBackSpentStatPoint(int iIndex);
     uint8_t GetTotalSpentStatPoints() const { return m_kBase[84]; }
     int32_t GetFreeStatPoints() const { return m_iFreeStatPoints; }
     void SetFreeStatPoints(int32_t iPoints) { m_iFreeStatPoints = iPoints; }

@@ -32,6 +32,7 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGroundItems.h"
+#include "client/states/game/GameChar59.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/ItemUseController.h"
@@ -668,6 +669,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.
     InstallGameGroundItems();
+    // Stat points, guild answers and list, ground skill marks, the area watch, tournament storage.
+    InstallGameCharFeatures();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

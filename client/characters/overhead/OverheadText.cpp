@@ -1,6 +1,7 @@
 #include "client/characters/overhead/OverheadText.h"
 
 #include "client/characters/character/Char.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/ui/FontManager.h"
 #include "client/ui/UiOrthoCamera.h"
 #include "client/ui/UiSceneHelpers.h"
@@ -90,6 +91,7 @@ bool OverheadText::Init()
     m_kPlates.spLayer = new NiNode();
     m_spSpareLayer = new NiNode();
     m_spSignLayer = new NiNode();
+    m_kSigns.spLayer = m_spSignLayer;
     m_kGuildLines.spLayer = new NiNode();
     spSort->AttachChild(m_kBalloons.spLayer.get());
     spSort->AttachChild(m_kPlates.spLayer.get());
@@ -117,7 +119,7 @@ bool OverheadText::Init()
         }
 
     if (!SetUpFamily(m_kBalloons, OverheadFamily::kSpeechBalloon) || !SetUpFamily(m_kPlates, OverheadFamily::kNamePlate) ||
-        !SetUpFamily(m_kGuildLines, OverheadFamily::kGuildLine))
+        !SetUpFamily(m_kSigns, OverheadFamily::kStoreSign) || !SetUpFamily(m_kGuildLines, OverheadFamily::kGuildLine))
     {
         Shutdown();
         return false;
@@ -131,6 +133,7 @@ void OverheadText::Shutdown()
     ReleaseFamily(m_kBalloons);
     ReleaseFamily(m_kPlates);
     ReleaseFamily(m_kGuildLines);
+    ReleaseFamily(m_kSigns);
     m_spSpareLayer = nullptr;
     m_spSignLayer = nullptr;
     m_spCamera = nullptr;
@@ -146,7 +149,10 @@ void OverheadText::ClearAll()
         RemoveElement(m_kGuildLines, m_kGuildLines.kElements.front().get());
     while (!m_kBalloons.kElements.empty())
         RemoveElement(m_kBalloons, m_kBalloons.kElements.front().get());
+    while (!m_kSigns.kElements.empty())
+        RemoveElement(m_kSigns, m_kSigns.kElements.front().get());
     m_pkHoveredPlate = nullptr;
+    m_pkHoveredSign = nullptr;
 }
 
 template <class T>
@@ -267,6 +273,9 @@ void OverheadText::RemoveElement(Family<T>& rkFamily, T* pkElement)
     if constexpr (std::is_same_v<T, NamePlate>)
         if (m_pkHoveredPlate == pkElement)
             m_pkHoveredPlate = nullptr;
+    if constexpr (std::is_same_v<T, StoreSign>)
+        if (m_pkHoveredSign == pkElement)
+            m_pkHoveredSign = nullptr;
     rkFamily.kElements.erase(it);
 }
 
@@ -333,11 +342,16 @@ void OverheadText::DrawElementText(Family<T>& rkFamily, T& rkElement, int32_t iT
     else
     {
         kScratch.Fill(0, 0, kSpec.iCellWidth, kSpec.iCellHeight, kOverheadKeyColour);
-        kLayout = LayoutFramedText(kSpec, pcText, kMeasure, iLineHeight, false);
+        // Store signs end a line at a newline as well.
+        constexpr bool bSign = std::is_same_v<T, StoreSign>;
+        kLayout = LayoutFramedText(kSpec, pcText, kMeasure, iLineHeight, bSign);
         DrawOverheadFrame(kScratch, kLayout);
+        uint32_t uiColour = rkElement.m_uiColor;
+        if constexpr (bSign)
+            uiColour = SignTextColour(rkElement);
         for (int32_t i = 0; i < kLayout.iLineCount; ++i)
             DrawRun(kLayout.iTextX, kLayout.iTextY + i * (iLineHeight + 1), pcText + kLayout.akLines[i].iStart,
-                    kLayout.akLines[i].iBytes, rkElement.m_uiColor);
+                    kLayout.akLines[i].iBytes, uiColour);
     }
     rkElement.m_kLayout = kLayout;
     std::vector<uint32_t> kCell(static_cast<size_t>(kSpec.iCellWidth) * kSpec.iCellHeight, 0);
@@ -401,6 +415,7 @@ NiSourceTexture* OverheadText::GetAtlas(OverheadFamily eFamily) const
     case OverheadFamily::kGuildLine: return m_kGuildLines.spAtlas.get();
     case OverheadFamily::kNamePlate: return m_kPlates.spAtlas.get();
     case OverheadFamily::kSpeechBalloon: return m_kBalloons.spAtlas.get();
+    case OverheadFamily::kStoreSign: return m_kSigns.spAtlas.get();
     default: return nullptr;
     }
 }
@@ -413,6 +428,7 @@ const std::vector<uint32_t>& OverheadText::GetAtlasPixels(OverheadFamily eFamily
     case OverheadFamily::kGuildLine: return m_kGuildLines.kAtlasPixels;
     case OverheadFamily::kNamePlate: return m_kPlates.kAtlasPixels;
     case OverheadFamily::kSpeechBalloon: return m_kBalloons.kAtlasPixels;
+    case OverheadFamily::kStoreSign: return m_kSigns.kAtlasPixels;
     default: return s_kNone;
     }
 }
@@ -478,10 +494,23 @@ void OverheadText::Update(float fTime, const NiCamera* pkCamera)
 {
     m_fFrameTime = fTime;
     m_pkHoveredPlate = nullptr;
+    m_pkHoveredSign = nullptr;
+    m_pkLastCamera = pkCamera;
     if (!IsInitialised())
         return;
     UpdateNamePlates(fTime, pkCamera);
+    UpdateStoreSigns(0.0f, pkCamera);
     UpdateGuildLines(fTime, pkCamera);
+    // The hovered sign turns grey while its owner keeps the store open.
+    if (m_pkHoveredSign != nullptr)
+    {
+        const Char* pkOwner = CharMgr::Get().FindByHandle(m_pkHoveredSign->m_usKey);
+        if (pkOwner != nullptr && pkOwner->IsActMode5())
+        {
+            m_pkHoveredSign->m_uiColor = kHoveredSignColour;
+            SetSignText(*m_pkHoveredSign, m_pkHoveredSign->m_kSavedText);
+        }
+    }
     UpdateSpeechBalloons(fTime, pkCamera);
     m_spCamera->GetNode()->Update(fTime, true);
     m_spCamera->Update(fTime, true);
@@ -509,6 +538,12 @@ template bool OverheadText::SetUpFamily(Family<NamePlate>&, OverheadFamily);
 template void OverheadText::DrawElementText(Family<NamePlate>&, NamePlate&, int32_t);
 template void OverheadText::DrawElementText(Family<GuildLine>&, GuildLine&, int32_t);
 template void OverheadText::DrawElementText(Family<SpeechBalloon>&, SpeechBalloon&, int32_t);
+template void OverheadText::DrawElementText(Family<StoreSign>&, StoreSign&, int32_t);
+template StoreSign* OverheadText::CreateElement(Family<StoreSign>&, int32_t, uint16_t);
+template void OverheadText::RemoveElement(Family<StoreSign>&, StoreSign*);
+template void OverheadText::RemoveUnkept(Family<StoreSign>&);
+template StoreSign* OverheadText::FindElement(const Family<StoreSign>&, uint16_t) const;
+template int32_t OverheadText::FirstFreeCell(const Family<StoreSign>&) const;
 template NamePlate* OverheadText::CreateElement(Family<NamePlate>&, int32_t, uint16_t);
 template GuildLine* OverheadText::CreateElement(Family<GuildLine>&, int32_t, uint16_t);
 template SpeechBalloon* OverheadText::CreateElement(Family<SpeechBalloon>&, int32_t, uint16_t);

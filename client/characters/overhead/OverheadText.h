@@ -1,6 +1,7 @@
 #pragma once
 // OverheadText: the short texts that float over the world: name plates over characters, guild
-// lines over guild members and speech balloons over speaking characters. Each family shares one
+// lines over guild members, store signs over players keeping a private store open (the 12 store
+// owners nearest to the camera) and speech balloons over speaking characters. Each family shares one
 // 32-bit atlas texture cut into fixed cells; a text is drawn with the family's font into a
 // scratch raster keyed with magenta, composed into its cell (half-black box or framed balloon)
 // and shown by a screen quad that samples that cell. Every frame the quads are placed at the
@@ -101,6 +102,15 @@ struct SpeechBalloon final : OverheadElement
     float m_fShownTime = 0.0f;
 };
 
+struct StoreSign final : OverheadElement
+{
+    float m_fShownTime = 0.0f;
+    // The last text set (at most 255 bytes), drawn again when the hover state changes.
+    std::string m_kSavedText;
+    // Set while the sign is, or was in an earlier frame, the hovered sign.
+    bool m_bHover = false;
+};
+
 class OverheadText
 {
 public:
@@ -159,6 +169,32 @@ public:
     void RemoveSpeechBalloon(SpeechBalloon* pkBalloon);
     float GetBalloonTimeout() const { return m_fBalloonTimeout; }
     bool IsBalloonLayerShown() const;
+
+    // ---- Store signs ---------------------------------------------------------------------
+    static constexpr size_t kMaxStoreSigns = 12;
+    static constexpr size_t kStoreTitleLength = 29;
+    static constexpr uint32_t kSignColour = 0x91BAF0;
+    static constexpr uint32_t kHouseSignColour = 0xF3C2BD;
+    static constexpr uint32_t kHoveredSignColour = 0x808080;
+    // The owners of open stores gathered by the name-plate pass (all within range): the nearest
+    // 12 to the camera keep or get a sign; every other owner's sign goes.
+    void SelectStoreSigns(std::vector<Char*>& rkOwners, const NiCamera* pkCamera);
+    // The owner's sign, refilled (reused or new); null when the owner does not exist or lies
+    // farther than 1000.0 from the camera of the last update.
+    StoreSign* ShowStoreSign(uint16_t usOwner);
+    void RemoveStoreSign(StoreSign* pkSign);
+    // The sign of the owner removed, when there is one.
+    void RemoveStoreSignOf(uint16_t usOwner);
+    StoreSign* FindStoreSign(uint16_t usOwner) const;
+    // Draws the framed text (a newline starts the second line) and saves it.
+    void SetSignText(StoreSign& rkSign, const std::string& kText);
+    // Signs of owners gone, out of act mode 5 or out of range go; the others are placed.
+    void UpdateStoreSigns(float fTime, const NiCamera* pkCamera);
+    // The sign under the cursor (cleared at the start of every update).
+    StoreSign* GetHoveredSign() const { return m_pkHoveredSign; }
+    const std::list<std::unique_ptr<StoreSign>>& GetSigns() const { return m_kSigns.kElements; }
+    // A store's title: the owner's 29 house-record bytes up to the first zero.
+    static std::string StoreTitleOf(const Char& kOwner);
 
     // ---- State for the in-game state and tests -------------------------------------------
     const std::list<std::unique_ptr<NamePlate>>& GetPlates() const { return m_kPlates.kElements; }
@@ -232,6 +268,9 @@ private:
                       float fOffsetX, float fOffsetY, const NiCamera* pkCamera, float fTime);
     void PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);
     void GuildLineUpdate(GuildLine& rkLine, float fTime, const NiCamera* pkCamera);
+    void PlaceStoreSign(StoreSign& rkSign, const NiCamera* pkCamera);
+    // The colour a sign's text is drawn in: its own while hovered, else by the store kind.
+    uint32_t SignTextColour(const StoreSign& kSign) const;
     float DistanceFromCamera(const NiPoint3& kPoint, const NiCamera* pkCamera) const;
 
     NiRefPtr<UiOrthoCamera> m_spCamera;
@@ -240,7 +279,10 @@ private:
     Family<SpeechBalloon> m_kBalloons;
     Family<NamePlate> m_kPlates;
     Family<GuildLine> m_kGuildLines;
+    Family<StoreSign> m_kSigns;
     NamePlate* m_pkHoveredPlate = nullptr;
+    StoreSign* m_pkHoveredSign = nullptr;
+    const NiCamera* m_pkLastCamera = nullptr;
     float m_fBalloonTimeout = kBalloonTimeout;
     float m_fFrameTime = 0.0f;
     uint32_t m_uiScreenWidth = 1024;

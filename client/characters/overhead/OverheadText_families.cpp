@@ -206,6 +206,7 @@ NamePlate* OverheadText::AddCharPlate(uint16_t usHandle, const char* pcName)
 
 void OverheadText::UpdateNamePlates(float fTime, const NiCamera* pkCamera)
 {
+    std::vector<Char*> kStoreOwners;
     for (Char* pkChar : CharMgr::Get().GetChars())
     {
         NamePlate* pkPlate = FindNamePlate(pkChar->GetHandle());
@@ -226,13 +227,18 @@ void OverheadText::UpdateNamePlates(float fTime, const NiCamera* pkCamera)
             continue;
         }
         if (pkChar->IsActMode5())
+        {
+            // An open store shows its sign in place of the plate.
+            kStoreOwners.push_back(pkChar);
             continue;
+        }
         const bool bAllowed = NameOptionAllows(*pkChar);
         if (pkPlate == nullptr && bAllowed)
             AddCharPlate(pkChar->GetHandle(), pkChar->GetName());
         else if (pkPlate != nullptr && !bAllowed)
             pkPlate->m_bKeep = false;
     }
+    SelectStoreSigns(kStoreOwners, pkCamera);
     RemoveUnkept(m_kPlates);
     for (const auto& spPlate : m_kPlates.kElements)
         if (spPlate->m_iKind == 0)

@@ -599,6 +599,14 @@ public:
     int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
     int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
 
+    // ---- Area watch and tournament storage handlers (GameChar59_handlers.cpp) ------------------------
+    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
+    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
+    // 27/6 and 27/8 with the area's 32 name bytes.
+    void ReportAreaEntered(const std::array<uint8_t, 32>& kName);
+    void ReportAreaLeft(const std::array<uint8_t, 32>& kName);
+
     // ---- PARTY record handlers (GameHandlers_party.cpp) ---------------------------------------------
     int On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload);
     int On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload);

@@ -1,0 +1,262 @@
+// Character portraits rendered offscreen over the OpenGL device, headless: a sample character's
+// portrait shows the figure seen by its "Haduri01" camera on the class line's background, two
+// requests of one appearance share a texture, and after the caches' release (a device reset) the
+// next request renders a new one; shown through the portrait mask shader, the portrait fills the
+// mask's opaque half and leaves the background where the mask is clear. The texels are read back
+// from the rendered texture, the frames from the front buffer.
+#include "client/app/helpers/RenderToTexture.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/portraits/CharPortraits.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/world/mask/MaskShader.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/NiDX9RendererLibrary.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace charportraitgl
+{
+// Line 1's background: (1.0, 188/255, 137/255).
+constexpr uint32_t kLine1Background = 0xFFBC89;
+
+bool Near(uint32_t uiTexel, uint32_t uiRgb)
+{
+    for (int iShift = 0; iShift < 24; iShift += 8)
+        if (std::abs(int((uiTexel >> iShift) & 0xFF) - int((uiRgb >> iShift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+// The texels of level 0 of a rendered texture (0xAARRGGBB), read through a system-memory copy.
+std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiTexture* pkTexture)
+{
+    auto* pkRendered = dynamic_cast<NiRenderedTexture*>(pkTexture);
+    auto* pkData = pkRendered != nullptr ? static_cast<NiDX9BaseTextureData*>(pkRendered->GetRendererData()) : nullptr;
+    if (pkData == nullptr)
+        return {};
+    auto* pkD3DTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
+    d3d9::IDirect3DSurface9* pkLevel = nullptr;
+    if (pkD3DTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
+        return {};
+    d3d9::D3DSURFACE_DESC kDesc{};
+    pkLevel->GetDesc(&kDesc);
+    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
+    d3d9::IDirect3DSurface9* pkCopy = nullptr;
+    std::vector<uint32_t> kTexels;
+    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
+                                              nullptr) == d3d9::D3D_OK &&
+        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
+    {
+        d3d9::D3DLOCKED_RECT kLocked{};
+        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
+        {
+            for (uint32_t y = 0; y < kDesc.Height; ++y)
+            {
+                const auto* puiRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
+                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
+            }
+            pkCopy->UnlockRect();
+        }
+    }
+    if (pkCopy)
+        pkCopy->Release();
+    pkLevel->Release();
+    return kTexels;
+}
+
+class CharPortraitGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
+        NiDX9RendererLibrary::Startup();
+        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
+        m_spRenderer = NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        GetPortraitHooks().kPickView = [] { return 1; };
+        ReleaseCharModelCache();
+    }
+    void TearDown() override
+    {
+        ReleaseCharModelCache();
+        GetPortraitHooks().kPickView = nullptr;
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
+        ReleaseMaskShaders();
+        if (ShaderFactory::GetInstance())
+        {
+            ShaderFactory::GetInstance()->RemoveAllShaders();
+            ShaderFactory::GetInstance()->RemoveAllLibraries();
+        }
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        if (m_bStartedLibrary)
+            NiDX9RendererLibrary::Shutdown();
+    }
+
+    SampleCharacterScope m_kScope;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    bool m_bStartedLibrary = false;
+};
+
+// A 2 x 2 mask: white, opaque on the left column, clear on the right.
+NiRefPtr<NiTexture> MakeHalfMask()
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    uint8_t* pucTexels = spPixels->GetPixels();
+    for (uint32_t uiTexel = 0; uiTexel < 4; ++uiTexel)
+    {
+        pucTexels[4 * uiTexel + 0] = 0xFF;
+        pucTexels[4 * uiTexel + 1] = 0xFF;
+        pucTexels[4 * uiTexel + 2] = 0xFF;
+        pucTexels[4 * uiTexel + 3] = (uiTexel % 2) == 0 ? 0xFF : 0x00;
+    }
+    return NiRefPtr<NiTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get()).get());
+}
+}  // namespace charportraitgl
+
+using namespace charportraitgl;
+
+TEST_F(CharPortraitGLTest, APortraitShowsTheFigureOnItsLinesBackground)
+{
+    std::unique_ptr<Char> spChar(CreatePortraitChar(1, 1, 0, 0, 0));
+    ASSERT_NE(spChar, nullptr);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(spChar->GetHandle()), nullptr) << "never registered";
+    spChar.reset();
+
+    std::unique_ptr<RenderToTexture> spPortrait = RenderCharPortrait(1, 1, 0, 0, 0, 6);
+    ASSERT_NE(spPortrait, nullptr);
+    ASSERT_NE(spPortrait->GetTexture(), nullptr);
+    EXPECT_EQ(spPortrait->GetTexture()->GetWidth(), 64u);
+    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, spPortrait->GetTexture());
+    ASSERT_EQ(kTexels.size(), 64u * 64u);
+    uint32_t uiBackground = 0, uiFigure = 0;
+    for (uint32_t uiTexel : kTexels)
+        (Near(uiTexel, kLine1Background) ? uiBackground : uiFigure) += 1;
+    EXPECT_GT(uiBackground, 64u) << "the line's background around the head";
+    EXPECT_GT(uiFigure, 64u) << "the figure seen by its face camera";
+}
+
+TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleased)
+{
+    NiTexture* pkFirst = GetPlayerPortrait(1, 1, 0, 0, 0);
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_NE(pkFirst, GetBlankPortraitTexture());
+    EXPECT_EQ(GetPlayerPortrait(1, 1, 0, 0, 0), pkFirst);
+    EXPECT_EQ(GetPlayerPortraitCount(), 1u);
+    // Another hair colour is another portrait.
+    NiTexture* pkOther = GetPlayerPortrait(1, 1, 0, 0, 1);
+    EXPECT_NE(pkOther, pkFirst);
+    EXPECT_EQ(GetPlayerPortraitCount(), 2u);
+
+    NiRefPtr<NiTexture> spKeep(pkFirst);
+    ReleaseCharModelCache();
+    EXPECT_EQ(GetPlayerPortraitCount(), 0u);
+    NiTexture* pkAgain = GetPlayerPortrait(1, 1, 0, 0, 0);
+    EXPECT_NE(pkAgain, pkFirst);
+    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, pkAgain);
+    ASSERT_EQ(kTexels.size(), 64u * 64u);
+    EXPECT_TRUE(std::any_of(kTexels.begin(), kTexels.end(), [](uint32_t ui) { return Near(ui, kLine1Background); }));
+}
+
+TEST_F(CharPortraitGLTest, ThroughItsMaskThePortraitFillsTheOpaqueHalfOnly)
+{
+    NiTexture* pkPortrait = GetPlayerPortrait(1, 1, 0, 0, 0);
+    ASSERT_NE(pkPortrait, nullptr);
+    ASSERT_NE(pkPortrait, GetBlankPortraitTexture());
+    // A quad filling the view, both texture sets (0,0) top left to (1,1) bottom right.
+    auto* pkUv = new NiFloatPair[8]{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-2, 2, 0), NiPoint3(2, 2, 0), NiPoint3(-2, -2, 0), NiPoint3(2, -2, 0)}, nullptr,
+        nullptr, pkUv, 2, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    NiRefPtr<NiTexture> spMask = MakeHalfMask();
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(pkPortrait);
+    spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, std::make_unique<NiTexturingMap>(spMask.get(), 1));
+    NiRefPtr<NiInheritedProperties> spProperties(new NiInheritedProperties());
+    spProperties->Store(spTexturing.get());
+    NiRefPtr<NiInheritedEffects> spEffects(new NiInheritedEffects());
+    ASSERT_TRUE(ShaderFactory::ApplyShader(spQuad.get(), GetMaskShader()));
+
+    m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    m_spRenderer->SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
+                                NiDX9Frustum{-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
+    spQuad->Update(0.0f);
+    EXPECT_TRUE(m_spRenderer->RenderShape(spQuad.get(), spProperties.get(), spEffects.get()));
+    ASSERT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(m_spRenderer->EndFrame());
+    ASSERT_TRUE(m_spRenderer->DisplayFrame());
+    const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spRenderer.get(), 64, 64);
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    uint32_t uiLeftPortrait = 0, uiLeftFigure = 0, uiRightBlue = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+        {
+            const uint32_t uiPixel = kPixels[y * 64 + x];
+            if (x < 28)
+            {
+                uiLeftPortrait += !Near(uiPixel, 0x0000FF);
+                uiLeftFigure += !Near(uiPixel, 0x0000FF) && !Near(uiPixel, kLine1Background);
+            }
+            else if (x >= 36)
+                uiRightBlue += Near(uiPixel, 0x0000FF);
+        }
+    EXPECT_EQ(uiLeftPortrait, 28u * 64u) << "the opaque half shows the portrait";
+    EXPECT_GT(uiLeftFigure, 0u) << "and the figure in it";
+    EXPECT_EQ(uiRightBlue, 28u * 64u) << "the clear half leaves the background";
+}
+
+TEST_F(CharPortraitGLTest, TheOwnPortraitIsRenderedAgainOnceWhenItsStateBeginsAndWhenItReturns)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    MainChar& rkMain = *g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    rkMain.GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiTexture> spFirst = GetOwnPortrait(rkMain);
+    ASSERT_TRUE(spFirst);
+    ASSERT_NE(spFirst.get(), GetBlankPortraitTexture());
+    EXPECT_EQ(spFirst->GetWidth(), 128u);
+    EXPECT_EQ(GetOwnPortraitKey(), int64_t(GetCharPortraitKey(rkMain)));
+    EXPECT_EQ(GetOwnPortrait(rkMain), spFirst.get());
+
+    ASSERT_TRUE(rkMain.AddAbState(372, -1.0f, true));
+    NiRefPtr<NiTexture> spStateBegun = GetOwnPortrait(rkMain);
+    EXPECT_NE(spStateBegun.get(), spFirst.get()) << "rendered again when the state begins";
+    EXPECT_EQ(GetOwnPortrait(rkMain), spStateBegun.get()) << "not again while it lasts";
+    rkMain.RemoveAbState(372);
+    EXPECT_EQ(GetOwnPortrait(rkMain), spStateBegun.get());
+    ASSERT_TRUE(rkMain.AddAbState(372, -1.0f, true));
+    NiRefPtr<NiTexture> spAgain = GetOwnPortrait(rkMain);
+    EXPECT_NE(spAgain.get(), spStateBegun.get()) << "rendered again when it returns";
+    EXPECT_EQ(GetOwnPortrait(rkMain), spAgain.get());
+}

@@ -1,0 +1,471 @@
+// The guild manager's answers (invitations with their boxes, "AgRej" and the dice game, the
+// academy's automatic refusal, result codes and notices, members leaving and connecting), the
+// guild list controller's pages and requests, and the in-game state's area watch and tournament
+// storage handlers reached through the dispatcher. Requests are recorded byte for byte.
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/SystemOptions.h"
+#include "client/characters/CharRequests.h"
+#include "client/characters/guild/GuildListController.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/ground/GroundSkillEffects.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/stats/StatPointListener.h"
+#include "client/data/CatalogueTables.h"
+#include "client/states/game/GameChar59.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameDispatchTable.h"
+#include "client/data/AreaWatchList.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/MessageWin.h"
+#include "client/ui/PgWin.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace game_char59_tests
+{
+struct Sent
+{
+    bool bWorld;
+    int iDepartment;
+    int iCommand;
+    std::vector<uint8_t> kBody;
+    bool operator==(const Sent&) const = default;
+};
+
+struct NoticeSink : PgEventSink
+{
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == GuildMgr::kEventNotice && uiData != 0)
+            kNotices.emplace_back(reinterpret_cast<const char*>(uiData));
+        else
+            kEvents.push_back(iKind);
+    }
+    std::vector<std::string> kNotices;
+    std::vector<int> kEvents;
+};
+
+std::vector<uint8_t> Name(const char* pcName)
+{
+    std::vector<uint8_t> kBytes(16, 0);
+    std::memcpy(kBytes.data(), pcName, std::min<size_t>(std::strlen(pcName), 16));
+    return kBytes;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> kParts)
+{
+    std::vector<uint8_t> kOut;
+    for (const auto& kPart : kParts)
+        kOut.insert(kOut.end(), kPart.begin(), kPart.end());
+    return kOut;
+}
+
+std::vector<uint8_t> U16(uint16_t usValue)
+{
+    return {static_cast<uint8_t>(usValue), static_cast<uint8_t>(usValue >> 8)};
+}
+
+// A 106-byte member record: the name, the status word's connected bit as given.
+std::vector<uint8_t> Member(const char* pcName, bool bConnected)
+{
+    std::vector<uint8_t> kRecord = Name(pcName);
+    kRecord.resize(GuildMemberField::kSize, 0);
+    kRecord[GuildMemberField::kStatus] = bConnected ? 1 : 0;
+    return kRecord;
+}
+
+constexpr uint32_t kTextInvitation = 0x210BFF34;
+constexpr uint32_t kTextJoined = 0xB1DBBE52;
+constexpr uint32_t kTextInvitedName = 0xBDBBBE16;
+constexpr uint32_t kTextLeftName = 0x66C0CFEF;
+constexpr uint32_t kTextFull = 0xC4C9EA1F;
+constexpr uint32_t kTextBusy = 0xBBAFBBE5;
+constexpr uint32_t kTextTournamentLeft = 0x89E6C3E3;
+constexpr uint32_t kTextConnected = 0x868973E4;
+constexpr uint32_t kText2Refused = 0xB6D4B72D;
+
+class GameChar59Test : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        DataTableWriter kTexts(TextTableFile::kLayoutId);
+        for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{
+                 {kTextInvitation, "%s asks you into %s"},
+                 {kTextJoined, "joined"},
+                 {kTextInvitedName, "%s was invited"},
+                 {kTextLeftName, "%s left"},
+                 {kTextFull, "full"},
+                 {kTextBusy, "busy"},
+                 {kTextTournamentLeft, "you left %s"},
+                 {kTextConnected, "%s is here"}})
+            kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+        DataTableWriter kTexts2(TextTableFile::kLayoutId);
+        kTexts2.AddRow(TableRowBuilder().PutU32(kText2Refused).PutText("None", 32).PutText("None", 32).PutTerminatedText("refused"));
+        ASSERT_TRUE(kTexts.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(kTexts2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+        SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+            m_kSent.push_back({bWorld, iDepartment, iCommand, kBody});
+        });
+        GetSystemOptions().ucAgRej = 0;
+        CharBaseRecord kBase{};
+        std::memcpy(kBase.data() + 4, "Myself", 6);
+        PlayerCharData::Get().SetCharBase(kBase);
+        m_pkMgr = EnsureGuildMgr();
+        m_pkMgr->SetOwner(&m_kOwner);
+        UpdateEventTree(0.0f);
+    }
+    void TearDown() override
+    {
+        ReleaseGuildMgr();
+        ReleaseGuildListController();
+        GuildMgr::GetHooks() = {};
+        GuildListController::GetHooks() = {};
+        FinishEventTree();
+        SetCharRequestSender({});
+        GetSystemOptions().ucAgRej = 0;
+        TextData::Release();
+        TextData2::Release();
+        FrontEndTest::TearDown();
+    }
+    bool Offer(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        return m_pkMgr->OnPacket(iDepartment, iCommand, ByteReader(kBody.data(), kBody.size()));
+    }
+    static std::string BoxText(MessageWin* pkBox)
+    {
+        std::string kText;
+        for (uint32_t i = 0; i < MessageWin::kLineCount; ++i)
+            if (pkBox->GetLine(i) != nullptr)
+                kText += pkBox->GetLine(i)->GetText();
+        return kText;
+    }
+
+    TableTestFolder m_kFolder;
+    std::vector<Sent> m_kSent;
+    NoticeSink m_kOwner;
+    GuildMgr* m_pkMgr = nullptr;
+};
+}  // namespace game_char59_tests
+
+using namespace game_char59_tests;
+
+TEST_F(GameChar59Test, GuildInvitationBoxesSendTheAnswerOfTheirButton)
+{
+    const std::vector<uint8_t> kInvitation = Join({Name("Arwen"), Name("Oakshield")});
+    const struct
+    {
+        uint32_t uiButton;
+        std::vector<Sent> kSent;
+    } akCases[] = {
+        {MessageWin::RESULT_FIRST, {{true, 29, 12, Join({Name("Arwen"), {1}})}}},
+        {MessageWin::RESULT_SECOND, {{true, 29, 12, Join({Name("Arwen"), {0}})}}},
+    };
+    for (const auto& k : akCases)
+    {
+        m_kSent.clear();
+        ASSERT_TRUE(Offer(29, 11, kInvitation));
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        ASSERT_EQ(kBoxes.size(), 1u);
+        EXPECT_EQ(m_pkMgr->GetPendingGuildBox(), kBoxes[0]);
+        EXPECT_NE(BoxText(kBoxes[0]).find("Oakshield asks you into Arwen"), std::string::npos) << BoxText(kBoxes[0]);
+        EXPECT_TRUE(m_kSent.empty());
+        kBoxes[0]->TakeResult(k.uiButton);
+        EXPECT_EQ(m_kSent, k.kSent);
+        EXPECT_EQ(m_pkMgr->GetPendingGuildBox(), nullptr);
+        UiWindowManager::Get().ProcessEvents();
+    }
+    // Any other answer sends nothing but ends the pending state.
+    m_kSent.clear();
+    ASSERT_TRUE(Offer(29, 11, kInvitation));
+    MessageWin* pkBox = m_pkMgr->GetPendingGuildBox();
+    ASSERT_NE(pkBox, nullptr);
+    uint32_t uiThird = 2;
+    m_pkMgr->OnEvent(MessageWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&uiThird), pkBox);
+    EXPECT_TRUE(m_kSent.empty());
+    EXPECT_EQ(m_pkMgr->GetPendingGuildBox(), nullptr);
+    // A short invitation is dropped.
+    EXPECT_TRUE(Offer(29, 11, Name("Arwen")));
+    EXPECT_EQ(m_pkMgr->GetPendingGuildBox(), nullptr);
+}
+
+TEST_F(GameChar59Test, AgRejAndTheDiceGameRefuseInvitationsWithoutABox)
+{
+    const std::vector<uint8_t> kInvitation = Join({Name("Arwen"), Name("Oakshield")});
+    bool bDiceGame = false;
+    GuildMgr::GetHooks().kDiceGameJoined = [&] { return bDiceGame; };
+    for (int iCase = 0; iCase < 2; ++iCase)
+    {
+        SCOPED_TRACE(iCase == 0 ? "AgRej" : "dice game");
+        GetSystemOptions().ucAgRej = iCase == 0 ? 1 : 0;
+        bDiceGame = iCase == 1;
+        m_kSent.clear();
+        ASSERT_TRUE(Offer(29, 11, kInvitation));
+        ASSERT_TRUE(Offer(38, 43, kInvitation));
+        EXPECT_TRUE(OpenBoxes().empty());
+        // The academy's refusal goes in the form of its box's own "no": 38/44 with both names.
+        EXPECT_EQ(m_kSent, (std::vector<Sent>{{true, 29, 12, Join({Name("Arwen"), {0}})},
+                                              {true, 38, 44, Join({Name("Arwen"), Name("Oakshield"), {0}})}}));
+    }
+}
+
+TEST_F(GameChar59Test, AcademyInvitationsAnswerWithBothNamesAndALaterOneReplacesTheBox)
+{
+    ASSERT_TRUE(Offer(38, 43, Join({Name("Arwen"), Name("Oakshield")})));
+    MessageWin* pkFirst = m_pkMgr->GetPendingAcademyBox();
+    ASSERT_NE(pkFirst, nullptr);
+    ASSERT_TRUE(Offer(38, 43, Join({Name("Bree"), Name("Elmwood")})));
+    MessageWin* pkSecond = m_pkMgr->GetPendingAcademyBox();
+    ASSERT_NE(pkSecond, nullptr);
+    ASSERT_NE(pkSecond, pkFirst);
+    // The replaced box's answer no longer matches.
+    pkFirst->TakeResult(MessageWin::RESULT_FIRST);
+    EXPECT_TRUE(m_kSent.empty());
+    pkSecond->TakeResult(MessageWin::RESULT_FIRST);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{true, 38, 44, Join({Name("Bree"), Name("Elmwood"), {1}})}}));
+    EXPECT_EQ(m_pkMgr->GetPendingAcademyBox(), nullptr);
+}
+
+TEST_F(GameChar59Test, ResultCodesPostTheirNotices)
+{
+    std::vector<std::string> kPrinted;
+    GuildMgr::GetHooks().kPrintSystemMessage = [&](const char* pcText) { kPrinted.emplace_back(pcText); };
+    const struct
+    {
+        int iDepartment;
+        int iCommand;
+        uint16_t usCode;
+        const char* pcNotice;  // null: none
+    } akCases[] = {
+        {29, 10, 3287, "busy"},         {29, 10, 3286, nullptr},      {38, 42, 6016, nullptr},
+        {38, 42, 6080, "joined"},       {38, 42, 6083, "busy"},       {38, 42, 6085, "full"},
+        {38, 42, 6089, "Arwen was invited"}, {38, 42, 6090, nullptr}, {38, 45, 6096, "Arwen was invited"},
+        {38, 45, 6097, "Arwen left"},   {38, 45, 6098, "full"},       {38, 45, 6100, "full"},
+        {38, 45, 6099, "%s left"},      {38, 45, 6101, nullptr},      {29, 13, 3294, nullptr},
+    };
+    for (const auto& k : akCases)
+    {
+        m_kOwner.kNotices.clear();
+        EXPECT_TRUE(Offer(k.iDepartment, k.iCommand, Join({Name("Arwen"), U16(k.usCode)})));
+        if (k.pcNotice == nullptr)
+            EXPECT_TRUE(m_kOwner.kNotices.empty()) << k.usCode;
+        else
+            EXPECT_EQ(m_kOwner.kNotices, std::vector<std::string>{k.pcNotice}) << k.usCode;
+    }
+    EXPECT_EQ(kPrinted, std::vector<std::string>{"refused"});
+    // A result without its code is dropped; 29/13's boxes open for their codes.
+    m_kOwner.kNotices.clear();
+    EXPECT_TRUE(Offer(38, 42, Name("Arwen")));
+    EXPECT_TRUE(m_kOwner.kNotices.empty());
+    EXPECT_TRUE(OpenBoxes().empty());
+    EXPECT_TRUE(Offer(29, 13, Join({Name("Arwen"), U16(3290)})));
+    EXPECT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_FALSE(Offer(29, 14, Name("Arwen")));
+}
+
+TEST_F(GameChar59Test, MembersLeavingAndConnecting)
+{
+    ASSERT_TRUE(m_pkMgr->Append(Member("Myself", true)));
+    ASSERT_TRUE(m_pkMgr->Append(Member("Arwen", false)));
+    ASSERT_TRUE(m_pkMgr->Append(Member("Bree", true)));
+    EXPECT_EQ(m_pkMgr->CountDoveraMembers(), 2);
+    ASSERT_EQ(GetGuildInfo(), static_cast<GuildMemberTable*>(m_pkMgr));
+
+    // Another member leaving is only removed (and the guild window told).
+    EXPECT_TRUE(Offer(29, 55, Name("Bree")));
+    EXPECT_EQ(m_pkMgr->GetCount(), 2);
+    EXPECT_TRUE(m_kOwner.kNotices.empty());
+    EXPECT_EQ(m_kOwner.kEvents, std::vector<int>{GuildMgr::kEventMemberLeft});
+
+    // Connecting: a notice for others while the guild menu's switch is on, never for oneself.
+    bool bSwitch = true;
+    GuildMgr::GetHooks().kGuildNoticeSwitch = [&] { return bSwitch; };
+    EXPECT_TRUE(Offer(29, 61, Name("Arwen")));
+    EXPECT_EQ(m_kOwner.kNotices, std::vector<std::string>{"Arwen is here"});
+    EXPECT_EQ(m_pkMgr->CountDoveraMembers(), 2);
+    EXPECT_TRUE(Offer(29, 61, Name("Myself")));
+    bSwitch = false;
+    EXPECT_TRUE(Offer(29, 62, Name("Arwen")));
+    EXPECT_TRUE(Offer(29, 61, Name("Arwen")));
+    EXPECT_EQ(m_kOwner.kNotices.size(), 1u);
+
+    // Oneself leaving empties the list and tells the tournament's name.
+    GuildMgr::GetHooks().kTournamentName = [] { return CharNameKey::FromText("Summer Cup"); };
+    int iCleared = 0;
+    GuildMgr::GetHooks().kClearTournamentRunning = [&] { ++iCleared; };
+    EXPECT_TRUE(Offer(29, 55, Name("Myself")));
+    EXPECT_EQ(m_pkMgr->GetCount(), 0);
+    EXPECT_EQ(iCleared, 1);
+    EXPECT_EQ(m_kOwner.kNotices.back(), "you left Summer Cup");
+    // 29/56 removes without notices.
+    ASSERT_TRUE(m_pkMgr->Append(Member("Arwen", false)));
+    const size_t uiNotices = m_kOwner.kNotices.size();
+    EXPECT_TRUE(Offer(29, 56, Name("Arwen")));
+    EXPECT_EQ(m_pkMgr->GetCount(), 0);
+    EXPECT_EQ(m_kOwner.kNotices.size(), uiNotices);
+}
+
+TEST_F(GameChar59Test, GuildListPagesFillTheWindowAndTheRequestGoesOnlyWhileItIsHidden)
+{
+    std::vector<std::string> kCalls;
+    PgWin* pkWin = nullptr;
+    GuildListWinHooks& rkHooks = GuildListController::GetHooks();
+    rkHooks.kCreate = [&](PgEventSink*) {
+        pkWin = CreatePgWin(0, 0, 100, 100, nullptr, "GuildList", 0);
+        return pkWin;
+    };
+    rkHooks.kClear = [&](PgWin*) { kCalls.push_back("clear"); };
+    rkHooks.kAddGuild = [&](PgWin*, std::span<const uint8_t> kEntry, uint16_t usTotal) {
+        kCalls.push_back("add " + std::to_string(kEntry[4]) + "/" + std::to_string(usTotal));
+    };
+    rkHooks.kFillList = [&](PgWin*) { kCalls.push_back("fill"); };
+    rkHooks.kShowAll = [&](PgWin*) { kCalls.push_back("all"); };
+    NoticeSink kOwner;
+    CreateGuildListController(&kOwner);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildListWin(), nullptr);
+    ASSERT_EQ(GetGuildListWin(), pkWin);
+
+    auto Page = [](uint16_t usCode, uint8_t ucFlags, uint16_t usTotal, uint16_t usCount, std::vector<uint8_t> kFirsts) {
+        std::vector<uint8_t> kPage = Join({U16(usCode), {ucFlags}, U16(usTotal), U16(usCount)});
+        for (uint8_t ucId : kFirsts)
+        {
+            std::vector<uint8_t> kEntry(GuildListController::kEntrySize, 0);
+            kEntry[4] = ucId;
+            kPage.insert(kPage.end(), kEntry.begin(), kEntry.end());
+        }
+        return kPage;
+    };
+    GuildListController* pkController = GetGuildListController();
+    auto Offer = [&](const std::vector<uint8_t>& kPage) {
+        return pkController->OnPacket(29, 4, ByteReader(kPage.data(), kPage.size()));
+    };
+    EXPECT_TRUE(Offer(Page(0x0C41, 3, 0, 0, {})));
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"clear", "fill"}));
+    kCalls.clear();
+    EXPECT_TRUE(Offer(Page(0x0C41, 1, 9, 2, {1, 2})));
+    // Three entries announced, one present.
+    EXPECT_TRUE(Offer(Page(0x0C41, 2, 9, 3, {3})));
+    EXPECT_TRUE(Offer(Page(0x1C30, 0, 0, 0, {})));
+    EXPECT_TRUE(Offer(Page(0x0C42, 3, 0, 1, {4})));
+    EXPECT_TRUE(Offer({0x41}));
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"clear", "add 1/9", "add 2/9", "add 3/9", "fill", "all"}));
+    EXPECT_FALSE(pkController->OnPacket(29, 5, ByteReader()));
+
+    // The list is asked for from the world manager when the window opens, not while it is open.
+    pkWin->SetVisible(false);
+    OpenGuildList();
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{true, 29, 3, {}}}));
+    EXPECT_TRUE(pkWin->IsVisible());
+    OpenGuildList();
+    EXPECT_EQ(m_kSent.size(), 1u);
+}
+
+TEST_F(GameChar59Test, TheDispatcherReachesTheAreaWatchAndStorageHandlers)
+{
+    for (const auto& [iDepartment, iCommand] : std::vector<std::pair<int, int>>{{27, 5}, {27, 7}, {29, 146}})
+    {
+        const GameRoute* pkRoute = FindGameRoute(iDepartment, iCommand);
+        ASSERT_NE(pkRoute, nullptr);
+        EXPECT_NE(pkRoute->pfnHandler, nullptr) << iDepartment << "/" << iCommand;
+    }
+}
+
+TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
+{
+    const GameSeams kSavedSeams = GetGameSeams();
+    const GameCommandSeams kSavedCommands = GetGameCommandSeams();
+    const GameCharFeatureSeams kSavedFeatures = GetGameCharFeatureSeams();
+    ReleaseGuildMgr();
+    FinishEventTree();
+    GetGameSeams() = {};
+    GetGameCommandSeams() = {};
+    std::vector<std::string> kNext;
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kNext.push_back(GetGameStepName(eStep)); };
+    std::vector<uint16_t> kRemoved;
+    GetGameCommandSeams().kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t) { kRemoved.push_back(usHandle); };
+    InstallGameCharFeatures();
+    GameFrameWork kGame;
+
+    // Entering the world makes the listener nodes; leaving releases them.
+    RunGameStep(&kGame, GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildMgr(), nullptr);
+    ASSERT_NE(GetGuildListController(), nullptr);
+    ASSERT_NE(StatPointListener::GetCurrent(), nullptr);
+
+    // Ground skill records come through the seam; 6/5's removal takes them away by key.
+    TableTestFolder kFolder;
+    DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+    kViews.AddRow(TableRowBuilder().PutU16(40).PutZeros(600));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    const std::vector<uint8_t> kRecord = Join({U16(0x1234), U16(0), U16(40), std::vector<uint8_t>(10, 0)});
+    GetGameSeams().kGroundSkillEffect(kRecord.data(), static_cast<uint32_t>(kRecord.size()));
+    EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
+    GetGameCommandSeams().kRemoveZoneObject(&kGame, 0x1234, 6);
+    EXPECT_TRUE(GroundSkillEffects::Get().GetRecords().empty());
+    EXPECT_EQ(kRemoved, std::vector<uint16_t>{0x1234});
+    ActiveSkillViewTable::Release();
+
+    // Area watches from 27/5 and 27/7; the frame's step fires them once a main character exists.
+    std::vector<uint8_t> kArea(32, 0);
+    std::memcpy(kArea.data(), "Nowhere", 7);
+    ByteReader kEnter(kArea.data(), kArea.size());
+    EXPECT_EQ(kGame.OnPacket(27, 5, kEnter), 32);
+    ByteReader kLeave(kArea.data(), kArea.size());
+    EXPECT_EQ(kGame.OnPacket(27, 7, kLeave), 32);
+    ByteReader kShort(kArea.data(), 31);
+    EXPECT_EQ(kGame.OnPacket(27, 7, kShort), 31);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 2);
+    CharMgr::Get().Reset();
+    RunGameStep(&kGame, GameStep::kAreaTriggers, 0.0f);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 2);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    RunGameStep(&kGame, GameStep::kAreaTriggers, 0.0f);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 1) << "the leave watch of an unknown area fired";
+    CharMgr::Get().Reset();
+
+    // 29/146 fills the tournament storage and shows it with its count.
+    uint32_t uiShown = 0;
+    GetGameCharFeatureSeams().kShowTournamentStorage = [&](GameFrameWork*, uint32_t uiCount) { uiShown = uiCount; };
+    std::vector<uint8_t> kStorage = Join({U16(4672), {5, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}});
+    ByteReader kStorageReader(kStorage.data(), kStorage.size());
+    EXPECT_EQ(kGame.OnPacket(29, 146, kStorageReader), static_cast<int>(kStorage.size()));
+    EXPECT_EQ(uiShown, 9u);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 5u);
+
+    RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_EQ(GetGuildMgr(), nullptr);
+    EXPECT_EQ(GetGuildListController(), nullptr);
+    EXPECT_EQ(StatPointListener::GetCurrent(), nullptr);
+    EXPECT_EQ(GetGameAreaWatches().GetCount(), 0);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 0u);
+    // The other receivers of these steps still run.
+    EXPECT_EQ(kNext, (std::vector<std::string>{GetGameStepName(GameStep::kListenerManagers),
+                                               GetGameStepName(GameStep::kAreaTriggers),
+                                               GetGameStepName(GameStep::kAreaTriggers),
+                                               GetGameStepName(GameStep::kReleaseListenerManagers)}));
+    FinishEventTree();
+    GetGameSeams() = kSavedSeams;
+    GetGameCommandSeams() = kSavedCommands;
+    GetGameCharFeatureSeams() = kSavedFeatures;
+}
