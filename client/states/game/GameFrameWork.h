@@ -294,6 +294,43 @@ public:
     int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
     int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
 
+    // ---- STORE handlers (GameStoreHandlers.cpp); the store state is GameStoreState ------------------
+    int On_NC_STORE_OPEN_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_OPEN_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload);
+    // (26, 8) / (26, 9): a selling / buying store's contents; (26, 11) / (26, 12) their refreshes.
+    int On_NC_STORE_SELLLIST_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_BUYLIST_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_SELLREFRESH_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_BUYREFRESH_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_SIGN_CMD(ByteReader& rkPayload);
+    // ---- EVENT, GT, PRISON, PROMISE, ACADEMY, BLOCK and RENAME handlers (GameMsg170Handlers.cpp) -----
+    int On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload);
+    // (27, 16): the OX answer shown for 4 seconds (answers other than 1 and 2 only restart the timer).
+    int On_NC_EVENT_OX_CMD(ByteReader& rkPayload);
+    int On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload);
+    int On_NC_GT_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_PRISON_TIME_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload);
+    int On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload);
+    int On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
+    int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
+
     // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
     int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);
     int On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload);
@@ -979,6 +1016,10 @@ private:
     void DropOldAttackers(float fTime);
     // Runs an inline action of the table; answers the value OnPacket returns.
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
+    // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
+    void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
+    // The guild or academy chat line of the own guild whose speaker is not blocked; false to drop.
+    bool ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
     // The mini map's party markers made again from the members the party lists now.
