@@ -12,6 +12,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMiniHouseState.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameStoreState.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgWin.h"
 #include "client/ui/UiWindowManager.h"
@@ -333,6 +334,22 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA)
 void InstallGameMiniHouse()
 {
     GameSeams& rkSeams = GetGameSeams();
+    // Leaving the game: the house's and the store's state end with the window set.
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kReleaseFurnitureObjects)
+        {
+            GameMiniHouseState::Get().Reset();
+            GameStoreState::Get().Reset();
+            if (kNextStep)
+                kNextStep(pkState, eStep, fTime);
+            return;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
     auto kNextOperation = rkSeams.kOperation;
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
         if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->RunMiniHouseMessage(uiA, uiB))

@@ -125,8 +125,9 @@ int StoreLength(const ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-// The entries of a store list into the store slots, in order; false when none was shown.
-bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying)
+// The entries of a store list into the store slots, in order; false when none was shown. A
+// buying store's refresh clears every slot whose entry counts 0.
+bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool bRefresh)
 {
     GameStoreState& rkStore = GameStoreState::Get();
     for (size_t i = 0; i < uiCount; ++i)
@@ -169,7 +170,7 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying)
         rkStore.SetSlot(uiSlot, spItem, ullPrice);
         if (bBuying)
             rkStore.SetSlotCount(uiSlot, usEntryCount);
-        if (bStack && uiCountShown == 0)
+        if (uiCountShown == 0 && (bStack || (bBuying && bRefresh)))
             rkStore.ClearSlot(uiSlot);
     }
     return uiCount > 0;
@@ -328,7 +329,7 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     rkStore.ClearSlots();
     // The count is clamped to the smallest entry the message could hold.
     const size_t uiCount = kBody.ClampCount(ucCount, bBuying ? GameStoreState::kBuyEntryBytes : 1, ucCount);
-    const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying);
+    const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
     if (bAny && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetActMode() == 2)
     {
         g_PKMAINCHAR->SetActMode(1);

@@ -442,4 +442,32 @@ TEST_F(GameMiniHouseTest, HouseRequestsAreByteExact)
                                                       {12, 51, {9, 0x0B, 0x0A}},
                                                       {35, 24, {}}}));
 }
+TEST_F(GameMiniHouseTest, TheInstalledReceiverRunsTheHouseMessagesAndLeavingEmptiesTheHouse)
+{
+    std::vector<uintptr_t> kPassedOn;
+    GetGameSeams().kOperation = [&](GameFrameWork*, GameOperation eOperation, uintptr_t uiA, uintptr_t) {
+        if (eOperation == GameOperation::kMiniHouseMessage)
+            kPassedOn.push_back(uiA);
+        return false;
+    };
+    InstallGameMiniHouse();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    std::strcpy(rkHouse.kSettingsForm.acName, "Hut");
+    rkHouse.kSettingsForm.ucMaxVisitors = 3;
+    // 189 applies the settings (a new house here), 194 leaves; 200 is not the house's.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 189, 0));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 194, 0));
+    EXPECT_FALSE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 200, 0));
+    EXPECT_EQ(kPassedOn, std::vector<uintptr_t>{200});
+    const std::vector<Frame> kFrames = SentBeforeMarker();
+    ASSERT_EQ(kFrames.size(), 2u);
+    EXPECT_EQ(kFrames[0].iCommand, 3);
+    EXPECT_EQ(kFrames[0].kBody[0], 3);
+    EXPECT_EQ(kFrames[1], (Frame{35, 24, {}}));
+
+    Send(35, 36, Out().U8(1).Placement(10, 3001, 1, 2, 3, 0.5f, 0));
+    ASSERT_EQ(rkHouse.GetFurniture().size(), 1u);
+    RunGameStep(&m_kGame, GameStep::kReleaseFurnitureObjects, 0.0f);
+    EXPECT_TRUE(rkHouse.GetFurniture().empty());
+}
 }  // namespace game_mini_house_tests
