@@ -372,8 +372,10 @@ int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
     const uint8_t ucFlag = kBody.U8();
     if (!kBody.Ok() || WorldMap::Get().miniHouseMode == 2)
         return HouseLength(rkPayload);
-    HouseInfo& rkInfo = GameMiniHouseState::Get().kInfo;
-    CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), ucFlag == 0 ? kHiddenGreeting : "");
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
+    CopyText(rkHouse.kSettingsForm.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting), pcGreeting);
+    CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), pcGreeting);
     return HouseLength(rkPayload);
 }
 
@@ -387,6 +389,7 @@ int GameFrameWork::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     kBody.FieldText(acName, sizeof(acName), uiBytes);
     CopyText(GameMiniHouseState::Get().kInfo.acName, sizeof(acName), acName);
+    CopyText(GameMiniHouseState::Get().kSettingsForm.acName, sizeof(acName), acName);
     PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
     return HouseLength(rkPayload);
 }
@@ -416,6 +419,7 @@ int GameFrameWork::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
     if (!kBody.Ok())
         return HouseLength(rkPayload);
     GameMiniHouseState::Get().kInfo.ucMaxVisitors = ucLimit;
+    GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = ucLimit;
     PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
     return HouseLength(rkPayload);
 }
@@ -428,6 +432,7 @@ int GameFrameWork::On_NC_MH_NOTICEFLAG_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     PrintSystemMessage(GetText2ByHash(ucFlag != 0 ? kText2NoticeOn : kText2NoticeOff));
     GameMiniHouseState::Get().kInfo.bNoticeFlag = ucFlag != 0;
+    GameMiniHouseState::Get().kSettingsForm.bNoticeFlag = ucFlag != 0;
     return HouseLength(rkPayload);
 }
 
@@ -439,6 +444,8 @@ int GameFrameWork::On_NC_MH_NOTICE_CMD(ByteReader& rkPayload)
     HouseInfo& rkInfo = GameMiniHouseState::Get().kInfo;
     const size_t uiBytes = std::min(kBody.Remaining(), HouseInfo::kNoticeBytes);
     kBody.FieldText(rkInfo.acNotice, sizeof(rkInfo.acNotice), uiBytes);
+    HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
+    CopyText(rkForm.acNotice, sizeof(rkForm.acNotice), rkInfo.acNotice);
     PrintSystemMessage(GetText2ByHash(kText2NoticeSet));
     return HouseLength(rkPayload);
 }

@@ -470,4 +470,46 @@ TEST_F(GameMiniHouseTest, TheInstalledReceiverRunsTheHouseMessagesAndLeavingEmpt
     RunGameStep(&m_kGame, GameStep::kReleaseFurnitureObjects, 0.0f);
     EXPECT_TRUE(rkHouse.GetFurniture().empty());
 }
+TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirFields)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    Char* pkGuest = new Char;
+    pkGuest->SetHandle(50);
+    pkGuest->SetName("Guest");
+    CharMgr::Get().Register(pkGuest, false);
+    rkHouse.AddVisitor(50, 1);
+    rkHouse.AddVisitor(51, 1);
+    // Code 4481, limit 6, open, a name filling more than its field, the owner at 107, value 9, two
+    // seat entries announced by the visitor count and only one and a half sent.
+    Out kInfo;
+    kInfo.U16(4481).U16(0).U8(6).U8(1).Field(std::string(40, 'N'), 101).Field("Owner", 16).Field("", 16).U8(9);
+    kInfo.U8(2).U16(50).U8(3);
+    Send(35, 11, kInfo);
+    EXPECT_EQ(std::string(rkHouse.kInfo.acName), std::string(20, 'N'));
+    EXPECT_STREQ(rkHouse.acEditOwner, "Owner");
+    EXPECT_STREQ(rkHouse.kInfo.acOwner, "Guest");
+    EXPECT_EQ(rkHouse.kInfo.ucMaxVisitors, 6);
+    EXPECT_EQ(rkHouse.kInfo.ucOpenFlag, 1);
+    EXPECT_EQ(rkHouse.kInfo.ucValue, 9);
+    ASSERT_NE(rkHouse.FindSeat(50), nullptr);
+    EXPECT_EQ(rkHouse.GetSeats().size(), 1u);
+
+    Send(35, 48, Out().Field(std::string(30, 'H'), 30));
+    EXPECT_EQ(std::string(rkHouse.kInfo.acName), std::string(20, 'H'));
+    EXPECT_EQ(std::string(rkHouse.kSettingsForm.acName), std::string(20, 'H'));
+    Send(35, 48, Out().Field("Den", 3));
+    EXPECT_STREQ(rkHouse.kInfo.acName, "Den") << "a shorter name is taken as sent";
+    Send(35, 45, Out().U8(0));
+    EXPECT_STREQ(rkHouse.kInfo.acGreeting, "........");
+    Send(35, 45, Out().U8(1));
+    EXPECT_STREQ(rkHouse.kSettingsForm.acGreeting, "");
+    Send(35, 52, Out().U8(12));
+    EXPECT_EQ(rkHouse.kSettingsForm.ucMaxVisitors, 12);
+    Send(35, 69, Out().U8(3));
+    EXPECT_TRUE(rkHouse.kInfo.bNoticeFlag);
+    Send(35, 74, Out().U8(0).Field(std::string(600, 'x'), 600));
+    EXPECT_EQ(std::string(rkHouse.kInfo.acNotice), std::string(HouseInfo::kNoticeBytes, 'x'));
+    Send(35, 74, Out());
+    EXPECT_EQ(std::strlen(rkHouse.kSettingsForm.acNotice), HouseInfo::kNoticeBytes) << "an empty message is dropped";
+}
 }  // namespace game_mini_house_tests
