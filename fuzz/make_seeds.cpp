@@ -910,6 +910,29 @@ void SpawnSeeds()
     kResult.resize(3 + 16, 'n');
     kResult.insert(kResult.end(), {0xC9, 0x17});
     Put("game_messages", "academy_result", kResult);
+    // Store lists, events and mini-house messages: a selling list with one entry of slot 25, a
+    // buying list with one entry of slot 19, an NPC text, a sequence reset, the furniture load
+    // (last packet), the house information, a furniture list, the portal list and a rename.
+    Put("game_messages", "store_sell_list", {26, 8, 0, 0x41, 0x0A, 40, 0, 1, 11, 25, 5, 0, 0, 0, 0, 0, 0, 0, 0xF9, 0x03});
+    Put("game_messages", "store_buy_list", {26, 9, 0, 0x41, 0x0A, 40, 0, 1, 19, 0xE8, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0});
+    Put("game_messages", "npc_text", {27, 12, 0, 31, 0, 5, 'h', 'e', 'l', 'l', 'o'});
+    std::vector<uint8_t> kAniReset{27, 13, 0, 40, 0};
+    kAniReset.resize(kAniReset.size() + 32, 'S');
+    Put("game_messages", "ani_reset", kAniReset);
+    std::vector<uint8_t> kFurnitureLoad{35, 9, 0, 1, 255, 65, 0, 0xB9, 0x0B};
+    kFurnitureLoad.resize(kFurnitureLoad.size() + 17, 0);
+    Put("game_messages", "furniture_load", kFurnitureLoad);
+    std::vector<uint8_t> kHouseInfo{35, 11, 0, 0x81, 0x11, 0, 0, 5, 1, 'H', 'o', 'm', 'e'};
+    kHouseInfo.resize(3 + 140, 0);
+    kHouseInfo.insert(kHouseInfo.end(), {0, 7, 0, 1, 40, 0});
+    Put("game_messages", "house_info", kHouseInfo);
+    std::vector<uint8_t> kFurnitureList{35, 36, 0, 2, 10, 0, 0xB9, 0x0B};
+    kFurnitureList.resize(kFurnitureList.size() + 17 + 21, 1);
+    Put("game_messages", "furniture_list", kFurnitureList);
+    Put("game_messages", "portal_list", {35, 75, 0, 2, 0, 5, 0, 0, 0, 1, 0, 6, 0, 0, 0, 2, 0});
+    std::vector<uint8_t> kRename{45, 13, 0, 0, 'B', 'o'};
+    kRename.resize(kRename.size() + 14 + 16, 0);
+    Put("game_messages", "rename", kRename);
 }
 
 void ActionFileSeeds()

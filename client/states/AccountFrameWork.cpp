@@ -665,6 +665,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameMiniHouse();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/ActionRequestCheck.h"
+#include "tools/sampleserver/HouseRequestCheck.h"
 
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
@@ -149,7 +150,9 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
 bool RoadConnection::CheckActionCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload,
                                         const std::string& kName)
 {
-    const ChatRequestCheck kCheck = CheckActionRequest(bZone, iDepartment, iCommand, rkPayload);
+    ChatRequestCheck kCheck = CheckActionRequest(bZone, iDepartment, iCommand, rkPayload);
+    if (!kCheck.bKnown)
+        kCheck = CheckHouseRequest(bZone, iDepartment, iCommand, rkPayload);
     if (!kCheck.bKnown)
         return false;
     Log(kName + " " + kCheck.kLine);

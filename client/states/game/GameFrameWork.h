@@ -294,6 +294,128 @@ public:
     int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
     int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
 
+    // ---- STORE handlers (GameStoreHandlers.cpp); the store state is GameStoreState ------------------
+    int On_NC_STORE_OPEN_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_OPEN_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload);
+    // (26, 8) / (26, 9): a selling / buying store's contents; (26, 11) / (26, 12) their refreshes.
+    int On_NC_STORE_SELLLIST_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_BUYLIST_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_SELLREFRESH_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_BUYREFRESH_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_STORE_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_STORE_SIGN_CMD(ByteReader& rkPayload);
+    // ---- EVENT, GT, PRISON, PROMISE, ACADEMY, BLOCK and RENAME handlers (GameMsg170Handlers.cpp) -----
+    int On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload);
+    // (27, 16): the OX answer shown for 4 seconds (answers other than 1 and 2 only restart the timer).
+    int On_NC_EVENT_OX_CMD(ByteReader& rkPayload);
+    int On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload);
+    int On_NC_GT_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_PRISON_TIME_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload);
+    int On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload);
+    int On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
+    int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
+    // ---- MH handlers (GameMiniHouseHandlers.cpp); the house state is GameMiniHouseState -------------
+    int On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload);
+    int On_NC_MH_PORTAL_CMD(ByteReader& rkPayload);
+    int On_NC_MH_INVENTORY_CMD(ByteReader& rkPayload);
+    // (35, 9): up to 255 placements of 21 bytes; a refused one is told and the next still placed;
+    // the last packet (marker 255) is answered with (35, 29).
+    int On_NC_MH_FURNITURELOAD_CMD(ByteReader& rkPayload);
+    int On_NC_MH_INFO_ACK(ByteReader& rkPayload);
+    int On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload);
+    int On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload);
+    int On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload);
+    // (35, 17), (35, 44), (35, 47), (35, 51): the error text unless 4481.
+    int On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload);
+    int On_NC_MH_LEAVE_ACK(ByteReader& rkPayload);
+    int On_NC_MH_EDIT_ACK(ByteReader& rkPayload);
+    int On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload);
+    // (35, 30), (35, 32), (35, 38): the error text unless 4545.
+    int On_NC_MH_RESULT4545_ACK(ByteReader& rkPayload);
+    int On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_SETTING_ACK(ByteReader& rkPayload);
+    int On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload);
+    int On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_RESULT4560_ACK(ByteReader& rkPayload);
+    int On_NC_MH_REVIVE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_GREETING_CMD(ByteReader& rkPayload);
+    int On_NC_MH_NAME_CMD(ByteReader& rkPayload);
+    int On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload);
+    int On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload);
+    int On_NC_MH_RESULT54_ACK(ByteReader& rkPayload);
+    int On_NC_MH_RESULT56_ACK(ByteReader& rkPayload);
+    int On_NC_MH_RESULT5312_ACK(ByteReader& rkPayload);
+    int On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload);
+    int On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload);
+    int On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload);
+    int On_NC_MH_NOTICEFLAG_CMD(ByteReader& rkPayload);
+    int On_NC_MH_RESULT73_ACK(ByteReader& rkPayload);
+    int On_NC_MH_NOTICE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload);
+    int On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload);
+    int On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload);
+    int On_NC_MH_STANDUP_ACK(ByteReader& rkPayload);
+    int On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload);
+    int On_NC_MH_STANDUP2_ACK(ByteReader& rkPayload);
+    int On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload);
+
+    // ---- Mini-house operations (GameMiniHouseUi.cpp) --------------------------------------------------
+    // Tab 0 information, 1 guest book (after asking for it), 2 edit room (owner only), 3 portal
+    // list, 4 settings (filled from the house information), 5 the leave question (posts 194). The
+    // new tab takes the shown one's place and becomes the shown one.
+    void ShowMiniHouseTab(int32_t iTab);
+    // The shown tab closed; the information tab shown again unless bKeepClosed.
+    void CloseMHInfoPanel(bool bKeepClosed);
+    // Refused while metamorphosed (with its text); opens the house entrance window outside a house.
+    bool OpenMiniHouseJoinWin();
+    // The entrance window's fields emptied (visitors 2), then the window closed; CloseMHJoinWin
+    // only closes it.
+    void CloseMiniHouseJoinWin();
+    void CloseMHJoinWin();
+    // A house answer while a visit waits: the visit ends with its text and the entrance window
+    // closes. True when a visit was waiting.
+    bool ApplyVisitRule();
+    // (35, 16): the kind and up to 10 bytes of text, terminated within the 11-byte body, after the
+    // visit rule.
+    bool SendHousePassword(uint8_t ucKind, const char* pcText);
+    // (35, 16) of the password window: the house id and the password in a 9-byte field.
+    void SendHouseEntryPassword(uint16_t usHouseId, const char* pcPassword);
+    // (35, 18) with the house chosen in the information window; (35, 14) with a guild's house.
+    void SendMiniHouseVisit();
+    void SendGuildHouseVisit(uint16_t usGuildId);
+    // Message 194: the dice game's leave while it is joined; otherwise the panel closed and (35, 24).
+    void LeaveMiniHouse();
+    // (35, 86) with a zero byte.
+    void SendMiniHouseRefuse();
+    // (12, 7): the edit room's item slot stored at the main character's position (14 bytes).
+    void SendFurnitureStore(uint16_t usItemSlot);
+    // (12, 51): the repair kit's slot and the furniture id; the house back to edit mode 1.
+    void SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId);
+    // Message 189: the settings sent (a new house: (35, 3) with the whole record; inside a house:
+    // each changed field as its own request). False when a text failed the slander filter, the
+    // visitor limit was too high for a new house, or nothing changed.
+    bool ApplyMiniHouseSettings();
+    // The house's framework messages (183, 187, 189, 193, 194, 230); false for others.
+    bool RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA);
+
     // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
     int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);
     int On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload);
@@ -1046,6 +1168,10 @@ private:
     void DropOldAttackers(float fTime);
     // Runs an inline action of the table; answers the value OnPacket returns.
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
+    // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
+    void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
+    // The guild or academy chat line of the own guild whose speaker is not blocked; false to drop.
+    bool ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
     // The mini map's party markers made again from the members the party lists now.
@@ -1147,6 +1273,10 @@ void InstallGameKeyBindings();
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
 // settings sent before leaving (the steps it does not take go on to the receiver before it).
 void InstallGameQuickSlotSettings();
+
+// Installs the mini-house framework messages' receiver (the operations it does not take go on to
+// the receiver installed before it).
+void InstallGameMiniHouse();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

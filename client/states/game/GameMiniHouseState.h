@@ -1,0 +1,174 @@
+#pragma once
+// The mini-house state of the game: the furniture placed in the house (by furniture handle, with
+// item id, position, rotation, flags, values and label), the visitors, the seats taken, the house
+// portal list, the house information (name, owner, greeting, notice, visitor limit, open and notice
+// flags), the edit mode and the flags of the house requests. The MH messages fill it; the
+// mini-house windows show it; the world's furniture objects follow it through the operations of
+// GameMiniHouseSeams. Every list has a fixed limit, so a server that sends more than a house can
+// hold never grows it without bound (an entry beyond the limit is refused).
+//
+// One process-wide instance; Reset empties it (tests, leaving the game). Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Char;
+
+struct FurniturePlacement
+{
+    uint16_t usHandle = 0;
+    uint16_t usItemId = 0;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iZ = 0;
+    float fRotation = 0.0f;
+    uint8_t ucState = 0;
+    // The furniture's two values (35/63) and its flag value (35/97).
+    uint16_t usValueA = 0;
+    uint16_t usValueB = 0;
+    uint8_t ucFlagValue = 0;
+    // The label (20 bytes) and the owner's name (16 bytes), each kept terminated.
+    char acLabel[21] = {};
+    char acOwner[17] = {};
+};
+
+struct HouseVisitor
+{
+    uint16_t usHandle = 0xFFFF;
+    uint8_t ucKind = 0;
+};
+
+struct HouseSeat
+{
+    uint16_t usCharHandle = 0xFFFF;
+    uint16_t usActionPosition = 0;
+    uint16_t usFurnitureHandle = 0xFFFF;
+};
+
+struct HousePortal
+{
+    uint32_t uiValue = 0;
+    uint16_t usId = 0;
+};
+
+// The house information a house request carries and the information window shows.
+struct HouseInfo
+{
+    static constexpr size_t kNameBytes = 20;
+    static constexpr size_t kPasswordBytes = 8;
+    static constexpr size_t kGreetingBytes = 99;
+    static constexpr size_t kNoticeBytes = 255;
+    uint8_t ucMaxVisitors = 0;
+    uint8_t ucOpenFlag = 0;
+    uint8_t ucValue = 0;
+    bool bNoticeFlag = false;
+    char acName[kNameBytes + 1] = {};
+    char acOwner[17] = {};
+    char acPassword[kPasswordBytes + 1] = {};
+    char acGreeting[kGreetingBytes + 1] = {};
+    char acNotice[kNoticeBytes + 1] = {};
+};
+
+class GameMiniHouseState
+{
+public:
+    static constexpr size_t kFurnitureLimit = 512;
+    static constexpr size_t kVisitorLimit = 64;
+    static constexpr size_t kSeatLimit = 64;
+    static constexpr size_t kPortalLimit = 128;
+    // Edit modes of the house (0 and 1 normal, 2 edit).
+    static constexpr uint8_t kEditModeNormal = 1;
+    static constexpr uint8_t kEditModeEdit = 2;
+
+    static GameMiniHouseState& Get();
+    void Reset();
+
+    // Adds or replaces the placement of its handle; false when the house holds its limit.
+    bool AddFurniture(const FurniturePlacement& kPlacement);
+    bool RemoveFurniture(uint16_t usHandle);
+    FurniturePlacement* FindFurniture(uint16_t usHandle);
+    const std::vector<FurniturePlacement>& GetFurniture() const { return m_kFurniture; }
+
+    // Adds or replaces a visitor; false at the limit.
+    bool AddVisitor(uint16_t usHandle, uint8_t ucKind);
+    bool RemoveVisitor(uint16_t usHandle);
+    const std::vector<HouseVisitor>& GetVisitors() const { return m_kVisitors; }
+
+    // Adds or replaces the seat of its character; false at the limit.
+    bool AddSeat(const HouseSeat& kSeat);
+    bool RemoveSeat(uint16_t usCharHandle);
+    const HouseSeat* FindSeat(uint16_t usCharHandle) const;
+    const std::vector<HouseSeat>& GetSeats() const { return m_kSeats; }
+
+    // Adds or replaces the portal of its id; false at the limit.
+    bool AddPortal(const HousePortal& kPortal);
+    bool RemovePortal(uint16_t usId);
+    const std::vector<HousePortal>& GetPortals() const { return m_kPortals; }
+
+    // The information of the house the player is in (the information window's).
+    HouseInfo kInfo;
+    // The information the player entered for a house being made (taken over by 35/4 with 4481).
+    HouseInfo kPendingInfo;
+    // The settings the settings or entrance window holds (what the settings request compares and
+    // sends).
+    HouseInfo kSettingsForm;
+    // The house chosen in the information window or the guild's house, the furniture item chosen
+    // in the edit room (its inventory slot) and the password typed into the password window.
+    uint16_t usSelectedHouse = 0;
+    uint16_t usSelectedItemSlot = 0;
+    char acEntryPassword[HouseInfo::kPasswordBytes + 1] = {};
+    // The room-edit window's owner name.
+    char acEditOwner[17] = {};
+    uint8_t ucEditMode = 0;
+    // Set by a refused house setting (35/35).
+    bool bSettingFailed = false;
+    // A house request waits for its answer; the visit (made or joined) waits for its house.
+    bool bSettingPending = false;
+    bool bVisitPending = false;
+    // The furniture the emotion window shows (0xFFFF: none).
+    uint16_t usEmotionFurniture = 0xFFFF;
+    // The frame time the visit rule last ran.
+    float fVisitTime = 0.0f;
+
+private:
+    std::vector<FurniturePlacement> m_kFurniture;
+    std::vector<HouseVisitor> m_kVisitors;
+    std::vector<HouseSeat> m_kSeats;
+    std::vector<HousePortal> m_kPortals;
+};
+
+// What the mini-house handlers hand to the world's furniture and characters, each installed by its
+// owner at start-up; one nobody installed is passed over (a query answers success, so the state
+// stays the record of the house) and reported once ("<name>: not built; skipped").
+struct GameMiniHouseSeams
+{
+    // The furniture's object made in the world (false: the world refused it).
+    std::function<bool(const FurniturePlacement& kPlacement)> kAddFurnitureObject;
+    std::function<void(uint16_t usHandle)> kRemoveFurnitureObject;
+    // The object moved (the rotation applied only when it is not 0.0).
+    std::function<void(const FurniturePlacement& kPlacement, bool bRotate)> kPlaceFurnitureObject;
+    std::function<void()> kReleaseGrabbedFurniture;
+    std::function<void(uint8_t ucValue, uint16_t usHandle)> kSetFurnitureFlag;
+    std::function<void(uint16_t usHandle, uint16_t usResult)> kApplyFurnitureResult;
+    std::function<void(uint16_t usHandle, uint16_t usValueA, uint16_t usValueB)> kSetFurnitureValues;
+    // The furniture's overhead text ("owner label").
+    std::function<void(uint16_t usHandle, const char* pcText)> kSetFurnitureText;
+    std::function<void(uint8_t ucMode)> kSetHouseEditMode;
+    // The world map's notice box with a text (null text: removed).
+    std::function<void(const char* pcText)> kNoticeBox;
+    // A character seated on its furniture, and its seat removed.
+    std::function<void(Char* pkChar, const HouseSeat& kSeat)> kSeatCharacter;
+    std::function<void(uint16_t usCharHandle)> kRemoveSeatObject;
+    // The main character's way off its furniture: the furniture lock of the bars ends, it walks to
+    // its action position or steps off and takes its heading again.
+    std::function<void(Char* pkMain, bool bWalkToActionPosition)> kLeaveFurniture;
+    // Another character steps off its seat (+1.0 in x) and takes its heading again.
+    std::function<void(Char* pkChar)> kStepOffSeat;
+    // The dice game's leave marked and its leave request sent.
+    std::function<void()> kDiceLeaveRequest;
+    // The dice game's leave result (code 7312) while the player had joined it.
+    std::function<void(uint16_t usCode)> kDiceLeaveResult;
+};
+
+GameMiniHouseSeams& GetGameMiniHouseSeams();
