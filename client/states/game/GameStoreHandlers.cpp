@@ -64,14 +64,14 @@ uint32_t ListRefusalText(uint16_t usResult)
 }
 
 // The store sign as a message carries it: seven 32-bit words, the last byte and the flag.
-struct StoreSign
+struct StoreSignRecord
 {
     uint32_t auiValues[7] = {};
     uint8_t ucLast = 0;
     uint8_t ucFlag = 0;
 };
 
-bool ReadStoreSign(ByteReader& rkReader, StoreSign& rkSign)
+bool ReadStoreSign(ByteReader& rkReader, StoreSignRecord& rkSign)
 {
     for (uint32_t& ruiValue : rkSign.auiValues)
         ruiValue = rkReader.U32();
@@ -202,7 +202,7 @@ int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         g_PKMAINCHAR->SetLifeState(true, 5);
         // The own sign: the title the store window took, with the store's sign flag.
         ByteReader kTitle(rkStore.GetOwnSign(), GameStoreState::kSignBytes);
-        StoreSign kSign;
+        StoreSignRecord kSign;
         ReadStoreSign(kTitle, kSign);
         g_PKMAINCHAR->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, rkStore.bOwnSignFlag);
     }
@@ -216,7 +216,7 @@ int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     const uint16_t usHandle = kBody.U16();
     const uint8_t ucKind = kBody.U8();
     kBody.Seek(15);
-    StoreSign kSign;
+    StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign) || game_handlers::IsMainCharHandle(usHandle))
         return StoreLength(rkPayload);
     Char* pkChar = FindCharOrRequest(usHandle, 26, 3);
@@ -400,7 +400,7 @@ int GameFrameWork::On_NC_STORE_SIGN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
-    StoreSign kSign;
+    StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign))
         return StoreLength(rkPayload);
     Char* pkChar = FindCharOrRequest(usHandle, 26, 18);

@@ -13,6 +13,7 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/DataTableWriter.h"
+#include "client/data/PlayerCharData.h"
 #include "client/data/SkillTables.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/data/TextData.h"
@@ -24,6 +25,7 @@
 #include "client/states/game/GameViewSeams.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
