@@ -292,7 +292,7 @@ void MainChar::UpdateActionRepeat(float fTime)
         return;
     }
     const int iPeriods = m_kRepeat.Update(fTime);
-    const uint16_t usView = GetMotionView();
+    const uint16_t usView = GetMotionActionId();
     const uint8_t ucAction = usView == 0xFFFF ? 0 : uint8_t(usView);
     for (int i = 0; i < iPeriods; ++i)
     {

@@ -149,12 +149,16 @@ TEST_F(CharUpdateTest, ViewRangesDecideWhoFadesInAndWhoIsSteppedAtAll)
         Char* pkChar = SpawnMobAt(usHandle++, k.usMob, k.fX);
         ASSERT_NE(pkChar, nullptr);
         EXPECT_FLOAT_EQ(pkChar->GetViewRangeValue(), 1000.0f);
-        pkChar->Update(1.0f);
+        StepFrame(*pkChar, 1.0f);
         EXPECT_EQ(pkChar->IsInView(), k.bInView);
         EXPECT_EQ(pkChar->IsFarHidden(), !k.bInView || k.bFarCulled);
-        EXPECT_EQ(pkChar->GetRoot()->GetAppCulled(), !k.bInView || k.bFarCulled)
-            << "shown by the fade (no fade node: at once)";
+        EXPECT_EQ(pkChar->IsFading(), k.bInView && !k.bFarCulled) << "the first pass in view fades in";
         EXPECT_EQ(pkChar->GetLastTime() == 1.0f, !k.bFarCulled) << "an NPC beyond sight is not stepped";
+        // The fade runs two seconds; then the root is shown for good (or stays culled).
+        StepFrame(*pkChar, 3.5f);
+        StepFrame(*pkChar, 3.6f);
+        EXPECT_FALSE(pkChar->IsFading());
+        EXPECT_EQ(pkChar->GetRoot()->GetAppCulled(), !k.bInView || k.bFarCulled);
     }
 }
 

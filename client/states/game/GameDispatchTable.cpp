@@ -324,7 +324,7 @@ constexpr GameRoute kRoutes[] = {
     {27, 12, GameRouteKind::kHandler, "On_NC_EVENT_NPCTEXT_CMD", nullptr},
     {27, 13, GameRouteKind::kHandler, "On_NC_EVENT_ANIRESET_CMD", nullptr},
     {27, 14, GameRouteKind::kHandler, "On_NC_EVENT_WORLDLIGHT_CMD", nullptr},
-    {27, 15, GameRouteKind::kHandler, "On_NC_EVENT_CHARMGR_CMD", nullptr},
+    {27, 15, GameRouteKind::kHandler, "On_NC_EVENT_CHARMGR_CMD", &GameFrameWork::On_NC_EVENT_CHARMGR_CMD},
     {27, 16, GameRouteKind::kHandler, "On_NC_EVENT_OX_CMD", nullptr},
     {29, 116, GameRouteKind::kHandler, "On_NC_GT_GUILDCHAT_CMD", nullptr},
     {29, 117, GameRouteKind::kHandler, "On_NC_GT_RESULT_ACK", nullptr},

@@ -115,7 +115,7 @@ protected:
         pkChar->SetHp(100);
         pkChar->SetActMode(1);
         CharMgr::Get().Register(pkChar, false);
-        pkChar->Update(m_fTime);
+        StepFrame(*pkChar, m_fTime);
         pkChar->ReturnToIdle();
         return pkChar;
     }
@@ -123,7 +123,7 @@ protected:
     {
         m_fTime += fSeconds;
         for (Char* pkChar : CharMgr::Get().GetChars())
-            pkChar->Update(m_fTime);
+            StepFrame(*pkChar, m_fTime);
     }
     // Steps until the attacker's queue is empty (at most four seconds).
     void RunOutAttacks(const Char& kAttacker)
@@ -270,7 +270,7 @@ TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
     EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "held";
     EXPECT_FLOAT_EQ(pkDancer->GetTimeScale(), 0.0f);
     Step();
-    EXPECT_EQ(pkDancer->GetMotionView(), 21);
+    EXPECT_EQ(pkDancer->GetMotionActionId(), 21);
     EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "a held motion stays held";
     // An unknown action and a short message change nothing.
     Char* pkOther = Player(kVictim, NiPoint3(0, 40, 5));
@@ -309,7 +309,7 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
     ASSERT_TRUE(spBody);
     pkMain->SetBody(spBody.get());
-    pkMain->Update(m_fTime);
+    StepFrame(*pkMain, m_fTime);
     pkMain->ReturnToIdle();
     const int32_t iMotion = pkMain->GetBaseSequence();
     ASSERT_GT(iMotion, 0);
@@ -322,13 +322,13 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     pkMain->PlayActionView(21);
     ASSERT_EQ(pkMain->GetMotionMode(), 1);
     // The motion starts at the next frame and runs a quarter of a second.
-    pkMain->Update(m_fTime + 0.1f);
-    pkMain->Update(m_fTime + 0.35f);
+    StepFrame(*pkMain, m_fTime + 0.1f);
+    StepFrame(*pkMain, m_fTime + 0.35f);
 
     // First: the playing motion is held and told with its time; then the held one goes on.
     m_kState.SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 2);
-    const float fHeldMs = pkMain->GetMotionElapsed() * 1000.0f;
+    const float fHeldMs = pkMain->GetMotionSequenceTime() * 1000.0f;
     EXPECT_NEAR(fHeldMs, 250.0f, 1.0f) << "a quarter of a second into the motion";
     m_kState.SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 1);
