@@ -197,6 +197,9 @@ void Char::AdvanceBody(float fTime)
     if (m_spSequences)
         m_spSequences->Update(fTime);
     m_spRoot->Update(fTime, true);
+    // A clock never started starts here, as the first frame would start it.
+    if (m_fLastTime == kUnsetFloat || m_fLocalTime == kUnsetFloat)
+        m_fLocalTime = fTime;
     m_fLastTime = fTime;
 }
 

@@ -152,17 +152,29 @@ void Char::UpdateAnimation(uint32_t uiStamp)
     m_spRoot->Update(m_fLocalTime, true);
 }
 
+namespace
+{
+// A fade asked for before the node's set-up would be dropped by it: the set-up runs first.
+void BeginRootFade(NiNode* pkRoot, float fTime, bool bFadeOut)
+{
+    NsFadeNode* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, pkRoot));
+    if (pkFade == nullptr)
+        return;
+    if (!pkFade->IsSetUp())
+        pkFade->Update(fTime);
+    pkFade->BeginFade(fTime, bFadeOut);
+}
+}  // namespace
+
 void Char::FadeIn()
 {
-    if (NsFadeNode* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, m_spRoot.get())))
-        pkFade->BeginFade(m_fLocalTime, false);
+    BeginRootFade(m_spRoot.get(), m_fLocalTime, false);
     m_uiPropertyStamp = 0;
 }
 
 void Char::FadeOut()
 {
-    if (NsFadeNode* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, m_spRoot.get())))
-        pkFade->BeginFade(m_fLocalTime, true);
+    BeginRootFade(m_spRoot.get(), m_fLocalTime, true);
     m_uiPropertyStamp = 0;
 }
 
