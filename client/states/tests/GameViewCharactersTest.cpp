@@ -349,3 +349,62 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     NetworkManager::Instance().Reset();
 }
 }  // namespace view_characters_test
+
+namespace view_characters_test
+{
+// (4, 175): a monster id turns the player into it through the bird transformation; 0xFFFF with
+// a second value of 0xFFFF plays the return first (the own body two seconds later), any other
+// second value gives the own body back at once. An unknown handle or a short body changes
+// nothing.
+TEST_F(ViewCharactersTest, TheMetamorphosisMessageTurnsAPlayerIntoTheMonsterAndBack)
+{
+    Char* pkChar = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_EQ(Send(4, 175, Body().U16(kAttacker).U16(kMonster).kBytes), 4) << "short: nothing";
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    Send(4, 175, Body().U16(999).U16(kMonster).U16(0).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_EQ(Send(4, 175, Body().U16(kAttacker).U16(kMonster).U16(0).kBytes), 6);
+    EXPECT_TRUE(pkChar->IsMetamorphosed());
+    EXPECT_TRUE(pkChar->IsMetamorphOn());
+    EXPECT_TRUE(pkChar->IsMetamorphosisBusy());
+    for (int i = 0; i < 150 && pkChar->IsMetamorphosisBusy(); ++i)
+        Step(0.02f);
+    ASSERT_FALSE(pkChar->IsMetamorphosisBusy());
+    Send(4, 175, Body().U16(kAttacker).U16(0xFFFF).U16(0xFFFF).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphOn());
+    EXPECT_TRUE(pkChar->IsMetamorphosed()) << "the return plays first";
+    int iFrames = 0;
+    while (pkChar->IsMetamorphosed() && iFrames < 200)
+    {
+        Step(0.02f);
+        ++iFrames;
+    }
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_GE(iFrames, 99) << "two seconds of frames";
+    // Straight back without the return.
+    Send(4, 175, Body().U16(kAttacker).U16(kMonster).U16(0).kBytes);
+    ASSERT_TRUE(pkChar->IsMetamorphosed());
+    Send(4, 175, Body().U16(kAttacker).U16(0xFFFF).U16(7).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphosed()) << "at once";
+}
+
+// (27, 15): the first NPC of the flagged-look list with the mob id plays the sequence; a short
+// body plays nothing.
+TEST_F(ViewCharactersTest, TheCharacterManagersEventPlaysTheNpcSequence)
+{
+    MobSpawnRecord kRecord;
+    kRecord.usHandle = 600;
+    kRecord.usMobId = kGuardMob;
+    kRecord.ucExtraKind = 2;
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(kRecord);
+    ASSERT_NE(pkGuard, nullptr);
+    ASSERT_TRUE(pkGuard->NpcLookHasFlag());
+    const int32_t iBefore = pkGuard->GetBody()->GetTargetId();
+    EXPECT_EQ(Send(27, 15, Body().U16(kGuardMob).U32(201000).kBytes), 6);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iBefore) << "short: nothing";
+    EXPECT_EQ(Send(27, 15, Body().U16(kGuardMob).U32(201000).U8(1).kBytes), 7);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), 201000);
+    EXPECT_EQ(pkGuard->GetNpcActionState(), 2);
+}
+}  // namespace view_characters_test
