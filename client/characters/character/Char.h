@@ -270,6 +270,9 @@ public:
     float GetViewRangeValue() const { return m_fViewRange; }
     uint8_t GetBlinkState() const { return m_byBlinkState; }
     uint8_t GetFaceFrame() const { return m_byFaceFrame; }
+    // Whether the point lies within this character's view range (500 more for NPCs) of the main
+    // character's look-at point; false without a main character.
+    bool IsPointInRange(const NiPoint3& kPoint) const;
     // Not invisible and not hidden (a main character of class 19 sees hidden ones).
     virtual bool IsVisible() const;
     void SetNotInvisible(bool bFlag) { m_bNotInvisible = bFlag; }

@@ -462,7 +462,8 @@ void Char::ClearMotionMode()
 
 void Char::EnterMotionMode4()
 {
-    ClearMotionMode();
+    // Taking a furniture pose is not leaving one: no release, no message.
+    Char::ClearMotionMode();
     m_iMotionMode = 4;
 }
 

@@ -303,6 +303,16 @@ bool Char::UpdateVisibility(float fTime)
     return bGoesOn;
 }
 
+bool Char::IsPointInRange(const NiPoint3& kPoint) const
+{
+    NiPoint3 kMainPoint;
+    float fSight = 0.0f;
+    if (!GetMainView(kMainPoint, fSight, this))
+        return false;
+    // GetViewRange already adds the NPCs' 500.
+    return Distance(kMainPoint, kPoint) < GetViewRange();
+}
+
 bool Char::IsVisible() const
 {
     return m_bNotInvisible && (m_bNotHidden || (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetClassId() == 19));

@@ -575,3 +575,79 @@ TEST_F(CharUpdateTest, TheBirdTransformationRunsItsTimedActionsAndTheOwnBodyCome
     EXPECT_FALSE(pkChar->IsMetamorphosisBusy());
 }
 }  // namespace charupdate
+
+namespace charupdate
+{
+TEST_F(CharUpdateTest, APointIsInRangeWithinTheCharactersViewRangeOfTheMainCharacter)
+{
+    Char* pkMonster = SpawnMobAt(260, kMonster, 0);
+    Char* pkNpc = SpawnMobAt(261, kNpcMob, 0);
+    ASSERT_TRUE(pkMonster && pkNpc);
+    struct Case
+    {
+        const Char* pkChar;
+        float fX;
+        bool bIn;
+    } akCases[] = {{pkMonster, 999, true}, {pkMonster, 1000, false}, {pkNpc, 1499, true}, {pkNpc, 1500, false}};
+    for (const Case& k : akCases)
+        EXPECT_EQ(k.pkChar->IsPointInRange(NiPoint3(k.fX, 0, 0)), k.bIn) << k.fX;
+}
+
+TEST_F(CharUpdateTest, LeavingFurnitureReleasesItAndTellsTheServerOnlyWhenReleased)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    int iReleases = 0, iSent = 0;
+    bool bReleased = true;
+    GetMainCharHooks().kReleaseFurnitureUse = [&] {
+        ++iReleases;
+        return bReleased;
+    };
+    GetMainCharHooks().kSendFurnitureLeft = [&] { ++iSent; };
+    struct Case
+    {
+        const char* pcName;
+        bool bReleased;
+        int32_t iActivity;
+        bool bLeaveOnly;
+        int iReleases, iSent, iModeAfter;
+    } akCases[] = {
+        {"released", true, 0, false, 1, 1, 0},
+        {"not released", false, 0, false, 1, 0, 0},
+        {"activity 7 keeps it", true, 7, false, 0, 0, 4},
+        {"leave without a message", true, 0, true, 1, 0, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        iReleases = iSent = 0;
+        bReleased = k.bReleased;
+        pkMain->ClearActivity();
+        pkMain->EnterMotionMode4();
+        pkMain->SetActivity(k.iActivity);
+        if (k.bLeaveOnly)
+            pkMain->LeaveFurniture();
+        else
+            pkMain->ClearMotionMode();
+        EXPECT_EQ(iReleases, k.iReleases);
+        EXPECT_EQ(iSent, k.iSent);
+        EXPECT_EQ(pkMain->GetMotionMode(), k.iModeAfter);
+    }
+    pkMain->ClearActivity();
+    iReleases = 0;
+    pkMain->ClearMotionMode();
+    EXPECT_EQ(iReleases, 0) << "off furniture nothing is released";
+    GetMainCharHooks() = MainCharHooks();
+}
+
+TEST_F(CharUpdateTest, TheMainCharacterDropsItsTargetWhenItIsMetamorphosed)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    pkMain->GetModel().SetBaseAppearance(aucShape);
+    Char* pkMonster = SpawnMobAt(270, kMonster, 100);
+    ASSERT_NE(pkMonster, nullptr);
+    ASSERT_TRUE(pkMain->SelectTarget(pkMonster));
+    ASSERT_TRUE(pkMain->StartMetamorphosis(kMonster));
+    EXPECT_EQ(pkMain->GetTarget(), nullptr);
+}
+}  // namespace charupdate
