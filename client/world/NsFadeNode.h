@@ -44,6 +44,9 @@ public:
     void SetFadeStartAlpha(float fAlpha);
     // The fade material's current alpha (1 before set-up).
     float GetFadeAlpha() const;
+    // The set-up runs again at the next update (geometry attached since is then faded too).
+    void ClearSetUp() { m_bInitialized = false; }
+    bool IsSetUp() const { return m_bInitialized; }
 
     void UpdateSubtree(float fTime, bool bUpdateControllers) override;
     void UpdateSelected(float fTime) override;

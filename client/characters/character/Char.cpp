@@ -1,7 +1,10 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharTableRows.h"
 
+#include "client/characters/TimedActionTable.h"
+#include "client/characters/character/NpcQuestMark.h"
 #include "client/characters/model/CharSceneHelpers.h"
+#include "client/world/NsFadeNode.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/math/NiColor.h"
@@ -30,6 +33,19 @@ NiRefPtr<NiAmbientLight> MakeLight(float fDimmer, const NiColorRGB& kColor)
 }
 }  // namespace
 
+// The bird transformation's actions play the character's actions of their names; the last one
+// gives the character its own body back.
+class CharMetamorphosisTarget final : public MetamorphosisTarget
+{
+public:
+    explicit CharMetamorphosisTarget(Char& rkChar) : m_rkChar(rkChar) {}
+    void PlaySequenceByName(const char* pcName) override { m_rkChar.StartActionByName(pcName); }
+    void ApplyPendingClass() override { m_rkChar.EndMetamorphosis(); }
+
+private:
+    Char& m_rkChar;
+};
+
 float GetDefaultWalkSpeed()
 {
     return s_fDefaultWalkSpeed;
@@ -55,7 +71,8 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
     static uint64_t s_uiNextSerial = 0;
     m_uiSerial = ++s_uiNextSerial;
     m_kRotate.SetState(NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
-    m_spRoot = new NiNode;
+    // The root fades the character in and out on request only.
+    m_spRoot = new NsFadeNode(false);
     m_spRoot->SetName("_CharKolta_");
     m_spRoot->SetAppCulled(true);
     m_spModelHolder = new NiNode;
@@ -77,11 +94,17 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
     for (ActionMgr& kActions : m_akActions)
         kActions.SetOwner(this);
     m_kJump.SetOwner(this);
+    m_spQuestMark = std::make_unique<NpcQuestMark>();
+    m_spMetamorphTarget = std::make_unique<CharMetamorphosisTarget>(*this);
+    m_spMetamorphosis = BuildMetamorphosisActions(m_spMetamorphTarget.get());
+    // The fade's set-up, so that a fade asked before the body comes has its controllers.
+    m_spRoot->Update(0.0f);
 }
 
 Char::~Char()
 {
     m_bDestroying = true;
+    m_spMetamorphosis = nullptr;
     ClearAbStates(true);
     RemoveSceneRootEffects();
     ClearCamOscNotes();
@@ -174,6 +197,9 @@ void Char::AdvanceBody(float fTime)
     if (m_spSequences)
         m_spSequences->Update(fTime);
     m_spRoot->Update(fTime, true);
+    // A clock never started starts here, as the first frame would start it.
+    if (m_fLastTime == kUnsetFloat || m_fLocalTime == kUnsetFloat)
+        m_fLocalTime = fTime;
     m_fLastTime = fTime;
 }
 
@@ -191,6 +217,19 @@ void Char::UpdateLod(float fCameraDistance)
 PreviewChar::PreviewChar()
 {
     GetRoot()->SetAppCulled(false);
+}
+
+void PreviewChar::Update(float fTime)
+{
+    AdvanceClock(fTime);
+    UpdateHeading(fTime);
+    if (GetBody() != nullptr)
+    {
+        UpdateBlink();
+        GetBody()->Update(GetLocalTime());
+        GetRoot()->Update(GetLocalTime(), true);
+    }
+    UpdateLod(0.0f);
 }
 
 void PreviewChar::UpdateLod(float)

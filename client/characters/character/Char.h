@@ -36,6 +36,9 @@ class NiAVObject;
 class NiControllerSequence;
 class NiNode;
 class NiSequenceDirector;
+class NpcQuestMark;
+class MetamorphosisTarget;
+class TimedActionTable;
 struct CharAbStateRow;
 struct CharNpcLook;
 struct CharSkillViewRow;
@@ -267,12 +270,35 @@ public:
     float GetViewRangeValue() const { return m_fViewRange; }
     uint8_t GetBlinkState() const { return m_byBlinkState; }
     uint8_t GetFaceFrame() const { return m_byFaceFrame; }
+    // Whether the point lies within this character's view range (500 more for NPCs) of the main
+    // character's look-at point; false without a main character.
+    bool IsPointInRange(const NiPoint3& kPoint) const;
     // Not invisible and not hidden (a main character of class 19 sees hidden ones).
     virtual bool IsVisible() const;
     void SetNotInvisible(bool bFlag) { m_bNotInvisible = bFlag; }
     void SetNotHidden(bool bFlag) { m_bNotHidden = bFlag; }
     // Shown: in view, or the root not culled.
     bool IsShown() const;
+    // The render pass's step of a character inside the view: the root's properties refreshed
+    // once per stamp (0 forces it); the body's sequences, the mount and the root's sub-tree
+    // advanced at the character's time unless the character is settled (idle at its target
+    // sequence, not moving, fading or jumping, no change of range, no animated quest mark).
+    void UpdateAnimation(uint32_t uiStamp);
+    uint32_t GetPropertyStamp() const { return m_uiPropertyStamp; }
+    // The root (a fade node, distance fading off) fades to shown or hidden at the character's
+    // time; both force a property refresh.
+    void FadeIn();
+    void FadeOut();
+    bool IsFading() const;
+    // The root's fade set-up runs again at its next update (a new body is faded too).
+    void ResetFade();
+    // Deactivates every active sequence of the body's controller manager but the four aim
+    // sequences (players, once per frame).
+    void StopStraySequences();
+    // NPCs only: the quest mark's node at the model's height; while QuestMarksDirty is set its
+    // mark is looked up again and hung under the root.
+    void UpdateQuestMark();
+    const NpcQuestMark& GetQuestMark() const { return *m_spQuestMark; }
 
     // ---- Body, house, metamorphosis (Char_body.cpp) ------------------------------------------
     // Chooses and finishes the body (or, in house modes, shows the house model). False when no
@@ -295,6 +321,17 @@ public:
     // Back to the player's own body.
     void EndMetamorphosis();
     virtual bool IsMetamorphosed() const;
+    // Metamorphose, then the machine's "Metamorphosis" action (its sequence at once, "bird_idle"
+    // after 2 s); false when either refuses.
+    bool StartMetamorphosis(uint16_t usMobId);
+    // Metamorphosed and the machine idle: the move stops and the machine's "UnMetamorphosis"
+    // runs (its sequence at once, the own body back after 2 s); false otherwise.
+    bool StartUnMetamorphosis();
+    // The server's metamorphosed flag of the character.
+    void SetMetamorphOn(bool bOn) { m_bMetamorphOn = bOn; }
+    bool IsMetamorphOn() const { return m_bMetamorphOn; }
+    // Called once the monster's body is on (nothing here; the main character reacts).
+    virtual void OnMetamorphosed() {}
     NiNode* GetHouseModel() const;
     uint8_t GetClassOverride() const { return m_byClassOverride; }
 
@@ -388,9 +425,16 @@ public:
     virtual float FreezeMotion();
     virtual bool StopMotion(bool bAtTime, float fTime);
     virtual void UpdateMotionMode(float fTime);
-    int32_t GetMotionSequence() const;
-    float GetMotionElapsed() const;
-    uint16_t GetMotionView() const;
+    // The motion's sequence id while the body plays it (-1 in motion mode 0 or otherwise).
+    int32_t GetMotionSequenceId() const;
+    // How far a held motion (mode 2) has played; -3.4028235e38 otherwise.
+    float GetMotionSequenceTime() const;
+    // The ActionViewInfo id whose motion is the playing motion sequence; 0xFFFF in motion mode 4
+    // or without one.
+    uint16_t GetMotionActionId() const;
+    // Act mode 6: the standing sequence 100000 + the model's special appearance value * 1000
+    // (its own idle); false when the body has none (the normal idle then stays).
+    bool PlayAct6Idle();
 
     // ---- Actions (Char_action.cpp) -----------------------------------------------------------
     enum ActionManagerIndex : uint32_t
@@ -615,7 +659,7 @@ public:
     // Whether the model (and the mount) shows the spectral glow of state 373.
     bool IsSpectralGlowOn() const { return m_kModel.IsSkinShaderOn(); }
     // Whether the metamorphosis machine is busy (requests of the main character wait).
-    virtual bool IsMetamorphosisBusy() const { return false; }
+    virtual bool IsMetamorphosisBusy() const;
     RotateControler& GetRotate() { return m_kRotate; }
 
     // ---- Equipment change requests (Char_equip.cpp) ------------------------------------------
@@ -785,6 +829,8 @@ public:
 
 protected:
     int32_t m_iLod = 0;
+    // The character's clock: started at the first frame time, then run at the time scale.
+    void AdvanceClock(float fTime);
 
     // The hit queue's view of the character.
     NiSequenceDirector* GetHitDirector() const override { return m_spSequences.get(); }
@@ -965,14 +1011,23 @@ private:
     float m_fDashTime = 0.0f;
     // The NPC look row of the monster's MobViewInfo row, read when the mob rows are set.
     std::unique_ptr<CharNpcLook> m_spNpcLook;
+    uint32_t m_uiPropertyStamp = 0;
+    std::unique_ptr<NpcQuestMark> m_spQuestMark;
+    // The timed actions of the bird transformation and what they do to this character.
+    std::unique_ptr<MetamorphosisTarget> m_spMetamorphTarget;
+    NiRefPtr<TimedActionTable> m_spMetamorphosis;
+    bool m_bMetamorphOn = false;
     float m_fNamePlateOffset = 0.0f;
 };
 
-// The character shown on the front-end screens: shown at once, always at level of detail 0.
+// The character shown on the front-end screens: shown at once (no visibility pass, no fade),
+// always at level of detail 0.
 class PreviewChar final : public Char
 {
 public:
     PreviewChar();
+    // The heading, then with a body the blink and the body and root at the character's time.
+    void Update(float fTime) override;
     void UpdateLod(float fCameraDistance) override;
 };
 

@@ -107,18 +107,6 @@ bool IsCurrentMap(const char* pcName)
     return std::memcmp(acMap, acName, sizeof(acMap)) == 0;
 }
 
-void StartFade(NiNode* pkRoot, bool bShow, float fTime)
-{
-    if (GetCharWorldHooks().kStartFade)
-    {
-        GetCharWorldHooks().kStartFade(pkRoot, bShow, fTime);
-        return;
-    }
-    ReportSeam("world fade node");
-    if (pkRoot != nullptr)
-        pkRoot->SetAppCulled(!bShow);
-}
-
 bool IsCameraShaking()
 {
     if (GetCharWorldHooks().kIsCameraShaking)

@@ -29,9 +29,6 @@ struct CharWorldHooks
     std::function<bool(NiPoint3& rkPosition, float& rfLodFactor)> kGetCamera;
     // The world camera's viewing axis (the first column of its world rotation); false without one.
     std::function<bool(NiPoint3& rkAxis)> kGetCameraAxis;
-    // Starts the fade of a character's root to shown or hidden at the character's time. Without
-    // it the root is shown or culled at once.
-    std::function<void(NiNode* pkRoot, bool bShow, float fTime)> kStartFade;
     // Whether the world camera's shake runs, and a shake started from a camera-shake row (null:
     // nothing).
     std::function<bool()> kIsCameraShaking;
@@ -60,7 +57,6 @@ bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint
               uint32_t& ruiCount, bool& rbReached);
 // True when the current map's name is the text (the name compared over 12 bytes, zero padded).
 bool IsCurrentMap(const char* pcName);
-void StartFade(NiNode* pkRoot, bool bShow, float fTime);
 bool IsCameraShaking();
 void ShakeCamera(const uint8_t* pucRow);
 uint32_t Milliseconds();

@@ -4,6 +4,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharVisitors.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/TimedActionTable.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/characters/model/CharShading.h"
@@ -124,6 +126,8 @@ bool Char::FinishModel(bool bRefreshAppearance)
         LodPinVisitor::PinAll(m_spRoot.get());
     }
     (void)bRefreshAppearance;
+    // The fade takes the new body's geometry at its next set-up.
+    ResetFade();
     m_spRoot->Update(0.0f);
     NiBoneLODController* pkLod = m_spSequences ? m_spSequences->GetBoneLodController() : nullptr;
     m_iLod = pkLod ? pkLod->GetBoneLOD() : -1;
@@ -135,7 +139,14 @@ bool Char::FinishModel(bool bRefreshAppearance)
         m_kModel.SetSkinShaders("FxSkinning_Greyscale", "FxNoSkinning_Greyscale");
         m_kModel.SetSkinShaderOn(true);
     }
+    UpdateQuestMark();
+    if (!m_bIsPlayer && IsNpc())
+        QuestMarksDirty = 1;
+    if (m_byActMode == 6)
+        PlayAct6Idle();
     m_spRoot->UpdateProperties();
+    m_spRoot->UpdateEffects();
+    m_uiPropertyStamp = 0;
     m_byBlinkState = 0;
     m_byFaceFrame = 0;
     m_uiBlinkTimeMs = char_world::Milliseconds();
@@ -150,16 +161,44 @@ bool Char::Metamorphose(uint16_t usMobId)
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetMobAnimation(usMobId);
     if (!spBody)
         return false;
+    if (IsMetamorphosisBusy())
+        return false;
     m_iBaseSequence = -2;
     m_iOneShotSequence = -2;
+    ClearOneShot();
+    ClearCurrentAction();
+    CharHitQueue::Clear();
     m_kModel.ClearAttachPoints();
     m_byClassOverride = m_kModel.GetClassId();
-    m_kMover.Stop();
+    StopMove(1);
     m_kModel.SetClassId(0);
     SetMobRows(usMobId);
     SetBody(spBody.get());
+    m_akActions[ACTIONS_METAMORPHOSIS].SetTable(GetBodyActionTable());
     FinishModel(false);
+    StartActionSequence(true);
+    OnMetamorphosed();
     return true;
+}
+
+bool Char::StartMetamorphosis(uint16_t usMobId)
+{
+    if (!Metamorphose(usMobId))
+        return false;
+    return m_spMetamorphosis->StartAction("Metamorphosis");
+}
+
+bool Char::StartUnMetamorphosis()
+{
+    if (!IsMetamorphosed() || IsMetamorphosisBusy())
+        return false;
+    StopMove(1);
+    return m_spMetamorphosis->StartAction("UnMetamorphosis");
+}
+
+bool Char::IsMetamorphosisBusy() const
+{
+    return m_spMetamorphosis && m_spMetamorphosis->IsRunning();
 }
 
 void Char::EndMetamorphosis()
@@ -169,15 +208,17 @@ void Char::EndMetamorphosis()
     m_kModel.SetClassId(m_byClassOverride);
     NiRefPtr<NiSequenceDirector> spBody =
         CharResourceCache::Get().GetBodyAnimation(m_byClassOverride, m_kModel.GetGender(), 1);
+    m_akActions[ACTIONS_METAMORPHOSIS].SetTable(nullptr);
     SetMobRows(0xFFFF);
-    m_byClassOverride = 0;
     if (spBody)
     {
         SetBody(spBody.get());
         FinishModel(true);
     }
+    m_byClassOverride = 0;
     m_iBaseSequence = -2;
     m_iOneShotSequence = -2;
+    StartActionSequence(false);
 }
 
 void Char::ApplyModelShading(NiAVObject* pkModel)

@@ -430,6 +430,9 @@ void Char::StartActionSequence(bool bBattle)
             pkDirector->Update(pkDeath->GetEndKeyTime());
         return;
     }
+    // Act mode 6 stands in its own idle when the body has it.
+    if (PlayAct6Idle())
+        return;
     bool bPlayed = PlaySequence(iId);
     int32_t iPlayed = iId;
     if (!bPlayed && IsNpc())
@@ -459,7 +462,8 @@ void Char::ClearMotionMode()
 
 void Char::EnterMotionMode4()
 {
-    ClearMotionMode();
+    // Taking a furniture pose is not leaving one: no release, no message.
+    Char::ClearMotionMode();
     m_iMotionMode = 4;
 }
 
@@ -574,24 +578,47 @@ void Char::UpdateMotionMode(float fTime)
     ReturnToIdle();
 }
 
-int32_t Char::GetMotionSequence() const
+int32_t Char::GetMotionSequenceId() const
 {
+    if (m_iMotionMode == 0)
+        return -1;
     return m_iMotionSequence != 0 && m_spSequences && m_spSequences->GetCurrentId() == m_iMotionSequence
                ? m_iMotionSequence
                : -1;
 }
 
-float Char::GetMotionElapsed() const
+float Char::GetMotionSequenceTime() const
 {
-    if (m_iMotionMode != 2 || GetMotionSequence() < 0)
+    if (m_iMotionMode != 2 || GetMotionSequenceId() < 0)
         return kUnsetFloat;
     NiControllerSequence* pkSequence = m_spSequences->FindSequence(m_iMotionSequence);
     return pkSequence ? pkSequence->GetAccumulatedTime() : kUnsetFloat;
 }
 
-uint16_t Char::GetMotionView() const
+uint16_t Char::GetMotionActionId() const
 {
-    return m_iMotionMode == 4 || GetMotionSequence() < 0 ? 0xFFFF : uint16_t(m_iMotionView);
+    const int32_t iSequence = GetMotionSequenceId();
+    if (m_iMotionMode == 4 || iSequence < 0)
+        return 0xFFFF;
+    // The view the motion was started for, when its row names this sequence; otherwise the first
+    // row that does.
+    ActionViewRow kView;
+    if (m_iMotionView != 0xFFFF && ActionViewRow::Find(uint16_t(m_iMotionView), kView) && kView.iMotion == iSequence)
+        return uint16_t(m_iMotionView);
+    for (uint16_t usId = 0; usId <= 0xFF; ++usId)
+        if (ActionViewRow::Find(usId, kView) && kView.iMotion == iSequence)
+            return usId;
+    return 0xFFFF;
+}
+
+bool Char::PlayAct6Idle()
+{
+    if (m_byActMode != 6 || !m_spSequences)
+        return false;
+    const int32_t iId = 100000 + int32_t(m_bySpecialAppearance) * 1000;
+    if (m_spSequences->FindSequence(iId) == nullptr && GetSequence(iId) == nullptr)
+        return false;
+    return PlaySequence(iId);
 }
 
 namespace

@@ -4,13 +4,22 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/NpcQuestMark.h"
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/TimedActionTable.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/world/NsFadeNode.h"
+#include "engine/animation/NiControllerManager.h"
+#include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "client/characters/action/ActionTable.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/NiNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace
@@ -87,16 +96,8 @@ void Char::Update(float fTime)
     // Out of sight nothing shows a blow: the waiting hits land at once.
     if (!m_bInView || m_bFarHidden)
         ReleaseAll();
-    if (m_fLastTime == kUnsetFloat)
-    {
-        m_fLastTime = fTime;
-        m_fLocalTime = fTime;
-    }
-    else
-    {
-        m_fLocalTime += (fTime - m_fLastTime) * m_fTimeScale;
-        m_fLastTime = fTime;
-    }
+    AdvanceClock(fTime);
+    UpdateQuestMark();
     UpdateMovement(fTime);
     UpdateJump(fTime);
     UpdateLodFromCamera();
@@ -119,15 +120,131 @@ void Char::Update(float fTime)
     else if (m_kModel.IsWeaponEffectOn())
         m_kModel.SetWeaponEffectVisible(true);
     if (m_bIsPlayer)
-        UpdateAimBlend();
-    // The body animates at the character's own clock: sequence offsets are given against it.
-    UpdateMount(m_fLocalTime);
-    if (m_spSequences)
     {
-        m_spSequences->Update(m_fLocalTime);
-        m_spRoot->Update(m_fLocalTime, true);
+        UpdateAimBlend();
+        StopStraySequences();
     }
+    // The body itself is animated by the render pass (UpdateAnimation).
     UpdateGtiTrail(fTime);
+}
+
+void Char::UpdateAnimation(uint32_t uiStamp)
+{
+    if (uiStamp != m_uiPropertyStamp)
+    {
+        m_spRoot->UpdateProperties();
+        m_spRoot->UpdateEffects();
+        m_uiPropertyStamp = uiStamp;
+    }
+    // Settled: standing idle on both layers (no one-shot counts as standing) at the target.
+    const bool bOneShotStanding = m_iOneShotSequence < 0 || SequenceGroup(m_iOneShotSequence) == 100000;
+    const bool bSettled = m_spSequences && SequenceGroup(m_iBaseSequence) == 100000 && bOneShotStanding &&
+                          m_spSequences->GetCurrentId() == m_spSequences->GetTargetId();
+    const int32_t iMark = m_spQuestMark->GetMarkKind();
+    const bool bAnimatedMark = iMark == 4 || iMark == 5 || iMark == 6 || iMark == 8;
+    if (m_bPrevFarHidden == m_bFarHidden && !m_bVisibilityPassed && bSettled && !m_kMover.IsMoving() &&
+        !IsFading() && !bAnimatedMark && !m_kJump.IsActive() && !m_kJump.IsRequested())
+        return;
+    // The body animates at the character's own clock: sequence offsets are given against it.
+    if (m_spSequences)
+        m_spSequences->Update(m_fLocalTime);
+    UpdateMount(m_fLocalTime);
+    m_spRoot->Update(m_fLocalTime, true);
+}
+
+namespace
+{
+// A fade asked for before the node's set-up would be dropped by it: the set-up runs first.
+void BeginRootFade(NiNode* pkRoot, float fTime, bool bFadeOut)
+{
+    NsFadeNode* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, pkRoot));
+    if (pkFade == nullptr)
+        return;
+    if (!pkFade->IsSetUp())
+        pkFade->Update(fTime);
+    pkFade->BeginFade(fTime, bFadeOut);
+}
+}  // namespace
+
+void Char::FadeIn()
+{
+    BeginRootFade(m_spRoot.get(), m_fLocalTime, false);
+    m_uiPropertyStamp = 0;
+}
+
+void Char::FadeOut()
+{
+    BeginRootFade(m_spRoot.get(), m_fLocalTime, true);
+    m_uiPropertyStamp = 0;
+}
+
+bool Char::IsFading() const
+{
+    const NsFadeNode* pkFade =
+        static_cast<const NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, m_spRoot.get()));
+    return pkFade != nullptr && pkFade->GetFadeState() != NsFadeNode::NO_FADE;
+}
+
+void Char::ResetFade()
+{
+    if (NsFadeNode* pkFade = static_cast<NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, m_spRoot.get())))
+        pkFade->ClearSetUp();
+}
+
+void Char::StopStraySequences()
+{
+    NiControllerManager* pkManager = m_spSequences ? m_spSequences->GetControllerManager() : nullptr;
+    if (pkManager == nullptr)
+        return;
+    // Stray: active, yet neither the body's current or next sequence, nor a layer it activated
+    // (one-shots, the seated pose), nor one of the four aim sequences.
+    const NiControllerSequence* apkKept[6] = {m_spSequences->GetCurrentSequence(), m_spSequences->GetNextSequence(),
+                                              GetAimSequence(0), GetAimSequence(1), GetAimSequence(2),
+                                              GetAimSequence(3)};
+    const std::vector<int32_t>& kLayers = m_spSequences->GetActiveIds();
+    for (uint32_t i = 0; i < pkManager->GetSequenceSlotCount(); ++i)
+    {
+        NiControllerSequence* pkSequence = pkManager->GetSequenceAt(i);
+        if (pkSequence == nullptr || pkSequence->GetState() == NiControllerSequence::INACTIVE)
+            continue;
+        if (std::find(std::begin(apkKept), std::end(apkKept), pkSequence) != std::end(apkKept))
+            continue;
+        const bool bLayer = std::any_of(kLayers.begin(), kLayers.end(), [&](int32_t iId) {
+            return m_spSequences->FindSequence(iId) == pkSequence;
+        });
+        if (!bLayer)
+            pkSequence->Deactivate(0.0f, false);
+    }
+}
+
+void Char::UpdateQuestMark()
+{
+    if (m_bIsPlayer || !IsNpc() || IsHouseMode())
+        return;
+    NiNode* pkHolder = m_spQuestMark->GetHolder();
+    pkHolder->SetTranslate(NiPoint3(0.0f, 0.0f, m_kModel.GetHeadHeight()));
+    if (QuestMarksDirty == 0)
+        return;
+    // Without the quest files there is no mark to show.
+    if (GameQuestBook* pkBook = GetQuestDatabase())
+        m_spQuestMark->Update(*pkBook, m_kModel.GetMobId());
+    if (pkHolder->GetParent() == nullptr)
+        m_spRoot->AttachChild(pkHolder);
+    m_uiPropertyStamp = 0;
+}
+
+void Char::AdvanceClock(float fTime)
+{
+    if (m_fLastTime == kUnsetFloat)
+    {
+        m_fLastTime = fTime;
+        m_fLocalTime = fTime;
+    }
+    else
+    {
+        m_fLocalTime += (fTime - m_fLastTime) * m_fTimeScale;
+        m_fLastTime = fTime;
+    }
 }
 
 bool Char::UpdateVisibility(float fTime)
@@ -158,7 +275,7 @@ bool Char::UpdateVisibility(float fTime)
             SetSceneRootEffectsVisible(!IsMetamorphosed());
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
-            char_world::StartFade(m_spRoot.get(), true, m_fLocalTime);
+            FadeIn();
         if (this != g_PKMAINCHAR && bWasInView && m_spRoot->GetAppCulled() && fDistance < 500.0f)
             m_spRoot->SetAppCulled(false);
         m_bVisibilityPassed = true;
@@ -173,7 +290,7 @@ bool Char::UpdateVisibility(float fTime)
     {
         if (m_bInView)
         {
-            char_world::StartFade(m_spRoot.get(), false, m_fLocalTime);
+            FadeOut();
             SetSceneRootEffectsVisible(false);
         }
         m_bInView = false;
@@ -184,6 +301,16 @@ bool Char::UpdateVisibility(float fTime)
     if (!bGoesOn)
         SetSceneRootEffectsVisible(false);
     return bGoesOn;
+}
+
+bool Char::IsPointInRange(const NiPoint3& kPoint) const
+{
+    NiPoint3 kMainPoint;
+    float fSight = 0.0f;
+    if (!GetMainView(kMainPoint, fSight, this))
+        return false;
+    // GetViewRange already adds the NPCs' 500.
+    return Distance(kMainPoint, kPoint) < GetViewRange();
 }
 
 bool Char::IsVisible() const
@@ -241,11 +368,10 @@ void Char::UpdateHeading(float fTime)
     if (IsHouseMode())
         return;
     m_kRotate.Update(fTime);
-    if (m_iMotionMode == 4)
-        return;
     NiMatrix3x3 kRotation;
-    if (RotationFromDirection(m_kRotate.GetCurrent(), kRotation))
+    if (m_iMotionMode != 4 && RotationFromDirection(m_kRotate.GetCurrent(), kRotation))
         m_spRoot->SetRotate(kRotation);
+    m_spMetamorphosis->Update(fTime);
 }
 
 void Char::UpdateLodFromCamera()

@@ -292,7 +292,7 @@ void MainChar::UpdateActionRepeat(float fTime)
         return;
     }
     const int iPeriods = m_kRepeat.Update(fTime);
-    const uint16_t usView = GetMotionView();
+    const uint16_t usView = GetMotionActionId();
     const uint8_t ucAction = usView == 0xFFFF ? 0 : uint8_t(usView);
     for (int i = 0; i < iPeriods; ++i)
     {
@@ -570,4 +570,70 @@ void MainChar::ResetForNewMap()
         kHooks.kResetForNewMap();
     else
         ReportSeam("Map reset of the in-game state");
+}
+
+// ---- Furniture, action views, metamorphosis --------------------------------------------------------
+
+namespace
+{
+// Activity 7 keeps the furniture and the motion as they are.
+constexpr int32_t kActivityKeepsMotion = 7;
+constexpr int32_t kFurnitureMotionMode = 4;
+
+bool ReleaseFurnitureUse()
+{
+    const MainCharHooks& kHooks = GetMainCharHooks();
+    if (kHooks.kReleaseFurnitureUse)
+        return kHooks.kReleaseFurnitureUse();
+    ReportSeam("Mini-house furniture use");
+    return false;
+}
+}  // namespace
+
+void MainChar::ClearMotionMode()
+{
+    if (m_iActivity == kActivityKeepsMotion)
+        return;
+    if (GetMotionMode() == kFurnitureMotionMode && ReleaseFurnitureUse())
+    {
+        const MainCharHooks& kHooks = GetMainCharHooks();
+        if (kHooks.kSendFurnitureLeft)
+            kHooks.kSendFurnitureLeft();
+        else
+            ReportSeam("Mini-house furniture leave message");
+    }
+    Char::ClearMotionMode();
+}
+
+void MainChar::LeaveFurniture()
+{
+    if (m_iActivity == kActivityKeepsMotion)
+        return;
+    if (GetMotionMode() == kFurnitureMotionMode)
+        ReleaseFurnitureUse();
+    Char::ClearMotionMode();
+}
+
+void MainChar::PlayActionView(uint16_t usViewId)
+{
+    if (GetMotionMode() != kFurnitureMotionMode || g_iMapMode == 0)
+    {
+        Char::PlayActionView(usViewId);
+        return;
+    }
+    // On furniture: the emotion is the furniture's, for a view that exists, never mid-jump.
+    ActionViewRow kView;
+    if (IsJumpActive() || !ActionViewRow::Find(usViewId, kView))
+        return;
+    const MainCharHooks& kHooks = GetMainCharHooks();
+    if (kHooks.kPlayFurnitureEmotion)
+        kHooks.kPlayFurnitureEmotion(usViewId);
+    else
+        ReportSeam("Mini-house furniture emotions");
+}
+
+void MainChar::OnMetamorphosed()
+{
+    if (IsMetamorphosed())
+        SelectTarget(nullptr);
 }

@@ -35,6 +35,13 @@ struct MainCharHooks
     // listener's pending request cleared, every "MsgBox" window answered and closed, the item-use
     // controller finished, the zone effects stopped.
     std::function<void()> kResetForNewMap;
+    // The mini-house furniture the character sits on is left (the world's furniture use set to
+    // none); true when it was released.
+    std::function<bool()> kReleaseFurnitureUse;
+    // Tells the server the furniture was left (department 35 command 101).
+    std::function<void()> kSendFurnitureLeft;
+    // An action-view id played on the furniture in use (the mini-house emotion at the cursor).
+    std::function<void(uint16_t usViewId)> kPlayFurnitureEmotion;
 };
 MainCharHooks& GetMainCharHooks();
 
@@ -150,6 +157,16 @@ public:
     void WarpTo(float fX, float fY, uint8_t ucFlag) override;
     void StopMove(uint8_t ucFlag) override;
     void MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId) override;
+    // Leaving a motion: nothing during activity 7; on furniture (motion mode 4) the furniture is
+    // released and, when it was, the server told; then the motion ends.
+    void ClearMotionMode() override;
+    // The same without telling the server.
+    void LeaveFurniture();
+    // On furniture in a mini-house map the view's emotion is played on it; otherwise as any
+    // character.
+    void PlayActionView(uint16_t usViewId) override;
+    // A metamorphosed main character has no target.
+    void OnMetamorphosed() override;
 
     // ---- Titles -------------------------------------------------------------------------------
     // The title message: current kind and grade bytes, the 16-bit weapon title id, a 16-bit

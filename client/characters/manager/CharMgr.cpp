@@ -252,7 +252,18 @@ void CharMgr::ProcessSpawnQueue(float fTime)
         if (m_kRemoveAfterUpdate.erase(usHandle) != 0 && pkChar != g_PKMAINCHAR)
             Remove(pkChar);
     }
+    UpdateAnimations();
     QuestMarksDirty = 0;
+}
+
+void CharMgr::UpdateAnimations()
+{
+    // 0 is the stamp that forces a property refresh; a frame never uses it.
+    if (++m_uiRenderStamp == 0)
+        m_uiRenderStamp = 1;
+    for (Char* pkChar : m_kChars)
+        if (pkChar->IsShown())
+            pkChar->UpdateAnimation(m_uiRenderStamp);
 }
 
 void CharMgr::UpdateAll(float fTime)

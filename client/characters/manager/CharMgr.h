@@ -77,11 +77,14 @@ public:
 
     // ---- Per frame ------------------------------------------------------------------------
     // Builds at most one pending player model (never in two frames running), updates every
-    // character in list order, removes the ones asked to go after their update, clears
-    // QuestMarksDirty.
+    // character in list order, removes the ones asked to go after their update, animates the
+    // shown ones (UpdateAnimations), clears QuestMarksDirty.
     void ProcessSpawnQueue(float fTime);
     // Char::Update of every character (front-end screens).
     void UpdateAll(float fTime);
+    // The frame's animation step: Char::UpdateAnimation with a new render stamp (never 0) on
+    // every shown character (in view, or its root not culled), in list order.
+    void UpdateAnimations();
     // Runs the pending build of the character now; false when none is waiting.
     bool BuildPendingNow(const Char* pkChar);
 
@@ -146,6 +149,7 @@ private:
 
     std::deque<PendingBuild> m_kPendingBuilds;
     std::set<uint16_t> m_kRemoveAfterUpdate;
+    uint32_t m_uiRenderStamp = 0;
     std::list<Char*> m_kChars;
     uint8_t m_bMapReady = 0;
     uint8_t m_bOthersHidden = 0;

@@ -147,7 +147,7 @@ protected:
         for (float fEnd = m_fTime + fSeconds; m_fTime < fEnd;)
         {
             m_fTime += 0.05f;
-            rkChar.Update(m_fTime);
+            StepFrame(rkChar, m_fTime);
             const int32_t iNow = rkChar.GetActionState();
             if (kStates.back() != iNow)
                 kStates.push_back(iNow);
@@ -165,7 +165,7 @@ TEST_F(CharAttackTest, ACastSkillCastsLoopsUntilTheResultThenFiresAndEnds)
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(m_fTime);
+    StepFrame(*spChar, m_fTime);
     spChar->UseSkillOnTarget(nullptr, 1, kCastSkill);
     ASSERT_TRUE(spChar->HasCurrentSkill());
     EXPECT_TRUE(spChar->HasCastStep());
@@ -190,7 +190,7 @@ TEST_F(CharAttackTest, AProjectileSkillGivesUpOnItsHitGroupAfterThreeSeconds)
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(m_fTime);
+    StepFrame(*spChar, m_fTime);
     spChar->UseSkillOnTarget(nullptr, 1, kProjectileSkill);
     EXPECT_TRUE(spChar->IsProjectileSkill());
     EXPECT_EQ(RunUntil(*spChar, 6, 0.5f), (std::vector<int32_t>{0, 1, 5, 6})) << "no cast step: 1 goes to 5";
@@ -203,7 +203,7 @@ TEST_F(CharAttackTest, AProjectileSkillGivesUpOnItsHitGroupAfterThreeSeconds)
     while (spChar->HasCurrentSkill() && m_fTime < 10.0f)
     {
         m_fTime += 0.05f;
-        spChar->Update(m_fTime);
+        StepFrame(*spChar, m_fTime);
     }
     EXPECT_FALSE(spChar->HasCurrentSkill());
     EXPECT_GE(spChar->GetLocalTime() - fFire, 3.0f - 1e-4f);
@@ -216,7 +216,7 @@ TEST_F(CharAttackTest, TheResultDuringTheCastFiresNextAndChangesNothingOnceFired
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(m_fTime);
+    StepFrame(*spChar, m_fTime);
     spChar->UseSkillOnTarget(nullptr, 1, kCastSkill);
     EXPECT_EQ(RunUntil(*spChar, 2, 0.5f).back(), 2);
     spChar->SetSkillResultReceived(1);
@@ -235,7 +235,7 @@ TEST_F(CharAttackTest, SkillsThatCannotStartOrCannotRunAreRefusedOrCleared)
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(m_fTime);
+    StepFrame(*spChar, m_fTime);
     spChar->UseSkillOnTarget(nullptr, 0, kCastSkill);
     EXPECT_FALSE(spChar->HasCurrentSkill()) << "only start 1 starts";
     spChar->UseSkillOnTarget(nullptr, 1, kNoViewSkill);
@@ -251,7 +251,7 @@ TEST_F(CharAttackTest, CancellingASkillEndsItAndStopsTheMove)
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(m_fTime);
+    StepFrame(*spChar, m_fTime);
     spChar->UseSkillOnTarget(nullptr, 1, kCastSkill);
     RunUntil(*spChar, 4, 2.0f);
     ASSERT_TRUE(spChar->IsSkillCasting());

@@ -106,7 +106,7 @@ protected:
         pkChar->SetMaxHp(100);
         pkChar->SetHp(100);
         CharMgr::Get().Register(pkChar, false);
-        pkChar->Update(m_fTime);
+        StepFrame(*pkChar, m_fTime);
         pkChar->ReturnToIdle();
         return pkChar;
     }
@@ -114,7 +114,7 @@ protected:
     {
         m_fTime += fSeconds;
         for (Char* pkChar : CharMgr::Get().GetChars())
-            pkChar->Update(m_fTime);
+            StepFrame(*pkChar, m_fTime);
     }
     static int32_t GroupOf(const Char& kChar)
     {
@@ -476,7 +476,7 @@ TEST_F(CharHitTest, AShakeWithoutARowLogsAndAMonsterWithoutViewRowStillReacts)
     CharMgr::Get().Register(pkMonster, false);
     ASSERT_TRUE(m_kScope.LoadTables());
     pkMonster->SetAlwaysInView(true);
-    pkMonster->Update(m_fTime);
+    StepFrame(*pkMonster, m_fTime);
     ASSERT_TRUE(pkMonster->AssembleModel(false, 0));
     pkMonster->ReturnToIdle();
     ASSERT_EQ(GroupOf(*pkMonster), 100000);
@@ -550,7 +550,7 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersSideOfTheWorldsEffectHooks)
     EXPECT_FALSE(kEffects.kOwnerSequenceId(4321, uiSequence));
     EXPECT_EQ(kEffects.kMainCharHandle(), kAttacker);
     NiPoint3 kPoint;
-    pkVictim->Update(m_fTime);
+    StepFrame(*pkVictim, m_fTime);
     ASSERT_TRUE(pkVictim->IsShown());
     EXPECT_TRUE(kEffects.kShownChestPoint(kVictim, kPoint));
     EXPECT_EQ(kPoint.Subtract(GetCharHitPoint(*pkVictim)).Length(), 0.0f);

@@ -80,10 +80,8 @@ protected:
         ResetCharWorldHooks();
         CharWorldHooks& kHooks = GetCharWorldHooks();
         kHooks.kRegisterCharSceneNode = [this](NiNode* pkRoot) { m_kLog.push_back("register " + Name(pkRoot)); };
-        kHooks.kUnregisterCharSceneNode = [this](NiNode* pkRoot) { m_kLog.push_back("unregister " + Name(pkRoot)); };
-        kHooks.kStartFade = [this](NiNode* pkRoot, bool bShow, float) {
-            m_kLog.push_back(std::string(bShow ? "fade in " : "fade out ") + Name(pkRoot) +
-                             (QuestMarksDirty ? " dirty" : ""));
+        kHooks.kUnregisterCharSceneNode = [this](NiNode* pkRoot) {
+            m_kLog.push_back("unregister " + Name(pkRoot) + FadingNow() + (QuestMarksDirty ? " dirty" : ""));
         };
     }
     void TearDown() override
@@ -98,6 +96,16 @@ protected:
     {
         Char* pkChar = Mgr().FindBySceneNode(pkRoot);
         return pkChar ? std::to_string(pkChar->GetHandle()) : "?";
+    }
+
+    // The handles of the characters whose root fades now, in list order.
+    static std::string FadingNow()
+    {
+        std::string kText;
+        for (const Char* pkChar : Mgr().GetChars())
+            if (pkChar->IsFading())
+                kText += " " + std::to_string(pkChar->GetHandle());
+        return kText;
     }
 
     SampleCharacterScope m_kScope;
@@ -239,9 +247,10 @@ TEST_F(CharMgrTest, ACharacterAskedToGoIsRemovedRightAfterItsUpdateInTheSameFram
     Mgr().RemoveAfterUpdate(77);  // nobody has it yet
     m_kLog.clear();
     Mgr().ProcessSpawnQueue(1.0f);
-    EXPECT_EQ((std::vector<std::string>{"fade in 65535 dirty", "fade in 50 dirty", "unregister 50", "fade in 51 dirty"}),
-              m_kLog)
-        << "the main character first, then each in list order, the one asked to go right after its update";
+    EXPECT_EQ((std::vector<std::string>{"unregister 50 65535 50 dirty"}), m_kLog)
+        << "the main character first, then each in list order, the one asked to go right after its own update "
+           "(before 51's)";
+    EXPECT_TRUE(Mgr().FindByHandle(51)->IsFading()) << "51 was updated after";
     EXPECT_EQ(Mgr().FindByHandle(50), nullptr);
     EXPECT_NE(Mgr().FindByHandle(51), nullptr);
     EXPECT_TRUE(Mgr().IsRemovalRequested(77));

@@ -13,6 +13,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "client/world/NsFadeNode.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
@@ -252,5 +253,77 @@ TEST_F(CharRenderGLTest, TheRiderIsDrawnOnItsMountsChairAndBackInPlaceAfterDismo
         ExpectFrame(DrawFrame(), Figure(kBodyColour, kLegColour));
     }
     ReleaseActionTables();
+}
+}  // namespace charrendergl
+
+namespace charrendergl
+{
+// The pixel at model point (x, y), 0xRRGGBB.
+uint32_t PixelAt(const std::vector<uint32_t>& kPixels, float fX, float fY)
+{
+    const int px = int(fX + 32.0f);
+    const int py = int(32.0f - fY);
+    return kPixels.empty() ? 0xDEADBEEFu : kPixels[size_t(py * kSize + px)];
+}
+
+// A figure fading in: hidden at the fade's start, under the half-transparent fade material
+// halfway through, drawn whole with its own properties once the fade has run its two seconds.
+TEST_F(CharRenderGLTest, AFigureFadesInOverTwoSecondsOfItsOwnTime)
+{
+    m_spChar->SetAlwaysInView(true);
+    m_spChar->SetSpawned(true);
+    m_spChar->GetRoot()->SetAppCulled(true);
+    // The body came after the root's fade set-up; a finished model asks for it again.
+    m_spChar->ResetFade();
+    StepFrame(*m_spChar, 1.0f);
+    ASSERT_TRUE(m_spChar->IsFading());
+    {
+        SCOPED_TRACE("at the start");
+        ExpectFrame(DrawFrame(), {});
+    }
+    // Halfway the fade material stands at half alpha and the figure is drawn again.
+    StepFrame(*m_spChar, 2.0f);
+    const NsFadeNode* pkFade = static_cast<const NsFadeNode*>(m_spChar->GetRoot());
+    EXPECT_NEAR(pkFade->GetFadeAlpha(), 0.5f, 1e-3f);
+    EXPECT_TRUE(pkFade->ArePropertiesApplied());
+    EXPECT_NE(PixelAt(DrawFrame(), 0.0f, 8.0f), 0u);
+    for (float fTime = 2.25f; fTime < 3.6f; fTime += 0.25f)
+        StepFrame(*m_spChar, fTime);
+    ASSERT_FALSE(m_spChar->IsFading());
+    SCOPED_TRACE("after the fade");
+    ExpectFrame(DrawFrame(), Figure(kBodyColour, kLegColour));
+}
+
+// The metamorphosis swaps the figure for the monster's body (turned to face the character's
+// heading like every finished model), and the return brings the figure back two seconds later.
+TEST_F(CharRenderGLTest, TheMetamorphosisDrawsTheMonsterThenTheFigureAgain)
+{
+    m_spChar->SetAlwaysInView(true);
+    m_spChar->SetSpawned(true);
+    m_spChar->SetActMode(1);
+    ASSERT_TRUE(m_spChar->StartMetamorphosis(sample_char::kMonster));
+    float fTime = 1.0f;
+    for (; fTime < 4.0f; fTime += 0.25f)
+        StepFrame(*m_spChar, fTime);
+    std::vector<uint32_t> kMonsterFrame = DrawFrame();
+    // The monster's quad (x -8..8, y 0..8, turned: y -8..0) in its green; nothing of the figure.
+    EXPECT_EQ(PixelAt(kMonsterFrame, 0.0f, -4.0f), 0x20A020u);
+    EXPECT_EQ(PixelAt(kMonsterFrame, -6.0f, -4.0f), 0x20A020u);
+    EXPECT_EQ(PixelAt(kMonsterFrame, 0.0f, 4.0f), 0u);
+    EXPECT_EQ(PixelAt(kMonsterFrame, 0.0f, 23.0f), 0u) << "no hair";
+    EXPECT_EQ(PixelAt(kMonsterFrame, 10.0f, -14.0f), 0u) << "no legs";
+    ASSERT_TRUE(m_spChar->StartUnMetamorphosis());
+    const float fReturn = fTime;
+    for (; fTime < fReturn + 1.5f; fTime += 0.25f)
+        StepFrame(*m_spChar, fTime);
+    EXPECT_EQ(PixelAt(DrawFrame(), 0.0f, -4.0f), 0x20A020u) << "the return plays first";
+    for (; fTime < fReturn + 5.0f; fTime += 0.25f)
+        StepFrame(*m_spChar, fTime);
+    ASSERT_FALSE(m_spChar->IsMetamorphosed());
+    std::vector<uint32_t> kFigure = DrawFrame();
+    // The figure, turned: body (y 0..16) below the root, legs above.
+    EXPECT_EQ(PixelAt(kFigure, 0.0f, -8.0f), kBodyColour);
+    EXPECT_EQ(PixelAt(kFigure, 0.0f, 8.0f), kLegColour);
+    EXPECT_NE(PixelAt(kFigure, 0.0f, -4.0f), 0x20A020u);
 }
 }  // namespace charrendergl

@@ -38,7 +38,7 @@ protected:
         m_spChar->SetAlwaysInView(true);
         m_spChar->SetSpawned(true);
         m_spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
-        m_spChar->Update(m_fTime);
+        StepFrame(*m_spChar, m_fTime);
         m_spChar->ReturnToIdle();
     }
     void TearDown() override
@@ -116,13 +116,13 @@ TEST_F(CharRideTest, TheMountWalksAndRunsWithTheRiderChangingWithinOneFrame)
     m_spChar->SetRunMode(0);
     m_spChar->MoveTo(NiPoint3(0, 500, 0));
     m_fTime += 0.05f;
-    m_spChar->Update(m_fTime);
+    StepFrame(*m_spChar, m_fTime);
     ASSERT_TRUE(m_spChar->IsMoving());
     EXPECT_EQ(m_spChar->GetRide().spMount->GetTargetId(), RideInfo::kWalk);
     EXPECT_EQ(m_spChar->GetActionMgr(Char::ACTIONS_MOUNT).GetAction()->iSequenceId, RideInfo::kWalk);
     m_spChar->SetRunMode(1);
     m_fTime += 0.05f;
-    m_spChar->Update(m_fTime);
+    StepFrame(*m_spChar, m_fTime);
     EXPECT_EQ(m_spChar->GetRide().spMount->GetTargetId(), RideInfo::kRun);
     EXPECT_EQ(m_spChar->GetActionMgr(Char::ACTIONS_MOUNT).GetAction()->iSequenceId, RideInfo::kRun);
 }

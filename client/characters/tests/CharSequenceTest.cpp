@@ -192,7 +192,7 @@ TEST_F(CharSequenceTest, OneShotsSitOnTopOfTheBaseAndPartsFollowTheOneShot)
     EXPECT_EQ(iGroup, -1);
     EXPECT_EQ(iSub, -1);
     EXPECT_EQ(spChar->MatchSequenceGroup(100000), 0);
-    EXPECT_EQ(spChar->GetMotionView(), 0xFFFF);
+    EXPECT_EQ(spChar->GetMotionActionId(), 0xFFFF);
     spChar->ReturnToIdle();
     EXPECT_EQ(spChar->GetMotionMode(), 4) << "only clearing or ending leaves mode 4";
     spChar->EndMotionMode();
@@ -335,14 +335,14 @@ TEST_F(CharSequenceTest, TheTimedMotionSwitchHoldsReleasesAndShowsAMotionAtATime
 {
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
-    spChar->Update(1.0f);
+    StepFrame(*spChar, 1.0f);
     EXPECT_FALSE(spChar->SetMotionTimeout(true, 0.25f)) << "no motion: nothing to hold";
     spChar->ReturnToIdle();
     const int32_t iMotion = spChar->GetBaseSequence();
     ASSERT_GT(iMotion, 0);
     spChar->StartMotion(iMotion);
     ASSERT_EQ(spChar->GetMotionMode(), 1);
-    spChar->Update(1.5f);
+    StepFrame(*spChar, 1.5f);
     struct Step
     {
         const char* pcName;
@@ -375,7 +375,7 @@ TEST_F(CharSequenceTest, ASwingAwaitingItsBlowAndItsQueuedAttackHoldTheCharacter
     ASSERT_TRUE(spChar);
     Char kFoe;
     kFoe.SetHandle(44);
-    spChar->Update(1.0f);
+    StepFrame(*spChar, 1.0f);
     EXPECT_FALSE(spChar->HasPendingActionTarget());
     EXPECT_FALSE(spChar->HasQueuedActionObject());
     spChar->StartAttackOn(&kFoe, 0);
@@ -422,7 +422,7 @@ protected:
         m_spChar->SetBody(spBody.get());
         m_spChar->SetAlwaysInView(true);
         m_spChar->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
-        m_spChar->Update(m_fTime);
+        StepFrame(*m_spChar, m_fTime);
     }
     void TearDown() override
     {
@@ -437,7 +437,7 @@ protected:
         for (float fEnd = m_fTime + fSeconds; m_fTime < fEnd;)
         {
             m_fTime += 0.05f;
-            m_spChar->Update(m_fTime);
+            StepFrame(*m_spChar, m_fTime);
             const int32_t iNow = m_spChar->GetJump().GetState();
             if (kStates.empty() || kStates.back() != iNow)
                 kStates.push_back(iNow);
@@ -457,7 +457,7 @@ TEST_F(CharJumpTest, AStandingJumpTakesOffFliesLandsAndReturnsToTheIdle)
     m_spChar->StartJump();
     EXPECT_TRUE(m_spChar->GetJump().IsRequested());
     m_fTime += 0.05f;
-    m_spChar->Update(m_fTime);
+    StepFrame(*m_spChar, m_fTime);
     EXPECT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
     EXPECT_EQ(m_spChar->GetBaseSequence(), kJumpSequences[0]);
     m_spChar->StartJump();
@@ -487,13 +487,13 @@ TEST_F(CharJumpTest, ABodyLostInTheAirEndsTheJumpWithALogLine)
 {
     m_spChar->StartJump();
     m_fTime += 0.05f;
-    m_spChar->Update(m_fTime);
+    StepFrame(*m_spChar, m_fTime);
     ASSERT_EQ(m_spChar->GetJump().GetState(), JumpController::JUMP_TAKEOFF);
     m_spChar->SetBody(nullptr);
     m_fTime += 0.05f;
-    m_spChar->Update(m_fTime);
+    StepFrame(*m_spChar, m_fTime);
     EXPECT_FALSE(m_spChar->IsJumpActive());
-    m_spChar->Update(m_fTime + 0.05f);
+    StepFrame(*m_spChar, m_fTime + 0.05f);
     EXPECT_FALSE(m_spChar->IsJumpActive());
 }
 

@@ -5,6 +5,7 @@
 // application's image converter installed; everything undone at the end of the scope (the cache
 // emptied, tables released, the folder removed).
 #include "client/characters/SampleCharacters.h"
+#include "client/characters/character/Char.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/data/CatalogueTables.h"
@@ -22,6 +23,17 @@
 
 #include <filesystem>
 #include <string>
+
+// One frame of a character as the game runs it: its update, then the render pass's animation
+// step with a new stamp (never 0).
+inline void StepFrame(Char& rkChar, float fTime)
+{
+    static uint32_t s_uiStamp = 0;
+    if (++s_uiStamp == 0)
+        s_uiStamp = 1;
+    rkChar.Update(fTime);
+    rkChar.UpdateAnimation(s_uiStamp);
+}
 
 class SampleCharacterScope
 {

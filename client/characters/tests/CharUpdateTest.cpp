@@ -7,7 +7,10 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
+#include "client/characters/character/NpcQuestMark.h"
+#include "client/world/NsFadeNode.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>
@@ -149,12 +152,16 @@ TEST_F(CharUpdateTest, ViewRangesDecideWhoFadesInAndWhoIsSteppedAtAll)
         Char* pkChar = SpawnMobAt(usHandle++, k.usMob, k.fX);
         ASSERT_NE(pkChar, nullptr);
         EXPECT_FLOAT_EQ(pkChar->GetViewRangeValue(), 1000.0f);
-        pkChar->Update(1.0f);
+        StepFrame(*pkChar, 1.0f);
         EXPECT_EQ(pkChar->IsInView(), k.bInView);
         EXPECT_EQ(pkChar->IsFarHidden(), !k.bInView || k.bFarCulled);
-        EXPECT_EQ(pkChar->GetRoot()->GetAppCulled(), !k.bInView || k.bFarCulled)
-            << "shown by the fade (no fade node: at once)";
+        EXPECT_EQ(pkChar->IsFading(), k.bInView && !k.bFarCulled) << "the first pass in view fades in";
         EXPECT_EQ(pkChar->GetLastTime() == 1.0f, !k.bFarCulled) << "an NPC beyond sight is not stepped";
+        // The fade runs two seconds; then the root is shown for good (or stays culled).
+        StepFrame(*pkChar, 3.5f);
+        StepFrame(*pkChar, 3.6f);
+        EXPECT_FALSE(pkChar->IsFading());
+        EXPECT_EQ(pkChar->GetRoot()->GetAppCulled(), !k.bInView || k.bFarCulled);
     }
 }
 
@@ -387,5 +394,260 @@ TEST_F(CharUpdateTest, MetamorphosisSwapsThePlayersBodyForTheMonstersAndBack)
     Char* pkBird = CharMgr::Get().SpawnPlayerQueued(kRecord);
     ASSERT_NE(pkBird, nullptr);
     EXPECT_TRUE(pkBird->IsMetamorphosed());
+}
+}  // namespace charupdate
+
+namespace charupdate
+{
+TEST_F(CharUpdateTest, TheAnimationStepSkipsASettledCharacterOnly)
+{
+    // A monster at 1200 is out of view range (1000) and idles at its target sequence: nothing can
+    // change, so the frame's animation step leaves its body alone. Any one cause to animate wakes
+    // it.
+    struct Case
+    {
+        const char* pcName;
+        float fX;
+        int iCause;  // 0 none, 1 moving, 2 a non-idle base sequence, 4 fading
+        bool bAnimated;
+    } akCases[] = {
+        {"settled out of range", 1200, 0, false},
+        {"moving", 1200, 1, true},
+        {"walking sequence", 1200, 2, true},
+        {"fading out", 1200, 4, true},
+        {"in view range (visibility passed)", 300, 0, true},
+    };
+    uint16_t usHandle = 200;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Char* pkChar = SpawnMobAt(usHandle++, kMonster, k.fX);
+        ASSERT_NE(pkChar, nullptr);
+        ASSERT_NE(pkChar->GetBody(), nullptr);
+        StepFrame(*pkChar, 1.0f);
+        StepFrame(*pkChar, 2.0f);
+        // The clock moves on; only the animation step would carry the body along.
+        pkChar->Update(3.0f);
+        const float fBefore = pkChar->GetBody()->GetCurrentTime();
+        if (k.iCause == 1)
+            pkChar->MoveTo(NiPoint3(k.fX + 100.0f, 0, 0));
+        else if (k.iCause == 2)
+            ASSERT_TRUE(pkChar->PlaySequence(kWalkSequence));
+        else if (k.iCause == 4)
+            pkChar->FadeOut();
+        pkChar->UpdateAnimation(99);
+        EXPECT_EQ(pkChar->GetBody()->GetCurrentTime() != fBefore, k.bAnimated)
+            << "body time " << fBefore << " -> " << pkChar->GetBody()->GetCurrentTime();
+        EXPECT_EQ(pkChar->GetPropertyStamp(), 99u) << "the properties are refreshed once per stamp either way";
+    }
+}
+
+TEST_F(CharUpdateTest, AFadeStartsAtTheCharactersTimeAndForcesAPropertyRefresh)
+{
+    Char* pkChar = SpawnMobAt(220, kMonster, 300);
+    ASSERT_NE(pkChar, nullptr);
+    StepFrame(*pkChar, 1.0f);
+    ASSERT_TRUE(pkChar->IsFading()) << "faded in on its first pass in view";
+    EXPECT_NE(pkChar->GetPropertyStamp(), 0u);
+    StepFrame(*pkChar, 1.5f);
+    EXPECT_FALSE(pkChar->GetRoot()->GetAppCulled()) << "shown once the fade has begun";
+    EXPECT_TRUE(pkChar->IsFading());
+    for (float fTime = 1.75f; fTime < 3.6f; fTime += 0.25f)
+        StepFrame(*pkChar, fTime);
+    EXPECT_FALSE(pkChar->IsFading()) << "two seconds after its start";
+    pkChar->FadeOut();
+    EXPECT_TRUE(pkChar->IsFading());
+    EXPECT_EQ(pkChar->GetPropertyStamp(), 0u);
+    // Leaving the view range fades out; at the end the root is culled.
+    pkChar->PlaceAt(NiPoint3(1500, 0, 0), NiPoint3(0, 1, 0));
+    for (float fTime = 4.0f; fTime < 8.0f; fTime += 0.5f)
+        StepFrame(*pkChar, fTime);
+    EXPECT_FALSE(pkChar->IsInView());
+    EXPECT_FALSE(pkChar->IsFading());
+    EXPECT_TRUE(pkChar->GetRoot()->GetAppCulled());
+    // A new body is faded too: the fade's set-up runs again when a model is finished.
+    pkChar->ResetFade();
+    const NsFadeNode* pkFade = static_cast<const NsFadeNode*>(pkChar->GetRoot());
+    EXPECT_FALSE(pkFade->IsSetUp());
+    pkChar->GetRoot()->Update(7.0f);
+    EXPECT_TRUE(pkFade->IsSetUp());
+    EXPECT_GT(pkFade->GetGeometryCount(), 0u) << "the monster's quad";
+}
+
+TEST_F(CharUpdateTest, StraySequencesStopButTheBodysOwnLayersAndTheAimSequencesStay)
+{
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(230));
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    StepFrame(*pkChar, 1.0f);
+    NiControllerSequence* pkStray = pkChar->GetSequence(301010);
+    ASSERT_NE(pkStray, nullptr);
+    ASSERT_TRUE(pkStray->Activate(0, true, 1.0f, 0.0f, nullptr, false));
+    ASSERT_NE(pkStray->GetState(), NiControllerSequence::INACTIVE);
+    NiControllerSequence* apkAim[4] = {};
+    NiControllerSequence::AnimState aeAim[4] = {};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        apkAim[i] = pkChar->GetAimSequence(i);
+        ASSERT_NE(apkAim[i], nullptr);
+        aeAim[i] = apkAim[i]->GetState();
+    }
+    NiControllerSequence* pkBase = pkChar->GetBody()->GetCurrentSequence();
+    ASSERT_NE(pkBase, nullptr);
+    StepFrame(*pkChar, 1.1f);
+    EXPECT_EQ(pkStray->GetState(), NiControllerSequence::INACTIVE) << "activated behind the body's back";
+    EXPECT_NE(pkBase->GetState(), NiControllerSequence::INACTIVE) << "the body's current sequence";
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(apkAim[i]->GetState(), aeAim[i]) << "aim sequence " << i;
+    // A one-shot the body itself put on top stays.
+    ASSERT_TRUE(pkChar->PlayOneShotSequence(301010, 1));
+    StepFrame(*pkChar, 1.2f);
+    EXPECT_NE(pkChar->GetSequence(301010)->GetState(), NiControllerSequence::INACTIVE);
+    // Monsters are left alone.
+    Char* pkMonster = SpawnMobAt(231, kMonster, 300);
+    ASSERT_NE(pkMonster, nullptr);
+    NiControllerSequence* pkMonsterStray = pkMonster->GetSequence(401000);
+    ASSERT_NE(pkMonsterStray, nullptr);
+    ASSERT_TRUE(pkMonsterStray->Activate(0, true, 1.0f, 0.0f, nullptr, false));
+    StepFrame(*pkMonster, 1.3f);
+    EXPECT_NE(pkMonsterStray->GetState(), NiControllerSequence::INACTIVE);
+}
+
+TEST_F(CharUpdateTest, NpcsHangTheirQuestMarkAtTheirHeadHeightWhileTheMarksAreDirty)
+{
+    Char* pkNpc = SpawnMobAt(240, kNpcMob, 300);
+    Char* pkMonster = SpawnMobAt(241, kMonster, 300);
+    ASSERT_TRUE(pkNpc && pkMonster);
+    QuestMarksDirty = 0;
+    NiNode* pkMark = pkNpc->GetQuestMark().GetHolder();
+    pkMark->SetTranslate(NiPoint3(0, 0, 0));
+    if (pkMark->GetParent() != nullptr)
+        pkMark->GetParent()->DetachChild(pkMark);
+    pkNpc->UpdateQuestMark();
+    EXPECT_FLOAT_EQ(pkMark->GetTranslate().z, pkNpc->GetModel().GetHeadHeight());
+    EXPECT_EQ(pkMark->GetParent(), nullptr) << "nothing looked up while the marks are clean";
+    QuestMarksDirty = 1;
+    pkNpc->UpdateQuestMark();
+    pkMonster->UpdateQuestMark();
+    EXPECT_EQ(pkMark->GetParent(), pkNpc->GetRoot());
+    EXPECT_EQ(pkNpc->GetPropertyStamp(), 0u) << "the mark's properties come with the next step";
+    EXPECT_EQ(pkMonster->GetQuestMark().GetHolder()->GetParent(), nullptr) << "monsters carry no mark";
+    // Finishing an NPC's model marks every NPC's quest mark for a refresh.
+    QuestMarksDirty = 0;
+    ASSERT_TRUE(pkNpc->RebuildModel());
+    EXPECT_EQ(QuestMarksDirty, 1);
+    QuestMarksDirty = 0;
+    ASSERT_TRUE(pkMonster->RebuildModel());
+    EXPECT_EQ(QuestMarksDirty, 0);
+}
+
+TEST_F(CharUpdateTest, TheBirdTransformationRunsItsTimedActionsAndTheOwnBodyComesBackTwoSecondsAfterTheReturn)
+{
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(250));
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    StepFrame(*pkChar, 1.0f);
+    EXPECT_FALSE(pkChar->StartUnMetamorphosis()) << "not metamorphosed";
+    EXPECT_FALSE(pkChar->IsMetamorphosisBusy());
+    EXPECT_FALSE(pkChar->StartMetamorphosis(999)) << "no such monster";
+    EXPECT_FALSE(pkChar->IsMetamorphosisBusy());
+    ASSERT_TRUE(pkChar->StartMetamorphosis(kMonster));
+    EXPECT_TRUE(pkChar->IsMetamorphosed());
+    EXPECT_TRUE(pkChar->IsMetamorphosisBusy()) << "\"bird_idle\" waits two seconds";
+    EXPECT_FALSE(pkChar->StartUnMetamorphosis()) << "refused while the machine runs";
+    float fTime = 1.0f;
+    while (pkChar->IsMetamorphosisBusy() && fTime < 5.0f)
+        StepFrame(*pkChar, fTime += 0.25f);
+    EXPECT_GE(fTime, 3.0f);
+    EXPECT_LE(fTime, 3.25f);
+    EXPECT_TRUE(pkChar->IsMetamorphosed());
+    ASSERT_TRUE(pkChar->StartUnMetamorphosis());
+    const float fReturn = fTime;
+    while (pkChar->IsMetamorphosed() && fTime < 10.0f)
+        StepFrame(*pkChar, fTime += 0.25f);
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_GE(fTime - fReturn, 2.0f) << "the return plays first";
+    EXPECT_LE(fTime - fReturn, 2.5f);
+    EXPECT_EQ(pkChar->GetModel().GetClassId(), 1);
+    ASSERT_NE(pkChar->GetBody(), nullptr);
+    EXPECT_EQ(pkChar->GetBody()->GetSceneRoot()->FindObjectByName("MosslingGeom"), nullptr);
+    StepFrame(*pkChar, fTime += 0.25f);
+    EXPECT_FALSE(pkChar->IsMetamorphosisBusy());
+}
+}  // namespace charupdate
+
+namespace charupdate
+{
+TEST_F(CharUpdateTest, APointIsInRangeWithinTheCharactersViewRangeOfTheMainCharacter)
+{
+    Char* pkMonster = SpawnMobAt(260, kMonster, 0);
+    Char* pkNpc = SpawnMobAt(261, kNpcMob, 0);
+    ASSERT_TRUE(pkMonster && pkNpc);
+    struct Case
+    {
+        const Char* pkChar;
+        float fX;
+        bool bIn;
+    } akCases[] = {{pkMonster, 999, true}, {pkMonster, 1000, false}, {pkNpc, 1499, true}, {pkNpc, 1500, false}};
+    for (const Case& k : akCases)
+        EXPECT_EQ(k.pkChar->IsPointInRange(NiPoint3(k.fX, 0, 0)), k.bIn) << k.fX;
+}
+
+TEST_F(CharUpdateTest, LeavingFurnitureReleasesItAndTellsTheServerOnlyWhenReleased)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    int iReleases = 0, iSent = 0;
+    bool bReleased = true;
+    GetMainCharHooks().kReleaseFurnitureUse = [&] {
+        ++iReleases;
+        return bReleased;
+    };
+    GetMainCharHooks().kSendFurnitureLeft = [&] { ++iSent; };
+    struct Case
+    {
+        const char* pcName;
+        bool bReleased;
+        int32_t iActivity;
+        bool bLeaveOnly;
+        int iReleases, iSent, iModeAfter;
+    } akCases[] = {
+        {"released", true, 0, false, 1, 1, 0},
+        {"not released", false, 0, false, 1, 0, 0},
+        {"activity 7 keeps it", true, 7, false, 0, 0, 4},
+        {"leave without a message", true, 0, true, 1, 0, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        iReleases = iSent = 0;
+        bReleased = k.bReleased;
+        pkMain->ClearActivity();
+        pkMain->EnterMotionMode4();
+        pkMain->SetActivity(k.iActivity);
+        if (k.bLeaveOnly)
+            pkMain->LeaveFurniture();
+        else
+            pkMain->ClearMotionMode();
+        EXPECT_EQ(iReleases, k.iReleases);
+        EXPECT_EQ(iSent, k.iSent);
+        EXPECT_EQ(pkMain->GetMotionMode(), k.iModeAfter);
+    }
+    pkMain->ClearActivity();
+    iReleases = 0;
+    pkMain->ClearMotionMode();
+    EXPECT_EQ(iReleases, 0) << "off furniture nothing is released";
+    GetMainCharHooks() = MainCharHooks();
+}
+
+TEST_F(CharUpdateTest, TheMainCharacterDropsItsTargetWhenItIsMetamorphosed)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    pkMain->GetModel().SetBaseAppearance(aucShape);
+    Char* pkMonster = SpawnMobAt(270, kMonster, 100);
+    ASSERT_NE(pkMonster, nullptr);
+    ASSERT_TRUE(pkMain->SelectTarget(pkMonster));
+    ASSERT_TRUE(pkMain->StartMetamorphosis(kMonster));
+    EXPECT_EQ(pkMain->GetTarget(), nullptr);
 }
 }  // namespace charupdate

@@ -135,10 +135,10 @@ TEST_F(MainCharEntryTest, ALoopingActionIsRequestedAgainEveryWholeThreeSeconds)
     m_pkMain->GetModel().SetBaseAppearance(aucShape);
     ASSERT_TRUE(m_pkMain->AssembleModel(true, 0));
     float fTime = 1.0f;
-    m_pkMain->Update(fTime);
+    StepFrame(*m_pkMain, fTime);
     m_pkMain->SetMotionMode(2);
     ASSERT_EQ(m_pkMain->GetMotionMode(), 2);
-    m_pkMain->Update(fTime);  // enters the mode: the timer starts
+    StepFrame(*m_pkMain, fTime);  // enters the mode: the timer starts
     const struct
     {
         float fAt;
@@ -146,19 +146,19 @@ TEST_F(MainCharEntryTest, ALoopingActionIsRequestedAgainEveryWholeThreeSeconds)
     } akSteps[] = {{3.9f, 0}, {4.05f, 1}, {6.9f, 1}, {10.1f, 3}};
     for (const auto& kStep : akSteps)
     {
-        m_pkMain->Update(kStep.fAt);
+        StepFrame(*m_pkMain, kStep.fAt);
         EXPECT_EQ(m_kRequests.size(), kStep.uiRequests) << "at " << kStep.fAt;
         if (m_pkMain->GetMotionMode() != 2)
             m_pkMain->SetMotionMode(2);
     }
     // Leaving the mode re-arms the start.
     m_pkMain->SetMotionMode(0);
-    m_pkMain->Update(10.2f);
+    StepFrame(*m_pkMain, 10.2f);
     m_pkMain->SetMotionMode(2);
-    m_pkMain->Update(10.3f);
-    m_pkMain->Update(13.2f);
+    StepFrame(*m_pkMain, 10.3f);
+    StepFrame(*m_pkMain, 13.2f);
     EXPECT_EQ(m_kRequests.size(), 3u);
-    m_pkMain->Update(13.4f);
+    StepFrame(*m_pkMain, 13.4f);
     EXPECT_EQ(m_kRequests.size(), 4u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainCharEntryTest, TheHeadTurnsTowardATargetWithinSixtyFiveDegrees)
     ASSERT_TRUE(m_pkMain->IsAimBlendOn());
     m_pkMain->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
     m_pkMain->SetMaxHp(100);
-    m_pkMain->Update(1.0f);
+    StepFrame(*m_pkMain, 1.0f);
     m_pkMain->ReturnToIdle();
     int32_t iGroup = -1;
     m_pkMain->GetSequenceId(false, &iGroup, nullptr);

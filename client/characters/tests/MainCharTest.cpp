@@ -91,7 +91,7 @@ protected:
                 kTargets.push_back(kTarget);
                 m_pkMain->MoveToPointChecked(kTarget, fTime, false, Char::kNoDirection, 1);
             }
-            m_pkMain->Update(fTime);
+            StepFrame(*m_pkMain, fTime);
         }
         m_fTime += fSeconds;
         return kTargets;

@@ -285,10 +285,10 @@ void GameFrameWork::SendCurrentMotion()
         return;
     // A playing motion is held where it is (and told with its time); a held one ends.
     const bool bHeld = pkMain->SetMotionTimeout(false, -1.0f);
-    const float fElapsed = pkMain->GetMotionElapsed();
+    const float fElapsed = pkMain->GetMotionSequenceTime();
     if (bHeld && fElapsed < 0.0f)
         return;
-    const int32_t iSequence = pkMain->GetMotionSequence();
+    const int32_t iSequence = pkMain->GetMotionSequenceId();
     if (iSequence < 0)
         return;
     const uint8_t* pucRow = FindActionViewInfoByMotionKey(static_cast<uint32_t>(iSequence));

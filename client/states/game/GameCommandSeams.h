@@ -57,8 +57,6 @@ struct GameCommandSeams
     // (4, 150) while the academy selection window is shown: true.
     std::function<bool(GameFrameWork* pkState)> kIsAcademySelectShown;
     // (4, 175), (4, 190): the character's shape and weapon effect.
-    // The "UnMetamorphosis" return of a character leaving a monster's shape.
-    std::function<void(Char* pkChar)> kUnMetamorphosisReturn;
     std::function<void(Char* pkChar, bool bEnabled)> kSetWeaponEffect;
     // (6, 18) and (6, 24): the announcement window's show flag and the main character's map flags.
     std::function<void(GameFrameWork* pkState, uint8_t ucMapFlagBit)> kMapFlag;

@@ -324,7 +324,7 @@ constexpr GameRoute kRoutes[] = {
     {27, 12, GameRouteKind::kHandler, "On_NC_EVENT_NPCTEXT_CMD", &GameFrameWork::On_NC_EVENT_NPCTEXT_CMD},
     {27, 13, GameRouteKind::kHandler, "On_NC_EVENT_ANIRESET_CMD", &GameFrameWork::On_NC_EVENT_ANIRESET_CMD},
     {27, 14, GameRouteKind::kHandler, "On_NC_EVENT_WORLDLIGHT_CMD", &GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD},
-    {27, 15, GameRouteKind::kHandler, "On_NC_EVENT_CHARMGR_CMD", nullptr},
+    {27, 15, GameRouteKind::kHandler, "On_NC_EVENT_CHARMGR_CMD", &GameFrameWork::On_NC_EVENT_CHARMGR_CMD},
     {27, 16, GameRouteKind::kHandler, "On_NC_EVENT_OX_CMD", &GameFrameWork::On_NC_EVENT_OX_CMD},
     {29, 116, GameRouteKind::kHandler, "On_NC_GT_GUILDCHAT_CMD", &GameFrameWork::On_NC_GT_GUILDCHAT_CMD},
     {29, 117, GameRouteKind::kHandler, "On_NC_GT_RESULT_ACK", &GameFrameWork::On_NC_GT_RESULT_ACK},

@@ -282,6 +282,8 @@ public:
     int On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload);
     // (4, 175): a character takes or leaves a monster's shape.
     int On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload);
+    // (27, 15): an NPC plays the sequence the server names (CharMgr::PlayNpcSequence).
+    int On_NC_EVENT_CHARMGR_CMD(ByteReader& rkPayload);
     // (4, 190): a character's weapon effect on or off.
     int On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload);
     // (6, 18) and (6, 24): the map-flag announcement, bits 1 and 0.

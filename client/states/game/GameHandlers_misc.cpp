@@ -235,22 +235,19 @@ int GameFrameWork::On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload)
         return MiscLength(rkPayload);
     if (usMobId == 0xFFFF)
     {
-        pkChar->EndMetamorphosis();
+        pkChar->SetMetamorphOn(false);
+        // The bird's way back plays its return before the own body comes back; otherwise at once.
         if (usSecond == 0xFFFF)
-        {
-            const GameCommandSeams& rkSeams = GetGameCommandSeams();
-            if (rkSeams.kUnMetamorphosisReturn)
-                rkSeams.kUnMetamorphosisReturn(pkChar);
-            else
-                ReportSeam("Return from a metamorphosis");
-        }
+            pkChar->StartUnMetamorphosis();
         else
         {
             pkChar->ReturnToIdle();
+            pkChar->EndMetamorphosis();
         }
         return MiscLength(rkPayload);
     }
-    pkChar->Metamorphose(usMobId);
+    pkChar->SetMetamorphOn(true);
+    pkChar->StartMetamorphosis(usMobId);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsTarget(pkChar))
         g_PKMAINCHAR->SelectTarget(nullptr);
     return MiscLength(rkPayload);

@@ -7,6 +7,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/protocol/GameRequests.h"
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameViewSeams.h"
@@ -65,6 +66,11 @@ void InstallGameMainCharSeams()
         if (ItemUseController* pkUse = ItemUseController::Peek())
             pkUse->Finish();
         ZoneEffectMap::Get().StopAll();
+    };
+    // Leaving mini-house furniture is told to the zone with an empty 35/101.
+    GetMainCharHooks().kSendFurnitureLeft = [] {
+        if (GameFrameWork* pkState = MainCharSeamState())
+            pkState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Zone));
     };
     GetAbStateHooks().kMiniMapStateOverlay = [](bool bShow) {
         GameFrameWork* pkState = MainCharSeamState();

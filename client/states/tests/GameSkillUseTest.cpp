@@ -620,3 +620,21 @@ TEST_F(GameSkillUseTest, QuestRequestsAndTheWeaponTitleEventGoOutByteExact)
     GetQuestScriptRunner().Reset();
     GetScriptEventHooks() = ScriptEventHooks();
 }
+
+namespace
+{
+// The in-game state takes the main character's furniture-leave message; without a running
+// state it sends nothing and does not fail.
+TEST_F(GameSkillUseTest, TheFurnitureLeaveMessageIsInstalledWithTheMainCharactersSeams)
+{
+    GetMainCharHooks() = MainCharHooks();
+    InstallGameMainCharSeams();
+    ASSERT_TRUE(GetMainCharHooks().kSendFurnitureLeft);
+    GetMainCharHooks().kReleaseFurnitureUse = [] { return true; };
+    g_PKMAINCHAR->EnterMotionMode4();
+    g_PKMAINCHAR->ClearMotionMode();
+    EXPECT_EQ(g_PKMAINCHAR->GetMotionMode(), 0);
+    EXPECT_TRUE(Sent(0).empty()) << "no registered in-game state here";
+    GetMainCharHooks() = MainCharHooks();
+}
+}  // namespace

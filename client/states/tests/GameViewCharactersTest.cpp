@@ -115,7 +115,7 @@ protected:
         pkChar->SetHp(100);
         pkChar->SetActMode(1);
         CharMgr::Get().Register(pkChar, false);
-        pkChar->Update(m_fTime);
+        StepFrame(*pkChar, m_fTime);
         pkChar->ReturnToIdle();
         return pkChar;
     }
@@ -123,7 +123,7 @@ protected:
     {
         m_fTime += fSeconds;
         for (Char* pkChar : CharMgr::Get().GetChars())
-            pkChar->Update(m_fTime);
+            StepFrame(*pkChar, m_fTime);
     }
     // Steps until the attacker's queue is empty (at most four seconds).
     void RunOutAttacks(const Char& kAttacker)
@@ -270,7 +270,7 @@ TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
     EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "held";
     EXPECT_FLOAT_EQ(pkDancer->GetTimeScale(), 0.0f);
     Step();
-    EXPECT_EQ(pkDancer->GetMotionView(), 21);
+    EXPECT_EQ(pkDancer->GetMotionActionId(), 21);
     EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "a held motion stays held";
     // An unknown action and a short message change nothing.
     Char* pkOther = Player(kVictim, NiPoint3(0, 40, 5));
@@ -309,7 +309,7 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
     ASSERT_TRUE(spBody);
     pkMain->SetBody(spBody.get());
-    pkMain->Update(m_fTime);
+    StepFrame(*pkMain, m_fTime);
     pkMain->ReturnToIdle();
     const int32_t iMotion = pkMain->GetBaseSequence();
     ASSERT_GT(iMotion, 0);
@@ -322,13 +322,13 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     pkMain->PlayActionView(21);
     ASSERT_EQ(pkMain->GetMotionMode(), 1);
     // The motion starts at the next frame and runs a quarter of a second.
-    pkMain->Update(m_fTime + 0.1f);
-    pkMain->Update(m_fTime + 0.35f);
+    StepFrame(*pkMain, m_fTime + 0.1f);
+    StepFrame(*pkMain, m_fTime + 0.35f);
 
     // First: the playing motion is held and told with its time; then the held one goes on.
     m_kState.SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 2);
-    const float fHeldMs = pkMain->GetMotionElapsed() * 1000.0f;
+    const float fHeldMs = pkMain->GetMotionSequenceTime() * 1000.0f;
     EXPECT_NEAR(fHeldMs, 250.0f, 1.0f) << "a quarter of a second into the motion";
     m_kState.SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 1);
@@ -347,5 +347,64 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     m_kState.ReleaseSessions();
     ActionViewInfoTable::Release();
     NetworkManager::Instance().Reset();
+}
+}  // namespace view_characters_test
+
+namespace view_characters_test
+{
+// (4, 175): a monster id turns the player into it through the bird transformation; 0xFFFF with
+// a second value of 0xFFFF plays the return first (the own body two seconds later), any other
+// second value gives the own body back at once. An unknown handle or a short body changes
+// nothing.
+TEST_F(ViewCharactersTest, TheMetamorphosisMessageTurnsAPlayerIntoTheMonsterAndBack)
+{
+    Char* pkChar = Player(kAttacker, NiPoint3(0, 0, 5));
+    ASSERT_NE(pkChar, nullptr);
+    EXPECT_EQ(Send(4, 175, Body().U16(kAttacker).U16(kMonster).kBytes), 4) << "short: nothing";
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    Send(4, 175, Body().U16(999).U16(kMonster).U16(0).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_EQ(Send(4, 175, Body().U16(kAttacker).U16(kMonster).U16(0).kBytes), 6);
+    EXPECT_TRUE(pkChar->IsMetamorphosed());
+    EXPECT_TRUE(pkChar->IsMetamorphOn());
+    EXPECT_TRUE(pkChar->IsMetamorphosisBusy());
+    for (int i = 0; i < 150 && pkChar->IsMetamorphosisBusy(); ++i)
+        Step(0.02f);
+    ASSERT_FALSE(pkChar->IsMetamorphosisBusy());
+    Send(4, 175, Body().U16(kAttacker).U16(0xFFFF).U16(0xFFFF).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphOn());
+    EXPECT_TRUE(pkChar->IsMetamorphosed()) << "the return plays first";
+    int iFrames = 0;
+    while (pkChar->IsMetamorphosed() && iFrames < 200)
+    {
+        Step(0.02f);
+        ++iFrames;
+    }
+    EXPECT_FALSE(pkChar->IsMetamorphosed());
+    EXPECT_GE(iFrames, 99) << "two seconds of frames";
+    // Straight back without the return.
+    Send(4, 175, Body().U16(kAttacker).U16(kMonster).U16(0).kBytes);
+    ASSERT_TRUE(pkChar->IsMetamorphosed());
+    Send(4, 175, Body().U16(kAttacker).U16(0xFFFF).U16(7).kBytes);
+    EXPECT_FALSE(pkChar->IsMetamorphosed()) << "at once";
+}
+
+// (27, 15): the first NPC of the flagged-look list with the mob id plays the sequence; a short
+// body plays nothing.
+TEST_F(ViewCharactersTest, TheCharacterManagersEventPlaysTheNpcSequence)
+{
+    MobSpawnRecord kRecord;
+    kRecord.usHandle = 600;
+    kRecord.usMobId = kGuardMob;
+    kRecord.ucExtraKind = 2;
+    Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(kRecord);
+    ASSERT_NE(pkGuard, nullptr);
+    ASSERT_TRUE(pkGuard->NpcLookHasFlag());
+    const int32_t iBefore = pkGuard->GetBody()->GetTargetId();
+    EXPECT_EQ(Send(27, 15, Body().U16(kGuardMob).U32(201000).kBytes), 6);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iBefore) << "short: nothing";
+    EXPECT_EQ(Send(27, 15, Body().U16(kGuardMob).U32(201000).U8(1).kBytes), 7);
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), 201000);
+    EXPECT_EQ(pkGuard->GetNpcActionState(), 2);
 }
 }  // namespace view_characters_test
