@@ -168,6 +168,12 @@ void BeginRootFade(NiNode* pkRoot, float fTime, bool bFadeOut)
 
 void Char::FadeIn()
 {
+    // A fade-in under way goes on: asked again each frame (a character whose body has no
+    // sequences never counts as in view), a restart would keep it hidden for good.
+    const NsFadeNode* pkFade =
+        static_cast<const NsFadeNode*>(CastIfKindOf(&NsFadeNode::ms_kTypeRecord, m_spRoot.get()));
+    if (pkFade != nullptr && pkFade->GetFadeState() == NsFadeNode::FADING_IN)
+        return;
     BeginRootFade(m_spRoot.get(), m_fLocalTime, false);
     m_uiPropertyStamp = 0;
 }
@@ -320,7 +326,8 @@ bool Char::IsVisible() const
 
 bool Char::IsShown() const
 {
-    return m_bInView || !m_spRoot->GetAppCulled();
+    // A fading character is on the screen: it is stepped and placed until its fade ends.
+    return m_bInView || !m_spRoot->GetAppCulled() || IsFading();
 }
 
 void Char::UpdateMovement(float fTime)

@@ -474,6 +474,26 @@ TEST_F(CharUpdateTest, AFadeStartsAtTheCharactersTimeAndForcesAPropertyRefresh)
     EXPECT_GT(pkFade->GetGeometryCount(), 0u) << "the monster's quad";
 }
 
+TEST_F(CharUpdateTest, AFadeInAskedEveryFrameEndsAndTheFadingCharacterCountsAsShown)
+{
+    // A character whose body never counts as in view is asked to fade in every frame; the fade
+    // under way goes on (a restart each frame kept it hidden for good), and while it fades the
+    // character is shown, so the frame's animation step and the world's groups keep it.
+    Char* pkChar = SpawnMobAt(240, kMonster, 300);
+    ASSERT_NE(pkChar, nullptr);
+    StepFrame(*pkChar, 1.0f);
+    ASSERT_TRUE(pkChar->IsFading());
+    EXPECT_TRUE(pkChar->IsShown());
+    for (float fTime = 1.25f; fTime < 3.6f; fTime += 0.25f)
+    {
+        pkChar->FadeIn();
+        StepFrame(*pkChar, fTime);
+        EXPECT_TRUE(pkChar->IsShown()) << "at " << fTime;
+    }
+    EXPECT_FALSE(pkChar->IsFading()) << "two seconds after the first request";
+    EXPECT_FALSE(pkChar->GetRoot()->GetAppCulled());
+}
+
 TEST_F(CharUpdateTest, StraySequencesStopButTheBodysOwnLayersAndTheAimSequencesStay)
 {
     Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(230));
