@@ -8,9 +8,10 @@ source ./scripts/setup.sh
 marova_install_packages
 build_dir=${MAROVA_TEST_BUILD_DIR:-build/test}
 # A new build folder compiles with clang (CC/CXX choose another): with both sanitizers it takes
-# well under the processor time of GCC for the same sources (side by side on one unity batch of
-# test code 23 s against 66 s, on library batches 15-30 % less), which the two-core clean build
-# needs. A folder already configured keeps its compiler.
+# about seven tenths of the processor time of GCC for the same sources (four unity batches
+# compiled side by side: 145 s against 206 s; a batch of test code 30 s against 55 s, library
+# batches 15-31 % less), which the two-core clean build needs. A folder already configured keeps
+# its compiler.
 compilers=()
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   compilers=(-DCMAKE_C_COMPILER="${CC:-clang}" -DCMAKE_CXX_COMPILER="${CXX:-clang++}")
