@@ -1,6 +1,6 @@
 # Shared set-up of test.sh and run.sh: the Debian packages the build needs.
 MAROVA_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config lld
+  build-essential cmake ninja-build ccache pkg-config lld clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libsdl2-dev libopenal-dev libsndfile1-dev

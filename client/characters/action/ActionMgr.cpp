@@ -70,7 +70,11 @@ void ActionMgr::Update(Char* pkTarget)
     float t = pkSequence->GetAccumulatedTime();
     if (pkSequence->GetCycleType() == NiControllerSequence::LOOP)
     {
-        const int64_t n = fEnd > 0.0f ? int64_t(std::floor(t / fEnd)) : 0;
+        // Before its first update a sequence's time is a large negative mark whose loop count
+        // no 64-bit count holds: such a count (or a non-number) becomes the lowest count, as the
+        // conversion gave on this processor, without converting a value out of range.
+        const float fLoops = fEnd > 0.0f ? std::floor(t / fEnd) : 0.0f;
+        const int64_t n = std::fabs(fLoops) < 9.0e18f ? int64_t(fLoops) : INT64_MIN;
         t -= float(n) * fEnd;
         if (n != m_iPreviousLoop)
         {
