@@ -647,6 +647,54 @@ public:
     // The main character's target of target (0xFFFF none).
     uint16_t GetTargetOfTarget() const { return m_usTargetOfTarget; }
     bool IsCastCancelled() const { return m_bCastCancelled != 0; }
+    // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
+    int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PROPOSEREFUSE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_START_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_CANCEL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_FAIL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_FULL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT18_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT22_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT26_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT32_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_DONE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_ABORT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SPCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_BUYFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_USEFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_HPUSE_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SPUSE_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SOMEONESPUSE_CMD(ByteReader& rkPayload);
+    // Closes the trade window and clears the trade record (the trade is no longer open).
+    void EndTrade();
+    // The trade question box of another player's request (destroyed when still registered).
+    void ReleasePendingTradeQuestion();
+    // Whether a trade question is asked and its 15 seconds have run out.
+    bool IsTradeQuestionDue() const;
+    // ---- FRIEND handlers (GameFriendMsg.cpp) ---------------------------------------------------------
+    int On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload);
+    int On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload);
+
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
     const GameWindows& GetWindows() const { return m_kWindows; }
@@ -1043,6 +1091,12 @@ private:
     int32_t m_iDisconnectBoxes = 0;
     std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
+    // The question box of a trade another player asked for (null while none is asked).
+    NiRefPtr<PgWin> m_spPendingObject;
+    float m_fTradeQuestionDeadline = 0.0f;
+    // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
+    void ShowStoneUsed(bool bHpStone);
+    void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
