@@ -663,6 +663,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameAreaTriggers();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.

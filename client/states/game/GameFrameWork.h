@@ -695,6 +695,51 @@ public:
     int On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload);
     int On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload);
 
+    // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
+    int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
+    int On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload);
+    int On_NC_KQ_TEXT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_FAIL_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RANKING_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RESULT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_SCORE_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RESULT_ACK(ByteReader& rkPayload);
+    // ---- WTITLE and TITLE handlers (GameTitleMsg.cpp) ------------------------------------------------
+    int On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload);
+    int On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload);
+    int On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_TITLE_SET_ACK(ByteReader& rkPayload);
+    int On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload);
+    // ---- NOTICE, QUEST and SKILL handlers (GameNoticeMsg.cpp) ----------------------------------------
+    int On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload);
+    int On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload);
+    int On_NC_QUEST_STATE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload);
+    // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
+    int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
+    int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
+    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
+    int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload);
+    // The area triggers checked against the main character's position; those that fire send
+    // (27, 6) or (27, 8) with their 32 bytes and leave the list.
+    void CheckAreaTriggers();
+
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
     const GameWindows& GetWindows() const { return m_kWindows; }
@@ -1097,6 +1142,11 @@ private:
     // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
     void ShowStoneUsed(bool bHpStone);
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
+    // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.
+    void ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound);
+    // A character revived: act mode 1, HP and SP, idle, the revival effect at it.
+    void ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp);
+    void AddAreaTrigger(ByteReader& rkPayload, uint8_t ucKind);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
@@ -1132,6 +1182,8 @@ void InstallGameKeyBindings();
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
 // settings sent before leaving (the steps it does not take go on to the receiver before it).
 void InstallGameQuickSlotSettings();
+// The area-trigger check of the in-game frame (chained on the frame steps).
+void InstallGameAreaTriggers();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -15,6 +15,7 @@
 #include "client/characters/trade/TradeState.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/CommunityLists.h"
+#include "client/data/DataFileChecksums.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/PlayerCharData.h"
 #include "client/data/TableRowBuilder.h"
@@ -173,6 +174,7 @@ protected:
         ItemInfoTable::Release();
         TextData::Release();
         TextData2::Release();
+        DataFileChecksums::GetInstance().Reset();
         std::filesystem::remove_all(m_kLogFolder);
         ResetReportedSeams();
         FrontEndTest::TearDown();
@@ -186,6 +188,8 @@ protected:
         DataTableWriter kItems(ItemInfoTable::kLayoutId);
         ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(kPotion).PutText("Potion", 32).PutZeros(379 - 34).PutU8(0).PutZeros(20)));
         ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        // Every table load of the run files its digest; a long run fills the store.
+        DataFileChecksums::GetInstance().Reset();
         ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
         const auto Texts = [](const std::vector<uint32_t>& kKeys) {
             DataTableWriter kWriter(TextTableFile::kLayoutId);
