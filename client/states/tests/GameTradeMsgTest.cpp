@@ -33,6 +33,8 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/states/game/GameKqMsgAreaTriggers.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendWin.h"
 #include "platform/os/ByteReader.h"
@@ -95,8 +97,9 @@ const std::vector<uint32_t> kTextKeys = {
     0x6B9BE5DE, 0x89E1C8CB, 0xE8320D1D, 0x2B272E7A, 0x7CDFCCBF, 0x4AB3818E, 0x94B284D5, 0x990FD9DC,
     0x949676D1, 0x88E8C7C1, 0x3E4E223B, 0x32353C81, 0xD2FCD5E1, 0xE5FCC1DF, 0x67D7C9C6, 0xDCE7181D,
     0x6D7D63B6, 0x789E827F, 0x3193516A, 0x62A2B6B6, 0x70F1D7EE, 0xD2302531, 0x7D93A5B4, 0x8A91E3C9,
-    0x3C4C2240, 0x1E211B32, 0x7F957CB5};
-const std::vector<uint32_t> kText2Keys = {0xD9103335, 0x2164D4D9, 0x98CAEA27};
+    0x3C4C2240, 0x1E211B32, 0x7F957CB5, 0x31480F32, 0x799FD0D4, 0xE9DDD32E, 0xD905C7E9, 0xC8D2CB46,
+    0x7697DCC5, 0x3564277A, 0xE60FBF0F, 0x35592775, 0x40501919, 0x3E738588};
+const std::vector<uint32_t> kText2Keys = {0xD9103335, 0x2164D4D9, 0x98CAEA27, 0x06415E9C};
 
 class GameTradeMsgTest : public FrontEndTest
 {
@@ -615,4 +618,160 @@ TEST_F(GameFriendMsgTest, RemovalsAnswerWithTheirTextsAndTheOwnNameIsKept)
     Send(21, 11, TradeBody().Name("Eve").kBytes);
     ExpectBoth({"Tester"});
     EXPECT_EQ(TakeLog(), LineWith(0x7F957CB5, "Tester") + LineWith(0x7F957CB5, "Bob") + LineWith(0x1E211B32, "Eve"));
+}
+
+// ---- Kingdom quests, titles, area triggers, the block list --------------------------------------------
+
+TEST_F(GameTradeMsgTest, TheKingdomQuestTextIsPlainTextCutToTheMessageAndTheMessageStaysAsItCame)
+{
+    struct Case
+    {
+        std::vector<uint8_t> kBody;
+        std::string kLog;
+    };
+    const Case akCases[] = {
+        {TradeBody().U8(6).U8('a').U8('%').U8('s').U8('%').U8('n').U8('!').U8(0xEE).kBytes, "a%s%n!\r\n"},
+        {TradeBody().U8(1).U8('x').U8('y').kBytes, ""},             // one byte: nothing printed
+        {TradeBody().U8(200).U8('c').U8('u').U8('t').kBytes, "cut\r\n"},  // over-counted: what it holds
+        {TradeBody().U8(4).U8('a').U8(0).U8('b').U8('c').kBytes, "a\r\n"},
+        {{}, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        const std::vector<uint8_t> kBefore = rkCase.kBody;
+        std::vector<uint8_t> kBody = rkCase.kBody;
+        EXPECT_EQ(Send(22, 11, kBody), int(kBody.size()));
+        EXPECT_EQ(kBody, kBefore) << "no terminator written into the received bytes";
+        EXPECT_EQ(TakeLog(), rkCase.kLog);
+    }
+}
+
+TEST_F(GameTradeMsgTest, KingdomQuestAnswersPrintTheTextsOfTheirCodes)
+{
+    const std::pair<uint16_t, std::string> akJoin[] = {
+        {2449, Line(0x31480F32)}, {2448, Line(0xD905C7E9)}, {2450, Line(0x799FD0D4)}, {2456, Line(0xE9DDD32E)},
+        {2457, ""},               {2458, ""},               {2459, Line(0xD905C7E9)},
+    };
+    for (const auto& [usCode, kLog] : akJoin)
+    {
+        Send(22, 6, TradeBody().U32(77).U16(usCode).kBytes);
+        EXPECT_EQ(TakeLog(), kLog) << usCode;
+    }
+    Send(22, 6, TradeBody().U32(77).U8(1).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2465).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2466).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2467).kBytes);
+    Send(22, 8, TradeBody().U16(2465).kBytes);
+    Send(22, 35, TradeBody().U16(4356).kBytes);
+    Send(22, 35, TradeBody().U16(4357).kBytes);
+    EXPECT_EQ(TakeLog(), Line(0xC8D2CB46) + Line(0x7697DCC5) + Line(0x06415E9C));
+}
+
+TEST_F(GameTradeMsgTest, GainedTitlesKeepTheirLowSixLevelBitsAndStopAtTheListsPlaces)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->SetTitleList(TradeBody().U8(0).U8(0).U16(0xFFFF).U16(0).kBytes));
+    ASSERT_EQ(pkMain->GetTitleCount(), 1u);
+    Send(24, 4, TradeBody().U8(7).U8(0xC5).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), 2u);
+    EXPECT_EQ(pkMain->GetTitleKind(1), 7);
+    EXPECT_EQ(pkMain->GetTitleFlags(1) & 0x3F, 5);
+    EXPECT_EQ(TakeLog(), LineWith(0x3564277A, ""));
+    Send(24, 4, TradeBody().U8(7).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), 2u);
+    // The server may count past the list: titles beyond its places are not stored.
+    for (uint32_t i = 2; i < MainChar::kMaxTitles + 5; ++i)
+        Send(24, 4, TradeBody().U8(uint8_t(i)).U8(1).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), MainChar::kMaxTitles);
+    EXPECT_EQ(pkMain->GetTitleKind(MainChar::kMaxTitles - 1), uint8_t(MainChar::kMaxTitles - 1));
+}
+
+TEST_F(GameTradeMsgTest, TheOwnTitleChoiceMarksTheWornTitleAndRefusalsSayWhy)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    // Titles (3, grade 2, new) and (4, grade 1).
+    ASSERT_TRUE(pkMain->SetTitleList(TradeBody().U8(0).U8(0).U16(0xFFFF).U16(2).U8(3).U8(0x42).U8(4).U8(0x01).kBytes));
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2561).kBytes);
+    EXPECT_EQ(pkMain->GetTitleId(), 3);
+    EXPECT_EQ(pkMain->GetTitleFlags(1), 0xC2);
+    EXPECT_EQ(pkMain->GetTitleFlags(2), 0x01);
+    EXPECT_TRUE(pkMain->GetNameFlag());
+    // The next choice clears the worn mark (192 and above) first; kind 0 hides the title.
+    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2561).kBytes);
+    EXPECT_EQ(pkMain->GetTitleFlags(1), 0x82);
+    EXPECT_FALSE(pkMain->GetNameFlag());
+    TakeLog();
+    pkMain->SetActMode(4);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2563).kBytes);
+    pkMain->SetActMode(1);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2563).kBytes);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(9).kBytes);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).kBytes);
+    EXPECT_EQ(TakeLog(), Line(0x40501919) + Line(0xE60FBF0F) + Line(0xE60FBF0F));
+
+    // Another character: kind 0 hides its title; a weapon title without a name changes nothing.
+    Char* pkOther = AddPlayer(70, "Other");
+    pkOther->SetTitleText("Old");
+    pkOther->SetNameFlag(true);
+    Send(24, 3, TradeBody().U16(70).U8(10).U8(1).U16(0x7777).kBytes);
+    EXPECT_EQ(pkOther->GetTitle(), "Old");
+    EXPECT_TRUE(pkOther->GetNameFlag());
+    Send(24, 3, TradeBody().U16(70).U8(0).U8(0).U16(0).kBytes);
+    EXPECT_FALSE(pkOther->GetNameFlag());
+    EXPECT_EQ(pkOther->GetTitleId(), 0);
+}
+
+TEST_F(GameTradeMsgTest, AreaTriggersFireOnceWithTheirOwnBytes)
+{
+    InstallGameAreaTriggers();
+    AreaTriggerList::Get().Clear();
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+    // A square around the main character, corners with zero bytes in them.
+    const std::vector<uint8_t> kAround =
+        TradeBody().U32(uint32_t(-256)).U32(uint32_t(-256)).U32(256).U32(uint32_t(-256)).U32(256).U32(256).U32(uint32_t(-256)).U32(256).kBytes;
+    const std::vector<uint8_t> kAway = TradeBody().U32(1000).U32(1000).U32(1100).U32(1000).U32(1100).U32(1100).U32(1000).U32(1100).kBytes;
+    Send(27, 5, kAround);                                    // entered: fires
+    Send(27, 5, kAway);                                      // not entered: stays
+    Send(27, 7, kAround);                                    // not left: stays
+    Send(27, 7, kAway);                                      // left: fires
+    Send(27, 5, std::vector<uint8_t>(kAround.begin(), kAround.end() - 1));  // short: none
+    EXPECT_EQ(AreaTriggerList::Get().GetCount(), 4u);
+    RunGameStep(&m_kGame, GameStep::kAreaTriggers, 1.0f);
+    EXPECT_EQ(AreaTriggerList::Get().GetCount(), 2u);
+    EXPECT_EQ(Zone(2), (TradeFrames{TradeMsg(27, 6, kAround), TradeMsg(27, 8, kAway)}));
+    RunGameStep(&m_kGame, GameStep::kAreaTriggers, 2.0f);
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    // Walking out of the square fires the leave trigger.
+    g_PKMAINCHAR->PlaceAt(NiPoint3(300.0f, 0.0f, 0.0f), Char::kNoDirection);
+    RunGameStep(&m_kGame, GameStep::kAreaTriggers, 3.0f);
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(27, 8, kAround)}));
+    EXPECT_EQ(AreaTriggerList::Get().GetCount(), 1u);
+    AreaTriggerList::Get().Clear();
+}
+
+TEST_F(GameTradeMsgTest, ANameAddedToTheBlockListIsPrintedTerminatedAndListed)
+{
+    auto* pkBlock = CreateWindowOf<BlockListWin>([](BlockListWin&) { return true; });
+    ASSERT_NE(pkBlock, nullptr);
+    m_kGame.GetWindows().m_pkBlockListWin = pkBlock;
+    Send(42, 6, TradeBody().U16(7168).Name("SixteenCharsLong").U16(1).kBytes);
+    Send(42, 6, TradeBody().U16(7168).Name("Short").kBytes);
+    Send(42, 6, TradeBody().U16(7170).Name("Other").U16(0).kBytes);
+    ASSERT_EQ(pkBlock->GetList().GetCount(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkBlock->GetList().GetAt(0)->aucName), 16), "SixteenCharsLong");
+    EXPECT_EQ(TakeLog(), LineWith(0x3E738588, "SixteenCharsLong"));
+}
+
+TEST_F(GameTradeMsgTest, AnotherCharacterIsRevivedWithTheServersValues)
+{
+    Char* pkOther = AddPlayer(80, "Fallen");
+    pkOther->SetActMode(3);
+    Send(18, 31, TradeBody().U16(80).U32(120).U32(40).kBytes);
+    EXPECT_EQ(pkOther->GetActMode(), 1);
+    EXPECT_EQ(pkOther->GetHp(), 120);
+    Send(18, 31, TradeBody().U16(80).U32(7).U16(1).kBytes);
+    EXPECT_EQ(pkOther->GetHp(), 120);
+    Send(18, 30, TradeBody().U32(500).U32(60).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 500);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 500);
 }
