@@ -16,6 +16,8 @@ public:
     static constexpr size_t kTriggerBytes = 32;
     static constexpr uint8_t kEnter = 1;
     static constexpr uint8_t kLeave = 2;
+    // Entries beyond this many are not taken.
+    static constexpr size_t kCapacity = 1024;
 
     struct Entry
     {
@@ -25,6 +27,7 @@ public:
 
     static AreaTriggerList& Get();
 
+    // Appends the entry; nothing while the list holds kCapacity entries.
     void Add(const std::array<uint8_t, kTriggerBytes>& kPoints, uint8_t ucKind);
     void Clear() { m_kEntries.clear(); }
     size_t GetCount() const { return m_kEntries.size(); }

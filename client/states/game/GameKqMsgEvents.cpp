@@ -60,7 +60,9 @@ AreaTriggerList& AreaTriggerList::Get()
 
 void AreaTriggerList::Add(const std::array<uint8_t, kTriggerBytes>& kPoints, uint8_t ucKind)
 {
-    m_kEntries.push_back(Entry{kPoints, ucKind});
+    // The server's messages cannot grow the list without end.
+    if (m_kEntries.size() < kCapacity)
+        m_kEntries.push_back(Entry{kPoints, ucKind});
 }
 
 bool AreaTriggerList::IsInside(const std::array<uint8_t, kTriggerBytes>& kPoints, float fX, float fY)
