@@ -58,11 +58,9 @@ AreaTriggerList& AreaTriggerList::Get()
     return s_kList;
 }
 
-void AreaTriggerList::Add(const std::array<uint8_t, kTriggerBytes>& kPoints, uint8_t ucKind)
+bool AreaTriggerList::Add(std::span<const uint8_t> kMessage, int32_t iKind)
 {
-    // The server's messages cannot grow the list without end.
-    if (m_kEntries.size() < kCapacity)
-        m_kEntries.push_back(Entry{kPoints, ucKind});
+    return m_kList.PushRequest(kMessage, iKind);
 }
 
 bool AreaTriggerList::IsInside(const std::array<uint8_t, kTriggerBytes>& kPoints, float fX, float fY)
@@ -82,23 +80,20 @@ bool AreaTriggerList::IsInside(const std::array<uint8_t, kTriggerBytes>& kPoints
     return bInside;
 }
 
-void AreaTriggerList::Check(float fX, float fY, const std::function<void(const Entry&)>& kFire)
+void AreaTriggerList::Check(float fX, float fY,
+                            const std::function<void(int32_t, const std::array<uint8_t, kTriggerBytes>&)>& kFire)
 {
     // Fired entries leave the list before they are reported, so a report never sees them again.
-    std::vector<Entry> kFired;
-    for (auto it = m_kEntries.begin(); it != m_kEntries.end();)
-    {
-        const bool bInside = IsInside(it->kPoints, fX, fY);
-        if ((it->ucKind == kEnter && bInside) || (it->ucKind == kLeave && !bInside))
-        {
-            kFired.push_back(*it);
-            it = m_kEntries.erase(it);
-        }
-        else
-            ++it;
-    }
-    for (const Entry& rkEntry : kFired)
-        kFire(rkEntry);
+    std::vector<AreaWatchEntry> kFired;
+    m_kList.RemoveFired([&](const AreaWatchEntry& rkEntry) {
+        const bool bInside = IsInside(rkEntry.NameBytes(), fX, fY);
+        const bool bFires = (rkEntry.iKind == kEnter && bInside) || (rkEntry.iKind == kLeave && !bInside);
+        if (bFires)
+            kFired.push_back(rkEntry);
+        return bFires;
+    });
+    for (const AreaWatchEntry& rkEntry : kFired)
+        kFire(rkEntry.iKind, rkEntry.NameBytes());
 }
 
 void GameFrameWork::CheckAreaTriggers()
@@ -107,20 +102,18 @@ void GameFrameWork::CheckAreaTriggers()
     if (pkMain == nullptr)
         return;
     const NiPoint3 kPosition = pkMain->GetPosition();
-    AreaTriggerList::Get().Check(kPosition.x, kPosition.y, [this](const AreaTriggerList::Entry& rkEntry) {
+    AreaTriggerList::Get().Check(kPosition.x, kPosition.y,
+                                 [this](int32_t iKind, const std::array<uint8_t, AreaTriggerList::kTriggerBytes>& kPoints) {
         // The trigger's 32 bytes go back as they came (coordinates hold zero bytes, so they are
         // never cut as a text).
-        SendRequest(BuildRawRequest(27, rkEntry.ucKind == AreaTriggerList::kEnter ? 6 : 8, RequestRoute::Zone,
-                                    rkEntry.kPoints.data(), rkEntry.kPoints.size()));
+        SendRequest(BuildRawRequest(27, iKind == AreaTriggerList::kEnter ? 6 : 8, RequestRoute::Zone, kPoints.data(),
+                                    kPoints.size()));
     });
 }
 
 void GameFrameWork::AddAreaTrigger(ByteReader& rkPayload, uint8_t ucKind)
 {
-    ByteReader kBody = rkPayload;
-    std::array<uint8_t, AreaTriggerList::kTriggerBytes> kPoints{};
-    if (kBody.Bytes(kPoints.data(), kPoints.size()))
-        AreaTriggerList::Get().Add(kPoints, ucKind);
+    AreaTriggerList::Get().Add(rkPayload.Rest(), ucKind);
 }
 
 int GameFrameWork::On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload)
