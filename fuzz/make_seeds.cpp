@@ -933,6 +933,35 @@ void SpawnSeeds()
     std::vector<uint8_t> kRename{45, 13, 0, 0, 'B', 'o'};
     kRename.resize(kRename.size() + 14 + 16, 0);
     Put("game_messages", "rename", kRename);
+    // Trade, soul-stone, friend, kingdom-quest, title, notice and event messages.
+    Put("game_messages", "trade_putitem", {19, 15, 0, 5, 3});
+    Put("game_messages", "trade_otheritem", {19, 16, 0, 4, 0xF4, 0x01, 1});
+    Put("game_messages", "trade_money", {19, 24, 0, 7, 0, 0, 0, 2, 0, 0, 0});
+    Put("game_messages", "stone_count", {20, 3, 0, 2, 0});
+    std::vector<uint8_t> kFriends{21, 7, 0, 2};
+    kFriends.resize(4 + 2 * 68, 0x41);
+    Put("game_messages", "friend_list", kFriends);
+    std::vector<uint8_t> kFriendAnswer{21, 2, 0};
+    kFriendAnswer.resize(3 + 32, 0x42);
+    kFriendAnswer.push_back(0x42);
+    kFriendAnswer.push_back(0x09);
+    Put("game_messages", "friend_answer", kFriendAnswer);
+    Put("game_messages", "kq_text", {22, 11, 0, 6, 'a', '%', 's', '%', 'n', '!'});
+    Put("game_messages", "kq_join", {22, 6, 0, 1, 0, 0, 0, 0x91, 0x09});
+    Put("game_messages", "kq_ids", {22, 30, 0, 2, 0, 1, 0, 0, 0, 2, 0, 0, 0});
+    Put("game_messages", "kq_timeleft", {22, 34, 0, 10, 0, 70, 0});
+    Put("game_messages", "title_gain", {24, 4, 0, 7, 0xC5});
+    Put("game_messages", "title_change", {24, 3, 0, 5, 0, 10, 1, 0x77, 0x77});
+    std::vector<uint8_t> kAnnounce{25, 2, 0, 11, 0};
+    for (const char c : std::string("Bob:hello"))
+        kAnnounce.push_back(uint8_t(c));
+    Put("game_messages", "announce", kAnnounce);
+    std::vector<uint8_t> kArea{27, 5, 0};
+    kArea.resize(3 + 32, 0);
+    Put("game_messages", "area_enter", kArea);
+    std::vector<uint8_t> kBlock{42, 6, 0, 0x00, 0x1C};
+    kBlock.resize(5 + 18, 0x43);
+    Put("game_messages", "block_add", kBlock);
 }
 
 void ActionFileSeeds()

@@ -178,6 +178,14 @@ public:
     // Entry: kind byte and flags (grade in the low 6 bits, state in the top 2).
     uint8_t GetTitleKind(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][0] : 0; }
     uint8_t GetTitleFlags(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][1] : 0; }
+    // A title gained: appended with the grade in the low 6 bits of its flags (the upper two bits
+    // of the slot kept); false, changing nothing, while the list is full.
+    bool GainTitle(uint8_t ucKind, uint8_t ucGrade);
+    // Every entry marked new (flags 192 or more) becomes an ordinary owned one ((flags & 0x3F) | 0x80).
+    void ClearNewTitleMarks();
+    // The first entry of the kind (and, unless any grade is taken, of the grade's low 6 bits) is
+    // marked worn (| 0xC0); false when none is listed.
+    bool MarkTitleWorn(uint8_t ucKind, uint8_t ucGrade, bool bAnyGrade);
 
     // Clears the action state, the target and the pending requests, act mode 1, the hits and the
     // abnormal states, stops and returns to the idle, tells the game (event 31), dismounts, and has

@@ -371,10 +371,16 @@ void GameFrameWork::RemoveFriend(uintptr_t uiNameRecord)
 void GameFrameWork::AnswerTradeRequest(bool bYes)
 {
     SendRequest(BuildEmptyRequest(19, bYes ? 6 : 3, RequestRoute::Zone));
+    ReleasePendingTradeQuestion();
 }
 
 void GameFrameWork::CancelTradeRequest()
 {
+    // The time-out of a question that is still asked: a question answered, withdrawn or replaced
+    // in the meantime sends no second refusal.
+    if (!IsTradeQuestionDue())
+        return;
+    ReleasePendingTradeQuestion();
     SendRequest(BuildEmptyRequest(19, 3, RequestRoute::Zone));
 }
 

@@ -838,6 +838,98 @@ public:
     // The main character's target of target (0xFFFF none).
     uint16_t GetTargetOfTarget() const { return m_usTargetOfTarget; }
     bool IsCastCancelled() const { return m_bCastCancelled != 0; }
+    // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
+    int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PROPOSEREFUSE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_START_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_CANCEL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_FAIL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_FULL_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT18_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT22_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT26_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_RESULT32_ACK(ByteReader& rkPayload);
+    int On_NC_TRADE_DONE_CMD(ByteReader& rkPayload);
+    int On_NC_TRADE_ABORT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SPCOUNT_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_BUYFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_USEFAIL_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_HPUSE_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SPUSE_ACK(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload);
+    int On_NC_SOULSTONE_SOMEONESPUSE_CMD(ByteReader& rkPayload);
+    // Closes the trade window and clears the trade record (the trade is no longer open).
+    void EndTrade();
+    // The trade question box of another player's request (destroyed when still registered).
+    void ReleasePendingTradeQuestion();
+    // Whether a trade question is asked and its 15 seconds have run out.
+    bool IsTradeQuestionDue() const;
+    // ---- FRIEND handlers (GameFriendMsg.cpp) ---------------------------------------------------------
+    int On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload);
+    int On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload);
+    int On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload);
+
+    // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
+    int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
+    int On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload);
+    int On_NC_KQ_TEXT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_FAIL_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RANKING_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RESULT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_SCORE_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload);
+    int On_NC_KQ_RESULT_ACK(ByteReader& rkPayload);
+    // ---- WTITLE and TITLE handlers (GameTitleMsg.cpp) ------------------------------------------------
+    int On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload);
+    int On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload);
+    int On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload);
+    int On_NC_TITLE_SET_ACK(ByteReader& rkPayload);
+    int On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload);
+    int On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload);
+    // ---- NOTICE, QUEST and SKILL handlers (GameNoticeMsg.cpp) ----------------------------------------
+    int On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload);
+    int On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload);
+    int On_NC_QUEST_STATE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload);
+    int On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload);
+    // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
+    int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
+    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
+    int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
+    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
+    int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
+    int On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload);
+    // The area triggers checked against the main character's position; those that fire send
+    // (27, 6) or (27, 8) with their 32 bytes and leave the list.
+
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
     const GameWindows& GetWindows() const { return m_kWindows; }
@@ -1240,6 +1332,16 @@ private:
     int32_t m_iDisconnectBoxes = 0;
     std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
+    // The question box of a trade another player asked for (null while none is asked).
+    NiRefPtr<PgWin> m_spPendingObject;
+    float m_fTradeQuestionDeadline = 0.0f;
+    // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
+    void ShowStoneUsed(bool bHpStone);
+    void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
+    // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.
+    void ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound);
+    // A character revived: act mode 1, HP and SP, idle, the revival effect at it.
+    void ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
@@ -1275,6 +1377,7 @@ void InstallGameKeyBindings();
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
 // settings sent before leaving (the steps it does not take go on to the receiver before it).
 void InstallGameQuickSlotSettings();
+// The area-trigger check of the in-game frame (chained on the frame steps).
 
 // Installs the mini-house framework messages' receiver (the operations it does not take go on to
 // the receiver installed before it).

@@ -517,9 +517,10 @@ TEST_F(GameSkillUseTest, AnswersAndModesReachTheStateThroughTheInstalledOperatio
     // Trade answers, the sit key and the movement keys.
     RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 1);
     RunGameOperation(&m_kGame, GameOperation::kAnswerTradeRequest, 0);
+    // The question's time-out refuses only a question still asked: none is, so nothing is sent.
     RunGameOperation(&m_kGame, GameOperation::kCancelTradeRequest);
     RunGameOperation(&m_kGame, GameOperation::kToggleSit);
-    EXPECT_EQ(Sent(5), (SkillFrames{SkillReq(19, 6), SkillReq(19, 3), SkillReq(19, 3), SkillReq(8, 18, int32_t(0), int32_t(0)),
+    EXPECT_EQ(Sent(4), (SkillFrames{SkillReq(19, 6), SkillReq(19, 3), SkillReq(8, 18, int32_t(0), int32_t(0)),
                                     SkillReq(8, 39)}));
     RunGameOperation(&m_kGame, GameOperation::kPressMoveKey, 3);
     EXPECT_EQ(m_kGame.GetPointerState().aucDirections[3], 1);

@@ -1,0 +1,65 @@
+#pragma once
+// What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
+// state hand to parts built elsewhere: the quest database's update and state records, the revival
+// menu, the kingdom-quest ranking windows, entry record and time state, the mini-house repair
+// holder, the UI model view of the kingdom-quest scenes, the character-info window's title views,
+// the weapon-title windows and list, the guild-war notice window, the guild side map and the
+// tournament and academy storage windows. The owning libraries install them at start-up; an
+// operation nobody installed is passed over and reported once ("<name>: not built; skipped").
+// Records are the message bodies, valid only during the call. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class Char;
+class GameFrameWork;
+class ItemObject;
+class NiNode;
+class PgWin;
+
+struct KqMsgSeams
+{
+    // ---- Quests and revival --------------------------------------------------------------------
+    std::function<void(std::span<const uint8_t> kRecord)> kApplyQuestUpdate;
+    std::function<void(std::span<const uint8_t> kRecord)> kApplyQuestState;
+    std::function<void(PgWin* pkQuestFinishWin)> kRefreshQuestFinishList;
+    std::function<void(PgWin* pkReviveMenuWin)> kCloseReviveMenu;
+    std::function<void(PgWin* pkReviveMenuWin, int32_t iPage, int32_t iFlag)> kShowReviveChoice;
+
+    // ---- Kingdom quests -------------------------------------------------------------------------
+    std::function<void(PgWin* pkKingdomQuestWin, std::span<const uint8_t> kRecord)> kKingdomQuestEntry;
+    std::function<void(PgWin* pkTimeWin, uint8_t ucState)> kKingdomQuestTimeState;
+    std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
+    // The ranking window emptied, its mode value, then one row per 42-byte record (name, two 32-bit values, kind and flag byte, a
+    // second byte, four 32-bit values), then opened.
+    std::function<void(PgWin* pkRankingWin, uint32_t uiMode, std::span<const uint8_t> kRecords, size_t uiCount)>
+        kKingdomQuestRanking;
+    // One 28-byte row of the real-time ranking window.
+    std::function<void(PgWin* pkRankingWin, std::span<const uint8_t> kRecord)> kRealTimeRankRow;
+    // A scene handed to the UI model view at the frame time.
+    std::function<void(NiNode* pkScene, float fTime)> kShowModelScene;
+
+    // ---- Titles ------------------------------------------------------------------------------------
+    std::function<void(PgWin* pkCharInfoWin, const char* pcTitle)> kShowCharInfoTitle;
+    std::function<void(PgWin* pkCharInfoWin)> kRefreshCharInfoDetail;
+    std::function<void(PgWin* pkCharInfoWin)> kRefreshTitleList;
+    std::function<void(Char* pkChar, uint8_t ucKind, uint16_t usTitleId)> kSetWeaponTitle;
+    // The weapon-title (or delete) window applies the title to the item, or takes a failure.
+    std::function<void(PgWin* pkWeaponTitleWin, ItemObject* pkItem)> kApplyWeaponTitle;
+    std::function<void(PgWin* pkWeaponTitleWin)> kWeaponTitleFailed;
+    std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
+
+    // ---- Events, guild and name ----------------------------------------------------------------------
+    std::function<void(PgWin* pkGuildWarInformWin, const char* pcText, float fSeconds)> kGuildWarNotice;
+    std::function<void(uint16_t usHandle, int32_t iSide)> kSetGuildSide;
+    // The storage records taken (false: not taken, nothing opened).
+    std::function<bool(std::span<const uint8_t> kRecord)> kTakeAcademyStorage;
+    // The academy storage answer shown: the item-compensation window refreshed, then its pending
+    // flag, else the storage window's pending flag, cleared, else the storage window opened.
+    std::function<void(GameFrameWork* pkState)> kShowAcademyStorage;
+    // An item's function value in its ItemInfo row (4: a renaming item, 5: renaming and a second
+    // change); 0 for an item without one.
+    std::function<int32_t(uint16_t usItemId)> kItemFunctionValue;
+};
+
+KqMsgSeams& GetKqMsgSeams();

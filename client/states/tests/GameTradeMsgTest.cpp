@@ -1,0 +1,748 @@
+// The TRADE, SOULSTONE and FRIEND handlers through the dispatcher, with the two sessions on
+// loopback peers: the trade question (refused at once, answered, refused by itself after 15 s
+// only while still asked), offers put in and taken out (trade slots of 12 or more and bag slots of
+// 96 or more ignored), the partner's money, the stone counts and their uses, and the friend lists
+// of both friend windows with the answers' texts. Short and over-counted messages change nothing
+// beyond the whole records they hold.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/trade/TradeState.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/CommunityLists.h"
+#include "client/data/DataFileChecksums.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/protocol/GameRequests.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/DelayedCall.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameTradeMsgSeams.h"
+#include "client/states/game/GameViewSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/MessageWin.h"
+#include "client/ui/UiWindowManager.h"
+#include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/friends/FriendCallWin.h"
+#include "client/windows/friends/FriendWin.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game_trade_msg_tests
+{
+using TradeFrames = std::vector<std::vector<uint8_t>>;
+
+// Little-endian body bytes.
+struct TradeBody
+{
+    std::vector<uint8_t> kBytes;
+    TradeBody& U8(uint32_t uiValue)
+    {
+        kBytes.push_back(uint8_t(uiValue));
+        return *this;
+    }
+    TradeBody& U16(uint32_t uiValue) { return U8(uiValue & 0xFF).U8(uiValue >> 8 & 0xFF); }
+    TradeBody& U32(uint32_t uiValue) { return U16(uiValue & 0xFFFF).U16(uiValue >> 16); }
+    TradeBody& Name(const std::string& kName)
+    {
+        char acField[16] = {};
+        std::memcpy(acField, kName.data(), std::min<size_t>(kName.size(), 16));
+        kBytes.insert(kBytes.end(), acField, acField + 16);
+        return *this;
+    }
+    TradeBody& Zeros(size_t uiCount)
+    {
+        kBytes.insert(kBytes.end(), uiCount, 0);
+        return *this;
+    }
+};
+
+std::vector<uint8_t> TradeMsg(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody = {})
+{
+    const uint16_t usOpcode = uint16_t(iDepartment << 10 | iCommand);
+    std::vector<uint8_t> kFrame{uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)};
+    kFrame.insert(kFrame.end(), kBody.begin(), kBody.end());
+    return kFrame;
+}
+
+// A friend record (68 bytes) as the friend windows read it: the status word, then the name.
+std::vector<uint8_t> FriendRecordBytes(const std::string& kName, uint8_t ucLevel)
+{
+    TradeBody kRecord;
+    kRecord.U32(0).Name(kName).U8(3).U8(ucLevel).Zeros(68 - 22);
+    return kRecord.kBytes;
+}
+
+constexpr uint16_t kPotion = 500;  // an item of class 0 (one data byte)
+const std::vector<uint32_t> kTextKeys = {
+    0x6B9BE5DE, 0x89E1C8CB, 0xE8320D1D, 0x2B272E7A, 0x7CDFCCBF, 0x4AB3818E, 0x94B284D5, 0x990FD9DC,
+    0x949676D1, 0x88E8C7C1, 0x3E4E223B, 0x32353C81, 0xD2FCD5E1, 0xE5FCC1DF, 0x67D7C9C6, 0xDCE7181D,
+    0x6D7D63B6, 0x789E827F, 0x3193516A, 0x62A2B6B6, 0x70F1D7EE, 0xD2302531, 0x7D93A5B4, 0x8A91E3C9,
+    0x3C4C2240, 0x1E211B32, 0x7F957CB5, 0x31480F32, 0x799FD0D4, 0xE9DDD32E, 0xD905C7E9, 0xC8D2CB46,
+    0x7697DCC5, 0x3564277A, 0xE60FBF0F, 0x35592775, 0x40501919, 0x3E738588};
+const std::vector<uint32_t> kText2Keys = {0xD9103335, 0x2164D4D9, 0x98CAEA27, 0x06415E9C};
+
+class GameTradeMsgTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetTradeMsgSeams() = TradeMsgSeams();
+        GetGameViewSeams() = GameViewSeams();
+        TradeState::Reset();
+        Inventory::Reset();
+        DelayedCallList::Get().Reset();
+        WriteTables();
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(1);
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored());
+            ASSERT_TRUE(pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        ASSERT_TRUE(m_kGame.TakeSessions());
+        // The state's own operations, over the dice game's answer.
+        GetGameSeams().kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+            return eOperation == GameOperation::kDiceGameJoined && m_bInDiceGame;
+        };
+        InstallGameStateReceivers();
+        // Recorders in place of the windows built elsewhere.
+        TradeMsgSeams& rkSeams = GetTradeMsgSeams();
+        rkSeams.kOpenTradeWin = [this](PgWin*, const char* pcOwn, const char* pcOther) {
+            m_kCalls.push_back(std::string("open ") + pcOwn + " " + pcOther);
+        };
+        rkSeams.kCloseTradeWin = [this](PgWin*) { m_kCalls.push_back("close"); };
+        rkSeams.kShowOtherMoney = [this](PgWin*, uint64_t uiMoney) { m_kCalls.push_back("money " + std::to_string(uiMoney)); };
+        rkSeams.kUnlockTradeWin = [this](PgWin*) { m_kCalls.push_back("unlock"); };
+        rkSeams.kRefreshTradeWin = [](PgWin*) {};
+        rkSeams.kDimInventoryCell = [this](PgWin*, uint32_t uiSlot, bool bDim) {
+            m_kCalls.push_back((bDim ? "dim " : "undim ") + std::to_string(uiSlot));
+        };
+        rkSeams.kRefreshStoneCount = [this](PgWin*, bool bHp) { m_kCalls.push_back(bHp ? "hp count" : "sp count"); };
+        GetGameViewSeams().kAttachCharEffect = [this](Char* pkChar, const char* pcEffect) {
+            m_kCalls.push_back(std::string("effect ") + std::to_string(pkChar->GetHandle()) + " " + pcEffect);
+        };
+        GameWindows& rkWindows = m_kGame.GetWindows();
+        rkWindows.m_pkUserTradeWin = MakeFrame("UserTradeWin");
+        rkWindows.m_pkInventoryWin = MakeFrame("InventoryWin");
+        rkWindows.m_pkStatusWin = MakeFrame("StatusWin");
+    }
+    void TearDown() override
+    {
+        m_kGame.ReleasePendingTradeQuestion();
+        m_kGame.GetWindows() = GameWindows();
+        m_kGame.ReleaseSessions();
+        UiWindowManager::Get().DestroyAllWindows();
+        DelayedCallList::Get().Reset();
+        CharMgr::Get().Reset();
+        PlayerCharData::Get().Reset();
+        TradeState::Reset();
+        Inventory::Reset();
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetTradeMsgSeams() = TradeMsgSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GetSystemOptions().ucTrdRej = 0;
+        ItemInfoTable::Release();
+        TextData::Release();
+        TextData2::Release();
+        DataFileChecksums::GetInstance().Reset();
+        std::filesystem::remove_all(m_kLogFolder);
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    static PgWin* MakeFrame(const char* pcName)
+    {
+        return CreateWindowOf<PgWinFrame>([&](PgWinFrame& rkWin) { return rkWin.PgWin::Create(0, 0, 100, 40, nullptr, pcName, 0); });
+    }
+    void WriteTables()
+    {
+        DataTableWriter kItems(ItemInfoTable::kLayoutId);
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(kPotion).PutText("Potion", 32).PutZeros(379 - 34).PutU8(0).PutZeros(20)));
+        ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        // Every table load of the run files its digest; a long run fills the store.
+        DataFileChecksums::GetInstance().Reset();
+        ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        const auto Texts = [](const std::vector<uint32_t>& kKeys) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const uint32_t uiKey : kKeys)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(
+                    Key(uiKey) + "<%s>"));
+            return kWriter;
+        };
+        ASSERT_TRUE(Texts(kTextKeys).WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(Texts(kText2Keys).WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    }
+    static std::string Key(uint32_t uiKey)
+    {
+        char acKey[16];
+        std::snprintf(acKey, sizeof(acKey), "%08X", uiKey);
+        return acKey;
+    }
+    // The chat log's line of a text printed as it stands, and of one formatted with a name.
+    static std::string Line(uint32_t uiKey) { return Key(uiKey) + "<%s>\r\n"; }
+    static std::string LineWith(uint32_t uiKey, const std::string& kName) { return Key(uiKey) + "<" + kName + ">\r\n"; }
+    // The chat log's lines since the last look.
+    std::string TakeLog()
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const std::string kLog = kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+        const std::string kNew = kLog.substr(std::min(m_uiLogSeen, kLog.size()));
+        m_uiLogSeen = kLog.size();
+        return kNew;
+    }
+    int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return m_kGame.OnPacket(iDepartment, iCommand, kReader);
+    }
+    // The frames a session received since the last look, once at least the given number arrived.
+    TradeFrames Received(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed, size_t& ruiSeen, size_t uiAtLeast)
+    {
+        pkSession->Flush();
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(rkPeer.Received(), usSeed).size() >= ruiSeen + uiAtLeast; },
+                              3000);
+        const auto kAll = DecodeClientFrames(rkPeer.Received(), usSeed);
+        TradeFrames kNew(kAll.begin() + std::ptrdiff_t(std::min(ruiSeen, kAll.size())), kAll.end());
+        ruiSeen = kAll.size();
+        return kNew;
+    }
+    // Nothing was sent on the session since the last look: a marker request sent now is the only
+    // new frame.
+    bool NothingSent(RequestRoute eRoute)
+    {
+        m_kGame.SendRequest(BuildEmptyRequest(2, 99, eRoute));
+        return (eRoute == RequestRoute::Zone ? Zone(1) : World(1)) == TradeFrames{TradeMsg(2, 99)};
+    }
+    TradeFrames Zone(size_t uiAtLeast) { return Received(m_kGame.GetZoneSession(), m_kZone, 0x0101, m_uiZoneSeen, uiAtLeast); }
+    TradeFrames World(size_t uiAtLeast) { return Received(m_kGame.GetWorldSession(), m_kWorld, 0x0202, m_uiWorldSeen, uiAtLeast); }
+    // A character another player plays.
+    Char* AddPlayer(uint16_t usHandle, const char* pcName)
+    {
+        Char* pkChar = new Char();
+        pkChar->SetHandle(usHandle);
+        pkChar->SetName(pcName);
+        CharMgr::Get().Register(pkChar, false);
+        return pkChar;
+    }
+    static ItemObjectPtr MakeItem()
+    {
+        ItemRecord kRecord{};
+        SetRecordU16(kRecord, 0, kPotion);
+        return CreateItemFromRecord(kRecord);
+    }
+    ItemObject* PutInBag(uint32_t uiSlot)
+    {
+        ItemObjectPtr spItem = MakeItem();
+        EXPECT_TRUE(spItem != nullptr && Inventory::Get().PlaceItem(kInvBag, spItem.get(), uiSlot));
+        return spItem.get();
+    }
+
+    TableTestFolder m_kFolder;
+    std::string m_kLogFolder;
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    GameFrameWork m_kGame;
+    size_t m_uiZoneSeen = 0;
+    size_t m_uiWorldSeen = 0;
+    size_t m_uiLogSeen = 0;
+    bool m_bInDiceGame = false;
+    std::vector<std::string> m_kCalls;
+};
+}  // namespace game_trade_msg_tests
+using game_trade_msg_tests::TradeBody;
+using game_trade_msg_tests::TradeMsg;
+using game_trade_msg_tests::TradeFrames;
+using game_trade_msg_tests::GameTradeMsgTest;
+
+TEST_F(GameTradeMsgTest, ATradeQuestionIsRefusedAtOnceWhileTradesAreRefusedOrInTheDiceGame)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const size_t uiLive = rkUi.GetLiveCount();
+    GetSystemOptions().ucTrdRej = 1;
+    Send(19, 2, {});
+    EXPECT_FALSE(m_kGame.IsTradeQuestionDue());
+    EXPECT_EQ(rkUi.GetLiveCount(), uiLive) << "no box";
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
+    // In the dice game.
+    GetSystemOptions().ucTrdRej = 0;
+    m_bInDiceGame = true;
+    Send(19, 2, {});
+    EXPECT_EQ(rkUi.GetLiveCount(), uiLive);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
+}
+
+TEST_F(GameTradeMsgTest, AnUnansweredQuestionIsRefusedAfterFifteenSecondsAndAnAnsweredOneIsNot)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    Send(19, 2, {});
+    PgWin* pkBox = rkUi.GetFrontWindow();
+    ASSERT_NE(dynamic_cast<MessageWin*>(pkBox), nullptr);
+    DelayedCallList::Get().Update(14.9f);
+    m_kGame.ProcessMessages();
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    EXPECT_TRUE(rkUi.IsAlive(pkBox));
+    DelayedCallList::Get().Update(15.0f);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
+    EXPECT_FALSE(rkUi.IsAlive(pkBox)) << "the box is closed with the refusal";
+
+    // Answered at once: the answer goes out, the time-out later sends nothing more; the box's
+    // first button is the acceptance.
+    Send(19, 2, {});
+    auto* pkAsked = dynamic_cast<MessageWin*>(rkUi.GetFrontWindow());
+    ASSERT_NE(pkAsked, nullptr);
+    pkAsked->TakeResult(MessageWin::RESULT_FIRST);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 6)}));
+    // A new question 10 s later is not cut short by the first one's time-out.
+    DelayedCallList::Get().Update(25.0f);
+    Send(19, 2, {});
+    DelayedCallList::Get().Update(30.5f);
+    m_kGame.ProcessMessages();
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    DelayedCallList::Get().Update(40.0f);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
+
+    // Withdrawn by the asking player: the box goes, the text is printed, no refusal follows.
+    TakeLog();
+    Send(19, 2, {});
+    PgWin* pkWithdrawn = rkUi.GetFrontWindow();
+    Send(19, 4, {});
+    EXPECT_FALSE(rkUi.IsAlive(pkWithdrawn));
+    DelayedCallList::Get().Update(60.0f);
+    m_kGame.ProcessMessages();
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    EXPECT_EQ(TakeLog(), Line(0x89E1C8CB));
+}
+
+TEST_F(GameTradeMsgTest, TheTradeOpensWithThePartnersNameAndEndsClearedByEachClosingMessage)
+{
+    AddPlayer(40, "Partner");
+    Send(19, 9, TradeBody().U16(40).kBytes);
+    EXPECT_TRUE(TradeState::Get().IsOpen());
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close", "open Tester Partner"}));
+    // An unknown partner is asked for and named "unknown".
+    m_kCalls.clear();
+    Send(19, 9, TradeBody().U16(41).kBytes);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close", "open Tester unknown"}));
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(7, 1, TradeBody().U16(1).U16(19 << 10 | 9).U16(41).kBytes)}));
+    // Short: nothing.
+    m_kCalls.clear();
+    Send(19, 9, TradeBody().U8(40).kBytes);
+    EXPECT_TRUE(m_kCalls.empty());
+
+    struct Case
+    {
+        int iCommand;
+        uint32_t uiText;
+    };
+    const Case akCases[] = {{11, 0x2B272E7A}, {12, 0x7CDFCCBF}, {35, 0x3E4E223B}, {36, 0x32353C81}};
+    for (const Case& rkCase : akCases)
+    {
+        TakeLog();
+        TradeState::Get().SetOpen(true);
+        const ItemObjectPtr spOffer = MakeItem();
+        TradeState::Get().SetPartnerItem(spOffer.get(), 2);
+        m_kCalls.clear();
+        Send(19, rkCase.iCommand, {});
+        EXPECT_FALSE(TradeState::Get().IsOpen()) << rkCase.iCommand;
+        EXPECT_EQ(TradeState::Get().GetPartnerItem(2), nullptr) << rkCase.iCommand;
+        EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close"})) << rkCase.iCommand;
+        EXPECT_EQ(TakeLog(), Line(rkCase.uiText)) << rkCase.iCommand;
+    }
+    // The texts that change nothing.
+    for (const auto& [iCommand, uiText] : {std::pair<int, uint32_t>{14, 0x4AB3818E}, {18, 0x94B284D5}, {22, 0x990FD9DC},
+                                           {26, 0x949676D1}, {32, 0x88E8C7C1}})
+    {
+        Send(19, iCommand, {});
+        EXPECT_EQ(TakeLog(), Line(uiText)) << iCommand;
+    }
+}
+
+TEST_F(GameTradeMsgTest, OffersUseOnlyTheTwelveTradeSlotsAndBagSlotsBelowNinetySix)
+{
+    ItemObject* pkItem = PutInBag(5);
+    Send(19, 15, TradeBody().U8(5).U8(3).kBytes);
+    EXPECT_EQ(TradeState::Get().GetOwnItem(3), pkItem);
+    EXPECT_EQ(TradeState::Get().GetOwnBagSlot(3), 5);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"dim 5"}));
+    // Trade slot 12, bag slot 96 and 255, an empty bag slot, a short message: nothing.
+    m_kCalls.clear();
+    for (const auto& kBody : {TradeBody().U8(5).U8(12).kBytes, TradeBody().U8(96).U8(4).kBytes, TradeBody().U8(255).U8(4).kBytes,
+                              TradeBody().U8(6).U8(4).kBytes, TradeBody().U8(5).kBytes})
+        EXPECT_EQ(Send(19, 15, kBody), int(kBody.size()));
+    EXPECT_TRUE(m_kCalls.empty());
+    for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
+        EXPECT_EQ(TradeState::Get().GetOwnItem(i), i == 3 ? pkItem : nullptr) << i;
+
+    // Taken out again: the bag cell is restored; slot 12 and short messages change nothing.
+    Send(19, 19, TradeBody().U8(12).kBytes);
+    Send(19, 19, {});
+    EXPECT_TRUE(m_kCalls.empty());
+    Send(19, 19, TradeBody().U8(3).kBytes);
+    EXPECT_EQ(TradeState::Get().GetOwnItem(3), nullptr);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"undim 5"}));
+
+    // The partner's offer: a compact item (id, one data byte); a cut record or slot 12 is dropped.
+    Send(19, 16, TradeBody().U8(12).U16(500).U8(1).kBytes);
+    Send(19, 16, TradeBody().U8(4).U16(500).kBytes);
+    for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
+        EXPECT_EQ(TradeState::Get().GetPartnerItem(i), nullptr) << i;
+    Send(19, 16, TradeBody().U8(4).U16(500).U8(1).kBytes);
+    ASSERT_NE(TradeState::Get().GetPartnerItem(4), nullptr);
+    EXPECT_EQ(TradeState::Get().GetPartnerItem(4)->GetItemId(), 500);
+    Send(19, 20, TradeBody().U8(4).kBytes);
+    EXPECT_EQ(TradeState::Get().GetPartnerItem(4), nullptr);
+
+    // Money of 64 bits, the unlock.
+    m_kCalls.clear();
+    Send(19, 24, TradeBody().U32(7).U32(2).kBytes);
+    Send(19, 24, TradeBody().U32(7).U16(2).kBytes);
+    TradeState::Get().SetFlagA(1);
+    Send(19, 29, {});
+    EXPECT_EQ(TradeState::Get().GetFlagA(), 0);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"money 8589934599", "unlock"}));
+}
+
+TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
+{
+    Send(20, 3, TradeBody().U16(2).kBytes);
+    Send(20, 4, TradeBody().U16(300).kBytes);
+    Send(20, 3, TradeBody().U8(9).kBytes);
+    EXPECT_EQ(PlayerCharData::Get().GetHPStoneCount(), 2);
+    EXPECT_EQ(PlayerCharData::Get().GetSPStoneCount(), 300);
+    for (int i = 0; i < 3; ++i)
+        Send(20, 8, {});
+    Send(20, 10, {});
+    EXPECT_EQ(PlayerCharData::Get().GetHPStoneCount(), 0);
+    EXPECT_EQ(PlayerCharData::Get().GetSPStoneCount(), 299);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"hp count", "effect 1 HPSoulStone", "hp count", "effect 1 HPSoulStone",
+                                                  "hp count", "effect 1 HPSoulStone", "sp count", "effect 1 SPSoulStone"}));
+    // Another character's use: a known one shows the effect, an unknown one is asked for.
+    m_kCalls.clear();
+    AddPlayer(60, "Other");
+    Send(20, 11, TradeBody().U16(60).kBytes);
+    Send(20, 12, TradeBody().U16(61).kBytes);
+    Send(20, 12, TradeBody().U8(60).kBytes);
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"effect 60 HPSoulStone"}));
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(7, 1, TradeBody().U16(1).U16(20 << 10 | 12).U16(61).kBytes)}));
+    // The failure texts.
+    TakeLog();
+    Send(20, 5, {});
+    Send(20, 6, {});
+    EXPECT_EQ(TakeLog(), Line(0xD2FCD5E1) + Line(0xE5FCC1DF));
+}
+
+namespace game_trade_msg_tests
+{
+class GameFriendMsgTest : public GameTradeMsgTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTradeMsgTest::SetUp();
+        m_pkFriends = CreateWindowOf<FriendWin>([](FriendWin&) { return true; });
+        m_pkCall = CreateWindowOf<FriendCallWin>([](FriendCallWin&) { return true; });
+        ASSERT_NE(m_pkFriends, nullptr);
+        ASSERT_NE(m_pkCall, nullptr);
+        m_kGame.GetWindows().m_pkFriendWin = m_pkFriends;
+        m_kGame.GetWindows().m_pkFriendCallWin = m_pkCall;
+    }
+    std::vector<std::string> Names(const FriendList& kList) const
+    {
+        std::vector<std::string> kNames;
+        for (int i = 0; i < kList.GetCount(); ++i)
+            kNames.push_back(kList.GetAt(i)->GetName().Text());
+        return kNames;
+    }
+    void ExpectBoth(const std::vector<std::string>& kNames)
+    {
+        EXPECT_EQ(Names(m_pkFriends->GetFriends()), kNames);
+        EXPECT_EQ(Names(m_pkCall->GetFriends()), kNames);
+    }
+    FriendWin* m_pkFriends = nullptr;
+    FriendCallWin* m_pkCall = nullptr;
+};
+}  // namespace game_trade_msg_tests
+using game_trade_msg_tests::FriendRecordBytes;
+using game_trade_msg_tests::GameFriendMsgTest;
+
+TEST_F(GameFriendMsgTest, TheListTakesItsWholeRecordsAndChangesReachBothWindows)
+{
+    // Three announced, two and a half sent.
+    TradeBody kList;
+    kList.U8(3);
+    for (const char* pcName : {"Ann", "Bob"})
+        for (uint8_t ucByte : FriendRecordBytes(pcName, 10))
+            kList.U8(ucByte);
+    kList.Name("Cut");
+    Send(21, 7, kList.kBytes);
+    ExpectBoth({"Ann", "Bob"});
+    // Added (a 16-character name stays 16 characters), removed, and the values of one.
+    Send(21, 8, FriendRecordBytes("SixteenCharsLong", 20));
+    Send(21, 8, std::vector<uint8_t>(67, 1));
+    ExpectBoth({"Ann", "Bob", "SixteenCharsLong"});
+    Send(21, 10, TradeBody().Name("Bob").kBytes);
+    Send(21, 10, std::vector<uint8_t>(15, 'A'));
+    ExpectBoth({"Ann", "SixteenCharsLong"});
+    Send(21, 14, TradeBody().Name("Ann").U8(1).kBytes);
+    Send(21, 15, TradeBody().Name("Ann").U8(1).kBytes);
+    Send(21, 13, TradeBody().Name("Ann").U32(0x41414141).U32(0x42424242).U32(0x00434343).kBytes);
+    for (const FriendList* pkList : {&m_pkFriends->GetFriends(), &m_pkCall->GetFriends()})
+    {
+        const FriendRecord* pkAnn = pkList->GetAt(0);
+        ASSERT_NE(pkAnn, nullptr);
+        EXPECT_EQ(pkAnn->GetName().Text(), "Ann");
+        EXPECT_NE(pkAnn->GetStatus(), 0u) << "dovera";
+        EXPECT_EQ(pkAnn->GetFlag(), 1);
+        EXPECT_EQ(std::memcmp(pkAnn->GetMapName(), "AAAABBBBCCC", 12), 0);
+    }
+    // A new friend prints its text and is listed once.
+    TakeLog();
+    Send(21, 9, TradeBody().Name("Cy").kBytes);
+    ExpectBoth({"Ann", "SixteenCharsLong", "Cy"});
+    EXPECT_EQ(TakeLog(), LineWith(0x3C4C2240, "Cy"));
+    // An empty list empties both.
+    Send(21, 7, TradeBody().U8(0).kBytes);
+    ExpectBoth({});
+}
+
+TEST_F(GameFriendMsgTest, TheAddAnswerPrintsItsCodesTextOnlyForTheOwnCharacter)
+{
+    struct Case
+    {
+        uint16_t usCode;
+        std::string kLog;
+    };
+    const Case akCases[] = {
+        {2369, ""},
+        {2378, ""},
+        {2370, "67D7C9C6<Dee>\r\n"},
+        {2376, "62A2B6B6<Dee>\r\n"},
+        {2377, "DB Error\r\n"},
+        {2381, "2164D4D9<Dee>\r\n"},
+        {2372, "70F1D7EE<Dee>\r\n"},
+        {9999, "70F1D7EE<Dee>\r\n"},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        TakeLog();
+        Send(21, 2, TradeBody().Name("Tester").Name("Dee").U16(rkCase.usCode).kBytes);
+        EXPECT_EQ(TakeLog(), rkCase.kLog) << rkCase.usCode;
+        // Another character's answer, and one without its code, print nothing.
+        Send(21, 2, TradeBody().Name("Someone").Name("Dee").U16(rkCase.usCode).kBytes);
+        Send(21, 2, TradeBody().Name("Tester").Name("Dee").U8(1).kBytes);
+        EXPECT_EQ(TakeLog(), "") << rkCase.usCode;
+    }
+}
+
+TEST_F(GameFriendMsgTest, ARequestIsRefusedWhileNotAcceptedAndAskedOtherwise)
+{
+    const auto Answer = [](const char* pcOther, uint8_t ucFlag) {
+        TradeBody kBody;
+        kBody.Name("Tester").Name(pcOther).U8(ucFlag);
+        return TradeMsg(21, 4, kBody.kBytes);
+    };
+    m_pkFriends->ToggleAcceptRequests();
+    ASSERT_EQ(m_pkFriends->GetAcceptFriendRequests(), 0);
+    Send(21, 3, TradeBody().Name("Tester").Name("Asker").kBytes);
+    EXPECT_EQ(World(1), (TradeFrames{Answer("Asker", 0)}));
+    m_pkFriends->ToggleAcceptRequests();
+    TakeLog();
+    Send(21, 3, TradeBody().Name("Tester").Name("Percent%s%n").kBytes);
+    auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetFrontWindow());
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_TRUE(NothingSent(RequestRoute::World));
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(World(1), (TradeFrames{Answer("Percent%s%n", 1)}));
+    // A short request is dropped.
+    Send(21, 3, TradeBody().Name("Tester").U8('A').kBytes);
+    EXPECT_TRUE(NothingSent(RequestRoute::World));
+}
+
+TEST_F(GameFriendMsgTest, RemovalsAnswerWithTheirTextsAndTheOwnNameIsKept)
+{
+    for (const char* pcName : {"Ann", "Bob", "Tester"})
+        Send(21, 8, FriendRecordBytes(pcName, 1));
+    TakeLog();
+    Send(21, 6, TradeBody().Name("Tester").Name("Ann").U16(2385).kBytes);
+    ExpectBoth({"Bob", "Tester"});
+    Send(21, 6, TradeBody().Name("Tester").Name("Bob").U16(2386).kBytes);
+    Send(21, 6, TradeBody().Name("Tester").Name("Bob").U16(2388).kBytes);
+    Send(21, 6, TradeBody().Name("Tester").Name("Bob").U16(2387).kBytes);
+    Send(21, 6, TradeBody().Name("Tester").Name("Bob").U16(7).kBytes);
+    Send(21, 6, TradeBody().Name("Tester").Name("Bob").U8(7).kBytes);
+    EXPECT_EQ(TakeLog(), LineWith(0x7D93A5B4, "Ann") + " DB Error\r\n" + LineWith(0x789E827F, "Bob") + LineWith(0x8A91E3C9, "Bob"));
+    ExpectBoth({"Bob", "Tester"});
+    // Deleted by the other side: removed, except the own name; refused: text only.
+    Send(21, 12, TradeBody().Name("Tester").kBytes);
+    Send(21, 12, TradeBody().Name("Bob").kBytes);
+    Send(21, 11, TradeBody().Name("Eve").kBytes);
+    ExpectBoth({"Tester"});
+    EXPECT_EQ(TakeLog(), LineWith(0x7F957CB5, "Tester") + LineWith(0x7F957CB5, "Bob") + LineWith(0x1E211B32, "Eve"));
+}
+
+// ---- Kingdom quests, titles, area triggers, the block list --------------------------------------------
+
+TEST_F(GameTradeMsgTest, TheKingdomQuestTextIsPlainTextCutToTheMessageAndTheMessageStaysAsItCame)
+{
+    struct Case
+    {
+        std::vector<uint8_t> kBody;
+        std::string kLog;
+    };
+    const Case akCases[] = {
+        {TradeBody().U8(6).U8('a').U8('%').U8('s').U8('%').U8('n').U8('!').U8(0xEE).kBytes, "a%s%n!\r\n"},
+        {TradeBody().U8(1).U8('x').U8('y').kBytes, ""},             // one byte: nothing printed
+        {TradeBody().U8(200).U8('c').U8('u').U8('t').kBytes, "cut\r\n"},  // over-counted: what it holds
+        {TradeBody().U8(4).U8('a').U8(0).U8('b').U8('c').kBytes, "a\r\n"},
+        {{}, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        const std::vector<uint8_t> kBefore = rkCase.kBody;
+        std::vector<uint8_t> kBody = rkCase.kBody;
+        EXPECT_EQ(Send(22, 11, kBody), int(kBody.size()));
+        EXPECT_EQ(kBody, kBefore) << "no terminator written into the received bytes";
+        EXPECT_EQ(TakeLog(), rkCase.kLog);
+    }
+}
+
+TEST_F(GameTradeMsgTest, KingdomQuestAnswersPrintTheTextsOfTheirCodes)
+{
+    const std::pair<uint16_t, std::string> akJoin[] = {
+        {2449, Line(0x31480F32)}, {2448, Line(0xD905C7E9)}, {2450, Line(0x799FD0D4)}, {2456, Line(0xE9DDD32E)},
+        {2457, ""},               {2458, ""},               {2459, Line(0xD905C7E9)},
+    };
+    for (const auto& [usCode, kLog] : akJoin)
+    {
+        Send(22, 6, TradeBody().U32(77).U16(usCode).kBytes);
+        EXPECT_EQ(TakeLog(), kLog) << usCode;
+    }
+    Send(22, 6, TradeBody().U32(77).U8(1).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2465).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2466).kBytes);
+    Send(22, 8, TradeBody().U32(0).U16(2467).kBytes);
+    Send(22, 8, TradeBody().U16(2465).kBytes);
+    Send(22, 35, TradeBody().U16(4356).kBytes);
+    Send(22, 35, TradeBody().U16(4357).kBytes);
+    EXPECT_EQ(TakeLog(), Line(0xC8D2CB46) + Line(0x7697DCC5) + Line(0x06415E9C));
+}
+
+TEST_F(GameTradeMsgTest, GainedTitlesKeepTheirLowSixLevelBitsAndStopAtTheListsPlaces)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->SetTitleList(TradeBody().U8(0).U8(0).U16(0xFFFF).U16(0).kBytes));
+    ASSERT_EQ(pkMain->GetTitleCount(), 1u);
+    Send(24, 4, TradeBody().U8(7).U8(0xC5).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), 2u);
+    EXPECT_EQ(pkMain->GetTitleKind(1), 7);
+    EXPECT_EQ(pkMain->GetTitleFlags(1) & 0x3F, 5);
+    EXPECT_EQ(TakeLog(), LineWith(0x3564277A, ""));
+    Send(24, 4, TradeBody().U8(7).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), 2u);
+    // The server may count past the list: titles beyond its places are not stored.
+    for (uint32_t i = 2; i < MainChar::kMaxTitles + 5; ++i)
+        Send(24, 4, TradeBody().U8(uint8_t(i)).U8(1).kBytes);
+    EXPECT_EQ(pkMain->GetTitleCount(), MainChar::kMaxTitles);
+    EXPECT_EQ(pkMain->GetTitleKind(MainChar::kMaxTitles - 1), uint8_t(MainChar::kMaxTitles - 1));
+}
+
+TEST_F(GameTradeMsgTest, TheOwnTitleChoiceMarksTheWornTitleAndRefusalsSayWhy)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    // Titles (3, grade 2, new) and (4, grade 1).
+    ASSERT_TRUE(pkMain->SetTitleList(TradeBody().U8(0).U8(0).U16(0xFFFF).U16(2).U8(3).U8(0x42).U8(4).U8(0x01).kBytes));
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2561).kBytes);
+    EXPECT_EQ(pkMain->GetTitleId(), 3);
+    EXPECT_EQ(pkMain->GetTitleFlags(1), 0xC2);
+    EXPECT_EQ(pkMain->GetTitleFlags(2), 0x01);
+    EXPECT_TRUE(pkMain->GetNameFlag());
+    // The next choice clears the worn mark (192 and above) first; kind 0 hides the title.
+    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2561).kBytes);
+    EXPECT_EQ(pkMain->GetTitleFlags(1), 0x82);
+    EXPECT_FALSE(pkMain->GetNameFlag());
+    TakeLog();
+    pkMain->SetActMode(4);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2563).kBytes);
+    pkMain->SetActMode(1);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(2563).kBytes);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).U16(9).kBytes);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).kBytes);
+    EXPECT_EQ(TakeLog(), Line(0x40501919) + Line(0xE60FBF0F) + Line(0xE60FBF0F));
+
+    // Another character: kind 0 hides its title; a weapon title without a name changes nothing.
+    Char* pkOther = AddPlayer(70, "Other");
+    pkOther->SetTitleText("Old");
+    pkOther->SetNameFlag(true);
+    Send(24, 3, TradeBody().U16(70).U8(10).U8(1).U16(0x7777).kBytes);
+    EXPECT_EQ(pkOther->GetTitle(), "Old");
+    EXPECT_TRUE(pkOther->GetNameFlag());
+    Send(24, 3, TradeBody().U16(70).U8(0).U8(0).U16(0).kBytes);
+    EXPECT_FALSE(pkOther->GetNameFlag());
+    EXPECT_EQ(pkOther->GetTitleId(), 0);
+}
+
+TEST_F(GameTradeMsgTest, ANameAddedToTheBlockListIsPrintedTerminatedAndListed)
+{
+    auto* pkBlock = CreateWindowOf<BlockListWin>([](BlockListWin&) { return true; });
+    ASSERT_NE(pkBlock, nullptr);
+    m_kGame.GetWindows().m_pkBlockListWin = pkBlock;
+    Send(42, 6, TradeBody().U16(7168).Name("SixteenCharsLong").U16(1).kBytes);
+    Send(42, 6, TradeBody().U16(7168).Name("Short").kBytes);
+    Send(42, 6, TradeBody().U16(7170).Name("Other").U16(0).kBytes);
+    ASSERT_EQ(pkBlock->GetList().GetCount(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkBlock->GetList().GetAt(0)->aucName), 16), "SixteenCharsLong");
+    EXPECT_EQ(TakeLog(), LineWith(0x3E738588, "SixteenCharsLong"));
+}
+
+TEST_F(GameTradeMsgTest, AnotherCharacterIsRevivedWithTheServersValues)
+{
+    Char* pkOther = AddPlayer(80, "Fallen");
+    pkOther->SetActMode(3);
+    Send(18, 31, TradeBody().U16(80).U32(120).U32(40).kBytes);
+    EXPECT_EQ(pkOther->GetActMode(), 1);
+    EXPECT_EQ(pkOther->GetHp(), 120);
+    Send(18, 31, TradeBody().U16(80).U32(7).U16(1).kBytes);
+    EXPECT_EQ(pkOther->GetHp(), 120);
+    Send(18, 30, TradeBody().U32(500).U32(60).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 500);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 500);
+}
