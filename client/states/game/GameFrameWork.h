@@ -920,15 +920,10 @@ public:
     int On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload);
     // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
     int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
     int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
-    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
     int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
     int On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload);
     int On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload);
-    // The area triggers checked against the main character's position; those that fire send
-    // (27, 6) or (27, 8) with their 32 bytes and leave the list.
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }

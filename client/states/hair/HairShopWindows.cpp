@@ -7,6 +7,7 @@
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/FontManager.h"
 #include "client/states/FrontEndHelpers.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "client/ui/PgWinBut.h"
 #include "client/ui/SlideListWin.h"
 #include "client/ui/UiSceneSeam.h"
