@@ -55,6 +55,8 @@ struct GameRequest;
 struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
+struct ScriptCommandRecord;
+struct ScriptRequestRecord;
 
 // Two names (own, other), as friend requests carry them.
 struct CharNameKeyPair
@@ -187,6 +189,22 @@ public:
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
     bool IsLeaving() const { return m_bLeaving; }
     bool IsAuraAttached() const { return m_bAuraAttached; }
+
+    // ---- Events of windows, popup menus and NPC scripts (GameEvent.cpp) ----------------------------
+    // The event types the state acts on (GameEventType): window operations, requests, texts, the
+    // popup-menu commands (14) and NPC-script lines (36); every other type does nothing.
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
+    // A popup-menu command for the named character (null: no subject; commands that need one
+    // skip their request).
+    void OnPopupCommand(uint32_t uiCommand, const char* pcName);
+    // One NPC-script line: its keyword's command with the argument (unknown keywords ignored).
+    void OnScriptCommand(const ScriptCommandRecord& kRecord);
+    // The record's request on the zone session (refused with a text on any map but an ordinary
+    // one) or on the world session; false when nothing was sent.
+    bool SendScriptRequest(const ScriptRequestRecord& kRecord);
+    bool SendScriptRequestToWorld(const ScriptRequestRecord& kRecord);
+    // The name the character menu was last opened for (the user data of its entries).
+    const char* GetMenuSubjectName() const { return m_acMenuSubject; }
 
     // ---- Action state machine and movement input (GameFrameWork_action.cpp) -------------------------
     // The main character's activity step, the movement input, then the skill-request timeout.
@@ -1018,6 +1036,8 @@ private:
     bool m_bItemBoxOpen = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
+    // The name of the character whose menu is shown (its entries point here).
+    char m_acMenuSubject[17] = {};
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
     Char* m_pkFollowTarget = nullptr;
