@@ -30,6 +30,7 @@
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGather.h"
 #include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
@@ -667,6 +668,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.
     InstallGameGroundItems();
+    InstallGathering();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

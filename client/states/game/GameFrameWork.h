@@ -56,6 +56,7 @@ struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
 struct ScriptCommandRecord;
+struct ArrestRecord;
 struct ScriptRequestRecord;
 
 // Two names (own, other), as friend requests carry them.
@@ -205,6 +206,42 @@ public:
     bool SendScriptRequestToWorld(const ScriptRequestRecord& kRecord);
     // The name the character menu was last opened for (the user data of its entries).
     const char* GetMenuSubjectName() const { return m_acMenuSubject; }
+
+    // ---- Prison, report, promise and block messages and requests (GamePrison.cpp) -----------------
+    // (31, 1) and (31, 9): the 98-byte arrest record on the world session.
+    bool SendDept31Cmd1(const ArrestRecord& kRecord);
+    bool SendDept31Cmd9(const ArrestRecord& kRecord);
+    // (32, 1) on the world session: the name, the category (16 bytes) and subject (256 bytes)
+    // zero-filled, then the report buffer's length (at most 2048) and its bytes. An empty report
+    // buffer shows its text in a box and sends nothing (false).
+    bool SendReport(const char* pcName, const char* pcCategory, const char* pcSubject);
+    // The report text the next report sends (cut to 2048 bytes).
+    void SetReportText(const std::string& kText);
+    const std::string& GetReportText() const { return m_kReportText; }
+    // (42, 3) with the name unless the block list holds it already (then true, nothing sent).
+    bool SendDept42Cmd3(const uint8_t (&aucName)[16]);
+    // (42, 7) and (2, 95) with the 16-byte name on the world session.
+    bool SendBlockRemove(const uint8_t (&aucName)[16]);
+    bool SendDept2Cmd95(const uint8_t (&aucName)[16]);
+    int On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload);
+    int On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload);
+    int On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload);
+    int On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_FORM_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload);
 
     // ---- Action state machine and movement input (GameFrameWork_action.cpp) -------------------------
     // The main character's activity step, the movement input, then the skill-request timeout.
@@ -1038,6 +1075,8 @@ private:
     bool m_bLeaving = false;
     // The name of the character whose menu is shown (its entries point here).
     char m_acMenuSubject[17] = {};
+    // The text of the next report (at most 2048 bytes).
+    std::string m_kReportText;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
     Char* m_pkFollowTarget = nullptr;

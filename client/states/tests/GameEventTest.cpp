@@ -1,15 +1,25 @@
-// The in-game state's event handler over loopback: the character menu's entries send their
+// The in-game state's event handler and its prison, report and promise messages over loopback: the character menu's entries send their
 // requests with the menu's character (a real entry click), popup commands without a subject skip
 // their request, NPC-script lines are cut into keyword and argument and run their commands
 // ("server_ack", "quest_ack", "logout beautyshop", "getin weddinghall", "HolyReward_Req"), script
-// requests go out as recorded, texts of event 24 are shown once, unknown events do nothing.
+// requests go out as recorded, texts of event 24 are shown once, unknown events do nothing; the
+// report request's text is bounded, the promise rewards read only what the message holds, short
+// prison and promise messages are dropped.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameEvent.h"
+#include "client/states/game/GamePrison.h"
+#include "client/ui/MessageWin.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -115,6 +125,8 @@ protected:
         GreyTexture() = nullptr;
         std::filesystem::remove_all(m_kLogFolder);
         ResetReportedSeams();
+        TextData::Release();
+        TextData2::Release();
         FrontEndTest::TearDown();
     }
     // The frames a peer received since the last call, up to (not including) a marker request sent
@@ -152,6 +164,31 @@ protected:
         PopupChoice kChoice{uiCommand, 0, reinterpret_cast<uintptr_t>(pcName)};
         m_upGame->OnEvent(GameEventType::kPopupCommand, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
     }
+    // Text tables whose rows are "<key in hex>" with the conversions given.
+    void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
+                    const std::vector<std::pair<uint32_t, std::string>>& kSecond)
+    {
+        const auto Write = [this](const std::vector<std::pair<uint32_t, std::string>>& kRows, const char* pcFile) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const auto& [uiKey, kText] : kRows)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
+            EXPECT_TRUE(kWriter.WriteFile(m_kFolder.Path(pcFile).c_str()));
+        };
+        Write(kFirst, "TextData.qzt");
+        Write(kSecond, "TextData2.qzt");
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    }
+    int Deliver(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+    {
+        ByteReader kReader(kPayload.data(), kPayload.size());
+        return m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    }
+    static std::string BoxText(MessageWin* pkBox)
+    {
+        const UiLabel* pkLine = pkBox->GetLine(0);
+        return pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "";
+    }
     bool MenuOpen() const
     {
         const auto& kPopups = UiWindowManager::Get().GetPopupList();
@@ -163,6 +200,7 @@ protected:
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
 
+    TableTestFolder m_kFolder;
     std::string m_kLogFolder;
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
@@ -390,4 +428,99 @@ TEST_F(GameEventTest, WindowEventsReachTheirWindowsOperationsWithTheirArguments)
     m_upGame->OnEvent(GameEventType::kPopupCommand, 0, nullptr);
     EXPECT_EQ(kOps, (std::vector<std::pair<GameEventWindowOp, uintptr_t>>{{GameEventWindowOp::kMiniHouseTab, 3},
                                                                           {GameEventWindowOp::kMiniHouseTab, 0}}));
+}
+
+// ---- Prison, report and promise ---------------------------------------------------------------------
+
+TEST_F(GameEventTest, AReportWithoutTextSendsNothingAndALongOneIsCutTo2048Bytes)
+{
+    WriteTexts({{0xDE3C2B23, "Write what happened."}}, {});
+    EXPECT_FALSE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    EXPECT_EQ(SentToWorld(), Frames{});
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+
+    m_upGame->SetReportText(std::string(3000, 'r'));
+    EXPECT_TRUE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    const Frames kSent = SentToWorld();
+    ASSERT_EQ(kSent.size(), 1u);
+    const std::vector<uint8_t>& kFrame = kSent[0];
+    ASSERT_EQ(kFrame.size(), 2u + 16 + 16 + 256 + 2 + 2048);
+    EXPECT_EQ(std::vector<uint8_t>(kFrame.begin(), kFrame.begin() + 2), Req(32, 1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[2])), "Brenna");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[18])), "Abuse");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[34])), "Subject");
+    EXPECT_EQ(kFrame[290] | kFrame[291] << 8, 2048);
+    EXPECT_EQ(kFrame.back(), 'r');
+}
+
+TEST_F(GameEventTest, MoneyRewardsShowOnlyTheUnitsThatAreNotZero)
+{
+    WriteTexts({{0x8EB36C96, "%s: %s"}, {0x475F9699, "g"}, {0x47A395A3, "G"}, {0x98B595EF, "s"}, {0x88AF99F5, "c"}}, {});
+    const auto Reward = [this](uint64_t ulMoney) {
+        std::vector<uint8_t> kPayload = WithName({}, "Brenna");
+        for (int i = 0; i < 8; ++i)
+            kPayload.push_back(static_cast<uint8_t>(ulMoney >> (8 * i)));
+        Deliver(37, 27, kPayload);
+    };
+    Reward(0);
+    EXPECT_EQ(ReadLog(), "");
+    Reward(5003);
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\n");
+    Reward(200000000ull + 7);
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\nBrenna: 2g7c\r\n");
+    // A message without its whole amount is dropped.
+    Deliver(37, 27, WithName({1, 2, 3}, "Brenna"));
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\nBrenna: 2g7c\r\n");
+}
+
+TEST_F(GameEventTest, ArrestAndReleaseAnswersShowTheirCodesBoxAndIgnoreOthers)
+{
+    WriteTexts({{0x807A9C6A, "arrested"}, {0x8984E0C2, "released"}}, {});
+    const auto Answer = [](uint16_t usCode) {
+        std::vector<uint8_t> kPayload(16, 0);
+        kPayload.push_back(static_cast<uint8_t>(usCode & 0xFF));
+        kPayload.push_back(static_cast<uint8_t>(usCode >> 8));
+        return kPayload;
+    };
+    Deliver(31, 2, Answer(3457));
+    Deliver(31, 2, Answer(3500));
+    Deliver(31, 10, Answer(3489));
+    Deliver(31, 10, Answer(3457));
+    // Too short for the code.
+    Deliver(31, 2, std::vector<uint8_t>(17, 0));
+    std::vector<std::string> kTexts;
+    for (MessageWin* pkBox : OpenBoxes())
+        kTexts.push_back(BoxText(pkBox));
+    std::sort(kTexts.begin(), kTexts.end());
+    EXPECT_EQ(kTexts, (std::vector<std::string>{"arrested", "released"}));
+}
+
+TEST_F(GameEventTest, ASentenceWithoutAPartyPrintsItsTextAndAShortOneIsDropped)
+{
+    WriteTexts({{0x3A5A878D, "%s min %s: %s"}, {0x7D9CEEE9, "no party"}}, {});
+    std::vector<uint8_t> kPayload{30, 0};
+    kPayload = WithName(kPayload, "Hero");
+    for (const char c : std::string("spam"))
+        kPayload.push_back(static_cast<uint8_t>(c));
+    Deliver(31, 3, kPayload);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(BoxText(OpenBoxes()[0]), "30 min Hero: spam");
+    EXPECT_EQ(ReadLog(), "no party\r\n");
+    EXPECT_EQ(SentToWorld(), Frames{});
+    Deliver(31, 3, {30, 0, 'H'});
+    EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)
+{
+    WriteTexts({{0x900FB2E7, "%s x%s"}, {0x31BB639B, "%s"}}, {});
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{10, "Herb"}, {11, "Axe"}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("x", 32).PutText(pcName, 64).PutZeros(400 - 98)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    // Five announced, two and a half present; an unknown item prints nothing.
+    Deliver(37, 26, {5, 10, 0, 3, 0, 11, 0, 0, 0, 99, 0});
+    EXPECT_EQ(ReadLog(), "Herb x3\r\nAxe\r\n");
+    ItemInfoTable::Release();
 }
