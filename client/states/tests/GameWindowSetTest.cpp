@@ -2,6 +2,7 @@
 // arguments as each class takes them), windows not built left null, leaving destroys them all,
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
