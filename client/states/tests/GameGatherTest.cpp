@@ -1,6 +1,6 @@
 // Gathering and production controllers: a start on a gathering object asks the server (8/45) only
 // when idle and with a usable tool; the answers move the gathering state (requested, gathering,
-// stop requested, idle) and the main character's collecting action; refusals print their texts
+// stop requested, idle) and the item the gatherers hold; refusals print their texts
 // and send nothing; the production requests and answers; the entry step makes both controllers.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
