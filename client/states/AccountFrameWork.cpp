@@ -36,6 +36,7 @@
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/ItemUseController.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/GameWedding.h"
 #include "client/states/game/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
@@ -669,6 +670,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     // After the overhead texts and world steps: ground items and the world's picks.
     InstallGameGroundItems();
     InstallGathering();
+    InstallWeddingListener();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

@@ -1,7 +1,8 @@
 // Gathering and production controllers: a start on a gathering object asks the server (8/45) only
 // when idle and with a usable tool; the answers move the gathering state (requested, gathering,
 // stop requested, idle) and the item the gatherers hold; refusals print their texts
-// and send nothing; the production requests and answers; the entry step makes both controllers.
+// and send nothing; the production requests and answers; the entry step makes both controllers;
+// the wedding listener's proposal record, message routing and answered question; set-item lookups.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/character/MainChar.h"
@@ -19,9 +20,12 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGather.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWedding.h"
+#include "client/ui/MessageWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -302,4 +306,96 @@ TEST_F(GameGatherTest, EnteringTheGameMakesBothControllersOwnedByTheState)
     UpdateEventTree(0.0f);
     EXPECT_EQ(GetGatherController(), nullptr);
     GetGameSeams() = GameSeams();
+}
+
+// ---- The wedding listener and the set-item lookups ---------------------------------------------------
+
+TEST_F(GameGatherTest, TheWeddingListenerTakesItsMessagesAndKeepsTheProposal)
+{
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    ASSERT_NE(pkListener, nullptr);
+    EXPECT_EQ(GetWeddingListener(&m_kTexts), pkListener);
+    EXPECT_EQ(pkListener->GetOwner(), &m_kTexts);
+    std::vector<uint8_t> kProposal(37, 0);
+    kProposal[8] = 0x37;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const size_t uiAt = std::array<size_t, 6>{9, 17, 21, 25, 29, 33}[i];
+        kProposal[uiAt] = static_cast<uint8_t>(10 + i);
+    }
+    // Bytes 13 to 16 are not read.
+    kProposal[13] = 0xEE;
+    EXPECT_TRUE(Deliver(4, 129, kProposal, pkListener));
+    EXPECT_EQ(pkListener->GetProposalKind(), 7);
+    EXPECT_EQ(pkListener->GetProposalValues(), (std::array<int32_t, 6>{10, 11, 12, 13, 14, 15}));
+    // A record too short for its last value is taken and changes nothing.
+    kProposal.resize(36);
+    kProposal[8] = 0x02;
+    EXPECT_TRUE(Deliver(4, 129, kProposal, pkListener));
+    EXPECT_EQ(pkListener->GetProposalKind(), 7);
+    EXPECT_TRUE(Deliver(8, 90, {}, pkListener));
+    EXPECT_FALSE(Deliver(8, 91, {}, pkListener));
+    EXPECT_FALSE(Deliver(4, 130, {}, pkListener));
+    EXPECT_FALSE(Deliver(9, 84, {}, pkListener));
+}
+
+TEST_F(GameGatherTest, TheWeddingResultQuestionIsAnsweredOnceWithTheRefusalRequest)
+{
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    std::vector<gg::Sent> kSent;
+    GetWeddingHooks().kSend = [&kSent](const GameRequest& kRequest) {
+        kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
+    };
+    const uint32_t uiNo = 0;
+    const uint32_t uiYes = 1;
+    // Without a question nothing is sent.
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_TRUE(kSent.empty());
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({4996}), pkListener));
+    EXPECT_TRUE(pkListener->IsAwaitingAnswer());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiYes), nullptr);
+    EXPECT_TRUE(kSent.empty());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_EQ(kSent, (std::vector<gg::Sent>{{8, 94, {}}}));
+    EXPECT_FALSE(pkListener->IsAwaitingAnswer());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_EQ(kSent.size(), 1u);
+    // Result texts go to the owner; a short answer is taken and shows nothing.
+    m_kTexts.kTexts.clear();
+    EXPECT_TRUE(Deliver(8, 93, {0x80}, pkListener));
+    EXPECT_TRUE(m_kTexts.kTexts.empty());
+    GetWeddingHooks() = WeddingHooks();
+    for (MessageWin* pkBox : OpenBoxes())
+        pkBox->TakeResult(MessageWin::RESULT_FIRST);
+}
+
+TEST_F(GameGatherTest, SetItemLookupsCompareWholeNames)
+{
+    DataTableWriter kViews(SetItemViewTable::kLayoutId);
+    for (const char* pcName : {"Oak", "OakSet", "Oak"})
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutText(pcName, 32).PutU32(1)));
+    ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("SetItemView.qzt").c_str()));
+    ASSERT_TRUE(SetItemViewTable::Load(m_kFolder.Path("SetItemView.qzt").c_str()));
+    DataTableWriter kSets(SetItemTable::kLayoutId);
+    for (const char* pcEffect : {"OakSet", "Pine", "OakSet"})
+        ASSERT_TRUE(kSets.AddRow(TableRowBuilder().PutText("Member", 32).PutU8(2).PutText(pcEffect, 32)));
+    ASSERT_TRUE(kSets.WriteFile(m_kFolder.Path("SetItem.qzt").c_str()));
+    ASSERT_TRUE(SetItemTable::Load(m_kFolder.Path("SetItem.qzt").c_str()));
+
+    const SetItemViewTable* pkViews = SetItemViewTable::GetInstance();
+    EXPECT_EQ(FindSetItemView("Oak"), pkViews->GetRow(0));
+    EXPECT_EQ(FindSetItemView("OakSet"), pkViews->GetRow(1));
+    EXPECT_EQ(FindSetItemView("oak"), nullptr);
+    EXPECT_EQ(FindSetItemView(""), nullptr);
+    EXPECT_EQ(FindSetItemView(nullptr), nullptr);
+    // No SetItemEffect table loaded: nothing found.
+    EXPECT_EQ(FindSetItemEffect("Oak"), nullptr);
+    std::vector<const uint8_t*> kRows;
+    CollectSetItems("OakSet", kRows);
+    const SetItemTable* pkSets = SetItemTable::GetInstance();
+    EXPECT_EQ(kRows, (std::vector<const uint8_t*>{pkSets->GetRow(0), pkSets->GetRow(2)}));
+    CollectSetItems(nullptr, kRows);
+    EXPECT_EQ(kRows.size(), 2u);
+    SetItemViewTable::Release();
+    SetItemTable::Release();
 }
