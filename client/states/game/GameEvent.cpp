@@ -147,7 +147,10 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         if (uiData != 0)
         {
             const auto& kChoice = *reinterpret_cast<const PopupChoice*>(uiData);
-            OnPopupCommand(kChoice.m_uiTag, reinterpret_cast<const char*>(kChoice.m_uiUserData));
+            // Only the character menu's own name is read as the subject; the user data of any
+            // other menu's entry is not taken for a text.
+            const bool bOwnSubject = kChoice.m_uiUserData == reinterpret_cast<uintptr_t>(m_acMenuSubject);
+            OnPopupCommand(kChoice.m_uiTag, bOwnSubject ? m_acMenuSubject : nullptr);
         }
         return;
     case GameEventType::kScriptRequest:

@@ -159,11 +159,7 @@ protected:
         ScriptCommandRecord kRecord{pcText, usQuest, ucStep, iValue};
         m_upGame->OnEvent(GameEventType::kScriptCommand, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
     }
-    void Popup(uint32_t uiCommand, const char* pcName)
-    {
-        PopupChoice kChoice{uiCommand, 0, reinterpret_cast<uintptr_t>(pcName)};
-        m_upGame->OnEvent(GameEventType::kPopupCommand, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
-    }
+    void Popup(uint32_t uiCommand, const char* pcName) { m_upGame->OnPopupCommand(uiCommand, pcName); }
     // Text tables whose rows are "<key in hex>" with the conversions given.
     void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
                     const std::vector<std::pair<uint32_t, std::string>>& kSecond)
@@ -316,7 +312,10 @@ TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
 {
     m_upGame->ShowCharacterMenu("Brenna");
     ASSERT_TRUE(MenuOpen());
-    Popup(PopupCommand::kPartyLeader, nullptr);
+    // An entry whose user data is not the character menu's name has no subject.
+    const char acForeign[] = "Brenna";
+    PopupChoice kChoice{PopupCommand::kPartyLeader, 0, reinterpret_cast<uintptr_t>(acForeign)};
+    m_upGame->OnEvent(GameEventType::kPopupCommand, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
     EXPECT_FALSE(MenuOpen());
     EXPECT_EQ(SentToWorld(), Frames{});
     EXPECT_EQ(SentToZone(), Frames{});
