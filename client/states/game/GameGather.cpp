@@ -621,10 +621,17 @@ void InstallGathering()
         }
         if (eStep == GameStep::kReleaseListenerManagers)
         {
+            // Finished now, dropped by the tree's next pass: they no longer tell the state.
             if (GatherController* pkGather = GetGatherController())
+            {
+                pkGather->SetGameState(nullptr);
                 pkGather->Finish();
+            }
             if (ProductionController* pkProduction = GetProductionController())
+            {
+                pkProduction->SetGameState(nullptr);
                 pkProduction->Finish();
+            }
         }
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);

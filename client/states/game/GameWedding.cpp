@@ -284,6 +284,11 @@ void InstallWeddingListener()
         // The listener is made once and kept; every entry makes the state its owner again.
         if (eStep == GameStep::kListenerManagers)
             GetWeddingListener(pkState);
+        // The listener stays for the run; the state it tells is only the one in the game.
+        if (eStep == GameStep::kReleaseListenerManagers)
+            if (WeddingListener* pkListener = PeekWeddingListener(); pkListener != nullptr &&
+                                                                  pkListener->GetOwner() == static_cast<PgEventSink*>(pkState))
+                pkListener->SetOwner(nullptr);
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
     };

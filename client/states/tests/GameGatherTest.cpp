@@ -93,6 +93,9 @@ protected:
     }
     void TearDown() override
     {
+        // The run's wedding listener outlives the test: it must not keep this fixture as owner.
+        if (PeekWeddingListener() != nullptr)
+            GetWeddingListener(nullptr);
         m_spRoot->MarkSubtreeFinished();
         UpdateEventTree(0.0f);
         m_spGather = nullptr;
@@ -303,6 +306,7 @@ TEST_F(GameGatherTest, EnteringTheGameMakesBothControllersOwnedByTheState)
     EXPECT_EQ(pkGather->GetParent(), &GetEventTreeRoot());
     RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_EQ(pkGather->GetState(), PgEventNode::kFinished);
+    EXPECT_EQ(pkGather->GetOwner(), nullptr);
     UpdateEventTree(0.0f);
     EXPECT_EQ(GetGatherController(), nullptr);
     GetGameSeams() = GameSeams();
