@@ -12,6 +12,7 @@
 #include "client/states/game/GameFrameWork.h"
 #include "client/ui/PgWin.h"
 #include "client/ui/PopupMenu.h"
+#include "client/ui/ScreenDropTarget.h"
 #include "client/ui/UiWindowManager.h"
 #include "client/windows/friends/HolyPromisWin.h"
 
@@ -79,6 +80,12 @@ uint32_t PointedU32(uintptr_t uiData)
     if (uiData != 0)
         std::memcpy(&uiValue, reinterpret_cast<const void*>(uiData), sizeof(uiValue));
     return uiValue;
+}
+
+// A department and command that an opcode holds (6 and 10 bits).
+bool FitsOpcode(const UiSendRequest& kRecord)
+{
+    return kRecord.m_uiDepartment < 64 && kRecord.m_uiCommand < 1024;
 }
 
 bool HasText(const char* pcText)
@@ -155,11 +162,11 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         return;
     case GameEventType::kScriptRequest:
         if (uiData != 0)
-            SendScriptRequest(*reinterpret_cast<const ScriptRequestRecord*>(uiData));
+            SendScriptRequest(*reinterpret_cast<const UiSendRequest*>(uiData));
         return;
     case GameEventType::kScriptRequestToWorld:
         if (uiData != 0)
-            SendScriptRequestToWorld(*reinterpret_cast<const ScriptRequestRecord*>(uiData));
+            SendScriptRequestToWorld(*reinterpret_cast<const UiSendRequest*>(uiData));
         return;
     case GameEventType::kShowText:
         if (uiData != 0)
@@ -390,21 +397,27 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
 
 // ---- Requests of scripts ------------------------------------------------------------------------------
 
-bool GameFrameWork::SendScriptRequest(const ScriptRequestRecord& kRecord)
+bool GameFrameWork::SendScriptRequest(const UiSendRequest& kRecord)
 {
     if (GetMapType() != kOrdinaryMap)
     {
         PrintSystemMessage(GetTextByHash(kTextScriptRequestRefused));
         return false;
     }
-    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.usDepartment), kRecord.usCommand, RequestRoute::Zone,
-                                       kRecord.pData, kRecord.uiLength));
+    if (!FitsOpcode(kRecord))
+        return false;
+    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.m_uiDepartment),
+                                       static_cast<uint16_t>(kRecord.m_uiCommand), RequestRoute::Zone, kRecord.m_pucBytes,
+                                       kRecord.m_pucBytes != nullptr ? kRecord.m_uiLength : 0));
 }
 
-bool GameFrameWork::SendScriptRequestToWorld(const ScriptRequestRecord& kRecord)
+bool GameFrameWork::SendScriptRequestToWorld(const UiSendRequest& kRecord)
 {
-    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.usDepartment), kRecord.usCommand,
-                                       RequestRoute::World, kRecord.pData, kRecord.uiLength));
+    if (!FitsOpcode(kRecord))
+        return false;
+    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.m_uiDepartment),
+                                       static_cast<uint16_t>(kRecord.m_uiCommand), RequestRoute::World, kRecord.m_pucBytes,
+                                       kRecord.m_pucBytes != nullptr ? kRecord.m_uiLength : 0));
 }
 
 // ---- NPC-script commands -----------------------------------------------------------------------------

@@ -55,14 +55,8 @@ struct ScriptCommandRecord
     int32_t iQuestValue = -1;
 };
 
-// Events 22 and 23: a request an NPC script or a window asks the state to send as it stands.
-struct ScriptRequestRecord
-{
-    uint16_t usDepartment = 0;
-    uint16_t usCommand = 0;
-    const void* pData = nullptr;
-    uint32_t uiLength = 0;
-};
+// Events 22 and 23 carry the request record of the UI library (UiSendRequest: department, command,
+// length and bytes), as windows and request nodes post it.
 
 // The popup-menu commands of the character menu (event 14; the entry's user data is the name of
 // the character the menu was opened for).

@@ -57,7 +57,7 @@ struct RequestTimers;
 struct GameRoute;
 struct ScriptCommandRecord;
 struct ArrestRecord;
-struct ScriptRequestRecord;
+struct UiSendRequest;
 
 // Two names (own, other), as friend requests carry them.
 struct CharNameKeyPair
@@ -202,8 +202,9 @@ public:
     void OnScriptCommand(const ScriptCommandRecord& kRecord);
     // The record's request on the zone session (refused with a text on any map but an ordinary
     // one) or on the world session; false when nothing was sent.
-    bool SendScriptRequest(const ScriptRequestRecord& kRecord);
-    bool SendScriptRequestToWorld(const ScriptRequestRecord& kRecord);
+    // A department above 63 or a command above 1023 fits no opcode and is not sent.
+    bool SendScriptRequest(const UiSendRequest& kRecord);
+    bool SendScriptRequestToWorld(const UiSendRequest& kRecord);
     // The name the character menu was last opened for (the user data of its entries).
     const char* GetMenuSubjectName() const { return m_acMenuSubject; }
 

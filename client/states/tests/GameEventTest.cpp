@@ -24,6 +24,7 @@
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PopupMenu.h"
+#include "client/ui/ScreenDropTarget.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -388,12 +389,21 @@ TEST_F(GameEventTest, WeddingHallAndPromiseRewardRequests)
 TEST_F(GameEventTest, ScriptRequestsGoOutAsRecorded)
 {
     const uint8_t aucBody[3] = {1, 2, 3};
-    ScriptRequestRecord kRecord{12, 40, aucBody, sizeof(aucBody)};
+    UiSendRequest kRecord{12, 40, sizeof(aucBody), aucBody};
     m_upGame->OnEvent(GameEventType::kScriptRequest, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
     EXPECT_EQ(SentToZone(), (Frames{Req(12, 40, uint8_t(1), uint8_t(2), uint8_t(3))}));
-    kRecord.uiLength = 0;
+    kRecord.m_uiLength = 0;
     m_upGame->OnEvent(GameEventType::kScriptRequestToWorld, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
     EXPECT_EQ(SentToWorld(), (Frames{Req(12, 40)}));
+    // No opcode holds department 64 or command 1024: nothing goes out.
+    for (const auto& [uiDepartment, uiCommand] : {std::pair<uint32_t, uint32_t>{64, 1}, {2, 1024}})
+    {
+        UiSendRequest kWide{uiDepartment, uiCommand, 0, nullptr};
+        m_upGame->OnEvent(GameEventType::kScriptRequest, reinterpret_cast<uintptr_t>(&kWide), nullptr);
+        m_upGame->OnEvent(GameEventType::kScriptRequestToWorld, reinterpret_cast<uintptr_t>(&kWide), nullptr);
+    }
+    EXPECT_EQ(SentToZone(), Frames{});
+    EXPECT_EQ(SentToWorld(), Frames{});
 }
 
 TEST_F(GameEventTest, EventTextsAreShownAsTheyStandAndUnknownEventsDoNothing)

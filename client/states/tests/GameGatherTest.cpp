@@ -107,6 +107,8 @@ protected:
         CharMgr::Get().Reset();
         GatherTable::Release();
         ItemInfoTable::Release();
+        // The production request looks the skill's casting time up (the lookup may load the table).
+        ActiveSkillTable::Release();
         TextData::Release();
         ResetReportedSeams();
         FrontEndTest::TearDown();
