@@ -486,8 +486,9 @@ def _menu_rows(bed, x, y):
     """The rows of white letters in the panel right of and below (x, y), top to bottom, each as
     (first line, last line)."""
     shot = bed.x.grab()
-    lines = [yy for yy in range(y, y + 160)
-             if any(near(shot.pixel(xx, yy), MENU_TEXT_COLOUR, 40) for xx in range(x, x + 160, 1))]
+    # Inside the frame (its light rim is left out) and only the letters' pure white.
+    lines = [yy for yy in range(y + MENU_MARGIN, y + 160)
+             if any(near(shot.pixel(xx, yy), MENU_TEXT_COLOUR, 6) for xx in range(x + 2 * MENU_MARGIN, x + 120))]
     rows = []
     for yy in lines:
         if rows and yy - rows[-1][1] <= 2:
