@@ -1305,6 +1305,18 @@ void LoginHandoffSeeds()
     Put("login_handoff", "clipboard", std::vector<uint8_t>(kText.begin(), kText.end()));
 }
 
+// The own listeners' messages: a gathering answer, a production result, a wedding proposal.
+void GameListenerSeeds()
+{
+    Put("game_listeners", "gather_ok", {8, 46, 0, 0xF4, 0x01, 0x01, 0x40, 0x01, 0x0B});
+    Put("game_listeners", "product_fail", {8, 59, 0, 0, 0, 0x02, 0x0B});
+    std::vector<uint8_t> kProposal{4, 129, 0};
+    kProposal.resize(3 + 37, 0);
+    kProposal[3 + 8] = 0x37;
+    Put("game_listeners", "proposal", kProposal);
+    Put("game_listeners", "wedding_result", {8, 93, 0, 0x84, 0x13});
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1348,5 +1360,6 @@ int main(int iArgCount, char** ppcArgs)
     ScreenConfSeeds();
     ToonSceneSeeds();
     LoginHandoffSeeds();
+    GameListenerSeeds();
     return 0;
 }

@@ -175,7 +175,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                TextRow(0x16526A50u, "This account was logged in elsewhere."),
                                TextRow(0x3E413758u, "This version of the game is out of date."),
                                TextRow(kErrorTextKeyBase + 68, "Wrong ID or password."),
-                               TextRow(kErrorTextKeyBase + 69, "This account is already logged in.")}};
+                               TextRow(kErrorTextKeyBase + 69, "This account is already logged in."),
+                               // The character menu's entries: trade, party invitation, whisper.
+                               TextRow(0xF44C4B3Bu, "Trade"), TextRow(0x353D9AAAu, "Invite to party"),
+                               TextRow(0xBEEF0012u, "Whisper")}};
     // Row 0x0B4B3476: the server's notice (2/66 with code 4052), which the sample zone sends after entry.
     kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId,
                                {TextRow(1, "Loading"), TextRow(0x0B4B3476u, "A notice from the server of the sample world.")}};

@@ -260,6 +260,17 @@ const ProductionSkill* LearnedSkillList::FindSkillEntry(uint16_t uiSkillId) cons
     return nullptr;
 }
 
+bool LearnedSkillList::SetSkillEntryValue(uint16_t uiSkillId, uint32_t uiValue)
+{
+    for (ProductionSkill& kSkill : m_kProduction)
+        if (kSkill.uiSkillId == uiSkillId)
+        {
+            kSkill.uiValue = uiValue;
+            return true;
+        }
+    return false;
+}
+
 bool LearnedSkillList::RemoveSkillEntry(uint16_t uiSkillId)
 {
     return RemoveFirst(m_kProduction, uiSkillId, [](const ProductionSkill& kSkill) { return kSkill.uiSkillId; });

@@ -94,6 +94,8 @@ public:
     int GetSkillEntryCount() const { return static_cast<int>(m_kProduction.size()); }
     const ProductionSkill* GetSkillEntry(int iIndex) const;
     const ProductionSkill* FindSkillEntry(uint16_t uiSkillId) const;
+    // Stores the value in the production entry of the id; false when there is none.
+    bool SetSkillEntryValue(uint16_t uiSkillId, uint32_t uiValue);
     bool RemoveSkillEntry(uint16_t uiSkillId);
 
     // Passive skills.

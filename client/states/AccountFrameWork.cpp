@@ -31,12 +31,14 @@
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGather.h"
 #include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameChar59.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/ItemUseController.h"
 #include "client/states/game/GameViewSeams.h"
+#include "client/states/game/GameWedding.h"
 #include "client/states/game/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
@@ -672,6 +674,8 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameGroundItems();
     // Stat points, guild answers and list, ground skill marks, the area watch, tournament storage.
     InstallGameCharFeatures();
+    InstallGathering();
+    InstallWeddingListener();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

@@ -477,12 +477,34 @@ def _menu_panel(bed, x, y):
     return sum(n for n, _ in _figures(bed.x.grab(), MENU_PANEL_COLOUR, rect=(x, y, 160, 160)))
 
 
+# The menu entries' letters (white, PopupMenu.cpp) and the sample players' names (the scenario).
+MENU_TEXT_COLOUR = (255, 255, 255)
+PLAYER_NAMES = ("Brenna", "Corwin")
+
+
+def _menu_rows(bed, x, y):
+    """The rows of white letters in the panel right of and below (x, y), top to bottom, each as
+    (first line, last line)."""
+    shot = bed.x.grab()
+    # Inside the frame (its light rim is left out) and only the letters' pure white.
+    lines = [yy for yy in range(y + MENU_MARGIN, y + 160)
+             if any(near(shot.pixel(xx, yy), MENU_TEXT_COLOUR, 6) for xx in range(x + 2 * MENU_MARGIN, x + 120))]
+    rows = []
+    for yy in lines:
+        if rows and yy - rows[-1][1] <= 2:
+            rows[-1] = (rows[-1][0], yy)
+        else:
+            rows.append((yy, yy))
+    return rows
+
+
 def player_menu(bed, zone="zone#1"):
     """A right click on a sample player drawn in the world targets it (the zone hears 9/1 with the
-    player's handle) and opens its character menu at the pointer, seen by its panel's pixels; a
-    click on its first entry (the player's name) closes it. The entries' requests (party invite
-    14/2 to the world manager, trade, whisper) are noted while the game's popup-menu commands are
-    not built. The own character stands at the screen's middle and is skipped."""
+    player's handle) and opens its character menu at the pointer, seen by its panel's pixels; its
+    entries are the player's name, "Trade", "Invite to party" and "Whisper" (the sample text
+    table's menu texts), each a row of white letters. A click on the invitation closes the menu and
+    the world manager hears the party invitation (14/2) with the player's name. The own character
+    stands at the screen's middle and is skipped."""
     targets = "|".join(str(h) for h in PLAYER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
@@ -508,14 +530,20 @@ def player_menu(bed, zone="zone#1"):
                          % [f[1] for f in figures[:4]])
     bed.wait(lambda: _menu_panel(bed, x, y) >= 40, "the player's menu at the pointer", timeout=5.0)
     bed.step("player-menu")
-    # The first entry (the name) lies one margin inside the panel's corner; any entry closes the menu.
-    bed.click(x + 4 * MENU_MARGIN, y + 3 * MENU_MARGIN)
+    rows = []
+
+    def entries():
+        rows[:] = _menu_rows(bed, x, y)
+        return len(rows) >= 3
+
+    bed.wait(entries, "the menu's entries (name, trade, invitation)", timeout=5.0)
+    # The third entry is the invitation: a click on its letters chooses it, which closes the menu.
+    top, bottom = rows[2]
+    bed.click(x + 4 * MENU_MARGIN, (top + bottom) // 2)
     bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
     bed.step("player-menu-closed")
-    if bed.server_count(r"world#1 <- 14/2 party invite") == 0:
-        bed.note("the player's menu shows its name only and its entries send nothing: the menu texts of the "
-                 "sample text table and the popup-menu commands of the game's event handler are not built")
-        return False
+    names = "|".join(PLAYER_NAMES)
+    bed.wait_server(r"world#1 <- 14/2 party invite (%s)" % names, "the party invitation of the menu's player")
     return True
 
 

@@ -55,6 +55,9 @@ struct GameRequest;
 struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
+struct ScriptCommandRecord;
+struct ArrestRecord;
+struct UiSendRequest;
 
 // Two names (own, other), as friend requests carry them.
 struct CharNameKeyPair
@@ -187,6 +190,59 @@ public:
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
     bool IsLeaving() const { return m_bLeaving; }
     bool IsAuraAttached() const { return m_bAuraAttached; }
+
+    // ---- Events of windows, popup menus and NPC scripts (GameEvent.cpp) ----------------------------
+    // The event types the state acts on (GameEventType): window operations, requests, texts, the
+    // popup-menu commands (14) and NPC-script lines (36); every other type does nothing.
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
+    // A popup-menu command for the named character (null: no subject; commands that need one
+    // skip their request).
+    void OnPopupCommand(uint32_t uiCommand, const char* pcName);
+    // One NPC-script line: its keyword's command with the argument (unknown keywords ignored).
+    void OnScriptCommand(const ScriptCommandRecord& kRecord);
+    // The record's request on the zone session (refused with a text on any map but an ordinary
+    // one) or on the world session; false when nothing was sent.
+    // A department above 63 or a command above 1023 fits no opcode and is not sent.
+    bool SendScriptRequest(const UiSendRequest& kRecord);
+    bool SendScriptRequestToWorld(const UiSendRequest& kRecord);
+    // The name the character menu was last opened for (the user data of its entries).
+    const char* GetMenuSubjectName() const { return m_acMenuSubject; }
+
+    // ---- Prison, report, promise and block messages and requests (GamePrison.cpp) -----------------
+    // (31, 1) and (31, 9): the 98-byte arrest record on the world session.
+    bool SendDept31Cmd1(const ArrestRecord& kRecord);
+    bool SendDept31Cmd9(const ArrestRecord& kRecord);
+    // (32, 1) on the world session: the name, the category (16 bytes) and subject (256 bytes)
+    // zero-filled, then the report buffer's length (at most 2048) and its bytes. An empty report
+    // buffer shows its text in a box and sends nothing (false).
+    bool SendReport(const char* pcName, const char* pcCategory, const char* pcSubject);
+    // The report text the next report sends (cut to 2048 bytes).
+    void SetReportText(const std::string& kText);
+    const std::string& GetReportText() const { return m_kReportText; }
+    // (42, 3) with the name unless the block list holds it already (then true, nothing sent).
+    bool SendDept42Cmd3(const uint8_t (&aucName)[16]);
+    // (42, 7) and (2, 95) with the 16-byte name on the world session.
+    bool SendBlockRemove(const uint8_t (&aucName)[16]);
+    bool SendDept2Cmd95(const uint8_t (&aucName)[16]);
+    int On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload);
+    int On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload);
+    int On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload);
+    int On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload);
+    int On_NC_REPORT_FORM_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload);
+    int On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload);
 
     // ---- Action state machine and movement input (GameFrameWork_action.cpp) -------------------------
     // The main character's activity step, the movement input, then the skill-request timeout.
@@ -1300,6 +1356,10 @@ private:
     bool m_bItemBoxOpen = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
+    // The name of the character whose menu is shown (its entries point here).
+    char m_acMenuSubject[17] = {};
+    // The text of the next report (at most 2048 bytes).
+    std::string m_kReportText;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
     Char* m_pkFollowTarget = nullptr;

@@ -197,6 +197,8 @@ bool GameFrameWork::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
     if (pkItem == nullptr)
         return false;
     pkItem->SetTag(uiPopupCommand);
+    // The entry names the character the menu is for (read back by the popup command).
+    pkItem->SetUserData(reinterpret_cast<uintptr_t>(m_acMenuSubject));
     return pkPanel->AddItem(pkItem);
 }
 
@@ -224,6 +226,7 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
     pkPanel->Clear();
     char acName[17] = {};
     std::strncpy(acName, pcName, 16);
+    std::memcpy(m_acMenuSubject, acName, sizeof(m_acMenuSubject));
     const bool bSelf = std::strncmp(acName, g_PKMAINCHAR->GetName(), 16) == 0;
     Char* pkChar = CharMgr::Get().FindByName(acName);
     const bool bPresent = pkChar != nullptr;

@@ -244,6 +244,12 @@ void ItemUseController::Post(int iKind, uintptr_t uiData)
     SendEvent(iKind, uiData, this);
 }
 
+void ItemUseController::PostSlot(int iKind)
+{
+    // The events of a bag slot carry a pointer to it, as the state's handler reads them.
+    Post(iKind, reinterpret_cast<uintptr_t>(&m_uiSlot));
+}
+
 void ItemUseController::PostText(const std::string& kText)
 {
     Post(kEventShowText, reinterpret_cast<uintptr_t>(kText.c_str()));
@@ -326,13 +332,13 @@ void ItemUseController::OnStart()
             if (PlayerCharData::Get().GetLevel() < kRow.uiRequiredLevel)
                 PostText(GetTextByHash(kTextRoarLevel));
             else
-                Post(kEventShoutInput, m_uiSlot);
+                PostSlot(kEventShoutInput);
             Finish();
             return;
         }
         if (kView == "ProdReload01")
         {
-            Post(kEventProductionReload, m_uiSlot);
+            PostSlot(kEventProductionReload);
             Finish();
             return;
         }
@@ -364,7 +370,7 @@ void ItemUseController::OnStart()
         if (kRow.uiItemClass == 13)
         {
             m_iMode = kModeOther;
-            Post(kEventWingItem, m_uiSlot);
+            PostSlot(kEventWingItem);
             Finish();
             return;
         }
@@ -481,17 +487,21 @@ void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
     switch (iKind)
     {
     case kEventShowText:
-        if (uiData != 0)
+        // The owner (the in-game state) shows the text it heard first; without one it is shown here.
+        if (uiData != 0 && (rkHooks.kShowText || GetOwner() == nullptr))
             ShowThrough(m_pkGameState, reinterpret_cast<const char*>(uiData));
         return;
     case kEventShoutInput:
-        CallHook(rkHooks.kOpenShoutInput, "Shout input of an item", static_cast<uint32_t>(uiData));
+        if (uiData != 0)
+            CallHook(rkHooks.kOpenShoutInput, "Shout input of an item", *reinterpret_cast<const uint32_t*>(uiData));
         return;
     case kEventWingItem:
-        CallHook(rkHooks.kUseWingItem, "Wing and class-13 item use", static_cast<uint32_t>(uiData));
+        if (uiData != 0)
+            CallHook(rkHooks.kUseWingItem, "Wing and class-13 item use", *reinterpret_cast<const uint32_t*>(uiData));
         return;
     case kEventProductionReload:
-        CallHook(rkHooks.kReloadProduction, "Production reload", static_cast<uint32_t>(uiData));
+        if (uiData != 0)
+            CallHook(rkHooks.kReloadProduction, "Production reload", *reinterpret_cast<const uint32_t*>(uiData));
         return;
     case kEventBoxAnswer:
         m_spBox = nullptr;
@@ -537,9 +547,9 @@ void ItemUseController::OnAnswer(uint32_t uiAnswer)
             if (kRow.uiMapUseKind == 4 || kRow.uiMapUseKind == 5)
                 SendItemUseByte(m_pkGameState, m_uiSlot);
             else if (kView == "Roar")
-                Post(kEventShoutInput, m_uiSlot);
+                PostSlot(kEventShoutInput);
             else if (kView == "GoddessWing")
-                Post(kEventWingItem, m_uiSlot);
+                PostSlot(kEventWingItem);
             else if (kRow.uiMapUseKind == 1)
                 StartItemTargetSelection(m_pkGameState, pkItem, m_uiSlot);
             else if (kRow.uiMapUseKind == 2)

@@ -104,6 +104,7 @@ private:
 
     void Post(int iKind, uintptr_t uiData);
     void PostText(const std::string& kText);
+    void PostSlot(int iKind);
     void Send(const GameRequest& kRequest);
     // Opens a two-button question whose answer comes back as event 26; false (nothing asked) when
     // the box cannot be made.

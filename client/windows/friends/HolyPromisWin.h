@@ -100,6 +100,9 @@ public:
     size_t GetPendingRequestCount() const { return m_kPending.size(); }
     bool IsMasterDismissalPending() const { return m_ucMasterDismissal != 0; }
     bool IsDiscipleDismissalPending() const { return m_ucDiscipleDismissal != 0; }
+    // The promise partner whose dismissal was asked last (empty when none), and its clearing.
+    const CharNameKey& GetPartner() const { return m_kPendingDismissal; }
+    void ClearPartner() { m_kPendingDismissal = CharNameKey(); }
 
 private:
     const PromiseEntry* SelectedMember() const;

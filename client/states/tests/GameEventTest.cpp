@@ -1,0 +1,535 @@
+// The in-game state's event handler and its prison, report and promise messages over loopback: the character menu's entries send their
+// requests with the menu's character (a real entry click), popup commands without a subject skip
+// their request, NPC-script lines are cut into keyword and argument and run their commands
+// ("server_ack", "quest_ack", "logout beautyshop", "getin weddinghall", "HolyReward_Req"), script
+// requests go out as recorded, texts of event 24 are shown once, unknown events do nothing; the
+// report request's text is bounded, the promise rewards read only what the message holds, short
+// prison and promise messages are dropped.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameEvent.h"
+#include "client/states/game/GamePrison.h"
+#include "client/ui/MessageWin.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/PopupMenu.h"
+#include "client/ui/ScreenDropTarget.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game_event_tests
+{
+using Frames = std::vector<std::vector<uint8_t>>;
+
+template <class... T>
+std::vector<uint8_t> Req(int iDepartment, int iCommand, T... aValues)
+{
+    const uint16_t usOpcode = static_cast<uint16_t>(iDepartment << 10 | iCommand);
+    std::vector<uint8_t> kFrame{static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
+    const auto Put = [&kFrame](auto tValue) {
+        for (size_t i = 0; i < sizeof(tValue); ++i)
+            kFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
+    };
+    (Put(aValues), ...);
+    return kFrame;
+}
+
+std::vector<uint8_t> WithName(std::vector<uint8_t> kFrame, const char* pcName)
+{
+    uint8_t aucName[16] = {};
+    std::strncpy(reinterpret_cast<char*>(aucName), pcName, sizeof(aucName));
+    kFrame.insert(kFrame.end(), aucName, aucName + sizeof(aucName));
+    return kFrame;
+}
+
+NiRefPtr<NiSourceTexture>& GreyTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+
+NiTexture* GreyUiTexture(uint32_t)
+{
+    return GreyTexture().get();
+}
+
+class GameEventTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetGameEventWindowHooks() = GameEventWindowHooks();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        std::memset(spPixels->GetPixels(), 160, 16 * 16 * 4);
+        GreyTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &GreyUiTexture);
+        ClearGameWindowRegistry();
+        UiWindowManager::Get().ApplyDisplaySize(800, 600, 600);
+        CharMgr::Get().Reset();
+        PartyInfo::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetName("Hero");
+        g_PKMAINCHAR->SetHandle(1);
+        m_pkOther = new Char();
+        m_pkOther->SetName("Brenna");
+        m_pkOther->SetHandle(0x3001);
+        CharMgr::Get().Register(m_pkOther, false);
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored());
+            ASSERT_TRUE(pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        m_upGame = std::make_unique<GameFrameWork>();
+        ASSERT_TRUE(m_upGame->TakeSessions());
+        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_NE(m_upGame->GetPopupMenuPanel(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_upGame->ClearGameWindows();
+        m_upGame->ReleaseSessions();
+        m_upGame.reset();
+        GetGameSeams() = GameSeams();
+        GetGameEventWindowHooks() = GameEventWindowHooks();
+        PartyInfo::Get().Reset();
+        CharMgr::Get().Reset();
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        GreyTexture() = nullptr;
+        std::filesystem::remove_all(m_kLogFolder);
+        ResetReportedSeams();
+        TextData::Release();
+        TextData2::Release();
+        FrontEndTest::TearDown();
+    }
+    // The frames a peer received since the last call, up to (not including) a marker request sent
+    // last on the same session, so that "nothing sent" is seen without waiting for a time-out.
+    Frames SentBefore(LoopbackPeer& rkPeer, PgNetSession* pkSession, uint16_t usSeed, size_t& ruiSeen)
+    {
+        const std::vector<uint8_t> kMarker = Req(2, 1000 & 0x3FF, uint8_t(0xEE));
+        pkSession->AppendOpcode(static_cast<uint16_t>(2 << 10 | (1000 & 0x3FF)));
+        const uint8_t ucMark = 0xEE;
+        pkSession->EndPacket(&ucMark, 1);
+        pkSession->Flush();
+        Frames kAll;
+        LoopbackPeer::WaitFor(
+            [&] {
+                kAll = DecodeClientFrames(rkPeer.Received(), usSeed);
+                return kAll.size() > ruiSeen && kAll.back() == kMarker;
+            },
+            3000);
+        EXPECT_FALSE(kAll.empty());
+        if (kAll.empty())
+            return {};
+        Frames kNew(kAll.begin() + static_cast<std::ptrdiff_t>(std::min(ruiSeen, kAll.size())), kAll.end() - 1);
+        ruiSeen = kAll.size();
+        return kNew;
+    }
+    Frames SentToZone() { return SentBefore(m_kZone, m_upGame->GetZoneSession(), 0x0101, m_uiZoneSeen); }
+    Frames SentToWorld() { return SentBefore(m_kWorld, m_upGame->GetWorldSession(), 0x0202, m_uiWorldSeen); }
+    void Script(const char* pcText, uint16_t usQuest = 0, uint8_t ucStep = 0, int32_t iValue = -1)
+    {
+        ScriptCommandRecord kRecord{pcText, usQuest, ucStep, iValue};
+        m_upGame->OnEvent(GameEventType::kScriptCommand, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
+    }
+    void Popup(uint32_t uiCommand, const char* pcName) { m_upGame->OnPopupCommand(uiCommand, pcName); }
+    // Text tables whose rows are "<key in hex>" with the conversions given.
+    void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
+                    const std::vector<std::pair<uint32_t, std::string>>& kSecond)
+    {
+        const auto Write = [this](const std::vector<std::pair<uint32_t, std::string>>& kRows, const char* pcFile) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const auto& [uiKey, kText] : kRows)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
+            EXPECT_TRUE(kWriter.WriteFile(m_kFolder.Path(pcFile).c_str()));
+        };
+        Write(kFirst, "TextData.qzt");
+        Write(kSecond, "TextData2.qzt");
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    }
+    int Deliver(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+    {
+        ByteReader kReader(kPayload.data(), kPayload.size());
+        return m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    }
+    static std::string BoxText(MessageWin* pkBox)
+    {
+        const UiLabel* pkLine = pkBox->GetLine(0);
+        return pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "";
+    }
+    bool MenuOpen() const
+    {
+        const auto& kPopups = UiWindowManager::Get().GetPopupList();
+        return std::find(kPopups.begin(), kPopups.end(), m_upGame->GetPopupMenuPanel()) != kPopups.end();
+    }
+    std::string ReadLog() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    }
+
+    TableTestFolder m_kFolder;
+    std::string m_kLogFolder;
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    Char* m_pkOther = nullptr;
+    size_t m_uiZoneSeen = 0;
+    size_t m_uiWorldSeen = 0;
+};
+}  // namespace game_event_tests
+using game_event_tests::Frames;
+using game_event_tests::GameEventTest;
+using game_event_tests::Req;
+using game_event_tests::WithName;
+
+TEST(GameEventParse, ScriptLinesAreCutIntoKeywordAndArgument)
+{
+    struct Case
+    {
+        const char* pcText;
+        const char* pcKeyword;
+        const char* pcArgument;
+    };
+    const std::string kLong(40, 'k');
+    const Case akCases[] = {
+        {"opendlg itemupgrade", "opendlg", "itemupgrade"},
+        // Blanks and tabs before the argument are skipped; those after it stay part of it.
+        {"opendlg \t  itemupgrade ", "opendlg", "itemupgrade "},
+        {"server_ack", "server_ack", ""},
+        // A tab does not end the keyword.
+        {"linkto\t3 4", "linkto\t3", "4"},
+        {"", "", ""},
+        // A keyword of more than 31 bytes is cut; its argument starts at its 32nd byte.
+        {kLong.c_str(), "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkk"},
+    };
+    for (const Case& kCase : akCases)
+    {
+        const ScriptCommandParts kParts = ParseScriptCommand(kCase.pcText);
+        EXPECT_STREQ(kParts.acKeyword, kCase.pcKeyword) << kCase.pcText;
+        EXPECT_EQ(kParts.kArgument, kCase.pcArgument) << kCase.pcText;
+    }
+    EXPECT_STREQ(ParseScriptCommand(nullptr).acKeyword, "");
+}
+
+TEST(GameEventParse, OnlyEquipmentAndBagPlacesAreRepairable)
+{
+    const struct
+    {
+        uint16_t usPlace;
+        bool bRepairable;
+    } akCases[] = {{8 << 10 | 0, true},   {8 << 10 | 28, true},  {8 << 10 | 29, false}, {9 << 10 | 0, true},
+                   {9 << 10 | 95, true},  {9 << 10 | 96, false}, {9 << 10 | 1023, false}, {7 << 10 | 3, false},
+                   {10 << 10 | 3, false}, {0, false}};
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(IsRepairableItemPlace(kCase.usPlace), kCase.bRepairable) << kCase.usPlace;
+}
+
+TEST_F(GameEventTest, TheCharacterMenusInviteEntrySendsThePartyInvitationForItsCharacter)
+{
+    m_upGame->ShowCharacterMenu("Brenna");
+    ASSERT_TRUE(MenuOpen());
+    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    PopupMenuEntry* pkInvite = nullptr;
+    for (uint32_t i = 0; i < pkPanel->GetEntryCount(); ++i)
+        if (pkPanel->GetEntry(i)->GetEntryTag() == PopupCommand::kPartyInvite)
+            pkInvite = pkPanel->GetEntry(i);
+    ASSERT_NE(pkInvite, nullptr);
+    // The menu is opened for another character before the entry is chosen: the entry's name is
+    // the one of the last menu (one shared name, as the menu is rebuilt every time).
+    pkInvite->OnClick();
+    EXPECT_EQ(SentToWorld(), (Frames{WithName(Req(14, 2), "Brenna")}));
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(SentToZone(), Frames{});
+}
+
+TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
+{
+    struct Case
+    {
+        uint32_t uiCommand;
+        const char* pcName;
+        Frames kZone;
+        Frames kWorld;
+    };
+    const Case akCases[] = {
+        {PopupCommand::kTrade, "Brenna", {Req(19, 1, uint16_t(0x3001))}, {}},
+        // A character that left the view is not traded with.
+        {PopupCommand::kTrade, "Gone", {}, {}},
+        {PopupCommand::kTrade, nullptr, {}, {}},
+        {PopupCommand::kPartyInvite, nullptr, {}, {}},
+        {PopupCommand::kPartyKick, "Brenna", {}, {WithName(Req(14, 20), "Brenna")}},
+        {PopupCommand::kPartyKick, "", {}, {}},
+        {PopupCommand::kPartyLeader, "Brenna", {}, {WithName(Req(14, 40), "Brenna")}},
+        {PopupCommand::kPartyLeader, nullptr, {}, {}},
+        {PopupCommand::kPartyLeave, nullptr, {}, {Req(14, 10)}},
+        {PopupCommand::kMetamorphosisEnd, nullptr, {Req(4, 176)}, {}},
+        {PopupCommand::kPartyLootOff, nullptr, {}, {Req(14, 75, uint8_t(0))}},
+        {PopupCommand::kPartyLootOn, nullptr, {}, {Req(14, 75, uint8_t(1))}},
+        {PopupCommand::kClose, "Brenna", {}, {}},
+        {11, "Brenna", {}, {}},
+        {1006, "Brenna", {}, {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_upGame->ShowCharacterMenu("Brenna");
+        ASSERT_TRUE(MenuOpen());
+        Popup(kCase.uiCommand, kCase.pcName);
+        EXPECT_EQ(SentToZone(), kCase.kZone) << kCase.uiCommand;
+        EXPECT_EQ(SentToWorld(), kCase.kWorld) << kCase.uiCommand;
+    }
+}
+
+TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
+{
+    m_upGame->ShowCharacterMenu("Brenna");
+    ASSERT_TRUE(MenuOpen());
+    // An entry whose user data is not the character menu's name has no subject.
+    const char acForeign[] = "Brenna";
+    PopupChoice kChoice{PopupCommand::kPartyLeader, 0, reinterpret_cast<uintptr_t>(acForeign)};
+    m_upGame->OnEvent(GameEventType::kPopupCommand, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(SentToWorld(), Frames{});
+    EXPECT_EQ(SentToZone(), Frames{});
+}
+
+TEST_F(GameEventTest, FollowingMakesTheNamedCharacterTheFollowedOne)
+{
+    Popup(PopupCommand::kFollow, "Brenna");
+    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkOther);
+    Popup(PopupCommand::kFollow, "Nobody");
+    // An unknown name changes nothing.
+    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkOther);
+}
+
+TEST_F(GameEventTest, ServerAckSendsTheLowByteOfItsNumber)
+{
+    const struct
+    {
+        const char* pcLine;
+        uint8_t ucValue;
+    } akCases[] = {{"server_ack 300", 44}, {"server_ack 7", 7}, {"server_ack \t12", 12}, {"server_ack\t12", 0xFF}, {"server_ack many", 0},
+                   {"server_ack", 0}};
+    for (const auto& kCase : akCases)
+    {
+        Script(kCase.pcLine);
+        // Only a blank ends the keyword: "server_ack<tab>12" is no command.
+        const Frames kExpected = kCase.ucValue == 0xFF ? Frames{} : Frames{Req(8, 29, kCase.ucValue)};
+        EXPECT_EQ(SentToZone(), kExpected) << kCase.pcLine;
+    }
+}
+
+TEST_F(GameEventTest, QuestAckSendsTheQuestValueOnlyWhenTheDialogHasOne)
+{
+    Script("quest_ack 2", 0x1234, 3, -1);
+    EXPECT_EQ(SentToZone(), (Frames{Req(17, 2, uint16_t(0x1234), uint8_t(3), uint32_t(2))}));
+    Script("quest_ack 258", 0x1234, 3, 5);
+    EXPECT_EQ(SentToZone(), (Frames{Req(17, 17, uint16_t(0x1234), uint32_t(5)),
+                                    Req(17, 2, uint16_t(0x1234), uint8_t(3), uint32_t(2))}));
+}
+
+TEST_F(GameEventTest, KeywordsAndArgumentsMatchOnlyWhole)
+{
+    // None of these is a command: case, a longer keyword, an argument with a trailing blank.
+    for (const char* pcLine : {"Server_ack 3", "server_ackx 3", "logout beautyshop ", "logout beauty", "getin wedding",
+                               "opendlg itemupgrade ", "opendlg nothing", "unknown 1", ""})
+    {
+        Script(pcLine);
+        EXPECT_EQ(SentToZone(), Frames{}) << pcLine;
+        EXPECT_EQ(SentToWorld(), Frames{}) << pcLine;
+        EXPECT_FALSE(m_upGame->IsLeaving()) << pcLine;
+    }
+}
+
+TEST_F(GameEventTest, LogoutBeautyshopLeavesTheGameForTheHairShop)
+{
+    Script("logout   beautyshop");
+    // The main character is halted where it stands (its position), then the shop is asked for.
+    EXPECT_EQ(SentToZone(), (Frames{Req(8, 18, int32_t(0), int32_t(0)), Req(3, 50)}));
+    EXPECT_TRUE(m_upGame->IsLeaving());
+}
+
+TEST_F(GameEventTest, WeddingHallAndPromiseRewardRequests)
+{
+    Script("getin weddinghall");
+    EXPECT_EQ(SentToZone(), (Frames{Req(8, 86)}));
+    Script("HolyReward_Req");
+    EXPECT_EQ(SentToZone(), (Frames{Req(37, 60, uint8_t(0)), Req(8, 11)}));
+}
+
+TEST_F(GameEventTest, ScriptRequestsGoOutAsRecorded)
+{
+    const uint8_t aucBody[3] = {1, 2, 3};
+    UiSendRequest kRecord{12, 40, sizeof(aucBody), aucBody};
+    m_upGame->OnEvent(GameEventType::kScriptRequest, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
+    EXPECT_EQ(SentToZone(), (Frames{Req(12, 40, uint8_t(1), uint8_t(2), uint8_t(3))}));
+    kRecord.m_uiLength = 0;
+    m_upGame->OnEvent(GameEventType::kScriptRequestToWorld, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
+    EXPECT_EQ(SentToWorld(), (Frames{Req(12, 40)}));
+    // No opcode holds department 64 or command 1024: nothing goes out.
+    for (const auto& [uiDepartment, uiCommand] : {std::pair<uint32_t, uint32_t>{64, 1}, {2, 1024}})
+    {
+        UiSendRequest kWide{uiDepartment, uiCommand, 0, nullptr};
+        m_upGame->OnEvent(GameEventType::kScriptRequest, reinterpret_cast<uintptr_t>(&kWide), nullptr);
+        m_upGame->OnEvent(GameEventType::kScriptRequestToWorld, reinterpret_cast<uintptr_t>(&kWide), nullptr);
+    }
+    EXPECT_EQ(SentToZone(), Frames{});
+    EXPECT_EQ(SentToWorld(), Frames{});
+}
+
+TEST_F(GameEventTest, EventTextsAreShownAsTheyStandAndUnknownEventsDoNothing)
+{
+    ResetReportedSeams();
+    m_upGame->OnEvent(GameEventType::kShowText, reinterpret_cast<uintptr_t>("100% done"), nullptr);
+    EXPECT_EQ(ReadLog(), "100% done\r\n");
+    for (const int iKind : {13, 15, 72, -1, 1000})
+        m_upGame->OnEvent(iKind, reinterpret_cast<uintptr_t>("ignored"), nullptr);
+    EXPECT_EQ(ReadLog(), "100% done\r\n");
+    EXPECT_EQ(SentToZone(), Frames{});
+    EXPECT_EQ(SentToWorld(), Frames{});
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+TEST_F(GameEventTest, WindowEventsReachTheirWindowsOperationsWithTheirArguments)
+{
+    std::vector<std::pair<GameEventWindowOp, uintptr_t>> kOps;
+    GetGameEventWindowHooks().kWindowOp = [&kOps](GameFrameWork*, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t) {
+        kOps.emplace_back(eOp, uiA);
+    };
+    uint32_t uiEntry = 3;
+    m_upGame->OnEvent(GameEventType::kMiniHouseTab, reinterpret_cast<uintptr_t>(&uiEntry), nullptr);
+    m_upGame->OnEvent(GameEventType::kMiniHouseFirstTab, 0, nullptr);
+    // Without the item repair window nothing is taken.
+    uint16_t usPlace = 9 << 10 | 4;
+    m_upGame->OnEvent(GameEventType::kItemRepair, reinterpret_cast<uintptr_t>(&usPlace), nullptr);
+    // Arguments that must point somewhere are ignored when null.
+    m_upGame->OnEvent(GameEventType::kMiniHouseTab, 0, nullptr);
+    m_upGame->OnEvent(GameEventType::kScriptCommand, 0, nullptr);
+    m_upGame->OnEvent(GameEventType::kPopupCommand, 0, nullptr);
+    EXPECT_EQ(kOps, (std::vector<std::pair<GameEventWindowOp, uintptr_t>>{{GameEventWindowOp::kMiniHouseTab, 3},
+                                                                          {GameEventWindowOp::kMiniHouseTab, 0}}));
+}
+
+// ---- Prison, report and promise ---------------------------------------------------------------------
+
+TEST_F(GameEventTest, AReportWithoutTextSendsNothingAndALongOneIsCutTo2048Bytes)
+{
+    WriteTexts({{0xDE3C2B23, "Write what happened."}}, {});
+    EXPECT_FALSE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    EXPECT_EQ(SentToWorld(), Frames{});
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+
+    m_upGame->SetReportText(std::string(3000, 'r'));
+    EXPECT_TRUE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    const Frames kSent = SentToWorld();
+    ASSERT_EQ(kSent.size(), 1u);
+    const std::vector<uint8_t>& kFrame = kSent[0];
+    ASSERT_EQ(kFrame.size(), 2u + 16 + 16 + 256 + 2 + 2048);
+    EXPECT_EQ(std::vector<uint8_t>(kFrame.begin(), kFrame.begin() + 2), Req(32, 1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[2])), "Brenna");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[18])), "Abuse");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrame[34])), "Subject");
+    EXPECT_EQ(kFrame[290] | kFrame[291] << 8, 2048);
+    EXPECT_EQ(kFrame.back(), 'r');
+}
+
+TEST_F(GameEventTest, MoneyRewardsShowOnlyTheUnitsThatAreNotZero)
+{
+    WriteTexts({{0x8EB36C96, "%s: %s"}, {0x475F9699, "g"}, {0x47A395A3, "G"}, {0x98B595EF, "s"}, {0x88AF99F5, "c"}}, {});
+    const auto Reward = [this](uint64_t ulMoney) {
+        std::vector<uint8_t> kPayload = WithName({}, "Brenna");
+        for (int i = 0; i < 8; ++i)
+            kPayload.push_back(static_cast<uint8_t>(ulMoney >> (8 * i)));
+        Deliver(37, 27, kPayload);
+    };
+    Reward(0);
+    EXPECT_EQ(ReadLog(), "");
+    Reward(5003);
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\n");
+    Reward(200000000ull + 7);
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\nBrenna: 2g7c\r\n");
+    // A message without its whole amount is dropped.
+    Deliver(37, 27, WithName({1, 2, 3}, "Brenna"));
+    EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\nBrenna: 2g7c\r\n");
+}
+
+TEST_F(GameEventTest, ArrestAndReleaseAnswersShowTheirCodesBoxAndIgnoreOthers)
+{
+    WriteTexts({{0x807A9C6A, "arrested"}, {0x8984E0C2, "released"}}, {});
+    const auto Answer = [](uint16_t usCode) {
+        std::vector<uint8_t> kPayload(16, 0);
+        kPayload.push_back(static_cast<uint8_t>(usCode & 0xFF));
+        kPayload.push_back(static_cast<uint8_t>(usCode >> 8));
+        return kPayload;
+    };
+    Deliver(31, 2, Answer(3457));
+    Deliver(31, 2, Answer(3500));
+    Deliver(31, 10, Answer(3489));
+    Deliver(31, 10, Answer(3457));
+    // Too short for the code.
+    Deliver(31, 2, std::vector<uint8_t>(17, 0));
+    std::vector<std::string> kTexts;
+    for (MessageWin* pkBox : OpenBoxes())
+        kTexts.push_back(BoxText(pkBox));
+    std::sort(kTexts.begin(), kTexts.end());
+    EXPECT_EQ(kTexts, (std::vector<std::string>{"arrested", "released"}));
+}
+
+TEST_F(GameEventTest, ASentenceWithoutAPartyPrintsItsTextAndAShortOneIsDropped)
+{
+    WriteTexts({{0x3A5A878D, "%s min %s: %s"}, {0x7D9CEEE9, "no party"}}, {});
+    std::vector<uint8_t> kPayload{30, 0};
+    kPayload = WithName(kPayload, "Hero");
+    for (const char c : std::string("spam"))
+        kPayload.push_back(static_cast<uint8_t>(c));
+    Deliver(31, 3, kPayload);
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(BoxText(OpenBoxes()[0]), "30 min Hero: spam");
+    EXPECT_EQ(ReadLog(), "no party\r\n");
+    EXPECT_EQ(SentToWorld(), Frames{});
+    Deliver(31, 3, {30, 0, 'H'});
+    EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)
+{
+    WriteTexts({{0x900FB2E7, "%s x%s"}, {0x31BB639B, "%s"}}, {});
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{10, "Herb"}, {11, "Axe"}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("x", 32).PutText(pcName, 64).PutZeros(400 - 98)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    // Five announced, two and a half present; an unknown item prints nothing.
+    Deliver(37, 26, {5, 10, 0, 3, 0, 11, 0, 0, 0, 99, 0});
+    EXPECT_EQ(ReadLog(), "Herb x3\r\nAxe\r\n");
+    ItemInfoTable::Release();
+}

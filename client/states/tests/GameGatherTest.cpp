@@ -1,0 +1,407 @@
+// Gathering and production controllers: a start on a gathering object asks the server (8/45) only
+// when idle and with a usable tool; the answers move the gathering state (requested, gathering,
+// stop requested, idle) and the item the gatherers hold; refusals print their texts
+// and send nothing; the production requests and answers; the entry step makes both controllers;
+// the wedding listener's proposal record, message routing and answered question; set-item lookups.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/SkillTables.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGather.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWedding.h"
+#include "client/ui/MessageWin.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace game_gather_tests
+{
+constexpr uint16_t kHerbSkill = 29100;
+constexpr uint16_t kSickle = 500;      // the tool of the kind-1 row
+constexpr uint16_t kHerbBundle = 501;  // held while gathering
+constexpr uint16_t kObjectHandle = 0x4001;
+constexpr uint32_t kTextNoTool = 0xFF3B7E8D;
+constexpr uint32_t kTextToolNotUsable = 0xBFF72827;
+constexpr uint32_t kTextCannotGather = 0x6C92597B;
+constexpr uint32_t kTextProductionFailed = 0xCEF24328;
+
+struct Sent
+{
+    uint8_t ucDepartment;
+    uint16_t usCommand;
+    std::vector<uint8_t> kBody;
+    bool operator==(const Sent&) const = default;
+};
+
+std::vector<uint8_t> Body(std::initializer_list<uint16_t> kValues)
+{
+    std::vector<uint8_t> kBody;
+    for (const uint16_t usValue : kValues)
+    {
+        kBody.push_back(static_cast<uint8_t>(usValue & 0xFF));
+        kBody.push_back(static_cast<uint8_t>(usValue >> 8));
+    }
+    return kBody;
+}
+
+class GameGatherTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGatherHooks() = GatherHooks();
+        GetGatherHooks().kSend = [this](const GameRequest& kRequest) {
+            m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
+        };
+        GetGatherHooks().kHoldGatherItem = [this](Char* pkChar, uint16_t usItem) { m_kHeld.emplace_back(pkChar, usItem); };
+        CharMgr::Get().Reset();
+        Inventory::Reset();
+        LearnedSkillList::Get().Clear();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(1);
+        // A gathering object without a monster row is of kind 1.
+        m_pkObject = new Char();
+        m_pkObject->SetHandle(kObjectHandle);
+        CharMgr::Get().Register(m_pkObject, false);
+        WriteTables();
+        m_spRoot = new PgEventNode();
+        m_spGather = new GatherController();
+        m_spRoot->AttachChild(m_spGather.get());
+        m_spGather->SetOwner(&m_kTexts);
+        m_spProduction = new ProductionController();
+        m_spRoot->AttachChild(m_spProduction.get());
+        m_spProduction->SetOwner(&m_kTexts);
+        // The update pass starts both (their bars need scenes these tests do not have).
+        m_spRoot->UpdateChildren(0.0f);
+    }
+    void TearDown() override
+    {
+        // The run's wedding listener outlives the test: it must not keep this fixture as owner.
+        if (PeekWeddingListener() != nullptr)
+            GetWeddingListener(nullptr);
+        m_spRoot->MarkSubtreeFinished();
+        UpdateEventTree(0.0f);
+        m_spGather = nullptr;
+        m_spProduction = nullptr;
+        m_spRoot = nullptr;
+        GetGatherHooks() = GatherHooks();
+        Inventory::Reset();
+        LearnedSkillList::Get().Clear();
+        CharMgr::Get().Reset();
+        GatherTable::Release();
+        ItemInfoTable::Release();
+        // The production request looks the skill's casting time up (the lookup may load the table).
+        ActiveSkillTable::Release();
+        TextData::Release();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void WriteTables()
+    {
+        DataTableWriter kGather(GatherTable::kLayoutId);
+        ASSERT_TRUE(kGather.AddRow(TableRowBuilder().PutU16(kHerbSkill).PutZeros(32).PutU32(1).PutText("Sickle", 96)
+                                       .PutText("HerbBundle", 32).PutU32(4000)));
+        ASSERT_TRUE(kGather.WriteFile(m_kFolder.Path("Gather.qzt").c_str()));
+        ASSERT_TRUE(GatherTable::Load(m_kFolder.Path("Gather.qzt").c_str()));
+        DataTableWriter kItems(ItemInfoTable::kLayoutId);
+        for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{kSickle, "Sickle"}, {kHerbBundle, "HerbBundle"}})
+            ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutText(pcName, 64).PutZeros(400 - 98)));
+        ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+        DataTableWriter kText(TextTableFile::kLayoutId);
+        for (const uint32_t uiKey : {kTextNoTool, kTextToolNotUsable, kTextCannotGather, kTextProductionFailed})
+            kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(
+                std::to_string(uiKey)));
+        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+    }
+    void PlaceTool(uint32_t uiCell)
+    {
+        ItemRecord kRecord{};
+        kRecord[0] = static_cast<uint8_t>(kSickle & 0xFF);
+        kRecord[1] = static_cast<uint8_t>(kSickle >> 8);
+        ItemObjectPtr spItem = CreateItemFromRecord(kRecord);
+        ASSERT_NE(spItem, nullptr);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), uiCell));
+    }
+    void Learn() { ASSERT_TRUE(LearnedSkillList::Get().Add(kHerbSkill, {}, 0)); }
+    bool Deliver(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload, PgEventNode* pkNode)
+    {
+        return pkNode->OnPacket(iDepartment, iCommand, ByteReader(kPayload.data(), kPayload.size()));
+    }
+    void StartOn(Char* pkTarget)
+    {
+        m_spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(pkTarget), nullptr);
+    }
+
+    // Records the texts the controllers hand to their owner (event 24).
+    struct TextSink : PgEventSink
+    {
+        std::vector<std::string> kTexts;
+        void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+        {
+            if (iKind == 24 && uiData != 0)
+                kTexts.emplace_back(reinterpret_cast<const char*>(uiData));
+        }
+    };
+
+    TableTestFolder m_kFolder;
+    TextSink m_kTexts;
+    std::vector<Sent> m_kSent;
+    // The items the gatherers were given to hold (0xFFFF: put away).
+    std::vector<std::pair<Char*, uint16_t>> m_kHeld;
+    Char* m_pkObject = nullptr;
+    NiRefPtr<PgEventNode> m_spRoot;
+    NiRefPtr<GatherController> m_spGather;
+    NiRefPtr<ProductionController> m_spProduction;
+};
+}  // namespace game_gather_tests
+using game_gather_tests::GameGatherTest;
+namespace gg = game_gather_tests;
+
+TEST_F(GameGatherTest, AGatheringRunsFromItsRequestToTheObjectsDepletion)
+{
+    Learn();
+    PlaceTool(3);
+    StartOn(m_pkObject);
+    EXPECT_EQ(m_kSent, (std::vector<gg::Sent>{{8, 45, gg::Body({gg::kObjectHandle})}}));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kRequested);
+    // A second start while the request runs is ignored.
+    StartOn(m_pkObject);
+    EXPECT_EQ(m_kSent.size(), 1u);
+    // The server accepts: the character gathers holding the row's item.
+    EXPECT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B01}), m_spGather.get()));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kGathering);
+    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{g_PKMAINCHAR, gg::kHerbBundle}}));
+    StartOn(m_pkObject);
+    EXPECT_EQ(m_kSent.size(), 1u);
+    // The player asks to stop; the server's end depletes the object and ends the action.
+    m_spGather->OnEvent(GatherController::kEventStop, 0, nullptr);
+    EXPECT_EQ(m_kSent.back(), (gg::Sent{8, 50, {}}));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kStopRequested);
+    // The bar's end is not taken while a stop is asked.
+    m_spGather->OnEvent(GatherController::kEventBarEnded, 0, nullptr);
+    EXPECT_EQ(m_kSent.size(), 2u);
+    EXPECT_TRUE(Deliver(8, 51, gg::Body({0x0B01, gg::kObjectHandle}), m_spGather.get()));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    EXPECT_EQ(m_kHeld.back(), (std::pair<Char*, uint16_t>{g_PKMAINCHAR, 0xFFFF}));
+}
+
+TEST_F(GameGatherTest, ACancelledBarTellsTheServerAndARefusalReturnsToIdle)
+{
+    Learn();
+    PlaceTool(0);
+    StartOn(m_pkObject);
+    ASSERT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B01}), m_spGather.get()));
+    m_spGather->OnEvent(GatherController::kEventBarEnded, 0, nullptr);
+    EXPECT_EQ(m_kSent.back(), (gg::Sent{8, 48, {}}));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    EXPECT_EQ(m_kHeld.back(), (std::pair<Char*, uint16_t>{g_PKMAINCHAR, 0xFFFF}));
+    // A refused request (any other result) returns to idle without collecting.
+    StartOn(m_pkObject);
+    ASSERT_EQ(m_spGather->GetGatherState(), GatherController::kRequested);
+    m_kHeld.clear();
+    EXPECT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B02}), m_spGather.get()));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{g_PKMAINCHAR, 0xFFFF}}));
+}
+
+TEST_F(GameGatherTest, StartsThatCannotGatherPrintTheirTextAndSendNothing)
+{
+    struct Case
+    {
+        bool bLearned;
+        int32_t iToolCell;  // -1: no tool
+        uint32_t uiText;
+    };
+    const Case akCases[] = {
+        {false, 0, gg::kTextCannotGather},
+        {true, -1, gg::kTextNoTool},
+        // Beyond the 48 usable bag cells without charged bag effects.
+        {true, 48, gg::kTextToolNotUsable},
+        {true, 95, gg::kTextToolNotUsable},
+    };
+    for (const Case& kCase : akCases)
+    {
+        Inventory::Reset();
+        LearnedSkillList::Get().Clear();
+        m_kTexts.kTexts.clear();
+        if (kCase.bLearned)
+            Learn();
+        if (kCase.iToolCell >= 0)
+            PlaceTool(static_cast<uint32_t>(kCase.iToolCell));
+        StartOn(m_pkObject);
+        EXPECT_EQ(m_kTexts.kTexts, std::vector<std::string>{std::to_string(kCase.uiText)}) << kCase.iToolCell;
+        EXPECT_TRUE(m_kSent.empty());
+        EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    }
+    // The last usable cell is accepted.
+    Inventory::Reset();
+    PlaceTool(47);
+    StartOn(m_pkObject);
+    EXPECT_EQ(m_kSent.size(), 1u);
+}
+
+TEST_F(GameGatherTest, OtherGatherersAndShortOrForeignMessages)
+{
+    Char* pkOther = new Char();
+    pkOther->SetHandle(0x3001);
+    CharMgr::Get().Register(pkOther, false);
+    EXPECT_TRUE(Deliver(8, 47, gg::Body({0x3001, gg::kObjectHandle, gg::kSickle}), m_spGather.get()));
+    EXPECT_TRUE(Deliver(8, 52, gg::Body({0x3001, gg::kObjectHandle}), m_spGather.get()));
+    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{pkOther, gg::kHerbBundle}, {pkOther, 0xFFFF}}));
+    // An unknown gatherer is skipped.
+    EXPECT_TRUE(Deliver(8, 47, gg::Body({0x3999, gg::kObjectHandle, gg::kSickle}), m_spGather.get()));
+    EXPECT_EQ(m_kHeld.size(), 2u);
+    // A short message is taken and changes nothing; foreign messages are not taken.
+    EXPECT_TRUE(Deliver(8, 46, {0x01}, m_spGather.get()));
+    EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    EXPECT_FALSE(Deliver(8, 53, {}, m_spGather.get()));
+    EXPECT_FALSE(Deliver(9, 46, gg::Body({1, 2, 3}), m_spGather.get()));
+}
+
+TEST_F(GameGatherTest, ProductionRequestsAndAnswers)
+{
+    const uint16_t usSkill = 29101;
+    m_spProduction->OnEvent(ProductionController::kEventProduce, reinterpret_cast<uintptr_t>(&usSkill), nullptr);
+    EXPECT_EQ(m_kSent, (std::vector<gg::Sent>{{8, 53, gg::Body({usSkill})}}));
+    // A failed product prints its text.
+    EXPECT_TRUE(Deliver(8, 59, gg::Body({0, 0x0B02}), m_spProduction.get()));
+    EXPECT_EQ(m_kTexts.kTexts, std::vector<std::string>{std::to_string(gg::kTextProductionFailed)});
+    m_spProduction->OnEvent(ProductionController::kEventStop, 0, nullptr);
+    EXPECT_EQ(m_kSent.back(), (gg::Sent{8, 57, {}}));
+    // The production value of a learned production skill.
+    ASSERT_TRUE(LearnedSkillList::Get().Add(usSkill, {}, 1));
+    EXPECT_TRUE(Deliver(18, 29, {0xAD, 0x71, 7, 0, 0, 0}, m_spProduction.get()));
+    EXPECT_EQ(LearnedSkillList::Get().FindSkillEntry(usSkill)->uiValue, 7u);
+    EXPECT_TRUE(Deliver(8, 55, {}, m_spProduction.get()));
+    EXPECT_FALSE(Deliver(8, 46, {}, m_spProduction.get()));
+}
+
+TEST_F(GameGatherTest, EnteringTheGameMakesBothControllersOwnedByTheState)
+{
+    GetGameSeams() = GameSeams();
+    InstallGathering();
+    GameFrameWork kGame;
+    RunGameStep(&kGame, GameStep::kGatherProduceControllers, 0.0f);
+    GatherController* pkGather = GetGatherController();
+    ASSERT_NE(pkGather, nullptr);
+    ASSERT_NE(GetProductionController(), nullptr);
+    EXPECT_EQ(pkGather->GetOwner(), &kGame);
+    EXPECT_EQ(pkGather->GetParent(), &GetEventTreeRoot());
+    RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_EQ(pkGather->GetState(), PgEventNode::kFinished);
+    EXPECT_EQ(pkGather->GetOwner(), nullptr);
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(GetGatherController(), nullptr);
+    GetGameSeams() = GameSeams();
+}
+
+// ---- The wedding listener and the set-item lookups ---------------------------------------------------
+
+TEST_F(GameGatherTest, TheWeddingListenerTakesItsMessagesAndKeepsTheProposal)
+{
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    ASSERT_NE(pkListener, nullptr);
+    EXPECT_EQ(GetWeddingListener(&m_kTexts), pkListener);
+    EXPECT_EQ(pkListener->GetOwner(), &m_kTexts);
+    std::vector<uint8_t> kProposal(37, 0);
+    kProposal[8] = 0x37;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const size_t uiAt = std::array<size_t, 6>{9, 17, 21, 25, 29, 33}[i];
+        kProposal[uiAt] = static_cast<uint8_t>(10 + i);
+    }
+    // Bytes 13 to 16 are not read.
+    kProposal[13] = 0xEE;
+    EXPECT_TRUE(Deliver(4, 129, kProposal, pkListener));
+    EXPECT_EQ(pkListener->GetProposalKind(), 7);
+    EXPECT_EQ(pkListener->GetProposalValues(), (std::array<int32_t, 6>{10, 11, 12, 13, 14, 15}));
+    // A record too short for its last value is taken and changes nothing.
+    kProposal.resize(36);
+    kProposal[8] = 0x02;
+    EXPECT_TRUE(Deliver(4, 129, kProposal, pkListener));
+    EXPECT_EQ(pkListener->GetProposalKind(), 7);
+    EXPECT_TRUE(Deliver(8, 90, {}, pkListener));
+    EXPECT_FALSE(Deliver(8, 91, {}, pkListener));
+    EXPECT_FALSE(Deliver(4, 130, {}, pkListener));
+    EXPECT_FALSE(Deliver(9, 84, {}, pkListener));
+}
+
+TEST_F(GameGatherTest, TheWeddingResultQuestionIsAnsweredOnceWithTheRefusalRequest)
+{
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    std::vector<gg::Sent> kSent;
+    GetWeddingHooks().kSend = [&kSent](const GameRequest& kRequest) {
+        kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
+    };
+    const uint32_t uiNo = 0;
+    const uint32_t uiYes = 1;
+    // Without a question nothing is sent.
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_TRUE(kSent.empty());
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({4996}), pkListener));
+    EXPECT_TRUE(pkListener->IsAwaitingAnswer());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiYes), nullptr);
+    EXPECT_TRUE(kSent.empty());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_EQ(kSent, (std::vector<gg::Sent>{{8, 94, {}}}));
+    EXPECT_FALSE(pkListener->IsAwaitingAnswer());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
+    EXPECT_EQ(kSent.size(), 1u);
+    // Result texts go to the owner; a short answer is taken and shows nothing.
+    m_kTexts.kTexts.clear();
+    EXPECT_TRUE(Deliver(8, 93, {0x80}, pkListener));
+    EXPECT_TRUE(m_kTexts.kTexts.empty());
+    GetWeddingHooks() = WeddingHooks();
+    for (MessageWin* pkBox : OpenBoxes())
+        pkBox->TakeResult(MessageWin::RESULT_FIRST);
+}
+
+TEST_F(GameGatherTest, SetItemLookupsCompareWholeNames)
+{
+    DataTableWriter kViews(SetItemViewTable::kLayoutId);
+    for (const char* pcName : {"Oak", "OakSet", "Oak"})
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutText(pcName, 32).PutU32(1)));
+    ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("SetItemView.qzt").c_str()));
+    ASSERT_TRUE(SetItemViewTable::Load(m_kFolder.Path("SetItemView.qzt").c_str()));
+    DataTableWriter kSets(SetItemTable::kLayoutId);
+    for (const char* pcEffect : {"OakSet", "Pine", "OakSet"})
+        ASSERT_TRUE(kSets.AddRow(TableRowBuilder().PutText("Member", 32).PutU8(2).PutText(pcEffect, 32)));
+    ASSERT_TRUE(kSets.WriteFile(m_kFolder.Path("SetItem.qzt").c_str()));
+    ASSERT_TRUE(SetItemTable::Load(m_kFolder.Path("SetItem.qzt").c_str()));
+
+    const SetItemViewTable* pkViews = SetItemViewTable::GetInstance();
+    EXPECT_EQ(FindSetItemView("Oak"), pkViews->GetRow(0));
+    EXPECT_EQ(FindSetItemView("OakSet"), pkViews->GetRow(1));
+    EXPECT_EQ(FindSetItemView("oak"), nullptr);
+    EXPECT_EQ(FindSetItemView(""), nullptr);
+    EXPECT_EQ(FindSetItemView(nullptr), nullptr);
+    // No SetItemEffect table loaded: nothing found.
+    EXPECT_EQ(FindSetItemEffect("Oak"), nullptr);
+    std::vector<const uint8_t*> kRows;
+    CollectSetItems("OakSet", kRows);
+    const SetItemTable* pkSets = SetItemTable::GetInstance();
+    EXPECT_EQ(kRows, (std::vector<const uint8_t*>{pkSets->GetRow(0), pkSets->GetRow(2)}));
+    CollectSetItems(nullptr, kRows);
+    EXPECT_EQ(kRows.size(), 2u);
+    SetItemViewTable::Release();
+    SetItemTable::Release();
+}
