@@ -53,7 +53,6 @@ constexpr uint32_t kTextReportCancelFailed = 0xC3E8E91A;
 constexpr uint32_t kTextReportFormClosed = 0x38443D4C;
 constexpr uint32_t kTextPromiseAdded = 0x7BCDBCD7;
 constexpr uint32_t kTextPromiseTooSoon = 0x62F2AFB0;
-constexpr uint32_t kTextDateFormat = 0x64CCA7C4;
 constexpr uint32_t kTextPromiseAddedBy = 0xEAF2BFE1;
 constexpr uint32_t kTextPromiseEnded = 0xF3FCC131;
 constexpr uint32_t kTextPromiseEndedWith = 0x4E3E375C;
@@ -82,7 +81,6 @@ constexpr uint16_t kGraduateFailed = 7272;
 constexpr uint32_t kGraduateNpcPage = 89;
 constexpr size_t kCategorySize = 16;
 constexpr size_t kSubjectSize = 256;
-constexpr size_t kDateTextSize = 32;
 
 constexpr const char* kWindowOpNames[] = {
     "Prison countdown window", "Report window sending state", "Report window value", "Report window cancelled state",
@@ -113,21 +111,6 @@ std::string ReadName16(ByteReader& rkPayload)
 std::string Fill(uint32_t uiKey, std::string_view kArgument)
 {
     return FormatTableText(GetTextByHash(uiKey), {kArgument});
-}
-
-// The local date of a time value in the table's date format (at most 31 characters); empty for a
-// time the clock cannot show.
-std::string FormatDate(uint32_t uiTime)
-{
-    const std::time_t tTime = static_cast<std::time_t>(uiTime);
-    const std::tm* pkLocal = std::localtime(&tTime);
-    if (pkLocal == nullptr)
-        return {};
-    char acDate[kDateTextSize] = {};
-    // The format is the text table's own row; its result is cut to the buffer.
-    if (std::strftime(acDate, sizeof(acDate), GetTextByHash(kTextDateFormat), pkLocal) == 0)
-        return {};
-    return acDate;
 }
 
 HolyPromisWin* PromiseWin(const GameWindows& kWindows)
@@ -372,7 +355,7 @@ int GameFrameWork::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
     }
     else if (usCode == kPromiseTooSoon)
     {
-        PrintSystemMessage(Fill(kTextPromiseTooSoon, FormatDate(uiTime)).c_str());
+        PrintSystemMessage(Fill(kTextPromiseTooSoon, FormatLocalDate(uiTime)).c_str());
     }
     else
     {
@@ -563,4 +546,19 @@ int GameFrameWork::On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload)
     PrintSystemMessage(FormatTableText(GetText2ByHash(kText2GraduateMoney), {FormatPrisonMoneyText(iMoney)}).c_str());
     PrintSystemMessage(GetText2ByHash(kText2GraduateEnd));
     return HandledLength(rkPayload);
+}
+
+// The local date of a time value in the table's date format (at most 31 characters); empty for a
+// time the clock cannot show.
+std::string FormatLocalDate(uint32_t uiTime)
+{
+    const std::time_t tTime = static_cast<std::time_t>(uiTime);
+    const std::tm* pkLocal = std::localtime(&tTime);
+    if (pkLocal == nullptr)
+        return {};
+    char acDate[32] = {};
+    // The format is the text table's own row; its result is cut to the buffer.
+    if (std::strftime(acDate, sizeof(acDate), GetTextByHash(0x64CCA7C4), pkLocal) == 0)
+        return {};
+    return acDate;
 }

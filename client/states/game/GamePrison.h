@@ -57,3 +57,7 @@ struct GamePrisonWindowHooks
 };
 GamePrisonWindowHooks& GetGamePrisonWindowHooks();
 void RunGamePrisonWindowOp(GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA = 0, uintptr_t uiB = 0);
+
+// The local date of a time value in the text table's date format (at most 31 characters); empty
+// for a time the clock cannot show. Promise and wedding dates.
+std::string FormatLocalDate(uint32_t uiTime);

@@ -1,5 +1,6 @@
 // The wedding listener's routing and answers, and the set-item lookups.
 #include "client/states/game/GameWedding.h"
+#include "client/states/game/GamePrison.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
@@ -20,16 +21,14 @@
 
 namespace
 {
-constexpr uint32_t kInfoBox = 1;
-constexpr uint32_t kQuestionBox = 5;
-constexpr uint32_t kTextDateFormat = 0x64CCA7C4;
+constexpr uint32_t kWeddingInfoBox = 1;
+constexpr uint32_t kWeddingQuestionBox = 5;
 constexpr uint32_t kTextWeddingDate = 0x7AFED2CE;
 constexpr uint32_t kTextWeddingDateChanged = 0x8908C0D3;
 constexpr uint32_t kTextAnswerRefused = 0xEE1DE136;
 constexpr uint32_t kTextAskAnswer = 0xCAEDDB1D;
 constexpr uint32_t kTextAskAnswerModeless = 0x0A6E6E51;
 constexpr uint32_t kText2ResultFailed = 0x89C0CDB9;
-constexpr size_t kDateTextSize = 32;
 // The proposal record's six values (bytes 13 to 16 are not read).
 constexpr size_t kValueOffsets[WeddingListener::kValueCount] = {9, 17, 21, 25, 29, 33};
 
@@ -50,18 +49,6 @@ void RunOp(WeddingOp eOp, uintptr_t uiA = 0, uintptr_t uiB = 0)
         rkHooks.kWindowOp(eOp, uiA, uiB);
     else
         ReportSeam(GetWeddingOpName(eOp));
-}
-
-// The local date of a time value in the table's format (at most 31 characters); empty for a time
-// the clock cannot show.
-std::string FormatDate(uint32_t uiTime)
-{
-    const std::time_t tTime = static_cast<std::time_t>(uiTime);
-    const std::tm* pkLocal = std::localtime(&tTime);
-    char acDate[kDateTextSize] = {};
-    if (pkLocal == nullptr || std::strftime(acDate, sizeof(acDate), GetTextByHash(kTextDateFormat), pkLocal) == 0)
-        return {};
-    return acDate;
 }
 
 template <class TTable>
@@ -179,11 +166,11 @@ void WeddingListener::OnDateAck(ByteReader kReader)
         return;
     if (usCode == 4864 || usCode == 4870)
     {
-        const std::string kDate = FormatDate(uiTime);
+        const std::string kDate = FormatLocalDate(uiTime);
         if (kDate.empty())
             return;
         const uint32_t uiText = usCode == 4864 ? kTextWeddingDate : kTextWeddingDateChanged;
-        ShowMessageWinModeless(kInfoBox, "%s", FormatTableText(GetTextByHash(uiText), {kDate}).c_str());
+        ShowMessageWinModeless(kWeddingInfoBox, "%s", FormatTableText(GetTextByHash(uiText), {kDate}).c_str());
         return;
     }
     PostText(GetErrorCodeText(usCode));
@@ -197,7 +184,7 @@ void WeddingListener::OnAnswerAck(ByteReader kReader, const ByteReader& kPayload
     if (usCode == 4928)
         RunOp(WeddingOp::kAnswerWinPayload, reinterpret_cast<uintptr_t>(&kPayload));
     else if (usCode == 4930)
-        ShowMessageWinModeless(kInfoBox, "%s", GetTextByHash(kTextAnswerRefused));
+        ShowMessageWinModeless(kWeddingInfoBox, "%s", GetTextByHash(kTextAnswerRefused));
     else
         PostText(GetErrorCodeText(usCode));
 }
@@ -219,16 +206,16 @@ void WeddingListener::OnResultAck(ByteReader kReader)
         PostText(GetTextByHash(0x1030E51D));
         return;
     case 4996:
-        if (MessageWin* pkBox = ShowMessageWin(kQuestionBox, "%s", GetTextByHash(kTextAskAnswer)))
+        if (MessageWin* pkBox = ShowMessageWin(kWeddingQuestionBox, "%s", GetTextByHash(kTextAskAnswer)))
             pkBox->SetOwner(this);
         m_ucAwaitingAnswer = 1;
         return;
     case 4997:
-        if (MessageWin* pkBox = ShowMessageWinModeless(kInfoBox, "%s", GetTextByHash(kTextAskAnswerModeless)))
+        if (MessageWin* pkBox = ShowMessageWinModeless(kWeddingInfoBox, "%s", GetTextByHash(kTextAskAnswerModeless)))
             pkBox->SetOwner(this);
         return;
     case 5001:
-        ShowMessageWinModeless(kInfoBox, "%s", GetText2ByHash(kText2ResultFailed));
+        ShowMessageWinModeless(kWeddingInfoBox, "%s", GetText2ByHash(kText2ResultFailed));
         return;
     default:
         PostText(GetErrorCodeText(usCode));

@@ -22,6 +22,7 @@
 #include "client/states/game/GameStoreState.h"
 #include "client/states/game/GameViewSeams.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "platform/os/File.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
