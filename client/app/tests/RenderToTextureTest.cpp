@@ -6,6 +6,7 @@
 #include "engine/core/texture/NiRenderedTexture.h"
 #include "engine/render/NiDX9BaseTextureData.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
@@ -13,47 +14,6 @@
 
 #include <string>
 #include <vector>
-
-namespace
-{
-// The texels of level 0 of a rendered texture, as 32-bit words, read back through a system-memory
-// surface.
-std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiRenderedTexture& rkTexture)
-{
-    auto* pkData = static_cast<NiDX9BaseTextureData*>(rkTexture.GetRendererData());
-    if (pkData == nullptr)
-        return {};
-    auto* pkTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
-    d3d9::IDirect3DSurface9* pkLevel = nullptr;
-    if (pkTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
-        return {};
-    d3d9::D3DSURFACE_DESC kDesc{};
-    pkLevel->GetDesc(&kDesc);
-    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
-    d3d9::IDirect3DSurface9* pkCopy = nullptr;
-    std::vector<uint32_t> kTexels;
-    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
-                                              nullptr) == d3d9::D3D_OK &&
-        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
-    {
-        d3d9::D3DLOCKED_RECT kLocked{};
-        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
-        {
-            for (uint32_t y = 0; y < kDesc.Height; ++y)
-            {
-                const auto* puiRow =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
-                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
-            }
-            pkCopy->UnlockRect();
-        }
-    }
-    if (pkCopy)
-        pkCopy->Release();
-    pkLevel->Release();
-    return kTexels;
-}
-}  // namespace
 
 class RenderToTextureTest : public ::testing::Test
 {
@@ -106,7 +66,7 @@ TEST_F(RenderToTextureTest, RendersItsOwnFrameIntoASquareTexture)
     EXPECT_EQ(kSeen[0], pkTarget->GetCamera());
     EXPECT_EQ(kSeen[1], nullptr);  // the previous camera is back
 
-    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, *pkTarget->GetTexture());
+    const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, pkTarget->GetTexture());
     ASSERT_EQ(kTexels.size(), 64u);
     for (uint32_t uiTexel : kTexels)
         ASSERT_EQ(uiTexel & 0x00FFFFFFu, 0x0000FF00u) << std::hex << uiTexel;  // green, X8R8G8B8 or A8R8G8B8

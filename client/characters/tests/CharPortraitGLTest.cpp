@@ -25,6 +25,7 @@
 #include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/NiDX9BaseTextureData.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "engine/render/NiDX9RendererLibrary.h"
 #include "platform/gfx/Direct3DModule.h"
 
@@ -46,44 +47,6 @@ bool Near(uint32_t uiTexel, uint32_t uiRgb)
         if (std::abs(int((uiTexel >> iShift) & 0xFF) - int((uiRgb >> iShift) & 0xFF)) > 2)
             return false;
     return true;
-}
-
-// The texels of level 0 of a rendered texture (0xAARRGGBB), read through a system-memory copy.
-std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiTexture* pkTexture)
-{
-    auto* pkRendered = dynamic_cast<NiRenderedTexture*>(pkTexture);
-    auto* pkData = pkRendered != nullptr ? static_cast<NiDX9BaseTextureData*>(pkRendered->GetRendererData()) : nullptr;
-    if (pkData == nullptr)
-        return {};
-    auto* pkD3DTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
-    d3d9::IDirect3DSurface9* pkLevel = nullptr;
-    if (pkD3DTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
-        return {};
-    d3d9::D3DSURFACE_DESC kDesc{};
-    pkLevel->GetDesc(&kDesc);
-    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
-    d3d9::IDirect3DSurface9* pkCopy = nullptr;
-    std::vector<uint32_t> kTexels;
-    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
-                                              nullptr) == d3d9::D3D_OK &&
-        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
-    {
-        d3d9::D3DLOCKED_RECT kLocked{};
-        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
-        {
-            for (uint32_t y = 0; y < kDesc.Height; ++y)
-            {
-                const auto* puiRow =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
-                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
-            }
-            pkCopy->UnlockRect();
-        }
-    }
-    if (pkCopy)
-        pkCopy->Release();
-    pkLevel->Release();
-    return kTexels;
 }
 
 class CharPortraitGLTest : public ::testing::Test
@@ -156,7 +119,7 @@ TEST_F(CharPortraitGLTest, APortraitShowsTheFigureOnItsLinesBackground)
     ASSERT_NE(spPortrait, nullptr);
     ASSERT_NE(spPortrait->GetTexture(), nullptr);
     EXPECT_EQ(spPortrait->GetTexture()->GetWidth(), 64u);
-    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, spPortrait->GetTexture());
+    const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, spPortrait->GetTexture());
     ASSERT_EQ(kTexels.size(), 64u * 64u);
     uint32_t uiBackground = 0, uiFigure = 0;
     for (uint32_t uiTexel : kTexels)
@@ -182,7 +145,7 @@ TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleas
     EXPECT_EQ(GetPlayerPortraitCount(), 0u);
     NiTexture* pkAgain = GetPlayerPortrait(1, 1, 0, 0, 0);
     EXPECT_NE(pkAgain, pkFirst);
-    const std::vector<uint32_t> kTexels = ReadTexels(*m_spRenderer, pkAgain);
+    const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, pkAgain);
     ASSERT_EQ(kTexels.size(), 64u * 64u);
     EXPECT_TRUE(std::any_of(kTexels.begin(), kTexels.end(), [](uint32_t ui) { return Near(ui, kLine1Background); }));
 }

@@ -23,6 +23,7 @@
 #include "engine/render/FrontBufferPixels.h"
 #include "engine/render/NiDX9BaseTextureData.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
@@ -46,42 +47,6 @@ TEST(CharCreateEffectSlotTest, ClassIndexAndGenderPickTheEffectFile)
                    {2, true, 1},  {3, false, 6}, {3, true, 7}, {4, true, -1}, {-1, false, -1}};
     for (const Case& k : akCases)
         EXPECT_EQ(CharCreateScene3D::EffectSlot(k.iClass, k.bMale), k.iSlot) << k.iClass << " " << k.bMale;
-}
-
-std::vector<uint32_t> ReadTexels(NiDX9Renderer& rkRenderer, NiRenderedTexture& rkTexture)
-{
-    auto* pkData = static_cast<NiDX9BaseTextureData*>(rkTexture.GetRendererData());
-    if (pkData == nullptr)
-        return {};
-    auto* pkTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
-    d3d9::IDirect3DSurface9* pkLevel = nullptr;
-    if (pkTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
-        return {};
-    d3d9::D3DSURFACE_DESC kDesc{};
-    pkLevel->GetDesc(&kDesc);
-    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
-    d3d9::IDirect3DSurface9* pkCopy = nullptr;
-    std::vector<uint32_t> kTexels;
-    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
-                                              nullptr) == d3d9::D3D_OK &&
-        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
-    {
-        d3d9::D3DLOCKED_RECT kLocked{};
-        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
-        {
-            for (uint32_t y = 0; y < kDesc.Height; ++y)
-            {
-                const auto* puiRow =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
-                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
-            }
-            pkCopy->UnlockRect();
-        }
-    }
-    if (pkCopy != nullptr)
-        pkCopy->Release();
-    pkLevel->Release();
-    return kTexels;
 }
 
 bool Near(uint32_t uiPixel, uint32_t uiColour, int iTolerance = 24)
@@ -467,7 +432,7 @@ TEST_F(CharCreateSceneGLTest, TheFrameShowsBackdropAndPreviewAndTheFaceViewShows
     EXPECT_LT(dFrameShare, 0.10);
 
     // The face view: the head fills a large part of the picture.
-    const std::vector<uint32_t> kTexels = ReadTexels(*m_spGL, *static_cast<NiRenderedTexture*>(pkFace));
+    const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spGL, pkFace);
     ASSERT_EQ(kTexels.size(), 256u * 256u);
     uint32_t uiFaceFigure = 0;
     for (uint32_t uiTexel : kTexels)

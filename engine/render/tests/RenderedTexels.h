@@ -1,0 +1,47 @@
+#pragma once
+// Test support: the texels of a texture the renderer drew into, read back through the device.
+#include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <cstdint>
+#include <vector>
+
+// The texels of level 0 of a rendered texture (0xAARRGGBB), read through a system-memory copy.
+inline std::vector<uint32_t> ReadRenderedTexels(NiDX9Renderer& rkRenderer, NiTexture* pkTexture)
+{
+    auto* pkRendered = dynamic_cast<NiRenderedTexture*>(pkTexture);
+    auto* pkData = pkRendered != nullptr ? static_cast<NiDX9BaseTextureData*>(pkRendered->GetRendererData()) : nullptr;
+    if (pkData == nullptr)
+        return {};
+    auto* pkD3DTexture = static_cast<d3d9::IDirect3DTexture9*>(pkData->GetD3DTexture());
+    d3d9::IDirect3DSurface9* pkLevel = nullptr;
+    if (pkD3DTexture->GetSurfaceLevel(0, &pkLevel) != d3d9::D3D_OK)
+        return {};
+    d3d9::D3DSURFACE_DESC kDesc{};
+    pkLevel->GetDesc(&kDesc);
+    d3d9::IDirect3DDevice9* pkDevice = rkRenderer.GetD3DDevice();
+    d3d9::IDirect3DSurface9* pkCopy = nullptr;
+    std::vector<uint32_t> kTexels;
+    if (pkDevice->CreateOffscreenPlainSurface(kDesc.Width, kDesc.Height, kDesc.Format, d3d9::D3DPOOL_SYSTEMMEM, &pkCopy,
+                                              nullptr) == d3d9::D3D_OK &&
+        pkDevice->GetRenderTargetData(pkLevel, pkCopy) == d3d9::D3D_OK)
+    {
+        d3d9::D3DLOCKED_RECT kLocked{};
+        if (pkCopy->LockRect(&kLocked, nullptr, 0) == d3d9::D3D_OK)
+        {
+            for (uint32_t y = 0; y < kDesc.Height; ++y)
+            {
+                const auto* puiRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(kLocked.pBits) + y * kLocked.Pitch);
+                kTexels.insert(kTexels.end(), puiRow, puiRow + kDesc.Width);
+            }
+            pkCopy->UnlockRect();
+        }
+    }
+    if (pkCopy)
+        pkCopy->Release();
+    pkLevel->Release();
+    return kTexels;
+}
