@@ -956,9 +956,6 @@ void SpawnSeeds()
     for (const char c : std::string("Bob:hello"))
         kAnnounce.push_back(uint8_t(c));
     Put("game_messages", "announce", kAnnounce);
-    std::vector<uint8_t> kArea{27, 5, 0};
-    kArea.resize(3 + 32, 0);
-    Put("game_messages", "area_enter", kArea);
     std::vector<uint8_t> kBlock{42, 6, 0, 0x00, 0x1C};
     kBlock.resize(5 + 18, 0x43);
     Put("game_messages", "block_add", kBlock);
