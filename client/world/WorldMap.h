@@ -217,6 +217,9 @@ public:
     // false when the file does not load (the description's colours then stay).
     bool LoadEnvSet(const char* pcPath);
     void ReleaseEnvSet();
+    // The ambient and the directional light released (detached from the nodes they light), then
+    // the day cycle; the setters and the day cycle leave the lights alone afterwards.
+    void ReleaseLights();
     // Runs the day cycle at frame time fTime and writes its colours into the fog, the ambient
     // light and the background colour (each only when its material was bound).
     void UpdateDayCycle(float fTime);

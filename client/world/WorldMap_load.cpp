@@ -224,6 +224,26 @@ void WorldMap::ReleaseEnvSet()
         m_spNodes->kEnvCycle.Release();
 }
 
+void WorldMap::ReleaseLights()
+{
+    if (!m_spNodes)
+        return;
+    Nodes& n = *m_spNodes;
+    if (n.spAmbient)
+    {
+        n.spAmbient->DetachAffectedNode(n.spWorld.get());
+        n.spWorld->DetachChild(n.spAmbient.get());
+        n.spAmbient = nullptr;
+    }
+    if (n.spDirectional1)
+    {
+        n.spDirectional1->DetachAffectedNode(n.spLitLayer.get());
+        n.spLitLayer->DetachChild(n.spDirectional1.get());
+        n.spDirectional1 = nullptr;
+    }
+    ReleaseEnvSet();
+}
+
 void WorldMap::UpdateDayCycle(float fTime)
 {
     if (!m_spNodes)

@@ -262,6 +262,7 @@ void WorldMap::Shutdown()
     m_spBlockGrid.reset();
     m_spTexturePalette = nullptr;
     m_spScenePick.reset();
+    ReleaseLights();
     DestroySceneGraph();
 }
 

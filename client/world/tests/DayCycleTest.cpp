@@ -175,6 +175,32 @@ TEST(EnvCycleTest, BindingStopsAtAMissingPartAndKeepsWhatCameBefore)
     EXPECT_EQ(kCycle.GetFogMaterial(), nullptr);
 }
 
+TEST_F(DayCycleTest, ReleasedLightsLeaveTheirNodesAndTheDayCycleStopsWritingThem)
+{
+    ASSERT_TRUE(m_kWorld.LoadEnvSet(m_kFolder.Path("EnvSet.nif").c_str()));
+    NiRefPtr<NiAmbientLight> spAmbient = m_kWorld.GetAmbientLight();
+    NiRefPtr<NiDirectionalLight> spDirectional = m_kWorld.GetDirectionalLight();
+    ASSERT_TRUE(spAmbient && spDirectional);
+    ASSERT_NE(spAmbient->GetParent(), nullptr);
+    ASSERT_NE(spDirectional->GetParent(), nullptr);
+    m_kWorld.UpdateDayCycle(3600.0f);
+    const NiColorRGB kBefore = spAmbient->GetAmbientColor();
+    m_kWorld.SetFogColor(NiColorRGB(0.1f, 0.2f, 0.3f));
+
+    m_kWorld.ReleaseLights();
+    EXPECT_EQ(m_kWorld.GetAmbientLight(), nullptr);
+    EXPECT_EQ(m_kWorld.GetDirectionalLight(), nullptr);
+    EXPECT_EQ(spAmbient->GetParent(), nullptr);
+    EXPECT_EQ(spDirectional->GetParent(), nullptr);
+    // The day cycle is released with them: a later frame changes neither the fog nor the light.
+    m_kWorld.UpdateDayCycle(7200.0f);
+    ExpectColor(m_kWorld.GetFogColor(), 0.1f, 0.2f, 0.3f);
+    ExpectColor(spAmbient->GetAmbientColor(), kBefore.r, kBefore.g, kBefore.b);
+    m_kWorld.SetGlobalLightColor(NiColorRGB(1.0f, 0.0f, 0.0f));
+    m_kWorld.ReleaseLights();  // twice is harmless
+    EXPECT_NE(m_kWorld.GetSecondDirectionalLight(), nullptr) << "the ground light is not one of them";
+}
+
 TEST_F(DayCycleTest, LightsStartColoursDirectionAndFogDepth)
 {
     m_kWorld.SetFogDepth(-5.0f);
