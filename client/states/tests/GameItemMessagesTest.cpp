@@ -2,11 +2,13 @@
 // bodies: result texts by code (first and second table, the fallbacks of empty texts), cells that
 // move between bag cells with the quick-slot references kept in step, the bag list and the entry
 // list with over-counted and cut bodies, out-of-range slots, charged effects, timers, and the
-// learned skills and skill points. Short messages change nothing.
+// learned skills and skill points, and the quest-script events of a worn item and a learnt skill.
+// Short messages change nothing.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/CatalogueTables.h"
@@ -562,4 +564,63 @@ TEST_F(GameItemMessagesTest, QuestScriptResultsPrintByCodeAndPagesOpenTheDialog)
     EXPECT_EQ(m_kEvents[0].uiB, 55u);
     EXPECT_EQ(m_kEvents[0].kBytes, gi::Cat({gi::U16(7), gi::U32(2)}));
     EXPECT_EQ(m_kEvents[1].eEvent, GameWindowEvent::kOpenNpcDialog);
+}
+
+TEST_F(GameItemMessagesTest, AWornItemAndALearntSkillReportTheirArmedScriptEventsOnce)
+{
+    using Report = std::pair<uint16_t, uint8_t>;
+    const ScriptEventHooks kSavedHooks = GetScriptEventHooks();
+    std::vector<Report> kReports;
+    bool bSlashKnownAtReport = false;
+    GetScriptEventHooks().kSendReport = [&](uint16_t usValue, uint8_t ucExtra) {
+        kReports.emplace_back(usValue, ucExtra);
+        bSlashKnownAtReport = bSlashKnownAtReport || LearnedSkillList::Get().HasActiveSkill(gi::kSlash);
+    };
+    ScriptEventState& rkScript = GetQuestScriptRunner().GetState();
+    rkScript.Reset();
+    // A dialog armed the equip event (kind 2) and the skill event (kind 8) with its own values.
+    rkScript.Apply(2, 0x0512, 7);
+    rkScript.Apply(8, 0x0208, 3);
+
+    struct Step
+    {
+        const char* pcName;
+        int iDepartment;
+        int iCommand;
+        gi::Bytes kBody;
+        std::vector<Report> kReports;
+    };
+    const std::vector<Step> kSteps = {
+        {"equipment slot 29 does not exist", 12, 2, gi::Cat({gi::U16(0), {29}, gi::Record(gi::kBare)}), {}},
+        {"a record cut in its class data", 12, 2, gi::Cat({gi::U16(0), {12}, gi::U16(gi::kStack), {1, 0}}), {}},
+        {"the weapon slot emptied", 12, 2, gi::Cat({gi::U16(0), {12}, gi::U16(kNoItemId)}), {}},
+        {"no slot byte", 12, 2, gi::U16(0), {}},
+        {"a skill id without its passive flag", 18, 4, gi::U16(gi::kSlash), {}},
+        {"learning refused", 18, 5, {}, {}},
+        {"a weapon worn", 12, 2, gi::Cat({gi::U16(0), {12}, gi::Record(gi::kPlain)}), {{0x0512, 7}}},
+        {"a second item worn", 12, 2, gi::Cat({gi::U16(0), {3}, gi::Record(gi::kBare)}), {}},
+        {"a skill learnt", 18, 4, gi::Cat({gi::U16(gi::kSlash), {0}}), {{0x0208, 3}}},
+        {"a second skill learnt", 18, 4, gi::Cat({gi::U16(gi::kTough), {1}}), {}},
+    };
+    for (const Step& rkStep : kSteps)
+    {
+        SCOPED_TRACE(rkStep.pcName);
+        kReports.clear();
+        EXPECT_EQ(Packet(rkStep.iDepartment, rkStep.iCommand, rkStep.kBody), int(rkStep.kBody.size()));
+        EXPECT_EQ(kReports, rkStep.kReports);
+    }
+    // The skill is reported after the skill was recorded and its text printed.
+    EXPECT_TRUE(bSlashKnownAtReport);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"cannot learn", "learned Slash", "learned Tough"}));
+    EXPECT_EQ(rkScript.GetWatcher(ScriptEventState::kEquip).ucArmed, 0);
+    EXPECT_EQ(rkScript.GetWatcher(ScriptEventState::kSkill).ucArmed, 0);
+
+    // A skill without a row in either table is still a learnt skill: the armed event reports.
+    rkScript.Apply(8, 0x0209, 0);
+    kReports.clear();
+    Packet(18, 4, gi::Cat({gi::U16(3999), {0}}));
+    EXPECT_EQ(kReports, (std::vector<Report>{{0x0209, 0}}));
+
+    rkScript.Reset();
+    GetScriptEventHooks() = kSavedHooks;
 }
