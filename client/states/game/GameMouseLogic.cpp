@@ -32,6 +32,7 @@ constexpr int32_t kCursorNormal = 0;
 constexpr int32_t kCursorAttack = 1;
 constexpr int32_t kCursorPickUp = 2;
 constexpr int32_t kCursorPickUpHeld = 3;
+constexpr int32_t kCursorGroundSkill = 5;
 constexpr int32_t kCursorNpc = 7;
 constexpr int32_t kCursorNpcOther = 8;
 constexpr int32_t kCursorRepair = 12;
@@ -206,9 +207,19 @@ void GameFrameWork::UpdateGameLogic(float)
     if (iWheel != 0 && !kUi.IsPointerOverUi() && !rkMouse.bWheelLocked)
         MouseZoom(iWheel);
 
-    // The cursor for what lies under it.
+    // The cursor for what lies under it; while an area skill's point is chosen, the ground
+    // under the cursor, where the skill-area mark follows it. The mark shows only then.
     rkMouse.usHoveredItem = 0;
-    if (iObject == kPickCharacter && pkHovered != nullptr)
+    if (m_iActionMode != 1 && MouseHasWorld())
+        WorldMap::Get().SetMarkerVisible(false);
+    if (m_iActionMode == 1)
+    {
+        SetCursorKind(kCursorGroundSkill);
+        NiPoint3 kGround;
+        if (MouseHasWorld() && PickGroundUnderCursor(kGround))
+            WorldMap::Get().SetMarkerPosition(kGround);
+    }
+    else if (iObject == kPickCharacter && pkHovered != nullptr)
     {
         if (pkHovered->IsNpc())
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);

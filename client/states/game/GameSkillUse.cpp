@@ -222,9 +222,9 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
     case 4:
         if (IsSkillReady(usSkill) && !pkMain->HasPendingActionTarget())
         {
-            // The area mark follows the cursor while the point is chosen.
-            if (NiNode* pkMarker = pkMain->GetMarkerNode())
-                pkMarker->SetAppCulled(false);
+            // The world's skill-area mark shows while the point is chosen; the frame's game
+            // logic moves it to the ground under the cursor.
+            WorldMap::Get().SetMarkerVisible(true);
             m_iActionMode = 1;
         }
         else

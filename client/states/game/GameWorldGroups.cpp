@@ -4,8 +4,10 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/SkillTables.h"
 #include "client/world/CharacterGroups.h"
 #include "engine/core/scene/NiNode.h"
+#include "platform/os/ByteReader.h"
 
 #include <unordered_map>
 
@@ -13,6 +15,9 @@ namespace gameworldgroups
 {
 // The name-tag point without a name-tag anchor: the look-at point raised by this much.
 constexpr float kNameTagRise = 10.0f;
+// The ActiveSkill column naming whom an area skill highlights (32-bit).
+constexpr size_t kHighlightKindOffset = 176;
+constexpr uint16_t kNoSkill = 0xFFFF;
 
 // The node each character hung under when its scene step last ran: the step refreshes the
 // inherited lights and properties only when that changes. Forgotten wholesale when it outgrows
@@ -62,9 +67,23 @@ bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut)
     return true;
 }
 
+int32_t SkillAreaHighlightRule()
+{
+    const MainChar* pkMain = g_PKMAINCHAR;
+    const ActiveSkillTable* pkTable = ActiveSkillTable::GetInstance();
+    if (pkMain == nullptr || pkTable == nullptr || pkMain->GetPendingSkill() == gameworldgroups::kNoSkill)
+        return kSkillAreaHighlightNobody;
+    // A missing or short row reads nothing: nobody is highlighted.
+    ByteReader kRow = pkTable->GetReaderById(pkMain->GetPendingSkill());
+    kRow.Seek(gameworldgroups::kHighlightKindOffset);
+    const uint32_t uiKind = kRow.U32();
+    return kRow.Ok() ? static_cast<int32_t>(uiKind) : kSkillAreaHighlightNobody;
+}
+
 void InstallGameWorldGroups()
 {
     CharacterGroupHooks& rkHooks = GetCharacterGroupHooks();
     rkHooks.kDescribe = &DescribeGroupCharacter;
     rkHooks.kUpdateSceneUnder = &gameworldgroups::UpdateSceneUnder;
+    rkHooks.kHighlightRule = &SkillAreaHighlightRule;
 }

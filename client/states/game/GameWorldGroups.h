@@ -7,6 +7,12 @@
 class NiAVObject;
 struct GroupCharacter;
 
+// Who the skill-area marker highlights: the 32-bit value at byte 176 of the ActiveSkill row of
+// the main character's chosen skill (0 hostile characters, 2 party members, others nobody);
+// kSkillAreaHighlightNobody without a main character, a chosen skill or its row.
+constexpr int32_t kSkillAreaHighlightNobody = -1;
+int32_t SkillAreaHighlightRule();
+
 // Installs the character groups' hooks (CharacterGroupHooks).
 void InstallGameWorldGroups();
 // The character of a registered scene node as the groups see it: its tint key (the abnormal

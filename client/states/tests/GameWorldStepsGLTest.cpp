@@ -12,6 +12,7 @@
 #include "client/data/CatalogueTables.h"
 #include "client/data/DataTableWriter.h"
 #include "client/data/MapInfoTable.h"
+#include "client/data/SkillTables.h"
 #include "client/data/TableRowBuilder.h"
 #include "client/characters/items/Inventory.h"
 #include "client/states/game/GameFrameWork.h"
@@ -27,6 +28,7 @@
 #include "client/world/WorldMap.h"
 #include "client/world/WorldPickHooks.h"
 #include "client/world/CharacterGroups.h"
+#include "client/world/WorldMarkerNode.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/protocol/GameRequests.h"
@@ -137,6 +139,7 @@ protected:
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         ItemViewInfoTable::Release();
+        ActiveSkillTable::Release();
         if (m_spPreviousConverter)
             ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
         GameFrameWork::GetRequestTimers() = RequestTimers();
@@ -219,6 +222,17 @@ protected:
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
         ASSERT_TRUE(GroundItemMgr::Get().Init());
+    }
+
+    // ActiveSkill rows whose byte 176 names whom the skill's area highlights.
+    void WriteHighlightSkills(const std::vector<std::pair<uint16_t, uint32_t>>& kRows)
+    {
+        DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
+        for (const auto& [usId, uiKind] : kRows)
+            ASSERT_TRUE(kSkills.AddRow(TableRowBuilder().PutU16(usId).PutText("Area", 32).PutZeros(176 - 34).PutU32(uiKind)
+                                           .PutZeros(510 - 180)));
+        ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+        ASSERT_TRUE(ActiveSkillTable::Load(m_kFolder.Path("ActiveSkill.qzt").c_str()));
     }
 
     EngineStartupScope m_kEngine;
@@ -427,6 +441,108 @@ TEST_F(GameWorldStepsGLTest, AWalkPutsTheClickMarkerOnTheGroundUnderItsDestinati
     kGame.WalkToPoint(NiPoint3(300.0f, 340.0f, 0.0f), 20.0f, 0);
     EXPECT_NEAR(pkMark->GetTranslate().x, 300.0f, 0.01f);
     EXPECT_NEAR(pkMark->GetTranslate().y, 320.0f, 0.01f);
+}
+
+TEST_F(GameWorldStepsGLTest, TheSkillAreaHighlightFollowsTheChosenSkillsRow)
+{
+    WriteHighlightSkills({{10, 0}, {11, 2}, {12, 1}, {13, 7}});
+    // No main character yet: nobody.
+    EXPECT_EQ(SkillAreaHighlightRule(), kSkillAreaHighlightNobody);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    const struct
+    {
+        uint16_t usSkill;
+        int32_t iRule;
+    } akCases[] = {{10, 0}, {11, 2}, {12, 1}, {13, 7}, {99, kSkillAreaHighlightNobody}, {0xFFFF, kSkillAreaHighlightNobody}};
+    for (const auto& kCase : akCases)
+    {
+        pkMain->SetPendingSkill(kCase.usSkill);
+        EXPECT_EQ(SkillAreaHighlightRule(), kCase.iRule) << kCase.usSkill;
+    }
+    // Without the table nobody is highlighted.
+    pkMain->SetPendingSkill(10);
+    ActiveSkillTable::Release();
+    EXPECT_EQ(SkillAreaHighlightRule(), kSkillAreaHighlightNobody);
+    InstallGameWorldGroups();
+    ASSERT_TRUE(GetCharacterGroupHooks().kHighlightRule);
+}
+
+TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheHighlightGroup)
+{
+    constexpr uint16_t kHostileSkill = 10;
+    constexpr uint16_t kOtherSkill = 12;
+    WriteHighlightSkills({{kHostileSkill, 0}, {kOtherSkill, 1}});
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
+    ASSERT_TRUE(WorldMap::Get().CreateGroundMarks((kProgram + "ResSystem\\").c_str()));
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    // Two monsters before the camera, 100 units apart across the view.
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    NiPoint3 kForward = pkCamera->GetWorldDirection();
+    kForward.z = 0.0f;
+    kForward.Unitize();
+    const NiPoint3 kRight(kForward.y, -kForward.x, 0.0f);
+    const NiPoint3 kNear = pkMain->GetPosition().Add(kForward.Scale(90.0f)).Add(kRight.Scale(40.0f));
+    const NiPoint3 kFar = kNear.Subtract(kRight.Scale(100.0f));
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMobs(game_world_gl::MonsterList(601, uint32_t(kNear.x), uint32_t(kNear.y))));
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMobs(game_world_gl::MonsterList(602, uint32_t(kFar.x), uint32_t(kFar.y))));
+    Char* pkInside = CharMgr::Get().FindByHandle(601);
+    Char* pkOutside = CharMgr::Get().FindByHandle(602);
+    ASSERT_NE(pkInside, nullptr);
+    ASSERT_NE(pkOutside, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    InstallGameWorldPicks();
+    InstallGameWorldGroups();
+
+    // The area skill's point is being chosen with the cursor over the first monster: the frame's
+    // game logic puts the shown mark (120 across, radius 60) under the cursor.
+    GameFrameWork kGame;
+    pkMain->SetPendingSkill(kHostileSkill);
+    WorldMap::Get().SetMarkerSize(120.0f);
+    WorldMap::Get().SetMarkerVisible(true);
+    kGame.SetActionMode(1);
+    int32_t iX = 0;
+    int32_t iY = 0;
+    ASSERT_TRUE(Project(pkInside->GetPosition(), iX, iY));
+    UiWindowManager::Get().SetPointer(iX, iY);
+    kGame.UpdateGameLogic(0.0f);
+    WorldMarkerNode* pkMarker = WorldMap::Get().GetMarkerNode();
+    ASSERT_NE(pkMarker, nullptr);
+    ASSERT_TRUE(pkMarker->IsVisible());
+    NiPoint3 kFlat = pkMarker->GetPosition().Subtract(pkInside->GetPosition());
+    kFlat.z = 0.0f;
+    EXPECT_LT(kFlat.Length(), 15.0f);
+    Frame();
+
+    const CharacterGroupSet* pkGroups = WorldMap::Get().GetCharacterGroups();
+    ASSERT_NE(pkGroups, nullptr);
+    NiNode* pkHighlight = nullptr;
+    for (uint32_t e = 0; e < CharacterGroupSet::kGroupCount; ++e)
+        if (pkGroups->GetKey(e) == CharacterGroupSet::kHighlightKey)
+            pkHighlight = pkGroups->GetInnerNode(e);
+    ASSERT_NE(pkHighlight, nullptr);
+    EXPECT_EQ(pkInside->GetRoot()->GetParent(), pkHighlight);
+    EXPECT_EQ(pkOutside->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(pkMain->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+
+    // A skill whose row highlights nobody leaves the monster unlit.
+    pkMain->SetPendingSkill(kOtherSkill);
+    Frame();
+    EXPECT_EQ(pkInside->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+
+    // Once the point is no longer being chosen the mark hides and nobody is lit.
+    pkMain->SetPendingSkill(kHostileSkill);
+    Frame();
+    EXPECT_EQ(pkInside->GetRoot()->GetParent(), pkHighlight);
+    kGame.SetActionMode(0);
+    kGame.UpdateGameLogic(0.0f);
+    EXPECT_FALSE(pkMarker->IsVisible());
+    Frame();
+    EXPECT_EQ(pkInside->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
 }
 
 TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToItBeyond)
