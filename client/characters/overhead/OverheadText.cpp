@@ -202,6 +202,19 @@ void OverheadText::ReleaseFamily(Family<T>& rkFamily)
 }
 
 template <class T>
+T* OverheadText::CreateElementInOldestCell(Family<T>& rkFamily, uint16_t usKey)
+{
+    int32_t iCell = FirstFreeCell(rkFamily);
+    if (iCell < 0 && !rkFamily.kElements.empty())
+    {
+        T* pkOldest = rkFamily.kElements.front().get();
+        iCell = pkOldest->m_iCell;
+        RemoveElement(rkFamily, pkOldest);
+    }
+    return CreateElement(rkFamily, iCell, usKey);
+}
+
+template <class T>
 int32_t OverheadText::FirstFreeCell(const Family<T>& kFamily) const
 {
     for (size_t i = 0; i < kFamily.kCellUsed.size(); ++i)
@@ -544,6 +557,8 @@ template void OverheadText::RemoveElement(Family<StoreSign>&, StoreSign*);
 template void OverheadText::RemoveUnkept(Family<StoreSign>&);
 template StoreSign* OverheadText::FindElement(const Family<StoreSign>&, uint16_t) const;
 template int32_t OverheadText::FirstFreeCell(const Family<StoreSign>&) const;
+template StoreSign* OverheadText::CreateElementInOldestCell(Family<StoreSign>&, uint16_t);
+template SpeechBalloon* OverheadText::CreateElementInOldestCell(Family<SpeechBalloon>&, uint16_t);
 template NamePlate* OverheadText::CreateElement(Family<NamePlate>&, int32_t, uint16_t);
 template GuildLine* OverheadText::CreateElement(Family<GuildLine>&, int32_t, uint16_t);
 template SpeechBalloon* OverheadText::CreateElement(Family<SpeechBalloon>&, int32_t, uint16_t);

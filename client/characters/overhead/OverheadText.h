@@ -249,6 +249,10 @@ private:
     int32_t FirstFreeCell(const Family<T>& kFamily) const;
     template <class T>
     T* CreateElement(Family<T>& rkFamily, int32_t iCell, uint16_t usKey);
+    // A new element in the first free cell; when every cell is taken, the oldest element is
+    // removed before its cell is reused.
+    template <class T>
+    T* CreateElementInOldestCell(Family<T>& rkFamily, uint16_t usKey);
     template <class T>
     void RemoveElement(Family<T>& rkFamily, T* pkElement);
     template <class T>

@@ -528,15 +528,8 @@ SpeechBalloon* OverheadText::ShowSpeechBalloon(uint16_t usHandle, const char* pc
     SpeechBalloon* pkBalloon = FindSpeechBalloon(usHandle);
     if (pkBalloon == nullptr)
     {
-        int32_t iCell = FirstFreeCell(m_kBalloons);
-        if (iCell < 0)
-        {
-            // The oldest balloon gives way before its cell is reused.
-            SpeechBalloon* pkOldest = m_kBalloons.kElements.front().get();
-            iCell = pkOldest->m_iCell;
-            RemoveSpeechBalloon(pkOldest);
-        }
-        pkBalloon = CreateElement(m_kBalloons, iCell, usHandle);
+        // When every cell is taken the oldest balloon gives way.
+        pkBalloon = CreateElementInOldestCell(m_kBalloons, usHandle);
         if (pkBalloon == nullptr)
             return nullptr;
         if (pkChar->IsMob())

@@ -91,15 +91,8 @@ StoreSign* OverheadText::ShowStoreSign(uint16_t usOwner)
     StoreSign* pkSign = FindStoreSign(usOwner);
     if (pkSign == nullptr)
     {
-        int32_t iCell = FirstFreeCell(m_kSigns);
-        if (iCell < 0)
-        {
-            // The oldest sign gives way before its cell is reused.
-            StoreSign* pkOldest = m_kSigns.kElements.front().get();
-            iCell = pkOldest->m_iCell;
-            RemoveStoreSign(pkOldest);
-        }
-        pkSign = CreateElement(m_kSigns, iCell, usOwner);
+        // When every cell is taken the oldest sign gives way.
+        pkSign = CreateElementInOldestCell(m_kSigns, usOwner);
         if (pkSign == nullptr)
             return nullptr;
     }
