@@ -72,6 +72,17 @@ void ForBothFriendWindows(PgWin* pkFriendWin, PgWin* pkCallWin, F&& kApply)
 {
     kApply(dynamic_cast<FriendWin*>(pkFriendWin), dynamic_cast<FriendCallWin*>(pkCallWin));
 }
+
+// The name leaves both friend lists (the friend window and the friend-call window).
+void RemoveFromFriendWindows(const GameWindows& kWindows, const CharNameKey& kName)
+{
+    ForBothFriendWindows(kWindows.m_pkFriendWin, kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+        if (pkFriends != nullptr)
+            pkFriends->RemoveName(kName);
+        if (pkCall != nullptr)
+            pkCall->RemoveName(kName);
+    });
+}
 }  // namespace friend_msg
 
 int GameFrameWork::On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload)
@@ -129,12 +140,7 @@ int GameFrameWork::On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case 2385:
-        friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
-            if (pkFriends != nullptr)
-                pkFriends->RemoveName(kName);
-            if (pkCall != nullptr)
-                pkCall->RemoveName(kName);
-        });
+        friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
         friend_msg::PrintWithName(*this, GetTextByHash(0x7D93A5B4), kName);
         break;
     case 2386:
@@ -219,12 +225,7 @@ int GameFrameWork::On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload)
     CharNameKey kName;
     if (!friend_msg::ReadName(kBody, kName))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
-        if (pkFriends != nullptr)
-            pkFriends->RemoveName(kName);
-        if (pkCall != nullptr)
-            pkCall->RemoveName(kName);
-    });
+    friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -246,12 +247,7 @@ int GameFrameWork::On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload)
     friend_msg::PrintWithName(*this, GetTextByHash(0x7F957CB5), kName);
     if (friend_msg::IsOwnName(kName))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
-        if (pkFriends != nullptr)
-            pkFriends->RemoveName(kName);
-        if (pkCall != nullptr)
-            pkCall->RemoveName(kName);
-    });
+    friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
     return game_handlers::HandledLength(rkPayload);
 }
 
