@@ -3,6 +3,7 @@
 // portrait keys, face rows and the portrait caches' release, and the area watch firing once.
 // Tables and messages are made by the project's own writers.
 #include "client/app/framework/PgEventNode.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/ground/GroundSkillEffects.h"
@@ -26,8 +27,14 @@
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"
 
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "engine/render/TgaImageWriter.h"
+#include "platform/os/OsServices.h"
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -452,6 +459,46 @@ TEST(CharPortraitTest, KeysFaceRowsAndTheBlankPortrait)
     EXPECT_NE(pkNew, spBlank.get());
     EXPECT_EQ(GetBlankPortraitTexture(), pkNew);
     ReleaseCharModelCache();
+}
+
+TEST(CharPortraitTest, AMonstersPortraitIsItsPictureFileAndANameOutOfTheFolderIsNotRead)
+{
+    EngineStartupScope kEngine;
+    ReleaseCharModelCache();
+    // View rows: 78 names a picture that exists, 79 one that would leave the portrait folder.
+    TableTestFolder kFolder;
+    DataTableWriter kViews(MobViewInfoTable::kLayoutId);
+    const auto View = [](uint16_t usId, const char* pcPicture) {
+        return TableRowBuilder().PutU16(usId).PutZeros(132).PutText(pcPicture, 32);
+    };
+    ASSERT_TRUE(kViews.AddRow(View(78, "PortraitProbe")));
+    ASSERT_TRUE(kViews.AddRow(View(79, "..\\PortraitProbe")));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("MobViewInfo.qzt").c_str()));
+    MobViewInfoTable::Release();
+    ASSERT_TRUE(MobViewInfoTable::Load(kFolder.Path("MobViewInfo.qzt").c_str()));
+    const std::string kPortraits = MakePath(GetResMenuPath(), "game\\MobPortrait\\");
+    ASSERT_TRUE(os::CreateDirectories(kPortraits.c_str()));
+    const std::string kPicture = kPortraits + "PortraitProbe.tga";
+    const std::vector<uint32_t> kPixels(8 * 4, 0xFF3366CCu);
+    ASSERT_TRUE(WriteTga32(kPicture.c_str(), 8, 4, kPixels));
+
+    NiRefPtr<NiSourceTexture> spBlank = GetBlankPortraitTexture();
+    NiTexture* pkPortrait = GetMobPortrait(78);
+    ASSERT_NE(pkPortrait, nullptr);
+    EXPECT_NE(pkPortrait, spBlank.get());
+    // The texture is the picture file the row names, found in the portrait folder.
+    auto* pkSource = dynamic_cast<NiSourceTexture*>(pkPortrait);
+    ASSERT_NE(pkSource, nullptr);
+    ASSERT_NE(pkSource->GetFileName(), nullptr);
+    const std::string kRead = pkSource->GetFileName();
+    EXPECT_NE(kRead.find("PortraitProbe.tga"), std::string::npos) << kRead;
+    EXPECT_NE(kRead.find("MobPortrait"), std::string::npos) << kRead;
+    EXPECT_EQ(GetMobPortrait(78), pkPortrait) << "kept after the first read";
+    EXPECT_EQ(GetMobPortrait(79), spBlank.get());
+    ReleaseCharModelCache();
+    EXPECT_EQ(GetMobPortraitCount(), 0u);
+    MobViewInfoTable::Release();
+    std::remove(kPicture.c_str());
 }
 
 TEST(AreaWatchTest, AWatchFiresOnceAndOnlyWithAMainCharacter)
