@@ -530,6 +530,11 @@ PopupMenuItem* GetPopupEntryTag7(const char* pcText)
 {
     return OnceEntry(7, 0xBEEF0012u, false, 0, EntryData::SharedText, 0, pcText);
 }
+const char* GetStickMenuLabel()
+{
+    // The row found by the name carries that same name.
+    return ActionViewInfoTable::FindByName("stick") != nullptr ? "stick" : "Stick";
+}
 PopupMenuItem* GetStickMenuItem(const char* pcText)
 {
     constexpr uint32_t kStickTag = 6;
@@ -539,9 +544,7 @@ PopupMenuItem* GetStickMenuItem(const char* pcText)
             pkItem = kEntry.second.get();
     if (pkItem == nullptr)
     {
-        // The row found by the name carries that same name.
-        const char* pcLabel = ActionViewInfoTable::FindByName("stick") != nullptr ? "stick" : "Stick";
-        pkItem = CreatePopupMenuItem(pcLabel, 0, 0, nullptr, nullptr, 0, false);
+        pkItem = CreatePopupMenuItem(GetStickMenuLabel(), 0, 0, nullptr, nullptr, 0, false);
         if (pkItem == nullptr)
             return nullptr;
         pkItem->SetTag(kStickTag);

@@ -186,6 +186,8 @@ PopupMenuItem* GetPopupEntryTag7(const char* pcText);
 // The "stick" action's entry (tag 6), labelled with the action's name when the action table has
 // it, else "Stick"; the text goes to the shared buffer as the command argument and user data.
 PopupMenuItem* GetStickMenuItem(const char* pcText);
+// The label of the "stick" (follow) entry: the action row's name when the table has it, else "Stick".
+const char* GetStickMenuLabel();
 PopupMenuItem* GetPopupEntryTag1005(const char* pcText);
 PopupMenuItem* GetPopupEntryTag1013(const char* pcText);
 PopupSubmenuItem* GetSubmenuStyleItem(uint32_t uiIndex);

@@ -26,6 +26,7 @@ constexpr int32_t kActivityApproach = 2;
 // The framework message of the character menu's entries (the state acts on their popup commands).
 constexpr uintptr_t kMsgCharacterMenu = 119;
 constexpr uint32_t kPopupNone = 0;
+constexpr uint32_t kPopupFollow = 6;
 // The sequence group of walking and running.
 constexpr int32_t kMoveSequenceGroup = 100000;
 constexpr uint32_t kTextMenuMetamorphosis = 0x4E427E7C;
@@ -271,11 +272,19 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
         AddPopupEntry(GetTextByHash(kTextMenuWhisper), 7);
     if (bMember)
         AddPopupEntry(GetText2ByHash(kText2MenuPartyInfo), 1013);
-    // A character out of reach gets the far entry and the cancel entry.
-    if (!bSelf && bPresent && TargetDistance(g_PKMAINCHAR, pkChar) > kMenuNearDistance)
+    // A character out of reach gets the promise entry and the cancel entry; one within reach the
+    // follow ("stick") entry, which carries the character's name to the follow command.
+    if (!bSelf && bPresent)
     {
-        AddPopupEntry(GetTextByHash(kTextMenuFar), 1005);
-        AddPopupEntry(GetTextByHash(kTextMenuCancel), 9);
+        if (TargetDistance(g_PKMAINCHAR, pkChar) > kMenuNearDistance)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuFar), 1005);
+            AddPopupEntry(GetTextByHash(kTextMenuCancel), 9);
+        }
+        else
+        {
+            AddPopupEntry(GetStickMenuLabel(), kPopupFollow);
+        }
     }
     OpenPopupMenuAtMouse();
 }

@@ -117,6 +117,13 @@ protected:
         const auto& kPopups = UiWindowManager::Get().GetPopupList();
         return std::find(kPopups.begin(), kPopups.end(), m_upGame->GetPopupMenuPanel()) != kPopups.end();
     }
+    // The other character stands at the point (its figure moved there too, where the position is read).
+    void PlaceOther(const NiPoint3& kAt)
+    {
+        m_pkPlayer->SetPosition(kAt);
+        if (NiNode* pkRoot = m_pkPlayer->GetRoot())
+            pkRoot->SetTranslate(kAt);
+    }
     std::vector<uint32_t> MenuCommands() const
     {
         std::vector<uint32_t> kTags;
@@ -263,10 +270,10 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
         bool bMatch;
         std::vector<uint32_t> kCommands;  // 0 is the name entry
     } akCases[] = {
-        {"plain: name, trade, invitation, whisper", false, false, false, {0, 1, 2, 7}},
-        {"a running match adds the challenge after trade", false, false, true, {0, 1, 10, 2, 7}},
-        {"in the dice game: no trade or party entries", false, true, true, {0, 7}},
-        {"metamorphosed: its entry comes first", true, false, false, {8, 0, 1, 2, 7}},
+        {"plain: name, trade, invitation, whisper, follow", false, false, false, {0, 1, 2, 7, 6}},
+        {"a running match adds the challenge after trade", false, false, true, {0, 1, 10, 2, 7, 6}},
+        {"in the dice game: no trade or party entries", false, true, true, {0, 7, 6}},
+        {"metamorphosed: its entry comes first", true, false, false, {8, 0, 1, 2, 7, 6}},
     };
     for (const Case& k : akCases)
     {
@@ -282,6 +289,43 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
         EXPECT_EQ(MenuCommands(), k.kCommands);
     }
     GetGameActionSeams() = GameActionSeams();
+}
+
+TEST_F(GameMouseTargetTest, ACharacterWithinReachIsOfferedFollowingOneFartherThePromiseAndCancel)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        float fDistance;
+        std::vector<uint32_t> kCommands;  // 0 is the name entry
+    } akCases[] = {
+        {"beside the own character", 0.0f, {0, 1, 2, 7, 6}},
+        {"just within reach", 199.0f, {0, 1, 2, 7, 6}},
+        {"just out of reach", 201.0f, {0, 1, 2, 7, 1005, 9}},
+        {"far away", 5000.0f, {0, 1, 2, 7, 1005, 9}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        PlaceOther(NiPoint3(k.fDistance * 0.6f, k.fDistance * 0.8f, 0.0f));
+        m_upGame->ShowCharacterMenu("Other");
+        EXPECT_EQ(MenuCommands(), k.kCommands);
+        EXPECT_TRUE(MenuOpen());
+    }
+
+    // The follow entry carries the character's name: choosing it follows that character.
+    PlaceOther(NiPoint3(30.0f, 40.0f, 0.0f));
+    m_upGame->ShowCharacterMenu("Other");
+    const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    ASSERT_EQ(pkPanel->GetEntryCount(), 5u);
+    auto* pkFollow = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(4));
+    ASSERT_NE(pkFollow, nullptr);
+    // No "stick" row in the test's action table: the entry's own label.
+    EXPECT_STREQ(pkFollow->GetLabel()->GetText(), "Stick");
+    EXPECT_EQ(m_upGame->GetFollowTarget(), nullptr);
+    pkFollow->OnClick();
+    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkPlayer);
+    EXPECT_FALSE(MenuOpen());
 }
 
 TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
