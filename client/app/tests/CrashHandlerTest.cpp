@@ -51,7 +51,7 @@ std::string ReadCrashTestText(const fs::path& kPath)
 
 // A store to an unmapped low address, past the sanitizers, so the crash handler sees it.
 volatile uintptr_t g_uiCrashTestStoreToUnmappedAddress = 16;
-[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void CrashTestStoreToUnmapped()
+__attribute__((noinline, no_sanitize("address", "undefined"))) void CrashTestStoreToUnmapped()
 {
     *reinterpret_cast<volatile int*>(g_uiCrashTestStoreToUnmappedAddress) = 1;
 }

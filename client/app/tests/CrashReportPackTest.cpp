@@ -59,7 +59,7 @@ std::vector<uint8_t> InflateReport(const std::vector<uint8_t>& kReport)
 }
 
 volatile uintptr_t g_uiReportTestStoreToUnmappedAddress = 16;
-[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void ReportTestStoreToUnmapped()
+__attribute__((noinline, no_sanitize("address", "undefined"))) void ReportTestStoreToUnmapped()
 {
     *reinterpret_cast<volatile int*>(g_uiReportTestStoreToUnmappedAddress) = 1;
 }

@@ -40,7 +40,7 @@ fs::path MakeScratchFolder(const char* pcName)
 
 // A store to an unmapped low address, past the sanitizers, so the signal handler sees it.
 volatile uintptr_t g_uiStoreToUnmappedAddressAddress = 16;
-[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void StoreToUnmappedAddress()
+__attribute__((noinline, no_sanitize("address", "undefined"))) void StoreToUnmappedAddress()
 {
     *reinterpret_cast<volatile int*>(g_uiStoreToUnmappedAddressAddress) = 1;
 }
