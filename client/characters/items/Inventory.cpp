@@ -292,6 +292,14 @@ int32_t Inventory::FindBagSlotForItem(const ItemObject& kItem) const
     return -1;
 }
 
+int32_t Inventory::FindFirstEmptyBagSlot() const
+{
+    for (uint32_t i = 0; i < kBagSlots; ++i)
+        if (!m_aspBag[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 ItemObject* Inventory::GetEquippedWeapon() const
 {
     if (ItemClassOf(m_aspEquipment[12].get()) == 5)

@@ -88,6 +88,8 @@ public:
     static uint32_t GetUsableBagSize();
     // A partial stack of the item's id within the usable size, else an empty slot; -1 when none.
     int32_t FindBagSlotForItem(const ItemObject& kItem) const;
+    // The first empty bag slot of all 96, whatever pages are usable; -1 for a full bag.
+    int32_t FindFirstEmptyBagSlot() const;
     ItemObject* GetEquippedWeapon() const;
     ItemObject* GetEquippedClass26Item() const;
     bool QueryWeaponKind(uint32_t uiQuestion) const;

@@ -152,6 +152,7 @@ void OverheadText::ClearAll()
     while (!m_kSigns.kElements.empty())
         RemoveElement(m_kSigns, m_kSigns.kElements.front().get());
     m_pkHoveredPlate = nullptr;
+    m_pkHoveredFurniturePlate = nullptr;
     m_pkHoveredSign = nullptr;
 }
 
@@ -284,8 +285,12 @@ void OverheadText::RemoveElement(Family<T>& rkFamily, T* pkElement)
     if (rkFamily.spLayer && pkNode != nullptr)
         rkFamily.spLayer->DetachChild(pkNode);
     if constexpr (std::is_same_v<T, NamePlate>)
+    {
         if (m_pkHoveredPlate == pkElement)
             m_pkHoveredPlate = nullptr;
+        if (m_pkHoveredFurniturePlate == pkElement)
+            m_pkHoveredFurniturePlate = nullptr;
+    }
     if constexpr (std::is_same_v<T, StoreSign>)
         if (m_pkHoveredSign == pkElement)
             m_pkHoveredSign = nullptr;
@@ -458,9 +463,16 @@ float OverheadText::DistanceFromCamera(const NiPoint3& kPoint, const NiCamera* p
 }
 
 bool OverheadText::PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, const NiPoint3& kOwner, float fRaise,
-                                float fOffsetX, float fOffsetY, const NiCamera* pkCamera, float fTime)
+                                float fOffsetX, float fOffsetY, const NiCamera* pkCamera, float)
 {
-    const float fDistance = DistanceFromCamera(kOwner, pkCamera);
+    return PlaceElementAt(rkElement, pkNode, kOwner, NiPoint3(kOwner.x, kOwner.y, kOwner.z + fRaise), fOffsetX,
+                          fOffsetY, pkCamera);
+}
+
+bool OverheadText::PlaceElementAt(OverheadElement& rkElement, NiAVObject* pkNode, const NiPoint3& kDistancePoint,
+                                  const NiPoint3& kPoint, float fOffsetX, float fOffsetY, const NiCamera* pkCamera)
+{
+    const float fDistance = DistanceFromCamera(kDistancePoint, pkCamera);
     if (fDistance > kMaxDistance)
     {
         rkElement.m_bKeep = false;
@@ -475,7 +487,6 @@ bool OverheadText::PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, 
     float fX = 0.0f;
     float fY = 0.0f;
     float fDepth = 0.0f;
-    const NiPoint3 kPoint(kOwner.x, kOwner.y, kOwner.z + fRaise);
     if (!ProjectPointToScreen(pkCamera, m_uiScreenWidth, m_uiScreenHeight, kPoint, fX, fY, fDepth))
     {
         pkNode->SetAppCulled(true);
@@ -487,7 +498,6 @@ bool OverheadText::PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, 
     rkElement.m_afScreenPos[1] = fY - fOffsetY;
     rkElement.m_afScreenPos[2] = fDepth;
     rkElement.m_spQuad->SetTranslate(rkElement.m_afScreenPos[0], rkElement.m_afScreenPos[1], fDepth);
-    (void)fTime;
     return true;
 }
 
@@ -507,6 +517,7 @@ void OverheadText::Update(float fTime, const NiCamera* pkCamera)
 {
     m_fFrameTime = fTime;
     m_pkHoveredPlate = nullptr;
+    m_pkHoveredFurniturePlate = nullptr;
     m_pkHoveredSign = nullptr;
     m_pkLastCamera = pkCamera;
     if (!IsInitialised())

@@ -13,8 +13,10 @@
 // taken, the element that gives way is removed before its cell is reused, so no two elements ever
 // share a cell. Texts are owned copies; a balloon never changes the caller's text. What the
 // overhead texts read from parts built elsewhere (guild names, the tournament, the academy, the
-// target under the cursor) comes through OverheadTextHooks; an unset hook answers its neutral
-// value. Main thread only.
+// target and the ground item under the cursor, the mini-house furniture) comes through
+// OverheadTextHooks; an unset hook answers its neutral value. Name plates stand over characters,
+// items on the ground and furniture objects; a plate is found by its owner's handle and kind.
+// Main thread only.
 #include "client/characters/overhead/OverheadRaster.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -38,6 +40,19 @@ namespace font
 class FontFace;
 }
 
+// A mini-house furniture object as its plate sees it.
+struct OverheadFurniture
+{
+    // The object's name (at most 16 bytes are shown) and its text.
+    std::string kName;
+    std::string kText;
+    // The object's world translation, and the world translation of its model's child node "Name"
+    // when it has one.
+    NiPoint3 kWorld;
+    bool bHasNamePoint = false;
+    NiPoint3 kNamePoint;
+};
+
 struct OverheadTextHooks
 {
     // The main character's current target and the character under the cursor need no name
@@ -58,6 +73,13 @@ struct OverheadTextHooks
     std::function<int32_t()> kMapType;
     // The pointer in screen pixels (for the hover test).
     std::function<void(int32_t& riX, int32_t& riY)> kPointer;
+    // The handle of the item on the ground under the cursor (0xFFFF none): it gets a plate
+    // without the item-name option.
+    std::function<uint16_t()> kHoveredGroundItem;
+    // The furniture map of the mini-house: the handles of its objects, and one object by handle
+    // (false when the handle has none).
+    std::function<void(std::vector<uint16_t>& rkHandles)> kFurnitureHandles;
+    std::function<bool(uint16_t usHandle, OverheadFurniture& rkObject)> kFindFurniture;
 };
 
 // Fields every element has; the families add theirs.
@@ -139,13 +161,34 @@ public:
     void Draw();
 
     // ---- Name plates ---------------------------------------------------------------------
+    static constexpr uint32_t kItemPlateCreationColour = 0xFFC61F;
+    static constexpr uint32_t kEquipmentItemColour = 0x4E9AF7;
+    static constexpr uint32_t kOtherItemColour = 0xFFF332;
+    static constexpr uint32_t kFurnitureColour = 0xFFFF00;
+    static constexpr size_t kFurnitureNameBytes = 16;
+
     void UpdateNamePlates(float fTime, const NiCamera* pkCamera);
     NamePlate* AddCharPlate(uint16_t usHandle, const char* pcName);
+    // The plate of the ground item (reused or new): null when the item does not exist, lies
+    // farther than 1000.0 from the camera of the last update, or no cell can be had.
+    NamePlate* AddItemPlate(uint16_t usHandle, const char* pcText);
+    // The plate of the furniture object, "[name] text" in yellow: null when the furniture map
+    // has no object of the handle, it lies out of range, or no cell can be had.
+    NamePlate* AddFurniturePlate(uint16_t usHandle);
+    // The first plate of the handle, whatever its kind.
     NamePlate* FindNamePlate(uint16_t usHandle) const;
+    // The plate of the handle and kind (0 character, 1 ground item, 2 furniture).
+    NamePlate* FindNamePlateOfKind(uint16_t usHandle, int32_t iKind) const;
     void RemoveNamePlate(NamePlate* pkPlate);
     // Draws the text when it, the colour or the title length changed since the last drawing.
     void SetPlateText(NamePlate& rkPlate, const std::string& kText);
+    // The character or item plate under the pointer, and the furniture plate under it (both
+    // cleared at the start of every update; the nearest wins).
     const NamePlate* GetHoveredPlate() const { return m_pkHoveredPlate; }
+    const NamePlate* GetHoveredFurniturePlate() const { return m_pkHoveredFurniturePlate; }
+    // The colour of an item's plate: blue for an item whose ItemInfo row has use kind 0,
+    // yellow for any other item and for an id without a row.
+    static uint32_t ItemPlateColour(uint16_t usItemId);
     // The creation colour of a character's plate (0xRRGGBB).
     static uint32_t CharPlateCreationColour(const Char& kChar);
     // A monster's plate colour by its level minus the own level.
@@ -270,7 +313,22 @@ private:
     // Placement: distance, fade, projection, translation (false: not placed).
     bool PlaceElement(OverheadElement& rkElement, NiAVObject* pkNode, const NiPoint3& kOwner, float fRaise,
                       float fOffsetX, float fOffsetY, const NiCamera* pkCamera, float fTime);
+    // The same with the distance measured at one point and the projection of another.
+    bool PlaceElementAt(OverheadElement& rkElement, NiAVObject* pkNode, const NiPoint3& kDistancePoint,
+                        const NiPoint3& kProjected, float fOffsetX, float fOffsetY, const NiCamera* pkCamera);
+    // A free plate cell; when every cell is taken, the cell of the character plate whose owner is
+    // farthest from the main character, when farther than the new owner's point (that plate is
+    // removed first); -1 when there is none.
+    int32_t TakePlateCell(const NiPoint3& kNewOwner);
+    // The plate under the pointer becomes rpkHovered when it is nearer than the one there.
+    void HoverTestPlate(NamePlate& rkPlate, NamePlate*& rpkHovered);
     void PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);
+    // Steps of the plate pass: items on the ground and furniture objects within range get their
+    // plates; plates of those that no longer qualify are marked to go.
+    void GatherItemPlates(const NiCamera* pkCamera);
+    void GatherFurniturePlates(const NiCamera* pkCamera);
+    void PlateUpdateItem(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);
+    void PlateUpdateFurniture(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);
     void GuildLineUpdate(GuildLine& rkLine, float fTime, const NiCamera* pkCamera);
     void PlaceStoreSign(StoreSign& rkSign, const NiCamera* pkCamera);
     // The colour a sign's text is drawn in: its own while hovered, else by the store kind.
@@ -285,6 +343,7 @@ private:
     Family<GuildLine> m_kGuildLines;
     Family<StoreSign> m_kSigns;
     NamePlate* m_pkHoveredPlate = nullptr;
+    NamePlate* m_pkHoveredFurniturePlate = nullptr;
     StoreSign* m_pkHoveredSign = nullptr;
     const NiCamera* m_pkLastCamera = nullptr;
     float m_fBalloonTimeout = kBalloonTimeout;

@@ -131,6 +131,59 @@ NamePlate* OverheadText::FindNamePlate(uint16_t usHandle) const
     return FindElement(m_kPlates, usHandle);
 }
 
+NamePlate* OverheadText::FindNamePlateOfKind(uint16_t usHandle, int32_t iKind) const
+{
+    for (const auto& spPlate : m_kPlates.kElements)
+        if (spPlate->m_usKey == usHandle && spPlate->m_iKind == iKind)
+            return spPlate.get();
+    return nullptr;
+}
+
+int32_t OverheadText::TakePlateCell(const NiPoint3& kNewOwner)
+{
+    const int32_t iCell = FirstFreeCell(m_kPlates);
+    if (iCell >= 0)
+        return iCell;
+    // The character plate whose owner is farthest from the main character gives way, when it is
+    // farther than the new owner; it is removed before its cell is taken. Item and furniture
+    // plates never give way.
+    const NiPoint3 kOrigin = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetPosition() : NiPoint3(0, 0, 0);
+    NamePlate* pkFarthest = nullptr;
+    float fFarthest = Distance(kNewOwner, kOrigin);
+    for (const auto& spPlate : m_kPlates.kElements)
+    {
+        if (spPlate->m_iKind != 0)
+            continue;
+        const Char* pkOwner = CharMgr::Get().FindByHandle(spPlate->m_usKey);
+        const float fOwner = pkOwner != nullptr ? Distance(pkOwner->GetPosition(), kOrigin) : 3.4e38f;
+        if (fOwner > fFarthest)
+        {
+            fFarthest = fOwner;
+            pkFarthest = spPlate.get();
+        }
+    }
+    if (pkFarthest == nullptr)
+        return -1;
+    const int32_t iTaken = pkFarthest->m_iCell;
+    RemoveNamePlate(pkFarthest);
+    return iTaken;
+}
+
+void OverheadText::HoverTestPlate(NamePlate& rkPlate, NamePlate*& rpkHovered)
+{
+    // The layout box offset by the placed corner; the smallest depth wins.
+    int32_t iMouseX = 0;
+    int32_t iMouseY = 0;
+    Pointer(iMouseX, iMouseY);
+    const int32_t iLeft = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iLeft);
+    const int32_t iRight = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iRight);
+    const int32_t iTop = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iTop);
+    const int32_t iBottom = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iBottom);
+    if (iLeft < iMouseX && iMouseX < iRight && iTop < iMouseY && iMouseY < iBottom &&
+        (rpkHovered == nullptr || rkPlate.m_afScreenPos[2] < rpkHovered->m_afScreenPos[2]))
+        rpkHovered = &rkPlate;
+}
+
 void OverheadText::RemoveNamePlate(NamePlate* pkPlate)
 {
     RemoveElement(m_kPlates, pkPlate);
@@ -156,7 +209,7 @@ void OverheadText::SetPlateText(NamePlate& rkPlate, const std::string& kText)
 
 NamePlate* OverheadText::AddCharPlate(uint16_t usHandle, const char* pcName)
 {
-    if (NamePlate* pkPlate = FindNamePlate(usHandle))
+    if (NamePlate* pkPlate = FindNamePlateOfKind(usHandle, 0))
         return pkPlate;
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr || pcName == nullptr)
@@ -168,32 +221,9 @@ NamePlate* OverheadText::AddCharPlate(uint16_t usHandle, const char* pcName)
             return nullptr;
     }
     // The range is the world camera's; the pass only calls this for characters within it.
-    int32_t iCell = FirstFreeCell(m_kPlates);
+    const int32_t iCell = TakePlateCell(pkChar->GetPosition());
     if (iCell < 0)
-    {
-        // The character plate whose owner is farthest from the main character gives way, when it
-        // is farther than the new owner; it is removed before its cell is taken.
-        const NiPoint3 kOrigin = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetPosition() : NiPoint3(0, 0, 0);
-        const float fNew = Distance(pkChar->GetPosition(), kOrigin);
-        NamePlate* pkFarthest = nullptr;
-        float fFarthest = fNew;
-        for (const auto& spPlate : m_kPlates.kElements)
-        {
-            if (spPlate->m_iKind != 0)
-                continue;
-            const Char* pkOwner = CharMgr::Get().FindByHandle(spPlate->m_usKey);
-            const float fOwner = pkOwner != nullptr ? Distance(pkOwner->GetPosition(), kOrigin) : 3.4e38f;
-            if (fOwner > fFarthest)
-            {
-                fFarthest = fOwner;
-                pkFarthest = spPlate.get();
-            }
-        }
-        if (pkFarthest == nullptr)
-            return nullptr;
-        iCell = pkFarthest->m_iCell;
-        RemoveNamePlate(pkFarthest);
-    }
+        return nullptr;
     NamePlate* pkPlate = CreateElement(m_kPlates, iCell, usHandle);
     if (pkPlate == nullptr)
         return nullptr;
@@ -209,7 +239,7 @@ void OverheadText::UpdateNamePlates(float fTime, const NiCamera* pkCamera)
     std::vector<Char*> kStoreOwners;
     for (Char* pkChar : CharMgr::Get().GetChars())
     {
-        NamePlate* pkPlate = FindNamePlate(pkChar->GetHandle());
+        NamePlate* pkPlate = FindNamePlateOfKind(pkChar->GetHandle(), 0);
         if (!pkChar->IsShown() || pkChar->IsFarHidden())
         {
             if (pkPlate != nullptr)
@@ -239,10 +269,19 @@ void OverheadText::UpdateNamePlates(float fTime, const NiCamera* pkCamera)
             pkPlate->m_bKeep = false;
     }
     SelectStoreSigns(kStoreOwners, pkCamera);
+    GatherItemPlates(pkCamera);
+    GatherFurniturePlates(pkCamera);
     RemoveUnkept(m_kPlates);
     for (const auto& spPlate : m_kPlates.kElements)
-        if (spPlate->m_iKind == 0)
-            PlateUpdateCharacter(*spPlate, fTime, pkCamera);
+    {
+        switch (spPlate->m_iKind)
+        {
+        case 0: PlateUpdateCharacter(*spPlate, fTime, pkCamera); break;
+        case 1: PlateUpdateItem(*spPlate, fTime, pkCamera); break;
+        case 2: PlateUpdateFurniture(*spPlate, fTime, pkCamera); break;
+        default: break;
+        }
+    }
 }
 
 void OverheadText::PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera)
@@ -361,17 +400,7 @@ void OverheadText::PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const N
             rkPlate.m_bKeep = false;
         return;
     }
-    // Hover: the layout box offset by the placed corner; the smallest depth wins.
-    int32_t iMouseX = 0;
-    int32_t iMouseY = 0;
-    Pointer(iMouseX, iMouseY);
-    const int32_t iLeft = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iLeft);
-    const int32_t iRight = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iRight);
-    const int32_t iTop = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iTop);
-    const int32_t iBottom = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iBottom);
-    if (iLeft < iMouseX && iMouseX < iRight && iTop < iMouseY && iMouseY < iBottom &&
-        (m_pkHoveredPlate == nullptr || rkPlate.m_afScreenPos[2] < m_pkHoveredPlate->m_afScreenPos[2]))
-        m_pkHoveredPlate = &rkPlate;
+    HoverTestPlate(rkPlate, m_pkHoveredPlate);
     rkPlate.m_spQuad->Update(fTime, true);
 }
 

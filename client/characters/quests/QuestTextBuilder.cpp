@@ -7,6 +7,7 @@
 #include "client/data/QuestBook.h"
 #include "client/data/QuestData.h"
 #include "client/data/TextLookup.h"
+#include "engine/core/math/NiPoint3.h"
 #include "platform/os/ByteReader.h"
 
 #include <memory>
@@ -92,6 +93,12 @@ QuestTextBuilder& GetQuestTextBuilder()
 void DestroyQuestTextBuilder() { s_upBuilder.reset(); }
 
 bool HasQuestTextBuilder() { return s_upBuilder != nullptr; }
+
+MobTooltipHooks& GetMobTooltipHooks()
+{
+    static MobTooltipHooks s_kHooks;
+    return s_kHooks;
+}
 
 const QuestBook* QuestTextBuilder::Book() const
 {
@@ -377,6 +384,8 @@ bool QuestTextBuilder::UpdateMobTooltip(uint16_t usMobId, uint16_t usHandle)
 {
     if (usHandle == m_usLastTooltipChar)
         return false;
+    if (const auto& kClear = GetMobTooltipHooks().kClear)
+        kClear();
     m_kText.clear();
     std::string kOut;
     uint16_t usLastQuest = kNone;
@@ -412,5 +421,37 @@ bool QuestTextBuilder::UpdateMobTooltip(uint16_t usMobId, uint16_t usHandle)
     m_usLastTooltipChar = usHandle;
     if (!kOut.empty())
         m_kText = std::move(kOut);
+    return true;
+}
+
+void QuestTextBuilder::MobTooltipCorner(float fX, float fY, int32_t iWidth, int32_t iHeight, int32_t& riLeft,
+                                        int32_t& riTop)
+{
+    const int32_t iTextWidth = iWidth - 2 * kTooltipMargin;
+    const int32_t iTextHeight = iHeight - 2 * kTooltipMargin;
+    // Half the text width rounded down, also for an odd negative width.
+    const int32_t iHalf = iTextWidth >= 0 ? iTextWidth / 2 : -((-iTextWidth + 1) / 2);
+    riLeft = static_cast<int32_t>(fX - static_cast<float>(iHalf + 5));
+    riTop = static_cast<int32_t>(fY - static_cast<float>(iTextHeight + 38));
+}
+
+bool QuestTextBuilder::DrawMobTooltip(float fX, float fY, float fZ)
+{
+    const MobTooltipHooks& kHooks = GetMobTooltipHooks();
+    float fScreenX = 0.0f;
+    float fScreenY = 0.0f;
+    if (!kHooks.kProject || !kHooks.kProject(NiPoint3(fX, fY, fZ + kTooltipRaise), fScreenX, fScreenY))
+        return false;
+    if (!kHooks.kSetText || !kHooks.kSetText(m_kText.c_str()))
+        return false;
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (kHooks.kGetSize)
+        kHooks.kGetSize(iWidth, iHeight);
+    int32_t iLeft = 0;
+    int32_t iTop = 0;
+    MobTooltipCorner(fScreenX, fScreenY, iWidth, iHeight, iLeft, iTop);
+    if (kHooks.kMoveTo)
+        kHooks.kMoveTo(iLeft, iTop);
     return true;
 }

@@ -8,12 +8,16 @@
 // DestroyQuestTextBuilder forgets it). Quest records are those of the quest book's quest data;
 // places are MobCoordinate rows, kept by row index. Names come from the MobInfo, MobViewInfo and
 // ItemInfo tables (an id without a row gives an empty name); the texts of the text table used as
-// formats are filled with their arguments, never used as formats. Main thread only.
+// formats are filled with their arguments, never used as formats. The plain text tooltip the
+// monster tooltip is shown in is a window of the interface, reached through MobTooltipHooks (an
+// unset hook does nothing). Main thread only.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
 class Char;
+class NiPoint3;
 class QuestBook;
 class QuestRecord;
 
@@ -34,6 +38,23 @@ struct DropGroup
     uint16_t usMobId = 0;
     std::string kName;
 };
+
+// The plain text tooltip window and the projection of the application camera.
+struct MobTooltipHooks
+{
+    // Empties the tooltip's lines.
+    std::function<void()> kClear;
+    // Sets the tooltip's text (it fits itself to it); false when there is no tooltip window.
+    std::function<bool(const char* pcText)> kSetText;
+    // The tooltip's width and height in pixels now.
+    std::function<void(int32_t& riWidth, int32_t& riHeight)> kGetSize;
+    // Moves the tooltip's top-left corner to the screen point.
+    std::function<void(int32_t iX, int32_t iY)> kMoveTo;
+    // The screen point of a world point through the application camera; false when it does not
+    // project.
+    std::function<bool(const NiPoint3& kPoint, float& rfX, float& rfY)> kProject;
+};
+MobTooltipHooks& GetMobTooltipHooks();
 
 class QuestTextBuilder
 {
@@ -83,6 +104,17 @@ public:
     bool UpdateMobTooltip(uint16_t usMobId, uint16_t usHandle);
     // The same for a character (its model's monster id and its handle).
     bool UpdateMobTooltip(const Char& kChar);
+    // The tooltip's horizontal and vertical margins, and how far above the projected point its
+    // text ends.
+    static constexpr int32_t kTooltipMargin = 7;
+    static constexpr float kTooltipRaise = 3.0f;
+    // The tooltip's top-left corner for the projected point (sx, sy) and the tooltip's size: its
+    // text centred 5 pixels left of the point and ending 38 pixels above it.
+    static void MobTooltipCorner(float fX, float fY, int32_t iWidth, int32_t iHeight, int32_t& riLeft,
+                                 int32_t& riTop);
+    // Places the plain text tooltip with the builder's text over the world point raised by 3;
+    // nothing when the point does not project. Answers whether it was placed.
+    bool DrawMobTooltip(float fX, float fY, float fZ);
 
     const std::list<const QuestRecord*>& GetRegisteredQuests() const { return m_kQuests; }
     const std::list<DropGroup>& GetDropGroups() const { return m_kDropGroups; }

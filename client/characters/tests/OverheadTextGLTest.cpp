@@ -9,6 +9,8 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
@@ -214,6 +216,57 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
     EXPECT_GT(uiText, 20u) << "the name's letters";
     EXPECT_LT(iCharacterTop, kHeight) << "the character is drawn";
     EXPECT_GT(iCharacterTop, iY1) << "the plate is above the character";
+}
+
+TEST_F(OverheadTextGLTest, AnItemsPlateIsDrawnAboveADroppedSampleItem)
+{
+    // A sample item dropped 40 units right of the centre, the item-name option on.
+    ASSERT_TRUE(WriteSampleGroundItems(m_kScope.Root().c_str()));
+    GroundItemMgr& rkItems = GroundItemMgr::Get();
+    rkItems.Clear();
+    rkItems.SetFolders((m_kScope.Root() + "ResItem\\").c_str(), (m_kScope.Root() + "ResMenu\\").c_str());
+    ASSERT_TRUE(rkItems.Init());
+    ASSERT_TRUE(rkItems.AddItem(0x0031, kSwordItem, false, NiPoint3(40.0f, 0.0f, 0.0f), false));
+    GetSystemOptions().ucItName = 1;
+    GetSystemOptions().ucMyChrName = 0;
+    OverheadText::Get().Update(0.1f, m_spCamera.get());
+    const NamePlate* pkPlate = OverheadText::Get().FindNamePlateOfKind(0x0031, 1);
+    ASSERT_NE(pkPlate, nullptr);
+    ASSERT_TRUE(pkPlate->IsShown());
+    const std::vector<uint32_t> kPixels = DrawFrame();
+    rkItems.Clear();
+    rkItems.SetFolders(nullptr, nullptr);
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+
+    // The item raised by 12 projects to (200, 120 - (12 - 60)); the corner is 139 left and 22 up.
+    const int32_t iCornerX = 200 - 139;
+    const int32_t iCornerY = 120 - (12 - 60) - 22;
+    ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[0]), iCornerX);
+    ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[1]), iCornerY);
+    const OverheadLayout& k = pkPlate->m_kLayout;
+    ASSERT_EQ(k.iLineCount, 1);
+    const int32_t iX0 = iCornerX + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
+    const int32_t iY0 = iCornerY + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
+    ASSERT_LT(iY1, 120 - (0 - 60)) << "the plate ends above the item";
+    // Inside the shaded box: half-black over the grey or the name in the blue of an equipment
+    // item; everywhere else the background.
+    uint32_t uiWrong = 0, uiText = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const uint32_t uiPixel = kPixels[size_t(y) * kWidth + x];
+            const bool bBox = x >= iX0 && x < iX1 && y >= iY0 && y < iY1;
+            bool bOk = uiPixel == kBackground;
+            if (bBox)
+            {
+                uiText += uiPixel == OverheadText::kEquipmentItemColour;
+                bOk = uiPixel == OverheadText::kEquipmentItemColour || IsGrey(uiPixel, 0x20, 1);
+            }
+            if (!bOk && uiWrong++ == 0)
+                ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << "): 0x" << std::hex << uiPixel;
+        }
+    EXPECT_EQ(uiWrong, 0u);
+    EXPECT_GT(uiText, 20u) << "the item name's letters";
 }
 
 TEST_F(OverheadTextGLTest, ABalloonFadesWithDistanceAndIsGoneAfterItsTimeOut)

@@ -12,6 +12,8 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/PlayerCharData.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
@@ -355,5 +357,201 @@ TEST_F(OverheadTextTest, AnotherScreenSizeMovesThePlatesToItsProjection)
     EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[1], 300.0f - fTop * 600.0f / 768.0f - 22.0f);
     OverheadText::Get().FollowRenderTarget(0, 600);  // no size: kept
     EXPECT_EQ(OverheadText::Get().GetScreenWidth(), 800u);
+}
+
+// Items on the ground from the sample ground-item files (the sample item rows name them).
+class OverheadObjectPlateTest : public OverheadTextTest
+{
+protected:
+    void SetUp() override
+    {
+        OverheadTextTest::SetUp();
+        ASSERT_TRUE(WriteSampleGroundItems(m_kScope.Root().c_str()));
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders((m_kScope.Root() + "ResItem\\").c_str(), (m_kScope.Root() + "ResMenu\\").c_str());
+        ASSERT_TRUE(GroundItemMgr::Get().Init());
+        GetSystemOptions().ucItName = 0;
+    }
+    void TearDown() override
+    {
+        OverheadText::Get().ClearAll();
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders(nullptr, nullptr);
+        OverheadTextTest::TearDown();
+    }
+    static bool Drop(uint16_t usHandle, uint16_t usItemId, float fX, float fY, float fZ = 0.0f)
+    {
+        return GroundItemMgr::Get().AddItem(usHandle, usItemId, false, NiPoint3(fX, fY, fZ), false);
+    }
+};
+
+TEST_F(OverheadObjectPlateTest, AnItemOnTheGroundHasAPlateWithTheOptionOrWhileHovered)
+{
+    ASSERT_TRUE(Drop(300, kSwordItem, 40.0f, 0.0f));
+    Update(0.1f);
+    EXPECT_EQ(Text().FindNamePlateOfKind(300, 1), nullptr) << "option off, not hovered";
+
+    // Hovered: the plate of kind 1 with the item's name, the blue of an item of use kind 0, its
+    // corner 139 left of and 22 above the item raised by 12.
+    uint16_t usHovered = 300;
+    OverheadText::GetHooks().kHoveredGroundItem = [&usHovered] { return usHovered; };
+    Update(0.2f);
+    NamePlate* pkPlate = Text().FindNamePlateOfKind(300, 1);
+    ASSERT_NE(pkPlate, nullptr);
+    EXPECT_EQ(pkPlate->m_iKind, 1);
+    EXPECT_EQ(pkPlate->m_kText, "Oak Sword");
+    EXPECT_EQ(pkPlate->m_kHoverText, "Oak Sword");
+    EXPECT_EQ(pkPlate->m_uiColor, OverheadText::kEquipmentItemColour);
+    EXPECT_TRUE(pkPlate->IsShown());
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[0], 512.0f + 40.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkPlate->m_afScreenPos[1], 384.0f - 12.0f - 22.0f);
+    // The pointer on its text makes it the hovered plate.
+    const int32_t iPointerX = int32_t(pkPlate->m_afScreenPos[0]) + (pkPlate->m_kLayout.iLeft + pkPlate->m_kLayout.iRight) / 2;
+    const int32_t iPointerY = int32_t(pkPlate->m_afScreenPos[1]) + (pkPlate->m_kLayout.iTop + pkPlate->m_kLayout.iBottom) / 2;
+    OverheadText::GetHooks().kPointer = [iPointerX, iPointerY](int32_t& riX, int32_t& riY) {
+        riX = iPointerX;
+        riY = iPointerY;
+    };
+    Update(0.3f);
+    EXPECT_EQ(Text().GetHoveredPlate(), pkPlate);
+    EXPECT_EQ(Text().GetHoveredFurniturePlate(), nullptr);
+
+    // Not hovered any more, option off: it goes; the option brings every item in range back.
+    usHovered = GroundItemMgr::kNoHandle;
+    Update(0.4f);
+    EXPECT_EQ(Text().FindNamePlateOfKind(300, 1), nullptr);
+    GetSystemOptions().ucItName = 1;
+    ASSERT_TRUE(Drop(301, kSwordItem, -40.0f, 600.0f));  // 1100 from the camera
+    Update(0.5f);
+    EXPECT_NE(Text().FindNamePlateOfKind(300, 1), nullptr);
+    EXPECT_EQ(Text().FindNamePlateOfKind(301, 1), nullptr) << "out of range";
+    EXPECT_EQ(Text().AddItemPlate(301, "far"), nullptr);
+    EXPECT_EQ(Text().AddItemPlate(999, "none"), nullptr);
+    // The item taken from the ground: the pass that finds it gone marks its plate, the next one
+    // removes it.
+    ASSERT_TRUE(GroundItemMgr::Get().RemoveByHandle(300));
+    Update(0.6f);
+    ASSERT_NE(Text().FindNamePlateOfKind(300, 1), nullptr);
+    EXPECT_FALSE(Text().FindNamePlateOfKind(300, 1)->m_bKeep);
+    Update(0.7f);
+    EXPECT_EQ(Text().FindNamePlateOfKind(300, 1), nullptr);
+    EXPECT_TRUE(Text().GetPlates().empty());
+}
+
+TEST_F(OverheadObjectPlateTest, ItemPlatesAreKeptApartFromCharacterPlatesAndNeverGiveWay)
+{
+    // A character and an item of the same handle each have their own plate.
+    ASSERT_NE(SpawnPlayer(100, "Alder", 300, 0), nullptr);
+    GetSystemOptions().ucItName = 1;
+    ASSERT_TRUE(Drop(100, kSwordItem, -40.0f, 0.0f));
+    Update(0.1f);
+    ASSERT_NE(Text().FindNamePlateOfKind(100, 0), nullptr);
+    ASSERT_NE(Text().FindNamePlateOfKind(100, 1), nullptr);
+    EXPECT_EQ(Text().FindNamePlateOfKind(100, 0)->m_kText, "Alder");
+    EXPECT_EQ(Text().FindNamePlateOfKind(100, 1)->m_kText, "Oak Sword");
+    EXPECT_TRUE(CellsDistinct(Text().GetPlates()));
+
+    // Ten more items, all nearer to the main character than the player: nine fill the free cells
+    // and the tenth takes the player's (the character plate gives way); then a player nearer than
+    // every item gets no plate, as item plates never give way.
+    for (uint16_t i = 0; i < 10; ++i)
+        ASSERT_TRUE(Drop(uint16_t(400 + i), kSwordItem, 10.0f * i, 50.0f));
+    Update(0.2f);
+    ASSERT_EQ(Text().GetPlates().size(), 11u);
+    EXPECT_EQ(Text().FindNamePlateOfKind(100, 0), nullptr) << "the farthest character plate gave way";
+    EXPECT_NE(Text().FindNamePlateOfKind(409, 1), nullptr);
+    ASSERT_NE(SpawnPlayer(101, "Near", 1, 0), nullptr);
+    Update(0.3f);
+    EXPECT_EQ(Text().FindNamePlateOfKind(101, 0), nullptr);
+    size_t uiItems = 0;
+    for (const auto& spPlate : Text().GetPlates())
+        uiItems += spPlate->m_iKind == 1;
+    EXPECT_EQ(uiItems, 11u);
+    EXPECT_TRUE(CellsDistinct(Text().GetPlates()));
+}
+
+TEST(OverheadItemColourTest, AnItemOfUseKindZeroIsBlueAndAnyOtherOrUnknownItemYellow)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    EXPECT_EQ(OverheadText::ItemPlateColour(kSwordItem), 0x4E9AF7u);
+    EXPECT_EQ(OverheadText::ItemPlateColour(0x7777), 0xFFF332u) << "no ItemInfo row";
+}
+
+// A furniture map of the test: objects by handle.
+struct TestFurnitureMap
+{
+    std::vector<std::pair<uint16_t, OverheadFurniture>> kObjects;
+
+    void Install()
+    {
+        OverheadText::GetHooks().kFurnitureHandles = [this](std::vector<uint16_t>& rkHandles) {
+            for (const auto& kEntry : kObjects)
+                rkHandles.push_back(kEntry.first);
+        };
+        OverheadText::GetHooks().kFindFurniture = [this](uint16_t usHandle, OverheadFurniture& rkObject) {
+            for (const auto& kEntry : kObjects)
+                if (kEntry.first == usHandle)
+                {
+                    rkObject = kEntry.second;
+                    return true;
+                }
+            return false;
+        };
+    }
+};
+
+TEST_F(OverheadObjectPlateTest, FurnitureInRangeShowsItsNameAndTextInYellowAboveItsNamePoint)
+{
+    TestFurnitureMap kMap;
+    OverheadFurniture kChair;
+    kChair.kName = "Chair";
+    kChair.kText = "Comfy";
+    kChair.kWorld = NiPoint3(40.0f, 0.0f, 0.0f);
+    OverheadFurniture kTable;
+    kTable.kName = std::string("OakTableOfTheHallX") + std::string(4, 'Y');  // 22 bytes: cut at 16
+    kTable.kText = "Long";
+    kTable.kWorld = NiPoint3(-100.0f, 0.0f, 0.0f);
+    kTable.bHasNamePoint = true;
+    kTable.kNamePoint = NiPoint3(-90.0f, 0.0f, 70.0f);
+    OverheadFurniture kFar;
+    kFar.kName = "Far";
+    kFar.kWorld = NiPoint3(0.0f, 600.0f, 0.0f);
+    kMap.kObjects = {{7, kChair}, {8, kTable}, {9, kFar}};
+    kMap.Install();
+    Update(0.1f);
+    ASSERT_EQ(Text().GetPlates().size(), 2u);
+    const NamePlate* pkChair = Text().FindNamePlateOfKind(7, 2);
+    const NamePlate* pkTable = Text().FindNamePlateOfKind(8, 2);
+    ASSERT_NE(pkChair, nullptr);
+    ASSERT_NE(pkTable, nullptr);
+    EXPECT_EQ(pkChair->m_kText, "[Chair] Comfy");
+    EXPECT_EQ(pkTable->m_kText, "[OakTableOfTheHal] Long");
+    EXPECT_EQ(pkChair->m_uiColor, OverheadText::kFurnitureColour);
+    // Without a "Name" node the plate stands 56 above the object; with one, at that node.
+    EXPECT_FLOAT_EQ(pkChair->m_afScreenPos[0], 512.0f + 40.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkChair->m_afScreenPos[1], 384.0f - 56.0f - 22.0f);
+    EXPECT_FLOAT_EQ(pkTable->m_afScreenPos[0], 512.0f - 90.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkTable->m_afScreenPos[1], 384.0f - 70.0f - 22.0f);
+    EXPECT_EQ(Text().AddFurniturePlate(9), nullptr) << "out of range";
+
+    // The furniture plate under the pointer is the hovered furniture plate, not the hovered plate.
+    const int32_t iPointerX = int32_t(pkChair->m_afScreenPos[0]) + (pkChair->m_kLayout.iLeft + pkChair->m_kLayout.iRight) / 2;
+    const int32_t iPointerY = int32_t(pkChair->m_afScreenPos[1]) + (pkChair->m_kLayout.iTop + pkChair->m_kLayout.iBottom) / 2;
+    OverheadText::GetHooks().kPointer = [iPointerX, iPointerY](int32_t& riX, int32_t& riY) {
+        riX = iPointerX;
+        riY = iPointerY;
+    };
+    Update(0.2f);
+    EXPECT_EQ(Text().GetHoveredFurniturePlate(), pkChair);
+    EXPECT_EQ(Text().GetHoveredPlate(), nullptr);
+
+    // An object leaving the map or moving out of range loses its plate.
+    kMap.kObjects.erase(kMap.kObjects.begin());
+    kMap.kObjects[0].second.kWorld = NiPoint3(0.0f, 700.0f, 0.0f);
+    Update(0.3f);
+    Update(0.4f);
+    EXPECT_TRUE(Text().GetPlates().empty());
+    EXPECT_EQ(Text().GetHoveredFurniturePlate(), nullptr);
 }
 }  // namespace overheadtext

@@ -13,6 +13,7 @@
 #include "client/data/TextTableFile.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "engine/core/math/NiPoint3.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,84 @@ TEST_F(QuestTextBuilderTest, ADropMonsterWithAnotherViewNameIsNoGroupMember)
     // A itself still shows the quest through its own places.
     EXPECT_TRUE(rkBuilder.UpdateMobTooltip(qt::kCatA, 4));
     EXPECT_EQ(rkBuilder.GetText(), "{color,yellow,Quest103}\n- 0/2 item");
+}
+
+TEST(QuestTextTooltipTest, TheTooltipsCornerCentresItsTextLeftOfThePointAndEndsItAbove)
+{
+    // left = sx - (floor((w - 14) / 2) + 5), top = sy - ((h - 14) + 38), truncated.
+    const struct
+    {
+        const char* pcWhat;
+        float fX, fY;
+        int32_t iWidth, iHeight, iLeft, iTop;
+    } akCases[] = {
+        {"even text width", 400.0f, 300.0f, 114, 44, 345, 232},
+        {"odd text width rounds down", 400.0f, 300.0f, 115, 44, 345, 232},
+        {"fractions are cut", 400.75f, 300.5f, 20, 20, 392, 256},
+        {"an empty tooltip (only its margins)", 100.0f, 100.0f, 14, 14, 95, 62},
+        {"smaller than its margins", 100.0f, 100.0f, 11, 0, 97, 76},
+    };
+    for (const auto& k : akCases)
+    {
+        int32_t iLeft = 0;
+        int32_t iTop = 0;
+        QuestTextBuilder::MobTooltipCorner(k.fX, k.fY, k.iWidth, k.iHeight, iLeft, iTop);
+        EXPECT_EQ(iLeft, k.iLeft) << k.pcWhat;
+        EXPECT_EQ(iTop, k.iTop) << k.pcWhat;
+    }
+}
+
+TEST(QuestTextTooltipTest, DrawingPlacesTheTooltipWithTheTextAtTheRaisedProjectedPoint)
+{
+    struct Log
+    {
+        std::vector<std::string> kCalls;
+        NiPoint3 kProjected;
+    } kLog;
+    const MobTooltipHooks kSaved = GetMobTooltipHooks();
+    bool bProjects = true;
+    bool bWindow = true;
+    MobTooltipHooks& rkHooks = GetMobTooltipHooks();
+    rkHooks.kClear = [&kLog] { kLog.kCalls.push_back("clear"); };
+    rkHooks.kSetText = [&](const char* pcText) {
+        kLog.kCalls.push_back(std::string("text ") + pcText);
+        return bWindow;
+    };
+    rkHooks.kGetSize = [](int32_t& riWidth, int32_t& riHeight) {
+        riWidth = 114;
+        riHeight = 44;
+    };
+    rkHooks.kMoveTo = [&kLog](int32_t iX, int32_t iY) {
+        kLog.kCalls.push_back("move " + std::to_string(iX) + " " + std::to_string(iY));
+    };
+    rkHooks.kProject = [&](const NiPoint3& kPoint, float& rfX, float& rfY) {
+        kLog.kProjected = kPoint;
+        rfX = 400.0f;
+        rfY = 300.0f;
+        return bProjects;
+    };
+    DestroyQuestTextBuilder();
+    QuestTextBuilder& rkBuilder = GetQuestTextBuilder();
+    // Rebuilding for a new character empties the tooltip first; the same character again does not.
+    rkBuilder.UpdateMobTooltip(70, 5);
+    rkBuilder.UpdateMobTooltip(70, 5);
+    EXPECT_EQ(kLog.kCalls, (std::vector<std::string>{"clear"}));
+    kLog.kCalls.clear();
+
+    EXPECT_TRUE(rkBuilder.DrawMobTooltip(10.0f, 20.0f, 30.0f));
+    EXPECT_EQ(kLog.kProjected.x, 10.0f);
+    EXPECT_EQ(kLog.kProjected.y, 20.0f);
+    EXPECT_EQ(kLog.kProjected.z, 33.0f);
+    EXPECT_EQ(kLog.kCalls, (std::vector<std::string>{"text ", "move 345 232"}));
+    // A point that does not project touches nothing; without a window nothing is moved.
+    kLog.kCalls.clear();
+    bProjects = false;
+    EXPECT_FALSE(rkBuilder.DrawMobTooltip(10.0f, 20.0f, 30.0f));
+    EXPECT_TRUE(kLog.kCalls.empty());
+    bProjects = true;
+    bWindow = false;
+    EXPECT_FALSE(rkBuilder.DrawMobTooltip(10.0f, 20.0f, 30.0f));
+    EXPECT_EQ(kLog.kCalls, (std::vector<std::string>{"text "}));
+    DestroyQuestTextBuilder();
+    GetMobTooltipHooks() = kSaved;
 }

@@ -13,6 +13,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/GameWorldGroups.h"
@@ -168,6 +169,8 @@ int32_t ClassifyPickUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusIt
     if (iKind == WorldMap::PICK_GROUND_ITEM && pkItem != nullptr)
     {
         rusItemId = pkItem->usItemId;
+        // The cursor logic keeps the handle too: the item's name plate follows the item hovered.
+        GameMouseState::Get().usPickedItemHandle = pkItem->usHandle;
         return iKind;
     }
     return WorldMap::PICK_NOTHING;

@@ -63,6 +63,7 @@ int32_t MousePick(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem)
 {
     rpkChar = nullptr;
     rusItem = 0;
+    GameMouseState::Get().usPickedItemHandle = 0xFFFF;
     const GameSeams& kSeams = GetGameSeams();
     return kSeams.kPickObjectUnderCursor ? kSeams.kPickObjectUnderCursor(pkState, rpkChar, rusItem) : 0;
 }
@@ -210,6 +211,8 @@ void GameFrameWork::UpdateGameLogic(float)
     // The cursor for what lies under it; while an area skill's point is chosen, the ground
     // under the cursor, where the skill-area mark follows it. The mark shows only then.
     rkMouse.usHoveredItem = 0;
+    rkMouse.usHoveredItemHandle = 0xFFFF;
+    Char* pkTooltipMob = nullptr;
     if (m_iActionMode != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
     if (m_iActionMode == 1)
@@ -224,7 +227,12 @@ void GameFrameWork::UpdateGameLogic(float)
         if (pkHovered->IsNpc())
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
         else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
+        {
             SetCursorKind(kCursorAttack);
+            // A monster with a name shows what quests still need it.
+            if (pkHovered->IsMob() && pkHovered->GetName() != nullptr && pkHovered->GetName()[0] != '\0')
+                pkTooltipMob = pkHovered;
+        }
         else
             SetCursorKind(kCursorNormal);
     }
@@ -232,9 +240,11 @@ void GameFrameWork::UpdateGameLogic(float)
     {
         SetCursorKind(kUi.Down(UI_BUTTON_LEFT).IsSet() ? kCursorPickUpHeld : kCursorPickUp);
         rkMouse.usHoveredItem = usItem;
+        rkMouse.usHoveredItemHandle = rkMouse.usPickedItemHandle;
     }
     else if (!kUi.IsPointerOverUi())
         SetCursorKind(kCursorNormal);
+    UpdateCursorMobTooltip(pkTooltipMob);
 
     // A right click (a press and release that did not turn the camera) on a character.
     UiButtonEvent& rkRightReleased = kUi.Released(UI_BUTTON_RIGHT);

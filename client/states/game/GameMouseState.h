@@ -15,7 +15,13 @@ struct GameMouseState
     int32_t iSavedX = 0;
     int32_t iSavedY = 0;
     bool bTurned = false;
+    // The item id of the ground item under the cursor (0 none) and its handle (0xFFFF none).
     uint16_t usHoveredItem = 0;
+    uint16_t usHoveredItemHandle = 0xFFFF;
+    // The handle of the ground item the last pick named (0xFFFF none); set by the world's pick.
+    uint16_t usPickedItemHandle = 0xFFFF;
+    // Whether the monster tooltip is shown by the cursor logic.
+    bool bMobTooltipShown = false;
     int32_t iRepairMode = kRepairOff;
     bool bWheelLocked = false;
 
@@ -25,3 +31,10 @@ struct GameMouseState
 // Installs the world's pick of the character under the pointer as the state's object pick, unless
 // another one is installed (characters only; items on the ground are the ground items' own pick).
 void InstallGameCursorPick();
+
+// The monster tooltip of the frame: for a hostile monster with a name under the cursor, the quest
+// lines it is still needed for, in the plain text tooltip over its name plate; for anything else
+// the tooltip this logic showed is hidden. A missing tooltip window is reported once.
+void UpdateCursorMobTooltip(Char* pkHostileMob);
+// Installs the quest texts' tooltip hooks on the in-game state's plain text tooltip.
+void InstallGameMobTooltip();

@@ -2,12 +2,15 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
@@ -20,7 +23,24 @@ namespace
 // The in-game state whose frame applies the deferred events (their texts go to its system
 // messages).
 GameFrameWork* s_pkState = nullptr;
+// The equipment slot of the weapon.
+constexpr uint32_t kOverheadWeaponSlot = 12;
 }  // namespace
+
+bool RequestWeaponToBag(GameFrameWork& rkState)
+{
+    const MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkMain->IsActMode5())
+        return false;
+    const Inventory& kInventory = Inventory::Get();
+    if (kInventory.GetItem(kInvEquipment, kOverheadWeaponSlot) == nullptr)
+        return false;
+    const int32_t iBagSlot = kInventory.FindFirstEmptyBagSlot();
+    if (iBagSlot < 0)
+        return false;
+    return rkState.SendRequest(
+        BuildDept12Cmd18(static_cast<uint8_t>(kOverheadWeaponSlot), static_cast<uint8_t>(iBagSlot)));
+}
 
 void InstallOverheadTexts()
 {
@@ -108,6 +128,11 @@ void InstallOverheadTexts()
         if (s_pkState != nullptr)
             s_pkState->CloseInventoryWin();
     };
+    // The equip event takes the weapon off first, so that the player puts one on.
+    kScript.kUnequipWeapon = [] {
+        if (s_pkState != nullptr)
+            RequestWeaponToBag(*s_pkState);
+    };
     kScript.kCloseItemUpgradeWin = [] {
         if (s_pkState != nullptr)
             s_pkState->CloseItemUpgradeWin(false);
@@ -116,6 +141,11 @@ void InstallOverheadTexts()
         s_pkState = pkState;
         GetQuestScriptRunner().GetState().Apply(15, 0, 0);
     };
+
+    // The ground item under the cursor gets its plate without the item-name option; the monster
+    // under it shows its quest tooltip in the state's text tooltip.
+    OverheadText::GetHooks().kHoveredGroundItem = [] { return GameMouseState::Get().usHoveredItemHandle; };
+    InstallGameMobTooltip();
 
     // Name-plate colours on guild maps read the current map's type from the state.
     OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };

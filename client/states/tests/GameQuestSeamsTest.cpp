@@ -14,14 +14,21 @@
 #include "client/data/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMouseState.h"
+#include "client/states/game/GameWindows.h"
 #include "client/states/game/GameOverheadSeams.h"
 #include "client/states/game/GameQuestSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,4 +236,149 @@ TEST_F(GameQuestSeamsTest, NamePlatesReadTheCurrentMapsTypeFromTheState)
     EXPECT_EQ(OverheadText::GetHooks().kMapType(), 0);
     OverheadText::GetHooks() = kSaved;
     MapInfoTable::Release();
+}
+
+namespace game_quest_tests
+{
+ItemObjectPtr MakeItem(uint16_t usId)
+{
+    ItemRecord kRecord{};
+    SetRecordU16(kRecord, 0, usId);
+    return ItemObjectPtr(new ChargedValueItem(kRecord));
+}
+
+// The text tooltip window of the test: its text, a size that follows the text, and its place.
+class TestTextTooltip : public PgWin
+{
+public:
+    void SetTooltipContent(const char* pcText) override { m_kText = pcText != nullptr ? pcText : ""; }
+    int32_t GetWidth() const override { return 14 + 6 * static_cast<int32_t>(m_kText.size()); }
+    int32_t GetHeight() const override { return 44; }
+    std::string m_kText = "untouched";
+};
+}  // namespace game_quest_tests
+
+TEST_F(GameQuestSeamsTest, TheEquipEventAsksTheServerToMoveTheWeaponIntoTheFirstEmptyBagSlot)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_kGame.TakeSessions());
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    const ScriptEventHooks kSavedScript = GetScriptEventHooks();
+    const OverheadTextHooks kSavedOverhead = OverheadText::GetHooks();
+    const MobTooltipHooks kSavedTooltip = GetMobTooltipHooks();
+    InstallOverheadTexts();
+    ASSERT_TRUE(GetScriptEventHooks().kUnequipWeapon);
+    RunGameStep(&m_kGame, GameStep::kDropDeferredCharEvents, 0.0f);  // the state the events reach
+    ScriptEventState& rkScript = GetQuestScriptRunner().GetState();
+    rkScript.Reset();
+
+    const struct
+    {
+        const char* pcWhat;
+        bool bStore;
+        bool bWeapon;
+        uint32_t uiFilledBag;  // slots 0 .. n-1 hold items
+        int32_t iExpectedSlot;
+    } akCases[] = {
+        {"a store open", true, true, 2, -1},
+        {"no weapon worn", false, false, 2, -1},
+        {"a full bag", false, true, kBagSlots, -1},
+        {"slots 0 and 1 taken", false, true, 2, 2},
+        {"the usable pages taken: the search covers all 96", false, true, 48, 48},
+        {"only the last slot free", false, true, kBagSlots - 1, 95},
+    };
+    std::vector<std::vector<uint8_t>> kExpected;
+    const uint16_t usOpcode = 12 << 10 | 18;
+    for (const auto& k : akCases)
+    {
+        Inventory::Reset();
+        for (uint32_t i = 0; i < k.uiFilledBag; ++i)
+            ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gq::MakeItem(1000).get(), i));
+        if (k.bWeapon)
+            ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(1005).get(), 12));
+        g_PKMAINCHAR->SetActMode(k.bStore ? 5 : 1);
+        rkScript.Apply(2, 0x0105, 3);
+        EXPECT_EQ(rkScript.GetWatcher(ScriptEventState::kEquip).ucArmed, 1) << k.pcWhat;
+        EXPECT_EQ(rkScript.GetWatcher(ScriptEventState::kEquip).usValue, 0x0105) << k.pcWhat;
+        if (k.iExpectedSlot >= 0)
+            kExpected.push_back({uint8_t(usOpcode), uint8_t(usOpcode >> 8), 12, uint8_t(k.iExpectedSlot)});
+    }
+    m_kGame.GetZoneSession()->Flush();
+    const auto Frames = [&kZone] { return DecodeClientFrames(kZone.Received(), 0x0101); };
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return Frames().size() >= kExpected.size(); }, 3000));
+    EXPECT_EQ(Frames(), kExpected);
+
+    RunGameStep(&m_kGame, GameStep::kReleaseDeferredCharEvents, 0.0f);
+    rkScript.Reset();
+    Inventory::Reset();
+    CharMgr::Get().Reset();
+    GetScriptEventHooks() = kSavedScript;
+    OverheadText::GetHooks() = kSavedOverhead;
+    GetMobTooltipHooks() = kSavedTooltip;
+}
+
+TEST_F(GameQuestSeamsTest, AMonsterStillNeededShowsItsQuestLinesInTheTextTooltipOverItsPlate)
+{
+    const OverheadTextHooks kSavedOverhead = OverheadText::GetHooks();
+    const MobTooltipHooks kSavedTooltip = GetMobTooltipHooks();
+    const ScriptEventHooks kSavedScript = GetScriptEventHooks();
+    InstallOverheadTexts();
+    // The world is not loaded here: every point projects to (400, 300).
+    GetMobTooltipHooks().kProject = [](const NiPoint3&, float& rfX, float& rfY) {
+        rfX = 400.0f;
+        rfY = 300.0f;
+        return true;
+    };
+    Script(gq::ScriptMessage(gq::kHunt, 6, gq::kHunt));
+    auto spWolf = std::make_unique<Char>();
+    spWolf->SetHandle(0x55);
+    spWolf->SetName("Wolf");
+    spWolf->GetModel().SetMobId(gq::kWolf);
+    auto spOther = std::make_unique<Char>();
+    spOther->SetHandle(0x56);
+    spOther->GetModel().SetMobId(gq::kWolf + 1);
+
+    // No tooltip window: reported once, nothing shown.
+    GameTooltips::Get().pkText = nullptr;
+    UpdateCursorMobTooltip(spWolf.get());
+    EXPECT_FALSE(GameMouseState::Get().bMobTooltipShown);
+    EXPECT_EQ(std::count(GetReportedSeams().begin(), GetReportedSeams().end(), "Text tooltip window"), 1);
+
+    NiRefPtr<gq::TestTextTooltip> spTip = new gq::TestTextTooltip();
+    spTip->SetVisible(false);
+    GameTooltips::Get().pkText = spTip.get();
+    UpdateCursorMobTooltip(spWolf.get());
+    const std::string kText = GetQuestTextBuilder().GetText();
+    ASSERT_NE(kText.find("- 0/5"), std::string::npos) << kText;
+    EXPECT_EQ(spTip->m_kText, kText);
+    EXPECT_TRUE(spTip->IsVisible());
+    // Centred 5 left of the point over the text's width, its text ending 38 above the point.
+    const int32_t iTextWidth = 6 * static_cast<int32_t>(kText.size());
+    EXPECT_EQ(spTip->GetX(), 400 - (iTextWidth / 2 + 5));
+    EXPECT_EQ(spTip->GetY(), 300 - (30 + 38));
+    EXPECT_TRUE(GameMouseState::Get().bMobTooltipShown);
+
+    // A monster no quest needs: the tooltip is emptied and hidden; nothing under the cursor keeps
+    // it hidden.
+    UpdateCursorMobTooltip(spOther.get());
+    EXPECT_EQ(spTip->m_kText, "");
+    EXPECT_FALSE(spTip->IsVisible());
+    UpdateCursorMobTooltip(spWolf.get());
+    EXPECT_TRUE(spTip->IsVisible());
+    UpdateCursorMobTooltip(nullptr);
+    EXPECT_FALSE(spTip->IsVisible());
+    EXPECT_FALSE(GameMouseState::Get().bMobTooltipShown);
+
+    GameTooltips::Get().pkText = nullptr;
+    GameMouseState::Get() = GameMouseState();
+    OverheadText::GetHooks() = kSavedOverhead;
+    GetMobTooltipHooks() = kSavedTooltip;
+    GetScriptEventHooks() = kSavedScript;
 }

@@ -584,6 +584,10 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     uint16_t usItem = 0;
     EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 3);
     EXPECT_EQ(usItem, kItem);
+    // The cursor logic keeps the hovered item's handle too (its name plate shows while hovered).
+    kGame.UpdateGameLogic(0.0f);
+    EXPECT_EQ(GameMouseState::Get().usHoveredItem, kItem);
+    EXPECT_EQ(GameMouseState::Get().usHoveredItemHandle, 0x0011);
     GameHit kHit;
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     ASSERT_EQ(kHit.iKind, 3);

@@ -101,6 +101,8 @@ public:
     void Clear();
 
     size_t GetItemCount() const { return m_kItems.size(); }
+    // Every item on the ground, in the order added.
+    const std::vector<std::unique_ptr<GroundItem>>& GetItems() const { return m_kItems; }
     DynaminUV* GetIconShader() const;
 
 private:
