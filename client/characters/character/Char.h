@@ -261,6 +261,7 @@ public:
     void SetLodRanges(float fNear, float fFar) { m_fLodNear = fNear; m_fLodFar = fFar; }
     bool IsInView() const { return m_bInView; }
     bool IsFarHidden() const { return m_bFarHidden; }
+    bool WasFarHidden() const { return m_bPrevFarHidden; }
     bool IsVisibilityPassed() const { return m_bVisibilityPassed; }
     bool IsAlwaysInView() const { return m_bAlwaysInView; }
     void SetAlwaysInView(bool bAlways) { m_bAlwaysInView = bAlways; }
@@ -299,6 +300,26 @@ public:
     // mark is looked up again and hung under the root.
     void UpdateQuestMark();
     const NpcQuestMark& GetQuestMark() const { return *m_spQuestMark; }
+
+    // ---- What the world's per-frame placement reads and writes (Char_world.cpp) -------------
+    // The world's view culling of this frame: the former culled value becomes the previous one
+    // (the range-change cue of UpdateAnimation), then the new one is stored. The culled flag is
+    // the far-hidden flag: a culled character gets no name plate and lands its pending hits.
+    void SetCulled(bool bCulled);
+    // The node the name tag hangs from: in house modes the house model's "Name" object, while
+    // riding the mount's "#Name" object; null otherwise (and when the model has none).
+    NiAVObject* GetNameTagAnchor() const;
+    // The anchor's world translation, or the look-at point raised by 10 without an anchor.
+    NiPoint3 GetNameTagPoint() const;
+    // Kept out of the world's target candidates (the target-cycling key passes it over).
+    bool IsTargetExcluded() const { return m_bTargetExcluded; }
+    void SetTargetExcluded(bool bExcluded) { m_bTargetExcluded = bExcluded; }
+    // Whether the character's shadow may show: the visibility rule (an invisible character casts
+    // none); the main character always answers true (its own glow follows the rule instead).
+    bool WantsSpectralGlow() const { return IsVisible(); }
+    // The mark node over the character (the quest mark's holder), which the world hides while
+    // it projects the character's shadow.
+    NiNode* GetMarkNode() const;
 
     // ---- Body, house, metamorphosis (Char_body.cpp) ------------------------------------------
     // Chooses and finishes the body (or, in house modes, shows the house model). False when no
@@ -996,6 +1017,7 @@ private:
     NiRefPtr<NiAmbientLight> m_spHighlightLight;
     NiRefPtr<NiAmbientLight> m_spSecondLight;
     bool m_bFarHidden = true;
+    bool m_bTargetExcluded = false;
     bool m_bIsPlayer = true;
     bool m_bDestroying = false;
     // Looks, titles, notes and scene effects.

@@ -91,6 +91,34 @@ TEST_F(CharRideTest, MountingSeatsTheRiderOnTheChairAndDismountingPutsItBack)
     EXPECT_EQ(pkBodyNode->GetParent(), m_spChar->GetModelHolder());
 }
 
+TEST_F(CharRideTest, TheNameTagHangsFromTheMountsNameNodeWhileRiding)
+{
+    // On foot: no anchor; the tag stands 10 over the look-at point.
+    EXPECT_EQ(m_spChar->GetNameTagAnchor(), nullptr);
+    EXPECT_FLOAT_EQ(m_spChar->GetNameTagPoint().z, m_spChar->GetLookAtCameraPoint().z + 10.0f);
+    m_spChar->Mount(kPonyRiding);
+    ASSERT_TRUE(m_spChar->IsRiding());
+    // The sample pony has no "#Name" node: the look-at point still serves.
+    EXPECT_EQ(m_spChar->GetNameTagAnchor(), nullptr);
+    NiNode* pkMountRoot = static_cast<NiNode*>(m_spChar->GetRide().spMount->GetSceneRoot());
+    ASSERT_NE(pkMountRoot, nullptr);
+    NiRefPtr<NiNode> spName(new NiNode());
+    spName->SetName("#Name");
+    spName->SetTranslate(NiPoint3(0.0f, 0.0f, 64.0f));
+    pkMountRoot->AttachChild(spName.get());
+    m_spChar->GetRoot()->Update(0.0f, false);
+    EXPECT_EQ(m_spChar->GetNameTagAnchor(), spName.get());
+    const NiPoint3 kTag = m_spChar->GetNameTagPoint();
+    const NiPoint3 kWorld = spName->GetWorldTranslate();
+    EXPECT_FLOAT_EQ(kTag.x, kWorld.x);
+    EXPECT_FLOAT_EQ(kTag.y, kWorld.y);
+    EXPECT_FLOAT_EQ(kTag.z, kWorld.z);
+    EXPECT_GT(kTag.z, m_spChar->GetLookAtCameraPoint().z + 10.0f);
+    // Off the mount the node no longer counts.
+    m_spChar->Dismount();
+    EXPECT_EQ(m_spChar->GetNameTagAnchor(), nullptr);
+}
+
 TEST_F(CharRideTest, MountingAgainReplacesTheMountAndAnUnknownIdLeavesTheRiderOnFoot)
 {
     m_spChar->Mount(kPonyRiding);

@@ -89,8 +89,7 @@ bool PlayerTarget(SelectMarkTarget& rkTarget)
         rkTarget.uiBoxSize = MobViewBoxSize(*pkTarget);
     return true;
 }
-// The characters of the manager's list as the shadows see them. The spectral glow tests and the
-// mark node belong to the characters' parts not built yet: the glow counts as off and wanted.
+// The characters of the manager's list as the shadows see them.
 void ShadowCasters(std::vector<ShadowCaster>& rkOut)
 {
     rkOut.clear();
@@ -107,8 +106,21 @@ void ShadowCasters(std::vector<ShadowCaster>& rkOut)
         kCaster.bMobOrNpc = pkChar->IsMob() || pkChar->IsNpc();
         if (kCaster.bMobOrNpc)
             kCaster.uiBoxSize = MobViewBoxSize(*pkChar);
+        kCaster.bSpectralGlowOn = pkChar->IsSpectralGlowOn();
+        kCaster.bWantsSpectralGlow = pkChar->WantsSpectralGlow();
         rkOut.push_back(kCaster);
     }
+}
+
+// A character's mark node hidden while its shadow is projected, shown again afterwards (the id
+// is checked against the character manager).
+void HideShadowCasterMarkNode(uintptr_t uiId, bool bHidden)
+{
+    Char* pkChar = reinterpret_cast<Char*>(uiId);
+    if (CharMgr::Get().Contains(pkChar) == nullptr)
+        return;
+    if (NiNode* pkMark = pkChar->GetMarkNode())
+        pkMark->SetAppCulled(bHidden);
 }
 }  // namespace gamegrounditems
 
@@ -279,6 +291,20 @@ void InstallGameWorldPicks()
     };
 }
 
+void InstallGameCharacterShadows()
+{
+    using namespace gamegrounditems;
+    ShadowHooks& kShadows = GetShadowHooks();
+    kShadows.kPlayerPoint = [](NiPoint3& rkPoint) {
+        if (g_PKMAINCHAR == nullptr)
+            return false;
+        rkPoint = g_PKMAINCHAR->GetLookAtCameraPoint();
+        return true;
+    };
+    kShadows.kCharacters = &ShadowCasters;
+    kShadows.kHideMarkNode = &HideShadowCasterMarkNode;
+}
+
 void InstallGameGroundItems()
 {
     using namespace gamegrounditems;
@@ -300,15 +326,7 @@ void InstallGameGroundItems()
     };
     kMarks.kPlayerTarget = &PlayerTarget;
 
-    ShadowHooks& kShadows = GetShadowHooks();
-    kShadows.kPlayerPoint = [](NiPoint3& rkPoint) {
-        if (g_PKMAINCHAR == nullptr)
-            return false;
-        rkPoint = g_PKMAINCHAR->GetLookAtCameraPoint();
-        return true;
-    };
-    kShadows.kCharacters = &ShadowCasters;
-
+    InstallGameCharacterShadows();
     InstallGameWorldPicks();
     InstallGameWorldGroups();
 

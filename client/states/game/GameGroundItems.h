@@ -6,8 +6,12 @@
 // every other step on). Main thread only.
 #include <cstdint>
 
-// Installs the receivers (InstallGameWorldPicks among them).
+// Installs the receivers (InstallGameWorldPicks and InstallGameCharacterShadows among them).
 void InstallGameGroundItems();
+// Installs what the world's character shadows read: the main character's look-at point and the
+// characters of the manager's list (attackable, the MobViewInfo box, the spectral glow on and
+// wanted), and the mark node hidden while a character's shadow is projected.
+void InstallGameCharacterShadows();
 
 struct GameHit;
 class Char;

@@ -13,8 +13,6 @@
 
 namespace gameworldgroups
 {
-// The name-tag point without a name-tag anchor: the look-at point raised by this much.
-constexpr float kNameTagRise = 10.0f;
 // The ActiveSkill column naming whom an area skill highlights (32-bit).
 constexpr size_t kHighlightKindOffset = 176;
 constexpr uint16_t kNoSkill = 0xFFFF;
@@ -43,6 +41,14 @@ void UpdateSceneUnder(uintptr_t uiId, NiNode* pkParent)
     pkChar->GetRoot()->UpdateEffects();
     pkChar->GetRoot()->UpdateProperties();
 }
+// The world's culling of a registered character this frame (the id is checked against the
+// character manager: a character removed since it was described is left alone).
+void SetCulled(uintptr_t uiId, bool bCulled)
+{
+    Char* pkChar = reinterpret_cast<Char*>(uiId);
+    if (CharMgr::Get().Contains(pkChar) != nullptr)
+        pkChar->SetCulled(bCulled);
+}
 }  // namespace gameworldgroups
 
 bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut)
@@ -55,7 +61,8 @@ bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut)
     rkOut.uiId = reinterpret_cast<uintptr_t>(pkChar);
     rkOut.pkNode = pkNode;
     rkOut.kLookAt = pkChar->GetLookAtCameraPoint();
-    rkOut.kNameTag = rkOut.kLookAt.Add(NiPoint3(0.0f, 0.0f, kNameTagRise));
+    rkOut.kNameTag = pkChar->GetNameTagPoint();
+    rkOut.bTargetExcluded = pkChar->IsTargetExcluded();
     rkOut.uiTintKey = pkChar->GetAbStateTint();
     rkOut.bShown = pkChar->IsShown();
     const MainChar* pkMain = g_PKMAINCHAR;
@@ -85,5 +92,6 @@ void InstallGameWorldGroups()
     CharacterGroupHooks& rkHooks = GetCharacterGroupHooks();
     rkHooks.kDescribe = &DescribeGroupCharacter;
     rkHooks.kUpdateSceneUnder = &gameworldgroups::UpdateSceneUnder;
+    rkHooks.kSetCulled = &gameworldgroups::SetCulled;
     rkHooks.kHighlightRule = &SkillAreaHighlightRule;
 }

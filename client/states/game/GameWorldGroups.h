@@ -13,10 +13,12 @@ struct GroupCharacter;
 constexpr int32_t kSkillAreaHighlightNobody = -1;
 int32_t SkillAreaHighlightRule();
 
-// Installs the character groups' hooks (CharacterGroupHooks).
+// Installs the character groups' hooks (CharacterGroupHooks): the description below, the
+// characters' culled flags and their scene step under the node they hang under.
 void InstallGameWorldGroups();
 // The character of a registered scene node as the groups see it: its tint key (the abnormal
-// states' tint), whether it is shown, hostile to the main character, an NPC, a mob of type 8-10
-// or a party member, its look-at point and its name-tag point (the look-at point raised by 10);
-// false when no character owns the node.
+// states' tint), whether it is shown, hostile to the main character, an NPC, a mob of type 8-10,
+// a party member or kept out of targeting, its look-at point and its name-tag point (its
+// anchor's world point, else the look-at point raised by 10); false when no character owns the
+// node.
 bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut);

@@ -154,6 +154,8 @@ protected:
         ResetReportedSeams();
         GetGameViewSeams() = GameViewSeams();
         GameFrameWork::RefusalFlag() = 0;
+        // The whispers received leave a reply partner for the tests that follow.
+        GameFrameWork::LastWhisperPartner().Clear();
         HitResultEffect::GetHooks() = m_kSavedHitHooks;
     }
     int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)

@@ -28,6 +28,7 @@
 #include "client/world/WorldMap.h"
 #include "client/world/WorldPickHooks.h"
 #include "client/world/CharacterGroups.h"
+#include "client/world/CharacterShadows.h"
 #include "client/world/WorldMarkerNode.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,7 @@ protected:
         GetGameSeams() = GameSeams();
         GetWorldPickHooks() = WorldPickHooks();
         GetCharacterGroupHooks() = CharacterGroupHooks();
+        GetShadowHooks() = ShadowHooks();
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         ItemViewInfoTable::Release();
@@ -233,6 +236,68 @@ protected:
                                            .PutZeros(510 - 180)));
         ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
         ASSERT_TRUE(ActiveSkillTable::Load(m_kFolder.Path("ActiveSkill.qzt").c_str()));
+    }
+
+    // The main character on the ground near the map's middle, the world camera behind it, and a
+    // monster spawned before the camera, 90 units ahead and 40 to the side; the flat view
+    // direction and its right side.
+    struct MonsterScene
+    {
+        MainChar* pkMain = nullptr;
+        Char* pkMonster = nullptr;
+        NiPoint3 kForward;
+        NiPoint3 kRight;
+    };
+    bool PlaceMonsterBeforeTheCamera(uint16_t usHandle, MonsterScene& rkScene)
+    {
+        rkScene.pkMain = PlaceMainCharacter(400.0f, 400.0f);
+        if (rkScene.pkMain == nullptr)
+            return false;
+        Frame();
+        NiPoint3 kForward = WorldMap::Get().GetCamera()->GetWorldDirection();
+        kForward.z = 0.0f;
+        kForward.Unitize();
+        // Forward of the middle, so that the ground behind the camera lies on the map too.
+        NiPoint3 kAhead;
+        if (!WorldMap::Get().GetGroundPoint(400.0f + kForward.x * 200.0f, 400.0f + kForward.y * 200.0f, kAhead))
+            return false;
+        rkScene.pkMain->PlaceAt(kAhead, Char::kNoDirection);
+        Frame();
+        rkScene.kForward = WorldMap::Get().GetCamera()->GetWorldDirection();
+        rkScene.kForward.z = 0.0f;
+        rkScene.kForward.Unitize();
+        rkScene.kRight = NiPoint3(rkScene.kForward.y, -rkScene.kForward.x, 0.0f);
+        const NiPoint3 kAt =
+            rkScene.pkMain->GetPosition().Add(rkScene.kForward.Scale(90.0f)).Add(rkScene.kRight.Scale(40.0f));
+        if (!CharMgr::Get().OnSpawnMobs(game_world_gl::MonsterList(usHandle, uint32_t(kAt.x), uint32_t(kAt.y))))
+            return false;
+        rkScene.pkMonster = CharMgr::Get().FindByHandle(usHandle);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        return rkScene.pkMonster != nullptr && rkScene.pkMonster->GetBody() != nullptr;
+    }
+
+    // The character the world's pick finds on a ray straight down onto the middle of the
+    // character's pick box (the sample monster's box stands 4 units off its model's root), or
+    // null.
+    static Char* PickFromAbove(const Char* pkTarget)
+    {
+        const NiPoint3 kBox =
+            pkTarget->GetBody()->GetSceneRoot()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 4.0f, 0.0f));
+        Char* pkChar = nullptr;
+        float fDistance = 0.0f;
+        if (!WorldMap::Get().PickCharacter(kBox.Add(NiPoint3(0.0f, 0.0f, 300.0f)), NiPoint3(0.0f, 0.0f, -1.0f), pkChar,
+                                           fDistance))
+            return nullptr;
+        return pkChar;
+    }
+
+    static bool IsTargetCandidate(const Char* pkChar)
+    {
+        for (const GroupCharacter& kCandidate : WorldMap::Get().GetTargetCandidates())
+            if (kCandidate.uiId == reinterpret_cast<uintptr_t>(pkChar))
+                return true;
+        return false;
     }
 
     EngineStartupScope m_kEngine;
@@ -543,6 +608,157 @@ TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheH
     EXPECT_FALSE(pkMarker->IsVisible());
     Frame();
     EXPECT_EQ(pkInside->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+}
+
+TEST_F(GameWorldStepsGLTest, TheViewCullingFlagsACharacterAndKeepsItOutOfTheSceneThePicksAndTheTargets)
+{
+    MonsterScene kScene;
+    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(701, kScene));
+    Char* pkMonster = kScene.pkMonster;
+    InstallGameWorldPicks();
+    InstallGameWorldGroups();
+    ASSERT_TRUE(GetCharacterGroupHooks().kSetCulled);
+    Frame();
+    // Before the camera: not culled, placed, picked, and a target candidate.
+    EXPECT_FALSE(pkMonster->IsFarHidden());
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(PickFromAbove(pkMonster), pkMonster);
+    EXPECT_TRUE(IsTargetCandidate(pkMonster));
+
+    // Kept out of targeting: still placed and picked, but no target candidate.
+    pkMonster->SetTargetExcluded(true);
+    Frame();
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(PickFromAbove(pkMonster), pkMonster);
+    EXPECT_FALSE(IsTargetCandidate(pkMonster));
+    pkMonster->SetTargetExcluded(false);
+    Frame();
+    EXPECT_TRUE(IsTargetCandidate(pkMonster));
+
+    // Behind the camera: culled (the former value kept as the previous one), hung nowhere, so
+    // neither a pick straight onto it nor the target cycling finds it.
+    const NiPoint3 kCamera = WorldMap::Get().GetCamera()->GetWorldTranslate();
+    NiPoint3 kBehind;
+    ASSERT_TRUE(WorldMap::Get().GetGroundPoint(kCamera.x - kScene.kForward.x * 150.0f,
+                                               kCamera.y - kScene.kForward.y * 150.0f, kBehind));
+    pkMonster->PlaceAt(kBehind, Char::kNoDirection);
+    Frame();
+    ASSERT_TRUE(pkMonster->IsShown());
+    EXPECT_TRUE(pkMonster->IsFarHidden());
+    EXPECT_FALSE(pkMonster->WasFarHidden());
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), nullptr);
+    EXPECT_EQ(PickFromAbove(pkMonster), nullptr);
+    EXPECT_FALSE(IsTargetCandidate(pkMonster));
+    EXPECT_TRUE(WorldMap::Get().GetTargetCandidates().empty());
+
+    // Back before the camera it is placed and picked again.
+    const NiPoint3 kFront = kScene.pkMain->GetPosition().Add(kScene.kForward.Scale(90.0f));
+    NiPoint3 kGround;
+    ASSERT_TRUE(WorldMap::Get().GetGroundPoint(kFront.x, kFront.y, kGround));
+    pkMonster->PlaceAt(kGround, Char::kNoDirection);
+    Frame();
+    EXPECT_FALSE(pkMonster->IsFarHidden());
+    EXPECT_EQ(pkMonster->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
+    EXPECT_EQ(PickFromAbove(pkMonster), pkMonster);
+}
+
+TEST_F(GameWorldStepsGLTest, TheSkillAreaHighlightMeasuresFromTheNameTagAnchorOfAMiniHouse)
+{
+    constexpr uint16_t kHostileSkill = 10;
+    WriteHighlightSkills({{kHostileSkill, 0}});
+    MonsterScene kScene;
+    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(702, kScene));
+    Char* pkMonster = kScene.pkMonster;
+    InstallGameWorldGroups();
+    // The shown mark (120 across, radius 60) lies on the monster's feet.
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
+    ASSERT_TRUE(WorldMap::Get().CreateGroundMarks((kProgram + "ResSystem\\").c_str()));
+    kScene.pkMain->SetPendingSkill(kHostileSkill);
+    WorldMap::Get().SetMarkerSize(120.0f);
+    WorldMap::Get().SetMarkerPosition(pkMonster->GetPosition());
+    WorldMap::Get().SetMarkerVisible(true);
+    const auto Lit = [&] {
+        Frame();
+        return pkMonster->GetRoot()->GetParent() != WorldMap::Get().GetCharacterLayer();
+    };
+    // On foot: the name tag stands 10 over the look-at point, inside the radius.
+    EXPECT_EQ(pkMonster->GetNameTagAnchor(), nullptr);
+    EXPECT_TRUE(Lit());
+
+    // As a mini-house whose "Name" node stands 80 over the feet the tag hangs from that node,
+    // outside the radius; lowered to 30 it is inside again.
+    pkMonster->SetActMode(4);
+    pkMonster->ShowBodyOrHouse(false);
+    NiRefPtr<NiNode> spName(new NiNode());
+    spName->SetName("Name");
+    spName->SetTranslate(NiPoint3(0.0f, 0.0f, 80.0f));
+    pkMonster->GetHouseNode()->AttachChild(spName.get());
+    pkMonster->GetRoot()->Update(0.0f, false);
+    ASSERT_EQ(pkMonster->GetNameTagAnchor(), spName.get());
+    EXPECT_NEAR(pkMonster->GetNameTagPoint().z, pkMonster->GetRoot()->GetTranslate().z + 80.0f, 0.01f);
+    EXPECT_FALSE(Lit());
+    spName->SetTranslate(NiPoint3(0.0f, 0.0f, 30.0f));
+    pkMonster->GetRoot()->Update(0.0f, false);
+    EXPECT_TRUE(Lit());
+    // Without the node the look-at point raised by 10 serves again.
+    pkMonster->GetHouseNode()->DetachChild(spName.get());
+    EXPECT_EQ(pkMonster->GetNameTagAnchor(), nullptr);
+    const NiPoint3 kLookAt = pkMonster->GetLookAtCameraPoint();
+    EXPECT_FLOAT_EQ(pkMonster->GetNameTagPoint().z, kLookAt.z + 10.0f);
+}
+
+TEST_F(GameWorldStepsGLTest, AnInvisibleOrGlowingCharacterCastsNoShadowAndItsMarkNodeIsHiddenOnlyMeanwhile)
+{
+    MonsterScene kScene;
+    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(703, kScene));
+    Char* pkMonster = kScene.pkMonster;
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
+    ASSERT_TRUE(WorldMap::Get().CreateGroundMarks((kProgram + "ResSystem\\").c_str()));
+    WorldMap::Get().SetShadowDecalCount(2);
+    InstallGameCharacterShadows();
+    // The monster's mark node is watched while the shadows are placed.
+    std::vector<bool> kMarkHidden;
+    const std::function<void(uintptr_t, bool)> kHide = GetShadowHooks().kHideMarkNode;
+    ASSERT_TRUE(kHide);
+    GetShadowHooks().kHideMarkNode = [&](uintptr_t uiId, bool bHidden) {
+        kHide(uiId, bHidden);
+        if (uiId == reinterpret_cast<uintptr_t>(pkMonster))
+            kMarkHidden.push_back(pkMonster->GetMarkNode()->GetAppCulled());
+    };
+    ASSERT_NE(pkMonster->GetMarkNode(), nullptr);
+    Frame();
+    ASSERT_EQ(WorldMap::Get().GetShadowDecalListSize(), 2u);
+    // The main character (nearest) takes the first decal, the monster the second.
+    ShadowDecal* pkMonsterShadow = WorldMap::Get().GetShadowDecal(1);
+    EXPECT_FALSE(WorldMap::Get().GetShadowDecal(0)->GetRoot()->GetAppCulled());
+    EXPECT_FALSE(pkMonsterShadow->GetRoot()->GetAppCulled());
+    EXPECT_EQ(kMarkHidden, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(pkMonster->GetMarkNode()->GetAppCulled());
+
+    // Invisible (its visibility rule says hidden): its decal is used but hidden.
+    pkMonster->SetNotInvisible(false);
+    Frame();
+    EXPECT_TRUE(pkMonsterShadow->GetRoot()->GetAppCulled());
+    pkMonster->SetNotInvisible(true);
+    Frame();
+    EXPECT_FALSE(pkMonsterShadow->GetRoot()->GetAppCulled());
+    // Its spectral glow on: hidden as well.
+    pkMonster->GetModel().SetSkinShaderOn(true);
+    Frame();
+    EXPECT_TRUE(pkMonsterShadow->GetRoot()->GetAppCulled());
+    pkMonster->GetModel().SetSkinShaderOn(false);
+    Frame();
+    EXPECT_FALSE(pkMonsterShadow->GetRoot()->GetAppCulled());
+    // The main character's visibility rule may say hidden: its own answer is always yes.
+    kScene.pkMain->SetNotInvisible(false);
+    EXPECT_TRUE(kScene.pkMain->WantsSpectralGlow());
+    kScene.pkMain->SetNotInvisible(true);
+    // A character no longer in the manager is left alone by the mark hook.
+    Char kStray;
+    kHide(reinterpret_cast<uintptr_t>(&kStray), true);
+    EXPECT_FALSE(kStray.GetMarkNode()->GetAppCulled());
 }
 
 TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToItBeyond)
