@@ -308,11 +308,20 @@ def view_in_game(bed, quiet, zone="zone#1"):
         _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
                         "the spawned characters are not checked by pixels: the character drawing is not built")
     bed.step("view-spawned")
+    said = zone + r" -> 8/2 view: a player speaks"
     spawned = bed.x.grab()
+    # On a loaded machine her line may already be sent when the picture is taken, and so perhaps
+    # drawn in it: then the chat rows are compared with the quiet world's, before any spawn.
+    before_line = spawned
+    if bed.server_count(said) > 0:
+        before_line = quiet
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
-    bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
-    # Her line lands in the chat window: its text rows move up.
-    bed.wait(lambda: _differs(bed, spawned, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
+    bed.wait_server(said, "Brenna's say line")
+    if before_line is None:
+        bed.note("Brenna's line was sent before a picture without it was taken; the chat window is not compared")
+    else:
+        # Her line lands in the chat window: its text rows move up.
+        bed.wait(lambda: _differs(bed, before_line, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
     _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
