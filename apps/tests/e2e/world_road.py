@@ -307,12 +307,19 @@ def view_in_game(bed, quiet, zone="zone#1"):
     else:
         _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
                         "the spawned characters are not checked by pixels: the character drawing is not built")
-    bed.step("view-spawned")
+    # The picture to compare with is taken before the step's picture is written: on a loaded
+    # machine writing it can outlast Brenna's cue, and a later picture would already hold her line.
+    said = zone + r" -> 8/2 view: a player speaks"
+    said_before = bed.server_count(said)
     spawned = bed.x.grab()
+    bed.step("view-spawned")
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
-    bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
-    # Her line lands in the chat window: its text rows move up.
-    bed.wait(lambda: _differs(bed, spawned, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
+    bed.wait_server(said, "Brenna's say line")
+    if said_before:
+        bed.note("Brenna's line came before the spawn's picture; its pixels are not compared")
+    else:
+        # Her line lands in the chat window: its text rows move up.
+        bed.wait(lambda: _differs(bed, spawned, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
     _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
