@@ -7,7 +7,8 @@
 // engine object of the characters is gone once the manager and the cache are emptied; an entry
 // record is taken exactly when it holds the handle and the position (bytes 230 to 237) and the
 // handle is not 0xFFFF, and then the main character has that handle, stands at that position and
-// has a name terminated inside 17 bytes. Selector 7: the body as an NPC look row (read exactly
+// has a name terminated inside 17 bytes; the same bytes as the own title list keep the list within
+// the pairs present and its places. Selector 7: the body as an NPC look row (read exactly
 // when it holds 24 bytes, item names terminated) and as the server's sequence for a guard with a
 // look row (played only for a whole body naming the guard's mob id).
 #include "client/characters/SampleCharacters.h"
@@ -34,6 +35,7 @@
 #include "engine/render/ImageConverter.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -168,6 +170,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
             FUZZ_CHECK(pkMain->GetPosition().x == float(auiAt[0]) && pkMain->GetPosition().y == float(auiAt[1]));
             FUZZ_CHECK(std::strlen(pkMain->GetName()) < 17);
         }
+        // The same bytes as the own title list: read exactly when the header is there; the list
+        // holds the current title and at most the pairs present, within its places; the weapon
+        // titles stay within the weapon's three slots.
+        const bool bList = pkMain->SetTitleList(kBody);
+        FUZZ_CHECK(bList == (kBody.size() >= 6));
+        if (bList)
+        {
+            const size_t uiPairs = (kBody.size() - 6) / 2;
+            FUZZ_CHECK(pkMain->GetTitleCount() >= 1);
+            FUZZ_CHECK(pkMain->GetTitleCount() <= std::min<size_t>(MainChar::kMaxTitles, 1 + uiPairs));
+            FUZZ_CHECK(pkMain->GetWeaponTitleCount() <= MainChar::kMaxWeaponTitles);
+        }
+        pkMain->RefreshWeaponTitles(kBody.empty() ? 0 : kBody[0], kBody.size() >= 3 ? uint16_t(kBody[1] | kBody[2] << 8) : 0xFFFF);
         GetCharWorldHooks().kGetGroundPoint = nullptr;
         GetCharWorldHooks().kIsCellBlocked = nullptr;
         break;

@@ -28,6 +28,7 @@
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/render/TgaImageWriter.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -698,13 +699,24 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .U32(87, 1).U32(91, 1);
     FixedRow kMob2(16);
     kMob2.U16(0, 2).Text(2, 14, "Cinder Hound");
-    FixedRow kMobView(98);
-    kMobView.U16(0, kMonster).Text(2, 32, "Mossling").Text(34, 32, "Mossling").Text(66, 32, "-");
+    FixedRow kMorph(108);
+    kMorph.U16(0, kMorphMob).Text(2, 32, "DuskMoth").Text(34, 32, "Dusk Moth").U32(66, 10).U32(70, 300).U32(74, 30)
+        .U32(78, 60).U32(83, 1000).U32(87, 1).U32(91, 1).U32(99, kMorphMobKind);
+    // View rows: key name, model folder (34), texture (66) and, from byte 134, the portrait picture
+    // ("<ResMenu>game\MobPortrait\<name>.tga").
+    FixedRow kMobView(kSampleMobViewLength);
+    kMobView.U16(0, kMonster).Text(2, 32, "Mossling").Text(34, 32, "Mossling").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "Mossling");
     FixedRow kMobView2(2);
     kMobView2.U16(0, 2);
     // The NPC wears the monster's model.
-    FixedRow kNpcView(98);
-    kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-");
+    FixedRow kNpcView(kSampleMobViewLength);
+    kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "OldSage");
+    // The metamorphosis monster wears the Mossling's model.
+    FixedRow kMorphView(kSampleMobViewLength);
+    kMorphView.U16(0, kMorphMob).Text(2, 32, "DuskMoth").Text(34, 32, "Mossling").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "DuskMoth");
     // The NPCs with look rows: MobInfo rows like the sage's, MobViewInfo rows long enough for the
     // look id (174), and the looks: id, kind, gender (or the model's MobInfo id), face row,
     // hair, hair colour, main and second sequence, wait, flag, nineteen item names.
@@ -715,9 +727,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     kShade.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Shade").U32(66, 2).U32(70, 90).U32(74, 20)
         .U32(78, 40).U32(83, 1500).U32(87, 1).U32(91, 1);
     FixedRow kGuardView(184);
-    kGuardView.U16(0, kGuardMob).Text(2, 32, "Guard").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kGuardLook);
+    kGuardView.U16(0, kGuardMob).Text(2, 32, "Guard").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kGuardLook)
+        .Text(kSamplePortraitOffset, 32, "Guard");
     FixedRow kShadeView(184);
-    kShadeView.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kShadeLook);
+    kShadeView.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kShadeLook)
+        .Text(kSamplePortraitOffset, 32, "Shade");
     FixedRow kGuardLookRow(24 + 32 * 19);
     kGuardLookRow.U16(0, kGuardLook).U32(2, 0).U8(6, 1).U8(8, 0).U8(9, 0).U8(10, 0).U32(11, uint32_t(kStandSequence))
         .U32(15, 0).U32(19, 0).U8(23, 1).Text(24, 32, "Oak Sword").Text(24 + 32 * 4, 32, "Leather Vest");
@@ -738,11 +752,29 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
-                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView}) &&
+                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView}) &&
            WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
+}
+
+bool WriteSamplePortraitPictures(const std::string& kProgramFolder)
+{
+    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\game\\MobPortrait\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    for (const SamplePortrait& kPortrait : kSamplePortraits)
+    {
+        // A plain square of the monster's colour inside a dark frame of two pixels.
+        std::vector<uint32_t> kPixels(kPortraitSide * kPortraitSide, 0xFF000000u | kPortraitFrameColour);
+        for (uint32_t y = 2; y + 2 < kPortraitSide; ++y)
+            for (uint32_t x = 2; x + 2 < kPortraitSide; ++x)
+                kPixels[y * kPortraitSide + x] = 0xFF000000u | kPortrait.uiColour;
+        if (!WriteTga32((kFolder + kPortrait.pcName + ".tga").c_str(), kPortraitSide, kPortraitSide, kPixels))
+            return false;
+    }
+    return true;
 }
 
 bool WriteSampleCharacterModels(const std::string& kProgramFolder)
@@ -784,7 +816,7 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);
     spMushroom->AttachChild(Quad(-8, 0, 8, 12, 0xC04040, "MushroomGeom").get());
     bOk = bOk && SaveScene(kResChar + "MiniHouse\\mushroom.nif", {spMushroom.get()});
-    return bOk;
+    return bOk && WriteSamplePortraitPictures(kProgramFolder);
 }
 
 bool WriteSampleCharacters(const std::string& kDataFolder, const std::string& kProgramFolder)

@@ -7,6 +7,7 @@
 // Everything is written by the engine's own writers (scene files, control files) and the table
 // writer. The figures are flat, vertex-coloured quads in the x-y plane (one unit a pixel in the
 // tests' orthographic view), so that a drawing can be checked pixel by pixel.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+// "Dusk Moth": a monster of kind 17 in the Mossling's model, the shape a player takes by
+// metamorphosis (only a monster of that kind counts as the own character's metamorphosis).
+constexpr uint16_t kMorphMob = 6;
+constexpr uint32_t kMorphMobKind = 17;
 // NPCs with look rows: the guard wears a fighter's figure with the look's sword and vest (look
 // 1, its flag set, idling in the stand sequence); the shade is a monster in the Mossling's model
 // (look 2, kind 5).
@@ -44,6 +49,24 @@ constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;
 constexpr uint16_t kGuardLook = 1;
 constexpr uint16_t kShadeLook = 2;
+// The monsters' portrait pictures: a square of the monster's colour in a two-pixel frame, named
+// by the monster's view row from byte 134.
+constexpr uint32_t kPortraitSide = 32;
+constexpr uint32_t kPortraitFrameColour = 0x202020;
+struct SamplePortrait
+{
+    uint16_t usMobId;
+    const char* pcName;
+    uint32_t uiColour;
+};
+constexpr SamplePortrait kSamplePortraits[] = {
+    {kMonster, "Mossling", 0x4CAF50}, {kNpcMob, "OldSage", 0x8D6E63}, {kGuardMob, "Guard", 0x3F51B5},
+    {kShadeMob, "Shade", 0x607D8B},   {kMorphMob, "DuskMoth", 0x9C27B0},
+};
+constexpr size_t kSamplePortraitOffset = 134;
+// View rows reach through the portrait name.
+constexpr size_t kSampleMobViewLength = kSamplePortraitOffset + 32;
+
 constexpr uint16_t kPonyRiding = 1;      // "Pony": the rider sits on "#Chair", 6 below its root
 constexpr uint16_t kNoModelRiding = 2;   // a riding row whose model folder does not exist
 constexpr uint32_t kPonyColour = 0x806040;
@@ -73,8 +96,10 @@ constexpr int32_t kAimSequences[] = {203020, 203010, 203030, 203040};
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);
 // The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
-// and the quest marks in ResSystem).
+// the quest marks in ResSystem, and the monsters' portrait pictures).
 bool WriteSampleCharacterModels(const std::string& kProgramFolder);
+// The monsters' portrait pictures (ResMenu\game\MobPortrait\<name>.tga).
+bool WriteSamplePortraitPictures(const std::string& kProgramFolder);
 // The action files of the eight player bodies and the monster ("<ResChar>Action\<name>.dat").
 bool WriteSampleActionFiles(const std::string& kResChar);
 // Both.

@@ -307,14 +307,14 @@ def view_in_game(bed, quiet, zone="zone#1"):
     else:
         _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
                         "the spawned characters are not checked by pixels: the character drawing is not built")
-    bed.step("view-spawned")
+    # The picture to compare with is taken before the step's picture is written (writing it can
+    # outlast Brenna's cue on a loaded machine). When her line was already sent by then, it may be
+    # drawn in that picture: her line is compared with the quiet world's picture, before any spawn.
     said = zone + r" -> 8/2 view: a player speaks"
+    said_before = bed.server_count(said) > 0
     spawned = bed.x.grab()
-    # On a loaded machine her line may already be sent when the picture is taken, and so perhaps
-    # drawn in it: then the chat rows are compared with the quiet world's, before any spawn.
-    before_line = spawned
-    if bed.server_count(said) > 0:
-        before_line = quiet
+    bed.step("view-spawned")
+    before_line = quiet if said_before else spawned
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
     bed.wait_server(said, "Brenna's say line")
     if before_line is None:

@@ -341,6 +341,11 @@ public:
     bool Metamorphose(uint16_t usMobId);
     // Back to the player's own body.
     void EndMetamorphosis();
+    // A player wearing a monster's body: a player whose model has a mob id and a class. The body
+    // swap in both directions and the body's sequences and actions follow this test.
+    bool HasMonsterBody() const;
+    // The game's test (interaction, target, portrait): HasMonsterBody here; the main character
+    // answers by the kind of the monster it turned into.
     virtual bool IsMetamorphosed() const;
     // Metamorphose, then the machine's "Metamorphosis" action (its sequence at once, "bird_idle"
     // after 2 s); false when either refuses.
@@ -679,6 +684,8 @@ public:
     bool IsSpecialDisplayOn() const { return m_bSpecialDisplay; }
     // Whether the model (and the mount) shows the spectral glow of state 373.
     bool IsSpectralGlowOn() const { return m_kModel.IsSkinShaderOn(); }
+    // The shader set over the mini-house model of the house modes (the spectral glow of state 373).
+    const SkinShaderSet& GetHouseShading() const { return m_kHouseShading; }
     // Whether the metamorphosis machine is busy (requests of the main character wait).
     virtual bool IsMetamorphosisBusy() const;
     RotateControler& GetRotate() { return m_kRotate; }
@@ -962,6 +969,7 @@ private:
     uint8_t m_byHouseLastValue = 0;
     uint8_t m_bySpecialAppearance = 0;
     NiRefPtr<NiNode> m_spHouseModel;
+    SkinShaderSet m_kHouseShading;
     uint32_t m_uiHpSeq = 0xFFFF0000u;
     uint32_t m_uiTotHpSeq = 0xFFFF0000u;
     uint8_t m_byHouseKind = 0;

@@ -81,6 +81,14 @@ void Char::SetSpectralGlow(bool bOn)
             m_kRide.kShaders.SetShaderNames(kSpectralSkinned, kSpectralUnskinned);
         m_kRide.kShaders.Apply(bOn);
     }
+    // The mini-house model glows with the body; it is switched off only while it is shown.
+    if (bOn && m_kHouseShading.GetRoot() != nullptr)
+    {
+        m_kHouseShading.SetShaderNames(kSpectralSkinned, kSpectralUnskinned);
+        m_kHouseShading.Apply(true);
+    }
+    else if (!bOn && IsHouseMode() && m_kHouseShading.IsOn())
+        m_kHouseShading.Apply(false);
 }
 
 void Char::SetSecondEffectsVisible(bool bVisible, bool bKeepFinishing)

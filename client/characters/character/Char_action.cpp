@@ -13,7 +13,7 @@
 const ActionTable* Char::GetBodyActionTable() const
 {
     // A monster dressed as a player figure by its look row acts with that figure's table.
-    if (IsMetamorphosed() || (!m_bIsPlayer && m_kModel.GetClassId() == 0))
+    if (HasMonsterBody() || (!m_bIsPlayer && m_kModel.GetClassId() == 0))
         return m_kModel.GetMobId() != 0xFFFF ? GetMobActionTable(m_kModel.GetMobId()) : nullptr;
     return GetPlayerActionTable(m_kModel.GetClassId(), m_kModel.GetGender());
 }

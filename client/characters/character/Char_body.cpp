@@ -18,9 +18,21 @@
 #include <algorithm>
 #include <cstring>
 
-bool Char::IsMetamorphosed() const
+namespace
+{
+constexpr uint32_t kHouseSpectralState = 373;
+constexpr const char* kHouseSpectralSkinned = "FxSkinning_SpactralGlow";
+constexpr const char* kHouseSpectralUnskinned = "FxNoSkinning_SpactralGlow";
+}  // namespace
+
+bool Char::HasMonsterBody() const
 {
     return m_bIsPlayer && m_kModel.GetMobId() != 0xFFFF && GetClassId() != 0;
+}
+
+bool Char::IsMetamorphosed() const
+{
+    return HasMonsterBody();
 }
 
 void Char::ShowBodyOrHouse(bool bBody)
@@ -51,6 +63,15 @@ void Char::BuildHouseModel()
     if (!m_spHouseModel)
         return;
     ApplyModelShading(m_spHouseModel.get());
+    // The house model glows like the body while the first state is the spectral one.
+    m_kHouseShading.SetRoot(m_spHouseModel.get());
+    if (FirstAbStateIsOfKind(kHouseSpectralState))
+    {
+        m_kHouseShading.SetShaderNames(kHouseSpectralSkinned, kHouseSpectralUnskinned);
+        m_kHouseShading.Apply(true);
+    }
+    else if (m_kHouseShading.IsOn())
+        m_kHouseShading.Apply(false);
     m_spHouseNode->AttachChild(m_spHouseModel.get());
     m_spHouseNode->UpdateProperties();
     CollectSceneRootEffects(m_spHouseModel.get());
@@ -61,7 +82,7 @@ bool Char::AssembleModel(bool bReload, int32_t iVariant)
     CharResourceCache& kCache = CharResourceCache::Get();
     NiRefPtr<NiSequenceDirector> spBody;
     // A metamorphosed player keeps the monster's body until the metamorphosis ends.
-    if (IsMetamorphosed())
+    if (HasMonsterBody())
         return false;
     ShowBodyOrHouse(true);
     if (IsHouseMode())
@@ -113,7 +134,7 @@ bool Char::FinishModel(bool bRefreshAppearance)
         CollectSceneRootEffects(pkModelRoot);
     else
         RemoveSceneRootEffects();
-    if (m_kModel.GetClassId() != 0 && !IsMetamorphosed())
+    if (m_kModel.GetClassId() != 0 && !HasMonsterBody())
     {
         m_kModel.ApplyFace();
         m_kModel.SetHair(m_kModel.GetHairId());
@@ -156,7 +177,9 @@ bool Char::FinishModel(bool bRefreshAppearance)
 
 bool Char::Metamorphose(uint16_t usMobId)
 {
-    if (IsMetamorphosed())
+    // The swap asks whether the body is a monster's, not the game's test: the main character
+    // counts only some monsters as a metamorphosis, and any swapped body must be swappable back.
+    if (HasMonsterBody())
         return false;
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetMobAnimation(usMobId);
     if (!spBody)
@@ -190,7 +213,7 @@ bool Char::StartMetamorphosis(uint16_t usMobId)
 
 bool Char::StartUnMetamorphosis()
 {
-    if (!IsMetamorphosed() || IsMetamorphosisBusy())
+    if (!HasMonsterBody() || IsMetamorphosisBusy())
         return false;
     StopMove(1);
     return m_spMetamorphosis->StartAction("UnMetamorphosis");
@@ -203,7 +226,7 @@ bool Char::IsMetamorphosisBusy() const
 
 void Char::EndMetamorphosis()
 {
-    if (!IsMetamorphosed())
+    if (!HasMonsterBody())
         return;
     m_kModel.SetClassId(m_byClassOverride);
     NiRefPtr<NiSequenceDirector> spBody =

@@ -79,7 +79,7 @@ void Char::ReleaseAttack(AttackEntry& rkEntry)
 {
     const char* pcProjectile = nullptr;
     const bool bMonster = !m_bIsPlayer && !IsHouseMode();
-    if (IsMetamorphosed())
+    if (HasMonsterBody())
     {
         if (m_bHasMobRow && m_kMobRow.bHasView && m_kMobRow.bRanged)
             pcProjectile = m_kMobRow.acProjectile;

@@ -107,7 +107,7 @@ NiControllerSequence* Char::GetSequence(int32_t iId)
     NiSequenceDirector* pkDirector = m_spSequences.get();
     if (!pkDirector)
         return nullptr;
-    if (pkDirector->FindSequence(iId) == nullptr && !IsMetamorphosed())
+    if (pkDirector->FindSequence(iId) == nullptr && !HasMonsterBody())
     {
         NiRefPtr<NiControllerSequence> spSequence =
             CharResourceCache::Get().GetExtraSequence(m_kModel.GetClassId(), m_kModel.GetGender(), iId);
@@ -286,7 +286,7 @@ void Char::PlayPeaceIdle()
 {
     if (m_byClassOverride != 0 || m_kModel.GetClassId() != 0)
     {
-        if (!PlayGroupSequence(100000, 1000) && IsMetamorphosed())
+        if (!PlayGroupSequence(100000, 1000) && HasMonsterBody())
             PlayGroupSequence(100000, 2000);
         return;
     }

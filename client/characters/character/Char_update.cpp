@@ -72,7 +72,7 @@ bool Char::GetMainView(NiPoint3& rkPoint, float& rfSightRange, const Char* pkSel
 NiPoint3 Char::GetLookAtCameraPoint() const
 {
     // A monster's body may name the point the camera looks at.
-    if (IsMetamorphosed())
+    if (HasMonsterBody())
         if (NiAVObject* pkPoint = m_spRoot->FindObjectByName("LookAtCamera"))
             return pkPoint->GetWorldTranslate();
     return m_spRoot->GetTranslate();
@@ -278,7 +278,7 @@ bool Char::UpdateVisibility(float fTime)
         if (!m_bIsPlayer && HasNpcLookAction())
             UpdateNpcIdleAction(fTime);
         if (m_bShowEffects)
-            SetSceneRootEffectsVisible(!IsMetamorphosed());
+            SetSceneRootEffectsVisible(!HasMonsterBody());
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             FadeIn();

@@ -464,44 +464,6 @@ void MainChar::MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId)
     Char::MoveBySkill(uiX, uiY, usSkillId);
 }
 
-// ---- Titles ------------------------------------------------------------------------------------
-
-bool MainChar::SetTitleList(std::span<const uint8_t> kMessage)
-{
-    ByteReader kReader(kMessage);
-    const uint8_t ucKind = kReader.U8();
-    const uint8_t ucGrade = kReader.U8();
-    kReader.U16();  // the weapon title id: weapon titles are kept with the equipment
-    const uint16_t usCount = kReader.U16();
-    if (!kReader.Ok())
-        return false;
-    m_aucTitles[0][0] = 0;
-    m_aucTitles[0][1] = 0xC0;
-    m_uiTitleCount = 1;
-    if (usCount > kMaxTitles)
-        return true;
-    // Only the pairs the message holds, and only as many as the list has places for.
-    const size_t uiPairs = kReader.ClampCount(usCount, 2, kMaxTitles);
-    for (size_t i = 0; i < uiPairs && m_uiTitleCount < kMaxTitles; ++i)
-    {
-        const uint8_t ucPairKind = kReader.U8();
-        uint8_t ucFlags = kReader.U8();
-        if (ucPairKind == 0 || ucPairKind == 10)
-            continue;
-        if ((ucFlags & 0xC0) == 0xC0)
-        {
-            m_aucTitles[0][1] |= 0x80;
-            // Only the current title stays marked as worn.
-            if (!(ucPairKind == ucKind && (ucFlags & 0x3F) == (ucGrade & 0x3F)))
-                ucFlags = uint8_t((ucFlags & 0x3F) | 0x80);
-        }
-        m_aucTitles[m_uiTitleCount][0] = ucPairKind;
-        m_aucTitles[m_uiTitleCount][1] = ucFlags;
-        ++m_uiTitleCount;
-    }
-    return true;
-}
-
 // ---- Interaction --------------------------------------------------------------------------------
 
 namespace
@@ -579,6 +541,8 @@ namespace
 // Activity 7 keeps the furniture and the motion as they are.
 constexpr int32_t kActivityKeepsMotion = 7;
 constexpr int32_t kFurnitureMotionMode = 4;
+// The monster kind the own character's metamorphosis takes.
+constexpr uint32_t kMetamorphosisMobKind = 17;
 
 bool ReleaseFurnitureUse()
 {
@@ -630,6 +594,12 @@ void MainChar::PlayActionView(uint16_t usViewId)
         kHooks.kPlayFurnitureEmotion(usViewId);
     else
         ReportSeam("Mini-house furniture emotions");
+}
+
+bool MainChar::IsMetamorphosed() const
+{
+    const CharMobRow* pkRow = GetMobRow();
+    return pkRow != nullptr && pkRow->uiMobType == kMetamorphosisMobKind;
 }
 
 void MainChar::OnMetamorphosed()

@@ -165,15 +165,42 @@ public:
     // On furniture in a mini-house map the view's emotion is played on it; otherwise as any
     // character.
     void PlayActionView(uint16_t usViewId) override;
+    // The own character counts as metamorphosed only in a monster of kind 17 (MobInfo byte 99).
+    bool IsMetamorphosed() const override;
     // A metamorphosed main character has no target.
     void OnMetamorphosed() override;
 
     // ---- Titles -------------------------------------------------------------------------------
+    // One title of the equipped weapon: its level in the weapon-title table, the title (monster)
+    // id and its state (2 owned, 3 shown).
+    struct WeaponTitle
+    {
+        uint8_t ucLevel = 0;
+        uint16_t usTitleId = 0xFFFF;
+        uint8_t ucState = 0;
+    };
+    static constexpr uint32_t kMaxWeaponTitles = 3;
+    static constexpr uint8_t kWeaponTitleKind = 10;
+
     // The title message: current kind and grade bytes, the 16-bit weapon title id, a 16-bit
-    // count and that many byte pairs. Entry 0 is the current title; kept pairs follow. Pairs
-    // beyond the message's bytes or the list's capacity are not read. False for a message
+    // count and that many byte pairs. Entry 0 is the current title; kept pairs follow (kinds 0 and
+    // 10 are skipped). The overhead title is reset to none, then every entry still marked worn is
+    // shown; last the weapon titles are refreshed with the current kind and the weapon title id.
+    // Pairs beyond the message's bytes or the list's capacity are not read. False for a message
     // shorter than its header.
     bool SetTitleList(std::span<const uint8_t> kMessage);
+    // The weapon titles taken again from the equipped weapon (its three title slots: id, then the
+    // kill count in the low 28 bits of a 32-bit value; level from the weapon-title table). With
+    // mode 10 the weapon title becomes the shown title: the title kind becomes 10; id 0xFFFF
+    // clears the title (no worn entry, nothing shown); otherwise the entry of that id is shown
+    // with its name (state 3, entry 0 marked) - false when no entry has the id or its name
+    // cannot be made. True otherwise.
+    bool RefreshWeaponTitles(uint8_t ucMode, uint16_t usTitleId);
+    uint32_t GetWeaponTitleCount() const { return m_uiWeaponTitleCount; }
+    WeaponTitle GetWeaponTitle(uint32_t uiIndex) const
+    {
+        return uiIndex < m_uiWeaponTitleCount ? m_akWeaponTitles[uiIndex] : WeaponTitle();
+    }
     uint32_t GetTitleCount() const { return m_uiTitleCount; }
     // Entry: kind byte and flags (grade in the low 6 bits, state in the top 2).
     uint8_t GetTitleKind(uint32_t uiIndex) const { return uiIndex < m_uiTitleCount ? m_aucTitles[uiIndex][0] : 0; }
@@ -181,7 +208,8 @@ public:
     // A title gained: appended with the grade in the low 6 bits of its flags (the upper two bits
     // of the slot kept); false, changing nothing, while the list is full.
     bool GainTitle(uint8_t ucKind, uint8_t ucGrade);
-    // Every entry marked new (flags 192 or more) becomes an ordinary owned one ((flags & 0x3F) | 0x80).
+    // Every entry marked new (flags 192 or more) becomes an ordinary owned one ((flags & 0x3F) | 0x80);
+    // a weapon title shown (state 3) becomes owned (state 2).
     void ClearNewTitleMarks();
     // The first entry of the kind (and, unless any grade is taken, of the grade's low 6 bits) is
     // marked worn (| 0xC0); false when none is listed.
@@ -239,6 +267,8 @@ private:
 
     uint8_t m_aucTitles[kMaxTitles][2] = {};
     uint32_t m_uiTitleCount = 0;
+    WeaponTitle m_akWeaponTitles[kMaxWeaponTitles];
+    uint32_t m_uiWeaponTitleCount = 0;
 };
 
 extern MainChar* g_PKMAINCHAR;

@@ -12,6 +12,7 @@
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/stats/ClassMasks.h"
 #include "client/characters/stats/StatPointListener.h"
+#include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/characters/watch/AreaWatch.h"
 #include "client/data/AreaWatchList.h"
@@ -24,6 +25,7 @@
 #include "client/world/MapFileWriter.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"
 
@@ -499,6 +501,51 @@ TEST(CharPortraitTest, AMonstersPortraitIsItsPictureFileAndANameOutOfTheFolderIs
     EXPECT_EQ(GetMobPortraitCount(), 0u);
     MobViewInfoTable::Release();
     std::remove(kPicture.c_str());
+}
+
+// The sample data set's monsters show their portrait pictures: each view row names a picture the
+// sample writer puts in the portrait folder, a square of the monster's colour.
+TEST(CharPortraitTest, TheSampleMonstersShowThePortraitPicturesTheirViewRowsName)
+{
+    EngineStartupScope kEngine;
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    ReleaseCharModelCache();
+    // The pictures go below the program folder, where the running game looks for them.
+    ASSERT_TRUE(WriteSamplePortraitPictures(GetProgramDir()));
+    NiRefPtr<NiSourceTexture> spBlank = GetBlankPortraitTexture();
+    for (const sample_char::SamplePortrait& kPortrait : sample_char::kSamplePortraits)
+    {
+        SCOPED_TRACE(kPortrait.pcName);
+        auto* pkSource = dynamic_cast<NiSourceTexture*>(GetMobPortrait(kPortrait.usMobId));
+        ASSERT_NE(pkSource, nullptr);
+        ASSERT_NE(pkSource, spBlank.get());
+        ASSERT_NE(pkSource->GetFileName(), nullptr);
+        EXPECT_NE(std::string(pkSource->GetFileName()).find(std::string(kPortrait.pcName) + ".tga"), std::string::npos);
+        pkSource->LoadPixelDataFromFile();
+        const NiPixelData* pkPixels = pkSource->GetSourcePixelData();
+        ASSERT_NE(pkPixels, nullptr);
+        ASSERT_EQ(pkPixels->GetWidth(), sample_char::kPortraitSide);
+        ASSERT_GE(pkPixels->GetPixelStride(), 3u);
+        // The centre is the monster's colour, the corner the frame's (red, green, blue in either order).
+        const auto Rgb = [pkPixels](uint32_t x, uint32_t y) {
+            const uint8_t* pucPixel =
+                pkPixels->GetPixels() + (y * sample_char::kPortraitSide + x) * pkPixels->GetPixelStride();
+            const uint32_t uiRgb = uint32_t(pucPixel[0]) << 16 | uint32_t(pucPixel[1]) << 8 | pucPixel[2];
+            const uint32_t uiBgr = uint32_t(pucPixel[2]) << 16 | uint32_t(pucPixel[1]) << 8 | pucPixel[0];
+            return std::pair<uint32_t, uint32_t>(uiRgb, uiBgr);
+        };
+        const auto kCentre = Rgb(16, 16);
+        EXPECT_TRUE(kCentre.first == kPortrait.uiColour || kCentre.second == kPortrait.uiColour)
+            << std::hex << kCentre.first;
+        const auto kCorner = Rgb(0, 0);
+        EXPECT_TRUE(kCorner.first == sample_char::kPortraitFrameColour ||
+                    kCorner.second == sample_char::kPortraitFrameColour);
+    }
+    EXPECT_EQ(GetMobPortrait(2), spBlank.get()) << "a view row without a picture name";
+    ReleaseCharModelCache();
+    for (const sample_char::SamplePortrait& kPortrait : sample_char::kSamplePortraits)
+        std::remove(MakePath(GetResMenuPath(), (std::string("game\\MobPortrait\\") + kPortrait.pcName + ".tga").c_str()));
 }
 
 TEST(AreaWatchTest, AWatchFiresOnceAndOnlyWithAMainCharacter)

@@ -2,6 +2,7 @@
 // the plain ones, the toon registry), the "NOOUTLINE" exception, and the skin shader set that
 // puts two named shaders on a model and takes them off again.
 #include "client/characters/model/CharShading.h"
+#include "client/characters/tests/NamedShaderFactory.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -22,51 +23,6 @@
 
 namespace charshading
 {
-// A factory that knows the shaders it is given and attaches them to geometry.
-class NamedShaderFactory final : public ShaderFactory
-{
-public:
-    explicit NamedShaderFactory(const std::set<std::string>& kNames)
-    {
-        for (const std::string& kName : kNames)
-        {
-            NiRefPtr<NiShader> spShader = new NiShader;
-            spShader->SetName(kName.c_str());
-            m_kShaders[kName] = spShader;
-        }
-        ShaderFactory::SetInstance(this);
-    }
-    ~NamedShaderFactory() override { ShaderFactory::SetInstance(nullptr); }
-    NiShader* RetrieveShader(const char* pcName, uint32_t, bool) override
-    {
-        const auto kAt = m_kShaders.find(pcName ? pcName : "");
-        return kAt == m_kShaders.end() ? nullptr : kAt->second.get();
-    }
-    bool Do_ApplyShaderByName(NiGeometry* pkGeometry, const char* pcName, uint32_t uiImplementation) override
-    {
-        NiShader* pkShader = RetrieveShader(pcName, uiImplementation, false);
-        if (!pkShader)
-            return false;
-        pkGeometry->SetShader(pkShader);
-        return true;
-    }
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "test"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
-
-private:
-    std::map<std::string, NiRefPtr<NiShader>> m_kShaders;
-};
-
 const std::set<std::string> kAllShaders = {"FxSkinningBaseMapWithOutLine", "FxSkinningBaseMap",
                                            "FxSkinningDMWithOutLine",      "FxSkinningHairDetailMap",
                                            "FxSkinning_SpactralGlow",      "FxNoSkinning_SpactralGlow"};

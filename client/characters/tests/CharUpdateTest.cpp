@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/characters/tests/NamedShaderFactory.h"
 #include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
@@ -365,6 +366,47 @@ TEST_F(CharUpdateTest, AHouseModeShowsTheHouseModelInsteadOfTheBody)
     EXPECT_EQ(pkChar->GetBodyNode()->GetParent(), pkChar->GetModelHolder());
 }
 
+// The mini-house model glows with the spectral state like the body: switched on when the state
+// comes (a guild mate of the own character), off when it leaves, and a house model built while the
+// state is the first one glows at once.
+TEST_F(CharUpdateTest, TheHouseModelGlowsWithTheSpectralState)
+{
+    NiRefPtr<NamedShaderFactory> spFactory =
+        new NamedShaderFactory({"FxSkinningBaseMapWithOutLine", "FxSkinningBaseMap", "FxSkinningDMWithOutLine",
+                                "FxSkinningHairDetailMap", "FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow"});
+    const auto HouseShader = [](const Char& kChar) -> std::string {
+        NiAVObject* pkObject = kChar.GetHouseModel() ? kChar.GetHouseModel()->FindObjectByName("MushroomGeom") : nullptr;
+        auto* pkGeometry = dynamic_cast<NiGeometry*>(pkObject);
+        if (pkGeometry == nullptr || pkGeometry->GetShader() == nullptr || pkGeometry->GetShader()->GetName() == nullptr)
+            return "";
+        return pkGeometry->GetShader()->GetName();
+    };
+    PlayerSpawnRecord kRecord = Player(101, 4);
+    kRecord.aucAppearance[0] = 0;  // house kind 0: the fallback model
+    Char* pkChar = CharMgr::Get().SpawnPlayerQueued(kRecord);
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    ASSERT_NE(pkChar->GetHouseModel(), nullptr);
+    EXPECT_FALSE(pkChar->GetHouseShading().IsOn());
+    EXPECT_NE(HouseShader(*pkChar), "FxNoSkinning_SpactralGlow");
+    ASSERT_TRUE(pkChar->AddAbState(373, -1.0f, false));
+    EXPECT_TRUE(pkChar->GetHouseShading().IsOn());
+    EXPECT_EQ(HouseShader(*pkChar), "FxNoSkinning_SpactralGlow");
+    pkChar->RemoveAbState(373);
+    EXPECT_FALSE(pkChar->GetHouseShading().IsOn());
+    EXPECT_NE(HouseShader(*pkChar), "FxNoSkinning_SpactralGlow");
+    // A house model built while the state is on glows from the start.
+    ASSERT_TRUE(pkChar->AddAbState(373, -1.0f, false));
+    PlayerSpawnRecord kStore = Player(101, 5);
+    kStore.aucAppearance[0] = 0;
+    ASSERT_EQ(CharMgr::Get().SpawnPlayerQueued(kStore), pkChar);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+    EXPECT_EQ(pkChar->GetHouseShading().GetRoot(), pkChar->GetHouseModel());
+    EXPECT_TRUE(pkChar->GetHouseShading().IsOn());
+    EXPECT_EQ(HouseShader(*pkChar), "FxNoSkinning_SpactralGlow");
+    pkChar->RemoveAbState(373);
+}
+
 TEST_F(CharUpdateTest, MetamorphosisSwapsThePlayersBodyForTheMonstersAndBack)
 {
     Char* pkChar = CharMgr::Get().SpawnPlayerQueued(Player(110));
@@ -659,15 +701,50 @@ TEST_F(CharUpdateTest, LeavingFurnitureReleasesItAndTellsTheServerOnlyWhenReleas
     GetMainCharHooks() = MainCharHooks();
 }
 
-TEST_F(CharUpdateTest, TheMainCharacterDropsItsTargetWhenItIsMetamorphosed)
+// The own character counts as metamorphosed only in a monster of kind 17: then it drops its target
+// and may not act on others. In a monster of another kind the body is swapped all the same and the
+// swap back still restores the own body (the body test, not the kind, guards both directions).
+TEST_F(CharUpdateTest, TheMainCharacterIsMetamorphosedOnlyInAMonsterOfKind17AndGetsItsBodyBackEitherWay)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
     pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(pkMain->AssembleModel(true, 0));
     Char* pkMonster = SpawnMobAt(270, kMonster, 100);
     ASSERT_NE(pkMonster, nullptr);
-    ASSERT_TRUE(pkMain->SelectTarget(pkMonster));
-    ASSERT_TRUE(pkMain->StartMetamorphosis(kMonster));
-    EXPECT_EQ(pkMain->GetTarget(), nullptr);
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMobId;
+        bool bMetamorphosed;
+    } akCases[] = {
+        {"the Mossling (kind 0) is only a body", kMonster, false},
+        {"the Dusk Moth (kind 17) is the own metamorphosis", kMorphMob, true},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        ASSERT_TRUE(pkMain->SelectTarget(pkMonster));
+        ASSERT_TRUE(pkMain->Metamorphose(k.usMobId));
+        EXPECT_TRUE(pkMain->HasMonsterBody());
+        EXPECT_NE(pkMain->GetBody()->GetSceneRoot()->FindObjectByName("MosslingGeom"), nullptr);
+        EXPECT_EQ(pkMain->IsMetamorphosed(), k.bMetamorphosed);
+        EXPECT_EQ(pkMain->GetTarget() == nullptr, k.bMetamorphosed) << "only the metamorphosis drops the target";
+        EXPECT_EQ(pkMain->CanInteractWith(pkMonster), !k.bMetamorphosed);
+        EXPECT_FALSE(pkMain->Metamorphose(kMorphMob)) << "one monster body at a time";
+        pkMain->EndMetamorphosis();
+        EXPECT_FALSE(pkMain->HasMonsterBody());
+        EXPECT_FALSE(pkMain->IsMetamorphosed());
+        EXPECT_EQ(pkMain->GetModel().GetClassId(), 1) << "the class is back";
+        ASSERT_NE(pkMain->GetBody(), nullptr);
+        EXPECT_EQ(pkMain->GetBody()->GetSceneRoot()->FindObjectByName("MosslingGeom"), nullptr) << "the own body again";
+        EXPECT_TRUE(pkMain->CanInteractWith(pkMonster));
+    }
+    // Another player in the same monster (kind 0) is metamorphosed by the common rule.
+    Char* pkOther = CharMgr::Get().SpawnPlayerQueued(Player(112));
+    ASSERT_NE(pkOther, nullptr);
+    ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkOther));
+    ASSERT_TRUE(pkOther->Metamorphose(kMonster));
+    EXPECT_TRUE(pkOther->IsMetamorphosed());
 }
 }  // namespace charupdate

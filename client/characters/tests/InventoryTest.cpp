@@ -1,8 +1,11 @@
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/LeveledDataTable.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>
 
@@ -400,4 +403,73 @@ TEST(InventoryTest, WeaponTitleKillsCountUpToTheirLevelsThresholdAndKeepTheTopBi
     rkInventory.PlaceItem(kInvEquipment, spOther.get(), 12);
     rkInventory.CountWeaponTitleKill(300);
     EXPECT_EQ(spOther->GetRecord(), kBefore);
+}
+
+// The own character's weapon titles come from the equipped weapon's three title slots, each with its
+// level for the kill count; kind 10 shows the one asked for (its name made by the game), and id
+// 0xFFFF takes every title off.
+TEST(InventoryTest, TheOwnWeaponTitlesFollowTheEquippedWeaponAndKind10ShowsOne)
+{
+    EngineStartupScope kEngine;
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    HouseAndTitleTables kTitles;
+    ASSERT_TRUE(kTitles.Ready());
+    std::vector<std::pair<uint16_t, int>> kAsked;
+    CharMgr::WeaponTitleText() = [&kAsked](uint16_t usMobId, int iLevel) {
+        kAsked.emplace_back(usMobId, iLevel);
+        return usMobId == 300 ? "Slayer of 300" : "";
+    };
+    MainChar kMain;
+    // Titles 3 (worn) and 4; the weapon title 300 of kind 10 is not a list entry.
+    const std::vector<uint8_t> kList = {3, 0xC2, 0xFF, 0xFF, 3, 0, 3, 0xC2, 10, 0xC1, 4, 0x01};
+    EXPECT_FALSE(kMain.RefreshWeaponTitles(10, 300)) << "no weapon, no title of the id";
+    EXPECT_EQ(kMain.GetWeaponTitleCount(), 0u);
+    EXPECT_EQ(kMain.GetTitleId(), MainChar::kWeaponTitleKind);
+
+    ItemObjectPtr spWeapon = CreateItemById(1101);
+    ItemRecord& rkRecord = spWeapon->GetRecordForChange();
+    SetRecordU16(rkRecord, 5, 300);
+    SetRecordU32(rkRecord, 7, 0xF0000096);  // 150 kills: level 1 (threshold 200); top bits not counted
+    SetRecordU16(rkRecord, 11, 0xFFFF);     // an empty slot
+    SetRecordU16(rkRecord, 17, 301);        // a monster the table does not know
+    SetRecordU32(rkRecord, 19, 5);
+    Inventory::Get().PlaceItem(kInvEquipment, spWeapon.get(), 12);
+
+    ASSERT_TRUE(kMain.SetTitleList(kList));
+    ASSERT_EQ(kMain.GetTitleCount(), 3u);
+    EXPECT_TRUE(kMain.GetNameFlag()) << "the worn title 3 is shown";
+    ASSERT_EQ(kMain.GetWeaponTitleCount(), 2u);
+    const MainChar::WeaponTitle kFirst = kMain.GetWeaponTitle(0);
+    EXPECT_EQ(kFirst.usTitleId, 300);
+    EXPECT_EQ(kFirst.ucLevel, 1);
+    EXPECT_EQ(kFirst.ucState, 2);
+    EXPECT_EQ(kMain.GetWeaponTitle(1).usTitleId, 301);
+    EXPECT_EQ(kMain.GetWeaponTitle(1).ucLevel, 0xFF) << "no level for an unknown title";
+    EXPECT_TRUE(kAsked.empty()) << "kind 3 shows no weapon title";
+
+    ASSERT_TRUE(kMain.RefreshWeaponTitles(10, 300));
+    EXPECT_EQ(kAsked, (std::vector<std::pair<uint16_t, int>>{{300, 1}}));
+    EXPECT_EQ(kMain.GetTitle(), "Slayer of 300");
+    EXPECT_TRUE(kMain.GetNameFlag());
+    EXPECT_EQ(kMain.GetWeaponTitle(0).ucState, 3);
+    EXPECT_NE(kMain.GetTitleFlags(0) & 0x80, 0);
+    EXPECT_FALSE(kMain.RefreshWeaponTitles(10, 301)) << "no name for it";
+    EXPECT_FALSE(kMain.RefreshWeaponTitles(10, 555)) << "not on the weapon";
+    kMain.ClearNewTitleMarks();
+    EXPECT_EQ(kMain.GetWeaponTitle(0).ucState, 2) << "shown becomes owned";
+
+    // No title: the worn one is taken off and nothing is shown.
+    ASSERT_TRUE(kMain.SetTitleList(kList));
+    ASSERT_TRUE(kMain.RefreshWeaponTitles(10, 0xFFFF));
+    EXPECT_FALSE(kMain.GetNameFlag());
+    EXPECT_EQ(kMain.GetTitleFlags(0), 0xC0);
+    EXPECT_EQ(kMain.GetTitleFlags(1), 0x82);
+    // The list message names the worn weapon title: it is shown at once.
+    kAsked.clear();
+    ASSERT_TRUE(kMain.SetTitleList(std::vector<uint8_t>{10, 1, 0x2C, 0x01, 1, 0, 4, 0x01}));
+    EXPECT_EQ(kAsked, (std::vector<std::pair<uint16_t, int>>{{300, 1}}));
+    EXPECT_EQ(kMain.GetTitle(), "Slayer of 300");
+    CharMgr::WeaponTitleText() = nullptr;
+    Inventory::Reset();
 }

@@ -1,7 +1,7 @@
 // What the main character and its abnormal states ask of the in-game state, installed at
 // start-up: what closes before the own character dies, the steps of a map change's reset above
-// the characters, the mini map's state overlay of the own character, and the timed motions of
-// other characters.
+// the characters, the mini map's state overlay of the own character, the own weapon title, and
+// the timed motions of other characters.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameKqMsgSeams.h"
 #include "client/states/game/GameViewSeams.h"
 #include "client/states/game/ItemUseController.h"
 #include "client/states/game/ZoneEffectMap.h"
@@ -79,6 +80,12 @@ void InstallGameMainCharSeams()
             pkMiniMap->ClearMarkers();
         // The overlay picture itself is not part of the mini map yet.
         ReportSeam("Mini map state overlay");
+    };
+    // The own character's weapon title: its weapon's titles taken again, and with kind 10 the one
+    // of the id shown.
+    GetKqMsgSeams().kSetWeaponTitle = [](Char* pkChar, uint8_t ucKind, uint16_t usTitleId) {
+        if (pkChar != nullptr && pkChar == g_PKMAINCHAR)
+            g_PKMAINCHAR->RefreshWeaponTitles(ucKind, usTitleId);
     };
     GetGameViewSeams().kSetMotionTimeout = [](Char* pkChar, float fSeconds) {
         if (pkChar != nullptr)

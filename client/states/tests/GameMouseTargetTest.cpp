@@ -8,6 +8,10 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/PlayerCharData.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameMouseState.h"
@@ -262,6 +266,13 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
     };
     bool bMatch = false;
     GetGameActionSeams().kTournamentMatchActive = [&bMatch] { return bMatch; };
+    // Monster 3 is of kind 17 (MobInfo byte 99).
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(3).PutZeros(97).PutU32(17).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
     struct Case
     {
         const char* pcName;
@@ -280,14 +291,17 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
         SCOPED_TRACE(k.pcName);
         bDiceJoined = k.bDiceJoined;
         bMatch = k.bMatch;
-        // A player turned into a monster keeps its class and takes the monster's id.
+        // A player turned into a monster keeps its class and takes the monster's id and rows; the
+        // own character counts as metamorphosed in a monster of kind 17.
         const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2)), 0, 0, 0};
         g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
-        g_PKMAINCHAR->GetModel().SetMobId(k.bMetamorphosed ? 3 : 0xFFFF);
+        g_PKMAINCHAR->SetMobRows(k.bMetamorphosed ? 3 : 0xFFFF);
         ASSERT_EQ(g_PKMAINCHAR->IsMetamorphosed(), k.bMetamorphosed);
         m_upGame->ShowCharacterMenu("Other");
         EXPECT_EQ(MenuCommands(), k.kCommands);
     }
+    g_PKMAINCHAR->SetMobRows(0xFFFF);
+    MobInfoTable::Release();
     GetGameActionSeams() = GameActionSeams();
 }
 

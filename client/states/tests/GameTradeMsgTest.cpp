@@ -26,7 +26,10 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameKqMsgSeams.h"
+#include "client/characters/character/AbStateHooks.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameTradeMsgSeams.h"
 #include "client/states/game/GameViewSeams.h"
@@ -41,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -718,6 +722,26 @@ TEST_F(GameTradeMsgTest, TheOwnTitleChoiceMarksTheWornTitleAndRefusalsSayWhy)
     Send(24, 3, TradeBody().U16(70).U8(0).U8(0).U16(0).kBytes);
     EXPECT_FALSE(pkOther->GetNameFlag());
     EXPECT_EQ(pkOther->GetTitleId(), 0);
+}
+
+// The program's receiver of the own weapon title (installed at start-up): choosing the weapon title
+// kind with no title takes the worn title off the own list and shows none.
+TEST_F(GameTradeMsgTest, ChoosingNoWeaponTitleTakesTheWornTitleOff)
+{
+    InstallGameMainCharSeams();
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->SetTitleList(TradeBody().U8(3).U8(2).U16(0xFFFF).U16(1).U8(3).U8(0xC2).kBytes));
+    ASSERT_EQ(pkMain->GetTitleFlags(1), 0xC2);
+    Send(24, 2, TradeBody().U8(10).U8(0).U16(0xFFFF).U16(2561).kBytes);
+    EXPECT_EQ(pkMain->GetTitleId(), 10);
+    EXPECT_EQ(pkMain->GetTitleFlags(0), 0xC0);
+    EXPECT_EQ(pkMain->GetTitleFlags(1), 0x82) << "no title is worn";
+    EXPECT_FALSE(pkMain->GetNameFlag());
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Weapon titles of characters"), kSeams.end());
+    GetKqMsgSeams() = KqMsgSeams();
+    GetMainCharHooks() = MainCharHooks();
+    GetAbStateHooks() = AbStateHooks();
 }
 
 TEST_F(GameTradeMsgTest, ANameAddedToTheBlockListIsPrintedTerminatedAndListed)
