@@ -307,12 +307,16 @@ def view_in_game(bed, quiet, zone="zone#1"):
     else:
         _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
                         "the spawned characters are not checked by pixels: the character drawing is not built")
-    bed.step("view-spawned")
     spawned = bed.x.grab()
+    # Read after the picture: a line not yet sent then is not in it. On a loaded machine it may be
+    # sent (and drawn) before; the world before the spawn is then the picture without it.
+    said_early = bed.server_count(zone + r" -> 8/2 view: a player speaks") > 0
+    bed.step("view-spawned")
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
     bed.wait_server(zone + r" -> 8/2 view: a player speaks", "Brenna's say line")
     # Her line lands in the chat window: its text rows move up.
-    bed.wait(lambda: _differs(bed, spawned, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
+    without_line = quiet if said_early and quiet is not None else spawned
+    bed.wait(lambda: _differs(bed, without_line, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
     _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
