@@ -367,21 +367,21 @@ void GLDevice::BindShaderSamplers(const TranslatedShader& kShader)
         const DWORD* puiSampler = m_aauiSamplerStates[uiUnit];
         const GLuint uiName = m_auiShaderSamplers[uiUnit];
         glBindSampler(uiUnit, uiName);
-        const DWORD uiMin = puiSampler[D3DSAMP_MINFILTER - 1];
-        const DWORD uiMip = puiSampler[D3DSAMP_MIPFILTER - 1];
+        const DWORD uiMin = puiSampler[D3DSAMP_MINFILTER];
+        const DWORD uiMip = puiSampler[D3DSAMP_MIPFILTER];
         const bool bMinLinear = uiMin == D3DTEXF_LINEAR || uiMin == D3DTEXF_ANISOTROPIC;
         GLenum eMin = bMinLinear ? GL_LINEAR : GL_NEAREST;
         if (uiMip == D3DTEXF_POINT)
             eMin = bMinLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (uiMip == D3DTEXF_LINEAR)
             eMin = bMinLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        const DWORD uiMag = puiSampler[D3DSAMP_MAGFILTER - 1];
+        const DWORD uiMag = puiSampler[D3DSAMP_MAGFILTER];
         glSamplerParameteri(uiName, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(eMin));
         glSamplerParameteri(uiName, GL_TEXTURE_MAG_FILTER,
                             (uiMag == D3DTEXF_LINEAR || uiMag == D3DTEXF_ANISOTROPIC) ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSU - 1])));
-        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSV - 1])));
-        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSW - 1])));
+        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(uiName, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOfState(puiSampler[D3DSAMP_ADDRESSW])));
     }
     glActiveTexture(GL_TEXTURE0);
 }

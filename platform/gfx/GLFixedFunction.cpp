@@ -262,29 +262,29 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         const DWORD* puiSampler = m_aauiSamplerStates[uiUnit];
         const GLuint uiSampler = m_auiSamplers[uiUnit];
         glBindSampler(uiUnit, uiSampler);
-        const DWORD uiMin = puiSampler[D3DSAMP_MINFILTER - 1];
-        const DWORD uiMip = puiSampler[D3DSAMP_MIPFILTER - 1];
+        const DWORD uiMin = puiSampler[D3DSAMP_MINFILTER];
+        const DWORD uiMip = puiSampler[D3DSAMP_MIPFILTER];
         const bool bMinLinear = uiMin == D3DTEXF_LINEAR || uiMin == D3DTEXF_ANISOTROPIC;
         GLenum eMin = bMinLinear ? GL_LINEAR : GL_NEAREST;
         if (uiMip == D3DTEXF_POINT)
             eMin = bMinLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (uiMip == D3DTEXF_LINEAR)
             eMin = bMinLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        const DWORD uiMag = puiSampler[D3DSAMP_MAGFILTER - 1];
+        const DWORD uiMag = puiSampler[D3DSAMP_MAGFILTER];
         glSamplerParameteri(uiSampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(eMin));
         glSamplerParameteri(uiSampler, GL_TEXTURE_MAG_FILTER,
                             (uiMag == D3DTEXF_LINEAR || uiMag == D3DTEXF_ANISOTROPIC) ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSU - 1])));
-        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSV - 1])));
-        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSW - 1])));
+        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(uiSampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOf(puiSampler[D3DSAMP_ADDRESSW])));
         float afBorder[4];
-        ColorOf(puiSampler[D3DSAMP_BORDERCOLOR - 1], afBorder);
+        ColorOf(puiSampler[D3DSAMP_BORDERCOLOR], afBorder);
         glSamplerParameterfv(uiSampler, GL_TEXTURE_BORDER_COLOR, afBorder);
-        glSamplerParameterf(uiSampler, GL_TEXTURE_LOD_BIAS, DwordToFloat(puiSampler[D3DSAMP_MIPMAPLODBIAS - 1]));
-        glSamplerParameterf(uiSampler, GL_TEXTURE_MIN_LOD, static_cast<float>(puiSampler[D3DSAMP_MAXMIPLEVEL - 1]));
+        glSamplerParameterf(uiSampler, GL_TEXTURE_LOD_BIAS, DwordToFloat(puiSampler[D3DSAMP_MIPMAPLODBIAS]));
+        glSamplerParameterf(uiSampler, GL_TEXTURE_MIN_LOD, static_cast<float>(puiSampler[D3DSAMP_MAXMIPLEVEL]));
         glSamplerParameterf(uiSampler, GL_TEXTURE_MAX_ANISOTROPY,
                             uiMin == D3DTEXF_ANISOTROPIC
-                                ? static_cast<float>(std::clamp<DWORD>(puiSampler[D3DSAMP_MAXANISOTROPY - 1], 1, 16))
+                                ? static_cast<float>(std::clamp<DWORD>(puiSampler[D3DSAMP_MAXANISOTROPY], 1, 16))
                                 : 1.0f);
 
         // Coordinates: a vertex set or a generated vector.

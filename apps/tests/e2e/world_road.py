@@ -307,21 +307,20 @@ def view_in_game(bed, quiet, zone="zone#1"):
     else:
         _changed_unless(bed, CHARACTERS_UNDRAWN, quiet, "the spawned characters on the screen",
                         "the spawned characters are not checked by pixels: the character drawing is not built")
-    # The picture to compare with is taken before the step's picture is written (writing it can
-    # outlast Brenna's cue on a loaded machine). When her line was already sent by then, it may be
-    # drawn in that picture: her line is compared with the quiet world's picture, before any spawn.
     said = zone + r" -> 8/2 view: a player speaks"
-    said_before = bed.server_count(said) > 0
     spawned = bed.x.grab()
+    # Read after the picture: a line not yet sent then is not in it. On a loaded machine it may be
+    # sent (and drawn) before; the world before the spawn is then the picture without it.
+    said_early = bed.server_count(said) > 0
     bed.step("view-spawned")
-    before_line = quiet if said_before else spawned
     bed.wait_server(zone + r" -> 8/26 view: a monster runs", "the monster's run")
     bed.wait_server(said, "Brenna's say line")
-    if before_line is None:
+    without_line = quiet if said_early else spawned
+    if without_line is None:
         bed.note("Brenna's line was sent before a picture without it was taken; the chat window is not compared")
     else:
         # Her line lands in the chat window: its text rows move up.
-        bed.wait(lambda: _differs(bed, before_line, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
+        bed.wait(lambda: _differs(bed, without_line, CHAT_TEXT_RECT, least=8), "Brenna's line in the chat window")
     bed.step("view-said")
     bed.wait_server(zone + r" -> 9/91 view: the hit shown", "the strike on the own character")
     _changed_unless(bed, OVERHEAD_UNBUILT, spawned, "the hit number over the own character",
@@ -475,10 +474,8 @@ def zone_closes(bed, zone="zoneb#1"):
 # own character, Corwin west).
 PLAYER_HAIR_COLOUR = (255, 0, 255)
 PLAYER_HANDLES = (0x3001, 0x3002)
-# The popup menus' frame picture of the sample data set (SampleHudScenes.h): its panel colour, and
-# the menu's inner margin (PopupMenu.h).
+# The popup menus' frame picture of the sample data set (SampleHudScenes.h): its panel colour.
 MENU_PANEL_COLOUR = (40, 36, 60)
-MENU_MARGIN = 5
 
 
 def _menu_panel(bed, x, y):
@@ -486,18 +483,53 @@ def _menu_panel(bed, x, y):
     return sum(n for n, _ in _figures(bed.x.grab(), MENU_PANEL_COLOUR, rect=(x, y, 160, 160)))
 
 
-# The menu entries' letters (white, PopupMenu.cpp) and the sample players' names (the scenario).
-MENU_TEXT_COLOUR = (255, 255, 255)
+# The menu entries' letters under the pointer (PopupMenu.cpp; white otherwise) and the sample
+# players' names (the scenario).
+MENU_HOVER_COLOUR = (54, 255, 0)
 PLAYER_NAMES = ("Brenna", "Corwin")
 
 
+def _menu_box(shot, x, y):
+    """The menu panel's inside as (left, top, right, bottom): the panel colour found near (x, y),
+    where the menu opens, then followed to its edges along the column and the row just inside the
+    frame's rim (the entries' letters are centred and leave them clear); None while no panel is
+    there."""
+    def panel(px, py):
+        return 0 <= px < 1024 and 0 <= py < 768 and near(shot.pixel(px, py), MENU_PANEL_COLOUR, 12)
+    seed = next(((sx, sy) for sy in range(y - 4, y + 24) for sx in range(x - 4, x + 24)
+                 if all(panel(sx + dx, sy + dy) for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1)))), None)
+    if seed is None:
+        return None
+    left, top = seed
+    while panel(left - 1, seed[1]):
+        left -= 1
+    while panel(seed[0], top - 1):
+        top -= 1
+    right, bottom = left + 1, top + 1
+    while panel(left + 1, bottom + 1):
+        bottom += 1
+    while panel(right + 1, top + 1):
+        right += 1
+    return left, top, right, bottom
+
+
+def _is_menu_text(pixel):
+    """A letter's pixel over the dark panel, whatever the filtering left of its white or green:
+    well brighter than the panel (whose brightest channel is 60)."""
+    return max(pixel[:3]) >= 130
+
+
 def _menu_rows(bed, x, y):
-    """The rows of white letters in the panel right of and below (x, y), top to bottom, each as
-    (first line, last line)."""
+    """The rows of letters inside the menu panel opened at (x, y), top to bottom, each as (first
+    line, last line); lines at most two apart belong to one row. Only the panel's inside (found by
+    its colour) is looked at, so nothing of the world around the menu counts."""
     shot = bed.x.grab()
-    # Inside the frame (its light rim is left out) and only the letters' pure white.
-    lines = [yy for yy in range(y + MENU_MARGIN, y + 160)
-             if any(near(shot.pixel(xx, yy), MENU_TEXT_COLOUR, 6) for xx in range(x + 2 * MENU_MARGIN, x + 120))]
+    box = _menu_box(shot, x, y)
+    if box is None:
+        return []
+    left, top, right, bottom = box
+    lines = [yy for yy in range(top + 1, bottom)
+             if any(_is_menu_text(shot.pixel(xx, yy)) for xx in range(left + 1, right))]
     rows = []
     for yy in lines:
         if rows and yy - rows[-1][1] <= 2:
@@ -507,13 +539,31 @@ def _menu_rows(bed, x, y):
     return rows
 
 
+def _menu_row_hovered(bed, x, y, row):
+    """Whether the entry's letters in the row turned the pointer's green (the entry under the
+    pointer takes it), and no other row's did."""
+    shot = bed.x.grab()
+    box = _menu_box(shot, x, y)
+    if box is None:
+        return False
+    left, top, right, bottom = box
+
+    def green(yy):
+        return any(near(shot.pixel(xx, yy), MENU_HOVER_COLOUR, 70) and shot.pixel(xx, yy)[1] >= 150
+                   for xx in range(left + 1, right))
+    inside = any(green(yy) for yy in range(row[0], row[1] + 1))
+    outside = any(green(yy) for yy in range(top + 1, bottom) if not row[0] - 2 <= yy <= row[1] + 2)
+    return inside and not outside
+
+
 def player_menu(bed, zone="zone#1"):
     """A right click on a sample player drawn in the world targets it (the zone hears 9/1 with the
     player's handle) and opens its character menu at the pointer, seen by its panel's pixels; its
     entries are the player's name, "Trade", "Invite to party" and "Whisper" (the sample text
-    table's menu texts), each a row of white letters. A click on the invitation closes the menu and
-    the world manager hears the party invitation (14/2) with the player's name. The own character
-    stands at the screen's middle and is skipped."""
+    table's menu texts), each a row of letters inside the panel. The pointer over the invitation
+    lights its letters green; a click there closes the menu and the world manager hears the party
+    invitation (14/2) with the player's name. The own character stands at the screen's middle and
+    is skipped."""
     targets = "|".join(str(h) for h in PLAYER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
@@ -546,9 +596,30 @@ def player_menu(bed, zone="zone#1"):
         return len(rows) >= 3
 
     bed.wait(entries, "the menu's entries (name, trade, invitation)", timeout=5.0)
-    # The third entry is the invitation: a click on its letters chooses it, which closes the menu.
-    top, bottom = rows[2]
-    bed.click(x + 4 * MENU_MARGIN, (top + bottom) // 2)
+    # The third entry is the invitation: the pointer over its letters turns them green (and no
+    # other entry's), then a click there chooses it, which closes the menu.
+    # The entry's button begins a few lines above its letters (the label sits inside it at (5, 5)),
+    # so points from the letters' middle upwards are tried.
+    row = rows[2]
+    shot = bed.x.grab()
+    box = _menu_box(shot, x, y)
+    if box is None:
+        raise BedFailure("the player's menu vanished before its entry was chosen")
+    columns = [xx for xx in range(box[0] + 1, box[2]) for yy in range(row[0], row[1] + 1)
+               if _is_menu_text(shot.pixel(xx, yy))]
+    middle = (min(columns) + max(columns)) // 2
+    tried = []
+    for point in [(middle, (row[0] + row[1]) // 2), (middle, row[0]), (middle, row[0] - 2)]:
+        tried.append(point)
+        bed.x.move(*point)
+        try:
+            bed.wait(lambda: _menu_row_hovered(bed, x, y, row), "the invitation entry lit", timeout=2.0)
+            break
+        except BedFailure:
+            continue
+    else:
+        raise BedFailure("the invitation entry (rows %s) never lit under the pointer at %s" % (rows, tried))
+    bed.click(*point)
     bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
     bed.step("player-menu-closed")
     names = "|".join(PLAYER_NAMES)

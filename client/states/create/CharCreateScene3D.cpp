@@ -11,6 +11,8 @@
 #include "client/ui/UiSceneHelpers.h"
 #include "client/world/ScenePick.h"
 #include "client/world/effect/OneShotNifAnim.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -101,6 +103,17 @@ CharCreateScene3D::~CharCreateScene3D()
 {
     m_spFaceRenderer.reset();
     m_spPick.reset();
+    // The world's outline width and the camera in force before the previews come back.
+    if (m_bToonCameraTaken)
+    {
+        if (NsPgToonExtraData* pkToon = GetToonParameters())
+        {
+            pkToon->m_fLineSize = ToonApplicationValues::kLineSize;
+            pkToon->m_pCamera = m_pkSavedToonCamera;
+        }
+        m_pkSavedToonCamera = nullptr;
+        m_bToonCameraTaken = false;
+    }
     RemovePreviews();
     for (auto& spEffect : m_aspEffects)
         spEffect.reset();
@@ -206,9 +219,21 @@ bool CharCreateScene3D::CreatePreviews(uint8_t (&aucShape)[4])
     Scene& s = *m_spScene;
     if (!s.spRoot)
         return false;
+    // The previews' outlines are sized by the distance from the scene camera, thinner than in
+    // the world.
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    if (pkToon != nullptr && !m_bToonCameraTaken)
+    {
+        m_pkSavedToonCamera = pkToon->m_pCamera;
+        m_bToonCameraTaken = true;
+    }
+    if (pkToon != nullptr)
+        pkToon->m_pCamera = s.spCamera.get();
     for (NiNode* pkNode : {s.spAvatarNode.get(), s.spFaceNode.get()})
         if (pkNode != nullptr)
             pkNode->SetScale(kPreviewNodeScale);
+    if (pkToon != nullptr)
+        pkToon->m_fLineSize = kOutlineWidth;
 
     std::vector<int32_t> kHairs;
     BuildHairList(1, 1, 0, kHairs);

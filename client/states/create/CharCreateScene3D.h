@@ -32,6 +32,8 @@ public:
     static constexpr float kPreviewNodeScale = 1.5f;
     static constexpr uint32_t kFaceTextureExponent = 8;
     static constexpr int32_t kEffectCount = 8;
+    // The outline width per unit of camera distance while the previews stand.
+    static constexpr float kOutlineWidth = 0.0008f;
 
     // The class effect slot (file order Archer, Cleric, Fighter, Mage, female before male) of a
     // class index (0 Fighter, 1 Cleric, 2 Archer, 3 Mage) and gender; -1 for another index.
@@ -109,6 +111,10 @@ private:
     int32_t m_iFaceWidth = 0;
     int32_t m_iFaceHeight = 0;
     float m_fLastTime = 0.0f;
+    // The outline camera in force before the previews were made (the shared toon parameters see
+    // them through the scene camera while the scene lives), and whether it was taken.
+    NiCamera* m_pkSavedToonCamera = nullptr;
+    bool m_bToonCameraTaken = false;
 };
 
 // Installs the scene as the creation state's scene factory.

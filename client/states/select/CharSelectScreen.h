@@ -52,6 +52,8 @@ public:
     // Fairy modes.
     static constexpr uint8_t kFairyGoTo = 0;
     static constexpr uint8_t kFairyWander = 1;
+    // The outline width per unit of camera distance while the screen stands.
+    static constexpr float kOutlineWidth = 0.001f;
 
     // The animation identifier of a pose: line × 10000000 + gender × 100000 + slot × 1000 + pose,
     // the line 1 to 4 for the class lines 1, 8, 15 and 22, the gender 2 for the gender byte 0 and
@@ -121,6 +123,10 @@ private:
     float m_fFlightSpeed = 0.0f;
     bool m_bFlying = false;
     bool m_bFlightStartPending = false;
+    // The outline camera in force before the avatars were stood (the shared toon parameters see
+    // the avatars through the scene camera while the screen stands), and whether it was taken.
+    NiCamera* m_pkSavedToonCamera = nullptr;
+    bool m_bToonCameraTaken = false;
 };
 
 // The running screen of the selection state (null outside it).

@@ -4,6 +4,7 @@
 // gets its camera from the face preview's "Haduri01" with the face picture's proportions, turning
 // is symmetric, missing files fail the entry, and the drawn frame shows the backdrop and the
 // preview while the face view shows the head much closer.
+#include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
@@ -15,6 +16,8 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/world/effect/OneShotNifAnim.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/animation/NiSequenceDirector.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
@@ -202,6 +205,35 @@ TEST_F(CharCreateSceneGLTest, BuildsTheLitSceneTheCardsTheEffectsAndTwoAssembled
     // The scene takes its previews out of the manager when it goes.
     m_spScene.reset();
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 0u);
+}
+
+TEST_F(CharCreateSceneGLTest, ThePreviewsOutlinesAreSizedByTheSceneCameraWhileTheSceneLives)
+{
+    ASSERT_TRUE(CreateToonShading(true));
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    ASSERT_NE(pkToon, nullptr);
+    NiRefPtr<NiCamera> spEarlier(new NiCamera());
+    pkToon->m_pCamera = spEarlier.get();
+    pkToon->m_fLineSize = 0.5f;
+    Build();
+    ASSERT_NE(m_spScene->GetCamera(), nullptr);
+    EXPECT_EQ(pkToon->m_pCamera, m_spScene->GetCamera());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.0008f);
+
+    m_spScene.reset();
+    EXPECT_EQ(pkToon->m_pCamera, spEarlier.get());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00175f);
+
+    // A scene whose previews were never made leaves the parameters alone.
+    pkToon->m_fLineSize = 0.5f;
+    m_spScene = std::make_unique<CharCreateScene3D>();
+    ASSERT_TRUE(m_spScene->BuildScene());
+    m_spScene.reset();
+    EXPECT_EQ(pkToon->m_pCamera, spEarlier.get());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.5f);
+
+    GetSharedClientResources().spToonShading = nullptr;
+    GetSharedClientResources().spOutlineSettings = nullptr;
 }
 
 TEST_F(CharCreateSceneGLTest, PreviewsTheManagerReleasedFirstAreNotTouchedAgain)

@@ -10,6 +10,9 @@
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/app/helpers/ClientHelpers.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/render/FrontBufferPixels.h"
@@ -212,6 +215,32 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
     EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+TEST_F(CharSelectScreenGLTest, TheAvatarsOutlinesAreSizedByTheSceneCameraUntilTheScreenIsReleased)
+{
+    ASSERT_TRUE(CreateToonShading(true));
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    ASSERT_NE(pkToon, nullptr);
+    NiRefPtr<NiCamera> spEarlier(new NiCamera());
+    pkToon->m_pCamera = spEarlier.get();
+    pkToon->m_fLineSize = 0.5f;
+    Build({Avatar(0, "Aria", 1, 1)});
+    ASSERT_NE(m_spScreen->GetCamera(), nullptr);
+    EXPECT_EQ(pkToon->m_pCamera, m_spScreen->GetCamera());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.001f);
+
+    m_spScreen->Release();
+    EXPECT_EQ(pkToon->m_pCamera, spEarlier.get());
+    EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00175f);
+    // The screen's own end releases again: what was set since stays.
+    NiRefPtr<NiCamera> spLater(new NiCamera());
+    pkToon->m_pCamera = spLater.get();
+    m_spScreen.reset();
+    EXPECT_EQ(pkToon->m_pCamera, spLater.get());
+
+    GetSharedClientResources().spToonShading = nullptr;
+    GetSharedClientResources().spOutlineSettings = nullptr;
 }
 
 TEST_F(CharSelectScreenGLTest, PickingFindsTheSlotAboveTheHitAndNothingOnTheFloor)

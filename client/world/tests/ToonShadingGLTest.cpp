@@ -2,6 +2,9 @@
 // the outline's per-draw constants against worked values, the refusals (outline off, too far, a
 // partition too big for the bone block), the parameters' file form, and the outline drawn around
 // a box: a rim of the line width in the line colour, nothing beyond it, nothing when switched off.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/RenderToTexture.h"
 #include "client/world/toon/INpShader.h"
 #include "client/world/toon/NPTR_ISShader_v2.h"
 #include "client/world/toon/NsPgCatoonShader.h"
@@ -30,6 +33,7 @@
 #include "engine/render/NiD3DShaderFactory.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "engine/render/NiDX9RendererLibrary.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "engine/render/ShaderConstantEntry.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/OsServices.h"
@@ -38,6 +42,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toongl
@@ -450,4 +455,70 @@ TEST_F(ToonShadingGLTest, TheOutlineDrawsARimOfTheLineWidthAroundTheBox)
     EXPECT_TRUE(IsWhite(At(32, 32)));
     for (uint32_t x : {9u, 12u, 54u})
         EXPECT_TRUE(IsBlack(At(x, 32))) << x << " " << std::hex << At(x, 32);
+}
+
+TEST_F(ToonShadingGLTest, ATextureRenderSizesTheOutlinesByItsOwnCameraForItsFrame)
+{
+    using namespace toongl;
+    BoxCall();
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty);
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 1.0f, 1.0f));
+    m_spBox->AttachProperty(spMaterial.get());
+    m_spRoot->UpdateProperties();
+    m_spRoot->Update(0.0f);
+    // The world's camera is 5000 units away, beyond the line's reach of 800: no outline through
+    // it. The texture's camera is 5 units away: at 0.1732 per unit the faces move out by half a
+    // unit, 8 of the 64 texels (4 units across).
+    UseApplicationValues();
+    m_spParameters->m_bLineSizeRevision = 0;
+    m_spParameters->m_afLineColor[0] = 1.0f;
+    m_spParameters->m_fLineSize = 0.17320508f;
+    NiRefPtr<NiCamera> spWorldCamera(new NiCamera());
+    spWorldCamera->SetTranslate(NiPoint3(0.0f, 0.0f, -5000.0f));
+    spWorldCamera->Update(0.0f);
+    m_spParameters->m_pCamera = spWorldCamera.get();
+    SharedClientResources& kResources = GetSharedClientResources();
+    kResources.spOutlineSettings = m_spParameters.get();
+
+    std::unique_ptr<RenderToTexture> spTarget = RenderToTexture::Create(m_spRenderer.get(), 6);
+    ASSERT_NE(spTarget, nullptr);
+    // The texture's own camera (looking along +z), brought near.
+    NiCamera* pkNear = spTarget->GetCamera();
+    pkNear->SetTranslate(NiPoint3(0.0f, 0.0f, -5.0f));
+    pkNear->SetFrustum(NiViewFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true));
+    pkNear->Update(0.0f);
+    spTarget->SetScene(m_spRoot.get());
+    spTarget->SetBackground(NiColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+    // The first and last red texel of the middle row (-1, -1 without red).
+    const auto RedSpan = [&] {
+        const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, spTarget->GetTexture());
+        EXPECT_EQ(kTexels.size(), size_t{kSize} * kSize);
+        std::pair<int, int> kSpan(-1, -1);
+        for (uint32_t x = 0; x < kSize && kTexels.size() == size_t{kSize} * kSize; ++x)
+            if (IsRed(kTexels[32 * kSize + x]))
+            {
+                kSpan.first = kSpan.first < 0 ? int(x) : kSpan.first;
+                kSpan.second = int(x);
+            }
+        return kSpan;
+    };
+
+    // Without the application's hooks the outline keeps the world's camera: the box alone.
+    RenderToTexture::SetOutlineCameraHooks({});
+    ASSERT_TRUE(spTarget->Render());
+    EXPECT_EQ(RedSpan(), std::make_pair(-1, -1));
+
+    // With them the render's own camera sizes the outline: it reaches 8 texels beyond the body
+    // (texels 16-47) on both sides, and the world's camera is back afterwards.
+    const auto kCreateBefore = GetGameSubsystemHooks().kCreateToonShading;
+    InstallToonShadingHooks();
+    GetGameSubsystemHooks().kCreateToonShading = kCreateBefore;
+    ASSERT_TRUE(spTarget->Render());
+    const std::pair<int, int> kSpan = RedSpan();
+    EXPECT_NEAR(kSpan.first, 8, 1);
+    EXPECT_NEAR(kSpan.second, 55, 1);
+    EXPECT_EQ(m_spParameters->m_pCamera, spWorldCamera.get());
+
+    RenderToTexture::SetOutlineCameraHooks({});
+    kResources.spOutlineSettings = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/NiApplication.h"
 #include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/RenderToTexture.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/world/toon/NsPgToonExtraData.h"
@@ -115,6 +116,15 @@ bool ApplyToonShading(NiGeometry* pkGeometry)
 void InstallToonShadingHooks()
 {
     GetGameSubsystemHooks().kCreateToonShading = [] { return CreateToonShading(GetGameOptions().ucOutline != 0); };
+    // A texture render sizes the outlines by its own camera for its frame.
+    RenderToTexture::SetOutlineCameraHooks({[]() -> NiCamera* {
+                                                const NsPgToonExtraData* pkParameters = GetToonParameters();
+                                                return pkParameters != nullptr ? pkParameters->m_pCamera : nullptr;
+                                            },
+                                            [](NiCamera* pkCamera) {
+                                                if (NsPgToonExtraData* pkParameters = GetToonParameters())
+                                                    pkParameters->m_pCamera = pkCamera;
+                                            }});
 }
 
 void SetToonOutlineOn(bool bOn)

@@ -600,3 +600,139 @@ TEST_F(GLShaderTest, HlslThatDoesNotCompileReportsTheLineAndMakesNoCode)
               D3DERR_INVALIDCALL);
     EXPECT_FALSE(kCode);
 }
+
+namespace glshader_test
+{
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// A managed A8R8G8B8 texture of the texels, row by row.
+D3DRef<IDirect3DTexture9> MakeTexels(IDirect3DDevice9* pkDevice, UINT uiWidth, UINT uiHeight,
+                                     const std::vector<uint32_t>& kTexels)
+{
+    D3DRef<IDirect3DTexture9> kTexture;
+    EXPECT_EQ(pkDevice->CreateTexture(uiWidth, uiHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    if (kTexture && kTexture->LockRect(0, &kLocked, nullptr, 0) == D3D_OK)
+    {
+        for (UINT y = 0; y < uiHeight; ++y)
+            std::memcpy(static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch, &kTexels[y * uiWidth], uiWidth * 4);
+        kTexture->UnlockRect(0);
+    }
+    return kTexture;
+}
+
+// A quad over the whole target whose coordinates run from (0, 0) at the top left to (fU, fV),
+// moved by half a pixel so that pixel x samples u = (x + 0.5) / 16 x fU (likewise v).
+D3DRef<IDirect3DVertexBuffer9> MakeStretchedQuad(IDirect3DDevice9* pkDevice, float fU, float fV)
+{
+    const float fU0 = fU / (2.0f * kSize);
+    const float fV0 = fV / (2.0f * kSize);
+    const TexturedVertex akQuad[4] = {
+        {-1, 1, 0.5f, fU0, fV0}, {1, 1, 0.5f, fU + fU0, fV0}, {-1, -1, 0.5f, fU0, fV + fV0}, {1, -1, 0.5f, fU + fU0, fV + fV0}};
+    D3DRef<IDirect3DVertexBuffer9> kQuad;
+    EXPECT_EQ(pkDevice->CreateVertexBuffer(sizeof(akQuad), D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
+                                           kQuad.Out(), nullptr),
+              D3D_OK);
+    void* pvData = nullptr;
+    if (kQuad && kQuad->Lock(0, 0, &pvData, 0) == D3D_OK)
+    {
+        std::memcpy(pvData, akQuad, sizeof(akQuad));
+        kQuad->Unlock();
+    }
+    return kQuad;
+}
+
+uint8_t Channel(uint32_t uiPixel, int iShift)
+{
+    return static_cast<uint8_t>((uiPixel >> iShift) & 0xFF);
+}
+} // namespace glshader_test
+
+// Every sampler state is read from its own slot, on the fixed-function path and for shaders: a
+// state read one slot off gives the magnification filter the border colour (always point) and
+// wraps U by an unset slot and V by U.
+TEST_F(GLShaderTest, SamplerFiltersAndAddressModesReachBothDrawPaths)
+{
+    const std::vector<uint32_t> kTwoByTwo = {kRed, kBlue, kGreen, kWhite};
+    const D3DRef<IDirect3DTexture9> kRedBlue = MakeTexels(m_kDevice.Get(), 2, 1, {kRed, kBlue});
+    const D3DRef<IDirect3DTexture9> kSquare = MakeTexels(m_kDevice.Get(), 2, 2, kTwoByTwo);
+    ASSERT_TRUE(kRedBlue && kSquare);
+    const D3DRef<IDirect3DVertexBuffer9> kOnce = MakeStretchedQuad(m_kDevice.Get(), 1, 1);
+    const D3DRef<IDirect3DVertexBuffer9> kTwice = MakeStretchedQuad(m_kDevice.Get(), 2, 2);
+    const std::vector<uint32_t> kVertex = Assemble(kVertexAsm);
+    const std::vector<uint32_t> kPixel = Assemble(kPixelAsm);
+    ASSERT_EQ(m_kDevice->CreateVertexShader(kVertex.data(), static_cast<UINT>(kVertex.size() * 4), m_kVertex.Out()),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->CreatePixelShader(kPixel.data(), static_cast<UINT>(kPixel.size() * 4), m_kPixel.Out()),
+              D3D_OK);
+
+    // The texture's two texels magnified over the 16 pixels of a row: with a linear magnification
+    // the two middle pixels mix red and blue; with point magnification every pixel is one texel.
+    // The clamped-U, wrapped-V square: columns 0-3 the left texels and every further column the
+    // right ones; rows repeat every 8 pixels (top texels over rows 0-3 and 8-11).
+    std::vector<uint32_t> kClampWrap(kSize * kSize);
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x)
+            kClampWrap[y * kSize + x] = kTwoByTwo[((y / 4) % 2) * 2 + (x < 4 ? 0 : 1)];
+
+    struct Case
+    {
+        const char* pcName;
+        DWORD uiMin, uiMag, uiAddressU, uiAddressV;
+        bool bSquare;
+    };
+    const Case akCases[] = {
+        {"point minification, linear magnification", D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP,
+         false},
+        {"linear minification, point magnification", D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP,
+         false},
+        {"U clamped, V wrapped", D3DTEXF_POINT, D3DTEXF_POINT, D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, true},
+    };
+    for (const bool bShaders : {false, true})
+    {
+        m_kDevice->SetVertexShader(bShaders ? m_kVertex.Get() : nullptr);
+        m_kDevice->SetPixelShader(bShaders ? m_kPixel.Get() : nullptr);
+        if (bShaders)
+        {
+            SetTransform(1.0f, 0.0f);
+            SetModulate(1, 1, 1, 1);
+        }
+        for (const Case& kCase : akCases)
+        {
+            SCOPED_TRACE(std::string(kCase.pcName) + (bShaders ? " (shaders)" : " (fixed function)"));
+            m_kDevice->SetSamplerState(0, D3DSAMP_MINFILTER, kCase.uiMin);
+            m_kDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, kCase.uiMag);
+            m_kDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+            m_kDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, kCase.uiAddressU);
+            m_kDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, kCase.uiAddressV);
+            m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+            ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+            m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+            m_kDevice->SetStreamSource(0, (kCase.bSquare ? kTwice : kOnce).Get(), 0, sizeof(TexturedVertex));
+            m_kDevice->SetTexture(0, (kCase.bSquare ? kSquare : kRedBlue).Get());
+            ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+            ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+            const std::vector<uint32_t> kPixels = ReadPixels();
+            if (kCase.bSquare)
+            {
+                EXPECT_EQ(Picture(kPixels), Picture(kClampWrap));
+            }
+            else if (kCase.uiMag == D3DTEXF_LINEAR)
+            {
+                for (const UINT x : {7u, 8u})
+                {
+                    const uint32_t uiMiddle = kPixels[8 * kSize + x];
+                    EXPECT_GT(Channel(uiMiddle, 16), 40) << "x " << x << Picture(kPixels);
+                    EXPECT_GT(Channel(uiMiddle, 0), 40) << "x " << x << Picture(kPixels);
+                }
+            }
+            else
+            {
+                EXPECT_EQ(Picture(kPixels), Picture(ExpectedFrame(0, 0, 16, 16, kRed, kBlue)));
+            }
+        }
+    }
+    m_kDevice->SetTexture(0, nullptr);
+}
