@@ -237,13 +237,6 @@ void GameFrameWork::SendFurnitureStore(uint16_t usItemSlot)
     SendRequest(BuildRawRequest(12, 7, RequestRoute::Zone, kBody.data(), kBody.size()));
 }
 
-void GameFrameWork::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
-{
-    const uint8_t aucBody[3] = {ucKitSlot, static_cast<uint8_t>(usFurnitureId), static_cast<uint8_t>(usFurnitureId >> 8)};
-    SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
-    GameMiniHouseState::Get().ucEditMode = GameMiniHouseState::kEditModeNormal;
-}
-
 // ---- Settings ---------------------------------------------------------------------------------------
 
 bool GameFrameWork::ApplyMiniHouseSettings()
@@ -326,7 +319,7 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA)
     case 189: ApplyMiniHouseSettings(); return true;
     case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
     case 194: LeaveMiniHouse(); return true;
-    case 230: SendGuildHouseVisit(static_cast<uint16_t>(uiA)); return true;
+    case 230: VisitGuildHouse(static_cast<uint32_t>(uiA)); return true;
     default: return false;
     }
 }
