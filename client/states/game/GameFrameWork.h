@@ -511,6 +511,11 @@ public:
     bool RequestFurnitureUse(bool bSelected);
     // Message 208.
     void UseHighlightedFurniture();
+    // Message 209: the highlighted furniture used at its action position nearest to the ground
+    // point under the cursor.
+    void UseHighlightedFurnitureAtCursor();
+    // The information tab (the house windows' way to it).
+    void ShowMiniHouseInfoTab() { ShowMiniHouseTab(0); }
     // Message 220: (35, 64) with the selected furniture's handle and furniture row id.
     void SendSelectedFurnitureRow();
     // The camera drag inside a house: at its start the furniture under the cursor becomes the

@@ -543,6 +543,18 @@ void GameFrameWork::UseHighlightedFurniture()
                   rkHouse.usHighlight, rkHouse.usHighlightAni);
 }
 
+void GameFrameWork::UseHighlightedFurnitureAtCursor()
+{
+    const uint16_t usHandle = GameMiniHouseState::Get().usHighlight;
+    if (usHandle == 0xFFFF)
+        return;
+    NiPoint3 kGround;
+    if (!PickGroundUnderCursor(kGround))
+        return;
+    const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
+    HouseEditTool(GetGameMiniHouseSeams().kUseFurnitureNear, "Furniture use of the world", usHandle, afPoint);
+}
+
 void GameFrameWork::SendSelectedFurnitureRow()
 {
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
@@ -715,6 +727,7 @@ bool GameFrameWork::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
     case 205: CloseMiniHousePasswordWin(); return true;
     case 207: ShowMiniHouseTab(2); return true;
     case 208: UseHighlightedFurniture(); return true;
+    case 209: UseHighlightedFurnitureAtCursor(); return true;
     case 210: PickUpHighlightedFurniture(); return true;
     case 211:
         std::memcpy(rkHouse.kSettingsForm.acGreeting, rkHouse.kInfo.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting));

@@ -225,6 +225,8 @@ struct GameMiniHouseSeams
     std::function<bool(float (&rafPoint)[3], const char*& rpcSurface)> kCursorSurfacePoint;
     // The grab as the world holds it (HouseGrab); false when nothing is grabbed.
     std::function<bool(HouseGrab& rkGrab)> kGrabState;
+    // The main character uses the furniture at its action position nearest to a ground point.
+    std::function<void(uint16_t usHandle, const float (&afPoint)[3])> kUseFurnitureNear;
     // The handle of the placed furniture under the cursor (0xFFFF: none).
     std::function<uint16_t()> kFurnitureUnderCursor;
     // The grabbed object's position set.

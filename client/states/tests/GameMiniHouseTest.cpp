@@ -1243,6 +1243,27 @@ TEST_F(GameMiniHouseEditTest, HouseMessagesRunTheirOperationsAndTheEscapeLayers)
     rkHouse.usSelectedObject = 0x0314;
     RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 220, 0);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 26, {0}}, {35, 64, {0x14, 0x03, kSofaRow, 0}}}));
+    // 209: the highlighted piece used nearest to the ground point under the cursor; nothing without
+    // a highlight or a ground point.
+    std::vector<std::string> kUses;
+    GetGameMiniHouseSeams().kUseFurnitureNear = [&](uint16_t usHandle, const float (&afPoint)[3]) {
+        kUses.push_back(std::to_string(usHandle) + " at " + std::to_string(int(afPoint[0])) + "," +
+                        std::to_string(int(afPoint[1])));
+    };
+    bool bGround = false;
+    GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = bGround ? 2 : 0;
+        rkHit.afPoint[0] = 15.0f;
+        rkHit.afPoint[1] = -4.0f;
+        return bGround;
+    };
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
+    rkHouse.usHighlight = 0x0314;
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
+    bGround = true;
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0));
+    EXPECT_EQ(kUses, std::vector<std::string>{"788 at 15,-4"});
+    rkHouse.usHighlight = 0xFFFF;
     // 211: the information's greeting into the settings.
     std::strcpy(rkHouse.kInfo.acGreeting, "Hello");
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 211, 0));
