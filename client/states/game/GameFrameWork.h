@@ -465,7 +465,8 @@ public:
     void SendMiniHouseRefuse();
     // (12, 7): the edit room's item slot stored at the main character's position (14 bytes).
     void SendFurnitureStore(uint16_t usItemSlot);
-    // (12, 51): the repair kit's slot and the furniture id; the house back to edit mode 1.
+    // (12, 51): the repair kit's slot and the furniture id; the house back to edit mode 1, the
+    // repair-kit window closed and reset, the inventory unlocked (GameMiniHouseEdit.cpp).
     void SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId);
     // Message 189: the settings sent (a new house: (35, 3) with the whole record; inside a house:
     // each changed field as its own request). False when a text failed the slander filter, the

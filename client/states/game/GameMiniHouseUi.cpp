@@ -1,5 +1,5 @@
 // The mini-house operations of the in-game state: the house tab panel, the house entrance window,
-// visiting, leaving and refusing, the house password, the furniture store and repair-kit requests,
+// visiting, leaving and refusing, the house password, the furniture store request,
 // and the house settings sent as their department-35 requests. The house's windows show the house
 // state; these operations open and close them and write the requests. Nothing here waits on the
 // main thread: requests that the house sends one after another go out in order without pauses.
