@@ -1,4 +1,4 @@
-// The in-game state's own listeners (gathering, production, wedding) over any message: the first
+// The in-game state's own listeners (gathering, production, wedding, the name dialog) over any message: the first
 // input byte picks the department (0-63), the next two the command (0-1023), the rest is the
 // payload. Each listener takes exactly its own pairs, whatever the payload; no read leaves the
 // payload (a copy of exactly its bytes).
@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/GameGather.h"
+#include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameWedding.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
@@ -19,6 +20,7 @@ struct Listeners
     GatherController* pkGather;
     ProductionController* pkProduction;
     WeddingListener* pkWedding;
+    GuildNameDialog* pkNameDialog;
 };
 
 Listeners& Get()
@@ -27,7 +29,8 @@ Listeners& Get()
         // Requests are dropped, not sent.
         GetGatherHooks().kSend = [](const GameRequest&) {};
         GetWeddingHooks().kSend = [](const GameRequest&) {};
-        Listeners kMade{new GatherController(), new ProductionController(), GetWeddingListener(nullptr)};
+        Listeners kMade{new GatherController(), new ProductionController(), GetWeddingListener(nullptr),
+                         GetGuildNameDialog()};
         return kMade;
     }();
     return s_kListeners;
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     FUZZ_CHECK(kListeners.pkProduction->OnPacket(iDepartment, iCommand, kReader) ==
                IsProductionPair(iDepartment, iCommand));
     FUZZ_CHECK(kListeners.pkWedding->OnPacket(iDepartment, iCommand, kReader) == IsWeddingPair(iDepartment, iCommand));
+    FUZZ_CHECK(kListeners.pkNameDialog->OnPacket(iDepartment, iCommand, kReader) == (iDepartment == 29 && iCommand == 10));
     CharMgr::Get().RemoveEveryone();
     g_PKMAINCHAR = nullptr;
     return 0;

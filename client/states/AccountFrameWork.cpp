@@ -32,6 +32,7 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGather.h"
+#include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameGroundItems.h"
 #include "client/states/game/GameChar59.h"
 #include "client/states/game/GameOverheadSeams.h"
@@ -668,6 +669,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.

@@ -465,7 +465,8 @@ public:
     void SendMiniHouseRefuse();
     // (12, 7): the edit room's item slot stored at the main character's position (14 bytes).
     void SendFurnitureStore(uint16_t usItemSlot);
-    // (12, 51): the repair kit's slot and the furniture id; the house back to edit mode 1.
+    // (12, 51): the repair kit's slot and the furniture id; the house back to edit mode 1, the
+    // repair-kit window closed and reset, the inventory unlocked (GameMiniHouseEdit.cpp).
     void SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId);
     // Message 189: the settings sent (a new house: (35, 3) with the whole record; inside a house:
     // each changed field as its own request). False when a text failed the slander filter, the
@@ -473,6 +474,65 @@ public:
     bool ApplyMiniHouseSettings();
     // The house's framework messages (183, 187, 189, 193, 194, 230); false for others.
     bool RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA);
+
+    // ---- Mini-house panel, menus, furniture and edit mouse (GameMiniHouseEdit.cpp) -------------------
+    // State 0 hides the house panel; 1 hides it only while it is shown with its parents; then the
+    // minimize button window opens and keeps the state as its flag.
+    void SetMiniHouseMinimized(uint32_t uiState);
+    // State 1 only while minimized: the guest book keeps its page, the edit room closes its own
+    // way, the minimize window closes (state 1: its flag cleared).
+    void CloseMiniHouseInfoWin(uint32_t uiState);
+    void CloseMiniHousePasswordWin();
+    // The typed password emptied first.
+    void ToggleMiniHousePasswordWin();
+    // Captioned for outside or inside a house.
+    void ToggleMiniHouseMenuWin();
+    // On: inventory cells locked, repair-kit window open. Off: the repair-kit window closed and
+    // reset; unless bKeepMode, edit mode 2 goes back to 1 with no hover or selection; cells unlocked.
+    void SetHouseEditUi(bool bOn, bool bKeepMode);
+    // Message 188: the visit entry for another visitor chosen in the information window, only for
+    // the house's owner.
+    void ShowHouseVisitorMenu();
+    // The question whether to visit the guild's house (posts 230 with the id or 231); false while a
+    // modal box is open or for a guild the guild map does not hold.
+    bool AskGuildHouseVisit(uint32_t uiGuildId);
+    // Message 230: the guild's name shown in the information window and (35, 14) sent.
+    void VisitGuildHouse(uint32_t uiGuildId);
+    void CopyGuildHouseName(const char* pcName);
+    // Outside edit mode 2: the clicked furniture's info in the emotion window at the mouse.
+    void OnFurnitureClicked(uint16_t usHandle);
+    // The popup of the edit room's selected furniture by its furniture row's type.
+    void ShowFurnitureMenu(uint8_t ucFlag, uint32_t uiValue);
+    // Message 186: the edit room's item made in the world and grabbed; refused outside a house.
+    bool StartFurniturePlacement();
+    // Messages 210 and 214.
+    void PickUpHighlightedFurniture();
+    void EndFurniturePlacement();
+    // Messages 185 (true) and 216 (false): refused outside a house.
+    bool RequestFurnitureUse(bool bSelected);
+    // Message 208.
+    void UseHighlightedFurniture();
+    // Message 209: the highlighted furniture used at its action position nearest to the ground
+    // point under the cursor.
+    void UseHighlightedFurnitureAtCursor();
+    // The information tab (the house windows' way to it).
+    void ShowMiniHouseInfoTab() { ShowMiniHouseTab(0); }
+    // Message 220: (35, 64) with the selected furniture's handle and furniture row id.
+    void SendSelectedFurnitureRow();
+    // The camera drag inside a house: at its start the furniture under the cursor becomes the
+    // highlight (and the drag's furniture when none is remembered); at its end a click on the same
+    // furniture shows its info. Outside edit mode 2 only.
+    void OnHouseDragStart();
+    void OnHouseDragEnd();
+    // The per-frame house edit mouse; true when the frame's mouse processing ends here.
+    bool UpdateHouseEditMouse();
+    // A new position of the grabbed object taken when the grab allows it (true: taken).
+    bool HouseFurnitureMoveCheck(const float (&afPoint)[3], const char* pcSurface);
+    // The framework messages of the house this part carries out; false for others.
+    bool RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA);
+    // The house's two Escape layers: true when they took the key.
+    bool EscapeHouseFurniture();
+    bool EscapeHouseEdit();
 
     // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
     int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Char;
+struct HouseGrab;
 
 struct FurniturePlacement
 {
@@ -131,6 +132,32 @@ public:
     // The frame time the visit rule last ran.
     float fVisitTime = 0.0f;
 
+    // The house panel's minimize button window's flag byte (1 while the panel is minimized).
+    uint8_t ucMinimizeFlag = 0;
+    // The name selected in the information window's visitor list (terminated).
+    char acSelectedVisitor[17] = {};
+    // The edit room's selected furniture item (24-bit id) and furniture object handle (0xFFFF:
+    // none), and the value the last furniture menu was opened with.
+    uint32_t uiSelectedEditItem = 0;
+    uint16_t usSelectedObject = 0xFFFF;
+    uint32_t uiFurnitureMenuValue = 0;
+    // The furniture highlight of the house: the highlighted furniture id, the id of its object
+    // animation row (key 30000) and the id remembered when a camera drag started (0xFFFF: none).
+    uint16_t usHighlight = 0xFFFF;
+    uint16_t usHighlightAni = 0xFFFF;
+    uint16_t usDragHighlight = 0xFFFF;
+    // A furniture piece follows the cursor (placed from the edit room or picked up).
+    bool bPlacing = false;
+    // The repair-kit window: the kit's inventory slot and its selected furniture (0xFFFF: none).
+    uint8_t ucRepairKitSlot = 0;
+    uint16_t usRepairKitTarget = 0xFFFF;
+    // The inventory cells are locked by the house edit interface.
+    bool bInventoryLocked = false;
+    // The cursor position where turning the placed furniture with Control began.
+    bool bTurning = false;
+    int32_t iTurnStartX = 0;
+    int32_t iTurnStartY = 0;
+
 private:
     std::vector<FurniturePlacement> m_kFurniture;
     std::vector<HouseVisitor> m_kVisitors;
@@ -169,6 +196,60 @@ struct GameMiniHouseSeams
     std::function<void()> kDiceLeaveRequest;
     // The dice game's leave result (code 7312) while the player had joined it.
     std::function<void(uint16_t usCode)> kDiceLeaveResult;
+
+    // The house's edit tools in the world, for the mini-house interface of the in-game state.
+    // The furniture object for an item made at a point: 1 when it was made.
+    std::function<int32_t(uint32_t uiItemId, float fX, float fY, float fZ)> kAddFurnitureAt;
+    // The furniture object just made (0xFFFF) or the placed one with the handle starts moving with
+    // the cursor in a grab mode (3: moving furniture).
+    std::function<void(uint16_t usHandle, int32_t iMode)> kGrabFurniture;
+    // The placement state of the world cancelled (the grabbed furniture let go where it was).
+    std::function<void()> kCancelFurniturePlacement;
+    // The placed furniture with the handle selected (its scene root).
+    std::function<void(uint16_t usHandle)> kSelectFurniture;
+    // The world's hover highlight of furniture (0xFFFF: none) and the selection cleared.
+    std::function<void(uint16_t usHandle)> kSetFurnitureHover;
+    // A use preview: of the edit room's item (bSelected, its 24-bit id) or of the piece being
+    // placed.
+    std::function<void(bool bSelected, uint32_t uiItemId)> kPreviewFurnitureUse;
+    // The furniture's animation of its object animation row started.
+    std::function<void(uint16_t usHandle, uint16_t usAniId)> kStartFurnitureAnimation;
+    // The house pick under the cursor: its result code (5 furniture under the cursor while placing,
+    // 6 and 7 the control window's marker taken, 7 the frame's processing ends, 9 the refuse
+    // question), 0 for nothing.
+    std::function<int32_t()> kHousePick;
+    // The grabbed furniture turned by a mouse movement.
+    std::function<void(int32_t iDX, int32_t iDY)> kTurnGrabbedFurniture;
+    // The point under the cursor where the grabbed furniture would go and the name of the surface
+    // there; false when the cursor is over nothing.
+    std::function<bool(float (&rafPoint)[3], const char*& rpcSurface)> kCursorSurfacePoint;
+    // The grab as the world holds it (HouseGrab); false when nothing is grabbed.
+    std::function<bool(HouseGrab& rkGrab)> kGrabState;
+    // The main character uses the furniture at its action position nearest to a ground point.
+    std::function<void(uint16_t usHandle, const float (&afPoint)[3])> kUseFurnitureNear;
+    // The handle of the placed furniture under the cursor (0xFFFF: none).
+    std::function<uint16_t()> kFurnitureUnderCursor;
+    // The grabbed object's position set.
+    std::function<void(const float (&afPoint)[3])> kSetGrabbedPosition;
 };
+
+// The grab of the world's house tools: the mode (3 moving furniture, 5 acting on a character), the
+// grabbed object's handle and position, the house value the world map keeps (positions are taken
+// only while it is above 5), the three surface names the world map holds and the grabbed
+// furniture's placement flag for each (1: it may stand there).
+struct HouseGrab
+{
+    int32_t iMode = 0;
+    uint16_t usHandle = 0xFFFF;
+    float afPosition[3] = {0.0f, 0.0f, 0.0f};
+    int32_t iHouseValue = 0;
+    const char* apcSurfaces[3] = {nullptr, nullptr, nullptr};
+    uint8_t aucPlacementFlags[3] = {0, 0, 0};
+};
+
+// Whether a new position of the grabbed object is taken: not the object's own position, grab mode
+// 3 or 5, the house value above 5, and a surface the grab allows (mode 3: one of the three names
+// whose flag is 1; mode 5: only the first name).
+bool IsHouseFurnitureMoveAllowed(const HouseGrab& kGrab, const float (&afPoint)[3], const char* pcSurface);
 
 GameMiniHouseSeams& GetGameMiniHouseSeams();

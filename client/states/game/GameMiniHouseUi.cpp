@@ -1,5 +1,5 @@
 // The mini-house operations of the in-game state: the house tab panel, the house entrance window,
-// visiting, leaving and refusing, the house password, the furniture store and repair-kit requests,
+// visiting, leaving and refusing, the house password, the furniture store request,
 // and the house settings sent as their department-35 requests. The house's windows show the house
 // state; these operations open and close them and write the requests. Nothing here waits on the
 // main thread: requests that the house sends one after another go out in order without pauses.
@@ -237,13 +237,6 @@ void GameFrameWork::SendFurnitureStore(uint16_t usItemSlot)
     SendRequest(BuildRawRequest(12, 7, RequestRoute::Zone, kBody.data(), kBody.size()));
 }
 
-void GameFrameWork::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
-{
-    const uint8_t aucBody[3] = {ucKitSlot, static_cast<uint8_t>(usFurnitureId), static_cast<uint8_t>(usFurnitureId >> 8)};
-    SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
-    GameMiniHouseState::Get().ucEditMode = GameMiniHouseState::kEditModeNormal;
-}
-
 // ---- Settings ---------------------------------------------------------------------------------------
 
 bool GameFrameWork::ApplyMiniHouseSettings()
@@ -326,7 +319,7 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA)
     case 189: ApplyMiniHouseSettings(); return true;
     case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
     case 194: LeaveMiniHouse(); return true;
-    case 230: SendGuildHouseVisit(static_cast<uint16_t>(uiA)); return true;
+    case 230: VisitGuildHouse(static_cast<uint32_t>(uiA)); return true;
     default: return false;
     }
 }

@@ -170,6 +170,9 @@ void GameFrameWork::UpdateGameLogic(float)
     Char* pkHovered = nullptr;
     uint16_t usItem = 0;
     const int32_t iObject = MousePick(this, pkHovered, usItem);
+    const bool bInHouse = MouseHasWorld() && WorldMap::Get().miniHouseMode != 0;
+    if (bInHouse && UpdateHouseEditMouse())
+        return;
 
     UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
     if (rkLeftPressed.IsSet() && iObject == kPickCharacter && pkHovered != nullptr &&
@@ -187,6 +190,8 @@ void GameFrameWork::UpdateGameLogic(float)
         rkMouse.iSavedX = kUi.GetPointerX();
         rkMouse.iSavedY = kUi.GetPointerY();
         ShowMouseCursor(false);
+        if (bInHouse)
+            OnHouseDragStart();
     }
     if (rkMouse.bDragging)
     {
@@ -201,6 +206,8 @@ void GameFrameWork::UpdateGameLogic(float)
         {
             rkMouse.bDragging = false;
             ShowMouseCursor(true);
+            if (bInHouse)
+                OnHouseDragEnd();
         }
     }
 

@@ -10,12 +10,27 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/data/TextData.h"
+#include "client/data/TextData2.h"
+#include "client/data/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/GameEvent.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameMiniHouseState.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/MessageWin.h"
+#include "client/ui/PopupMenu.h"
+#include "client/ui/UiSceneSeam.h"
+#include "client/ui/UiWindowManager.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiNode.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -511,5 +526,848 @@ TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirField
     EXPECT_EQ(std::string(rkHouse.kInfo.acNotice), std::string(HouseInfo::kNoticeBytes, 'x'));
     Send(35, 74, Out());
     EXPECT_EQ(std::strlen(rkHouse.kSettingsForm.acNotice), HouseInfo::kNoticeBytes) << "an empty message is dropped";
+}
+}  // namespace game_mini_house_tests
+
+// ---- The panel, menus, furniture and edit mouse of the house -----------------------------------------
+namespace game_mini_house_tests
+{
+NiRefPtr<NiSourceTexture>& HouseGreyTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+
+NiTexture* HouseGreyUiTexture(uint32_t)
+{
+    return HouseGreyTexture().get();
+}
+
+constexpr uint16_t kSofaItem = 3001;
+constexpr uint16_t kTableItem = 3002;
+constexpr uint16_t kDiceItem = 3003;
+constexpr uint16_t kSofaRow = 41;
+constexpr uint16_t kSofaAni = 77;
+
+// The mini-house interface with its windows as plain windows, a popup panel, message boxes, the
+// house's tables and both text tables; the world's tools and the house windows' operations record
+// what they were asked.
+class GameMiniHouseEditTest : public GameMiniHouseTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMiniHouseTest::SetUp();
+        GetGameMiniHouseWindowHooks() = GameMiniHouseWindowHooks();
+        GetGameEventWindowHooks() = GameEventWindowHooks();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        std::memset(spPixels->GetPixels(), 160, 16 * 16 * 4);
+        HouseGreyTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &HouseGreyUiTexture);
+        UiWindowManager::Get().ApplyDisplaySize(800, 600, 600);
+        g_PKMAINCHAR->SetName("Hero");
+        GameWindows& w = m_kGame.GetWindows();
+        for (PgWin** ppkWin : WindowMembers())
+        {
+            NiRefPtr<PgWin> spWin = new PgWin();
+            ASSERT_TRUE(spWin->Create(0, 0, 100, 100, nullptr, nullptr, 0));
+            ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+            *ppkWin = spWin.get();
+            m_kHeld.push_back(spWin);
+        }
+        w.m_pkPopupMenuPanel = CreateStackPanelWin(HouseGreyTexture().get(), 5, 5, &m_kGame);
+        ASSERT_NE(w.m_pkPopupMenuPanel, nullptr);
+        GetGameMiniHouseWindowHooks().kWindowOp = [this](GameFrameWork*, MiniHouseWinOp eOp, uintptr_t uiA, uintptr_t uiB) {
+            m_kWinOps.push_back({eOp, uiA, uiB});
+            if (eOp == MiniHouseWinOp::kSetMenuCaption || eOp == MiniHouseWinOp::kShowGuildName)
+                m_kTexts.emplace_back(reinterpret_cast<const char*>(uiB));
+            if (eOp == MiniHouseWinOp::kShowFurnitureInfo)
+                m_kInfos.push_back(*reinterpret_cast<const MiniHouseFurnitureInfo*>(uiB));
+            return false;
+        };
+        // The world's tools log their calls.
+        GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+        rkSeams.kReleaseGrabbedFurniture = [this] { m_kTools.push_back("release"); };
+        rkSeams.kAddFurnitureAt = [this](uint32_t uiItem, float fX, float fY, float fZ) {
+            m_kTools.push_back("add " + std::to_string(uiItem) + " " + std::to_string(int(fX)) + " " +
+                               std::to_string(int(fY)) + " " + std::to_string(int(fZ)));
+            return m_iAddResult;
+        };
+        rkSeams.kGrabFurniture = [this](uint16_t usHandle, int32_t iMode) {
+            m_kTools.push_back("grab " + std::to_string(usHandle) + " " + std::to_string(iMode));
+        };
+        rkSeams.kCancelFurniturePlacement = [this] { m_kTools.push_back("cancel"); };
+        rkSeams.kSelectFurniture = [this](uint16_t usHandle) { m_kTools.push_back("select " + std::to_string(usHandle)); };
+        rkSeams.kSetFurnitureHover = [this](uint16_t usHandle) { m_kTools.push_back("hover " + std::to_string(usHandle)); };
+        rkSeams.kSetHouseEditMode = [this](uint8_t ucMode) { m_kTools.push_back("edit mode " + std::to_string(ucMode)); };
+        rkSeams.kPreviewFurnitureUse = [this](bool bSelected, uint32_t uiItem) {
+            m_kTools.push_back("preview " + std::to_string(bSelected) + " " + std::to_string(uiItem));
+        };
+        rkSeams.kStartFurnitureAnimation = [this](uint16_t usHandle, uint16_t usAni) {
+            m_kTools.push_back("animate " + std::to_string(usHandle) + " " + std::to_string(usAni));
+        };
+        m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+        std::filesystem::remove_all(m_kLogFolder);
+        std::filesystem::create_directories(m_kLogFolder);
+        WriteTables();
+    }
+    void TearDown() override
+    {
+        GameWindows& w = m_kGame.GetWindows();
+        for (PgWin** ppkWin : WindowMembers())
+            *ppkWin = nullptr;
+        UiWindowManager::Get().ClosePopups(nullptr);
+        if (w.m_pkPopupMenuPanel != nullptr)
+            UiWindowManager::Get().DestroyWindow(w.m_pkPopupMenuPanel);
+        w.m_pkPopupMenuPanel = nullptr;
+        for (PgWin* pkWin : std::vector<PgWin*>(UiWindowManager::Get().GetOpenList().begin(),
+                                                UiWindowManager::Get().GetOpenList().end()))
+            UiWindowManager::Get().CloseWindow(pkWin);
+        m_kHeld.clear();
+        ReleaseGuildNameDialog();
+        GetGameMiniHouseWindowHooks() = GameMiniHouseWindowHooks();
+        GetGameEventWindowHooks() = GameEventWindowHooks();
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        HouseGreyTexture() = nullptr;
+        std::filesystem::remove_all(m_kLogFolder);
+        ItemInfoTable::Release();
+        MiniHouseFurnitureTable::Release();
+        MiniHouseObjAniTable::Release();
+        TextData::Release();
+        TextData2::Release();
+        GameMiniHouseTest::TearDown();
+    }
+    std::vector<PgWin**> WindowMembers()
+    {
+        GameWindows& w = m_kGame.GetWindows();
+        return {&w.m_pkMHShownInfoWin, &w.m_pkMHMinimizeWin,      &w.m_pkMHGuestBookWin,    &w.m_pkMHEditRoomWin,
+                &w.m_pkMHInfoWin,      &w.m_pkMHInputPassWordWin, &w.m_pkMiniHouseMenuWin,  &w.m_pkInventoryWin,
+                &w.m_pkMHItemInventoryWin, &w.m_pkMHEmotionWin,   &w.m_pkMHMouseControlWin, &w.m_pkMHSettingWin,
+                &w.m_pkMHJoinWin};
+    }
+    // Short file names: the table reader refuses a path longer than its name field.
+    void WriteTables()
+    {
+        DataTableWriter kItems(ItemInfoTable::kLayoutId);
+        for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{kSofaItem, "Sofa"}, {kTableItem, "Table"},
+                                           {kDiceItem, "DiceTable"}})
+            ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutText(pcName, 64).PutZeros(400 - 98)));
+        ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
+        ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
+        // Furniture rows: id, name (64 bytes at 2), kind name (32 at 66), type (u32 at 98), flag at 145.
+        DataTableWriter kFurniture(MiniHouseFurnitureTable::kLayoutId);
+        const auto Furniture = [&](uint16_t usId, const char* pcName, const char* pcKind, uint32_t uiType, uint8_t ucFlag) {
+            ASSERT_TRUE(kFurniture.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 64).PutText(pcKind, 32).PutU32(uiType)
+                                              .PutZeros(145 - 102).PutU8(ucFlag).PutZeros(20)));
+        };
+        Furniture(kSofaRow, "Sofa", "SEAT", 2, 1);
+        Furniture(42, "Table", "TABLE", 1, 0);
+        Furniture(43, "DiceTable", "MINIGAME", 0, 0);
+        ASSERT_TRUE(kFurniture.WriteFile(m_kFolder.Path("F.qzt").c_str()));
+        ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
+        // The sofa's object animation rows: another key first, then the highlight key 30000.
+        DataTableWriter kAni(MiniHouseObjAniTable::kLayoutId);
+        ASSERT_TRUE(kAni.AddRow(TableRowBuilder().PutU16(70).PutU16(kSofaRow).PutU8(0).PutU16(100).PutZeros(16)));
+        ASSERT_TRUE(kAni.AddRow(TableRowBuilder().PutU16(kSofaAni).PutU16(kSofaRow).PutU8(0).PutU16(30000).PutZeros(16)));
+        ASSERT_TRUE(kAni.WriteFile(m_kFolder.Path("A.qzt").c_str()));
+        ASSERT_TRUE(MiniHouseObjAniTable::Load(m_kFolder.Path("A.qzt").c_str()));
+        WriteTexts({{0xFAF63B39, "House menu"}, {0x159C5589, "Name?"}, {0x7DDDB5F7, "Name taken"}, {0x2A140234, "Bad name"},
+                    {0xB1DBBE52, "Dice first"}, {0x30807D88, "Sit"}},
+                   {{0xFA4A423F, "Room menu"}, {0x99C1A5FE, "Not in a house"}, {0x46424637, "Visit"},
+                    {0x7E97E3DF, "Visit the house of %s?"}, {0x3E3F4992, "Refuse visitors?"}, {0x8E78C7CD, "Play"},
+                    {0x55F0B0D4, "Too late"}, {0xDDE7EBEF, "Cancel"}, {0x5599F7CB, "Use"}, {0x666EEAB1, "Place"},
+                    {0x48828BCD, "Store"}, {0x51819BC5, "%d"}, {0xA5CAE523, "Full"}, {0x606EA4BD, "%d"}});
+    }
+    void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
+                    const std::vector<std::pair<uint32_t, std::string>>& kSecond)
+    {
+        const auto Write = [this](const std::vector<std::pair<uint32_t, std::string>>& kRows, const char* pcFile) {
+            DataTableWriter kWriter(TextTableFile::kLayoutId);
+            for (const auto& [uiKey, kText] : kRows)
+                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
+            EXPECT_TRUE(kWriter.WriteFile(m_kFolder.Path(pcFile).c_str()));
+        };
+        Write(kFirst, "T.qzt");
+        Write(kSecond, "T2.qzt");
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("T.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("T2.qzt").c_str()));
+    }
+    std::string ReadLog() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    }
+    bool IsOpen(PgWin* pkWin) const { return UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible(); }
+    // The command ids of the popup panel's entries.
+    std::vector<uintptr_t> MenuCommands()
+    {
+        std::vector<uintptr_t> kIds;
+        StackPanelWin* pkPanel = m_kGame.GetWindows().m_pkPopupMenuPanel;
+        for (uint32_t i = 0; i < pkPanel->GetEntryCount(); ++i)
+            if (auto* pkItem = dynamic_cast<PgWinBut*>(pkPanel->GetEntry(i)))
+                kIds.push_back(pkItem->GetCommandId());
+        return kIds;
+    }
+    // The one open message box's first line.
+    std::string BoxText()
+    {
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+                if (const UiLabel* pkLine = pkBox->GetLine(0); pkLine != nullptr && pkLine->GetText() != nullptr)
+                    return pkLine->GetText();
+        return "";
+    }
+    MessageWin* OpenBox()
+    {
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+                return pkBox;
+        return nullptr;
+    }
+    void PlaceSofa(uint16_t usHandle)
+    {
+        FurniturePlacement kSofa;
+        kSofa.usHandle = usHandle;
+        kSofa.usItemId = kSofaItem;
+        ASSERT_TRUE(GameMiniHouseState::Get().AddFurniture(kSofa));
+    }
+    struct WinOp
+    {
+        MiniHouseWinOp eOp;
+        uintptr_t uiA;
+        uintptr_t uiB;
+        bool operator==(const WinOp&) const = default;
+    };
+
+    TableTestFolder m_kFolder;
+    std::string m_kLogFolder;
+    std::vector<NiRefPtr<PgWin>> m_kHeld;
+    std::vector<WinOp> m_kWinOps;
+    std::vector<std::string> m_kTexts;
+    std::vector<MiniHouseFurnitureInfo> m_kInfos;
+    std::vector<std::string> m_kTools;
+    int32_t m_iAddResult = 1;
+};
+
+TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    PgWin* pkPanel = w.m_pkMHShownInfoWin;
+    // State 1 with the panel inside a hidden parent: it is not touched, the minimize button opens
+    // with flag 1.
+    NiRefPtr<PgWin> spParent = new PgWin();
+    ASSERT_TRUE(spParent->Create(0, 0, 200, 200, nullptr, nullptr, 0));
+    NiRefPtr<PgWin> spInner = new PgWin();
+    ASSERT_TRUE(spInner->Create(0, 0, 50, 50, spParent.get(), nullptr, 0));
+    spParent->SetVisible(false);
+    w.m_pkMHShownInfoWin = spInner.get();
+    m_kGame.SetMiniHouseMinimized(1);
+    EXPECT_TRUE(spInner->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+    w.m_pkMHShownInfoWin = pkPanel;
+    // Shown: hidden.
+    UiWindowManager::Get().OpenWindow(pkPanel);
+    ASSERT_TRUE(pkPanel->IsShownWithParents());
+    m_kGame.SetMiniHouseMinimized(1);
+    EXPECT_FALSE(pkPanel->IsVisible());
+    // State 0 hides it whatever it shows and keeps 0 as the flag.
+    pkPanel->SetVisible(true);
+    m_kGame.SetMiniHouseMinimized(0);
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
+
+    // Closing with state 1 needs the flag 1.
+    m_kGame.CloseMiniHouseInfoWin(1);
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    EXPECT_TRUE(m_kWinOps.empty());
+    // The guest book keeps its page; the flag is cleared.
+    rkHouse.ucMinimizeFlag = 1;
+    w.m_pkMHShownInfoWin = w.m_pkMHGuestBookWin;
+    m_kGame.CloseMiniHouseInfoWin(1);
+    EXPECT_FALSE(IsOpen(w.m_pkMHMinimizeWin));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
+    // The edit room closes its own way; state 0 leaves the flag.
+    rkHouse.ucMinimizeFlag = 1;
+    w.m_pkMHShownInfoWin = w.m_pkMHEditRoomWin;
+    m_kGame.CloseMiniHouseInfoWin(0);
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+    const uintptr_t uiBook = reinterpret_cast<uintptr_t>(w.m_pkMHGuestBookWin);
+    const uintptr_t uiRoom = reinterpret_cast<uintptr_t>(w.m_pkMHEditRoomWin);
+    EXPECT_EQ(m_kWinOps, (std::vector<WinOp>{{MiniHouseWinOp::kSaveGuestBookPage, uiBook, 0},
+                                             {MiniHouseWinOp::kCloseEditRoom, uiRoom, 0}}));
+    w.m_pkMHShownInfoWin = pkPanel;
+
+    // Without the minimize window no flag is kept.
+    w.m_pkMHMinimizeWin = nullptr;
+    m_kGame.SetMiniHouseMinimized(1);
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+    m_kGame.SetMiniHouseMinimized(0);
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+}
+
+TEST_F(GameMiniHouseEditTest, ThePasswordAndMenuTogglesEmptyTheTextAndCaptionTheMenu)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    std::strcpy(rkHouse.acEntryPassword, "secret");
+    m_kGame.ToggleMiniHousePasswordWin();
+    EXPECT_TRUE(IsOpen(w.m_pkMHInputPassWordWin));
+    EXPECT_STREQ(rkHouse.acEntryPassword, "");
+    m_kGame.ToggleMiniHousePasswordWin();
+    EXPECT_FALSE(IsOpen(w.m_pkMHInputPassWordWin));
+    m_kGame.ToggleMiniHousePasswordWin();
+    m_kGame.CloseMiniHousePasswordWin();
+    EXPECT_FALSE(IsOpen(w.m_pkMHInputPassWordWin));
+
+    m_kGame.ToggleMiniHouseMenuWin();
+    EXPECT_TRUE(IsOpen(w.m_pkMiniHouseMenuWin));
+    WorldMap::Get().miniHouseMode = 1;
+    m_kGame.ToggleMiniHouseMenuWin();
+    EXPECT_FALSE(IsOpen(w.m_pkMiniHouseMenuWin));
+    EXPECT_EQ(m_kTexts, (std::vector<std::string>{"House menu", "Room menu"}));
+}
+
+TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditModeUnlessKept)
+{
+    std::vector<uintptr_t> kDimmed;
+    GetGameSeams().kOperation = [&](GameFrameWork*, GameOperation eOperation, uintptr_t uiA, uintptr_t) {
+        if (eOperation == GameOperation::kInventoryCellsDimmed)
+            kDimmed.push_back(uiA);
+        return true;
+    };
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    m_kGame.SetHouseEditUi(true, false);
+    EXPECT_TRUE(IsOpen(w.m_pkMHItemInventoryWin));
+    EXPECT_TRUE(rkHouse.bInventoryLocked);
+    // Kept mode: edit mode 2 stays.
+    rkHouse.ucEditMode = 2;
+    rkHouse.usRepairKitTarget = 9;
+    m_kGame.SetHouseEditUi(false, true);
+    EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
+    EXPECT_EQ(rkHouse.ucEditMode, 2);
+    EXPECT_EQ(rkHouse.usRepairKitTarget, 0xFFFF);
+    EXPECT_TRUE(m_kTools.empty());
+    // Not kept: back to edit mode 1 without hover or selection.
+    rkHouse.usSelectedObject = 12;
+    m_kGame.SetHouseEditUi(false, false);
+    EXPECT_EQ(rkHouse.ucEditMode, 1);
+    EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"edit mode 1", "hover 65535"}));
+    EXPECT_EQ(kDimmed, (std::vector<uintptr_t>{1, 0, 0}));
+    EXPECT_FALSE(rkHouse.bInventoryLocked);
+    EXPECT_EQ(m_kWinOps.size(), 2u) << "the repair-kit window reset at each close";
+
+    // Without the inventory nothing happens.
+    w.m_pkInventoryWin = nullptr;
+    m_kGame.SetHouseEditUi(true, false);
+    EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
+    EXPECT_EQ(kDimmed.size(), 3u);
+
+    // The repair kit used: the request, edit mode 1, the window closed and reset, cells unlocked.
+    rkHouse.ucEditMode = 2;
+    UiWindowManager::Get().OpenWindow(w.m_pkMHItemInventoryWin);
+    rkHouse.ucRepairKitSlot = 4;
+    rkHouse.usRepairKitTarget = 0x0102;
+    m_kGame.RunMiniHouseEditMessage(223, 0);
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{12, 51, {4, 0x02, 0x01}}}));
+    EXPECT_EQ(rkHouse.ucEditMode, 1);
+    EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
+    EXPECT_EQ(kDimmed.back(), 0u);
+    // No kit target: nothing is sent.
+    m_kGame.RunMiniHouseEditMessage(223, 0);
+    EXPECT_TRUE(SentBeforeMarker().empty());
+}
+
+TEST_F(GameMiniHouseEditTest, TheVisitorMenuOffersTheVisitOnlyToTheOwnerAndItsEntryVisits)
+{
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    rkHouse.usSelectedHouse = 0x0A0B;
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucHouseMode;
+        std::vector<uintptr_t> kCommands;
+    };
+    const Case kCases[] = {
+        {"", 2, {}},                 // nobody chosen
+        {"Hero", 2, {}},             // the own name
+        {"Brenna", 1, {}},           // not the owner
+        {"Brenna", 2, {183, 124}},   // the visit and the cancel entry
+    };
+    for (const Case& rkCase : kCases)
+    {
+        m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
+        std::strcpy(rkHouse.acSelectedVisitor, rkCase.pcName);
+        WorldMap::Get().miniHouseMode = rkCase.ucHouseMode;
+        m_kGame.ShowHouseVisitorMenu();
+        EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.pcName << " " << int(rkCase.ucHouseMode);
+    }
+    // Choosing the visit entry (message 188 opened the menu) sends the visit of the chosen house.
+    m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
+    m_kGame.OnFrameWorkMessage(188, 0, 0);
+    ASSERT_EQ(MenuCommands().size(), 2u);
+    auto* pkVisit = dynamic_cast<PopupMenuItem*>(m_kGame.GetWindows().m_pkPopupMenuPanel->GetEntry(0));
+    ASSERT_NE(pkVisit, nullptr);
+    pkVisit->OnClick();
+    UiWindowManager::Get().ProcessEvents();
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 18, {0x0B, 0x0A}}}));
+}
+
+TEST_F(GameMiniHouseEditTest, TheGuildHouseQuestionNamesTheGuildAndItsYesVisits)
+{
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    // Without the guild map the question is not asked (the missing part reported).
+    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(7));
+    EXPECT_EQ(OpenBox(), nullptr);
+    GetGameMiniHouseWindowHooks().kFindGuildName = [](uint32_t uiGuildId, char (&racName)[17]) {
+        if (uiGuildId != 7 && uiGuildId != 8)
+            return false;
+        // Guild 8's name fills its field and carries a conversion: shown as it stands.
+        std::memset(racName, 'x', sizeof(racName));
+        if (uiGuildId == 7)
+            std::strcpy(racName, "Oak %n%s");
+        return true;
+    };
+    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(9));
+    EXPECT_EQ(OpenBox(), nullptr);
+    // The entrance click of the world asks the question.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, 4, 7));
+    EXPECT_EQ(BoxText(), "Visit the house of Oak %n%s?");
+    // While a modal box is open no second one is asked.
+    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(8));
+    // Yes: message 230 with the guild's id: its name shown in the information window, (35, 14).
+    MessageWin* pkBox = OpenBox();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    UiWindowManager::Get().ProcessEvents();
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 14, {7, 0}}}));
+    EXPECT_EQ(m_kTexts, std::vector<std::string>{"Oak %n%s"});
+    EXPECT_EQ(GameMiniHouseState::Get().usSelectedHouse, 7);
+    m_kTexts.clear();
+    m_kGame.RunMiniHouseEditMessage(230, 8);
+    EXPECT_EQ(m_kTexts, std::vector<std::string>{std::string(16, 'x')});
+}
+
+TEST_F(GameMiniHouseEditTest, AClickedPieceShowsItsInfoAndTheHighlightTakesItsAnimationRow)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    PlaceSofa(20);
+    UiWindowManager::Get().SetPointer(300, 200);
+    // Unknown piece: nothing.
+    m_kGame.OnFurnitureClicked(21);
+    EXPECT_TRUE(m_kInfos.empty());
+    // Not highlighted: the info with the row's flag, the highlight's row unchanged.
+    m_kGame.OnFurnitureClicked(20);
+    ASSERT_EQ(m_kInfos.size(), 1u);
+    EXPECT_EQ(m_kInfos[0].usFurnitureId, 20);
+    EXPECT_EQ(m_kInfos[0].ucFlag, 1);
+    EXPECT_FALSE(m_kInfos[0].bHighlighted);
+    EXPECT_EQ(m_kInfos[0].iX, 300);
+    EXPECT_EQ(rkHouse.usHighlightAni, 0xFFFF);
+    EXPECT_TRUE(IsOpen(m_kGame.GetWindows().m_pkMHEmotionWin));
+    // Highlighted: the row with key 30000 (not the first row of the piece).
+    rkHouse.usHighlight = 20;
+    m_kGame.OnFurnitureClicked(20);
+    ASSERT_EQ(m_kInfos.size(), 2u);
+    EXPECT_TRUE(m_kInfos[1].bHighlighted);
+    EXPECT_EQ(rkHouse.usHighlightAni, kSofaAni);
+    // In edit mode 2 a click shows nothing.
+    rkHouse.ucEditMode = 2;
+    m_kGame.OnFurnitureClicked(20);
+    EXPECT_EQ(m_kInfos.size(), 2u);
+
+    // Message 208 plays the highlighted piece's animation; without a highlight nothing.
+    m_kGame.RunMiniHouseEditMessage(208, 0);
+    rkHouse.usHighlight = 0xFFFF;
+    m_kGame.RunMiniHouseEditMessage(208, 0);
+    EXPECT_EQ(m_kTools, std::vector<std::string>{"animate 20 77"});
+}
+
+TEST_F(GameMiniHouseEditTest, TheCameraDragOverAPieceHighlightsItAndReleasingOnItClicksIt)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    PlaceSofa(20);
+    uint16_t usUnder = 20;
+    GetGameMiniHouseSeams().kFurnitureUnderCursor = [&] { return usUnder; };
+    m_kGame.OnHouseDragStart();
+    EXPECT_EQ(rkHouse.usHighlight, 20);
+    EXPECT_EQ(rkHouse.usHighlightAni, kSofaAni);
+    EXPECT_EQ(rkHouse.usDragHighlight, 20);
+    m_kGame.OnHouseDragEnd();
+    EXPECT_EQ(m_kInfos.size(), 1u) << "released over the same piece: its info";
+    EXPECT_EQ(rkHouse.usDragHighlight, 0xFFFF);
+    // Released elsewhere: no info; a drag over nothing clears the highlight.
+    m_kGame.OnHouseDragStart();
+    usUnder = 0xFFFF;
+    m_kGame.OnHouseDragEnd();
+    EXPECT_EQ(m_kInfos.size(), 1u);
+    m_kGame.OnHouseDragStart();
+    EXPECT_EQ(rkHouse.usHighlight, 0xFFFF);
+    EXPECT_EQ(rkHouse.usDragHighlight, 0xFFFF);
+}
+
+TEST_F(GameMiniHouseEditTest, TheFurnitureMenuFollowsTheRowsTypeAndFlag)
+{
+    struct Case
+    {
+        uint16_t usItem;
+        uint8_t ucFlag;
+        uint32_t uiValue;
+        std::vector<uintptr_t> kCommands;
+    };
+    // 124 is the cancel entry and the two value lines.
+    const Case kCases[] = {
+        {kDiceItem, 0, 0, {218, 124}},
+        {kTableItem, 1, 0, {219, 185, 124}},
+        {kTableItem, 0, 0, {219, 216, 186, 187, 124}},
+        {kSofaItem, 1, 100000, {185, 124, 124, 124}},
+        {kSofaItem, 2, 55, {216, 186, 187, 124, 124, 124}},
+        {4000, 1, 0, {}},  // an item without a furniture row
+    };
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    for (const Case& rkCase : kCases)
+    {
+        m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
+        rkHouse.uiSelectedEditItem = rkCase.usItem;
+        m_kGame.ShowFurnitureMenu(rkCase.ucFlag, rkCase.uiValue);
+        EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.usItem << " flag " << int(rkCase.ucFlag);
+    }
+    EXPECT_EQ(rkHouse.uiFurnitureMenuValue, 55u);
+}
+
+TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    rkHouse.uiSelectedEditItem = kSofaItem;
+    // Outside a house: the text and nothing else.
+    EXPECT_FALSE(m_kGame.StartFurniturePlacement());
+    EXPECT_FALSE(m_kGame.RequestFurnitureUse(true));
+    EXPECT_NE(ReadLog().find("Not in a house"), std::string::npos);
+    EXPECT_TRUE(m_kTools.empty());
+
+    WorldMap::Get().miniHouseMode = 1;
+    EXPECT_TRUE(m_kGame.StartFurniturePlacement());
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "add 3001 -100 -100 -100", "grab 65535 3"}));
+    EXPECT_TRUE(rkHouse.bPlacing);
+    EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
+    // The world refuses the piece: the grab ends again and the control window closes.
+    m_kTools.clear();
+    m_iAddResult = 0;
+    EXPECT_FALSE(m_kGame.StartFurniturePlacement());
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "add 3001 -100 -100 -100", "release"}));
+    EXPECT_FALSE(rkHouse.bPlacing);
+    EXPECT_FALSE(IsOpen(w.m_pkMHMouseControlWin));
+
+    // Use previews: the edit room's item (24-bit id) or the piece being placed.
+    m_kTools.clear();
+    rkHouse.uiSelectedEditItem = 0x7F000000u | kSofaItem;
+    m_kGame.RunMiniHouseEditMessage(185, 0);
+    m_kGame.RunMiniHouseEditMessage(216, 0);
+    // Pick-up needs a highlighted placed piece.
+    m_kGame.RunMiniHouseEditMessage(210, 0);
+    PlaceSofa(20);
+    rkHouse.usHighlight = 20;
+    m_kGame.RunMiniHouseEditMessage(210, 0);
+    m_kGame.RunMiniHouseEditMessage(214, 0);
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"preview 1 3001", "preview 0 0", "cancel", "select 20", "cancel"}));
+    EXPECT_EQ(rkHouse.usSelectedObject, 20);
+    EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
+    EXPECT_FALSE(rkHouse.bPlacing);
+}
+
+TEST(GameMiniHouseMoveCheck, APositionIsTakenOnlyOnTheSurfacesTheGrabAllows)
+{
+    const char* const apcSurfaces[3] = {"Floor", "Wall", "Ceiling"};
+    const auto Grab = [&](int32_t iMode, int32_t iHouseValue, uint8_t ucWall) {
+        HouseGrab kGrab;
+        kGrab.iMode = iMode;
+        kGrab.iHouseValue = iHouseValue;
+        kGrab.afPosition[0] = 1.0f;
+        for (int i = 0; i < 3; ++i)
+            kGrab.apcSurfaces[i] = apcSurfaces[i];
+        kGrab.aucPlacementFlags[0] = 1;
+        kGrab.aucPlacementFlags[1] = ucWall;
+        kGrab.aucPlacementFlags[2] = 0;
+        return kGrab;
+    };
+    const float afNew[3] = {5.0f, 6.0f, 7.0f};
+    const float afSame[3] = {1.0f, 0.0f, 0.0f};
+    struct Case
+    {
+        const char* pcName;
+        HouseGrab kGrab;
+        const float (&afPoint)[3];
+        const char* pcSurface;
+        bool bTaken;
+    };
+    const Case kCases[] = {
+        {"floor, moving furniture", Grab(3, 6, 1), afNew, "Floor", true},
+        {"the object's own position", Grab(3, 6, 1), afSame, "Floor", false},
+        {"a wall the piece may hang on", Grab(3, 6, 1), afNew, "Wall", true},
+        {"a wall the piece may not hang on", Grab(3, 6, 0), afNew, "Wall", false},
+        {"the third surface, flag 0", Grab(3, 6, 1), afNew, "Ceiling", false},
+        {"a surface the map does not name", Grab(3, 6, 1), afNew, "Roof", false},
+        {"no surface", Grab(3, 6, 1), afNew, nullptr, false},
+        {"house value 5", Grab(3, 5, 1), afNew, "Floor", false},
+        {"grab mode 4", Grab(4, 6, 1), afNew, "Floor", false},
+        {"a character on the floor", Grab(5, 6, 0), afNew, "Floor", true},
+        {"a character on a wall", Grab(5, 6, 1), afNew, "Wall", false},
+    };
+    for (const Case& rkCase : kCases)
+        EXPECT_EQ(IsHouseFurnitureMoveAllowed(rkCase.kGrab, rkCase.afPoint, rkCase.pcSurface), rkCase.bTaken) << rkCase.pcName;
+}
+
+TEST_F(GameMiniHouseEditTest, TheEditMouseMovesTurnsAndAsksAboutRefusing)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    int32_t iPick = 0;
+    rkSeams.kHousePick = [&] { return iPick; };
+    HouseGrab kGrab;
+    kGrab.iMode = 3;
+    kGrab.iHouseValue = 6;
+    kGrab.apcSurfaces[0] = "Floor";
+    kGrab.aucPlacementFlags[0] = 1;
+    rkSeams.kGrabState = [&](HouseGrab& rkGrab) {
+        rkGrab = kGrab;
+        return true;
+    };
+    const char* pcSurface = "Floor";
+    rkSeams.kCursorSurfacePoint = [&](float (&rafPoint)[3], const char*& rpcSurface) {
+        rafPoint[0] = 10.0f;
+        rafPoint[1] = 20.0f;
+        rafPoint[2] = 30.0f;
+        rpcSurface = pcSurface;
+        return true;
+    };
+    std::vector<std::string> kMoves;
+    rkSeams.kSetGrabbedPosition = [&](const float (&afPoint)[3]) {
+        kMoves.push_back(std::to_string(int(afPoint[0])) + "," + std::to_string(int(afPoint[1])) + "," +
+                         std::to_string(int(afPoint[2])));
+    };
+    rkSeams.kTurnGrabbedFurniture = [&](int32_t iDX, int32_t iDY) {
+        kMoves.push_back("turn " + std::to_string(iDX) + "," + std::to_string(iDY));
+    };
+
+    // The control window follows the cursor; nothing is placed, nothing moves.
+    kUi.SetPointer(120, 90);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 120);
+    EXPECT_TRUE(kMoves.empty());
+    // Result 7 on a left press ends the frame's mouse processing and hides the marker.
+    iPick = 7;
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_TRUE(m_kGame.UpdateHouseEditMouse());
+    ASSERT_EQ(m_kWinOps.size(), 1u);
+    EXPECT_EQ(m_kWinOps[0].eOp, MiniHouseWinOp::kHideMouseControlMarker);
+    // Without a press result 7 does not stop it.
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    // Result 9: the refuse question, whose yes sends (35, 86).
+    iPick = 9;
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_EQ(BoxText(), "Refuse visitors?");
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    ASSERT_NE(OpenBox(), nullptr);
+    OpenBox()->TakeResult(MessageWin::RESULT_FIRST);
+    UiWindowManager::Get().ProcessEvents();
+    m_kGame.ProcessMessages();
+    const std::vector<Frame> kSent = SentBeforeMarker();
+    EXPECT_EQ(kSent, (std::vector<Frame>{{35, 86, {0}}}));
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
+
+    // A piece being placed follows the cursor where the surface allows it.
+    rkHouse.bPlacing = true;
+    iPick = 0;
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    pcSurface = "Roof";
+    m_kGame.UpdateHouseEditMouse();
+    // Result 5 leaves it where it is.
+    pcSurface = "Floor";
+    iPick = 5;
+    m_kGame.UpdateHouseEditMouse();
+    EXPECT_EQ(kMoves, std::vector<std::string>{"10,20,30"});
+    // Left Control held turns it; Alt with it does not; on release the cursor returns.
+    iPick = 0;
+    kMoves.clear();
+    m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
+    m_kGame.UpdateHouseEditMouse();
+    kUi.SetPointer(400, 300);
+    m_kGame.UpdateHouseEditMouse();
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
+    m_kGame.UpdateHouseEditMouse();
+    EXPECT_EQ(kUi.GetPointerX(), 120);
+    EXPECT_EQ(kUi.GetPointerY(), 90);
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
+    m_spKeyboard->KeyDown(dinput::DIK_LMENU);
+    m_kGame.UpdateHouseEditMouse();
+    EXPECT_EQ(kMoves, (std::vector<std::string>{"turn 0,0", "turn 0,0", "10,20,30"})) << "with Alt it follows the cursor";
+    m_spKeyboard->KeyUp(dinput::DIK_LMENU);
+    m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
+}
+
+TEST_F(GameMiniHouseEditTest, HouseMessagesRunTheirOperationsAndTheEscapeLayers)
+{
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    // The join window: 180 opens, 203 empties and closes.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 180, 0));
+    EXPECT_TRUE(IsOpen(w.m_pkMHJoinWin));
+    rkHouse.kSettingsForm.ucMaxVisitors = 9;
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 203, 0));
+    EXPECT_FALSE(IsOpen(w.m_pkMHJoinWin));
+    EXPECT_EQ(rkHouse.kSettingsForm.ucMaxVisitors, 2);
+    // 184 ends the edit mode only inside a house in edit mode 2; 220 sends the selected piece's row.
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 184, 0);
+    WorldMap::Get().miniHouseMode = 1;
+    rkHouse.ucEditMode = 2;
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 184, 0);
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 220, 0);
+    PlaceSofa(0x0314);
+    rkHouse.usSelectedObject = 0x0314;
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 220, 0);
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 26, {0}}, {35, 64, {0x14, 0x03, kSofaRow, 0}}}));
+    // 209: the highlighted piece used nearest to the ground point under the cursor; nothing without
+    // a highlight or a ground point.
+    std::vector<std::string> kUses;
+    GetGameMiniHouseSeams().kUseFurnitureNear = [&](uint16_t usHandle, const float (&afPoint)[3]) {
+        kUses.push_back(std::to_string(usHandle) + " at " + std::to_string(int(afPoint[0])) + "," +
+                        std::to_string(int(afPoint[1])));
+    };
+    bool bGround = false;
+    GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = bGround ? 2 : 0;
+        rkHit.afPoint[0] = 15.0f;
+        rkHit.afPoint[1] = -4.0f;
+        return bGround;
+    };
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
+    rkHouse.usHighlight = 0x0314;
+    RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
+    bGround = true;
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0));
+    EXPECT_EQ(kUses, std::vector<std::string>{"788 at 15,-4"});
+    rkHouse.usHighlight = 0xFFFF;
+    // 211: the information's greeting into the settings.
+    std::strcpy(rkHouse.kInfo.acGreeting, "Hello");
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 211, 0));
+    EXPECT_STREQ(rkHouse.kSettingsForm.acGreeting, "Hello");
+    // 212 and 213 with their first argument.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 212, 1));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 213, 1));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
+    // 204 and 205: the password window.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 204, 0));
+    EXPECT_TRUE(IsOpen(w.m_pkMHInputPassWordWin));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 205, 0));
+    EXPECT_FALSE(IsOpen(w.m_pkMHInputPassWordWin));
+    // The menu toggle (messages 18 and 151).
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kToggleMiniHouseMenuWin, 0, 0));
+    EXPECT_TRUE(IsOpen(w.m_pkMiniHouseMenuWin));
+
+    // Escape: a piece being placed is let go first, then the edit interface is left.
+    rkHouse.bPlacing = true;
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kEscapeFurniture, 0, 0));
+    EXPECT_FALSE(rkHouse.bPlacing);
+    EXPECT_FALSE(RunGameOperation(&m_kGame, GameOperation::kEscapeFurniture, 0, 0));
+    MessageWin* pkBox = ShowMessageWin(2, "%s", "open box");
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetName("MsgBoxHouse");
+    PgWin* pkOther = m_kGame.GetWindows().m_pkMHInfoWin;
+    pkOther->SetName("MsgLog");
+    UiWindowManager::Get().OpenWindow(pkOther);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kEscapeHouseEdit, 0, 0));
+    EXPECT_EQ(rkHouse.ucEditMode, 1);
+    EXPECT_EQ(OpenBox(), nullptr) << "the open message boxes closed";
+    EXPECT_TRUE(IsOpen(pkOther)) << "only windows named MsgBox...";
+    EXPECT_FALSE(RunGameOperation(&m_kGame, GameOperation::kEscapeHouseEdit, 0, 0));
+}
+
+TEST_F(GameMiniHouseEditTest, TheNameDialogSendsTheNameOnceAndTellsItsResult)
+{
+    InstallGameMiniHouseEdit();
+    PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+    pkWorld->SetScrambleSeed(0x0202);
+    // The character menu's entry hands the name over (popup command 10).
+    char acName[17] = "Summer Cup";
+    RunGameEventWindowOp(&m_kGame, GameEventWindowOp::kGuildNameDialog, reinterpret_cast<uintptr_t>(acName));
+    GuildNameDialog* pkDialog = GetGuildNameDialog();
+    EXPECT_STREQ(pkDialog->GetName(), "Summer Cup");
+    pkDialog->OnClick();
+    // An input-box answer: cancelled ends the dialog; OK keeps a name cut to 16 bytes and sends it.
+    InputBoxAnswer kCancel{1, "ignored"};
+    pkDialog->OnEvent(InputBoxWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&kCancel), nullptr);
+    EXPECT_EQ(pkDialog->GetDialogState(), GuildNameDialog::kStateEnded);
+    InputBoxAnswer kOk{0, "A name of twenty bytes"};
+    pkDialog->OnEvent(InputBoxWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&kOk), nullptr);
+    EXPECT_STREQ(pkDialog->GetName(), "A name of twenty");
+    pkWorld->Flush();
+    std::vector<std::vector<uint8_t>> kFrames;
+    LoopbackPeer::WaitFor([&] { return (kFrames = DecodeClientFrames(m_kWorld.Received(), 0x0202)).size() >= 2; }, 3000);
+    ASSERT_EQ(kFrames.size(), 2u);
+    const uint16_t usOpcode = 29 << 10 | 9;
+    Bytes kFirst{uint8_t(usOpcode), uint8_t(usOpcode >> 8)};
+    kFirst.resize(18, 0);
+    std::memcpy(&kFirst[2], "Summer Cup", 10);
+    Bytes kSecond{uint8_t(usOpcode), uint8_t(usOpcode >> 8)};
+    for (char c : std::string("A name of twenty"))
+        kSecond.push_back(uint8_t(c));
+    EXPECT_EQ(kFrames[0], kFirst);
+    EXPECT_EQ(kFrames[1], kSecond);
+
+    // (29, 10): the result's text, printed by the owner or in a modeless box.
+    GetGuildNameDialog(&m_kGame);
+    struct Case
+    {
+        uint16_t usCode;
+        const char* pcPrinted;
+        const char* pcBox;
+    };
+    const Case kCases[] = {
+        {3282, "Bad name", ""}, {7120, "Too late", ""}, {3281, "", "Name taken"}, {9999, "", ""},
+    };
+    for (const Case& rkCase : kCases)
+    {
+        const std::string kBefore = ReadLog();
+        const Bytes kBody{uint8_t(rkCase.usCode), uint8_t(rkCase.usCode >> 8)};
+        EXPECT_TRUE(pkDialog->OnPacket(29, 10, ByteReader(kBody.data(), kBody.size())));
+        const std::string kAdded = ReadLog().substr(kBefore.size());
+        if (rkCase.pcPrinted[0] != '\0')
+            EXPECT_NE(kAdded.find(rkCase.pcPrinted), std::string::npos) << rkCase.usCode;
+        else
+            EXPECT_TRUE(kAdded.empty()) << rkCase.usCode;
+        EXPECT_EQ(BoxText(), rkCase.pcBox) << rkCase.usCode;
+        if (MessageWin* pkBox = OpenBox())
+            UiWindowManager::Get().CloseWindow(pkBox);
+    }
+    // While the dice game is joined the dice text follows and the dialog is not ended.
+    GetGameSeams().kOperation = [](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        return eOperation == GameOperation::kDiceGameJoined;
+    };
+    InstallGameMiniHouseEdit();
+    const std::string kBefore = ReadLog();
+    const Bytes kDice{0xFF, 0xFF};
+    pkDialog->OnPacket(29, 10, ByteReader(kDice.data(), kDice.size()));
+    EXPECT_NE(ReadLog().substr(kBefore.size()).find("Dice first"), std::string::npos);
+    // Other messages and a short answer are not the dialog's text.
+    EXPECT_FALSE(pkDialog->OnPacket(29, 11, ByteReader(kDice.data(), kDice.size())));
+    EXPECT_TRUE(pkDialog->OnPacket(29, 10, ByteReader(kDice.data(), 1)));
 }
 }  // namespace game_mini_house_tests
