@@ -325,6 +325,9 @@ void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " target " + std::to_string(usHandle));
+    ZoneViewMessage kInfo;
+    if (GatherBushTargetInfo(usHandle, kInfo))
+        Answer(kInfo.iDepartment, kInfo.iCommand, kInfo.kPayload, kInfo.kWhat);
 }
 
 void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)

@@ -65,6 +65,22 @@ ZoneViewMessage GatherBushSpawn(uint32_t uiX, uint32_t uiY)
     return {7, 9, kList, "view: a gathering bush"};
 }
 
+bool GatherBushTargetInfo(uint16_t usHandle, ZoneViewMessage& rkOut)
+{
+    if (usHandle != kGatherBushHandle)
+        return false;
+    std::vector<uint8_t> kInfo = {0};
+    GatherPut16(kInfo, usHandle);
+    GatherPut32(kInfo, kGatherBushHp);
+    GatherPut32(kInfo, kGatherBushHp);
+    GatherPut32(kInfo, 0);
+    GatherPut32(kInfo, 0);
+    kInfo.push_back(0);
+    GatherPut16(kInfo, 1);
+    rkOut = {9, 2, kInfo, "target: the gathering bush"};
+    return true;
+}
+
 ZoneGatherAnswer ZoneGathering::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, double dNow)
 {
     ZoneGatherAnswer kOut;

@@ -259,3 +259,26 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     kChars.Reset();
     os::RemoveDirectoryTree(kData.c_str());
 }
+
+TEST(ZoneGatheringTest, TheBushsTargetRecordGivesTheGameItsHitPoints)
+{
+    ZoneViewMessage kInfo;
+    EXPECT_FALSE(GatherBushTargetInfo(0x4001, kInfo));
+    ASSERT_TRUE(GatherBushTargetInfo(kGatherBushHandle, kInfo));
+    EXPECT_EQ(kInfo.iDepartment, 9);
+    EXPECT_EQ(kInfo.iCommand, 2);
+    // As the game's target-record handler reads it: the bush comes alive with its hit points.
+    CharMgr& kChars = CharMgr::Get();
+    kChars.Reset();
+    SampleCharacterScope kCharacters;
+    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+    ASSERT_TRUE(kChars.OnSpawnMobs(GatherBushSpawn(kSampleStartX, kSampleStartY).kPayload));
+    Char* pkBush = kChars.FindByHandle(kGatherBushHandle);
+    ASSERT_NE(pkBush, nullptr);
+    EXPECT_EQ(pkBush->GetHp(), 0);
+    GameFrameWork kGame;
+    ByteReader kReader(kInfo.kPayload.data(), kInfo.kPayload.size());
+    kGame.On_NC_BAT_TARGETINFO_CMD(kReader);
+    EXPECT_EQ(pkBush->GetHp(), kGatherBushHp);
+    kChars.Reset();
+}
