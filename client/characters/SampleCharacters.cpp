@@ -478,6 +478,29 @@ bool WriteMonster(const std::string& kResChar)
     return bOk && os::WriteWholeFile((kFolder + "Mossling.kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
+// A gathering object: a pink bush standing on the ground with its pick box, one idle sequence and
+// its action file (the action folder is made by WriteActions).
+bool WriteGatherBush(const std::string& kResChar)
+{
+    const std::string kFolder = kResChar + "Moonleaf\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    Skeleton kBody = MakeSkeleton("CharRoot", false);
+    NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
+    spBody->AttachChild(Quad(-10, 0, 10, 14, kGatherBushColour, "MoonleafGeom").get());
+    AddPickBox(kBody.spRoot.get(), NiPoint3(0, 7, 0), 10.0f, 7.0f);
+    bool bOk = SaveScene(kFolder + "Moonleaf.nif", {kBody.spRoot.get()});
+    NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
+    bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("Moonleaf.nif");
+    spKfm->SetModelRoot("CharRoot");
+    spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + "Moonleaf.kfm").c_str(), kKfm.data(), kKfm.size()) &&
+           WriteActionFile(kResChar + "Action\\", "Moonleaf", {MakeAction("Stand", kStandSequence, -1)});
+}
+
 // ---- Tables ------------------------------------------------------------------------------------
 
 // A row of a fixed length with fields placed at their offsets.
@@ -553,6 +576,8 @@ const SampleItem kItems[] = {
     {kPartyHatItem, "Party Hat", 0, 2, 0, 0, 1, "PartyHat", 0, {}, 0x01},
     {kAxeItem, "Great Axe", 5, 12, 4, 1, 1, "Axe01", 0, {}, 0},
     {kShieldItem, "Round Shield", 7, 10, 2, 0, 1, "Shield01", 0, {}, 0},
+    {kGatherToolItem, "Sickle", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kGatheredItem, "Moonleaf", 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 }  // namespace
 
@@ -735,6 +760,12 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kGuardLookRow(24 + 32 * 19);
     kGuardLookRow.U16(0, kGuardLook).U32(2, 0).U8(6, 1).U8(8, 0).U8(9, 0).U8(10, 0).U32(11, uint32_t(kStandSequence))
         .U32(15, 0).U32(19, 0).U8(23, 1).Text(24, 32, "Oak Sword").Text(24 + 32 * 4, 32, "Leather Vest");
+    // The gathering object: gathering type 9 (99), few hit points, no moves.
+    FixedRow kBush(108);
+    kBush.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf Bush").U32(66, 1).U32(70, 10)
+        .U32(83, 2000).U32(87, 1).U32(91, 1).U32(99, 9);
+    FixedRow kBushView(98);
+    kBushView.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf").Text(66, 32, "-");
     FixedRow kShadeLookRow(24);
     kShadeLookRow.U16(0, kShadeLook).U32(2, 5).U16(6, kMonster);
     // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164).
@@ -752,9 +783,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kBush}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
-                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView}) &&
+                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kBushView}) &&
            WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
 }
@@ -790,7 +821,7 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
             bOk = bOk && WriteBody(kResChar, kLine, ucGender);
     bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar) && WriteMount(kResChar) &&
-           WriteActions(kResChar);
+           WriteActions(kResChar) && WriteGatherBush(kResChar);
     // The damage shake: a node driven by a transform controller.
     NiRefPtr<NiNode> spShake = Node("CharDamageShake", nullptr);
     NiRefPtr<NiTransformController> spController = new NiTransformController;

@@ -91,6 +91,13 @@ constexpr int32_t kAttackVariants[] = {301010, 301020};
 constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
 // The four aim sequences A to D of the look blend (the stand's pose).
 constexpr int32_t kAimSequences[] = {203020, 203010, 203030, 203040};
+// Gathering: a gathering object (monster type 9, gather kind 0) drawn as a pink bush of 20 x 14
+// at scale 2000, the tool its gather row asks for (also held while gathering) and the herb it
+// gives.
+constexpr uint16_t kGatherBushMob = 40;      // "Moonleaf Bush"
+constexpr uint32_t kGatherBushColour = 0xFF80A0;
+constexpr uint16_t kGatherToolItem = 2010;   // "Sickle", class 0
+constexpr uint16_t kGatheredItem = 2011;     // "Moonleaf", class 0
 }  // namespace sample_char
 
 // The tables into the data folder (the files the client loads at start-up).

@@ -149,6 +149,17 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[ActiveSkillTable::kFileName].kRows = {SkillRow(100, "Cleave01", 3000, 1), SkillRow(101, "Cleave02", 3000, 1),
                                                   SkillRow(102, "Cleave03", 2500, 1), SkillRow(110, "Mend01", 8000, 2)};
     kFiles[ActiveSkillViewTable::kFileName].kRows = {KeyedRow(100, 2), KeyedRow(101, 2), KeyedRow(102, 2), KeyedRow(110, 2)};
+    // The gathering skill and its gather row: skill (0), name (2), kind (34), tool (38), the item
+    // held while gathering (134), time in milliseconds (166).
+    kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleGatherSkill, "Herbalism", 0, 3));
+    kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(KeyedRow(kSampleGatherSkill, 2));
+    kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
+                                                .PutU16(kSampleGatherSkill)
+                                                .PutText("Moonleaf", 32)
+                                                .PutU32(0)
+                                                .PutText("Sickle", 96)
+                                                .PutText("Sickle", 32)
+                                                .PutU32(kSampleGatherTimeMs)};
     kFiles[PassiveSkillTable::kFileName].kRows = {KeyedRow(200, 2)};
     kFiles[PassiveSkillViewTable::kFileName].kRows = {KeyedRow(200, 2)};
     // Weapon titles: two levels of one weapon kind.

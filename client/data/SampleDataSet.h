@@ -3,7 +3,13 @@
 // tables, and the word lists, with a few rows whose keys agree across tables (items, maps,
 // monsters, skills, actions). The master loader loads it without an error. Used by tests and as
 // the client's default data when no data folder is installed.
+#include <cstdint>
 #include <string>
+
+// The gathering of the sample world: the gathering skill (an active skill row the sample character
+// has learned) and its one gather row (kind 0: the tool "Sickle", held while gathering, 1.5 s).
+constexpr uint16_t kSampleGatherSkill = 20100;
+constexpr uint32_t kSampleGatherTimeMs = 1500;
 
 // Writes the files into the folder (created when missing; existing files of the same names are
 // replaced). False when a file cannot be written.

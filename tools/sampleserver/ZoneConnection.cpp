@@ -5,6 +5,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneView.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnTarget(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemPickUp)
         return OnPickUp(rkPayload, kName);
+    if (m_bInGame && OnGatherRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -156,7 +159,10 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");
     // The record list: a reserved 32-bit value, a count of 0.
     Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");
+    const std::vector<ZoneViewMessage> kGatherBlocks = GatherLoginBlocks();
+    Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand, kGatherBlocks[0].kPayload, kGatherBlocks[0].kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
+    Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand, kGatherBlocks[1].kPayload, kGatherBlocks[1].kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
     Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter, uiX, uiY), "zone entry");
@@ -186,6 +192,8 @@ void ZoneConnection::Tick(double dNow)
     if (!m_bInGame || WantsClose())
         return;
     PlayViewCues(dNow);
+    for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     // Cues run in their time order (equal times keep the file's order).
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;
     std::stable_sort(kCues.begin(), kCues.end(),
@@ -298,6 +306,12 @@ void ZoneConnection::PlayViewCues(double dNow)
         const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
         for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, uiX, uiY))
             Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+        // The first zone's spawn has a gathering object too.
+        if (kCue.eKind == ScenarioViewCue::kSpawn && !m_bSecondZone)
+        {
+            const ZoneViewMessage kBush = GatherBushSpawn(uiX, uiY);
+            Answer(kBush.iDepartment, kBush.iCommand, kBush.kPayload, kBush.kWhat);
+        }
     }
 }
 
@@ -311,6 +325,9 @@ void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " target " + std::to_string(usHandle));
+    ZoneViewMessage kInfo;
+    if (GatherBushTargetInfo(usHandle, kInfo))
+        Answer(kInfo.iDepartment, kInfo.iCommand, kInfo.kPayload, kInfo.kWhat);
 }
 
 void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
@@ -368,4 +385,17 @@ void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::stri
     }
     Log(kName + (iCommand == 25 ? " run from " : " walk from ") + std::to_string(iFromX) + "," +
         std::to_string(iFromY) + " to " + std::to_string(iToX) + "," + std::to_string(iToY));
+}
+
+bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    ZoneGatherAnswer kAnswer = m_kGathering.OnRequest(iDepartment, iCommand, rkPayload, m_dNow);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    return true;
 }

@@ -1,18 +1,21 @@
 #pragma once
 // One client connection to the sample zone server: the seed, then the zone login (6/1, 818
 // bytes: the user number of the avatar list, the started character's 16 name bytes, 25 digests of
-// 32 hexadecimal characters) answered with the character data blocks (4/56, 4/57, 4/60, 4/62,
-// 4/74), the store slot count (36/16) and the zone entry (6/2), or with a refusal (6/4). After the
+// 32 hexadecimal characters) answered with the character data blocks (4/56, 4/57, 4/60, 4/61
+// with the gathering skill, 4/62, 4/71 with the gathering tool, 4/74), the store slot count
+// (36/16) and the zone entry (6/2), or with a refusal (6/4). After the
 // game's entry request (6/3) it sends the time of day (2/14) and nothing else (a quiet world: no
 // other characters, monsters or doors), then plays the scenario's cues at their times: a system
 // message (2/66 with a code), any message, the link record (6/10) that moves the game to the
 // second zone server, or closing the connection. The character's walks and runs (8/23, 8/25) and
-// stops (8/18) are checked and logged with their points. The second zone server ("zoneb") serves the same
+// stops (8/18) are checked and logged with their points; the first zone's gathering object is
+// gathered as ZoneGathering says. The second zone server ("zoneb") serves the same
 // road with the character standing on the link's map.
 //
 // Before the entry every message is checked against its layout ("MISMATCH zone#N ..."); in the
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ZoneGathering.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +36,8 @@ private:
     void OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnTarget(ByteReader& rkPayload, const std::string& kName);
     void OnPickUp(ByteReader& rkPayload, const std::string& kName);
+    // The gathering requests (ZoneGathering); false for other messages.
+    bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -49,4 +54,6 @@ private:
     // The view cues (ZoneView) played so far.
     void PlayViewCues(double dNow);
     size_t m_uiNextViewCue = 0;
+    // The first zone's gathering object and the gathering running on it.
+    ZoneGathering m_kGathering;
 };

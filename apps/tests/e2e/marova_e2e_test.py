@@ -40,7 +40,7 @@ def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
     start, zone login, loading, the game's entry, the zone's view around the character, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
-    by a click, a say line,
+    by a click, a bush gathered by clicks, a say line,
     a shout and a whisper typed in the chat input, a walk by a click on the ground, a system message,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
@@ -58,6 +58,7 @@ def road_into_the_game(bed):
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")
+    world.gather_herb(bed, "zone#1")
     world.chat_in_game(bed)
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)

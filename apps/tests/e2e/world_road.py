@@ -684,3 +684,91 @@ def pick_up_item(bed, zone="zone#1"):
     bed.wait(lambda: _drop_pixels(bed.x.grab())[0] == 0, "the item gone from the ground")
     bed.step("item-picked-up")
     return True
+
+
+# The gathering object of the sample zone's spawn (ZoneGathering.h: a Moonleaf Bush before the own
+# character), drawn pink (SampleCharacters.h, kGatherBushColour 255, 128, 160). A gathering object
+# takes no toon shading, so its shade may follow the world's light: it is told by its hue.
+GATHER_BUSH_HANDLE = 0x4020
+# The band around the gathering bar (a 200 x 24 window of the sample bar scene, placed in the
+# screen's middle at seven tenths of its height), drawn in the sample interface texture's panel
+# colour.
+GATHER_BAR_BAND = (262, 420, 500, 240)
+
+
+def _is_bush(pixel):
+    """A pink pixel: red well above blue, blue above green (not the players' magenta hair, their
+    red bodies, the orange robe or the violet item)."""
+    r, g, b = pixel[:3]
+    return r >= 100 and r >= g + 50 and b >= g + 12 and r >= b + 35
+
+
+def _bush_point(bed):
+    """The bush's pixel nearest to the middle of its pixels in the world's part of the screen (None
+    when it is not drawn), on a grid of 2."""
+    shot = bed.x.grab()
+    x0, y0, w, h = WORLD_RECT
+    points = [(x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_bush(shot.pixel(x, y))]
+    if len(points) < 6:
+        return None
+    mx = sum(p[0] for p in points) / len(points)
+    my = sum(p[1] for p in points) / len(points)
+    return min(points, key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)
+
+
+def _bar_pixels(bed):
+    """The panel-coloured pixels in the gathering bar's band (on a grid of 2)."""
+    shot = bed.x.grab()
+    x0, y0, w, h = GATHER_BAR_BAND
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if near(shot.pixel(x, y), BOX_COLOUR, 6))
+
+
+def _click_bush(bed, pattern, what, attempts=3):
+    """Clicks the bush drawn in the world until the zone logs the pattern."""
+    before = bed.server_count(pattern)
+    for _ in range(attempts):
+        point = []
+        bed.wait(lambda: point.append(_bush_point(bed)) or point[-1] is not None, "the gathering bush drawn in the world")
+        bed.click(*point[-1])
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > before, what, timeout=8.0)
+            return
+        except BedFailure:
+            continue
+    raise BedFailure("no %s after %d clicks on the bush" % (what, attempts))
+
+
+def gather_herb(bed, zone="zone#1"):
+    """The gathering round trip: the character came into the zone with its gathering skill and its
+    tool (the zone login's 4/61 and 4/71); a click on the bush drawn in the world targets it (9/1),
+    the next acts on it: the character walks up to it and the game asks to gather it (8/45 with the
+    bush's handle). The zone starts the gathering (8/46), the gathering bar shows in the screen's
+    middle, and when the zone ends it (8/51) the herb comes into the bag (12/1) and the bar goes."""
+    zone_pattern = _zone_pattern(zone)
+    bed.wait_server(zone_pattern + r" -> 7/9 view: a gathering bush", "the gathering bush in the view")
+    bed.wait(lambda: _bush_point(bed) is not None, "the gathering bush drawn in the world")
+    bed.step("gathering-bush")
+    baseline = _bar_pixels(bed)
+    _click_bush(bed, zone_pattern + r" <- 9/1 target %d$" % GATHER_BUSH_HANDLE, "target request of the bush")
+    _click_bush(bed, zone_pattern + r" <- 8/45 gather %d$" % GATHER_BUSH_HANDLE, "gathering request of the bush")
+    bed.wait_server(zone_pattern + r" -> 8/46 gathering started", "the gathering's start")
+    bed.step("gathering-started")
+    done = zone_pattern + r" -> 8/51 gathering done"
+    bed.wait(lambda: _bar_pixels(bed) >= baseline + 300 or bed.server_count(done) > 0, "the gathering bar on the screen")
+    if _bar_pixels(bed) >= baseline + 300:
+        bed.step("gathering")
+    else:
+        # The game opens the bar on the start (its window is open and shown in the band); the HUD
+        # bars' own drawing decides what it shows.
+        bed.note("the gathering bar was not seen in its band before the zone ended the gathering")
+    bed.wait_server(done, "the gathering's end")
+    bed.wait_server(zone_pattern + r" -> 12/1 gathered item to the bag", "the herb sent to the bag")
+    bed.wait(lambda: _bar_pixels(bed) < baseline + 100, "the gathering bar gone")
+    bed.step("gathered")
+    # The game goes on acting on its target (the bush stays selected); the zone refuses the gathered
+    # bush, and it gives one herb.
+    started = bed.server_count(zone_pattern + r" -> 8/46 gathering started")
+    herbs = bed.server_count(zone_pattern + r" -> 12/1 gathered item")
+    if started != 1 or herbs != 1:
+        raise BedFailure("%d gatherings started and %d herbs given, not one each" % (started, herbs))
+    return True

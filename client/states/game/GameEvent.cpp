@@ -53,6 +53,7 @@ constexpr const char* kWindowOpNames[] = {
     "Party member window mark",
     "NPC dialog page",
     "Guild NPC menu",
+    "Item upgrade window reset",
 };
 static_assert(std::size(kWindowOpNames) == static_cast<size_t>(GameEventWindowOp::kCount));
 
@@ -447,6 +448,7 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         }
         else if (kWhich == "weapontitle")
         {
+            RunGameEventWindowOp(this, GameEventWindowOp::kItemUpgradeReset);
             ReportWeaponTitleEvent();
             ServicePairing() = 0;
             if (!IsShown(w.m_pkInventoryWin))

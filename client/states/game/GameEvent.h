@@ -111,6 +111,7 @@ enum class GameEventWindowOp : int
     kPartyMarkMember,        // popup 1013, a: the name
     kNpcDialogShow,          // "linkto", a: the NPC, b: the dialog
     kGuildNpcMenu,           // "opendlg guildmenu": opens the guild NPC menu when not shown
+    kItemUpgradeReset,       // "opendlg weapontitle": the item upgrade window's controls reset
     kCount,
 };
 const char* GetGameEventWindowOpName(GameEventWindowOp eOp);

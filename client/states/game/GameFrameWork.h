@@ -219,6 +219,11 @@ public:
     // The report text the next report sends (cut to 2048 bytes).
     void SetReportText(const std::string& kText);
     const std::string& GetReportText() const { return m_kReportText; }
+    // (32, 3) with the report number on the world session, only while the report window exists
+    // (false otherwise); (32, 5) with a reserved byte under the same rule (the chat window's
+    // report-form request); the report window's report operation when it exists.
+    bool SendDept32Cmd3(uint32_t uiReportNumber);
+    void OpenReportWin();
     // (42, 3) with the name unless the block list holds it already (then true, nothing sent).
     bool SendDept42Cmd3(const uint8_t (&aucName)[16]);
     // (42, 7) and (2, 95) with the 16-byte name on the world session.

@@ -114,11 +114,6 @@ void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings&)
     ReportSeam("Spam-filter settings request");
 }
 
-void GameFrameWork::RequestDept32Cmd5()
-{
-    ReportSeam("Report form request");
-}
-
 void GameFrameWork::UseAction(uint32_t)
 {
     ReportSeam("Emote actions");

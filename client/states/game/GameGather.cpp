@@ -607,6 +607,7 @@ ProductionController* GetProductionController()
 
 void InstallGathering()
 {
+    InstallGatherLoginBlocks();
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

@@ -85,6 +85,7 @@ constexpr size_t kSubjectSize = 256;
 constexpr const char* kWindowOpNames[] = {
     "Prison countdown window", "Report window sending state", "Report window value", "Report window cancelled state",
     "Report window form",      "Move-mode window values",     "NPC dialog page",
+    "Report window opened for a report",
 };
 static_assert(std::size(kWindowOpNames) == static_cast<size_t>(GamePrisonWindowOp::kCount));
 
@@ -191,6 +192,28 @@ bool GameFrameWork::SendReport(const char* pcName, const char* pcCategory, const
     pucLength[1] = static_cast<uint8_t>(uiLength >> 8);
     std::memcpy(pucLength + 2, m_kReportText.data(), uiLength);
     return SendRequest(BuildRawRequest(32, 1, RequestRoute::World, kBody.data(), kBody.size()));
+}
+
+bool GameFrameWork::SendDept32Cmd3(uint32_t uiReportNumber)
+{
+    // The withdrawal belongs to the report window: without it nothing goes out.
+    if (m_kWindows.m_pkReportWin == nullptr)
+        return false;
+    const uint8_t aucBody[4] = {static_cast<uint8_t>(uiReportNumber & 0xFF), static_cast<uint8_t>(uiReportNumber >> 8 & 0xFF),
+                                static_cast<uint8_t>(uiReportNumber >> 16 & 0xFF), static_cast<uint8_t>(uiReportNumber >> 24)};
+    return SendRequest(BuildRawRequest(32, 3, RequestRoute::World, aucBody, sizeof(aucBody)));
+}
+
+void GameFrameWork::RequestDept32Cmd5()
+{
+    if (m_kWindows.m_pkReportWin != nullptr)
+        SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
+}
+
+void GameFrameWork::OpenReportWin()
+{
+    if (m_kWindows.m_pkReportWin != nullptr)
+        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportOpen);
 }
 
 bool GameFrameWork::SendDept42Cmd3(const uint8_t (&aucName)[16])

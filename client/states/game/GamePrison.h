@@ -47,6 +47,7 @@ enum class GamePrisonWindowOp : int
     kMoveModeValues,         // a, b: the two values of (37, 61); the move-mode window opens with the
                              // values 0 and 1 and the second-table texts 0x598881B7 and 0xD60A0715 first
     kNpcDialogPage,          // a: the page; the dialog opens and its busy flag clears
+    kReportOpen,             // the report window's report operation (opens it for a new report)
     kCount,
 };
 const char* GetGamePrisonWindowOpName(GamePrisonWindowOp eOp);

@@ -22,6 +22,7 @@
 #include "client/ui/MessageWin.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/PopupMenu.h"
 #include "client/ui/ScreenDropTarget.h"
@@ -532,4 +533,44 @@ TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)
     Deliver(37, 26, {5, 10, 0, 3, 0, 11, 0, 0, 0, 99, 0});
     EXPECT_EQ(ReadLog(), "Herb x3\r\nAxe\r\n");
     ItemInfoTable::Release();
+}
+
+TEST_F(GameEventTest, TheWeaponTitleDialogResetsTheItemUpgradeWindowOnlyForItsOwnKeyword)
+{
+    std::vector<GameEventWindowOp> kOps;
+    GetGameEventWindowHooks().kWindowOp = [&kOps](GameFrameWork*, GameEventWindowOp eOp, uintptr_t, uintptr_t) {
+        kOps.push_back(eOp);
+    };
+    Script("opendlg weapontitle");
+    EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kItemUpgradeReset});
+    // The item upgrade dialog itself opens the window and does not reset it; a near keyword does
+    // nothing.
+    Script("opendlg itemupgrade");
+    Script("opendlg weapontitles");
+    EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kItemUpgradeReset});
+    EXPECT_EQ(SentToZone(), Frames{});
+}
+
+TEST_F(GameEventTest, ReportWindowRequestsGoOutOnlyWhileTheReportWindowExists)
+{
+    std::vector<GamePrisonWindowOp> kOps;
+    GetGamePrisonWindowHooks().kWindowOp = [&kOps](GameFrameWork*, GamePrisonWindowOp eOp, uintptr_t, uintptr_t) {
+        kOps.push_back(eOp);
+    };
+    // Without the window: nothing sent, nothing opened.
+    EXPECT_FALSE(m_upGame->SendDept32Cmd3(0x01020304));
+    m_upGame->RequestDept32Cmd5();
+    m_upGame->OpenReportWin();
+    EXPECT_EQ(SentToWorld(), Frames{});
+    EXPECT_TRUE(kOps.empty());
+    NiRefPtr<PgWin> spReport = new PgWin();
+    m_upGame->GetWindows().m_pkReportWin = spReport.get();
+    EXPECT_TRUE(m_upGame->SendDept32Cmd3(0x01020304));
+    m_upGame->RequestDept32Cmd5();
+    m_upGame->OpenReportWin();
+    m_upGame->GetWindows().m_pkReportWin = nullptr;
+    EXPECT_EQ(SentToWorld(), (Frames{Req(32, 3, uint32_t(0x01020304)), Req(32, 5, uint8_t(0))}));
+    EXPECT_EQ(SentToZone(), Frames{});
+    EXPECT_EQ(kOps, std::vector<GamePrisonWindowOp>{GamePrisonWindowOp::kReportOpen});
+    GetGamePrisonWindowHooks() = GamePrisonWindowHooks();
 }

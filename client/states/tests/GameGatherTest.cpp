@@ -21,6 +21,7 @@
 #include "client/states/game/GameGather.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameWedding.h"
+#include "client/states/FrontEndSeams.h"
 #include "client/ui/MessageWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
@@ -404,4 +405,89 @@ TEST_F(GameGatherTest, SetItemLookupsCompareWholeNames)
     EXPECT_EQ(kRows.size(), 2u);
     SetItemViewTable::Release();
     SetItemTable::Release();
+}
+
+namespace game_gather_tests
+{
+// 4/61: skill points, 4 reserved bytes, the claimed count, then 12-byte entries (id, cool-down
+// seconds, two level bytes, value).
+std::vector<uint8_t> SkillListBlock(uint16_t usClaimed, std::initializer_list<uint16_t> kSkills)
+{
+    std::vector<uint8_t> kBlock = {7, 0, 0, 0, 0, static_cast<uint8_t>(usClaimed & 0xFF), static_cast<uint8_t>(usClaimed >> 8)};
+    for (const uint16_t usSkill : kSkills)
+    {
+        const std::vector<uint8_t> kEntry = {static_cast<uint8_t>(usSkill & 0xFF), static_cast<uint8_t>(usSkill >> 8), 0, 0, 0, 0,
+                                             0x21, 0, 5, 0, 0, 0};
+        kBlock.insert(kBlock.end(), kEntry.begin(), kEntry.end());
+    }
+    return kBlock;
+}
+
+// 4/71 with the sickle (a class-0 item: one data byte) in a bag cell.
+std::vector<uint8_t> BagBlock(uint8_t ucCell)
+{
+    return {1, 9, 1, ucCell, 0x24, static_cast<uint8_t>(kSickle & 0xFF), static_cast<uint8_t>(kSickle >> 8), 1};
+}
+}  // namespace game_gather_tests
+
+TEST_F(GameGatherTest, TheZoneLoginsSkillListAndBagGiveTheGatheringItsSkillAndTool)
+{
+    // Without them the start is refused with its text.
+    StartOn(m_pkObject);
+    EXPECT_TRUE(m_kSent.empty());
+    std::vector<uint8_t> kSkills = gg::SkillListBlock(2, {100, gg::kHerbSkill});
+    ByteReader kSkillReader(kSkills.data(), kSkills.size());
+    EXPECT_TRUE(TakeGatherLoginBlock(61, kSkillReader));
+    ASSERT_NE(LearnedSkillList::Get().FindSkillEntry(gg::kHerbSkill), nullptr);
+    EXPECT_NE(LearnedSkillList::Get().FindLearned(100), nullptr);
+    std::vector<uint8_t> kBag = gg::BagBlock(2);
+    ByteReader kBagReader(kBag.data(), kBag.size());
+    EXPECT_TRUE(TakeGatherLoginBlock(71, kBagReader));
+    const ItemObject* pkTool = Inventory::Get().GetItem(kInvBag, 2);
+    ASSERT_NE(pkTool, nullptr);
+    EXPECT_EQ(pkTool->GetItemId(), gg::kSickle);
+    StartOn(m_pkObject);
+    EXPECT_EQ(m_kSent, (std::vector<gg::Sent>{{8, 45, gg::Body({gg::kObjectHandle})}}));
+    // Other blocks are not this receiver's.
+    std::vector<uint8_t> kTitles = {0, 0};
+    ByteReader kTitleReader(kTitles.data(), kTitles.size());
+    EXPECT_FALSE(TakeGatherLoginBlock(73, kTitleReader));
+}
+
+TEST_F(GameGatherTest, ASkillListClaimingMoreEntriesThanItHoldsLearnsOnlyThoseThere)
+{
+    // Three claimed, one and a half there: the whole entry is learned, the cut one is not read.
+    std::vector<uint8_t> kSkills = gg::SkillListBlock(3, {gg::kHerbSkill, 100});
+    kSkills.resize(kSkills.size() - 6);
+    ByteReader kReader(kSkills.data(), kSkills.size());
+    EXPECT_TRUE(TakeGatherLoginBlock(61, kReader));
+    EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(gg::kHerbSkill), nullptr);
+    EXPECT_EQ(LearnedSkillList::Get().FindLearned(100), nullptr);
+    // A bag message whose entry is cut places nothing.
+    std::vector<uint8_t> kBag = gg::BagBlock(0);
+    kBag.pop_back();
+    ByteReader kBagReader(kBag.data(), kBag.size());
+    EXPECT_TRUE(TakeGatherLoginBlock(71, kBagReader));
+    EXPECT_EQ(Inventory::Get().GetItem(kInvBag, 0), nullptr);
+}
+
+TEST_F(GameGatherTest, TheInstalledBlockReceiverPassesOtherBlocksOnToTheOneBefore)
+{
+    FrontEndSeams& rkSeams = GetFrontEndSeams();
+    const auto kSaved = rkSeams.kCharacterDataBlock;
+    std::vector<int> kPassed;
+    rkSeams.kCharacterDataBlock = [&](int iCommand, ByteReader&) {
+        kPassed.push_back(iCommand);
+        return true;
+    };
+    InstallGatherLoginBlocks();
+    std::vector<uint8_t> kBag = gg::BagBlock(1);
+    ByteReader kBagReader(kBag.data(), kBag.size());
+    EXPECT_TRUE(rkSeams.kCharacterDataBlock(71, kBagReader));
+    std::vector<uint8_t> kTitles = {0, 0};
+    ByteReader kTitleReader(kTitles.data(), kTitles.size());
+    EXPECT_TRUE(rkSeams.kCharacterDataBlock(73, kTitleReader));
+    EXPECT_EQ(kPassed, std::vector<int>{73});
+    EXPECT_NE(Inventory::Get().GetItem(kInvBag, 1), nullptr);
+    rkSeams.kCharacterDataBlock = kSaved;
 }

@@ -547,8 +547,8 @@ TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientRea
     EXPECT_TRUE(kClient.Logged("zone#1 <- 6/1 zone login Aldric (818 bytes)"));
     EXPECT_EQ(kClient.Mismatches(), 0);
     const std::vector<Frame> kOut = kClient.Take();
-    ASSERT_EQ(kOut.size(), 7u);
-    const int aaiExpected[7][2] = {{4, 56}, {4, 57}, {4, 60}, {4, 62}, {4, 74}, {36, 16}, {6, 2}};
+    ASSERT_EQ(kOut.size(), 9u);
+    const int aaiExpected[9][2] = {{4, 56}, {4, 57}, {4, 60}, {4, 61}, {4, 62}, {4, 71}, {4, 74}, {36, 16}, {6, 2}};
     for (size_t i = 0; i < kOut.size(); ++i)
     {
         EXPECT_EQ(kOut[i].iDepartment, aaiExpected[i][0]) << i;
@@ -573,12 +573,12 @@ TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientRea
     EXPECT_EQ(kData.GetTrailingCount(), 0);
     kData.Reset();
     // 6/2: the 236-byte entry record (handle, place) and the byte after it.
-    ASSERT_EQ(kOut[6].kPayload.size(), kZoneEntrySize + 1);
-    const std::vector<uint8_t>& kEntry = kOut[6].kPayload;
+    ASSERT_EQ(kOut[8].kPayload.size(), kZoneEntrySize + 1);
+    const std::vector<uint8_t>& kEntry = kOut[8].kPayload;
     EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
     EXPECT_EQ(kEntry[230] | (kEntry[231] << 8), static_cast<int>(kSampleStartX));
     EXPECT_EQ(kEntry[234] | (kEntry[235] << 8), static_cast<int>(kSampleStartY));
-    EXPECT_EQ(kOut[5].kPayload, (std::vector<uint8_t>{8}));
+    EXPECT_EQ(kOut[7].kPayload, (std::vector<uint8_t>{8}));
 }
 
 TEST(ZoneConnectionTest, ZoneLoginFaultsAndTheRefusal)
