@@ -571,5 +571,9 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     }
     m_pucRowsIn = nullptr;
     m_pucRowIn = nullptr;
+    // The read-ahead may be a view of the caller's file: nothing keeps it past this load.
+    m_pucAhead = nullptr;
+    m_uiAheadPos = 0;
+    m_uiAheadFill = 0;
     return bRead ? spPixels : nullptr;
 }
