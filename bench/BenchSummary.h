@@ -18,7 +18,17 @@ public:
         for (const Run& kRun : kRuns)
         {
             if (kRun.run_type == Run::RT_Iteration && !kRun.error_occurred)
+            {
                 m_kMilliseconds[kRun.run_name.function_name].push_back(ToMilliseconds(kRun));
+                // A benchmark that times its baseline beside it, iteration by iteration.
+                const auto kRatio = kRun.counters.find("ratio");
+                const auto kBaseline = kRun.counters.find("baseline_ms");
+                if (kRatio != kRun.counters.end() && kBaseline != kRun.counters.end())
+                {
+                    m_kPairedRatios[kRun.run_name.function_name].push_back(kRatio->second.value);
+                    m_kPairedBaselines[kRun.run_name.function_name].push_back(kBaseline->second.value);
+                }
+            }
         }
         ConsoleReporter::ReportRuns(kRuns);
     }
@@ -54,7 +64,31 @@ public:
                     pcBaselineLabel, fBaseline, fFigure / fBaseline, Repetitions(pcName));
     }
 
+    // "label: figure ms, baseline label: baseline ms, ratio r" for a benchmark that timed its
+    // baseline in the same iterations (counters "ratio" and "baseline_ms"): the medians over the
+    // repetitions of its time, its baseline's and the ratio. Interleaved, the two see the same
+    // load on a shared machine. Nothing when it did not run.
+    void PrintPairedRatio(const char* pcLabel, const char* pcName, const char* pcBaselineLabel) const
+    {
+        const auto kRatios = m_kPairedRatios.find(pcName);
+        const auto kBaselines = m_kPairedBaselines.find(pcName);
+        if (kRatios == m_kPairedRatios.end() || kBaselines == m_kPairedBaselines.end() || kRatios->second.empty())
+            return;
+        std::printf("%-28s %9.3f ms   baseline %-24s %9.3f ms   ratio %6.2f   (median of %zu, interleaved)\n", pcLabel,
+                    Median(pcName), pcBaselineLabel, MedianOf(kBaselines->second), MedianOf(kRatios->second),
+                    kRatios->second.size());
+    }
+
 private:
+    static double MedianOf(std::vector<double> kValues)
+    {
+        if (kValues.empty())
+            return 0.0;
+        std::sort(kValues.begin(), kValues.end());
+        const size_t uiHalf = kValues.size() / 2;
+        return kValues.size() % 2 == 1 ? kValues[uiHalf] : (kValues[uiHalf - 1] + kValues[uiHalf]) / 2.0;
+    }
+
     static double ToMilliseconds(const Run& kRun)
     {
         const double fTime = kRun.GetAdjustedRealTime();
@@ -72,4 +106,6 @@ private:
     }
 
     std::map<std::string, std::vector<double>> m_kMilliseconds;
+    std::map<std::string, std::vector<double>> m_kPairedRatios;
+    std::map<std::string, std::vector<double>> m_kPairedBaselines;
 };

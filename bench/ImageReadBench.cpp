@@ -1,7 +1,10 @@
 // Image reading throughput: a 2048 x 2048 image decoded from memory by each reader (TGA plain
 // and run-length, BMP, SGI plain and run-length, DDS in DXT1 and as 32-bit masks, PNG), and DXT1
 // decompression, each beside a memcpy of the decoded bytes in the same run. The ratio of a
-// decode to its memcpy is the cost of the format over moving the bytes.
+// decode to its memcpy is the cost of the format over moving the bytes. Each iteration times the
+// decode and then its memcpy, so the two see the same load (the machine is shared and its load
+// moves within seconds); the printed ratio is the median over the repetitions. The memcpy-only
+// runs are kept for the plain throughput figure.
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/texture/ImageReader.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -18,6 +21,7 @@
 #include <malloc.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -251,28 +255,64 @@ BenchBytes BenchPng()
     return aOut;
 }
 
-// Decodes the file once per iteration; the decoded size is the bytes processed.
-void BenchDecode(benchmark::State& kState, ImageReader& kReader, const BenchBytes& aFile)
+// A memcpy of uiBytes into fresh pixel data made as a reader makes it (same format, allocation
+// and lack of zero fill), so a decode and its baseline differ only in the decoding; seconds.
+double BenchTimedMemcpy(const NiPixelData& kSource, const PixelFormatDesc& kFormat)
 {
+    const auto kStart = std::chrono::steady_clock::now();
+    NiRefPtr<NiPixelData> spDest = new NiPixelData(kBenchSide, kBenchSide, kFormat, 1, 1, NiPixelData::Fill::UNFILLED);
+    std::memcpy(spDest->GetPixels(0), kSource.GetPixels(0), kSource.GetTotalSizeInBytes());
+    benchmark::DoNotOptimize(spDest->GetPixels(0));
+    benchmark::ClobberMemory();
+    const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+    return fSeconds;
+}
+
+// Runs pfnWork once per iteration (its time is the benchmark's) and, right after it in the same
+// iteration, the memcpy baseline of its decoded bytes, so both see the same load on a shared
+// machine; counters "baseline_ms" and "ratio" carry the baseline. pfnWork answers the decoded
+// bytes, or 0 when it failed.
+template <typename Work>
+void BenchPaired(benchmark::State& kState, const PixelFormatDesc& kBaselineFormat, Work&& kWork)
+{
+    NiRefPtr<NiPixelData> spSource = new NiPixelData(kBenchSide, kBenchSide, kBaselineFormat, 1, 1);
     uint64_t uiDecoded = 0;
+    double fWork = 0.0, fBaseline = 0.0;
     for (auto _ : kState)
     {
-        EngineMemoryStream kStream(aFile.data(), uint32_t(aFile.size()));
-        NiRefPtr<NiPixelData> spPixels = kReader.LoadPixels(kStream, nullptr);
-        if (!spPixels)
+        const auto kStart = std::chrono::steady_clock::now();
+        uiDecoded = kWork();
+        const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+        if (uiDecoded == 0)
         {
             kState.SkipWithError("decode failed");
             return;
         }
-        uiDecoded = spPixels->GetTotalSizeInBytes();
-        benchmark::DoNotOptimize(spPixels->GetPixels(0));
+        kState.SetIterationTime(fSeconds);
+        fWork += fSeconds;
+        fBaseline += BenchTimedMemcpy(*spSource, kBaselineFormat);
     }
     kState.SetBytesProcessed(int64_t(kState.iterations() * uiDecoded));
+    kState.counters["baseline_ms"] = fBaseline * 1e3 / double(kState.iterations());
+    kState.counters["ratio"] = fBaseline > 0.0 ? fWork / fBaseline : 0.0;
+}
+
+// Decodes the file once per iteration beside the memcpy of its decoded bytes.
+void BenchDecode(benchmark::State& kState, ImageReader& kReader, const BenchBytes& aFile,
+                 const PixelFormatDesc& kBaselineFormat)
+{
+    BenchPaired(kState, kBaselineFormat, [&]() -> uint64_t {
+        EngineMemoryStream kStream(aFile.data(), uint32_t(aFile.size()));
+        NiRefPtr<NiPixelData> spPixels = kReader.LoadPixels(kStream, nullptr);
+        if (!spPixels)
+            return 0;
+        benchmark::DoNotOptimize(spPixels->GetPixels(0));
+        return spPixels->GetTotalSizeInBytes();
+    });
     kState.counters["file_bytes"] = double(aFile.size());
 }
 
-// A memcpy of the decoded bytes into fresh pixel data made as a reader makes it (same format,
-// allocation and lack of zero fill), so the two differ only in the decoding.
+// A memcpy of the decoded bytes alone, as in the runs before the decodes were paired.
 void BenchMemcpy(benchmark::State& kState, const PixelFormatDesc& kFormat)
 {
     NiRefPtr<NiPixelData> spSource = new NiPixelData(kBenchSide, kBenchSide, kFormat, 1, 1);
@@ -294,56 +334,56 @@ void BM_TgaDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchTga(false);
     TgaImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
 void BM_TgaRunLengthDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchTga(true);
     TgaImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
 void BM_BmpDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchBmp();
     BmpImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
 void BM_SgiDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchSgi(false);
     SgiImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
 void BM_SgiRunLengthDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchSgi(true);
     SgiImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
 void BM_DdsDxt1Decode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchDds(true);
     DdsImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::DXT1);
 }
 
 void BM_DdsMasked32Decode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchDds(false);
     DdsImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGBA32);
 }
 
 void BM_PngDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchPng();
     PngImageReader kReader;
-    BenchDecode(kState, kReader, s_aFile);
+    BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGBA32);
 }
 
 void BM_Dxt1Decompress(benchmark::State& kState)
@@ -352,12 +392,13 @@ void BM_Dxt1Decompress(benchmark::State& kState)
     NiRefPtr<NiPixelData> spSource = new NiPixelData(kBenchSide, kBenchSide, PixelFormatDesc::DXT1, 1, 1);
     std::memcpy(spSource->GetPixels(0), s_aBlocks.data(), s_aBlocks.size());
     DxtBlockDecoder kDecoder;
-    for (auto _ : kState)
-    {
+    BenchPaired(kState, PixelFormatDesc::RGBA32, [&]() -> uint64_t {
         NiRefPtr<NiPixelData> spResult = kDecoder.Decompress(*spSource);
+        if (!spResult)
+            return 0;
         benchmark::DoNotOptimize(spResult->GetPixels(0));
-    }
-    kState.SetBytesProcessed(int64_t(kState.iterations() * kBenchRgbaBytes));
+        return kBenchRgbaBytes;
+    });
 }
 
 void BM_MemcpyRgb24(benchmark::State& kState)
@@ -379,17 +420,17 @@ void BM_MemcpyDxt1(benchmark::State& kState)
 // Each decode beside the memcpy of its decoded bytes: TGA, BMP and SGI give RGB24; DDS DXT1
 // keeps its blocks; the 32-bit DDS, PNG and DXT1 decompression give RGBA32.
 BENCHMARK(BM_MemcpyRgb24)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_TgaDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_TgaRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_SgiDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_SgiRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TgaDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_TgaRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_BmpDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_SgiDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_SgiRunLengthDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 BENCHMARK(BM_MemcpyDxt1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DdsDxt1Decode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DdsDxt1Decode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 BENCHMARK(BM_MemcpyRgba32)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DdsMasked32Decode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_Dxt1Decompress)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -401,15 +442,15 @@ int main(int argc, char** argv)
     BenchSummaryReporter kReporter;
     benchmark::RunSpecifiedBenchmarks(&kReporter);
     std::printf("\n%u x %u images; each decode beside a memcpy of its decoded bytes\n", kBenchSide, kBenchSide);
-    kReporter.PrintRatio("TGA 24-bit", "BM_TgaDecode", "memcpy RGB24", "BM_MemcpyRgb24");
-    kReporter.PrintRatio("TGA run-length", "BM_TgaRunLengthDecode", "memcpy RGB24", "BM_MemcpyRgb24");
-    kReporter.PrintRatio("BMP 24-bit", "BM_BmpDecode", "memcpy RGB24", "BM_MemcpyRgb24");
-    kReporter.PrintRatio("SGI", "BM_SgiDecode", "memcpy RGB24", "BM_MemcpyRgb24");
-    kReporter.PrintRatio("SGI run-length", "BM_SgiRunLengthDecode", "memcpy RGB24", "BM_MemcpyRgb24");
-    kReporter.PrintRatio("DDS DXT1 (blocks kept)", "BM_DdsDxt1Decode", "memcpy DXT1", "BM_MemcpyDxt1");
-    kReporter.PrintRatio("DDS 32-bit masks", "BM_DdsMasked32Decode", "memcpy RGBA32", "BM_MemcpyRgba32");
-    kReporter.PrintRatio("PNG RGB", "BM_PngDecode", "memcpy RGBA32", "BM_MemcpyRgba32");
-    kReporter.PrintRatio("DXT1 decompression", "BM_Dxt1Decompress", "memcpy RGBA32", "BM_MemcpyRgba32");
+    kReporter.PrintPairedRatio("TGA 24-bit", "BM_TgaDecode", "memcpy RGB24");
+    kReporter.PrintPairedRatio("TGA run-length", "BM_TgaRunLengthDecode", "memcpy RGB24");
+    kReporter.PrintPairedRatio("BMP 24-bit", "BM_BmpDecode", "memcpy RGB24");
+    kReporter.PrintPairedRatio("SGI", "BM_SgiDecode", "memcpy RGB24");
+    kReporter.PrintPairedRatio("SGI run-length", "BM_SgiRunLengthDecode", "memcpy RGB24");
+    kReporter.PrintPairedRatio("DDS DXT1 (blocks kept)", "BM_DdsDxt1Decode", "memcpy DXT1");
+    kReporter.PrintPairedRatio("DDS 32-bit masks", "BM_DdsMasked32Decode", "memcpy RGBA32");
+    kReporter.PrintPairedRatio("PNG RGB", "BM_PngDecode", "memcpy RGBA32");
+    kReporter.PrintPairedRatio("DXT1 decompression", "BM_Dxt1Decompress", "memcpy RGBA32");
     benchmark::Shutdown();
     return 0;
 }

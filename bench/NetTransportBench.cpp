@@ -1,10 +1,12 @@
 // The transport's cost over loopback: one million small frames queued, scrambled and flushed by
 // NetSocket and received and cut by NetSocket, beside a plain send/recv of the same bytes in the
-// same batches. Prints both times and their ratio after the runs.
+// same batches, timed in turn within every iteration. Prints both times and their ratio (the
+// median over the repetitions) after the runs; the aim is a ratio of at most 1.33 (75 %).
 #include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -81,6 +83,10 @@ net::Socket PlainConnect(const Listener& kListener)
     return hSocket;
 }
 
+// The transport's frames each way, then the same bytes through plain send/recv, timed in turn
+// inside every iteration so both see the same load on a shared machine (the figures of runs taken
+// one after the other moved by half with the machine's load). The benchmark's time is the
+// transport's; counters "baseline_ms" and "ratio" carry the plain path's.
 void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
 {
     Listener kListener;
@@ -96,6 +102,13 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
     const net::Socket hReceiverPeer = net::accept(kListener.hSocket, nullptr, nullptr);
     kSender.SetScrambleSeed(123);
 
+    // The plain path's sockets, blocking, without delay.
+    const net::Socket hPlainSender = PlainConnect(kListener);
+    const net::Socket hPlainSenderPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+    const net::Socket hPlainReceiver = PlainConnect(kListener);
+    const net::Socket hPlainReceiverPeer = net::accept(kListener.hSocket, nullptr, nullptr);
+    std::vector<char> kPlainBatch(kBatchBytes, 0x11);
+
     // What the server sends: batches of framed small messages.
     std::vector<char> kServerBatch;
     for (int i = 0; i < kFramesPerBatch; ++i)
@@ -107,9 +120,11 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
     std::vector<char> kDrain(kBatchBytes);
     std::vector<uint8_t> kMessage(NetSocket::kBufferSize);
     uint8_t aucBody[kBodySize] = {0x05, 0x08, 1, 2, 3, 4, 5, 6};
+    double fTransport = 0.0, fPlain = 0.0;
 
     for (auto _ : kState)
     {
+        const auto kStart = std::chrono::steady_clock::now();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
             for (int i = 0; i < kFramesPerBatch; ++i)
@@ -136,42 +151,37 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
                     ++iCut;
             }
         }
-    }
-    kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
-    net::closesocket(hSenderPeer);
-    net::closesocket(hReceiverPeer);
-}
-
-void BM_PlainSendRecvSameBytes(benchmark::State& kState)
-{
-    Listener kListener;
-    const net::Socket hSender = PlainConnect(kListener);
-    const net::Socket hSenderPeer = net::accept(kListener.hSocket, nullptr, nullptr);
-    const net::Socket hReceiver = PlainConnect(kListener);
-    const net::Socket hReceiverPeer = net::accept(kListener.hSocket, nullptr, nullptr);
-
-    std::vector<char> kBatch(kBatchBytes, 0x11);
-    std::vector<char> kDrain(kBatchBytes);
-    for (auto _ : kState)
-    {
+        const auto kMiddle = std::chrono::steady_clock::now();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
-            if (!SendAll(hSender, kBatch.data(), kBatchBytes) || !ReceiveAll(hSenderPeer, kDrain.data(), kBatchBytes) ||
-                !SendAll(hReceiverPeer, kBatch.data(), kBatchBytes) || !ReceiveAll(hReceiver, kDrain.data(), kBatchBytes))
+            if (!SendAll(hPlainSender, kPlainBatch.data(), kBatchBytes) ||
+                !ReceiveAll(hPlainSenderPeer, kDrain.data(), kBatchBytes) ||
+                !SendAll(hPlainReceiverPeer, kPlainBatch.data(), kBatchBytes) ||
+                !ReceiveAll(hPlainReceiver, kDrain.data(), kBatchBytes))
             {
                 kState.SkipWithError("plain path failed");
                 return;
             }
             benchmark::DoNotOptimize(kDrain.data());
         }
+        const auto kEnd = std::chrono::steady_clock::now();
+        const double fTransportSeconds = std::chrono::duration<double>(kMiddle - kStart).count();
+        kState.SetIterationTime(fTransportSeconds);
+        fTransport += fTransportSeconds;
+        fPlain += std::chrono::duration<double>(kEnd - kMiddle).count();
     }
     kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
-    for (net::Socket hSocket : {hSender, hSenderPeer, hReceiver, hReceiverPeer})
+    kState.counters["baseline_ms"] = fPlain * 1e3 / double(kState.iterations());
+    kState.counters["ratio"] = fPlain > 0.0 ? fTransport / fPlain : 0.0;
+    for (net::Socket hSocket : {hSenderPeer, hReceiverPeer, hPlainSender, hPlainSenderPeer, hPlainReceiver, hPlainReceiverPeer})
         net::closesocket(hSocket);
 }
 
-BENCHMARK(BM_TransportQueueScrambleFlushReceiveCut)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
-BENCHMARK(BM_PlainSendRecvSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_TransportQueueScrambleFlushReceiveCut)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->UseManualTime();
 }
 
 int main(int argc, char** argv)
@@ -186,8 +196,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&kReporter);
     benchmark::Shutdown();
     std::printf("\n%d frames of %d body bytes each way, batches of %d\n", kFrameCount, kBodySize, kFramesPerBatch);
-    kReporter.PrintRatio("transport", "BM_TransportQueueScrambleFlushReceiveCut", "plain send/recv",
-                         "BM_PlainSendRecvSameBytes");
+    kReporter.PrintPairedRatio("transport", "BM_TransportQueueScrambleFlushReceiveCut", "plain send/recv");
     net::WSACleanup();
     return 0;
 }

@@ -156,6 +156,8 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         {
             const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
             uint8_t* pucDest = pucPixels + uiDestRow * uiStride;
+            if (m_bBottomUp && uiDestRow > 0)
+                PrefetchRowForWrite(pucDest - uiStride, uiStride);
             if (uiOutBytes == 3)
                 CopySwapRedBlue24(pucRows, pucDest, uiWidth);
             else

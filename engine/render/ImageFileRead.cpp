@@ -28,6 +28,19 @@ bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded)
     return kFile.GetBytesLeft() >= uiNeeded;
 }
 
+const uint8_t* ViewRestOfImageBytes(EngineStreamBase& kFile, uint32_t& ruiCount)
+{
+    ruiCount = 0;
+    auto* pkMemory = dynamic_cast<EngineMemoryStream*>(&kFile);
+    if (pkMemory == nullptr || pkMemory->GetData() == nullptr)
+        return nullptr;
+    const uint32_t uiLeft = static_cast<uint32_t>(pkMemory->GetBytesLeft());
+    const uint8_t* pucView = pkMemory->TakeView(uiLeft);
+    if (pucView != nullptr)
+        ruiCount = uiLeft;
+    return pucView;
+}
+
 const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld)
 {
     if (uiCount > UINT32_MAX)

@@ -22,3 +22,6 @@ bool ImageBytesLeftAtLeast(EngineStreamBase& kFile, uint64_t uiNeeded);
 // Bytes of a body of uiCount bytes: in place when the file is a memory stream (no copy), else
 // read into rspHeld. Null when the file gives fewer bytes.
 const uint8_t* TakeImageBytes(EngineStreamBase& kFile, uint64_t uiCount, std::unique_ptr<uint8_t[]>& rspHeld);
+// The rest of a memory file in place (no copy), its length in ruiCount, the position moved to
+// its end; null (nothing moved, ruiCount 0) for other files.
+const uint8_t* ViewRestOfImageBytes(EngineStreamBase& kFile, uint32_t& ruiCount);

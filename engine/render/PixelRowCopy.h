@@ -21,3 +21,20 @@ void CopySwapRedBlue32(const uint8_t* pucSource, uint8_t* pucDest, size_t uiPixe
 // alpha plane a 4-byte pixel gets 255.
 void InterleavePlanes(const uint8_t* const* ppucPlanes, uint32_t uiChannels, uint32_t uiStep, uint8_t* pucDest,
                       uint32_t uiOutBytes, size_t uiPixels);
+
+// Asks for the row at pucRow (uiBytes long) to be brought into the cache for writing. Readers
+// that fill an image bottom row first call it for the next row up while they write the current
+// one: the processor's own look-ahead follows rising addresses only, and without it every row
+// written below the last one waits for its lines. A hint only; it reads and writes nothing.
+inline void PrefetchRowForWrite(const uint8_t* pucRow, size_t uiBytes)
+{
+    for (size_t uiAt = 0; uiAt < uiBytes; uiAt += 64)
+        __builtin_prefetch(pucRow + uiAt, 1);
+}
+
+// The same for bytes about to be read (a row of a file whose rows lie apart).
+inline void PrefetchRowForRead(const uint8_t* pucRow, size_t uiBytes)
+{
+    for (size_t uiAt = 0; uiAt < uiBytes; uiAt += 64)
+        __builtin_prefetch(pucRow + uiAt, 0);
+}

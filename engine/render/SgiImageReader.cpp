@@ -69,6 +69,37 @@ bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowByt
     const uint32_t uiWidth = m_usWidth;
     uint32_t uiPos = 0;
     uint32_t uiWritten = 0;
+    if (uiUnit == 1)
+    {
+        // Byte values: packets that end at least 16 bytes before the row's end, in the output
+        // and in the encoded row, move in fixed 16-byte pieces. A piece may reach past its
+        // packet, reading bytes of this encoded row and writing bytes of this output row that
+        // the packets after it write again.
+        while (uiPos + 1 + 127 + 16 <= uiRowBytes)
+        {
+            const uint8_t ucCount = pucRow[uiPos];
+            const uint32_t uiCount = ucCount & 0x7F;
+            if (uiCount == 0 || uiWritten + uiCount + 16 > uiWidth)
+                break;
+            uint8_t* pucOut = pucDest + uiWritten;
+            if (ucCount & 0x80)
+            {
+                const uint8_t* pucIn = pucRow + uiPos + 1;
+                for (uint32_t uiAt = 0; uiAt < uiCount; uiAt += 16)
+                    std::memcpy(pucOut + uiAt, pucIn + uiAt, 16);
+                uiPos += 1 + uiCount;
+            }
+            else
+            {
+                uint8_t aucValue[16];
+                std::memset(aucValue, pucRow[uiPos + 1], 16);
+                for (uint32_t uiAt = 0; uiAt < uiCount; uiAt += 16)
+                    std::memcpy(pucOut + uiAt, aucValue, 16);
+                uiPos += 2;
+            }
+            uiWritten += uiCount;
+        }
+    }
     while (uiWritten < uiWidth)
     {
         if (uiPos + uiUnit > uiRowBytes)
@@ -180,6 +211,16 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
             apucPlanes[c] = spPlaneRows.get() + size_t(c) * uiWidth;
         for (uint32_t r = 0; r < uiHeight; ++r)
         {
+            // The encoded rows of the channels lie apart in the file, and may come in any order:
+            // the next output row's are asked for while this one is decoded.
+            if (r + 1 < uiHeight)
+            {
+                for (uint32_t c = 0; c < uiChannels; ++c)
+                {
+                    const uint32_t i = r + 1 + c * uiHeight;
+                    PrefetchRowForRead(pucData + (auiStarts[i] - uiBase), auiLengths[i]);
+                }
+            }
             for (uint32_t c = 0; c < uiChannels; ++c)
             {
                 const uint32_t i = r + c * uiHeight;
@@ -187,6 +228,8 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
                                         spPlaneRows.get() + size_t(c) * uiWidth))
                     return nullptr;
             }
+            if (r + 1 < uiHeight)
+                PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch, uiPitch);
             InterleavePlanes(apucPlanes, uiChannels, 1, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
                              uiWidth);
         }
@@ -205,6 +248,8 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         {
             for (uint32_t c = 0; c < uiChannels; ++c)
                 apucPlanes[c] = pucBody + c * uiPlaneBytes + r * uiRowBytes;
+            if (r + 1 < uiHeight)
+                PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch, uiPitch);
             InterleavePlanes(apucPlanes, uiChannels, uiStep, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
                              uiWidth);
         }

@@ -227,13 +227,16 @@ bool TgaImageReader::TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut
         if (m_uiAheadPos == m_uiAheadFill)
         {
             m_uiAheadPos = 0;
+            // After a view of a memory file's bytes, the file holds nothing more: this read ends it.
+            m_aucAhead.resize(kTgaReadAhead);
+            m_pucAhead = m_aucAhead.data();
             m_uiAheadFill = StreamReadBytes(&kFile, m_aucAhead.data(), uint32_t(m_aucAhead.size()));
             if (m_uiAheadFill == 0)
                 return false;
         }
         const uint32_t uiHeld = m_uiAheadFill - m_uiAheadPos;
         const uint32_t uiTake = uiCount < uiHeld ? uiCount : uiHeld;
-        std::memcpy(pucOut, m_aucAhead.data() + m_uiAheadPos, uiTake);
+        std::memcpy(pucOut, m_pucAhead + m_uiAheadPos, uiTake);
         m_uiAheadPos += uiTake;
         pucOut += uiTake;
         uiCount -= uiTake;
@@ -246,7 +249,13 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
     const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
     uint32_t uiLeft = m_usWidth;
     uint8_t* pucOut = m_aucRow.data();
-    const uint8_t* pucAhead = m_aucAhead.data();
+    // Whole packets held in the read-ahead and ending at least 16 bytes before the row does are
+    // moved in fixed 16-byte pieces: a piece may reach past the packet, into bytes of the
+    // read-ahead and of the row that are there and that later packets write again.
+    if (m_uiPacketLeft == 0 && uiPixelBytes >= 1 && uiPixelBytes <= 4)
+        TgaFastPackets(m_pucAhead, pucOut, uiLeft);
+    // A read (TakeRunLengthBytes) may move the read-ahead to its own buffer: m_pucAhead is read
+    // at each use.
     while (uiLeft > 0)
     {
         if (m_uiPacketLeft == 0)
@@ -256,7 +265,7 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
             const uint32_t uiHeld = m_uiAheadFill - m_uiAheadPos;
             uint8_t ucHeader = 0;
             if (uiHeld > 0)
-                ucHeader = pucAhead[m_uiAheadPos++];
+                ucHeader = m_pucAhead[m_uiAheadPos++];
             else if (!TakeRunLengthBytes(kFile, &ucHeader, 1))
                 return false;
             if (ucHeader >= 128)
@@ -265,7 +274,7 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
                 m_uiPacketLeft = uint32_t(ucHeader) - 127;
                 if (m_uiAheadFill - m_uiAheadPos >= uiPixelBytes)
                 {
-                    std::memcpy(m_aucRunPixel, pucAhead + m_uiAheadPos, uiPixelBytes);
+                    std::memcpy(m_aucRunPixel, m_pucAhead + m_uiAheadPos, uiPixelBytes);
                     m_uiAheadPos += uiPixelBytes;
                 }
                 else if (!TakeRunLengthBytes(kFile, m_aucRunPixel, uiPixelBytes))
@@ -287,7 +296,7 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
         }
         else if (m_uiAheadFill - m_uiAheadPos >= uiBytes)
         {
-            std::memcpy(pucOut, pucAhead + m_uiAheadPos, uiBytes);
+            std::memcpy(pucOut, m_pucAhead + m_uiAheadPos, uiBytes);
             m_uiAheadPos += uiBytes;
         }
         else if (!TakeRunLengthBytes(kFile, pucOut, uiBytes))
@@ -299,6 +308,71 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
         uiLeft -= uiTake;
     }
     return true;
+}
+
+namespace
+{
+// TgaImageReader::TgaFastPackets for one pixel size, so the pattern and the steps are constants.
+template <uint32_t kPixelBytes>
+uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFill, uint8_t*& rpucOut,
+                          uint32_t& ruiLeft)
+{
+    // A packet's header, at most 128 pixels and the 16 bytes a last piece may read past them.
+    constexpr uint32_t kPacketRoom = 1 + 128 * kPixelBytes + 16;
+    // A run's pixel repeated over 16 bytes; pieces step by the whole pixels they hold.
+    constexpr uint32_t kRunStep = 16 - 16 % kPixelBytes;
+    uint8_t* pucOut = rpucOut;
+    uint32_t uiLeft = ruiLeft;
+    while (uiFill - uiPos >= kPacketRoom)
+    {
+        const uint8_t ucHeader = pucAhead[uiPos];
+        const uint32_t uiCount = uint32_t(ucHeader & 0x7F) + 1;
+        if (uiCount > uiLeft || (uiLeft - uiCount) * kPixelBytes < 16)
+            break;
+        const uint32_t uiBytes = uiCount * kPixelBytes;
+        const uint8_t* pucIn = pucAhead + uiPos + 1;
+        if (ucHeader >= 128)
+        {
+            // The pattern is made once in two words held in registers (a byte array would be
+            // rebuilt from the input for every store, as the output may alias it).
+            uint8_t aucPattern[16];
+            for (uint32_t i = 0; i < 16; ++i)
+                aucPattern[i] = pucIn[i % kPixelBytes];
+            uint64_t uiLow, uiHigh;
+            std::memcpy(&uiLow, aucPattern, 8);
+            std::memcpy(&uiHigh, aucPattern + 8, 8);
+            for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += kRunStep)
+            {
+                std::memcpy(pucOut + uiAt, &uiLow, 8);
+                std::memcpy(pucOut + uiAt + 8, &uiHigh, 8);
+            }
+            uiPos += 1 + kPixelBytes;
+        }
+        else
+        {
+            for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += 16)
+                std::memcpy(pucOut + uiAt, pucIn + uiAt, 16);
+            uiPos += 1 + uiBytes;
+        }
+        pucOut += uiBytes;
+        uiLeft -= uiCount;
+    }
+    rpucOut = pucOut;
+    ruiLeft = uiLeft;
+    return uiPos;
+}
+} // namespace
+
+void TgaImageReader::TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft)
+{
+    switch (m_uiFileBytesPerPixel)
+    {
+    case 1: m_uiAheadPos = TgaFastPacketsOf<1>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
+    case 2: m_uiAheadPos = TgaFastPacketsOf<2>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
+    case 3: m_uiAheadPos = TgaFastPacketsOf<3>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
+    case 4: m_uiAheadPos = TgaFastPacketsOf<4>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
+    default: break;
+    }
 }
 
 void TgaImageReader::FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixelBytes) const
@@ -468,9 +542,12 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     m_aucRow.resize(uiRowBytes);
     if (m_bRunLength)
     {
-        m_aucAhead.resize(kTgaReadAhead);
+        // A memory file's packets are read where they lie; others through the read-ahead buffer.
         m_uiAheadPos = 0;
         m_uiAheadFill = 0;
+        m_pucAhead = m_aucAhead.data();
+        if (const uint8_t* pucView = ViewRestOfImageBytes(kFile, m_uiAheadFill))
+            m_pucAhead = pucView;
     }
     const uint32_t uiOutBits = m_kOutputFormat.m_ucBitsPerPixel;
     const size_t uiStride = uiOutBits < 8 ? uiWidth / 2 : size_t(uiWidth) * (uiOutBits / 8);
@@ -494,5 +571,9 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     }
     m_pucRowsIn = nullptr;
     m_pucRowIn = nullptr;
+    // The read-ahead may be a view of the caller's file: nothing keeps it past this load.
+    m_pucAhead = nullptr;
+    m_uiAheadPos = 0;
+    m_uiAheadFill = 0;
     return bRead ? spPixels : nullptr;
 }

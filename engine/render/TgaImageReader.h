@@ -39,6 +39,10 @@ private:
     // Run-length packets are small: they are taken from a read-ahead buffer of the file.
     bool TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount);
 
+    // Decodes whole packets of 1- to 4-byte pixels held in the read-ahead into rpucOut while
+    // they end at least 16 bytes before the row's end, advancing rpucOut and ruiLeft (pixels
+    // left in the row); the packets after are left to the exact path.
+    void TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft);
     // Writes uiCount copies of the run pixel of uiPixelBytes bytes.
     void FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixelBytes) const;
     bool UnpackIndices4(uint8_t* pucDest) const;
@@ -78,6 +82,8 @@ private:
 
     // Read-ahead of run-length data: the bytes, the next one to take and the bytes held.
     std::vector<uint8_t> m_aucAhead;
+    // The read-ahead's bytes: m_aucAhead's, or a memory file's own.
+    const uint8_t* m_pucAhead = nullptr;
     uint32_t m_uiAheadPos = 0;
     uint32_t m_uiAheadFill = 0;
 

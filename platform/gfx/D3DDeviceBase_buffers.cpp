@@ -70,11 +70,16 @@ HRESULT D3DDeviceBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pS
     const HRESULT hr = D3DDeviceStateBase::SetStreamSource(uiStream, pStreamData, uiOffsetInBytes, uiStride);
     if (hr != D3D_OK || uiStream >= kMaxStreams)
         return hr != D3D_OK ? hr : D3DERR_INVALIDCALL;
-    auto* pkBuffer = dynamic_cast<D3DVertexBufferBase*>(pStreamData);
-    if (pStreamData && !pkBuffer)
-        return D3DERR_INVALIDCALL;
     StreamBinding& kBinding = m_akStreams[uiStream];
-    ExchangeHold(kBinding.pkBuffer, pkBuffer);
+    // The buffer already bound (held, so alive) needs no type check again: renderers bind the
+    // same buffer for draw after draw.
+    if (pStreamData == nullptr || pStreamData != static_cast<IDirect3DVertexBuffer9*>(kBinding.pkBuffer))
+    {
+        auto* pkBuffer = dynamic_cast<D3DVertexBufferBase*>(pStreamData);
+        if (pStreamData && !pkBuffer)
+            return D3DERR_INVALIDCALL;
+        ExchangeHold(kBinding.pkBuffer, pkBuffer);
+    }
     kBinding.uiOffset = uiOffsetInBytes;
     kBinding.uiStride = uiStride;
     return D3D_OK;
@@ -82,6 +87,9 @@ HRESULT D3DDeviceBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pS
 
 HRESULT D3DDeviceBase::SetIndices(IDirect3DIndexBuffer9* pIndexData)
 {
+    // As for streams: the buffer already bound is held, so the same pointer is the same buffer.
+    if (pIndexData != nullptr && pIndexData == static_cast<IDirect3DIndexBuffer9*>(m_pkIndices))
+        return D3D_OK;
     auto* pkBuffer = dynamic_cast<D3DIndexBufferBase*>(pIndexData);
     if (pIndexData && !pkBuffer)
         return D3DERR_INVALIDCALL;

@@ -402,8 +402,9 @@ bool GLDevice::BindDrawStream()
             ApplyLighting(kLayout.iDiffuse >= 0);
         ApplyRasterStates(kLayout.bPretransformed);
     }
-    // Texture uploads bind on the active unit: the stage textures are bound for every draw.
-    if (bStates || bArrays)
+    // Texture uploads bind on the active unit: the stage textures are bound for every draw. The
+    // coordinate arrays read the vertex buffer bound here (the arrays above bound it already).
+    if (bStates && !bArrays)
         glBindBuffer(GL_ARRAY_BUFFER, uiArrayBuffer);
     ApplyTextureStages(kLayout, iStride, uiBase, bStates, bStates || bArrays);
     if (bStates)
@@ -556,10 +557,15 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
     if (!pkIndices->IsValid() || !PrepareDraw() || !BindStreamsForDraw())
         return D3DERR_INVALIDCALL;
     const UINT uiIndexSize = pkIndices->GetIndexSize();
+    const auto uiIndexCount = static_cast<UINT>(VerticesOfPrimitives(eType, uiPrimitiveCount));
+    // The indices' true range (the check above found it; it is remembered): GL then need not
+    // read the indices again to learn which vertices the draw fetches.
+    uint32_t uiMin = 0, uiMax = 0;
+    pkIndices->GetIndexRange(uiStartIndex, uiIndexCount, uiMin, uiMax);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pkIndices->GetGLName());
-    glDrawElementsBaseVertex(GLPrimitive(eType), static_cast<GLsizei>(VerticesOfPrimitives(eType, uiPrimitiveCount)),
-                             uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize), iBaseVertexIndex);
+    glDrawRangeElementsBaseVertex(GLPrimitive(eType), uiMin, uiMax, static_cast<GLsizei>(uiIndexCount),
+                                  uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                  ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize), iBaseVertexIndex);
     return D3D_OK;
 }
 

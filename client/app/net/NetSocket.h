@@ -110,6 +110,16 @@ inline void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, 
         const int iRun = iCount < iLeft ? iCount : iLeft;
         const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
         int i = 0;
+        if (iRun < 16)
+        {
+            // Short bodies byte by byte: the caller has usually just written the body with narrow
+            // stores, and a word loaded over them waits until they reach the cache (the processor
+            // cannot forward several stores into one load). The volatile reads keep the compiler
+            // from merging the byte loads back into a word.
+            const volatile uint8_t* pucBytes = pucSource;
+            for (; i < iRun; ++i)
+                pucDest[i] = static_cast<uint8_t>(pucBytes[i] ^ pucTable[i]);
+        }
         // Eight bytes at a time, each word loaded before it is stored (the same bytes may be
         // source and destination).
         for (; i + 8 <= iRun; i += 8)

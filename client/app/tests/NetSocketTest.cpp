@@ -462,3 +462,36 @@ TEST(NetSocketConnect, NoListenerMeansNoConnectionAfterTheTimeOut)
     net::WSACleanup();
 }
 }
+
+TEST(NetSocketScramble, ShortAndLongBodiesAcrossTheTableEndMatchTheTable)
+{
+    // Short bodies take the byte path, longer ones words; both around the table's end, in place
+    // and into another buffer.
+    for (const int iSeed : {0, 490})
+    {
+        for (const int iLength : {1, 7, 8, 15, 16, 17, 40})
+        {
+            SCOPED_TRACE(testing::Message() << "seed " << iSeed << ", length " << iLength);
+            std::vector<uint8_t> kBody(static_cast<size_t>(iLength));
+            for (int i = 0; i < iLength; ++i)
+                kBody[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 5);
+            std::vector<uint8_t> kExpected(kBody);
+            for (int i = 0; i < iLength; ++i)
+                kExpected[static_cast<size_t>(i)] ^= kScrambleTable[(iSeed + i) % kScrambleTableSize];
+
+            NetSocket kInPlace;
+            kInPlace.SetScrambleSeed(iSeed);
+            std::vector<uint8_t> kBytes(kBody);
+            kInPlace.Scramble(kBytes.data(), iLength);
+            EXPECT_EQ(kBytes, kExpected);
+            EXPECT_EQ(kInPlace.GetScrambleIndex(), (iSeed + iLength) % kScrambleTableSize);
+
+            NetSocket kCopying;
+            kCopying.SetScrambleSeed(iSeed);
+            std::vector<uint8_t> kOut(static_cast<size_t>(iLength) + 1, 0xEE);
+            kCopying.ScrambleInto(kOut.data(), kBody.data(), iLength);
+            EXPECT_EQ(std::vector<uint8_t>(kOut.begin(), kOut.end() - 1), kExpected);
+            EXPECT_EQ(kOut.back(), 0xEE) << "nothing past the body is written";
+        }
+    }
+}

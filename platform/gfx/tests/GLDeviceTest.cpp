@@ -468,6 +468,44 @@ TEST_F(GLDeviceTest, StencilMarksAreMadeWithColourWritesOffAndThenLimitTheDraw)
     EXPECT_EQ(CountColour(kPixels, 32, 0xFF0000, 0, 0, 32, 32), Counts(0, 0)) << "no colour from the stencil pass";
 }
 
+TEST_F(GLDeviceTest, TheBoundBuffersBoundAgainTakeTheirNewOffset)
+{
+    // One buffer holding two quads: bound again at the second quad's offset (with the same index
+    // buffer bound again), the draw takes the second quad.
+    CreateDevice(32, 32);
+    ASSERT_TRUE(m_kDevice);
+    std::vector<ColourVertex> kVertices = StripQuad(-1, -1, 0, 1, 0xFFFF0000);
+    const std::vector<ColourVertex> kRight = StripQuad(0, -1, 1, 1, 0xFF00FF00);
+    kVertices.insert(kVertices.end(), kRight.begin(), kRight.end());
+    const D3DRef<IDirect3DVertexBuffer9> kBoth = MakeVertices(m_kDevice.Get(), kVertices);
+    D3DRef<IDirect3DIndexBuffer9> kIndices;
+    ASSERT_EQ(m_kDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(),
+                                           nullptr),
+              D3D_OK);
+    void* pvIndices = nullptr;
+    ASSERT_EQ(kIndices->Lock(0, 0, &pvIndices, 0), D3D_OK);
+    const uint16_t ausIndices[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(pvIndices, ausIndices, sizeof(ausIndices));
+    kIndices->Unlock();
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBoth.Get(), 0, sizeof(ColourVertex));
+    m_kDevice->SetIndices(kIndices.Get());
+    EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetStreamSource(0, kBoth.Get(), 4 * sizeof(ColourVertex), sizeof(ColourVertex)), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetIndices(kIndices.Get()), D3D_OK);
+    EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    // The offset leaves four vertices: one more is refused.
+    EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
+    EXPECT_EQ(CountColour(kPixels, 32, 0xFF0000, 0, 0, 16, 32), Counts(512, 0));
+    EXPECT_EQ(CountColour(kPixels, 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
+
 TEST_F(GLDeviceTest, FlatShadingTakesTheFirstVertexColour)
 {
     CreateDevice(32, 32);
