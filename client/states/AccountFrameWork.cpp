@@ -667,6 +667,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameOptions();
     InstallGameMiniHouse();
     InstallGameCommandReceivers();
     InstallGameMainCharSeams();
