@@ -199,6 +199,30 @@ void InstallGameQuickSlotSettings()
             case GameOperation::kRefreshShortCutBars:
                 pkState->RefreshShortCutBars();
                 return true;
+            case GameOperation::kSwapShortCutBar:
+            {
+                // a: 1 shows the vertical main bar, 0 the horizontal one.
+                GameWindows& rkWindows = pkState->GetWindows();
+                if (uiA != 0)
+                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWinV, rkWindows.m_pkShortCutWin);
+                else
+                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWin, rkWindows.m_pkShortCutWinV);
+                return true;
+            }
+            case GameOperation::kSwapShortCutSubBar:
+            {
+                // a: the extra bar (one beyond the four changes nothing), b: 1 vertical, 0 horizontal.
+                if (uiA >= GameWindows::kSubBarCount)
+                    return true;
+                GameWindows& rkWindows = pkState->GetWindows();
+                PgWin* pkHorizontal = rkWindows.m_apkShortCutSubWin[uiA];
+                PgWin* pkVertical = rkWindows.m_apkShortCutSubWinV[uiA];
+                if (uiB != 0)
+                    pkState->SwapShortCutSubBar(pkVertical, pkHorizontal);
+                else
+                    pkState->SwapShortCutSubBar(pkHorizontal, pkVertical);
+                return true;
+            }
             default:
                 break;
             }
