@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace
@@ -153,6 +154,16 @@ void GameFrameWork::LoadDefaultShortcuts()
 
 void InstallGameQuickSlotSettings()
 {
+    // The shortcut record the world manager kept (28/3 at character selection) becomes the
+    // shortcut data; skills the character has not learnt are dropped. An empty record only
+    // releases the entries (every answer starts from none).
+    ReceivedSettings::SetShortcutLoader([](const uint8_t* pucRecord, size_t uiLength) {
+        ShortcutData& rkData = ShortcutData::Get();
+        if (!rkData.ParseImage(std::span<const uint8_t>(pucRecord, pucRecord != nullptr ? uiLength : 0)))
+            return false;
+        rkData.DropUnknownSkills();
+        return true;
+    });
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

@@ -80,6 +80,7 @@ protected:
         GetGameSeams() = GameSeams();
         GetQuickSlotBarHooks() = QuickSlotBarHooks();
         ReceivedSettings::Get().Reset();
+        ReceivedSettings::SetShortcutLoader(nullptr);
         ShortcutData::Reset();
         ResetKeyMapRecord(&GetKeyMapRecord());
         ResetReportedSeams();
@@ -664,4 +665,48 @@ TEST_F(GameQuickSlotSettingsTest, ABarSwapWithAMissingWindowDoesNothing)
     EXPECT_EQ(rkLayout, kBefore);
     EXPECT_EQ(w.m_abShortCutSubWinShown[1], 0);
     EXPECT_FALSE(ShortcutData::Get().IsOptionsChanged());
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheStoredShortcutRecordBecomesTheShortcutDataWithoutUnlearntSkills)
+{
+    // Stamp, three entries: slot 1 the item 0x0203 by id, slot 5 an unlearnt skill 0x1234, slot 9
+    // a skill of the 29100-29199 range (kept without being learnt).
+    const std::vector<uint8_t> kRecord = {
+        0xD6, 0x07, 5, 11, 0, 0, 3, 0, 0, 0,
+        1, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0x03, 0x02,
+        5, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12,
+        9, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xAE, 0x71};
+    ZlibBuffer kDeflate;
+    const uint8_t* pucCompressed = nullptr;
+    uint32_t uiCompressed = 0;
+    ASSERT_EQ(kDeflate.Compress(kRecord.data(), uint32_t(kRecord.size()), &pucCompressed, &uiCompressed, 6), 0);
+    // 28/3: presence byte, then the 1024-byte block (compressed length, stream, zeros).
+    std::vector<uint8_t> kAnswer(1 + 1024, 0);
+    kAnswer[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        kAnswer[1 + i] = uint8_t(uiCompressed >> (8 * i));
+    std::memcpy(&kAnswer[5], pucCompressed, uiCompressed);
+    // Something left from before the answer is released.
+    NiRefPtr<ActionShortcut> spOld = new ActionShortcut();
+    ShortcutData::Get().SetEntry(spOld.get(), 40);
+
+    ByteReader kReader(kAnswer.data(), kAnswer.size());
+    ReceivedSettings::Get().OnShortcut(kReader, 20);
+    EXPECT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());
+    ShortcutData& rkData = ShortcutData::Get();
+    ASSERT_NE(rkData.GetEntry(1), nullptr);
+    EXPECT_EQ(rkData.GetEntry(1)->GetKind(), 4u);
+    EXPECT_EQ(static_cast<const ItemShortcut*>(rkData.GetEntry(1))->m_usItemId, 0x0203);
+    EXPECT_EQ(rkData.GetEntry(5), nullptr);
+    ASSERT_NE(rkData.GetEntry(9), nullptr);
+    EXPECT_EQ(static_cast<const SkillShortcut*>(rkData.GetEntry(9))->m_usSkillId, 29102);
+    EXPECT_EQ(rkData.GetEntry(40), nullptr);
+
+    // A record that does not parse leaves no entries and no received shortcut data (the class's
+    // default file is loaded on entry instead).
+    kAnswer[5 + 2] ^= 0xFF;
+    ByteReader kBad(kAnswer.data(), kAnswer.size());
+    ReceivedSettings::Get().OnShortcut(kBad, 20);
+    EXPECT_FALSE(ReceivedSettings::Get().IsShortcutDataReceived());
+    EXPECT_EQ(rkData.GetEntry(1), nullptr);
 }

@@ -505,7 +505,9 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     ByteReader kPrison = Reader(kOut[5]);
     kSettings.OnPrisonState(kPrison);
     EXPECT_TRUE(kSettings.IsShortcutDataReceived());
-    EXPECT_EQ(kSettings.GetShortcutRecord().size(), 10u);
+    // Stamp and count (10 bytes), then the one item entry: slot, header length, kind, data length
+    // and the 16-bit item id (18 bytes).
+    EXPECT_EQ(kSettings.GetShortcutRecord().size(), 28u);
     EXPECT_TRUE(kSettings.IsQuickSlotLayoutReceived());
     EXPECT_EQ(kSettings.GetShownSubBars(), 1);
     EXPECT_FALSE(kSettings.IsWindowLayoutReceived());
