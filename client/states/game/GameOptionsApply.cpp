@@ -2,6 +2,7 @@
 // option panels with an edited one.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameSeams.h"
 #include "client/world/WorldMap.h"
@@ -27,6 +28,8 @@ void InstallGameOptions()
 {
     // Map loads take the ground view distance of the options.
     WorldMap::GetHooks().kViewDistance = [] { return GetGameOptions().fGroundViewDistance; };
+    // The option panels put their edited record into force through the same step.
+    GetOptionServices().applyGameOptions = [](const GameOptions& kRecord) { GameFrameWork::ApplyGameOptions(kRecord); };
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

@@ -141,4 +141,15 @@ TEST_F(GameOptionsApplyTest, EnteringTheGameAppliesTheStoredOptionsAndMapLoadsTa
     ASSERT_TRUE(WorldMap::GetHooks().kViewDistance);
     GetGameOptions().fGroundViewDistance = 4000.0f;
     EXPECT_FLOAT_EQ(WorldMap::GetHooks().kViewDistance(), 4000.0f);
+
+    // The option panels' call goes through the same step.
+    ASSERT_TRUE(GetOptionServices().applyGameOptions);
+    GameOptions kPanel = game_options_apply_tests::EditedOptions();
+    kPanel.fObjectDetailScale = 1.2f;
+    kPanel.iShadowMode = 1;
+    GetOptionServices().applyGameOptions(kPanel);
+    EXPECT_EQ(m_iRamps, 2);
+    EXPECT_FLOAT_EQ(CameraScale(), 1.2f);
+    EXPECT_EQ(WorldMap::Get().GetCharShadowMode(), 1);
+    EXPECT_FLOAT_EQ(GetGameOptions().fObjectDetailScale, 1.2f);
 }
