@@ -668,6 +668,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameOptions();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();

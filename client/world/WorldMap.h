@@ -369,6 +369,15 @@ public:
     void SetSkyFrustum(const NiViewFrustum& kFrustum);
     // The main frustum's far distance (the view distance) and the sky frustum's.
     float GetMainFarDistance() const { return m_fMainFar; }
+    // The ground view distance: the main frustum's far distance from now
+    // on. The fixed switch is set while the map holds its own view distance: map loads then keep
+    // the distance in force instead of taking the view-distance option.
+    void SetGroundViewDistance(float fDistance);
+    void SetViewDistanceFixed(bool bFixed) { m_bViewDistanceFixed = bFixed; }
+    bool IsViewDistanceFixed() const { return m_bViewDistanceFixed; }
+    // The characters' shadow mode in force (0, 1 or 8); kept for the shadows to read.
+    void SetCharShadowMode(int32_t iMode) { m_iCharShadowMode = iMode; }
+    int32_t GetCharShadowMode() const { return m_iCharShadowMode; }
     // Grid cells left out of the last update (out of the near range).
     size_t GetExcludedCellCount() const { return m_kExcludedCells.size(); }
 
@@ -429,6 +438,8 @@ private:
     std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
     NiColorRGB m_kBackgroundColor{1.0f, 1.0f, 1.0f};
     float m_fMainFar = 5000.0f;
+    bool m_bViewDistanceFixed = false;
+    int32_t m_iCharShadowMode = 0;
     float m_fFieldOfView = 50.0f;
 
     // The registered character nodes, the tinted groups and the target candidates.

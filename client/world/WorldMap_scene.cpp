@@ -298,13 +298,22 @@ void WorldMap::SetSkyFrustum(const NiViewFrustum& kFrustum)
         m_spNodes->kSkyFrustum = kFrustum;
 }
 
+void WorldMap::SetGroundViewDistance(float fDistance)
+{
+    m_fMainFar = fDistance;
+    if (m_spNodes)
+    {
+        m_spNodes->kMainFrustum.m_fFar = m_fMainFar;
+        m_spNodes->spCamera->SetFrustum(m_spNodes->kMainFrustum);
+    }
+}
+
 void WorldMap::ApplyViewDistance()
 {
+    // A map that fixes its own view distance keeps it over the option.
     const WorldMapHooks& kHooks = GetHooks();
-    if (kHooks.kViewDistance)
-        m_fMainFar = kHooks.kViewDistance();
-    else
-        m_fMainFar = 5000.0f;
+    if (!m_bViewDistanceFixed)
+        m_fMainFar = kHooks.kViewDistance ? kHooks.kViewDistance() : 5000.0f;
     if (m_spNodes)
     {
         m_spNodes->kMainFrustum.m_fFar = m_fMainFar;

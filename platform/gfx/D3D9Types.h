@@ -650,6 +650,17 @@ struct D3DDISPLAYMODE
     D3DFORMAT Format = D3DFMT_UNKNOWN;
 };
 
+// A display gamma ramp: 256 levels per channel, 0 to 65535.
+struct D3DGAMMARAMP
+{
+    uint16_t red[256] = {};
+    uint16_t green[256] = {};
+    uint16_t blue[256] = {};
+};
+// SetGammaRamp flags: the ramp as given, or corrected by the display's calibration.
+constexpr DWORD D3DSGR_NO_CALIBRATION = 0;
+constexpr DWORD D3DSGR_CALIBRATE = 1;
+
 struct D3DPRESENT_PARAMETERS
 {
     UINT BackBufferWidth = 0;

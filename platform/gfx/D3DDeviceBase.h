@@ -72,6 +72,13 @@ public:
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_kParameters; }
     uint32_t GetPresentCount() const { return m_uiPresentCount; }
 
+    // Keeps the ramp (D3DDeviceBase_gamma.cpp) and hands it to ShowGammaRamp; a null ramp changes
+    // nothing. The calibration flag is accepted and ignored (no display calibration here).
+    void SetGammaRamp(UINT uiSwapChain, DWORD dwFlags, const D3DGAMMARAMP* pRamp) override;
+    void GetGammaRamp(UINT uiSwapChain, D3DGAMMARAMP* pRamp) override;
+    // The ramp that leaves colours as they are: level i -> i * 257.
+    static D3DGAMMARAMP IdentityGammaRamp();
+
 protected:
     // Holds the Direct3D object and makes the implicit swap chain.
     D3DDeviceBase(IDirect3D9* pkDirect3D, const D3DCAPS9& kCaps, DWORD uiBehaviorFlags,
@@ -107,6 +114,8 @@ protected:
     // null when the device cannot make it (the reason set as the last creation error).
     virtual IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode);
     virtual IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode);
+    // Shows a new gamma ramp on the display; nothing here (a device without a display).
+    virtual void ShowGammaRamp(const D3DGAMMARAMP& kRamp);
 
     struct StreamBinding
     {
@@ -130,6 +139,7 @@ protected:
 
     bool m_bInScene = false;
     uint32_t m_uiPresentCount = 0;
+    D3DGAMMARAMP m_kGammaRamp = IdentityGammaRamp();
 
 private:
     IDirect3D9* m_pkDirect3D;

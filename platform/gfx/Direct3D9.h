@@ -234,6 +234,12 @@ public:
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
                                          UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount) = 0;
+
+    // The display's gamma ramp of the swap chain: kept by the device (GetGammaRamp reads it back)
+    // and shown where the window system offers a gamma ramp. A null ramp changes nothing.
+    virtual void SetGammaRamp(UINT uiSwapChain, DWORD dwFlags, const D3DGAMMARAMP* pRamp) = 0;
+    // The last ramp set; the identity ramp (level i -> i * 257) before any.
+    virtual void GetGammaRamp(UINT uiSwapChain, D3DGAMMARAMP* pRamp) = 0;
 };
 
 class IDirect3D9 : public IUnknownD3D

@@ -68,6 +68,9 @@ public:
 
 private:
     ~GLDevice() override;
+    // The window's gamma ramp where the window system offers one (GLGammaRamp.cpp); offscreen,
+    // or on a display without gamma control, the ramp stays device state only.
+    void ShowGammaRamp(const D3DGAMMARAMP& kRamp) override;
     // Shader objects compiled for this device's context (GLDrawShaders.cpp).
     IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode) override;
     IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode) override;

@@ -2,6 +2,7 @@
 
 #include "platform/zlib/ZStream.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ZoneView.h"
 
 namespace
 {
@@ -101,7 +102,14 @@ std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint3
 std::vector<uint8_t> ShortcutAnswerPayload()
 {
     std::vector<uint8_t> kRecord(kShortcutStamp, kShortcutStamp + sizeof(kShortcutStamp));
-    PutU32LE(kRecord, 0);  // no entries
+    // One entry: quick slot 0 of the main bar (entry 1) holds the item the view drops, by its id
+    // (slot, kind header length 4, kind 4, data length 2, the item id).
+    PutU32LE(kRecord, 1);
+    PutU32LE(kRecord, 1);
+    PutU32LE(kRecord, 4);
+    PutU32LE(kRecord, 4);
+    PutU32LE(kRecord, 2);
+    PutU16LE(kRecord, kViewDropItem);
     std::vector<uint8_t> kCompressed(static_cast<size_t>(zlib::CompressBound(kRecord.size())));
     uint64_t uiLength = kCompressed.size();
     if (zlib::Compress(kCompressed.data(), &uiLength, kRecord.data(), kRecord.size(), 6) != zlib::kOk ||

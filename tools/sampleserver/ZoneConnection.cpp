@@ -19,6 +19,13 @@ constexpr int kDeptBattle = 9;
 constexpr int kDeptItem = 12;
 constexpr int kItemPickUp = 9;
 constexpr int kItemUseAnswer = 10;
+constexpr int kItemCellChange = 1;
+constexpr int kItemUseRequest = 21;
+constexpr int kItemUseAccepted = 22;
+// The bag (inventory type 9) cell the picked-up item goes to: the first free one of the sample
+// character's bag (cell 0 holds the login's gathering tool, cell 1 takes the gathered herb).
+constexpr uint16_t kPickedUpBagCell = 2;
+constexpr uint16_t kPickedUpBagLocation = 9 << 10 | kPickedUpBagCell;
 // The zone's removal of an object from the view.
 constexpr int kZoneObjectRemove = 5;
 
@@ -85,6 +92,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnPickUp(rkPayload, kName);
     if (m_bInGame && OnGatherRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
+        return OnItemUse(rkPayload, kName);
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -358,6 +367,40 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
     std::vector<uint8_t> kRemove;
     PutU16LE(kRemove, usHandle);
     Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
+    // The item goes into the bag (12/1: source and destination the bag cell, then the item's id
+    // and its count byte).
+    std::vector<uint8_t> kCell;
+    PutU16LE(kCell, kPickedUpBagLocation);
+    PutU16LE(kCell, kPickedUpBagLocation);
+    PutU16LE(kCell, kViewDropItem);
+    kCell.push_back(1);
+    Answer(kDeptItem, kItemCellChange, kCell, "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));
+}
+
+void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
+{
+    // 12/21: the bag slot of the item the game uses. Only the picked-up item is in the bag; its
+    // use is accepted (12/22) and, being the only one, it is used up: the cell empties (12/1 with
+    // no item).
+    const uint8_t ucSlot = rkPayload.U8();
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        Mismatch("12/21 of " + std::to_string(rkPayload.Size()) + " bytes (1 expected)");
+        return;
+    }
+    Log(kName + " use item in bag slot " + std::to_string(ucSlot));
+    if (!m_bDropPickedUp || m_bDropUsed || ucSlot != (kPickedUpBagLocation & 0x3FF))
+    {
+        Mismatch("12/21 names bag slot " + std::to_string(ucSlot) + ", which holds no item");
+        return;
+    }
+    m_bDropUsed = true;
+    Answer(kDeptItem, kItemUseAccepted, {}, "item use accepted");
+    std::vector<uint8_t> kCell;
+    PutU16LE(kCell, kPickedUpBagLocation);
+    PutU16LE(kCell, kPickedUpBagLocation);
+    PutU16LE(kCell, 0xFFFF);
+    Answer(kDeptItem, kItemCellChange, kCell, "used item gone from bag cell " + std::to_string(kPickedUpBagCell));
 }
 
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)

@@ -38,6 +38,7 @@ private:
     void OnPickUp(ByteReader& rkPayload, const std::string& kName);
     // The gathering requests (ZoneGathering); false for other messages.
     bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    void OnItemUse(ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -45,6 +46,7 @@ private:
     bool m_bLoggedIn = false;
     bool m_bInGame = false;
     bool m_bDropPickedUp = false;
+    bool m_bDropUsed = false;
     double m_dNow = 0.0;
     double m_dEntered = 0.0;
     // The cues played so far (by their place in the scenario's time order), and when the zone

@@ -59,6 +59,7 @@ def road_into_the_game(bed):
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")
     world.gather_herb(bed, "zone#1")
+    world.use_quick_slot(bed, "zone#1")
     world.chat_in_game(bed)
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)

@@ -772,3 +772,25 @@ def gather_herb(bed, zone="zone#1"):
     if started != 1 or herbs != 1:
         raise BedFailure("%d gatherings started and %d herbs given, not one each" % (started, herbs))
     return True
+def use_quick_slot(bed, zone="zone#1"):
+    """Quick slot 0 of the main bar holds the picked-up item: the shortcut record the world manager
+    keeps for the character names it by its id. The zone puts the item into bag cell 2 (12/1);
+    the quick slot's key ("1", through the real input layer) uses it: the zone hears 12/21 with
+    the bag slot, accepts the use (12/22) and empties the cell, the item being the only one."""
+    zone_pattern = _zone_pattern(zone)
+    bed.wait_server(zone_pattern + r" -> 12/1 picked-up item in bag cell 2", "the picked-up item in the bag")
+    pattern = zone_pattern + r" <- 12/21 use item in bag slot 2$"
+    # A press lands between two frames of a loaded machine now and then: press again until the
+    # zone has heard the use.
+    for _ in range(3):
+        bed.press("1")
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > 0, "the quick slot's item use", timeout=5.0)
+            break
+        except BedFailure:
+            continue
+    if bed.server_count(pattern) == 0:
+        raise BedFailure("no item-use request after presses of the quick slot's key")
+    bed.wait_server(zone_pattern + r" -> 12/22 item use accepted", "the use's answer")
+    bed.wait_server(zone_pattern + r" -> 12/1 used item gone from bag cell 2", "the used item gone from the bag")
+    bed.step("quick-slot-used")

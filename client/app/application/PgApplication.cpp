@@ -18,6 +18,7 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/LoadingScreenImages.h"
+#include "client/app/application/RendererGammaRamp.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/app/sound/SoundSettings.h"
 #include "client/data/DataFolder.h"
@@ -173,9 +174,8 @@ PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
     OptionServices& kServices = GetOptionServices();
     kServices.setGammaRamp = [](const GammaRamp& kRamp) {
         PgApplication* pkApp = PgApplication::GetApp();
-        if (pkApp != nullptr && pkApp->GetAppWindow() != nullptr &&
-            !pkApp->GetAppWindow()->SetGammaRamp(kRamp.ausRed, kRamp.ausGreen, kRamp.ausBlue))
-            ReportSeam("Display gamma ramp (no gamma control on this display)");
+        if (pkApp != nullptr)
+            HandGammaRampToRenderer(pkApp->GetRenderer(), kRamp);
     };
     kServices.getScreenSize = [](int* piWidth, int* piHeight) {
         PgApplication* pkApp = PgApplication::GetApp();

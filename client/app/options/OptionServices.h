@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+struct GameOptions;
+
 // A device gamma ramp: 256 levels per channel.
 struct GammaRamp
 {
@@ -27,6 +29,9 @@ struct OptionServices
     std::function<const char*()> getOwnCharacterName;
     // The current screen size in pixels.
     std::function<void(int* piWidth, int* piHeight)> getScreenSize;
+    // Puts an options record into force as the in-game state does on entry (gamma, view distance,
+    // detail scale, shadow mode, outline); the option panels call it with their edited record.
+    std::function<void(const GameOptions& kRecord)> applyGameOptions;
 };
 
 // The process-wide hooks (replace members to install them).

@@ -51,6 +51,7 @@ class NiNode;
 class NiPoint3;
 class PgNetSession;
 struct GameHit;
+struct GameOptions;
 struct GameRequest;
 struct ZoneEffectRecord;
 struct RequestTimers;
@@ -662,6 +663,18 @@ public:
     void CycleShortCutSubBars();
     // Message 134: the slots of every open bar refreshed.
     void RefreshShortCutBars();
+    // Messages 130 and 131 (GameQuickSlotSwap.cpp): the main bar shown in the other orientation,
+    // on the page the hidden one showed (page 1 when it was not shown); the main bar's vertical
+    // flag is stored in the layout record. When the bar to show is already open it is closed
+    // instead and no main bar is left. Nothing when either window is null.
+    void SwapShortCutBar(PgWin* pkShow, PgWin* pkHide);
+    // Messages 132 and 133: the same for the extra bar whose window pkShow is; its vertical flag
+    // in the layout record and its entry of m_abShortCutSubWinShown follow the window shown.
+    void SwapShortCutSubBar(PgWin* pkShow, PgWin* pkHide);
+    // The options record r copied over GameOptions (r may be GameOptions itself) and applied: the
+    // gamma ramp, the world's ground view distance unless the map fixes its own, the camera's
+    // object detail scale, the characters' shadow mode and the outline switch (GameOptions.cpp).
+    static void ApplyGameOptions(const GameOptions& kRecord);
     // The five settings requests to the world manager (department 28), each flushed at once; false
     // when nothing was sent (no session, or a shortcut block that does not fit its 1024 bytes).
     bool SendShortcutData();
@@ -1497,6 +1510,9 @@ void InstallGameKeyBindings();
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
 // settings sent before leaving (the steps it does not take go on to the receiver before it).
 void InstallGameQuickSlotSettings();
+// Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
+// world's view-distance option (the steps it does not take go on to the receiver before it).
+void InstallGameOptions();
 // The area-trigger check of the in-game frame (chained on the frame steps).
 
 // Installs the mini-house framework messages' receiver (the operations it does not take go on to

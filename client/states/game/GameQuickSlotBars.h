@@ -1,8 +1,9 @@
 #pragma once
 // What the quick-slot bar windows do for the in-game state when their layout is applied: show a
 // page (the page set, the bar's framework message 134 posted, the page number shown) and refresh
-// a bar (its frame chosen for the slot count, its slots refreshed). The bar windows' library
-// installs both at start-up; an operation nobody installed is reported once and passed over.
+// a bar (its frame chosen for the slot count, its slots refreshed); and what a swap of a bar's
+// orientation takes of them. The bar windows' library installs them at start-up; an operation
+// nobody installed is reported once and passed over.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,14 @@ struct QuickSlotBarHooks
 {
     std::function<void(PgWin* pkBar, uint8_t ucPage)> kShowPage;
     std::function<void(PgWin* pkBar, uint8_t ucSlotCount)> kRefreshBar;
+    // What a swap between a bar's two windows takes of them: the preparation of the window to
+    // show (its slot refresh), a window's page read and set, the three layout steps of a window
+    // just opened, and the refresh of its slots.
+    std::function<void(PgWin* pkBar)> kPrepareSwap;
+    std::function<int32_t(PgWin* pkBar)> kGetPage;
+    std::function<void(PgWin* pkBar, int32_t iPage)> kSetPage;
+    std::function<void(PgWin* pkBar)> kLayOut;
+    std::function<void(PgWin* pkBar)> kRefreshSlots;
 };
 
 QuickSlotBarHooks& GetQuickSlotBarHooks();

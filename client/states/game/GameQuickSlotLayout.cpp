@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace
@@ -153,6 +154,16 @@ void GameFrameWork::LoadDefaultShortcuts()
 
 void InstallGameQuickSlotSettings()
 {
+    // The shortcut record the world manager kept (28/3 at character selection) becomes the
+    // shortcut data; skills the character has not learnt are dropped. An empty record only
+    // releases the entries (every answer starts from none).
+    ReceivedSettings::SetShortcutLoader([](const uint8_t* pucRecord, size_t uiLength) {
+        ShortcutData& rkData = ShortcutData::Get();
+        if (!rkData.ParseImage(std::span<const uint8_t>(pucRecord, pucRecord != nullptr ? uiLength : 0)))
+            return false;
+        rkData.DropUnknownSkills();
+        return true;
+    });
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
@@ -199,6 +210,30 @@ void InstallGameQuickSlotSettings()
             case GameOperation::kRefreshShortCutBars:
                 pkState->RefreshShortCutBars();
                 return true;
+            case GameOperation::kSwapShortCutBar:
+            {
+                // a: 1 shows the vertical main bar, 0 the horizontal one.
+                GameWindows& rkWindows = pkState->GetWindows();
+                if (uiA != 0)
+                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWinV, rkWindows.m_pkShortCutWin);
+                else
+                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWin, rkWindows.m_pkShortCutWinV);
+                return true;
+            }
+            case GameOperation::kSwapShortCutSubBar:
+            {
+                // a: the extra bar (one beyond the four changes nothing), b: 1 vertical, 0 horizontal.
+                if (uiA >= GameWindows::kSubBarCount)
+                    return true;
+                GameWindows& rkWindows = pkState->GetWindows();
+                PgWin* pkHorizontal = rkWindows.m_apkShortCutSubWin[uiA];
+                PgWin* pkVertical = rkWindows.m_apkShortCutSubWinV[uiA];
+                if (uiB != 0)
+                    pkState->SwapShortCutSubBar(pkVertical, pkHorizontal);
+                else
+                    pkState->SwapShortCutSubBar(pkHorizontal, pkVertical);
+                return true;
+            }
             default:
                 break;
             }

@@ -101,6 +101,8 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
     if (!kBody.Ok() || pkMain == nullptr)
         return game_handlers::HandledLength(rkPayload);
     pkMain->ClearNewTitleMarks();
+    title_msg::CallTitleSeam(GetKqMsgSeams().kClearChosenWeaponTitleSlot, "Weapon-title slots of the main character",
+                             static_cast<Char*>(pkMain));
     if (usResult == title_msg::kTitleRefused)
     {
         if (pkMain->HasLinkedObject())

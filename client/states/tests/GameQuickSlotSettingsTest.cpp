@@ -24,7 +24,9 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +80,7 @@ protected:
         GetGameSeams() = GameSeams();
         GetQuickSlotBarHooks() = QuickSlotBarHooks();
         ReceivedSettings::Get().Reset();
+        ReceivedSettings::SetShortcutLoader(nullptr);
         ShortcutData::Reset();
         ResetKeyMapRecord(&GetKeyMapRecord());
         ResetReportedSeams();
@@ -509,4 +512,201 @@ TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClos
     UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
     RunGameOperation(&m_kGame, GameOperation::kRefreshShortCutBars);
     EXPECT_EQ(kBars.kRefreshed, (std::vector<std::pair<PgWin*, uint8_t>>{{w.m_pkShortCutWin, 0}}));
+}
+
+namespace game_quick_slot_settings_tests
+{
+// Bar windows whose swap operations are logged by window name ("H", "V", "H2", "V2", ...) and
+// whose pages are kept per window.
+struct SwapBars : BarWindows
+{
+    std::map<PgWin*, std::string> kNames;
+    std::map<PgWin*, int32_t> kPageOf;
+    std::vector<std::string> kLog;
+
+    explicit SwapBars(GameWindows& rkWindows) : BarWindows(rkWindows)
+    {
+        kNames[rkWindows.m_pkShortCutWin] = "H";
+        kNames[rkWindows.m_pkShortCutWinV] = "V";
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            kNames[rkWindows.m_apkShortCutSubWin[i]] = "H" + std::to_string(i);
+            kNames[rkWindows.m_apkShortCutSubWinV[i]] = "V" + std::to_string(i);
+        }
+        QuickSlotBarHooks& rkHooks = GetQuickSlotBarHooks();
+        rkHooks.kPrepareSwap = [this](PgWin* pkWin) { kLog.push_back("prepare " + kNames[pkWin]); };
+        rkHooks.kGetPage = [this](PgWin* pkWin) { return kPageOf[pkWin]; };
+        rkHooks.kSetPage = [this](PgWin* pkWin, int32_t iPage) {
+            kPageOf[pkWin] = iPage;
+            kLog.push_back("page " + kNames[pkWin] + " " + std::to_string(iPage));
+        };
+        rkHooks.kLayOut = [this](PgWin* pkWin) { kLog.push_back("layout " + kNames[pkWin]); };
+        rkHooks.kRefreshSlots = [this](PgWin* pkWin) { kLog.push_back("slots " + kNames[pkWin]); };
+    }
+};
+
+void ShowOnly(std::initializer_list<PgWin*> kOpen, std::initializer_list<PgWin*> kClosed)
+{
+    for (PgWin* pkWin : kClosed)
+        UiWindowManager::Get().CloseWindow(pkWin);
+    for (PgWin* pkWin : kOpen)
+        UiWindowManager::Get().OpenWindow(pkWin);
+}
+} // namespace game_quick_slot_settings_tests
+
+TEST_F(GameQuickSlotSettingsTest, TheMainBarSwapsItsOrientationOnThePageTheHiddenOneShowed)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    struct Case
+    {
+        const char* pcWhat;
+        int iMessage;          // 130 vertical, 131 horizontal
+        bool bHorizontalOpen;  // before the swap
+        bool bVerticalOpen;
+        bool bHorizontalAfter;
+        bool bVerticalAfter;
+        uint8_t ucVerticalFlag;
+        std::vector<std::string> kLog;
+    };
+    const Case akCases[] = {
+        {"130 from the horizontal bar", 130, true, false, false, true, 1,
+         {"prepare V", "page V 3", "layout V", "slots V"}},
+        {"131 from the vertical bar", 131, false, true, true, false, 0,
+         {"prepare H", "page H 7", "layout H", "slots H"}},
+        // The vertical bar already shown: it is closed and no main bar is left.
+        {"130 while the vertical bar is shown", 130, false, true, false, false, 1, {"prepare V", "slots V"}},
+        // Neither shown: the bar opens on page 1.
+        {"131 with no main bar", 131, false, false, true, false, 0, {"prepare H", "page H 1", "layout H", "slots H"}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcWhat);
+        gqs::SwapBars kBars(w);
+        kBars.kPageOf[w.m_pkShortCutWin] = 3;
+        kBars.kPageOf[w.m_pkShortCutWinV] = 7;
+        UiWindowManager::Get().CloseWindow(w.m_pkShortCutWin);
+        UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
+        if (kCase.bHorizontalOpen)
+            UiWindowManager::Get().OpenWindow(w.m_pkShortCutWin);
+        if (kCase.bVerticalOpen)
+            UiWindowManager::Get().OpenWindow(w.m_pkShortCutWinV);
+        auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+        rkLayout[10] = kCase.ucVerticalFlag ? 0 : 1;
+        ShortcutData::Get().SetModified(false);
+
+        m_kGame.OnFrameWorkMessage(kCase.iMessage, 0, 0);
+
+        EXPECT_EQ(gqs::IsOpen(w.m_pkShortCutWin), kCase.bHorizontalAfter);
+        EXPECT_EQ(gqs::IsOpen(w.m_pkShortCutWinV), kCase.bVerticalAfter);
+        EXPECT_EQ(kBars.kLog, kCase.kLog);
+        // The vertical flag is the main bar's orientation byte; the next save sends the record.
+        EXPECT_EQ(rkLayout[10], kCase.ucVerticalFlag);
+        EXPECT_TRUE(ShortcutData::Get().IsOptionsChanged());
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+            EXPECT_EQ(rkLayout[13 + 3 * i], 0) << "extra bar " << i;
+    }
+}
+
+TEST_F(GameQuickSlotSettingsTest, AnExtraBarSwapsAloneAndKeepsItsOrientationForTheCycle)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gqs::SwapBars kBars(w);
+    kBars.kPageOf[w.m_apkShortCutSubWin[2]] = 5;
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        gqs::ShowOnly({w.m_apkShortCutSubWin[i]}, {w.m_apkShortCutSubWinV[i]});
+    auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+
+    m_kGame.OnFrameWorkMessage(132, 2, 0);
+    EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[2]));
+    EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWinV[2]));
+    EXPECT_EQ(kBars.kLog, (std::vector<std::string>{"prepare V2", "page V2 5", "layout V2", "slots V2"}));
+    EXPECT_EQ(w.m_abShortCutSubWinShown, (std::array<uint8_t, 4>{0, 0, 1, 0}));
+    // Extra bar 2 is bar 3 of the layout record: its orientation byte is 10 + 3 x 3.
+    EXPECT_EQ(rkLayout[19], 1);
+    EXPECT_EQ(rkLayout[10] + rkLayout[13] + rkLayout[16] + rkLayout[22], 0);
+    for (uint32_t i : {0u, 1u, 3u})
+    {
+        EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[i])) << i;
+        EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+    }
+
+    kBars.kLog.clear();
+    m_kGame.OnFrameWorkMessage(133, 2, 0);
+    EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[2]));
+    EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[2]));
+    EXPECT_EQ(kBars.kLog, (std::vector<std::string>{"prepare H2", "page H2 5", "layout H2", "slots H2"}));
+    EXPECT_EQ(w.m_abShortCutSubWinShown[2], 0);
+    EXPECT_EQ(rkLayout[19], 0);
+
+    // A bar index beyond the four changes nothing.
+    kBars.kLog.clear();
+    const auto kBefore = rkLayout;
+    m_kGame.OnFrameWorkMessage(132, 4, 0);
+    m_kGame.OnFrameWorkMessage(132, 0xFFFFFFFFu, 0);
+    EXPECT_TRUE(kBars.kLog.empty());
+    EXPECT_EQ(rkLayout, kBefore);
+}
+
+TEST_F(GameQuickSlotSettingsTest, ABarSwapWithAMissingWindowDoesNothing)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    gqs::SwapBars kBars(w);
+    w.m_pkShortCutWinV = nullptr;
+    w.m_apkShortCutSubWin[1] = nullptr;
+    auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+    const auto kBefore = rkLayout;
+    for (int iMessage : {130, 131})
+        m_kGame.OnFrameWorkMessage(iMessage, 0, 0);
+    for (int iMessage : {132, 133})
+        m_kGame.OnFrameWorkMessage(iMessage, 1, 0);
+    EXPECT_TRUE(kBars.kLog.empty());
+    EXPECT_TRUE(gqs::IsOpen(w.m_pkShortCutWin));
+    EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWinV[1]));
+    EXPECT_EQ(rkLayout, kBefore);
+    EXPECT_EQ(w.m_abShortCutSubWinShown[1], 0);
+    EXPECT_FALSE(ShortcutData::Get().IsOptionsChanged());
+}
+
+TEST_F(GameQuickSlotSettingsTest, TheStoredShortcutRecordBecomesTheShortcutDataWithoutUnlearntSkills)
+{
+    // Stamp, three entries: slot 1 the item 0x0203 by id, slot 5 an unlearnt skill 0x1234, slot 9
+    // a skill of the 29100-29199 range (kept without being learnt).
+    const std::vector<uint8_t> kRecord = {
+        0xD6, 0x07, 5, 11, 0, 0, 3, 0, 0, 0,
+        1, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0x03, 0x02,
+        5, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12,
+        9, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xAE, 0x71};
+    ZlibBuffer kDeflate;
+    const uint8_t* pucCompressed = nullptr;
+    uint32_t uiCompressed = 0;
+    ASSERT_EQ(kDeflate.Compress(kRecord.data(), uint32_t(kRecord.size()), &pucCompressed, &uiCompressed, 6), 0);
+    // 28/3: presence byte, then the 1024-byte block (compressed length, stream, zeros).
+    std::vector<uint8_t> kAnswer(1 + 1024, 0);
+    kAnswer[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        kAnswer[1 + i] = uint8_t(uiCompressed >> (8 * i));
+    std::memcpy(&kAnswer[5], pucCompressed, uiCompressed);
+    // Something left from before the answer is released.
+    NiRefPtr<ActionShortcut> spOld = new ActionShortcut();
+    ShortcutData::Get().SetEntry(spOld.get(), 40);
+
+    ByteReader kReader(kAnswer.data(), kAnswer.size());
+    ReceivedSettings::Get().OnShortcut(kReader, 20);
+    EXPECT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());
+    ShortcutData& rkData = ShortcutData::Get();
+    ASSERT_NE(rkData.GetEntry(1), nullptr);
+    EXPECT_EQ(rkData.GetEntry(1)->GetKind(), 4u);
+    EXPECT_EQ(static_cast<const ItemShortcut*>(rkData.GetEntry(1))->m_usItemId, 0x0203);
+    EXPECT_EQ(rkData.GetEntry(5), nullptr);
+    ASSERT_NE(rkData.GetEntry(9), nullptr);
+    EXPECT_EQ(static_cast<const SkillShortcut*>(rkData.GetEntry(9))->m_usSkillId, 29102);
+    EXPECT_EQ(rkData.GetEntry(40), nullptr);
+
+    // A record that does not parse leaves no entries and no received shortcut data (the class's
+    // default file is loaded on entry instead).
+    kAnswer[5 + 2] ^= 0xFF;
+    ByteReader kBad(kAnswer.data(), kAnswer.size());
+    ReceivedSettings::Get().OnShortcut(kBad, 20);
+    EXPECT_FALSE(ReceivedSettings::Get().IsShortcutDataReceived());
+    EXPECT_EQ(rkData.GetEntry(1), nullptr);
 }

@@ -689,6 +689,23 @@ TEST_F(GameTradeMsgTest, GainedTitlesKeepTheirLowSixLevelBitsAndStopAtTheListsPl
     EXPECT_EQ(pkMain->GetTitleKind(MainChar::kMaxTitles - 1), uint8_t(MainChar::kMaxTitles - 1));
 }
 
+TEST_F(GameTradeMsgTest, EveryOwnTitleAnswerFirstReleasesTheChosenWeaponTitleSlot)
+{
+    // Accepted, refused and unknown results alike; a cut body changes nothing.
+    std::vector<Char*> kCalls;
+    GetKqMsgSeams().kClearChosenWeaponTitleSlot = [&](Char* pkChar) {
+        kCalls.push_back(pkChar);
+        // It comes before the choice is applied: the title id is still the old one.
+        EXPECT_EQ(g_PKMAINCHAR->GetTitleId(), 0);
+    };
+    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2563).kBytes);
+    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(9).kBytes);
+    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2561).kBytes);
+    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).kBytes);
+    EXPECT_EQ(kCalls, (std::vector<Char*>(3, static_cast<Char*>(g_PKMAINCHAR))));
+    GetKqMsgSeams().kClearChosenWeaponTitleSlot = nullptr;
+}
+
 TEST_F(GameTradeMsgTest, TheOwnTitleChoiceMarksTheWornTitleAndRefusalsSayWhy)
 {
     MainChar* pkMain = g_PKMAINCHAR;

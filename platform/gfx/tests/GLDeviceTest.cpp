@@ -1021,3 +1021,30 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
         EXPECT_EQ(CountColour(kPixels, 32, kCase.uiRight, 16, 0, 32, 32).first, 512u) << "right half";
     }
 }
+
+TEST_F(GLDeviceTest, KeepsTheGammaRampItWasGiven)
+{
+    CreateDevice(8, 8);
+    // Before any ramp the device leaves colours as they are.
+    D3DGAMMARAMP kRead;
+    m_kDevice->GetGammaRamp(0, &kRead);
+    EXPECT_EQ(kRead.red[0], 0);
+    EXPECT_EQ(kRead.green[128], 128 * 257);
+    EXPECT_EQ(kRead.blue[255], 65535);
+
+    // Three different channels, so that a mixed-up channel shows.
+    D3DGAMMARAMP kRamp;
+    for (int i = 0; i < 256; ++i)
+    {
+        kRamp.red[i] = static_cast<uint16_t>(i * 100);
+        kRamp.green[i] = static_cast<uint16_t>(65535 - i);
+        kRamp.blue[i] = static_cast<uint16_t>(i);
+    }
+    m_kDevice->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &kRamp);
+    m_kDevice->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, nullptr); // changes nothing
+    m_kDevice->GetGammaRamp(0, &kRead);
+    EXPECT_EQ(std::memcmp(kRead.red, kRamp.red, sizeof(kRamp.red)), 0);
+    EXPECT_EQ(std::memcmp(kRead.green, kRamp.green, sizeof(kRamp.green)), 0);
+    EXPECT_EQ(std::memcmp(kRead.blue, kRamp.blue, sizeof(kRamp.blue)), 0);
+    m_kDevice->GetGammaRamp(0, nullptr); // nowhere to write: nothing happens
+}

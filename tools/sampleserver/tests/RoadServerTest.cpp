@@ -4,6 +4,7 @@
 // rename answers, the zone refusal, the character records, the stored settings).
 #include "client/app/net/NetSession.h"
 #include "client/app/net/ScrambleTable.h"
+#include "client/characters/skills/ShortcutData.h"
 #include "client/data/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
@@ -504,7 +505,9 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     ByteReader kPrison = Reader(kOut[5]);
     kSettings.OnPrisonState(kPrison);
     EXPECT_TRUE(kSettings.IsShortcutDataReceived());
-    EXPECT_EQ(kSettings.GetShortcutRecord().size(), 10u);
+    // Stamp and count (10 bytes), then the one item entry: slot, header length, kind, data length
+    // and the 16-bit item id (18 bytes).
+    EXPECT_EQ(kSettings.GetShortcutRecord().size(), 28u);
     EXPECT_TRUE(kSettings.IsQuickSlotLayoutReceived());
     EXPECT_EQ(kSettings.GetShownSubBars(), 1);
     EXPECT_FALSE(kSettings.IsWindowLayoutReceived());
@@ -779,8 +782,8 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     kClient.Send(12, 9, kHandle);
     const std::vector<Frame> kOut = kClient.Take();
     // The pick-up's answer first (12/10: item id, count 1, result 833, handle), then the view's
-    // removal of the item (6/5).
-    ASSERT_EQ(kOut.size(), 2u);
+    // removal of the item (6/5), then the item in bag cell 2 (12/1), the first free one.
+    ASSERT_EQ(kOut.size(), 3u);
     EXPECT_EQ(kOut[0].iDepartment, 12);
     EXPECT_EQ(kOut[0].iCommand, 10);
     const std::vector<uint8_t> kTaken = {uint8_t(kViewDropItem & 0xFF), uint8_t(kViewDropItem >> 8), 1, 0, 0, 0,
@@ -789,6 +792,11 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     EXPECT_EQ(kOut[1].iDepartment, kDeptZone);
     EXPECT_EQ(kOut[1].iCommand, 5);
     EXPECT_EQ(kOut[1].kPayload, kHandle);
+    EXPECT_EQ(kOut[2].iDepartment, 12);
+    EXPECT_EQ(kOut[2].iCommand, 1);
+    const std::vector<uint8_t> kBagCell = {0x02, 0x24, 0x02, 0x24, uint8_t(kViewDropItem & 0xFF),
+                                           uint8_t(kViewDropItem >> 8), 1};
+    EXPECT_EQ(kOut[2].kPayload, kBagCell);
     EXPECT_TRUE(kClient.Logged("12/9 pick up " + std::to_string(kViewDropHandle)));
     EXPECT_EQ(kClient.Mismatches(), 0);
     // The item is gone: a second pick-up, an item id in place of the handle and a short body are
@@ -798,6 +806,46 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     kClient.Send(12, 9, {0x06});
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 3);
+}
+
+TEST(ZoneConnectionTest, ThePickedUpItemIsUsedOnceFromItsBagSlot)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    kClient.spConnection->Tick(10.0);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Send(kDeptZone, 3);
+    kClient.Take();
+    // Nothing in the bag before the pick-up.
+    kClient.Send(12, 21, {2});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    kClient.Send(12, 9, {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)});
+    kClient.Take();
+    // Another slot (cell 0 holds the tool), a short and a long body are faults.
+    kClient.Send(12, 21, {0});
+    kClient.Send(12, 21);
+    kClient.Send(12, 21, {2, 0});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 4);
+    // The use is accepted (12/22) and the cell empties (12/1 with no item).
+    kClient.Send(12, 21, {2});
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 2u);
+    EXPECT_EQ(kOut[0].iDepartment, 12);
+    EXPECT_EQ(kOut[0].iCommand, 22);
+    EXPECT_TRUE(kOut[0].kPayload.empty());
+    EXPECT_EQ(kOut[1].iDepartment, 12);
+    EXPECT_EQ(kOut[1].iCommand, 1);
+    EXPECT_EQ(kOut[1].kPayload, (std::vector<uint8_t>{0x02, 0x24, 0x02, 0x24, 0xFF, 0xFF}));
+    EXPECT_TRUE(kClient.Logged("12/21 use item in bag slot 2"));
+    EXPECT_EQ(kClient.Mismatches(), 4);
+    // Used up: a second use is a fault.
+    kClient.Send(12, 21, {2});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 5);
 }
 
 TEST(ZoneConnectionTest, ACueWaitingForASayLineCountsFromItAndOnlyThatLineStartsIt)
@@ -937,6 +985,16 @@ TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
     EXPECT_LE(uiLength, 1020u);
     for (size_t i = 5 + uiLength; i < kPayload.size(); ++i)
         ASSERT_EQ(kPayload[i], 0) << i;
+    // The client's reader finds the dropped item on quick slot 0 (entry 1), by its id.
+    ShortcutData::Reset();
+    ASSERT_TRUE(ShortcutData::Get().ReadFromStream(ByteReader(kPayload.data() + 1, kPayload.size() - 1)));
+    const ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(1);
+    ASSERT_NE(pkEntry, nullptr);
+    EXPECT_EQ(pkEntry->GetKind(), 4u);
+    EXPECT_EQ(static_cast<const ItemShortcut*>(pkEntry)->m_usItemId, kViewDropItem);
+    for (uint32_t i = 0; i < ShortcutData::kEntryCount; ++i)
+        EXPECT_TRUE(i == 1 || ShortcutData::Get().GetEntry(i) == nullptr) << i;
+    ShortcutData::Reset();
     const std::vector<uint8_t> kQuick = QuickSlotLayoutAnswerPayload();
     EXPECT_EQ(kQuick.size(), 25u);
 }
