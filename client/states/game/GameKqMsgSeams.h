@@ -44,9 +44,6 @@ struct KqMsgSeams
     std::function<void(PgWin* pkCharInfoWin)> kRefreshCharInfoDetail;
     std::function<void(PgWin* pkCharInfoWin)> kRefreshTitleList;
     std::function<void(Char* pkChar, uint8_t ucKind, uint16_t usTitleId)> kSetWeaponTitle;
-    // The main character's weapon-title slot entries (those of its equipped weapon): the one
-    // chosen (state 3) goes back to state 2, before an own title choice is applied.
-    std::function<void(Char* pkMainChar)> kClearChosenWeaponTitleSlot;
     // The weapon-title (or delete) window applies the title to the item, or takes a failure.
     std::function<void(PgWin* pkWeaponTitleWin, ItemObject* pkItem)> kApplyWeaponTitle;
     std::function<void(PgWin* pkWeaponTitleWin)> kWeaponTitleFailed;

@@ -100,9 +100,8 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
     MainChar* pkMain = g_PKMAINCHAR;
     if (!kBody.Ok() || pkMain == nullptr)
         return game_handlers::HandledLength(rkPayload);
+    // The title list's "new" marks and the shown weapon-title slot (back to owned) first.
     pkMain->ClearNewTitleMarks();
-    title_msg::CallTitleSeam(GetKqMsgSeams().kClearChosenWeaponTitleSlot, "Weapon-title slots of the main character",
-                             static_cast<Char*>(pkMain));
     if (usResult == title_msg::kTitleRefused)
     {
         if (pkMain->HasLinkedObject())

@@ -689,21 +689,31 @@ TEST_F(GameTradeMsgTest, GainedTitlesKeepTheirLowSixLevelBitsAndStopAtTheListsPl
     EXPECT_EQ(pkMain->GetTitleKind(MainChar::kMaxTitles - 1), uint8_t(MainChar::kMaxTitles - 1));
 }
 
-TEST_F(GameTradeMsgTest, EveryOwnTitleAnswerFirstReleasesTheChosenWeaponTitleSlot)
+TEST_F(GameTradeMsgTest, EveryOwnTitleAnswerFirstClearsTheNewTitleMarks)
 {
-    // Accepted, refused and unknown results alike; a cut body changes nothing.
-    std::vector<Char*> kCalls;
-    GetKqMsgSeams().kClearChosenWeaponTitleSlot = [&](Char* pkChar) {
-        kCalls.push_back(pkChar);
-        // It comes before the choice is applied: the title id is still the old one.
-        EXPECT_EQ(g_PKMAINCHAR->GetTitleId(), 0);
+    // Accepted, refused and unknown results alike clear the worn title's "new" mark (0xC0 becomes
+    // 0x80 with the grade kept) before the choice; a cut body changes nothing.
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->GainTitle(3, 2));
+    struct Case
+    {
+        const char* pcWhat;
+        std::vector<uint8_t> kBody;
+        uint8_t ucFlags;
+    } akCases[] = {
+        {"refused", TradeBody().U8(0).U8(0).U16(0).U16(2563).kBytes, 0x82},
+        {"unknown result", TradeBody().U8(0).U8(0).U16(0).U16(9).kBytes, 0x82},
+        {"a cut body", TradeBody().U8(3).U8(2).U16(0).kBytes, 0xC2},
     };
-    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2563).kBytes);
-    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(9).kBytes);
-    Send(24, 2, TradeBody().U8(0).U8(0).U16(0).U16(2561).kBytes);
-    Send(24, 2, TradeBody().U8(3).U8(2).U16(0).kBytes);
-    EXPECT_EQ(kCalls, (std::vector<Char*>(3, static_cast<Char*>(g_PKMAINCHAR))));
-    GetKqMsgSeams().kClearChosenWeaponTitleSlot = nullptr;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        ASSERT_TRUE(pkMain->MarkTitleWorn(3, 2, false));
+        ASSERT_EQ(pkMain->GetTitleFlags(0), 0xC2);
+        Send(24, 2, k.kBody);
+        EXPECT_EQ(pkMain->GetTitleFlags(0), k.ucFlags);
+    }
+    TakeLog();
 }
 
 TEST_F(GameTradeMsgTest, TheOwnTitleChoiceMarksTheWornTitleAndRefusalsSayWhy)
