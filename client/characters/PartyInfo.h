@@ -5,6 +5,7 @@
 // read it. Members are named by their 16-byte character name, compared byte for byte (all 16
 // bytes, also those after the terminating zero). Main thread only; Reset empties it for tests.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class ByteReader;
