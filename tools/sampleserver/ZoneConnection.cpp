@@ -157,6 +157,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     // The record list: a reserved 32-bit value, a count of 0.
     Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
+    Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
     Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter, uiX, uiY), "zone entry");
