@@ -660,7 +660,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
     InstallGameFrameWork();
-    InstallGameCoolDownStep();
+    InstallGameEntryResourceSteps();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
     InstallGameWorldSteps();

@@ -5,6 +5,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/data/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/FrontEndSeams.h"
@@ -105,7 +106,7 @@ void InstallCharacterDataBlocks()
     };
 }
 
-void InstallGameCoolDownStep()
+void InstallGameEntryResourceSteps()
 {
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
@@ -113,6 +114,13 @@ void InstallGameCoolDownStep()
         if (eStep == GameStep::kRestartCoolDowns)
         {
             RestartCooldownTimers();
+            return;
+        }
+        if (eStep == GameStep::kPreloadCharacterResources)
+        {
+            // Sets of the four class lines, hairs, face textures, the fallback mini-house; what
+            // is missing loads on first use instead.
+            CharResourceCache::Get().PreloadGameResources();
             return;
         }
         if (kNextStep)

@@ -12,7 +12,8 @@ bool TakeCharacterDataBlock(int iCommand, ByteReader& rkPayload);
 // installed before it.
 void InstallCharacterDataBlocks();
 
-// The in-game state's entry step that restarts the cool-down displays: every cool-down still
-// running (the skill list above gives them) shows again on the slot buttons with the time it has
-// left. Other steps go on to the receiver installed before.
-void InstallGameCoolDownStep();
+// Two entry steps of the in-game state: the character resource cache preloads what the game's
+// characters share, and the cool-down displays restart (every cool-down still running, which the
+// skill list above gives, shows again on the slot buttons with the time it has left). Other steps
+// go on to the receiver installed before.
+void InstallGameEntryResourceSteps();

@@ -8,6 +8,8 @@
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
@@ -236,7 +238,7 @@ TEST_F(CharacterDataBlocksTest, EnteringTheWorldShowsTheCoolDownsTheSkillListGav
     SetSkillHooks(kHooks);
     GetGameSeams() = GameSeams();
     GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kPassed.push_back(eStep); };
-    InstallGameCoolDownStep();
+    InstallGameEntryResourceSteps();
     ClearLearnedSkills();
     NiRefPtr<SkillCoolDown> spRunning(new SkillCoolDown());
     spRunning->m_uiSkillId = 100;
@@ -259,5 +261,20 @@ TEST_F(CharacterDataBlocksTest, EnteringTheWorldShowsTheCoolDownsTheSkillListGav
     GetGameSeams() = GameSeams();
     SetSkillHooks(SkillHooks());
     ClearLearnedSkills();
+}
+TEST(GameEntryResourceStepTest, EnteringTheWorldPreloadsTheCharactersSharedResources)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    std::vector<GameStep> kPassed;
+    GetGameSeams() = GameSeams();
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kPassed.push_back(eStep); };
+    InstallGameEntryResourceSteps();
+    ASSERT_EQ(CharResourceCache::Get().GetSetCount(), 0u);
+    RunGameStep(nullptr, GameStep::kPreloadCharacterResources, 0.0f);
+    // Sets 1, 2 and 255 of both genders of the four class lines.
+    EXPECT_EQ(CharResourceCache::Get().GetSetCount(), 4u * 2u * 3u);
+    EXPECT_TRUE(kPassed.empty());
+    GetGameSeams() = GameSeams();
 }
 }  // namespace character_data_block_tests
