@@ -4,9 +4,18 @@
 // department 28 with the compressed shortcut record), the rest is its payload. Reads succeed
 // exactly when the payload holds the layout; kept avatars are at most four with distinct slots
 // 0..3; texts stay terminated; the shortcut record taken is a whole stream of at most 4096 bytes
-// with its stamp, and a refused stamped record leaves the stored one as it was.
+// with its stamp, and a refused stamped record leaves the stored one as it was. Selector 11: a
+// character data block of the zone login (the next byte picks it) through the zone login state's
+// packet path and its readers: every block is consumed whole; the lists it fills never hold more
+// entries than the block's whole records.
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/ChargedEffects.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
+#include "client/states/CharacterDataBlocks.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/states/ZoneLoginNetFrameWork.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 
@@ -16,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
 {
     if (uiSize == 0)
         return 0;
-    const uint8_t ucKind = pucData[0] % 12;
+    const uint8_t ucKind = pucData[0] % 13;
     const uint8_t* pucPayload = pucData + 1;
     const size_t uiPayload = uiSize - 1;
     ByteReader kPayload(pucPayload, uiPayload);
@@ -139,6 +148,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         ByteReader kAgain(pucPayload, uiPayload);
         kSettings.OnStoreSlots(kAgain);
         FUZZ_CHECK(kSettings.GetStoreSlotCount() <= ReceivedSettings::kMaxStoreSlots);
+        break;
+    }
+    case 11:
+    {
+        static const bool s_bReady = [] {
+            InstallCharacterDataBlocks();
+            return CharMgr::Get().CreateMainChar();
+        }();
+        FUZZ_CHECK(s_bReady);
+        static const int s_aiBlocks[] = {56, 57, 58, 59, 60, 61, 62, 71, 72, 73, 74};
+        const int iCommand = s_aiBlocks[(uiPayload > 0 ? pucPayload[0] : 0) % 11];
+        const size_t uiBlock = uiPayload > 0 ? uiPayload - 1 : 0;
+        ByteReader kBlock(uiPayload > 0 ? pucPayload + 1 : pucPayload, uiBlock);
+        ZoneLoginNetFrameWork kZoneLogin;
+        const int iTaken = kZoneLogin.OnPacket(kDeptCharacter, iCommand, kBlock);
+        FUZZ_CHECK(iTaken == (iCommand == 72 ? 0 : static_cast<int>(uiBlock)));
+        const auto Records = [uiBlock](size_t uiHeader, size_t uiRecord) {
+            return uiBlock < uiHeader ? size_t(0) : (uiBlock - uiHeader) / uiRecord;
+        };
+        // A block shorter than its header is dropped: the lists keep what earlier inputs gave.
+        if (iCommand == 61 && uiBlock >= 7)
+            FUZZ_CHECK(size_t(LearnedSkillList::Get().GetActiveSkillCount()) <= Records(7, 12));
+        else if (iCommand == 62 && uiBlock >= 2)
+            FUZZ_CHECK(size_t(LearnedSkillList::Get().GetPassiveSkillCount()) <= Records(2, 2));
+        else if (iCommand == 73 && uiBlock >= 6)
+            FUZZ_CHECK(g_PKMAINCHAR->GetTitleCount() <= 1 + Records(6, 2));
+        else if (iCommand == 74 && uiBlock >= 2)
+            FUZZ_CHECK(GetChargedEffectList().size() <= Records(2, kChargedEffectRecordSize));
         break;
     }
     default:

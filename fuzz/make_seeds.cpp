@@ -597,6 +597,13 @@ void LoginSeeds()
     kWindowLayout.resize(2 + 226, 0);
     Put("front_end_messages", "window_layout", kWindowLayout);
     Put("front_end_messages", "prison", {10, 0xB0, 0x0D, 90, 0});
+    // Zone login character data blocks (selector 11, then the block's index): learned skills,
+    // passive skills, an inventory message, the title list and charged effects.
+    Put("front_end_messages", "block_skills", {11, 5, 4, 0, 0, 0, 0, 1, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Put("front_end_messages", "block_passive", {11, 6, 2, 0, 200, 0, 201, 0});
+    Put("front_end_messages", "block_bag", {11, 7, 1, 9, 1, 3, 0x24, 0xEB, 0x03, 2});
+    Put("front_end_messages", "block_titles", {11, 9, 0, 0, 0xFF, 0xFF, 2, 0, 1, 0x80, 1, 0x81});
+    Put("front_end_messages", "block_charged", {11, 10, 1, 0, 9, 0, 0, 0, 2, 0, 1, 0, 0, 0, 2, 0, 0, 0});
 
     std::vector<uint8_t> kScenario = {0};
     for (char c : std::string("login_port 0\nseed 7\nlogin_answers drop refuse 68 accept\nworld 1 Marova 6\n"

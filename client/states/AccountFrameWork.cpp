@@ -21,6 +21,7 @@
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
 #include "client/states/CharSelectFrameWork.h"
+#include "client/states/CharacterDataBlocks.h"
 #include "client/states/DeveloperLogin.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/LinkFrameWork.h"
@@ -655,10 +656,12 @@ void InstallFrontEndStates(bool bPublisherEdition)
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new ZoneLoginNetFrameWork()); });
+    InstallCharacterDataBlocks();
     SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharSelectFrameWork()); });
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
     InstallGameFrameWork();
+    InstallGameEntryResourceSteps();
     InstallGameWindowSeams();
     InstallGameViewCharacterSeams();
     InstallGameWorldSteps();

@@ -147,3 +147,19 @@ std::vector<uint8_t> PrisonStatePayload()
 {
     return {0, 0, 0, 0};
 }
+
+std::vector<uint8_t> TitleListPayload()
+{
+    std::vector<uint8_t> kPayload;
+    PutU8(kPayload, 0);         // no title worn: kind
+    PutU8(kPayload, 0);         // and grade
+    PutU16LE(kPayload, 0xFFFF);  // no weapon title
+    PutU16LE(kPayload, 2);
+    // Title row 1 ("Novice", "Wanderer"): owned (0x80), not worn.
+    for (uint8_t ucGrade = 0; ucGrade < 2; ++ucGrade)
+    {
+        PutU8(kPayload, 1);
+        PutU8(kPayload, static_cast<uint8_t>(0x80 | ucGrade));
+    }
+    return kPayload;
+}

@@ -48,3 +48,6 @@ std::vector<uint8_t> QuickSlotLayoutAnswerPayload();
 std::vector<uint8_t> NothingStoredPayload();
 // 31/7: code 0 (not in prison), 0 minutes.
 std::vector<uint8_t> PrisonStatePayload();
+// 4/73: the own title list: none worn, no weapon title, the first two grades of title row 1
+// owned.
+std::vector<uint8_t> TitleListPayload();

@@ -103,6 +103,15 @@ def zone_login(bed):
         raise AssertionError("%d start requests (4/1), not 1" % count)
 
 
+def character_blocks_read(bed):
+    """The zone login's character data blocks (the title list among them, sent before the zone's
+    entry) reached the game's readers: once the game has entered, the client never reported their
+    receiver as missing."""
+    bed.wait_server(r"zone#1 -> 4/73 titles", "the zone login's title list")
+    if bed.client_said(r"Character data blocks of the zone login: not built; skipped"):
+        raise AssertionError("the zone login's character data blocks were not read")
+
+
 def loading_drawn(bed):
     """The loading screen's background over the screen; its bar images are made but not opened by
     the loading state, so their place shows the background too. The loading state hands over to the

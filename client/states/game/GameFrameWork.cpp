@@ -464,6 +464,6 @@ void InstallGameLinkSeams()
     kFront.kPrepareLinkMap = &PrepareLinkMap;
     kFront.kClearLearnedSkills = [] {
         LearnedSkillList::Get().Clear();
-        ReportSeam("Passive skill list");
+        LearnedSkillList::Get().ClearPassiveSkills();
     };
 }
