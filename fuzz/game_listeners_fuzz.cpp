@@ -1,8 +1,7 @@
 // The in-game state's own listeners (gathering, production, wedding, the name dialog) over any message: the first
 // input byte picks the department (0-63), the next two the command (0-1023), the rest is the
 // payload. Each listener takes exactly its own pairs, whatever the payload; no read leaves the
-// payload (a copy of exactly its bytes). Department 4 payloads also go through the zone login's
-// gathering blocks (the skill list 4/61 and the inventory message 4/71), taken exactly for those.
+// payload (a copy of exactly its bytes).
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -70,11 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
                IsProductionPair(iDepartment, iCommand));
     FUZZ_CHECK(kListeners.pkWedding->OnPacket(iDepartment, iCommand, kReader) == IsWeddingPair(iDepartment, iCommand));
     FUZZ_CHECK(kListeners.pkNameDialog->OnPacket(iDepartment, iCommand, kReader) == (iDepartment == 29 && iCommand == 10));
-    if (iDepartment == 4)
-    {
-        ByteReader kBlock(kPayload.data(), kPayload.size());
-        FUZZ_CHECK(TakeGatherLoginBlock(iCommand, kBlock) == (iCommand == 61 || iCommand == 71));
-    }
     CharMgr::Get().RemoveEveryone();
     g_PKMAINCHAR = nullptr;
     return 0;

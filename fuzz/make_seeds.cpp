@@ -1319,8 +1319,6 @@ void GameListenerSeeds()
     kProposal[3 + 8] = 0x37;
     Put("game_listeners", "proposal", kProposal);
     Put("game_listeners", "wedding_result", {8, 93, 0, 0x84, 0x13});
-    Put("game_listeners", "login_skills", {4, 61, 0, 3, 0, 0, 0, 0, 1, 0, 0x82, 0, 0, 0, 0, 0, 0x21, 0, 0, 0, 0, 0});
-    Put("game_listeners", "login_bag", {4, 71, 0, 1, 9, 1, 0, 0x24, 0xDA, 0x07, 1});
 }
 
 int main(int iArgCount, char** ppcArgs)

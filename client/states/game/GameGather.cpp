@@ -607,7 +607,6 @@ ProductionController* GetProductionController()
 
 void InstallGathering()
 {
-    InstallGatherLoginBlocks();
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

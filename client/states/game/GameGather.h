@@ -120,11 +120,5 @@ GatherController* GetGatherController();
 ProductionController* GetProductionController();
 
 // Installs the entry step that makes both controllers (the state their owner) and the leave step
-// that finishes them, and the zone login's skill and inventory blocks; other steps and blocks go
-// on to the receivers installed before.
+// that finishes them; other steps go on to the receivers installed before.
 void InstallGathering();
-
-// A zone login's character data block: the learned skills (4/61, the skill list's reader) and an
-// inventory message (4/71) are taken (true); other blocks are not (false).
-bool TakeGatherLoginBlock(int iCommand, ByteReader& rkPayload);
-void InstallGatherLoginBlocks();

@@ -21,6 +21,7 @@
 #include "client/states/game/GameGather.h"
 #include "client/states/game/GameSeams.h"
 #include "client/states/game/GameWedding.h"
+#include "client/states/CharacterDataBlocks.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/ui/MessageWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -430,28 +431,24 @@ std::vector<uint8_t> BagBlock(uint8_t ucCell)
 }
 }  // namespace game_gather_tests
 
-TEST_F(GameGatherTest, TheZoneLoginsSkillListAndBagGiveTheGatheringItsSkillAndTool)
+TEST_F(GameGatherTest, TheZoneLoginsSkillListAndBagBlocksGiveTheGatheringItsSkillAndTool)
 {
     // Without them the start is refused with its text.
     StartOn(m_pkObject);
     EXPECT_TRUE(m_kSent.empty());
     std::vector<uint8_t> kSkills = gg::SkillListBlock(2, {100, gg::kHerbSkill});
     ByteReader kSkillReader(kSkills.data(), kSkills.size());
-    EXPECT_TRUE(TakeGatherLoginBlock(61, kSkillReader));
+    EXPECT_TRUE(TakeCharacterDataBlock(61, kSkillReader));
     ASSERT_NE(LearnedSkillList::Get().FindSkillEntry(gg::kHerbSkill), nullptr);
     EXPECT_NE(LearnedSkillList::Get().FindLearned(100), nullptr);
     std::vector<uint8_t> kBag = gg::BagBlock(2);
     ByteReader kBagReader(kBag.data(), kBag.size());
-    EXPECT_TRUE(TakeGatherLoginBlock(71, kBagReader));
+    EXPECT_TRUE(TakeCharacterDataBlock(71, kBagReader));
     const ItemObject* pkTool = Inventory::Get().GetItem(kInvBag, 2);
     ASSERT_NE(pkTool, nullptr);
     EXPECT_EQ(pkTool->GetItemId(), gg::kSickle);
     StartOn(m_pkObject);
     EXPECT_EQ(m_kSent, (std::vector<gg::Sent>{{8, 45, gg::Body({gg::kObjectHandle})}}));
-    // Other blocks are not this receiver's.
-    std::vector<uint8_t> kTitles = {0, 0};
-    ByteReader kTitleReader(kTitles.data(), kTitles.size());
-    EXPECT_FALSE(TakeGatherLoginBlock(73, kTitleReader));
 }
 
 TEST_F(GameGatherTest, ASkillListClaimingMoreEntriesThanItHoldsLearnsOnlyThoseThere)
@@ -460,34 +457,13 @@ TEST_F(GameGatherTest, ASkillListClaimingMoreEntriesThanItHoldsLearnsOnlyThoseTh
     std::vector<uint8_t> kSkills = gg::SkillListBlock(3, {gg::kHerbSkill, 100});
     kSkills.resize(kSkills.size() - 6);
     ByteReader kReader(kSkills.data(), kSkills.size());
-    EXPECT_TRUE(TakeGatherLoginBlock(61, kReader));
+    EXPECT_TRUE(TakeCharacterDataBlock(61, kReader));
     EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(gg::kHerbSkill), nullptr);
     EXPECT_EQ(LearnedSkillList::Get().FindLearned(100), nullptr);
     // A bag message whose entry is cut places nothing.
     std::vector<uint8_t> kBag = gg::BagBlock(0);
     kBag.pop_back();
     ByteReader kBagReader(kBag.data(), kBag.size());
-    EXPECT_TRUE(TakeGatherLoginBlock(71, kBagReader));
+    EXPECT_TRUE(TakeCharacterDataBlock(71, kBagReader));
     EXPECT_EQ(Inventory::Get().GetItem(kInvBag, 0), nullptr);
-}
-
-TEST_F(GameGatherTest, TheInstalledBlockReceiverPassesOtherBlocksOnToTheOneBefore)
-{
-    FrontEndSeams& rkSeams = GetFrontEndSeams();
-    const auto kSaved = rkSeams.kCharacterDataBlock;
-    std::vector<int> kPassed;
-    rkSeams.kCharacterDataBlock = [&](int iCommand, ByteReader&) {
-        kPassed.push_back(iCommand);
-        return true;
-    };
-    InstallGatherLoginBlocks();
-    std::vector<uint8_t> kBag = gg::BagBlock(1);
-    ByteReader kBagReader(kBag.data(), kBag.size());
-    EXPECT_TRUE(rkSeams.kCharacterDataBlock(71, kBagReader));
-    std::vector<uint8_t> kTitles = {0, 0};
-    ByteReader kTitleReader(kTitles.data(), kTitles.size());
-    EXPECT_TRUE(rkSeams.kCharacterDataBlock(73, kTitleReader));
-    EXPECT_EQ(kPassed, std::vector<int>{73});
-    EXPECT_NE(Inventory::Get().GetItem(kInvBag, 1), nullptr);
-    rkSeams.kCharacterDataBlock = kSaved;
 }

@@ -13,6 +13,7 @@
 #include "client/data/SampleDataSet.h"
 #include "client/data/SkillTables.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/CharacterDataBlocks.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGather.h"
 #include "platform/os/ByteReader.h"
@@ -173,7 +174,7 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     for (const ZoneViewMessage& kBlock : GatherLoginBlocks())
     {
         ByteReader kReader(kBlock.kPayload.data(), kBlock.kPayload.size());
-        EXPECT_TRUE(TakeGatherLoginBlock(kBlock.iCommand, kReader)) << kBlock.kWhat;
+        EXPECT_TRUE(TakeCharacterDataBlock(kBlock.iCommand, kReader)) << kBlock.kWhat;
     }
     EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(kSampleGatherSkill), nullptr);
     const ItemObject* pkTool = Inventory::Get().GetItem(kInvBag, 0);
