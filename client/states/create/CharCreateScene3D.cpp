@@ -104,16 +104,7 @@ CharCreateScene3D::~CharCreateScene3D()
     m_spFaceRenderer.reset();
     m_spPick.reset();
     // The world's outline width and the camera in force before the previews come back.
-    if (m_bToonCameraTaken)
-    {
-        if (NsPgToonExtraData* pkToon = GetToonParameters())
-        {
-            pkToon->m_fLineSize = ToonApplicationValues::kLineSize;
-            pkToon->m_pCamera = m_pkSavedToonCamera;
-        }
-        m_pkSavedToonCamera = nullptr;
-        m_bToonCameraTaken = false;
-    }
+    m_kToonHold.Release();
     RemovePreviews();
     for (auto& spEffect : m_aspEffects)
         spEffect.reset();
@@ -221,19 +212,10 @@ bool CharCreateScene3D::CreatePreviews(uint8_t (&aucShape)[4])
         return false;
     // The previews' outlines are sized by the distance from the scene camera, thinner than in
     // the world.
-    NsPgToonExtraData* pkToon = GetToonParameters();
-    if (pkToon != nullptr && !m_bToonCameraTaken)
-    {
-        m_pkSavedToonCamera = pkToon->m_pCamera;
-        m_bToonCameraTaken = true;
-    }
-    if (pkToon != nullptr)
-        pkToon->m_pCamera = s.spCamera.get();
+    m_kToonHold.Take(s.spCamera.get(), kOutlineWidth);
     for (NiNode* pkNode : {s.spAvatarNode.get(), s.spFaceNode.get()})
         if (pkNode != nullptr)
             pkNode->SetScale(kPreviewNodeScale);
-    if (pkToon != nullptr)
-        pkToon->m_fLineSize = kOutlineWidth;
 
     std::vector<int32_t> kHairs;
     BuildHairList(1, 1, 0, kHairs);

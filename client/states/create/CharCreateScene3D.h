@@ -12,6 +12,7 @@
 // previews are registered with the character manager and removed from it when the scene goes.
 // A missing avatar or face node is not an error: what would use it is skipped. Main thread only.
 #include "client/states/create/CharCreateScene.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <memory>
@@ -111,10 +112,8 @@ private:
     int32_t m_iFaceWidth = 0;
     int32_t m_iFaceHeight = 0;
     float m_fLastTime = 0.0f;
-    // The outline camera in force before the previews were made (the shared toon parameters see
-    // them through the scene camera while the scene lives), and whether it was taken.
-    NiCamera* m_pkSavedToonCamera = nullptr;
-    bool m_bToonCameraTaken = false;
+    // The shared outline parameters see the previews through the scene camera while the scene lives.
+    ToonOutlineCameraHold m_kToonHold;
 };
 
 // Installs the scene as the creation state's scene factory.

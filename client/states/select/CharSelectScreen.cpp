@@ -230,13 +230,7 @@ void CharSelectScreen::BuildAvatars()
 {
     // The avatars' outlines are sized by the distance from the scene camera, thinner than in the
     // world.
-    if (NsPgToonExtraData* pkToon = GetToonParameters())
-    {
-        m_pkSavedToonCamera = pkToon->m_pCamera;
-        pkToon->m_pCamera = m_spScene->spCamera.get();
-        pkToon->m_fLineSize = kOutlineWidth;
-        m_bToonCameraTaken = true;
-    }
+    m_kToonHold.Take(m_spScene->spCamera.get(), kOutlineWidth);
     PlayerCharData& kData = PlayerCharData::Get();
     bool bAny = false;
     for (int32_t i = 0; i < kSlotCount; ++i)
@@ -270,16 +264,7 @@ void CharSelectScreen::BuildAvatars()
 void CharSelectScreen::Release()
 {
     // The world's outline width and the camera in force before the screen come back (once).
-    if (m_bToonCameraTaken)
-    {
-        if (NsPgToonExtraData* pkToon = GetToonParameters())
-        {
-            pkToon->m_fLineSize = ToonApplicationValues::kLineSize;
-            pkToon->m_pCamera = m_pkSavedToonCamera;
-        }
-        m_pkSavedToonCamera = nullptr;
-        m_bToonCameraTaken = false;
-    }
+    m_kToonHold.Release();
     // The previews are removed by name: the manager's RemoveAll spares the first entry (the main
     // character's place), which is a preview when no main character exists.
     for (int32_t i = 0; i < kSlotCount; ++i)

@@ -10,6 +10,7 @@
 //
 // One screen per entry of the selection state (built by its enter operation, released by its
 // leave operation). Main thread only.
+#include "client/world/toon/ToonShading.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -123,10 +124,8 @@ private:
     float m_fFlightSpeed = 0.0f;
     bool m_bFlying = false;
     bool m_bFlightStartPending = false;
-    // The outline camera in force before the avatars were stood (the shared toon parameters see
-    // the avatars through the scene camera while the screen stands), and whether it was taken.
-    NiCamera* m_pkSavedToonCamera = nullptr;
-    bool m_bToonCameraTaken = false;
+    // The shared outline parameters see the avatars through the scene camera while the screen stands.
+    ToonOutlineCameraHold m_kToonHold;
 };
 
 // The running screen of the selection state (null outside it).

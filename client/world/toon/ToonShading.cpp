@@ -145,3 +145,30 @@ bool WriteSampleToonShaders(const std::string& kFolder)
     return os::WriteWholeFile(kLine.c_str(), kLineProgram, std::char_traits<char>::length(kLineProgram)) &&
            os::WriteWholeFile(kAni.c_str(), kAniLineProgram, std::char_traits<char>::length(kAniLineProgram));
 }
+
+void ToonOutlineCameraHold::Take(NiCamera* pkCamera, float fLineSize)
+{
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    if (pkToon == nullptr)
+        return;
+    if (!m_bHeld)
+    {
+        m_pkSavedCamera = pkToon->m_pCamera;
+        m_bHeld = true;
+    }
+    pkToon->m_pCamera = pkCamera;
+    pkToon->m_fLineSize = fLineSize;
+}
+
+void ToonOutlineCameraHold::Release()
+{
+    if (!m_bHeld)
+        return;
+    if (NsPgToonExtraData* pkToon = GetToonParameters())
+    {
+        pkToon->m_fLineSize = ToonApplicationValues::kLineSize;
+        pkToon->m_pCamera = m_pkSavedCamera;
+    }
+    m_pkSavedCamera = nullptr;
+    m_bHeld = false;
+}

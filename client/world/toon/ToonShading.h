@@ -4,6 +4,7 @@
 // its geometry to, and the sample outline programs. Main thread only.
 #include <string>
 
+class NiCamera;
 class NiGeometry;
 class NsPgToonExtraData;
 class NsPgToonRegister_v2;
@@ -34,6 +35,21 @@ void InstallToonShadingHooks();
 // The outline option's switch of every outline (the shared parameters' m_bOn); nothing without a
 // registry.
 void SetToonOutlineOn(bool bOn);
+
+// A scene's hold on the shared outline parameters (the selection and creation scenes): while
+// held, outlines are sized by the scene's camera and line width; Release gives back the camera in
+// force before the first Take and the application's line width, once. Nothing without parameters.
+class ToonOutlineCameraHold
+{
+public:
+    void Take(NiCamera* pkCamera, float fLineSize);
+    void Release();
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    NiCamera* m_pkSavedCamera = nullptr;
+    bool m_bHeld = false;
+};
 
 // Writes "PgLine.vsh" and "PgAniLine.vsh" into the folder (host path); false on a write failure.
 bool WriteSampleToonShaders(const std::string& kFolder);
