@@ -5,6 +5,8 @@
 #include "client/data/CatalogueTables.h"
 #include "client/data/PlayerCharData.h"
 #include "client/data/SkillTables.h"
+#include "client/states/game/GameWindows.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/math/NiPoint3.h"
 
@@ -198,4 +200,8 @@ void SetOwnBaseValue(uint32_t uiValue)
     PlayerCharData::Get().SetCharBase(kBase);
 }
 
+HolyPromisWin* PromiseWindowOf(const GameWindows& kWindows)
+{
+    return dynamic_cast<HolyPromisWin*>(kWindows.m_pkHolyPromisWin);
+}
 }  // namespace game_handlers

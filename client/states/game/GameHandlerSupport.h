@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class Char;
+class HolyPromisWin;
+struct GameWindows;
 
 namespace game_handlers
 {
@@ -55,4 +57,7 @@ uint32_t SwingResultHitWord(uint8_t ucFlags, bool bDead);
 uint32_t SkillHitWord(uint8_t ucFlags, int32_t iDamage, bool bDead, bool bBit22);
 // Area hits: 23, 26 not f0, 27 f3, 28 f2, 29 f1.
 uint32_t AreaHitWord(uint8_t ucFlags, bool bDead);
+
+// The promise window of the window set, or null when it is not there.
+HolyPromisWin* PromiseWindowOf(const GameWindows& kWindows);
 }  // namespace game_handlers

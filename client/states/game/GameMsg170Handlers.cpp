@@ -86,11 +86,6 @@ BlockListWin* BlockWindowOf(GameFrameWork& rkState)
     return dynamic_cast<BlockListWin*>(rkState.GetWindows().m_pkBlockListWin);
 }
 
-HolyPromisWin* PromiseWindowOf(GameFrameWork& rkState)
-{
-    return dynamic_cast<HolyPromisWin*>(rkState.GetWindows().m_pkHolyPromisWin);
-}
-
 // Whether the 16-byte name is the player's own (the promise window's own name).
 bool IsOwnName(GameFrameWork& rkState, const CharNameKey& kName)
 {
@@ -322,7 +317,7 @@ int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
 {
-    if (HolyPromisWin* pkWin = PromiseWindowOf(*this))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
         pkWin->SetAll(rkPayload.Rest());
     return EventLength(rkPayload);
 }
@@ -332,7 +327,7 @@ int GameFrameWork::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     PromiseEntry kEntry;
     kBody.Bytes(kEntry.aucBytes, kEvNameBytes);
-    HolyPromisWin* pkWin = PromiseWindowOf(*this);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
     if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kEntry.GetName()))
         return EventLength(rkPayload);
     pkWin->UpdateMember(kEntry);
@@ -344,7 +339,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     uint8_t aucName[kEvNameBytes];
     kBody.Bytes(aucName, sizeof(aucName));
-    HolyPromisWin* pkWin = PromiseWindowOf(*this);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
     const CharNameKey kName = CharNameKey::FromBytes(aucName);
     if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kName))
         return EventLength(rkPayload);
@@ -360,7 +355,7 @@ int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
     kBody.Bytes(kEntry.aucBytes, sizeof(kEntry.aucBytes));
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (HolyPromisWin* pkWin = PromiseWindowOf(*this))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
         pkWin->UpdateMember(kEntry);
     return EventLength(rkPayload);
 }
@@ -422,7 +417,7 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
     std::memcpy(kNewParty.data(), aucNew, kEvNameBytes);
     auto* pkFriends = dynamic_cast<FriendWin*>(m_kWindows.m_pkFriendWin);
     auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_kWindows.m_pkFriendCallWin);
-    HolyPromisWin* pkPromise = PromiseWindowOf(*this);
+    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_kWindows);
     BlockListWin* pkBlock = BlockWindowOf(*this);
     const bool bGone = ucKind != 0;
     if (bGone)

@@ -114,11 +114,6 @@ std::string Fill(uint32_t uiKey, std::string_view kArgument)
     return FormatTableText(GetTextByHash(uiKey), {kArgument});
 }
 
-HolyPromisWin* PromiseWin(const GameWindows& kWindows)
-{
-    return dynamic_cast<HolyPromisWin*>(kWindows.m_pkHolyPromisWin);
-}
-
 void SetFieldText(uint8_t* pucField, size_t uiSize, const char* pcText)
 {
     if (pcText != nullptr)
@@ -368,7 +363,7 @@ int GameFrameWork::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
-        if (HolyPromisWin* pkWin = PromiseWin(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
         {
             PromiseEntry kEntry;
             kEntry.SetName(kName);
@@ -403,7 +398,7 @@ int GameFrameWork::On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload)
     if (RunGameOperation(this, GameOperation::kDiceGameJoined))
         return HandledLength(rkPayload);
     // The window keeps the request under its next tag and asks the player with that tag.
-    if (HolyPromisWin* pkWin = PromiseWin(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
         pkWin->AddPendingRequest(aucRequest);
     return HandledLength(rkPayload);
 }
@@ -414,7 +409,7 @@ int GameFrameWork::On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload)
     const uint16_t usCode = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    HolyPromisWin* pkWin = PromiseWin(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
     if (usCode != kPromiseOk)
         PrintSystemMessage(GetErrorCodeText(usCode));
     if (ucResult == 0)
@@ -438,7 +433,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload)
     if (usCode == kPromiseOk)
     {
         PrintSystemMessage(Fill(kTextPromiseRemoved, kName.Text()).c_str());
-        if (HolyPromisWin* pkWin = PromiseWin(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
             pkWin->RemoveName(kName);
     }
     else
@@ -457,7 +452,7 @@ int GameFrameWork::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
-        if (HolyPromisWin* pkWin = PromiseWin(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
         {
             PromiseEntry kEntry;
             kEntry.SetName(kName);
@@ -479,7 +474,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
-    HolyPromisWin* pkWin = PromiseWin(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
     uint32_t uiText = 0;
     if (ucKind == 1)
         uiText = kTextPromiseRemovedKind1;
