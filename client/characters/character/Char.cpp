@@ -217,6 +217,8 @@ void Char::UpdateLod(float fCameraDistance)
 PreviewChar::PreviewChar()
 {
     GetRoot()->SetAppCulled(false);
+    // No world culls a preview: its culled flag is clear from the start and never written again.
+    MarkShownWithoutWorld();
 }
 
 void PreviewChar::Update(float fTime)

@@ -305,6 +305,8 @@ public:
     // The world's view culling of this frame: the former culled value becomes the previous one
     // (the range-change cue of UpdateAnimation), then the new one is stored. The culled flag is
     // the far-hidden flag: a culled character gets no name plate and lands its pending hits.
+    // Ignored in a frame whose update found the character out of range: that step has already
+    // set the flag, and one owner per frame keeps it from flipping.
     void SetCulled(bool bCulled);
     // The node the name tag hangs from: in house modes the house model's "Name" object, while
     // riding the mount's "#Name" object; null otherwise (and when the model has none).
@@ -857,6 +859,8 @@ public:
 
 protected:
     int32_t m_iLod = 0;
+    // A figure that no world places starts shown and in range, and stays so.
+    void MarkShownWithoutWorld();
     // The character's clock: started at the first frame time, then run at the time scale.
     void AdvanceClock(float fTime);
 
@@ -1025,6 +1029,9 @@ private:
     NiRefPtr<NiAmbientLight> m_spHighlightLight;
     NiRefPtr<NiAmbientLight> m_spSecondLight;
     bool m_bFarHidden = true;
+    // Set by this frame's update when the range rules hid the character (far-hide rule, out of
+    // view): the update owns the culled flag this frame, the world's culling owns it otherwise.
+    bool m_bRangeHidden = false;
     bool m_bTargetExcluded = false;
     bool m_bIsPlayer = true;
     bool m_bDestroying = false;

@@ -83,10 +83,13 @@ void Char::Update(float fTime)
     NiPoint3 kMainPoint;
     float fSight = 0.0f;
     const bool bMainView = GetMainView(kMainPoint, fSight, this);
+    // Until a range rule below hides it, the world's culling sets the culled flag this frame.
+    m_bRangeHidden = false;
     // NPCs beyond the main character's sight are hidden and not stepped at all.
     if (IsNpc() && !IsNpcOfViewKind5() && !m_bDoor && bMainView &&
         Distance(GetLookAtCameraPoint(), kMainPoint) > fSight)
     {
+        m_bRangeHidden = true;
         m_bPrevFarHidden = m_bFarHidden;
         m_bFarHidden = true;
         m_spRoot->SetAppCulled(true);
@@ -285,12 +288,9 @@ bool Char::UpdateVisibility(float fTime)
         if (this != g_PKMAINCHAR && bWasInView && m_spRoot->GetAppCulled() && fDistance < 500.0f)
             m_spRoot->SetAppCulled(false);
         m_bVisibilityPassed = true;
+        // In range the culled flag is the world's culling result (set after this step).
         if (m_spSequences || m_spHouseNode->GetChildCount() > 0)
-        {
             m_bInView = true;
-            m_bPrevFarHidden = m_bFarHidden;
-            m_bFarHidden = false;
-        }
     }
     else
     {
@@ -300,6 +300,7 @@ bool Char::UpdateVisibility(float fTime)
             SetSceneRootEffectsVisible(false);
         }
         m_bInView = false;
+        m_bRangeHidden = true;
         m_bPrevFarHidden = m_bFarHidden;
         m_bFarHidden = true;
     }

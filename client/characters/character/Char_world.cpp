@@ -13,8 +13,17 @@ constexpr float kCharNameTagRise = 10.0f;
 
 void Char::SetCulled(bool bCulled)
 {
+    if (m_bRangeHidden)
+        return;
     m_bPrevFarHidden = m_bFarHidden;
     m_bFarHidden = bCulled;
+}
+
+void Char::MarkShownWithoutWorld()
+{
+    m_bFarHidden = false;
+    m_bPrevFarHidden = false;
+    m_bRangeHidden = false;
 }
 
 NiAVObject* Char::GetNameTagAnchor() const

@@ -661,6 +661,7 @@ TEST_F(CharAppearanceTest, CatchUpSpeedAndDashTime)
 
     EXPECT_TRUE(pkChar->DashTimeElapsed()) << "never stamped";
     pkChar->Update(10.0f);
+    pkChar->SetCulled(false);  // the world's culling finds it on screen
     pkChar->StampDashTime();
     EXPECT_FLOAT_EQ(pkChar->GetDashTime(), 10.0f);
     EXPECT_TRUE(pkChar->DashTimeElapsed()) << "no attack waits";

@@ -24,14 +24,17 @@
 #include <filesystem>
 #include <string>
 
-// One frame of a character as the game runs it: its update, then the render pass's animation
-// step with a new stamp (never 0).
-inline void StepFrame(Char& rkChar, float fTime)
+// One frame of a character as the game runs it: its update, the world's view culling of a
+// shown character (on screen or not), then the render pass's animation step with a new stamp
+// (never 0).
+inline void StepFrame(Char& rkChar, float fTime, bool bOnScreen = true)
 {
     static uint32_t s_uiStamp = 0;
     if (++s_uiStamp == 0)
         s_uiStamp = 1;
     rkChar.Update(fTime);
+    if (rkChar.IsShown())
+        rkChar.SetCulled(!bOnScreen);
     rkChar.UpdateAnimation(s_uiStamp);
 }
 

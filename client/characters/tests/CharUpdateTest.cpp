@@ -177,6 +177,61 @@ TEST_F(CharUpdateTest, AnNpcComingBackWithinFiveHundredIsShownAgain)
     EXPECT_FALSE(pkNpc->GetRoot()->GetAppCulled());
 }
 
+TEST_F(CharUpdateTest, TheCulledFlagHasOneOwnerPerFrameAndStaysPut)
+{
+    // Normal map: range 1000, NPCs 1500; the main character sees 2000.
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMob;
+        float fX;
+        float fMoveToX;  // 0: stays
+        bool bOnScreen;
+        bool bCulled;
+    } akCases[] = {
+        {"in range, off screen", kMonster, 300, 0, false, true},
+        {"in range, on screen", kMonster, 300, 0, true, false},
+        {"walked out of range, on screen while it fades", kMonster, 300, 1200, true, true},
+        {"NPC beyond sight, on screen", kNpcMob, 2500, 0, true, true},
+    };
+    uint16_t usHandle = 70;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Char* pkChar = SpawnMobAt(usHandle++, k.usMob, k.fX);
+        ASSERT_NE(pkChar, nullptr);
+        float fTime = 1.0f;
+        // Past the two-second fade in.
+        for (; fTime < 4.0f; fTime += 0.5f)
+            StepFrame(*pkChar, fTime, k.bOnScreen);
+        if (k.fMoveToX != 0.0f)
+        {
+            pkChar->PlaceAt(NiPoint3(k.fMoveToX, 0, 0), NiPoint3(0, 1, 0));
+            StepFrame(*pkChar, fTime, k.bOnScreen);
+            fTime += 0.5f;
+            ASSERT_TRUE(pkChar->IsFading()) << "still shown while it fades out";
+        }
+        for (int iFrame = 0; iFrame < 4; ++iFrame, fTime += 0.5f)
+        {
+            StepFrame(*pkChar, fTime, k.bOnScreen);
+            EXPECT_EQ(pkChar->IsFarHidden(), k.bCulled) << "frame " << iFrame;
+            EXPECT_EQ(pkChar->WasFarHidden(), k.bCulled) << "no change between frames, frame " << iFrame;
+        }
+    }
+}
+
+TEST_F(CharUpdateTest, APreviewIsInRangeAndUnculledWithoutAWorld)
+{
+    PreviewChar kPreview;
+    for (float fTime = 1.0f; fTime < 3.0f; fTime += 0.5f)
+    {
+        kPreview.Update(fTime);
+        EXPECT_FALSE(kPreview.IsFarHidden());
+        EXPECT_FALSE(kPreview.WasFarHidden());
+        EXPECT_FALSE(kPreview.GetRoot()->GetAppCulled());
+    }
+}
+
 TEST_F(CharUpdateTest, TheGuildTournamentMapSeesFarther)
 {
     m_kMap = "GuildT04";

@@ -131,6 +131,7 @@ protected:
         {
             CharMgr::Get().BuildPendingNow(pkChar);
             pkChar->Update(0.05f);
+            pkChar->SetCulled(false);  // the world's culling finds it on screen
             pkChar->AdvanceBody(0.05f);
         }
         return pkChar;

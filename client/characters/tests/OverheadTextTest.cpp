@@ -75,6 +75,7 @@ Char* SpawnPlayer(uint16_t usHandle, const char* pcName, uint32_t uiX, uint32_t 
         return nullptr;
     CharMgr::Get().BuildPendingNow(pkChar);
     pkChar->Update(0.05f);
+    pkChar->SetCulled(false);  // the world's culling finds it on screen
     return pkChar;
 }
 

@@ -117,6 +117,7 @@ protected:
         {
             CharMgr::Get().BuildPendingNow(pkChar);
             pkChar->Update(0.05f);
+            pkChar->SetCulled(false);  // the world's culling finds it on screen
         }
         return pkChar;
     }
