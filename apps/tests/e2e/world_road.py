@@ -789,17 +789,19 @@ def use_quick_slot(bed, zone="zone#1"):
     zone_pattern = _zone_pattern(zone)
     bed.wait_server(zone_pattern + r" -> 12/1 picked-up item in bag cell 2", "the picked-up item in the bag")
     pattern = zone_pattern + r" <- 12/21 use item in bag slot 2$"
-    # A press lands between two frames of a loaded machine now and then: press again until the
-    # zone has heard the use.
-    for _ in range(3):
+    # One press. The game takes the slot's key on its release at its next frame, which comes late
+    # on a loaded machine: the step waits the bed's whole bound for the zone to hear the use, and
+    # presses again only when nothing at all was sent by then (a second use is a fault to the zone).
+    bed.press("1")
+    try:
+        bed.wait(lambda: bed.server_count(pattern) > 0, "the quick slot's item use")
+    except BedFailure:
+        bed.note("no item use heard within the bound after the first press of the quick slot's key; pressed again")
         bed.press("1")
-        try:
-            bed.wait(lambda: bed.server_count(pattern) > 0, "the quick slot's item use", timeout=5.0)
-            break
-        except BedFailure:
-            continue
-    if bed.server_count(pattern) == 0:
-        raise BedFailure("no item-use request after presses of the quick slot's key")
+        bed.wait(lambda: bed.server_count(pattern) > 0, "the quick slot's item use after a second press")
     bed.wait_server(zone_pattern + r" -> 12/22 item use accepted", "the use's answer")
     bed.wait_server(zone_pattern + r" -> 12/1 used item gone from bag cell 2", "the used item gone from the bag")
+    uses = bed.server_count(pattern)
+    if uses != 1:
+        raise BedFailure("%d item-use requests of the quick slot, not one" % uses)
     bed.step("quick-slot-used")
