@@ -478,10 +478,12 @@ bool WriteMonster(const std::string& kResChar)
     return bOk && os::WriteWholeFile((kFolder + "Mossling.kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
-// A gathering object: a pink bush standing on the ground with its pick box, one idle sequence and
-// its action file (the action folder is made by WriteActions).
+// A gathering object: a pink bush standing on the ground with its pick box, its idle sequence, the
+// gathered look it takes once picked (sequence 300, sunk into the ground: the game asks no more to
+// gather an object showing it) and its action file (the action folder is made by WriteActions).
 bool WriteGatherBush(const std::string& kResChar)
 {
+    constexpr int32_t kGatheredSequence = 300;
     const std::string kFolder = kResChar + "Moonleaf\\";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
@@ -492,10 +494,14 @@ bool WriteGatherBush(const std::string& kResChar)
     bool bOk = SaveScene(kFolder + "Moonleaf.nif", {kBody.spRoot.get()});
     NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
     bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
+    NiRefPtr<NiControllerSequence> spGathered =
+        MakeSequence("Gathered", {{"Spine", {{0.0f, NiPoint3(0, 0, -6)}}}}, 1.0f);
+    bOk = bOk && SaveScene(kFolder + "Gathered.kf", {spGathered.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath("Moonleaf.nif");
     spKfm->SetModelRoot("CharRoot");
     spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
+    spKfm->AddSequence(kGatheredSequence, "Gathered.kf", 0);
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
     return bOk && os::WriteWholeFile((kFolder + "Moonleaf.kfm").c_str(), kKfm.data(), kKfm.size()) &&
            WriteActionFile(kResChar + "Action\\", "Moonleaf", {MakeAction("Stand", kStandSequence, -1)});

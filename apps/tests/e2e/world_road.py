@@ -733,14 +733,16 @@ def _bar_pixels(bed):
 
 
 def _click_bush(bed, pattern, what, attempts=3):
-    """Clicks the bush drawn in the world until the zone logs the pattern."""
-    before = bed.server_count(pattern)
+    """Clicks the bush drawn in the world until the zone has logged the pattern (a line logged
+    before the call counts: the click that targets the bush may already act on it)."""
     for _ in range(attempts):
+        if bed.server_count(pattern) > 0:
+            return
         point = []
         bed.wait(lambda: point.append(_bush_point(bed)) or point[-1] is not None, "the gathering bush drawn in the world")
         bed.click(*point[-1])
         try:
-            bed.wait(lambda: bed.server_count(pattern) > before, what, timeout=8.0)
+            bed.wait(lambda: bed.server_count(pattern) > 0, what, timeout=8.0)
             return
         except BedFailure:
             continue
@@ -774,12 +776,15 @@ def gather_herb(bed, zone="zone#1"):
     bed.wait_server(zone_pattern + r" -> 12/1 gathered item to the bag", "the herb sent to the bag")
     bed.wait(lambda: _bar_pixels(bed) < baseline + 100, "the gathering bar gone")
     bed.step("gathered")
-    # The game goes on acting on its target (the bush stays selected); the zone refuses the gathered
-    # bush, and it gives one herb.
+    # The gathered bush shows its gathered look (its sequence 300), so the game, still acting on its
+    # target, asks no more to gather it; the zone would refuse, and it gives one herb.
     started = bed.server_count(zone_pattern + r" -> 8/46 gathering started")
     herbs = bed.server_count(zone_pattern + r" -> 12/1 gathered item")
     if started != 1 or herbs != 1:
         raise BedFailure("%d gatherings started and %d herbs given, not one each" % (started, herbs))
+    asked = bed.server_count(zone_pattern + r" <- 8/45 gather %d$" % GATHER_BUSH_HANDLE)
+    if asked != 1:
+        raise BedFailure("%d gathering requests of the bush, not one (asked again once gathered)" % asked)
     return True
 def use_quick_slot(bed, zone="zone#1"):
     """Quick slot 0 of the main bar holds the picked-up item: the shortcut record the world manager

@@ -16,6 +16,7 @@
 #include "client/states/CharacterDataBlocks.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameGather.h"
+#include "engine/animation/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -243,11 +244,14 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     const ItemObject* pkHerb = Inventory::Get().GetItem(kInvBag, 1);
     ASSERT_NE(pkHerb, nullptr);
     EXPECT_EQ(pkHerb->GetItemId(), kGatheredItemId);
-    // The gathered bush gives no second herb (its depleted look may keep the game from asking; a
-    // request is refused): the game stays idle.
+    // The gathered bush shows its gathered look (sequence 300), and the game asks no more to
+    // gather it: no request, no answer, the controller stays idle.
+    ASSERT_NE(pkBush->GetBody(), nullptr);
+    EXPECT_EQ(pkBush->GetBody()->GetTargetId(), 300);
+    const size_t uiHeardBefore = kHeard.size();
     spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(pkBush), nullptr);
     Poll();
-    EXPECT_TRUE(kHeard.back() == "8/46" || kHeard.back() == "12/1") << kHeard.back();
+    EXPECT_EQ(kHeard.size(), uiHeardBefore) << "asked to gather a gathered bush: " << kHeard.back();
     EXPECT_EQ(spGather->GetGatherState(), GatherController::kIdle);
     EXPECT_EQ(Inventory::Get().GetItem(kInvBag, 2), nullptr);
 
