@@ -3,8 +3,8 @@
 // between the load's steps (a heartbeat request is answered before the load ends), reaches no
 // state while the world is half loaded, and is taken at the state's first update; the game
 // afterwards is as it is when the same message comes after the load (a dropped item lies in the
-// world's ground-item layer on the loaded ground). The link state takes what its map load held
-// right after the load.
+// world's ground-item layer on the loaded ground). Leaving before the first update forgets what
+// the load held; the link state takes what its map load held right after the load.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
@@ -283,6 +283,25 @@ TEST_P(MapLoadPumpTest, ADropThatArrivesWhileTheMapLoadsLiesOnTheLoadedGroundAsI
 // The first pump (before the previous map is cleared), the one after the terrain (before the
 // ground-item table is emptied), one after the description, and after the load.
 INSTANTIATE_TEST_SUITE_P(Arrivals, MapLoadPumpTest, ::testing::Values(1, 2, 7, kAfterTheLoad));
+
+using MapLoadPumpLeaveTest = MapLoadPumpTest;
+
+TEST_F(MapLoadPumpLeaveTest, LeavingBeforeTheFirstUpdateForgetsWhatTheLoadHeld)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ConnectSessions(kZone, kWorld);
+    m_iArrivalPump = 1;
+    m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(7, 11, GroundItemList())}); };
+    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
+    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    ASSERT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 1u);
+    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->LeaveSelf();
+    Frame();
+    EXPECT_FALSE(IsActive(kGameFrameWork));
+    EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
+    EXPECT_EQ(GroundItemMgr::Get().FindByHandle(kDropHandle), nullptr);
+}
 
 using MapLoadPumpLinkTest = MapLoadPumpTest;
 
