@@ -333,7 +333,7 @@ void WorldMap::Pump()
 void InstallWorldNetworkPump()
 {
     // Between its steps a load keeps the current connection receiving and the world-manager
-    // connection's heartbeat going; what the pump holds for the game waits for its next update.
+    // connection's heartbeat going; what the pump holds waits for the state that polls the zone.
     WorldMap::GetHooks().kPumpNetwork = [] {
         NetworkManager& rkNetwork = NetworkManager::Instance();
         rkNetwork.PumpCurrentSession();
