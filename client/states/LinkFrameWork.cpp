@@ -222,6 +222,8 @@ int LinkFrameWork::On_NC_ZONE_LOGIN_ACK(ByteReader& rkPayload)
 {
     if (!TakeZoneEntry(rkPayload))
         return static_cast<int>(rkPayload.Size());
+    // The entry is read before the map load: the load's pump reuses the session's receive
+    // buffer, which the payload lies in.
     PrepareMap(true);
     if (GetFrontEndSeams().kTakeGameSessions)
         GetFrontEndSeams().kTakeGameSessions();
@@ -258,6 +260,10 @@ void LinkFrameWork::PrepareMap(bool bNewZone)
         bReached = GetFrontEndSeams().kPrepareLinkMap(bNewZone, m_kRecord.usMapIndex, uiX, uiY);
     else
         ReportSeam("Map preparation of the link state");
+    // The map load's pump held what the zone sent meanwhile; this state polls that connection,
+    // so it takes them now, in order, as if they had come after the load (and before anything
+    // still in the connection).
+    NetworkManager::Instance().DeliverPumpedMessages(m_pkZoneSession, this);
     PostToGame(bReached ? kMsgGameSuccess : kMsgGameFailure);
     PopSelf();
 }

@@ -455,5 +455,8 @@ private:
 void ApplyWorldCameraStartSettings(WorldMap& rkWorld);
 
 // Installs the world's start-up and shut-down operations in the application's subsystem hooks
-// (the game camera's start values among them).
+// (the game camera's start values among them) and the loads' network pump.
 void InstallWorldHooks();
+// The loads' network pump (WorldMapHooks::kPumpNetwork): the network manager's pump of the
+// current session, then the world-manager heartbeat when it is due.
+void InstallWorldNetworkPump();

@@ -6,6 +6,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/FindNameTag.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/NetworkManager.h"
 #include "client/data/DataTable.h"
 #include "client/data/MapInfoTable.h"
 #include "client/data/MapViewInfoTable.h"
@@ -327,6 +328,17 @@ void WorldMap::Pump()
         kHooks.kPumpNetwork();
     else
         ReportSeam("World map network pump");
+}
+
+void InstallWorldNetworkPump()
+{
+    // Between its steps a load keeps the current connection receiving and the world-manager
+    // connection's heartbeat going; what the pump holds waits for the state that polls the zone.
+    WorldMap::GetHooks().kPumpNetwork = [] {
+        NetworkManager& rkNetwork = NetworkManager::Instance();
+        rkNetwork.PumpCurrentSession();
+        rkNetwork.WorldHeartbeat();
+    };
 }
 
 void WorldMap::Progress(int iPercent)

@@ -576,6 +576,7 @@ void InstallWorldHooks()
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
+    InstallWorldNetworkPump();
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
     InstallMaskShaderHooks();

@@ -55,6 +55,7 @@ def road_into_the_game(bed):
     if not world.enter_game(bed):
         return
     world.character_blocks_read(bed)
+    world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")

@@ -112,6 +112,13 @@ def character_blocks_read(bed):
         raise AssertionError("the zone login's character data blocks were not read")
 
 
+def map_load_pumped(bed):
+    """The world map's load kept the zone connection receiving through the program's network
+    pump: once the game has entered, the client never reported the pump as missing."""
+    if bed.client_said(r"World map network pump: not built; skipped"):
+        raise AssertionError("the world map loaded without its network pump")
+
+
 def loading_drawn(bed):
     """The loading screen's background over the screen; its bar images are made but not opened by
     the loading state, so their place shows the background too. The loading state hands over to the

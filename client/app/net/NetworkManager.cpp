@@ -1,6 +1,7 @@
 #include "client/app/net/NetworkManager.h"
 
 #include "client/app/net/PgNetSession.h"
+#include "client/app/net/PumpedMessageHold.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "platform/os/OsServices.h"
 
@@ -46,6 +47,8 @@ bool NetworkManager::Init()
 
 void NetworkManager::Release()
 {
+    // Held messages name their session: they go with it.
+    DropPumpedMessages();
     for (int iSlot : kNetworkSlotOrder)
         m_apkSessions[iSlot] = nullptr;
 }

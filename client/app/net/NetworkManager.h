@@ -4,14 +4,25 @@
 // session is the zone slot at the current zone index. Offers the send of one request on the
 // current or the world-manager session, the world-manager heartbeat and the orderly log-out.
 //
+// Between the steps of a map load, when no state polls, the pump keeps the current connection
+// receiving: the session answers its own messages (heartbeat, server time) at once, and the
+// messages it leaves for the game state are held, in arrival order, until the state that polls
+// that session takes them (DeliverPumpedMessages) before its own poll; so nothing reaches a state
+// while the world is half loaded, and nothing is lost.
+//
 // One global object (Instance). Sessions exist from Init to Release (start-up to shut-down);
 // a null slot makes every operation skip it. Reset releases the sessions and sets the zone
 // index back to 0 (tests). Main thread only; the log-out steps wait one second.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/object/NiRefPtr.h"
 
+class NetSession;
+class PgFrameWork;
 class PgNetSession;
+class PumpedMessageHold;
 
 class NetworkManager
 {
@@ -60,6 +71,20 @@ public:
     // flushed), the one-second wait, then Disconnect of all three.
     void CloseAllSessions();
 
+    // When the current session exists and is connected: one poll of it as a state's update does
+    // (up to NetSession::kPollCount messages, while receiving is enabled); the session handles its
+    // own messages at once, every other message is held for the state (see the top). Nothing
+    // otherwise.
+    void PumpCurrentSession();
+    // Hands the held messages that came from pkFrom to pkTo's OnPacket, oldest first (each with a
+    // reader over its own payload), and forgets them; held messages of any other session are
+    // stale (that connection is no longer the state's) and are dropped. Messages held while it
+    // runs are delivered in the same call, after the earlier ones. Answers the number delivered.
+    int DeliverPumpedMessages(const NetSession* pkFrom, PgFrameWork* pkTo);
+    // Forgets every held message (a state that leaves, or enters anew).
+    void DropPumpedMessages();
+    size_t GetPumpedMessageCount() const;
+
     PgNetSession* GetSession(int iSlot) const;
     PgNetSession* GetCurrentSession() const;
     PgNetSession* GetLoginSession() const { return GetSession(kLoginSlot); }
@@ -73,4 +98,5 @@ private:
 
     int32_t m_iCurrentZone = 0;
     NiRefPtr<PgNetSession> m_apkSessions[kSlotCount];
+    std::unique_ptr<PumpedMessageHold> m_pkPumped;
 };

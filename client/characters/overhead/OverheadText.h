@@ -29,6 +29,7 @@
 #include <vector>
 
 class Char;
+class NiAVObject;
 class NiCamera;
 class NiMaterialProperty;
 class NiNode;

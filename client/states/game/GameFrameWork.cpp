@@ -134,6 +134,9 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).
     if (m_kWindows.m_pkShortCutWin != nullptr && UiWindowManager::Get().IsAlive(m_kWindows.m_pkShortCutWin))
         PostShortCutMessage134(m_kWindows.m_pkShortCutWin);
+    // Messages a pump held before this entry belong to an earlier stay; this entry's map load
+    // holds the zone's messages anew for the first update.
+    NetworkManager::Instance().DropPumpedMessages();
     if (!TakeSessions())
         return false;
     // The game's binding list, posting to this state; the key map fills it.
@@ -329,6 +332,8 @@ void GameFrameWork::LeaveWorld()
 
 void GameFrameWork::ReleaseSessions()
 {
+    // What a pump held from the zone goes with the connection.
+    NetworkManager::Instance().DropPumpedMessages();
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
     m_spZoneSession = nullptr;

@@ -32,9 +32,13 @@ void GameFrameWork::Update(float fFrameTime)
     }
     RunGameStep(this, GameStep::kDisplayRelayout, fFrameTime);
     UpdateEventTree(fFrameTime);
-    // Each message goes to the session's own handling first, then to OnPacket.
+    // Each message goes to the session's own handling first, then to OnPacket. What a map load's
+    // pump held from the zone arrived before anything still in the connection: it goes first.
     if (m_spZoneSession)
+    {
+        NetworkManager::Instance().DeliverPumpedMessages(m_spZoneSession.get(), this);
         m_spZoneSession->PollAndDispatch(this, NetSession::kPollCount);
+    }
     if (m_spWorldSession)
         m_spWorldSession->PollAndDispatch(this, NetSession::kPollCount);
     RunGameStep(this, GameStep::kDropDeferredCharEvents, fFrameTime);

@@ -1,0 +1,338 @@
+// The in-game state entering a real map over a real loopback zone connection, with the world's
+// network pump installed as at start-up: what the zone sends while the map loads is received
+// between the load's steps (a heartbeat request is answered before the load ends), reaches no
+// state while the world is half loaded, and is taken at the state's first update; the game
+// afterwards is as it is when the same message comes after the load (a dropped item lies in the
+// world's ground-item layer on the loaded ground). Leaving before the first update forgets what
+// the load held; the link state takes what its map load held right after the load.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/NetSocket.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/tests/LoopbackPeer.h"
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/data/MapInfoTable.h"
+#include "client/data/MapViewInfoTable.h"
+#include "client/data/PlayerCharData.h"
+#include "client/data/TableRowBuilder.h"
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/states/DelayedCall.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/LinkFrameWork.h"
+#include "client/states/SampleFrontEndFiles.h"
+#include "client/states/game/GameCommandSeams.h"
+#include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameGroundItems.h"
+#include "client/states/game/GameSeams.h"
+#include "client/states/game/GameViewSeams.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/world/CharacterGroups.h"
+#include "client/world/CharacterShadows.h"
+#include "client/world/GroundMarks.h"
+#include "client/world/SampleMaps.h"
+#include "client/world/WorldMap.h"
+#include "client/world/WorldPickHooks.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/scene/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace map_load_pump_test
+{
+constexpr uint16_t kDropItemId = 1302;
+constexpr uint16_t kDropHandle = 0x0321;
+constexpr uint32_t kDropX = 300;
+constexpr uint32_t kDropY = 320;
+constexpr uint16_t kZoneSeed = 0x0101;
+// When the zone's messages arrive: at that pump of the load (1 is the first, before the previous
+// map is cleared), or 0: after the entry, before the first update.
+constexpr int kAfterTheLoad = 0;
+
+// The zone's ground-item list (7/11) with one record: handle, item, x, y, dropper, flags.
+std::vector<uint8_t> GroundItemList()
+{
+    std::vector<uint8_t> kBody = {1};
+    TableRowBuilder kRecord;
+    kRecord.PutU16(kDropHandle).PutU16(kDropItemId).PutU32(kDropX).PutU32(kDropY).PutU16(0).PutU8(0);
+    kBody.insert(kBody.end(), kRecord.GetData().begin(), kRecord.GetData().end());
+    return kBody;
+}
+
+class MapLoadPumpTest : public FrontEndTest, public FrameWorkDriver, public ::testing::WithParamInterface<int>
+{
+protected:
+    MapLoadPumpTest() : FrameWorkDriver(10.0f, 3000) {}
+
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        FinishEventTree();
+        DelayedCallList::Get().Reset();
+        GetFrontEndSeams() = FrontEndSeams();
+        GetGameSeams() = GameSeams();
+        GetGameViewSeams() = GameViewSeams();
+        WriteMapFiles();
+        PrepareGroundItems();
+        // The program's receivers: the ground items (the view handler's drops, the load's
+        // emptying of the table) and the world's network pump; the pump is watched so that the
+        // zone's messages can be made to arrive at one of the load's steps.
+        InstallGameGroundItems();
+        InstallWorldNetworkPump();
+        WorldMapHooks& rkHooks = WorldMap::GetHooks();
+        std::function<void()> kPump = rkHooks.kPumpNetwork;
+        ASSERT_TRUE(kPump);
+        rkHooks.kPumpNetwork = [this, kPump] {
+            ++m_iPumps;
+            if (m_iPumps == m_iArrivalPump && m_kArrival)
+                m_kArrival();
+            kPump();
+        };
+        GameSeams& kSeams = GetGameSeams();
+        kSeams.kBuildKeyBindings = [](GameFrameWork*) { return true; };
+        kSeams.kCreateGameWindows = [](GameFrameWork*) { return true; };
+        kSeams.kPlaceMainCharacter = [](GameFrameWork*) { return true; };
+        kSeams.kStep = [](GameFrameWork*, GameStep, float) {};
+        kSeams.kOperation = [](GameFrameWork*, GameOperation, uintptr_t, uintptr_t) { return false; };
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, "Hollowmere", 10);
+        PlayerCharData::Get().SetMapName(aucName);
+        InstallGameFrameWork();
+        Use<LinkFrameWork>(kLinkFrameWork);
+        RegisterFrameWorks();
+    }
+    void TearDown() override
+    {
+        FrontEndTest::TearDown();
+        for (int i = 0; i < kFrameWorkSlotCount; ++i)
+            SetFrameWorkCreator(i, {});
+        ResetFrameWorkIds();
+        FinishEventTree();
+        DelayedCallList::Get().Reset();
+        GetFrontEndSeams() = FrontEndSeams();
+        GetGameSeams() = GameSeams();
+        GetGameViewSeams() = GameViewSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetWorldPickHooks() = WorldPickHooks();
+        GetCharacterGroupHooks() = CharacterGroupHooks();
+        GetShadowHooks() = ShadowHooks();
+        GetGroundMarkHooks() = GroundMarkHooks();
+        GroundItemMgr::GetHooks() = GroundItemHooks();
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders(nullptr, nullptr);
+        ItemViewInfoTable::Release();
+        WorldMap::GetHooks() = WorldMapHooks();
+        WorldMap::Get().Shutdown();
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
+        ResetReportedSeams();
+    }
+
+    // The sample maps in a program folder of their own, the world made over it, and the map and
+    // view rows of "Hollowmere" (its loading picture in the menu folder).
+    void WriteMapFiles()
+    {
+        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+        ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+        ASSERT_TRUE(WriteSampleLoadingFiles(GetResMenuPath(), "LoadingSample"));
+        DataTableWriter kMaps(MapInfoTable::kLayoutId);
+        for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{1, "Hollowmere"}, {2, "Ashgate"}})
+            kMaps.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 12).PutZeros(32).PutU32(0).PutU32(0).PutU8(0).PutText(pcName, 12));
+        ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+        DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+        for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{1, "Hollowmere"}, {2, "Ashgate"}})
+        {
+            std::vector<uint8_t> kView(MapViewInfoTable::kMinRowLength, 0);
+            kView[0] = static_cast<uint8_t>(usId);
+            std::memcpy(kView.data() + 2, pcName, std::strlen(pcName));
+            std::memcpy(kView.data() + 132, "LoadingSample", 13);
+            ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+        }
+        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("MapViewInfo.qzt").c_str()));
+        ASSERT_TRUE(MapViewInfoTable::Load(m_kFolder.Path("MapViewInfo.qzt").c_str()));
+        WorldMap& rkWorld = WorldMap::Get();
+        ASSERT_TRUE(rkWorld.Initialize(256.0f, 192.0f));
+        rkWorld.SetProgramFolder(kProgram.c_str());
+        rkWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
+        // The one world keeps the name of the map an earlier test loaded: this entry loads anew.
+        rkWorld.SetMapName("nonMap");
+    }
+
+    // The sample ground-item scenes and a view row for the dropped item.
+    void PrepareGroundItems()
+    {
+        ASSERT_TRUE(WriteSampleGroundItems(m_kFolder.HostPath("").c_str()));
+        DataTableWriter kViews(ItemViewInfoTable::kLayoutId);
+        std::vector<uint8_t> kRow(ItemViewInfoTable::kMinRowLength, 0);
+        kRow[0] = static_cast<uint8_t>(kDropItemId & 0xFF);
+        kRow[1] = static_cast<uint8_t>(kDropItemId >> 8);
+        kRow[34] = 9;  // icon cell
+        std::memcpy(&kRow[38], kSampleIconAtlas, std::strlen(kSampleIconAtlas));
+        const float fScale = 1.0f;
+        std::memcpy(&kRow[242], &fScale, 4);
+        ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
+        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        ASSERT_TRUE(ItemViewInfoTable::Load(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
+        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+        GroundItemMgr::Get().Clear();
+        GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
+        ASSERT_TRUE(GroundItemMgr::Get().Init());
+    }
+
+    // Both sessions connected; the zone's heartbeat is on once its seed is set.
+    void ConnectSessions(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+    {
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &rkZone, kZoneSeed},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &rkWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored());
+            ASSERT_TRUE(pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+    }
+
+    // The zone sends frames; returns once the client's connection holds them all.
+    static void ZoneSends(LoopbackPeer& rkZone, const std::vector<std::vector<uint8_t>>& kFrames)
+    {
+        PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+        std::vector<uint8_t> kStream;
+        for (const auto& kFrame : kFrames)
+            kStream.insert(kStream.end(), kFrame.begin(), kFrame.end());
+        const int iHeld = pkSession->GetSocket().GetSystemReceivePending();
+        ASSERT_TRUE(rkZone.Send(kStream));
+        ASSERT_TRUE(LoopbackPeer::WaitFor(
+            [&] { return pkSession->GetSocket().GetSystemReceivePending() >= iHeld + static_cast<int>(kStream.size()); },
+            3000));
+    }
+
+    static bool SawHeartbeat(const LoopbackPeer& rkZone)
+    {
+        for (const auto& kFrame : DecodeClientFrames(rkZone.Received(), kZoneSeed))
+            if (kFrame == std::vector<uint8_t>{PgNetSession::kOpcodeHeartbeat & 0xFF, PgNetSession::kOpcodeHeartbeat >> 8})
+                return true;
+        return false;
+    }
+
+    worldtest::TempFolder m_kFolder;
+    int m_iPumps = 0;
+    int m_iArrivalPump = -1;
+    std::function<void()> m_kArrival;
+};
+
+TEST_P(MapLoadPumpTest, ADropThatArrivesWhileTheMapLoadsLiesOnTheLoadedGroundAsIfItCameAfter)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ConnectSessions(kZone, kWorld);
+    // A heartbeat request and the drop arrive together.
+    const std::vector<std::vector<uint8_t>> kArrival = {ServerFrame(2, 4, {}), ServerFrame(7, 11, GroundItemList())};
+    const bool bDuringLoad = GetParam() != kAfterTheLoad;
+    m_iArrivalPump = GetParam();
+    m_kArrival = [&] { ZoneSends(kZone, kArrival); };
+
+    PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "World map network pump"), 0);
+    GroundItemMgr& rkItems = GroundItemMgr::Get();
+    if (bDuringLoad)
+    {
+        ASSERT_GE(m_iPumps, GetParam()) << "the load pumps between its steps";
+        // The session answered its heartbeat request during the load; the drop reached no state.
+        EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return SawHeartbeat(kZone); }, 3000));
+        EXPECT_EQ(rkItems.FindByHandle(kDropHandle), nullptr);
+        EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 1u);
+    }
+    else
+    {
+        ZoneSends(kZone, kArrival);
+    }
+
+    Frame();
+    EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
+    const GroundItem* pkItem = rkItems.FindByHandle(kDropHandle);
+    ASSERT_NE(pkItem, nullptr) << "the drop was lost";
+    EXPECT_EQ(pkItem->usItemId, kDropItemId);
+    EXPECT_EQ(pkItem->spNode->GetParent(), WorldMap::Get().GetGroundItemLayer());
+    NiPoint3 kGround;
+    ASSERT_TRUE(WorldMap::Get().GetGroundPoint(float(kDropX), float(kDropY), kGround));
+    const NiPoint3& kAt = pkItem->spNode->GetTranslate();
+    EXPECT_FLOAT_EQ(kAt.x, kGround.x);
+    EXPECT_FLOAT_EQ(kAt.y, kGround.y);
+    EXPECT_FLOAT_EQ(kAt.z, kGround.z);
+    EXPECT_TRUE(SawHeartbeat(kZone));
+}
+
+// The first pump (before the previous map is cleared), the one after the terrain (before the
+// ground-item table is emptied), one after the description, and after the load.
+INSTANTIATE_TEST_SUITE_P(Arrivals, MapLoadPumpTest, ::testing::Values(1, 2, 7, kAfterTheLoad));
+
+using MapLoadPumpLeaveTest = MapLoadPumpTest;
+
+TEST_F(MapLoadPumpLeaveTest, LeavingBeforeTheFirstUpdateForgetsWhatTheLoadHeld)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ConnectSessions(kZone, kWorld);
+    m_iArrivalPump = 1;
+    m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(7, 11, GroundItemList())}); };
+    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
+    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    ASSERT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 1u);
+    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->LeaveSelf();
+    Frame();
+    EXPECT_FALSE(IsActive(kGameFrameWork));
+    EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
+    EXPECT_EQ(GroundItemMgr::Get().FindByHandle(kDropHandle), nullptr);
+}
+
+using MapLoadPumpLinkTest = MapLoadPumpTest;
+
+TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ConnectSessions(kZone, kWorld);
+    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
+    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    Frame();
+    // A map change to the second sample map; a zone login block (the shape) arrives at the load's
+    // first pump: the link state reads it, the in-game state has no handler for it.
+    m_iPumps = 0;
+    m_iArrivalPump = 1;
+    const ShapeRecord kShape = {0x11, 0x22, 0x33, 0x44};
+    m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(4, NC_CHARACTER_SHAPE_CMD, {kShape.begin(), kShape.end()})}); };
+    uint8_t aucChange[10] = {2, 0, 0x2C, 0x01, 0, 0, 0x40, 0x01, 0, 0};
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 1;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
+    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    Frame();
+    ASSERT_TRUE(IsActive(kLinkFrameWork));
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
+    EXPECT_GT(m_iPumps, 0);
+    char acMap[13] = {};
+    WorldMap::Get().GetMapName(acMap, sizeof(acMap));
+    EXPECT_STREQ(acMap, "Ashgate");
+    EXPECT_EQ(PlayerCharData::Get().GetShape(), kShape);
+    EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
+}
+}  // namespace map_load_pump_test
