@@ -5,7 +5,10 @@
 #include "client/app/net/ScrambleTable.h"
 #include "platform/os/OsServices.h"
 
-NetSocket::NetSocket() = default;
+NetSocket::NetSocket()
+{
+    std::memset(m_aucReceiveBuffer + kBufferSize, 0, sizeof(m_aucReceiveBuffer) - kBufferSize);
+}
 
 NetSocket::~NetSocket()
 {
