@@ -65,7 +65,7 @@ bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
         const net::TimeVal kNoWait;
         if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
         {
-            m_iReceiveLength = 0;
+            m_iReceiveEnd = 0;
             m_iReceiveStart = 0;
             m_iSendLength = 0;
             return true;
@@ -208,13 +208,15 @@ int NetSocket::GetSystemReceivePending() const
 
 int NetSocket::ReceiveMore(uint8_t* pucDest)
 {
+    // The bytes not cut yet move to the front, so the free part is one piece at the end.
     if (m_iReceiveStart > 0)
     {
-        std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));
+        std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveEnd - m_iReceiveStart));
+        m_iReceiveEnd -= m_iReceiveStart;
         m_iReceiveStart = 0;
     }
-    const int iFree = kBufferSize - m_iReceiveLength;
-    const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveLength), iFree, 0);
+    const int iFree = kBufferSize - m_iReceiveEnd;
+    const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveEnd), iFree, 0);
     if (iRead == net::kSocketError)
     {
         if (net::WSAGetLastError() == net::kWsaEWouldBlock)
@@ -228,6 +230,6 @@ int NetSocket::ReceiveMore(uint8_t* pucDest)
         Close();
         return -1;
     }
-    m_iReceiveLength += iRead;
+    m_iReceiveEnd += iRead;
     return ExtractPacket(pucDest);
 }

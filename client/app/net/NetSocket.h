@@ -76,7 +76,7 @@ public:
     bool IsOpen() const { return m_hSocket != net::kInvalidSocket; }
     uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
     int GetSendLength() const { return m_iSendLength; }
-    int GetReceiveLength() const { return m_iReceiveLength; }
+    int GetReceiveLength() const { return m_iReceiveEnd - m_iReceiveStart; }
     // Bytes the system holds for the next Receive (0 when closed or unknown).
     int GetSystemReceivePending() const;
 
@@ -97,9 +97,10 @@ private:
     // kBufferSize bytes read from the socket, then spare bytes (zeros or stale) that let a short
     // body be copied in one fixed-size move wherever it ends.
     uint8_t m_aucReceiveBuffer[kBufferSize + 16];
-    int32_t m_iReceiveLength = 0;
-    // Where the buffered bytes begin: cut frames are skipped, and the rest moves to the front
-    // only before the next read.
+    // The buffered bytes not yet cut are [m_iReceiveStart, m_iReceiveEnd): cutting a frame moves
+    // only the start (one saved position per message); the rest moves to the front before the
+    // next read.
+    int32_t m_iReceiveEnd = 0;
     int32_t m_iReceiveStart = 0;
 };
 
@@ -200,8 +201,8 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
 inline int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
     // Plain loads of the prefix; every read of the frame stays inside the buffered bytes.
-    const int iHave = m_iReceiveLength;
     const int iStart = m_iReceiveStart;
+    const int iHave = m_iReceiveEnd - iStart;
     const uint8_t* pucFrame = m_aucReceiveBuffer + iStart;
     // Three bytes or fewer are cut only as exactly one frame of a bare opcode (length 2).
     if (iHave <= 3 && !(iHave == 3 && pucFrame[0] == 2))
@@ -216,12 +217,9 @@ inline int NetSocket::ExtractPacket(uint8_t* pucDest)
     const int iFrameSize = iPrefixSize + iLength;
     if (iFrameSize > iHave)
         return 0;
-    // The new position is saved before the body is copied (the copy's stores could alias it for
-    // the compiler). The remaining bytes move to the front lazily (before the next read), not
-    // after every cut.
-    const int iLeft = iHave - iFrameSize;
-    m_iReceiveLength = iLeft;
-    m_iReceiveStart = iLeft == 0 ? 0 : iStart + iFrameSize;
+    // The new start is saved before the body is copied (the copy's stores could alias it for
+    // the compiler).
+    m_iReceiveStart = iStart + iFrameSize;
     const uint8_t* pucBody = pucFrame + iPrefixSize;
     // A short body is copied as 16 fixed bytes (the buffer has 16 spare bytes at its end, and
     // pucDest room for kBufferSize): one plain move instead of a call; the bytes past the body
