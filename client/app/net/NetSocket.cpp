@@ -206,6 +206,16 @@ int NetSocket::GetSystemReceivePending() const
     return static_cast<int>(uiPending);
 }
 
+int NetSocket::CutAfterEmptyFrames(uint8_t* pucDest)
+{
+    // Each empty frame is consumed only with more than three bytes buffered, as ExtractPacket
+    // would consume it on its own.
+    while (m_iReceiveEnd - m_iReceiveStart > 3 && m_aucReceiveBuffer[m_iReceiveStart] == 0 &&
+           m_aucReceiveBuffer[m_iReceiveStart + 1] == 0 && m_aucReceiveBuffer[m_iReceiveStart + 2] == 0)
+        m_iReceiveStart += 3;
+    return ExtractPacket(pucDest);
+}
+
 int NetSocket::ReceiveMore(uint8_t* pucDest)
 {
     // The bytes not cut yet move to the front, so the free part is one piece at the end.

@@ -81,13 +81,17 @@ public:
     int GetSystemReceivePending() const;
 
 private:
-    // Cuts one complete message from the receive buffer into pucDest: its length, or 0 (none, or
-    // a zero-length frame that was consumed).
+    // Cuts one complete message from the receive buffer into pucDest: its length, or 0 when none
+    // is complete (empty frames before it are consumed).
     int ExtractPacket(uint8_t* pucDest);
     // QueuePacket's frames other than a short body that fits: refusals, long bodies, flushing.
     bool QueueFrame(const void* pBody, int iLength);
     // Receive when nothing complete is buffered: reads from the socket, then cuts.
     int ReceiveMore(uint8_t* pucDest);
+    // ExtractPacket when the buffered bytes begin with an empty long frame (0, 0, 0) and more
+    // follow: skips it and every such frame after it, then cuts the next message, so a message
+    // behind empty frames is not left for a read that may find the end of the stream.
+    int CutAfterEmptyFrames(uint8_t* pucDest);
     static void ScrambleShortBody(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount);
 
     uint16_t m_usScrambleIndex = 0;
@@ -186,8 +190,9 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
         unsigned uiNext = uiIndex + static_cast<unsigned>(iLength);
         if (uiNext >= static_cast<unsigned>(kScrambleTableSize))
             uiNext -= kScrambleTableSize;
-        // The new lengths are saved before the frame is written: the frame's byte stores could
-        // alias them for the compiler, which would then load them again after every byte.
+        // The new send length and scramble index are saved before the frame is written: the
+        // frame's byte stores could alias them for the compiler, which would then load them
+        // again after every byte.
         m_usScrambleIndex = static_cast<uint16_t>(uiNext);
         m_iSendLength = iSendLength + 1 + iLength;
         uint8_t* pucFrame = m_aucSendBuffer + iSendLength;
@@ -213,6 +218,8 @@ inline int NetSocket::ExtractPacket(uint8_t* pucDest)
     {
         iLength = pucFrame[1] | (pucFrame[2] << 8);
         iPrefixSize = 3;
+        if (iLength == 0)
+            return CutAfterEmptyFrames(pucDest);
     }
     const int iFrameSize = iPrefixSize + iLength;
     if (iFrameSize > iHave)

@@ -335,6 +335,27 @@ TEST_F(NetSocketTest, AZeroLengthLongFrameIsConsumedWithoutAMessage)
     EXPECT_EQ(kMessages[0], (Bytes{0x11, 0x22, 0x33, 0x44}));
 }
 
+TEST_F(NetSocketTest, MessagesBehindEmptyFramesAreCutBeforeTheEndOfTheStream)
+{
+    // The peer sends empty long frames between two messages and closes: both messages come out
+    // before the end shows (a read after each empty frame found the end and lost them).
+    ASSERT_TRUE(m_pkPeer->Send({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x02, 0x05, 0x06}));
+    m_pkPeer->CloseConnection();
+    std::vector<Bytes> kMessages;
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    int iResult = 0;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            iResult = m_pkSocket->Receive(aucMessage);
+            if (iResult > 0)
+                kMessages.emplace_back(aucMessage, aucMessage + iResult);
+            return iResult < 0;
+        },
+        3000));
+    EXPECT_EQ(kMessages, (std::vector<Bytes>{{0x01, 0x02, 0x03, 0x04}, {0x05, 0x06}}));
+    EXPECT_FALSE(m_pkSocket->IsOpen());
+}
+
 TEST_F(NetSocketTest, FramesSentByteByByteAreCutWhole)
 {
     Bytes kStream;
