@@ -184,7 +184,7 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
     // A short body that fits (with room for the longest prefix, as every frame needs): one plain
     // length byte and the body scrambled on its way into the buffer.
     const int iSendLength = m_iSendLength;
-    if (static_cast<unsigned>(iLength - 1) < 255u && pBody && iSendLength + iLength + 3 <= kBufferSize)
+    if (static_cast<unsigned>(iLength) - 1u < 255u && pBody && iSendLength + iLength + 3 <= kBufferSize)
     {
         const unsigned uiIndex = m_usScrambleIndex;
         unsigned uiNext = uiIndex + static_cast<unsigned>(iLength);

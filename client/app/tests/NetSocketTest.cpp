@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,7 @@ TEST_F(NetSocketTest, EmptyAndOversizedBodiesAreNotFramed)
     EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
     EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), NetSocket::kMaxBodyLength + 1));
     EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), -5));
+    EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), std::numeric_limits<int>::min()));
     EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
     EXPECT_EQ(m_pkSocket->GetScrambleIndex(), 0);
     // The largest body still fits as one frame.
