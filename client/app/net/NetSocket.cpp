@@ -66,7 +66,7 @@ bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
         if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
         {
             m_iReceiveEnd = 0;
-            m_iReceiveStart = 0;
+            m_pucReceiveStart = m_aucReceiveBuffer;
             m_iSendLength = 0;
             return true;
         }
@@ -210,20 +210,20 @@ int NetSocket::CutAfterEmptyFrames(uint8_t* pucDest)
 {
     // Each empty frame is consumed only with more than three bytes buffered, as ExtractPacket
     // would consume it on its own.
-    while (m_iReceiveEnd - m_iReceiveStart > 3 && m_aucReceiveBuffer[m_iReceiveStart] == 0 &&
-           m_aucReceiveBuffer[m_iReceiveStart + 1] == 0 && m_aucReceiveBuffer[m_iReceiveStart + 2] == 0)
-        m_iReceiveStart += 3;
+    while (GetReceiveLength() > 3 && m_pucReceiveStart[0] == 0 && m_pucReceiveStart[1] == 0 && m_pucReceiveStart[2] == 0)
+        m_pucReceiveStart += 3;
     return ExtractPacket(pucDest);
 }
 
 int NetSocket::ReceiveMore(uint8_t* pucDest)
 {
     // The bytes not cut yet move to the front, so the free part is one piece at the end.
-    if (m_iReceiveStart > 0)
+    if (m_pucReceiveStart != m_aucReceiveBuffer)
     {
-        std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveEnd - m_iReceiveStart));
-        m_iReceiveEnd -= m_iReceiveStart;
-        m_iReceiveStart = 0;
+        const int iLeft = GetReceiveLength();
+        std::memmove(m_aucReceiveBuffer, m_pucReceiveStart, static_cast<size_t>(iLeft));
+        m_iReceiveEnd = iLeft;
+        m_pucReceiveStart = m_aucReceiveBuffer;
     }
     const int iFree = kBufferSize - m_iReceiveEnd;
     const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveEnd), iFree, 0);

@@ -76,7 +76,7 @@ public:
     bool IsOpen() const { return m_hSocket != net::kInvalidSocket; }
     uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
     int GetSendLength() const { return m_iSendLength; }
-    int GetReceiveLength() const { return m_iReceiveEnd - m_iReceiveStart; }
+    int GetReceiveLength() const { return m_iReceiveEnd - static_cast<int>(m_pucReceiveStart - m_aucReceiveBuffer); }
     // Bytes the system holds for the next Receive (0 when closed or unknown).
     int GetSystemReceivePending() const;
 
@@ -101,11 +101,12 @@ private:
     // kBufferSize bytes read from the socket, then spare bytes (zeros or stale) that let a short
     // body be copied in one fixed-size move wherever it ends.
     uint8_t m_aucReceiveBuffer[kBufferSize + 16];
-    // The buffered bytes not yet cut are [m_iReceiveStart, m_iReceiveEnd): cutting a frame moves
-    // only the start (one saved position per message); the rest moves to the front before the
-    // next read.
+    // The buffered bytes not yet cut run from m_pucReceiveStart to byte m_iReceiveEnd: cutting a
+    // frame moves only the start (one saved position per message, kept as the frame's address so
+    // the next cut loads its prefix without first working the address out); the rest moves to
+    // the front before the next read.
     int32_t m_iReceiveEnd = 0;
-    int32_t m_iReceiveStart = 0;
+    const uint8_t* m_pucReceiveStart = m_aucReceiveBuffer;
 };
 
 // The per-frame paths are defined here so callers queue and cut frames without a call each.
@@ -206,9 +207,8 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
 inline int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
     // Plain loads of the prefix; every read of the frame stays inside the buffered bytes.
-    const int iStart = m_iReceiveStart;
-    const int iHave = m_iReceiveEnd - iStart;
-    const uint8_t* pucFrame = m_aucReceiveBuffer + iStart;
+    const uint8_t* pucFrame = m_pucReceiveStart;
+    const int iHave = m_iReceiveEnd - static_cast<int>(pucFrame - m_aucReceiveBuffer);
     // Three bytes or fewer are cut only as exactly one frame of a bare opcode (length 2).
     if (iHave <= 3 && !(iHave == 3 && pucFrame[0] == 2))
         return 0;
@@ -226,7 +226,7 @@ inline int NetSocket::ExtractPacket(uint8_t* pucDest)
         return 0;
     // The new start is saved before the body is copied (the copy's stores could alias it for
     // the compiler).
-    m_iReceiveStart = iStart + iFrameSize;
+    m_pucReceiveStart = pucFrame + iFrameSize;
     const uint8_t* pucBody = pucFrame + iPrefixSize;
     // A short body is copied as 16 fixed bytes (the buffer has 16 spare bytes at its end, and
     // pucDest room for kBufferSize): one plain move instead of a call; the bytes past the body
