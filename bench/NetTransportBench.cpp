@@ -2,12 +2,32 @@
 // NetSocket and received and cut by NetSocket, beside a plain send/recv of the same bytes in the
 // same batches, timed in turn within every iteration. Prints both times and their ratio (the
 // median over the repetitions) after the runs; the aim is a ratio of at most 1.33 (75 %).
+//
+// What the two sides do, per batch of 1,000 frames of 8 body bytes (9,000 bytes each way):
+// - baseline: one send of 9,000 ready bytes from a client socket, one recv of them on its peer;
+//   one send of 9,000 bytes from a second peer, one recv of them on its client socket. Blocking
+//   sockets without delay, system buffer sizes left as they are (setting the transport's sizes
+//   on them measured the same).
+// - transport: the same four calls on the same kind of connections, moving the same bytes (the
+//   peers' send and recv are the same code as the baseline's). Beyond that it does the work a
+//   session needs per message: on the way out it writes each frame's length byte and scrambles
+//   its body from the caller's bytes into the send buffer (1,000 QueuePacket calls, then one
+//   FlushSend); on the way in its socket is non-blocking, reads into its own buffer and cuts the
+//   frames one Receive call each, copying every body to the caller's message buffer (the server
+//   sends the same 9,000 bytes as 1,000 frames). The baseline neither frames, scrambles, cuts
+//   nor copies.
+// The counted syscalls are equal on both sides (4 per batch; strace shows 2 sendto and 2
+// recvfrom per batch for each). Both times are wall-clock; the processor time of each side
+// (user and system, this process) is timed beside it, and its ratio printed too: on a shared
+// machine a time slice lost to another process lands in the wall-clock figures, not in these.
 #include "bench/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +40,9 @@ constexpr int kFrameCount = 1000000;
 constexpr int kBodySize = 8;
 constexpr int kFramesPerBatch = 1000;
 constexpr int kBatchBytes = kFramesPerBatch * (1 + kBodySize);
+
+// Per-repetition ratios of processor time (transport / baseline).
+std::vector<double> g_kTransportCpuRatios;
 
 // A listening socket on 127.0.0.1 at a free port.
 struct Listener
@@ -121,9 +144,11 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
     std::vector<uint8_t> kMessage(NetSocket::kBufferSize);
     uint8_t aucBody[kBodySize] = {0x05, 0x08, 1, 2, 3, 4, 5, 6};
     double fTransport = 0.0, fPlain = 0.0;
+    double fTransportCpu = 0.0, fPlainCpu = 0.0;
 
     for (auto _ : kState)
     {
+        const std::clock_t kStartCpu = std::clock();
         const auto kStart = std::chrono::steady_clock::now();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
@@ -152,6 +177,7 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
             }
         }
         const auto kMiddle = std::chrono::steady_clock::now();
+        const std::clock_t kMiddleCpu = std::clock();
         for (int iBatch = 0; iBatch < kFrameCount / kFramesPerBatch; ++iBatch)
         {
             if (!SendAll(hPlainSender, kPlainBatch.data(), kBatchBytes) ||
@@ -165,6 +191,9 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
             benchmark::DoNotOptimize(kDrain.data());
         }
         const auto kEnd = std::chrono::steady_clock::now();
+        const std::clock_t kEndCpu = std::clock();
+        fTransportCpu += double(kMiddleCpu - kStartCpu);
+        fPlainCpu += double(kEndCpu - kMiddleCpu);
         const double fTransportSeconds = std::chrono::duration<double>(kMiddle - kStart).count();
         kState.SetIterationTime(fTransportSeconds);
         fTransport += fTransportSeconds;
@@ -173,6 +202,9 @@ void BM_TransportQueueScrambleFlushReceiveCut(benchmark::State& kState)
     kState.SetItemsProcessed(kState.iterations() * kFrameCount * 2);
     kState.counters["baseline_ms"] = fPlain * 1e3 / double(kState.iterations());
     kState.counters["ratio"] = fPlain > 0.0 ? fTransport / fPlain : 0.0;
+    kState.counters["cpu_ratio"] = fPlainCpu > 0.0 ? fTransportCpu / fPlainCpu : 0.0;
+    if (fPlainCpu > 0.0)
+        g_kTransportCpuRatios.push_back(fTransportCpu / fPlainCpu);
     for (net::Socket hSocket : {hSenderPeer, hReceiverPeer, hPlainSender, hPlainSenderPeer, hPlainReceiver, hPlainReceiverPeer})
         net::closesocket(hSocket);
 }
@@ -197,6 +229,15 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\n%d frames of %d body bytes each way, batches of %d\n", kFrameCount, kBodySize, kFramesPerBatch);
     kReporter.PrintPairedRatio("transport", "BM_TransportQueueScrambleFlushReceiveCut", "plain send/recv");
+    if (!g_kTransportCpuRatios.empty())
+    {
+        std::vector<double> kRatios = g_kTransportCpuRatios;
+        std::sort(kRatios.begin(), kRatios.end());
+        const size_t uiHalf = kRatios.size() / 2;
+        const double fMedian = kRatios.size() % 2 == 1 ? kRatios[uiHalf] : (kRatios[uiHalf - 1] + kRatios[uiHalf]) / 2.0;
+        std::printf("transport processor time / plain send/recv's: ratio %.2f (median of %zu, range %.2f-%.2f)\n", fMedian,
+                    kRatios.size(), kRatios.front(), kRatios.back());
+    }
     net::WSACleanup();
     return 0;
 }

@@ -5,7 +5,10 @@
 #include "client/app/net/ScrambleTable.h"
 #include "platform/os/OsServices.h"
 
-NetSocket::NetSocket() = default;
+NetSocket::NetSocket()
+{
+    std::memset(m_aucReceiveBuffer + kBufferSize, 0, sizeof(m_aucReceiveBuffer) - kBufferSize);
+}
 
 NetSocket::~NetSocket()
 {
@@ -62,8 +65,8 @@ bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
         const net::TimeVal kNoWait;
         if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
         {
-            m_iReceiveLength = 0;
-            m_iReceiveStart = 0;
+            m_iReceiveEnd = 0;
+            m_pucReceiveStart = m_aucReceiveBuffer;
             m_iSendLength = 0;
             return true;
         }
@@ -203,15 +206,27 @@ int NetSocket::GetSystemReceivePending() const
     return static_cast<int>(uiPending);
 }
 
+int NetSocket::CutAfterEmptyFrames(uint8_t* pucDest)
+{
+    // Each empty frame is consumed only with more than three bytes buffered, as ExtractPacket
+    // would consume it on its own.
+    while (GetReceiveLength() > 3 && m_pucReceiveStart[0] == 0 && m_pucReceiveStart[1] == 0 && m_pucReceiveStart[2] == 0)
+        m_pucReceiveStart += 3;
+    return ExtractPacket(pucDest);
+}
+
 int NetSocket::ReceiveMore(uint8_t* pucDest)
 {
-    if (m_iReceiveStart > 0)
+    // The bytes not cut yet move to the front, so the free part is one piece at the end.
+    if (m_pucReceiveStart != m_aucReceiveBuffer)
     {
-        std::memmove(m_aucReceiveBuffer, m_aucReceiveBuffer + m_iReceiveStart, static_cast<size_t>(m_iReceiveLength));
-        m_iReceiveStart = 0;
+        const int iLeft = GetReceiveLength();
+        std::memmove(m_aucReceiveBuffer, m_pucReceiveStart, static_cast<size_t>(iLeft));
+        m_iReceiveEnd = iLeft;
+        m_pucReceiveStart = m_aucReceiveBuffer;
     }
-    const int iFree = kBufferSize - m_iReceiveLength;
-    const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveLength), iFree, 0);
+    const int iFree = kBufferSize - m_iReceiveEnd;
+    const int iRead = net::recv(m_hSocket, reinterpret_cast<char*>(m_aucReceiveBuffer + m_iReceiveEnd), iFree, 0);
     if (iRead == net::kSocketError)
     {
         if (net::WSAGetLastError() == net::kWsaEWouldBlock)
@@ -225,6 +240,6 @@ int NetSocket::ReceiveMore(uint8_t* pucDest)
         Close();
         return -1;
     }
-    m_iReceiveLength += iRead;
+    m_iReceiveEnd += iRead;
     return ExtractPacket(pucDest);
 }

@@ -76,28 +76,37 @@ public:
     bool IsOpen() const { return m_hSocket != net::kInvalidSocket; }
     uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
     int GetSendLength() const { return m_iSendLength; }
-    int GetReceiveLength() const { return m_iReceiveLength; }
+    int GetReceiveLength() const { return m_iReceiveEnd - static_cast<int>(m_pucReceiveStart - m_aucReceiveBuffer); }
     // Bytes the system holds for the next Receive (0 when closed or unknown).
     int GetSystemReceivePending() const;
 
 private:
-    // Cuts one complete message from the receive buffer into pucDest: its length, or 0 (none, or
-    // a zero-length frame that was consumed).
+    // Cuts one complete message from the receive buffer into pucDest: its length, or 0 when none
+    // is complete (empty frames before it are consumed).
     int ExtractPacket(uint8_t* pucDest);
     // QueuePacket's frames other than a short body that fits: refusals, long bodies, flushing.
     bool QueueFrame(const void* pBody, int iLength);
     // Receive when nothing complete is buffered: reads from the socket, then cuts.
     int ReceiveMore(uint8_t* pucDest);
+    // ExtractPacket when the buffered bytes begin with an empty long frame (0, 0, 0) and more
+    // follow: skips it and every such frame after it, then cuts the next message, so a message
+    // behind empty frames is not left for a read that may find the end of the stream.
+    int CutAfterEmptyFrames(uint8_t* pucDest);
+    static void ScrambleShortBody(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount);
 
     uint16_t m_usScrambleIndex = 0;
     net::Socket m_hSocket = net::kInvalidSocket;
     uint8_t m_aucSendBuffer[kBufferSize];
     int32_t m_iSendLength = 0;
-    uint8_t m_aucReceiveBuffer[kBufferSize];
-    int32_t m_iReceiveLength = 0;
-    // Where the buffered bytes begin: cut frames are skipped, and the rest moves to the front
-    // only before the next read.
-    int32_t m_iReceiveStart = 0;
+    // kBufferSize bytes read from the socket, then spare bytes (zeros or stale) that let a short
+    // body be copied in one fixed-size move wherever it ends.
+    uint8_t m_aucReceiveBuffer[kBufferSize + 16];
+    // The buffered bytes not yet cut run from m_pucReceiveStart to byte m_iReceiveEnd: cutting a
+    // frame moves only the start (one saved position per message, kept as the frame's address so
+    // the next cut loads its prefix without first working the address out); the rest moves to
+    // the front before the next read.
+    int32_t m_iReceiveEnd = 0;
+    const uint8_t* m_pucReceiveStart = m_aucReceiveBuffer;
 };
 
 // The per-frame paths are defined here so callers queue and cut frames without a call each.
@@ -141,16 +150,55 @@ inline void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, 
     }
 }
 
+// Scrambles a body of 1..255 bytes from pucSource into pucDest with the table bytes at pucTable
+// (a run that never wraps).
+inline void NetSocket::ScrambleShortBody(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount)
+{
+    int i = 0;
+    if (iCount < 16)
+    {
+        // Short bodies byte by byte: the caller has usually just written the body with narrow
+        // stores, and a word loaded over them waits until they reach the cache (the processor
+        // cannot forward several stores into one load). The volatile reads keep the compiler
+        // from merging the byte loads back into a word.
+        const volatile uint8_t* pucBytes = pucSource;
+        for (; i < iCount; ++i)
+            pucDest[i] = static_cast<uint8_t>(pucBytes[i] ^ pucTable[i]);
+        return;
+    }
+    // Eight bytes at a time, each word loaded before it is stored (the same bytes may be source
+    // and destination).
+    for (; i + 8 <= iCount; i += 8)
+    {
+        uint64_t uiBytes, uiTable;
+        std::memcpy(&uiBytes, pucSource + i, 8);
+        std::memcpy(&uiTable, pucTable + i, 8);
+        uiBytes ^= uiTable;
+        std::memcpy(pucDest + i, &uiBytes, 8);
+    }
+    for (; i < iCount; ++i)
+        pucDest[i] = static_cast<uint8_t>(pucSource[i] ^ pucTable[i]);
+}
+
 inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
 {
     // A short body that fits (with room for the longest prefix, as every frame needs): one plain
     // length byte and the body scrambled on its way into the buffer.
-    if (iLength > 0 && iLength <= 255 && pBody && m_iSendLength + iLength + 3 <= kBufferSize)
+    const int iSendLength = m_iSendLength;
+    if (static_cast<unsigned>(iLength) - 1u < 255u && pBody && iSendLength + iLength + 3 <= kBufferSize)
     {
-        uint8_t* pucFrame = m_aucSendBuffer + m_iSendLength;
+        const unsigned uiIndex = m_usScrambleIndex;
+        unsigned uiNext = uiIndex + static_cast<unsigned>(iLength);
+        if (uiNext >= static_cast<unsigned>(kScrambleTableSize))
+            uiNext -= kScrambleTableSize;
+        // The new send length and scramble index are saved before the frame is written: the
+        // frame's byte stores could alias them for the compiler, which would then load them
+        // again after every byte.
+        m_usScrambleIndex = static_cast<uint16_t>(uiNext);
+        m_iSendLength = iSendLength + 1 + iLength;
+        uint8_t* pucFrame = m_aucSendBuffer + iSendLength;
         pucFrame[0] = static_cast<uint8_t>(iLength);
-        ScrambleInto(pucFrame + 1, static_cast<const uint8_t*>(pBody), iLength);
-        m_iSendLength += 1 + iLength;
+        ScrambleShortBody(pucFrame + 1, static_cast<const uint8_t*>(pBody), kScrambleRunOn.aucBytes + uiIndex, iLength);
         return true;
     }
     return QueueFrame(pBody, iLength);
@@ -158,43 +206,35 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
 
 inline int NetSocket::ExtractPacket(uint8_t* pucDest)
 {
-    // Plain loads of the prefix; every read below stays inside the m_iReceiveLength buffered bytes.
-    const uint8_t* pucFrame = m_aucReceiveBuffer + m_iReceiveStart;
-    const int iHave = m_iReceiveLength;
-    if (iHave <= 0)
+    // Plain loads of the prefix; every read of the frame stays inside the buffered bytes.
+    const uint8_t* pucFrame = m_pucReceiveStart;
+    const int iHave = m_iReceiveEnd - static_cast<int>(pucFrame - m_aucReceiveBuffer);
+    // Three bytes or fewer are cut only as exactly one frame of a bare opcode (length 2).
+    if (iHave <= 3 && !(iHave == 3 && pucFrame[0] == 2))
         return 0;
     int iLength = pucFrame[0];
-    // Exactly one frame of a bare opcode: cut at once.
-    if (iHave == 3 && iLength == 2)
-    {
-        pucDest[0] = pucFrame[1];
-        pucDest[1] = pucFrame[2];
-        m_iReceiveLength = 0;
-        m_iReceiveStart = 0;
-        return 2;
-    }
-    if (iHave <= 3)
-        return 0;
-
     int iPrefixSize = 1;
     if (iLength == 0)
     {
         iLength = pucFrame[1] | (pucFrame[2] << 8);
         iPrefixSize = 3;
+        if (iLength == 0)
+            return CutAfterEmptyFrames(pucDest);
     }
     const int iFrameSize = iPrefixSize + iLength;
     if (iFrameSize > iHave)
         return 0;
-    // A short body is copied as 16 fixed bytes when the buffer holds them (pucDest has room for
-    // kBufferSize): two plain moves instead of a call; the bytes past the body are not the
-    // message's and the caller reads only iLength of them.
-    if (iLength <= 16 && m_iReceiveStart + iPrefixSize + 16 <= kBufferSize)
-        std::memcpy(pucDest, pucFrame + iPrefixSize, 16);
-    else if (iLength > 0)
-        std::memcpy(pucDest, pucFrame + iPrefixSize, static_cast<size_t>(iLength));
-    // The remaining bytes move to the front lazily (before the next read), not after every cut.
-    m_iReceiveLength -= iFrameSize;
-    m_iReceiveStart = m_iReceiveLength == 0 ? 0 : m_iReceiveStart + iFrameSize;
+    // The new start is saved before the body is copied (the copy's stores could alias it for
+    // the compiler).
+    m_pucReceiveStart = pucFrame + iFrameSize;
+    const uint8_t* pucBody = pucFrame + iPrefixSize;
+    // A short body is copied as 16 fixed bytes (the buffer has 16 spare bytes at its end, and
+    // pucDest room for kBufferSize): one plain move instead of a call; the bytes past the body
+    // are not the message's and the caller reads only iLength of them.
+    if (iLength <= 16)
+        std::memcpy(pucDest, pucBody, 16);
+    else
+        std::memcpy(pucDest, pucBody, static_cast<size_t>(iLength));
     return iLength;
 }
 

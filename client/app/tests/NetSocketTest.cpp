@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,7 @@ TEST_F(NetSocketTest, EmptyAndOversizedBodiesAreNotFramed)
     EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
     EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), NetSocket::kMaxBodyLength + 1));
     EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), -5));
+    EXPECT_FALSE(m_pkSocket->QueuePacket(kBody.data(), std::numeric_limits<int>::min()));
     EXPECT_EQ(m_pkSocket->GetSendLength(), 0);
     EXPECT_EQ(m_pkSocket->GetScrambleIndex(), 0);
     // The largest body still fits as one frame.
@@ -333,6 +335,27 @@ TEST_F(NetSocketTest, AZeroLengthLongFrameIsConsumedWithoutAMessage)
         3000);
     ASSERT_EQ(kMessages.size(), 1u);
     EXPECT_EQ(kMessages[0], (Bytes{0x11, 0x22, 0x33, 0x44}));
+}
+
+TEST_F(NetSocketTest, MessagesBehindEmptyFramesAreCutBeforeTheEndOfTheStream)
+{
+    // The peer sends empty long frames between two messages and closes: both messages come out
+    // before the end shows (a read after each empty frame found the end and lost them).
+    ASSERT_TRUE(m_pkPeer->Send({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x00, 0x02, 0x05, 0x06}));
+    m_pkPeer->CloseConnection();
+    std::vector<Bytes> kMessages;
+    uint8_t aucMessage[NetSocket::kBufferSize];
+    int iResult = 0;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            iResult = m_pkSocket->Receive(aucMessage);
+            if (iResult > 0)
+                kMessages.emplace_back(aucMessage, aucMessage + iResult);
+            return iResult < 0;
+        },
+        3000));
+    EXPECT_EQ(kMessages, (std::vector<Bytes>{{0x01, 0x02, 0x03, 0x04}, {0x05, 0x06}}));
+    EXPECT_FALSE(m_pkSocket->IsOpen());
 }
 
 TEST_F(NetSocketTest, FramesSentByteByByteAreCutWhole)
@@ -494,4 +517,173 @@ TEST(NetSocketScramble, ShortAndLongBodiesAcrossTheTableEndMatchTheTable)
             EXPECT_EQ(kOut.back(), 0xEE) << "nothing past the body is written";
         }
     }
+}
+
+namespace
+{
+// A frame as the server sends it: its prefix and the body (bytes derived from the length and
+// a salt, so neighbouring frames differ).
+struct TransportTestFrame
+{
+    Bytes kBody;
+    Bytes kWire;
+};
+
+TransportTestFrame MakeTransportTestFrame(int iLength, int iSalt)
+{
+    TransportTestFrame kFrame;
+    for (int i = 0; i < iLength; ++i)
+        kFrame.kBody.push_back(static_cast<uint8_t>(iLength * 31 + iSalt * 7 + i));
+    if (iLength <= 255)
+    {
+        kFrame.kWire.push_back(static_cast<uint8_t>(iLength));
+    }
+    else
+    {
+        kFrame.kWire.push_back(0);
+        kFrame.kWire.push_back(static_cast<uint8_t>(iLength & 0xFF));
+        kFrame.kWire.push_back(static_cast<uint8_t>(iLength >> 8));
+    }
+    kFrame.kWire.insert(kFrame.kWire.end(), kFrame.kBody.begin(), kFrame.kBody.end());
+    return kFrame;
+}
+
+// Receives until every byte sent so far is either cut into a message or buffered, and nothing
+// complete is left: each part the peer sent is read before the next one is sent, so the parts'
+// edges are the reads' edges. Appends the cut messages to rkMessages.
+bool DrainTransportTestBytes(NetSocket& rkSocket, const std::vector<TransportTestFrame>& kFrames, size_t uiSent,
+                             std::vector<Bytes>& rkMessages)
+{
+    static uint8_t s_aucTransportMessage[NetSocket::kBufferSize];
+    bool bFailed = false;
+    const bool bDone = LoopbackPeer::WaitFor(
+        [&] {
+            for (;;)
+            {
+                const int iResult = rkSocket.Receive(s_aucTransportMessage);
+                if (iResult < 0)
+                {
+                    bFailed = true;
+                    return true;
+                }
+                if (iResult == 0)
+                    break;
+                rkMessages.emplace_back(s_aucTransportMessage, s_aucTransportMessage + iResult);
+            }
+            size_t uiCut = 0;
+            for (size_t i = 0; i < rkMessages.size() && i < kFrames.size(); ++i)
+                uiCut += kFrames[i].kWire.size();
+            return uiCut + static_cast<size_t>(rkSocket.GetReceiveLength()) == uiSent;
+        },
+        3000);
+    return bDone && !bFailed;
+}
+} // namespace
+
+TEST_F(NetSocketTest, FramesSplitAtEveryPrefixByteAndBodyEdgeAreCutWhole)
+{
+    // Bodies at the edges of the short-copy and prefix forms; the last frame is long enough to
+    // be cut on its own (three bytes or fewer are cut only as a bare opcode).
+    std::vector<TransportTestFrame> kFrames;
+    Bytes kStream;
+    std::vector<size_t> kSplits;
+    int iSalt = 0;
+    for (const int iLength : {8, 1, 2, 15, 16, 17, 255, 256, 300, 40})
+    {
+        kFrames.push_back(MakeTransportTestFrame(iLength, ++iSalt));
+        const size_t uiStart = kStream.size();
+        const size_t uiPrefix = iLength <= 255 ? 1 : 3;
+        for (size_t i = 0; i <= uiPrefix; ++i)
+            kSplits.push_back(uiStart + i);
+        kSplits.push_back(uiStart + uiPrefix + static_cast<size_t>(iLength) - 1);
+        kStream.insert(kStream.end(), kFrames.back().kWire.begin(), kFrames.back().kWire.end());
+    }
+    std::vector<Bytes> kExpected;
+    for (const TransportTestFrame& kFrame : kFrames)
+        kExpected.push_back(kFrame.kBody);
+
+    for (const size_t uiSplit : kSplits)
+    {
+        SCOPED_TRACE(testing::Message() << "split at byte " << uiSplit);
+        std::vector<Bytes> kMessages;
+        ASSERT_TRUE(m_pkPeer->Send(Bytes(kStream.begin(), kStream.begin() + static_cast<std::ptrdiff_t>(uiSplit))));
+        ASSERT_TRUE(DrainTransportTestBytes(*m_pkSocket, kFrames, uiSplit, kMessages));
+        ASSERT_TRUE(m_pkPeer->Send(Bytes(kStream.begin() + static_cast<std::ptrdiff_t>(uiSplit), kStream.end())));
+        ASSERT_TRUE(DrainTransportTestBytes(*m_pkSocket, kFrames, kStream.size(), kMessages));
+        EXPECT_EQ(kMessages, kExpected);
+        ASSERT_EQ(m_pkSocket->GetReceiveLength(), 0);
+    }
+}
+
+TEST_F(NetSocketTest, ManyFramesInOneReadAndAFrameFillingTheBufferAreCutWhole)
+{
+    // About 20 KB of small frames (1..40 bytes) read at once, the last ones ending exactly at the
+    // buffer's end (a short body's fixed-size copy reads past it); then one frame of the largest
+    // body, which fills the buffer by itself.
+    std::vector<TransportTestFrame> kFrames;
+    Bytes kStream;
+    for (int i = 0; kStream.size() < 20000; ++i)
+    {
+        kFrames.push_back(MakeTransportTestFrame(1 + i % 40, i));
+        kStream.insert(kStream.end(), kFrames.back().kWire.begin(), kFrames.back().kWire.end());
+    }
+    // Fill up to the buffer's end with frames of 200 bytes, then one short frame ending at byte
+    // 32768.
+    while (kStream.size() + 201 + 8 <= static_cast<size_t>(NetSocket::kBufferSize))
+    {
+        kFrames.push_back(MakeTransportTestFrame(200, 1));
+        kStream.insert(kStream.end(), kFrames.back().kWire.begin(), kFrames.back().kWire.end());
+    }
+    const int iFill = NetSocket::kBufferSize - static_cast<int>(kStream.size());
+    ASSERT_GE(iFill, 8);
+    ASSERT_LE(iFill, 256);
+    // Two frames close the buffer: the last one's body is 5 bytes, so its copy reads 11 spare
+    // bytes past the buffer.
+    kFrames.push_back(MakeTransportTestFrame(iFill - 6 - 1, 2));
+    kFrames.push_back(MakeTransportTestFrame(5, 3));
+    for (size_t i = kFrames.size() - 2; i < kFrames.size(); ++i)
+        kStream.insert(kStream.end(), kFrames[i].kWire.begin(), kFrames[i].kWire.end());
+    ASSERT_EQ(kStream.size(), static_cast<size_t>(NetSocket::kBufferSize));
+
+    ASSERT_TRUE(m_pkPeer->Send(kStream));
+    // Everything is in the system before the first read, which then takes it in one go.
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return m_pkSocket->GetSystemReceivePending() == NetSocket::kBufferSize; }, 3000));
+    std::vector<Bytes> kMessages;
+    ASSERT_TRUE(DrainTransportTestBytes(*m_pkSocket, kFrames, kStream.size(), kMessages));
+    ASSERT_EQ(kMessages.size(), kFrames.size());
+    for (size_t i = 0; i < kFrames.size(); ++i)
+        ASSERT_EQ(kMessages[i], kFrames[i].kBody) << "frame " << i;
+
+    const std::vector<TransportTestFrame> kLargest = {MakeTransportTestFrame(NetSocket::kMaxBodyLength, 4)};
+    ASSERT_TRUE(m_pkPeer->Send(kLargest[0].kWire));
+    kMessages.clear();
+    ASSERT_TRUE(DrainTransportTestBytes(*m_pkSocket, kLargest, kLargest[0].kWire.size(), kMessages));
+    ASSERT_EQ(kMessages.size(), 1u);
+    EXPECT_EQ(kMessages[0], kLargest[0].kBody);
+}
+
+TEST_F(NetSocketTest, ShortBodiesAtEveryTableEdgeGoOutScrambledFromTheirSeed)
+{
+    // Each body queued right after a seed near the table's end: the body may end before, at or
+    // past the wrap, and the next index must wrap to 0 exactly at 499.
+    Bytes kExpectedWire;
+    int iSalt = 0;
+    for (const int iSeed : {0, 250, 483, 491, 492, 498})
+    {
+        for (const int iLength : {1, 7, 8, 15, 16, 17, 31, 254, 255})
+        {
+            SCOPED_TRACE(testing::Message() << "seed " << iSeed << ", length " << iLength);
+            const TransportTestFrame kFrame = MakeTransportTestFrame(iLength, ++iSalt);
+            m_pkSocket->SetScrambleSeed(iSeed);
+            ASSERT_TRUE(m_pkSocket->QueuePacket(kFrame.kBody.data(), iLength));
+            EXPECT_EQ(m_pkSocket->GetScrambleIndex(), (iSeed + iLength) % kScrambleTableSize);
+            kExpectedWire.push_back(static_cast<uint8_t>(iLength));
+            const Bytes kTable = TableRun(iSeed, iLength);
+            for (int i = 0; i < iLength; ++i)
+                kExpectedWire.push_back(static_cast<uint8_t>(kFrame.kBody[static_cast<size_t>(i)] ^ kTable[static_cast<size_t>(i)]));
+            ASSERT_EQ(m_pkSocket->GetSendLength(), static_cast<int>(kExpectedWire.size()));
+        }
+    }
+    ASSERT_EQ(m_pkSocket->FlushSend(), 0);
+    EXPECT_EQ(m_pkPeer->WaitForBytes(kExpectedWire.size()), kExpectedWire);
 }
