@@ -77,7 +77,25 @@ struct PassCase
     const char* pcName;
     // Changes one thing between the left and the right quad.
     std::function<void(Material&)> kChange;
+    // Adds to the starting material of every case (when given).
+    std::function<void(Material&)> kStart;
 };
+
+void PrintTo(const PassCase& kCase, std::ostream* pkOut) { *pkOut << kCase.pcName; }
+
+void MoveBaseTexture(Material& kMaterial, float fOffset)
+{
+    kMaterial.spTexturing->GetBaseMap()->SetTextureTransform(std::make_unique<NiTextureTransform>(
+        NiFloatPair(fOffset, 0.0f), 0.0f, NiFloatPair(1.0f, 1.0f), NiFloatPair(0.5f, 0.5f), 0));
+}
+
+void AddHalfTransparentDecal(Material& kMaterial)
+{
+    const uint32_t auiDecal[4] = {0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu};
+    kMaterial.spTexturing->SetDecalMap(0, std::make_unique<NiTexturingMap>(Texture2x2(auiDecal).get(), 0,
+                                                                          NiTexturingMap::CLAMP_S_CLAMP_T,
+                                                                          NiTexturingMap::FILTER_NEAREST));
+}
 
 class DefaultShaderMaterialPassesGLTest : public ::testing::TestWithParam<PassCase>
 {
@@ -189,6 +207,8 @@ TEST_P(DefaultShaderMaterialPassesGLTest, TheShapeAfterAChangeLooksAsItDoesDrawn
 {
     const PassCase& kCase = GetParam();
     StartMaterial();
+    if (kCase.kStart)
+        kCase.kStart(m_kMaterial);
     const std::vector<uint32_t> kTogether = Frame(true, kCase.kChange);
     // The changed material as it stands now, drawn alone in a new frame.
     const std::vector<uint32_t> kAlone = Frame(false, nullptr);
@@ -219,23 +239,33 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"texture transform added",
                  [](Material& kMaterial) {
                      kMaterial.spTexturing->SetBaseMapParamA(NiTexturingMap::WRAP_S_WRAP_T);
-                     kMaterial.spTexturing->GetBaseMap()->SetTextureTransform(std::make_unique<NiTextureTransform>(
-                         NiFloatPair(0.5f, 0.0f), 0.0f, NiFloatPair(1.0f, 1.0f), NiFloatPair(0.5f, 0.5f), 0));
+                     MoveBaseTexture(kMaterial, 0.5f);
+                 }},
+        PassCase{"texture transform moved", [](Material& kMaterial) { MoveBaseTexture(kMaterial, 0.5f); },
+                 [](Material& kMaterial) {
+                     kMaterial.spTexturing->SetBaseMapParamA(NiTexturingMap::WRAP_S_WRAP_T);
+                     MoveBaseTexture(kMaterial, 0.0f);
+                 }},
+        PassCase{"wrapping to clamping",
+                 [](Material& kMaterial) {
+                     kMaterial.spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
+                 },
+                 [](Material& kMaterial) {
+                     kMaterial.spTexturing->SetBaseMapParamA(NiTexturingMap::WRAP_S_WRAP_T);
+                     MoveBaseTexture(kMaterial, 0.5f);
                  }},
         PassCase{"texture coordinates gone from the shape",
                  [](Material& kMaterial) { kMaterial.bRightCoordinates = false; }},
         PassCase{"alpha blending turned on under a decal",
                  [](Material& kMaterial) {
-                     const uint32_t auiDecal[4] = {0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu};
-                     kMaterial.spTexturing->SetDecalMap(0, std::make_unique<NiTexturingMap>(
-                                                               Texture2x2(auiDecal).get(), 0, NiTexturingMap::CLAMP_S_CLAMP_T,
-                                                               NiTexturingMap::FILTER_NEAREST));
                      NiRefPtr<NiAlphaProperty> spAlpha = new NiAlphaProperty();
                      spAlpha->SetAlphaBlending(true);
                      spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
                      spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
                      kMaterial.spProperties->Store(spAlpha.get());
-                 }},
+                 },
+                 AddHalfTransparentDecal},
+        PassCase{"a decal added", AddHalfTransparentDecal},
         PassCase{"an environment map reaches the shape",
                  [](Material& kMaterial) {
                      const uint32_t auiTexels[4] = {0xFF40C040u, 0xFF40C040u, 0xFF40C040u, 0xFF40C040u};
