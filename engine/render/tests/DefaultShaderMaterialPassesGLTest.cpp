@@ -6,6 +6,7 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiFogProperty.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTextureTransform.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -87,6 +88,25 @@ void MoveBaseTexture(Material& kMaterial, float fOffset)
 {
     kMaterial.spTexturing->GetBaseMap()->SetTextureTransform(std::make_unique<NiTextureTransform>(
         NiFloatPair(fOffset, 0.0f), 0.0f, NiFloatPair(1.0f, 1.0f), NiFloatPair(0.5f, 0.5f), 0));
+}
+
+void BlendAlpha(Material& kMaterial)
+{
+    NiRefPtr<NiAlphaProperty> spAlpha = new NiAlphaProperty();
+    spAlpha->SetAlphaBlending(true);
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+    spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    kMaterial.spProperties->Store(spAlpha.get());
+}
+
+void Fog(Material& kMaterial, const NiColorRGB& kColor)
+{
+    NiRefPtr<NiFogProperty> spFog = new NiFogProperty();
+    spFog->SetFog(true);
+    spFog->SetFogFunction(NiFogProperty::FOG_Z_LINEAR);
+    spFog->SetDepth(1.0f);
+    spFog->SetFogColor(kColor);
+    kMaterial.spProperties->Store(spFog.get());
 }
 
 void AddHalfTransparentDecal(Material& kMaterial)
@@ -256,15 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         PassCase{"texture coordinates gone from the shape",
                  [](Material& kMaterial) { kMaterial.bRightCoordinates = false; }},
-        PassCase{"alpha blending turned on under a decal",
+        PassCase{"alpha blending turned on under a decal", BlendAlpha, AddHalfTransparentDecal},
+        // Fog over several passes takes the fog colour into the passes.
+        PassCase{"fog colour changed over two passes",
+                 [](Material& kMaterial) { Fog(kMaterial, NiColorRGB(0, 1, 0)); },
                  [](Material& kMaterial) {
-                     NiRefPtr<NiAlphaProperty> spAlpha = new NiAlphaProperty();
-                     spAlpha->SetAlphaBlending(true);
-                     spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
-                     spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
-                     kMaterial.spProperties->Store(spAlpha.get());
-                 },
-                 AddHalfTransparentDecal},
+                     AddHalfTransparentDecal(kMaterial);
+                     BlendAlpha(kMaterial);
+                     Fog(kMaterial, NiColorRGB(0, 0, 1));
+                 }},
         PassCase{"a decal added", AddHalfTransparentDecal},
         PassCase{"an environment map reaches the shape",
                  [](Material& kMaterial) {
