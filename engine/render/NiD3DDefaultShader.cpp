@@ -162,7 +162,8 @@ bool NiD3DDefaultShader::MakeMaterialKey(const NiD3DDrawCall& kCall)
                 continue;
             }
             PassKeyWord(rkKey, 1);
-            // The stages hold the texture, so a kept pointer cannot name a later texture.
+            // A stage built for the map holds its texture, so while kept passes use a texture no
+            // other can take its address; passes without a stage for the map do not depend on it.
             PassKeyPointer(rkKey, pkMap->GetTexture());
             PassKeyWord(rkKey, pkMap->GetClampMode());
             PassKeyWord(rkKey, pkMap->GetFilterMode());
