@@ -1,9 +1,26 @@
-// Drawing cost of the renderer on the OpenGL device (offscreen): a frame of 10,000 small shapes of
-// 12 triangles, each with its own transform, drawn through NiDX9Renderer, beside the same
-// triangles drawn with bare GL calls (one buffer per shape, one draw call each) in the same run.
-// Reports both frame rates and their ratio (renderer frame time / bare GL frame time).
+// Drawing cost of the renderer on the OpenGL device (offscreen, 512 x 512), against bare GL on the
+// same device and context, measured in the same run.
+//
+// Both sides draw the same 10,000 boxes (8 corners with one colour each, 12 triangles as a 16-bit
+// index list) in a 100 x 100 grid, each with its own transform (translation and scale):
+// - Renderer: one frame through NiDX9Renderer: BeginFrame, the default target cleared (colour and
+//   depth), the camera set once (orthographic), RenderShape for every box with no property and no
+//   effect state (the default shader: one pass, the engine's default render states, vertex
+//   colours unlit), EndFrame, DisplayFrame, then a GL finish. Each box keeps its own vertex and
+//   index buffers, packed once (static data).
+// - Bare GL: the device's clear, then per box one matrix load (its world x view x projection,
+//   computed beforehand), one vertex and one index buffer bound, vertex and colour arrays
+//   pointed, one glDrawElements; depth test on, no blending, lighting or culling; a GL finish.
+// Every iteration times one frame of each, one after the other, so both see the same load on a
+// shared machine; the repetition's ratio is renderer time / bare GL time, and the summary prints
+// the medians over the repetitions (bench/BenchSummary.h, PrintPairedRatio). The renderer side
+// does more than the baseline by design (the state tracking, the shader passes, the present);
+// the ratio is the price of that work. "passes_built" counts the default shader's pass builds
+// per frame (shapes sharing a material share their passes).
+#include "bench/BenchSummary.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/gfx/GLReferenceShapes.h"
@@ -11,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -158,6 +176,8 @@ void BM_TenThousandShapes_RendererVersusBareGL(benchmark::State& kState)
         return;
     }
     BuildMatrices(kScene);
+    NiD3DDefaultShader* pkDefault = kScene.spRenderer->GetDefaultShader();
+    const uint64_t uiBuiltBefore = pkDefault ? pkDefault->GetBuiltPassCount() : 0;
     double dRendererSeconds = 0.0, dGLSeconds = 0.0;
     for (auto _ : kState)
     {
@@ -166,15 +186,34 @@ void BM_TenThousandShapes_RendererVersusBareGL(benchmark::State& kState)
         const auto kMiddle = std::chrono::steady_clock::now();
         kScene.spReference->Draw(kScene.kMatrices);
         const auto kEnd = std::chrono::steady_clock::now();
-        dRendererSeconds += std::chrono::duration<double>(kMiddle - kStart).count();
+        const double dRenderer = std::chrono::duration<double>(kMiddle - kStart).count();
+        dRendererSeconds += dRenderer;
         dGLSeconds += std::chrono::duration<double>(kEnd - kMiddle).count();
+        kState.SetIterationTime(dRenderer);
     }
     const double dFrames = static_cast<double>(kState.iterations());
     kState.counters["renderer_fps"] = dRendererSeconds > 0 ? dFrames / dRendererSeconds : 0.0;
     kState.counters["bare_gl_fps"] = dGLSeconds > 0 ? dFrames / dGLSeconds : 0.0;
+    kState.counters["baseline_ms"] = dFrames > 0 ? dGLSeconds * 1e3 / dFrames : 0.0;
     kState.counters["ratio"] = dGLSeconds > 0 ? dRendererSeconds / dGLSeconds : 0.0;
+    if (pkDefault && dFrames > 0)
+        kState.counters["passes_built"] = static_cast<double>(pkDefault->GetBuiltPassCount() - uiBuiltBefore) / dFrames;
 }
-BENCHMARK(BM_TenThousandShapes_RendererVersusBareGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TenThousandShapes_RendererVersusBareGL)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->UseManualTime();
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchSummaryReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
+    std::printf("\n%u shapes of 12 triangles, each its own transform; renderer frame beside a bare GL frame\n",
+                kShapes);
+    kReporter.PrintPairedRatio("renderer frame", "BM_TenThousandShapes_RendererVersusBareGL", "bare GL frame");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -61,9 +61,142 @@ bool AlphaBlendFunction(uint32_t uiFunction)
 {
     return uiFunction >= NiAlphaProperty::ALPHA_SRCALPHA && uiFunction <= NiAlphaProperty::ALPHA_SRCALPHASAT;
 }
+
+// Material-key writers: values as 32-bit words (floats by their bits, pointers as two words).
+void PassKeyWord(std::vector<uint32_t>& rkKey, uint32_t uiValue) { rkKey.push_back(uiValue); }
+
+void PassKeyFloat(std::vector<uint32_t>& rkKey, float fValue)
+{
+    uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+    rkKey.push_back(uiBits);
+}
+
+void PassKeyPointer(std::vector<uint32_t>& rkKey, const void* pvValue)
+{
+    const auto uiValue = reinterpret_cast<uintptr_t>(pvValue);
+    rkKey.push_back(static_cast<uint32_t>(uiValue));
+    rkKey.push_back(static_cast<uint32_t>(static_cast<uint64_t>(uiValue) >> 32));
+}
+
+// The texture-coordinate sets the passes are built for (at most 8).
+uint32_t PassTextureSets(const NiD3DDrawCall& kCall, NiGeometryData* pkData)
+{
+    uint32_t uiSets = 0;
+    if (pkData && pkData->GetConsistency() != kDefaultShaderConsistencyStatic)
+        uiSets = pkData->GetTextureSets();
+    else if (const GeometryBufferData* pkBuffer =
+                 kCall.pkBufferData ? kCall.pkBufferData
+                                    : (pkData ? static_cast<const GeometryBufferData*>(pkData->GetRendererData()) : nullptr))
+        uiSets = (pkBuffer->m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    return std::min(uiSets, 8u);
+}
+
+// Whether BuildPasses can build passes for the call at all.
+bool PassCallDrawable(const NiD3DDrawCall& kCall, NiGeometryData* pkData)
+{
+    if (kCall.pkGeometry == nullptr)
+        return kCall.pkBufferData && kCall.pkBufferData->GetRange(0) &&
+               kCall.pkBufferData->GetRange(0)->pkVertexBuffer && kCall.pkProperties;
+    return kCall.pkBufferData != nullptr || (pkData && pkData->GetRendererData());
+}
 } // namespace
 
 NiD3DDefaultShader::~NiD3DDefaultShader() { ResetEffectLists(); }
+
+void NiD3DDefaultShader::ForgetMaterialPasses()
+{
+    m_kMaterials.clear();
+    m_uiNextMaterialSlot = 0;
+}
+
+void NiD3DDefaultShader::ReleaseDeviceObjects()
+{
+    ForgetMaterialPasses();
+    NiD3DShader::ReleaseDeviceObjects();
+}
+
+bool NiD3DDefaultShader::MakeMaterialKey(const NiD3DDrawCall& kCall)
+{
+    NiGeometryData* pkData = kCall.pkGeometry ? kCall.pkGeometry->GetModelData() : nullptr;
+    if (!PassCallDrawable(kCall, pkData) || GetD3DRenderer() == nullptr)
+        return false;
+    SortTextureEffects(kCall.pkEffects);
+    for (const auto& kList : m_akEffects)
+        if (!kList.empty())
+            return false;
+
+    std::vector<uint32_t>& rkKey = m_kKeyScratch;
+    rkKey.clear();
+    PassKeyWord(rkKey, PassTextureSets(kCall, pkData));
+    PassKeyWord(rkKey, m_bBlendTextureAlpha ? 1u : 0u);
+    PassKeyWord(rkKey, m_uiBumpOperation);
+    PassKeyWord(rkKey, NiD3DShaderSystem::GetMaxTextureBlendStages());
+    PassKeyWord(rkKey, NiD3DShaderSystem::GetMaxSimultaneousTextures());
+    PassKeyWord(rkKey, NiD3DShaderSystem::GetMaxShaderStages());
+
+    const NiInheritedProperties* pkProperties = kCall.pkProperties;
+    const auto* pkTexturing =
+        static_cast<const NiTexturingProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::TEXTURING) : nullptr);
+    const auto* pkAlpha =
+        static_cast<const NiAlphaProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::ALPHA) : nullptr);
+    const auto* pkFog = static_cast<const NiFogProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::FOG) : nullptr);
+
+    if (pkTexturing == nullptr)
+    {
+        PassKeyWord(rkKey, 0);
+    }
+    else
+    {
+        const uint32_t uiSlots = pkTexturing->GetMaps().GetSize();
+        PassKeyWord(rkKey, 1);
+        PassKeyWord(rkKey, pkTexturing->GetApplyMode());
+        PassKeyWord(rkKey, pkTexturing->GetDecalMapCount());
+        PassKeyWord(rkKey, uiSlots);
+        for (uint32_t uiSlot = 0; uiSlot < uiSlots; ++uiSlot)
+        {
+            const NiTexturingMap* pkMap = pkTexturing->GetMap(uiSlot);
+            if (pkMap == nullptr)
+            {
+                PassKeyWord(rkKey, 0);
+                continue;
+            }
+            PassKeyWord(rkKey, 1);
+            // A stage built for the map holds its texture, so while kept passes use a texture no
+            // other can take its address; passes without a stage for the map do not depend on it.
+            PassKeyPointer(rkKey, pkMap->GetTexture());
+            PassKeyWord(rkKey, pkMap->GetClampMode());
+            PassKeyWord(rkKey, pkMap->GetFilterMode());
+            PassKeyWord(rkKey, pkMap->GetTextureIndex());
+            NiTextureTransform* pkTransform = pkMap->GetTextureTransform();
+            PassKeyWord(rkKey, pkTransform ? 1u : 0u);
+            if (pkTransform)
+            {
+                const NiMatrix3x3& kT = pkTransform->GetMatrix();
+                for (const auto& afRow : kT.m_afEntry)
+                    for (const float fValue : afRow)
+                        PassKeyFloat(rkKey, fValue);
+            }
+            if (uiSlot == NiTexturingProperty::BUMP_INDEX)
+            {
+                const auto* pkBump = static_cast<const NiTexturingBumpMap*>(pkMap);
+                PassKeyFloat(rkKey, pkBump->GetBumpMat00());
+                PassKeyFloat(rkKey, pkBump->GetBumpMat01());
+                PassKeyFloat(rkKey, pkBump->GetBumpMat10());
+                PassKeyFloat(rkKey, pkBump->GetBumpMat11());
+                PassKeyFloat(rkKey, pkBump->GetLumaScale());
+                PassKeyFloat(rkKey, pkBump->GetLumaOffset());
+            }
+        }
+    }
+    PassKeyWord(rkKey, pkAlpha ? 1u + pkAlpha->GetFlags() : 0u);
+    const bool bFog = pkFog && pkFog->GetFog();
+    PassKeyWord(rkKey, bFog ? 1u : 0u);
+    // Fog over several passes copies the fog colour of the render state into the last pass.
+    if (bFog)
+        PassKeyWord(rkKey, GetD3DRenderState() ? GetD3DRenderState()->GetRenderState(D3DRS_FOGCOLOR) : 0u);
+    return true;
+}
 
 bool NiD3DDefaultShader::Initialize(NiDX9Renderer* pkRenderer)
 {
@@ -107,8 +240,42 @@ uint32_t NiD3DDefaultShader::PreProcessPipeline(const NiD3DDrawCall& kCall)
 
 uint32_t NiD3DDefaultShader::PreparePasses(const NiD3DDrawCall& kCall)
 {
+    if (!MakeMaterialKey(kCall))
+    {
+        ClearPasses();
+        BuildPasses(kCall);
+        ++m_uiBuiltPasses;
+        return 0;
+    }
+    for (MaterialPasses& kKept : m_kMaterials)
+    {
+        if (kKept.kKey != m_kKeyScratch)
+            continue;
+        ClearPasses();
+        m_kPasses = kKept.kPasses;
+        m_uiPassCount = kKept.uiPassCount;
+        ++m_uiReusedPasses;
+        return 0;
+    }
     ClearPasses();
-    BuildPasses(kCall);
+    if (BuildPasses(kCall) != 0)
+        return 0;
+    ++m_uiBuiltPasses;
+    // Up to kKeptMaterials materials are kept; past that the oldest kept one makes room.
+    MaterialPasses* pkSlot = nullptr;
+    if (m_kMaterials.size() < kKeptMaterials)
+    {
+        pkSlot = &m_kMaterials.emplace_back();
+    }
+    else
+    {
+        pkSlot = &m_kMaterials[m_uiNextMaterialSlot];
+        m_uiNextMaterialSlot = (m_uiNextMaterialSlot + 1) % kKeptMaterials;
+    }
+    MaterialPasses& kSlot = *pkSlot;
+    kSlot.kKey = m_kKeyScratch;
+    kSlot.kPasses.assign(m_kPasses.begin(), m_kPasses.begin() + std::min<size_t>(m_uiPassCount, m_kPasses.size()));
+    kSlot.uiPassCount = m_uiPassCount;
     return 0;
 }
 
@@ -125,6 +292,7 @@ void NiD3DDefaultShader::ResetEffectLists()
         kList.clear();
     m_pkLastEffects = nullptr;
     m_bEffectsSorted = false;
+    ForgetMaterialPasses();
 }
 
 void NiD3DDefaultShader::SortTextureEffects(const NiInheritedEffects* pkEffects)
@@ -411,17 +579,7 @@ NiD3DTextureStage* NiD3DDefaultShader::AddClipPlaneStage(const NiTextureEffect* 
 int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
 {
     NiGeometryData* pkData = kCall.pkGeometry ? kCall.pkGeometry->GetModelData() : nullptr;
-    if (kCall.pkGeometry == nullptr)
-    {
-        if (!kCall.pkBufferData || !kCall.pkBufferData->GetRange(0) || !kCall.pkBufferData->GetRange(0)->pkVertexBuffer ||
-            !kCall.pkProperties)
-            return -1;
-    }
-    else if (kCall.pkBufferData == nullptr && (pkData == nullptr || pkData->GetRendererData() == nullptr))
-    {
-        return -1;
-    }
-    if (GetD3DRenderer() == nullptr)
+    if (!PassCallDrawable(kCall, pkData) || GetD3DRenderer() == nullptr)
         return -1;
     SortTextureEffects(kCall.pkEffects);
     const auto& kLC = m_akEffects[LIGHTS_WITH_PLANE];
@@ -432,14 +590,7 @@ int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
     const auto& kF = m_akEffects[FOG_MAPS];
 
     // Texture-coordinate sets.
-    uint32_t uiSets = 0;
-    if (pkData && pkData->GetConsistency() != kDefaultShaderConsistencyStatic)
-        uiSets = pkData->GetTextureSets();
-    else if (const GeometryBufferData* pkBuffer =
-                 kCall.pkBufferData ? kCall.pkBufferData
-                                    : (pkData ? static_cast<const GeometryBufferData*>(pkData->GetRendererData()) : nullptr))
-        uiSets = (pkBuffer->m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    uiSets = std::min(uiSets, 8u);
+    const uint32_t uiSets = PassTextureSets(kCall, pkData);
     m_uiHighestSet = uiSets ? uiSets - 1 : 0;
 
     const NiInheritedProperties* pkProperties = kCall.pkProperties;

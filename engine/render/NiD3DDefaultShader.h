@@ -4,6 +4,13 @@
 // (projected lights and shadows, environment and fog maps) into fixed-function passes and texture
 // stages, splitting the work over blended passes when one pass cannot hold it. The renderer makes
 // one in Initialize and lets it forget its sorted effects at every frame start. Main thread only.
+//
+// Passes are kept per material: PreparePasses reduces everything the passes are built from (the
+// texture-coordinate sets, the texturing maps with their textures, modes and transforms, the
+// alpha and fog properties, the fog colour, the device limits) to a key and reuses the passes
+// built for an equal key, so shapes sharing a material share their passes. A draw reached by a
+// texture effect (its stages carry camera-dependent matrices) is always built anew. The kept
+// passes are dropped at every frame start, on a device loss and when a setting they read changes.
 #include "engine/render/NiD3DShader.h"
 
 #include <vector>
@@ -40,21 +47,45 @@ public:
     // Render state from the properties and the lights always, then the base version; keeps the
     // lighting state for FinishPipeline.
     uint32_t PreProcessPipeline(const NiD3DDrawCall& kCall) override;
-    // ClearPasses, then BuildPasses.
+    // The passes kept for the draw's material when there are; else ClearPasses, then BuildPasses
+    // (and the result kept for the material).
     uint32_t PreparePasses(const NiD3DDrawCall& kCall) override;
     uint32_t FinishPipeline(const NiD3DDrawCall& kCall) override;
 
     // Builds the passes of one draw; 0, or -1 when refused (no passes).
     int32_t BuildPasses(const NiD3DDrawCall& kCall);
-    // Empties the six lists and forgets the effect state they were built from.
+    // Empties the six lists and forgets the effect state they were built from; drops the passes
+    // kept per material.
     void ResetEffectLists();
+    void ReleaseDeviceObjects() override;
+    // Drops the passes kept per material (the next draw of each builds them again).
+    void ForgetMaterialPasses();
+    // How many draws reused kept passes and how many built them, since the shader was made.
+    uint64_t GetReusedPassCount() const { return m_uiReusedPasses; }
+    uint64_t GetBuiltPassCount() const { return m_uiBuiltPasses; }
 
     const std::vector<NiTextureEffect*>& GetEffectList(uint32_t uiList) const { return m_akEffects[uiList]; }
     bool GetBlendTextureAlpha() const { return m_bBlendTextureAlpha; }
-    void SetBlendTextureAlpha(bool bSupported) { m_bBlendTextureAlpha = bSupported; }
+    void SetBlendTextureAlpha(bool bSupported)
+    {
+        m_bBlendTextureAlpha = bSupported;
+        ForgetMaterialPasses();
+    }
     d3d9::DWORD GetBumpOperation() const { return m_uiBumpOperation; }
 
 private:
+    // Passes built for one material key.
+    struct MaterialPasses
+    {
+        std::vector<uint32_t> kKey;
+        std::vector<NiRefPtr<NiD3DRenderPass>> kPasses;
+        uint32_t uiPassCount = 0;
+    };
+    static constexpr uint32_t kKeptMaterials = 16;
+
+    // Writes the material key of the draw into m_kKeyScratch; false when the draw's passes must
+    // be built anew (a texture effect reaches it, or BuildPasses would refuse it).
+    bool MakeMaterialKey(const NiD3DDrawCall& kCall);
     void SortTextureEffects(const NiInheritedEffects* pkEffects);
     bool Room() const { return m_iStagesLeft > 0 && m_iTexturesLeft > 0; }
     bool PassOpen() const { return m_spCurrentPass.get() != nullptr; }
@@ -83,4 +114,9 @@ private:
     d3d9::DWORD m_uiBumpOperation = d3d9::D3DTOP_DISABLE;
     const NiInheritedEffects* m_pkLastEffects = nullptr;
     bool m_bEffectsSorted = false;
+    std::vector<uint32_t> m_kKeyScratch;
+    std::vector<MaterialPasses> m_kMaterials;
+    uint32_t m_uiNextMaterialSlot = 0;
+    uint64_t m_uiReusedPasses = 0;
+    uint64_t m_uiBuiltPasses = 0;
 };
