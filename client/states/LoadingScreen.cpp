@@ -120,7 +120,9 @@ bool LoadingScreen::Build(const MapViewRowRef& kRow, bool bTryPng, bool bShowTip
     std::memcpy(acName, kRow.pucRow + kLoadingNameOffset, kLoadingNameSize);
 
     NiRefPtr<NiSourceTexture> spTexture;
-    if (acName[0] != '\0')
+    // The image name comes from the map view table: a name that would leave the loading folder
+    // (a step up, a rooted path or a drive) is not read; the fallback texture shows instead.
+    if (acName[0] != '\0' && !NameLeavesFolder(acName) && std::strchr(acName, ':') == nullptr)
     {
         if (bTryPng)
             spTexture = LoadTextureFromImageFile(FormatText("%sLoading\\%s.png", GetResMenuPath(), acName));

@@ -366,8 +366,17 @@ const uint8_t* WorldMap::FindMapInfoRow(std::string& rkFileName)
         ReportError("different Map ID", "MapIDError");
         return nullptr;
     }
-    rkFileName.assign(reinterpret_cast<const char*>(pucRow + kMapFileNameOffset),
-                      strnlen(reinterpret_cast<const char*>(pucRow + kMapFileNameOffset), kMapNameBytes));
+    std::string kFileName(reinterpret_cast<const char*>(pucRow + kMapFileNameOffset),
+                          strnlen(reinterpret_cast<const char*>(pucRow + kMapFileNameOffset), kMapNameBytes));
+    // The file name becomes a folder and a file below the map folder: a name that would leave it
+    // (a step up, a rooted path or a drive) counts as a missing row.
+    if (NameLeavesFolder(kFileName.c_str()) || kFileName.find(':') != std::string::npos)
+    {
+        rkFileName.clear();
+        ReportError("different Map ID", "MapIDError");
+        return nullptr;
+    }
+    rkFileName = std::move(kFileName);
     return pucRow;
 }
 

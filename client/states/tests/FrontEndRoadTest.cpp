@@ -555,6 +555,33 @@ TEST_F(FrontEndRoadTest, RefusedZoneLoginNamesTheDataFileOnlyForAKnownIndex)
     }
 }
 
+TEST_F(FrontEndRoadTest, ALoadingImageNameThatLeavesTheLoadingFolderIsNotRead)
+{
+    WriteMapTables();
+    // Each name reaches the sample loading image from outside the loading folder (or names it as
+    // is, the control); only the plain name may be read.
+    struct Case
+    {
+        const char* pcName;
+        bool bRead;
+    };
+    const Case kCases[] = {
+        {"LoadingSample", true},
+        {"..\\Loading\\LoadingSample", false},
+        {"x\\..\\..\\Loading\\LoadingSample", false},
+        {"C:LoadingSample", false},
+    };
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        std::vector<uint8_t> kRow(LoadingScreen::kLoadingNameOffset + LoadingScreen::kLoadingNameSize + 4, 0);
+        std::memcpy(kRow.data() + LoadingScreen::kLoadingNameOffset, kCase.pcName, std::strlen(kCase.pcName));
+        LoadingScreen kScreen;
+        const bool bBuilt = kScreen.Build({kRow.data(), static_cast<uint32_t>(kRow.size())}, false, false);
+        EXPECT_EQ(bBuilt && !kScreen.UsesFallbackTexture(), kCase.bRead);
+    }
+}
+
 TEST_F(FrontEndRoadTest, LoadingSwitchesOnItsSecondFrameWithTheFixedLayout)
 {
     WriteMapTables();

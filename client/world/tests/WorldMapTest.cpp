@@ -214,6 +214,26 @@ TEST_F(WorldMapTest, TownFlagsAndKindFolders)
     EXPECT_FALSE(m_kWorld.townMap);
 }
 
+TEST_F(WorldMapTest, AMapFileNameThatLeavesTheMapFolderCountsAsAMissingRow)
+{
+    WriteMapInfo({{1, "Ashgate", 0, "Ashgate"}, {2, "Up", 0, "..\\Ashgate"}, {3, "Deep", 0, "a\\..\\..\\b"},
+                  {4, "Rooted", 0, "\\Ashgate"}, {5, "Slash", 0, "/Ashgate"}, {6, "Drive", 0, "C:Ashgate"}});
+    worldtest::MessageBoxRecorder kBoxes;
+    for (const char* pcMap : {"Up", "Deep", "Rooted", "Slash", "Drive"})
+    {
+        SCOPED_TRACE(pcMap);
+        m_kWorld.SetMapName(pcMap);
+        EXPECT_FALSE(m_kWorld.Load(true));
+        EXPECT_TRUE(m_kWorld.BuildMapFilePath(".qzmd").empty());
+        EXPECT_FALSE(m_kWorld.Load(false));
+        EXPECT_TRUE(m_kWorld.BuildMapFilePath(".ini").empty());
+    }
+    EXPECT_EQ(kBoxes.Boxes().size(), 10u);
+    // A plain file name still loads.
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    EXPECT_NE(m_kWorld.BuildMapFilePath(".qzmd").find("\\field\\Ashgate\\Ashgate.qzmd"), std::string::npos);
+}
+
 TEST_F(WorldMapTest, QuickLoadAppliesEveryFogInOrder)
 {
     ASSERT_TRUE(LoadMap("Ashgate"));
