@@ -427,11 +427,18 @@ __attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8
 {
     constexpr uint32_t kPacketRoom = 1 + 128 * kPixelBytes + 16;
     constexpr uint32_t kStep = 16 - 16 % kPixelBytes;
+    // Raw pieces keep each pixel in place and exchange its bytes; a run's piece repeats the first
+    // pixel over all 16 bytes.
     alignas(16) int8_t acOrder[16];
+    alignas(16) int8_t acRepeat[16];
     for (uint32_t i = 0; i < 16; ++i)
+    {
         acOrder[i] = i < kStep ? int8_t(i - i % kPixelBytes + TgaSourceByte<kPixelBytes, true>(i % kPixelBytes))
                                : int8_t(i);
+        acRepeat[i] = int8_t(TgaSourceByte<kPixelBytes, true>(i % kPixelBytes));
+    }
     const __m128i kOrder = _mm_load_si128(reinterpret_cast<const __m128i*>(acOrder));
+    const __m128i kRepeat = _mm_load_si128(reinterpret_cast<const __m128i*>(acRepeat));
     uint8_t* pucOut = rpucOut;
     uint32_t uiLeft = ruiLeft;
     while (uiFill - uiPos >= kPacketRoom)
@@ -444,9 +451,8 @@ __attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8
         const uint8_t* pucIn = pucAhead + uiPos + 1;
         if (ucHeader >= 128)
         {
-            uint64_t uiLow, uiHigh;
-            TgaRunPattern<kPixelBytes, true>(pucIn, uiLow, uiHigh);
-            const __m128i kPattern = _mm_set_epi64x(int64_t(uiHigh), int64_t(uiLow));
+            const __m128i kPattern =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn)), kRepeat);
             for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += kStep)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + uiAt), kPattern);
             uiPos += 1 + kPixelBytes;
