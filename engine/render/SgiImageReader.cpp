@@ -222,17 +222,21 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         for (uint32_t r = 0; r < uiHeight; ++r)
         {
             // The encoded rows of the channels lie apart in the file, and may come in any order:
-            // the next output row's are asked for while this one is decoded.
-            if (r + 1 < uiHeight)
-            {
-                for (uint32_t c = 0; c < uiChannels; ++c)
-                {
-                    const uint32_t i = r + 1 + c * uiHeight;
-                    PrefetchRowForRead(pucData + (auiStarts[i] - uiBase), auiLengths[i]);
-                }
-            }
+            // the next output row's are asked for while this one is decoded, a channel at a time
+            // beside the part of the next output row it matches (a burst of look-ahead requests
+            // for all of them at once would wait for the processor's few outstanding fetches).
+            const size_t uiPart = (uiPitch + uiChannels - 1) / uiChannels;
             for (uint32_t c = 0; c < uiChannels; ++c)
             {
+                if (r + 1 < uiHeight)
+                {
+                    const uint32_t uiNext = r + 1 + c * uiHeight;
+                    PrefetchRowForRead(pucData + (auiStarts[uiNext] - uiBase), auiLengths[uiNext]);
+                    const size_t uiFrom = c * uiPart;
+                    if (uiFrom < uiPitch)
+                        PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch + uiFrom,
+                                            std::min(uiPart, uiPitch - uiFrom));
+                }
                 const uint32_t i = r + c * uiHeight;
                 const uint64_t uiStart = auiStarts[i] - uiBase;
                 const uint32_t uiReadable = uint32_t(std::min<uint64_t>(uiEnd - uiStart, UINT32_MAX));
@@ -240,8 +244,6 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
                                         spPlaneRows.get() + size_t(c) * uiPlanePitch))
                     return nullptr;
             }
-            if (r + 1 < uiHeight)
-                PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch, uiPitch);
             InterleavePlanes(apucPlanes, uiChannels, 1, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
                              uiWidth);
         }
