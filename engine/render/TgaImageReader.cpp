@@ -253,15 +253,22 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile, uint8_t* pucOut, 
 {
     const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
     uint32_t uiLeft = m_usWidth;
-    // Whole packets held in the read-ahead and ending at least 16 bytes before the row does are
-    // moved in fixed 16-byte pieces: a piece may reach past the packet, into bytes of the
-    // read-ahead and of the row that are there and that later packets write again.
-    if (m_uiPacketLeft == 0 && uiPixelBytes >= 1 && uiPixelBytes <= 4)
-        TgaFastPackets(m_pucAhead, pucOut, uiLeft, bSwap);
+    const bool bPieces = uiPixelBytes >= 1 && uiPixelBytes <= 4;
     // A read (TakeRunLengthBytes) may move the read-ahead to its own buffer: m_pucAhead is read
     // at each use.
     while (uiLeft > 0)
     {
+        if (m_uiPacketLeft == 0 && bPieces)
+        {
+            // Whole packets held in the read-ahead and ending far enough before the row does are
+            // moved in fixed 16-byte pieces: a piece may reach past the packet, into bytes of the
+            // read-ahead and of the row that are there and that later packets write again. They
+            // are tried at every packet the exact path below leaves, so a row that starts inside
+            // a packet of the row before, or a refill of the read-ahead, does not end them.
+            TgaFastPackets(m_pucAhead, pucOut, uiLeft, bSwap);
+            if (uiLeft == 0)
+                break;
+        }
         if (m_uiPacketLeft == 0)
         {
             // The packet header, and a run's pixel, come straight from the read-ahead while it
@@ -419,14 +426,18 @@ uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFi
 #if defined(__x86_64__) || defined(__i386__)
 // The same for 3- and 4-byte pixels written with their first and third bytes exchanged, on a
 // processor with byte shuffles: a raw packet moves in 16-byte pieces, each shuffled as it is
-// copied (five whole 3-byte pixels, or four 4-byte pixels, a piece).
+// copied (five whole 3-byte pixels, or four 4-byte pixels, a piece). The first two pieces of a
+// packet are always written, which covers the short packets most files are made of without a
+// loop; so a packet is taken here only while 32 bytes are left after it in the row.
 template <uint32_t kPixelBytes>
 __attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8_t* pucAhead, uint32_t uiPos,
                                                                      uint32_t uiFill, uint8_t*& rpucOut,
                                                                      uint32_t& ruiLeft)
 {
-    constexpr uint32_t kPacketRoom = 1 + 128 * kPixelBytes + 16;
     constexpr uint32_t kStep = 16 - 16 % kPixelBytes;
+    // The two pieces reach at most 2 * kStep + 16 - kPixelBytes bytes past a packet's start.
+    constexpr uint32_t kPastEnd = 32;
+    constexpr uint32_t kPacketRoom = 1 + 128 * kPixelBytes + kPastEnd;
     // Raw pieces keep each pixel in place and exchange its bytes; a run's piece repeats the first
     // pixel over all 16 bytes.
     alignas(16) int8_t acOrder[16];
@@ -445,7 +456,7 @@ __attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8
     {
         const uint8_t ucHeader = pucAhead[uiPos];
         const uint32_t uiCount = uint32_t(ucHeader & 0x7F) + 1;
-        if (uiCount > uiLeft || (uiLeft - uiCount) * kPixelBytes < 16)
+        if (uiCount > uiLeft || (uiLeft - uiCount) * kPixelBytes < kPastEnd)
             break;
         const uint32_t uiBytes = uiCount * kPixelBytes;
         const uint8_t* pucIn = pucAhead + uiPos + 1;
@@ -453,13 +464,19 @@ __attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8
         {
             const __m128i kPattern =
                 _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn)), kRepeat);
-            for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += kStep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut), kPattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + kStep), kPattern);
+            for (uint32_t uiAt = 2 * kStep; uiAt < uiBytes; uiAt += kStep)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + uiAt), kPattern);
             uiPos += 1 + kPixelBytes;
         }
         else
         {
-            for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += kStep)
+            const __m128i kFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn));
+            const __m128i kSecond = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn + kStep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut), _mm_shuffle_epi8(kFirst, kOrder));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + kStep), _mm_shuffle_epi8(kSecond, kOrder));
+            for (uint32_t uiAt = 2 * kStep; uiAt < uiBytes; uiAt += kStep)
             {
                 const __m128i kPiece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn + uiAt));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + uiAt), _mm_shuffle_epi8(kPiece, kOrder));

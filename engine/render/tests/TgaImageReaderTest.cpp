@@ -565,7 +565,8 @@ ImageBytes TgaDecodedPixels(const std::vector<ImageBytes>& aaucPixels)
 
 // A run-length TGA whose packets end where rows and the readers' 16-byte pieces meet them: each
 // packet ends exactly at the row's end, one pixel short of it, one pixel into the next row, just
-// within 16 bytes of the row's end, or anywhere (1 to 128 pixels); runs and raw packets mixed.
+// within 16 or 32 bytes of the row's end, short (1 to 3 pixels) or anywhere (1 to 128 pixels);
+// runs and raw packets mixed.
 TgaLongRunLengthFile TgaMakeRowEndPackets(uint8_t ucDepth, uint16_t usWidth, uint16_t usHeight, uint32_t uiSeed)
 {
     const uint32_t uiBytes = ucDepth / 8u;
@@ -584,14 +585,15 @@ TgaLongRunLengthFile TgaMakeRowEndPackets(uint8_t ucDepth, uint16_t usWidth, uin
     {
         const uint32_t uiDone = uint32_t(kOut.m_aaucPixels.size());
         const uint32_t uiToRowEnd = usWidth - uiDone % usWidth;
-        const uint32_t uiNearEnd = (16 + uiBytes - 1) / uiBytes;
+        const uint32_t uiNearEnd = ((Next() & 1) ? 16 : 32 + uiBytes - 1) / uiBytes;
         uint32_t uiCount = 0;
-        switch (Next() % 5)
+        switch (Next() % 6)
         {
         case 0: uiCount = uiToRowEnd; break;
         case 1: uiCount = uiToRowEnd - 1; break;
         case 2: uiCount = uiToRowEnd + 1; break;
         case 3: uiCount = uiToRowEnd > uiNearEnd ? uiToRowEnd - uiNearEnd : uiToRowEnd; break;
+        case 4: uiCount = Next() % 3 + 1; break;
         default: uiCount = Next() % 128 + 1; break;
         }
         uiCount = std::clamp<uint32_t>(uiCount, 1, std::min<uint32_t>(128, uiPixels - uiDone));
@@ -657,6 +659,64 @@ TEST(TgaImageReaderTest, RunLengthPacketsAroundTheRowEndDecodeAlikeWithAndWithou
                     EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
                 }
             }
+        }
+    }
+}
+
+TEST(TgaImageReaderTest, ShortPacketJustBeforeTheRowEndLeavesTheRowBelowAlone)
+{
+    // Bottom-up rows of 40 pixels: a raw packet, a raw packet of one pixel, then a run that ends
+    // the row, 16 to 18 bytes long. The rows are stored bottom row last, so a write past the one-
+    // pixel packet's row would land in the row decoded before it; twelve rows keep enough packets
+    // ahead for the fixed-piece path to take them.
+    constexpr uint16_t kWidth = 40;
+    constexpr uint16_t kHeight = 12;
+    for (bool bWide : {true, false})
+    {
+        const TgaShufflesAllowed kAllowed(bWide);
+        for (uint8_t ucDepth : {uint8_t(24), uint8_t(32)})
+        {
+            SCOPED_TRACE(testing::Message() << (bWide ? "shuffles, " : "plain, ") << int(ucDepth) << " bits");
+            const uint32_t uiBytes = ucDepth / 8u;
+            const uint32_t uiRunPixels = uiBytes == 3 ? 6 : 4;
+            TgaFixture kTga;
+            kTga.m_ucImageType = 10;
+            kTga.m_ucDepth = ucDepth;
+            kTga.m_usWidth = kWidth;
+            kTga.m_usHeight = kHeight;
+            kTga.m_ucDescriptor = 0;
+            std::vector<ImageBytes> aaucPixels;
+            uint8_t ucNext = 1;
+            const auto AddPixel = [&](std::vector<ImageBytes>& rOut) {
+                ImageBytes aucPixel;
+                for (uint32_t b = 0; b < uiBytes; ++b)
+                    aucPixel.push_back(ucNext += 7);
+                kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
+                rOut.push_back(aucPixel);
+            };
+            for (uint32_t y = 0; y < kHeight; ++y)
+            {
+                const uint32_t uiRaw = kWidth - 1 - uiRunPixels;
+                kTga.m_aucPixels.push_back(uint8_t(uiRaw - 1));
+                for (uint32_t i = 0; i < uiRaw; ++i)
+                    AddPixel(aaucPixels);
+                kTga.m_aucPixels.push_back(0);
+                AddPixel(aaucPixels);
+                kTga.m_aucPixels.push_back(uint8_t(0x80 | (uiRunPixels - 1)));
+                std::vector<ImageBytes> aaucRun;
+                AddPixel(aaucRun);
+                aaucPixels.insert(aaucPixels.end(), uiRunPixels, aaucRun[0]);
+            }
+            const ImageBytes aucFileOrder = TgaDecodedPixels(aaucPixels);
+            const size_t uiRow = aucFileOrder.size() / kHeight;
+            ImageBytes aucExpected(aucFileOrder.size());
+            for (uint32_t y = 0; y < kHeight; ++y)
+                std::copy_n(aucFileOrder.begin() + ptrdiff_t(y * uiRow), uiRow,
+                            aucExpected.begin() + ptrdiff_t((kHeight - 1 - y) * uiRow));
+            TgaImageReader kReader;
+            NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+            ASSERT_TRUE(spPixels);
+            EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
         }
     }
 }
