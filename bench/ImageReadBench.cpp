@@ -330,6 +330,8 @@ void BenchMemcpy(benchmark::State& kState, const PixelFormatDesc& kFormat)
 
 constexpr uint64_t kBenchRgbaBytes = uint64_t(kBenchSide) * kBenchSide * 4;
 
+// 24-bit uncompressed TGA, top row first. Baseline: memcpy of the decoded RGB24 bytes (2048 x
+// 2048 x 3, 12 MB).
 void BM_TgaDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchTga(false);
@@ -337,6 +339,8 @@ void BM_TgaDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
+// 24-bit run-length TGA: runs of 8 equal pixels alternating with raw packets of 8 (256 packets
+// a row). Baseline: memcpy of the decoded RGB24 bytes (12 MB).
 void BM_TgaRunLengthDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchTga(true);
@@ -344,6 +348,7 @@ void BM_TgaRunLengthDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
+// 24-bit BMP, bottom row first. Baseline: memcpy of the decoded RGB24 bytes (12 MB).
 void BM_BmpDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchBmp();
@@ -351,6 +356,8 @@ void BM_BmpDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
+// Uncompressed three-channel SGI (planes one after another). Baseline: memcpy of the decoded
+// RGB24 bytes (12 MB).
 void BM_SgiDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchSgi(false);
@@ -358,6 +365,8 @@ void BM_SgiDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
+// Run-length three-channel SGI, every channel row literal packets of 64 values (32 a row).
+// Baseline: memcpy of the decoded RGB24 bytes (12 MB).
 void BM_SgiRunLengthDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchSgi(true);
@@ -365,6 +374,7 @@ void BM_SgiRunLengthDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGB24);
 }
 
+// DDS holding DXT1 blocks, kept as blocks. Baseline: memcpy of the DXT1 bytes it gives (2 MB).
 void BM_DdsDxt1Decode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchDds(true);
@@ -372,6 +382,8 @@ void BM_DdsDxt1Decode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::DXT1);
 }
 
+// DDS of 32-bit pixels given by channel masks. Baseline: memcpy of the decoded RGBA32 bytes
+// (16 MB).
 void BM_DdsMasked32Decode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchDds(false);
@@ -379,6 +391,8 @@ void BM_DdsMasked32Decode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGBA32);
 }
 
+// PNG (RGB, default filters and compression), given as RGBA32. Baseline: memcpy of the decoded
+// RGBA32 bytes (16 MB).
 void BM_PngDecode(benchmark::State& kState)
 {
     static const BenchBytes s_aFile = BenchPng();
@@ -386,6 +400,7 @@ void BM_PngDecode(benchmark::State& kState)
     BenchDecode(kState, kReader, s_aFile, PixelFormatDesc::RGBA32);
 }
 
+// DXT1 blocks decompressed to RGBA32. Baseline: memcpy of the decompressed RGBA32 bytes (16 MB).
 void BM_Dxt1Decompress(benchmark::State& kState)
 {
     static const BenchBytes s_aBlocks = BenchDxt1Blocks();

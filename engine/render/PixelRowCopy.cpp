@@ -1,5 +1,6 @@
 #include "engine/render/PixelRowCopy.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -55,11 +56,13 @@ void PixelInterleaveScalar(const uint8_t* const* ppucPlanes, uint32_t uiChannels
     }
 }
 
+std::atomic<bool> g_bPixelRowShufflesAllowed{true};
+
 #ifdef MAROVA_PIXEL_SSSE3
 bool PixelHasSsse3()
 {
     static const bool s_bHas = __builtin_cpu_supports("ssse3") != 0;
-    return s_bHas;
+    return s_bHas && g_bPixelRowShufflesAllowed.load(std::memory_order_relaxed);
 }
 
 // Shuffle controls that place byte k of plane c at byte uiChannels * k + c of the output, for
@@ -197,6 +200,20 @@ __attribute__((target("ssse3"))) size_t PixelInterleaveSsse3(const uint8_t* cons
 }
 #endif
 } // namespace
+
+bool PixelRowWideShufflesInUse()
+{
+#ifdef MAROVA_PIXEL_SSSE3
+    return PixelHasSsse3();
+#else
+    return false;
+#endif
+}
+
+void AllowPixelRowWideShuffles(bool bAllow)
+{
+    g_bPixelRowShufflesAllowed.store(bAllow, std::memory_order_relaxed);
+}
 
 void CopySwapRedBlue24(const uint8_t* pucSource, uint8_t* pucDest, size_t uiPixels)
 {

@@ -22,6 +22,14 @@ void CopySwapRedBlue32(const uint8_t* pucSource, uint8_t* pucDest, size_t uiPixe
 void InterleavePlanes(const uint8_t* const* ppucPlanes, uint32_t uiChannels, uint32_t uiStep, uint8_t* pucDest,
                       uint32_t uiOutBytes, size_t uiPixels);
 
+// True when the row helpers and the readers' packet paths use the processor's 16-byte byte
+// shuffles (x86 SSSE3, checked once at run time) rather than their plain per-byte paths.
+bool PixelRowWideShufflesInUse();
+
+// Turns the shuffle paths off (false) or back on where the processor has them (true), so both
+// paths can be checked on one machine; they write the same bytes.
+void AllowPixelRowWideShuffles(bool bAllow);
+
 // Asks for the row at pucRow (uiBytes long) to be brought into the cache for writing. Readers
 // that fill an image bottom row first call it for the next row up while they write the current
 // one: the processor's own look-ahead follows rising addresses only, and without it every row

@@ -8,6 +8,8 @@
 #include "engine/render/ReuseOrMakePixelData.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -63,7 +65,8 @@ bool SgiImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
     return true;
 }
 
-bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest) const
+bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint32_t uiReadable,
+                                        uint8_t* pucDest) const
 {
     const uint32_t uiUnit = m_ucBytesPerChannel;
     const uint32_t uiWidth = m_usWidth;
@@ -71,19 +74,22 @@ bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowByt
     uint32_t uiWritten = 0;
     if (uiUnit == 1)
     {
-        // Byte values: packets that end at least 16 bytes before the row's end, in the output
-        // and in the encoded row, move in fixed 16-byte pieces. A piece may reach past its
-        // packet, reading bytes of this encoded row and writing bytes of this output row that
-        // the packets after it write again.
-        while (uiPos + 1 + 127 + 16 <= uiRowBytes)
+        // Byte values: packets that lie inside the row, the image's width and the readable bytes
+        // move in fixed 16-byte pieces. A piece may reach up to 15 bytes past its packet, reading
+        // bytes that are there (of this row or the data after it) and writing bytes of this output
+        // row, or of the room past its end, that the packets after it write again. The last
+        // packet, a count past the width, and a row running out are left to the exact path.
+        while (uiPos + 17 <= uiReadable)
         {
             const uint8_t ucCount = pucRow[uiPos];
             const uint32_t uiCount = ucCount & 0x7F;
-            if (uiCount == 0 || uiWritten + uiCount + 16 > uiWidth)
+            if (uiCount == 0 || uiCount > uiWidth - uiWritten)
                 break;
             uint8_t* pucOut = pucDest + uiWritten;
             if (ucCount & 0x80)
             {
+                if (uiPos + 1 + uiCount > uiRowBytes || uiPos + 1 + uiCount + 15 > uiReadable)
+                    break;
                 const uint8_t* pucIn = pucRow + uiPos + 1;
                 for (uint32_t uiAt = 0; uiAt < uiCount; uiAt += 16)
                     std::memcpy(pucOut + uiAt, pucIn + uiAt, 16);
@@ -91,6 +97,8 @@ bool SgiImageReader::DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowByt
             }
             else
             {
+                if (uiPos + 2 > uiRowBytes)
+                    break;
                 uint8_t aucValue[16];
                 std::memset(aucValue, pucRow[uiPos + 1], 16);
                 for (uint32_t uiAt = 0; uiAt < uiCount; uiAt += 16)
@@ -206,30 +214,36 @@ NiRefPtr<NiPixelData> SgiImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         const uint8_t* pucData = TakeImageBytes(kFile, uiEnd, spHeld);
         if (!pucData)
             return nullptr;
-        std::unique_ptr<uint8_t[]> spPlaneRows(new uint8_t[size_t(uiWidth) * uiChannels]);
+        // One decoded row per channel, each with the 16 bytes of room the decode's pieces use.
+        const size_t uiPlanePitch = size_t(uiWidth) + 16;
+        std::unique_ptr<uint8_t[]> spPlaneRows(new uint8_t[uiPlanePitch * uiChannels]);
         for (uint32_t c = 0; c < uiChannels; ++c)
-            apucPlanes[c] = spPlaneRows.get() + size_t(c) * uiWidth;
+            apucPlanes[c] = spPlaneRows.get() + size_t(c) * uiPlanePitch;
         for (uint32_t r = 0; r < uiHeight; ++r)
         {
             // The encoded rows of the channels lie apart in the file, and may come in any order:
-            // the next output row's are asked for while this one is decoded.
-            if (r + 1 < uiHeight)
-            {
-                for (uint32_t c = 0; c < uiChannels; ++c)
-                {
-                    const uint32_t i = r + 1 + c * uiHeight;
-                    PrefetchRowForRead(pucData + (auiStarts[i] - uiBase), auiLengths[i]);
-                }
-            }
+            // the next output row's are asked for while this one is decoded, a channel at a time
+            // beside the part of the next output row it matches (a burst of look-ahead requests
+            // for all of them at once would wait for the processor's few outstanding fetches).
+            const size_t uiPart = (uiPitch + uiChannels - 1) / uiChannels;
             for (uint32_t c = 0; c < uiChannels; ++c)
             {
+                if (r + 1 < uiHeight)
+                {
+                    const uint32_t uiNext = r + 1 + c * uiHeight;
+                    PrefetchRowForRead(pucData + (auiStarts[uiNext] - uiBase), auiLengths[uiNext]);
+                    const size_t uiFrom = c * uiPart;
+                    if (uiFrom < uiPitch)
+                        PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch + uiFrom,
+                                            std::min(uiPart, uiPitch - uiFrom));
+                }
                 const uint32_t i = r + c * uiHeight;
-                if (!DecodeRunLengthRow(pucData + (auiStarts[i] - uiBase), auiLengths[i],
-                                        spPlaneRows.get() + size_t(c) * uiWidth))
+                const uint64_t uiStart = auiStarts[i] - uiBase;
+                const uint32_t uiReadable = uint32_t(std::min<uint64_t>(uiEnd - uiStart, UINT32_MAX));
+                if (!DecodeRunLengthRow(pucData + uiStart, auiLengths[i], uiReadable,
+                                        spPlaneRows.get() + size_t(c) * uiPlanePitch))
                     return nullptr;
             }
-            if (r + 1 < uiHeight)
-                PrefetchRowForWrite(pucPixels + (uiHeight - 2 - r) * uiPitch, uiPitch);
             InterleavePlanes(apucPlanes, uiChannels, 1, pucPixels + (uiHeight - 1 - r) * uiPitch, uiPixelBytes,
                              uiWidth);
         }

@@ -26,8 +26,10 @@ public:
 private:
     // Decodes one run-length row of 1-byte values (m_ucBytesPerChannel 1) or of 16-bit units
     // (2) into m_usWidth bytes at pucDest, the most significant byte of each value; a row whose
-    // packets end early leaves zeros. False when the row runs past the row's bytes.
-    bool DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint8_t* pucDest) const;
+    // packets end early leaves zeros. False when the row runs past the row's bytes. uiReadable
+    // (at least uiRowBytes) bytes at pucRow may be read, and pucDest has 16 bytes of room past
+    // the row's end that the decode may overwrite: packets move in 16-byte pieces.
+    bool DecodeRunLengthRow(const uint8_t* pucRow, uint32_t uiRowBytes, uint32_t uiReadable, uint8_t* pucDest) const;
 
     uint16_t m_usWidth = 0;
     uint16_t m_usHeight = 0;

@@ -13,6 +13,11 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -244,20 +249,26 @@ bool TgaImageReader::TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut
     return true;
 }
 
-bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
+bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile, uint8_t* pucOut, bool bSwap)
 {
     const uint32_t uiPixelBytes = m_uiFileBytesPerPixel;
     uint32_t uiLeft = m_usWidth;
-    uint8_t* pucOut = m_aucRow.data();
-    // Whole packets held in the read-ahead and ending at least 16 bytes before the row does are
-    // moved in fixed 16-byte pieces: a piece may reach past the packet, into bytes of the
-    // read-ahead and of the row that are there and that later packets write again.
-    if (m_uiPacketLeft == 0 && uiPixelBytes >= 1 && uiPixelBytes <= 4)
-        TgaFastPackets(m_pucAhead, pucOut, uiLeft);
+    const bool bPieces = uiPixelBytes >= 1 && uiPixelBytes <= 4;
     // A read (TakeRunLengthBytes) may move the read-ahead to its own buffer: m_pucAhead is read
     // at each use.
     while (uiLeft > 0)
     {
+        if (m_uiPacketLeft == 0 && bPieces)
+        {
+            // Whole packets held in the read-ahead and ending far enough before the row does are
+            // moved in fixed 16-byte pieces: a piece may reach past the packet, into bytes of the
+            // read-ahead and of the row that are there and that later packets write again. They
+            // are tried at every packet the exact path below leaves, so a row that starts inside
+            // a packet of the row before, or a refill of the read-ahead, does not end them.
+            TgaFastPackets(m_pucAhead, pucOut, uiLeft, bSwap);
+            if (uiLeft == 0)
+                break;
+        }
         if (m_uiPacketLeft == 0)
         {
             // The packet header, and a run's pixel, come straight from the read-ahead while it
@@ -281,6 +292,9 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
                 {
                     return false;
                 }
+                // The run's pixel is kept in the order it is written in.
+                if (bSwap)
+                    std::swap(m_aucRunPixel[0], m_aucRunPixel[2]);
             }
             else
             {
@@ -294,14 +308,21 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
         {
             FillRun(pucOut, uiTake, uiPixelBytes);
         }
-        else if (m_uiAheadFill - m_uiAheadPos >= uiBytes)
+        else
         {
-            std::memcpy(pucOut, m_pucAhead + m_uiAheadPos, uiBytes);
-            m_uiAheadPos += uiBytes;
-        }
-        else if (!TakeRunLengthBytes(kFile, pucOut, uiBytes))
-        {
-            return false;
+            if (m_uiAheadFill - m_uiAheadPos >= uiBytes)
+            {
+                std::memcpy(pucOut, m_pucAhead + m_uiAheadPos, uiBytes);
+                m_uiAheadPos += uiBytes;
+            }
+            else if (!TakeRunLengthBytes(kFile, pucOut, uiBytes))
+            {
+                return false;
+            }
+            if (bSwap && uiPixelBytes == 3)
+                CopySwapRedBlue24(pucOut, pucOut, uiTake);
+            else if (bSwap)
+                CopySwapRedBlue32(pucOut, pucOut, uiTake, false);
         }
         pucOut += uiBytes;
         m_uiPacketLeft -= uiTake;
@@ -312,8 +333,47 @@ bool TgaImageReader::ReadRunLengthRow(EngineStreamBase& kFile)
 
 namespace
 {
-// TgaImageReader::TgaFastPackets for one pixel size, so the pattern and the steps are constants.
+// The byte of a file pixel that lands at byte uiAt of the written pixel: the first and third
+// bytes change places when kSwap is set (blue-green-red to red-green-blue).
+template <uint32_t kPixelBytes, bool kSwap>
+constexpr uint32_t TgaSourceByte(uint32_t uiAt)
+{
+    return kSwap && uiAt != 1 && uiAt != 3 ? 2 - uiAt : uiAt;
+}
+
+// A run's pixel repeated over 16 bytes, in the two words a piece stores (held in registers: a
+// byte array would be rebuilt from the input for every store, as the output may alias it).
+template <uint32_t kPixelBytes, bool kSwap>
+inline void TgaRunPattern(const uint8_t* pucPixel, uint64_t& ruiLow, uint64_t& ruiHigh)
+{
+    uint8_t aucPattern[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        aucPattern[i] = pucPixel[TgaSourceByte<kPixelBytes, kSwap>(i % kPixelBytes)];
+    std::memcpy(&ruiLow, aucPattern, 8);
+    std::memcpy(&ruiHigh, aucPattern + 8, 8);
+}
+
+// A raw packet's pixels copied with their first and third bytes exchanged, one pixel at a time.
 template <uint32_t kPixelBytes>
+inline void TgaSwapPixels(const uint8_t* pucIn, uint8_t* pucOut, uint32_t uiCount)
+{
+    for (uint32_t i = 0; i < uiCount; ++i, pucIn += kPixelBytes, pucOut += kPixelBytes)
+    {
+        const uint8_t ucFirst = pucIn[0];
+        const uint8_t ucMiddle = pucIn[1];
+        const uint8_t ucLast = pucIn[2];
+        pucOut[0] = ucLast;
+        pucOut[1] = ucMiddle;
+        pucOut[2] = ucFirst;
+        if constexpr (kPixelBytes == 4)
+            pucOut[3] = pucIn[3];
+    }
+}
+
+// TgaImageReader::TgaFastPackets for one pixel size and byte order, so the pattern and the
+// steps are constants. Packets are written in the file's byte order, or with the first and third
+// bytes exchanged (kSwap: 3- and 4-byte pixels), a pixel at a time.
+template <uint32_t kPixelBytes, bool kSwap>
 uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFill, uint8_t*& rpucOut,
                           uint32_t& ruiLeft)
 {
@@ -333,14 +393,8 @@ uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFi
         const uint8_t* pucIn = pucAhead + uiPos + 1;
         if (ucHeader >= 128)
         {
-            // The pattern is made once in two words held in registers (a byte array would be
-            // rebuilt from the input for every store, as the output may alias it).
-            uint8_t aucPattern[16];
-            for (uint32_t i = 0; i < 16; ++i)
-                aucPattern[i] = pucIn[i % kPixelBytes];
             uint64_t uiLow, uiHigh;
-            std::memcpy(&uiLow, aucPattern, 8);
-            std::memcpy(&uiHigh, aucPattern + 8, 8);
+            TgaRunPattern<kPixelBytes, kSwap>(pucIn, uiLow, uiHigh);
             for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += kRunStep)
             {
                 std::memcpy(pucOut + uiAt, &uiLow, 8);
@@ -350,8 +404,15 @@ uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFi
         }
         else
         {
-            for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += 16)
-                std::memcpy(pucOut + uiAt, pucIn + uiAt, 16);
+            if constexpr (kSwap)
+            {
+                TgaSwapPixels<kPixelBytes>(pucIn, pucOut, uiCount);
+            }
+            else
+            {
+                for (uint32_t uiAt = 0; uiAt < uiBytes; uiAt += 16)
+                    std::memcpy(pucOut + uiAt, pucIn + uiAt, 16);
+            }
             uiPos += 1 + uiBytes;
         }
         pucOut += uiBytes;
@@ -361,16 +422,105 @@ uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFi
     ruiLeft = uiLeft;
     return uiPos;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same for 3- and 4-byte pixels written with their first and third bytes exchanged, on a
+// processor with byte shuffles: a raw packet moves in 16-byte pieces, each shuffled as it is
+// copied (five whole 3-byte pixels, or four 4-byte pixels, a piece). The first two pieces of a
+// packet are always written, which covers the short packets most files are made of without a
+// loop; so a packet is taken here only while 32 bytes are left after it in the row.
+template <uint32_t kPixelBytes>
+__attribute__((target("ssse3"))) uint32_t TgaFastSwappedPacketsSsse3(const uint8_t* pucAhead, uint32_t uiPos,
+                                                                     uint32_t uiFill, uint8_t*& rpucOut,
+                                                                     uint32_t& ruiLeft)
+{
+    constexpr uint32_t kStep = 16 - 16 % kPixelBytes;
+    // The two pieces reach at most 2 * kStep + 16 - kPixelBytes bytes past a packet's start.
+    constexpr uint32_t kPastEnd = 32;
+    constexpr uint32_t kPacketRoom = 1 + 128 * kPixelBytes + kPastEnd;
+    // Raw pieces keep each pixel in place and exchange its bytes; a run's piece repeats the first
+    // pixel over all 16 bytes.
+    alignas(16) int8_t acOrder[16];
+    alignas(16) int8_t acRepeat[16];
+    for (uint32_t i = 0; i < 16; ++i)
+    {
+        acOrder[i] = i < kStep ? int8_t(i - i % kPixelBytes + TgaSourceByte<kPixelBytes, true>(i % kPixelBytes))
+                               : int8_t(i);
+        acRepeat[i] = int8_t(TgaSourceByte<kPixelBytes, true>(i % kPixelBytes));
+    }
+    const __m128i kOrder = _mm_load_si128(reinterpret_cast<const __m128i*>(acOrder));
+    const __m128i kRepeat = _mm_load_si128(reinterpret_cast<const __m128i*>(acRepeat));
+    uint8_t* pucOut = rpucOut;
+    uint32_t uiLeft = ruiLeft;
+    while (uiFill - uiPos >= kPacketRoom)
+    {
+        const uint8_t ucHeader = pucAhead[uiPos];
+        const uint32_t uiCount = uint32_t(ucHeader & 0x7F) + 1;
+        if (uiCount > uiLeft || (uiLeft - uiCount) * kPixelBytes < kPastEnd)
+            break;
+        const uint32_t uiBytes = uiCount * kPixelBytes;
+        const uint8_t* pucIn = pucAhead + uiPos + 1;
+        if (ucHeader >= 128)
+        {
+            const __m128i kPattern =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn)), kRepeat);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut), kPattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + kStep), kPattern);
+            for (uint32_t uiAt = 2 * kStep; uiAt < uiBytes; uiAt += kStep)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + uiAt), kPattern);
+            uiPos += 1 + kPixelBytes;
+        }
+        else
+        {
+            const __m128i kFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn));
+            const __m128i kSecond = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn + kStep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut), _mm_shuffle_epi8(kFirst, kOrder));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + kStep), _mm_shuffle_epi8(kSecond, kOrder));
+            for (uint32_t uiAt = 2 * kStep; uiAt < uiBytes; uiAt += kStep)
+            {
+                const __m128i kPiece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pucIn + uiAt));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pucOut + uiAt), _mm_shuffle_epi8(kPiece, kOrder));
+            }
+            uiPos += 1 + uiBytes;
+        }
+        pucOut += uiBytes;
+        uiLeft -= uiCount;
+    }
+    rpucOut = pucOut;
+    ruiLeft = uiLeft;
+    return uiPos;
+}
+#endif
 } // namespace
 
-void TgaImageReader::TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft)
+void TgaImageReader::TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft, bool bSwap)
 {
+    uint32_t& ruiPos = m_uiAheadPos;
+    const uint32_t uiFill = m_uiAheadFill;
+    if (bSwap)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if (PixelRowWideShufflesInUse())
+        {
+            if (m_uiFileBytesPerPixel == 3)
+                ruiPos = TgaFastSwappedPacketsSsse3<3>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft);
+            else if (m_uiFileBytesPerPixel == 4)
+                ruiPos = TgaFastSwappedPacketsSsse3<4>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft);
+            return;
+        }
+#endif
+        if (m_uiFileBytesPerPixel == 3)
+            ruiPos = TgaFastPacketsOf<3, true>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft);
+        else if (m_uiFileBytesPerPixel == 4)
+            ruiPos = TgaFastPacketsOf<4, true>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft);
+        return;
+    }
     switch (m_uiFileBytesPerPixel)
     {
-    case 1: m_uiAheadPos = TgaFastPacketsOf<1>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
-    case 2: m_uiAheadPos = TgaFastPacketsOf<2>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
-    case 3: m_uiAheadPos = TgaFastPacketsOf<3>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
-    case 4: m_uiAheadPos = TgaFastPacketsOf<4>(pucAhead, m_uiAheadPos, m_uiAheadFill, rpucOut, ruiLeft); break;
+    case 1: ruiPos = TgaFastPacketsOf<1, false>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft); break;
+    case 2: ruiPos = TgaFastPacketsOf<2, false>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft); break;
+    case 3: ruiPos = TgaFastPacketsOf<3, false>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft); break;
+    case 4: ruiPos = TgaFastPacketsOf<4, false>(pucAhead, ruiPos, uiFill, rpucOut, ruiLeft); break;
     default: break;
     }
 }
@@ -429,7 +579,7 @@ bool TgaImageReader::ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes)
     }
     m_pucRowIn = m_aucRow.data();
     if (m_bRunLength)
-        return ReadRunLengthRow(kFile);
+        return ReadRunLengthRow(kFile, m_aucRow.data(), false);
     return ReadImageBytes(kFile, m_aucRow.data(), uiRowBytes);
 }
 
@@ -563,11 +713,18 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         if (m_pucRowsIn == nullptr)
             return nullptr;
     }
+    // Run-length 24- and 32-bit pixels keep their size: their packets are decoded straight into
+    // the image, each pixel's colour order changed as it is written, without a row in between.
+    const bool bStraight = m_bRunLength && !m_bColorMapped && (m_uiFileBytesPerPixel == 3 || m_uiFileBytesPerPixel == 4);
     bool bRead = true;
     for (uint32_t uiRow = 0; uiRow < uiHeight && bRead; ++uiRow)
     {
         const uint32_t uiDestRow = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
-        bRead = ReadRow(kFile, uiRowBytes) && (this->*m_pfnUnpack)(pucPixels + uiDestRow * uiStride);
+        uint8_t* pucDest = pucPixels + uiDestRow * uiStride;
+        if (bStraight)
+            bRead = ReadRunLengthRow(kFile, pucDest, true);
+        else
+            bRead = ReadRow(kFile, uiRowBytes) && (this->*m_pfnUnpack)(pucDest);
     }
     m_pucRowsIn = nullptr;
     m_pucRowIn = nullptr;

@@ -35,14 +35,16 @@ private:
     // packets when encoded, else read into m_aucRow, or left in place when the rows were taken
     // as a view of the file (m_pucRowsIn).
     bool ReadRow(EngineStreamBase& kFile, uint32_t uiRowBytes);
-    bool ReadRunLengthRow(EngineStreamBase& kFile);
+    // Decodes one row of run-length packets into pucOut (the image's width in file pixels);
+    // bSwap writes 3- and 4-byte pixels with their first and third bytes exchanged.
+    bool ReadRunLengthRow(EngineStreamBase& kFile, uint8_t* pucOut, bool bSwap);
     // Run-length packets are small: they are taken from a read-ahead buffer of the file.
     bool TakeRunLengthBytes(EngineStreamBase& kFile, uint8_t* pucOut, uint32_t uiCount);
 
     // Decodes whole packets of 1- to 4-byte pixels held in the read-ahead into rpucOut while
     // they end at least 16 bytes before the row's end, advancing rpucOut and ruiLeft (pixels
-    // left in the row); the packets after are left to the exact path.
-    void TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft);
+    // left in the row); the packets after are left to the exact path. bSwap as above.
+    void TgaFastPackets(const uint8_t* pucAhead, uint8_t*& rpucOut, uint32_t& ruiLeft, bool bSwap);
     // Writes uiCount copies of the run pixel of uiPixelBytes bytes.
     void FillRun(uint8_t* pucOut, uint32_t uiCount, uint32_t uiPixelBytes) const;
     bool UnpackIndices4(uint8_t* pucDest) const;

@@ -1,5 +1,6 @@
 #include "engine/core/system/EngineStreamBase.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/SgiImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/os/ByteWriter.h"
@@ -393,4 +394,187 @@ TEST(SgiImageReaderTest, LongRunLengthRowsOfRandomPacketsMatchTheirValues)
     NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
     ASSERT_TRUE(spPixels);
     EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
+}
+
+namespace
+{
+// Restores the shuffle paths however a test ends.
+struct SgiShufflesAllowed
+{
+    explicit SgiShufflesAllowed(bool bAllow) { AllowPixelRowWideShuffles(bAllow); }
+    ~SgiShufflesAllowed() { AllowPixelRowWideShuffles(true); }
+};
+
+// The pixels the reader makes of decoded channel rows (file order: channel-major, bottom row
+// first): the image top row first, grey copied to red, green and blue, alpha last.
+ImageBytes SgiExpectedPixels(const std::vector<ImageBytes>& aaucValues, uint32_t uiWidth, uint32_t uiHeight,
+                             uint32_t uiChannels)
+{
+    ImageBytes aucOut;
+    for (uint32_t y = 0; y < uiHeight; ++y)
+    {
+        const uint32_t r = uiHeight - 1 - y;
+        for (uint32_t x = 0; x < uiWidth; ++x)
+        {
+            uint8_t aucValue[4] = {};
+            for (uint32_t c = 0; c < uiChannels; ++c)
+                aucValue[c] = aaucValues[c * uiHeight + r][x];
+            const bool bGrey = uiChannels <= 2;
+            aucOut.insert(aucOut.end(), {aucValue[0], bGrey ? aucValue[0] : aucValue[1], bGrey ? aucValue[0] : aucValue[2]});
+            if (uiChannels == 2 || uiChannels == 4)
+                aucOut.push_back(uiChannels == 2 ? aucValue[1] : aucValue[3]);
+        }
+    }
+    return aucOut;
+}
+} // namespace
+
+TEST(SgiImageReaderTest, RunLengthPacketsAroundTheRowEndForEveryChannelCountWithAndWithoutShuffles)
+{
+    // Each packet ends exactly at the row's end, one value short of it, within 16 values of it,
+    // or anywhere (1 to 127 values); rows of one value, odd widths and widths around the 16-byte
+    // pieces; the last row of the file ends the file, so nothing may be read past it.
+    for (bool bWide : {true, false})
+    {
+        const SgiShufflesAllowed kAllowed(bWide);
+        for (uint16_t usChannels = 1; usChannels <= 4; ++usChannels)
+        {
+            for (uint16_t usWidth : {uint16_t(1), uint16_t(2), uint16_t(15), uint16_t(16), uint16_t(17), uint16_t(33),
+                                     uint16_t(48), uint16_t(130), uint16_t(301)})
+            {
+                SCOPED_TRACE(testing::Message() << (bWide ? "shuffles, " : "plain, ") << usChannels
+                                                << " channels, width " << usWidth);
+                constexpr uint16_t kHeight = 5;
+                uint32_t uiSeed = usWidth * 7919u + usChannels;
+                const auto Next = [&uiSeed]() {
+                    uiSeed = uiSeed * 1103515245u + 12345u;
+                    return uiSeed >> 8;
+                };
+                std::vector<ImageBytes> aaucRows, aaucValues;
+                for (uint32_t uiRow = 0; uiRow < uint32_t(kHeight) * usChannels; ++uiRow)
+                {
+                    ImageBytes aucRow, aucValues;
+                    while (aucValues.size() < usWidth)
+                    {
+                        const uint32_t uiLeft = usWidth - uint32_t(aucValues.size());
+                        uint32_t uiCount = 0;
+                        switch (Next() % 4)
+                        {
+                        case 0: uiCount = uiLeft; break;
+                        case 1: uiCount = uiLeft - 1; break;
+                        case 2: uiCount = uiLeft > 16 ? uiLeft - 16 + Next() % 16 : uiLeft; break;
+                        default: uiCount = Next() % 127 + 1; break;
+                        }
+                        uiCount = std::clamp<uint32_t>(uiCount, 1, std::min<uint32_t>(127, uiLeft));
+                        if (Next() & 1)
+                        {
+                            aucRow.push_back(uint8_t(0x80 | uiCount));
+                            for (uint32_t i = 0; i < uiCount; ++i)
+                            {
+                                aucRow.push_back(uint8_t(Next()));
+                                aucValues.push_back(aucRow.back());
+                            }
+                        }
+                        else
+                        {
+                            const uint8_t ucValue = uint8_t(Next());
+                            aucRow.insert(aucRow.end(), {uint8_t(uiCount), ucValue});
+                            aucValues.insert(aucValues.end(), uiCount, ucValue);
+                        }
+                    }
+                    aucRow.push_back(0);
+                    aaucRows.push_back(aucRow);
+                    aaucValues.push_back(aucValues);
+                }
+                SgiFixture kSgi;
+                kSgi.m_ucStorage = 1;
+                kSgi.m_usWidth = usWidth;
+                kSgi.m_usHeight = kHeight;
+                kSgi.m_usChannels = usChannels;
+                kSgi.m_aucData = SgiRunLengthData(aaucRows);
+                SgiImageReader kReader;
+                NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+                ASSERT_TRUE(spPixels);
+                EXPECT_EQ(LevelBytes(*spPixels), SgiExpectedPixels(aaucValues, usWidth, kHeight, usChannels));
+            }
+        }
+    }
+}
+
+TEST(SgiImageReaderTest, RunLengthCountsPastTheWidthAreCutAndPacketsPastTheRowRefused)
+{
+    // Three channels of one 40-value row each; every row a literal of 30 values and then a
+    // packet that claims more than the 10 values left (a literal of 20, a run of 120), with more
+    // rows' bytes after it: the values past the width are dropped, nothing is written past it.
+    constexpr uint16_t kWidth = 40;
+    for (bool bLiteralLast : {false, true})
+    {
+        SCOPED_TRACE(bLiteralLast ? "literal past the width" : "run past the width");
+        std::vector<ImageBytes> aaucRows, aaucValues;
+        for (uint32_t c = 0; c < 3; ++c)
+        {
+            ImageBytes aucRow{uint8_t(0x80 | 30)}, aucValues;
+            for (uint32_t x = 0; x < 30; ++x)
+                aucRow.push_back(uint8_t(c * 60 + x));
+            aucValues.assign(aucRow.begin() + 1, aucRow.end());
+            if (bLiteralLast)
+            {
+                aucRow.push_back(uint8_t(0x80 | 20));
+                for (uint32_t x = 0; x < 20; ++x)
+                    aucRow.push_back(uint8_t(200 + c + x));
+                for (uint32_t x = 0; x < 10; ++x)
+                    aucValues.push_back(uint8_t(200 + c + x));
+            }
+            else
+            {
+                aucRow.insert(aucRow.end(), {uint8_t(120), uint8_t(250 - c)});
+                aucValues.insert(aucValues.end(), 10, uint8_t(250 - c));
+            }
+            aucRow.push_back(0);
+            aaucRows.push_back(aucRow);
+            aaucValues.push_back(aucValues);
+        }
+        SgiFixture kSgi;
+        kSgi.m_ucStorage = 1;
+        kSgi.m_usWidth = kWidth;
+        kSgi.m_usChannels = 3;
+        kSgi.m_aucData = SgiRunLengthData(aaucRows);
+        SgiImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_EQ(LevelBytes(*spPixels), SgiExpectedPixels(aaucValues, kWidth, 1, 3));
+    }
+
+    // A packet whose values run past its row's bytes into the next row's is refused, though
+    // those bytes are there to read: the first row's literal claims the 40 values of the width
+    // and holds 30, or its closing run of 10 has no value byte.
+    struct Case
+    {
+        const char* m_pcName;
+        ImageBytes m_aucFirstRow;
+        bool m_bRead;
+    };
+    ImageBytes aucWhole{uint8_t(0x80 | 40)}, aucShortLiteral{uint8_t(0x80 | 40)}, aucRunUnheld{uint8_t(0x80 | 30)};
+    for (uint32_t x = 0; x < 40; ++x)
+        aucWhole.push_back(uint8_t(x + 1));
+    aucWhole.push_back(0);
+    for (uint32_t x = 0; x < 30; ++x)
+    {
+        aucShortLiteral.push_back(uint8_t(x + 1));
+        aucRunUnheld.push_back(uint8_t(x + 1));
+    }
+    aucShortLiteral.push_back(0);
+    aucRunUnheld.push_back(10);
+    for (const Case& kCase : {Case{"whole row", aucWhole, true}, Case{"literal past the row", aucShortLiteral, false},
+                              Case{"run value past the row", aucRunUnheld, false}})
+    {
+        SCOPED_TRACE(kCase.m_pcName);
+        SgiFixture kSgi;
+        kSgi.m_ucStorage = 1;
+        kSgi.m_usWidth = kWidth;
+        kSgi.m_usChannels = 3;
+        kSgi.m_aucData = SgiRunLengthData({kCase.m_aucFirstRow, aucWhole, aucWhole});
+        SgiImageReader kReader;
+        EXPECT_EQ(bool(LoadImageBytes(kReader, kSgi.Build())), kCase.m_bRead);
+    }
 }

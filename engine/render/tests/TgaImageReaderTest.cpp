@@ -1,6 +1,7 @@
 #include "engine/core/system/NiBinaryFile.h"
 #include "engine/core/texture/NiPalette.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "engine/render/PixelRowCopy.h"
 #include "engine/render/TgaImageReader.h"
 #include "engine/render/TgaImageWriter.h"
 #include "engine/render/tests/ImageFixtures.h"
@@ -530,5 +531,192 @@ TEST(TgaImageReaderTest, LongRunLengthFilesDecodeAlikeFromMemoryAndThroughTheRea
         EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
         aucCut.resize(aucCut.size() / 2);
         EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
+    }
+}
+
+namespace
+{
+// The pixels a run-length TGA holds (file order, file bytes) as the reader gives them: grey
+// copied to red, green and blue; 16-bit 5-5-5 widened; 24 and 32 bits in red-green-blue order.
+ImageBytes TgaDecodedPixels(const std::vector<ImageBytes>& aaucPixels)
+{
+    ImageBytes aucOut;
+    for (const ImageBytes& aucPixel : aaucPixels)
+    {
+        if (aucPixel.size() == 1)
+        {
+            aucOut.insert(aucOut.end(), {aucPixel[0], aucPixel[0], aucPixel[0]});
+        }
+        else if (aucPixel.size() == 2)
+        {
+            const uint32_t uiPixel = uint32_t(aucPixel[0]) | (uint32_t(aucPixel[1]) << 8);
+            aucOut.insert(aucOut.end(), {uint8_t(((uiPixel >> 10) & 0x1F) << 3), uint8_t(((uiPixel >> 5) & 0x1F) << 3),
+                                         uint8_t((uiPixel & 0x1F) << 3)});
+        }
+        else
+        {
+            aucOut.insert(aucOut.end(), {aucPixel[2], aucPixel[1], aucPixel[0]});
+            if (aucPixel.size() == 4)
+                aucOut.push_back(aucPixel[3]);
+        }
+    }
+    return aucOut;
+}
+
+// A run-length TGA whose packets end where rows and the readers' 16-byte pieces meet them: each
+// packet ends exactly at the row's end, one pixel short of it, one pixel into the next row, just
+// within 16 or 32 bytes of the row's end, short (1 to 3 pixels) or anywhere (1 to 128 pixels);
+// runs and raw packets mixed.
+TgaLongRunLengthFile TgaMakeRowEndPackets(uint8_t ucDepth, uint16_t usWidth, uint16_t usHeight, uint32_t uiSeed)
+{
+    const uint32_t uiBytes = ucDepth / 8u;
+    const uint32_t uiPixels = uint32_t(usWidth) * usHeight;
+    TgaFixture kTga;
+    kTga.m_ucImageType = ucDepth == 8 ? 11 : 10;
+    kTga.m_ucDepth = ucDepth;
+    kTga.m_usWidth = usWidth;
+    kTga.m_usHeight = usHeight;
+    TgaLongRunLengthFile kOut;
+    const auto Next = [&uiSeed]() {
+        uiSeed = uiSeed * 1103515245u + 12345u;
+        return uiSeed >> 8;
+    };
+    while (kOut.m_aaucPixels.size() < uiPixels)
+    {
+        const uint32_t uiDone = uint32_t(kOut.m_aaucPixels.size());
+        const uint32_t uiToRowEnd = usWidth - uiDone % usWidth;
+        const uint32_t uiNearEnd = ((Next() & 1) ? 16 : 32 + uiBytes - 1) / uiBytes;
+        uint32_t uiCount = 0;
+        switch (Next() % 6)
+        {
+        case 0: uiCount = uiToRowEnd; break;
+        case 1: uiCount = uiToRowEnd - 1; break;
+        case 2: uiCount = uiToRowEnd + 1; break;
+        case 3: uiCount = uiToRowEnd > uiNearEnd ? uiToRowEnd - uiNearEnd : uiToRowEnd; break;
+        case 4: uiCount = Next() % 3 + 1; break;
+        default: uiCount = Next() % 128 + 1; break;
+        }
+        uiCount = std::clamp<uint32_t>(uiCount, 1, std::min<uint32_t>(128, uiPixels - uiDone));
+        const bool bRun = (Next() & 1) != 0;
+        kTga.m_aucPixels.push_back(uint8_t((bRun ? 0x80 : 0) | (uiCount - 1)));
+        for (uint32_t i = 0; i < (bRun ? 1 : uiCount); ++i)
+        {
+            ImageBytes aucPixel;
+            for (uint32_t b = 0; b < uiBytes; ++b)
+                aucPixel.push_back(uint8_t(Next()));
+            kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
+            for (uint32_t j = 0; j < (bRun ? uiCount : 1); ++j)
+                kOut.m_aaucPixels.push_back(aucPixel);
+        }
+    }
+    kOut.m_aucFile = kTga.Build();
+    return kOut;
+}
+
+// Restores the shuffle paths however a test ends.
+struct TgaShufflesAllowed
+{
+    explicit TgaShufflesAllowed(bool bAllow) { AllowPixelRowWideShuffles(bAllow); }
+    ~TgaShufflesAllowed() { AllowPixelRowWideShuffles(true); }
+};
+} // namespace
+
+TEST(TgaImageReaderTest, RunLengthPacketsAroundTheRowEndDecodeAlikeWithAndWithoutShuffles)
+{
+    // Packets crossing a row's end carry on in the next row; widths of one pixel, odd widths and
+    // widths around the 16-byte pieces; every depth; top-down and bottom-up rows.
+    for (bool bWide : {true, false})
+    {
+        const TgaShufflesAllowed kAllowed(bWide);
+        for (uint8_t ucDepth : {uint8_t(8), uint8_t(16), uint8_t(24), uint8_t(32)})
+        {
+            for (uint16_t usWidth : {uint16_t(1), uint16_t(2), uint16_t(5), uint16_t(6), uint16_t(7), uint16_t(11),
+                                     uint16_t(16), uint16_t(17), uint16_t(22), uint16_t(43), uint16_t(150)})
+            {
+                for (uint8_t ucDescriptor : {uint8_t(0x20), uint8_t(0)})
+                {
+                    SCOPED_TRACE(testing::Message() << (bWide ? "shuffles, " : "plain, ") << int(ucDepth)
+                                                    << " bits, width " << usWidth
+                                                    << (ucDescriptor ? " top-down" : " bottom-up"));
+                    constexpr uint16_t kHeight = 9;
+                    TgaLongRunLengthFile kFile = TgaMakeRowEndPackets(ucDepth, usWidth, kHeight, usWidth * 131u + ucDepth);
+                    kFile.m_aucFile[17] = ucDescriptor;
+                    const ImageBytes aucTopDown = TgaDecodedPixels(kFile.m_aaucPixels);
+                    ImageBytes aucExpected = aucTopDown;
+                    if (ucDescriptor == 0)
+                    {
+                        const size_t uiRow = aucTopDown.size() / kHeight;
+                        for (uint32_t y = 0; y < kHeight; ++y)
+                            std::copy_n(aucTopDown.begin() + ptrdiff_t(y * uiRow), uiRow,
+                                        aucExpected.begin() + ptrdiff_t((kHeight - 1 - y) * uiRow));
+                    }
+                    TgaImageReader kReader;
+                    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kFile.m_aucFile);
+                    ASSERT_TRUE(spPixels);
+                    EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
+                    // A file cut inside its last packet is refused.
+                    const ImageBytes aucCut(kFile.m_aucFile.begin(), kFile.m_aucFile.end() - 1);
+                    EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
+                }
+            }
+        }
+    }
+}
+
+TEST(TgaImageReaderTest, ShortPacketJustBeforeTheRowEndLeavesTheRowBelowAlone)
+{
+    // Bottom-up rows of 40 pixels: a raw packet, a raw packet of one pixel, then a run that ends
+    // the row, 16 to 18 bytes long. The rows are stored bottom row last, so a write past the one-
+    // pixel packet's row would land in the row decoded before it; twelve rows keep enough packets
+    // ahead for the fixed-piece path to take them.
+    constexpr uint16_t kWidth = 40;
+    constexpr uint16_t kHeight = 12;
+    for (bool bWide : {true, false})
+    {
+        const TgaShufflesAllowed kAllowed(bWide);
+        for (uint8_t ucDepth : {uint8_t(24), uint8_t(32)})
+        {
+            SCOPED_TRACE(testing::Message() << (bWide ? "shuffles, " : "plain, ") << int(ucDepth) << " bits");
+            const uint32_t uiBytes = ucDepth / 8u;
+            const uint32_t uiRunPixels = uiBytes == 3 ? 6 : 4;
+            TgaFixture kTga;
+            kTga.m_ucImageType = 10;
+            kTga.m_ucDepth = ucDepth;
+            kTga.m_usWidth = kWidth;
+            kTga.m_usHeight = kHeight;
+            kTga.m_ucDescriptor = 0;
+            std::vector<ImageBytes> aaucPixels;
+            uint8_t ucNext = 1;
+            const auto AddPixel = [&](std::vector<ImageBytes>& rOut) {
+                ImageBytes aucPixel;
+                for (uint32_t b = 0; b < uiBytes; ++b)
+                    aucPixel.push_back(ucNext += 7);
+                kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
+                rOut.push_back(aucPixel);
+            };
+            for (uint32_t y = 0; y < kHeight; ++y)
+            {
+                const uint32_t uiRaw = kWidth - 1 - uiRunPixels;
+                kTga.m_aucPixels.push_back(uint8_t(uiRaw - 1));
+                for (uint32_t i = 0; i < uiRaw; ++i)
+                    AddPixel(aaucPixels);
+                kTga.m_aucPixels.push_back(0);
+                AddPixel(aaucPixels);
+                kTga.m_aucPixels.push_back(uint8_t(0x80 | (uiRunPixels - 1)));
+                std::vector<ImageBytes> aaucRun;
+                AddPixel(aaucRun);
+                aaucPixels.insert(aaucPixels.end(), uiRunPixels, aaucRun[0]);
+            }
+            const ImageBytes aucFileOrder = TgaDecodedPixels(aaucPixels);
+            const size_t uiRow = aucFileOrder.size() / kHeight;
+            ImageBytes aucExpected(aucFileOrder.size());
+            for (uint32_t y = 0; y < kHeight; ++y)
+                std::copy_n(aucFileOrder.begin() + ptrdiff_t(y * uiRow), uiRow,
+                            aucExpected.begin() + ptrdiff_t((kHeight - 1 - y) * uiRow));
+            TgaImageReader kReader;
+            NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+            ASSERT_TRUE(spPixels);
+            EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
+        }
     }
 }
