@@ -126,6 +126,10 @@ protected:
     static constexpr uint32_t kMaxStreams = 16;
     StreamBinding m_akStreams[kMaxStreams];
     D3DIndexBufferBase* m_pkIndices = nullptr;
+    // The concrete buffer types already found to be the device's own kinds (std::type_info
+    // addresses): a buffer of such a type needs no full type check when it is bound.
+    const void* m_pvOwnVertexBufferType = nullptr;
+    const void* m_pvOwnIndexBufferType = nullptr;
 
     std::shared_ptr<DeviceResourceRegistry> m_spRegistry;
     D3DPRESENT_PARAMETERS m_kParameters;

@@ -4,6 +4,7 @@
 #include "platform/gfx/D3DDeviceBase.h"
 
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace d3d9
@@ -64,6 +65,25 @@ HRESULT D3DDeviceBase::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElement
     return D3D_OK;
 }
 
+namespace
+{
+// The interface object as the device's own kind, or null for an object of any other kind. The
+// full check runs once per concrete type: every object of a type found to be one of ours is one.
+template <class TOwn, class TInterface>
+TOwn* D3DOwnBufferOf(TInterface* pkInterface, const void*& rpvKnownType)
+{
+    if (pkInterface == nullptr)
+        return nullptr;
+    const std::type_info& kType = typeid(*pkInterface);
+    if (&kType == rpvKnownType)
+        return static_cast<TOwn*>(pkInterface);
+    TOwn* pkOwn = dynamic_cast<TOwn*>(pkInterface);
+    if (pkOwn)
+        rpvKnownType = &kType;
+    return pkOwn;
+}
+} // namespace
+
 HRESULT D3DDeviceBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pStreamData, UINT uiOffsetInBytes,
                                        UINT uiStride)
 {
@@ -75,7 +95,7 @@ HRESULT D3DDeviceBase::SetStreamSource(UINT uiStream, IDirect3DVertexBuffer9* pS
     // same buffer for draw after draw.
     if (pStreamData == nullptr || pStreamData != static_cast<IDirect3DVertexBuffer9*>(kBinding.pkBuffer))
     {
-        auto* pkBuffer = dynamic_cast<D3DVertexBufferBase*>(pStreamData);
+        auto* pkBuffer = D3DOwnBufferOf<D3DVertexBufferBase>(pStreamData, m_pvOwnVertexBufferType);
         if (pStreamData && !pkBuffer)
             return D3DERR_INVALIDCALL;
         ExchangeHold(kBinding.pkBuffer, pkBuffer);
@@ -90,7 +110,7 @@ HRESULT D3DDeviceBase::SetIndices(IDirect3DIndexBuffer9* pIndexData)
     // As for streams: the buffer already bound is held, so the same pointer is the same buffer.
     if (pIndexData != nullptr && pIndexData == static_cast<IDirect3DIndexBuffer9*>(m_pkIndices))
         return D3D_OK;
-    auto* pkBuffer = dynamic_cast<D3DIndexBufferBase*>(pIndexData);
+    auto* pkBuffer = D3DOwnBufferOf<D3DIndexBufferBase>(pIndexData, m_pvOwnIndexBufferType);
     if (pIndexData && !pkBuffer)
         return D3DERR_INVALIDCALL;
     ExchangeHold(m_pkIndices, pkBuffer);

@@ -24,12 +24,14 @@ HRESULT D3DStoreConstants(std::vector<T>& kStore, UINT uiWidth, UINT uiStart, co
 }
 
 // A per-stage table of states (texture stage or sampler): stage and state must be in range.
+// rbChanged tells whether the stored value moved.
 template <size_t uiStateCount>
 HRESULT D3DSetStageState(DWORD (&aauiTable)[D3DDeviceStateBase::kMaxStages][uiStateCount], DWORD dwStage,
-                         DWORD dwState, DWORD dwValue)
+                         DWORD dwState, DWORD dwValue, bool& rbChanged)
 {
     if (dwStage >= D3DDeviceStateBase::kMaxStages || dwState >= uiStateCount)
         return D3DERR_INVALIDCALL;
+    rbChanged = aauiTable[dwStage][dwState] != dwValue;
     aauiTable[dwStage][dwState] = dwValue;
     return D3D_OK;
 }
@@ -84,6 +86,8 @@ void D3DDeviceStateBase::ResetStoredStates(bool bAutoDepthStencil)
     D3DDeviceStateBase::SetPixelShader(nullptr);
     m_pkDeclaration = nullptr;
     m_uiFVF = 0;
+    for (uint32_t i = 0; i < kStateGroupCount; ++i)
+        MoveStateClock(static_cast<StateGroup>(i));
 }
 
 HRESULT D3DDeviceStateBase::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3DMATRIX* pMatrix)
@@ -91,6 +95,14 @@ HRESULT D3DDeviceStateBase::SetTransform(D3DTRANSFORMSTATETYPE eState, const D3D
     if (pMatrix == nullptr)
         return D3DERR_INVALIDCALL;
     m_kTransforms[eState] = *pMatrix;
+    if (eState == D3DTS_VIEW)
+        MoveStateClock(kViewGroup);
+    else if (eState == D3DTS_PROJECTION)
+        MoveStateClock(kProjectionGroup);
+    else if (eState >= D3DTS_TEXTURE0 && eState <= D3DTS_TEXTURE7)
+        MoveStateClock(kTextureMatrixGroup);
+    else
+        MoveStateClock(kWorldGroup);
     return D3D_OK;
 }
 
@@ -114,7 +126,14 @@ HRESULT D3DDeviceStateBase::SetViewport(const D3DVIEWPORT9* pViewport) { return 
 
 HRESULT D3DDeviceStateBase::GetViewport(D3DVIEWPORT9* pViewport) { return D3DCopyOut(m_kViewport, pViewport); }
 
-HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial) { return D3DCopyIn(m_kMaterial, pMaterial); }
+HRESULT D3DDeviceStateBase::SetMaterial(const D3DMATERIAL9* pMaterial)
+{
+    const D3DMATERIAL9 kBefore = m_kMaterial;
+    const HRESULT hr = D3DCopyIn(m_kMaterial, pMaterial);
+    if (hr == D3D_OK && std::memcmp(&kBefore, &m_kMaterial, sizeof(D3DMATERIAL9)) != 0)
+        MoveStateClock(kLightGroup);
+    return hr;
+}
 
 HRESULT D3DDeviceStateBase::GetMaterial(D3DMATERIAL9* pMaterial) { return D3DCopyOut(m_kMaterial, pMaterial); }
 
@@ -122,7 +141,12 @@ HRESULT D3DDeviceStateBase::SetLight(DWORD dwIndex, const D3DLIGHT9* pLight)
 {
     if (pLight == nullptr || dwIndex >= kMaxLightIndex)
         return D3DERR_INVALIDCALL;
-    m_kLights[dwIndex].kLight = *pLight;
+    D3DLIGHT9& rkLight = m_kLights[dwIndex].kLight;
+    if (std::memcmp(&rkLight, pLight, sizeof(D3DLIGHT9)) != 0)
+    {
+        rkLight = *pLight;
+        MoveStateClock(kLightGroup);
+    }
     return D3D_OK;
 }
 
@@ -152,6 +176,7 @@ HRESULT D3DDeviceStateBase::LightEnable(DWORD dwIndex, BOOL bEnable)
     if (kAt->second.bEnabled == bOn)
         return D3D_OK;
     kAt->second.bEnabled = bOn;
+    MoveStateClock(kLightGroup);
     if (bOn)
         m_kEnabledLights.push_back(dwIndex);
     else
@@ -172,7 +197,11 @@ HRESULT D3DDeviceStateBase::SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwVa
 {
     if (eState >= kRenderStateCount)
         return D3DERR_INVALIDCALL;
-    m_auiRenderStates[eState] = dwValue;
+    if (m_auiRenderStates[eState] != dwValue)
+    {
+        m_auiRenderStates[eState] = dwValue;
+        MoveStateClock(kRenderStateGroup);
+    }
     return D3D_OK;
 }
 
@@ -188,13 +217,21 @@ HRESULT D3DDeviceStateBase::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTe
 {
     if (dwStage >= kMaxStages)
         return D3DERR_INVALIDCALL;
-    m_apkTextures[dwStage] = pTexture;
+    if (m_apkTextures[dwStage] != pTexture)
+    {
+        m_apkTextures[dwStage] = pTexture;
+        MoveStateClock(kStageGroup);
+    }
     return D3D_OK;
 }
 
 HRESULT D3DDeviceStateBase::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
 {
-    return D3DSetStageState(m_aauiStageStates, dwStage, static_cast<DWORD>(eType), dwValue);
+    bool bChanged = false;
+    const HRESULT hr = D3DSetStageState(m_aauiStageStates, dwStage, static_cast<DWORD>(eType), dwValue, bChanged);
+    if (bChanged)
+        MoveStateClock(kStageGroup);
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue)
@@ -204,7 +241,11 @@ HRESULT D3DDeviceStateBase::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGES
 
 HRESULT D3DDeviceStateBase::SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue)
 {
-    return D3DSetStageState(m_aauiSamplerStates, dwSampler, static_cast<DWORD>(eType), dwValue);
+    bool bChanged = false;
+    const HRESULT hr = D3DSetStageState(m_aauiSamplerStates, dwSampler, static_cast<DWORD>(eType), dwValue, bChanged);
+    if (bChanged)
+        MoveStateClock(kStageGroup);
+    return hr;
 }
 
 HRESULT D3DDeviceStateBase::GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pValue)

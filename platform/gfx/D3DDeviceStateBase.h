@@ -78,6 +78,22 @@ public:
                             UINT uiStride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
 
+    // Groups of stored states with a change counter each: a setter that changes a value moves
+    // its group's counter, so a drawing device learns whether a group may differ from what it
+    // last applied without copying or comparing the states themselves.
+    enum StateGroup : uint32_t
+    {
+        kRenderStateGroup,   // render states
+        kStageGroup,         // texture-stage and sampler states, bound textures
+        kLightGroup,         // material, lights and their enables
+        kViewGroup,          // the view transform
+        kProjectionGroup,    // the projection transform
+        kWorldGroup,         // world matrices and the transforms of no other group
+        kTextureMatrixGroup, // texture transforms 0-7
+        kStateGroupCount
+    };
+    uint64_t GetStateClock(StateGroup eGroup) const { return m_auiStateClocks[eGroup]; }
+
 protected:
     // Zeroed registers; software vertex processing on when the behaviour flags ask for it.
     D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags);
@@ -126,6 +142,8 @@ protected:
     uint64_t m_uiConstantClock = 0;
     std::vector<uint64_t> m_kVertexFloatStamps;
     std::vector<uint64_t> m_kPixelFloatStamps;
+    uint64_t m_auiStateClocks[kStateGroupCount] = {};
+    void MoveStateClock(StateGroup eGroup) { ++m_auiStateClocks[eGroup]; }
     uint64_t m_uiVertexIntBoolStamp = 0;
     uint64_t m_uiPixelIntBoolStamp = 0;
 };

@@ -209,6 +209,14 @@ private:
         uint32_t uiSpecularOn;
         uint32_t auiTexOffsets[8];
     };
+    // What of the vertex layout the lighting, raster and stage states depend on.
+    struct LayoutKey
+    {
+        uint32_t uiHasDiffuse;
+        uint32_t uiPretransformed;
+        uint32_t uiTexSets;
+        uint32_t auiTexComponents[8];
+    };
     struct FixedStateCache
     {
         bool bStates = false;
@@ -219,7 +227,25 @@ private:
         float afModelView[16] = {};
         FixedStateKey kStates{};
         ArrayKey kArrays{};
+        // The state clocks and layout kStates was taken under: while none of them moves, the
+        // states are what GL has and need no comparing.
+        uint64_t auiStateClocks[kStateGroupCount] = {};
+        LayoutKey kLayout{};
+        // The clocks and viewport size the loaded matrices were computed from (false: loaded
+        // from something else, such as screen vertices or blended ones).
+        bool bProjectionClocked = false;
+        uint64_t uiProjectionClock = 0;
+        DWORD uiProjectionWidth = 0;
+        DWORD uiProjectionHeight = 0;
+        bool bModelViewClocked = false;
+        uint64_t uiWorldClock = 0;
+        uint64_t uiViewClock = 0;
+        // Units whose stage leaves the colour and alpha as they come (texturing off in GL).
+        uint32_t uiPassThroughUnits = 0;
     };
+    // True when the stage of the unit hands on colour and alpha unchanged without reading a
+    // texture, so GL may skip the unit; bDiffuseIsCurrent when every earlier stage did so too.
+    bool StagePassesThrough(uint32_t uiUnit, bool bDiffuseIsCurrent) const;
     // Fills the key of the states the fixed-function draw is about to apply.
     void ReadFixedStateKey(const VertexLayout& kLayout, FixedStateKey& rkKey);
     // Loads the matrix of the mode unless GL has it already.

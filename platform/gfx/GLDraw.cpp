@@ -288,37 +288,65 @@ bool GLDevice::BindDrawStream()
         static constexpr float kafIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         LoadMatrix(true, afScreen);
         LoadMatrix(false, kafIdentity);
+        m_kFixedCache.bProjectionClocked = false;
+        m_kFixedCache.bModelViewClocked = false;
     }
     else
     {
-        D3DMATRIX kWorld, kView, kProjection;
-        GetTransform(D3DTS_WORLD, &kWorld);
-        GetTransform(D3DTS_VIEW, &kView);
-        GetTransform(D3DTS_PROJECTION, &kProjection);
-        // Direct3D samples pixel i at i, GL at i + 0.5: the image moves half a pixel right and
-        // down. A pixel centre on a horizontal edge GL (origin at the bottom) gives to the lower
-        // pixel, Direct3D to the upper one; moving down 1/64 pixel short of half keeps Direct3D's
-        // choice for edges on whole pixels.
-        const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
-        const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
-        const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
-        float afProjection[16], afWorldView[16];
-        MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
-        LoadMatrix(true, afProjection);
+        // The projection is computed again only when it or the viewport size moved (once per
+        // camera), world x view when either matrix moved.
+        const uint64_t uiProjectionClock = GetStateClock(kProjectionGroup);
+        FixedStateCache& rkCache = m_kFixedCache;
+        if (!rkCache.bProjection || !rkCache.bProjectionClocked || rkCache.uiProjectionClock != uiProjectionClock ||
+            rkCache.uiProjectionWidth != m_kViewport.Width || rkCache.uiProjectionHeight != m_kViewport.Height)
+        {
+            D3DMATRIX kProjection;
+            GetTransform(D3DTS_PROJECTION, &kProjection);
+            // Direct3D samples pixel i at i, GL at i + 0.5: the image moves half a pixel right
+            // and down. A pixel centre on a horizontal edge GL (origin at the bottom) gives to the
+            // lower pixel, Direct3D to the upper one; moving down 1/64 pixel short of half keeps
+            // Direct3D's choice for edges on whole pixels.
+            const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
+            const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
+            const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
+            float afProjection[16];
+            MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
+            LoadMatrix(true, afProjection);
+            rkCache.bProjectionClocked = true;
+            rkCache.uiProjectionClock = uiProjectionClock;
+            rkCache.uiProjectionWidth = m_kViewport.Width;
+            rkCache.uiProjectionHeight = m_kViewport.Height;
+        }
         // Blended vertices are already in world space.
         const DWORD uiBlend = m_auiRenderStates[D3DRS_VERTEXBLEND];
         const bool bBlend = kLayout.uiWeights > 0 && uiBlend >= D3DVBF_1WEIGHTS && uiBlend <= D3DVBF_3WEIGHTS;
         if (bBlend && BlendVertices(kLayout, kStream.uiStride, uiBase))
         {
+            D3DMATRIX kView;
+            GetTransform(D3DTS_VIEW, &kView);
             LoadMatrix(false, &kView.m[0][0]);
+            rkCache.bModelViewClocked = false;
             uiBase = 0;
             uiArrayBuffer = m_uiBlendBuffer;
             bBlended = true;
         }
         else
         {
-            MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
-            LoadMatrix(false, afWorldView);
+            const uint64_t uiWorldClock = GetStateClock(kWorldGroup);
+            const uint64_t uiViewClock = GetStateClock(kViewGroup);
+            if (!rkCache.bModelView || !rkCache.bModelViewClocked || rkCache.uiWorldClock != uiWorldClock ||
+                rkCache.uiViewClock != uiViewClock)
+            {
+                D3DMATRIX kWorld, kView;
+                GetTransform(D3DTS_WORLD, &kWorld);
+                GetTransform(D3DTS_VIEW, &kView);
+                float afWorldView[16];
+                MultiplyRowMajor(&kWorld.m[0][0], &kView.m[0][0], afWorldView);
+                LoadMatrix(false, afWorldView);
+                rkCache.bModelViewClocked = true;
+                rkCache.uiWorldClock = uiWorldClock;
+                rkCache.uiViewClock = uiViewClock;
+            }
         }
     }
 
@@ -390,10 +418,27 @@ bool GLDevice::BindDrawStream()
         m_kFixedCache.bArrays = !bBlended;
     }
 
-    // Lighting, raster and texture-stage states, sent only when one of their inputs changed.
-    ReadFixedStateKey(kLayout, m_kScratchKey);
-    const bool bStates =
-        !m_kFixedCache.bStates || std::memcmp(&m_kScratchKey, &m_kFixedCache.kStates, sizeof(FixedStateKey)) != 0;
+    // Lighting, raster and texture-stage states, sent only when one of their inputs changed:
+    // while no clock of their groups moved and the layout is the same, nothing is compared.
+    LayoutKey kLayoutKey{};
+    kLayoutKey.uiHasDiffuse = kLayout.iDiffuse >= 0 ? 1u : 0u;
+    kLayoutKey.uiPretransformed = kLayout.bPretransformed ? 1u : 0u;
+    kLayoutKey.uiTexSets = kLayout.uiTexSets;
+    for (uint32_t i = 0; i < kLayout.uiTexSets && i < 8; ++i)
+        kLayoutKey.auiTexComponents[i] = kLayout.auiTexComponents[i];
+    bool bSameInputs = m_kFixedCache.bStates && std::memcmp(&kLayoutKey, &m_kFixedCache.kLayout, sizeof(LayoutKey)) == 0;
+    for (StateGroup eGroup : {kRenderStateGroup, kStageGroup, kLightGroup, kViewGroup, kTextureMatrixGroup})
+        bSameInputs = bSameInputs && GetStateClock(eGroup) == m_kFixedCache.auiStateClocks[eGroup];
+    bool bStates = false;
+    if (!bSameInputs)
+    {
+        ReadFixedStateKey(kLayout, m_kScratchKey);
+        bStates =
+            !m_kFixedCache.bStates || std::memcmp(&m_kScratchKey, &m_kFixedCache.kStates, sizeof(FixedStateKey)) != 0;
+        for (uint32_t i = 0; i < kStateGroupCount; ++i)
+            m_kFixedCache.auiStateClocks[i] = GetStateClock(static_cast<StateGroup>(i));
+        m_kFixedCache.kLayout = kLayoutKey;
+    }
     if (bStates)
     {
         if (kLayout.bPretransformed)

@@ -88,23 +88,29 @@ DWORD GLDevice::SupportedTextureOps()
     return uiOps;
 }
 
-void GLDevice::ApplyCombiner(uint32_t uiUnit, bool bAlpha)
+namespace
 {
-    const DWORD* puiStage = m_aauiStageStates[uiUnit];
-    DWORD uiOp = puiStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
-    DWORD uiArg1 = puiStage[bAlpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1];
-    DWORD uiArg2 = puiStage[bAlpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2];
-    const DWORD uiArg0 = puiStage[bAlpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0];
-    const GLenum eCombine = bAlpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-    const GLenum aeSource[3] = {bAlpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
-                                bAlpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
-                                bAlpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
-    const GLenum aeOperand[3] = {bAlpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
-                                 bAlpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
-                                 bAlpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
+// The GL combiner of a stage's colour or alpha operation: mode, scale and the three arguments.
+struct GLStageCombiner
+{
     GLenum eMode = GL_MODULATE;
     float fScale = 1.0f;
-    DWORD auiArgs[3] = {uiArg1, uiArg2, D3DTA_CURRENT};
+    DWORD auiArgs[3] = {};
+};
+
+GLStageCombiner CombinerOfStage(const DWORD* puiStage, bool bAlpha)
+{
+    const DWORD uiOp = puiStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
+    const DWORD uiArg1 = puiStage[bAlpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1];
+    const DWORD uiArg2 = puiStage[bAlpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2];
+    const DWORD uiArg0 = puiStage[bAlpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0];
+    GLStageCombiner kCombiner;
+    GLenum& eMode = kCombiner.eMode;
+    float& fScale = kCombiner.fScale;
+    DWORD* auiArgs = kCombiner.auiArgs;
+    auiArgs[0] = uiArg1;
+    auiArgs[1] = uiArg2;
+    auiArgs[2] = D3DTA_CURRENT;
     switch (uiOp)
     {
     case D3DTOP_SELECTARG1: eMode = GL_REPLACE; break;
@@ -144,15 +150,72 @@ void GLDevice::ApplyCombiner(uint32_t uiUnit, bool bAlpha)
         auiArgs[0] = D3DTA_CURRENT;
         break;
     }
-    glTexEnvi(GL_TEXTURE_ENV, eCombine, static_cast<GLint>(eMode));
+    return kCombiner;
+}
+} // namespace
+
+void GLDevice::ApplyCombiner(uint32_t uiUnit, bool bAlpha)
+{
+    const GLStageCombiner kCombiner = CombinerOfStage(m_aauiStageStates[uiUnit], bAlpha);
+    const GLenum eCombine = bAlpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+    const GLenum aeSource[3] = {bAlpha ? GLenum(GL_SRC0_ALPHA) : GLenum(GL_SRC0_RGB),
+                                bAlpha ? GLenum(GL_SRC1_ALPHA) : GLenum(GL_SRC1_RGB),
+                                bAlpha ? GLenum(GL_SRC2_ALPHA) : GLenum(GL_SRC2_RGB)};
+    const GLenum aeOperand[3] = {bAlpha ? GLenum(GL_OPERAND0_ALPHA) : GLenum(GL_OPERAND0_RGB),
+                                 bAlpha ? GLenum(GL_OPERAND1_ALPHA) : GLenum(GL_OPERAND1_RGB),
+                                 bAlpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
+    glTexEnvi(GL_TEXTURE_ENV, eCombine, static_cast<GLint>(kCombiner.eMode));
     for (int i = 0; i < 3; ++i)
     {
         GLenum eSource = GL_PREVIOUS, eOperand = GL_SRC_COLOR;
-        ArgumentOf(auiArgs[i], bAlpha, eSource, eOperand);
+        ArgumentOf(kCombiner.auiArgs[i], bAlpha, eSource, eOperand);
         glTexEnvi(GL_TEXTURE_ENV, aeSource[i], static_cast<GLint>(eSource));
         glTexEnvi(GL_TEXTURE_ENV, aeOperand[i], static_cast<GLint>(eOperand));
     }
-    glTexEnvf(GL_TEXTURE_ENV, bAlpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, fScale);
+    glTexEnvf(GL_TEXTURE_ENV, bAlpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, kCombiner.fScale);
+}
+
+bool GLDevice::StagePassesThrough(uint32_t uiUnit, bool bDiffuseIsCurrent) const
+{
+    // Without a texture of its own the unit samples the white stand-in: (1, 1, 1, 1).
+    IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
+    const bool bWhite = dynamic_cast<GLTexture*>(pkTexture) == nullptr && dynamic_cast<GLCubeTexture*>(pkTexture) == nullptr;
+    for (bool bAlpha : {false, true})
+    {
+        const GLStageCombiner kCombiner = CombinerOfStage(m_aauiStageStates[uiUnit], bAlpha);
+        if (kCombiner.fScale != 1.0f)
+            return false;
+        const GLenum ePlain = bAlpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+        // The incoming value as it is (unit 0's, and that of a unit after pass-through units
+        // only, is the diffuse colour).
+        const auto IsIncoming = [&](DWORD uiArgument) {
+            GLenum eSource = GL_PREVIOUS, eOperand = GL_SRC_COLOR;
+            ArgumentOf(uiArgument, bAlpha, eSource, eOperand);
+            return eOperand == ePlain && (eSource == GL_PREVIOUS || (bDiffuseIsCurrent && eSource == GL_PRIMARY_COLOR));
+        };
+        // Exactly one: the white stand-in, taken as it is (its alpha replicated is one too).
+        const auto IsOne = [&](DWORD uiArgument) {
+            GLenum eSource = GL_PREVIOUS, eOperand = GL_SRC_COLOR;
+            ArgumentOf(uiArgument, bAlpha, eSource, eOperand);
+            return bWhite && eSource == GL_TEXTURE && (eOperand == GL_SRC_COLOR || eOperand == GL_SRC_ALPHA);
+        };
+        const DWORD* puiArgs = kCombiner.auiArgs;
+        if (kCombiner.eMode == GL_REPLACE)
+        {
+            if (!IsIncoming(puiArgs[0]))
+                return false;
+        }
+        else if (kCombiner.eMode == GL_MODULATE)
+        {
+            if (!(IsIncoming(puiArgs[0]) && IsOne(puiArgs[1])) && !(IsOne(puiArgs[0]) && IsIncoming(puiArgs[1])))
+                return false;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void GLDevice::ApplyTextureTransform(uint32_t uiUnit, uint32_t uiInputComponents, bool bGenerated)
@@ -198,6 +261,8 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
     float afFactor[4];
     ColorOf(m_auiRenderStates[D3DRS_TEXTUREFACTOR], afFactor);
     bool bActive = true;
+    bool bDiffuseIsCurrent = true;
+    bool bTouched = false;
     for (uint32_t uiUnit = 0; uiUnit < kMaxFixedStages; ++uiUnit)
     {
         const DWORD* puiStage = m_aauiStageStates[uiUnit];
@@ -205,9 +270,24 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         // Units after the first disabled one stay as the last full pass left them.
         if (!bActive && !bStates)
             break;
+        // A stage that hands on colour and alpha as they come and reads no texture is a unit
+        // with texturing off in GL: the same result without sampling or coordinates. The states
+        // decide it; between full passes the last decision stands.
+        const uint32_t uiBit = 1u << uiUnit;
+        bool bPassThrough = (m_kFixedCache.uiPassThroughUnits & uiBit) != 0;
+        if (bStates)
+        {
+            bPassThrough = bActive && StagePassesThrough(uiUnit, bDiffuseIsCurrent);
+            m_kFixedCache.uiPassThroughUnits =
+                bPassThrough ? (m_kFixedCache.uiPassThroughUnits | uiBit) : (m_kFixedCache.uiPassThroughUnits & ~uiBit);
+        }
+        bDiffuseIsCurrent = bDiffuseIsCurrent && bPassThrough;
+        if (bPassThrough && !bStates)
+            continue;
         glActiveTexture(GL_TEXTURE0 + uiUnit);
         glClientActiveTexture(GL_TEXTURE0 + uiUnit);
-        if (!bActive)
+        bTouched = true;
+        if (!bActive || bPassThrough)
         {
             glDisable(GL_TEXTURE_2D);
             glDisable(GL_TEXTURE_CUBE_MAP);
@@ -341,8 +421,11 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         }
         ApplyTextureTransform(uiUnit, uiComponents, uiGenerate != 0);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
+    if (bTouched)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE0);
+    }
     if (bStates)
         glMatrixMode(GL_MODELVIEW);
 }

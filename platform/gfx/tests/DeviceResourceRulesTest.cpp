@@ -397,5 +397,58 @@ TEST_P(DeviceResourceRulesTest, StageAndSamplerStatesKeepToTheirTables)
     EXPECT_EQ(kRead.Power, 5.0f);
 }
 
+namespace
+{
+// Buffers of the interfaces that no device made.
+class ForeignVertexBuffer final : public IDirect3DVertexBuffer9
+{
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC*) override { return D3DERR_INVALIDCALL; }
+};
+
+class ForeignIndexBuffer final : public IDirect3DIndexBuffer9
+{
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT Unlock() override { return D3DERR_INVALIDCALL; }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC*) override { return D3DERR_INVALIDCALL; }
+};
+} // namespace
+
+TEST_P(DeviceResourceRulesTest, OnlyTheDevicesOwnBuffersAreBound)
+{
+    ForeignVertexBuffer kForeignVertices;
+    ForeignIndexBuffer kForeignIndices;
+    // Refused before and after buffers of the device's own kinds were bound (the device then
+    // knows those kinds).
+    for (int iRound = 0; iRound < 2; ++iRound)
+    {
+        SCOPED_TRACE(iRound);
+        EXPECT_EQ(m_kDevice->SetStreamSource(0, &kForeignVertices, 0, 16), D3DERR_INVALIDCALL);
+        EXPECT_EQ(m_kDevice->SetIndices(&kForeignIndices), D3DERR_INVALIDCALL);
+        for (int iBuffer = 0; iBuffer < 2; ++iBuffer)
+        {
+            D3DRef<IDirect3DVertexBuffer9> kVertices;
+            D3DRef<IDirect3DIndexBuffer9> kIndices;
+            ASSERT_EQ(m_kDevice->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, D3DFVF_XYZ, D3DPOOL_MANAGED,
+                                                    kVertices.Out(), nullptr),
+                      D3D_OK);
+            ASSERT_EQ(m_kDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                   kIndices.Out(), nullptr),
+                      D3D_OK);
+            EXPECT_EQ(m_kDevice->SetStreamSource(0, kVertices.Get(), 0, 12), D3D_OK);
+            EXPECT_EQ(m_kDevice->SetIndices(kIndices.Get()), D3D_OK);
+        }
+    }
+    EXPECT_EQ(m_kDevice->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    EXPECT_EQ(m_kDevice->SetIndices(nullptr), D3D_OK);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, DeviceResourceRulesTest,
                          ::testing::Values(RulesDevice::OpenGL, RulesDevice::Recording), RulesDeviceName);

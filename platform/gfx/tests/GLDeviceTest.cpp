@@ -838,6 +838,45 @@ void TextureColourOnly(IDirect3DDevice9* pkDevice)
     pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
 }
+
+// Stage 0 multiplies the texture into the diffuse colour and keeps the diffuse alpha: without a
+// texture it hands the diffuse colour on.
+void ModulateKeepingDiffuseAlpha(IDirect3DDevice9* pkDevice)
+{
+    pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    pkDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+}
+
+// Stage 0 reads a green texture at the fixed coordinates of vertices without a set (0, 0),
+// point-sampled, with a blue border outside the texture in u.
+void GreenTextureWithBlueBorder(IDirect3DDevice9* pkDevice, const D3DRef<IDirect3DTexture9>& kGreen)
+{
+    TextureColourOnly(pkDevice);
+    pkDevice->SetTexture(0, kGreen.Get());
+    pkDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER);
+    pkDevice->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF0000FF);
+}
+
+// A texture transform moving two-component coordinates by fU in u.
+D3DMATRIX MoveU(float fU)
+{
+    D3DMATRIX kMatrix = Identity();
+    // Two-component coordinates are extended as (u, v, 1, 0): the third row moves them.
+    kMatrix.m[2][0] = fU;
+    return kMatrix;
+}
+
+D3DLIGHT9 AmbientLight(float fR, float fG, float fB)
+{
+    D3DLIGHT9 kLight{};
+    kLight.Type = D3DLIGHT_DIRECTIONAL;
+    kLight.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    kLight.Ambient = D3DCOLORVALUE{fR, fG, fB, 1.0f};
+    return kLight;
+}
 } // namespace
 
 TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
@@ -984,6 +1023,133 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
              DrawQuad(pkDevice, pkRight);
          },
          0xFF0000, 0x000000},
+        {"view moved",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             const D3DMATRIX kMove = MoveRight();
+             pkDevice->SetTransform(D3DTS_VIEW, &kMove);
+             DrawQuad(pkDevice, pkLeft);
+         },
+         0xFF0000, 0xFF0000},
+        {"viewport narrowed to the right half",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             DrawTwice(pkDevice, pkLeft);
+             const D3DVIEWPORT9 kRightHalf{16, 0, 16, 32, 0.0f, 1.0f};
+             pkDevice->SetViewport(&kRightHalf);
+             const D3DRef<IDirect3DVertexBuffer9> kWhole = MakeVertices(pkDevice, StripQuad(-1, -1, 1, 1, 0xFF00FF00));
+             DrawQuad(pkDevice, kWhole.Get());
+         },
+         0xFF0000, 0x00FF00},
+        {"light switched on while lit",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             // No normals: only the ambient terms light the quads.
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             D3DMATERIAL9 kMaterial{};
+             kMaterial.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
+             kMaterial.Diffuse = D3DCOLORVALUE{0, 0, 0, 1};
+             pkDevice->SetMaterial(&kMaterial);
+             const D3DLIGHT9 kGreen = AmbientLight(0, 1, 0);
+             pkDevice->SetLight(0, &kGreen);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->LightEnable(0, 1);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x000000, 0x00FF00},
+        {"light changed while on",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             D3DMATERIAL9 kMaterial{};
+             kMaterial.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
+             kMaterial.Diffuse = D3DCOLORVALUE{0, 0, 0, 1};
+             pkDevice->SetMaterial(&kMaterial);
+             const D3DLIGHT9 kGreen = AmbientLight(0, 1, 0), kBlue = AmbientLight(0, 0, 1);
+             pkDevice->SetLight(0, &kGreen);
+             pkDevice->LightEnable(0, 1);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetLight(0, &kBlue);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x00FF00, 0x0000FF},
+        {"sampler address changed",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kGreen = SolidTexture(pkDevice, 0xFF00FF00);
+             GreenTextureWithBlueBorder(pkDevice, kGreen);
+             pkDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+             const D3DMATRIX kOut = MoveU(2.5f);
+             pkDevice->SetTransform(D3DTS_TEXTURE0, &kOut);
+             DrawTwice(pkDevice, pkLeft);
+             // Wrapped, u 2.5 is inside the texture.
+             pkDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0x0000FF, 0x00FF00},
+        {"texture transform moved",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kGreen = SolidTexture(pkDevice, 0xFF00FF00);
+             GreenTextureWithBlueBorder(pkDevice, kGreen);
+             pkDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+             const D3DMATRIX kIn = MoveU(0.5f), kOut = MoveU(2.5f);
+             pkDevice->SetTransform(D3DTS_TEXTURE0, &kIn);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetTransform(D3DTS_TEXTURE0, &kOut);
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0x00FF00, 0x0000FF},
+        {"texture bound to a stage that had none",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             ModulateKeepingDiffuseAlpha(pkDevice);
+             DrawTwice(pkDevice, pkLeft);
+             const D3DRef<IDirect3DTexture9> kBlue = SolidTexture(pkDevice, 0xFF0000FF);
+             pkDevice->SetTexture(0, kBlue.Get());
+             const D3DRef<IDirect3DVertexBuffer9> kWhite = MakeVertices(pkDevice, StripQuad(0, -1, 1, 1, 0xFFFFFFFF));
+             DrawQuad(pkDevice, kWhite.Get());
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0xFF0000, 0x0000FF},
+        {"texture removed from the stage",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9*, IDirect3DVertexBuffer9* pkRight) {
+             ModulateKeepingDiffuseAlpha(pkDevice);
+             const D3DRef<IDirect3DTexture9> kBlue = SolidTexture(pkDevice, 0xFF0000FF);
+             pkDevice->SetTexture(0, kBlue.Get());
+             const D3DRef<IDirect3DVertexBuffer9> kWhite = MakeVertices(pkDevice, StripQuad(-1, -1, 0, 1, 0xFFFFFFFF));
+             DrawTwice(pkDevice, kWhite.Get());
+             pkDevice->SetTexture(0, nullptr);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0x0000FF, 0xFF0000},
+        {"colour taken from diffuse instead of the texture",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kGreen = SolidTexture(pkDevice, 0xFF00FF00);
+             TextureColourOnly(pkDevice);
+             pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+             pkDevice->SetTexture(0, kGreen.Get());
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0x00FF00, 0xFF0000},
+        {"colour taken from the texture instead of diffuse",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             const D3DRef<IDirect3DTexture9> kGreen = SolidTexture(pkDevice, 0xFF00FF00);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+             pkDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+             pkDevice->SetTexture(0, kGreen.Get());
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             DrawQuad(pkDevice, pkRight);
+             pkDevice->SetTexture(0, nullptr);
+         },
+         0xFF0000, 0x00FF00},
         {"GL drawn beside the device between draws",
          [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
              pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
@@ -1019,6 +1185,100 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
         const std::vector<uint32_t> kPixels = ReadPixels(false, 32, 32);
         EXPECT_EQ(CountColour(kPixels, 32, kCase.uiLeft, 0, 0, 16, 32).first, 512u) << "left half";
         EXPECT_EQ(CountColour(kPixels, 32, kCase.uiRight, 16, 0, 32, 32).first, 512u) << "right half";
+    }
+}
+
+TEST_F(GLDeviceTest, StagesWithoutATextureGiveWhatTheWhiteStandInGives)
+{
+    // Stage 0 and stage 1 as set, no texture bound anywhere, one quad of the vertex colour over
+    // the whole target: the colour every pixel must have.
+    struct StageCase
+    {
+        const char* pcName;
+        uint32_t uiVertex;
+        std::function<void(IDirect3DDevice9*)> kStages;
+        uint32_t uiExpected;
+    };
+    const std::vector<StageCase> kCases = {
+        {"diffuse selected", 0xFFFF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+         },
+         0xFF0000},
+        {"diffuse times the missing texture", 0xFFFF0000, [](IDirect3DDevice9* pkDevice) { ModulateKeepingDiffuseAlpha(pkDevice); },
+         0xFF0000},
+        {"twice diffuse times the missing texture", 0xFF800000,
+         [](IDirect3DDevice9* pkDevice) {
+             ModulateKeepingDiffuseAlpha(pkDevice);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+         },
+         0xFF0000},
+        {"diffuse times the missing texture's complement", 0xFFFF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             ModulateKeepingDiffuseAlpha(pkDevice);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT);
+         },
+         0x000000},
+        {"the missing texture selected", 0xFFFF0000, [](IDirect3DDevice9* pkDevice) { TextureColourOnly(pkDevice); },
+         0xFFFFFF},
+        {"diffuse alpha replicated", 0x80FF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE);
+         },
+         0x808080},
+        {"a second stage after a stage that hands diffuse on", 0xFFFF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             ModulateKeepingDiffuseAlpha(pkDevice);
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+         },
+         0xFF00FF},
+        {"diffuse selected by a second stage after one that replaced it", 0xFFFF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+         },
+         0xFF0000},
+        {"the current colour kept by a second stage after one that replaced it", 0xFFFF0000,
+         [](IDirect3DDevice9* pkDevice) {
+             pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             pkDevice->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             pkDevice->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+         },
+         0x0000FF},
+    };
+    for (const StageCase& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        m_kDevice.Reset();
+        CreateDevice(16, 16);
+        ASSERT_TRUE(m_kDevice);
+        m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+        const D3DRef<IDirect3DVertexBuffer9> kWhole = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 1, 1, kCase.uiVertex));
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+        m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        kCase.kStages(m_kDevice.Get());
+        DrawQuad(m_kDevice.Get(), kWhole.Get());
+        ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+        EXPECT_EQ(CountColour(ReadPixels(false, 16, 16), 16, kCase.uiExpected, 0, 0, 16, 16), Counts(256, 0));
     }
 }
 
