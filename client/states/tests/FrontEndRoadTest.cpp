@@ -29,6 +29,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace frontend_road_tests
 {
@@ -664,16 +665,26 @@ TEST_F(FrontEndRoadTest, LinkReconnectIsBoundedAndEndsAtTheAccountLogin)
     ASSERT_TRUE(pkLink->IsActive());
     EXPECT_STREQ(pkLink->GetRecord().acAddress, "127.0.0.1");
 
-    // Frames 50 ms apart: a try every 300..499 ms, never a wait inside a frame.
-    const uint32_t uiStart = os::GetTickCount();
+    // Frames 50 ms apart: the tries are paced by the frame clock, one every 300..499 ms, so
+    // 6 to 10 frames lie between two tries (a try waiting inside a frame would not need them).
     int iZoneIndexAfterFour = -1;
+    std::vector<int> kTryFrames;
     for (int i = 0; i < 200 && pkLink->IsActive(); ++i)
     {
+        const int iTriesBefore = pkLink->GetConnectTries();
         PgFrameWorkManager::Instance().Update(m_fTime += 0.05f);
+        if (pkLink->GetConnectTries() != iTriesBefore)
+            kTryFrames.push_back(i);
         if (pkLink->GetConnectTries() == 4 && iZoneIndexAfterFour < 0)
             iZoneIndexAfterFour = NetworkManager::Instance().GetCurrentZoneIndex();
     }
-    EXPECT_LT(os::GetTickCount() - uiStart, 2500u);
+    ASSERT_EQ(kTryFrames.size(), size_t(LinkFrameWork::kMaxConnectTries));
+    EXPECT_GE(kTryFrames.front(), 5);
+    for (size_t i = 1; i < kTryFrames.size(); ++i)
+    {
+        EXPECT_GE(kTryFrames[i] - kTryFrames[i - 1], 6) << "try " << i + 1;
+        EXPECT_LE(kTryFrames[i] - kTryFrames[i - 1], 10) << "try " << i + 1;
+    }
     EXPECT_EQ(pkLink->GetConnectTries(), LinkFrameWork::kMaxConnectTries);
     EXPECT_EQ(iZoneIndexAfterFour, 1);  // try 4 moved to the next zone slot
     EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), 0x0909);
