@@ -130,8 +130,10 @@ if [ "$status" -ne 1 ]; then
   echo "FAIL: the check exited $status on violations (expected 1)"; failed=1
 fi
 # Every expected report appears (as the start of a line), and no other.
+# A here-string, not a pipe: grep -q stops at the first match, and under pipefail the writer's
+# broken pipe would count as a miss.
 while IFS= read -r want; do
-  if ! printf '%s\n' "$reports" | grep -qF -- "$want"; then
+  if ! grep -qF -- "$want" <<< "$reports"; then
     echo "FAIL: missing report: $want"; failed=1
   fi
 done <<< "$expected"
