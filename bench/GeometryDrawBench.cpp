@@ -3,8 +3,8 @@
 //
 // Both sides draw the same 10,000 boxes (8 corners with one colour each, 12 triangles as a 16-bit
 // index list) in a 100 x 100 grid, each with its own transform (translation and scale):
-// - Renderer: one frame through NiDX9Renderer: BeginFrame, the default target cleared (colour and
-//   depth), the camera set once (orthographic), RenderShape for every box with no property and no
+// - Renderer: one frame through NiDX9Renderer: BeginFrame, the default target cleared (colour,
+//   opaque black as on the bare GL side, and depth), the camera set once (orthographic), RenderShape for every box with no property and no
 //   effect state (the default shader: one pass, the engine's default render states, vertex
 //   colours unlit), EndFrame, DisplayFrame, then a GL finish. Each box keeps its own vertex and
 //   index buffers, packed once (static data).
@@ -70,6 +70,8 @@ Scene* BuildScene()
     pkScene->spRenderer = NiDX9Renderer::Create(512, 512, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     if (!pkScene->spRenderer)
         return pkScene;
+    // The renderer clears to opaque black as the bare GL side does, so both frames are the same image.
+    pkScene->spRenderer->SetBackgroundColor(NiColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
     pkScene->spReference = GLReferenceShapes::Create(pkScene->spRenderer->GetD3DDevice());
     pkScene->kFrustum.fLeft = -1.0f;
     pkScene->kFrustum.fRight = 1.0f;
