@@ -79,6 +79,23 @@ void PassKeyPointer(std::vector<uint32_t>& rkKey, const void* pvValue)
     rkKey.push_back(static_cast<uint32_t>(static_cast<uint64_t>(uiValue) >> 32));
 }
 
+// The properties of a draw call the passes depend on (null when the call has none).
+struct PassMaterialProperties
+{
+    explicit PassMaterialProperties(const NiD3DDrawCall& kCall)
+    {
+        if (const NiInheritedProperties* pkProperties = kCall.pkProperties)
+        {
+            pkTexturing = static_cast<const NiTexturingProperty*>(pkProperties->GetAt(NiProperty::TEXTURING));
+            pkAlpha = static_cast<const NiAlphaProperty*>(pkProperties->GetAt(NiProperty::ALPHA));
+            pkFog = static_cast<const NiFogProperty*>(pkProperties->GetAt(NiProperty::FOG));
+        }
+    }
+    const NiTexturingProperty* pkTexturing = nullptr;
+    const NiAlphaProperty* pkAlpha = nullptr;
+    const NiFogProperty* pkFog = nullptr;
+};
+
 // The texture-coordinate sets the passes are built for (at most 8).
 uint32_t PassTextureSets(const NiD3DDrawCall& kCall, NiGeometryData* pkData)
 {
@@ -135,12 +152,10 @@ bool NiD3DDefaultShader::MakeMaterialKey(const NiD3DDrawCall& kCall)
     PassKeyWord(rkKey, NiD3DShaderSystem::GetMaxSimultaneousTextures());
     PassKeyWord(rkKey, NiD3DShaderSystem::GetMaxShaderStages());
 
-    const NiInheritedProperties* pkProperties = kCall.pkProperties;
-    const auto* pkTexturing =
-        static_cast<const NiTexturingProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::TEXTURING) : nullptr);
-    const auto* pkAlpha =
-        static_cast<const NiAlphaProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::ALPHA) : nullptr);
-    const auto* pkFog = static_cast<const NiFogProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::FOG) : nullptr);
+    const PassMaterialProperties kMaterial(kCall);
+    const NiTexturingProperty* pkTexturing = kMaterial.pkTexturing;
+    const NiAlphaProperty* pkAlpha = kMaterial.pkAlpha;
+    const NiFogProperty* pkFog = kMaterial.pkFog;
 
     if (pkTexturing == nullptr)
     {
@@ -593,12 +608,10 @@ int32_t NiD3DDefaultShader::BuildPasses(const NiD3DDrawCall& kCall)
     const uint32_t uiSets = PassTextureSets(kCall, pkData);
     m_uiHighestSet = uiSets ? uiSets - 1 : 0;
 
-    const NiInheritedProperties* pkProperties = kCall.pkProperties;
-    const auto* pkTexturing =
-        static_cast<const NiTexturingProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::TEXTURING) : nullptr);
-    const auto* pkAlpha =
-        static_cast<const NiAlphaProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::ALPHA) : nullptr);
-    const auto* pkFog = static_cast<const NiFogProperty*>(pkProperties ? pkProperties->GetAt(NiProperty::FOG) : nullptr);
+    const PassMaterialProperties kMaterial(kCall);
+    const NiTexturingProperty* pkTexturing = kMaterial.pkTexturing;
+    const NiAlphaProperty* pkAlpha = kMaterial.pkAlpha;
+    const NiFogProperty* pkFog = kMaterial.pkFog;
     const uint32_t uiApply = pkTexturing ? pkTexturing->GetApplyMode() : NiTexturingProperty::APPLY_MODULATE;
 
     const bool bSets = uiSets != 0;
