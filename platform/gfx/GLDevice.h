@@ -179,6 +179,16 @@ private:
     };
     DrawStateCache m_kDrawCache;
 
+    // What of the vertex layout the lighting, raster and stage states depend on.
+    struct LayoutKey
+    {
+        uint32_t uiHasDiffuse;
+        uint32_t uiPretransformed;
+        uint32_t uiTexSets;
+        uint32_t auiTexComponents[8];
+    };
+    // The layout key of a vertex layout (components of the sets it lacks zero).
+    static LayoutKey LayoutKeyOf(const VertexLayout& kLayout);
     // What the fixed-function path last gave GL beyond m_kDrawCache: the matrices, the vertex
     // arrays and every input of the lighting, raster and texture-stage states. GL re-derives its
     // state after each change, even to the value it had, so a draw sends only what changed.
@@ -194,10 +204,7 @@ private:
         D3DMATRIX kView;
         D3DLIGHT9 akLights[8];
         uint32_t uiLights;
-        uint32_t uiHasDiffuse;
-        uint32_t uiPretransformed;
-        uint32_t uiTexSets;
-        uint32_t auiTexComponents[8];
+        LayoutKey kLayout;
     };
     struct ArrayKey
     {
@@ -209,14 +216,6 @@ private:
         uint32_t uiSpecularOn;
         uint32_t auiTexOffsets[8];
     };
-    // What of the vertex layout the lighting, raster and stage states depend on.
-    struct LayoutKey
-    {
-        uint32_t uiHasDiffuse;
-        uint32_t uiPretransformed;
-        uint32_t uiTexSets;
-        uint32_t auiTexComponents[8];
-    };
     struct FixedStateCache
     {
         bool bStates = false;
@@ -227,10 +226,9 @@ private:
         float afModelView[16] = {};
         FixedStateKey kStates{};
         ArrayKey kArrays{};
-        // The state clocks and layout kStates was taken under: while none of them moves, the
-        // states are what GL has and need no comparing.
+        // The state clocks kStates was taken under: while none of them moves and the layout is
+        // kStates' own, the states are what GL has and need no comparing.
         uint64_t auiStateClocks[kStateGroupCount] = {};
-        LayoutKey kLayout{};
         // The clocks and viewport size the loaded matrices were computed from (false: loaded
         // from something else, such as screen vertices or blended ones).
         bool bProjectionClocked = false;

@@ -420,13 +420,9 @@ bool GLDevice::BindDrawStream()
 
     // Lighting, raster and texture-stage states, sent only when one of their inputs changed:
     // while no clock of their groups moved and the layout is the same, nothing is compared.
-    LayoutKey kLayoutKey{};
-    kLayoutKey.uiHasDiffuse = kLayout.iDiffuse >= 0 ? 1u : 0u;
-    kLayoutKey.uiPretransformed = kLayout.bPretransformed ? 1u : 0u;
-    kLayoutKey.uiTexSets = kLayout.uiTexSets;
-    for (uint32_t i = 0; i < kLayout.uiTexSets && i < 8; ++i)
-        kLayoutKey.auiTexComponents[i] = kLayout.auiTexComponents[i];
-    bool bSameInputs = m_kFixedCache.bStates && std::memcmp(&kLayoutKey, &m_kFixedCache.kLayout, sizeof(LayoutKey)) == 0;
+    const LayoutKey kLayoutKey = LayoutKeyOf(kLayout);
+    bool bSameInputs =
+        m_kFixedCache.bStates && std::memcmp(&kLayoutKey, &m_kFixedCache.kStates.kLayout, sizeof(LayoutKey)) == 0;
     for (StateGroup eGroup : {kRenderStateGroup, kStageGroup, kLightGroup, kViewGroup, kTextureMatrixGroup})
         bSameInputs = bSameInputs && GetStateClock(eGroup) == m_kFixedCache.auiStateClocks[eGroup];
     bool bStates = false;
@@ -437,7 +433,6 @@ bool GLDevice::BindDrawStream()
             !m_kFixedCache.bStates || std::memcmp(&m_kScratchKey, &m_kFixedCache.kStates, sizeof(FixedStateKey)) != 0;
         for (uint32_t i = 0; i < kStateGroupCount; ++i)
             m_kFixedCache.auiStateClocks[i] = GetStateClock(static_cast<StateGroup>(i));
-        m_kFixedCache.kLayout = kLayoutKey;
     }
     if (bStates)
     {
@@ -513,11 +508,18 @@ void GLDevice::ReadFixedStateKey(const VertexLayout& kLayout, FixedStateKey& rkK
             rkKey.akLights[rkKey.uiLights++] = m_kLights[uiIndex].kLight;
         }
     }
-    rkKey.uiHasDiffuse = kLayout.iDiffuse >= 0 ? 1u : 0u;
-    rkKey.uiPretransformed = kLayout.bPretransformed ? 1u : 0u;
-    rkKey.uiTexSets = kLayout.uiTexSets;
-    for (uint32_t i = 0; i < 8; ++i)
-        rkKey.auiTexComponents[i] = i < kLayout.uiTexSets ? kLayout.auiTexComponents[i] : 0u;
+    rkKey.kLayout = LayoutKeyOf(kLayout);
+}
+
+GLDevice::LayoutKey GLDevice::LayoutKeyOf(const VertexLayout& kLayout)
+{
+    LayoutKey kKey{};
+    kKey.uiHasDiffuse = kLayout.iDiffuse >= 0 ? 1u : 0u;
+    kKey.uiPretransformed = kLayout.bPretransformed ? 1u : 0u;
+    kKey.uiTexSets = kLayout.uiTexSets;
+    for (uint32_t i = 0; i < kLayout.uiTexSets && i < 8; ++i)
+        kKey.auiTexComponents[i] = kLayout.auiTexComponents[i];
+    return kKey;
 }
 
 void GLDevice::ForgetDrawStates()

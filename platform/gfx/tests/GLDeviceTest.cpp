@@ -998,6 +998,31 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
              EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
          },
          0xFF0000, 0xFFFFFF},
+        {"lit quad, then screen vertices (lighting off) under the same states",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9*) {
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 0);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             const D3DMATERIAL9 kGreen = Emissive(0, 1, 0);
+             pkDevice->SetMaterial(&kGreen);
+             DrawTwice(pkDevice, pkLeft);
+             // No state moves, only the layout: screen vertices are not lit, so they keep their
+             // own colour.
+             struct ScreenVertex
+             {
+                 float x, y, z, fRhw;
+                 uint32_t uiColour;
+             };
+             const std::vector<ScreenVertex> kScreen = {{16.0f, 0.0f, 0.5f, 1, 0xFFFF0000},
+                                                        {32.0f, 0.0f, 0.5f, 1, 0xFFFF0000},
+                                                        {16.0f, 32.0f, 0.5f, 1, 0xFFFF0000},
+                                                        {32.0f, 32.0f, 0.5f, 1, 0xFFFF0000}};
+             D3DRef<IDirect3DVertexBuffer9> kRight = MakeBuffer(pkDevice, kScreen, D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+             pkDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+             pkDevice->SetStreamSource(0, kRight.Get(), 0, sizeof(ScreenVertex));
+             EXPECT_EQ(pkDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+         },
+         0x00FF00, 0xFF0000},
         {"a clear between draws",
          [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
              pkDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF0000FF);
