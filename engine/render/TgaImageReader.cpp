@@ -353,26 +353,9 @@ inline void TgaRunPattern(const uint8_t* pucPixel, uint64_t& ruiLow, uint64_t& r
     std::memcpy(&ruiHigh, aucPattern + 8, 8);
 }
 
-// A raw packet's pixels copied with their first and third bytes exchanged, one pixel at a time.
-template <uint32_t kPixelBytes>
-inline void TgaSwapPixels(const uint8_t* pucIn, uint8_t* pucOut, uint32_t uiCount)
-{
-    for (uint32_t i = 0; i < uiCount; ++i, pucIn += kPixelBytes, pucOut += kPixelBytes)
-    {
-        const uint8_t ucFirst = pucIn[0];
-        const uint8_t ucMiddle = pucIn[1];
-        const uint8_t ucLast = pucIn[2];
-        pucOut[0] = ucLast;
-        pucOut[1] = ucMiddle;
-        pucOut[2] = ucFirst;
-        if constexpr (kPixelBytes == 4)
-            pucOut[3] = pucIn[3];
-    }
-}
-
 // TgaImageReader::TgaFastPackets for one pixel size and byte order, so the pattern and the
 // steps are constants. Packets are written in the file's byte order, or with the first and third
-// bytes exchanged (kSwap: 3- and 4-byte pixels), a pixel at a time.
+// bytes exchanged (kSwap: 3- and 4-byte pixels) by the shared row swaps.
 template <uint32_t kPixelBytes, bool kSwap>
 uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFill, uint8_t*& rpucOut,
                           uint32_t& ruiLeft)
@@ -404,9 +387,13 @@ uint32_t TgaFastPacketsOf(const uint8_t* pucAhead, uint32_t uiPos, uint32_t uiFi
         }
         else
         {
-            if constexpr (kSwap)
+            if constexpr (kSwap && kPixelBytes == 3)
             {
-                TgaSwapPixels<kPixelBytes>(pucIn, pucOut, uiCount);
+                CopySwapRedBlue24(pucIn, pucOut, uiCount);
+            }
+            else if constexpr (kSwap)
+            {
+                CopySwapRedBlue32(pucIn, pucOut, uiCount, false);
             }
             else
             {
