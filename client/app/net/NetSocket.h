@@ -92,7 +92,7 @@ private:
     // follow: skips it and every such frame after it, then cuts the next message, so a message
     // behind empty frames is not left for a read that may find the end of the stream.
     int CutAfterEmptyFrames(uint8_t* pucDest);
-    static void ScrambleShortBody(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount);
+    static void ScrambleRun(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount);
 
     uint16_t m_usScrambleIndex = 0;
     net::Socket m_hSocket = net::kInvalidSocket;
@@ -118,29 +118,7 @@ inline void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, 
         const int iLeft = kScrambleTableSize - m_usScrambleIndex;
         const int iRun = iCount < iLeft ? iCount : iLeft;
         const uint8_t* pucTable = kScrambleTable + m_usScrambleIndex;
-        int i = 0;
-        if (iRun < 16)
-        {
-            // Short bodies byte by byte: the caller has usually just written the body with narrow
-            // stores, and a word loaded over them waits until they reach the cache (the processor
-            // cannot forward several stores into one load). The volatile reads keep the compiler
-            // from merging the byte loads back into a word.
-            const volatile uint8_t* pucBytes = pucSource;
-            for (; i < iRun; ++i)
-                pucDest[i] = static_cast<uint8_t>(pucBytes[i] ^ pucTable[i]);
-        }
-        // Eight bytes at a time, each word loaded before it is stored (the same bytes may be
-        // source and destination).
-        for (; i + 8 <= iRun; i += 8)
-        {
-            uint64_t uiBytes, uiTable;
-            std::memcpy(&uiBytes, pucSource + i, 8);
-            std::memcpy(&uiTable, pucTable + i, 8);
-            uiBytes ^= uiTable;
-            std::memcpy(pucDest + i, &uiBytes, 8);
-        }
-        for (; i < iRun; ++i)
-            pucDest[i] = static_cast<uint8_t>(pucSource[i] ^ pucTable[i]);
+        ScrambleRun(pucDest, pucSource, pucTable, iRun);
         pucDest += iRun;
         pucSource += iRun;
         iCount -= iRun;
@@ -150,9 +128,9 @@ inline void NetSocket::ScrambleInto(uint8_t* pucDest, const uint8_t* pucSource, 
     }
 }
 
-// Scrambles a body of 1..255 bytes from pucSource into pucDest with the table bytes at pucTable
-// (a run that never wraps).
-inline void NetSocket::ScrambleShortBody(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount)
+// Scrambles iCount bytes from pucSource into pucDest with the table bytes at pucTable (a run
+// that never wraps).
+inline void NetSocket::ScrambleRun(uint8_t* pucDest, const uint8_t* pucSource, const uint8_t* pucTable, int iCount)
 {
     int i = 0;
     if (iCount < 16)
@@ -198,7 +176,7 @@ inline bool NetSocket::QueuePacket(const void* pBody, int iLength)
         m_iSendLength = iSendLength + 1 + iLength;
         uint8_t* pucFrame = m_aucSendBuffer + iSendLength;
         pucFrame[0] = static_cast<uint8_t>(iLength);
-        ScrambleShortBody(pucFrame + 1, static_cast<const uint8_t*>(pBody), kScrambleRunOn.aucBytes + uiIndex, iLength);
+        ScrambleRun(pucFrame + 1, static_cast<const uint8_t*>(pBody), kScrambleRunOn.aucBytes + uiIndex, iLength);
         return true;
     }
     return QueueFrame(pBody, iLength);
