@@ -121,11 +121,6 @@ std::vector<ZoneViewMessage> ZoneGathering::Finish()
     std::vector<uint8_t> kDone;
     PutU16LE(kDone, kGatherResultOk);
     PutU16LE(kDone, kGatherBushHandle);
-    // 12/1: the herb appears in its cell (source and destination the same: a new item).
-    std::vector<uint8_t> kCell;
-    PutU16LE(kCell, kGatheredLocation);
-    PutU16LE(kCell, kGatheredLocation);
-    PutU16LE(kCell, kGatheredItemId);
-    kCell.push_back(1);
-    return {{8, 51, kDone, "gathering done"}, {12, 1, kCell, "gathered item to the bag"}};
+    return {{8, 51, kDone, "gathering done"},
+            {12, 1, ItemCellPayload(kGatheredLocation, kGatheredItemId), "gathered item to the bag"}};
 }
