@@ -163,3 +163,14 @@ std::vector<uint8_t> TitleListPayload()
     }
     return kPayload;
 }
+
+std::vector<uint8_t> ItemCellPayload(uint16_t usLocation, uint16_t usItemId)
+{
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usLocation);
+    PutU16LE(kPayload, usLocation);
+    PutU16LE(kPayload, usItemId);
+    if (usItemId != kSampleNoItem)
+        PutU8(kPayload, 1);
+    return kPayload;
+}

@@ -25,6 +25,11 @@ constexpr uint16_t kSampleLinkMapId = 2;
 constexpr uint32_t kSampleLinkX = 300;
 constexpr uint32_t kSampleLinkY = 300;
 
+// 12/1: an item cell taking its new content in place (source and destination the cell's location,
+// inventory type << 10 | cell): the item's id and its count byte 1, or, for kSampleNoItem, the
+// emptied cell (nothing after the id).
+constexpr uint16_t kSampleNoItem = 0xFFFF;
+std::vector<uint8_t> ItemCellPayload(uint16_t usLocation, uint16_t usItemId);
 // One avatar record of 3/20.
 std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);
 // 3/20: the user number, the count, the records.

@@ -368,14 +368,9 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
     std::vector<uint8_t> kRemove;
     PutU16LE(kRemove, usHandle);
     Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
-    // The item goes into the bag (12/1: source and destination the bag cell, then the item's id
-    // and its count byte).
-    std::vector<uint8_t> kCell;
-    PutU16LE(kCell, kPickedUpBagLocation);
-    PutU16LE(kCell, kPickedUpBagLocation);
-    PutU16LE(kCell, kViewDropItem);
-    kCell.push_back(1);
-    Answer(kDeptItem, kItemCellChange, kCell, "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));
+    // The item goes into the bag.
+    Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kViewDropItem),
+           "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));
 }
 
 void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
@@ -397,11 +392,8 @@ void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
     }
     m_bDropUsed = true;
     Answer(kDeptItem, kItemUseAccepted, {}, "item use accepted");
-    std::vector<uint8_t> kCell;
-    PutU16LE(kCell, kPickedUpBagLocation);
-    PutU16LE(kCell, kPickedUpBagLocation);
-    PutU16LE(kCell, 0xFFFF);
-    Answer(kDeptItem, kItemCellChange, kCell, "used item gone from bag cell " + std::to_string(kPickedUpBagCell));
+    Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kSampleNoItem),
+           "used item gone from bag cell " + std::to_string(kPickedUpBagCell));
 }
 
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)

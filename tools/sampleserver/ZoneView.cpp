@@ -123,6 +123,15 @@ bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& rui
     return false;
 }
 
+ZoneViewMessage ViewMobSpawn(uint16_t usHandle, uint16_t usMobId, int32_t iDx, int32_t iDy, uint32_t uiX, uint32_t uiY,
+                             const std::string& kWhat)
+{
+    Bytes kList;
+    kList.U8(1);
+    PutMob(kList, {usHandle, usMobId, iDx, iDy}, uiX, uiY);
+    return {7, 9, kList.k, kWhat};
+}
+
 void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY)
 {
     // Farther on before the game's camera, where it stays in view.

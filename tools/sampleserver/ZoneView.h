@@ -43,5 +43,8 @@ extern const char kViewSayText[];
 std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY);
 // Where a view character stands when it appears (its spawn record's place).
 bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY);
+// 7/9 with one monster record: the handle and monster id standing at (x + iDx, y + iDy).
+ZoneViewMessage ViewMobSpawn(uint16_t usHandle, uint16_t usMobId, int32_t iDx, int32_t iDy, uint32_t uiX, uint32_t uiY,
+                             const std::string& kWhat);
 // The place the running monster runs to.
 void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY);

@@ -175,6 +175,16 @@ ByteReader Reader(const Frame& kFrame)
 {
     return ByteReader(kFrame.kPayload.data(), kFrame.kPayload.size());
 }
+
+// The zone connection of the started character, past its login (at second 10) and the game's
+// entry, with their answers taken.
+void EnterTheGame(RoadClient& rkClient)
+{
+    rkClient.spConnection->Tick(10.0);
+    rkClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    rkClient.Send(kDeptZone, 3);
+    rkClient.Take();
+}
 } // namespace
 
 TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
@@ -694,10 +704,7 @@ TEST(ZoneConnectionTest, InTheGameChatIsEchoedAsASayLineAndThePingRecordReturns)
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     kClient.Send(8, 1, {2, 'h', 'i'});
     std::vector<Frame> kOut = kClient.Take();
     ASSERT_EQ(kOut.size(), 1u);
@@ -733,10 +740,7 @@ TEST(ZoneConnectionTest, WalksRunsAndStopsAreCheckedAndLoggedWithTheirPoints)
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     auto Points = [](std::initializer_list<int32_t> kValues) {
         std::vector<uint8_t> kOut;
         for (int32_t iValue : kValues)
@@ -766,10 +770,7 @@ TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     kClient.Send(9, 1, {0x01, 0x40});
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_TRUE(kClient.Logged("9/1 target 16385"));
@@ -785,10 +786,7 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     const std::vector<uint8_t> kHandle = {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)};
     kClient.Send(12, 9, kHandle);
     const std::vector<Frame> kOut = kClient.Take();
@@ -825,10 +823,7 @@ TEST(ZoneConnectionTest, ThePickedUpItemIsUsedOnceFromItsBagSlot)
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     // Nothing in the bag before the pick-up.
     kClient.Send(12, 21, {2});
     EXPECT_TRUE(kClient.Take().empty());
@@ -960,10 +955,7 @@ TEST(ZoneConnectionTest, SkillRequestsAreAcceptedAndACancelEndsTheCast)
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
-    kClient.spConnection->Tick(10.0);
-    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
-    kClient.Send(kDeptZone, 3);
-    kClient.Take();
+    EnterTheGame(kClient);
     // A skill on handle 9, a skill at (150, -30), then the cancel.
     kClient.Send(9, 64, {100, 0, 9, 0});
     kClient.Send(9, 65, {101, 0, 150, 0, 0, 0, 0xE2, 0xFF, 0xFF, 0xFF});
