@@ -3,13 +3,13 @@
 // geometry; it is the factory instance while it lives.
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/renderer/NiShader.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 
 #include <map>
 #include <set>
 #include <string>
 
-class NamedShaderFactory final : public ShaderFactory
+class NamedShaderFactory final : public TestShaderFactory
 {
 public:
     explicit NamedShaderFactory(const std::set<std::string>& kNames)
@@ -36,18 +36,6 @@ public:
         pkGeometry->SetShader(pkShader);
         return true;
     }
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "test"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
 
 private:
     std::map<std::string, NiRefPtr<NiShader>> m_kShaders;

@@ -28,6 +28,7 @@
 #include "client/ui/ScreenDropTarget.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 
@@ -163,19 +164,10 @@ protected:
     }
     void Popup(uint32_t uiCommand, const char* pcName) { m_upGame->OnPopupCommand(uiCommand, pcName); }
     // Text tables whose rows are "<key in hex>" with the conversions given.
-    void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
-                    const std::vector<std::pair<uint32_t, std::string>>& kSecond)
+    void WriteTexts(const hudtest::TextRows& kFirst, const hudtest::TextRows& kSecond)
     {
-        const auto Write = [this](const std::vector<std::pair<uint32_t, std::string>>& kRows, const char* pcFile) {
-            DataTableWriter kWriter(TextTableFile::kLayoutId);
-            for (const auto& [uiKey, kText] : kRows)
-                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
-            EXPECT_TRUE(kWriter.WriteFile(m_kFolder.Path(pcFile).c_str()));
-        };
-        Write(kFirst, "TextData.qzt");
-        Write(kSecond, "TextData2.qzt");
-        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+        hudtest::LoadTexts(m_kFolder.Path(""), kFirst);
+        hudtest::LoadTexts(m_kFolder.Path(""), kSecond, true);
     }
     int Deliver(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
     {

@@ -175,22 +175,7 @@ protected:
     // The sample ground-item scenes and a view row for the dropped item.
     void PrepareGroundItems()
     {
-        ASSERT_TRUE(WriteSampleGroundItems(m_kFolder.HostPath("").c_str()));
-        DataTableWriter kViews(ItemViewInfoTable::kLayoutId);
-        std::vector<uint8_t> kRow(ItemViewInfoTable::kMinRowLength, 0);
-        kRow[0] = static_cast<uint8_t>(kDropItemId & 0xFF);
-        kRow[1] = static_cast<uint8_t>(kDropItemId >> 8);
-        kRow[34] = 9;  // icon cell
-        std::memcpy(&kRow[38], kSampleIconAtlas, std::strlen(kSampleIconAtlas));
-        const float fScale = 1.0f;
-        std::memcpy(&kRow[242], &fScale, 4);
-        ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
-        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
-        ASSERT_TRUE(ItemViewInfoTable::Load(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
-        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        GroundItemMgr::Get().Clear();
-        GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
-        ASSERT_TRUE(GroundItemMgr::Get().Init());
+        worldtest::PrepareSampleGroundItems(m_kFolder, kDropItemId);
     }
 
     // Both sessions connected; the zone's heartbeat is on once its seed is set.

@@ -27,6 +27,7 @@
 #include "client/ui/PopupMenu.h"
 #include "client/ui/UiSceneSeam.h"
 #include "client/ui/UiWindowManager.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/world/WorldMap.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -678,19 +679,10 @@ protected:
                     {0x55F0B0D4, "Too late"}, {0xDDE7EBEF, "Cancel"}, {0x5599F7CB, "Use"}, {0x666EEAB1, "Place"},
                     {0x48828BCD, "Store"}, {0x51819BC5, "%d"}, {0xA5CAE523, "Full"}, {0x606EA4BD, "%d"}});
     }
-    void WriteTexts(const std::vector<std::pair<uint32_t, std::string>>& kFirst,
-                    const std::vector<std::pair<uint32_t, std::string>>& kSecond)
+    void WriteTexts(const hudtest::TextRows& kFirst, const hudtest::TextRows& kSecond)
     {
-        const auto Write = [this](const std::vector<std::pair<uint32_t, std::string>>& kRows, const char* pcFile) {
-            DataTableWriter kWriter(TextTableFile::kLayoutId);
-            for (const auto& [uiKey, kText] : kRows)
-                kWriter.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText));
-            EXPECT_TRUE(kWriter.WriteFile(m_kFolder.Path(pcFile).c_str()));
-        };
-        Write(kFirst, "T.qzt");
-        Write(kSecond, "T2.qzt");
-        ASSERT_TRUE(TextData::Load(m_kFolder.Path("T.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("T2.qzt").c_str()));
+        hudtest::LoadTexts(m_kFolder.Path(""), kFirst);
+        hudtest::LoadTexts(m_kFolder.Path(""), kSecond, true);
     }
     std::string ReadLog() const
     {

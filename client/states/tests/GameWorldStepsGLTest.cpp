@@ -210,21 +210,7 @@ protected:
     {
         m_spPreviousConverter = ImageConverterBase::GetCurrent();
         ImageConverterBase::SetCurrent(new ImageConverter());
-        ASSERT_TRUE(WriteSampleGroundItems(m_kFolder.HostPath("").c_str()));
-        DataTableWriter kViews(ItemViewInfoTable::kLayoutId);
-        std::vector<uint8_t> kRow(ItemViewInfoTable::kMinRowLength, 0);
-        PutU16(kRow, 0, usItemId);
-        PutU32(kRow, 34, 9);
-        std::memcpy(&kRow[38], kSampleIconAtlas, std::strlen(kSampleIconAtlas));
-        const float fScale = 1.0f;
-        std::memcpy(&kRow[242], &fScale, 4);
-        ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
-        ASSERT_TRUE(kViews.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
-        ASSERT_TRUE(ItemViewInfoTable::Load(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
-        const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        GroundItemMgr::Get().Clear();
-        GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
-        ASSERT_TRUE(GroundItemMgr::Get().Init());
+        worldtest::PrepareSampleGroundItems(m_kFolder, usItemId);
     }
 
     // ActiveSkill rows whose byte 176 names whom the skill's area highlights.

@@ -1,11 +1,17 @@
 #pragma once
 // Shared helpers of the world tests: a private temporary folder for map files, and a scope that
 // records message boxes instead of showing them.
+#include "client/data/CatalogueTables.h"
+#include "client/data/DataTableWriter.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -49,6 +55,28 @@ public:
 private:
     std::filesystem::path m_kRoot;
 };
+
+// The sample ground-item scenes in the folder and an item view row for the item (icon cell 9 of
+// the sample atlas, scale 1), loaded; the ground-item manager ready to take drops from the folder.
+inline void PrepareSampleGroundItems(const TempFolder& kFolder, uint16_t usItemId)
+{
+    ASSERT_TRUE(WriteSampleGroundItems(kFolder.HostPath("").c_str()));
+    DataTableWriter kViews(ItemViewInfoTable::kLayoutId);
+    std::vector<uint8_t> kRow(ItemViewInfoTable::kMinRowLength, 0);
+    kRow[0] = static_cast<uint8_t>(usItemId & 0xFF);
+    kRow[1] = static_cast<uint8_t>(usItemId >> 8);
+    kRow[34] = 9; // icon cell
+    std::memcpy(&kRow[38], kSampleIconAtlas, std::strlen(kSampleIconAtlas));
+    const float fScale = 1.0f;
+    std::memcpy(&kRow[242], &fScale, 4);
+    ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ItemViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemViewInfoTable::Load(kFolder.Path("ItemViewInfo.qzt").c_str()));
+    const std::string kProgram = os::WithTrailingSeparator(kFolder.Path(""));
+    GroundItemMgr::Get().Clear();
+    GroundItemMgr::Get().SetFolders((kProgram + "ResItem\\").c_str(), (kProgram + "ResMenu\\").c_str());
+    ASSERT_TRUE(GroundItemMgr::Get().Init());
+}
 
 // Records every message box (text, caption) while it lives.
 class MessageBoxRecorder

@@ -11,7 +11,7 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriStrips.h"
 #include "engine/core/scene/NiVisibleSet.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/tests/support/TestRenderer.h"
 
@@ -53,7 +53,7 @@ public:
 };
 
 // A shader factory that records the shaders bound by name.
-class GtShaderFactory : public ShaderFactory
+class GtShaderFactory : public TestShaderFactory
 {
 public:
     GtShaderFactory() { ShaderFactory::SetInstance(this); }
@@ -68,18 +68,6 @@ public:
         m_kReleased.push_back(pkGeometry);
         return true;
     }
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "test"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
 
     struct Applied
     {

@@ -1,7 +1,7 @@
 #include "engine/core/tests/support/TestRenderer.h"
 
 #include "engine/core/renderer/NiShader.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace
 {
 // A factory that records the registry operations it is asked for.
-class RecordingShaderFactory : public ShaderFactory
+class RecordingShaderFactory : public TestShaderFactory
 {
 public:
     bool Do_ApplyShader(NiGeometry*, NiShader*) override
@@ -35,18 +35,6 @@ public:
         m_kCalls.push_back("InsertLibrary");
         m_pkLibrary = pkLibrary;
     }
-    uint32_t GetMinorPixelShaderVersion(uint32_t v) override { return v & 0xFF; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t v) override { return (v >> 8) & 0xFF; }
-    uint32_t CreatePixelShaderVersion(uint32_t a, uint32_t b) override { return 0xFFFF0000u | a << 8 | b; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t v) override { return v & 0xFF; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t v) override { return (v >> 8) & 0xFF; }
-    uint32_t CreateVertexShaderVersion(uint32_t a, uint32_t b) override { return 0xFFFE0000u | a << 8 | b; }
-    const char* GetPlatformName() override { return "TEST"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
 
     std::vector<std::string> m_kCalls;
     ShaderLibrary* m_pkLibrary = nullptr;

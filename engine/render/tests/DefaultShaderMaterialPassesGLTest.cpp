@@ -19,6 +19,7 @@
 #include "engine/render/ImageConverter.h"
 #include "engine/render/NiD3DDefaultShader.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ NiRefPtr<NiTriShape> Quad(float fX0, float fX1, const NiColorRGBA& kColor, bool 
                             : nullptr;
     return NiRefPtr<NiTriShape>(new NiTriShape(4, pkPoints, pkNormals, pkColors, pkUV, bTextureCoordinates ? 1 : 0, 0,
                                                2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
-}
-
-// A 2 x 2 texture of four texels (ARGB words), rows top first.
-NiRefPtr<NiSourceTexture> Texture2x2(const uint32_t (&auiTexels)[4])
-{
-    NiRefPtr<NiPixelData> spPixels = new NiPixelData(2, 2, PixelFormatDesc::BGRA32, 1, 1);
-    std::memcpy(spPixels->GetPixels(), auiTexels, sizeof(auiTexels));
-    NiTextureFormatPrefs kPrefs;
-    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
-    return NiRefPtr<NiSourceTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs));
 }
 
 // What one case starts from: one property state for both quads (its texturing property by
@@ -112,7 +103,7 @@ void Fog(Material& kMaterial, const NiColorRGB& kColor)
 void AddHalfTransparentDecal(Material& kMaterial)
 {
     const uint32_t auiDecal[4] = {0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu};
-    kMaterial.spTexturing->SetDecalMap(0, std::make_unique<NiTexturingMap>(Texture2x2(auiDecal).get(), 0,
+    kMaterial.spTexturing->SetDecalMap(0, std::make_unique<NiTexturingMap>(MakeTexture2x2(auiDecal).get(), 0,
                                                                           NiTexturingMap::CLAMP_S_CLAMP_T,
                                                                           NiTexturingMap::FILTER_NEAREST));
 }
@@ -132,9 +123,9 @@ protected:
         const uint32_t auiFirst[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
         const uint32_t auiSecond[4] = {0xFF00FFFFu, 0xFFFF00FFu, 0xFF808080u, 0xFFFFFFFFu};
         const uint32_t auiBright[4] = {0xFFC0C0C0u, 0xFFC0C0C0u, 0xFFC0C0C0u, 0xFFC0C0C0u};
-        m_spFirst = Texture2x2(auiFirst);
-        m_spSecond = Texture2x2(auiSecond);
-        m_spBright = Texture2x2(auiBright);
+        m_spFirst = MakeTexture2x2(auiFirst);
+        m_spSecond = MakeTexture2x2(auiSecond);
+        m_spBright = MakeTexture2x2(auiBright);
     }
     void TearDown() override
     {
@@ -246,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"base texture replaced",
                  [](Material& kMaterial) {
                      const uint32_t auiTexels[4] = {0xFF00FFFFu, 0xFFFF00FFu, 0xFF808080u, 0xFFFFFFFFu};
-                     kMaterial.spTexturing->SetBaseTexture(Texture2x2(auiTexels).get());
+                     kMaterial.spTexturing->SetBaseTexture(MakeTexture2x2(auiTexels).get());
                  }},
         PassCase{"apply mode replace to modulate",
                  [](Material& kMaterial) {
@@ -290,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Material& kMaterial) {
                      const uint32_t auiTexels[4] = {0xFF40C040u, 0xFF40C040u, 0xFF40C040u, 0xFF40C040u};
                      NiRefPtr<NiTextureEffect> spEffect = new NiTextureEffect();
-                     spEffect->SetEffectTexture(Texture2x2(auiTexels).get());
+                     spEffect->SetEffectTexture(MakeTexture2x2(auiTexels).get());
                      spEffect->SetTextureType(NiTextureEffect::ENVIRONMENT_MAP);
                      spEffect->SetTextureCoordGen(NiTextureEffect::SPHERE_MAP);
                      kMaterial.spRightEffects->Add(spEffect.get());

@@ -1,7 +1,7 @@
 // Shader programs, their creators and the program factory on a renderer over the recording
 // device: directories, creator lookup, create once, recreate after the device objects are gone,
 // release; register writes of constant entries; the renderer library's creators.
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/render/NiD3DProgramCreator.h"
 #include "engine/render/NiD3DShaderProgram.h"
 #include "engine/render/NiDX9RendererLibrary.h"
@@ -27,23 +27,6 @@ int CaptureReport(const char* pcText, uint32_t, bool)
     return 0;
 }
 
-class ReportingShaderFactory final : public ShaderFactory
-{
-public:
-    uint32_t GetMinorPixelShaderVersion(uint32_t v) override { return v & 0xFF; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t v) override { return (v >> 8) & 0xFF; }
-    uint32_t CreatePixelShaderVersion(uint32_t a, uint32_t b) override { return 0xFFFF0000u | a << 8 | b; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t v) override { return v & 0xFF; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t v) override { return (v >> 8) & 0xFF; }
-    uint32_t CreateVertexShaderVersion(uint32_t a, uint32_t b) override { return 0xFFFE0000u | a << 8 | b; }
-    const char* GetPlatformName() override { return "TEST"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
-};
-
 const char kVertexAsm[] = "vs_1_1\ndcl_position v0\nm4x4 oPos, v0, c0\n";
 const char kPixelAsm[] = "ps_2_0\nmov oC0, c0\n";
 const char kVertexHlsl[] = "float4x4 World;\nfloat4 main(float4 p : POSITION) : POSITION { return mul(p, World); }\n";
@@ -60,7 +43,7 @@ protected:
         RendererTestBase::SetUp();
         NiDX9RendererLibrary::Startup();
         g_kReports.clear();
-        m_spShaderFactory = new ReportingShaderFactory;
+        m_spShaderFactory = new TestShaderFactory;
         m_spShaderFactory->SetErrorCallback(&CaptureReport);
         ShaderFactory::SetInstance(m_spShaderFactory.get());
         // A card of shader model 3.0, so that every register file is there.

@@ -21,6 +21,7 @@
 #include "engine/render/DX9RenderState.h"
 #include "engine/render/ImageConverter.h"
 #include "engine/render/NiDX9Renderer.h"
+#include "engine/render/tests/RenderedTexels.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +67,6 @@ NiRefPtr<NiTriShape> SolidQuad(float fX0, float fY0, float fX1, float fY1, float
 {
     const NiColorRGBA akColors[4] = {kColor, kColor, kColor, kColor};
     return MakeQuad(fX0, fY0, fX1, fY1, fZ, akColors);
-}
-
-// A 2 x 2 texture of four texels (ARGB words), rows top first.
-NiRefPtr<NiSourceTexture> MakeTexture(const uint32_t (&auiTexels)[4])
-{
-    NiRefPtr<NiPixelData> spPixels = new NiPixelData(2, 2, PixelFormatDesc::BGRA32, 1, 1);
-    std::memcpy(spPixels->GetPixels(), auiTexels, sizeof(auiTexels));
-    NiTextureFormatPrefs kPrefs;
-    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
-    return NiRefPtr<NiSourceTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs));
 }
 
 // Vertex colours drawn unlit.
@@ -181,7 +172,7 @@ TEST_F(RendererShadingGLTest, AnUnlitTexturedQuadShowsItsTexelsInItsFourQuarters
 {
     Orthographic();
     const uint32_t auiTexels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
-    NiRefPtr<NiSourceTexture> spTexture = MakeTexture(auiTexels);
+    NiRefPtr<NiSourceTexture> spTexture = MakeTexture2x2(auiTexels);
     NiRefPtr<NiTexturingProperty> spTexturing = new NiTexturingProperty();
     spTexturing->SetBaseTexture(spTexture.get());
     spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
@@ -337,8 +328,8 @@ TEST_F(RendererShadingGLTest, ADarkMapAndABaseMapModulateInTwoStages)
     const uint32_t uiDark = 0xFF80FF40u;  // 128, 255, 64
     const uint32_t auiBase[4] = {uiBase, uiBase, uiBase, uiBase};
     const uint32_t auiDark[4] = {uiDark, uiDark, uiDark, uiDark};
-    NiRefPtr<NiSourceTexture> spBase = MakeTexture(auiBase);
-    NiRefPtr<NiSourceTexture> spDark = MakeTexture(auiDark);
+    NiRefPtr<NiSourceTexture> spBase = MakeTexture2x2(auiBase);
+    NiRefPtr<NiSourceTexture> spDark = MakeTexture2x2(auiDark);
     NiRefPtr<NiTexturingProperty> spTexturing = new NiTexturingProperty();
     spTexturing->SetBaseTexture(spBase.get());
     spTexturing->SetBaseMapParamB(NiTexturingMap::FILTER_NEAREST);

@@ -1,12 +1,26 @@
 #pragma once
-// Test support: the texels of a texture the renderer drew into, read back through the device.
+// Test support: a small texture of given texels for the renderer to draw, and the texels of a
+// texture the renderer drew into, read back through the device.
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiRenderedTexture.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/NiDX9BaseTextureData.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+// A 2 x 2 texture of four texels (ARGB words), rows top first, without mipmaps.
+inline NiRefPtr<NiSourceTexture> MakeTexture2x2(const uint32_t (&auiTexels)[4])
+{
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(2, 2, PixelFormatDesc::BGRA32, 1, 1);
+    std::memcpy(spPixels->GetPixels(), auiTexels, sizeof(auiTexels));
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiRefPtr<NiSourceTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs));
+}
 
 // The texels of level 0 of a rendered texture (0xAARRGGBB), read through a system-memory copy.
 inline std::vector<uint32_t> ReadRenderedTexels(NiDX9Renderer& rkRenderer, NiTexture* pkTexture)

@@ -335,67 +335,6 @@ TEST(SgiImageReaderTest, RunLengthRowEndingEarlyLeavesZeros)
     EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{9, 9, 9, 8, 8, 8, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST(SgiImageReaderTest, LongRunLengthRowsOfRandomPacketsMatchTheirValues)
-{
-    // Literal and repeat packets of 1 to 127 values in odd-width rows: packets far from a row's
-    // end and those near it (where fewer than 16 bytes are left) both meet.
-    constexpr uint16_t kWidth = 301;
-    constexpr uint16_t kHeight = 4;
-    constexpr uint16_t kChannels = 3;
-    uint32_t uiSeed = 777u;
-    const auto Next = [&uiSeed]() {
-        uiSeed = uiSeed * 1103515245u + 12345u;
-        return uiSeed >> 8;
-    };
-    std::vector<ImageBytes> aaucRows;
-    std::vector<ImageBytes> aaucValues;
-    for (uint32_t uiRow = 0; uiRow < uint32_t(kHeight) * kChannels; ++uiRow)
-    {
-        ImageBytes aucRow, aucValues;
-        while (aucValues.size() < kWidth)
-        {
-            const uint32_t uiCount = std::min<uint32_t>(Next() % 127 + 1, kWidth - uint32_t(aucValues.size()));
-            if (Next() & 1)
-            {
-                aucRow.push_back(uint8_t(0x80 | uiCount));
-                for (uint32_t i = 0; i < uiCount; ++i)
-                {
-                    aucRow.push_back(uint8_t(Next()));
-                    aucValues.push_back(aucRow.back());
-                }
-            }
-            else
-            {
-                const uint8_t ucValue = uint8_t(Next());
-                aucRow.insert(aucRow.end(), {uint8_t(uiCount), ucValue});
-                aucValues.insert(aucValues.end(), uiCount, ucValue);
-            }
-        }
-        aucRow.push_back(0);
-        aaucRows.push_back(aucRow);
-        aaucValues.push_back(aucValues);
-    }
-    SgiFixture kSgi;
-    kSgi.m_ucStorage = 1;
-    kSgi.m_usWidth = kWidth;
-    kSgi.m_usHeight = kHeight;
-    kSgi.m_usChannels = kChannels;
-    kSgi.m_aucData = SgiRunLengthData(aaucRows);
-    // File rows are channel-major, bottom row first; the image is top row first.
-    ImageBytes aucExpected;
-    for (uint32_t y = 0; y < kHeight; ++y)
-    {
-        const uint32_t r = kHeight - 1 - y;
-        for (uint32_t x = 0; x < kWidth; ++x)
-            for (uint32_t c = 0; c < kChannels; ++c)
-                aucExpected.push_back(aaucValues[c * kHeight + r][x]);
-    }
-    SgiImageReader kReader;
-    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
-    ASSERT_TRUE(spPixels);
-    EXPECT_EQ(LevelBytes(*spPixels), aucExpected);
-}
-
 namespace
 {
 // Restores the shuffle paths however a test ends.
@@ -427,7 +366,67 @@ ImageBytes SgiExpectedPixels(const std::vector<ImageBytes>& aaucValues, uint32_t
     }
     return aucOut;
 }
+
+// Appends to a channel row a literal (high bit set) or a repeat packet of uiCount random values,
+// and the values it decodes to.
+template <class NextFn>
+void SgiAppendRandomPacket(ImageBytes& aucRow, ImageBytes& aucValues, uint32_t uiCount, NextFn& Next)
+{
+    if (Next() & 1)
+    {
+        aucRow.push_back(uint8_t(0x80 | uiCount));
+        for (uint32_t i = 0; i < uiCount; ++i)
+        {
+            aucRow.push_back(uint8_t(Next()));
+            aucValues.push_back(aucRow.back());
+        }
+    }
+    else
+    {
+        const uint8_t ucValue = uint8_t(Next());
+        aucRow.insert(aucRow.end(), {uint8_t(uiCount), ucValue});
+        aucValues.insert(aucValues.end(), uiCount, ucValue);
+    }
+}
 } // namespace
+
+TEST(SgiImageReaderTest, LongRunLengthRowsOfRandomPacketsMatchTheirValues)
+{
+    // Literal and repeat packets of 1 to 127 values in odd-width rows: packets far from a row's
+    // end and those near it (where fewer than 16 bytes are left) both meet.
+    constexpr uint16_t kWidth = 301;
+    constexpr uint16_t kHeight = 4;
+    constexpr uint16_t kChannels = 3;
+    uint32_t uiSeed = 777u;
+    const auto Next = [&uiSeed]() {
+        uiSeed = uiSeed * 1103515245u + 12345u;
+        return uiSeed >> 8;
+    };
+    std::vector<ImageBytes> aaucRows;
+    std::vector<ImageBytes> aaucValues;
+    for (uint32_t uiRow = 0; uiRow < uint32_t(kHeight) * kChannels; ++uiRow)
+    {
+        ImageBytes aucRow, aucValues;
+        while (aucValues.size() < kWidth)
+        {
+            const uint32_t uiCount = std::min<uint32_t>(Next() % 127 + 1, kWidth - uint32_t(aucValues.size()));
+            SgiAppendRandomPacket(aucRow, aucValues, uiCount, Next);
+        }
+        aucRow.push_back(0);
+        aaucRows.push_back(aucRow);
+        aaucValues.push_back(aucValues);
+    }
+    SgiFixture kSgi;
+    kSgi.m_ucStorage = 1;
+    kSgi.m_usWidth = kWidth;
+    kSgi.m_usHeight = kHeight;
+    kSgi.m_usChannels = kChannels;
+    kSgi.m_aucData = SgiRunLengthData(aaucRows);
+    SgiImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kSgi.Build());
+    ASSERT_TRUE(spPixels);
+    EXPECT_EQ(LevelBytes(*spPixels), SgiExpectedPixels(aaucValues, kWidth, kHeight, kChannels));
+}
 
 TEST(SgiImageReaderTest, RunLengthPacketsAroundTheRowEndForEveryChannelCountWithAndWithoutShuffles)
 {
@@ -466,21 +465,7 @@ TEST(SgiImageReaderTest, RunLengthPacketsAroundTheRowEndForEveryChannelCountWith
                         default: uiCount = Next() % 127 + 1; break;
                         }
                         uiCount = std::clamp<uint32_t>(uiCount, 1, std::min<uint32_t>(127, uiLeft));
-                        if (Next() & 1)
-                        {
-                            aucRow.push_back(uint8_t(0x80 | uiCount));
-                            for (uint32_t i = 0; i < uiCount; ++i)
-                            {
-                                aucRow.push_back(uint8_t(Next()));
-                                aucValues.push_back(aucRow.back());
-                            }
-                        }
-                        else
-                        {
-                            const uint8_t ucValue = uint8_t(Next());
-                            aucRow.insert(aucRow.end(), {uint8_t(uiCount), ucValue});
-                            aucValues.insert(aucValues.end(), uiCount, ucValue);
-                        }
+                        SgiAppendRandomPacket(aucRow, aucValues, uiCount, Next);
                     }
                     aucRow.push_back(0);
                     aaucRows.push_back(aucRow);

@@ -451,91 +451,6 @@ struct TgaLongRunLengthFile
     std::vector<ImageBytes> m_aaucPixels;
 };
 
-TgaLongRunLengthFile TgaMakeLongRunLength(uint8_t ucType, uint8_t ucDepth, uint16_t usWidth, uint16_t usHeight)
-{
-    const uint32_t uiBytes = ucDepth / 8u;
-    const uint32_t uiPixels = uint32_t(usWidth) * usHeight;
-    TgaFixture kTga;
-    kTga.m_ucImageType = ucType;
-    kTga.m_ucDepth = ucDepth;
-    kTga.m_usWidth = usWidth;
-    kTga.m_usHeight = usHeight;
-    TgaLongRunLengthFile kOut;
-    uint32_t uiSeed = 12345u + ucDepth;
-    const auto Next = [&uiSeed]() {
-        uiSeed = uiSeed * 1103515245u + 12345u;
-        return uiSeed >> 8;
-    };
-    while (kOut.m_aaucPixels.size() < uiPixels)
-    {
-        const uint32_t uiLeft = uiPixels - uint32_t(kOut.m_aaucPixels.size());
-        const uint32_t uiCount = std::min<uint32_t>(Next() % 128 + 1, uiLeft);
-        const bool bRun = (Next() & 1) != 0;
-        kTga.m_aucPixels.push_back(uint8_t((bRun ? 0x80 : 0) | (uiCount - 1)));
-        for (uint32_t i = 0; i < (bRun ? 1 : uiCount); ++i)
-        {
-            ImageBytes aucPixel;
-            for (uint32_t b = 0; b < uiBytes; ++b)
-                aucPixel.push_back(uint8_t(Next()));
-            kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
-            for (uint32_t j = 0; j < (bRun ? uiCount : 1); ++j)
-                kOut.m_aaucPixels.push_back(aucPixel);
-        }
-    }
-    kOut.m_aucFile = kTga.Build();
-    return kOut;
-}
-} // namespace
-
-TEST(TgaImageReaderTest, LongRunLengthFilesDecodeAlikeFromMemoryAndThroughTheReadAhead)
-{
-    struct Case
-    {
-        uint8_t m_ucType;
-        uint8_t m_ucDepth;
-        uint16_t m_usHeight;
-    };
-    // Grey (one byte a pixel), 24 and 32 bits; the widths are odd and the files over the 64 KB
-    // read-ahead, so packets straddle its refills when read from a file.
-    for (const Case& kCase : {Case{11, 8, 460}, Case{10, 24, 160}, Case{10, 32, 125}})
-    {
-        SCOPED_TRACE(testing::Message() << int(kCase.m_ucDepth) << " bits");
-        const TgaLongRunLengthFile kFile = TgaMakeLongRunLength(kCase.m_ucType, kCase.m_ucDepth, 301, kCase.m_usHeight);
-        ASSERT_GT(kFile.m_aucFile.size(), 65536u);
-        ImageBytes aucExpected;
-        for (const ImageBytes& aucPixel : kFile.m_aaucPixels)
-        {
-            if (aucPixel.size() == 1)
-                aucExpected.insert(aucExpected.end(), {aucPixel[0], aucPixel[0], aucPixel[0]});
-            else
-                aucExpected.insert(aucExpected.end(), {aucPixel[2], aucPixel[1], aucPixel[0]});
-            if (aucPixel.size() == 4)
-                aucExpected.push_back(aucPixel[3]);
-        }
-
-        TgaImageReader kReader;
-        NiRefPtr<NiPixelData> spFromMemory = LoadImageBytes(kReader, kFile.m_aucFile);
-        ASSERT_TRUE(spFromMemory);
-        EXPECT_EQ(LevelBytes(*spFromMemory), aucExpected);
-
-        const std::string kPath =
-            WriteImageTestFile("long_rle_" + std::to_string(kCase.m_ucDepth) + ".tga", kFile.m_aucFile);
-        std::unique_ptr<NiBinaryFile> spFile = NiBinaryFile::Open(kPath.c_str(), NiBinaryFile::READ_ONLY, 4096);
-        ASSERT_TRUE(spFile->IsGood());
-        NiRefPtr<NiPixelData> spFromFile = kReader.LoadPixels(*spFile, nullptr);
-        ASSERT_TRUE(spFromFile);
-        EXPECT_EQ(LevelBytes(*spFromFile), aucExpected);
-
-        // Cut short anywhere in the packets, in memory, the file is refused.
-        ImageBytes aucCut(kFile.m_aucFile.begin(), kFile.m_aucFile.end() - 1);
-        EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
-        aucCut.resize(aucCut.size() / 2);
-        EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
-    }
-}
-
-namespace
-{
 // The pixels a run-length TGA holds (file order, file bytes) as the reader gives them: grey
 // copied to red, green and blue; 16-bit 5-5-5 widened; 24 and 32 bits in red-green-blue order.
 ImageBytes TgaDecodedPixels(const std::vector<ImageBytes>& aaucPixels)
@@ -563,6 +478,91 @@ ImageBytes TgaDecodedPixels(const std::vector<ImageBytes>& aaucPixels)
     return aucOut;
 }
 
+// Appends to the file a run (high bit set) or a raw packet of uiCount random pixels of uiBytes
+// bytes, and to the pixels the ones it holds.
+template <class NextFn>
+void TgaAppendRandomPacket(TgaFixture& kTga, TgaLongRunLengthFile& kOut, uint32_t uiBytes, uint32_t uiCount,
+                           NextFn& Next)
+{
+    const bool bRun = (Next() & 1) != 0;
+    kTga.m_aucPixels.push_back(uint8_t((bRun ? 0x80 : 0) | (uiCount - 1)));
+    for (uint32_t i = 0; i < (bRun ? 1 : uiCount); ++i)
+    {
+        ImageBytes aucPixel;
+        for (uint32_t b = 0; b < uiBytes; ++b)
+            aucPixel.push_back(uint8_t(Next()));
+        kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
+        for (uint32_t j = 0; j < (bRun ? uiCount : 1); ++j)
+            kOut.m_aaucPixels.push_back(aucPixel);
+    }
+}
+
+TgaLongRunLengthFile TgaMakeLongRunLength(uint8_t ucType, uint8_t ucDepth, uint16_t usWidth, uint16_t usHeight)
+{
+    const uint32_t uiBytes = ucDepth / 8u;
+    const uint32_t uiPixels = uint32_t(usWidth) * usHeight;
+    TgaFixture kTga;
+    kTga.m_ucImageType = ucType;
+    kTga.m_ucDepth = ucDepth;
+    kTga.m_usWidth = usWidth;
+    kTga.m_usHeight = usHeight;
+    TgaLongRunLengthFile kOut;
+    uint32_t uiSeed = 12345u + ucDepth;
+    const auto Next = [&uiSeed]() {
+        uiSeed = uiSeed * 1103515245u + 12345u;
+        return uiSeed >> 8;
+    };
+    while (kOut.m_aaucPixels.size() < uiPixels)
+    {
+        const uint32_t uiLeft = uiPixels - uint32_t(kOut.m_aaucPixels.size());
+        const uint32_t uiCount = std::min<uint32_t>(Next() % 128 + 1, uiLeft);
+        TgaAppendRandomPacket(kTga, kOut, uiBytes, uiCount, Next);
+    }
+    kOut.m_aucFile = kTga.Build();
+    return kOut;
+}
+} // namespace
+
+TEST(TgaImageReaderTest, LongRunLengthFilesDecodeAlikeFromMemoryAndThroughTheReadAhead)
+{
+    struct Case
+    {
+        uint8_t m_ucType;
+        uint8_t m_ucDepth;
+        uint16_t m_usHeight;
+    };
+    // Grey (one byte a pixel), 24 and 32 bits; the widths are odd and the files over the 64 KB
+    // read-ahead, so packets straddle its refills when read from a file.
+    for (const Case& kCase : {Case{11, 8, 460}, Case{10, 24, 160}, Case{10, 32, 125}})
+    {
+        SCOPED_TRACE(testing::Message() << int(kCase.m_ucDepth) << " bits");
+        const TgaLongRunLengthFile kFile = TgaMakeLongRunLength(kCase.m_ucType, kCase.m_ucDepth, 301, kCase.m_usHeight);
+        ASSERT_GT(kFile.m_aucFile.size(), 65536u);
+        const ImageBytes aucExpected = TgaDecodedPixels(kFile.m_aaucPixels);
+
+        TgaImageReader kReader;
+        NiRefPtr<NiPixelData> spFromMemory = LoadImageBytes(kReader, kFile.m_aucFile);
+        ASSERT_TRUE(spFromMemory);
+        EXPECT_EQ(LevelBytes(*spFromMemory), aucExpected);
+
+        const std::string kPath =
+            WriteImageTestFile("long_rle_" + std::to_string(kCase.m_ucDepth) + ".tga", kFile.m_aucFile);
+        std::unique_ptr<NiBinaryFile> spFile = NiBinaryFile::Open(kPath.c_str(), NiBinaryFile::READ_ONLY, 4096);
+        ASSERT_TRUE(spFile->IsGood());
+        NiRefPtr<NiPixelData> spFromFile = kReader.LoadPixels(*spFile, nullptr);
+        ASSERT_TRUE(spFromFile);
+        EXPECT_EQ(LevelBytes(*spFromFile), aucExpected);
+
+        // Cut short anywhere in the packets, in memory, the file is refused.
+        ImageBytes aucCut(kFile.m_aucFile.begin(), kFile.m_aucFile.end() - 1);
+        EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
+        aucCut.resize(aucCut.size() / 2);
+        EXPECT_FALSE(LoadImageBytes(kReader, aucCut));
+    }
+}
+
+namespace
+{
 // A run-length TGA whose packets end where rows and the readers' 16-byte pieces meet them: each
 // packet ends exactly at the row's end, one pixel short of it, one pixel into the next row, just
 // within 16 or 32 bytes of the row's end, short (1 to 3 pixels) or anywhere (1 to 128 pixels);
@@ -597,17 +597,7 @@ TgaLongRunLengthFile TgaMakeRowEndPackets(uint8_t ucDepth, uint16_t usWidth, uin
         default: uiCount = Next() % 128 + 1; break;
         }
         uiCount = std::clamp<uint32_t>(uiCount, 1, std::min<uint32_t>(128, uiPixels - uiDone));
-        const bool bRun = (Next() & 1) != 0;
-        kTga.m_aucPixels.push_back(uint8_t((bRun ? 0x80 : 0) | (uiCount - 1)));
-        for (uint32_t i = 0; i < (bRun ? 1 : uiCount); ++i)
-        {
-            ImageBytes aucPixel;
-            for (uint32_t b = 0; b < uiBytes; ++b)
-                aucPixel.push_back(uint8_t(Next()));
-            kTga.m_aucPixels.insert(kTga.m_aucPixels.end(), aucPixel.begin(), aucPixel.end());
-            for (uint32_t j = 0; j < (bRun ? uiCount : 1); ++j)
-                kOut.m_aaucPixels.push_back(aucPixel);
-        }
+        TgaAppendRandomPacket(kTga, kOut, uiBytes, uiCount, Next);
     }
     kOut.m_aucFile = kTga.Build();
     return kOut;

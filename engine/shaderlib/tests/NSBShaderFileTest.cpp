@@ -2,7 +2,7 @@
 // the older versions read their optional fields as absent, damaged files are refused, optional
 // members write their flags, and the implementation choice follows the hardware.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/shaderlib/NSBAttributeList.h"
 #include "engine/shaderlib/NSBBinaryIO.h"
@@ -28,23 +28,6 @@ int CaptureReport(const char* pcText, uint32_t, bool)
     g_kReports.push_back(pcText);
     return 0;
 }
-
-class ReportOnlyFactory final : public ShaderFactory
-{
-public:
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "TEST"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
-};
 
 std::vector<unsigned char> Save(const NSBShader& kShader, bool bSwap)
 {
@@ -162,7 +145,7 @@ protected:
     void SetUp() override
     {
         m_pkPrevious = ShaderFactory::GetInstance();
-        m_spFactory = new nsb_file_test::ReportOnlyFactory;
+        m_spFactory = new TestShaderFactory;
         m_spFactory->SetErrorCallback(&nsb_file_test::CaptureReport);
         ShaderFactory::SetInstance(m_spFactory.get());
         nsb_file_test::g_kReports.clear();

@@ -2,7 +2,7 @@
 // texture-stage and sampler states to the device's values, the "no equivalent" values and the
 // use-map-value marker, as the renderer's state objects receive them.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/render/NiD3DRenderStateGroup.h"
 #include "engine/render/NiD3DTextureStageGroup.h"
 #include "engine/shaderlib/NSBStateGroup.h"
@@ -22,24 +22,6 @@ int CaptureStateReport(const char* pcText, uint32_t, bool)
     return 0;
 }
 
-// A factory that only carries the error callback.
-class ReportOnlyFactory final : public ShaderFactory
-{
-public:
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "TEST"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
-};
-
 uint32_t RS(const char* pcName)
 {
     return NSBStateTables::RenderStateIndexFromName(pcName);
@@ -52,7 +34,7 @@ protected:
     void SetUp() override
     {
         m_pkPrevious = ShaderFactory::GetInstance();
-        m_spFactory = new nsb_state_test::ReportOnlyFactory;
+        m_spFactory = new TestShaderFactory;
         m_spFactory->SetErrorCallback(&nsb_state_test::CaptureStateReport);
         ShaderFactory::SetInstance(m_spFactory.get());
         nsb_state_test::g_kStateReports.clear();

@@ -2,7 +2,7 @@
 // builds, the reports of the actions, the syntax-error texts and counts, the sample text shaders
 // against their binary twins, and the library's parse run that stores one binary per shader.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/shaderlib/NSBAttributeList.h"
 #include "engine/shaderlib/NSBConstantMap.h"
@@ -31,23 +31,6 @@ int Capture(const char* pcText, uint32_t, bool)
     g_kReports.push_back(pcText);
     return 0;
 }
-
-class ReportFactory final : public ShaderFactory
-{
-public:
-    uint32_t GetMinorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorPixelShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreatePixelShaderVersion(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetMinorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t GetMajorVertexShaderVersion(uint32_t) override { return 0; }
-    uint32_t CreateVertexShaderVersion(uint32_t, uint32_t) override { return 0; }
-    const char* GetPlatformName() override { return "TEST"; }
-    const char* GetFirstProgramDirectory() override { return nullptr; }
-    const char* GetNextProgramDirectory() override { return nullptr; }
-    void AddProgramDirectory(const char*) override {}
-    void RemoveProgramDirectory(const char*) override {}
-    void RemoveAllProgramDirectories() override {}
-};
 
 std::vector<unsigned char> Save(const NSBShader& kShader)
 {
@@ -89,7 +72,7 @@ protected:
     void SetUp() override
     {
         m_pkPrevious = ShaderFactory::GetInstance();
-        m_spFactory = new nsf_test::ReportFactory;
+        m_spFactory = new TestShaderFactory;
         m_spFactory->SetErrorCallback(&nsf_test::Capture);
         ShaderFactory::SetInstance(m_spFactory.get());
         nsf_test::g_kReports.clear();
@@ -124,7 +107,7 @@ protected:
     }
 
     ShaderFactory* m_pkPrevious = nullptr;
-    NiRefPtr<nsf_test::ReportFactory> m_spFactory;
+    NiRefPtr<TestShaderFactory> m_spFactory;
 };
 
 TEST_F(NsfParserTest, TokensAndTheirValues)
