@@ -354,11 +354,8 @@ bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
     if (!kHooks.kFindGuildName(uiGuildId, acName))
         return false;
     acName[16] = '\0';
-    // The table's text takes the guild's name in its first "%s"; never used as a format.
-    std::string kText = GetText2ByHash(kHouseEditText2GuildVisit);
-    const size_t uiAt = kText.find("%s");
-    if (uiAt != std::string::npos)
-        kText.replace(uiAt, 2, acName);
+    // The table's text takes the guild's name; never used as a format.
+    const std::string kText = FormatTableText(GetText2ByHash(kHouseEditText2GuildVisit), {acName});
     MessageWin* pkBox = ShowMessageWin(kHouseEditBoxKind, "%s", kText.c_str());
     if (pkBox == nullptr)
         return false;
