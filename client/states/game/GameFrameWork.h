@@ -478,8 +478,8 @@ public:
     // each changed field as its own request). False when a text failed the slander filter, the
     // visitor limit was too high for a new house, or nothing changed.
     bool ApplyMiniHouseSettings();
-    // The house's framework messages (183, 187, 189, 193, 194, 230); false for others.
-    bool RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA);
+    // The house's framework messages (183, 187, 189, 193, 194); false for others.
+    bool RunMiniHouseMessage(uintptr_t uiMessage);
 
     // ---- Mini-house panel, menus, furniture and edit mouse (GameMiniHouseEdit.cpp) -------------------
     // State 0 hides the house panel; 1 hides it only while it is shown with its parents; then the

@@ -17,6 +17,7 @@
 #include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameMiniHouseState.h"
 #include "client/states/game/GameSeams.h"
+#include "client/states/game/GameViewSeams.h"
 #include "client/ui/MessageWin.h"
 #include "client/ui/PgWin.h"
 #include "client/ui/PopupMenu.h"
@@ -94,19 +95,6 @@ void HouseEditToggle(PgWin* pkWin)
         HouseEditClose(pkWin);
     else
         HouseEditOpen(pkWin);
-}
-
-// Runs a world tool of the house, or reports it once when nobody installed it.
-template <class Fn, class... Args>
-bool HouseEditTool(const Fn& kTool, const char* pcName, Args&&... kArgs)
-{
-    if (!kTool)
-    {
-        ReportSeam(pcName);
-        return false;
-    }
-    kTool(std::forward<Args>(kArgs)...);
-    return true;
 }
 
 // The MiniHouseFurniture row of an item (by the item row's name), read within its row.
@@ -307,9 +295,9 @@ void GameFrameWork::SetHouseEditUi(bool bOn, bool bKeepMode)
     if (!bKeepMode && rkHouse.ucEditMode == GameMiniHouseState::kEditModeEdit)
     {
         rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
-        HouseEditTool(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
-                      GameMiniHouseState::kEditModeNormal);
-        HouseEditTool(GetGameMiniHouseSeams().kSetFurnitureHover, "Furniture hover of the world", uint16_t{0xFFFF});
+        CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
+                     GameMiniHouseState::kEditModeNormal);
+        CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureHover, "Furniture hover of the world", uint16_t{0xFFFF});
         rkHouse.usSelectedObject = 0xFFFF;
     }
     RunGameOperation(this, GameOperation::kInventoryCellsDimmed, 0);
@@ -322,8 +310,8 @@ void GameFrameWork::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
     SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
-    HouseEditTool(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
-                  GameMiniHouseState::kEditModeNormal);
+    CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
+                 GameMiniHouseState::kEditModeNormal);
     if (PgWin* pkKit = m_kWindows.m_pkMHItemInventoryWin)
     {
         HouseEditClose(pkKit);
@@ -366,11 +354,8 @@ bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
     if (!kHooks.kFindGuildName(uiGuildId, acName))
         return false;
     acName[16] = '\0';
-    // The table's text takes the guild's name in its first "%s"; never used as a format.
-    std::string kText = GetText2ByHash(kHouseEditText2GuildVisit);
-    const size_t uiAt = kText.find("%s");
-    if (uiAt != std::string::npos)
-        kText.replace(uiAt, 2, acName);
+    // The table's text takes the guild's name; never used as a format.
+    const std::string kText = FormatTableText(GetText2ByHash(kHouseEditText2GuildVisit), {acName});
     MessageWin* pkBox = ShowMessageWin(kHouseEditBoxKind, "%s", kText.c_str());
     if (pkBox == nullptr)
         return false;
@@ -481,7 +466,7 @@ bool GameFrameWork::StartFurniturePlacement()
     }
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    HouseEditTool(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+    CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
     int32_t iMade = 0;
@@ -492,12 +477,12 @@ bool GameFrameWork::StartFurniturePlacement()
         ReportSeam("Furniture made in the world");
     if (iMade != 1)
     {
-        HouseEditTool(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+        CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
         HouseEditClose(m_kWindows.m_pkMHMouseControlWin);
         rkHouse.bPlacing = false;
         return false;
     }
-    HouseEditTool(rkSeams.kGrabFurniture, "Furniture grab of the world", uint16_t{0xFFFF}, kHouseEditGrabMove);
+    CallViewSeam(rkSeams.kGrabFurniture, "Furniture grab of the world", uint16_t{0xFFFF}, kHouseEditGrabMove);
     rkHouse.bPlacing = true;
     return true;
 }
@@ -509,16 +494,16 @@ void GameFrameWork::PickUpHighlightedFurniture()
     if (usHandle == 0xFFFF || rkHouse.FindFurniture(usHandle) == nullptr)
         return;
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    HouseEditTool(rkSeams.kCancelFurniturePlacement, "Furniture placement of the world");
+    CallViewSeam(rkSeams.kCancelFurniturePlacement, "Furniture placement of the world");
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
-    HouseEditTool(rkSeams.kSelectFurniture, "Furniture selection of the world", usHandle);
+    CallViewSeam(rkSeams.kSelectFurniture, "Furniture selection of the world", usHandle);
     rkHouse.usSelectedObject = usHandle;
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
 }
 
 void GameFrameWork::EndFurniturePlacement()
 {
-    HouseEditTool(GetGameMiniHouseSeams().kCancelFurniturePlacement, "Furniture placement of the world");
+    CallViewSeam(GetGameMiniHouseSeams().kCancelFurniturePlacement, "Furniture placement of the world");
     GameMiniHouseState::Get().bPlacing = false;
 }
 
@@ -530,8 +515,8 @@ bool GameFrameWork::RequestFurnitureUse(bool bSelected)
         return false;
     }
     const uint32_t uiItem = bSelected ? (GameMiniHouseState::Get().uiSelectedEditItem & 0xFFFFFF) : 0;
-    return HouseEditTool(GetGameMiniHouseSeams().kPreviewFurnitureUse, "Furniture use preview of the world", bSelected,
-                         uiItem);
+    return CallViewSeam(GetGameMiniHouseSeams().kPreviewFurnitureUse, "Furniture use preview of the world", bSelected,
+                        uiItem);
 }
 
 void GameFrameWork::UseHighlightedFurniture()
@@ -539,8 +524,8 @@ void GameFrameWork::UseHighlightedFurniture()
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.usHighlight == 0xFFFF || rkHouse.usHighlightAni == 0xFFFF)
         return;
-    HouseEditTool(GetGameMiniHouseSeams().kStartFurnitureAnimation, "Furniture animation of the world",
-                  rkHouse.usHighlight, rkHouse.usHighlightAni);
+    CallViewSeam(GetGameMiniHouseSeams().kStartFurnitureAnimation, "Furniture animation of the world",
+                 rkHouse.usHighlight, rkHouse.usHighlightAni);
 }
 
 void GameFrameWork::UseHighlightedFurnitureAtCursor()
@@ -552,7 +537,7 @@ void GameFrameWork::UseHighlightedFurnitureAtCursor()
     if (!PickGroundUnderCursor(kGround))
         return;
     const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
-    HouseEditTool(GetGameMiniHouseSeams().kUseFurnitureNear, "Furniture use of the world", usHandle, afPoint);
+    CallViewSeam(GetGameMiniHouseSeams().kUseFurnitureNear, "Furniture use of the world", usHandle, afPoint);
 }
 
 void GameFrameWork::SendSelectedFurnitureRow()
@@ -584,7 +569,7 @@ bool GameFrameWork::HouseFurnitureMoveCheck(const float (&afPoint)[3], const cha
     HouseGrab kGrab;
     if (!rkSeams.kGrabState(kGrab) || !IsHouseFurnitureMoveAllowed(kGrab, afPoint, pcSurface))
         return false;
-    return HouseEditTool(rkSeams.kSetGrabbedPosition, "Grabbed furniture position of the world", afPoint);
+    return CallViewSeam(rkSeams.kSetGrabbedPosition, "Grabbed furniture position of the world", afPoint);
 }
 
 bool GameFrameWork::UpdateHouseEditMouse()
@@ -631,7 +616,7 @@ bool GameFrameWork::UpdateHouseEditMouse()
             rkHouse.iTurnStartX = kUi.GetPointerX();
             rkHouse.iTurnStartY = kUi.GetPointerY();
         }
-        HouseEditTool(rkSeams.kTurnGrabbedFurniture, "Grabbed furniture turn of the world", kUi.GetAxis(0), kUi.GetAxis(1));
+        CallViewSeam(rkSeams.kTurnGrabbedFurniture, "Grabbed furniture turn of the world", kUi.GetAxis(0), kUi.GetAxis(1));
         return false;
     }
     if (pkKeyboard != nullptr && pkKeyboard->IsKeyJustReleased(dinput::DIK_LCONTROL, uiModifiers))

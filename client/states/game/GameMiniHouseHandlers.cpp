@@ -70,18 +70,6 @@ int HouseLength(const ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-template <class F, class... Args>
-bool CallHouseSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (!kFunction)
-    {
-        ReportViewSeam(pcName);
-        return false;
-    }
-    kFunction(std::forward<Args>(kArgs)...);
-    return true;
-}
-
 void PrintError(GameFrameWork& rkState, uint32_t uiCode)
 {
     rkState.PrintSystemMessage(GetErrorCodeText(static_cast<int32_t>(uiCode)));
@@ -129,13 +117,13 @@ bool AddFurnitureEverywhere(const FurniturePlacement& kPlacement)
 
 void ReleaseGrab()
 {
-    CallHouseSeam(GetGameMiniHouseSeams().kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+    CallViewSeam(GetGameMiniHouseSeams().kReleaseGrabbedFurniture, "Grabbed furniture of the world");
 }
 
 void SetEditMode(uint8_t ucMode)
 {
     GameMiniHouseState::Get().ucEditMode = ucMode;
-    CallHouseSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world", ucMode);
+    CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world", ucMode);
 }
 
 void CopyText(char* pcDest, size_t uiDestBytes, const char* pcText)
@@ -153,8 +141,8 @@ void LeaveFurnitureStep(bool bWalkToActionPosition)
         return;
     if (pkMain->GetMotionMode() == 4)
         pkMain->SetMotionMode(0);
-    CallHouseSeam(GetGameMiniHouseSeams().kLeaveFurniture, "Leaving furniture", static_cast<Char*>(pkMain),
-                  bWalkToActionPosition);
+    CallViewSeam(GetGameMiniHouseSeams().kLeaveFurniture, "Leaving furniture", static_cast<Char*>(pkMain),
+                 bWalkToActionPosition);
 }
 
 // The edit announcement in the house's announcement window (ColorInfo row 50, rows cleared
@@ -291,7 +279,7 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
                 kSeat.usCharHandle = usHandle;
                 kSeat.usActionPosition = ucSeat;
                 rkHouse.AddSeat(kSeat);
-                CallHouseSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+                CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
             }
             if (i == 0)
             {
@@ -356,12 +344,12 @@ int GameFrameWork::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
     {
         SetEditMode(GameMiniHouseState::kEditModeNormal);
         if (bMapModeOne)
-            CallHouseSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world",
-                          GetText2ByHash(kText2EditAnnouncement));
+            CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world",
+                         GetText2ByHash(kText2EditAnnouncement));
         return HouseLength(rkPayload);
     }
     if (bMapModeOne)
-        CallHouseSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world", static_cast<const char*>(nullptr));
+        CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world", static_cast<const char*>(nullptr));
     SetEditMode(GameMiniHouseState::kEditModeNormal);
     return HouseLength(rkPayload);
 }
@@ -407,8 +395,8 @@ int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
     kBody.FieldText(pkFurniture->acLabel, sizeof(pkFurniture->acLabel), uiBytes);
     char acText[kLabelTextBytes];
     std::snprintf(acText, sizeof(acText), "%s %s", pkFurniture->acOwner, pkFurniture->acLabel);
-    CallHouseSeam(GetGameMiniHouseSeams().kSetFurnitureText, "Furniture texts of the world", usHandle,
-                  static_cast<const char*>(acText));
+    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureText, "Furniture texts of the world", usHandle,
+                 static_cast<const char*>(acText));
     return HouseLength(rkPayload);
 }
 
@@ -522,7 +510,7 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.RemoveVisitor(usHandle);
     if (rkHouse.RemoveSeat(usHandle))
-        CallHouseSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
     if (WorldMap::Get().mapKind == 5 && WorldMap::Get().miniHouseMode == 2)
     {
         ReleaseGrab();
@@ -567,7 +555,7 @@ int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     }
     if (RunGameOperation(this, GameOperation::kDiceGameJoined))
-        CallHouseSeam(GetGameMiniHouseSeams().kDiceLeaveResult, "Dice game leave results", kCodeDiceLeave);
+        CallViewSeam(GetGameMiniHouseSeams().kDiceLeaveResult, "Dice game leave results", kCodeDiceLeave);
     if (m_kWindows.m_pkMHMouseControlWin != nullptr)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHMouseControlWin);
     return HouseLength(rkPayload);
@@ -599,7 +587,7 @@ int GameFrameWork::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
     const bool bRotate = fRotation != 0.0f;
     if (bRotate)
         pkFurniture->fRotation = fRotation;
-    CallHouseSeam(GetGameMiniHouseSeams().kPlaceFurnitureObject, "Furniture objects of the world", *pkFurniture, bRotate);
+    CallViewSeam(GetGameMiniHouseSeams().kPlaceFurnitureObject, "Furniture objects of the world", *pkFurniture, bRotate);
     return HouseLength(rkPayload);
 }
 
@@ -644,7 +632,7 @@ int GameFrameWork::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
     if (m_kWindows.m_pkMHEmotionWin != nullptr && GameMiniHouseState::Get().usEmotionFurniture == usHandle)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHEmotionWin);
     GameMiniHouseState::Get().RemoveFurniture(usHandle);
-    CallHouseSeam(GetGameMiniHouseSeams().kRemoveFurnitureObject, "Furniture objects of the world", usHandle);
+    CallViewSeam(GetGameMiniHouseSeams().kRemoveFurnitureObject, "Furniture objects of the world", usHandle);
     return HouseLength(rkPayload);
 }
 
@@ -705,7 +693,7 @@ int GameFrameWork::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     pkFurniture->usValueA = usA;
     pkFurniture->usValueB = usB;
-    CallHouseSeam(GetGameMiniHouseSeams().kSetFurnitureValues, "Furniture values of the world", usHandle, usA, usB);
+    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureValues, "Furniture values of the world", usHandle, usA, usB);
     return HouseLength(rkPayload);
 }
 
@@ -717,7 +705,7 @@ int GameFrameWork::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
     if (!kBody.Ok() || usResult == kCodeFurnitureQuiet)
         return HouseLength(rkPayload);
     if (usResult == 5831 || usResult == 5832 || usResult == 5839)
-        CallHouseSeam(GetGameMiniHouseSeams().kApplyFurnitureResult, "Furniture results of the world", usHandle, usResult);
+        CallViewSeam(GetGameMiniHouseSeams().kApplyFurnitureResult, "Furniture results of the world", usHandle, usResult);
     else
         PrintError(*this, usResult);
     return HouseLength(rkPayload);
@@ -834,7 +822,7 @@ int GameFrameWork::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
         const uint8_t ucValue = kRecord.U8();
         if (FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle))
             pkFurniture->ucFlagValue = ucValue;
-        CallHouseSeam(GetGameMiniHouseSeams().kSetFurnitureFlag, "Furniture flags of the world", ucValue, usHandle);
+        CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureFlag, "Furniture flags of the world", ucValue, usHandle);
     }
     return HouseLength(rkPayload);
 }
@@ -868,7 +856,7 @@ int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
         if (pkChar == nullptr)
             continue;
         GameMiniHouseState::Get().AddSeat(kSeat);
-        CallHouseSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+        CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
     }
     return HouseLength(rkPayload);
 }
@@ -903,9 +891,9 @@ int GameFrameWork::On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload)
             continue;
         const bool bMain = game_handlers::IsMainCharHandle(usHandle);
         if (!bMain)
-            CallHouseSeam(GetGameMiniHouseSeams().kStepOffSeat, "Seats of the world", pkChar);
+            CallViewSeam(GetGameMiniHouseSeams().kStepOffSeat, "Seats of the world", pkChar);
         GameMiniHouseState::Get().RemoveSeat(usHandle);
-        CallHouseSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
         if (bMain && g_PKMAINCHAR->GetMotionMode() == 4)
             LeaveFurnitureStep(false);
     }

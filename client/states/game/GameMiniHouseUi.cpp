@@ -309,7 +309,7 @@ bool GameFrameWork::ApplyMiniHouseSettings()
 
 // ---- Framework messages of the house --------------------------------------------------------------------
 
-bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA)
+bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage)
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     switch (uiMessage)
@@ -319,7 +319,6 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage, uintptr_t uiA)
     case 189: ApplyMiniHouseSettings(); return true;
     case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
     case 194: LeaveMiniHouse(); return true;
-    case 230: VisitGuildHouse(static_cast<uint32_t>(uiA)); return true;
     default: return false;
     }
 }
@@ -345,7 +344,7 @@ void InstallGameMiniHouse()
     };
     auto kNextOperation = rkSeams.kOperation;
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
-        if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->RunMiniHouseMessage(uiA, uiB))
+        if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->RunMiniHouseMessage(uiA))
             return true;
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);

@@ -154,18 +154,21 @@ GameViewSeams& GetGameViewSeams();
 // hit queues and attacks); the others stay with the parts that own them.
 void InstallGameViewCharacterSeams();
 
-// Calls the operation when installed, else reports it once under the name.
+// Calls the operation when installed (true), else reports it once under the name (false).
 template <class F, class... Args>
-void CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs);
+bool CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs);
 
 // The report of an operation nobody installed (once per name).
 void ReportViewSeam(const char* pcName);
 
 template <class F, class... Args>
-void CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
+bool CallViewSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
 {
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
+    if (!kFunction)
+    {
         ReportViewSeam(pcName);
+        return false;
+    }
+    kFunction(std::forward<Args>(kArgs)...);
+    return true;
 }
