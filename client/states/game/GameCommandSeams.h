@@ -49,9 +49,6 @@ struct GameCommandSeams
     // (3, 20): the game is left for character selection (skill lists, option files, the option
     // record saved).
     std::function<void(GameFrameWork* pkState)> kReturnToCharacterSelect;
-    // (4, 74): the charged effects replaced by the 14-byte records (count n), then the charged-item
-    // window's page refreshed.
-    std::function<void(GameFrameWork* pkState, const uint8_t* pucRecords, uint16_t usCount)> kChargedEffects;
     // (4, 110) and (4, 150): the character's tag value and flag.
     std::function<void(Char* pkChar, uint32_t uiValue, bool bTagged)> kSetTag;
     // (4, 150) while the academy selection window is shown: true.

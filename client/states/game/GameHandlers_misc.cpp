@@ -6,6 +6,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/items/ChargedEffects.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/ErrorCodeText.h"
@@ -18,6 +19,7 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
 #include "client/states/game/GameHandlerSupport.h"
+#include "client/states/game/GameItemMessages.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "platform/os/ByteReader.h"
@@ -163,15 +165,12 @@ int GameFrameWork::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload)
 {
-    std::vector<uint8_t> kRecords;
-    uint16_t usCount = 0;
-    if (ReadChargedEffects(rkPayload, kRecords, usCount))
+    // The list replaces the active charged effects (the zone login reads the same message), then
+    // the charged-item window shows its page anew. A message without its count changes nothing.
+    if (rkPayload.Size() >= 2)
     {
-        const GameCommandSeams& rkSeams = GetGameCommandSeams();
-        if (rkSeams.kChargedEffects)
-            rkSeams.kChargedEffects(this, kRecords.data(), usCount);
-        else
-            ReportSeam("Charged effects and their window");
+        ReadChargedEffectList(ByteReader(rkPayload.Data(), rkPayload.Size()));
+        PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
     }
     return MiscLength(rkPayload);
 }

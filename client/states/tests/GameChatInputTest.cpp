@@ -28,6 +28,8 @@
 #include "client/states/game/ChatInputText.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameItemMessages.h"
+#include "client/characters/items/ChargedEffects.h"
 #include "client/states/game/ZoneEffectMap.h"
 #include "client/protocol/GameMessages.h"
 #include "engine/core/math/NiPoint3.h"
@@ -284,6 +286,8 @@ protected:
             m_pkGame->ReleaseSessions();
         m_pkGame.reset();
         GetGameCommandSeams() = GameCommandSeams();
+        GetGameMessageWindowSeams() = GameMessageWindowSeams();
+        ClearChargedEffects();
         GameFrameWork::LastWhisperPartner().Clear();
         GameFrameWork::GetRequestTimers() = RequestTimers();
         PartyInfo::Get().Reset();
@@ -674,8 +678,15 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     std::vector<std::string> kCalls;
     GameCommandSeams& rkSeams = GetGameCommandSeams();
     rkSeams.kKingdomQuestTime = [&](GameFrameWork*, uint16_t usValue, float) { kCalls.push_back("kq " + std::to_string(usValue)); };
-    rkSeams.kChargedEffects = [&](GameFrameWork*, const uint8_t* pucRecords, uint16_t usCount) {
-        kCalls.push_back("charged " + std::to_string(usCount) + (usCount > 0 ? " " + std::to_string(pucRecords[14]) : ""));
+    // (4, 74) replaces the active charged effects (count, first record's effect id) and refreshes
+    // the charged-item window's page.
+    ClearChargedEffects();
+    GetGameMessageWindowSeams().kEvent = [&](GameWindowEvent eEvent, uint32_t, uint32_t, std::span<const uint8_t>) {
+        if (eEvent != GameWindowEvent::kRefreshChargedItems)
+            return;
+        const auto& kList = GetChargedEffectList();
+        kCalls.push_back("charged " + std::to_string(kList.size()) +
+                         (kList.empty() ? "" : " " + std::to_string(kList.front().usEffectId)));
     };
     rkSeams.kMallValue = [&](GameFrameWork*, int32_t iValue) { kCalls.push_back("mall " + std::to_string(iValue)); };
     rkSeams.kCloseMallBrowser = [&](GameFrameWork*) { kCalls.push_back("mall browser"); };
@@ -698,7 +709,7 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         {2, 16, {1, 0x2C}, {}, ""},
         {2, 72, {59, 0, 0, 0}, {}, "59 seconds left.\r\n"},
         {2, 72, {59, 0, 0}, {}, ""},
-        {4, 74, kCharged, {"charged 2 14"}, ""},
+        {4, 74, kCharged, {"charged 2 1284"}, ""},  // effect id: bytes 4 and 5 of the first record
         {4, 74, {0, 0}, {"charged 0"}, ""},
         {4, 74, {9}, {}, ""},
         {3, 36, {7, 0, 0, 0}, {"mall 7"}, ""},
