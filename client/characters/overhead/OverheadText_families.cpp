@@ -171,16 +171,10 @@ int32_t OverheadText::TakePlateCell(const NiPoint3& kNewOwner)
 
 void OverheadText::HoverTestPlate(NamePlate& rkPlate, NamePlate*& rpkHovered)
 {
-    // The layout box offset by the placed corner; the smallest depth wins.
     int32_t iMouseX = 0;
     int32_t iMouseY = 0;
     Pointer(iMouseX, iMouseY);
-    const int32_t iLeft = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iLeft);
-    const int32_t iRight = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iRight);
-    const int32_t iTop = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iTop);
-    const int32_t iBottom = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iBottom);
-    if (iLeft < iMouseX && iMouseX < iRight && iTop < iMouseY && iMouseY < iBottom &&
-        (rpkHovered == nullptr || rkPlate.m_afScreenPos[2] < rpkHovered->m_afScreenPos[2]))
+    if (IsHoverNearer(rkPlate, iMouseX, iMouseY, rpkHovered))
         rpkHovered = &rkPlate;
 }
 
