@@ -28,16 +28,6 @@ float LegLength(const NiPoint3& kA, const NiPoint3& kB)
     const float fX = kA.x - kB.x, fY = kA.y - kB.y, fZ = kA.z - kB.z;
     return std::sqrt(fX * fX + fY * fY + fZ * fZ);
 }
-
-// The world height of the object so named under the root, or false.
-bool WorldZOf(NiAVObject* pkRoot, const char* pcName, float& rfZ)
-{
-    NiAVObject* pkObject = pkRoot != nullptr ? pkRoot->FindObjectByName(pcName) : nullptr;
-    if (pkObject == nullptr)
-        return false;
-    rfZ = pkObject->GetWorldTranslate().z;
-    return true;
-}
 }  // namespace
 
 int32_t Char::GetWeaponGroupSize() const
@@ -151,12 +141,13 @@ NiPoint3 Char::GetNamePlatePos() const
     NiPoint3 kPoint = GetLookAtCameraPoint();
     const float fLookZ = kPoint.z;
     const float fHeight = m_kModel.GetHeadHeight();
-    float fZ = 0.0f;
-    if (IsHouseMode())
-        kPoint.z = WorldZOf(m_spHouseNode.get(), "Name", fZ) ? fZ : fLookZ + 56.0f;
+    // The name tag's anchor (the house's or the mount's) gives the height when the model has one.
+    if (const NiAVObject* pkAnchor = GetNameTagAnchor())
+        kPoint.z = pkAnchor->GetWorldTranslate().z;
+    else if (IsHouseMode())
+        kPoint.z = fLookZ + 56.0f;
     else if (IsRiding())
-        kPoint.z = WorldZOf(m_kRide.spMount->GetSceneRoot(), "#Name", fZ) ? fZ
-                                                                           : fLookZ + fHeight * 0.5f + m_fNamePlateOffset;
+        kPoint.z = fLookZ + fHeight * 0.5f + m_fNamePlateOffset;
     else
         kPoint.z = fLookZ + fHeight + m_fNamePlateOffset;
     return kPoint;

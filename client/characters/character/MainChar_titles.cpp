@@ -18,10 +18,6 @@ constexpr uint8_t kTitleStateMask = 0xC0;
 constexpr uint8_t kTitleOwned = 0x80;
 constexpr uint8_t kWeaponTitleOwned = 2;
 constexpr uint8_t kWeaponTitleShown = 3;
-// The weapon's three title slots in its item record: a 16-bit title id, then a 32-bit value whose
-// low 28 bits count the kills.
-constexpr uint32_t kWeaponTitleSlotOffsets[] = {5, 11, 17};
-constexpr uint32_t kWeaponTitleCountMask = 0x0FFFFFFF;
 
 const char* MainCharTitleNoneText()
 {

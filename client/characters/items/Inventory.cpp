@@ -47,10 +47,6 @@ bool FindChargedHouseRow(const ItemObject* pkItem, CharMiniHouse& rkRow)
     CharItemView kView;
     return CharItemView::Find(pkItem->GetItemId(), kView) && CharMiniHouse::FindByName(kView.acName, rkRow);
 }
-
-// Record offsets of a weapon's three title slots: u16 monster id, u32 count (low 28 bits).
-constexpr uint32_t kWeaponTitleSlotOffsets[] = {5, 11, 17};
-constexpr uint32_t kWeaponTitleCountMask = 0x0FFFFFFF;
 }  // namespace
 
 Inventory& Inventory::Get()

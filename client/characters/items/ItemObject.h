@@ -38,6 +38,11 @@ struct ItemInfoColumns
     static bool Find(uint16_t usItemId, ItemInfoColumns& kRow);
 };
 
+// A weapon's three title slots in its record: at each offset a 16-bit title (monster) id, 0xFFFF
+// for an empty slot, then a 32-bit value whose low 28 bits count the kills.
+inline constexpr uint32_t kWeaponTitleSlotOffsets[] = {5, 11, 17};
+inline constexpr uint32_t kWeaponTitleCountMask = 0x0FFFFFFF;
+
 // Little-endian fields of a record; offsets past the record read 0 and write nothing.
 uint16_t RecordU16(const ItemRecord& kRecord, uint32_t uiOffset);
 uint32_t RecordU32(const ItemRecord& kRecord, uint32_t uiOffset);

@@ -451,6 +451,18 @@ const std::vector<uint32_t>& OverheadText::GetAtlasPixels(OverheadFamily eFamily
     }
 }
 
+bool OverheadText::IsHoverNearer(const OverheadElement& kElement, int32_t iX, int32_t iY,
+                                 const OverheadElement* pkHovered)
+{
+    // The layout box offset by the placed corner, edges excluded; the smallest depth wins.
+    const int32_t iLeft = static_cast<int32_t>(kElement.m_afScreenPos[0] + kElement.m_kLayout.iLeft);
+    const int32_t iRight = static_cast<int32_t>(kElement.m_afScreenPos[0] + kElement.m_kLayout.iRight);
+    const int32_t iTop = static_cast<int32_t>(kElement.m_afScreenPos[1] + kElement.m_kLayout.iTop);
+    const int32_t iBottom = static_cast<int32_t>(kElement.m_afScreenPos[1] + kElement.m_kLayout.iBottom);
+    return iLeft < iX && iX < iRight && iTop < iY && iY < iBottom &&
+           (pkHovered == nullptr || kElement.m_afScreenPos[2] < pkHovered->m_afScreenPos[2]);
+}
+
 float OverheadText::DistanceFromCamera(const NiPoint3& kPoint, const NiCamera* pkCamera) const
 {
     if (pkCamera == nullptr)

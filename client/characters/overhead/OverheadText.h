@@ -321,6 +321,10 @@ private:
     // farthest from the main character, when farther than the new owner's point (that plate is
     // removed first); -1 when there is none.
     int32_t TakePlateCell(const NiPoint3& kNewOwner);
+    // Whether the pointer (iX, iY) lies inside the element's layout box offset by its placed
+    // corner, and the element is nearer than the hovered one found so far (null: none yet).
+    static bool IsHoverNearer(const OverheadElement& kElement, int32_t iX, int32_t iY,
+                              const OverheadElement* pkHovered);
     // The plate under the pointer becomes rpkHovered when it is nearer than the one there.
     void HoverTestPlate(NamePlate& rkPlate, NamePlate*& rpkHovered);
     void PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera);

@@ -35,6 +35,30 @@ float Distance(const NiPoint3& kA, const NiPoint3& kB)
     return std::sqrt(fX * fX + fY * fY + fZ * fZ);
 }
 
+// The element whose owner character lies farthest from the main character, when farther than
+// the new owner's point (an owner no longer known counts as farthest of all); the elements bSkip
+// answers true for are passed over. Null when none is farther.
+template <class T, class Skip>
+T* FarthestOwnedElement(const std::list<std::unique_ptr<T>>& kElements, const NiPoint3& kNewOwner, Skip bSkip)
+{
+    const NiPoint3 kOrigin = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetPosition() : NiPoint3(0, 0, 0);
+    T* pkFarthest = nullptr;
+    float fFarthest = Distance(kNewOwner, kOrigin);
+    for (const auto& spElement : kElements)
+    {
+        if (bSkip(*spElement))
+            continue;
+        const Char* pkOwner = CharMgr::Get().FindByHandle(spElement->m_usKey);
+        const float fOwner = pkOwner != nullptr ? Distance(pkOwner->GetPosition(), kOrigin) : 3.4e38f;
+        if (fOwner > fFarthest)
+        {
+            fFarthest = fOwner;
+            pkFarthest = spElement.get();
+        }
+    }
+    return pkFarthest;
+}
+
 int32_t TournamentStatus(int32_t iGuildId)
 {
     const auto& kHook = OverheadText::GetHooks().kTournamentStatus;
@@ -147,21 +171,8 @@ int32_t OverheadText::TakePlateCell(const NiPoint3& kNewOwner)
     // The character plate whose owner is farthest from the main character gives way, when it is
     // farther than the new owner; it is removed before its cell is taken. Item and furniture
     // plates never give way.
-    const NiPoint3 kOrigin = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetPosition() : NiPoint3(0, 0, 0);
-    NamePlate* pkFarthest = nullptr;
-    float fFarthest = Distance(kNewOwner, kOrigin);
-    for (const auto& spPlate : m_kPlates.kElements)
-    {
-        if (spPlate->m_iKind != 0)
-            continue;
-        const Char* pkOwner = CharMgr::Get().FindByHandle(spPlate->m_usKey);
-        const float fOwner = pkOwner != nullptr ? Distance(pkOwner->GetPosition(), kOrigin) : 3.4e38f;
-        if (fOwner > fFarthest)
-        {
-            fFarthest = fOwner;
-            pkFarthest = spPlate.get();
-        }
-    }
+    NamePlate* pkFarthest = FarthestOwnedElement(m_kPlates.kElements, kNewOwner,
+                                                 [](const NamePlate& kPlate) { return kPlate.m_iKind != 0; });
     if (pkFarthest == nullptr)
         return -1;
     const int32_t iTaken = pkFarthest->m_iCell;
@@ -171,16 +182,10 @@ int32_t OverheadText::TakePlateCell(const NiPoint3& kNewOwner)
 
 void OverheadText::HoverTestPlate(NamePlate& rkPlate, NamePlate*& rpkHovered)
 {
-    // The layout box offset by the placed corner; the smallest depth wins.
     int32_t iMouseX = 0;
     int32_t iMouseY = 0;
     Pointer(iMouseX, iMouseY);
-    const int32_t iLeft = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iLeft);
-    const int32_t iRight = static_cast<int32_t>(rkPlate.m_afScreenPos[0] + rkPlate.m_kLayout.iRight);
-    const int32_t iTop = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iTop);
-    const int32_t iBottom = static_cast<int32_t>(rkPlate.m_afScreenPos[1] + rkPlate.m_kLayout.iBottom);
-    if (iLeft < iMouseX && iMouseX < iRight && iTop < iMouseY && iMouseY < iBottom &&
-        (rpkHovered == nullptr || rkPlate.m_afScreenPos[2] < rpkHovered->m_afScreenPos[2]))
+    if (IsHoverNearer(rkPlate, iMouseX, iMouseY, rpkHovered))
         rpkHovered = &rkPlate;
 }
 
@@ -442,19 +447,8 @@ GuildLine* OverheadText::AddGuildLine(uint16_t usHandle)
     int32_t iCell = FirstFreeCell(m_kGuildLines);
     if (iCell < 0)
     {
-        const NiPoint3 kOrigin = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetPosition() : NiPoint3(0, 0, 0);
-        float fFarthest = Distance(pkChar->GetPosition(), kOrigin);
-        GuildLine* pkFarthest = nullptr;
-        for (const auto& spLine : m_kGuildLines.kElements)
-        {
-            const Char* pkOwner = CharMgr::Get().FindByHandle(spLine->m_usKey);
-            const float fOwner = pkOwner != nullptr ? Distance(pkOwner->GetPosition(), kOrigin) : 3.4e38f;
-            if (fOwner > fFarthest)
-            {
-                fFarthest = fOwner;
-                pkFarthest = spLine.get();
-            }
-        }
+        GuildLine* pkFarthest = FarthestOwnedElement(m_kGuildLines.kElements, pkChar->GetPosition(),
+                                                     [](const GuildLine&) { return false; });
         if (pkFarthest == nullptr)
             return nullptr;
         iCell = pkFarthest->m_iCell;

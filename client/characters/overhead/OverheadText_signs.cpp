@@ -142,12 +142,7 @@ void OverheadText::PlaceStoreSign(StoreSign& rkSign, const NiCamera* pkCamera)
     int32_t iMouseX = 0;
     int32_t iMouseY = 0;
     SignPointerPosition(iMouseX, iMouseY);
-    const int32_t iLeft = static_cast<int32_t>(rkSign.m_afScreenPos[0] + rkSign.m_kLayout.iLeft);
-    const int32_t iRight = static_cast<int32_t>(rkSign.m_afScreenPos[0] + rkSign.m_kLayout.iRight);
-    const int32_t iTop = static_cast<int32_t>(rkSign.m_afScreenPos[1] + rkSign.m_kLayout.iTop);
-    const int32_t iBottom = static_cast<int32_t>(rkSign.m_afScreenPos[1] + rkSign.m_kLayout.iBottom);
-    if (iLeft < iMouseX && iMouseX < iRight && iTop < iMouseY && iMouseY < iBottom &&
-        (m_pkHoveredSign == nullptr || rkSign.m_afScreenPos[2] < m_pkHoveredSign->m_afScreenPos[2]))
+    if (IsHoverNearer(rkSign, iMouseX, iMouseY, m_pkHoveredSign))
     {
         m_pkHoveredSign = &rkSign;
         rkSign.m_bHover = true;

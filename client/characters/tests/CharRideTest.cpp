@@ -98,8 +98,12 @@ TEST_F(CharRideTest, TheNameTagHangsFromTheMountsNameNodeWhileRiding)
     EXPECT_FLOAT_EQ(m_spChar->GetNameTagPoint().z, m_spChar->GetLookAtCameraPoint().z + 10.0f);
     m_spChar->Mount(kPonyRiding);
     ASSERT_TRUE(m_spChar->IsRiding());
-    // The sample pony has no "#Name" node: the look-at point still serves.
+    // The sample pony has no "#Name" node: the look-at point still serves; the name plate stands
+    // half the head height (and the plate offset) over it.
     EXPECT_EQ(m_spChar->GetNameTagAnchor(), nullptr);
+    m_spChar->SetNamePlateOffset(2.0f);
+    EXPECT_FLOAT_EQ(m_spChar->GetNamePlatePos().z, m_spChar->GetLookAtCameraPoint().z +
+                                                       m_spChar->GetModel().GetHeadHeight() * 0.5f + 2.0f);
     NiNode* pkMountRoot = static_cast<NiNode*>(m_spChar->GetRide().spMount->GetSceneRoot());
     ASSERT_NE(pkMountRoot, nullptr);
     NiRefPtr<NiNode> spName(new NiNode());
@@ -114,6 +118,10 @@ TEST_F(CharRideTest, TheNameTagHangsFromTheMountsNameNodeWhileRiding)
     EXPECT_FLOAT_EQ(kTag.y, kWorld.y);
     EXPECT_FLOAT_EQ(kTag.z, kWorld.z);
     EXPECT_GT(kTag.z, m_spChar->GetLookAtCameraPoint().z + 10.0f);
+    // The name plate stands at the node's height over the look-at point.
+    const NiPoint3 kPlate = m_spChar->GetNamePlatePos();
+    EXPECT_FLOAT_EQ(kPlate.x, m_spChar->GetLookAtCameraPoint().x);
+    EXPECT_FLOAT_EQ(kPlate.z, kWorld.z);
     // Off the mount the node no longer counts.
     m_spChar->Dismount();
     EXPECT_EQ(m_spChar->GetNameTagAnchor(), nullptr);

@@ -162,6 +162,42 @@ TEST_F(OverheadTextTest, WhenAllPlatesAreTakenTheFarthestGivesWayAndAFartherChar
     EXPECT_EQ(Text().GetPlates().front()->m_usKey, 103);
 }
 
+TEST_F(OverheadTextTest, WhenAllGuildLinesAreTakenTheFarthestGivesWayAndAFartherCharacterGetsNone)
+{
+    const int32_t iCells = GetOverheadFamilySpec(OverheadFamily::kGuildLine).iCells;
+    ASSERT_GT(iCells, 1);
+    for (int32_t i = 0; i < iCells; ++i)
+    {
+        Char* pkChar = SpawnPlayer(uint16_t(100 + i), "P", 10u * uint32_t(i + 1), 0);
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->SetGuildId(7);
+        ASSERT_NE(Text().AddGuildLine(pkChar->GetHandle()), nullptr);
+    }
+    ASSERT_EQ(Text().GetGuildLines().size(), size_t(iCells));
+    const uint16_t usFarthest = uint16_t(100 + iCells - 1);
+    const int32_t iFarthestCell = Text().FindGuildLine(usFarthest)->m_iCell;
+
+    // Farther than every line's owner: no line, nobody removed.
+    Char* pkFar = SpawnPlayer(900, "Far", 10u * uint32_t(iCells + 5), 0);
+    ASSERT_NE(pkFar, nullptr);
+    pkFar->SetGuildId(7);
+    EXPECT_EQ(Text().AddGuildLine(900), nullptr);
+    EXPECT_EQ(Text().GetGuildLines().size(), size_t(iCells));
+    EXPECT_NE(Text().FindGuildLine(usFarthest), nullptr);
+
+    // Nearer than the farthest: it takes that cell, the farthest line is removed first.
+    Char* pkNear = SpawnPlayer(901, "Near", 5, 0);
+    ASSERT_NE(pkNear, nullptr);
+    pkNear->SetGuildId(7);
+    GuildLine* pkLine = Text().AddGuildLine(901);
+    ASSERT_NE(pkLine, nullptr);
+    EXPECT_EQ(pkLine->m_iCell, iFarthestCell);
+    EXPECT_EQ(Text().FindGuildLine(usFarthest), nullptr);
+    EXPECT_NE(Text().FindGuildLine(uint16_t(100 + iCells - 2)), nullptr) << "only the farthest gave way";
+    EXPECT_EQ(Text().GetGuildLines().size(), size_t(iCells));
+    EXPECT_TRUE(CellsDistinct(Text().GetGuildLines()));
+}
+
 TEST_F(OverheadTextTest, APlateIsPlacedAboveItsOwnerAndRedrawnOnlyWhenTextColourOrTitleChange)
 {
     Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);

@@ -35,7 +35,6 @@ using game_handlers::HandledLength;
 constexpr uint32_t kItemMsgStackClass = 24;
 constexpr uint32_t kItemMsgTitleSlot = 28;
 constexpr uint8_t kItemMsgPlayerKind = 10;
-constexpr uint32_t kItemMsgTitleSlotOffsets[] = {5, 11, 17};
 constexpr size_t kItemMsgNameOffset = 34;
 constexpr size_t kItemMsgNameBytes = 64;
 
@@ -149,7 +148,7 @@ bool ItemMsgHasWeaponTitle()
     const ItemObject* pkWeapon = Inventory::Get().GetEquippedWeapon();
     if (pkWeapon == nullptr)
         return false;
-    for (uint32_t uiOffset : kItemMsgTitleSlotOffsets)
+    for (uint32_t uiOffset : kWeaponTitleSlotOffsets)
     {
         if (RecordU16(pkWeapon->GetRecord(), uiOffset) != 0xFFFF)
             return true;

@@ -5,10 +5,24 @@
 // orientation takes of them. The bar windows' library installs them at start-up; an operation
 // nobody installed is reported once and passed over.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 class PgWin;
+
+// The quick-slot layout record: from byte 8, three bytes for each bar (0 the main bar, 1-4 the
+// extra bars): its slot count, its page and its orientation (1 vertical).
+enum class QuickSlotBarField : size_t
+{
+    kSlotCount = 0,
+    kPage = 1,
+    kOrientation = 2,
+};
+constexpr size_t QuickSlotLayoutByte(uint32_t uiBar, QuickSlotBarField eField)
+{
+    return 8 + 3 * static_cast<size_t>(uiBar) + static_cast<size_t>(eField);
+}
 
 struct QuickSlotBarHooks
 {

@@ -21,7 +21,6 @@ namespace
 {
 constexpr size_t kBarCountByte = 6;
 constexpr size_t kShownSubBarsByte = 7;
-constexpr size_t kFirstBarByte = 8;   // per bar: slot count, page, orientation
 constexpr uint8_t kBarCount = 5;
 constexpr uint8_t kDefaultSlotCount = 12;
 
@@ -59,7 +58,7 @@ void RefreshAllBars(GameWindows& rkWindows)
     const auto& kLayout = ReceivedSettings::Get().GetQuickSlotLayout();
     for (uint32_t uiBar = 0; uiBar < kBarCount; ++uiBar)
     {
-        const uint8_t ucSlots = kLayout[kFirstBarByte + 3 * uiBar];
+        const uint8_t ucSlots = kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kSlotCount)];
         for (bool bVertical : {false, true})
         {
             PgWin* pkWin = BarWindow(rkWindows, uiBar, bVertical);
@@ -82,9 +81,9 @@ void ResetQuickSlotLayout()
     rkLayout[kShownSubBarsByte] = 0;
     for (uint8_t i = 0; i < kBarCount; ++i)
     {
-        rkLayout[kFirstBarByte + 3 * i] = kDefaultSlotCount;
-        rkLayout[kFirstBarByte + 3 * i + 1] = i;
-        rkLayout[kFirstBarByte + 3 * i + 2] = 0;
+        rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kSlotCount)] = kDefaultSlotCount;
+        rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kPage)] = i;
+        rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kOrientation)] = 0;
     }
 }
 
@@ -123,11 +122,11 @@ void GameFrameWork::ApplyQuickSlotLayout()
     GameWindows& rkWindows = GetWindows();
     for (uint32_t uiBar = 0; uiBar < uiBars; ++uiBar)
     {
-        const bool bVertical = kLayout[kFirstBarByte + 3 * uiBar + 2] != 0;
+        const bool bVertical = kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kOrientation)] != 0;
         OpenBarWindow(BarWindow(rkWindows, uiBar, !bVertical), false);
         PgWin* pkOpened = BarWindow(rkWindows, uiBar, bVertical);
         OpenBarWindow(pkOpened, true);
-        ShowBarPage(pkOpened, kLayout[kFirstBarByte + 3 * uiBar + 1]);
+        ShowBarPage(pkOpened, kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kPage)]);
     }
     for (uint32_t uiSub = uiShownSubBars; uiSub < GameWindows::kSubBarCount; ++uiSub)
     {

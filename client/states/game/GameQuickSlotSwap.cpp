@@ -11,12 +11,6 @@
 
 namespace
 {
-// The orientation byte of bar b (0 the main bar, 1-4 the extra bars) in the layout record.
-constexpr size_t QuickSlotSwapOrientationByte(uint32_t uiBar)
-{
-    return 10 + 3 * static_cast<size_t>(uiBar);
-}
-
 template <typename... Args>
 void QuickSlotSwapCall(const std::function<void(PgWin*, Args...)>& kHook, const char* pcSeam, PgWin* pkBar,
                        Args... args)
@@ -30,7 +24,7 @@ void QuickSlotSwapCall(const std::function<void(PgWin*, Args...)>& kHook, const 
 void QuickSlotSwapSetVertical(uint32_t uiBar, bool bVertical)
 {
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
-    rkLayout[QuickSlotSwapOrientationByte(uiBar)] = bVertical ? 1 : 0;
+    rkLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kOrientation)] = bVertical ? 1 : 0;
     // The layout record goes to the server with the next settings save.
     ShortcutData::Get().SetModified(true);
 }

@@ -148,7 +148,7 @@ void GameFrameWork::RefreshShortCutBars()
         if (pkWin == nullptr || !UiWindowManager::Get().IsOpen(pkWin))
             return;
         if (const auto& kRefresh = GetQuickSlotBarHooks().kRefreshBar)
-            kRefresh(pkWin, kLayout[8 + 3 * uiBar]);
+            kRefresh(pkWin, kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kSlotCount)]);
         else
             ReportSeam("Quick-slot bar frames and slots");
     };
