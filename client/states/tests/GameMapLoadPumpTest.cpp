@@ -262,7 +262,9 @@ TEST_P(MapLoadPumpTest, ADropThatArrivesWhileTheMapLoadsLiesOnTheLoadedGroundAsI
     EXPECT_FLOAT_EQ(kAt.x, kGround.x);
     EXPECT_FLOAT_EQ(kAt.y, kGround.y);
     EXPECT_FLOAT_EQ(kAt.z, kGround.z);
-    EXPECT_TRUE(SawHeartbeat(kZone));
+    // The answer to a request that came after the load leaves during this frame; the peer reads it
+    // on its own thread.
+    EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return SawHeartbeat(kZone); }, 3000));
 }
 
 // The first pump (before the previous map is cleared), the one after the terrain (before the
