@@ -121,7 +121,7 @@ void AddCapsule(NiNode* pkNode, const NiCapsuleVolume& kCapsule, float fFactor)
         return;
     }
     const NiPoint3 d = Unit(D);
-    const NiPoint3 u = Perpendicular(d);
+    const NiPoint3 u = boundwire::Perpendicular(d);
     const NiPoint3 w = u.Cross(d);
     NiPoint3 akRing[16];
     for (int j = 0; j < 16; ++j)
@@ -160,7 +160,7 @@ void AddHalfSpace(NiNode* pkNode, const NiHalfSpaceVolume& kHalf, float fFactor,
     const NiPoint3& n = kHalf.m_kPlane.m_kNormal;
     const NiPoint3& P = kHalf.m_kPoint;
     const float R = pkObject != nullptr ? pkObject->GetWorldBound().m_fRadius : 0.0f;
-    const NiPoint3 u = Perpendicular(n);
+    const NiPoint3 u = boundwire::Perpendicular(n);
     const NiPoint3 U = u * R;
     const NiPoint3 W = u.Cross(n) * R;
     const NiPoint3 o = n * ((1.0f - fFactor) * 0.5f * R);
