@@ -4,9 +4,9 @@
 #include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
-#include "client/ui/UiToolkit.h"
+#include "client/ui/window/UiToolkit.h"
 #include "client/windows/map/MapWindowHooks.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 
 int main(int argc, char** argv)
 {

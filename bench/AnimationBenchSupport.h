@@ -2,9 +2,9 @@
 // Shared pieces of the animation benchmarks: transform data of linear keys, a sequence's
 // transform block for a named bone, and the timed loop that measures one animation frame beside
 // the bare evaluations of the same interpolators.
-#include "engine/animation/AnimationKeys.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiTransformData.h"
+#include "engine/animation/keys/AnimationKeys.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/keys/NiTransformData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // Bezier and TCB keys; 30 position, rotation and scale keys per channel) evaluated at increasing
 // times, beside the same count of plain lerp / slerp calls over the same keys in the same run.
 // Counters: nanoseconds per interpolator evaluation, per plain evaluation, and their ratio.
-#include "engine/animation/AnimationKeys.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/keys/AnimationKeys.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // Counters: microseconds per character for the sequence path and for the bare evaluations, and
 // their ratio.
 #include "bench/AnimationBenchSupport.h"
-#include "engine/animation/NiControllerManager.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiTransformData.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/sequences/NiControllerManager.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/keys/NiTransformData.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // them scrambled), loaded with DataTable::Load (read, restore, row walk, MD5), beside the same
 // files read whole into kept buffers plus the MD5 of the same bytes. The program ends with the
 // median of each and their ratio.
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTable.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/format/DataTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 

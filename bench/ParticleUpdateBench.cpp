@@ -4,8 +4,8 @@
 // ratio.
 #include "BenchSummary.h"
 
-#include "engine/animation/AnimationKeys.h"
-#include "engine/animation/NiColorData.h"
+#include "engine/animation/keys/AnimationKeys.h"
+#include "engine/animation/keys/NiColorData.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysData.h"

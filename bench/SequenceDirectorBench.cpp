@@ -4,13 +4,13 @@
 // and the bone transforms), beside the bare evaluations of the same bones' interpolators (both
 // sequences, 80 per character) in the same run.
 #include "bench/AnimationBenchSupport.h"
-#include "engine/animation/NiAnimationLibrary.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiInterpolator.h"
-#include "engine/animation/NiKfmFile.h"
-#include "engine/animation/NiSequenceDirector.h"
-#include "engine/animation/NiTransformData.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/interpolators/NiInterpolator.h"
+#include "engine/animation/sequences/NiKfmFile.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/animation/keys/NiTransformData.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 

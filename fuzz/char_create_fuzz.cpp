@@ -1,7 +1,7 @@
 // Character creation's readers of outside input (first byte picks): the new avatar answer (5/6),
 // the refusal code (5/4), and "HairInfo.qzt", "FaceInfo.qzt" or "HairColorInfo.qzt" images through
 // the appearance option lists and their display names.
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/create/CharCreateFrameWork.h"

@@ -4,9 +4,9 @@
 // built and dropped) and no windows. Beyond "no crash": the history holds no empty or blank line,
 // the recent whisper partners stay distinct, at most 99, each at most 16 bytes; prison orders are
 // refused or fit their fields.
-#include "client/data/WordFilter.h"
-#include "client/states/game/ChatInputText.h"
-#include "client/states/game/GameFrameWork.h"
+#include "client/data/text/WordFilter.h"
+#include "client/states/game/requests/ChatInputText.h"
+#include "client/states/game/frame/GameFrameWork.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <set>

@@ -6,9 +6,9 @@
 // fixed 7 pixels a byte. Checks: stored lines are terminated inside their 256-byte buffers; row
 // texts and carried openings stay terminated and bounded; a picked name holds at most 16 bytes;
 // the settings record reads only when three bytes are there.
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiTextElements.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/UiTextElements.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatRowFit.h"

@@ -4,7 +4,7 @@
 // through its row texts; 3: the promise data message into the promise list. An action row reads
 // exactly when it holds its 105 bytes and its texts stay inside their 32-byte fields; tooltip and
 // row texts are bounded; the promise list keeps at most 20 members.
-#include "client/data/CommunityLists.h"
+#include "client/data/records/CommunityLists.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/friends/FriendListOwner.h"
 #include "client/windows/friends/FriendWin.h"

@@ -5,10 +5,10 @@
 // keep their state across the session. Checks: every list stays within its capacity and its
 // entries are readable where its count says; a stored record list's count fits its copy (its
 // capacity in entries).
-#include "client/data/AreaWatchList.h"
-#include "client/data/CommunityLists.h"
-#include "client/data/GuildTables.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/AreaWatchList.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/data/records/GuildTables.h"
+#include "client/data/records/PlayerCharData.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 

@@ -2,11 +2,11 @@
 // whose searches read rows. Built twice: plain files, and flagged files (MAROVA_FUZZ_FLAGGED: the
 // input is the restored image; the target scrambles it and sets the flag, so the loader's restore
 // gives the input back). Searches read only within the image (the sanitizer checks).
-#include "client/data/ActionViewInfoTable.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTable.h"
-#include "client/data/MapInfoTable.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/format/DataTable.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 

@@ -7,7 +7,7 @@
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/AfterImgShape.h"
 #include "client/world/effect/Effect.h"
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiTypeRecord.h"
 #include "engine/core/scene/NiNode.h"

@@ -1,6 +1,6 @@
 // The first line of "font.ini": the face is always terminated inside its buffer and holds no
 // "#" outside double-byte characters.
-#include "client/ui/FontManager.h"
+#include "client/ui/text/FontManager.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "client/states/ReceivedSettings.h"

@@ -5,9 +5,9 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/states/game/GameGather.h"
-#include "client/states/game/GameMiniHouseEdit.h"
-#include "client/states/game/GameWedding.h"
+#include "client/states/game/events/GameGather.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/events/GameWedding.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 

@@ -7,15 +7,15 @@
 // root as well: the pairs they take are answered with the length; guild list entries handed to
 // the window are whole 42-byte entries of the payload.
 #include "client/app/framework/PgEventNode.h"
-#include "client/states/game/GameDispatchTable.h"
+#include "client/states/game/frame/GameDispatchTable.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/guild/GuildListController.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 

@@ -1,6 +1,6 @@
 // The hair shop's readers of outside input (first byte picks): the coupon list (4/125) and the
 // purchase result (4/121), and "HairInfo.qzt" images through the coupon rule.
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/hair/HairShopFrameWork.h"
 #include "fuzz/FuzzSupport.h"

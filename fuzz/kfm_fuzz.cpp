@@ -1,8 +1,8 @@
 // Animation control files: a refused file leaves the object as it was; a read one resolves only
 // paths inside the resource root, and writes out in binary form to a file that reads back to the
 // same records (transitions and chain steps naming sequences the file lacks included).
-#include "engine/animation/KfmFileWriter.h"
-#include "engine/animation/NiKfmFile.h"
+#include "engine/animation/sequences/KfmFileWriter.h"
+#include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -4,8 +4,8 @@
 // list as received, passed twice. Checks: no more icons than whole 64-byte entries the list holds
 // (and than distinct known NPC handles), on either map; a second pass adds nothing (the full map
 // replaces flags and warps, keeping the count); clearing unregisters every icon and marker.
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/FullMapLink.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MiniMapOwner.h"

@@ -8,8 +8,8 @@
 // starts with its name line, and unregistering every quest leaves no target and no drop group.
 #include "client/characters/quests/NpcScript.h"
 #include "client/characters/quests/QuestTextBuilder.h"
-#include "client/data/QuestBook.h"
-#include "client/data/QuestData.h"
+#include "client/data/records/QuestBook.h"
+#include "client/data/catalogue/QuestData.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "fuzz/FuzzSupport.h"
 #if MAROVA_FUZZ_PARTICLES
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/particle/NiParticleLibrary.h"
 #include "engine/particle/NiPortalLibrary.h"

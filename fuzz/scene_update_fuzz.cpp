@@ -3,7 +3,7 @@
 // times (up to the largest float), so controllers run on the values the file gave them. Checks:
 // each update ends (the run's time-out catches one that does not); after the scene is dropped no
 // engine object stays alive, loaded or refused.
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiTypeRecord.h"

@@ -3,10 +3,10 @@
 // command-line word is). The record's map name is the value's first 12 bytes, zero-padded; the
 // class is one the table holds (or 0); the slot is the value's number kept in a byte.
 #include "client/app/application/DeveloperStartOptions.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/SampleDataSet.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/OsServices.h"
 

@@ -3,10 +3,10 @@
 // picks wrap, tags and alignment; the rest is the text (cut at its first zero byte). A small
 // atlas makes rebuilds happen. Checks: every line break and fit advances and stays inside the
 // text; truncated and fitted texts stay inside their buffers and are terminated.
-#include "client/ui/GlyphAtlasFont.h"
-#include "client/ui/TaggedTextWin.h"
-#include "client/ui/UiNodeHelpers.h"
-#include "client/ui/UiTextElements.h"
+#include "client/ui/text/GlyphAtlasFont.h"
+#include "client/ui/text/TaggedTextWin.h"
+#include "client/ui/scene/UiNodeHelpers.h"
+#include "client/ui/text/UiTextElements.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 // the rectangle and quad helpers. Checks: a rectangle or quad set made from a node has its corner
 // and size within the screen coordinates; the builder's controls sit inside them too; after the
 // windows are released and the scene dropped, no engine object stays alive.
-#include "client/ui/PgWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/UiNifBuilder.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/scene/UiNifBuilder.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/scene/NiNode.h"

@@ -8,11 +8,11 @@
 //                      many bytes of description text, then the height file): a loaded terrain
 //                      has usable sizes, answers heights only inside the map, and its pieces'
 //                      shapes stay within 16-bit counts.
-#include "client/world/AreaTable.h"
-#include "client/world/BlockBitGrid.h"
-#include "client/world/DoorBlockTable.h"
-#include "client/world/PathGrid.h"
-#include "client/world/PgTerrain.h"
+#include "client/world/zone/AreaTable.h"
+#include "client/world/zone/BlockBitGrid.h"
+#include "client/world/zone/DoorBlockTable.h"
+#include "client/world/zone/PathGrid.h"
+#include "client/world/zone/PgTerrain.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/NiNode.h"
 #include "fuzz/FuzzSupport.h"

@@ -8,7 +8,8 @@
 #   and git or find; no build.
 #
 # Include edges (#include "folder/library/..."): a file belongs to the library of its folder
-# (platform/X, engine/X, client/X); its tests/ folder follows the same rules. Allowed:
+# (platform/X, engine/X, client/X), at any depth of subfolders below it; its tests/ folder follows
+# the same rules. Allowed:
 #   platform/os        nothing outside itself (system libraries only)
 #   platform/gfx       platform/os, platform/window (the window layer owns SDL and the window)
 #   platform/input     platform/os, platform/window (input subscribes to the window layer's events)

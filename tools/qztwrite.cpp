@@ -1,6 +1,6 @@
 // qztwrite: writes a data-table file (".qzt") from a text description.
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableDescription.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableDescription.h"
 #include "platform/os/File.h"
 
 #include <cstdio>

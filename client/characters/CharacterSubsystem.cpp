@@ -11,7 +11,7 @@
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
-#include "client/world/CameraOscillator.h"
+#include "client/world/motion/CameraOscillator.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "engine/core/scene/NiCamera.h"
@@ -26,10 +26,10 @@
 #include "client/characters/items/Inventory.h"
 #include "client/world/toon/ToonShading.h"
 #include "client/characters/overhead/OverheadText.h"
-#include "client/data/SkillTables.h"
-#include "client/ui/ItemSlotButton.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "engine/core/renderer/NiRenderer.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/render/NiDX9Renderer.h"
 
 #include <utility>

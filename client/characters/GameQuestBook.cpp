@@ -1,8 +1,8 @@
 #include "client/characters/GameQuestBook.h"
 
-#include "client/data/TextLookup.h"
+#include "client/data/text/TextLookup.h"
 
-#include "client/data/DataFolder.h"
+#include "client/data/catalogue/DataFolder.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // character and hands the quest book's notifications to the quest window, through hooks the
 // application sets (the character, bags, world and quest window live elsewhere). Unset hooks
 // answer 0 (no place for the place lookup) and drop notifications. Main thread only.
-#include "client/data/DataTable.h"
-#include "client/data/QuestBook.h"
+#include "client/data/format/DataTable.h"
+#include "client/data/records/QuestBook.h"
 
 #include <functional>
 #include <map>

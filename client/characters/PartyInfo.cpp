@@ -1,6 +1,6 @@
 #include "client/characters/PartyInfo.h"
 
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>

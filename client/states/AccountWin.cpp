@@ -1,15 +1,15 @@
 #include "client/states/AccountWin.h"
 
 #include "client/app/net/LoginServerInfo.h"
-#include "client/data/TextLookup.h"
+#include "client/data/text/TextLookup.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/MessageWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/NiNode.h"
 
 namespace

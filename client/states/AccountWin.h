@@ -9,7 +9,7 @@
 // The panel never keeps the password: the box's text is read once per submission and wiped
 // right after. Made by CreateAccountWin (null when the build fails); owned by the window
 // manager; main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 

@@ -6,10 +6,10 @@
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/model/CharResourceCache.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/FrontEndSeams.h"
-#include "client/states/game/GameSeams.h"
+#include "client/states/game/frame/GameSeams.h"
 #include "platform/os/ByteReader.h"
 
 #include <functional>

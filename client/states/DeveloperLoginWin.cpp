@@ -2,12 +2,12 @@
 
 #include "client/states/DeveloperLogin.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/ui/window/WinStateImage.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 

@@ -12,7 +12,7 @@
 // nothing. Either way the password box is wiped at once, the form closes and is destroyed (one
 // frame later, through the event queue), and it takes no input in between. Tab moves between the
 // two boxes. Made by OpenDeveloperLoginWin; owned by the window manager; main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 #include <string>

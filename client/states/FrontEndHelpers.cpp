@@ -1,13 +1,13 @@
 #include "client/states/FrontEndHelpers.h"
 
-#include "client/states/game/ChatInputText.h"
+#include "client/states/game/requests/ChatInputText.h"
 
-#include "client/data/WordFilter.h"
+#include "client/data/text/WordFilter.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/characters/model/CharSceneHelpers.h"
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
 #include "engine/core/scene/NiAmbientLight.h"

@@ -3,9 +3,9 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/KeyBindingList.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
 
 #include <cstring>

@@ -2,14 +2,14 @@
 
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/MapViewInfoTable.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/ui/FontManager.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/UiOrthoCamera.h"
-#include "client/ui/UiWindowManager.h"
-#include "engine/animation/NiAlphaController.h"
+#include "client/ui/text/FontManager.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/scene/UiOrthoCamera.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountFrameWork.h"

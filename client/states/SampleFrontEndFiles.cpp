@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/animation/NiTextKeyExtraData.h"
-#include "engine/animation/TextKey.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/animation/keys/TextKey.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiVertexColorProperty.h"

@@ -9,7 +9,7 @@
 //
 // WorldSelectExitWin ("Account\Exit.nif") opens and closes with it and leads back to the login
 // panel. Both are made by their factories and owned by the window manager; main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

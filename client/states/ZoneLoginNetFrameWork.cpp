@@ -7,14 +7,14 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/GameQuestBook.h"
-#include "client/data/DataFileChecksums.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
-#include "client/ui/MessageWin.h"
+#include "client/ui/controls/MessageWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/particle/NiPSysBasicModifiers.h"
 
-#include "engine/animation/AnimationKeys.h"
+#include "engine/animation/keys/AnimationKeys.h"
 #include "engine/core/scene/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"

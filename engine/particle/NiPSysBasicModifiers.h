@@ -9,7 +9,7 @@
 // - NiPSysBombModifier pushes particles away from a bomb object, spherically, away from an axis
 //   or away from a plane, with optional decay over distance.
 // Main thread only.
-#include "engine/animation/NiColorData.h"
+#include "engine/animation/keys/NiColorData.h"
 #include "engine/particle/NiPSysModifier.h"
 
 class NiAVObject;

@@ -11,7 +11,7 @@
 // - NiPSysResetOnLoopCtlr asks the system to reset whenever its own time runs backwards.
 // - NiPSysModifierActiveCtlr switches a named modifier on and off from a bool track.
 // Main thread only.
-#include "engine/animation/KeyChannel.h"
+#include "engine/animation/keys/KeyChannel.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/particle/NiPSysModifierCtlr.h"
 

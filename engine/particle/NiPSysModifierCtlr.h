@@ -4,7 +4,7 @@
 // add the value kind. The modifier is found by name in the target's modifier map whenever the
 // target changes and after loading; a controller whose target lacks the modifier holds null and
 // never reads or writes a value. Main thread only, except reference counting.
-#include "engine/animation/NiSingleInterpController.h"
+#include "engine/animation/controllers/NiSingleInterpController.h"
 
 #include <memory>
 

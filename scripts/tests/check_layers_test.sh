@@ -27,6 +27,11 @@ int h = net::socket(1);
 int s = kStream.send(1) + pkPeer->recv(2);
 int z = zlib::kOk + FOG_Z_LINEAR;
 CODE
+# A file in a subfolder belongs to the library of its first two path parts.
+put client/world/map/Clean.cpp <<'CODE'
+#include "client/world/script/S.h"
+#include "client/ui/window/W.h"
+CODE
 put engine/render/Clean.cpp <<'CODE'
 #include "engine/input/Keys.h"
 #include "engine/core/Node.h"
@@ -81,6 +86,9 @@ put client/world/Bad.cpp <<'CODE'
 #include "client/characters/C.h"
 #include "client/states/S.h"
 CODE
+put client/world/map/Bad.cpp <<'CODE'
+#include "client/states/game/frame/G.h"
+CODE
 put client/guild/Bad.cpp <<'CODE'
 #include "client/house/H.h"
 CODE
@@ -115,6 +123,7 @@ client/guild/Bad.cpp:1: include edge client/guild -> client/house not allowed
 client/protocol/Bad.cpp:1: include edge client/protocol -> client/ui not allowed
 client/world/Bad.cpp:1: include edge client/world -> client/characters not allowed
 client/world/Bad.cpp:2: include edge client/world -> client/states not allowed
+client/world/map/Bad.cpp:1: include edge client/world -> client/states not allowed
 engine/core/Bad.cpp:1: include edge engine/core -> engine/input not allowed
 engine/core/Bad.cpp:2: include edge engine/core -> platform/gfx not allowed
 platform/os/Bad.cpp:1: include edge platform/os -> engine/core not allowed
@@ -142,7 +151,7 @@ if [ "$(printf '%s\n' "$reports" | grep -c .)" -ne "$(printf '%s\n' "$expected" 
 fi
 
 rm -f client/data/Bad.cpp client/data/tests/BadTest.cpp engine/core/Bad.cpp platform/os/Bad.cpp \
-      client/world/Bad.cpp client/guild/Bad.cpp client/protocol/Bad.cpp
+      client/world/Bad.cpp client/world/map/Bad.cpp client/guild/Bad.cpp client/protocol/Bad.cpp
 status=0
 output=$(bash scripts/check_layers.sh $(find . -name '*.cpp' | sed 's#^\./##' | sort)) || status=$?
 if [ "$status" -ne 0 ]; then

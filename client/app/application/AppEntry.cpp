@@ -3,7 +3,7 @@
 #include "client/app/application/AppCommandLine.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/system/NiSystem.h"

@@ -1,9 +1,9 @@
 #include "client/app/application/DeveloperStartOptions.h"
 
-#include "client/data/ClassNameTable.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/TableRows.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/format/TableRows.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
-#include "client/data/TextLookup.h"
+#include "client/data/text/TextLookup.h"
 #include "engine/render/Direct3DAdapterDesc.h"
 #include "engine/render/Direct3DDeviceDesc.h"
 #include "engine/render/Direct3DSystemDesc.h"

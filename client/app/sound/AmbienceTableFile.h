@@ -3,7 +3,7 @@
 // with a looping sound. The holder is created on first use, kept while a load fails, and
 // deleted (its file freed) by the reader once the areas are taken. A row shorter than the fields
 // read, or whose sound name is not terminated within its field, fails the whole load.
-#include "client/data/TableFile.h"
+#include "client/data/format/TableFile.h"
 
 #include <cstdint>
 #include <string>

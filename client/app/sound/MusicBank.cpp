@@ -2,8 +2,8 @@
 
 #include "client/app/sound/SoundBankList.h"
 #include "client/app/sound/SoundServices.h"
-#include "client/data/MapViewInfoTable.h"
-#include "client/data/TableRows.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/format/TableRows.h"
 
 #include "engine/audio/NiAudioSource.h"
 #include "engine/core/system/NiBoundedText.h"

@@ -3,8 +3,8 @@
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharResourcePaths.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/system/NiSystem.h"
 
 #include <cmath>

@@ -18,8 +18,8 @@
 #include "client/characters/character/RideInfo.h"
 #include "client/characters/combat/CharHitQueue.h"
 #include "client/characters/model/CharModel.h"
-#include "client/world/CameraOscillator.h"
-#include "client/world/RotateControler.h"
+#include "client/world/motion/CameraOscillator.h"
+#include "client/world/motion/RotateControler.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 

@@ -4,7 +4,7 @@
 // height back). CharMover adds the requested speed and a speed lock (never set here, so the
 // requested speed always becomes the speed) and can restart a running leg at a new speed
 // without a jump. Plain objects that each character embeds; main thread only; nothing fails.
-#include "client/world/MoveController.h"
+#include "client/world/motion/MoveController.h"
 
 class GroundMover : public MoveController
 {

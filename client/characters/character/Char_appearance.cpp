@@ -6,9 +6,9 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/ItemNameMap.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/data/catalogue/ItemNameMap.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharTableRows.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 
 namespace
 {

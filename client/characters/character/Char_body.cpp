@@ -10,8 +10,8 @@
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/characters/model/CharShading.h"
 #include "client/characters/model/CharTableRows.h"
-#include "engine/animation/NiBoneLODController.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/NiNode.h"
 

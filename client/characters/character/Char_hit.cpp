@@ -8,9 +8,9 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/TableRows.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/data/format/TableRows.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/OsServices.h"
 

@@ -7,8 +7,8 @@
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/characters/manager/SpawnRecords.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -6,8 +6,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/CatalogueTables.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -6,7 +6,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 

@@ -2,7 +2,7 @@
 // name tag's anchor and point, and the mark node hidden under a projected shadow.
 #include "client/characters/character/Char.h"
 #include "client/characters/character/NpcQuestMark.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/TextLookup.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 #include "platform/os/ByteReader.h"
 

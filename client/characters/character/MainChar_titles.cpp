@@ -6,8 +6,8 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/data/CharacterTitleData.h"
-#include "client/data/LeveledDataTable.h"
+#include "client/data/catalogue/CharacterTitleData.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "platform/os/ByteReader.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "client/characters/character/NpcQuestMark.h"
 
 #include "client/characters/model/CharResourceCache.h"
-#include "client/data/QuestBook.h"
+#include "client/data/records/QuestBook.h"
 #include "engine/core/scene/NiNode.h"
 
 NpcQuestMark::NpcQuestMark() : m_spHolder(new NiNode) {}

@@ -2,9 +2,9 @@
 
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiKfmFile.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiKfmFile.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/NiNode.h"

@@ -3,8 +3,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/TextLookup.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "client/characters/ground/GroundSkillEffects.h"
 
-#include "client/data/CatalogueTables.h"
-#include "client/world/WorldMap.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"

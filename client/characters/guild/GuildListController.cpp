@@ -2,8 +2,8 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharRequests.h"
-#include "client/ui/PgWin.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "platform/os/ByteReader.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/CharRequests.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/TextLookup.h"
-#include "client/ui/MessageWin.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"
 

@@ -16,8 +16,8 @@
 // One instance at a time (EnsureGuildMgr / ReleaseGuildMgr; GetGuildMgr, GetGuildInfo). Main
 // thread only.
 #include "client/app/framework/PgEventNode.h"
-#include "client/data/CommunityLists.h"
-#include "client/data/GuildTables.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/data/records/GuildTables.h"
 
 #include <cstdint>
 #include <functional>

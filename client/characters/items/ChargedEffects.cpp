@@ -1,6 +1,6 @@
 #include "client/characters/items/ChargedEffects.h"
 
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 
 namespace
 {

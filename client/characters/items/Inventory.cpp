@@ -2,8 +2,8 @@
 
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/data/LeveledDataTable.h"
-#include "client/data/TableRows.h"
+#include "client/data/format/LeveledDataTable.h"
+#include "client/data/format/TableRows.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "client/characters/items/ItemObject.h"
 
-#include "client/data/CatalogueTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 
 #include <algorithm>
 #include <cstring>

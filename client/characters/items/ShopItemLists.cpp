@@ -1,8 +1,8 @@
 #include "client/characters/items/ShopItemLists.h"
 
 #include "client/characters/items/ItemObject.h"
-#include "client/data/CatalogueTables.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SkillTables.h"
 
 #include <cstring>
 

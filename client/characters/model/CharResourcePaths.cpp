@@ -1,8 +1,8 @@
 #include "client/characters/model/CharResourcePaths.h"
 
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/TableRows.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/format/TableRows.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "client/characters/model/CharTableRows.h"
 
-#include "client/data/ActionViewInfoTable.h"
-#include "client/data/CatalogueTables.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SkillTables.h"
 
 #include <algorithm>
 #include <cstring>

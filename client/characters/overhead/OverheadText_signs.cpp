@@ -5,8 +5,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/data/TextLookup.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/screen/NiScreenElements.h"
 

@@ -1,8 +1,8 @@
 #include "client/characters/quests/NpcScript.h"
 
-#include "client/data/QuestBook.h"
-#include "client/data/QuestData.h"
-#include "client/data/TextLookup.h"
+#include "client/data/records/QuestBook.h"
+#include "client/data/catalogue/QuestData.h"
+#include "client/data/text/TextLookup.h"
 #include "platform/os/CodePage.h"
 
 #include <cstdlib>

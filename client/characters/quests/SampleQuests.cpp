@@ -1,9 +1,9 @@
 #include "client/characters/quests/SampleQuests.h"
 
 #include "client/characters/SampleCharacters.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/QuestData.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/QuestData.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "platform/os/ByteWriter.h"
 #include "platform/os/File.h"
 

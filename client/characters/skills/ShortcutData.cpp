@@ -3,7 +3,7 @@
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/helpers/ZlibFileReader.h"
 #include "client/characters/items/Inventory.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 

@@ -1,8 +1,8 @@
 #include "client/characters/stats/ClassMasks.h"
 
 #include "client/characters/model/CharResourcePaths.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/TextLookup.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/text/TextLookup.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>

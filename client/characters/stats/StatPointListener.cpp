@@ -2,7 +2,7 @@
 
 #include "client/characters/CharRequests.h"
 #include "client/characters/items/Inventory.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "platform/os/ByteReader.h"
 
 namespace

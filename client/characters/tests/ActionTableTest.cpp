@@ -6,8 +6,8 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/SkillTables.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include <gtest/gtest.h>
 

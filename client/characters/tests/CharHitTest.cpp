@@ -12,12 +12,12 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/SkillTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/HitResultEffect.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/world/MapFileWriter.h"
-#include "client/world/WorldMap.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "client/world/zone/MapFileWriter.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 #include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/render/NiDX9Renderer.h"
-#include "client/world/NsFadeNode.h"
+#include "client/world/scene/NsFadeNode.h"
 #include "platform/gfx/Direct3DModule.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

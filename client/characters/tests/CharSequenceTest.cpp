@@ -6,8 +6,8 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

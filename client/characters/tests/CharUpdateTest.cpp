@@ -7,11 +7,11 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/NamedShaderFactory.h"
-#include "engine/animation/NiBoneLODController.h"
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/characters/character/NpcQuestMark.h"
-#include "client/world/NsFadeNode.h"
+#include "client/world/scene/NsFadeNode.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "client/characters/quests/NpcScript.h"
 #include "client/characters/quests/SampleQuests.h"
 
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
 

@@ -3,7 +3,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/data/LeveledDataTable.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "engine/core/tests/EngineStartupScope.h"
 

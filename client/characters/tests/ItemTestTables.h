@@ -5,10 +5,10 @@
 // are released, the item lists emptied and the folder removed at the end of the scope.
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -8,9 +8,9 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/PlayerCharData.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/format/TableRowBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3x3.h"

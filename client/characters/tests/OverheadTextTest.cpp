@@ -11,7 +11,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "engine/core/scene/NiCamera.h"

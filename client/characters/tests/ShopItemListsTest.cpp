@@ -1,6 +1,6 @@
 #include "client/characters/items/ShopItemLists.h"
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 
 #include <gtest/gtest.h>
 

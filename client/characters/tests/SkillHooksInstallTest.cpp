@@ -1,9 +1,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/CharWorldHooks.h"
-#include "client/data/SkillTables.h"
-#include "client/ui/CoolTimeSweep.h"
-#include "client/ui/ItemSlotButton.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/ui/controls/CoolTimeSweep.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include <gtest/gtest.h>

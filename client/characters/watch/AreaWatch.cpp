@@ -1,8 +1,8 @@
 #include "client/characters/watch/AreaWatch.h"
 
 #include "client/characters/character/MainChar.h"
-#include "client/data/AreaWatchList.h"
-#include "client/world/WorldMap.h"
+#include "client/data/records/AreaWatchList.h"
+#include "client/world/map/WorldMap.h"
 
 #include <cstring>
 

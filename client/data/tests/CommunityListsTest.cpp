@@ -1,4 +1,4 @@
-#include "client/data/CommunityLists.h"
+#include "client/data/records/CommunityLists.h"
 
 #include "platform/os/ByteWriter.h"
 

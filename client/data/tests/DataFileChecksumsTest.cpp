@@ -1,8 +1,8 @@
-#include "client/data/ClassNameTable.h"
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTable.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/format/DataTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "client/data/GuildTables.h"
+#include "client/data/records/GuildTables.h"
 
-#include "client/data/AreaWatchList.h"
+#include "client/data/records/AreaWatchList.h"
 #include "platform/os/ByteWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/data/HandleKinds.h"
+#include "client/data/records/HandleKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The item name index over a written item table: the first row of a repeated name stays, an
 // empty name is indexed under the empty text, and the index is rebuilt from the table loaded.
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/ItemNameMap.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/ItemNameMap.h"
 #include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"

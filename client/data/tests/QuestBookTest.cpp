@@ -1,4 +1,4 @@
-#include "client/data/QuestBook.h"
+#include "client/data/records/QuestBook.h"
 
 #include "client/data/tests/QuestTestRecords.h"
 

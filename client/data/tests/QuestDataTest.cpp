@@ -1,8 +1,8 @@
-#include "client/data/QuestData.h"
+#include "client/data/catalogue/QuestData.h"
 
-#include "client/data/DataTable.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/format/DataTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builders of quest files and progress entries for the quest tests, written with the byte writer.
-#include "client/data/QuestBook.h"
+#include "client/data/records/QuestBook.h"
 #include "platform/os/ByteWriter.h"
 
 #include <array>

@@ -1,8 +1,8 @@
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 
-#include "client/data/DataFolder.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"

@@ -1,4 +1,4 @@
-#include "client/data/SmallLists.h"
+#include "client/data/records/SmallLists.h"
 
 #include <gtest/gtest.h>
 

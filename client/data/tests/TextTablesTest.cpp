@@ -1,10 +1,10 @@
-#include "client/data/DataFileChecksums.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/ErrorCodeText.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/data/TextData.h"
-#include "client/data/TextData2.h"
-#include "client/data/TextLookup.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/text/ErrorCodeText.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextLookup.h"
 #include "client/data/tests/TableTestFiles.h"
 
 #include <gtest/gtest.h>

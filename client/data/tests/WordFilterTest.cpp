@@ -1,9 +1,9 @@
-#include "client/data/WordFilter.h"
+#include "client/data/text/WordFilter.h"
 
-#include "client/data/ActionViewInfoTable.h"
-#include "client/data/DataFolder.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "platform/os/CodePage.h"
 

@@ -1,14 +1,14 @@
 #include "client/states/create/CharCreateWindows.h"
 
-#include "client/data/TextLookup.h"
+#include "client/data/text/TextLookup.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/select/AppearanceLists.h"
-#include "client/ui/EditBoxWin.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 //   of the shape record being made (the arrows step through the option lists), the face view's
 //   picture and the name box.
 // Main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 

@@ -14,8 +14,8 @@
 // A missing scene file, interface texture or required node makes a window's build fail (the
 // factory then releases it). Times are the system timer's milliseconds (SetHairShopClock replaces
 // it in tests). Main thread only.
-#include "client/ui/ItemSlotButton.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "client/states/select/AppearanceLists.h"
 
 #include "client/characters/model/CharResourcePaths.h"
-#include "client/data/CatalogueTables.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/ItemNameMap.h"
-#include "client/data/TableRows.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/ItemNameMap.h"
+#include "client/data/format/TableRows.h"
 #include "platform/os/ByteReader.h"
 
 namespace appearance_detail

@@ -1,16 +1,16 @@
 #include "client/states/select/CharNameInputWin.h"
 
-#include "client/data/PlayerCharData.h"
-#include "client/data/TextLookup.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/select/CharSelectMenuWin.h"
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/MessageWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>

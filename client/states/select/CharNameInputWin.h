@@ -10,7 +10,7 @@
 // A refused name shows a message box and sends nothing.
 //
 // Made by CreateCharNameInputWin and owned by the window manager; main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 

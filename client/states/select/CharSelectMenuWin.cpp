@@ -1,15 +1,15 @@
 #include "client/states/select/CharSelectMenuWin.h"
 
-#include "client/data/MapInfoTable.h"
-#include "client/data/TableRows.h"
-#include "client/data/TextLookup.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/format/TableRows.h"
+#include "client/data/text/TextLookup.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/select/AppearanceLists.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiTextFormat.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/UiTextFormat.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 //
 // Made by CreateCharSelectMenuWin and owned by the window manager; the selection state keeps it
 // while it is entered. Main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <array>
 #include <cstdint>

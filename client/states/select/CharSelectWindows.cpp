@@ -1,12 +1,12 @@
 #include "client/states/select/CharSelectWindows.h"
 
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 
 bool CreateCharSelectWindows(CharSelectFrameWork* pkState)
 {

@@ -2,7 +2,7 @@
 
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/create/SampleCharCreateScene.h"
-#include "client/ui/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"

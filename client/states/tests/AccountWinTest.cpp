@@ -2,7 +2,7 @@
 // focus after them, submission through Enter and the Login button, and the wiped password.
 #include "client/states/AccountWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 #include "platform/os/OsServices.h"
 
 namespace frontend_tests

@@ -1,10 +1,10 @@
 // The appearance option lists over tables made by the project's table writer: class lines, the
 // hair gender rules per line, grade limits and ranges, the first row of a shared hair id, item
 // rows by name, and rows too short for their columns (never listed, never read past).
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/ItemNameMap.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/ItemNameMap.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/select/AppearanceLists.h"
 

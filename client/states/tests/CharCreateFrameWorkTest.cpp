@@ -2,20 +2,20 @@
 // each click, the gender flips, the customising with its preview sequences and delayed update,
 // turning, reset, the name checks and the 21 bytes of 5/1, the answers (refusal boxes, re-arming,
 // the new avatar), and the info window stepping through the option lists.
-#include "client/data/CatalogueTables.h"
-#include "client/data/ClassNameTable.h"
-#include "client/data/DataFolder.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/data/TextData.h"
-#include "client/data/WordFilter.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/WordFilter.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/create/CharCreateScene.h"
 #include "client/states/create/CharCreateWindows.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 
 #include <cstring>
 #include <set>

@@ -18,7 +18,7 @@
 #include "client/world/effect/OneShotNifAnim.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
-#include "engine/animation/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"

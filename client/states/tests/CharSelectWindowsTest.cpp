@@ -2,14 +2,14 @@
 // text from the map and class tables, the name checks (Hangul syllables, name symbols, the word
 // filter, ASCII letters, digits and '_'), and the delete, rename and forced-rename flows of the
 // name input box with the bytes they send and the boxes a refusal shows.
-#include "client/data/ClassNameTable.h"
-#include "client/data/DataFolder.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/data/TextData.h"
-#include "client/data/TextData2.h"
-#include "client/data/WordFilter.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/WordFilter.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
@@ -20,7 +20,7 @@
 #include "client/states/select/CharSelectWindows.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 
 #include <cstring>
 #include <string>

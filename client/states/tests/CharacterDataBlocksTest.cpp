@@ -11,13 +11,13 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/data/SkillTables.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
-#include "client/states/game/GameSeams.h"
+#include "client/states/game/frame/GameSeams.h"
 #include "platform/os/ByteReader.h"
 
 #include <gtest/gtest.h>

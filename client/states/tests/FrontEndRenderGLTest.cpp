@@ -4,16 +4,16 @@
 // scene (frame, the world buttons' atlas cells in their normal and hover looks, the status lamps,
 // hidden rows, the select button) with its exit window, and the loading screen (background
 // stretched over the screen, the tip on the side its view row names, the bars not opened).
-#include "client/data/DataTableWriter.h"
-#include "client/data/MapViewInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/ByteReader.h"

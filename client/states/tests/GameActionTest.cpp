@@ -7,13 +7,13 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/data/TextLookup.h"
-#include "client/states/game/GameCommandSeams.h"
-#include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GamePointerState.h"
-#include "client/states/game/GameSeams.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GamePointerState.h"
+#include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/EditBoxWin.h"
+#include "client/ui/text/EditBoxWin.h"
 
 #include <cmath>
 #include <string>

@@ -2,10 +2,10 @@
 // (its TGA, as the PNG is missing) over the whole screen and the progress strip along the bottom,
 // half the width at 0 percent and the whole width at 100, read back from the presented image.
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/MapViewInfoTable.h"
-#include "client/data/PlayerCharData.h"
-#include "client/states/game/GameFrameWork.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/render/NiDX9Renderer.h"

@@ -5,9 +5,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
-#include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameSeams.h"
-#include "client/world/WorldMap.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/tests/EngineStartupScope.h"
 

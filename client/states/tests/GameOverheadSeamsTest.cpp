@@ -3,10 +3,10 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/quests/ScriptEvents.h"
-#include "client/states/game/GameCommandSeams.h"
-#include "client/states/game/GameOverheadSeams.h"
-#include "client/states/game/GameSeams.h"
-#include "client/states/game/GameViewSeams.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/handlers/GameOverheadSeams.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
 
 #include <gtest/gtest.h>
 

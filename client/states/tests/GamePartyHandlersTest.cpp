@@ -3,8 +3,8 @@
 // skipped; a count larger than the records a message holds takes only the whole records; short
 // messages change nothing.
 #include "client/characters/PartyInfo.h"
-#include "client/data/PlayerCharData.h"
-#include "client/states/game/GameFrameWork.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/ByteReader.h"
 

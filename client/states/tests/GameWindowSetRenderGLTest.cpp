@@ -4,9 +4,9 @@
 // screen's right edge, both buff windows near the top left, and the screen's centre stays empty.
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
-#include "client/states/game/GameFrameWork.h"
-#include "client/states/game/GameSeams.h"
-#include "client/ui/PopupMenu.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/PopupMenu.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"

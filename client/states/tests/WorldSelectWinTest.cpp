@@ -2,8 +2,8 @@
 // 0.5 s, the keys, the saved row file and its bounds, and the world-name atlas cells.
 #include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"

@@ -1,8 +1,8 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/AbStateIconBut.h"
-#include "client/ui/MessageWin.h"
-#include "client/ui/PopupMenu.h"
+#include "client/ui/controls/AbStateIconBut.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/PopupMenu.h"
 #include "platform/os/ByteWriter.h"
 
 namespace

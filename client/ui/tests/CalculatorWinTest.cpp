@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/CalculatorWin.h"
+#include "client/ui/controls/CalculatorWin.h"
 
 class CalculatorTest : public UiCompositeTest
 {

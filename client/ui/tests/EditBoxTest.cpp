@@ -2,7 +2,7 @@
 // then pumped as the message loop does): typing, composition, Enter/Tab/Escape, password masking,
 // the digit filter, the byte limit with double-byte text, caret and selection, focus, the
 // message filter's table, the scroll check and the wiping of texts.
-#include "client/ui/EditBoxWin.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"

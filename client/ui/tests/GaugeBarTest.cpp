@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/GaugeBar.h"
+#include "client/ui/controls/GaugeBar.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The glyph atlas font: cell packing, glyph measures, glyph images, word fitting, line breaks,
 // measures of mixed single- and double-byte text, and the rebuild of a full atlas.
-#include "client/ui/GlyphAtlasFont.h"
-#include "client/ui/TaggedText.h"
+#include "client/ui/text/GlyphAtlasFont.h"
+#include "client/ui/text/TaggedText.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "platform/font/FontFace.h"

@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/ItemIconWin.h"
+#include "client/ui/controls/ItemIconWin.h"
 #include "platform/os/ByteWriter.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/GaugeBar.h"
-#include "client/ui/ItemSlotButton.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "platform/os/ByteWriter.h"

@@ -1,9 +1,9 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include "client/app/framework/PgFrameWork.h"
-#include "client/ui/MessageWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/UiToolkit.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/UiToolkit.h"
 #include "client/app/application/GameSubsystemHooks.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/MessageWin.h"
-#include "client/ui/NoticePopupWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/NoticePopupWin.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // The cursor module on cursor files the test writes: the atlas and its cells (small pictures at
 // their own size, large ones cut), kinds in software and hardware mode, the item on the cursor,
 // and start-up failures on missing or malformed files.
-#include "client/ui/PgCursor.h"
-#include "client/ui/UiToolkit.h"
-#include "client/ui/WebCtrl.h"
+#include "client/ui/window/PgCursor.h"
+#include "client/ui/window/UiToolkit.h"
+#include "client/ui/controls/WebCtrl.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/property/NiTexturingProperty.h"

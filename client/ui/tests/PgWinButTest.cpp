@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "client/ui/tests/UiTestSupport.h"
 
-#include "client/ui/BlindOverlay.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/controls/BlindOverlay.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 

@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/PgWinSizableFrame.h"
+#include "client/ui/window/PgWinSizableFrame.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The text control, the self-sizing label, several-line filling and fitting text to a width.
-#include "client/ui/PgWinText.h"
-#include "client/ui/UiNodeHelpers.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/scene/UiNodeHelpers.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include "client/app/framework/PgFrameWork.h"
-#include "client/ui/PopupMenu.h"
-#include "client/ui/SlideListWin.h"
-#include "client/ui/UiTextFormat.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/text/UiTextFormat.h"
 #include "engine/input/NiInputKeyboard.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/RadialGauge.h"
+#include "client/ui/controls/RadialGauge.h"
 
 #include <cmath>
 

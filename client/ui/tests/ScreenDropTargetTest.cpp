@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/ScreenDropTarget.h"
+#include "client/ui/window/ScreenDropTarget.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
 

@@ -1,7 +1,7 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/SlideListWin.h"
-#include "client/ui/UiNifBuilder.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiNifBuilder.h"
 
 class SlideListTest : public UiCompositeTest
 {

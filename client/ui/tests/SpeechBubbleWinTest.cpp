@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
-#include "client/ui/SpeechBubbleWin.h"
+#include "client/ui/controls/SpeechBubbleWin.h"
 
 class SpeechBubbleTest : public UiCompositeTest
 {

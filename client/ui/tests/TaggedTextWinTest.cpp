@@ -1,6 +1,6 @@
 // The tagged-text control: shortening by budget and by width with the ellipsis rules, tags kept
 // closed, the full text and the tooltip, and texts that end inside a tag.
-#include "client/ui/TaggedTextWin.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 

@@ -1,9 +1,9 @@
 // A line of Korean and Latin text drawn by a text control on the OpenGL device, offscreen: the
 // glyph pixels land inside the measured box of the text and nowhere else.
-#include "client/ui/PgWinImage.h"
+#include "client/ui/window/PgWinImage.h"
 #include "engine/render/FrontBufferPixels.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/math/NiColor.h"

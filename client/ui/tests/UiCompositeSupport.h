@@ -1,8 +1,8 @@
 #pragma once
 // Fixture pieces of the composite-control tests: scene hooks that answer named nodes from a table
 // of texture rectangles, and a fixed-width text measurer (8 pixels a byte, 12 pixels high).
-#include "client/ui/ItemSlotButton.h"
-#include "client/ui/UiSceneSeam.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 
 #include "engine/core/scene/NiNode.h"

@@ -1,9 +1,9 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/MessageWin.h"
-#include "client/ui/PgWinText.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWinText.h"
 
 namespace
 {

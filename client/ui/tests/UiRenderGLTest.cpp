@@ -1,9 +1,9 @@
 // The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
 // button, each look of the button read back from the presented image, pixel by pixel.
-#include "client/ui/PgWinBut.h"
+#include "client/ui/window/PgWinBut.h"
 #include "engine/render/FrontBufferPixels.h"
-#include "client/ui/PgWinFrame.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinFrame.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"

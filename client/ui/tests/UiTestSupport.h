@@ -2,8 +2,8 @@
 // Shared fixture of the UI toolkit tests: a recording renderer (640 x 480), an initialised window
 // manager with a mouse device, frame helpers that drive the mouse like the input system does, and
 // small builders of textures and recording windows.
-#include "client/ui/PgWin.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/tests/support/TestRenderer.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"

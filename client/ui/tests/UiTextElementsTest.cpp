@@ -1,7 +1,7 @@
 // Tagged text layout through the text node: colour tags, carried colours, shadows, wrapping of
 // mixed single- and double-byte text, alignment, limits, lazy layout and clipping.
-#include "client/ui/TaggedText.h"
-#include "client/ui/UiScreenElements.h"
+#include "client/ui/text/TaggedText.h"
+#include "client/ui/text/UiScreenElements.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/tests/support/TestRenderer.h"

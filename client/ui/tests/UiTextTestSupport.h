@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the text tests: fonts over the installed Korean-capable face, CP949 texts,
 // and reading back the quads a text node's layout emitted.
-#include "client/ui/GlyphAtlasFont.h"
-#include "client/ui/UiTextElements.h"
+#include "client/ui/text/GlyphAtlasFont.h"
+#include "client/ui/text/UiTextElements.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "client/ui/tests/UiTestSupport.h"
-#include "client/ui/UiScreenElements.h"
+#include "client/ui/text/UiScreenElements.h"
 
 #include "client/app/application/NetworkAndUi.h"
 #include "client/app/framework/PgFrameWorkManager.h"

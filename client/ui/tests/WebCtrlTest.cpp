@@ -1,6 +1,6 @@
 // The web control through a fake browser opener: creation text and WM_SETTEXT navigate, form data
 // after "?" goes as a POST body, over-long texts and refused addresses open nothing.
-#include "client/ui/WebCtrl.h"
+#include "client/ui/controls/WebCtrl.h"
 
 #include <gtest/gtest.h>
 

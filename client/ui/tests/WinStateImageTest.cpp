@@ -1,6 +1,6 @@
 #include "client/ui/tests/UiTestSupport.h"
 
-#include "client/ui/PgWinImage.h"
+#include "client/ui/window/PgWinImage.h"
 
 namespace
 {

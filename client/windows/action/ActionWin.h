@@ -6,8 +6,8 @@
 // state (the main character, chat input, requests, the mini-house furniture, the premium
 // inventory) comes through ActionWinOwner. Made by CreateActionWin (which makes the premium page;
 // both hidden, registered); main thread only.
-#include "client/ui/ItemSlotButton.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // and then fades out over half a second. A display time of 1,000,000 seconds or more never
 // counts down. The node advances once per frame of the window clock, when the scene updates it.
 // Main thread only.
-#include "client/ui/UiTextElements.h"
+#include "client/ui/text/UiTextElements.h"
 
 class AnnounceTextNode : public UiTextElements
 {

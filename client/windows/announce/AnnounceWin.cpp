@@ -1,8 +1,8 @@
 #include "client/windows/announce/AnnounceWin.h"
 
-#include "client/data/ColorInfoTable.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/data/catalogue/ColorInfoTable.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "platform/os/ByteReader.h"

@@ -5,7 +5,7 @@
 // announcements and server notices, one near the bottom for a notice that stays until the server
 // withdraws it. The window takes no mouse input. Made by CreateAnnounceWin (hidden, registered);
 // main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // below and consults when chat lines arrive. The list changes only when the server answers; the
 // window's buttons only send requests through its owner. Made by CreateBlockListWin (hidden,
 // registered); main thread only.
-#include "client/data/SmallLists.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/data/records/SmallLists.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 #include <span>

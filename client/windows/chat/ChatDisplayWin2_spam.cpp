@@ -1,7 +1,7 @@
 // The spam filter of the tabbed chat window: repeated lines of one speaker within 30 seconds.
-#include "client/data/TextLookup.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/SlideListWin.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatSpamSettings.h"

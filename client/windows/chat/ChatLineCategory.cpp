@@ -1,6 +1,6 @@
 #include "client/windows/chat/ChatLineCategory.h"
 
-#include "client/data/ColorInfoTable.h"
+#include "client/data/catalogue/ColorInfoTable.h"
 #include "platform/os/ByteReader.h"
 
 namespace

@@ -10,7 +10,7 @@
 // Lifetime: made by CreateChatLineListWin as a child of a chat window; owned by the window
 // manager like any window. The ring never shrinks or clears; old lines are overwritten once it is
 // full. Main thread only.
-#include "client/ui/PgWin.h"
+#include "client/ui/window/PgWin.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 //
 // Lifetime: a game window (pattern of GameWindow.h); OnDestroy destroys the emote menu through the
 // window manager. Main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/chat/ChatWindowParts.h"
 
 #include <cstdint>

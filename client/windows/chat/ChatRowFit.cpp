@@ -1,7 +1,7 @@
 #include "client/windows/chat/ChatRowFit.h"
 
-#include "client/ui/TaggedText.h"
-#include "client/ui/UiSceneSeam.h"
+#include "client/ui/text/TaggedText.h"
+#include "client/ui/scene/UiSceneSeam.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 #include "client/windows/chat/ChatWindowParts.h"
 
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/SlideListWin.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/ui/window/WinStateImage.h"
 #include "engine/core/property/NiMaterialProperty.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "client/windows/friends/CommunityMenu.h"
 
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/PopupMenu.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/GameWindow.h"
 
 NiRefPtr<StackPanelWin> MakeCommunityMenu(PgEventSink* pkListener,

@@ -4,7 +4,7 @@
 // OK, Enter in the box, Cancel and Escape all close it; an empty name sends nothing. Escape
 // closes it through the UI event ring, in the next frame's event pass. Made by CreateFriendAddWin
 // (hidden, registered); main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 class EditBoxWin;
 class FriendWindowOwner;

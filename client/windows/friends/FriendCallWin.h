@@ -3,8 +3,8 @@
 // 50, keyed by the 16-byte name), fed by the in-game state's friend handlers together with the
 // friend list window, and shows them in list order in a one-column list (the name). Its OK button
 // only redraws the list. Made by CreateFriendCallWin (hidden, registered); main thread only.
-#include "client/data/CommunityLists.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 

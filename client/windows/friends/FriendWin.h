@@ -8,8 +8,8 @@
 // The option lives in the character's option block, whose one writer is the option saver; the
 // window only sets the block's byte. Requests go through the owner. Made by CreateFriendWin
 // (hidden, registered); main thread only.
-#include "client/data/CommunityLists.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 // it answers. Requests go to the world-manager session, department 37: 1 ask, 5 answer,
 // 6 dismiss the master, 10 dismiss a disciple. Made by CreateHolyPromisWin and
 // CreateHolyPromiseAddWin (hidden, registered); main thread only.
-#include "client/data/CommunityLists.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/friends/FriendListOwner.h"
 #include "engine/core/object/NiRefPtr.h"

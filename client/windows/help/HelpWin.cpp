@@ -1,9 +1,9 @@
 #include "client/windows/help/HelpWin.h"
 
-#include "client/data/TextLookup.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/UiSceneHelpers.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "platform/browser/WebBrowser.h"
 

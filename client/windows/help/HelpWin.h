@@ -5,8 +5,8 @@
 // window is opened from the closed state, follows the panel every frame, and is destroyed when
 // the window is closed by its button or by the in-game state. Made by CreateHelpWin (hidden,
 // registered); main thread only.
-#include "client/ui/PgWinFrame.h"
-#include "client/ui/WebCtrl.h"
+#include "client/ui/window/PgWinFrame.h"
+#include "client/ui/controls/WebCtrl.h"
 
 #include <cstdint>
 #include <memory>

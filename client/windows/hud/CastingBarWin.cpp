@@ -1,7 +1,7 @@
 #include "client/windows/hud/CastingBarWin.h"
 
-#include "client/ui/GaugeBar.h"
-#include "client/ui/PgWinImage.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowClock.h"
 

@@ -1,8 +1,8 @@
 #include "client/windows/hud/GatherBarWin.h"
 
-#include "client/ui/GaugeBar.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowClock.h"
 

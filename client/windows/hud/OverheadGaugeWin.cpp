@@ -1,9 +1,9 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 
-#include "client/ui/GaugeBar.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 
 #include <utility>

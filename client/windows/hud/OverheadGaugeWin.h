@@ -5,7 +5,7 @@
 // shown only while its switch is on and the target is a living monster. Update refreshes the bars
 // and the visibility; Place, run after it each frame, puts the gauge's bottom edge centred over the
 // character's name plate. No owner, no name, takes no input. Main thread only.
-#include "client/ui/PgWinImage.h"
+#include "client/ui/window/PgWinImage.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>

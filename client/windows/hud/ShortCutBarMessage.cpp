@@ -1,7 +1,7 @@
 #include "client/windows/hud/ShortCutBarMessage.h"
 
 #include "client/app/framework/PgFrameWork.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 namespace
 {

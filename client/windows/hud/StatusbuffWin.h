@@ -6,7 +6,7 @@
 // resize writes the box size. A right click opens a two-entry menu that hides or shows the icons.
 // Main thread only.
 #include "client/windows/chat/ChatWindowParts.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

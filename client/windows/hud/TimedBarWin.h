@@ -2,7 +2,7 @@
 // TimedBarWin: what the casting, production and gathering bars share: the start time, the running
 // duration and the fade value, the bar gauge with its two caps, and the fade-out that hides the
 // window. Cancel stops either bar the same way. Main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cfloat>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFileIo.h"
 #include "client/app/options/OptionFiles.h"
-#include "client/data/TextLookup.h"
+#include "client/data/text/TextLookup.h"
 #include "platform/os/File.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // clearing the combination from any other entry; Apply saves, loads and sends the key map,
 // Default resets it from the defaults file, Cancel and closing drop unsaved captures and rebuild
 // the bindings from the file. Made by CreateKeyRemappingWin (hidden, registered); main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/keymap/KeyCapture.h"
 #include "client/windows/keymap/KeyMapping.h"
 

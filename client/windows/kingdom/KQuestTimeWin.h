@@ -6,7 +6,7 @@
 // is 0), and up to five life marks. It shows itself on the first tick of a countdown and hides
 // itself when the time is 0. Made by CreateKQuestTimeWin (hidden, registered); main thread only.
 #include "client/app/helpers/IntervalTimer.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 // (every 6 seconds while shown; its one byte is sent as 0). Made by CreateKingdomQuestWin (hidden,
 // registered); main thread only.
 #include "client/app/helpers/IntervalTimer.h"
-#include "client/data/CommunityLists.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/data/records/CommunityLists.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
 #include <array>

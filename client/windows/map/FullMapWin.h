@@ -7,7 +7,7 @@
 // full-map factory (installed at start-up), keeps it and passes every icon change on to it.
 // Main thread only.
 #include "client/app/helpers/IntervalTimer.h"
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "client/windows/map/FullMapLink.h"
 #include "engine/core/object/NiRefPtr.h"
 

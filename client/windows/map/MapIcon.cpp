@@ -1,10 +1,10 @@
 #include "client/windows/map/MapIcon.h"
 
-#include "client/ui/PgWinImage.h"
-#include "client/ui/UiWindowManager.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/ui/window/WinStateImage.h"
 #include "engine/core/scene/NiNode.h"
-#include "client/world/DirectionHelpers.h"
+#include "client/world/motion/DirectionHelpers.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/math/NiPoint3.h"
 

@@ -6,7 +6,7 @@
 // the player's quest progress with that NPC, checked once a second. The map windows hold their
 // icons in plain lists; the icon layer (the parent) and the window manager hold the references.
 // Main thread only.
-#include "client/ui/PgWin.h"
+#include "client/ui/window/PgWin.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "client/windows/map/MapPictureWin.h"
 
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/screen/NiScreenElements.h"

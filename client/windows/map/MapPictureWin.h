@@ -2,7 +2,7 @@
 // MapPictureWin: a window showing a part of a map picture: one quad of the window's size whose
 // texture coordinates t become t x extent + offset, so that a texture window (offset, extent)
 // selects the part shown. No texture: nothing is drawn. Takes no input. Main thread only.
-#include "client/ui/PgWin.h"
+#include "client/ui/window/PgWin.h"
 #include "engine/core/object/NiRefPtr.h"
 
 class NiScreenElements;

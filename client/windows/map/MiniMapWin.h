@@ -8,7 +8,7 @@
 // bounds, zoom permission, texture, in that order) and feeds its icons from the spawn, party and
 // tournament messages. Every icon change is passed on to the full map it owns (FullMapLink).
 // Removed icons are taken out of the icon layer and unregistered. Main thread only.
-#include "client/ui/PgWinFrame.h"
+#include "client/ui/window/PgWinFrame.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 // message to the owner, the in-game state, and plays its particle effect once when the particle
 // scene is present. Made by CreateMainMenuWin (hidden, registered); main thread only.
 #include "client/app/helpers/OneShotTimer.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinFrame.h"
-#include "client/world/SceneControllerSet.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinFrame.h"
+#include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "client/windows/pattern/DragSlotRecord.h"
 
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 
 namespace
 {

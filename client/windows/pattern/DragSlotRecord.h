@@ -3,7 +3,7 @@
 // embeds a DragSlotRecord with its DragSlotIcon, fills the icon's fields when the drag starts and
 // makes the record the window manager's current drag (UiWindowManager::SetDrag). The window under
 // the pointer reads the icon's kind on release and accepts or ignores the drop. Main thread only.
-#include "client/ui/PgWin.h"
+#include "client/ui/window/PgWin.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 #include "client/windows/pattern/GameWindow.h"
 
-#include "client/data/TextLookup.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
-#include "client/ui/WinStateImage.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/WinStateImage.h"
 
 #include <algorithm>
 #include <cstdio>

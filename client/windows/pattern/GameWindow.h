@@ -26,8 +26,8 @@
 // (UiWindowManager::OpenWindow) and closes it; closing only hides it, and the in-game state
 // destroys its windows when it leaves the zone. Buttons post {command id, argument} to their
 // window's OnEvent5; a plain close button closes the window. Main thread only.
-#include "client/ui/PgWinFrame.h"
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/PgWinFrame.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -1,5 +1,5 @@
-#include "client/ui/MessageWin.h"
-#include "client/ui/SlideListWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"

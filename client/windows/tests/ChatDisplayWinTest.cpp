@@ -1,13 +1,13 @@
 // The two chat display windows built from the sample chat scene: their controls, ids and texts,
 // failure on missing nodes, the emote menu, fading, held scrolling, channels and filters of the
 // chat output window; tabs, input and whisper rules, and the spam filter of the tabbed window.
-#include "client/data/ActionViewInfoTable.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinSizableFrame.h"
-#include "client/ui/PgWinText.h"
-#include "client/ui/SlideListWin.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinSizableFrame.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"

@@ -1,10 +1,10 @@
 // The chat line list: storing and splitting lines, the ring and the view that follows the newest
 // line, filters, scrolling, the bottom-up layout with wrapping and colour tags carried across
 // rows, hidden kinds, and the whisper click and the name menu.
-#include "client/data/ColorInfoTable.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/ui/UiTextElements.h"
+#include "client/data/catalogue/ColorInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatRowFit.h"

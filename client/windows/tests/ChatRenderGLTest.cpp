@@ -1,7 +1,7 @@
 // The chat display windows drawn from the sample chat scene by the renderer over the offscreen
 // OpenGL device, read back pixel by pixel: chat lines with a colour tag wrapping at the list's
 // width, tabs switching what is shown, and the chat-command panel opened over the chat box.
-#include "client/ui/PgWinSizableFrame.h"
+#include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatLineCategory.h"

@@ -1,5 +1,5 @@
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/SlideListWin.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendWindowOwner.h"

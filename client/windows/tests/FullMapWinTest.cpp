@@ -1,11 +1,11 @@
-#include "client/ui/SlideListWin.h"
+#include "client/ui/controls/SlideListWin.h"
 // The full map built from the sample scene through the mini map's factory: the picture projection
 // (px, py), refused map sizes, the blink, markers by view kind and their replacement, the kingdom
 // quest boss, markers while another map is shown, the map list's order and highlight; the quest
 // guide's text truncation, balls and their numbers, area sizes, ball spreading, list blocks and
 // line selection.
-#include "client/ui/PgWinImage.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/WinStateImage.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MapIcon.h"

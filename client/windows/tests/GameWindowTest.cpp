@@ -2,10 +2,10 @@
 // common nodes, a build that fails leaving nothing registered, opening and closing; the UI event
 // ring's wrap, growth and drain; the button operations and drag records the windows share.
 #include "client/app/options/KeyBindingList.h"
-#include "client/ui/GaugeBar.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinText.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -2,8 +2,8 @@
 // offscreen OpenGL device, read back pixel by pixel. Interface texture 4 is red in its top half
 // and blue in its bottom half, so along the bar's row the panel shows red and the filled part of
 // the bar (and a shown cap) blue.
-#include "client/ui/GaugeBar.h"
-#include "client/ui/PgWinImage.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/hud/OverheadGaugeWin.h"

@@ -1,8 +1,8 @@
 // The casting, production and gathering bars built from the sample bar scenes: the fill over the
 // cast's time, the caps, auto-fade and waiting full, Finish and Cancel, interruption, the zone
 // placement, the marker's sweeps, hits and one click per sweep.
-#include "client/ui/GaugeBar.h"
-#include "client/ui/PgWinImage.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"

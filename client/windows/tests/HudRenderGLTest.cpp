@@ -2,8 +2,8 @@
 // read back pixel by pixel: the block list's grey marked row and white names, the kingdom quest
 // timer's red last minutes, the help window's panel and title, and the announcement lines fading
 // out.
-#include "client/ui/SlideListWin.h"
-#include "client/ui/AbStateIconBut.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/controls/AbStateIconBut.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"

@@ -3,11 +3,11 @@
 // resource paths point there while it lives), and text tables written by the project's table
 // writer and loaded, so that windows show known texts for their keys.
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/data/TextData.h"
-#include "client/data/TextData2.h"
-#include "client/data/TextTableFile.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinText.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/pattern/GameTextFormat.h"

@@ -1,5 +1,5 @@
-#include "client/ui/PgWinBut.h"
-#include "client/ui/SlideListWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/WindowTestSupport.h"

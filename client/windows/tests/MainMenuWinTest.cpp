@@ -1,7 +1,7 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/tests/WindowTestSupport.h"
-#include "engine/animation/NiTransformController.h"
+#include "engine/animation/controllers/NiTransformController.h"
 
 #include <cstdio>
 #include <string>

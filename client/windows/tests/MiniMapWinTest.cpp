@@ -2,11 +2,11 @@
 // the quest marks' once-a-second update, detaching and unregistering; the mini map's projection
 // and view circle, north up, the texture window, refused map sizes, the zoom buttons, the NPC,
 // party and tournament icons, the commands and the guild-quit request 29/219.
-#include "client/ui/MessageWin.h"
-#include "client/ui/PgWinBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/SlideListWin.h"
-#include "client/ui/WinStateImage.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/window/WinStateImage.h"
 #include "client/windows/map/MapIcon.h"
 #include "client/windows/map/MapPictureWin.h"
 #include "client/windows/map/MiniMapOwner.h"

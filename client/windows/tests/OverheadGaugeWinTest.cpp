@@ -1,7 +1,7 @@
 // The overhead gauges built from the sample gauge pictures: the two rows, the bars' values, the
 // target gauge's visibility (switch, dead, non-monster, NPC, no target, the player itself), the HP
 // and SP options and the placement over the projected name plate.
-#include "client/ui/GaugeBar.h"
+#include "client/ui/controls/GaugeBar.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"
 

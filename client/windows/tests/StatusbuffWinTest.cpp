@@ -1,10 +1,10 @@
 // The buff and debuff windows built from the sample scene: the failed builds, the grid layout
 // and the overflow marker, the kind order of the groups, the level slot, the time texts of the
 // tooltips, the box snapping, the hide and show menu, and the option values written back.
-#include "client/ui/AbStateIconBut.h"
-#include "client/ui/PgWinImage.h"
-#include "client/ui/PgWinSizableFrame.h"
-#include "client/ui/PopupMenu.h"
+#include "client/ui/controls/AbStateIconBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinSizableFrame.h"
+#include "client/ui/controls/PopupMenu.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/sample/SampleHudScenes.h"

@@ -4,10 +4,10 @@
 // scene written by the sample writer, interface textures of one colour per index, a fixed-width
 // text measure (8 pixels a byte, 12 high), a real font for edit boxes and text nodes, the test
 // clock, and a chat owner that records what the windows ask of the in-game state.
-#include "client/ui/EditBoxWin.h"
-#include "client/ui/PopupMenu.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/ui/UiSceneSeam.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "client/windows/chat/ChatSpamSettings.h"

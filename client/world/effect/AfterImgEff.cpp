@@ -1,9 +1,9 @@
 #include "client/world/effect/AfterImgEff.h"
 
-#include "client/ui/UiSceneHelpers.h"
-#include "client/world/WorldMap.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/effect/AfterImgShape.h"
-#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiProperty.h"

@@ -2,7 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"

@@ -6,7 +6,7 @@
 // counts as arrived, but without a target nothing is played or applied). Characters are reached
 // by handle through EffectHooks and AttachEffHooks; the hits are an opaque queue the in-game code
 // fills. Made by EffectManager::LaunchArrowEffect and owned by the manager; main thread only.
-#include "client/world/MoveController.h"
+#include "client/world/motion/MoveController.h"
 #include "client/world/effect/Effect.h"
 
 #include <memory>

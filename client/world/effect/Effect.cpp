@@ -1,10 +1,10 @@
 #include "client/world/effect/Effect.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
-#include "client/world/CameraOscillator.h"
-#include "client/world/DirectionHelpers.h"
+#include "client/world/motion/CameraOscillator.h"
+#include "client/world/motion/DirectionHelpers.h"
 #include "client/world/effect/AfterImgEff.h"
-#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/geometry/NiGeometry.h"

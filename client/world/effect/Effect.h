@@ -9,7 +9,7 @@
 // animation sequence, the main character's handle) and of the camera (oscillation running, a
 // shake start) comes through EffectHooks; an operation nobody installed is reported once as a
 // seam and answers "no". Main thread only.
-#include "client/world/SceneControllerSet.h"
+#include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefObject.h"

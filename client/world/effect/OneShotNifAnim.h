@@ -3,7 +3,7 @@
 // has run. The scene's controllers run with the parent's own update; this class only attaches,
 // starts, times and detaches. With hold set the scene stays up. Main thread only.
 #include "client/app/helpers/OneShotTimer.h"
-#include "client/world/SceneControllerSet.h"
+#include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/object/NiRefPtr.h"
 
 class NiNode;

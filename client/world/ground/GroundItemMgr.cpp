@@ -2,9 +2,9 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/data/CatalogueTables.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "client/world/WorldMap.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/ground/DynaminUV.h"
 #include "engine/core/extradata/NiIntegerExtraData.h"
 #include "engine/core/geometry/NiGeometry.h"

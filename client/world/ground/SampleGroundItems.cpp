@@ -1,6 +1,6 @@
 #include "client/world/ground/SampleGroundItems.h"
 
-#include "client/ui/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"

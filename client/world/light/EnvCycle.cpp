@@ -1,8 +1,8 @@
 #include "client/world/light/EnvCycle.h"
 
 #include "client/app/net/LoginServerInfo.h"
-#include "client/ui/UiSceneHelpers.h"
-#include "engine/animation/NiMaterialColorController.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "engine/animation/controllers/NiMaterialColorController.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/geometry/NiGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "client/world/light/SkyAnimation.h"
 
 #include "client/app/net/LoginServerInfo.h"
-#include "client/world/SceneControllerSet.h"
+#include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/scene/NiAVObject.h"
 
 #include <cmath>

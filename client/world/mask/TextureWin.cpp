@@ -1,6 +1,6 @@
 #include "client/world/mask/TextureWin.h"
 
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/mask/MaskShader.h"
 #include "engine/core/extradata/NiBinaryExtraData.h"
 #include "engine/core/geometry/NiGeometry.h"

@@ -3,7 +3,7 @@
 // shape by the geometry's dark map through a mask shader; SetTextureRect moves and scales the part
 // of the texture shown. The window's size is the geometry's extent in whole pixels. It holds the
 // geometry (attached as its child) and remembers the texture set last. Main thread only.
-#include "client/ui/PgWin.h"
+#include "client/ui/window/PgWin.h"
 #include "engine/core/object/NiRefPtr.h"
 
 class NiGeometry;

@@ -4,7 +4,7 @@
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/screen/GlowScreenEffect.h"
 #include "client/world/screen/ScreenEffectProperties.h"
 #include "engine/core/renderer/NiRenderer.h"

@@ -1,5 +1,5 @@
-#include "client/world/AreaTable.h"
-#include "client/world/MapFileWriter.h"
+#include "client/world/zone/AreaTable.h"
+#include "client/world/zone/MapFileWriter.h"
 #include "client/world/tests/WorldTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Wire models of bounding volumes: shape counts per volume kind, the walk over a subtree (no
 // endless descent into added wire models), geometry boxes, and kinds that give nothing.
-#include "client/world/BoundWireframes.h"
+#include "client/world/scene/BoundWireframes.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"

@@ -1,9 +1,9 @@
-#include "client/world/CameraFollow.h"
-#include "client/world/CameraOscillator.h"
+#include "client/world/motion/CameraFollow.h"
+#include "client/world/motion/CameraOscillator.h"
 
-#include "client/data/DataTableWriter.h"
-#include "client/data/CatalogueTables.h"
-#include "client/data/TableRowBuilder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/TableRowBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Character groups and target candidates: 30 tinted groups with their lights (a 31st tint goes to
 // the plain layer), the 28-degree cone, the 5 nearest candidates first, and the per-frame
 // placement of registered characters (culled ones left out, the skill-area highlight in blue).
-#include "client/world/CharacterGroups.h"
-#include "client/world/SampleMarkScenes.h"
-#include "client/world/WorldMap.h"
-#include "client/world/WorldMarkerNode.h"
+#include "client/world/map/CharacterGroups.h"
+#include "client/world/zone/SampleMarkScenes.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldMarkerNode.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"

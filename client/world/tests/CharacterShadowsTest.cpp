@@ -1,9 +1,9 @@
 // Character shadows: the decals go to the nearest attackable characters within 1000 of the
 // player (non-attackable ones are passed over without using one), spectral glow hides a used
 // decal, furniture takes the decals left, and the rest are hidden; the distance orders.
-#include "client/world/CharacterShadows.h"
-#include "client/world/SampleMarkScenes.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/CharacterShadows.h"
+#include "client/world/zone/SampleMarkScenes.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"

@@ -1,10 +1,10 @@
 // Click classification over a world with hand-placed characters, ground items, a wall and the
 // tooltip object: the 40-unit tolerance in favour of items and characters, dead mobs passed over,
 // tinted groups winning ties, and the mini-house selection that silences every click.
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
-#include "client/world/WorldMap.h"
-#include "client/world/WorldPickHooks.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldPickHooks.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/world/tests/WorldTestSupport.h"

@@ -1,6 +1,6 @@
 // The collision probe: triangles under the box become pooled decal shapes with texture
 // coordinates projected from above; only box-tested geometry counts; unused shapes are hidden.
-#include "client/world/CollisionProbe.h"
+#include "client/world/scene/CollisionProbe.h"
 
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"

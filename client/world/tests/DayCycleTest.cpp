@@ -2,12 +2,12 @@
 // colours run once per game day (whatever the day length), binding stops at a missing part,
 // a negative fog depth is stored as 0, and the lights get their start colours and direction.
 #include "client/app/net/LoginServerInfo.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/light/EnvCycle.h"
 #include "client/world/light/SkyAnimation.h"
 #include "client/world/tests/WorldTestSupport.h"
-#include "engine/animation/NiMaterialColorController.h"
-#include "engine/animation/NiPoint3Interpolator.h"
+#include "engine/animation/controllers/NiMaterialColorController.h"
+#include "engine/animation/interpolators/NiPoint3Interpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"

@@ -1,9 +1,9 @@
 // Ground items over the sample ground-item files: drops by record, replacement by handle, rows
 // that are missing, the distance thresholds of the update, picking by node, the icon cell and
 // the icon-atlas shader's cell matrix.
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
-#include "client/world/WorldMap.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/ground/DynaminUV.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"

@@ -1,14 +1,14 @@
 // The ground marks and ground items drawn by the renderer over the OpenGL device, headless, on the
 // sample map seen from above: the move-target mark where a click met the ground, and a dropped
 // item's icon cell lying on the terrain.
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/world/CharacterShadows.h"
-#include "client/world/SampleMaps.h"
-#include "client/world/SampleMarkScenes.h"
-#include "client/world/WorldMap.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/world/map/CharacterShadows.h"
+#include "client/world/zone/SampleMaps.h"
+#include "client/world/zone/SampleMarkScenes.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/world/ground/GroundItemMgr.h"

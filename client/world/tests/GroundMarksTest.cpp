@@ -1,11 +1,11 @@
 // The ground marks: the selection colours by target, the mark scenes' failure table, the
 // selection mark following (and losing) the target, the move-target mark hidden once the player
 // stands still, and the skill-area marker's size.
-#include "client/world/CollisionProbe.h"
-#include "client/world/GroundMarks.h"
-#include "client/world/SampleMarkScenes.h"
-#include "client/world/WorldMap.h"
-#include "client/world/WorldMarkerNode.h"
+#include "client/world/scene/CollisionProbe.h"
+#include "client/world/map/GroundMarks.h"
+#include "client/world/zone/SampleMarkScenes.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldMarkerNode.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"

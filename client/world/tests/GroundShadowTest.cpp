@@ -1,8 +1,8 @@
 // The ground shadow: laid under its caster (probe at the position plus the offset) onto the
 // collidee's flat receiver at the receiver's height, nothing off the receiver or above the box,
 // and shown or hidden through the app-culled flag.
-#include "client/world/GroundShadow.h"
-#include "client/world/SampleMarkScenes.h"
+#include "client/world/scene/GroundShadow.h"
+#include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"

@@ -4,7 +4,7 @@
 // centre quarter fills the window. The blended shader leaves the background where the mask is
 // clear; the unblended one writes the colour there as it is. Also the texture window's size from
 // its geometry and the same texture set twice.
-#include "client/ui/UiWindowManager.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/mask/MaskShader.h"
 #include "client/world/mask/TextureWin.h"
 #include "engine/core/extradata/NiBinaryExtraData.h"

@@ -1,11 +1,11 @@
 // The minimap texture, the map music choice and the loading screen's image and bar: the black
 // fallback of a minimap that does not load, another map's minimap by its view row, the ".png"
 // before the ".tga" loading image, and the bar's width.
-#include "client/data/DataTableWriter.h"
-#include "client/data/MapInfoTable.h"
-#include "client/data/MapViewInfoTable.h"
-#include "client/data/TableRowBuilder.h"
-#include "client/world/WorldMap.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"

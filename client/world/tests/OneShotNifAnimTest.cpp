@@ -1,5 +1,5 @@
 #include "client/world/effect/OneShotNifAnim.h"
-#include "engine/animation/NiAlphaController.h"
+#include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>

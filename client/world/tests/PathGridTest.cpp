@@ -1,7 +1,7 @@
-#include "client/world/BlockBitGrid.h"
-#include "client/world/DoorBlockTable.h"
-#include "client/world/MapFileWriter.h"
-#include "client/world/PathGrid.h"
+#include "client/world/zone/BlockBitGrid.h"
+#include "client/world/zone/DoorBlockTable.h"
+#include "client/world/zone/MapFileWriter.h"
+#include "client/world/zone/PathGrid.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "platform/os/ByteWriter.h"
 

@@ -1,5 +1,5 @@
-#include "client/world/MapFileWriter.h"
-#include "client/world/PgTerrain.h"
+#include "client/world/zone/MapFileWriter.h"
+#include "client/world/zone/PgTerrain.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"

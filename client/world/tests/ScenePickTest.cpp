@@ -1,5 +1,5 @@
-#include "client/world/RayCapsule.h"
-#include "client/world/ScenePick.h"
+#include "client/world/scene/RayCapsule.h"
+#include "client/world/scene/ScenePick.h"
 
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"

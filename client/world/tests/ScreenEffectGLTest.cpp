@@ -7,7 +7,7 @@
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
-#include "client/world/WorldMap.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/screen/GlowScreenEffect.h"
 #include "client/world/screen/SampleScreenShaders.h"
 #include "client/world/screen/ScreenEffectManager.h"

@@ -1,7 +1,7 @@
-#include "client/world/ScriptHandler.h"
+#include "client/world/script/ScriptHandler.h"
 #include "platform/os/File.h"
-#include "client/world/ScriptNode.h"
-#include "client/world/TextTokenizer.h"
+#include "client/world/script/ScriptNode.h"
+#include "client/world/script/TextTokenizer.h"
 
 #include "engine/core/object/NiRefObject.h"
 #include "platform/os/OsServices.h"

@@ -1,4 +1,4 @@
-#include "client/world/TextDescParser.h"
+#include "client/world/script/TextDescParser.h"
 #include "client/world/tests/WorldTestSupport.h"
 
 #include <gtest/gtest.h>

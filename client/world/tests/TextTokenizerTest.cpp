@@ -1,4 +1,4 @@
-#include "client/world/TextTokenizer.h"
+#include "client/world/script/TextTokenizer.h"
 #include "platform/os/File.h"
 
 #include "platform/os/OsServices.h"

@@ -3,7 +3,7 @@
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/AfterImgShape.h"
 #include "client/world/effect/SampleEffects.h"
-#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
 #include "engine/core/math/NiFloatPair.h"

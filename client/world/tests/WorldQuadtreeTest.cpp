@@ -1,7 +1,7 @@
-#include "client/world/FarCellSet.h"
-#include "client/world/FarCellVisitor.h"
+#include "client/world/map/FarCellSet.h"
+#include "client/world/map/FarCellVisitor.h"
 #include "client/app/helpers/NodeVisitor.h"
-#include "client/world/WorldQuadtree.h"
+#include "client/world/map/WorldQuadtree.h"
 
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"

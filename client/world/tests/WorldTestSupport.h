@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the world tests: a private temporary folder for map files, and a scope that
 // records message boxes instead of showing them.
-#include "client/data/CatalogueTables.h"
-#include "client/data/DataTableWriter.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "platform/os/File.h"

@@ -1,6 +1,6 @@
-#include "engine/animation/AnimationKeys.h"
-#include "engine/animation/NiFloatData.h"
-#include "engine/animation/NiRotData.h"
+#include "engine/animation/keys/AnimationKeys.h"
+#include "engine/animation/keys/NiFloatData.h"
+#include "engine/animation/keys/NiRotData.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>

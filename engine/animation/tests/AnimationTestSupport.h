@@ -1,8 +1,8 @@
 #pragma once
 // Test support for the animation classes: the engine started with the animation classes
 // registered, key arrays built from tables of values, and scene files saved and loaded.
-#include "engine/animation/AnimationKeys.h"
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/keys/AnimationKeys.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/SceneFileBytes.h"

@@ -1,4 +1,4 @@
-#include "engine/animation/NiBSplineInterpolators.h"
+#include "engine/animation/interpolators/NiBSplineInterpolators.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>

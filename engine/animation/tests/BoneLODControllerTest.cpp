@@ -1,4 +1,4 @@
-#include "engine/animation/NiBoneLODController.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiTriShape.h"

@@ -1,10 +1,10 @@
-#include "engine/animation/NiBoolInterpolator.h"
-#include "engine/animation/NiColorInterpolator.h"
-#include "engine/animation/NiFloatInterpolator.h"
-#include "engine/animation/NiPoint3Interpolator.h"
-#include "engine/animation/NiQuaternionInterpolator.h"
-#include "engine/animation/NiTransformInterpolator.h"
-#include "engine/animation/TextKey.h"
+#include "engine/animation/interpolators/NiBoolInterpolator.h"
+#include "engine/animation/interpolators/NiColorInterpolator.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
+#include "engine/animation/interpolators/NiPoint3Interpolator.h"
+#include "engine/animation/interpolators/NiQuaternionInterpolator.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
+#include "engine/animation/keys/TextKey.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>

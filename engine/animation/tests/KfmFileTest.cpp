@@ -1,5 +1,5 @@
-#include "engine/animation/KfmFileWriter.h"
-#include "engine/animation/NiKfmFile.h"
+#include "engine/animation/sequences/KfmFileWriter.h"
+#include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"

@@ -1,5 +1,5 @@
-#include "engine/animation/NiFloatInterpolator.h"
-#include "engine/animation/NiGeomMorpherController.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
+#include "engine/animation/controllers/NiGeomMorpherController.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"

@@ -1,5 +1,5 @@
-#include "engine/animation/NiMultiTargetTransformController.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/controllers/NiMultiTargetTransformController.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -1,8 +1,8 @@
-#include "engine/animation/LegacyControllerConversion.h"
-#include "engine/animation/NiAnimationLibrary.h"
-#include "engine/animation/NiBoolData.h"
-#include "engine/animation/NiTransformController.h"
-#include "engine/animation/NiTransformData.h"
+#include "engine/animation/legacy/LegacyControllerConversion.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
+#include "engine/animation/keys/NiBoolData.h"
+#include "engine/animation/controllers/NiTransformController.h"
+#include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/stream/NiObjectStream.h"
 

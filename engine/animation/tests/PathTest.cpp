@@ -1,5 +1,5 @@
-#include "engine/animation/NiPathController.h"
-#include "engine/animation/NiPathInterpolator.h"
+#include "engine/animation/legacy/NiPathController.h"
+#include "engine/animation/interpolators/NiPathInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/math/NiMath.h"
 #include "engine/core/scene/NiNode.h"

@@ -2,9 +2,9 @@
 // Test support for the sequence director: a small model (a scene node above the model root
 // "Root", which holds the bones "Bone0".."BoneN-1") and controller sequences that pose every bone
 // at a fixed x translation, with text keys and a key range of their own.
-#include "engine/animation/NiControllerSequence.h"
-#include "engine/animation/NiTextKeyExtraData.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/math/NiQuaternion.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -1,5 +1,5 @@
-#include "engine/animation/NiRollController.h"
-#include "engine/animation/NiTextKeyExtraData.h"
+#include "engine/animation/legacy/NiRollController.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/scene/NiNode.h"
 

@@ -1,8 +1,8 @@
-#include "engine/animation/NiBlendAccumTransformInterpolator.h"
-#include "engine/animation/NiBlendInterpolators.h"
-#include "engine/animation/NiTransformController.h"
-#include "engine/animation/NiTransformData.h"
-#include "engine/animation/NiTransformInterpolator.h"
+#include "engine/animation/interpolators/NiBlendAccumTransformInterpolator.h"
+#include "engine/animation/interpolators/NiBlendInterpolators.h"
+#include "engine/animation/controllers/NiTransformController.h"
+#include "engine/animation/keys/NiTransformData.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/scene/NiNode.h"
 

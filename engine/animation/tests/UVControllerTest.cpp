@@ -1,4 +1,4 @@
-#include "engine/animation/NiUVController.h"
+#include "engine/animation/legacy/NiUVController.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"

@@ -1,6 +1,6 @@
 #include "ParticleTestSupport.h"
 
-#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/particle/NiPSysAirFieldModifier.h"
 #include "engine/particle/NiPSysForceModifiers.h"

@@ -1,9 +1,9 @@
 #include "ParticleTestSupport.h"
 
-#include "engine/animation/NiBoolData.h"
-#include "engine/animation/NiBoolInterpolator.h"
-#include "engine/animation/NiFloatData.h"
-#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/keys/NiBoolData.h"
+#include "engine/animation/interpolators/NiBoolInterpolator.h"
+#include "engine/animation/keys/NiFloatData.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/particle/NiPSysControllers.h"

@@ -1,7 +1,7 @@
 #include "ParticleTestSupport.h"
 
-#include "engine/animation/NiFloatData.h"
-#include "engine/animation/NiFloatInterpolator.h"
+#include "engine/animation/keys/NiFloatData.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/particle/NiPSysFieldModifiers.h"
 #include "engine/particle/NiPSysParameterCtlrs.h"

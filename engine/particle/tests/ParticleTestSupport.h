@@ -2,7 +2,7 @@
 // Test support for the particle classes: the engine started with the animation and particle
 // loaders for a scope, systems over fresh data, a modifier that records its calls, and scene
 // files saved and loaded.
-#include "engine/animation/NiAnimationLibrary.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/SceneFileBytes.h"

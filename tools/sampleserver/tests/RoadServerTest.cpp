@@ -6,7 +6,7 @@
 #include "client/app/net/ScrambleTable.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/character/MainChar.h"
-#include "client/data/PlayerCharData.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/ReceivedSettings.h"

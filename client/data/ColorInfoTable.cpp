@@ -1,6 +1,0 @@
-#include "client/data/ColorInfoTable.h"
-
-bool ColorInfoTable::OnLoaded()
-{
-    return GetRowCount() == kColorCount;
-}

@@ -1,0 +1,6 @@
+#include "client/data/catalogue/ColorInfoTable.h"
+
+bool ColorInfoTable::OnLoaded()
+{
+    return GetRowCount() == kColorCount;
+}

@@ -1,0 +1,683 @@
+// The action state machine of the main character (its activity step each frame), the walks and the
+// follow step, the movement keys and clicks on the world, and the skill-request timeout.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/hud/CastingBarWin.h"
+#include "client/world/scene/ScenePick.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/NiNode.h"
+#include "platform/os/OsServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+// The margin added to every reach.
+constexpr float kReachMargin = 50.0f;
+constexpr float kNpcTalkDistance = 150.0f;
+constexpr float kNpcStopDistance = 99.0f;
+constexpr float kFollowDistance = 50.0f;
+constexpr float kFollowSquaredDistance = kFollowDistance * kFollowDistance;
+constexpr int32_t kFreeOffsetRange = 20;
+// Root events of the gathering and production listeners.
+constexpr int kEventCollect = 31;
+constexpr int kEventProduce = 34;
+constexpr int kEventGateAttack = 29;
+// The act modes of the battle stance and of a private store.
+constexpr uint8_t kActModeBattle = 2;
+constexpr uint8_t kActModePrivateStore = 5;
+// The sequence group that holds every action.
+constexpr int32_t kLockedSequenceGroup = 500000;
+// The pace of the follow step.
+constexpr float kFollowPeriodSeconds = 0.5f;
+
+float ActionFlatDistance(const NiPoint3& kA, const NiPoint3& kB)
+{
+    const float fX = kA.x - kB.x;
+    const float fY = kA.y - kB.y;
+    return std::sqrt(fX * fX + fY * fY);
+}
+
+float ActionFlatSquaredDistance(const NiPoint3& kA, const NiPoint3& kB)
+{
+    const float fX = kA.x - kB.x;
+    const float fY = kA.y - kB.y;
+    return fX * fX + fY * fY;
+}
+
+bool ActionIsAlive(const Char* pkChar)
+{
+    return pkChar != nullptr && !pkChar->IsKilled() && pkChar->GetHp() > 0;
+}
+
+bool ActionHasWorld()
+{
+    return WorldMap::Get().IsInitialized();
+}
+
+bool ActionIsBlocked(float fX, float fY)
+{
+    return ActionHasWorld() && WorldMap::Get().IsCellBlocked(fX, fY);
+}
+
+// The main character's action counters 1 to 3 (the counters that hold it in place); counter 4 is
+// not kept by the characters.
+int32_t ActionCounter(const Char* pkChar, uint32_t uiCounter)
+{
+    return uiCounter >= 1 && uiCounter <= 3 ? pkChar->GetStopCount(uiCounter - 1) : 0;
+}
+
+// The main character's selected target while it is still the same character.
+Char* SelectedTarget(const MainChar* pkMain)
+{
+    Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
+    return pkMain->IsTarget(pkTarget) ? pkTarget : nullptr;
+}
+
+// The text with its first "%s" replaced by the name, cut to the buffer; the text is never handed
+// to a formatter.
+void ActionSubstituteName(char* pcOut, size_t uiSize, const char* pcText, const char* pcName)
+{
+    std::string kLine = pcText != nullptr ? pcText : "";
+    const size_t uiAt = kLine.find("%s");
+    if (uiAt != std::string::npos)
+        kLine.replace(uiAt, 2, pcName != nullptr ? pcName : "");
+    const size_t uiCopy = std::min(kLine.size(), uiSize - 1);
+    std::memcpy(pcOut, kLine.data(), uiCopy);
+    pcOut[uiCopy] = '\0';
+}
+
+void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
+{
+    if (bCollect && pkMain->IsCollecting())
+        BroadcastRootEvent(kEventCollect, 0);
+    if (pkMain->IsProducing())
+        BroadcastRootEvent(kEventProduce, 0);
+}
+}  // namespace
+
+uint32_t GameFrameWork::NowMs() const
+{
+    return m_kClock ? m_kClock() : os::GetTickCount();
+}
+
+// ---- Requests of the machine ------------------------------------------------------------------------------
+
+void GameFrameWork::SendDept8Cmd18()
+{
+    if (g_PKMAINCHAR == nullptr)
+        return;
+    const NiPoint3 kAt = g_PKMAINCHAR->GetPosition();
+    SendRequest(BuildDept8Cmd18(kAt.x, kAt.y));
+}
+
+void GameFrameWork::SendDept9Cmd68()
+{
+    SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
+    m_iActionMode = 0;
+    // The casting bar stops; no skill is asked for again until the server ends the cast.
+    if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+        pkBar->Cancel();
+    m_bCastCancelled = 1;
+}
+
+void GameFrameWork::SendDept9Cmd43()
+{
+    SendRequest(BuildEmptyRequest(9, 43, RequestRoute::Zone));
+    // The beginner tip of the first attack belongs to the tip window of a later part.
+    ReportSeam("Beginner tip of the first attack");
+}
+
+void GameFrameWork::SetAutoRun(bool bOn)
+{
+    const uint8_t ucValue = bOn ? 1 : 0;
+    if (m_kPointerState.ucAutoRun == ucValue)
+        return;
+    m_kPointerState.ucAutoRun = ucValue;
+    if (bOn)
+    {
+        m_kPointerState.aucDirections[GamePointerState::kForward] = 1;
+        m_kPointerState.ucChanged = 1;
+    }
+    PrintSystemMessage(GetText2ByHash(bOn ? kText2AutoRunOn : kText2AutoRunOff));
+}
+
+// ---- The machine ------------------------------------------------------------------------------------------
+
+void GameFrameWork::UpdateAction(float fFrameTime)
+{
+    if (g_PKMAINCHAR != nullptr)
+    {
+        RunActivity(fFrameTime);
+        MovementInput(fFrameTime);
+    }
+    SkillRequestTimeout();
+}
+
+void GameFrameWork::SkillRequestTimeout()
+{
+    const uint32_t uiNow = NowMs();
+    if (!m_bIdleTimeSet)
+    {
+        m_bIdleTimeSet = true;
+        m_uiLastIdleMs = uiNow;
+    }
+    if (m_iActionMode == 0 || m_iActionMode == 1)
+    {
+        m_uiLastIdleMs = uiNow;
+        return;
+    }
+    if (uiNow - m_uiLastIdleMs > kSkillRequestTimeoutMs)
+    {
+        SendDept9Cmd68();
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->CancelAction(1);
+    }
+}
+
+bool GameFrameWork::CannotActNow()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return true;
+    if (pkMain->IsKilled() || ActionCounter(pkMain, 1) != 0)
+        return true;
+    if (!pkMain->IsCurrentSkillUsableWhileMoving())
+    {
+        if (m_iActionMode == 2)
+            return true;
+        if (m_iActionMode == 3)
+        {
+            if (pkMain->IsActionFired())
+                return true;
+            SendDept8Cmd18();
+            SendDept9Cmd68();
+            pkMain->CancelAction(1);
+        }
+        if (pkMain->HasPendingActionTarget())
+            return true;
+    }
+    return ActionCounter(pkMain, 3) > 0 || ActionCounter(pkMain, 4) > 0 || ActionCounter(pkMain, 1) != 0;
+}
+
+void GameFrameWork::RunActivity(float fFrameTime)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    Char* pkTarget = SelectedTarget(pkMain);
+    switch (pkMain->GetActivity())
+    {
+    case 0:
+    {
+        if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() ||
+            (!pkTarget->IsMob() && pkMain->GetRelationTo(pkTarget) != MainChar::RELATION_HOSTILE))
+        {
+            pkMain->SetChase(false);
+            m_usLastAttackTarget = 0xFFFF;
+            return;
+        }
+        if (!pkMain->IsMoving() && pkMain->HasQueuedSkillGroup())
+        {
+            const float fReach = pkMain->GetAttackReach(pkTarget) + kReachMargin;
+            if (ActionFlatSquaredDistance(pkMain->GetPosition(), pkTarget->GetPosition()) > fReach * fReach)
+            {
+                pkMain->ClearActivity();
+                pkMain->SetChase(false);
+                RunGameOperation(this, GameOperation::kAttackTarget);
+            }
+        }
+        if (pkTarget == pkMain)
+        {
+            pkMain->ClearActivity();
+            pkMain->SetChase(false);
+        }
+        return;
+    }
+    case 1:
+    {
+        if (CannotActNow())
+        {
+            pkMain->ClearActivity();
+            return;
+        }
+        if (pkMain->HasQueuedSkillGroup())
+        {
+            SendRequest(BuildEmptyRequest(9, 50, RequestRoute::Zone));
+            pkMain->ApplyPendingSkillShots();
+        }
+        BroadcastGatherEvents(pkMain, true);
+        const NiPoint3 kFrom = pkMain->GetPosition();
+        const NiPoint3 kTo = pkMain->GetMoveTarget();
+        if (!pkMain->MoveToPointChecked(kTo, fFrameTime + 0.01f, false, Char::kNoDirection, 1))
+        {
+            pkMain->ClearActivity();
+            pkMain->SetChase(false);
+            pkMain->AdvanceBody(fFrameTime + 0.01f);
+            return;
+        }
+        constexpr uint32_t kStateHeldInPlace = 358;
+        if (pkMain->FirstAbStateIsOfKind(kStateHeldInPlace))
+            return;
+        if (pkMain->GetRunMode() != 0)
+            SendRequest(BuildDept8Cmd25(kFrom.x, kFrom.y, kTo.x, kTo.y));
+        else
+            SendRequest(BuildDept8Cmd23(kFrom.x, kFrom.y, kTo.x, kTo.y));
+        pkMain->ClearActivity();
+        pkMain->SetChase(false);
+        return;
+    }
+    case 2:
+    {
+        if (pkMain->IsCollecting() && pkTarget != nullptr && pkTarget->GetHandle() == m_usLastAttackTarget)
+            return;
+        if (CannotActNow())
+        {
+            if (pkMain->GetActMode() == kActModeBattle && ActionCounter(pkMain, 1) != 0 && pkTarget != nullptr)
+                AttackStep(pkTarget, fFrameTime);
+            return;
+        }
+        BroadcastGatherEvents(pkMain, false);
+        if (pkTarget == nullptr)
+        {
+            pkMain->StopMove(1);
+            SendDept8Cmd18();
+            pkMain->ClearActivity();
+            return;
+        }
+        if (pkMain->HasQueuedActionObject())
+            return;
+        const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
+        if (pkTarget->IsNpc())
+        {
+            if (fDistance >= kNpcTalkDistance)
+            {
+                WalkToCharacter(pkTarget, kNpcStopDistance, 0);
+                pkMain->ClearActivity();
+                return;
+            }
+            SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
+            // The NPC's greeting sound by its mob id belongs to the sound tables of a later part.
+            ReportSeam("NPC greeting sound");
+        }
+        else if (pkTarget->GetActMode() == kActModePrivateStore)
+        {
+            if (fDistance < kNpcTalkDistance)
+                SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
+            else
+                WalkToCharacter(pkTarget, kNpcStopDistance, 0);
+            pkMain->ClearActivity();
+            return;
+        }
+        else
+        {
+            const float fReach = pkMain->GetTargetReach(pkTarget);
+            if (ActionIsAlive(pkTarget))
+            {
+                if (pkMain->GetActMode() == kActModeBattle)
+                    AttackStep(pkTarget, fFrameTime);
+                else if (fReach + kReachMargin < fDistance)
+                    WalkToCharacter(pkTarget, fReach - 1.0f, 0);
+                else
+                {
+                    pkMain->StopMove(1);
+                    SendDept8Cmd18();
+                }
+            }
+            else if (fReach + kReachMargin < fDistance)
+                WalkToCharacter(pkTarget, fReach - 1.0f, 0);
+            pkMain->ClearActivity();
+            return;
+        }
+        pkMain->StopMove(1);
+        SendDept8Cmd18();
+        pkMain->ClearActivity();
+        return;
+    }
+    case 3:
+    {
+        if (pkMain->IsSkillCasting() || pkMain->MatchSequenceGroup(kLockedSequenceGroup) != 0 || pkMain->IsKilled())
+            return;
+        BroadcastRootEvent(kEventCollect, 0);
+        if (pkMain->IsProducing())
+            BroadcastRootEvent(kEventProduce, 0);
+        if (pkMain->HasQueuedActionObject())
+            return;
+        if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() || !pkMain->IsChasing() ||
+            pkMain->GetActMode() != kActModeBattle)
+        {
+            pkMain->ClearActivity();
+            pkMain->SetChase(false);
+            return;
+        }
+        AttackStep(pkTarget, fFrameTime);
+        pkMain->ClearActivity();
+        return;
+    }
+    case 5:
+        pkMain->ClearActivity();
+        return;
+    case 4:
+        RunSkillActivity(fFrameTime);
+        return;
+    case 6:
+        RunGroundSkillActivity(fFrameTime);
+        return;
+    case 7:
+        RunFurnitureActivity(fFrameTime);
+        return;
+    default:
+        return;
+    }
+}
+
+void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
+    const float fReach = pkMain->GetAttackReach(pkTarget);
+    const int32_t iRelation = pkMain->GetRelationTo(pkTarget);
+    if (pkMain->IsSkillCasting())
+        return;
+    if (pkMain->IsCollecting())
+        BroadcastRootEvent(kEventCollect, 0);
+    if (!(fDistance < fReach + kReachMargin - 10.0f) || iRelation == MainChar::RELATION_FRIEND)
+    {
+        pkMain->SetChase(true);
+        WalkToCharacter(pkTarget, fReach - 1.0f, 0);
+        return;
+    }
+    if (pkMain->IsKilled() || ActionCounter(pkMain, 2) != 0 || pkTarget->IsKilled() || pkMain->HasQueuedSkillGroup())
+        return;
+    m_usLastAttackTarget = pkTarget->GetHandle();
+    SendDept8Cmd18();
+    pkMain->StopMove(1);
+    if (pkTarget->IsMobOfType8To10())
+    {
+        BroadcastRootEvent(kEventGateAttack, reinterpret_cast<uintptr_t>(pkTarget));
+        return;
+    }
+    if (!CheckWeaponReady())
+        return;
+    pkMain->SetChase(true);
+    SendDept9Cmd43();
+    // The attack action record (start now, repeating) belongs to the action part; without a weapon
+    // it repeats every second, with one at the weapon's attack speed (0 here).
+    (void)fFrameTime;
+    const uintptr_t uiIntervalMs = Inventory::Get().GetEquippedWeapon() != nullptr ? 0 : 1000;
+    RunGameOperation(this, GameOperation::kQueueAttackAction, reinterpret_cast<uintptr_t>(pkTarget), uiIntervalMs);
+}
+
+bool GameFrameWork::CheckWeaponReady()
+{
+    const Inventory& rkInventory = Inventory::Get();
+    const ItemObject* pkCharm = rkInventory.GetEquippedClass26Item();
+    if (pkCharm == nullptr)
+        return true;
+    if (pkCharm->IsUsable())
+    {
+        if (rkInventory.GetEquippedWeapon() != nullptr)
+            return true;
+        PrintSystemMessage(GetText2ByHash(kText2NoWeapon));
+        return false;
+    }
+    const ItemInfoColumns* pkInfo = pkCharm->GetInfo();
+    char acLine[kFormatBytes];
+    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(kText2ItemNotUsable),
+                         pkInfo != nullptr ? pkInfo->acInternalName : "");
+    PrintSystemMessage(acLine);
+    return false;
+}
+
+// ---- Walks and following ----------------------------------------------------------------------------------
+
+namespace
+{
+// The world map's click marker on the ground under a walk's destination (none without a world).
+void PlaceWalkMarker(const NiPoint3& kDestination)
+{
+    if (!ActionHasWorld())
+        return;
+    WorldMap& kWorld = WorldMap::Get();
+    NiPoint3 kGround = kDestination;
+    if (!kWorld.GetGroundPoint(kDestination.x, kDestination.y, kGround))
+        kGround = kDestination;
+    kWorld.PlaceMoveTargetMark(kGround);
+}
+} // namespace
+
+void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || ActionCounter(pkMain, 1) != 0)
+        return;
+    const NiPoint3 kAt = pkMain->GetPosition();
+    NiPoint3 kToward(kAt.x - kPoint.x, kAt.y - kPoint.y, 0.0f);
+    kToward.Unitize();
+    const NiPoint3 kDestination(kPoint.x + kToward.x * fStopDistance, kPoint.y + kToward.y * fStopDistance, kPoint.z);
+    pkMain->RequestMoveTo(kDestination);
+    PlaceWalkMarker(kDestination);
+    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
+}
+
+void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkChar == nullptr || ActionCounter(pkMain, 1) != 0)
+        return;
+    const NiPoint3 kGoal = pkChar->GetPosition();
+    const NiPoint3 kAt = pkMain->GetPosition();
+    NiPoint3 kToward(kAt.x - kGoal.x, kAt.y - kGoal.y, 0.0f);
+    kToward.Unitize();
+    NiPoint3 kDestination(kGoal.x + kToward.x * fStopDistance, kGoal.y + kToward.y * fStopDistance, kGoal.z);
+    if (ActionIsBlocked(kDestination.x, kDestination.y))
+    {
+        bool bFree = false;
+        for (int32_t iX = -kFreeOffsetRange; iX < kFreeOffsetRange && !bFree; ++iX)
+            for (int32_t iY = -kFreeOffsetRange; iY < kFreeOffsetRange && !bFree; ++iY)
+                if (!ActionIsBlocked(kDestination.x + static_cast<float>(iX), kDestination.y + static_cast<float>(iY)))
+                {
+                    kDestination.x += static_cast<float>(iX);
+                    kDestination.y += static_cast<float>(iY);
+                    bFree = true;
+                }
+        if (!bFree)
+        {
+            PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
+            pkMain->StopMove(1);
+            pkMain->ReturnToIdle();
+            return;
+        }
+    }
+    pkMain->RequestMoveTo(kDestination);
+    PlaceWalkMarker(kDestination);
+    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
+}
+
+void GameFrameWork::FollowCharacter(Char* pkChar, bool bForce)
+{
+    m_pkFollowTarget = nullptr;
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || pkMain->HasQueuedSkillGroup())
+        return;
+    if (CharMgr::Get().Contains(pkChar) == nullptr)
+    {
+        pkMain->StopMove(1);
+        return;
+    }
+    m_pkFollowTarget = pkChar;
+    if (m_kActionTimer.m_fPeriod <= 0.0f)
+        m_kActionTimer.m_fPeriod = kFollowPeriodSeconds;
+    const bool bTicked = m_kActionTimer.Update(m_fFrameTime) > 0;
+    if (!((bTicked && pkChar->IsMoving()) || bForce))
+        return;
+    const NiPoint3 kFollowed = pkChar->GetPosition();
+    if (ActionFlatSquaredDistance(kFollowed, pkMain->GetPosition()) > kFollowSquaredDistance)
+        WalkToPoint(kFollowed, kFollowDistance, 0);
+}
+
+// ---- Movement input ---------------------------------------------------------------------------------------
+
+bool GameFrameWork::PickUnderCursor(GameHit& rkHit)
+{
+    rkHit = GameHit();
+    if (GetGameSeams().kPickUnderCursor)
+        return GetGameSeams().kPickUnderCursor(this, rkHit);
+    if (!ActionHasWorld())
+        return false;
+    WorldMap& kWorld = WorldMap::Get();
+    NiCamera* pkCamera = kWorld.GetCamera();
+    if (pkCamera == nullptr)
+        return false;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
+        return false;
+    // Characters first: the nearest character whose model the ray meets.
+    if (ScenePick* pkPick = kWorld.GetScenePick())
+        if (NiNode* pkLayer = kWorld.GetCharacterLayer())
+        {
+            pkPick->Init();
+            pkPick->SetTarget(pkLayer);
+            NiAVObject* pkObject = pkPick->PickRay(kOrigin, kDirection) ? pkPick->GetResultObject(0) : nullptr;
+            pkPick->SetTarget(nullptr);
+            for (; pkObject != nullptr; pkObject = pkObject->GetParent())
+                if (Char* pkChar = CharMgr::Get().FindBySceneNode(pkObject))
+                {
+                    rkHit.iKind = 1;
+                    rkHit.pkChar = pkChar;
+                    const NiPoint3 kAt = pkChar->GetPosition();
+                    rkHit.afPoint[0] = kAt.x;
+                    rkHit.afPoint[1] = kAt.y;
+                    rkHit.afPoint[2] = kAt.z;
+                    return true;
+                }
+        }
+    NiPoint3 kGround;
+    if (!kWorld.PickGround(kOrigin, kDirection, kGround, nullptr))
+        return false;
+    rkHit.iKind = 2;
+    rkHit.afPoint[0] = kGround.x;
+    rkHit.afPoint[1] = kGround.y;
+    rkHit.afPoint[2] = kGround.z;
+    return true;
+}
+
+void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
+{
+    const NiPoint3 kPoint(kHit.afPoint[0], kHit.afPoint[1], kHit.afPoint[2]);
+    switch (kHit.iKind)
+    {
+    case 1:
+        RunGameOperation(this, GameOperation::kCharacterClicked, reinterpret_cast<uintptr_t>(kHit.pkChar));
+        break;
+    case 2:
+        if (!bClick)
+            return;
+        m_pkFollowTarget = nullptr;
+        WalkToPoint(kPoint, 0.0f, 0);
+        break;
+    case 3:
+    case 4:
+        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        break;
+    case 5:
+    case 10:
+    case 11:
+        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        return;
+    case 8:
+        WalkToPoint(kPoint, 0.0f, 0);
+        return;
+    default:
+        return;
+    }
+    // The click has been taken by the world: its release is not a click of a window.
+    UiWindowManager::Get().Released(UI_BUTTON_LEFT).Consume();
+}
+
+void GameFrameWork::MovementInput(float)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const bool bLeftHeld = kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    const bool bAutoRunBefore = m_kPointerState.ucAutoRun != 0;
+    bool bAutoRunPaused = false;
+    if (bLeftHeld && bAutoRunBefore)
+    {
+        // The left button takes over: auto-run starts again as a fresh movement afterwards.
+        m_kPointerState.ucAutoRun = 0;
+        m_kPointerState.aucDirections[GamePointerState::kForward] = 0;
+        bAutoRunPaused = true;
+    }
+    NiPoint3 kForward(0.0f, 1.0f, 0.0f);
+    if (ActionHasWorld())
+        if (NiCamera* pkCamera = WorldMap::Get().GetCamera())
+            kForward = pkCamera->GetWorldDirection();
+    const int32_t iResult = m_kPointerState.Evaluate(pkMain->GetPosition(), kForward, &ActionIsBlocked);
+    if (bAutoRunPaused && iResult == GamePointerState::kNone)
+    {
+        // A fresh start: forward pressed again, the keys marked changed.
+        m_kPointerState.ucAutoRun = 1;
+        m_kPointerState.aucDirections[GamePointerState::kForward] = 1;
+        m_kPointerState.ucChanged = 1;
+    }
+
+    switch (iResult)
+    {
+    case GamePointerState::kMove:
+        m_pkFollowTarget = nullptr;
+        WalkToPoint(m_kPointerState.kTarget, 0.0f, 0);
+        break;
+    case GamePointerState::kReleased:
+        if (pkMain->IsMoving() && !pkMain->IsSkillCasting())
+        {
+            pkMain->StopMove(1);
+            SendDept8Cmd18();
+        }
+        break;
+    case GamePointerState::kNone:
+        if (bLeftHeld)
+        {
+            // A ground skill waiting for its point takes the click first.
+            if (m_iActionMode == 1 && ChooseGroundPoint(true))
+                break;
+            GameHit kHit;
+            if (PickUnderCursor(kHit))
+                ActOnHit(kHit, true);
+        }
+        break;
+    case GamePointerState::kUnchanged:
+        if (bLeftHeld)
+        {
+            if (m_iActionMode == 1)
+                ChooseGroundPoint(false);
+            GameHit kHit;
+            if (PickUnderCursor(kHit) && kHit.iKind >= 1 && kHit.iKind <= 4)
+                ActOnHit(kHit, false);
+        }
+        break;
+    default:
+        break;
+    }
+    if (bAutoRunPaused && iResult != GamePointerState::kNone)
+    {
+        // Auto-run ends for good: its off text is printed once, now.
+        m_kPointerState.ucAutoRun = 1;
+        SetAutoRun(false);
+    }
+}

@@ -1,0 +1,265 @@
+// The frame's game logic of mouse, camera and cursor: camera zoom by keys and wheel, the camera
+// drag of the right button (a drag that turned the camera is no click), clicks on characters and
+// the cursor's shape for what lies under it.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/KeyBindingList.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameMouseState.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/window/PgCursor.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/world/scene/ScenePick.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "engine/input/NiInputMouse.h"
+
+namespace
+{
+// Engine key codes read here.
+constexpr uint32_t kMouseKeyEscape = 1;
+constexpr uint32_t kMouseKeyPageUp = 122;
+constexpr uint32_t kMouseKeyPageDown = 127;
+constexpr uint32_t kMouseKeyTab = 15;
+constexpr uint32_t kMouseKeyUp = 121;
+constexpr uint32_t kMouseKeyDown = 126;
+constexpr int kKeyZoomStep = 70;
+// Cursor kinds.
+constexpr int32_t kCursorNormal = 0;
+constexpr int32_t kCursorAttack = 1;
+constexpr int32_t kCursorPickUp = 2;
+constexpr int32_t kCursorPickUpHeld = 3;
+constexpr int32_t kCursorGroundSkill = 5;
+constexpr int32_t kCursorNpc = 7;
+constexpr int32_t kCursorNpcOther = 8;
+constexpr int32_t kCursorRepair = 12;
+// Objects under the cursor.
+constexpr int32_t kPickCharacter = 1;
+constexpr int32_t kPickGroundItem = 3;
+// Act mode of a character whose left click is the state's own.
+constexpr uint8_t kActModeClickable = 5;
+
+bool MouseKeyDown(uint32_t uiCode)
+{
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    return pkKeyboard != nullptr && pkKeyboard->IsKeyDown(uiCode);
+}
+
+bool MouseHasWorld()
+{
+    return WorldMap::Get().IsInitialized();
+}
+
+void MouseZoom(int iDelta)
+{
+    if (MouseHasWorld())
+        WorldMap::Get().ZoomCamera(iDelta);
+}
+
+int32_t MousePick(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem)
+{
+    rpkChar = nullptr;
+    rusItem = 0;
+    GameMouseState::Get().usPickedItemHandle = 0xFFFF;
+    const GameSeams& kSeams = GetGameSeams();
+    return kSeams.kPickObjectUnderCursor ? kSeams.kPickObjectUnderCursor(pkState, rpkChar, rusItem) : 0;
+}
+
+// The character whose model the camera's ray through the pointer meets first (kind 1), from the
+// world's character layer; nothing without a world.
+int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusItem)
+{
+    rpkChar = nullptr;
+    rusItem = 0;
+    if (!MouseHasWorld())
+        return 0;
+    WorldMap& kWorld = WorldMap::Get();
+    NiCamera* pkCamera = kWorld.GetCamera();
+    NiNode* pkLayer = kWorld.GetCharacterLayer();
+    if (pkCamera == nullptr || pkLayer == nullptr)
+        return 0;
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    if (!pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), kOrigin, kDirection))
+        return 0;
+    ScenePick kPick;
+    kPick.Init();
+    kPick.SetTarget(pkLayer);
+    if (kPick.Pick(kOrigin, kDirection, false))
+    {
+        // Results are sorted nearest first; a hit belongs to the character whose root holds it.
+        for (uint32_t i = 0; i < kPick.GetResultCount() && rpkChar == nullptr; ++i)
+            for (const NiAVObject* pkNode = kPick.GetResultObject(i); pkNode != nullptr && rpkChar == nullptr;
+                 pkNode = pkNode->GetParent())
+                rpkChar = CharMgr::Get().FindBySceneNode(pkNode);
+    }
+    kPick.Release();
+    return rpkChar != nullptr ? 1 : 0;
+}
+
+void MousePutCursorAt(int32_t iX, int32_t iY)
+{
+    UiWindowManager::Get().SetPointer(iX, iY);
+    if (GetGameSubsystemHooks().kSetCursorPosition)
+        GetGameSubsystemHooks().kSetCursorPosition(iX, iY);
+}
+}  // namespace
+
+void InstallGameCursorPick()
+{
+    GameSeams& kSeams = GetGameSeams();
+    if (!kSeams.kPickObjectUnderCursor)
+        kSeams.kPickObjectUnderCursor = &PickCharacterUnderPointer;
+}
+
+GameMouseState& GameMouseState::Get()
+{
+    static GameMouseState s_kState;
+    return s_kState;
+}
+
+void GameFrameWork::UpdateGameLogic(float)
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    GameMouseState& rkMouse = GameMouseState::Get();
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
+    // The recent whisper names offered in the chat input ("/w " and "/r ").
+    UpdateWhisperShortcut(nullptr);
+    UpdateReplyShortcut();
+
+    // Repair-kit targeting: nothing else runs while a piece is chosen.
+    if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)
+    {
+        SetCursorKind(kCursorRepair);
+        if (MouseKeyDown(kMouseKeyEscape) && !bChatInput)
+            rkMouse.iRepairMode = GameMouseState::kRepairCancelled;
+        return;
+    }
+
+    // The key bindings post their framework messages to the state.
+    EvaluateKeyBindings();
+
+    // The zoom repeats every frame while its key is held.
+    if (MouseKeyDown(kMouseKeyPageDown))
+        MouseZoom(-kKeyZoomStep);
+    else if (MouseKeyDown(kMouseKeyPageUp))
+        MouseZoom(kKeyZoomStep);
+
+    // The chat history: Up and Down walk the typed lines when released, unless the whisper
+    // shortcut is choosing a name.
+    if (bChatInput && m_kRecentWhisperNames.m_iShortcutState == 0)
+        if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
+        {
+            uint32_t uiModifiers = 0;
+            const char* pcLine = nullptr;
+            if (pkKeyboard->IsKeyJustReleased(kMouseKeyUp, uiModifiers))
+                pcLine = m_kChatHistory.Previous();
+            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
+                pcLine = m_kChatHistory.Next();
+            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers))
+                ReportSeam("Tab key of the chat window");
+            if (pcLine != nullptr)
+                pkChat->OpenInputWithText(pcLine);
+        }
+
+    Char* pkHovered = nullptr;
+    uint16_t usItem = 0;
+    const int32_t iObject = MousePick(this, pkHovered, usItem);
+    const bool bInHouse = MouseHasWorld() && WorldMap::Get().miniHouseMode != 0;
+    if (bInHouse && UpdateHouseEditMouse())
+        return;
+
+    UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
+    if (rkLeftPressed.IsSet() && iObject == kPickCharacter && pkHovered != nullptr &&
+        pkHovered->GetActMode() == kActModeClickable)
+    {
+        OnCharacterClicked(pkHovered);
+        rkLeftPressed.Consume();
+        return;
+    }
+
+    // The right button starts the camera drag: the cursor is hidden and kept in place.
+    if (kUi.Pressed(UI_BUTTON_RIGHT).IsSet() && !rkMouse.bDragging)
+    {
+        rkMouse.bDragging = true;
+        rkMouse.iSavedX = kUi.GetPointerX();
+        rkMouse.iSavedY = kUi.GetPointerY();
+        ShowMouseCursor(false);
+        if (bInHouse)
+            OnHouseDragStart();
+    }
+    if (rkMouse.bDragging)
+    {
+        const int32_t iDX = kUi.GetAxis(0);
+        const int32_t iDY = kUi.GetAxis(1);
+        if (MouseHasWorld())
+            WorldMap::Get().SetCameraRotation(static_cast<float>(iDX), static_cast<float>(iDY));
+        if (iDX != 0 || iDY != 0)
+            rkMouse.bTurned = true;
+        MousePutCursorAt(rkMouse.iSavedX, rkMouse.iSavedY);
+        if (!kUi.Down(UI_BUTTON_RIGHT).IsSet())
+        {
+            rkMouse.bDragging = false;
+            ShowMouseCursor(true);
+            if (bInHouse)
+                OnHouseDragEnd();
+        }
+    }
+
+    const int32_t iWheel = kUi.GetAxis(2);
+    if (iWheel != 0 && !kUi.IsPointerOverUi() && !rkMouse.bWheelLocked)
+        MouseZoom(iWheel);
+
+    // The cursor for what lies under it; while an area skill's point is chosen, the ground
+    // under the cursor, where the skill-area mark follows it. The mark shows only then.
+    rkMouse.usHoveredItem = 0;
+    rkMouse.usHoveredItemHandle = 0xFFFF;
+    Char* pkTooltipMob = nullptr;
+    if (m_iActionMode != 1 && MouseHasWorld())
+        WorldMap::Get().SetMarkerVisible(false);
+    if (m_iActionMode == 1)
+    {
+        SetCursorKind(kCursorGroundSkill);
+        NiPoint3 kGround;
+        if (MouseHasWorld() && PickGroundUnderCursor(kGround))
+            WorldMap::Get().SetMarkerPosition(kGround);
+    }
+    else if (iObject == kPickCharacter && pkHovered != nullptr)
+    {
+        if (pkHovered->IsNpc())
+            SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
+        else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
+        {
+            SetCursorKind(kCursorAttack);
+            // A monster with a name shows what quests still need it.
+            if (pkHovered->IsMob() && pkHovered->GetName() != nullptr && pkHovered->GetName()[0] != '\0')
+                pkTooltipMob = pkHovered;
+        }
+        else
+            SetCursorKind(kCursorNormal);
+    }
+    else if (iObject == kPickGroundItem)
+    {
+        SetCursorKind(kUi.Down(UI_BUTTON_LEFT).IsSet() ? kCursorPickUpHeld : kCursorPickUp);
+        rkMouse.usHoveredItem = usItem;
+        rkMouse.usHoveredItemHandle = rkMouse.usPickedItemHandle;
+    }
+    else if (!kUi.IsPointerOverUi())
+        SetCursorKind(kCursorNormal);
+    UpdateCursorMobTooltip(pkTooltipMob);
+
+    // A right click (a press and release that did not turn the camera) on a character.
+    UiButtonEvent& rkRightReleased = kUi.Released(UI_BUTTON_RIGHT);
+    if (rkRightReleased.IsSet() && !rkMouse.bTurned && iObject == kPickCharacter && pkHovered != nullptr)
+    {
+        OnCharacterRightClicked(pkHovered);
+        rkRightReleased.Consume();
+    }
+    if (rkRightReleased.IsSet() || !rkMouse.bDragging)
+        rkMouse.bTurned = false;
+}

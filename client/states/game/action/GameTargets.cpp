@@ -1,0 +1,341 @@
+// Targets of the main character and the popup menu of a character: selecting (told to the server
+// with (9, 1)), clearing ((9, 8)), interacting, attacking, and the character menu built in the
+// shared popup panel and opened at the mouse.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/ui/window/UiWindowManager.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr uint16_t kNoHandle = 0xFFFF;
+// Beyond this distance the menu offers the far entry instead of the near ones.
+constexpr float kMenuNearDistance = 200.0f;
+// Activity of the main character that walks up to its target and acts.
+constexpr int32_t kActivityApproach = 2;
+// The framework message of the character menu's entries (the state acts on their popup commands).
+constexpr uintptr_t kMsgCharacterMenu = 119;
+constexpr uint32_t kPopupNone = 0;
+constexpr uint32_t kPopupFollow = 6;
+// The sequence group of walking and running.
+constexpr int32_t kMoveSequenceGroup = 100000;
+constexpr uint32_t kTextMenuMetamorphosis = 0x4E427E7C;
+constexpr uint32_t kTextMenuTournament = 0x2C517CA2;
+constexpr uint32_t kTextMenuTrade = 0xF44C4B3B;
+constexpr uint32_t kTextMenuInvite = 0x353D9AAA;
+constexpr uint32_t kTextMenuKick = 0xF2D4CFE7;
+constexpr uint32_t kTextMenuMemberOnline = 0xC1DDF228;
+constexpr uint32_t kTextMenuLeave = 0x48423F8B;
+constexpr uint32_t kTextMenuWhisper = 0xBEEF0012;
+constexpr uint32_t kText2MenuPartyInfo = 0x4F9E7082;
+constexpr uint32_t kTextMenuFar = 0xD937143F;
+constexpr uint32_t kTextMenuCancel = 0xDDE7EBEF;
+
+PartyMember* TargetMember(const char* pcName)
+{
+    PartyName kName{};
+    std::strncpy(reinterpret_cast<char*>(kName.data()), pcName, kName.size());
+    return PartyInfo::Get().FindMember(kName);
+}
+
+bool TargetIsMember(const char* pcName)
+{
+    return TargetMember(pcName) != nullptr;
+}
+
+// Whether the guild tournament reports a running match (false until the tournament is there).
+bool TournamentMatchActive()
+{
+    const auto& kHook = GetGameActionSeams().kTournamentMatchActive;
+    if (!kHook)
+    {
+        ReportSeam("Guild tournament match of the character menu");
+        return false;
+    }
+    return kHook();
+}
+
+float TargetDistance(const Char* pkA, const Char* pkB)
+{
+    const NiPoint3 kA = pkA->GetPosition();
+    const NiPoint3 kB = pkB->GetPosition();
+    const float fX = kA.x - kB.x;
+    const float fY = kA.y - kB.y;
+    return std::sqrt(fX * fX + fY * fY);
+}
+}  // namespace
+
+bool GameFrameWork::SelectTarget(Char* pkChar)
+{
+    if (pkChar == nullptr || pkChar->GetHandle() == kNoHandle || g_PKMAINCHAR == nullptr)
+        return false;
+    g_PKMAINCHAR->SelectTarget(pkChar);
+    SendRequest(BuildDept9Cmd1(pkChar->GetHandle()));
+    return true;
+}
+
+bool GameFrameWork::ClearTarget()
+{
+    if (g_PKMAINCHAR == nullptr || g_PKMAINCHAR->GetTargetHandle() == kNoHandle)
+        return false;
+    SendRequest(BuildEmptyRequest(9, 8, RequestRoute::Zone));
+    g_PKMAINCHAR->SelectTarget(nullptr);
+    return true;
+}
+
+void GameFrameWork::InteractWithCharacter(Char* pkChar)
+{
+    if (pkChar == nullptr)
+    {
+        ClearTarget();
+        return;
+    }
+    if (!SelectTarget(pkChar))
+        return;
+    const uint8_t ucMode = g_PKMAINCHAR->GetActMode();
+    if (ucMode == 4 || ucMode == 5)
+        return;
+    if (pkChar->IsMob() && pkChar->IsNpc())
+        g_PKMAINCHAR->SetActivity(kActivityApproach);
+}
+
+void GameFrameWork::AttackCharacter(Char* pkChar)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkChar == nullptr || pkMain->GetActMode() == 4)
+        return;
+    if (m_kWindows.m_pkPrivateStoreWin != nullptr && UiWindowManager::Get().IsOpen(m_kWindows.m_pkPrivateStoreWin) &&
+        m_kWindows.m_pkPrivateStoreWin->IsVisible())
+        return;
+    if (pkMain->GetRelationTo(pkChar) == MainChar::RELATION_HOSTILE)
+    {
+        // Walking (1) becomes running (2) for the attack.
+        if (pkMain->GetActMode() == 1)
+        {
+            pkMain->SetActMode(2);
+            SendRequest(BuildDept8Cmd8(2));
+        }
+        pkMain->SetActivity(kActivityApproach);
+    }
+    else if (pkChar->IsNpc())
+        pkMain->SetActivity(kActivityApproach);
+}
+
+void GameFrameWork::AttackTarget()
+{
+    if (IsEditFocused() || g_PKMAINCHAR == nullptr)
+        return;
+    AttackCharacter(CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()));
+}
+
+void GameFrameWork::SelectSelf()
+{
+    SelectTarget(g_PKMAINCHAR);
+}
+
+void GameFrameWork::SelectPartyMember(int32_t iIndex)
+{
+    if (iIndex < 0 || iIndex > 4)
+        return;
+    const PartyMember* pkMember = PartyInfo::Get().GetMember(iIndex);
+    if (pkMember == nullptr)
+        return;
+    char acName[16] = {};
+    std::memcpy(acName, pkMember->aucName.data(), sizeof(acName));
+    if (Char* pkChar = CharMgr::Get().FindByName16(acName))
+        SelectTarget(pkChar);
+}
+
+// ---- Clicks on characters -------------------------------------------------------------------------------
+
+void GameFrameWork::OnCharacterClicked(Char* pkChar)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain)
+        return;
+    pkMain->SetMoveKind(0);
+    if (pkMain->IsTarget(pkChar))
+        AttackCharacter(pkChar);
+    else
+        InteractWithCharacter(pkChar);
+}
+
+void GameFrameWork::OnCharacterRightClicked(Char* pkChar)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain)
+        return;
+    if (pkMain->IsTarget(pkChar))
+    {
+        if (!pkChar->IsMob() && !pkChar->IsNpc())
+            ShowCharacterMenu(pkChar->GetName());
+        return;
+    }
+    if (!SelectTarget(pkChar))
+        return;
+    if (!pkChar->IsMob() && !pkChar->IsNpc())
+        ShowCharacterMenu(pkChar->GetName());
+}
+
+// ---- The character menu ----------------------------------------------------------------------------------
+
+bool GameFrameWork::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
+{
+    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    if (pkPanel == nullptr || pcText == nullptr)
+        return false;
+    PopupMenuItem* pkItem = CreatePopupMenuItem(pcText, kMsgCharacterMenu, 0, nullptr, "PopupEntry", 0, false);
+    if (pkItem == nullptr)
+        return false;
+    pkItem->SetTag(uiPopupCommand);
+    // The entry names the character the menu is for (read back by the popup command).
+    pkItem->SetUserData(reinterpret_cast<uintptr_t>(m_acMenuSubject));
+    return pkPanel->AddItem(pkItem);
+}
+
+void GameFrameWork::OpenPopupMenuAtMouse()
+{
+    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    if (pkPanel == nullptr)
+        return;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (pkPanel->GetEntryCount() == 0)
+    {
+        kUi.CloseWindow(pkPanel);
+        return;
+    }
+    pkPanel->Layout(0);
+    pkPanel->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
+    kUi.OpenPopup(nullptr, pkPanel);
+}
+
+void GameFrameWork::ShowCharacterMenu(const char* pcName)
+{
+    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    if (pkPanel == nullptr || pcName == nullptr || g_PKMAINCHAR == nullptr)
+        return;
+    pkPanel->Clear();
+    char acName[17] = {};
+    std::strncpy(acName, pcName, 16);
+    std::memcpy(m_acMenuSubject, acName, sizeof(m_acMenuSubject));
+    const bool bSelf = std::strncmp(acName, g_PKMAINCHAR->GetName(), 16) == 0;
+    Char* pkChar = CharMgr::Get().FindByName(acName);
+    const bool bPresent = pkChar != nullptr;
+    const bool bMember = TargetIsMember(acName);
+    const PartyInfo& kParty = PartyInfo::Get();
+    const bool bInParty = kParty.GetMemberCount() > 0;
+
+    if (g_PKMAINCHAR->IsMetamorphosed())
+        AddPopupEntry(GetTextByHash(kTextMenuMetamorphosis), 8);
+    if (!bSelf && bPresent)
+        AddPopupEntry(acName, kPopupNone);
+    // A player in the dice game is offered none of the trade and party entries.
+    if (!RunGameOperation(this, GameOperation::kDiceGameJoined))
+    {
+        if (!bSelf && bPresent)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuTrade), 1);
+            if (TournamentMatchActive())
+                AddPopupEntry(GetTextByHash(kTextMenuTournament), 10);
+        }
+        if (!bMember && !bSelf)
+            AddPopupEntry(GetTextByHash(kTextMenuInvite), 2);
+        if (kParty.IsPlayerLeader() && bMember && !bSelf)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuKick), 3);
+            // A member whose status byte is 1 (in the game) gets the leader's second entry.
+            if (const PartyMember* pkMember = TargetMember(acName); pkMember != nullptr && pkMember->ucDovera == 1)
+                AddPopupEntry(GetTextByHash(kTextMenuMemberOnline), 4);
+        }
+        if (bInParty && bSelf)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuLeave), 5);
+            // The party's loot mode: the leader's entry opens the choice of the two modes, a
+            // member's only names the mode in force.
+            const uint32_t uiMode = kParty.GetPartySetting() == 1 ? 1 : 0;
+            PopupSubmenuItem* pkLoot = kParty.IsPlayerLeader() ? GetCascadeSubmenuItem(uiMode) : GetSubmenuStyleItem(uiMode);
+            if (pkLoot != nullptr)
+                pkPanel->AddItem(pkLoot);
+        }
+    }
+    if (!bSelf)
+        AddPopupEntry(GetTextByHash(kTextMenuWhisper), 7);
+    if (bMember)
+        AddPopupEntry(GetText2ByHash(kText2MenuPartyInfo), 1013);
+    // A character out of reach gets the promise entry and the cancel entry; one within reach the
+    // follow ("stick") entry, which carries the character's name to the follow command.
+    if (!bSelf && bPresent)
+    {
+        if (TargetDistance(g_PKMAINCHAR, pkChar) > kMenuNearDistance)
+        {
+            AddPopupEntry(GetTextByHash(kTextMenuFar), 1005);
+            AddPopupEntry(GetTextByHash(kTextMenuCancel), 9);
+        }
+        else
+        {
+            AddPopupEntry(GetStickMenuLabel(), kPopupFollow);
+        }
+    }
+    OpenPopupMenuAtMouse();
+}
+
+// ---- Party, trade and event answers ---------------------------------------------------------------------
+
+void GameFrameWork::AcceptPartyInvitation()
+{
+    uint8_t aucName[kName16] = {};
+    const PartyName& kInviter = PartyInfo::Get().GetInviterName();
+    std::memcpy(aucName, kInviter.data(), sizeof(aucName));
+    SendRequest(BuildDept14Cmd4(aucName));
+    PartyInfo::Get().ClearInvitation();
+}
+
+void GameFrameWork::DeclinePartyInvitation()
+{
+    uint8_t aucName[kName16] = {};
+    const PartyName& kInviter = PartyInfo::Get().GetInviterName();
+    std::memcpy(aucName, kInviter.data(), sizeof(aucName));
+    SendRequest(BuildDept14Cmd5(aucName));
+    PartyInfo::Get().ClearInvitation();
+}
+
+void GameFrameWork::RequestTrade(Char* pkChar)
+{
+    if (m_kWindows.m_pkPopupMenuPanel != nullptr)
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPopupMenuPanel);
+    if (pkChar != nullptr)
+        SendRequest(BuildTradeRequest(pkChar->GetHandle()));
+}
+
+void GameFrameWork::SendEventText(const char* pcText)
+{
+    SendRequest(BuildEventText(6, pcText));
+}
+
+void GameFrameWork::SendEventText2(const char* pcText)
+{
+    SendRequest(BuildEventText(8, pcText));
+}
+
+void GameFrameWork::ToggleWalkRun()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    const uint8_t ucMode = pkMain->GetActMode() == 1 ? 2 : 1;
+    pkMain->SetActMode(ucMode);
+    SendRequest(BuildDept8Cmd8(ucMode));
+    // A character walking or running now takes the new gait from its idle.
+    if (pkMain->MatchSequenceGroup(kMoveSequenceGroup) != 0)
+        pkMain->ReturnToIdle();
+}

@@ -1,0 +1,451 @@
+// The in-game state's EVENT (27), GT (29), PRISON (31), PROMISE (37), ACADEMY (38), BLOCK (42)
+// and RENAME (45) handlers of this file: zone effects, doors, world colour and light, character
+// event bytes, NPC texts, animation resets and the OX answer; guild and academy chat and results;
+// the prison countdown; the promise list; the chat block list; name changes. Every body is read
+// through the bounded reader: a short message is dropped, fixed-width names (effects 16 bytes,
+// sequences 32 bytes, characters 16 bytes) are copied terminated, chat texts are cut at 128 bytes
+// and the NPC text at the 2047 bytes of its buffer, and server text is never a format.
+#include "client/states/game/events/GameMsg170Handlers.h"
+
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/windows/friends/FriendCallWin.h"
+#include "client/windows/friends/FriendWin.h"
+#include "client/world/effect/EffectManager.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t kEvEffectNameBytes = 16;
+constexpr size_t kEvSequenceNameBytes = 32;
+constexpr size_t kEvNameBytes = 16;
+constexpr size_t kEvChatTextMax = 128;
+constexpr size_t kEvNpcTextBytes = 2048;
+constexpr float kEvOxSeconds = 4.0f;
+constexpr uint32_t kEvOxSound = 30;
+constexpr uint32_t kEvOxNodeO = 2;
+constexpr uint32_t kEvOxNodeX = 3;
+
+constexpr uint16_t kGtResultQuiet = 3371;
+constexpr uint16_t kGtResultKnown = 3372;
+constexpr uint32_t kTextGtKnown = 0x76816B99;
+constexpr uint32_t kTextGtOther = 0xD2DF1F23;
+constexpr uint16_t kPrisonCleared = 3496;
+constexpr uint16_t kPrisonCountdown = 3497;
+constexpr uint16_t kPrisonReleased = 3498;
+constexpr uint16_t kBlockRemoved = 7184;
+constexpr uint16_t kBlockCleared = 7200;
+
+int EventLength(const ByteReader& rkPayload)
+{
+    return game_handlers::HandledLength(rkPayload);
+}
+
+template <class F, class... Args>
+void CallEventSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
+{
+    if (kFunction)
+        kFunction(std::forward<Args>(kArgs)...);
+    else
+        ReportViewSeam(pcName);
+}
+
+// A fixed-width name field copied terminated (a full field keeps all its bytes).
+template <size_t N>
+bool ReadFixedName(ByteReader& rkReader, char (&acOut)[N], size_t uiFieldBytes)
+{
+    static_assert(N > 0);
+    return rkReader.FieldText(acOut, N, uiFieldBytes);
+}
+
+// The block rule: a line is dropped when its speaker is on the block list and the entry's kind
+// is not 1.
+bool IsBlockedSpeaker(const char (&acName)[kEvNameBytes])
+{
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (!kSeams.kBlockListKind)
+    {
+        ReportViewSeam("Block list of chat");
+        return false;
+    }
+    const int32_t iKind = kSeams.kBlockListKind(acName);
+    return iKind >= 0 && iKind != 1;
+}
+
+BlockListWin* BlockWindowOf(GameFrameWork& rkState)
+{
+    return dynamic_cast<BlockListWin*>(rkState.GetWindows().m_pkBlockListWin);
+}
+
+// Whether the 16-byte name is the player's own (the promise window's own name).
+bool IsOwnName(GameFrameWork& rkState, const CharNameKey& kName)
+{
+    return kName == CharNameKey::FromText(rkState.GetOwnCharacterName());
+}
+}  // namespace
+
+GameEventState& GameEventState::Get()
+{
+    static GameEventState s_kState;
+    return s_kState;
+}
+
+GameEventSeams& GetGameEventSeams()
+{
+    static GameEventSeams s_kSeams;
+    return s_kSeams;
+}
+
+// ---- EVENT ------------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    char acName[kEvEffectNameBytes + 1];
+    if (!ReadFixedName(kBody, acName, kEvEffectNameBytes) || g_PKMAINCHAR == nullptr)
+        return EventLength(rkPayload);
+    EffectManager::Get().PlayEffectAt(acName, g_PKMAINCHAR->GetPosition(), NiPoint3(0.0f, 1.0f, 0.0f), m_fFrameTime, 1.0f);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    const uint8_t ucState = kBody.U8();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    Char* pkDoor = FindCharOrRequest(usHandle, 27, 9);
+    if (pkDoor == nullptr || ucState > 2)
+        return EventLength(rkPayload);
+    // State 0 closes the door (its block applies), 1 and 2 open it.
+    const uint8_t ucClosed = ucState == 0 ? 1 : 0;
+    pkDoor->PlayDoorSequence(m_fFrameTime, ucClosed != 0 ? 0 : 1);
+    CallViewSeam(GetGameViewSeams().kApplyDoorBlock, "Door block data", pkDoor->GetDoorName(), ucClosed);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucRed = kBody.U8();
+    const uint8_t ucGreen = kBody.U8();
+    const uint8_t ucBlue = kBody.U8();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    CallEventSeam(GetGameEventSeams().kSetWorldColor, "World colour of events", ucRed / 255.0f, ucGreen / 255.0f,
+                  ucBlue / 255.0f);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    const uint8_t ucValue = kBody.U8();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    if (Char* pkChar = FindCharOrRequest(usHandle, 27, 11))
+        CallEventSeam(GetGameEventSeams().kSetCharEventByte, "Event bytes of characters", pkChar, ucValue);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usNpcId = kBody.U16();
+    const uint8_t ucLength = kBody.U8();
+    char acText[kEvNpcTextBytes] = {};
+    if (!kBody.Ok() || !kBody.Bytes(acText, ucLength))
+        return EventLength(rkPayload);
+    CallEventSeam(GetGameEventSeams().kOpenNpcText, "NPC dialog texts", usNpcId, static_cast<const char*>(acText));
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    char acSequence[kEvSequenceNameBytes + 1];
+    if (!ReadFixedName(kBody, acSequence, kEvSequenceNameBytes))
+        return EventLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return EventLength(rkPayload);
+    NiSequenceDirector* pkBody = pkChar->GetBody();
+    if (pkBody == nullptr)
+        return EventLength(rkPayload);
+    pkBody->Reset();
+    const int32_t iSequence = pkBody->FindSequenceId(acSequence);
+    if (iSequence >= 0)
+        pkChar->PlaySequence(iSequence, false);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucPercent = kBody.U8();
+    const uint16_t usValue = kBody.U16();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    GameEventState& rkEvents = GameEventState::Get();
+    rkEvents.fWorldLight = static_cast<float>(usValue);
+    CallEventSeam(GetGameEventSeams().kSetWorldLightScale, "World light of events", ucPercent * 0.01f);
+    rkEvents.bLightChanged = true;
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucAnswer = kBody.U8();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    m_kUpdateTimerA.m_fPeriod = kEvOxSeconds;
+    m_kUpdateTimerA.Restart(m_fFrameTime);
+    uint8_t ucChoice = GameEventState::kOxNone;
+    if (ucAnswer == 1 && GetQuestEffectNode(kEvOxNodeO) != nullptr)
+        ucChoice = GameEventState::kOxO;
+    else if (ucAnswer == 2 && GetQuestEffectNode(kEvOxNodeX) != nullptr)
+        ucChoice = GameEventState::kOxX;
+    if (ucChoice == GameEventState::kOxNone)
+        return EventLength(rkPayload);
+    GameEventState::Get().ucOxChoice = ucChoice;
+    SetDrawSwitch(0, 1);
+    CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", kEvOxSound);
+    return EventLength(rkPayload);
+}
+
+// ---- GT and ACADEMY -----------------------------------------------------------------------------
+
+bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText)
+{
+    ByteReader kBody = rkPayload;
+    const uint32_t uiGuildId = kBody.U32();
+    char acName[kEvNameBytes];
+    kBody.Bytes(acName, sizeof(acName));
+    const uint8_t ucLength = kBody.U8();
+    if (!kBody.Ok())
+        return false;
+    // The text is cut at 128 bytes and to what the message holds.
+    const size_t uiLength = std::min<size_t>({ucLength, kEvChatTextMax, kBody.Remaining()});
+    const std::span<const uint8_t> kText = kBody.Span(uiLength);
+    if (uiGuildId != GetMainCharGuildId() || IsBlockedSpeaker(acName))
+        return false;
+    rkName = CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acName));
+    rkText.assign(reinterpret_cast<const char*>(kText.data()), kText.size());
+    rkText.resize(strnlen(rkText.c_str(), rkText.size()));
+    return true;
+}
+
+int GameFrameWork::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
+{
+    CharNameKey kName;
+    std::string kText;
+    if (ReadGuildChat(rkPayload, kName, kText))
+        AddGuildChatLine(kName, kText.c_str());
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
+{
+    CharNameKey kName;
+    std::string kText;
+    if (ReadGuildChat(rkPayload, kName, kText))
+        AddAcademyChatLine(kName, kText.c_str());
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok() || usResult == kGtResultQuiet)
+        return EventLength(rkPayload);
+    PrintSystemMessage(GetTextByHash(usResult == kGtResultKnown ? kTextGtKnown : kTextGtOther));
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    uint32_t uiText = 0;
+    switch (usResult)
+    {
+    case 6137:
+    case 6138: uiText = 0xB2EBE824; break;
+    case 6139: uiText = 0xCEF8D8D4; break;
+    case 6140: uiText = 0x38664AF3; break;
+    default: break;
+    }
+    if (uiText != 0)
+        PrintSystemMessage(GetTextByHash(uiText));
+    return EventLength(rkPayload);
+}
+
+// ---- PRISON ----------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    const uint32_t uiSeconds = kBody.U32();
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    GameEventState& rkEvents = GameEventState::Get();
+    if (usCode == kPrisonCleared || usCode == kPrisonReleased)
+        rkEvents.uiPrisonSeconds = 0;
+    else if (usCode == kPrisonCountdown)
+        rkEvents.uiPrisonSeconds = uiSeconds;
+    return EventLength(rkPayload);
+}
+
+// ---- PROMISE ---------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
+{
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+        pkWin->SetAll(rkPayload.Rest());
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    PromiseEntry kEntry;
+    kBody.Bytes(kEntry.aucBytes, kEvNameBytes);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kEntry.GetName()))
+        return EventLength(rkPayload);
+    pkWin->UpdateMember(kEntry);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    uint8_t aucName[kEvNameBytes];
+    kBody.Bytes(aucName, sizeof(aucName));
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    const CharNameKey kName = CharNameKey::FromBytes(aucName);
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kName))
+        return EventLength(rkPayload);
+    pkWin->RemoveName(kName);
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
+{
+    // The info record is a member record (name, state word with the byte at 16, level).
+    ByteReader kBody = rkPayload;
+    PromiseEntry kEntry;
+    kBody.Bytes(kEntry.aucBytes, sizeof(kEntry.aucBytes));
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+        pkWin->UpdateMember(kEntry);
+    return EventLength(rkPayload);
+}
+
+// ---- BLOCK -----------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload)
+{
+    // The window reads the list with its own bounded reader (count clamped to the records held
+    // and to the list's capacity), empties it first and refreshes.
+    if (BlockListWin* pkWin = BlockWindowOf(*this))
+        pkWin->ApplyFullList(rkPayload.Rest());
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    uint8_t aucName[kEvNameBytes];
+    kBody.Bytes(aucName, sizeof(aucName));
+    BlockListWin* pkWin = BlockWindowOf(*this);
+    if (!kBody.Ok() || usResult != kBlockRemoved || pkWin == nullptr)
+        return EventLength(rkPayload);
+    pkWin->GetList().Remove(aucName);
+    pkWin->Refresh();
+    return EventLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    BlockListWin* pkWin = BlockWindowOf(*this);
+    if (!kBody.Ok() || usResult != kBlockCleared || pkWin == nullptr)
+        return EventLength(rkPayload);
+    pkWin->GetList().Clear();
+    pkWin->Refresh();
+    return EventLength(rkPayload);
+}
+
+// ---- RENAME ----------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucKind = kBody.U8();
+    uint8_t aucOld[kEvNameBytes];
+    uint8_t aucNew[kEvNameBytes];
+    kBody.Bytes(aucOld, sizeof(aucOld));
+    kBody.Bytes(aucNew, sizeof(aucNew));
+    if (!kBody.Ok())
+        return EventLength(rkPayload);
+    const CharNameKey kOld = CharNameKey::FromBytes(aucOld);
+    const CharNameKey kNew = CharNameKey::FromBytes(aucNew);
+    PartyName kOldParty{};
+    PartyName kNewParty{};
+    std::memcpy(kOldParty.data(), aucOld, kEvNameBytes);
+    std::memcpy(kNewParty.data(), aucNew, kEvNameBytes);
+    auto* pkFriends = dynamic_cast<FriendWin*>(m_kWindows.m_pkFriendWin);
+    auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_kWindows.m_pkFriendCallWin);
+    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_kWindows);
+    BlockListWin* pkBlock = BlockWindowOf(*this);
+    const bool bGone = ucKind != 0;
+    if (bGone)
+    {
+        if (pkFriends != nullptr)
+            pkFriends->RemoveName(kOld);
+        if (pkFriendCall != nullptr)
+            pkFriendCall->RemoveName(kOld);
+        if (pkPromise != nullptr)
+            pkPromise->RemoveName(kOld);
+        PartyInfo::Get().RemoveMember(kOldParty);
+        if (pkBlock != nullptr)
+            pkBlock->GetList().Remove(aucOld);
+    }
+    else
+    {
+        if (pkFriends != nullptr)
+            pkFriends->RenameFriend(kOld, kNew);
+        if (pkFriendCall != nullptr)
+            pkFriendCall->RenameFriend(kOld, kNew);
+        if (pkPromise != nullptr)
+            pkPromise->RenameMember(kOld, kNew);
+        PartyInfo::Get().RenameMember(kOldParty, kNewParty);
+        if (pkBlock != nullptr)
+            pkBlock->RenameEntry(aucOld, aucNew);
+    }
+    CallEventSeam(GetGameEventSeams().kRenameInGuildLists, "Guild, academy and wedding name lists", kOld, kNew, bGone);
+    if (pkBlock != nullptr)
+        pkBlock->Refresh();
+    return EventLength(rkPayload);
+}

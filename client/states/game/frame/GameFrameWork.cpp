@@ -1,0 +1,474 @@
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/app/options/KeyBindingList.h"
+
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/helpers/ClientHelpers.h"
+#include "client/app/helpers/LoadNifAsNode.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/options/WindowPositionList.h"
+#include "client/app/sound/EnvironmentBank.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/data/format/TableRows.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/DelayedCall.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/LoadingScreen.h"
+#include "client/states/game/requests/GameErrorReport.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/BlindOverlay.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgCursor.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/hud/ShortCutBarMessage.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/effect/EffectManager.h"
+#include "engine/core/scene/NiNode.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+
+#include <cstring>
+
+namespace
+{
+constexpr GameFrameWork::DisplayMode kDisplayModes[GameFrameWork::kDisplayModeCount] = {
+    {800, 600, 0},   {1024, 768, 0},  {1280, 768, 0},  {1280, 960, 0},  {1280, 1024, 0},
+    {1400, 1050, 0}, {1600, 1200, 0}, {1600, 900, 0},  {1920, 1440, 0}, {1920, 1200, 0},
+    {1680, 1050, 0}, {1280, 800, 0},  {1600, 900, 0},  {1440, 900, 0},
+};
+
+constexpr const char* kQuestEffectFiles[GameFrameWork::kQuestEffectCount] = {
+    "KQuestSucc.nif",
+    "KQuestFail.nif",
+    "OX_O.nif",
+    "OX_X.nif",
+};
+
+// The world's character layer emptied (the characters are registered again as they appear).
+void ClearGameCharacterLayer()
+{
+    if (NiNode* pkLayer = WorldMap::Get().GetCharacterLayer())
+        pkLayer->RemoveAllChildren();
+}
+
+// Whether the program set up a world map to load into (tests and tools run without one).
+bool HasWorld()
+{
+    return WorldMap::Get().IsInitialized();
+}
+}  // namespace
+
+// ---- Name records ---------------------------------------------------------------------------------------
+
+void CharNameKeyPair::Clear()
+{
+    kFirst.Clear();
+    kSecond.Clear();
+}
+
+// ---- Construction ---------------------------------------------------------------------------------------
+
+GameFrameWork::GameFrameWork()
+{
+    std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
+    m_kRequestThrottle.reserve(100);
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
+}
+
+GameFrameWork::~GameFrameWork()
+{
+    ClearWindowPositions();
+}
+
+NiNode* GameFrameWork::GetQuestEffectNode(uint32_t uiIndex) const
+{
+    return uiIndex < kQuestEffectCount ? m_aspQuestEffectNodes[uiIndex].get() : nullptr;
+}
+
+void GameFrameWork::SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue)
+{
+    if (uiIndex < kDrawSwitchCount)
+        m_abDrawSwitches[uiIndex] = ucValue;
+}
+
+void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSysMsg, AnnounceWin* pkAnnounce)
+{
+    m_pkChatDisplayWin = pkChat;
+    m_pkSysMsgDisplayWin = pkSysMsg;
+    m_pkAnnounceWin = pkAnnounce;
+}
+
+// ---- Entering -------------------------------------------------------------------------------------------
+
+bool GameFrameWork::OnEnter(const FrameWorkMessage*)
+{
+    GameSeams& kSeams = GetGameSeams();
+    // The quest-script reply state is cleared on the run's first entry and owned by this state.
+    static bool s_bQuestStateCleared = false;
+    if (!s_bQuestStateCleared)
+    {
+        GetQuestScriptState().Clear();
+        s_bQuestStateCleared = true;
+    }
+    GetQuestScriptState().pkOwner = this;
+    m_bAuraAttached = false;
+    m_bLeaving = false;
+    RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
+    DrawLoadingScreen(0);
+    // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).
+    if (m_kWindows.m_pkShortCutWin != nullptr && UiWindowManager::Get().IsAlive(m_kWindows.m_pkShortCutWin))
+        PostShortCutMessage134(m_kWindows.m_pkShortCutWin);
+    // Messages a pump held before this entry belong to an earlier stay; this entry's map load
+    // holds the zone's messages anew for the first update.
+    NetworkManager::Instance().DropPumpedMessages();
+    if (!TakeSessions())
+        return false;
+    // The game's binding list, posting to this state; the key map fills it.
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(this);
+    if (kSeams.kBuildKeyBindings)
+    {
+        if (!kSeams.kBuildKeyBindings(this))
+            return false;
+    }
+    else
+        ReportSeam("Key bindings of the game");
+    if (kSeams.kCreateGameWindows)
+    {
+        if (!kSeams.kCreateGameWindows(this))
+            return false;
+    }
+    else
+        ReportSeam("Game window set");
+    RunGameStep(this, GameStep::kQuickSlotLayout, 0.0f);
+    DrawLoadingScreen(60);
+    RunGameStep(this, GameStep::kWindowPositions, 0.0f);
+    RunGameStep(this, GameStep::kApplyKeyMapping, 0.0f);
+    m_kUpdateTimerB.Restart(GetFrameTime().fTime);
+    m_kUpdateTimerB.m_fPeriod = kChangedSettingsPeriod;
+    DrawLoadingScreen(70);
+    if (!LoadWorld())
+        return false;
+    RunGameStep(this, GameStep::kPreloadCharacterResources, 0.0f);
+    DrawLoadingScreen(95);
+    RunGameStep(this, GameStep::kCollisionGroup, 0.0f);
+
+    bool bPlaced = true;
+    if (kSeams.kPlaceMainCharacter)
+        bPlaced = kSeams.kPlaceMainCharacter(this);
+    else
+        ReportSeam("Main character placed in the zone");
+    if (!bPlaced)
+    {
+        // The state stays active; message 239 takes the player out.
+        MessageWin* pkBox = ShowMessageWin(0, "%s", GetText2ByHash(kText2CannotPlace));
+        FrameWorkMessage kLeave;
+        kLeave.auiArgs[0] = kMsgLeaveAfterFailure;
+        if (pkBox != nullptr)
+            pkBox->SetButtonCommands(this, &kLeave, &kLeave, &kLeave);
+        else
+            PostFrameWorkMessage(kMsgLeaveAfterFailure, 0, 0);
+        return PgFrameWork::OnEnter(nullptr);
+    }
+    DrawLoadingScreen(100);
+    RunGameStep(this, GameStep::kApplyGameOptions, 0.0f);
+    PostFrameWorkMessage(kMsgEnterSteps, 0, 0);
+    for (uint32_t i = 0; i < kQuestEffectCount; ++i)
+    {
+        const char* pcPath = MakePath(GetResEffectPath(), kQuestEffectFiles[i]);
+        m_aspQuestEffectNodes[i] = pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
+    }
+    PgFrameWork::OnEnter(nullptr);
+    GiveKeyboardFocusToGameWindow();
+    RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);
+    RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
+    RunGameStep(this, GameStep::kListenerManagers, 0.0f);
+    for (CharNameKey& rkName : m_akRecentWhisper)
+        rkName.Clear();
+    SetWindowSoundSwitchA(true);
+    SetWindowSoundSwitchB(true);
+    m_bKeepWorldSession = false;
+    // The listener nodes made above start now; their windows join the Escape list.
+    UpdateEventTree(0.0f);
+    RunGameStep(this, GameStep::kCloseOnEscapeWindows, 0.0f);
+    m_bEscapeEnabled = true;
+    SetGlowEffectEnabled(GetGameOptions().ucGlow);
+    m_spScreenOverlay = new BlindOverlay();
+    return true;
+}
+
+bool GameFrameWork::TakeSessions()
+{
+    NetworkManager& kNet = NetworkManager::Instance();
+    m_spZoneSession = kNet.GetCurrentSession();
+    m_spWorldSession = kNet.GetWorldSession();
+    if (!m_spZoneSession || !m_spWorldSession)
+        return false;
+    m_spZoneSession->EnableReceive();
+    return true;
+}
+
+namespace
+{
+constexpr uint32_t kViewMiniMapFlagOffset = 130;
+constexpr uint32_t kMapInfoModeOffset = 54;
+constexpr uint32_t kMapInfoSightOffset = 68;
+}
+
+bool GameFrameWork::LoadWorld()
+{
+    const char* pcMap = PlayerCharData::Get().GetMapName();
+    char acName[MapInfoTable::kMapNameSize + 1] = {};
+    if (pcMap != nullptr)
+        std::strncpy(acName, pcMap, MapInfoTable::kMapNameSize);
+    const bool bWorld = HasWorld();
+    if (!bWorld)
+        ReportSeam("World map of the game");
+    char acCurrent[MapInfoTable::kMapNameSize + 1] = {};
+    if (bWorld)
+        WorldMap::Get().GetMapName(acCurrent, sizeof(acCurrent));
+    if (bWorld && acCurrent[0] != '\0' && std::memcmp(acCurrent, acName, MapInfoTable::kMapNameSize) == 0)
+    {
+        WorldMap::Get().Load(true);
+        ClearGameCharacterLayer();
+    }
+    else
+    {
+        if (bWorld)
+            WorldMap::Get().SetMapName(acName);
+        // The map's row gives the map's mode (byte 54) and the main character's sight range
+        // (byte 68); a value the row is too short to hold stays as it is.
+        const MapViewRowRef kInfo = FindMapInfoRowByName(acName);
+        if (kInfo.pucRow != nullptr)
+        {
+            ByteReader kRow(kInfo.pucRow, kInfo.uiLength);
+            kRow.Skip(kMapInfoModeOffset);
+            const uint8_t ucMode = kRow.U8();
+            if (kRow.Ok())
+                g_iMapMode = ucMode;
+            kRow.Skip(kMapInfoSightOffset - kMapInfoModeOffset - 1);
+            const uint32_t uiSight = kRow.U32();
+            if (kRow.Ok() && g_PKMAINCHAR != nullptr)
+                g_PKMAINCHAR->SetSightRange(uiSight);
+        }
+        if (bWorld)
+            WorldMap::Get().Load(false);
+        const MapViewRowRef kView = FindMapViewRowByName(acName);
+        if (kView.pucRow == nullptr)
+            return false;
+        // The view row's byte 130 says whether the map has a minimap picture.
+        if (bWorld && kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
+            WorldMap::Get().LoadMiniMapTexture();
+        else if (bWorld)
+            WorldMap::Get().ResetMiniMapTexture();
+    }
+    // The ambience of the map's areas, by the map's name.
+    if (EnvironmentBank* pkAmbience = SoundManager::GetInstance().GetEnvironmentBank())
+        pkAmbience->LoadAmbience(acName);
+    if (bWorld)
+        WorldMap::Get().PlayMapMusic();
+    return true;
+}
+
+// ---- Leaving --------------------------------------------------------------------------------------------
+
+void GameFrameWork::OnLeave()
+{
+    SetWindowSoundSwitchA(false);
+    SetWindowSoundSwitchB(false);
+    SaveOptionFiles();
+    RunGameStep(this, GameStep::kReleaseDeferredCharEvents, 0.0f);
+    DelayedCallList::Get().Clear();
+    RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
+    FinishEventTree();
+    RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
+    m_pkChatDisplayWin = nullptr;
+    m_pkSysMsgDisplayWin = nullptr;
+    m_pkAnnounceWin = nullptr;
+    EffectManager::Get().RemoveAll();
+    LeaveWorld();
+    SoundManager::GetInstance().StopAllBanks();
+    ReleaseKeyBindings();
+    ReleaseSessions();
+    SetCursorKind(0);
+    if (GetGameSubsystemHooks().kReleaseCharModelCache)
+        GetGameSubsystemHooks().kReleaseCharModelCache();
+    for (NiRefPtr<NiNode>& rspNode : m_aspQuestEffectNodes)
+        rspNode = nullptr;
+    RunGameStep(this, GameStep::kReleaseQuestTexts, 0.0f);
+    m_bEscapeEnabled = false;
+    if (GetQuestScriptState().pkOwner == this)
+        GetQuestScriptState().pkOwner = nullptr;
+    PgFrameWork::OnLeave();
+}
+
+void GameFrameWork::LeaveWorld()
+{
+    if (GetFrontEndSeams().kClearLearnedSkills)
+        GetFrontEndSeams().kClearLearnedSkills();
+    RunGameStep(this, GameStep::kLeaveWorldCharacters, 0.0f);
+    CharMgr::Get().RemoveAll();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ResetForNewMap();
+    m_pkFollowTarget = nullptr;
+    m_iActionMode = 0;
+}
+
+void GameFrameWork::ReleaseSessions()
+{
+    // What a pump held from the zone goes with the connection.
+    NetworkManager::Instance().DropPumpedMessages();
+    if (m_spZoneSession)
+        m_spZoneSession->Disconnect();
+    m_spZoneSession = nullptr;
+    if (!m_bKeepWorldSession)
+    {
+        if (m_spWorldSession)
+            m_spWorldSession->Disconnect();
+        m_spWorldSession = nullptr;
+    }
+}
+
+// ---- Requests -------------------------------------------------------------------------------------------
+
+bool GameFrameWork::CheckRequestThrottle(float fTime, uint16_t usKey, const uint16_t* pusOpcode)
+{
+    const uint16_t usOpcode = pusOpcode != nullptr ? *pusOpcode : 0;
+    for (const ThrottleEntry& rkEntry : m_kRequestThrottle)
+        if (rkEntry.usKey == usKey && rkEntry.usOpcode == usOpcode && rkEntry.fTime + kThrottleSeconds > fTime)
+            return false;
+    m_kRequestThrottle.push_back({fTime, usKey, usOpcode});
+    return true;
+}
+
+void InstallGameLinkSeams();
+
+void GameFrameWork::QuitAtOnce()
+{
+    NetworkManager::Instance().CloseAllSessions();
+    PgFrameWorkManager::Instance().RequestQuit(0);
+}
+
+// ---- Registration ---------------------------------------------------------------------------------------
+
+namespace
+{
+// The windows' interface sounds through the sound manager; the open and close sounds play only
+// while the in-game state has their switches on.
+void PlayWindowSound(UiSound eSound)
+{
+    switch (eSound)
+    {
+    case UiSound::WindowOpen:
+        PlayWindowOpenSound();
+        return;
+    case UiSound::WindowClose:
+        PlayWindowCloseSound();
+        return;
+    case UiSound::Click:
+        PlayClickSound();
+        return;
+    }
+}
+}  // namespace
+
+void InstallGameFrameWork()
+{
+    SetUiSoundPlayer(&PlayWindowSound);
+    InstallClientErrorReport();
+    SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
+    GameSeams& kSeams = GetGameSeams();
+    if (!kSeams.kPlaceMainCharacter)
+        kSeams.kPlaceMainCharacter = [](GameFrameWork* pkState) { return pkState->PlaceMainCharacter(); };
+    FrontEndSeams& kFront = GetFrontEndSeams();
+    InstallGameLinkSeams();
+    kFront.kTakeGameSessions = [] {
+        if (auto* pkGame = dynamic_cast<GameFrameWork*>(
+                PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork))))
+            pkGame->TakeSessions();
+    };
+}
+
+// ---- What the link state takes from the game ------------------------------------------------------------
+
+namespace
+{
+// The map preparation of a move: effects and characters emptied, the target map loaded (quickly
+// when the world holds it already), the banks stopped, and the target position tested on the
+// ground; false when the position cannot be reached.
+bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t uiY)
+{
+    EffectManager::Get().RemoveAll();
+    char acName[MapInfoRow::kNameSize + 1] = {};
+    if (bNewZone)
+    {
+        if (const char* pcMap = PlayerCharData::Get().GetMapName())
+            std::strncpy(acName, pcMap, MapInfoRow::kNameSize);
+    }
+    else
+    {
+        const MapViewRowRef kRow = FindMapInfoRowByIndex(usMapIndex);
+        ByteReader kReader(kRow.pucRow, kRow.uiLength);
+        MapInfoRow kInfo;
+        if (kRow.pucRow == nullptr || !MapInfoRow::Read(kReader, kInfo))
+            return false;
+        std::memcpy(acName, kInfo.m_kNameField.data(), std::min<size_t>(kInfo.m_kNameField.size(), MapInfoRow::kNameSize));
+    }
+    SoundManager::GetInstance().StopAllBanks();
+    CharMgr::Get().RemoveAll();
+    if (!HasWorld())
+    {
+        ReportSeam("World map of the game");
+        return true;
+    }
+    WorldMap& kWorld = WorldMap::Get();
+    kWorld.SetCameraDistance(std::strncmp(acName, "GuildT04", MapInfoRow::kNameSize) == 0 ? 4500.0f : 1000.0f);
+    char acCurrent[MapInfoRow::kNameSize + 1] = {};
+    kWorld.GetMapName(acCurrent, sizeof(acCurrent));
+    if (std::memcmp(acCurrent, acName, MapInfoRow::kNameSize) == 0)
+    {
+        kWorld.Load(true);
+        ClearGameCharacterLayer();
+    }
+    else
+    {
+        kWorld.SetMapName(acName);
+        kWorld.Load(false);
+    }
+    NiPoint3 kGround;
+    const float fX = static_cast<float>(uiX);
+    const float fY = static_cast<float>(uiY);
+    if (!kWorld.GetGroundPoint(fX, fY, kGround) || kWorld.IsCellBlocked(fX, fY))
+    {
+        ShowMessageWin(0, "%s", GetText2ByHash(GameFrameWork::kText2CannotPlace));
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void InstallGameLinkSeams()
+{
+    FrontEndSeams& kFront = GetFrontEndSeams();
+    kFront.kPrepareLinkMap = &PrepareLinkMap;
+    kFront.kClearLearnedSkills = [] {
+        LearnedSkillList::Get().Clear();
+        LearnedSkillList::Get().ClearPassiveSkills();
+    };
+}

@@ -1,0 +1,345 @@
+// Entering the world once the state runs, leaving it (character selection, the server list, the
+// login, the hair shop, quitting), the layered Escape key and the display sizes.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/effect/EffectManager.h"
+#include "platform/os/ByteReader.h"
+#include "platform/window/DisplayModes.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kExitServerList = 0;
+constexpr uint32_t kExitCharacterSelect = 1;
+constexpr uint32_t kExitLogin = 2;
+constexpr uint32_t kTextNoZoneSession = 0xCBCED23A;
+// Classes whose characters wear the class aura.
+constexpr uint8_t kAuraClasses[] = {4, 5, 11, 12, 18, 19, 25, 26};
+constexpr uint8_t kAuraHighLevel = 120;
+}  // namespace
+
+uint8_t& GameFrameWork::GameEnteredFlag()
+{
+    static uint8_t s_ucEntered = 0;
+    return s_ucEntered;
+}
+
+bool& GameFrameWork::DisplayChanged()
+{
+    static bool s_bChanged = false;
+    return s_bChanged;
+}
+
+// ---- Entering -------------------------------------------------------------------------------------------
+
+bool GameFrameWork::PlaceMainCharacter()
+{
+    if (g_PKMAINCHAR == nullptr && !CharMgr::Get().CreateMainChar())
+        return false;
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return false;
+    // The zone entry record: the handle at byte 0, the position at bytes 230 and 234.
+    const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
+    ByteReader kReader(kEntry.data(), kEntry.size());
+    const uint16_t usHandle = kReader.U16();
+    kReader.Skip(kZoneEntryPositionOffset - 2);
+    const uint32_t uiX = kReader.U32();
+    const uint32_t uiY = kReader.U32();
+    if (!kReader.Ok() || usHandle == 0xFFFF)
+        return false;
+    const float fX = static_cast<float>(uiX);
+    const float fY = static_cast<float>(uiY);
+    NiPoint3 kAt(fX, fY, 0.0f);
+    const bool bWorld = WorldMap::Get().IsInitialized();
+    if (bWorld && !WorldMap::Get().GetGroundPoint(fX, fY, kAt))
+        kAt = NiPoint3(fX, fY, 0.0f);
+    pkMain->SetHandle(usHandle);
+    pkMain->SetName(PlayerCharData::Get().GetName());
+    pkMain->PlaceAt(kAt, Char::kNoDirection);
+    pkMain->SetDestinationHere(kAt);
+    if (bWorld)
+        char_world::RegisterSceneNode(pkMain->GetRoot());
+    // The model's equipment, the status window and the help window of a first-level character
+    // belong to the inventory and window parts.
+    ReportSeam("Main character's equipment, status and help windows");
+    pkMain->SetActMode(1);
+    pkMain->ReturnToIdle();
+    PartyInfo::Get().Clear();
+    return true;
+}
+
+void GameFrameWork::OnGameEntered()
+{
+    if (GameEnteredFlag() == 0)
+        GameEnteredFlag() = 1;
+    ResetTargetCycle();
+    m_bItemBoxOpen = false;
+    RunGameOperation(this, GameOperation::kEntryWindows);
+    SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
+    RunGameOperation(this, GameOperation::kMiniMapForMap);
+    SendDept6Cmd3();
+    m_bAdmin = false;
+    SendRequest(BuildChat("&adminlevel"));
+    if (PartyInfo::Get().GetMemberCount() > 0)
+        SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
+    m_kPointerState.Reset();
+    RunGameOperation(this, GameOperation::kEntryCloseWindows);
+    RunGameOperation(this, GameOperation::kQuestScriptEntry);
+
+    if (!m_bAuraAttached && g_PKMAINCHAR != nullptr)
+    {
+        const uint8_t ucClass = g_PKMAINCHAR->GetClassId();
+        if (std::find(std::begin(kAuraClasses), std::end(kAuraClasses), ucClass) != std::end(kAuraClasses))
+        {
+            const char* pcAura = PlayerCharData::Get().GetLevel() == kAuraHighLevel ? "Aura120" : "Aura100";
+            EffectManager::Get().PlayCharEffect(pcAura, g_PKMAINCHAR->GetHandle(), Char::kNoDirection,
+                                                GetFrameTime().fTime);
+            m_bAuraAttached = true;
+        }
+    }
+}
+
+void GameFrameWork::SendDept6Cmd3()
+{
+    SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
+    if (WorldMap::Get().IsInitialized() && WorldMap::Get().mapKind != 0)
+        NetworkManager::Instance().Send(35, 10, nullptr, 0);
+}
+
+// ---- Leaving --------------------------------------------------------------------------------------------
+
+void GameFrameWork::HaltMainCharacter()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain != nullptr && pkMain->HasQueuedSkillGroup())
+    {
+        SendRequest(BuildEmptyRequest(9, 50, RequestRoute::Zone));
+        pkMain->ApplyPendingSkillShots();
+    }
+    if (m_iActionMode == 3 && pkMain != nullptr && !pkMain->IsActionFired())
+    {
+        SendDept8Cmd18();
+        SendDept9Cmd68();
+        pkMain->CancelAction(1);
+    }
+    if (pkMain != nullptr)
+    {
+        pkMain->StopMove(1);
+        pkMain->ReturnToIdle();
+    }
+    SendDept8Cmd18();
+}
+
+void GameFrameWork::RunLeaveCleanup()
+{
+    RunGameOperation(this, GameOperation::kSendPlayerSettings);
+}
+
+void GameFrameWork::ExitWorld(uint32_t uiKind)
+{
+    if (RunGameOperation(this, GameOperation::kDiceGameJoined))
+    {
+        PrintSystemMessage(GetText2ByHash(kText2DiceGameJoined));
+        return;
+    }
+    HaltMainCharacter();
+    RunGameOperation(this, GameOperation::kOpenExitWindow, uiKind);
+    NetworkManager::Instance().Send(4, 113, nullptr, 0);
+    if (uiKind == kExitServerList || uiKind == kExitLogin)
+    {
+        RunGameOperation(this, GameOperation::kFriendListsReload);
+        RunLeaveCleanup();
+        SaveCharacterOptionRecord();
+    }
+}
+
+void GameFrameWork::ExitToCharacterSelect()
+{
+    ExitWorld(kExitCharacterSelect);
+}
+
+void GameFrameWork::ExitToServerSelect()
+{
+    ExitWorld(kExitServerList);
+}
+
+void GameFrameWork::ExitToLogin()
+{
+    ExitWorld(kExitLogin);
+}
+
+void GameFrameWork::QuitGame()
+{
+    RunLeaveCleanup();
+    if (GetFrontEndSeams().kClearLearnedSkills)
+        GetFrontEndSeams().kClearLearnedSkills();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ClearAbStates(true);
+    // The settings leave before the sessions close.
+    if (m_spZoneSession)
+        m_spZoneSession->Flush();
+    if (m_spWorldSession)
+        m_spWorldSession->Flush();
+    NetworkManager::Instance().CloseAllSessions();
+    PgFrameWorkManager::Instance().RequestQuit(0);
+}
+
+void GameFrameWork::SendReturnToServerList()
+{
+    NetworkManager::Instance().Send(6, 28, nullptr, 0);
+    if (PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession())
+        pkZone->Flush();
+    m_bLeaving = true;
+    if (m_spWorldSession)
+        SendRequest(BuildReservedByteRequest(3, 31, RequestRoute::World));
+}
+
+void GameFrameWork::ReturnToCharacterSelect()
+{
+    if (GetFrontEndSeams().kClearLearnedSkills)
+        GetFrontEndSeams().kClearLearnedSkills();
+    RunLeaveCleanup();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ClearAbStates(true);
+    SaveCharacterOptionRecord();
+    SwitchTo(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+}
+
+void GameFrameWork::GoToHairShop()
+{
+    HaltMainCharacter();
+    if (!m_spZoneSession)
+    {
+        PrintSystemMessage(GetTextByHash(kTextNoZoneSession));
+        return;
+    }
+    SendRequest(BuildEmptyRequest(3, 50, RequestRoute::Zone));
+    m_spZoneSession->Flush();
+    m_bLeaving = true;
+    if (GetFrontEndSeams().kClearLearnedSkills)
+        GetFrontEndSeams().kClearLearnedSkills();
+    RunLeaveCleanup();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ClearAbStates(true);
+    SaveCharacterOptionRecord();
+    SwitchTo(GetFrameWorkId(kHairShopFrameWork), nullptr);
+}
+
+// ---- Escape ---------------------------------------------------------------------------------------------
+
+void GameFrameWork::OnEscape()
+{
+    if (RunGameOperation(this, GameOperation::kEscapeRepairTargeting))
+        return;
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (m_iActionMode == 3)
+    {
+        if (pkMain != nullptr && pkMain->IsActionFired())
+            return;
+        SendDept8Cmd18();
+        SendDept9Cmd68();
+        if (pkMain != nullptr)
+            pkMain->CancelAction(1);
+        return;
+    }
+    if (m_iActionMode == 1)
+    {
+        m_iActionMode = 0;
+        return;
+    }
+    if (RunGameOperation(this, GameOperation::kEscapeFurniture))
+        return;
+    if (RunGameOperation(this, GameOperation::kEscapeHouseEdit))
+        return;
+    if (m_bEscapeEnabled && RunGameOperation(this, GameOperation::kCloseEscapeWindow))
+        return;
+    const bool bHadTarget = RunGameOperation(this, GameOperation::kClearTarget);
+    if (!bHadTarget && m_bEscapeEnabled)
+        RunGameOperation(this, GameOperation::kToggleSystemWin);
+}
+
+// ---- Display sizes --------------------------------------------------------------------------------------
+
+std::vector<uint32_t> GameFrameWork::ListDisplayModes(const std::vector<std::pair<uint32_t, uint32_t>>& kAdapterModes,
+                                                      bool bWindowed, uint32_t uiDesktopWidth, uint32_t uiDesktopHeight)
+{
+    std::vector<uint32_t> kOffered;
+    for (uint32_t i = 0; i < kDisplayModeCount; ++i)
+    {
+        DisplayMode& rkMode = m_akDisplayModes[i];
+        if (rkMode.uiWidth == 800 && rkMode.uiHeight == 600)
+            continue;
+        if (bWindowed && (rkMode.uiWidth > uiDesktopWidth || rkMode.uiHeight > uiDesktopHeight))
+            continue;
+        for (const auto& rkAdapter : kAdapterModes)
+        {
+            if (rkAdapter.first != rkMode.uiWidth || rkAdapter.second != rkMode.uiHeight)
+                continue;
+            // A size listed once (another refresh rate, or a second record of the same size)
+            // is not offered again while this menu is built.
+            bool bListed = false;
+            for (uint32_t j = 0; j < kDisplayModeCount; ++j)
+                if (m_akDisplayModes[j].ucAvailable != 0 && m_akDisplayModes[j].uiWidth == rkMode.uiWidth &&
+                    m_akDisplayModes[j].uiHeight == rkMode.uiHeight)
+                    bListed = true;
+            if (!bListed)
+            {
+                kOffered.push_back(i);
+                rkMode.ucAvailable = 1;
+            }
+        }
+    }
+    for (DisplayMode& rkMode : m_akDisplayModes)
+        rkMode.ucAvailable = 0;
+    return kOffered;
+}
+
+void GameFrameWork::ShowDisplayModeMenu()
+{
+    std::vector<std::pair<uint32_t, uint32_t>> kAdapter;
+    for (const wnd::DisplayMode& rkMode : wnd::ListDisplayModes())
+        kAdapter.emplace_back(rkMode.uiWidth, rkMode.uiHeight);
+    uint32_t uiDesktopWidth = 0;
+    uint32_t uiDesktopHeight = 0;
+    wnd::GetScreenSize(uiDesktopWidth, uiDesktopHeight);
+    const std::vector<uint32_t> kOffered =
+        ListDisplayModes(kAdapter, GetGameOptions().ucFullScreen == 0, uiDesktopWidth, uiDesktopHeight);
+    RunGameOperation(this, GameOperation::kDisplayModeMenu, reinterpret_cast<uintptr_t>(&kOffered));
+}
+
+void GameFrameWork::StoreDisplaySize(uint32_t uiWidth, uint32_t uiHeight)
+{
+    GameOptions& rkOptions = GetGameOptions();
+    rkOptions.iScreenWidth = static_cast<int32_t>(uiWidth);
+    rkOptions.iScreenHeight = static_cast<int32_t>(uiHeight);
+    RunGameOperation(this, GameOperation::kGraphicOptionSize, uiWidth, uiHeight);
+}
+
+void GameFrameWork::SetDisplaySize(uint32_t uiWidth, uint32_t uiHeight)
+{
+    GameOptions& rkOptions = GetGameOptions();
+    rkOptions.iScreenWidth = static_cast<int32_t>(uiWidth);
+    rkOptions.iScreenHeight = static_cast<int32_t>(uiHeight);
+    DisplayChanged() = true;
+    RunGameOperation(this, GameOperation::kGraphicOptionSize, uiWidth, uiHeight);
+    RunGameOperation(this, GameOperation::kRelayoutWindows);
+}

@@ -1,0 +1,151 @@
+// The in-game frame: messages of both sessions, the frame's steps, the flush and a lost
+// connection; and the frame's drawing.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/DelayedCall.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/ui/controls/BlindOverlay.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "engine/core/renderer/NiRenderer.h"
+
+#include <algorithm>
+
+void GameFrameWork::Update(float fFrameTime)
+{
+    m_fFrameTime = fFrameTime;
+    RunGameStep(this, GameStep::kMiniHouseRepairTimer, fFrameTime);
+    if (m_kUpdateTimerA.m_fPeriod > 0.0f && m_kUpdateTimerA.Update(fFrameTime) > 0 && m_abDrawSwitches[0] != 0)
+    {
+        RunGameStep(this, GameStep::kOxQuizMark, fFrameTime);
+        m_abDrawSwitches[0] = 0;
+    }
+    RunGameStep(this, GameStep::kDisplayRelayout, fFrameTime);
+    UpdateEventTree(fFrameTime);
+    // Each message goes to the session's own handling first, then to OnPacket. What a map load's
+    // pump held from the zone arrived before anything still in the connection: it goes first.
+    if (m_spZoneSession)
+    {
+        NetworkManager::Instance().DeliverPumpedMessages(m_spZoneSession.get(), this);
+        m_spZoneSession->PollAndDispatch(this, NetSession::kPollCount);
+    }
+    if (m_spWorldSession)
+        m_spWorldSession->PollAndDispatch(this, NetSession::kPollCount);
+    RunGameStep(this, GameStep::kDropDeferredCharEvents, fFrameTime);
+    // Cool-downs that have run out end before the windows and the action look at them.
+    UpdateCooldowns(fFrameTime);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    kUi.UpdateInput(true);
+    kUi.ProcessEvents();
+    kUi.Update(fFrameTime);
+    RunGameStep(this, GameStep::kPartyWindows, fFrameTime);
+    RunGameStep(this, GameStep::kNpcServiceWindows, fFrameTime);
+    DropOldAttackers(fFrameTime);
+    RunGameStep(this, GameStep::kGatherProduceTimers, fFrameTime);
+    RunGameStep(this, GameStep::kGameLogic, fFrameTime);
+    ProcessMessages();
+    UpdateAction(fFrameTime);
+    CharMgr::Get().ProcessSpawnQueue(fFrameTime);
+    RunGameStep(this, GameStep::kGroundItems, fFrameTime);
+    RunGameStep(this, GameStep::kAutoPickUp, fFrameTime);
+    RunGameStep(this, GameStep::kAreaTriggers, fFrameTime);
+    RunGameStep(this, GameStep::kFurnitureHighlight, fFrameTime);
+    RunGameStep(this, GameStep::kTipWindow, fFrameTime);
+    RunGameStep(this, GameStep::kWorldAndEffects, fFrameTime);
+    if (m_spZoneSession)
+        m_spZoneSession->Flush();
+    if (m_spWorldSession)
+        m_spWorldSession->Flush();
+
+    // A lost connection: every session is closed, so the box is shown once per loss.
+    const bool bZoneLost = m_spZoneSession && m_spZoneSession->IsErrorDisconnect() && !m_bKeepWorldSession;
+    const bool bWorldLost = !bZoneLost && m_spWorldSession && m_spWorldSession->IsErrorDisconnect();
+    if (bZoneLost || bWorldLost)
+        ShowLostConnectionBox(bZoneLost);
+
+    RunGameStep(this, GameStep::kSpeechBubbles, fFrameTime);
+    RunGameStep(this, GameStep::kCountdownWindows, fFrameTime);
+    if (m_kUpdateTimerB.m_fPeriod > 0.0f && m_kUpdateTimerB.Update(fFrameTime) > 0)
+        RunGameStep(this, GameStep::kChangedSettings, fFrameTime);
+    RunGameStep(this, GameStep::kInterfaceVisibility, fFrameTime);
+    FollowCharacter(m_pkFollowTarget, false);
+    if (m_spScreenOverlay)
+        m_spScreenOverlay->Update(fFrameTime);
+    DelayedCallList::Get().Update(fFrameTime);
+    // Records stay in insertion order; only those older than one second go.
+    m_kRequestThrottle.erase(std::remove_if(m_kRequestThrottle.begin(), m_kRequestThrottle.end(),
+                                            [fFrameTime](const ThrottleEntry& rkEntry) {
+                                                return rkEntry.fTime + kThrottleSeconds < fFrameTime;
+                                            }),
+                             m_kRequestThrottle.end());
+}
+
+namespace
+{
+// On an ordinary field map a shown item mall closes its browser with the connection (the mall
+// window's own close).
+void CloseMallBrowserOnFieldMap(GameFrameWork* pkState)
+{
+    const PgWin* pkMall = pkState->GetWindows().m_pkShopWin;
+    if (g_iMapMode != 0 || pkMall == nullptr || !pkMall->IsVisible())
+        return;
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (rkSeams.kCloseMallBrowser)
+        rkSeams.kCloseMallBrowser(pkState);
+    else
+        ReportSeam("Item mall window");
+}
+}  // namespace
+
+void GameFrameWork::ShowLostConnectionBox(bool bZone)
+{
+    NetworkManager::Instance().CloseAllSessions();
+    CloseMallBrowserOnFieldMap(this);
+    LoginServerInfo& kLogin = LoginServerInfo::Instance();
+    uint32_t uiText = bZone ? kTextZoneLost : kTextWorldLost;
+    if (kLogin.IsDisconnectNotice())
+    {
+        uiText = kTextDisconnectNotice;
+        kLogin.SetDisconnectNotice(false);
+    }
+    ++m_iDisconnectBoxes;
+    MessageWin* pkBox = ShowMessageWin(1, "%s", GetTextByHash(uiText));
+    if (pkBox == nullptr)
+        return;
+    FrameWorkMessage kCommand;
+    kCommand.auiArgs[0] = kMsgLostConnection;
+    pkBox->SetButtonCommands(this, &kCommand, &kCommand, &kCommand);
+}
+
+void GameFrameWork::Draw()
+{
+    // The scene's drawing is bracketed by the screen effects (their frame begins and ends).
+    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    if (kHooks.kBeginScreenEffectFrame)
+        kHooks.kBeginScreenEffectFrame();
+    else
+        ReportSeam("Screen effects of the game's scene");
+    if (m_abDrawSwitches[5] != 0)
+        RunGameStep(this, GameStep::kDrawWorld, 0.0f);
+    if (m_abDrawSwitches[3] != 0)
+        RunGameStep(this, GameStep::kDrawCharacters, 0.0f);
+    if (m_abDrawSwitches[4] != 0)
+        RunGameStep(this, GameStep::kDrawEffects, 0.0f);
+    if (kHooks.kEndScreenEffectFrame)
+        kHooks.kEndScreenEffectFrame();
+    NiRenderer* pkRenderer = NiRenderer::GetCurrent();
+    if (m_spScreenOverlay && pkRenderer != nullptr)
+        m_spScreenOverlay->Draw(pkRenderer);
+    if (m_abDrawSwitches[2] != 0 && pkRenderer != nullptr)
+        UiWindowManager::Get().Render(pkRenderer);
+}

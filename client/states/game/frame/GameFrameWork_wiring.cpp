@@ -1,0 +1,171 @@
+// The receivers through which the chat commands and the framework messages reach the state's own
+// window toggles, targets, following and exits. Installed with the window set's receivers; the
+// operations they do not carry out go on to the receiver installed before them.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/windows/blocklist/BlockListWin.h"
+
+namespace
+{
+void InstallCommandReceivers()
+{
+    GameCommandSeams& rkSeams = GetGameCommandSeams();
+    rkSeams.kFollowTarget = [](GameFrameWork* pkState, bool bForced) {
+        MainChar* pkMain = g_PKMAINCHAR;
+        if (pkMain == nullptr)
+            return;
+        Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
+        if (pkTarget != nullptr && pkTarget != pkMain)
+            pkState->FollowCharacter(pkTarget, bForced);
+    };
+    rkSeams.kReturnToCharacterSelect = [](GameFrameWork* pkState) { pkState->ReturnToCharacterSelect(); };
+    rkSeams.kAttackTarget = [](GameFrameWork* pkState) { pkState->AttackTarget(); };
+    rkSeams.kRequestTrade = [](GameFrameWork* pkState, Char* pkChar) { pkState->RequestTrade(pkChar); };
+    rkSeams.kOpenChatInputWithText = [](GameFrameWork* pkState, const char* pcText) {
+        pkState->OpenChatInputWithText(pcText);
+    };
+    rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->SetAutoRun(!pkState->IsAutoRun()); };
+    rkSeams.kIsBlockListed = [](GameFrameWork* pkState, const uint8_t (&aucName)[16]) {
+        const auto* pkWin = dynamic_cast<const BlockListWin*>(pkState->GetWindows().m_pkBlockListWin);
+        return pkWin != nullptr && pkWin->IsListed(aucName);
+    };
+    rkSeams.kOpenActionWin = [](GameFrameWork* pkState) { pkState->ToggleActionWin(); };
+    rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->UseHpStone(); };
+    rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->UseSpStone(); };
+}
+
+// The toggles that take no argument, by operation.
+using Toggle = void (GameFrameWork::*)();
+struct ToggleEntry
+{
+    GameOperation eOperation;
+    Toggle pfnToggle;
+};
+constexpr ToggleEntry kToggles[] = {
+    {GameOperation::kToggleCharInfoWin, &GameFrameWork::ToggleCharInfoWin},
+    {GameOperation::kToggleInventory, &GameFrameWork::ToggleInventory},
+    {GameOperation::kToggleSkillWin, &GameFrameWork::ToggleSkillWin},
+    {GameOperation::kToggleActionWin, &GameFrameWork::ToggleActionWin},
+    {GameOperation::kToggleQuestWin, &GameFrameWork::ToggleQuestWin},
+    {GameOperation::kToggleSocialWin, &GameFrameWork::ToggleSocialWin},
+    {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
+    {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
+    {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
+    {GameOperation::kToggleMiniHouseInventory, &GameFrameWork::ToggleMiniHouseInventory},
+    {GameOperation::kTogglePartyWinSize, &GameFrameWork::TogglePartyWinSize},
+    {GameOperation::kSelectSelf, &GameFrameWork::SelectSelf},
+    {GameOperation::kAttackTarget, &GameFrameWork::AttackTarget},
+    {GameOperation::kToggleWalkRun, &GameFrameWork::ToggleWalkRun},
+    {GameOperation::kCycleNearbyTarget, &GameFrameWork::CycleNearbyTarget},
+    {GameOperation::kPressActionKey, &GameFrameWork::PressActionKey},
+    {GameOperation::kToggleStance, &GameFrameWork::ToggleStance},
+    {GameOperation::kUseHpStone, &GameFrameWork::UseHpStone},
+    {GameOperation::kUseSpStone, &GameFrameWork::UseSpStone},
+    {GameOperation::kSendCurrentMotion, &GameFrameWork::SendCurrentMotion},
+    {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
+    {GameOperation::kToggleSit, &GameFrameWork::ToggleSit},
+    {GameOperation::kToggleRefusal, &GameFrameWork::ToggleRefusal},
+};
+
+// Carries out the operation when the state has it; false when it is not one of the state's.
+bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB,
+                       bool& rbResult)
+{
+    rbResult = true;
+    for (const ToggleEntry& rkEntry : kToggles)
+    {
+        if (rkEntry.eOperation == eOperation)
+        {
+            (pkState->*rkEntry.pfnToggle)();
+            return true;
+        }
+    }
+    switch (eOperation)
+    {
+    case GameOperation::kOpenChatInput:
+        pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
+        return true;
+    case GameOperation::kToggleHelpWin:
+        pkState->ToggleHelpWin(static_cast<int32_t>(uiA));
+        return true;
+    case GameOperation::kToggleSocialTab:
+        pkState->ToggleSocialTab(static_cast<int32_t>(uiA));
+        return true;
+    case GameOperation::kSelectPartyMember:
+        pkState->SelectPartyMember(static_cast<int32_t>(uiA));
+        return true;
+    case GameOperation::kAnswerPartyInvitation:
+        if (uiA != 0)
+            pkState->AcceptPartyInvitation();
+        else
+            pkState->DeclinePartyInvitation();
+        return true;
+    case GameOperation::kPressMoveKey:
+        pkState->PressMoveKey(static_cast<int32_t>(uiA));
+        return true;
+    case GameOperation::kAnswerTradeRequest:
+        pkState->AnswerTradeRequest(uiA != 0);
+        return true;
+    case GameOperation::kAnswerFriendRequest:
+        pkState->AnswerFriendRequest(uiA, uiB != 0);
+        return true;
+    case GameOperation::kRemoveFriend:
+        // A name record names the friend; without one the removal question's own name is sent.
+        if (uiA != 0)
+            pkState->RemoveFriend(uiA);
+        else
+            pkState->SendRemoveFriend();
+        return true;
+    case GameOperation::kShowCharacterMenu:
+        if (Char* pkChar = CharMgr::Get().FindByHandle(static_cast<uint16_t>(uiA)))
+            pkState->ShowCharacterMenu(pkChar->GetName());
+        return true;
+    case GameOperation::kWingStoneMenu:
+        // The pages 0-4 belong to the wing-stone window.
+        if (uiA != 5)
+            return false;
+        pkState->ShowWingStoneMenu();
+        return true;
+    case GameOperation::kOpenExitWindow:
+        // Without an exit window of its own the operation goes on to the receiver before.
+        rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
+        return rbResult;
+    case GameOperation::kCharacterClicked:
+        pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
+        return true;
+    case GameOperation::kCloseEscapeWindow:
+        rbResult = pkState->CloseLastEscapeWindow();
+        return true;
+    case GameOperation::kClearTarget:
+        rbResult = pkState->ClearTarget();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InstallOperationReceiver()
+{
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNext = rkSeams.kOperation;
+    rkSeams.kOperation = [kNext](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        bool bResult = false;
+        if (pkState != nullptr && RunStateOperation(pkState, eOperation, uiA, uiB, bResult))
+            return bResult;
+        if (kNext)
+            return kNext(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+}
+}  // namespace
+
+void InstallGameStateReceivers()
+{
+    InstallCommandReceivers();
+    InstallOperationReceiver();
+}

@@ -1,0 +1,142 @@
+#include "client/states/game/handlers/GameChar59.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventSink.h"
+#include "client/characters/ground/GroundSkillEffects.h"
+#include "client/characters/guild/GuildListController.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/stats/StatPointListener.h"
+#include "client/characters/watch/AreaWatch.h"
+#include "client/data/records/AreaWatchList.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameWindows.h"
+
+#include <span>
+
+namespace
+{
+// The in-game state between entering and leaving the world.
+GameFrameWork* s_pkCharFeatureState = nullptr;
+
+// Event 24 of the feature nodes carries a text for the player; the state prints it.
+class FeatureNoticeSink final : public PgEventSink
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == GuildMgr::kEventNotice && uiData != 0 && s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PrintSystemMessage(reinterpret_cast<const char*>(uiData));
+    }
+};
+
+FeatureNoticeSink& NoticeSink()
+{
+    static FeatureNoticeSink s_kSink;
+    return s_kSink;
+}
+
+void EnterWorld(GameFrameWork* pkState)
+{
+    s_pkCharFeatureState = pkState;
+    GetGameAreaWatches().Clear();
+    CreateGuildListController(&NoticeSink());
+    EnsureGuildMgr()->SetOwner(&NoticeSink());
+    // The status window owns the stat requests' listener when it exists; its refusals are
+    // printed otherwise.
+    NiRefPtr<StatPointListener> spStats(new StatPointListener());
+    PgWin* pkCharInfo = pkState->GetWindows().m_pkCharInfoWin;
+    spStats->SetOwner(pkCharInfo != nullptr ? static_cast<PgEventSink*>(pkCharInfo) : &NoticeSink());
+}
+
+void LeaveWorld()
+{
+    ReleaseGuildListController();
+    ReleaseGuildMgr();
+    StatPointListener::ReleaseCurrent();
+    GetGameAreaWatches().Clear();
+    GroundSkillEffects::Get().Clear();
+    GuildTournamentStorage::Get().Clear();
+    s_pkCharFeatureState = nullptr;
+}
+
+void ReportFiredWatch(int32_t iKind, const std::array<uint8_t, 32>& kName)
+{
+    if (s_pkCharFeatureState == nullptr)
+        return;
+    if (iKind == 1)
+        s_pkCharFeatureState->ReportAreaEntered(kName);
+    else
+        s_pkCharFeatureState->ReportAreaLeft(kName);
+}
+}  // namespace
+
+GameCharFeatureSeams& GetGameCharFeatureSeams()
+{
+    static GameCharFeatureSeams s_kSeams;
+    return s_kSeams;
+}
+
+AreaWatchList& GetGameAreaWatches()
+{
+    static AreaWatchList s_kWatches;
+    return s_kWatches;
+}
+
+void InstallGameCharFeatures()
+{
+    GameSeams& kSeams = GetGameSeams();
+    kSeams.kGroundSkillEffect = [](const uint8_t* pucRecord, uint32_t uiLength) {
+        if (pucRecord != nullptr)
+            GroundSkillEffects::Get().Add(std::span<const uint8_t>(pucRecord, uiLength));
+    };
+
+    // A removed object may be a ground skill's area, whatever kind its handle names: its marks go
+    // before the others' receivers.
+    GameCommandSeams& kCommands = GetGameCommandSeams();
+    std::function<void(GameFrameWork*, uint16_t)> kNextLeave = std::move(kCommands.kCharacterLeavesView);
+    kCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
+        GroundSkillEffects::Get().Remove(usHandle);
+        if (kNextLeave)
+            kNextLeave(pkState, usHandle);
+        else
+            ReportSeam("Furniture and effects of a leaving character");
+    };
+    std::function<void(GameFrameWork*, uint16_t, uint8_t)> kNextRemove = std::move(kCommands.kRemoveZoneObject);
+    kCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
+        GroundSkillEffects::Get().Remove(usHandle);
+        if (kNextRemove)
+            kNextRemove(pkState, usHandle, ucKind);
+        else
+            ReportSeam("Furniture and queued drops removed");
+    };
+
+    // The invitation answers need the dice game's state and print through the state.
+    GuildMgrHooks& kGuild = GuildMgr::GetHooks();
+    kGuild.kDiceGameJoined = [] {
+        return s_pkCharFeatureState != nullptr && RunGameOperation(s_pkCharFeatureState, GameOperation::kDiceGameJoined);
+    };
+    kGuild.kPrintSystemMessage = [](const char* pcText) {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PrintSystemMessage(pcText);
+    };
+
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        switch (eStep)
+        {
+        case GameStep::kListenerManagers: EnterWorld(pkState); break;
+        case GameStep::kReleaseListenerManagers: LeaveWorld(); break;
+        // After the characters' update: each watch that fires is reported once.
+        case GameStep::kAreaTriggers: UpdateAreaWatches(GetGameAreaWatches(), ReportFiredWatch); break;
+        default: break;
+        }
+        // The other managers and triggers of these steps are the next receivers'.
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+}

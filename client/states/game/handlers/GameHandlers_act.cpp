@@ -1,0 +1,697 @@
+// The in-game state's ACT (department 8) handlers: chat lines, whispers, shouts, party chat and
+// notices; movement, actions, rides and the results of the player's own action requests. Every
+// body is read through a bounded reader: a message shorter than its fields is dropped, chat texts
+// are copied terminated, and a server text is never used as a format.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/text/ErrorCodeText.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "engine/core/math/NiPoint3.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace game_handlers;
+
+namespace game_handlers
+{
+namespace
+{
+constexpr size_t kChatTextMax = 128;
+constexpr size_t kChatLineBytes = 256;
+constexpr size_t kNoticeLineMax = 128;
+constexpr uint32_t kTextWhisperAbsent = 0x4CB87A75;
+constexpr uint32_t kTextWhisperRefused = 0x8BC37FD3;
+constexpr uint32_t kText2WhisperBlocked = 0xC10ADD20;
+constexpr uint32_t kTextShoutWait = 0xA300D0D3;
+constexpr uint32_t kTextShoutFailed = 0x88A89689;
+constexpr uint32_t kTextNoticeFormat = 0x3830508A;
+constexpr uint32_t kTextMounted = 0x43482579;
+constexpr uint32_t kTextRideTired = 0x81A4DDE2;
+constexpr uint32_t kTextActivityBusy = 0x3B582498;
+constexpr uint32_t kText2ActivityRefused = 0x786078BD;
+constexpr uint16_t kResultActivityOk = 2689;
+constexpr uint16_t kResultActivityBusy = 2691;
+constexpr uint16_t kResultActivityRefused = 2694;
+constexpr uint32_t kNoticeSound = 2;
+constexpr char kAdminNotice[] = "Admin level is 100";
+
+// A chat text of n bytes copied terminated (n already checked or limited to 128).
+bool ReadChatText(ByteReader& rkPayload, size_t uiCount, char (&acText)[kChatTextMax + 1])
+{
+    std::memset(acText, 0, sizeof(acText));
+    return rkPayload.Bytes(acText, uiCount);
+}
+
+// The block rule: a line is dropped when its speaker is on the block list and the entry's kind
+// is not 1.
+bool IsBlocked(const char (&acName)[16])
+{
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (!kSeams.kBlockListKind)
+    {
+        ReportViewSeam("Block list of chat");
+        return false;
+    }
+    const int32_t iKind = kSeams.kBlockListKind(acName);
+    return iKind >= 0 && iKind != 1;
+}
+
+void NameField(const char* pcName, char (&acField)[16])
+{
+    std::memset(acField, 0, sizeof(acField));
+    if (pcName != nullptr)
+        std::strncpy(acField, pcName, sizeof(acField));
+}
+
+CharNameKey KeyOf(const char (&acField)[16])
+{
+    return CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acField));
+}
+
+// The text with its first "%s" replaced by the argument; any other '%' stays as it stands.
+void SubstituteText(char* pcOut, size_t uiSize, const char* pcFormat, const char* pcArgument)
+{
+    std::string kLine = pcFormat != nullptr ? pcFormat : "";
+    const size_t uiAt = kLine.find("%s");
+    if (uiAt != std::string::npos)
+        kLine.replace(uiAt, 2, pcArgument != nullptr ? pcArgument : "");
+    else if (kLine.empty() && pcArgument != nullptr)
+        kLine = pcArgument;
+    std::snprintf(pcOut, uiSize, "%s", kLine.c_str());
+}
+
+// The point on the ground under (x, y); false when the world has none.
+bool GroundPointAt(uint32_t uiX, uint32_t uiY, NiPoint3& rkPoint)
+{
+    return char_world::GetGroundPoint(static_cast<float>(uiX), static_cast<float>(uiY), rkPoint);
+}
+
+// Moves the character to a map position at its current gait.
+void MoveCharTo(Char& rkChar, uint32_t uiX, uint32_t uiY)
+{
+    NiPoint3 kPoint;
+    if (!GroundPointAt(uiX, uiY, kPoint))
+        kPoint = NiPoint3(static_cast<float>(uiX), static_cast<float>(uiY), rkChar.GetPosition().z);
+    rkChar.MoveTo(kPoint);
+}
+
+float PlanarDistance(float fAx, float fAy, float fBx, float fBy)
+{
+    return std::sqrt((fAx - fBx) * (fAx - fBx) + (fAy - fBy) * (fAy - fBy));
+}
+
+// The act mode of the main character (without one: nothing).
+void SetMainActMode(uint8_t ucMode)
+{
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetActMode(ucMode);
+}
+
+// The main character's gait: 1 run (the battle stance of the ride), 0 walk.
+void SetMainStance(int32_t iStance)
+{
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRunMode() != iStance)
+        g_PKMAINCHAR->SetRunMode(iStance);
+}
+}  // namespace
+}  // namespace game_handlers
+
+uint8_t& GameFrameWork::AdminNoticeFlag()
+{
+    static uint8_t s_ucAdmin = 0;
+    return s_ucAdmin;
+}
+
+void GameFrameWork::RememberWhisperPartner(const CharNameKey& kName)
+{
+    for (const CharNameKey& rkSlot : m_akRecentWhisper)
+        if (rkSlot == kName)
+            return;
+    for (CharNameKey& rkSlot : m_akRecentWhisper)
+        if (rkSlot.IsEmpty())
+        {
+            rkSlot = kName;
+            return;
+        }
+    for (size_t i = 0; i + 1 < m_akRecentWhisper.size(); ++i)
+        m_akRecentWhisper[i] = m_akRecentWhisper[i + 1];
+    m_akRecentWhisper.back() = kName;
+}
+
+// ---- Chat and notices ----------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_ACT_CHAT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucCount = rkPayload.U8();
+    const uint8_t ucFlags = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 8, 2);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    char acName[16];
+    NameField(pkChar->GetName(), acName);
+    if (IsBlocked(acName) || ucCount == 0 || ucCount > kChatTextMax)
+        return HandledLength(rkPayload);
+    char acText[kChatTextMax + 1];
+    if (!ReadChatText(rkPayload, ucCount, acText))
+        return HandledLength(rkPayload);
+    char acShownName[17] = {};
+    std::memcpy(acShownName, acName, sizeof(acName));
+    char acLine[kChatLineBytes];
+    std::snprintf(acLine, sizeof(acLine), "[%s] : %s", acShownName, acText);
+    const bool bOwn = IsMainCharHandle(usHandle);
+    if ((ucFlags & 2) != 0)
+    {
+        if ((ucFlags & 1) != 0)
+            bOwn ? AddOwnSayLineChatOnly(acLine) : AddSayLineChatOnly(acLine);
+        else
+            bOwn ? AddOwnSayLine(acLine) : AddSayLine(acLine);
+    }
+    CallViewSeam(GetGameViewSeams().kShowSpeechBalloon, "Speech balloons", usHandle, static_cast<const char*>(acText));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload)
+{
+    char acName[16];
+    rkPayload.Bytes(acName, sizeof(acName));
+    const uint8_t ucFlags = rkPayload.U8();
+    const size_t uiCount = std::min<size_t>(rkPayload.U8(), kChatTextMax);
+    char acText[kChatTextMax + 1];
+    if (!rkPayload.Ok() || IsBlocked(acName) || !ReadChatText(rkPayload, uiCount, acText))
+        return HandledLength(rkPayload);
+    const CharNameKey kName = KeyOf(acName);
+    if ((ucFlags & 1) != 0)
+        AddSpecialWhisperFromLine(kName, acText);
+    else
+        AddWhisperFromLine(kName, acText);
+    RememberWhisperPartner(kName);
+    char acPartner[17];
+    LastWhisperPartner().CopyTo(acPartner);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kAddRecentWhisperName, "Recent whisper names", static_cast<const char*>(acPartner));
+    CallViewSeam(kSeams.kNotifyWhisper, "Whisper notice of the chat display", acName);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_WHISPER_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    switch (usResult)
+    {
+    case 3945: PrintSystemMessage(GetTextByHash(kTextWhisperAbsent)); break;
+    case 3946: PrintSystemMessage(GetTextByHash(kTextWhisperRefused)); break;
+    case 3948: PrintSystemMessage(GetText2ByHash(kText2WhisperBlocked)); break;
+    default: break;
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_WHISPERECHO_CMD(ByteReader& rkPayload)
+{
+    char acName[16];
+    rkPayload.Bytes(acName, sizeof(acName));
+    const size_t uiCount = std::min<size_t>(rkPayload.U8(), kChatTextMax);
+    char acText[kChatTextMax + 1];
+    if (rkPayload.Ok() && ReadChatText(rkPayload, uiCount, acText))
+        AddWhisperToLine(KeyOf(acName), acText);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_NOTICE_CMD(ByteReader& rkPayload)
+{
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok() || ucCount == 0)
+        return HandledLength(rkPayload);
+    // The whole text (up to 255 bytes) is kept; the line is cut to 128 bytes afterwards.
+    char acNotice[256] = {};
+    if (!rkPayload.Bytes(acNotice, ucCount))
+        return HandledLength(rkPayload);
+    if (std::strcmp(acNotice, kAdminNotice) == 0)
+        AdminNoticeFlag() = 1;
+    char acLine[kNoticeLineMax + 1];
+    SubstituteText(acLine, sizeof(acLine), GetTextByHash(kTextNoticeFormat), acNotice);
+    ShowAnnouncement(acLine);
+    PrintAdminMessage(acLine);
+    CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", kNoticeSound);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_PARTYCHAT_CMD(ByteReader& rkPayload)
+{
+    char acName[16];
+    rkPayload.Bytes(acName, sizeof(acName));
+    const size_t uiCount = std::min<size_t>(rkPayload.U8(), kChatTextMax);
+    char acText[kChatTextMax + 1];
+    if (!rkPayload.Ok() || IsBlocked(acName) || !ReadChatText(rkPayload, uiCount, acText))
+        return HandledLength(rkPayload);
+    AddPartyChatLine(KeyOf(acName), acText);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_SHOUT_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (!rkPayload.Ok() || usResult == 1984)
+        return HandledLength(rkPayload);
+    PrintSystemMessage(GetTextByHash(usResult == 1985 ? kTextShoutWait : kTextShoutFailed));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_SHOUT_CMD(ByteReader& rkPayload)
+{
+    char acName[16];
+    rkPayload.Bytes(acName, sizeof(acName));
+    const uint8_t ucFlags = rkPayload.U8();
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok() || ucCount == 0 || ucCount > kChatTextMax || IsBlocked(acName))
+        return HandledLength(rkPayload);
+    char acText[kChatTextMax + 1];
+    if (!ReadChatText(rkPayload, ucCount, acText))
+        return HandledLength(rkPayload);
+    const CharNameKey kName = KeyOf(acName);
+    if ((ucFlags & 1) != 0)
+        AddSpecialShoutLine(kName, acText);
+    else
+        AddShoutLine(kName, acText);
+    if (const Char* pkChar = CharMgr::Get().FindByName16(acName))
+        CallViewSeam(GetGameViewSeams().kShowSpeechBalloon, "Speech balloons", pkChar->GetHandle(),
+                     static_cast<const char*>(acText));
+    return HandledLength(rkPayload);
+}
+
+// ---- Movement, actions, rides and results ------------------------------------------------------------
+
+int GameFrameWork::On_NC_ACT_ACTMODE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucMode = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 8, 9);
+    if (pkChar != nullptr && pkChar->GetActMode() != ucMode)
+        pkChar->SetActMode(ucMode);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_MOVE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 8, 19);
+    if (pkChar != nullptr && !pkChar->IsSkillCasting())
+        MoveCharTo(*pkChar, uiX, uiY);
+    return HandledLength(rkPayload);
+}
+
+namespace game_handlers
+{
+// Walking (bRun false) and running: the speed that brings the character from where it stands to
+// the target in the time the server's leg takes, then the move.
+void WalkOrRun(GameFrameWork& rkState, ByteReader& rkPayload, bool bRun)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint32_t uiFromX = rkPayload.U32();
+    const uint32_t uiFromY = rkPayload.U32();
+    const uint32_t uiToX = rkPayload.U32();
+    const uint32_t uiToY = rkPayload.U32();
+    const uint16_t usSpeed = rkPayload.U16();
+    if (!rkPayload.Ok() || IsMainCharHandle(usHandle))
+        return;
+    Char* pkChar = rkState.FindCharOrRequest(usHandle, 8, bRun ? 26 : 24);
+    if (pkChar == nullptr || pkChar->IsSkillCasting())
+        return;
+    const NiPoint3 kHere = pkChar->GetPosition();
+    const float fToX = static_cast<float>(uiToX);
+    const float fToY = static_cast<float>(uiToY);
+    const float fB = PlanarDistance(kHere.x, kHere.y, fToX, fToY);
+    const float fL = PlanarDistance(static_cast<float>(uiFromX), static_cast<float>(uiFromY), fToX, fToY);
+    const float fS = static_cast<float>(usSpeed);
+    if (fB != 0.0f && fL != 0.0f && fS != 0.0f)
+    {
+        if (bRun)
+            pkChar->SetRunSpeed(fB * (fS / fL));
+        else
+            pkChar->SetWalkSpeed(fB / (fL / fS));
+    }
+    else if (bRun)
+        pkChar->SetRunSpeed(GetDefaultRunSpeed());
+    else
+        pkChar->SetWalkSpeed(GetDefaultWalkSpeed());
+    NiPoint3 kPoint;
+    if (!GroundPointAt(uiToX, uiToY, kPoint))
+        return;
+    const int32_t iStance = bRun ? 1 : 0;
+    bool bRestart = false;
+    if (pkChar->GetRunMode() != iStance)
+    {
+        pkChar->SetRunMode(iStance);
+        bRestart = true;
+    }
+    pkChar->MoveToPoint(kPoint, bRestart, Char::kNoDirection, 1);
+}
+}  // namespace game_handlers
+
+int GameFrameWork::On_NC_ACT_WALK_CMD(ByteReader& rkPayload)
+{
+    WalkOrRun(*this, rkPayload, false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RUN_CMD(ByteReader& rkPayload)
+{
+    WalkOrRun(*this, rkPayload, true);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_MAINMOVE_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    if (rkPayload.Ok() && g_PKMAINCHAR != nullptr && !g_PKMAINCHAR->IsMoving())
+        MoveCharTo(*g_PKMAINCHAR, uiX, uiY);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_NPCDIALOG_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usNpcId = rkPayload.U16();
+    if (rkPayload.Ok())
+        CallViewSeam(GetGameViewSeams().kShowNpcDialog, "NPC dialog window", usNpcId);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_ACTION_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucAction = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar != nullptr && FindActionViewInfoById(ucAction) != nullptr)
+        pkChar->PlayActionView(ucAction);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_TIMEDACTION_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucAction = rkPayload.U8();
+    const uint16_t usMilliseconds = rkPayload.U16();
+    if (!rkPayload.Ok() || IsMainCharHandle(usHandle))
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr || FindActionViewInfoById(ucAction) == nullptr)
+        return HandledLength(rkPayload);
+    pkChar->PlayActionView(ucAction);
+    CallViewSeam(GetGameViewSeams().kSetMotionTimeout, "Timed motions", pkChar, usMilliseconds * 0.001f);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_DAMAGEREACT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+        CallViewSeam(GetGameViewSeams().kDamageReaction, "Damage reactions", pkChar, uint32_t(0));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RUNSPEED_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usSpeed = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+        pkChar->SetRunSpeed(usSpeed);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (usResult == kResultActivityOk)
+    {
+        CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
+        if (g_PKMAINCHAR != nullptr)
+            CallViewSeam(kSeams.kSetActivityKind, "Activity kinds", static_cast<Char*>(g_PKMAINCHAR), uint8_t(0), true);
+        CallViewSeam(GetGameSeams().kMainCharActMode, "Act mode of the main character", true, int32_t(4));
+        return HandledLength(rkPayload);
+    }
+    SetMainActMode(1);
+    if (usResult == kResultActivityBusy)
+        PrintSystemMessage(GetTextByHash(kTextActivityBusy));
+    else if (usResult == kResultActivityRefused)
+        PrintSystemMessage(GetText2ByHash(kText2ActivityRefused));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_ACTIVITY_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucKind = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    pkChar->StopMove(1);
+    CallViewSeam(GetGameViewSeams().kSetActivityKind, "Activity kinds", pkChar, ucKind, false);
+    pkChar->SetActMode(4);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (rkPayload.Ok() && usResult == kResultActivityOk)
+        CallViewSeam(GetGameSeams().kMainCharActMode, "Act mode of the main character", false, int32_t(4));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_APPEARANCE_CMD(ByteReader& rkPayload)
+{
+    constexpr size_t kShapeSize = 4;
+    const uint16_t usHandle = rkPayload.U16();
+    const std::span<const uint8_t> kShape = rkPayload.Span(kShapeSize);
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    const std::span<const uint8_t> kEquipment = rkPayload.Rest();
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kSetAppearance, "Appearance of characters", pkChar, kShape, kEquipment);
+    pkChar->SetActMode(1);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_SPEED_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usWalk = rkPayload.U16();
+    const uint16_t usRun = rkPayload.U16();
+    if (rkPayload.Ok() && g_PKMAINCHAR != nullptr)
+    {
+        g_PKMAINCHAR->SetWalkSpeed(usWalk);
+        g_PKMAINCHAR->SetRunSpeed(usRun);
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usRide = rkPayload.U16();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kMount, "Rides", static_cast<Char*>(g_PKMAINCHAR), usRide);
+    g_PKMAINCHAR->SetActMode(6);
+    PlayEffectAtChar("Pet_St01", *g_PKMAINCHAR, m_fFrameTime);
+    CallViewSeam(kSeams.kOpenRidePetWin, "Ride window", usRide);
+    SetMainStance(1);
+    PrintSystemMessage(GetTextByHash(kTextMounted));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_MOUNT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usRide = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 8, 64);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kMount, "Rides", pkChar, usRide);
+    pkChar->SetActMode(6);
+    PlayEffectAtChar("Pet_St01", *pkChar, m_fFrameTime);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RIDEERROR_CMD(ByteReader& rkPayload)
+{
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload)
+{
+    if (g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kDismount, "Rides", static_cast<Char*>(g_PKMAINCHAR));
+    g_PKMAINCHAR->SetActMode(1);
+    PlayEffectAtChar("Pet_Fi01", *g_PKMAINCHAR, m_fFrameTime);
+    CallViewSeam(kSeams.kCloseRidePetWin, "Ride window");
+    SetMainStance(1);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_DISMOUNT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 8, 67);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kDismount, "Rides", pkChar);
+    pkChar->SetActMode(1);
+    PlayEffectAtChar("Pet_Fi01", *pkChar, m_fFrameTime);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usValue = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kSetRideValue, "Ride window", usValue);
+    if (usValue != 0)
+        return HandledLength(rkPayload);
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRunMode() == 1)
+        g_PKMAINCHAR->SetRunMode(0);
+    PrintSystemMessage(GetTextByHash(kTextRideTired));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usMilliseconds = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
+    CallViewSeam(kSeams.kCastingBar, "Casting bar", int32_t(0), static_cast<int32_t>(usMilliseconds));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_PUSH_CMD(ByteReader& rkPayload)
+{
+    constexpr size_t kPushSize = 8;
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    if (!rkPayload.Ok() || rkPayload.Size() != kPushSize || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (!kSeams.kMainCharPushActive)
+    {
+        ReportViewSeam("Push counters of the main character");
+        return HandledLength(rkPayload);
+    }
+    NiPoint3 kPoint;
+    if (!kSeams.kMainCharPushActive() || !GroundPointAt(uiX, uiY, kPoint))
+        return HandledLength(rkPayload);
+    SetMainStance(1);
+    g_PKMAINCHAR->MoveToPoint(kPoint, false, Char::kNoDirection, 1);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_REINFORCE_STOP_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    MoveCharTo(*g_PKMAINCHAR, uiX, uiY);
+    char acLine[128];
+    std::snprintf(acLine, sizeof(acLine), "g_PKMAINCHAR_On_NC_ACT_REINFORCE_STOP_CMD : %f,  %f\n", static_cast<double>(uiX),
+                  static_cast<double>(uiY));
+    os::OutputDebugStringA(acLine);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RESULT76_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCode = rkPayload.U16();
+    if (rkPayload.Ok() && usCode != 1792)
+        PrintSystemMessage(GetErrorCodeText(usCode));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_MAINSTOP_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    SetMainStance(0);
+    NiPoint3 kPoint;
+    if (GroundPointAt(uiX, uiY, kPoint))
+        g_PKMAINCHAR->MoveToPoint(kPoint, false, Char::kNoDirection, 1);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_RESULT104_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCode = rkPayload.U16();
+    if (rkPayload.Ok() && usCode != 7208)
+        PrintSystemMessage(GetErrorCodeText(usCode));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ACT_DASH_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    rkPayload.Skip(8);
+    const uint32_t uiX = rkPayload.U32();
+    const uint32_t uiY = rkPayload.U32();
+    const uint16_t usSpeed = rkPayload.U16();
+    const uint8_t ucFlags = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    pkChar->SetWalkSpeed(usSpeed);
+    pkChar->SetRunSpeed(usSpeed);
+    NiPoint3 kPoint;
+    if (!GroundPointAt(uiX, uiY, kPoint))
+        return HandledLength(rkPayload);
+    if (pkChar == g_PKMAINCHAR)
+        CallViewSeam(GetGameViewSeams().kSetDashTarget, "Dash target of the main character", kPoint.x, kPoint.y, kPoint.z);
+    pkChar->MoveToPoint(kPoint, false, (ucFlags & 1) != 0 ? kPoint : Char::kNoDirection, 0);
+    return HandledLength(rkPayload);
+}

@@ -1,0 +1,1059 @@
+// The in-game state's BAT (department 9) handlers: target gauges, the own HP and SP, experience,
+// level-ups, abnormal states, skill casts, swings and their hits, cast interruptions and results.
+// Hits are built into hit records with their hit words and handed to the acting character's hit
+// queue, which applies them when its animation reaches the hit. Every body is read through a
+// bounded reader: a message shorter than its fields is dropped, record lists take only the whole
+// records they hold, and an abnormal-state index outside the known states is ignored.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace game_handlers;
+
+namespace game_handlers
+{
+namespace
+{
+constexpr uint32_t kAbStateIndexLimit = PlayerSpawnRecord::kAbStateCount + 1;  // 49 bytes of bits
+constexpr float kPermanentSeconds = -3.0f;
+constexpr uint32_t kTextStunned = 0x4EFACDCB;
+constexpr uint32_t kTextSilenced = 0x6808C3CC;
+constexpr uint32_t kTextBound = 0x0A653383;
+constexpr uint32_t kText2State337 = 0x4F19C4B8;
+constexpr uint32_t kTextStateEnded1 = 0xE5493047;
+constexpr uint32_t kTextStateEnded2 = 0x2D582C7D;
+constexpr uint32_t kTextExpGained = 0xE0EB073C;
+constexpr uint32_t kTextExpLost = 0xAB03F4E8;
+constexpr uint32_t kText2Skill4520 = 0x90A492AE;
+constexpr uint32_t kText2SkillError7281 = 0xE72A517C;
+constexpr uint32_t kText2SkillError7282 = 0x9FEDBEC2;
+constexpr uint32_t kTextSkillUseOther = 0xE85E342A;
+constexpr uint32_t kText2SkillUse4052 = 0x0B4B3476;
+constexpr uint32_t kNoCooldownState = 31;
+constexpr size_t kSkillHitSize = 14;
+constexpr size_t kAreaHitSize = 13;
+constexpr size_t kSkillEffectSize = 12;
+constexpr int32_t kOpenBar = 0;
+constexpr int32_t kFinishBar = 1;
+constexpr int32_t kCancelBar = 2;
+constexpr uint32_t kSkillUseTexts[16] = {0x17380921, 0x2594457D, 0x258B4C7B, 0x233D0568, 0xCD4D0A1D, 0x1C4C0977,
+                                         0x1E3D0573, 0xC9E9C6D8, 0xD4F5BC24, 0x84F8B9D8, 0xCD490130, 0x277C607E,
+                                         0x7EFDAFD8, 0xD5FA042C, 0xD0F2FE09, 0x82ACBABB};
+
+// Whether an abnormal-state index from the server names a state a record can hold.
+bool IsStateIndexInRange(int32_t iIndex)
+{
+    return iIndex >= 0 && static_cast<uint32_t>(iIndex) < kAbStateIndexLimit;
+}
+
+// The text with its first "%d" or "%u" replaced by the number; any other '%' stays as it stands.
+void SubstituteNumber(char* pcOut, size_t uiSize, const char* pcFormat, uint32_t uiNumber)
+{
+    std::string kLine = pcFormat != nullptr ? pcFormat : "";
+    size_t uiAt = kLine.find("%d");
+    if (uiAt == std::string::npos)
+        uiAt = kLine.find("%u");
+    if (uiAt != std::string::npos)
+        kLine.replace(uiAt, 2, std::to_string(uiNumber));
+    std::snprintf(pcOut, uiSize, "%s", kLine.c_str());
+}
+
+// The texts of an abnormal state given to the main character, by its row's kind.
+void PrintAddedStateTexts(GameFrameWork& rkState, uint32_t uiStateIndex)
+{
+    ByteReader kRow;
+    if (!FindAbStateRowByIndex(uiStateIndex, kRow))
+        return;
+    switch (AbStateKind(kRow))
+    {
+    case 3: rkState.PrintSystemMessage(GetTextByHash(kTextStunned)); break;
+    case 4: rkState.PrintSystemMessage(GetTextByHash(kTextSilenced)); break;
+    case 5: rkState.PrintSystemMessage(GetTextByHash(kTextBound)); break;
+    default: break;
+    }
+    if (uiStateIndex == 337)
+        rkState.PrintSystemMessage(GetText2ByHash(kText2State337));
+}
+
+// The character's dead flag when a hit leaves it with no HP.
+void MarkDead(uint16_t usHandle)
+{
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+        pkChar->SetKilled(true);
+}
+
+void CastingBar(int32_t iOperation, int32_t iMilliseconds = 0)
+{
+    CallViewSeam(GetGameViewSeams().kCastingBar, "Casting bar", iOperation, iMilliseconds);
+}
+
+void PushSkillUse(Char* pkCaster, const SkillUseRecord& kRecord)
+{
+    CallViewSeam(GetGameViewSeams().kPushSkillUse, "Hit queues of characters", pkCaster, kRecord);
+}
+
+void FlushHits(Char* pkChar)
+{
+    CallViewSeam(GetGameViewSeams().kFlushHits, "Hit queues of characters", pkChar);
+}
+
+bool CarriesState(const Char& kChar, uint32_t uiStateIndex)
+{
+    return kChar.HasAbStateOfKind(uiStateIndex);
+}
+
+void StartCooldownUnlessBlocked(uint16_t usSkillId, float fTime)
+{
+    if (g_PKMAINCHAR == nullptr || usSkillId == 0xFFFF || CarriesState(*g_PKMAINCHAR, kNoCooldownState))
+        return;
+    StartSkillCooldown(usSkillId, fTime, 0.0f, 0.0f);
+}
+
+// The abnormal state's effect name from its view row; false for none ("-" or empty).
+bool StateEffectName(uint32_t uiStateIndex, char (&acName)[33])
+{
+    ByteReader kRow;
+    ByteReader kView;
+    if (!FindAbStateRowByIndex(uiStateIndex, kRow) || !FindAbStateViewRow(kRow, kView))
+        return false;
+    AbStateViewEffectName(kView, acName);
+    return acName[0] != '\0' && std::strcmp(acName, "-") != 0;
+}
+
+// One record of a skill effect (9/90, 9/91) on its target.
+void ApplySkillEffectRecord(GameFrameWork& rkState, uint16_t usSkillId, ByteReader& rkRecord)
+{
+    const uint16_t usTarget = rkRecord.U16();
+    const int32_t iHp = rkRecord.I32();
+    const uint16_t usDamage = rkRecord.U16();
+    const uint32_t uiSerial = rkRecord.U32();
+    if (!rkRecord.Ok())
+        return;
+    Char* pkTarget = CharMgr::Get().FindByHandle(usTarget);
+    if (pkTarget == nullptr)
+        return;
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    const bool bQuiet = usSkillId == 14 || usSkillId == 339 || usSkillId == 391;
+    if (!bQuiet && usDamage > 0)
+        CallViewSeam(kSeams.kDamageReaction, "Damage reactions", pkTarget, static_cast<uint32_t>(usDamage));
+    if (iHp == 0)
+    {
+        if (pkTarget->IsMobOfType8To10())
+            pkTarget->PlaySequence300();
+        else
+            CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkTarget);
+    }
+    else
+    {
+        pkTarget->ApplyServerHP(static_cast<uint16_t>(uiSerial), iHp);
+        if (rkState.GetTargetOfTarget() == usTarget)
+            pkTarget->ApplyServerTotHp(static_cast<uint16_t>(uiSerial), iHp);
+    }
+    const int32_t iFull = pkTarget->GetMaxHp() == 1 ? 2 : pkTarget->GetMaxHp();
+    if (!pkTarget->IsMob() && !(usDamage == 0 && pkTarget->GetHp() >= iFull))
+        HitResultEffect::Get().Show(usTarget, usDamage);
+    CallViewSeam(kSeams.kAttachSkillEffect, "Skill effects on characters", pkTarget, usSkillId, int32_t(1));
+}
+
+// The skill-use texts of 9/52.
+uint32_t SkillUseText(uint16_t usResult, bool& rbSecondTable)
+{
+    rbSecondTable = usResult == 4052;
+    if (rbSecondTable)
+        return kText2SkillUse4052;
+    if (usResult >= 4032 && usResult <= 4047)
+        return kSkillUseTexts[usResult - 4032];
+    return kTextSkillUseOther;
+}
+}  // namespace
+}  // namespace game_handlers
+
+int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
+{
+    const uint8_t ucKind = rkPayload.U8();
+    const uint16_t usHandle = rkPayload.U16();
+    const int32_t iHp = rkPayload.I32();
+    const int32_t iMaxHp = rkPayload.I32();
+    const int32_t iSp = rkPayload.I32();
+    const int32_t iMaxSp = rkPayload.I32();
+    const uint8_t ucGrade = rkPayload.U8();
+    const uint16_t usStamp = rkPayload.U16();
+    if (!rkPayload.Ok() || ucKind > 1)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (usHandle == 0xFFFF)
+    {
+        if (ucKind == 1)
+        {
+            CallViewSeam(kSeams.kTargetWindows, "Target windows", ucKind, ucGrade, false, static_cast<const Char*>(nullptr));
+            m_usTargetOfTarget = 0xFFFF;
+            os::OutputDebugStringA("TOT Invalid_handle\n");
+        }
+        return HandledLength(rkPayload);
+    }
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    if (ucKind == 0)
+    {
+        pkChar->ApplyServerHP(usStamp, iHp);
+        pkChar->SetMaxHp(iMaxHp);
+        pkChar->SetSp(iSp);
+        pkChar->SetMaxSp(iMaxSp);
+        m_usTargetOfTarget = 0xFFFF;
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SelectTarget(pkChar);
+    }
+    else
+    {
+        pkChar->ApplyServerTotHp(usStamp, iHp);
+        pkChar->SetTotMaxHp(iMaxHp);
+        m_usTargetOfTarget = usHandle;
+    }
+    CallViewSeam(kSeams.kTargetWindows, "Target windows", ucKind, ucGrade, true, static_cast<const Char*>(pkChar));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiAmount = rkPayload.U32();
+    const uint16_t usHandle = rkPayload.U16();
+    if (rkPayload.Ok())
+        CallViewSeam(GetGameViewSeams().kQueueExpEvent, "Deferred character events", uiAmount, usHandle);
+    return HandledLength(rkPayload);
+}
+
+constexpr size_t kOwnStatusBlockSize = 228;
+
+int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
+{
+    const uint8_t ucLevel = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    // The handle and the new 228-byte status block follow; the block is taken only when the
+    // message holds it whole.
+    uint16_t usHandle = 0xFFFF;
+    std::span<const uint8_t> kStatus;
+    if (rkPayload.Remaining() >= 2 + kOwnStatusBlockSize)
+    {
+        usHandle = rkPayload.U16();
+        kStatus = rkPayload.Span(kOwnStatusBlockSize);
+    }
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel, usHandle, kStatus);
+    if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
+        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", static_cast<Char*>(g_PKMAINCHAR),
+                     "Aura120");
+    CallViewSeam(kSeams.kOwnLevelUpWindows, "Level-up windows and notices", ucLevel);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usWaitFor = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kQueueLevelUpEffect, "Deferred character events", usHandle, usWaitFor);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr || !IsAuraClass(pkChar->GetClassId()))
+        return HandledLength(rkPayload);
+    if (!kSeams.kGetAuraLevel)
+    {
+        ReportViewSeam("Aura levels of players");
+        return HandledLength(rkPayload);
+    }
+    if (kSeams.kGetAuraLevel(pkChar) == 120)
+        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", pkChar, "Aura120");
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_HP_CMD(ByteReader& rkPayload)
+{
+    const int32_t iHp = rkPayload.I32();
+    const uint16_t usStamp = rkPayload.U16();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const int32_t iBefore = g_PKMAINCHAR->GetHp();
+    g_PKMAINCHAR->ApplyServerHP(usStamp, iHp);
+    PlayerCharData::Get().SetHP(g_PKMAINCHAR->GetHp());
+    if (iBefore != 0 && g_PKMAINCHAR->GetHp() == 0)
+        CallViewSeam(GetGameViewSeams().kDie, "Deaths of characters", static_cast<Char*>(g_PKMAINCHAR));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SP_CMD(ByteReader& rkPayload)
+{
+    const int32_t iSp = rkPayload.I32();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    PlayerCharData::Get().SetSP(iSp);
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetSp(iSp);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_IGNORED16_CMD(ByteReader& rkPayload)
+{
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_EXPLOSS_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiAmount = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    char acLine[256];
+    SubstituteNumber(acLine, sizeof(acLine), GetTextByHash(kTextExpLost), uiAmount);
+    PrintSystemMessage(acLine);
+    PlayerCharData::Get().SubExp(uiAmount);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const int32_t iIndex = rkPayload.I32();
+    if (!rkPayload.Ok() || !IsStateIndexInRange(iIndex))
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    const uint32_t uiIndex = static_cast<uint32_t>(iIndex);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (kSeams.kQueuedAbStateBit && kSeams.kQueuedAbStateBit(usHandle, uiIndex, true))
+        return HandledLength(rkPayload);
+    if (pkChar->AddAbState(uiIndex, kPermanentSeconds, false) && pkChar == g_PKMAINCHAR)
+        PrintAddedStateTexts(*this, uiIndex);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const int32_t iIndex = rkPayload.I32();
+    if (!rkPayload.Ok() || !IsStateIndexInRange(iIndex))
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    const uint32_t uiIndex = static_cast<uint32_t>(iIndex);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (kSeams.kQueuedAbStateBit && kSeams.kQueuedAbStateBit(usHandle, uiIndex, false))
+        return HandledLength(rkPayload);
+    pkChar->RemoveAbState(uiIndex);
+    if (pkChar != g_PKMAINCHAR)
+        return HandledLength(rkPayload);
+    ByteReader kRow;
+    if (FindAbStateRowByIndex(uiIndex, kRow))
+    {
+        const uint32_t uiKind = AbStateKind(kRow);
+        if (uiKind == 1)
+            PrintSystemMessage(GetTextByHash(kTextStateEnded1));
+        else if (uiKind == 2)
+            PrintSystemMessage(GetTextByHash(kTextStateEnded2));
+    }
+    if (uiIndex == 76 || uiIndex == 370)
+        CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", false, uiIndex);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
+{
+    const int32_t iIndex = rkPayload.I32();
+    const uint32_t uiMilliseconds = rkPayload.U32();
+    if (!rkPayload.Ok() || !IsStateIndexInRange(iIndex) || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const uint32_t uiIndex = static_cast<uint32_t>(iIndex);
+    const float fSeconds = uiMilliseconds == 0xFFFFFFFFu ? kPermanentSeconds : uiMilliseconds * 0.001f;
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    ByteReader kRow;
+    if (g_PKMAINCHAR->AddAbState(uiIndex, fSeconds, false) && FindAbStateRowByIndex(uiIndex, kRow))
+    {
+        if (kSeams.kQueuedAbStateBit && kSeams.kQueuedAbStateBit(g_PKMAINCHAR->GetHandle(), uiIndex, true))
+            return HandledLength(rkPayload);
+        const uint32_t uiKind = AbStateKind(kRow);
+        PrintAddedStateTexts(*this, uiIndex);
+        if (uiKind == 6 || uiKind == 7)
+            CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
+    }
+    if (uiIndex == 76 || uiIndex == 370)
+        CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usIndex = rkPayload.U16();
+    rkPayload.Skip(2);
+    const uint32_t uiMilliseconds = rkPayload.U32();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || usIndex >= kAbStateIndexLimit)
+        return HandledLength(rkPayload);
+    ByteReader kRow;
+    ByteReader kView;
+    if (!FindAbStateRowByIndex(usIndex, kRow) || !FindAbStateViewRow(kRow, kView))
+        return HandledLength(rkPayload);
+    const float fSeconds = uiMilliseconds == 0xFFFFFFFFu ? kPermanentSeconds : uiMilliseconds * 0.001f;
+    if (g_PKMAINCHAR->AddAbState(usIndex, fSeconds, false))
+        PrintAddedStateTexts(*this, usIndex);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    SetActionMode(0);
+    CastingBar(kCancelBar);
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->HasCurrentAction())
+        g_PKMAINCHAR->CancelAction(0);
+    bool bSecond = false;
+    const uint32_t uiKey = SkillUseText(usResult, bSecond);
+    PrintSystemMessage(bSecond ? GetText2ByHash(uiKey) : GetTextByHash(uiKey));
+    return HandledLength(rkPayload);
+}
+
+namespace game_handlers
+{
+// 9/54 and 9/66: another character's skill on a target (bNeedTarget: only with a known target).
+void SkillOnTarget(GameFrameWork& rkState, ByteReader& rkPayload, int iCommand, bool bNeedTarget)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const uint16_t usCaster = rkPayload.U16();
+    const uint16_t usTarget = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return;
+    Char* pkCaster = rkState.FindCharOrRequest(usCaster, 9, iCommand);
+    Char* pkTarget = rkState.FindCharOrRequest(usTarget, 9, iCommand);
+    if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR || (bNeedTarget && pkTarget == nullptr))
+        return;
+    pkCaster->UseSkillOnTarget(pkTarget, 1, usSkill);
+}
+}  // namespace game_handlers
+
+int GameFrameWork::On_NC_BAT_SKILLONTARGET_CMD(ByteReader& rkPayload)
+{
+    SkillOnTarget(*this, rkPayload, 54, false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLONTARGET2_CMD(ByteReader& rkPayload)
+{
+    SkillOnTarget(*this, rkPayload, 66, true);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    if (pkChar->HasCurrentAction() && pkChar->IsSkillCasting())
+        pkChar->CancelAction(1);
+    if (pkChar == g_PKMAINCHAR && (GetActionMode() == 2 || GetActionMode() == 3))
+    {
+        SetActionMode(0);
+        CastingBar(kCancelBar);
+        FlushHits(pkChar);
+        pkChar->CancelAction(0);
+        pkChar->ReturnToIdle();
+        os::OutputDebugStringA("On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD\n");
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const uint8_t ucCount = rkPayload.U8();
+    const int32_t iX = rkPayload.I32();
+    const int32_t iY = rkPayload.I32();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CastingBar(kFinishBar);
+    char acLine[32];
+    std::snprintf(acLine, sizeof(acLine), "Skill ID: %d\n", static_cast<int>(usSkill));
+    os::OutputDebugStringA(acLine);
+    StartCooldownUnlessBlocked(usSkill, m_fFrameTime);
+    CallViewSeam(kSeams.kSkillGroundPoint, "Skill ground points", static_cast<Char*>(g_PKMAINCHAR), usSkill, iX, iY, false);
+    g_PKMAINCHAR->SetSkillResultReceived(1);
+    const bool bRevival = IsRevivalSkill(usSkill);
+    SkillUseRecord kRecord;
+    kRecord.usSkillId = usSkill;
+    bool bAmmunitionUsed = false;
+    const size_t uiCount = rkPayload.ClampCount(ucCount, kSkillHitSize, 255);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kHit = rkPayload.Sub(kSkillHitSize);
+        const uint16_t usTarget = kHit.U16();
+        const uint8_t ucFlags = kHit.U8();
+        kHit.Skip(1);
+        const int32_t iDamage = kHit.I32();
+        int32_t iHp = kHit.I32();
+        const uint16_t usExtra = kHit.U16();
+        if (!kHit.Ok() || !KeepLowerHp(usTarget, &iHp))
+            continue;
+        if ((ucFlags & 0x80) != 0 && !bAmmunitionUsed)
+        {
+            bAmmunitionUsed = true;
+            CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+        }
+        if (iHp == 0)
+            MarkDead(usTarget);
+        kRecord.kHits.push_back(
+            {SkillHitWord(ucFlags, iDamage, iHp == 0, false), usTarget, usExtra, iHp, static_cast<uint8_t>(bRevival ? 0 : 1)});
+    }
+    PushSkillUse(g_PKMAINCHAR, kRecord);
+    SetActionMode(0);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCaster = rkPayload.U16();
+    const uint16_t usSkill = rkPayload.U16();
+    rkPayload.Skip(8);
+    const uint8_t ucFlags = rkPayload.U8();
+    rkPayload.Skip(1);
+    const int32_t iDamage = rkPayload.I32();
+    int32_t iHp = rkPayload.I32();
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (usSkill == 4520)
+        PrintSystemMessage(GetText2ByHash(kText2Skill4520));
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR || g_PKMAINCHAR == nullptr)
+        return HandledLength(rkPayload);
+    pkCaster->SetSkillResultReceived(1);
+    const uint16_t usMain = g_PKMAINCHAR->GetHandle();
+    if (!KeepLowerHp(usMain, &iHp))
+        return HandledLength(rkPayload);
+    SkillUseRecord kRecord;
+    kRecord.usSkillId = usSkill;
+    kRecord.kHits.push_back({SkillHitWord(ucFlags, iDamage, iHp == 0, true), usMain, usExtra, iHp, 1});
+    const bool bHit = (ucFlags & 1) != 0;
+    if (iHp == 0)
+    {
+        if (bHit && iDamage > 0 && !g_PKMAINCHAR->IsKilled() && !pkCaster->IsMob())
+            CallViewSeam(GetGameViewSeams().kQueueKilledBy, "Deferred character events", usCaster);
+        g_PKMAINCHAR->SetKilled(true);
+    }
+    else if (bHit && !pkCaster->IsMob())
+        NoteAttacker(usCaster);
+    if (!IsRevivalSkill(usSkill))
+        PushSkillUse(pkCaster, kRecord);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCaster = rkPayload.U16();
+    const uint16_t usSkill = rkPayload.U16();
+    const int32_t iX = rkPayload.I32();
+    const int32_t iY = rkPayload.I32();
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, false);
+    pkCaster->SetSkillResultReceived(1);
+    const bool bRevival = IsRevivalSkill(usSkill);
+    SkillUseRecord kRecord;
+    kRecord.usSkillId = usSkill;
+    const size_t uiCount = rkPayload.ClampCount(ucCount, kAreaHitSize, 255);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kHit = rkPayload.Sub(kAreaHitSize);
+        const uint16_t usTarget = kHit.U16();
+        int32_t iHp = kHit.I32();
+        const uint32_t uiExtraBits = kHit.U32();
+        const uint8_t ucFlags = kHit.U8();
+        const uint16_t usExtra = kHit.U16();
+        if (!kHit.Ok() || IsMainCharHandle(usTarget) || !KeepLowerHp(usTarget, &iHp))
+            continue;
+        BattleHit kEntry{AreaHitWord(ucFlags, iHp == 0), usTarget, usExtra, iHp, 0};
+        if (!bRevival && (ucFlags & 0xF0) != 0)
+        {
+            kEntry.uiHitWord |= uiExtraBits;
+            kEntry.ucFlag = 1;
+        }
+        if (iHp == 0)
+            MarkDead(usTarget);
+        kRecord.kHits.push_back(kEntry);
+    }
+    if (!kRecord.kHits.empty() && !bRevival)
+        PushSkillUse(pkCaster, kRecord);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const int32_t iHp = rkPayload.I32();
+    const uint16_t usFlags = rkPayload.U16();
+    const uint16_t usState = rkPayload.U16();
+    const uint16_t usStamp = rkPayload.U16();
+    const uint8_t ucHeal = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    const bool bShow = usState != 14 && usState != 339 && usState != 391;
+    if (usFlags != 0 && bShow)
+        CallViewSeam(kSeams.kDamageReaction, "Damage reactions", pkChar, static_cast<uint32_t>(usFlags));
+    if (iHp == 0)
+    {
+        if (pkChar->IsMobOfType8To10())
+            pkChar->PlaySequence300();
+        else
+            CallViewSeam(kSeams.kDie, "Deaths of characters", pkChar);
+    }
+    const int32_t iBefore = pkChar->GetHp();
+    if (iBefore > 0)
+    {
+        pkChar->ApplyServerHP(usStamp, iHp);
+        if (m_usTargetOfTarget == usHandle)
+            pkChar->ApplyServerTotHp(usStamp, iHp);
+    }
+    const int32_t iFloor = iBefore == 1 ? 2 : iBefore;
+    if (bShow && !pkChar->IsMob() && usFlags == 0 && pkChar->GetHp() >= iFloor)
+        HitResultEffect::Get().Show(usHandle, usFlags);
+    if (usFlags == 0 && bShow && ucHeal == 1)
+        CallViewSeam(kSeams.kShowHeal, "Heal effects", usHandle);
+    char acEffect[33];
+    if (usState != 0xFFFF && StateEffectName(usState, acEffect))
+        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", pkChar, static_cast<const char*>(acEffect));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    FlushHits(pkChar);
+    if (pkChar->GetMotionMode() != 0)
+        pkChar->ClearMotionMode();
+    if (pkChar->MatchSequenceGroup(300000) != 0)
+        pkChar->ReturnToIdle();
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+        CallViewSeam(GetGameViewSeams().kSelectCharacter, "Character clicks and interaction", pkChar, true);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const uint16_t usCaster = rkPayload.U16();
+    const int32_t iX = rkPayload.I32();
+    const int32_t iY = rkPayload.I32();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkCaster = FindCharOrRequest(usCaster, 9, 67);
+    if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, true);
+    pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload)
+{
+    m_bCastCancelled = 0;
+    if (g_PKMAINCHAR != nullptr)
+    {
+        FlushHits(g_PKMAINCHAR);
+        g_PKMAINCHAR->CancelAction(1);
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiAdd = rkPayload.U32();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    SetOwnBaseValue(OwnBaseValue() + uiAdd);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usAttacker = rkPayload.U16();
+    const uint16_t usDefender = rkPayload.U16();
+    const uint8_t ucSwingKind = rkPayload.U8();
+    const uint16_t usMilliseconds = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (IsMainCharHandle(usDefender))
+        CallViewSeam(kSeams.kRefreshTargetOfTarget, "Target windows");
+    Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
+    if (IsMainCharHandle(usAttacker))
+    {
+        const Char* pkDefender = CharMgr::Get().FindByHandle(usDefender);
+        char acLine[96];
+        os::OutputDebugStringA("===========================Swing Start Cmd=============================\n");
+        std::snprintf(acLine, sizeof(acLine), "Attacker : %s\n", pkAttacker != nullptr ? pkAttacker->GetName() : "");
+        os::OutputDebugStringA(acLine);
+        std::snprintf(acLine, sizeof(acLine), "Defender : %s\n", pkDefender != nullptr ? pkDefender->GetName() : "");
+        os::OutputDebugStringA(acLine);
+        os::OutputDebugStringA("===========================Swing Start Cmd=============================\n");
+    }
+    if (pkAttacker == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(kSeams.kQueueAttack, "Attack actions of characters", pkAttacker,
+                 pkAttacker->GetAttackTypeForIndex(ucSwingKind), usMilliseconds * 0.001f, usDefender);
+    return HandledLength(rkPayload);
+}
+
+namespace game_handlers
+{
+// 9/72 and 9/73: a hit of a swing added to the attacker's current attack.
+void SwingHit(ByteReader& rkPayload, bool bDamage)
+{
+    const uint16_t usAttacker = rkPayload.U16();
+    const uint16_t usDefender = rkPayload.U16();
+    const uint8_t ucFlags = rkPayload.U8();
+    const uint16_t usDamage = bDamage ? rkPayload.U16() : 0;
+    const int32_t iHp = rkPayload.I32();
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return;
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    if (IsMainCharHandle(usDefender))
+        CallViewSeam(kSeams.kRefreshTargetOfTarget, "Target windows");
+    Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
+    if (pkAttacker == nullptr)
+        return;
+    BattleHit kHit;
+    kHit.uiHitWord = bDamage ? SwingHitWord(ucFlags, usDamage, iHp == 0) : SwingResultHitWord(ucFlags, iHp == 0);
+    kHit.usTarget = usDefender;
+    kHit.usExtra = usExtra;
+    kHit.iRemainingHp = iHp;
+    kHit.ucFlag = bDamage ? 1 : 0;
+    if (bDamage && (ucFlags & 0x10) != 0 && pkAttacker == g_PKMAINCHAR)
+        CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+    if (iHp == 0)
+        MarkDead(usDefender);
+    CallViewSeam(kSeams.kAddToCurrentAttack, "Hit queues of characters", pkAttacker, kHit);
+}
+}  // namespace game_handlers
+
+int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
+{
+    SwingHit(rkPayload, true);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload)
+{
+    SwingHit(rkPayload, false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usAttacker = rkPayload.U16();
+    const uint16_t usDefender = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
+    if (pkAttacker == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    const Char* pkDefender = CharMgr::Get().FindByHandle(usDefender);
+    if (pkDefender == nullptr)
+    {
+        CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkAttacker);
+        return HandledLength(rkPayload);
+    }
+    const bool bSeated = pkAttacker->GetMotionMode() == 4 || pkAttacker->MatchSequenceGroup(500000) != 0;
+    if (!bSeated && pkAttacker->GetAttackTarget() == usDefender)
+        CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkAttacker);
+    if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
+        g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
+        CallViewSeam(kSeams.kRaiseTip, "Beginner tips", uint32_t(8));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    rkPayload.Skip(2);
+    const uint32_t uiValue = rkPayload.U32();
+    if (rkPayload.Ok() && IsMainCharHandle(usHandle))
+        CallViewSeam(GetGameViewSeams().kSetBattleValue, "Battle value of the own character", uiValue);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (usHandle == 0xFFFF)
+    {
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SelectTarget(nullptr);
+        return HandledLength(rkPayload);
+    }
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+        CallViewSeam(GetGameViewSeams().kSelectCharacter, "Character clicks and interaction", pkChar, false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    rkPayload.Skip(2);
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
+        return HandledLength(rkPayload);
+    PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCaster = rkPayload.U16();
+    const uint16_t usSkill = rkPayload.U16();
+    const uint16_t usTarget = rkPayload.U16();
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok() || CharMgr::Get().FindByHandle(usCaster) == nullptr)
+        return HandledLength(rkPayload);
+    Char* pkCaster = FindCharOrRequest(usCaster, 9, 79);
+    Char* pkTarget = FindCharOrRequest(usTarget, 9, 79);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    if (pkTarget != nullptr && pkCaster != g_PKMAINCHAR)
+        pkCaster->UseSkillOnTarget(pkTarget, 1, usSkill);
+    PushSkillUse(pkCaster, SkillUseRecord{usSkill, usExtra, {}});
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const int32_t iX = rkPayload.I32();
+    const int32_t iY = rkPayload.I32();
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", static_cast<Char*>(g_PKMAINCHAR), usSkill,
+                 iX, iY, true);
+    PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usCaster = rkPayload.U16();
+    const uint16_t usSkill = rkPayload.U16();
+    const int32_t iX = rkPayload.I32();
+    const int32_t iY = rkPayload.I32();
+    const uint16_t usExtra = rkPayload.U16();
+    if (!rkPayload.Ok() || !HasActiveSkillRow(usSkill))
+        return HandledLength(rkPayload);
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    if (pkCaster != g_PKMAINCHAR)
+        pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
+    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, true);
+    PushSkillUse(pkCaster, SkillUseRecord{usSkill, usExtra, {}});
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usUseId = rkPayload.U16();
+    const uint16_t usCaster = rkPayload.U16();
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    const bool bCasterIsMain = pkCaster == g_PKMAINCHAR;
+    bool bAmmunitionUsed = false;
+    const size_t uiCount = rkPayload.ClampCount(ucCount, kSkillHitSize, 255);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kRecord = rkPayload.Sub(kSkillHitSize);
+        const uint16_t usTarget = kRecord.U16();
+        const uint8_t ucFlags = kRecord.U8();
+        const uint8_t ucExtraFlags = kRecord.U8();
+        const int32_t iDamage = kRecord.I32();
+        const int32_t iHp = kRecord.I32();
+        const uint16_t usExtra = kRecord.U16();
+        if (!kRecord.Ok())
+            break;
+        const bool bTargetIsMain = IsMainCharHandle(usTarget);
+        if ((ucFlags & 0x80) != 0 && !bAmmunitionUsed && bCasterIsMain)
+        {
+            bAmmunitionUsed = true;
+            CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+        }
+        if (iHp == 0 || (ucExtraFlags & 1) != 0)
+        {
+            os::OutputDebugStringA("On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD \n");
+            if (CharMgr::Get().FindByHandle(usTarget) != nullptr)
+                os::OutputDebugStringA("  is Dead. Flag is On\n");
+            MarkDead(usTarget);
+        }
+        const BattleHit kHit{SkillHitWord(ucFlags, iDamage, iHp == 0, !bTargetIsMain), usTarget, usExtra, iHp,
+                             static_cast<uint8_t>(bCasterIsMain || bTargetIsMain ? 1 : 0)};
+        const bool bAppended = kSeams.kAppendToPendingUse ? kSeams.kAppendToPendingUse(pkCaster, usUseId, kHit) : false;
+        if (!kSeams.kAppendToPendingUse)
+            ReportViewSeam("Hit queues of characters");
+        if (!bAppended)
+            CallViewSeam(kSeams.kApplyHitsNow, "Hit queues of characters", pkCaster, std::vector<BattleHit>{kHit});
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILL_ERROR_ACK(ByteReader& rkPayload)
+{
+    const uint16_t usResult = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (usResult == 7281)
+        PrintSystemMessage(GetText2ByHash(kText2SkillError7281));
+    else if (usResult == 7282)
+        PrintSystemMessage(GetText2ByHash(kText2SkillError7282));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar != nullptr && pkChar->HasCurrentAction())
+    {
+        pkChar->CancelAction(0);
+        FlushHits(pkChar);
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
+{
+    rkPayload.U16();
+    const uint16_t usHandle = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    os::OutputDebugStringA("On_NC_BAT_SKILLBASH_HIT_BLAST_CMD");
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    if (pkChar != g_PKMAINCHAR)
+    {
+        pkChar->SetSkillResultReceived(1);
+        return HandledLength(rkPayload);
+    }
+    CastingBar(kFinishBar);
+    pkChar->SetSkillResultReceived(1);
+    SetActionMode(0);
+    const int32_t iSkill = pkChar->GetCastId();
+    if (iSkill >= 0 && iSkill < 0xFFFF)
+        StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_fFrameTime);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
+{
+    const uint32_t uiKey = rkPayload.U32();
+    const MobKillAnnounceTextTable* pkTable = MobKillAnnounceTextTable::GetInstance();
+    if (!rkPayload.Ok() || pkTable == nullptr)
+        return HandledLength(rkPayload);
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        const uint32_t uiRowKey = kRow.U32();
+        if (!kRow.Ok() || uiRowKey != uiKey)
+            continue;
+        // The row's text, copied terminated whatever the row holds.
+        char acText[256];
+        kRow.FieldText(acText, sizeof(acText), kRow.Remaining());
+        ShowAnnouncement(acText);
+        break;
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const uint16_t usCaster = rkPayload.U16();
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kAttachSkillEffect, "Skill effects on characters", pkCaster, usSkill, int32_t(0));
+    const size_t uiCount = rkPayload.ClampCount(ucCount, kSkillEffectSize, 255);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kRecord = rkPayload.Sub(kSkillEffectSize);
+        ApplySkillEffectRecord(*this, usSkill, kRecord);
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usSkill = rkPayload.U16();
+    const uint16_t usCaster = rkPayload.U16();
+    ByteReader kRecord = rkPayload.Sub(kSkillEffectSize);
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
+    if (pkCaster == nullptr)
+        return HandledLength(rkPayload);
+    CallViewSeam(GetGameViewSeams().kAttachSkillEffect, "Skill effects on characters", pkCaster, usSkill, int32_t(0));
+    ApplySkillEffectRecord(*this, usSkill, kRecord);
+    return HandledLength(rkPayload);
+}

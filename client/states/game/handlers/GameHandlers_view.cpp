@@ -1,0 +1,365 @@
+// The in-game state's VIEW (department 7) handlers: characters, monsters, doors, ground items,
+// ground skills, portals and abnormal-state effects in the player's view. Every body is read
+// through a bounded reader: a message shorter than its fields is dropped, a list takes only the
+// whole records it holds, and fixed-width texts are copied terminated.
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/CharacterTitleData.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "engine/core/scene/NiNode.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace game_handlers;
+
+namespace game_handlers
+{
+namespace
+{
+constexpr uint8_t kPlayerKind = 10;
+constexpr uint8_t kTitleSlot = 12;
+constexpr uint8_t kEquipmentSlotCount = 29;
+constexpr size_t kItemClassOffset = 102;
+constexpr uint32_t kWeaponItemClass = 5;
+constexpr size_t kMapMiniMapFlagOffset = 54;
+constexpr size_t kGroundItemSize = 15;
+constexpr size_t kItemDropSize = 16;
+constexpr size_t kGroundSkillSize = 16;
+constexpr size_t kPortalSize = 60;
+constexpr size_t kAbStateEffectSize = 12;
+constexpr size_t kDoorSingleSize = 46;
+
+// The count byte of a list and the whole records of uiSize bytes that follow it.
+std::span<const uint8_t> ListRecords(ByteReader& rkPayload, size_t uiSize, size_t& ruiCount)
+{
+    const uint8_t ucCount = rkPayload.U8();
+    ruiCount = rkPayload.Ok() ? rkPayload.ClampCount(ucCount, uiSize, 255) : 0;
+    return rkPayload.Span(ruiCount * uiSize);
+}
+
+// Whether the own map's MapInfo row has the mini-map flag (byte 54).
+bool OwnMapShowsMonsters()
+{
+    const MapInfoTable* pkTable = MapInfoTable::GetInstance();
+    const char* pcMap = PlayerCharData::Get().GetMapName();
+    if (pkTable == nullptr || pcMap == nullptr)
+        return false;
+    char acName[MapInfoTable::kMapNameSize] = {};
+    std::strncpy(acName, pcMap, sizeof(acName));
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        kRow.Seek(2);
+        const std::span<const uint8_t> kField = kRow.Span(MapInfoTable::kMapNameSize);
+        if (kField.size() == sizeof(acName) && std::memcmp(kField.data(), acName, sizeof(acName)) == 0)
+            return RowU8(pkTable->GetRowReader(i), kMapMiniMapFlagOffset) == 1;
+    }
+    return false;
+}
+
+// Whether the item's ItemInfo row has the weapon class (the u32 at 102).
+bool IsWeaponClassItem(uint16_t usItemId)
+{
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    if (pkTable == nullptr)
+        return false;
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        const uint16_t usId = kRow.U16();
+        if (kRow.Ok() && usId == usItemId)
+            return RowU32(pkTable->GetRowReader(i), kItemClassOffset) == kWeaponItemClass;
+    }
+    return false;
+}
+
+// The scene node of the character updated at time 0 with its controllers.
+void RefreshScene(Char* pkChar)
+{
+    if (pkChar != nullptr && pkChar->GetRoot() != nullptr)
+        pkChar->GetRoot()->Update(0.0f, true);
+}
+
+// Step 6 of a player's appearance: the aura level and the aura effect.
+void ApplyAura(Char* pkChar, uint8_t ucAuraLevel)
+{
+    if (!IsAuraClass(pkChar->GetClassId()))
+        return;
+    CallViewSeam(GetGameViewSeams().kSetAuraLevel, "Aura levels of players", pkChar, ucAuraLevel);
+    CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar,
+                 AuraEffectName(ucAuraLevel));
+}
+
+// A door record: the object created unless it is the main character's handle, then its block
+// data by state (0 closed, 1 and 2 open, others nothing).
+void ApplyDoor(std::span<const uint8_t> kRecord)
+{
+    ByteReader kReader(kRecord);
+    DoorSpawnRecord kDoor;
+    if (!DoorSpawnRecord::Read(kReader, kDoor))
+        return;
+    if (!IsMainCharHandle(kDoor.usHandle))
+        CharMgr::Get().SpawnDoor(kDoor);
+    if (kDoor.ucState > 2)
+        return;
+    CallViewSeam(GetGameViewSeams().kApplyDoorBlock, "Door block data", static_cast<const char*>(kDoor.acName),
+                 static_cast<uint8_t>(kDoor.ucState == 0 ? 1 : 0));
+}
+
+// One abnormal-state effect record; bEffectFirst for the list message's order.
+void ApplyAbStateEffect(uint16_t usHandle, ByteReader& rkRecord, bool bEffectFirst)
+{
+    const uint32_t uiKind = rkRecord.U32();
+    const uint32_t uiSecond = rkRecord.U32();
+    const uint32_t uiValue = rkRecord.U32();
+    if (!rkRecord.Ok())
+        return;
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    auto kShow = [&] {
+        CallViewSeam(kSeams.kShowAbStateEffect, "Abnormal-state effects", usHandle, uiKind, uiSecond, uiValue);
+    };
+    if (bEffectFirst)
+        kShow();
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar != nullptr && pkChar->HasAbStateOfKind(uiKind))
+        CallViewSeam(kSeams.kSetAbStateValue, "Abnormal-state values", pkChar, uiKind, uiValue);
+    if (!bEffectFirst)
+        kShow();
+}
+}  // namespace
+}  // namespace game_handlers
+
+int GameFrameWork::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usItemId = rkPayload.U16();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (Char* pkChar = FindCharOrRequest(usHandle, 7, 2))
+        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, uint8_t(0));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usItemId = rkPayload.U16();
+    const uint8_t ucUpgrade = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    if (Char* pkChar = FindCharOrRequest(usHandle, 7, 3))
+        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint8_t ucSlot = rkPayload.U8();
+    // A slot beyond the equipment's slots names nothing.
+    if (!rkPayload.Ok() || ucSlot >= kEquipmentSlotCount)
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 7, 4);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kRemoveEquipment, "Equipment of characters", pkChar, ucSlot);
+    if (pkChar->GetKind() == kPlayerKind && ucSlot == kTitleSlot)
+        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, CharacterTitleData::GetTitleText(0, 0), false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    const uint16_t usItemId = rkPayload.U16();
+    const uint8_t ucUpgrade = rkPayload.U8();
+    const uint16_t usTitleId = rkPayload.U16();
+    const uint8_t ucTitleLevel = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 7, 5);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    const GameViewSeams& kSeams = GetGameViewSeams();
+    CallViewSeam(kSeams.kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
+    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId))
+        return HandledLength(rkPayload);
+    if (usTitleId == 0xFFFF)
+    {
+        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, static_cast<const char*>(nullptr), false);
+        return HandledLength(rkPayload);
+    }
+    const char* pcTitle = FormatWeaponTitleName(usTitleId, ucTitleLevel);
+    if (pcTitle != nullptr && pcTitle[0] != '\0')
+        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, pcTitle, true);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
+{
+    if (RefusalFlag() != 0)
+        return HandledLength(rkPayload);
+    ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
+    PlayerSpawnRecord kRecord;
+    // A short record is dropped whole; a valid byte (the class) of 0 means skip.
+    if (!PlayerSpawnRecord::Read(kRecordReader, kRecord) || kRecord.ucClass == 0)
+        return HandledLength(rkPayload);
+    if (!IsMainCharHandle(kRecord.usHandle))
+        CharMgr::Get().SpawnPlayerQueued(kRecord);
+    Char* pkChar = FindCharOrRequest(kRecord.usHandle, 7, 6);
+    if (pkChar == nullptr)
+        return HandledLength(rkPayload);
+    if (IsNearMainChar(*pkChar))
+        PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
+    CallViewSeam(GetGameViewSeams().kSetAppearFlag, "Appearance flags of players", pkChar, kRecord.ucWeaponEffect != 0);
+    ApplyAura(pkChar, kRecord.ucAura);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload)
+{
+    if (RefusalFlag() != 0)
+        return HandledLength(rkPayload);
+    const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
+    CharMgr::Get().OnSpawnPlayers(kBody);
+    for (const PlayerSpawnRecord& kRecord : DecodePlayerSpawnList(kBody).kRecords)
+        if (Char* pkChar = CharMgr::Get().FindByHandle(kRecord.usHandle))
+            ApplyAura(pkChar, kRecord.ucAura);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
+{
+    ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
+    MobSpawnRecord kRecord;
+    if (!MobSpawnRecord::Read(kRecordReader, kRecord))
+        return HandledLength(rkPayload);
+    CharMgr::Get().SpawnMobFromRecord(kRecord);
+    if (OwnMapShowsMonsters())
+        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
+                     std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
+    CharMobRow kRow;
+    if (CharMobRow::Find(kRecord.usMobId, kRow) && !kRow.bNpcLike)
+    {
+        Char* pkChar = FindCharOrRequest(kRecord.usHandle, 7, 8);
+        if (pkChar != nullptr && IsNearMainChar(*pkChar))
+            PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
+    }
+    RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
+{
+    const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
+    CharMgr::Get().OnSpawnMobs(kBody);
+    const SpawnRecordList<MobSpawnRecord> kList = DecodeMobSpawnList(kBody);
+    if (!kList.kRecords.empty())
+        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
+                     kBody.subspan(1, kList.kRecords.size() * MobSpawnRecord::kSize));
+    for (const MobSpawnRecord& kRecord : kList.kRecords)
+        RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
+{
+    const std::span<const uint8_t> kRecord = rkPayload.Span(kItemDropSize);
+    if (rkPayload.Ok())
+        CallViewSeam(GetGameViewSeams().kQueueItemDrop, "Item drops", kRecord);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
+{
+    size_t uiCount = 0;
+    const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundItemSize, uiCount);
+    for (size_t i = 0; i < uiCount; ++i)
+        CallViewSeam(GetGameViewSeams().kAddGroundItem, "Ground items", kRecords.subspan(i * kGroundItemSize, kGroundItemSize));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
+{
+    size_t uiCount = 0;
+    const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundSkillSize, uiCount);
+    const GameSeams& kSeams = GetGameSeams();
+    for (size_t i = 0; i < uiCount; ++i)
+        CallViewSeam(kSeams.kGroundSkillEffect, "Ground skill effects", kRecords.data() + i * kGroundSkillSize,
+                     static_cast<uint32_t>(kGroundSkillSize));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload)
+{
+    // The single message carries the 46 bytes of a record without the scale; the record is
+    // completed with zeros.
+    const std::span<const uint8_t> kHeld = rkPayload.Span(kDoorSingleSize);
+    if (!rkPayload.Ok())
+        return HandledLength(rkPayload);
+    uint8_t aucRecord[DoorSpawnRecord::kSize] = {};
+    std::memcpy(aucRecord, kHeld.data(), kHeld.size());
+    ApplyDoor(aucRecord);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload)
+{
+    size_t uiCount = 0;
+    const std::span<const uint8_t> kRecords = ListRecords(rkPayload, DoorSpawnRecord::kSize, uiCount);
+    for (size_t i = 0; i < uiCount; ++i)
+        ApplyDoor(kRecords.subspan(i * DoorSpawnRecord::kSize, DoorSpawnRecord::kSize));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload)
+{
+    const std::span<const uint8_t> kRecord = rkPayload.Span(kPortalSize);
+    if (rkPayload.Ok())
+        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecord);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload)
+{
+    size_t uiCount = 0;
+    const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kPortalSize, uiCount);
+    for (size_t i = 0; i < uiCount; ++i)
+        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecords.subspan(i * kPortalSize, kPortalSize));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    ByteReader kRecord = rkPayload.Sub(kAbStateEffectSize);
+    if (rkPayload.Ok())
+        ApplyAbStateEffect(usHandle, kRecord, false);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload)
+{
+    const uint16_t usHandle = rkPayload.U16();
+    size_t uiCount = 0;
+    const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kAbStateEffectSize, uiCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kRecord(kRecords.subspan(i * kAbStateEffectSize, kAbStateEffectSize));
+        ApplyAbStateEffect(usHandle, kRecord, true);
+    }
+    return HandledLength(rkPayload);
+}

@@ -1,0 +1,299 @@
+// Handlers of the character, zone and view messages: weapon-effect and wing-stone answers, the
+// main character's death, class changes, the move to another zone server, removed objects,
+// characters leaving the view and the zone effects.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/records/HandleKinds.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/FrontEndProtocol.h"
+#include "client/protocol/GameMessages.h"
+#include "client/states/game/requests/ChatInputText.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/handlers/ZoneEffectMap.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/core/math/NiPoint3.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint16_t kCodeWeaponEffectSet = 7680;
+constexpr uint16_t kCodeWeaponEffectRefused = 7681;
+constexpr uint32_t kText2PickUpFull = 0xAFF3D4F6;
+constexpr uint32_t kText2WeaponEffectRefused = 0x275D786C;
+constexpr uint16_t kCodeWingStoneDone = 4417;
+constexpr uint32_t kTextClassZero = 0xDAEBBECA;
+constexpr uint32_t kTextClassChanged = 0xD6433C22;
+constexpr uint32_t kTextSomeoneClassChanged = 0x78E7CEBF;
+constexpr uint32_t kText2LowLevelDeath = 0xD5562A42;
+
+int ZoneLength(const ByteReader& rkPayload)
+{
+    return static_cast<int>(rkPayload.Size());
+}
+
+const char* OrFallback(const char* pcText, const char* pcFallback)
+{
+    return pcText != nullptr && pcText[0] != '\0' ? pcText : pcFallback;
+}
+
+template <class F, class... Args>
+void RunZoneSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
+{
+    if (kFunction)
+        kFunction(std::forward<Args>(kArgs)...);
+    else
+        ReportSeam(pcName);
+}
+}  // namespace
+
+int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
+{
+    uint16_t usCode = 0;
+    uint8_t ucFlag = 0;
+    if (!ReadHandleFlag(rkPayload, usCode, ucFlag))
+        return ZoneLength(rkPayload);
+    if (usCode == kCodeWeaponEffectSet)
+    {
+        if (g_PKMAINCHAR != nullptr)
+            RunZoneSeam(GetGameCommandSeams().kSetWeaponEffect, "Weapon effect of a character",
+                        static_cast<Char*>(g_PKMAINCHAR), ucFlag != 0);
+        if (ucFlag == 0 && IsPickUpPending())
+        {
+            SetPickUpPending(false);
+            PrintSystemMessage(GetText2ByHash(kText2PickUpFull));
+        }
+    }
+    else if (usCode == kCodeWeaponEffectRefused)
+    {
+        PrintSystemMessage(GetText2ByHash(kText2WeaponEffectRefused));
+    }
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
+{
+    uint16_t usCode = 0;
+    if (!ReadResult16(rkPayload, usCode))
+        return ZoneLength(rkPayload);
+    switch (usCode)
+    {
+    case kCodeWingStoneDone:
+        PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
+        RunZoneSeam(GetGameCommandSeams().kWingStoneSaved, "Wing-stone map window", this);
+        break;
+    case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
+    case 4420: PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
+    case 4422: PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
+    default: break;
+    }
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
+{
+    uint16_t usCode = 0;
+    if (!ReadResult16(rkPayload, usCode))
+        return ZoneLength(rkPayload);
+    switch (usCode)
+    {
+    case kCodeWingStoneDone:
+        RunZoneSeam(GetGameCommandSeams().kWingStoneMoved, "Wing-stone map window", this);
+        PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
+        break;
+    case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x7AAFCF08), "Unknown Text")); break;
+    case 4420: PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
+    case 4421: PrintSystemMessage(OrFallback(GetTextByHash(0x988C9578), "Unknown")); break;
+    case 4422: PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
+    default: break;
+    }
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload)
+{
+    uint16_t usHandle = 0;
+    if (!ReadResult16(rkPayload, usHandle))
+        return ZoneLength(rkPayload);
+    // The own character never leaves the view.
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
+        return ZoneLength(rkPayload);
+    // Furniture use on special maps and the attached effect of a player belong to the world and
+    // effect parts.
+    RunZoneSeam(GetGameCommandSeams().kCharacterLeavesView, "Furniture and effects of a leaving character", this,
+                usHandle);
+    CharMgr::Get().RemoveAfterUpdate(usHandle);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
+{
+    uint16_t usHandle = 0;
+    if (!ReadResult16(rkPayload, usHandle))
+        return ZoneLength(rkPayload);
+    uint16_t usSerial = 0;
+    const uint8_t ucKind = DecodeHandle(usHandle, usSerial);
+    switch (ucKind)
+    {
+    case 9:
+        ZoneEffectMap::Get().StopAll();
+        break;
+    case 1:
+    case 3:
+    case 6:
+        RunZoneSeam(GetGameCommandSeams().kRemoveZoneObject, "Ground items, furniture and zone effects removed", this,
+                    usHandle, ucKind);
+        break;
+    case 2:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
+        RunZoneSeam(GetGameCommandSeams().kCharacterLeavesView, "Furniture and effects of a leaving character", this,
+                    usHandle);
+        CharMgr::Get().RemoveAfterUpdate(usHandle);
+        break;
+    default: break;
+    }
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
+{
+    uint16_t usKindAndOption = 0;
+    if (!ReadResult16(rkPayload, usKindAndOption))
+        return ZoneLength(rkPayload);
+    const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
+    const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
+    RunZoneSeam(GetGameCommandSeams().kOpenReviveMenu, "Revival menu window", this, ucKind, ucOption, m_fFrameTime);
+    SetActionMode(0);
+    if (PlayerCharData::Get().GetLevel() <= 5)
+        PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
+{
+    const uint8_t ucClass = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return ZoneLength(rkPayload);
+    if (ucClass == 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextClassZero));
+        return ZoneLength(rkPayload);
+    }
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    const char* pcClassName = rkSeams.kClassName ? rkSeams.kClassName(ucClass) : "";
+    if (!rkSeams.kClassName)
+        ReportSeam("Class names");
+    PrintSystemMessage(FormatTableText(GetTextByHash(kTextClassChanged), {pcClassName != nullptr ? pcClassName : ""}).c_str());
+    PlayerCharData::Get().SetClass(ucClass);
+    if (g_PKMAINCHAR != nullptr)
+        RunZoneSeam(rkSeams.kClassChanged, "Class change of a character", this, static_cast<Char*>(g_PKMAINCHAR), ucClass);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload)
+{
+    uint16_t usHandle = 0;
+    uint8_t ucClass = 0;
+    if (!ReadHandleFlag(rkPayload, usHandle, ucClass))
+        return ZoneLength(rkPayload);
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
+        PlayerCharData::Get().SetClass(ucClass);
+    Char* pkChar = FindCharOrRequest(usHandle, 4, 90);
+    if (pkChar == nullptr)
+        return ZoneLength(rkPayload);
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    const char* pcClassName = rkSeams.kClassName ? rkSeams.kClassName(ucClass) : "";
+    PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged),
+                                       {pkChar->GetName(), pcClassName != nullptr ? pcClassName : ""})
+                           .c_str());
+    RunZoneSeam(rkSeams.kClassChanged, "Class change of a character", this, pkChar, ucClass);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
+{
+    const uint8_t ucFlag = rkPayload.U8();
+    if (rkPayload.Ok() && ucFlag == 1)
+        RunZoneSeam(GetGameCommandSeams().kMysteryVaultLevel, "Mystery vault window", this);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
+{
+    // The link record is handed to the link state as it came (it checks the map and address).
+    uint8_t aucRecord[kLinkRecordSize];
+    if (!rkPayload.Bytes(aucRecord, sizeof(aucRecord)))
+        return ZoneLength(rkPayload);
+    std::memcpy(m_aucServerLinkRecord, aucRecord, sizeof(m_aucServerLinkRecord));
+    m_bLinkRecordValid = false;
+    const GameSeams& kSeams = GetGameSeams();
+    if (kSeams.kClosePrivateStore)
+        kSeams.kClosePrivateStore();
+    if (m_spZoneSession)
+        m_spZoneSession->Disconnect();
+    if (kSeams.kCancelCastingBar)
+        kSeams.kCancelCastingBar();
+    SetActionMode(0);
+    // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
+    // class, party and quest windows, auto-run, follow, guild-tournament windows).
+    RunZoneSeam(GetGameCommandSeams().kResetWindowsOnServerLink, "Windows reset on a server link", this);
+    SaveCharacterOptionRecord();
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 0;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucServerLinkRecord);
+    PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    return ZoneLength(rkPayload);
+}
+
+void GameFrameWork::PlaceZoneEffect(const ZoneEffectRecord& kRecord)
+{
+    // The ground under (x, y) (world units as unsigned values), the heading of the byte angle.
+    const float fX = static_cast<float>(kRecord.uiX);
+    const float fY = static_cast<float>(kRecord.uiY);
+    NiPoint3 kPoint(fX, fY, 0.0f);
+    if (WorldMap::Get().IsInitialized())
+    {
+        NiPoint3 kGround;
+        if (WorldMap::Get().PickDown(fX, fY, kGround, nullptr))
+            kPoint = kGround;
+    }
+    NiPoint3 kDirection;
+    DirectionFromByteAngle(kDirection, kRecord.ucHeading);
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (!rkSeams.kCreateZoneEffect)
+    {
+        ReportSeam("Zone effects of the effect manager");
+        return;
+    }
+    ZoneEffectMap::Get().Place(kRecord.usId, rkSeams.kCreateZoneEffect(kRecord, kPoint, kDirection));
+}
+
+int GameFrameWork::On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload)
+{
+    ZoneEffectRecord kRecord;
+    if (ReadZoneEffect(rkPayload, kRecord))
+        PlaceZoneEffect(kRecord);
+    return ZoneLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload)
+{
+    std::vector<ZoneEffectRecord> kRecords;
+    if (ReadZoneEffectList(rkPayload, kRecords))
+        for (const ZoneEffectRecord& rkRecord : kRecords)
+            PlaceZoneEffect(rkRecord);
+    return ZoneLength(rkPayload);
+}

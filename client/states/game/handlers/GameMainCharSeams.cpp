@@ -1,0 +1,94 @@
+// What the main character and its abnormal states ask of the in-game state, installed at
+// start-up: what closes before the own character dies, the steps of a map change's reset above
+// the characters, the mini map's state overlay of the own character, the own weapon title, and
+// the timed motions of other characters.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/characters/character/AbStateHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/handlers/ZoneEffectMap.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/map/MiniMapWin.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+GameFrameWork* MainCharSeamState()
+{
+    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+}
+
+// Every open window named "MsgBox..." that is a message box takes its second result (its owner
+// hears the answer) and is closed. The list is copied first: answering and closing change it.
+void MainCharSeamAnswerBoxes()
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    std::vector<NiRefPtr<PgWin>> kBoxes;
+    for (PgWin* pkWin : rkUi.GetOpenList())
+    {
+        const char* pcName = pkWin != nullptr ? pkWin->GetName() : nullptr;
+        if (pcName != nullptr && std::strncmp(pcName, "MsgBox", 6) == 0 && dynamic_cast<MessageWin*>(pkWin) != nullptr)
+            kBoxes.emplace_back(pkWin);
+    }
+    for (const NiRefPtr<PgWin>& spWin : kBoxes)
+    {
+        static_cast<MessageWin*>(spWin.get())->SubmitResult();
+        rkUi.CloseWindow(spWin.get());
+    }
+}
+}  // namespace
+
+void InstallGameMainCharSeams()
+{
+    // Before the own character dies the game closes what it keeps open for the living: the own
+    // store, a message box below the revival menu, a running trade. None of these windows is part
+    // of the game yet.
+    GetMainCharHooks().kBeforeDeath = [] {
+        ReportSeam("Private store of the dying character");
+        ReportSeam("Revival menu over a message box");
+        ReportSeam("Player trade of the dying character");
+    };
+    GetMainCharHooks().kResetForNewMap = [] {
+        // The guild map and the stat-point listener belong to later parts.
+        ReportSeam("Guild map of the map reset");
+        ReportSeam("Stat-point listener of the map reset");
+        MainCharSeamAnswerBoxes();
+        // An item use under way ends with the map it was started on.
+        if (ItemUseController* pkUse = ItemUseController::Peek())
+            pkUse->Finish();
+        ZoneEffectMap::Get().StopAll();
+    };
+    // Leaving mini-house furniture is told to the zone with an empty 35/101.
+    GetMainCharHooks().kSendFurnitureLeft = [] {
+        if (GameFrameWork* pkState = MainCharSeamState())
+            pkState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Zone));
+    };
+    GetAbStateHooks().kMiniMapStateOverlay = [](bool bShow) {
+        GameFrameWork* pkState = MainCharSeamState();
+        auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
+        if (pkMiniMap != nullptr && !bShow)
+            pkMiniMap->ClearMarkers();
+        // The overlay picture itself is not part of the mini map yet.
+        ReportSeam("Mini map state overlay");
+    };
+    // The own character's weapon title: its weapon's titles taken again, and with kind 10 the one
+    // of the id shown.
+    GetKqMsgSeams().kSetWeaponTitle = [](Char* pkChar, uint8_t ucKind, uint16_t usTitleId) {
+        if (pkChar != nullptr && pkChar == g_PKMAINCHAR)
+            g_PKMAINCHAR->RefreshWeaponTitles(ucKind, usTitleId);
+    };
+    GetGameViewSeams().kSetMotionTimeout = [](Char* pkChar, float fSeconds) {
+        if (pkChar != nullptr)
+            pkChar->SetMotionTimeout(true, fSeconds);
+    };
+}

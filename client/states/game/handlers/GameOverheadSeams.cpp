@@ -1,0 +1,158 @@
+#include "client/states/game/handlers/GameOverheadSeams.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameMouseState.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
+
+#include <functional>
+
+namespace
+{
+// The in-game state whose frame applies the deferred events (their texts go to its system
+// messages).
+GameFrameWork* s_pkState = nullptr;
+// The equipment slot of the weapon.
+constexpr uint32_t kOverheadWeaponSlot = 12;
+}  // namespace
+
+bool RequestWeaponToBag(GameFrameWork& rkState)
+{
+    const MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkMain->IsActMode5())
+        return false;
+    const Inventory& kInventory = Inventory::Get();
+    if (kInventory.GetItem(kInvEquipment, kOverheadWeaponSlot) == nullptr)
+        return false;
+    const int32_t iBagSlot = kInventory.FindFirstEmptyBagSlot();
+    if (iBagSlot < 0)
+        return false;
+    return rkState.SendRequest(
+        BuildDept12Cmd18(static_cast<uint8_t>(kOverheadWeaponSlot), static_cast<uint8_t>(iBagSlot)));
+}
+
+void InstallOverheadTexts()
+{
+    GameSeams& kSeams = GetGameSeams();
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = kSeams.kStep;
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        // The deferred character events' two steps are this part's whole; the others go on to the
+        // receiver before (the world's own update first, the rest of leaving the world).
+        switch (eStep)
+        {
+        case GameStep::kDropDeferredCharEvents:
+            s_pkState = pkState;
+            DeferredEventQueue::Get().ProcessAll();
+            return;
+        case GameStep::kReleaseDeferredCharEvents:
+            DeferredEventQueue::Get().Clear();
+            s_pkState = nullptr;
+            return;
+        default:
+            break;
+        }
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kLeaveWorldCharacters)
+            ReportSeam(GetGameStepName(eStep));
+        if (eStep == GameStep::kWorldAndEffects)
+        {
+            s_pkState = pkState;
+            GetQuestScriptRunner().Update(fTime);
+        }
+        else if (eStep == GameStep::kLeaveWorldCharacters)
+        {
+            OverheadText::Get().ClearAll();
+        }
+    };
+
+    // The world step updates the overhead texts with the world camera; the character layer draws them.
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kUpdateOverheadText = [](float fTime, NiCamera* pkCamera) {
+        // The texts follow a change of the screen size (a new display mode).
+        if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
+            if (NiRenderTargetGroup* pkGroup = pkRenderer->GetDefaultRenderTargetGroup())
+                OverheadText::Get().FollowRenderTarget(pkGroup->GetWidth(0), pkGroup->GetHeight(0));
+        OverheadText::Get().Update(fTime, pkCamera);
+    };
+    kHooks.kDrawOverheadText = [] { OverheadText::Get().Draw(); };
+
+    GameViewSeams& kView = GetGameViewSeams();
+    kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {
+        OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
+    };
+    // Deferred character events.
+    kView.kQueueExpEvent = [](uint32_t uiAmount, uint16_t usHandle) {
+        DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
+    };
+    kView.kQueueOwnLevelUp = [](uint8_t ucLevel, uint16_t usHandle, std::span<const uint8_t> kStatus) {
+        DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
+    };
+    kView.kQueueLevelUpEffect = [](uint16_t usHandle, uint16_t usWaitFor) {
+        DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
+    };
+    kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
+    kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
+    DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
+    kEvents.kShowText = [](uint32_t, const std::string& kText) {
+        if (s_pkState != nullptr)
+            s_pkState->PrintSystemMessage(kText.c_str());
+    };
+    kEvents.kPlayInterfaceSound = [](uint32_t uiSound) {
+        CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
+    };
+    kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
+        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar, pcEffect);
+    };
+
+    // Script events: reports as 17/2, the windows they close, the developer command "run15".
+    ScriptEventHooks& kScript = GetScriptEventHooks();
+    kScript.kSendReport = [](uint16_t usValue, uint8_t ucExtra) {
+        if (s_pkState == nullptr)
+            return;
+        const uint8_t aucBody[7] = {uint8_t(usValue), uint8_t(usValue >> 8), ucExtra, 1, 0, 0, 0};
+        s_pkState->SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    };
+    kScript.kCloseInventory = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseInventoryWin();
+    };
+    // The equip event takes the weapon off first, so that the player puts one on.
+    kScript.kUnequipWeapon = [] {
+        if (s_pkState != nullptr)
+            RequestWeaponToBag(*s_pkState);
+    };
+    kScript.kCloseItemUpgradeWin = [] {
+        if (s_pkState != nullptr)
+            s_pkState->CloseItemUpgradeWin(false);
+    };
+    GetGameCommandSeams().kRunQuestScript15 = [](GameFrameWork* pkState) {
+        s_pkState = pkState;
+        GetQuestScriptRunner().GetState().Apply(15, 0, 0);
+    };
+
+    // The ground item under the cursor gets its plate without the item-name option; the monster
+    // under it shows its quest tooltip in the state's text tooltip.
+    OverheadText::GetHooks().kHoveredGroundItem = [] { return GameMouseState::Get().usHoveredItemHandle; };
+    InstallGameMobTooltip();
+
+    // Name-plate colours on guild maps read the current map's type from the state.
+    OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };
+
+    // No text (a weapon without a title) changes only the weapon-title flag, not the title.
+    kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
+        if (pkChar != nullptr && pcTitle != nullptr)
+            pkChar->SetTitle(pcTitle);
+    };
+}

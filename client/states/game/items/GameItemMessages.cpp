@@ -1,0 +1,832 @@
+// The in-game state's ITEM (department 12) handlers: cells moving between the inventories with
+// the quick-slot references kept in step, equipment changes, item use answers and results,
+// the item entry list, the bag contents, timers, destruction, production and the mini-house
+// repair kit. Every body goes through the bounded reader: a message shorter than its fields is
+// dropped, a location whose slot is beyond its inventory changes nothing, an item record the
+// message does not hold whole changes no cell, and a list takes only the records it holds.
+#include "client/states/game/items/GameItemMessages.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/CharacterTitleData.h"
+#include "client/data/text/ErrorCodeText.h"
+#include "client/data/records/SmallLists.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "platform/os/ByteReader.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+using game_handlers::HandledLength;
+
+constexpr uint32_t kItemMsgStackClass = 24;
+constexpr uint32_t kItemMsgTitleSlot = 28;
+constexpr uint8_t kItemMsgPlayerKind = 10;
+constexpr size_t kItemMsgNameOffset = 34;
+constexpr size_t kItemMsgNameBytes = 64;
+
+const char* const kItemMsgEventNames[] = {
+    "Inventory window refresh",
+    "Inventory window entry list",
+    "Inventory window entry-list requests",
+    "Charged-item window page",
+    "Charged-item window",
+    "Quest-finish window list",
+    "Item upgrade window result",
+    "Number-input window item",
+    "Ride-pet window value",
+    "Ride-pet window refresh",
+    "Production window",
+    "Mini-house repair kit window",
+    "Storage windows",
+    "Character window title",
+    "Message box window record",
+    "NPC service lists",
+    "Weapon-title delete window",
+    "Private store slots",
+    "NPC dialog close",
+    "NPC dialog quest page",
+    "NPC dialog answer page",
+    "NPC dialog open",
+    "Quest-news window",
+    "Skill window",
+    "Skill-empower window",
+    "Skill window selection",
+    "Erased skill message box",
+    "Effect sound bank",
+};
+static_assert(std::size(kItemMsgEventNames) == static_cast<size_t>(GameWindowEvent::kCount));
+
+// The display name of an item (ItemInfo row text at byte 34); empty without a row.
+bool ItemMsgDisplayName(uint16_t usItemId, std::string& rkName)
+{
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    if (pkTable == nullptr || usItemId == kNoItemId)
+        return false;
+    ByteReader kRow = pkTable->GetReaderById(usItemId);
+    if (kRow.Size() == 0 || !kRow.Seek(kItemMsgNameOffset))
+        return false;
+    rkName = kRow.FieldText(kItemMsgNameBytes);
+    return kRow.Ok();
+}
+
+// A first-table text, or the given words when the table has none.
+const char* ItemMsgTextOr(uint32_t uiKey, const char* pcFallback)
+{
+    const char* pcText = GetTextByHash(uiKey);
+    return (pcText != nullptr && pcText[0] != '\0') ? pcText : pcFallback;
+}
+
+// Whether a location's slot lies inside the inventory of its type.
+bool ItemMsgSlotInRange(uint32_t uiType, uint32_t uiSlot)
+{
+    switch (uiType)
+    {
+    case kInvBag:
+    case kInvList2: return uiSlot < kBagSlots;
+    case kInvEquipment: return uiSlot < kEquipSlots;
+    case kInvStorage:
+    case kInvFurnitureA:
+    case kInvFurnitureB:
+    case kInvFurnitureC:
+    case kInvFurnitureD: return uiSlot < kFurnitureSlots;
+    case kInvCharged: return uiSlot < kChargedLowSlots;
+    case kInvList15: return uiSlot < kList15Slots;
+    case 0:
+    case 4: return uiSlot < kFurnitureSlots;
+    default: return false;
+    }
+}
+
+uint8_t ItemMsgSetInventoryCell(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)
+{
+    const auto& kSetCell = GetGameMessageWindowSeams().kSetInventoryCell;
+    if (kSetCell)
+        return kSetCell(uiType, uiSlot, pkItem);
+    ReportSeam("Inventory window cells");
+    return 0;
+}
+
+void ItemMsgSetStorageItem(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)
+{
+    const auto& kSet = GetGameMessageWindowSeams().kSetStorageItem;
+    if (kSet)
+        kSet(uiType, uiSlot, pkItem);
+    else
+        ReportSeam("Bank, tournament, academy and mini-house storages");
+}
+
+void ItemMsgTellQuests(uint16_t usItemId, bool bGained)
+{
+    GameQuestBook* pkBook = GetQuestDatabase();
+    if (pkBook == nullptr || usItemId == kNoItemId)
+        return;
+    const uint32_t uiCount = Inventory::Get().CountItem(usItemId);
+    const uint16_t usCount = static_cast<uint16_t>(uiCount > 0xFFFF ? 0xFFFF : uiCount);
+    if (bGained)
+        pkBook->OnItemGained(usItemId, usCount);
+    else
+        pkBook->OnItemLost(usItemId, usCount);
+}
+
+// Whether the equipped weapon carries a title: one of its three title slots names a title.
+bool ItemMsgHasWeaponTitle()
+{
+    const ItemObject* pkWeapon = Inventory::Get().GetEquippedWeapon();
+    if (pkWeapon == nullptr)
+        return false;
+    for (uint32_t uiOffset : kWeaponTitleSlotOffsets)
+    {
+        if (RecordU16(pkWeapon->GetRecord(), uiOffset) != 0xFFFF)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+GameMessageWindowSeams& GetGameMessageWindowSeams()
+{
+    static GameMessageWindowSeams s_kSeams;
+    return s_kSeams;
+}
+
+const char* GetGameWindowEventName(GameWindowEvent eEvent)
+{
+    const size_t uiIndex = static_cast<size_t>(eEvent);
+    return uiIndex < std::size(kItemMsgEventNames) ? kItemMsgEventNames[uiIndex] : "Window event";
+}
+
+void PostGameWindowEvent(GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes)
+{
+    const auto& kEvent = GetGameMessageWindowSeams().kEvent;
+    if (kEvent)
+        kEvent(eEvent, uiA, uiB, kBytes);
+    else
+        ReportSeam(GetGameWindowEventName(eEvent));
+}
+
+uint8_t& ItemResultFlag()
+{
+    static uint8_t s_ucFlag = 0;
+    return s_ucFlag;
+}
+
+uint8_t& ChargedLevel()
+{
+    static uint8_t s_ucLevel = 0;
+    return s_ucLevel;
+}
+
+uint8_t& LevelBarLevel()
+{
+    static uint8_t s_ucLevel = 0;
+    return s_ucLevel;
+}
+
+ItemTimerPair& GetItemTimerPair()
+{
+    static ItemTimerPair s_kPair;
+    return s_kPair;
+}
+
+void ResetItemMessageValues()
+{
+    ItemResultFlag() = 0;
+    ChargedLevel() = 0;
+    LevelBarLevel() = 0;
+    GetItemTimerPair() = ItemTimerPair();
+}
+
+void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBoth)
+{
+    ShortcutData& rkData = ShortcutData::Get();
+    bool bChanged = false;
+    for (uint32_t i = 0; i < ShortcutData::kEntryCount; ++i)
+    {
+        ShortcutEntry* pkEntry = rkData.GetEntry(i);
+        if (pkEntry == nullptr || pkEntry->GetKind() != 5)
+            continue;
+        auto* pkSlot = static_cast<BagSlotShortcut*>(pkEntry);
+        if (pkSlot->m_uiBagSlot == uiFirstSlot)
+        {
+            pkSlot->m_uiBagSlot = uiSecondSlot;
+            bChanged = true;
+        }
+        else if (bBoth && pkSlot->m_uiBagSlot == uiSecondSlot)
+        {
+            pkSlot->m_uiBagSlot = uiFirstSlot;
+            bChanged = true;
+        }
+    }
+    if (bChanged)
+        rkData.SetChanged(true);
+}
+
+void GameFrameWork::MarkShortCutSlot(uint32_t)
+{
+    // Every bar slot that names an inventory slot is marked, whichever slot moved.
+    const auto& kMark = GetGameMessageWindowSeams().kMarkBarSlots;
+    const auto Mark = [&kMark](PgWin* pkBar) {
+        if (pkBar == nullptr)
+            return;
+        if (kMark)
+            kMark(pkBar, true);
+        else
+            ReportSeam("Quick-slot bar marks");
+    };
+    Mark(m_kWindows.m_pkShortCutWin);
+    Mark(m_kWindows.m_pkShortCutWinV);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        Mark(m_kWindows.m_apkShortCutSubWin[i]);
+        Mark(m_kWindows.m_apkShortCutSubWinV[i]);
+    }
+}
+
+void GameFrameWork::ClearShortCutMarks()
+{
+    const auto& kMark = GetGameMessageWindowSeams().kMarkBarSlots;
+    const auto Clear = [&kMark](PgWin* pkBar) {
+        if (pkBar == nullptr)
+            return;
+        if (kMark)
+            kMark(pkBar, false);
+        else
+            ReportSeam("Quick-slot bar marks");
+    };
+    Clear(m_kWindows.m_pkShortCutWin);
+    Clear(m_kWindows.m_pkShortCutWinV);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        Clear(m_kWindows.m_apkShortCutSubWin[i]);
+        Clear(m_kWindows.m_apkShortCutSubWinV[i]);
+    }
+}
+
+// ---- Cell and equipment changes ---------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usSource = kBody.U16();
+    const uint16_t usDest = kBody.U16();
+    uint32_t uiRecordLength = 0;
+    ItemObjectPtr spItem = CreateItem(kBody, uiRecordLength);
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    const uint32_t uiType = LocationType(usDest);
+    const uint32_t uiSlot = LocationSlot(usDest);
+    const uint32_t uiSourceSlot = LocationSlot(usSource);
+    if (!ItemMsgSlotInRange(uiType, uiSlot))
+        return HandledLength(rkPayload);
+    Inventory& rkInventory = Inventory::Get();
+
+    // The swap rule of the bag, list 2 and the action bar: an exchange of two occupied cells comes
+    // as two messages; the first moves the quick-slot references, the second only ends the swap.
+    const auto ApplySwapRule = [&]() {
+        const ItemObject* pkCurrent = rkInventory.GetItem(uiType, uiSlot);
+        const ItemObject* pkOld = rkInventory.GetItem(uiType, uiSourceSlot);
+        if (uiSlot == uiSourceSlot)
+        {
+            m_iItemSwapState = 0;
+            ClearShortCutMarks();
+            return;
+        }
+        if (m_iItemSwapState != 0)
+        {
+            if (m_iItemSwapState == 3)
+                SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+            m_iItemSwapState = 0;
+            ClearShortCutMarks();
+            return;
+        }
+        if (pkCurrent == nullptr)
+            return;
+        const bool bCurrentStack = pkCurrent->GetItemClass() == kItemMsgStackClass;
+        if (pkOld == nullptr)
+        {
+            m_iItemSwapState = 2;
+            SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+            MarkShortCutSlot(uiSourceSlot);
+        }
+        else if (bCurrentStack && pkOld->GetItemClass() == kItemMsgStackClass)
+        {
+            m_iItemSwapState = 1;
+            SwapShortcutItemRefs(uiSourceSlot, uiSlot, false);
+        }
+        else if (bCurrentStack)
+        {
+            m_iItemSwapState = 2;
+            SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+            MarkShortCutSlot(uiSourceSlot);
+        }
+        else
+        {
+            m_iItemSwapState = 3;
+            MarkShortCutSlot(uiSourceSlot);
+        }
+    };
+
+    switch (uiType)
+    {
+    case kInvBag:
+    {
+        if (const ItemObject* pkHeld = rkInventory.GetItem(kInvBag, uiSlot))
+            ItemMsgTellQuests(pkHeld->GetItemId(), false);
+        if (LocationType(usSource) == kInvBag)
+            ApplySwapRule();
+        ItemMsgSetInventoryCell(kInvBag, uiSlot, spItem.get());
+        rkInventory.PlaceItem(kInvBag, spItem.get(), uiSlot);
+        RefreshShortCutBars();
+        if (usSource == usDest && spItem != nullptr)
+            ItemMsgTellQuests(spItem->GetItemId(), true);
+        PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
+        PostGameWindowEvent(GameWindowEvent::kRefreshQuestFinish);
+        break;
+    }
+    case kInvStorage:
+    case 4:
+    case 0:
+        ItemMsgSetStorageItem(uiType, uiSlot, spItem.get());
+        PostGameWindowEvent(GameWindowEvent::kRefreshStorage, uiType);
+        break;
+    case kInvCharged:
+        ItemMsgSetStorageItem(uiType, uiSlot, spItem.get());
+        rkInventory.PlaceItem(kInvCharged, spItem.get(), uiSlot);
+        PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
+        break;
+    case kInvList2:
+        if (LocationType(usSource) == kInvList2)
+            ApplySwapRule();
+        ItemMsgSetInventoryCell(kInvList2, uiSlot, spItem.get());
+        rkInventory.PlaceItem(kInvList2, spItem.get(), uiSlot);
+        RefreshShortCutBars();
+        break;
+    case kInvFurnitureA:
+    case kInvFurnitureB:
+    case kInvFurnitureC:
+    case kInvFurnitureD:
+        rkInventory.PlaceFurniture(uiType, uiSlot, spItem.get());
+        break;
+    case kInvList15:
+    {
+        if (LocationType(usSource) == kInvList15)
+            ApplySwapRule();
+        const auto& kSetAction = GetGameMessageWindowSeams().kSetActionCell;
+        if (kSetAction)
+            kSetAction(uiSlot, spItem.get());
+        else
+            ReportSeam("Action window cells");
+        rkInventory.PlaceItem(kInvList15, spItem.get(), uiSlot);
+        RefreshShortCutBars();
+        break;
+    }
+    default:
+        break;
+    }
+    RefreshShortCutBars();
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    kBody.Skip(2);
+    const uint8_t ucSlot = kBody.U8();
+    uint32_t uiRecordLength = 0;
+    ItemObjectPtr spItem = CreateItem(kBody, uiRecordLength);
+    if (!kBody.Ok() || ucSlot >= kEquipSlots)
+        return HandledLength(rkPayload);
+    Inventory& rkInventory = Inventory::Get();
+    RefreshShortCutBars();
+    const ItemObject* pkOld = rkInventory.GetItem(kInvEquipment, ucSlot);
+    if (spItem != nullptr)
+        SoundManager::GetInstance().PlayEquipSound(spItem->GetItemId());
+    else if (pkOld != nullptr)
+        SoundManager::GetInstance().PlayEquipSound(pkOld->GetItemId());
+    ItemMsgSetInventoryCell(kInvEquipment, ucSlot, spItem.get());
+    rkInventory.PlaceItem(kInvEquipment, spItem.get(), ucSlot);
+    PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
+
+    MainChar* pkMain = g_PKMAINCHAR;
+    const GameViewSeams& kView = GetGameViewSeams();
+    const bool bPlayer = pkMain != nullptr && pkMain->GetKind() == kItemMsgPlayerKind;
+    const auto ResetTitle = [&]() {
+        if (bPlayer)
+            CallViewSeam(kView.kSetTitle, "Overhead titles", static_cast<Char*>(pkMain), CharacterTitleData::GetTitleText(0, 0), false);
+    };
+    if (spItem != nullptr)
+    {
+        GetQuestScriptRunner().GetState().FireEquip();
+        if (pkMain != nullptr)
+            CallViewSeam(kView.kChangeEquipment, "Equipment of characters", static_cast<Char*>(pkMain), spItem->GetItemId(),
+                         static_cast<uint8_t>(spItem->GetUpgradeLevel()));
+        if (ucSlot == kItemMsgTitleSlot)
+            AskItemMessageBox(spItem->GetItemId());
+        if (!ItemMsgHasWeaponTitle())
+            ResetTitle();
+    }
+    else
+    {
+        if (pkMain != nullptr)
+            CallViewSeam(kView.kRemoveEquipment, "Equipment of characters", static_cast<Char*>(pkMain), ucSlot);
+        ResetTitle();
+    }
+    if (m_kWindows.m_pkCharInfoWin != nullptr)
+        PostGameWindowEvent(GameWindowEvent::kRefreshCharInfo);
+    return HandledLength(rkPayload);
+}
+
+// ---- Results ----------------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    switch (usResult)
+    {
+    case 513: PrintSystemMessage(GetTextByHash(0x9603EFF2)); break;
+    case 517:
+    case 519:
+    case 523: PrintSystemMessage(GetTextByHash(0x299F4B7B)); break;
+    case 522: PrintSystemMessage(GetTextByHash(0x20611375)); break;
+    case 524: PrintSystemMessage(GetTextByHash(0x1B3F4B7A)); break;
+    case 525: PrintSystemMessage(GetTextByHash(0x1CA66555)); break;
+    default: break;
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_RESULT5_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    if (usResult == 897)
+        PlayUiSound(16);
+    else
+        PrintSystemMessage(GetTextByHash(0xA4948173));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    switch (usResult)
+    {
+    case 781: PrintSystemMessage(GetTextByHash(0xD7D72510)); break;
+    case 782: PrintSystemMessage(GetTextByHash(0x82F4CCD8)); break;
+    case 903:
+    case 907: PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
+    case 5057: PrintSystemMessage(GetTextByHash(0xD4DBE3D2)); break;
+    default: break;
+    }
+    ItemResultFlag() = 1;
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_USE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usItemId = kBody.U16();
+    const uint32_t uiCount = kBody.U32();
+    const uint16_t usResult = kBody.U16();
+    const uint16_t usHandle = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    Inventory::Get().SetRequestPending(false);
+    switch (usResult)
+    {
+    case 833:
+    {
+        SoundManager::GetInstance().PlayItemSound(usItemId);
+        std::string kName;
+        if (ItemMsgDisplayName(usItemId, kName))
+        {
+            if (uiCount != 0)
+                PrintSystemMessage(FormatTableText(GetTextByHash(0xC20BE2ED), {kName, std::to_string(uiCount)}).c_str());
+            else
+                PrintSystemMessage(FormatTableText(GetTextByHash(0xC10BE2ED), {kName}).c_str());
+        }
+        if (m_kWindows.m_pkQuestFinishWin != nullptr)
+            PostGameWindowEvent(GameWindowEvent::kRefreshQuestFinish);
+        break;
+    }
+    case 836: PrintSystemMessage(GetTextByHash(0xE36A2F38)); break;
+    case 837: PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
+    case 838: PrintSystemMessage(GetTextByHash(0xF4F9E3F0)); break;
+    case 843: GroundItemMgr::Get().RemoveByHandle(usHandle); break;
+    default: PrintSystemMessage(GetTextByHash(0x35B67A82)); break;
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_RESULT12_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok() || usResult == 577)
+        return HandledLength(rkPayload);
+    if (usResult == 586)
+        PrintSystemMessage(GetTextByHash(0xCCDE2219));
+    else if (usResult == 588)
+        PrintSystemMessage(GetTextByHash(0x0E2F1C6E));
+    PrintSystemMessage(GetTextByHash(0x879E8177));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    PostGameWindowEvent(GameWindowEvent::kClearNumberInput);
+    if (usResult == 1095)
+        PrintSystemMessage(GetText2ByHash(0x16306F77));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_RESULT17_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok() || usResult == 641)
+        return HandledLength(rkPayload);
+    if (usResult == 659)
+        PrintSystemMessage(GetText2ByHash(0x3C504783));
+    else
+        PrintSystemMessage(GetTextByHash(0x87988A83));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
+    if (kBody.Ok())
+        PostGameWindowEvent(GameWindowEvent::kUpgradeResult, usResult);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_RESULT46_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (kBody.Ok() && usCode != 0)
+        PrintSystemMessage(GetErrorCodeText(usCode));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usLocation = kBody.U16();
+    if (!kBody.Ok() || LocationType(usLocation) != kInvEquipment)
+        return HandledLength(rkPayload);
+    const Inventory& rkInventory = Inventory::Get();
+    const ItemObject* pkItem = rkInventory.GetItem(kInvEquipment, LocationSlot(usLocation));
+    if (pkItem != nullptr && pkItem == rkInventory.GetEquippedClass26Item())
+        PrintSystemMessage(GetText2ByHash(kText2ItemNotUsable));
+    return HandledLength(rkPayload);
+}
+
+// ---- Item use answers, the entry list and the bag ------------------------------------------------------
+
+int GameFrameWork::On_NC_ITEM_USEFAIL_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (kBody.Ok() && usCode != 705)
+        PrintSystemMessage(GetTextByHash(0x92AD77C0));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    const uint16_t usItemId = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    switch (usCode)
+    {
+    case 1792:
+    {
+        ItemInfoColumns kRow;
+        if (!ItemInfoColumns::Find(usItemId, kRow))
+            break;
+        // The item's use type (row byte 307) names the ride-pet functions.
+        const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+        const uint32_t uiFunction = pkTable != nullptr ? game_handlers::RowU32(pkTable->GetReaderById(usItemId), 307) : 0;
+        if (uiFunction == 23)
+            PostGameWindowEvent(GameWindowEvent::kRidePetValue, usItemId);
+        else if (uiFunction == 22)
+            PostGameWindowEvent(GameWindowEvent::kRefreshRidePet);
+        if (usItemId == 30072)
+            PrintSystemMessage(ItemMsgTextOr(0x8AA39ED1, "Unknown Text"));
+        break;
+    }
+    case 1802:
+    case 1806:
+    case 1807:
+    case 4292: break;
+    case 1812: PrintSystemMessage(GetTextByHash(0x37276777)); break;
+    case 1816: PrintSystemMessage(ItemMsgTextOr(0xF835350B, "Unknown Text")); break;
+    case 1817: PrintSystemMessage(ItemMsgTextOr(0x4B539891, "Unknown text")); break;
+    case 1818: PrintSystemMessage(GetText2ByHash(0x63798E63)); break;
+    case 1819: PrintSystemMessage(GetText2ByHash(0x66917763)); break;
+    case 1820: PrintSystemMessage(GetText2ByHash(0x2A50996C)); break;
+    case 1827: PrintSystemMessage(GetText2ByHash(0x51746E67)); break;
+    case 1828: PrintSystemMessage(GetText2ByHash(0xE0DAC2DD)); break;
+    case 1829: PrintSystemMessage(GetText2ByHash(0x7A09E9D9)); break;
+    case 4290: PrintSystemMessage(GetTextByHash(0x85F7D6D1)); break;
+    case 4295: PrintSystemMessage(GetTextByHash(0xBBEEADED)); break;
+    case 4296: PrintSystemMessage(GetTextByHash(0x69A17256)); break;
+    case 4297: PrintSystemMessage(GetTextByHash(0x83B16E5F)); break;
+    case 4298: PrintSystemMessage(GetTextByHash(0x62ABC4A2)); break;
+    default: PrintSystemMessage(GetErrorCodeText(usCode)); break;
+    }
+    return HandledLength(rkPayload);
+}
+
+namespace
+{
+int ItemMsgTimer(GameFrameWork& rkState, ByteReader& rkPayload, uint32_t uiText)
+{
+    ByteReader kBody = rkPayload;
+    const uint32_t uiA = kBody.U32();
+    const uint32_t uiB = kBody.U32();
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    if (usCode == 3968)
+        GetItemTimerPair() = ItemTimerPair{uiA, uiB};
+    else if (usCode == 3971)
+        rkState.PrintSystemMessage(GetTextByHash(uiText));
+    return HandledLength(rkPayload);
+}
+}  // namespace
+
+int GameFrameWork::On_NC_ITEM_TIMER_ACK(ByteReader& rkPayload)
+{
+    return ItemMsgTimer(*this, rkPayload, 0xDD291C2D);
+}
+
+int GameFrameWork::On_NC_ITEM_TIMER2_ACK(ByteReader& rkPayload)
+{
+    return ItemMsgTimer(*this, rkPayload, 0x2D1A2931);
+}
+
+int GameFrameWork::On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    const uint8_t ucFlags = kBody.U8();
+    const uint16_t usCount = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    if (usCode != 4161)
+        PrintSystemMessage(GetTextByHash(0xC2E7260D));
+    if (usCount == 0)
+    {
+        PostGameWindowEvent(GameWindowEvent::kEntryListAnswered);
+        return HandledLength(rkPayload);
+    }
+    ItemEntryList& rkList = ItemEntryList::Get();
+    if ((ucFlags & 1) != 0)
+        rkList.Reset();
+    // Only the whole entries the message holds; the list itself refuses a 25th.
+    const size_t uiCount = kBody.ClampCount(usCount, ItemEntryList::kEntrySize, usCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        uint8_t aucEntry[ItemEntryList::kEntrySize] = {};
+        if (!kBody.Bytes(aucEntry, sizeof(aucEntry)))
+            break;
+        rkList.Add(aucEntry);
+    }
+    PostGameWindowEvent(GameWindowEvent::kRefreshEntryList);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_DESTROY_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (kBody.Ok() && usCode != 6185)
+        PrintSystemMessage(ItemMsgTextOr(0x8395B8B6, "The item was destroyed in the normality."));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_DESTROYCANCEL_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (kBody.Ok() && usCode == 6185)
+        PrintSystemMessage(ItemMsgTextOr(0xBB96C5B3, "The item destruction was discontinued."));
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    kBody.Skip(8);
+    const uint16_t usItemId = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 12, 41);
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    if (pkChar == nullptr || pkTable == nullptr)
+        return HandledLength(rkPayload);
+    ByteReader kRow = pkTable->GetReaderById(usItemId);
+    if (kRow.Size() == 0 || !kRow.Seek(2))
+        return HandledLength(rkPayload);
+    const std::string kEffect = kRow.FieldText(32);
+    if (kRow.Ok() && !kEffect.empty())
+        game_handlers::PlayEffectAtChar(kEffect.c_str(), *pkChar, m_fFrameTime);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    if (usCode == 5760)
+    {
+        PostGameWindowEvent(GameWindowEvent::kProductionDone, 1);
+        PrintSystemMessage(GetTextByHash(0x2E988872));
+    }
+    else
+    {
+        PrintSystemMessage(GetErrorCodeText(usCode));
+        PostGameWindowEvent(GameWindowEvent::kProductionDone, 0);
+    }
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucCount = kBody.U8();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    Inventory& rkInventory = Inventory::Get();
+    rkInventory.ClearBag();
+    for (uint32_t i = 0; i < ucCount && !kBody.AtEnd(); ++i)
+    {
+        // Each record starts with its own length: a record the reader refuses is stepped over.
+        const size_t uiStart = kBody.Position();
+        uint16_t usLocation = 0;
+        uint32_t uiLength = 0;
+        ByteReader kRecord = kBody;
+        ItemObjectPtr spItem = ReadItemEntry(kRecord, usLocation, uiLength);
+        if (spItem != nullptr && LocationSlot(usLocation) < kBagSlots)
+            rkInventory.PlaceItem(kInvBag, spItem.get(), LocationSlot(usLocation));
+        if (uiLength == 0 || !kBody.Seek(uiStart + uiLength))
+            break;
+    }
+    PostGameWindowEvent(GameWindowEvent::kRefreshInventory);
+    return HandledLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint32_t uiDurability = kBody.U32();
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HandledLength(rkPayload);
+    if (usCode == 6768)
+    {
+        PostGameWindowEvent(GameWindowEvent::kHouseRepair, 1, uiDurability);
+        PrintSystemMessage(GetText2ByHash(0x2F2F8D8C));
+    }
+    else
+    {
+        PrintSystemMessage(GetErrorCodeText(usCode));
+        PostGameWindowEvent(GameWindowEvent::kHouseRepair, 0, uiDurability);
+    }
+    return HandledLength(rkPayload);
+}

@@ -1,0 +1,901 @@
+// The in-game state's MH (department 35) handlers: the furniture loaded, listed, moved, labelled,
+// valued, flagged and removed; visitors, seats and portals; the house information, name, visitor
+// limit, greeting and notice; the edit mode; and the answers to the house requests. The house
+// state (GameMiniHouseState) keeps all of it; the world's furniture objects follow through
+// GameMiniHouseSeams. Every body is read through the bounded reader: a short message is dropped,
+// every count is clamped to the whole records the message holds and to the house's limits, texts
+// are copied terminated within their fields, and server text is never a format.
+#include "client/app/net/NetworkManager.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/text/ErrorCodeText.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/announce/AnnounceWin.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/effect/EffectManager.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr uint16_t kCodeHouseOk = 4481;
+constexpr uint16_t kCodeSettingOk = 4545;
+constexpr uint16_t kCodeEditOn = 4546;
+constexpr uint16_t kCodeEditOff = 4547;
+constexpr uint16_t kCodeResult4560 = 4560;
+constexpr uint16_t kCodeResult5312 = 5312;
+constexpr uint16_t kCodeFurnitureQuiet = 5824;
+constexpr uint16_t kCodeStandUpOk = 5896;
+constexpr uint16_t kCodeStandUp2Ok = 5912;
+constexpr uint16_t kCodeDiceLeave = 7312;
+constexpr size_t kPlacementBytes = 21;
+constexpr size_t kSeatBytes = 6;
+constexpr size_t kPortalBytes = 6;
+constexpr size_t kViewPortalBytes = 60;
+constexpr size_t kInfoSeatBytes = 3;
+constexpr size_t kFlagRecordBytes = 4;
+constexpr size_t kLabelTextBytes = 272;
+constexpr uint8_t kLastPacketMarker = 255;
+constexpr uintptr_t kMsgHouseEntered = 193;
+constexpr uintptr_t kMsgHouseLeft = 204;
+constexpr uint32_t kText2LoadFailed = 0xB5DE3031;
+constexpr uint32_t kText2UnknownVisitor = 0x21292B8C;
+constexpr uint32_t kText2EditAnnouncement = 0x728986AA;
+constexpr uint32_t kText2HouseNamed = 0x2E328F88;
+constexpr uint32_t kText2VisitorLimit = 0x1F3C4B8E;
+constexpr uint32_t kText2NoticeOn = 0x27453F96;
+constexpr uint32_t kText2NoticeOff = 0xE2EB542F;
+constexpr uint32_t kText2NoticeSet = 0x6B858CD0;
+constexpr uint32_t kTextVisitCancelled = 0x4241667A;
+constexpr char kHiddenGreeting[] = "........";
+constexpr size_t kEffectRowEffectAt = 146;
+constexpr size_t kEffectRowSoundAt = 178;
+constexpr size_t kEffectRowNameBytes = 32;
+
+int HouseLength(const ByteReader& rkPayload)
+{
+    return game_handlers::HandledLength(rkPayload);
+}
+
+void PrintError(GameFrameWork& rkState, uint32_t uiCode)
+{
+    rkState.PrintSystemMessage(GetErrorCodeText(static_cast<int32_t>(uiCode)));
+}
+
+// A result code answer: the error text unless it is the success code.
+void ResultAnswer(GameFrameWork& rkState, ByteReader& rkPayload, uint16_t usSuccess)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (kBody.Ok() && usCode != usSuccess)
+        PrintError(rkState, usCode);
+}
+
+// A 21-byte placement record as 35/9 and 35/36 carry it.
+bool ReadPlacement(ByteReader& rkReader, FurniturePlacement& rkOut)
+{
+    ByteReader kRecord = rkReader.Sub(kPlacementBytes);
+    rkOut.usHandle = kRecord.U16();
+    rkOut.usItemId = kRecord.U16();
+    rkOut.iX = kRecord.I32();
+    rkOut.iY = kRecord.I32();
+    rkOut.iZ = kRecord.I32();
+    rkOut.fRotation = kRecord.F32();
+    rkOut.ucState = kRecord.U8();
+    return kRecord.Ok();
+}
+
+// The furniture in the state and its object in the world; false when either refused it.
+bool AddFurnitureEverywhere(const FurniturePlacement& kPlacement)
+{
+    if (!GameMiniHouseState::Get().AddFurniture(kPlacement))
+        return false;
+    const auto& kAdd = GetGameMiniHouseSeams().kAddFurnitureObject;
+    if (!kAdd)
+    {
+        ReportViewSeam("Furniture objects of the world");
+        return true;
+    }
+    if (kAdd(kPlacement))
+        return true;
+    GameMiniHouseState::Get().RemoveFurniture(kPlacement.usHandle);
+    return false;
+}
+
+void ReleaseGrab()
+{
+    CallViewSeam(GetGameMiniHouseSeams().kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+}
+
+void SetEditMode(uint8_t ucMode)
+{
+    GameMiniHouseState::Get().ucEditMode = ucMode;
+    CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world", ucMode);
+}
+
+void CopyText(char* pcDest, size_t uiDestBytes, const char* pcText)
+{
+    std::memset(pcDest, 0, uiDestBytes);
+    if (pcText != nullptr)
+        std::strncpy(pcDest, pcText, uiDestBytes - 1);
+}
+
+// The leave-furniture step of the main character.
+void LeaveFurnitureStep(bool bWalkToActionPosition)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    if (pkMain->GetMotionMode() == 4)
+        pkMain->SetMotionMode(0);
+    CallViewSeam(GetGameMiniHouseSeams().kLeaveFurniture, "Leaving furniture", static_cast<Char*>(pkMain),
+                 bWalkToActionPosition);
+}
+
+// The edit announcement in the house's announcement window (ColorInfo row 50, rows cleared
+// first, shown until it is replaced), and the window's rows emptied.
+void ShowHouseAnnouncement(AnnounceWin* pkAnnounce, const char* pcText)
+{
+    pkAnnounce->Show(pcText, 0, 0, 0, true, 1000000.0f);
+}
+
+void ClearHouseAnnouncement(AnnounceWin* pkAnnounce)
+{
+    pkAnnounce->Show("", 0, 0, 0, true, 0.0f);
+}
+
+bool IsOrdinaryMap()
+{
+    return WorldMap::Get().mapKind == 0;
+}
+}  // namespace
+
+// ---- Requests and rules of the house ------------------------------------------------------------
+
+bool GameFrameWork::ApplyVisitRule()
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (!rkHouse.bVisitPending)
+        return false;
+    rkHouse.fVisitTime = m_fFrameTime;
+    rkHouse.bVisitPending = false;
+    PrintSystemMessage(GetTextByHash(kTextVisitCancelled));
+    CloseMHJoinWin();
+    return true;
+}
+
+void GameFrameWork::CloseMHJoinWin()
+{
+    if (m_kWindows.m_pkMHJoinWin != nullptr)
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHJoinWin);
+}
+
+bool GameFrameWork::SendHousePassword(uint8_t ucKind, const char* pcText)
+{
+    ApplyVisitRule();
+    // The text takes at most 10 bytes and stays terminated within the 11-byte body.
+    std::vector<uint8_t> kBody(11, 0);
+    kBody[0] = ucKind;
+    if (pcText != nullptr)
+        std::memcpy(kBody.data() + 1, pcText, strnlen(pcText, 10));
+    return SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+}
+
+// ---- Settings, furniture and house information (35/4 to 35/74) -----------------------------------------
+
+int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (usCode != kCodeHouseOk)
+    {
+        PrintError(*this, usCode);
+        rkHouse.bSettingPending = false;
+        return HouseLength(rkPayload);
+    }
+    // The entered settings become the house's information.
+    HouseInfo& rkInfo = rkHouse.kInfo;
+    const HouseInfo& kEntered = rkHouse.kPendingInfo;
+    rkInfo.ucMaxVisitors = kEntered.ucMaxVisitors;
+    CopyText(rkInfo.acName, sizeof(rkInfo.acName), kEntered.acName);
+    rkInfo.ucOpenFlag = kEntered.ucOpenFlag;
+    CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), kEntered.acGreeting);
+    ApplyVisitRule();
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITURELOAD_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucCount = kBody.U8();
+    const uint8_t ucMarker = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    const size_t uiCount = kBody.ClampCount(ucCount, kPlacementBytes, ucCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        FurniturePlacement kPlacement;
+        if (!ReadPlacement(kBody, kPlacement))
+            break;
+        // A refused piece is told and the next one is still placed.
+        if (!AddFurnitureEverywhere(kPlacement))
+            PrintSystemMessage(GetText2ByHash(kText2LoadFailed));
+    }
+    if (ucMarker == kLastPacketMarker)
+    {
+        const uint8_t ucOne = 1;
+        SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    kBody.Seek(4);
+    const uint8_t ucLimit = kBody.U8();
+    const uint8_t ucOpen = kBody.U8();
+    char acName[HouseInfo::kNameBytes + 1];
+    kBody.FieldText(acName, sizeof(acName), HouseInfo::kNameBytes);
+    kBody.Seek(107);
+    char acOwner[17];
+    kBody.FieldText(acOwner, sizeof(acOwner), 16);
+    kBody.Seek(139);
+    const uint8_t ucValue = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    HouseInfo& rkInfo = rkHouse.kInfo;
+    if (usCode == kCodeHouseOk)
+    {
+        CopyText(rkHouse.acEditOwner, sizeof(rkHouse.acEditOwner), acOwner);
+        // As many seat entries as the house has visitors, and never more than the message holds.
+        const size_t uiSeats = kBody.ClampCount(rkHouse.GetVisitors().size(), kInfoSeatBytes, GameMiniHouseState::kSeatLimit);
+        for (size_t i = 0; i < uiSeats; ++i)
+        {
+            const uint8_t ucSeat = kBody.U8();
+            const uint16_t usHandle = kBody.U16();
+            Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+            if (pkChar != nullptr)
+            {
+                HouseSeat kSeat;
+                kSeat.usCharHandle = usHandle;
+                kSeat.usActionPosition = ucSeat;
+                rkHouse.AddSeat(kSeat);
+                CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+            }
+            if (i == 0)
+            {
+                if (pkChar != nullptr)
+                    CopyText(rkInfo.acOwner, sizeof(rkInfo.acOwner), pkChar->GetName());
+                else
+                    PrintSystemMessage(GetText2ByHash(kText2UnknownVisitor));
+            }
+        }
+    }
+    else
+    {
+        PrintError(*this, usCode);
+    }
+    CopyText(rkInfo.acName, sizeof(rkInfo.acName), acName);
+    rkInfo.ucValue = ucValue;
+    rkInfo.ucOpenFlag = ucOpen;
+    rkInfo.ucMaxVisitors = ucLimit;
+    if (WorldMap::Get().miniHouseMode == 2)
+    {
+        CopyText(rkInfo.acName, sizeof(rkInfo.acName), rkHouse.kPendingInfo.acName);
+        CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), rkHouse.kPendingInfo.acGreeting);
+    }
+    ShowMiniHouseTab(0);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_EDIT_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    auto* pkAnnounce = dynamic_cast<AnnounceWin*>(m_kWindows.m_pkMHAnnounceWin);
+    if (usCode == kCodeEditOn)
+    {
+        SetEditMode(GameMiniHouseState::kEditModeNormal);
+        if (WorldMap::Get().miniHouseMode != 0 && pkAnnounce != nullptr)
+            ShowHouseAnnouncement(pkAnnounce, GetText2ByHash(kText2EditAnnouncement));
+    }
+    else if (usCode == kCodeEditOff)
+    {
+        SetEditMode(GameMiniHouseState::kEditModeNormal);
+        if (pkAnnounce != nullptr)
+            ClearHouseAnnouncement(pkAnnounce);
+    }
+    else
+    {
+        PrintError(*this, usCode);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucMode = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    const bool bMapModeOne = WorldMap::Get().miniHouseMode == 1;
+    if (ucMode == 1)
+    {
+        SetEditMode(GameMiniHouseState::kEditModeNormal);
+        if (bMapModeOne)
+            CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world",
+                         GetText2ByHash(kText2EditAnnouncement));
+        return HouseLength(rkPayload);
+    }
+    if (bMapModeOne)
+        CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world", static_cast<const char*>(nullptr));
+    SetEditMode(GameMiniHouseState::kEditModeNormal);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucFlag = kBody.U8();
+    if (!kBody.Ok() || WorldMap::Get().miniHouseMode == 2)
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
+    CopyText(rkHouse.kSettingsForm.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting), pcGreeting);
+    CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), pcGreeting);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    // Up to 20 bytes: a shorter message gives the name it holds.
+    char acName[HouseInfo::kNameBytes + 1] = {};
+    const size_t uiBytes = std::min(kBody.Remaining(), HouseInfo::kNameBytes);
+    if (uiBytes == 0)
+        return HouseLength(rkPayload);
+    kBody.FieldText(acName, sizeof(acName), uiBytes);
+    CopyText(GameMiniHouseState::Get().kInfo.acName, sizeof(acName), acName);
+    CopyText(GameMiniHouseState::Get().kSettingsForm.acName, sizeof(acName), acName);
+    PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle);
+    if (pkFurniture == nullptr)
+        return HouseLength(rkPayload);
+    const size_t uiBytes = std::min(kBody.Remaining(), sizeof(pkFurniture->acLabel) - 1);
+    kBody.FieldText(pkFurniture->acLabel, sizeof(pkFurniture->acLabel), uiBytes);
+    char acText[kLabelTextBytes];
+    std::snprintf(acText, sizeof(acText), "%s %s", pkFurniture->acOwner, pkFurniture->acLabel);
+    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureText, "Furniture texts of the world", usHandle,
+                 static_cast<const char*>(acText));
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucLimit = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState::Get().kInfo.ucMaxVisitors = ucLimit;
+    GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = ucLimit;
+    PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_NOTICEFLAG_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucFlag = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    PrintSystemMessage(GetText2ByHash(ucFlag != 0 ? kText2NoticeOn : kText2NoticeOff));
+    GameMiniHouseState::Get().kInfo.bNoticeFlag = ucFlag != 0;
+    GameMiniHouseState::Get().kSettingsForm.bNoticeFlag = ucFlag != 0;
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_NOTICE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    if (!kBody.Skip(1))
+        return HouseLength(rkPayload);
+    HouseInfo& rkInfo = GameMiniHouseState::Get().kInfo;
+    const size_t uiBytes = std::min(kBody.Remaining(), HouseInfo::kNoticeBytes);
+    kBody.FieldText(rkInfo.acNotice, sizeof(rkInfo.acNotice), uiBytes);
+    HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
+    CopyText(rkForm.acNotice, sizeof(rkForm.acNotice), rkInfo.acNotice);
+    PrintSystemMessage(GetText2ByHash(kText2NoticeSet));
+    return HouseLength(rkPayload);
+}
+
+// ---- Furniture, visitors, seats and portals (35/5 to 35/103) -----------------------------------------
+
+int GameFrameWork::On_NC_MH_PORTAL_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    kBody.Skip(2);
+    const std::span<const uint8_t> kRecord = kBody.Span(kViewPortalBytes);
+    if (kBody.Ok())
+        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecord);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_INVENTORY_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucCount = kBody.U8();
+    if (!kBody.Ok() || !kBody.Seek(2))
+        return HouseLength(rkPayload);
+    // Each packed record gives its own length; a record with bit 0 of its byte 5 set is placed
+    // furniture whose placement follows in the record.
+    for (uint32_t i = 0; i < ucCount && !kBody.AtEnd(); ++i)
+    {
+        const size_t uiStart = kBody.Position();
+        ByteReader kRecord(kBody.Rest());
+        uint16_t usLocation = 0;
+        uint32_t uiLength = 0;
+        ItemObjectPtr spItem = ReadItemEntry(kRecord, usLocation, uiLength);
+        if (uiLength == 0 || !kBody.Seek(uiStart + uiLength))
+            break;
+        ByteReader kFields(kBody.Data() + uiStart, uiLength);
+        kFields.Seek(5);
+        if ((kFields.U8() & 1) == 0 || spItem == nullptr)
+            continue;
+        FurniturePlacement kPlacement;
+        kFields.Seek(6);
+        kPlacement.usHandle = kFields.U16();
+        kFields.Seek(12);
+        kPlacement.iX = kFields.I32();
+        kPlacement.iY = kFields.I32();
+        kPlacement.iZ = kFields.I32();
+        kPlacement.fRotation = kFields.F32();
+        kFields.Seek(32);
+        kPlacement.ucState = kFields.U8();
+        kPlacement.usItemId = spItem->GetItemId();
+        if (kFields.Ok())
+            AddFurnitureEverywhere(kPlacement);
+    }
+    Inventory::Get().ReadInventoryMessage(rkPayload);
+    const uint8_t ucOne = 1;
+    SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucKind = kBody.U8();
+    const uint16_t usHandle = kBody.U16();
+    if (kBody.Ok())
+        GameMiniHouseState::Get().AddVisitor(usHandle, ucKind);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    rkHouse.RemoveVisitor(usHandle);
+    if (rkHouse.RemoveSeat(usHandle))
+        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+    if (WorldMap::Get().mapKind == 5 && WorldMap::Get().miniHouseMode == 2)
+    {
+        ReleaseGrab();
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SelectTarget(nullptr);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint32_t uiResult = kBody.U32();
+    const uint8_t ucEnter = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    if (uiResult != kCodeHouseOk)
+    {
+        PrintError(*this, uiResult);
+        return HouseLength(rkPayload);
+    }
+    if (IsOrdinaryMap())
+        PostFrameWorkMessage(ucEnter != 0 ? kMsgHouseEntered : kMsgHouseLeft, 0, 0);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    if (usCode != kCodeHouseOk)
+    {
+        PrintError(*this, usCode);
+        return HouseLength(rkPayload);
+    }
+    if (RunGameOperation(this, GameOperation::kDiceGameJoined))
+        CallViewSeam(GetGameMiniHouseSeams().kDiceLeaveResult, "Dice game leave results", kCodeDiceLeave);
+    if (m_kWindows.m_pkMHMouseControlWin != nullptr)
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHMouseControlWin);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT4545_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeSettingOk);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    kBody.Skip(1);
+    const uint16_t usHandle = kBody.U16();
+    const int32_t iX = kBody.I32();
+    const int32_t iY = kBody.I32();
+    const int32_t iZ = kBody.I32();
+    const float fRotation = kBody.F32();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle);
+    if (pkFurniture == nullptr)
+        return HouseLength(rkPayload);
+    pkFurniture->iX = iX;
+    pkFurniture->iY = iY;
+    pkFurniture->iZ = iZ;
+    const bool bRotate = fRotation != 0.0f;
+    if (bRotate)
+        pkFurniture->fRotation = fRotation;
+    CallViewSeam(GetGameMiniHouseSeams().kPlaceFurnitureObject, "Furniture objects of the world", *pkFurniture, bRotate);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_SETTING_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok() || usCode == kCodeSettingOk)
+        return HouseLength(rkPayload);
+    PrintError(*this, usCode);
+    GameMiniHouseState::Get().bSettingFailed = true;
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucCount = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    ReleaseGrab();
+    const size_t uiCount = kBody.ClampCount(ucCount, kPlacementBytes, ucCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        FurniturePlacement kPlacement;
+        if (!ReadPlacement(kBody, kPlacement))
+            break;
+        kPlacement.ucState = 1;
+        AddFurnitureEverywhere(kPlacement);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    kBody.Skip(1);
+    const uint16_t usHandle = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    // The emotion window closes when it shows the furniture that went.
+    if (m_kWindows.m_pkMHEmotionWin != nullptr && GameMiniHouseState::Get().usEmotionFurniture == usHandle)
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHEmotionWin);
+    GameMiniHouseState::Get().RemoveFurniture(usHandle);
+    CallViewSeam(GetGameMiniHouseSeams().kRemoveFurnitureObject, "Furniture objects of the world", usHandle);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT4560_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeResult4560);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    const int32_t iX = kBody.I32();
+    const int32_t iY = kBody.I32();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    Char* pkChar = FindCharOrRequest(usHandle, 35, 42);
+    if (pkChar == nullptr)
+        return HouseLength(rkPayload);
+    const NiPoint3 kTarget(static_cast<float>(iX), static_cast<float>(iY), pkChar->GetPosition().z);
+    pkChar->MoveTo(kTarget);
+    game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_fFrameTime);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT54_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT56_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint32_t uiCode = kBody.U32();
+    if (kBody.Ok() && uiCode != kCodeHouseOk)
+        PrintError(*this, uiCode);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT5312_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeResult5312);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usA = kBody.U16();
+    const uint16_t usB = kBody.U16();
+    const uint16_t usHandle = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle);
+    if (pkFurniture == nullptr)
+        return HouseLength(rkPayload);
+    pkFurniture->usValueA = usA;
+    pkFurniture->usValueB = usB;
+    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureValues, "Furniture values of the world", usHandle, usA, usB);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usHandle = kBody.U16();
+    const uint16_t usResult = kBody.U16();
+    if (!kBody.Ok() || usResult == kCodeFurnitureQuiet)
+        return HouseLength(rkPayload);
+    if (usResult == 5831 || usResult == 5832 || usResult == 5839)
+        CallViewSeam(GetGameMiniHouseSeams().kApplyFurnitureResult, "Furniture results of the world", usHandle, usResult);
+    else
+        PrintError(*this, usResult);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usRow = kBody.U16();
+    const uint16_t usCount = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    const MiniHouseFurnitureObjEffectTable* pkTable = MiniHouseFurnitureObjEffectTable::GetInstance();
+    if (pkTable == nullptr)
+        return HouseLength(rkPayload);
+    ByteReader kRow;
+    bool bFound = false;
+    for (uint32_t i = 0; i < pkTable->GetRowCount() && !bFound; ++i)
+    {
+        kRow = pkTable->GetRowReader(i);
+        ByteReader kKey = kRow;
+        bFound = kKey.U16() == usRow && kKey.Ok();
+    }
+    if (!bFound)
+        return HouseLength(rkPayload);
+    char acEffect[kEffectRowNameBytes + 1] = {};
+    char acSound[kEffectRowNameBytes + 1] = {};
+    ByteReader kEffect = kRow;
+    if (kEffect.Seek(kEffectRowEffectAt))
+        kEffect.FieldText(acEffect, sizeof(acEffect), std::min(kEffect.Remaining(), kEffectRowNameBytes));
+    ByteReader kSound = kRow;
+    if (kSound.Seek(kEffectRowSoundAt))
+        kSound.FieldText(acSound, sizeof(acSound), std::min(kSound.Remaining(), kEffectRowNameBytes));
+    const bool bEffect = acEffect[0] != '\0' && std::strcmp(acEffect, "-") != 0;
+    const bool bSound = acSound[0] != '\0' && std::strcmp(acSound, "-") != 0;
+    const size_t uiCount = kBody.ClampCount(usCount, 2, usCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        Char* pkChar = CharMgr::Get().FindByHandle(kBody.U16());
+        if (pkChar == nullptr)
+            continue;
+        if (bEffect)
+            game_handlers::PlayEffectAtChar(acEffect, *pkChar, m_fFrameTime);
+        if (bSound && pkChar->IsPlayer())
+            SoundManager::GetInstance().Play3DSound(acSound, pkChar->GetPosition());
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    // A refused open-flag change turns the setting back.
+    if (kBody.Ok() && usCode != kCodeHouseOk)
+        GameMiniHouseState::Get().kInfo.ucOpenFlag = GameMiniHouseState::Get().kInfo.ucOpenFlag != 0 ? 0 : 1;
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_RESULT73_ACK(ByteReader& rkPayload)
+{
+    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCount = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    const size_t uiCount = kBody.ClampCount(usCount, kPortalBytes, GameMiniHouseState::kPortalLimit);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        HousePortal kPortal;
+        kPortal.uiValue = kBody.U32();
+        kPortal.usId = kBody.U16();
+        GameMiniHouseState::Get().AddPortal(kPortal);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    HousePortal kPortal;
+    kPortal.uiValue = kBody.U32();
+    kPortal.usId = kBody.U16();
+    if (kBody.Ok())
+        GameMiniHouseState::Get().AddPortal(kPortal);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usId = kBody.U16();
+    if (kBody.Ok())
+        GameMiniHouseState::Get().RemovePortal(usId);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint8_t ucCount = kBody.U8();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    const size_t uiCount = kBody.ClampCount(ucCount, kFlagRecordBytes, ucCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kRecord = kBody.Sub(kFlagRecordBytes);
+        const uint16_t usHandle = kRecord.U16();
+        const uint8_t ucValue = kRecord.U8();
+        if (FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle))
+            pkFurniture->ucFlagValue = ucValue;
+        CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureFlag, "Furniture flags of the world", ucValue, usHandle);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_STANDUP_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    kBody.Skip(4);
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok() || usCode == kCodeStandUpOk)
+        return HouseLength(rkPayload);
+    PrintError(*this, usCode);
+    LeaveFurnitureStep(true);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCount = kBody.U16();
+    if (!kBody.Ok() || IsOrdinaryMap())
+        return HouseLength(rkPayload);
+    const size_t uiCount = kBody.ClampCount(usCount, kSeatBytes, GameMiniHouseState::kSeatLimit);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        HouseSeat kSeat;
+        kSeat.usCharHandle = kBody.U16();
+        kSeat.usActionPosition = kBody.U16();
+        kSeat.usFurnitureHandle = kBody.U16();
+        Char* pkChar = CharMgr::Get().FindByHandle(kSeat.usCharHandle);
+        if (pkChar == nullptr)
+            continue;
+        GameMiniHouseState::Get().AddSeat(kSeat);
+        CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+    }
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_STANDUP2_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    if (usCode != kCodeStandUp2Ok)
+    {
+        PrintError(*this, usCode);
+        return HouseLength(rkPayload);
+    }
+    LeaveFurnitureStep(true);
+    return HouseLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCount = kBody.U16();
+    if (!kBody.Ok() || IsOrdinaryMap())
+        return HouseLength(rkPayload);
+    const size_t uiCount = kBody.ClampCount(usCount, 2, usCount);
+    for (size_t i = 0; i < uiCount; ++i)
+    {
+        const uint16_t usHandle = kBody.U16();
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar == nullptr)
+            continue;
+        const bool bMain = game_handlers::IsMainCharHandle(usHandle);
+        if (!bMain)
+            CallViewSeam(GetGameMiniHouseSeams().kStepOffSeat, "Seats of the world", pkChar);
+        GameMiniHouseState::Get().RemoveSeat(usHandle);
+        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+        if (bMain && g_PKMAINCHAR->GetMotionMode() == 4)
+            LeaveFurnitureStep(false);
+    }
+    return HouseLength(rkPayload);
+}

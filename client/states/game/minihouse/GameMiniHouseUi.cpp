@@ -1,0 +1,354 @@
+// The mini-house operations of the in-game state: the house tab panel, the house entrance window,
+// visiting, leaving and refusing, the house password, the furniture store request,
+// and the house settings sent as their department-35 requests. The house's windows show the house
+// state; these operations open and close them and write the requests. Nothing here waits on the
+// main thread: requests that the house sends one after another go out in order without pauses.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWork.h"
+#include "client/characters/character/MainChar.h"
+#include "client/data/text/TextLookup.h"
+#include "client/data/text/WordFilter.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameStoreState.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/WorldMap.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kTextFilteredWord = 0x24663F86;
+constexpr uint32_t kText2DefaultTitle = 0xF54A3532;
+constexpr uint32_t kText2VisitorLimitHigh = 0x5A8C7393;
+constexpr uint32_t kText2LeaveWhileDice = 0xCCF40DFD;
+constexpr uint32_t kText2Leave = 0xDEF8F1EA;
+constexpr uint32_t kText2Metamorphosed = 0xDCEC2C18;
+constexpr uintptr_t kMsgLeaveHouse = 194;
+constexpr uint8_t kMinVisitors = 2;
+constexpr uint8_t kMaxVisitors = 15;
+constexpr size_t kTitleFieldBytes = 21;
+constexpr size_t kPasswordFieldBytes = 9;
+constexpr size_t kGreetingFieldBytes = 100;
+constexpr size_t kCreateBodyBytes = 133;
+constexpr size_t kFurnitureStoreBodyBytes = 14;
+constexpr const char* kTabDebugLines[] = {"TE_INFO\xc0\xd3\n", "TE_GUEST_BOOK\n", "TE_EDIT_ROOM\n", "TE_PORTAL_LIST\n"};
+
+void CloseHouseWin(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().CloseWindow(pkWin);
+}
+
+void OpenHouseWin(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+// A text written into a zero-filled field of the body, cut to leave its terminator.
+void PutField(std::vector<uint8_t>& rkBody, size_t uiAt, size_t uiFieldBytes, const char* pcText)
+{
+    if (pcText == nullptr || uiAt + uiFieldBytes > rkBody.size())
+        return;
+    std::memcpy(rkBody.data() + uiAt, pcText, strnlen(pcText, uiFieldBytes - 1));
+}
+
+// Whether the text passes the slander filter unchanged.
+bool PassesFilter(const char* pcText)
+{
+    const char* pcFiltered = ApplySlanderFilter(pcText);
+    return pcFiltered == nullptr || std::strcmp(pcFiltered, pcText) == 0;
+}
+
+void CopyHouseText(char* pcDest, size_t uiDestBytes, const char* pcText)
+{
+    std::memset(pcDest, 0, uiDestBytes);
+    if (pcText != nullptr)
+        std::strncpy(pcDest, pcText, uiDestBytes - 1);
+}
+
+bool IsDiceGameJoined(GameFrameWork* pkState)
+{
+    return RunGameOperation(pkState, GameOperation::kDiceGameJoined);
+}
+}  // namespace
+
+// ---- Tabs and panels -----------------------------------------------------------------------------------
+
+void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
+{
+    GameWindows& w = m_kWindows;
+    PgWin* pkNew = nullptr;
+    switch (iTab)
+    {
+    case 0: pkNew = w.m_pkMHInfoWin; break;
+    case 1:
+        SendRequest(BuildEmptyRequest(2, 27, RequestRoute::Zone));
+        pkNew = w.m_pkMHGuestBookWin;
+        break;
+    case 2:
+        // Only the owner edits the room.
+        if (WorldMap::Get().miniHouseMode != 2)
+            return;
+        pkNew = w.m_pkMHEditRoomWin;
+        break;
+    case 3: pkNew = w.m_pkMHPortalListWin; break;
+    case 4: pkNew = w.m_pkMHSettingWin; break;
+    case 5:
+    {
+        MessageWin* pkBox = ShowMessageWin(2, "%s", GetText2ByHash(IsDiceGameJoined(this) ? kText2LeaveWhileDice : kText2Leave));
+        if (pkBox != nullptr)
+        {
+            FrameWorkMessage kLeave;
+            kLeave.auiArgs[0] = kMsgLeaveHouse;
+            pkBox->SetButtonCommands(this, &kLeave, nullptr);
+        }
+        return;
+    }
+    default: return;
+    }
+    if (iTab >= 0 && iTab <= 3)
+        os::OutputDebugStringA(kTabDebugLines[iTab]);
+    // The settings tab shows the house's information (the password only to the owner).
+    if (iTab == 4)
+    {
+        GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+        rkHouse.kSettingsForm = rkHouse.kInfo;
+        if (WorldMap::Get().miniHouseMode != 2)
+            CopyHouseText(rkHouse.kSettingsForm.acPassword, sizeof(rkHouse.kSettingsForm.acPassword), "........");
+    }
+    if (pkNew == nullptr)
+        return;
+    PgWin* pkPlace = w.m_pkMHShownInfoWin != nullptr ? w.m_pkMHShownInfoWin : w.m_pkMHInfoWin;
+    if (pkPlace != nullptr && pkPlace != pkNew)
+        pkNew->SetPosition(pkPlace->GetX(), pkPlace->GetY());
+    if (w.m_pkMHShownInfoWin != pkNew)
+        CloseHouseWin(w.m_pkMHShownInfoWin);
+    OpenHouseWin(pkNew);
+    w.m_pkMHShownInfoWin = pkNew;
+}
+
+void GameFrameWork::CloseMHInfoPanel(bool bKeepClosed)
+{
+    CloseHouseWin(m_kWindows.m_pkMHShownInfoWin);
+    m_kWindows.m_pkMHShownInfoWin = nullptr;
+    if (!bKeepClosed)
+        ShowMiniHouseTab(0);
+}
+
+// ---- Joining, visiting and leaving ------------------------------------------------------------------
+
+bool GameFrameWork::OpenMiniHouseJoinWin()
+{
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsMetamorphosed())
+    {
+        PrintSystemMessage(GetText2ByHash(kText2Metamorphosed));
+        return false;
+    }
+    if (WorldMap::Get().miniHouseMode != 0)
+        return false;
+    OpenHouseWin(m_kWindows.m_pkMHJoinWin);
+    return true;
+}
+
+void GameFrameWork::CloseMiniHouseJoinWin()
+{
+    HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
+    rkForm = HouseInfo();
+    rkForm.ucMaxVisitors = kMinVisitors;
+    CloseMHJoinWin();
+}
+
+void GameFrameWork::SendMiniHouseVisit()
+{
+    std::vector<uint8_t> kBody(2);
+    const uint16_t usHouse = GameMiniHouseState::Get().usSelectedHouse;
+    kBody[0] = static_cast<uint8_t>(usHouse);
+    kBody[1] = static_cast<uint8_t>(usHouse >> 8);
+    SendRequest(BuildRawRequest(35, 18, RequestRoute::Zone, kBody.data(), kBody.size()));
+}
+
+void GameFrameWork::LeaveMiniHouse()
+{
+    if (IsDiceGameJoined(this))
+    {
+        const auto& kLeave = GetGameMiniHouseSeams().kDiceLeaveRequest;
+        if (kLeave)
+            kLeave();
+        else
+            ReportSeam("Dice game leave requests");
+        return;
+    }
+    CloseMHInfoPanel(true);
+    SendRequest(BuildEmptyRequest(35, 24, RequestRoute::Zone));
+    GameMiniHouseState::Get().bVisitPending = false;
+}
+
+void GameFrameWork::SendMiniHouseRefuse()
+{
+    const uint8_t ucZero = 0;
+    SendRequest(BuildRawRequest(35, 86, RequestRoute::Current, &ucZero, 1));
+}
+
+void GameFrameWork::SendHouseEntryPassword(uint16_t usHouseId, const char* pcPassword)
+{
+    std::vector<uint8_t> kBody(2 + kPasswordFieldBytes, 0);
+    kBody[0] = static_cast<uint8_t>(usHouseId);
+    kBody[1] = static_cast<uint8_t>(usHouseId >> 8);
+    PutField(kBody, 2, kPasswordFieldBytes, pcPassword);
+    SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+}
+
+void GameFrameWork::SendGuildHouseVisit(uint16_t usGuildId)
+{
+    GameMiniHouseState::Get().usSelectedHouse = usGuildId;
+    const uint8_t aucBody[2] = {static_cast<uint8_t>(usGuildId), static_cast<uint8_t>(usGuildId >> 8)};
+    SendRequest(BuildRawRequest(35, 14, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+}
+
+// ---- Furniture requests ------------------------------------------------------------------------------
+
+void GameFrameWork::SendFurnitureStore(uint16_t usItemSlot)
+{
+    std::vector<uint8_t> kBody(kFurnitureStoreBodyBytes, 0);
+    kBody[0] = static_cast<uint8_t>(usItemSlot);
+    kBody[1] = static_cast<uint8_t>(usItemSlot >> 8);
+    kBody[2] = 1;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    if (g_PKMAINCHAR != nullptr)
+    {
+        iX = static_cast<int32_t>(g_PKMAINCHAR->GetPosition().x);
+        iY = static_cast<int32_t>(g_PKMAINCHAR->GetPosition().y);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        kBody[6 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iX) >> (8 * i));
+        kBody[10 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iY) >> (8 * i));
+    }
+    SendRequest(BuildRawRequest(12, 7, RequestRoute::Zone, kBody.data(), kBody.size()));
+}
+
+// ---- Settings ---------------------------------------------------------------------------------------
+
+bool GameFrameWork::ApplyMiniHouseSettings()
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    HouseInfo& rkForm = rkHouse.kSettingsForm;
+    HouseInfo& rkInfo = rkHouse.kInfo;
+    if (!PassesFilter(rkForm.acName) || !PassesFilter(rkForm.acGreeting))
+    {
+        PrintSystemMessage(GetTextByHash(kTextFilteredWord));
+        return false;
+    }
+    if (rkForm.acName[0] == '\0')
+        CopyHouseText(rkForm.acName, sizeof(rkForm.acName), GetText2ByHash(kText2DefaultTitle));
+
+    if (WorldMap::Get().miniHouseMode == 0)
+    {
+        // Making a house: one request with the whole record.
+        if (rkForm.ucMaxVisitors == 0)
+            rkForm.ucMaxVisitors = kMinVisitors;
+        if (rkForm.ucMaxVisitors > kMaxVisitors)
+        {
+            rkForm.ucMaxVisitors = kMaxVisitors;
+            PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
+            return false;
+        }
+        rkHouse.kPendingInfo = rkForm;
+        CloseMHJoinWin();
+        rkHouse.bVisitPending = true;
+        std::vector<uint8_t> kBody(kCreateBodyBytes, 0);
+        kBody[0] = rkForm.ucMaxVisitors;
+        PutField(kBody, 1, kPasswordFieldBytes, rkForm.acPassword);
+        PutField(kBody, 10, kTitleFieldBytes, rkForm.acName);
+        kBody[31] = rkForm.ucOpenFlag;
+        PutField(kBody, 32, kGreetingFieldBytes, rkForm.acGreeting);
+        return SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+    }
+
+    // Inside a house: each changed field as its own request, in this order.
+    bool bSent = false;
+    if (rkInfo.acName[0] == '\0' || std::strcmp(rkForm.acName, rkInfo.acName) != 0)
+    {
+        std::vector<uint8_t> kBody(kTitleFieldBytes, 0);
+        PutField(kBody, 0, kTitleFieldBytes, rkForm.acName);
+        bSent |= SendRequest(BuildRawRequest(35, 46, RequestRoute::Zone, kBody.data(), kBody.size()));
+    }
+    if (std::strcmp(rkForm.acPassword, rkInfo.acPassword) != 0)
+    {
+        std::vector<uint8_t> kBody(kPasswordFieldBytes, 0);
+        PutField(kBody, 0, kPasswordFieldBytes, rkForm.acPassword);
+        bSent |= SendRequest(BuildRawRequest(35, 43, RequestRoute::Zone, kBody.data(), kBody.size()));
+    }
+    if (rkForm.ucMaxVisitors > kMaxVisitors || rkForm.ucMaxVisitors < kMinVisitors)
+        rkForm.ucMaxVisitors = rkInfo.ucMaxVisitors;
+    if (rkForm.ucMaxVisitors != rkInfo.ucMaxVisitors)
+        bSent |= SendRequest(BuildRawRequest(35, 50, RequestRoute::Zone, &rkForm.ucMaxVisitors, 1));
+    CopyHouseText(rkInfo.acPassword, sizeof(rkInfo.acPassword), rkForm.acPassword);
+    if (std::strcmp(rkForm.acGreeting, rkInfo.acGreeting) != 0)
+    {
+        const size_t uiLength = strnlen(rkForm.acGreeting, HouseInfo::kGreetingBytes);
+        std::vector<uint8_t> kBody(1 + uiLength);
+        kBody[0] = static_cast<uint8_t>(uiLength);
+        std::memcpy(kBody.data() + 1, rkForm.acGreeting, uiLength);
+        bSent |= SendRequest(BuildRawRequest(35, 72, RequestRoute::Zone, kBody.data(), kBody.size()));
+    }
+    if (rkForm.ucOpenFlag != rkInfo.ucOpenFlag)
+        bSent |= SendRequest(BuildRawRequest(35, 67, RequestRoute::Zone, &rkForm.ucOpenFlag, 1));
+    return bSent;
+}
+
+// ---- Framework messages of the house --------------------------------------------------------------------
+
+bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    switch (uiMessage)
+    {
+    case 183: SendMiniHouseVisit(); return true;
+    case 187: SendFurnitureStore(rkHouse.usSelectedItemSlot); return true;
+    case 189: ApplyMiniHouseSettings(); return true;
+    case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
+    case 194: LeaveMiniHouse(); return true;
+    default: return false;
+    }
+}
+
+void InstallGameMiniHouse()
+{
+    GameSeams& rkSeams = GetGameSeams();
+    // Leaving the game: the house's and the store's state end with the window set.
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kReleaseFurnitureObjects)
+        {
+            GameMiniHouseState::Get().Reset();
+            GameStoreState::Get().Reset();
+            if (kNextStep)
+                kNextStep(pkState, eStep, fTime);
+            return;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+    auto kNextOperation = rkSeams.kOperation;
+    rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->RunMiniHouseMessage(uiA))
+            return true;
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+}

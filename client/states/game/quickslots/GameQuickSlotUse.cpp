@@ -1,0 +1,162 @@
+// The use of a quick slot (its key or a click): a skill waits for the action machine, an action
+// goes to the action window, an item by id or a bag slot to the inventory window's item use; and
+// the extra bars shown in turn, and the slots of the shown bars refreshed.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/ui/window/UiWindowManager.h"
+
+namespace
+{
+constexpr uint16_t kNoId = 0xFFFF;
+
+void UseEquipmentSlot(GameFrameWork* pkState, uint32_t uiSlot)
+{
+    if (const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot)
+        kUse(pkState, uiSlot);
+    else
+        ReportSeam("Quick-slot item use through the inventory window");
+}
+
+void UseBagSlot(GameFrameWork* pkState, uint32_t uiSlot, uintptr_t uiFlag)
+{
+    if (const auto& kUse = GetQuickSlotUseHooks().kUseBagSlot)
+        kUse(pkState, uiSlot, uiFlag);
+    else
+        ReportSeam("Quick-slot item use through the inventory window");
+}
+
+uint16_t ItemIdAt(uint32_t uiType, uint32_t uiSlot)
+{
+    const ItemObject* pkItem = Inventory::Get().GetItem(uiType, uiSlot);
+    return pkItem != nullptr ? pkItem->GetItemId() : kNoId;
+}
+} // namespace
+
+QuickSlotUseHooks& GetQuickSlotUseHooks()
+{
+    static QuickSlotUseHooks s_kHooks;
+    return s_kHooks;
+}
+
+void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
+{
+    // The bar's slot n is entry n + 1 of the shortcut data; an entry beyond the last is none.
+    if (uiSlot >= ShortcutData::kEntryCount)
+        return;
+    ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(uiSlot + 1);
+    if (pkEntry == nullptr)
+        return;
+    switch (pkEntry->GetKind())
+    {
+    case 1:
+    {
+        const uint16_t usSkill = static_cast<const SkillShortcut*>(pkEntry)->m_usSkillId;
+        if (usSkill != kNoId)
+            PressSkillKey(usSkill);
+        return;
+    }
+    case 2:
+        if (const auto& kUse = GetQuickSlotUseHooks().kUseAction)
+            kUse(*static_cast<const ActionShortcut*>(pkEntry));
+        else
+            ReportSeam("Quick-slot actions through the action window");
+        return;
+    case 4:
+    {
+        const uint16_t usItem = static_cast<const ItemShortcut*>(pkEntry)->m_usItemId;
+        if (usItem != kNoId && Inventory::Get().FindItem(usItem) != nullptr)
+            UseShortCutItem(usItem, uiFlag);
+        return;
+    }
+    case 5:
+    {
+        const uint32_t uiBagSlot = static_cast<const BagSlotShortcut*>(pkEntry)->m_uiBagSlot;
+        if (uiBagSlot < kBagSlots && ItemIdAt(kInvBag, uiBagSlot) != kNoId)
+            UseShortCutSlot(uiBagSlot, uiFlag);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
+{
+    // An equipped item of the id is used where it is worn, not a second copy in the bag.
+    for (uint32_t uiSlot = 0; uiSlot < kEquipSlots; ++uiSlot)
+    {
+        if (ItemIdAt(kInvEquipment, uiSlot) == usItemId)
+        {
+            UseEquipmentSlot(this, uiSlot);
+            return;
+        }
+    }
+    for (uint32_t uiSlot = 0; uiSlot < kBagSlots; ++uiSlot)
+    {
+        if (ItemIdAt(kInvBag, uiSlot) == usItemId)
+        {
+            UseBagSlot(this, uiSlot, uiFlag);
+            return;
+        }
+    }
+}
+
+void GameFrameWork::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag)
+{
+    if (uiBagSlot < kBagSlots && Inventory::Get().GetItem(kInvBag, uiBagSlot) != nullptr)
+        UseBagSlot(this, uiBagSlot, uiFlag);
+}
+
+void GameFrameWork::CycleShortCutSubBars()
+{
+    ReceivedSettings& rkSettings = ReceivedSettings::Get();
+    const uint8_t ucShown = rkSettings.GetShownSubBars();
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (ucShown >= GameWindows::kSubBarCount)
+    {
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            for (PgWin* pkWin : {m_kWindows.m_apkShortCutSubWin[i], m_kWindows.m_apkShortCutSubWinV[i]})
+            {
+                if (pkWin != nullptr)
+                    rkUi.CloseWindow(pkWin);
+            }
+        }
+        rkSettings.SetShownSubBars(0);
+        return;
+    }
+    PgWin* pkHorizontal = m_kWindows.m_apkShortCutSubWin[ucShown];
+    PgWin* pkVertical = m_kWindows.m_apkShortCutSubWinV[ucShown];
+    if (pkHorizontal == nullptr || pkVertical == nullptr)
+        return;
+    PgWin* pkWin = m_kWindows.m_abShortCutSubWinShown[ucShown] != 0 ? pkVertical : pkHorizontal;
+    if (rkUi.IsOpen(pkWin))
+        rkUi.CloseWindow(pkWin);
+    else
+        rkUi.OpenWindow(pkWin);
+    rkSettings.SetShownSubBars(static_cast<uint8_t>(ucShown + 1));
+}
+
+void GameFrameWork::RefreshShortCutBars()
+{
+    const auto& kLayout = ReceivedSettings::Get().GetQuickSlotLayout();
+    const auto Refresh = [&kLayout](PgWin* pkWin, uint32_t uiBar) {
+        if (pkWin == nullptr || !UiWindowManager::Get().IsOpen(pkWin))
+            return;
+        if (const auto& kRefresh = GetQuickSlotBarHooks().kRefreshBar)
+            kRefresh(pkWin, kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kSlotCount)]);
+        else
+            ReportSeam("Quick-slot bar frames and slots");
+    };
+    Refresh(m_kWindows.m_pkShortCutWin, 0);
+    Refresh(m_kWindows.m_pkShortCutWinV, 0);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        Refresh(m_kWindows.m_apkShortCutSubWin[i], i + 1);
+        Refresh(m_kWindows.m_apkShortCutSubWinV[i], i + 1);
+    }
+}

@@ -1,0 +1,193 @@
+// The in-game state's requests (sent through the protocol's builders) and its handlers of the
+// MISC, CHARACTER and ZONE messages it answers itself.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/data/text/ErrorCodeText.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameMessages.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/app/options/OptionFiles.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kTextPartyRefusing = 0x01E7AE39;
+constexpr uint16_t kSilentZoneResult = 6593;
+
+int PayloadLength(const ByteReader& rkPayload)
+{
+    return static_cast<int>(rkPayload.Size());
+}
+
+// A name text as the 16-byte field the friend and whisper requests carry.
+void NameField(const char* pcName, uint8_t (&aucOut)[kName16])
+{
+    std::memset(aucOut, 0, sizeof(aucOut));
+    if (pcName != nullptr)
+        std::memcpy(aucOut, pcName, strnlen(pcName, kName16));
+}
+} // namespace
+
+RequestTimers& GameFrameWork::GetRequestTimers()
+{
+    static RequestTimers s_kTimers;
+    return s_kTimers;
+}
+
+bool GameFrameWork::SendRequest(const std::optional<GameRequest>& kRequest)
+{
+    if (!kRequest)
+        return false;
+    PgNetSession* pkSession = nullptr;
+    switch (kRequest->eRoute)
+    {
+    case RequestRoute::Zone:
+        pkSession = m_spZoneSession.get();
+        break;
+    case RequestRoute::World:
+        pkSession = m_spWorldSession.get();
+        break;
+    case RequestRoute::Current:
+        pkSession = NetworkManager::Instance().GetCurrentSession();
+        break;
+    case RequestRoute::CurrentWorld:
+        pkSession = NetworkManager::Instance().GetWorldSession();
+        break;
+    }
+    if (pkSession == nullptr)
+        return false;
+    pkSession->AppendOpcode(kRequest->Opcode());
+    const bool bSent = pkSession->EndPacket(kRequest->kBody.data(), static_cast<int>(kRequest->kBody.size()));
+    if (kRequest->bFlush)
+        pkSession->Flush();
+    return bSent;
+}
+
+// ---- Requests of the chat windows' owner --------------------------------------------------------
+
+void GameFrameWork::SendChatLine(const char* pcText)
+{
+    SendRequest(BuildChat(pcText));
+}
+
+void GameFrameWork::SendPartyInvite(const char* pcName)
+{
+    if (RefusalFlag() != 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextPartyRefusing));
+        return;
+    }
+    SendRequest(BuildPartyInvite(pcName));
+}
+
+void GameFrameWork::SendAddFriend(const char* pcName)
+{
+    if (pcName == nullptr || pcName[0] == '\0')
+        return;
+    uint8_t aucOther[kName16];
+    NameField(pcName, aucOther);
+    SendRequest(BuildDept21Cmd1(PlayerCharData::Get().GetName(), aucOther));
+}
+
+// ---- Handlers -------------------------------------------------------------------------------------
+
+int GameFrameWork::On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload)
+{
+    PingReport kReport;
+    if (ReadPingReport(rkPayload, os::GetTickCount(), kReport))
+    {
+        std::fputs(FormatPingReport(kReport).c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_MISC_TIMESTAMP_REQ(ByteReader& rkPayload)
+{
+    uint8_t aucRecord[kTimestampSize];
+    RequestRoute eRoute = RequestRoute::Zone;
+    if (StampTimestamp(rkPayload, os::GetTickCount(), aucRecord, eRoute))
+        SendRequest(BuildRawRequest(2, 19, eRoute, aucRecord, sizeof(aucRecord)));
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload)
+{
+    int64_t iMoney = 0;
+    if (ReadMoney(rkPayload, iMoney))
+        PlayerCharData::Get().SetMoney(iMoney);
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload)
+{
+    std::vector<StatRecord> kRecords;
+    if (ReadStatRecords(rkPayload, kRecords))
+    {
+        for (const StatRecord& rkRecord : kRecords)
+            PlayerCharData::Get().SetStatBase(rkRecord.ucKind, rkRecord.iValue);
+    }
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload)
+{
+    std::vector<StatRecord> kRecords;
+    if (ReadStatRecords(rkPayload, kRecords))
+    {
+        for (const StatRecord& rkRecord : kRecords)
+            PlayerCharData::Get().SetStatBonus(rkRecord.ucKind, rkRecord.iValue);
+    }
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
+{
+    uint8_t aucRecord[kZoneLinkSize];
+    if (!ReadZoneLink(rkPayload, aucRecord))
+        return PayloadLength(rkPayload);
+    std::memcpy(m_aucLinkRecord, aucRecord, sizeof(m_aucLinkRecord));
+    m_bLinkRecordValid = true;
+    // The link state copies the record when it starts; this state waits beneath it.
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 1;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucLinkRecord);
+    PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+
+    const GameSeams& kSeams = GetGameSeams();
+    if (kSeams.kClosePrivateStore)
+        kSeams.kClosePrivateStore();
+    if (kSeams.kCancelCastingBar)
+        kSeams.kCancelCastingBar();
+    SetActionMode(0);
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
+    // The windows of the old map (mini-map queue, pending class, rankings, the dice game,
+    // mini-house and guild-tournament windows) belong to their window parts.
+    const GameCommandSeams& rkCommands = GetGameCommandSeams();
+    if (rkCommands.kResetWindowsOnZoneLink)
+        rkCommands.kResetWindowsOnZoneLink(this);
+    else
+        ReportSeam("Windows reset on a zone link");
+    SaveCharacterOptionRecord();
+    RefusalFlag() = 0;
+    return PayloadLength(rkPayload);
+}
+
+int GameFrameWork::On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload)
+{
+    uint16_t usCode = 0;
+    if (ReadResult16(rkPayload, usCode) && usCode != kSilentZoneResult)
+        PrintSystemMessage(GetErrorCodeText(usCode));
+    return PayloadLength(rkPayload);
+}

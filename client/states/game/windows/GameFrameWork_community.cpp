@@ -1,0 +1,43 @@
+// The in-game state as owner of the friend list and promise windows: tab switches, the add
+// windows, requests on the world-manager session. The question boxes, the shared text tooltip and
+// the list's wheel are in GameQuestionBox.cpp.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/pattern/WindowRequest.h"
+
+void GameFrameWork::PostCommunityTabEvent(uint32_t uiTab)
+{
+    if (uiTab < static_cast<uint32_t>(kSocialTabCount))
+        ShowSocialTab(static_cast<int32_t>(uiTab));
+}
+
+void GameFrameWork::OpenFriendAddWin()
+{
+    OpenFriendAddWinForTarget();
+}
+
+void GameFrameWork::OpenPromiseAddWin()
+{
+    OpenPromiseAddWinForTarget();
+}
+
+void GameFrameWork::BringAddWinToFront(PgWin* pkTabWin)
+{
+    if (pkTabWin == nullptr)
+        return;
+    if (pkTabWin == m_kWindows.m_pkFriendWin)
+        BringFriendAddWinToFront();
+    else if (pkTabWin == m_kWindows.m_pkHolyPromisWin)
+        BringPromiseAddWinToFront();
+}
+
+void GameFrameWork::SendToWorld(const WindowRequest& kRequest)
+{
+    GameRequest kGame;
+    kGame.ucDepartment = kRequest.ucDepartment;
+    kGame.usCommand = kRequest.ucCommand;
+    kGame.eRoute = RequestRoute::World;
+    kGame.kBody = kRequest.kBody;
+    SendRequest(std::optional<GameRequest>(std::move(kGame)));
+}

@@ -1,0 +1,120 @@
+// The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
+// own name, system messages) is answered here; requests of parts not built yet are reported.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+
+#include <cstring>
+
+void GameFrameWork::OpenWhisperInput(const char*)
+{
+    ReportSeam("Whisper input of the chat window");
+}
+
+const char* GameFrameWork::GetWhisperTarget() const
+{
+    static char s_acName[17];
+    LastWhisperPartner().CopyTo(s_acName);
+    return s_acName;
+}
+
+void GameFrameWork::SetWhisperTarget(const char* pcName)
+{
+    LastWhisperPartner().Set(pcName);
+}
+
+const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
+{
+    static char s_acName[17];
+    s_acName[0] = '\0';
+    if (uiIndex < m_akRecentWhisper.size())
+        m_akRecentWhisper[uiIndex].CopyTo(s_acName);
+    return s_acName;
+}
+
+void GameFrameWork::SetClickConsumed()
+{
+    ReportSeam("Mouse clicks of the game logic");
+}
+
+void GameFrameWork::ClearEscapeUnhandled()
+{
+    ReportSeam("Escape key of the game");
+}
+
+void GameFrameWork::HandleChatWheel(PgWin*, ChatLineListWin*)
+{
+    ReportSeam("Mouse wheel over the chat lists");
+}
+
+const char* GameFrameWork::GetOwnCharacterName() const
+{
+    const char* pcName = PlayerCharData::Get().GetName();
+    return pcName != nullptr ? pcName : "";
+}
+
+int32_t GameFrameWork::GetChatRestriction() const
+{
+    // The main character's chat block comes with the character part's messages.
+    return 0;
+}
+
+bool GameFrameWork::IsOperator() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsInParty() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsInGuild() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsChatAutoHide() const
+{
+    return false;
+}
+
+bool GameFrameWork::IsKeepInputOpen() const
+{
+    return false;
+}
+
+void GameFrameWork::StoreChatTabFilter(uint32_t, uint32_t)
+{
+    ReportSeam("Chat options stored on the server");
+}
+
+void GameFrameWork::SendBlockName(const char* pcName)
+{
+    if (pcName == nullptr || pcName[0] == '\0')
+        return;
+    uint8_t aucName[kName16] = {};
+    std::memcpy(aucName, pcName, strnlen(pcName, kName16));
+    // Nothing for a name the block list already holds.
+    const GameCommandSeams& rkSeams = GetGameCommandSeams();
+    if (rkSeams.kIsBlockListed && rkSeams.kIsBlockListed(this, aucName))
+        return;
+    SendRequest(BuildDept42Cmd3(aucName));
+}
+
+void GameFrameWork::SendReportCharacter(const char*)
+{
+    ReportSeam("Character report request");
+}
+
+void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings&)
+{
+    ReportSeam("Spam-filter settings request");
+}
+
+void GameFrameWork::UseAction(uint32_t)
+{
+    ReportSeam("Emote actions");
+}

@@ -1,0 +1,153 @@
+// The social windows share the friend window's place: at most one of them is shown, and closing
+// one carries its position back to the friend window so that the group moves together.
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+
+#include <cstring>
+
+namespace
+{
+bool SocialIsShown(const PgWin* pkWin)
+{
+    return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+}  // namespace
+
+PgWin* GameFrameWork::GetSocialTabWin(int32_t iTab) const
+{
+    switch (iTab)
+    {
+    case 0: return m_kWindows.m_pkFriendWin;
+    case 1: return m_kWindows.m_pkGuildWin;
+    case 2: return m_kWindows.m_pkPartyMatchingWin;
+    case 3: return m_kWindows.m_pkWeddingInfoWin;
+    case 4: return m_kWindows.m_pkHolyPromisWin;
+    case 5: return m_kWindows.m_pkGuildAcademyWin;
+    default: return nullptr;
+    }
+}
+
+void GameFrameWork::ShowSocialTab(int32_t iTab)
+{
+    m_iSocialTab = iTab;
+    if (iTab < 0 || iTab >= kSocialTabCount)
+        return;
+    PgWin* pkWin = GetSocialTabWin(iTab);
+    if (iTab == 1)
+    {
+        SendRequest(BuildEmptyRequest(29, 190, RequestRoute::World));
+        SendRequest(BuildEmptyRequest(29, 195, RequestRoute::World));
+        SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
+    }
+    else if (iTab == 5)
+        SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
+    if (pkWin == nullptr)
+        return;
+    m_kWindows.m_pkShownSocialWin = pkWin;
+    if (PgWin* pkFriend = m_kWindows.m_pkFriendWin)
+        pkWin->SetPosition(pkFriend->GetX(), pkFriend->GetY());
+    UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+void GameFrameWork::CloseSocialTabWin()
+{
+    PgWin* pkShown = m_kWindows.m_pkShownSocialWin;
+    if (pkShown == nullptr)
+        return;
+    if (PgWin* pkFriend = m_kWindows.m_pkFriendWin)
+        pkFriend->SetPosition(pkShown->GetX(), pkShown->GetY());
+    UiWindowManager::Get().CloseWindow(pkShown);
+    m_kWindows.m_pkShownSocialWin = nullptr;
+}
+
+void GameFrameWork::ToggleSocialWin()
+{
+    PgWin* pkShown = m_kWindows.m_pkShownSocialWin;
+    if (pkShown != nullptr && SocialIsShown(pkShown))
+    {
+        if (m_iSocialTab != 0)
+        {
+            // Another tab shown: the friend list takes its place.
+            CloseSocialTabWin();
+            ShowSocialTab(0);
+        }
+        else
+        {
+            CloseSocialTabWin();
+            m_iSocialTab = -1;
+        }
+        return;
+    }
+    if (pkShown != nullptr)
+        CloseSocialTabWin();
+    PgWin* pkFriend = m_kWindows.m_pkFriendWin;
+    m_iSocialTab = 0;
+    if (pkFriend == nullptr)
+        return;
+    m_kWindows.m_pkShownSocialWin = pkFriend;
+    UiWindowManager::Get().OpenWindow(pkFriend);
+}
+
+void GameFrameWork::ToggleSocialTab(int32_t iTab)
+{
+    if (iTab < 1 || iTab >= kSocialTabCount)
+        return;
+    if (SocialIsShown(m_kWindows.m_pkShownSocialWin) && m_iSocialTab == iTab)
+    {
+        CloseSocialTabWin();
+        m_iSocialTab = -1;
+        return;
+    }
+    CloseSocialTabWin();
+    ShowSocialTab(iTab);
+}
+
+void GameFrameWork::ShowPartyMatchingTab()
+{
+    if (m_kWindows.m_pkPartyMatchingWin != nullptr && m_kWindows.m_pkShownSocialWin == m_kWindows.m_pkPartyMatchingWin)
+    {
+        CloseSocialTabWin();
+        return;
+    }
+    CloseSocialTabWin();
+    ShowSocialTab(2);
+}
+
+void GameFrameWork::TogglePartyWinSize()
+{
+    GamePartyWindows& rkParty = m_kWindows.m_kPartyWindows;
+    if (IsEditFocused() || !rkParty.HasWindows())
+        return;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const auto& kShown = rkParty.Current();
+    const auto& kOther = rkParty.ucForm == 0 ? rkParty.apkSmall : rkParty.apkFull;
+    for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
+    {
+        if (kShown[i] != nullptr)
+            kUi.CloseWindow(kShown[i]);
+        if (kOther[i] != nullptr)
+            kUi.OpenWindow(kOther[i]);
+    }
+    rkParty.ucForm = rkParty.ucForm == 0 ? 1 : 0;
+    // The member records of the new form are the party windows' own (their class's Part).
+    RunGameStep(this, GameStep::kPartyWindows, 0.0f);
+}
+
+void GameFrameWork::StartWhisper(const char* pcName)
+{
+    CharNameKey kName;
+    kName.Set(pcName);
+    LastWhisperPartner() = kName;
+    char acName[17] = {};
+    kName.CopyTo(acName);
+    SetWhisperTarget(acName);
+    if (auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin))
+    {
+        pkChat->ShowWhisperTab();
+        pkChat->OpenInputWithText("");
+    }
+}

@@ -1,0 +1,427 @@
+// Opening, closing and toggling the game windows, and the NPC service windows that open with the
+// inventory. Every operation does nothing for a window that does not exist.
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/protocol/GameRequests.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/friends/FriendAddWin.h"
+
+namespace
+{
+bool ToggleIsShown(const PgWin* pkWin)
+{
+    return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+void ToggleOpen(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+void ToggleClose(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().CloseWindow(pkWin);
+}
+
+// Shown: closed; hidden: opened.
+void ToggleWindow(PgWin* pkWin)
+{
+    if (pkWin == nullptr)
+        return;
+    if (ToggleIsShown(pkWin))
+        ToggleClose(pkWin);
+    else
+        ToggleOpen(pkWin);
+}
+
+// The inventory opened first when it is hidden (the NPC services pair with it).
+void ToggleOpenInventoryFirst(PgWin* pkInventory)
+{
+    if (pkInventory != nullptr && !ToggleIsShown(pkInventory))
+        ToggleOpen(pkInventory);
+}
+}  // namespace
+
+int32_t& GameFrameWork::ServicePairing()
+{
+    static int32_t s_iPairing = 0;
+    return s_iPairing;
+}
+
+bool GameFrameWork::IsEditFocused()
+{
+    return UiWindowManager::Get().GetFocus() != nullptr;
+}
+
+void GameFrameWork::SendDept8Cmd11()
+{
+    SendRequest(BuildEmptyRequest(8, 11, RequestRoute::Zone));
+}
+
+// ---- Toggles ----------------------------------------------------------------------------------------
+
+void GameFrameWork::ToggleChargedItemWin()
+{
+    ToggleWindow(m_kWindows.m_pkChargedItemWin);
+}
+
+void GameFrameWork::ToggleSkillWin()
+{
+    ToggleWindow(m_kWindows.m_pkSkillWin);
+}
+
+void GameFrameWork::ToggleActionWin()
+{
+    ToggleWindow(m_kWindows.m_pkActionWin);
+}
+
+void GameFrameWork::ToggleItemMallMenuWin()
+{
+    ToggleWindow(m_kWindows.m_pkItemMallMenuWin);
+}
+
+void GameFrameWork::ToggleSystemWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkSystemWin;
+    if (pkWin == nullptr)
+        return;
+    if (ToggleIsShown(pkWin))
+    {
+        ToggleClose(pkWin);
+        return;
+    }
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
+    ToggleOpen(pkWin);
+}
+
+void GameFrameWork::ToggleQuestWin()
+{
+    ToggleWindow(m_kWindows.m_pkQuestWin);
+}
+
+void GameFrameWork::ToggleHelpWin(int32_t)
+{
+    ToggleWindow(m_kWindows.m_pkHelpWin);
+}
+
+void GameFrameWork::ToggleShopWin()
+{
+    ToggleWindow(m_kWindows.m_pkShopWin);
+}
+
+void GameFrameWork::ToggleCharInfoWin()
+{
+    ToggleWindow(m_kWindows.m_pkCharInfoWin);
+}
+
+void GameFrameWork::ToggleInventory()
+{
+    PgWin* pkWin = m_kWindows.m_pkInventoryWin;
+    if (pkWin == nullptr)
+        return;
+    if (ToggleIsShown(pkWin))
+        ToggleClose(pkWin);
+    else
+        ToggleInventoryWin();
+}
+
+void GameFrameWork::ToggleMiniHouseInventory()
+{
+    ToggleWindow(m_kWindows.m_pkMHItemInventoryWin);
+}
+
+void GameFrameWork::ToggleBlockListWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkBlockListWin;
+    if (pkWin == nullptr)
+        return;
+    if (pkWin->IsShownWithParents() && UiWindowManager::Get().IsOpen(pkWin))
+    {
+        ToggleClose(pkWin);
+        return;
+    }
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
+    if (!pkWin->IsEnabled())
+        pkWin->SetEnabled(true);
+    ToggleOpen(pkWin);
+}
+
+// ---- Opens and closes -----------------------------------------------------------------------------------
+
+void GameFrameWork::ToggleInventoryWin()
+{
+    GetQuestScriptRunner().GetState().FireInventory();
+    ToggleOpen(m_kWindows.m_pkInventoryWin);
+}
+
+void GameFrameWork::CloseInventoryWin()
+{
+    ToggleClose(m_kWindows.m_pkInventoryWin);
+}
+
+void GameFrameWork::OpenMakeKarisWin(bool bOpen)
+{
+    if (bOpen)
+    {
+        ToggleOpen(m_kWindows.m_pkInventoryWin);
+        ToggleOpen(m_kWindows.m_pkMakeKarisWin);
+    }
+    else
+        ToggleClose(m_kWindows.m_pkMakeKarisWin);
+}
+
+void GameFrameWork::OpenKingdomQuestWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkKingdomQuestWin;
+    if (pkWin == nullptr)
+        return;
+    ToggleOpen(pkWin);
+    SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
+}
+
+void GameFrameWork::CloseKingdomQuestWin()
+{
+    ToggleClose(m_kWindows.m_pkKingdomQuestWin);
+}
+
+void GameFrameWork::OpenQuestWinPage(int32_t)
+{
+    ToggleOpen(m_kWindows.m_pkQuestWin);
+}
+
+void GameFrameWork::CloseQuestWin()
+{
+    ToggleClose(m_kWindows.m_pkQuestWin);
+}
+
+void GameFrameWork::OpenHelpWin()
+{
+    ToggleOpen(m_kWindows.m_pkHelpWin);
+}
+
+void GameFrameWork::CloseHelpWin()
+{
+    ToggleClose(m_kWindows.m_pkHelpWin);
+}
+
+void GameFrameWork::CloseWingStoneWin()
+{
+    ToggleClose(m_kWindows.m_pkWingStoneWin);
+}
+
+void GameFrameWork::OpenWingStoneMapWin()
+{
+    ToggleOpen(m_kWindows.m_pkWingStoneMapWin);
+}
+
+void GameFrameWork::CloseWingStoneMapWin()
+{
+    if (ToggleIsShown(m_kWindows.m_pkWingStoneMapWin))
+        ToggleClose(m_kWindows.m_pkWingStoneMapWin);
+}
+
+void GameFrameWork::CloseShopWin()
+{
+    ToggleClose(m_kWindows.m_pkShopWin);
+}
+
+void GameFrameWork::OpenActionWin()
+{
+    ToggleOpen(m_kWindows.m_pkActionWin);
+}
+
+void GameFrameWork::CloseActionWin()
+{
+    ToggleClose(m_kWindows.m_pkActionWin);
+}
+
+void GameFrameWork::BringFriendAddWinToFront()
+{
+    if (m_kWindows.m_pkFriendAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_kWindows.m_pkFriendAddWin);
+}
+
+void GameFrameWork::CloseFriendAddWin()
+{
+    ToggleClose(m_kWindows.m_pkFriendAddWin);
+}
+
+void GameFrameWork::OpenFriendAddWinForTarget()
+{
+    PgWin* pkWin = m_kWindows.m_pkFriendAddWin;
+    if (pkWin == nullptr)
+        return;
+    // A player as target gives its name to the input.
+    const Char* pkTarget = g_PKMAINCHAR != nullptr ? CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()) : nullptr;
+    if (pkTarget != nullptr && pkTarget->IsPlayer() && pkTarget != g_PKMAINCHAR)
+        if (auto* pkAdd = dynamic_cast<FriendAddWin*>(pkWin))
+            pkAdd->SetInputText(pkTarget->GetName());
+    ToggleOpen(pkWin);
+}
+
+void GameFrameWork::OpenPromiseAddWinForTarget()
+{
+    ToggleOpen(m_kWindows.m_pkHolyPromiseAddWin);
+}
+
+void GameFrameWork::BringPromiseAddWinToFront()
+{
+    if (m_kWindows.m_pkHolyPromiseAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_kWindows.m_pkHolyPromiseAddWin);
+}
+
+void GameFrameWork::ClosePromiseAddWin()
+{
+    ToggleClose(m_kWindows.m_pkHolyPromiseAddWin);
+}
+
+void GameFrameWork::CloseBlockListWin()
+{
+    ToggleClose(m_kWindows.m_pkBlockListWin);
+}
+
+void GameFrameWork::OpenMysteryVaultWin()
+{
+    ToggleOpen(m_kWindows.m_pkMysteryVaultWin);
+}
+
+void GameFrameWork::CloseMysteryVaultWin()
+{
+    ToggleClose(m_kWindows.m_pkMysteryVaultWin);
+}
+
+void GameFrameWork::OpenKeyRemappingWin()
+{
+    if (m_kWindows.m_pkOptionSystemWin != nullptr)
+        m_kWindows.m_pkOptionSystemWin->SetVisible(false);
+    ToggleOpen(m_kWindows.m_pkKeyRemappingWin);
+}
+
+void GameFrameWork::CloseWeaponTitleWin()
+{
+    ToggleClose(m_kWindows.m_pkWeaponTitleWin);
+}
+
+void GameFrameWork::OpenItemUpgradeWin()
+{
+    if (m_kWindows.m_pkItemUpgradeWin == nullptr)
+        return;
+    ToggleClose(m_kWindows.m_pkItemShopWin);
+    ServicePairing() = 0;
+    ToggleOpen(m_kWindows.m_pkItemUpgradeWin);
+    GetQuestScriptRunner().GetState().FireItemUpgrade();
+}
+
+void GameFrameWork::CloseItemUpgradeWin(bool bSend)
+{
+    if (m_kWindows.m_pkItemUpgradeWin == nullptr)
+        return;
+    ToggleClose(m_kWindows.m_pkItemUpgradeWin);
+    ServicePairing() = 0;
+    if (bSend)
+        SendDept8Cmd11();
+}
+
+void GameFrameWork::OpenChatInputWithText(const char* pcText)
+{
+    const PgWin* pkFocus = UiWindowManager::Get().GetFocus();
+    if (pkFocus != nullptr && (pkFocus == m_kWindows.m_pkNumberInputWin || pkFocus == m_kWindows.m_pkMoneyWin ||
+                               pkFocus == m_kWindows.m_pkMoveModeWin2))
+        return;
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    if (pkChat != nullptr && !pkChat->IsInputActive())
+        pkChat->OpenInputWithText(pcText != nullptr ? pcText : "");
+}
+
+// ---- NPC service windows ------------------------------------------------------------------------------
+
+void GameFrameWork::OpenItemShopWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkItemShopWin;
+    if (pkWin == nullptr)
+        return;
+    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    ToggleClose(m_kWindows.m_pkItemUpgradeWin);
+    if (!ToggleIsShown(pkWin))
+        ToggleOpen(pkWin);
+    ServicePairing() = 1;
+}
+
+void GameFrameWork::OpenNpcSkillWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkNPCSkillWin;
+    if (pkWin == nullptr)
+        return;
+    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    if (!ToggleIsShown(pkWin))
+        ToggleOpen(pkWin);
+    ServicePairing() = 1;
+}
+
+void GameFrameWork::OpenNpcSoulWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkNPCSoulWin;
+    if (pkWin == nullptr)
+        return;
+    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    if (!ToggleIsShown(pkWin))
+        ToggleOpen(pkWin);
+    ServicePairing() = 1;
+}
+
+void GameFrameWork::OpenStorageWin()
+{
+    PgWin* pkWin = m_kWindows.m_pkStorageWin;
+    if (pkWin == nullptr)
+        return;
+    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    if (!ToggleIsShown(pkWin))
+        ToggleOpen(pkWin);
+    ServicePairing() = 2;
+}
+
+namespace
+{
+// The end of the NPC dialog (when asked), the window closed, the pairing reset.
+void ToggleCloseService(GameFrameWork& rkGame, PgWin* pkWin, bool bSend)
+{
+    if (pkWin == nullptr)
+        return;
+    if (bSend)
+        rkGame.SendDept8Cmd11();
+    ToggleClose(pkWin);
+    GameFrameWork::ServicePairing() = 0;
+}
+}  // namespace
+
+void GameFrameWork::CloseItemShopWin(bool bSend)
+{
+    ToggleCloseService(*this, m_kWindows.m_pkItemShopWin, bSend);
+}
+
+void GameFrameWork::CloseNpcSkillWin()
+{
+    ToggleCloseService(*this, m_kWindows.m_pkNPCSkillWin, true);
+}
+
+void GameFrameWork::CloseNpcSoulWin()
+{
+    ToggleCloseService(*this, m_kWindows.m_pkNPCSoulWin, true);
+}
+
+void GameFrameWork::CloseStorageWin()
+{
+    ToggleCloseService(*this, m_kWindows.m_pkStorageWin, true);
+}
+
+void GameFrameWork::CloseNpcItemWin()
+{
+    ToggleCloseService(*this, m_kWindows.m_pkNPCItemWin, true);
+}

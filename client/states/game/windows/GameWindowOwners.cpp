@@ -1,0 +1,368 @@
+// The in-game state as the owner of the action window, the mini map and full map, and the key
+// remapping window: what those windows ask of the game, answered from the main character, the
+// character manager, the party, the world and the state's own key bindings. What belongs to parts
+// not built yet (mini-house furniture, the premium inventory, the guild tournament, the quest
+// texts of the full map) answers "none" and is reported once.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/KeyBindingList.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/world/map/WorldMap.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int32_t kOwnerLockedGroup = 500000;
+
+void FillMapCharacter(const Char& rkChar, MapCharacter& rkOut)
+{
+    rkOut = MapCharacter();
+    rkOut.bShown = rkChar.IsVisible();
+    const NiPoint3 kAt = rkChar.GetPosition();
+    rkOut.fX = kAt.x;
+    rkOut.fY = kAt.y;
+    rkOut.kDirection = rkChar.GetHeadingVector();
+    rkOut.usMobId = rkChar.GetModel().GetMobId();
+    rkOut.bIsNpc = rkChar.IsNpc();
+    rkOut.bIsMob = rkChar.IsMob();
+    rkOut.bViewKind5 = rkChar.IsNpc() && rkChar.IsNpcOfViewKind5();
+}
+
+// The current map's MapInfo row reader (empty when the map or its row is unknown).
+ByteReader CurrentMapRow()
+{
+    const WorldMap& rkWorld = WorldMap::Get();
+    if (!rkWorld.IsInitialized())
+        return ByteReader();
+    char acName[13] = {};
+    rkWorld.GetMapName(acName, sizeof(acName));
+    const uint8_t* pucRow = MapInfoTable::FindByName(acName);
+    const MapInfoTable* pkMaps = MapInfoTable::GetInstance();
+    if (pucRow == nullptr || pkMaps == nullptr)
+        return ByteReader();
+    // The row read again through its id, so every field is read within the row.
+    return pkMaps->GetReaderById(static_cast<uint16_t>(pucRow[0] | pucRow[1] << 8));
+}
+}  // namespace
+
+// ---- The action window --------------------------------------------------------------------------------------
+
+bool GameFrameWork::IsMainCharBusy() const
+{
+    const MainChar* pkMain = g_PKMAINCHAR;
+    return pkMain != nullptr && (pkMain->MatchSequenceGroup(kOwnerLockedGroup) != 0 || pkMain->IsSkillCasting());
+}
+
+uint32_t GameFrameWork::GetMainCharActionState() const
+{
+    return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetActionState()) : 0;
+}
+
+uint32_t GameFrameWork::GetMainCharMotionMode() const
+{
+    return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetMotionMode()) : 0;
+}
+
+const char* GameFrameWork::GetSelectedTargetName() const
+{
+    const Char* pkTarget = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetTarget() : nullptr;
+    return pkTarget != nullptr ? pkTarget->GetName() : nullptr;
+}
+
+void GameFrameWork::StopFollowAndAutoRun()
+{
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
+}
+
+void GameFrameWork::ParseChatInput(const char* pcLine)
+{
+    ParseChatInput(pcLine, nullptr, nullptr);
+}
+
+void GameFrameWork::ShowActionWinAt(int32_t iX, int32_t iY)
+{
+    PgWin* pkWin = m_kWindows.m_pkActionWin;
+    if (pkWin == nullptr)
+        return;
+    pkWin->SetPosition(iX, iY);
+    UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+uint32_t GameFrameWork::GetHPStoneCount() const
+{
+    return PlayerCharData::Get().GetHPStoneCount();
+}
+
+uint32_t GameFrameWork::GetSPStoneCount() const
+{
+    return PlayerCharData::Get().GetSPStoneCount();
+}
+
+bool GameFrameWork::FindFurnitureEmotion(uint8_t, uint8_t&) const
+{
+    ReportSeam("Mini-house furniture emotions");
+    return false;
+}
+
+bool GameFrameWork::IsFurnitureUseSet() const
+{
+    return false;
+}
+
+bool GameFrameWork::HasSelectedFurniture() const
+{
+    return false;
+}
+
+void GameFrameWork::UseFurnitureAtCursor(uint8_t)
+{
+    ReportSeam("Mini-house furniture emotions");
+}
+
+void GameFrameWork::LeaveFurniture()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    pkMain->SetMotionMode(0);
+    pkMain->StopMove(1);
+    SendDept8Cmd18();
+}
+
+PremiumActionItem GameFrameWork::GetPremiumSlotItem(uint32_t) const
+{
+    ReportSeam("Premium action inventory");
+    return PremiumActionItem();
+}
+
+void GameFrameWork::PlayItemSound(uint16_t)
+{
+    ReportSeam("Item sounds of the action window");
+}
+
+// ---- The mini map and the full map --------------------------------------------------------------------------
+
+bool GameFrameWork::FindCharacter(uint16_t usHandle, MapCharacter& rkOut)
+{
+    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar == nullptr)
+        return false;
+    FillMapCharacter(*pkChar, rkOut);
+    return true;
+}
+
+bool GameFrameWork::FindCharacterByName16(const char* pcName16, MapCharacter& rkOut)
+{
+    if (pcName16 == nullptr)
+        return false;
+    char acName[16];
+    std::memcpy(acName, pcName16, sizeof(acName));
+    const Char* pkChar = CharMgr::Get().FindByName16(acName);
+    if (pkChar == nullptr)
+        return false;
+    FillMapCharacter(*pkChar, rkOut);
+    return true;
+}
+
+bool GameFrameWork::GetMainCharacter(MapCharacter& rkOut)
+{
+    if (g_PKMAINCHAR == nullptr)
+        return false;
+    FillMapCharacter(*g_PKMAINCHAR, rkOut);
+    return true;
+}
+
+bool GameFrameWork::ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut)
+{
+    // Only a record the party still holds is read; any other pointer is refused.
+    const PartyInfo& rkParty = PartyInfo::Get();
+    for (int i = 0; i < PartyInfo::kEntryCount; ++i)
+    {
+        const PartyMember* pkMember = rkParty.GetMember(i);
+        if (pkMember == nullptr || pkMember != pkRecord)
+            continue;
+        rkOut = MapPartyMember();
+        std::memcpy(rkOut.acName, pkMember->aucName.data(), sizeof(rkOut.acName));
+        rkOut.fX = pkMember->fX;
+        rkOut.fY = pkMember->fY;
+        rkOut.bPresent = pkMember->ucDovera != 0;
+        return true;
+    }
+    return false;
+}
+
+uint32_t GameFrameWork::GetMainCharGuildId()
+{
+    return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetGuildId()) : 0;
+}
+
+bool GameFrameWork::GetGuildTournamentSides(uint32_t&, uint32_t&)
+{
+    return false;
+}
+
+bool GameFrameWork::GetGuildTournamentEntryValue(uint8_t&)
+{
+    return false;
+}
+
+std::string GameFrameWork::GetCurrentMapTitle()
+{
+    // The display name: 32 bytes at byte 14 of the map's row.
+    ByteReader kRow = CurrentMapRow();
+    if (!kRow.Seek(14))
+        return std::string();
+    std::string kTitle = kRow.FieldText(32);
+    return kRow.Ok() ? kTitle : std::string();
+}
+
+bool GameFrameWork::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed)
+{
+    rbFullMapAllowed = false;
+    rbWorldMapAllowed = false;
+    ReportSeam("Map view flags of the mini map");
+    return false;
+}
+
+void GameFrameWork::TogglePartyMatchingWin()
+{
+    ShowPartyMatchingTab();
+}
+
+std::vector<FullMapViewRow> GameFrameWork::GetMapViewRows()
+{
+    ReportSeam("Map view rows of the full map");
+    return {};
+}
+
+bool GameFrameWork::GetCurrentMapName(char (&racName)[12])
+{
+    std::memset(racName, 0, sizeof(racName));
+    if (!WorldMap::Get().IsInitialized())
+        return false;
+    char acName[13] = {};
+    WorldMap::Get().GetMapName(acName, sizeof(acName));
+    std::memcpy(racName, acName, sizeof(racName));
+    return acName[0] != '\0';
+}
+
+bool GameFrameWork::LoadOtherMapTexture(const char*)
+{
+    return false;
+}
+
+NiTexture* GameFrameWork::GetOtherMapTexture()
+{
+    return nullptr;
+}
+
+bool GameFrameWork::GetViewName(uint16_t, std::string&)
+{
+    return false;
+}
+
+std::vector<QuestTargetPlace> GameFrameWork::GetQuestTargetPlaces()
+{
+    return {};
+}
+
+bool GameFrameWork::HasQuestTexts()
+{
+    // Without the quest text builder nothing is listed or marked.
+    return false;
+}
+
+uint32_t GameFrameWork::GetQuestState(uint16_t)
+{
+    return 0;
+}
+
+bool GameFrameWork::IsQuestOpen(uint16_t)
+{
+    return false;
+}
+
+std::string GameFrameWork::GetQuestName(uint16_t)
+{
+    return std::string();
+}
+
+bool GameFrameWork::GetMobName(uint16_t, std::string&)
+{
+    return false;
+}
+
+std::string GameFrameWork::BuildMobLine(const QuestTargetPlace&, size_t)
+{
+    return std::string();
+}
+
+std::string GameFrameWork::BuildItemLine(const QuestTargetPlace&, size_t)
+{
+    return std::string();
+}
+
+std::string GameFrameWork::BuildLevelLine(const QuestTargetPlace&)
+{
+    return std::string();
+}
+
+std::string GameFrameWork::BuildExtraLine(const QuestTargetPlace&)
+{
+    return std::string();
+}
+
+std::string GameFrameWork::BuildTargetText(uint16_t, uint16_t)
+{
+    return std::string();
+}
+
+bool GameFrameWork::IsTargetPending(uint16_t, uint16_t)
+{
+    return false;
+}
+
+PgWin* GameFrameWork::CreateWorldMapWin()
+{
+    // The world map window comes from its own library's registration (null until it registers).
+    return CreateRegisteredGameWindow("WorldMapWin", this, 0);
+}
+
+// ---- The key remapping window -------------------------------------------------------------------------------
+
+KeyBindingList* GameFrameWork::GetKeyBindings()
+{
+    return m_spKeyMap.get();
+}
+
+void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget&, const char*)
+{
+    ReportSeam("Key tooltips of the menu, status and map windows");
+}
+
+void GameFrameWork::RefreshQuickSlotLabels()
+{
+    ReportSeam("Quick-slot key labels");
+}
+
+void GameFrameWork::RefreshKeyMapping()
+{
+    // The server's copy of the key map is received by the key-binding part.
+    ReportSeam("Server copy of the key map");
+}
+
+bool GameFrameWork::HasServerKeyMap() const
+{
+    // A key map the server sent at selection takes the place of the local file.
+    return ReceivedSettings::Get().IsKeyMappingReceived();
+}

@@ -1,0 +1,246 @@
+// What the in-game state is to its windows (their owner), the Escape set's closing step, the
+// frame's NPC service step, and the installation of the window set's receivers.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/CharacterOptionRecord.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/LoadingScreen.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameMouseState.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+// The current map's type byte in its MapInfo row.
+constexpr uint32_t kMapInfoTypeOffset = 54;
+// An NPC service window closes once the main character is farther than 170 units from where it
+// was opened.
+constexpr float kNpcServiceRangeSquared = 170.0f * 170.0f;
+}  // namespace
+
+// ---- Owner of the buff, help, block-list, friend and kingdom-quest windows ------------------------------
+
+void GameFrameWork::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
+{
+    rkOut.clear();
+    if (g_PKMAINCHAR == nullptr)
+        return;
+    // The facts of the state's view row are the buff window's own look-up (its Part); here the
+    // state index and the time left.
+    for (const AbStateRecord& rkRecord : g_PKMAINCHAR->GetAbStates())
+    {
+        StatusbuffState kState;
+        kState.iStateIndex = rkRecord.usRowId;
+        kState.fSecondsLeft = rkRecord.fRemaining;
+        rkOut.push_back(kState);
+    }
+}
+
+void GameFrameWork::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
+{
+    CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
+    ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
+    rkLayout.fLeftFraction = fX;
+    rkLayout.fTopFraction = fY;
+}
+
+void GameFrameWork::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight)
+{
+    CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
+    ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
+    rkLayout.usWidth = usWidth;
+    rkLayout.usHeight = usHeight;
+}
+
+void GameFrameWork::GetMainWindowOrigin(int32_t& riX, int32_t& riY) const
+{
+    // The interface's coordinates start at the program window's client corner.
+    riX = 0;
+    riY = 0;
+}
+
+void GameFrameWork::SendRequest(const WindowRequest& kRequest)
+{
+    GameRequest kGame;
+    kGame.ucDepartment = kRequest.ucDepartment;
+    kGame.usCommand = kRequest.ucCommand;
+    kGame.eRoute = RequestRoute::Zone;
+    kGame.kBody = kRequest.kBody;
+    SendRequest(std::optional<GameRequest>(std::move(kGame)));
+}
+
+void GameFrameWork::PlayUiSound(int32_t iIndex)
+{
+    SoundManager::GetInstance().PlayUiSound(iIndex);
+}
+
+uint8_t GameFrameWork::GetOwnLevel() const
+{
+    return PlayerCharData::Get().GetLevel();
+}
+
+uint8_t GameFrameWork::GetMapType() const
+{
+    const char* pcMap = PlayerCharData::Get().GetMapName();
+    char acName[MapInfoTable::kMapNameSize] = {};
+    if (pcMap != nullptr)
+        std::strncpy(acName, pcMap, sizeof(acName));
+    // A row too short to hold the type byte has none.
+    const MapViewRowRef kRow = FindMapInfoRowByName(acName);
+    return kRow.uiLength > kMapInfoTypeOffset ? kRow.pucRow[kMapInfoTypeOffset] : 0;
+}
+
+int64_t GameFrameWork::GetCurrentTime() const
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+// ---- Escape ---------------------------------------------------------------------------------------------
+
+bool GameFrameWork::CloseLastEscapeWindow()
+{
+    GameWindows& w = m_kWindows;
+    PgWin* pkLast = nullptr;
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (pkOpen != nullptr && w.m_kCloseOnEscapeWins.count(pkOpen) != 0)
+            pkLast = pkOpen;
+    if (pkLast == nullptr)
+        return false;
+    if (!m_bEscapeEnabled)
+        return true;
+    if (pkLast == w.m_pkNPCDialogWin)
+    {
+        SendDept8Cmd11();
+        UiWindowManager::Get().CloseWindow(pkLast);
+    }
+    else if (pkLast == w.m_pkItemShopWin)
+        CloseItemShopWin(true);
+    else if (pkLast == w.m_pkNPCItemWin)
+        CloseNpcItemWin();
+    else if (pkLast == w.m_pkNPCSkillWin)
+        CloseNpcSkillWin();
+    else if (pkLast == w.m_pkNPCSoulWin)
+        CloseNpcSoulWin();
+    else if (pkLast == w.m_pkStorageWin)
+        CloseStorageWin();
+    else if (pkLast == w.m_pkKingdomQuestWin)
+        CloseKingdomQuestWin();
+    else if (pkLast == w.m_pkItemUpgradeWin)
+        CloseItemUpgradeWin(true);
+    else if (pkLast == w.m_pkHelpWin)
+        CloseHelpWin();
+    else if (pkLast == w.m_pkWingStoneWin)
+        CloseWingStoneWin();
+    else if (pkLast == w.m_pkWingStoneMapWin)
+        CloseWingStoneMapWin();
+    else if (pkLast == w.m_pkShopWin)
+        CloseShopWin();
+    else if (pkLast == m_kWindows.m_pkShownSocialWin)
+        CloseSocialTabWin();
+    else
+        UiWindowManager::Get().CloseWindow(pkLast);
+    return true;
+}
+
+// ---- The frame's NPC service step --------------------------------------------------------------------
+
+void GameFrameWork::UpdateNpcServiceBinding()
+{
+    if (g_PKMAINCHAR == nullptr)
+        return;
+    const NiPoint3 kHere = g_PKMAINCHAR->GetPosition();
+    if (m_pkNpcBoundWin != nullptr)
+    {
+        const float fDX = kHere.x - m_kNpcBoundPos.x;
+        const float fDY = kHere.y - m_kNpcBoundPos.y;
+        const float fDZ = kHere.z - m_kNpcBoundPos.z;
+        if (fDX * fDX + fDY * fDY + fDZ * fDZ > kNpcServiceRangeSquared)
+        {
+            CloseNpcServiceWin(m_pkNpcBoundWin);
+            m_pkNpcBoundWin = nullptr;
+        }
+        return;
+    }
+    for (PgWin* pkWin : m_kWindows.m_kNpcServiceWins)
+        if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible())
+        {
+            m_pkNpcBoundWin = pkWin;
+            m_kNpcBoundPos = kHere;
+            return;
+        }
+}
+
+void GameFrameWork::CloseNpcServiceWin(PgWin* pkWin)
+{
+    GameWindows& w = m_kWindows;
+    if (pkWin == nullptr)
+        return;
+    if (pkWin == w.m_pkItemShopWin)
+        CloseItemShopWin(true);
+    else if (pkWin == w.m_pkNPCSkillWin)
+        CloseNpcSkillWin();
+    else if (pkWin == w.m_pkNPCSoulWin)
+        CloseNpcSoulWin();
+    else if (pkWin == w.m_pkStorageWin)
+        CloseStorageWin();
+    else if (pkWin == w.m_pkNPCItemWin)
+        CloseNpcItemWin();
+    else if (pkWin == w.m_pkItemUpgradeWin)
+        CloseItemUpgradeWin(true);
+    else if (pkWin == w.m_pkWeaponTitleWin)
+        CloseWeaponTitleWin();
+    else if (pkWin == w.m_pkMakeKarisWin)
+        OpenMakeKarisWin(false);
+    else
+        UiWindowManager::Get().CloseWindow(pkWin);
+}
+
+// ---- Installation -------------------------------------------------------------------------------------
+
+void InstallGameWindowSeams()
+{
+    RegisterBuiltGameWindows();
+    InstallGameCursorPick();
+    GameSeams& kSeams = GetGameSeams();
+    kSeams.kCreateGameWindows = [](GameFrameWork* pkState) { return pkState->CreateGameWindows(); };
+    // Steps this part does not take go on to the receiver installed before it.
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = kSeams.kStep;
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        switch (eStep)
+        {
+        case GameStep::kWindowPositions:
+            pkState->PlaceWindowsOnEntry();
+            return;
+        case GameStep::kCloseOnEscapeWindows:
+            pkState->RebuildCloseOnEscapeWins(false);
+            pkState->RebuildCloseOnEscapeWins(true);
+            return;
+        case GameStep::kClearGameWindows:
+            pkState->ClearGameWindows();
+            return;
+        case GameStep::kNpcServiceWindows:
+            pkState->UpdateNpcServiceBinding();
+            return;
+        case GameStep::kGameLogic:
+            pkState->UpdateGameLogic(fTime);
+            return;
+        default:
+            break;
+        }
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+    InstallGameStateReceivers();
+}
