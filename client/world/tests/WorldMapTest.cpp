@@ -201,6 +201,30 @@ TEST_F(WorldMapTest, MissingOrEscapingPlacedScenesAreReportedAndSkipped)
     EXPECT_GT(m_kWorld.GetStaticObjectRoot()->GetChildCount(), 0u);
 }
 
+TEST_F(WorldMapTest, AMissingInstanceLineFailsTheLoadButKeepsTheInstancesReadBeforeIt)
+{
+    // Three stones announced, two given: the load fails, the two stand.
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\stone.nif 3\n10 10 0 0 0 0 1 1\n60 60 0 0 0 0 1 1\n"));
+    EXPECT_FALSE(LoadMap("Ashgate"));
+    size_t uiStones = 0;
+    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiNode* pkNode = kStack.back();
+        kStack.pop_back();
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+        {
+            NiAVObject* pkChild = pkNode->GetAt(i);
+            if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild))
+                uiStones += std::string(pkChild->GetName()) == "Stone";
+            else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                kStack.push_back(static_cast<NiNode*>(pkChild));
+        }
+    }
+    EXPECT_EQ(uiStones, 2u);
+}
+
 TEST_F(WorldMapTest, TownFlagsAndKindFolders)
 {
     EXPECT_TRUE(LoadMap("Kind4", 4)); // kind 4 reads from "field"
