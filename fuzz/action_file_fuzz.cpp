@@ -3,7 +3,8 @@
 // length (0-7) and the text key; the rest is the file. Properties beyond "no crash": a file is
 // taken exactly when its size is 4 + count x 352; every text of a taken record is terminated
 // inside its 33-byte field; a taken table written out reads back to the same fields; a text key
-// plays at most one event and only an effect below 3 or a sound below 2 of the bound record.
+// plays at most one event, only when it has exactly four characters, and only an effect below 3
+// or a sound below 2 of the bound record.
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
 #include "fuzz/FuzzSupport.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     kMgr.BindTextKeys(&spTable->GetRecord(0));
     const bool bPlayed = kMgr.OnTextKey(kKey.c_str());
     FUZZ_CHECK(bInRange && uiEvents == 0);  // no owner: the events are marked, nothing plays
-    FUZZ_CHECK(!bPlayed || (kKey.size() >= 4 && kKey[0] == '!'));
+    FUZZ_CHECK(!bPlayed || (std::strlen(kKey.c_str()) == 4 && kKey[0] == '!'));
     kHooks = ActionEventHooks();
     return 0;
 }

@@ -143,7 +143,9 @@ void ActionMgr::PlaySound(uint32_t uiIndex, Char* pkTarget)
 
 bool ActionMgr::OnTextKey(const char* pcText)
 {
-    if (!pcText || !m_pkBound || pcText[0] != '!' || pcText[1] == 0 || pcText[2] == 0 || pcText[3] == 0)
+    // Exactly four characters: "!", the check character, the kind letter and the digit.
+    if (!pcText || !m_pkBound || pcText[0] != '!' || pcText[1] == 0 || pcText[2] == 0 || pcText[3] == 0 ||
+        pcText[4] != 0)
         return false;
     const char cCheck = pcText[1];
     int iCheck = -1;

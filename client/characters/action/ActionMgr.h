@@ -74,8 +74,8 @@ public:
     // ---- Text keys -------------------------------------------------------------------------
     // The record whose text keys this manager accepts (null: none).
     void BindTextKeys(const ActionRecord* pkRecord) { m_pkBound = pkRecord; }
-    // "!", the bound record's check character, 'E' or 'S' and an index digit; answers whether
-    // an event was played. Other texts, a wrong check, an index beyond the record's three
+    // "!", the bound record's check character, 'E' or 'S' and an index digit, and nothing after
+    // them; answers whether an event was played. Other texts (a longer one too), a wrong check, an index beyond the record's three
     // effects or two sounds, or no bound record: nothing.
     bool OnTextKey(const char* pcText);
     bool OnEffectEvent(uint32_t uiIndex, const ActionRecord* pkRecord);

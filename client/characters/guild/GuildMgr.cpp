@@ -4,6 +4,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/character/Char.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
@@ -385,4 +386,16 @@ int GuildMgr::CountDoveraMembers() const
         if ((GetStatus(i) & 1u) != 0)
             ++iCount;
     return iCount;
+}
+
+void AttachAcademyBuff(Char* pkChar)
+{
+    EffectId uiMark = 0;
+    // A looping mark on the body node; it stays until another mark replaces it.
+    EffectManager& rkEffects = EffectManager::Get();
+    if (pkChar != nullptr && !rkEffects.AttachEffectToNode(&uiMark, "GuildAcademyBuff", pkChar->GetRoot(), nullptr,
+                                                           pkChar->GetHandle(), rkEffects.Now(), true, false, false,
+                                                           true))
+        uiMark = 0;
+    rkEffects.SetExclusiveEffect(uiMark);
 }

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 
+class Char;
 class MessageWin;
 
 struct GuildMgrHooks
@@ -110,3 +111,8 @@ GuildMgr* GetGuildMgr();
 GuildMemberTable* GetGuildInfo();
 // Finishes the manager (it leaves the tree at the next update) and drops the reference.
 void ReleaseGuildMgr();
+
+// The academy master's mark: the effect "GuildAcademyBuff" on the character's body, started now,
+// made the effect manager's one exclusive effect (the previous mark fades out). Null only takes
+// the mark away.
+void AttachAcademyBuff(Char* pkChar);

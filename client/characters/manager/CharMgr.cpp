@@ -4,6 +4,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/model/CharTableRows.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <cstring>
@@ -222,6 +223,10 @@ void CharMgr::RunPendingBuild(Char* pkChar, const PendingBuild& kEntry)
         if (kEntry.kRecord.HasAbState(i))
             pkChar->AddAbState(i, -1.0f, false);
     pkChar->StartActionSequence(false);
+    // The action the record named, now that the body can play it.
+    ActionViewRow kAction;
+    if (kEntry.kRecord.ucAction != 0xFF && ActionViewRow::Find(kEntry.kRecord.ucAction, kAction))
+        pkChar->PlayActionView(kAction.usId);
 }
 
 void CharMgr::ProcessSpawnQueue(float fTime)

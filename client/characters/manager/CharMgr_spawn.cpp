@@ -3,7 +3,9 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMgr.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "engine/core/math/NiPoint3.h"
@@ -108,6 +110,15 @@ Char* CharMgr::SpawnFromMessage(const PlayerSpawnRecord& kRecord)
         return nullptr;
     }
     pkChar->PlaceAt(kPoint, kDirection);
+    // The action the player is in the middle of, at the time already spent in it (house modes
+    // play none).
+    ActionViewRow kAction;
+    if (kRecord.ucActMode != 4 && kRecord.ucActMode != 5 && kRecord.ucAction != 0xFF &&
+        ActionViewRow::Find(kRecord.ucAction, kAction))
+    {
+        pkChar->PlayActionView(kAction.usId);
+        pkChar->StopMotion(true, float(kRecord.usActionMs) * 0.001f);
+    }
     ApplySpawnIdentity(*pkChar, kRecord);
     Register(pkChar, true);
     if (kRecord.usMetamorphMob != 0xFFFF)
@@ -125,6 +136,11 @@ Char* CharMgr::SpawnPlayerQueued(const PlayerSpawnRecord& kRecord)
     kEntry.usHandle = pkChar->GetHandle();
     kEntry.uiSerial = pkChar->GetSerial();
     m_kPendingBuilds.push_back(kEntry);
+    // The academy master comes into view: it carries the academy mark.
+    const GuildMgrHooks& kGuild = GuildMgr::GetHooks();
+    if (kGuild.kAcademyNameIs && pkChar != g_PKMAINCHAR &&
+        kGuild.kAcademyNameIs(CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(kRecord.acName))))
+        AttachAcademyBuff(pkChar);
     // Only the flag: the effect is made when the model is built.
     pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);
     // Back in view before the removal asked for came: it stays.

@@ -315,7 +315,7 @@ TEST_F(ActionMgrTest, TextKeysNeedTheBoundRecordsCheckAndAnIndexItHas)
         bool bPlayed;
     } akCases[] = {{"!eE1", true}, {"!eS0", true}, {"!EE1", false}, {"!dE1", false}, {"!eE0", false},
                    {"!eE3", false}, {"!eS2", false}, {"!eS9", false}, {"!eX1", false}, {"!eE", false},
-                   {"eE1!", false}, {"", false}, {nullptr, false}};
+                   {"!eE1x", false}, {"!eS00", false}, {"eE1!", false}, {"", false}, {nullptr, false}};
     for (const Case& k : akCases)
         EXPECT_EQ(kMgr.OnTextKey(k.pcKey), k.bPlayed) << (k.pcKey ? k.pcKey : "null");
     EXPECT_EQ(m_kEvents, (std::vector<std::string>{"E1Eff_Burst", "S0Swing"}));

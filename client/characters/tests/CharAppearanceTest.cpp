@@ -11,17 +11,23 @@
 #include "client/characters/model/CharModelHooks.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/motion/CameraOscillator.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/Effect.h"
+#include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/keys/TextKey.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/extradata/NiStringExtraData.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/scene/NiNode.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +375,72 @@ TEST_F(CharAppearanceTest, SpawnTitlesAcademyAndViewTitles)
     ASSERT_NE(pkGuard, nullptr);
     pkGuard->SetViewTitle("Gate");
     EXPECT_STREQ(pkGuard->GetViewTitle(), "");
+}
+
+TEST_F(CharAppearanceTest, AQueuedPlayerTakesUpTheActionItsRecordNamesOnceBuilt)
+{
+    // Action 21 plays the idle motion of the sample body.
+    Char* pkProbe = BuiltPlayer(720, "Probe");
+    ASSERT_NE(pkProbe, nullptr);
+    const int32_t iMotion = pkProbe->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucAction;
+        int32_t iMode;
+    } const akCases[] = {{"Dancer", 21, 1}, {"NoAction", 0xFF, 0}, {"Unknown", 22, 0}};
+    uint16_t usHandle = 721;
+    for (const Case& k : akCases)
+    {
+        PlayerSpawnRecord kRecord = Player(usHandle++, k.pcName);
+        kRecord.ucAction = k.ucAction;
+        kRecord.usActionMs = 750;
+        Char* pkChar = CharMgr::Get().SpawnPlayerQueued(kRecord);
+        ASSERT_NE(pkChar, nullptr) << k.pcName;
+        EXPECT_EQ(pkChar->GetMotionMode(), 0) << k.pcName << ": no body to play it on before the build";
+        ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkChar));
+        EXPECT_EQ(pkChar->GetMotionMode(), k.iMode) << k.pcName << ": mode 1 is the playing motion";
+    }
+    ActionViewInfoTable::Release();
+}
+
+TEST_F(CharAppearanceTest, TheAcademyMastersCharacterCarriesTheAcademyMarkWhenItComesIntoView)
+{
+    // The mark's scene in the effect folder.
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spMark(new NiNode());
+        spMark->SetName("GuildAcademyBuff");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spMark.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("GuildAcademyBuff.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.ResetForTest();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    // Without academy data nobody is marked.
+    ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(730, "Master")), nullptr);
+    EXPECT_EQ(rkEffects.GetExclusiveEffect(), 0u);
+    GuildMgr::GetHooks().kAcademyNameIs = [](const CharNameKey& kName) {
+        return kName == CharNameKey::FromText("Master");
+    };
+    ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(731, "Pupil")), nullptr);
+    EXPECT_EQ(rkEffects.GetExclusiveEffect(), 0u) << "not the name the academy keeps";
+    ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(730, "Master")), nullptr);
+    const EffectId uiMark = rkEffects.GetExclusiveEffect();
+    ASSERT_NE(uiMark, 0u) << "the master's character came back into view";
+    const AttachEff* pkMark = rkEffects.FindByOwnerHandle(730);
+    ASSERT_NE(pkMark, nullptr);
+    EXPECT_TRUE(rkEffects.IsRegistered(uiMark));
+    GuildMgr::GetHooks().kAcademyNameIs = nullptr;
+    rkEffects.ResetForTest();
 }
 
 TEST_F(CharAppearanceTest, TheAudienceOfCameraShakeNotes)

@@ -437,7 +437,7 @@ private:
     std::map<NiAVObject*, std::pair<float, float>> m_kAnimationTimes; // (length, start)
     std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
     NiColorRGB m_kBackgroundColor{1.0f, 1.0f, 1.0f};
-    float m_fMainFar = 5000.0f;
+    float m_fMainFar = 6000.0f; // until the first map load applies the view distance
     bool m_bViewDistanceFixed = false;
     int32_t m_iCharShadowMode = 0;
     float m_fFieldOfView = 50.0f;

@@ -166,7 +166,8 @@ bool WorldMap::SegmentHit(const NiPoint3& kFrom, const NiPoint3& kTo, NiPoint3& 
     {
         Hit kTerrain;
         kTerrain.bHit = TerrainRayHit(kFrom, kTo, kTerrain.kPoint, kTerrain.kNormal, kTerrain.fDistance);
-        if (kTerrain.bHit && (!kB.bHit || kB.fDistance < kTerrain.fDistance))
+        // The nearer of the collision part and the terrain stops the segment.
+        if (kTerrain.bHit && (!kB.bHit || kTerrain.fDistance < kB.fDistance))
             kB = kTerrain;
     }
     const Hit kC = PickIn(rkPick, GetCameraBlockerTree(), kFrom, kDirection, ScenePick::TRIANGLE_INTERSECT);

@@ -649,7 +649,11 @@ bool WorldMap::ReadDescription(const std::string& kPath)
             std::vector<std::string> kInstance;
             std::array<float, 8> afValues{};
             if (!NextWords(kInstance) || !ParseFloats(kInstance, 0, 8, afValues.data()))
+            {
+                // The load fails, but the instances read before the missing line stand.
+                LoadPlacedBlock(kBlock[0], kInstances);
                 return false;
+            }
             kInstances.push_back(afValues);
         }
         LoadPlacedBlock(kBlock[0], kInstances);

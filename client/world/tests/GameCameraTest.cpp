@@ -78,6 +78,11 @@ TEST(GameCameraTest, WorldCameraStartValuesZoomAndShake)
     ASSERT_TRUE(kWorld.Initialize(800.0f, 600.0f));
     EXPECT_EQ(kWorld.GetFieldOfView(), 50.0f);
     EXPECT_EQ(kWorld.GetCameraDistance(), 300.0f);
+    // Before any map load the world is seen to 6000 units (a load then takes the view-distance
+    // setting).
+    EXPECT_EQ(kWorld.GetMainFarDistance(), 6000.0f);
+    EXPECT_EQ(kWorld.GetCamera()->GetViewFrustum().m_fFar, 6000.0f);
+    EXPECT_EQ(kWorld.GetCamera()->GetViewFrustum().m_fNear, 10.0f);
     // The application's start values.
     kWorld.SetCameraZoomRate(0.001f);
     kWorld.SetCameraZoomMin(40.0f);

@@ -14,6 +14,8 @@
 #include "engine/core/scene/NiDirectionalLight.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/ImageConverter.h"
 
@@ -199,6 +201,30 @@ TEST_F(WorldMapTest, MissingOrEscapingPlacedScenesAreReportedAndSkipped)
     EXPECT_GT(m_kWorld.GetStaticObjectRoot()->GetChildCount(), 0u);
 }
 
+TEST_F(WorldMapTest, AMissingInstanceLineFailsTheLoadButKeepsTheInstancesReadBeforeIt)
+{
+    // Three stones announced, two given: the load fails, the two stand.
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\stone.nif 3\n10 10 0 0 0 0 1 1\n60 60 0 0 0 0 1 1\n"));
+    EXPECT_FALSE(LoadMap("Ashgate"));
+    size_t uiStones = 0;
+    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiNode* pkNode = kStack.back();
+        kStack.pop_back();
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+        {
+            NiAVObject* pkChild = pkNode->GetAt(i);
+            if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild))
+                uiStones += std::string(pkChild->GetName()) == "Stone";
+            else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                kStack.push_back(static_cast<NiNode*>(pkChild));
+        }
+    }
+    EXPECT_EQ(uiStones, 2u);
+}
+
 TEST_F(WorldMapTest, TownFlagsAndKindFolders)
 {
     EXPECT_TRUE(LoadMap("Kind4", 4)); // kind 4 reads from "field"
@@ -306,6 +332,43 @@ TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
     ASSERT_GE(uiCount, 1u);
     EXPECT_FALSE(bReached);
     EXPECT_FALSE(m_kWorld.IsCellBlocked(akPoints[uiCount - 1].x + 1.0f, akPoints[uiCount - 1].y + 1.0f));
+}
+
+TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    // Down through (100, 100) from z 50: the plain lies at z 1, 49 units along.
+    const NiPoint3 kFrom(100.0f, 100.0f, 50.0f);
+    const NiPoint3 kTo(100.0f, 100.0f, -50.0f);
+    NiPoint3 kPoint;
+    NiPoint3 kNormal;
+    float fDistance = 0.0f;
+    ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance));
+    EXPECT_NEAR(fDistance, 49.0f, 0.05f) << "the terrain alone";
+    struct Case
+    {
+        const char* pcWhat;
+        float fSlabZ;
+        float fDistance; // of the hit the query gives
+    } const akCases[] = {
+        {"a bridge above the plain", 20.0f, 30.0f},
+        {"a part buried under the plain", -20.0f, 49.0f},
+    };
+    for (const Case& kCase : akCases)
+    {
+        // A slab seen from both sides in the collision tree.
+        const float z = kCase.fSlabZ;
+        NiRefPtr<NiTriShapeData> spData = GeomMakeShapeData(
+            {NiPoint3(80, 80, z), NiPoint3(120, 80, z), NiPoint3(120, 120, z), NiPoint3(80, 120, z)},
+            {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+        NiRefPtr<NiTriShape> spSlab(new NiTriShape(spData.get()));
+        m_kWorld.GetCollisionTree()->AttachChild(spSlab.get());
+        m_kWorld.GetCollisionTree()->Update(0.0f, true);
+        ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << kCase.pcWhat;
+        EXPECT_NEAR(fDistance, kCase.fDistance, 0.05f) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, 50.0f - kCase.fDistance, 0.05f) << kCase.pcWhat;
+        m_kWorld.GetCollisionTree()->DetachChild(spSlab.get());
+    }
 }
 
 TEST_F(WorldMapTest, NearCellGatingLeavesFarCellsOutAndTouchingCellsIn)
