@@ -2429,6 +2429,8 @@ int ParseNsfText(const char* pcName, const char* pcBytes, size_t uiSize)
     g_pkInput = &kInput;
     NsfParseState& kState = State();
     kState.uiErrors = 0;
+    // A file that failed inside a platform block of a constant map leaves no block open for the next.
+    kState.bInPlatformBlock = false;
     {
         NsfParser kParser(kInput.kScanner);
         kParser.Run();

@@ -507,6 +507,9 @@ TEST_F(NsfParserTest, CountedErrorsAndSyntaxErrorTexts)
         EXPECT_NE(nsf_test::g_kReports.back().find("FAILED - " + std::to_string(kCase.iErrors) + " errors found"),
                   std::string::npos);
     }
+    // A file that failed inside a platform block leaves none open for the next file.
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap { { Platform = DX9 Pass }")), 1);
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap { { Platform = DX9 CM_Constant A 0 1 1.0 } }")), 0);
     // The line of the message and the token's text.
     EXPECT_EQ(Parse("NSFShader S\n{\n  Bogus\n}"), 1);
     EXPECT_EQ(nsf_test::g_kReports[0],
