@@ -356,9 +356,15 @@ TEST_F(NiD3DXEffectLibTest, TheWalkFindsEffectFilesByExtensionAndRefusesWhatDoes
     Write("b.Fx", "float4 PS() : COLOR { return 1; }\ntechnique B { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     Write("c.fxo", fx_lib_test::kChoice);
     Write("broken.fx", "technique X { pass P { PixelShader = compile ps_2_0 Missing(); } }\n");
+    // Functions the HLSL front end can not read (a parameter without a name, an array bracket
+    // left open): refused like any file that does not compile.
+    Write("stop.fx", "float4 PS(float4 : COLOR0) : COLOR { return 1; }\n"
+                     "technique S { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
+    Write("open.fx", "float4 PS(float4 c[2 : COLOR0) : COLOR { return c; }\n"
+                     "technique O { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     Write("deeper/d.fx", "float4 PS() : COLOR { return 0; }\ntechnique D { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     ASSERT_NE(Load(false), nullptr);
-    EXPECT_EQ(m_spLibrary->GetFileCount(), 2u) << "a.FX and b.Fx; not fxo, not the broken one, not the subfolder";
+    EXPECT_EQ(m_spLibrary->GetFileCount(), 2u) << "a.FX and b.Fx; not fxo, not the broken ones, not the subfolder";
     bool bCompileError = false;
     for (const std::string& kReport : fx_lib_test::g_kReports)
         bCompileError = bCompileError || kReport.find("Failed to compile D3D Effect using Temp Device:\n") == 0;
