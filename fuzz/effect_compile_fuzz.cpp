@@ -1,8 +1,9 @@
 // Effect files through the effect run-time without a device (outer syntax, technique blanking,
 // function reach, the HLSL compile of every pass) and then through the engine's parameter and
 // technique classification: a refused text gives an error naming the file and no effect; a
-// compiled one reflects every parameter by its own handle, and each classification record stays
-// within its bounds.
+// compiled one reflects every parameter by its own handle, each classification record stays
+// within its bounds, and the engine's effect file lists only the techniques its sets hold.
+#include "engine/shaderlib/NiD3DXEffectFile.h"
 #include "engine/shaderlib/NiD3DXEffectParser.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/D3DXEffect.h"
@@ -51,6 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         const TechniqueParseRecord kTechnique = NiD3DXEffectParser::ParseTechnique(pkEffect, i);
         FUZZ_CHECK(kTechnique.uiBinormalTangentMethod == 0 || kTechnique.uiBinormalTangentMethod == 0x1000 ||
                    kTechnique.uiBinormalTangentMethod == 0x3000);
+    }
+    // The engine's effect file over the compiled effect (no device): it lists exactly the
+    // techniques its sets hold, each at its implementation number; its release and destruction
+    // walk that list.
+    {
+        NiD3DXEffectFile kFile("fuzz.fx");
+        pkEffect->AddRef();
+        FUZZ_CHECK(kFile.SetEffect(pkEffect, nullptr));
+        size_t uiHeld = 0;
+        for (const auto& kSet : kFile.GetTechniqueSets())
+            for (uint32_t i = 0; i < kSet.second->GetSize(); ++i)
+                uiHeld += kSet.second->GetAt(i) ? 1 : 0;
+        FUZZ_CHECK(uiHeld == kFile.GetTechniques().size());
+        for (const auto& spTechnique : kFile.GetTechniques())
+        {
+            const NiD3DXEffectTechniqueSet* pkSet = kFile.FindTechniqueSet(spTechnique->GetSetName().c_str());
+            FUZZ_CHECK(pkSet != nullptr && pkSet->GetAt(spTechnique->GetImplementation()) == spTechnique.get());
+        }
+        kFile.ReleaseEffect();
     }
     pkEffect->Release();
     return 0;

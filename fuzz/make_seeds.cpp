@@ -59,6 +59,7 @@
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/audio/WaveImage.h"
 #include "platform/crash/DumpWriter.h"
+#include "platform/gfx/HlslCompiler.h"
 #include "platform/gfx/ShaderAssembler.h"
 #include "platform/os/ByteWriter.h"
 #include "platform/os/File.h"
@@ -682,6 +683,24 @@ void ShaderSeeds()
         std::vector<uint8_t> kBytes(kTokens.size() * 4);
         std::memcpy(kBytes.data(), kTokens.data(), kBytes.size());
         Put("shader_code", kText[0], kBytes);
+    }
+    // Code compiled from HLSL: its constant table (matrices, a matrix array, a vector, a sampler)
+    // leads it.
+    const char* const pcHlsl = "float4x4 World;\nfloat4x4 Bones[3];\nfloat4 Tint;\nsampler2D Tex;\n"
+                               "float4 PS(float4 p : TEXCOORD0) : COLOR\n"
+                               "{ return tex2D(Tex, p.xy) * Tint + mul(p, World) + mul(p, Bones[2]); }\n";
+    std::vector<uint32_t> kCode;
+    std::vector<d3d9::D3DXConstantRecord> kConstants;
+    std::string strErrors;
+    if (d3d9::CompileHlsl(pcHlsl, std::strlen(pcHlsl), "seed", "PS", "ps_3_0", kCode, kConstants, strErrors))
+    {
+        std::vector<uint8_t> kBytes(kCode.size() * 4);
+        std::memcpy(kBytes.data(), kCode.data(), kBytes.size());
+        Put("shader_code", "hlsl_ps30", kBytes);
+    }
+    else
+    {
+        std::fprintf(stderr, "shader seed hlsl_ps30: %s", strErrors.c_str());
     }
 }
 

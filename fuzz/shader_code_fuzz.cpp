@@ -1,13 +1,62 @@
 // Shader code as the devices read it: the input's words are translated to GLSL. A translated
 // shader's code ends within the input, names only declared constant registers inside its arrays,
-// and reads only samplers it declares.
+// and reads only samplers it declares. The code's constant table is read too: every constant
+// claims at most 4 rows and columns, and setting four matrices or sixteen floats through any
+// constant or element reads only those values.
 #include "fuzz/FuzzSupport.h"
+#include "platform/gfx/D3DX9Shader.h"
+#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/RecordingMachine.h"
 #include "platform/gfx/ShaderTranslator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace
+{
+// A recording device, made once, that the constant sets write to (its call log emptied per input).
+d3d9::IDirect3DDevice9* Device()
+{
+    static d3d9::D3DRef<d3d9::IDirect3DDevice9> s_kDevice;
+    static std::shared_ptr<d3d9::RecordingMachine> s_spMachine;
+    if (!s_spMachine)
+    {
+        s_spMachine = std::make_shared<d3d9::RecordingMachine>();
+        d3d9::InstallRecordingDirect3D(s_spMachine);
+        void* pvLibrary = d3d9::LoadDirect3DLibrary("D3D9.DLL");
+        static d3d9::D3DRef<d3d9::IDirect3D9> s_kDirect3D;
+        s_kDirect3D.Reset(d3d9::GetDirect3DFunction(pvLibrary, "Direct3DCreate9")(d3d9::D3D_SDK_VERSION));
+        d3d9::D3DPRESENT_PARAMETERS kParameters;
+        kParameters.BackBufferFormat = d3d9::D3DFMT_X8R8G8B8;
+        kParameters.SwapEffect = d3d9::D3DSWAPEFFECT_DISCARD;
+        kParameters.Windowed = 1;
+        s_kDirect3D->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, d3d9::D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                  &kParameters, s_kDevice.Out());
+    }
+    s_spMachine->ClearCalls();
+    return s_kDevice.Get();
+}
+
+void SetThrough(d3d9::ID3DXConstantTable* pkTable, d3d9::D3DXHANDLE hConstant)
+{
+    d3d9::D3DXCONSTANT_DESC kDesc;
+    if (pkTable->GetConstantDesc(hConstant, &kDesc, nullptr) != d3d9::D3D_OK)
+        return;
+    FUZZ_CHECK(kDesc.Rows <= 4 && kDesc.Columns <= 4);
+    // Heap copies, so that a read past them is seen.
+    const auto spMatrices = std::make_unique<d3d9::D3DXMATRIX[]>(4);
+    const auto spFloats = std::make_unique<float[]>(16);
+    pkTable->SetMatrixArray(Device(), hConstant, spMatrices.get(), 4);
+    pkTable->SetMatrix(Device(), hConstant, spMatrices.get());
+    pkTable->SetFloatArray(Device(), hConstant, spFloats.get(), 16);
+    pkTable->SetVector(Device(), hConstant, spFloats.get());
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
 {
@@ -20,6 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     std::string strError;
     const bool bOk = d3d9::TranslateShader(kWords.data(), kWords.size(), kShader, strError);
     const size_t uiLength = d3d9::ShaderTokenLength(kWords.data(), kWords.size());
+    d3d9::D3DRef<d3d9::ID3DXConstantTable> kTable;
+    if (d3d9::D3DXGetShaderConstantTable(kWords.data(), static_cast<d3d9::UINT>(kWords.size() * 4), kTable.Out()) ==
+        d3d9::D3D_OK)
+    {
+        const d3d9::UINT uiConstants = std::min<d3d9::UINT>(kTable->GetConstantCount(), 64);
+        for (d3d9::UINT i = 0; i < uiConstants; ++i)
+        {
+            const d3d9::D3DXHANDLE hConstant = kTable->GetConstant(nullptr, i);
+            SetThrough(kTable.Get(), hConstant);
+            for (d3d9::UINT e = 0; e < 8; ++e)
+                if (const d3d9::D3DXHANDLE hElement = kTable->GetConstantElement(hConstant, e))
+                    SetThrough(kTable.Get(), hElement);
+        }
+    }
     if (!bOk)
     {
         FUZZ_CHECK(!strError.empty());

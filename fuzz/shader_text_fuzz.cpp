@@ -32,7 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     {
         for (NsfShaderEntry& kEntry : GetNsfShaderList())
         {
-            const std::vector<unsigned char> kFirst = SaveText(*kEntry.GetShader());
+            // Reading a binary shader gives every implementation requirements (empty ones when
+            // the file stored none) and marks them for a pass that needs software vertex
+            // processing; the parsed shader is completed the same way before it is written.
+            NSBShader* pkShader = kEntry.GetShader();
+            for (uint32_t i = 0; i < pkShader->GetImplementationArraySize(); ++i)
+            {
+                NSBImplementation* pkImplementation = pkShader->GetImplementationAt(i);
+                if (pkImplementation)
+                    pkImplementation->GetRequirements();
+                for (uint32_t p = 0; pkImplementation && p < pkImplementation->GetPassArraySize(); ++p)
+                {
+                    const NSBPassDesc* pkPass = pkImplementation->GetPass(p, false);
+                    if (pkPass && pkPass->bSoftwareVP)
+                        pkImplementation->GetRequirements()->bSoftwareVPRequired = true;
+                }
+            }
+            const std::vector<unsigned char> kFirst = SaveText(*pkShader);
             EngineMemoryStream kStream(kFirst.data(), static_cast<uint32_t>(kFirst.size()));
             NiRefPtr<NSBShader> spAgain(new NSBShader);
             FUZZ_CHECK(spAgain->LoadBinary(kStream));

@@ -203,17 +203,23 @@ NiD3DXEffectTechniqueSet::~NiD3DXEffectTechniqueSet()
     ShaderDebugMessage("Killing NiD3DXEffectTechniqueSet %s\n", m_kName.c_str());
 }
 
-void NiD3DXEffectTechniqueSet::AddTechnique(NiD3DXEffectTechnique* pkTechnique)
+bool NiD3DXEffectTechniqueSet::AddTechnique(NiD3DXEffectTechnique* pkTechnique,
+                                            NiRefPtr<NiD3DXEffectTechnique>* pspReplaced)
 {
     if (pkTechnique == nullptr)
-        return;
+        return false;
     const uint32_t uiIndex = pkTechnique->GetImplementation();
     // A slot beyond any sensible count is refused rather than grown to.
-    if (uiIndex >= 1024)
-        return;
+    if (uiIndex >= kMaxImplementations)
+        return false;
     if (m_kTechniques.size() <= uiIndex)
         m_kTechniques.resize(uiIndex + 1);
+    if (pspReplaced)
+        *pspReplaced = m_kTechniques[uiIndex];
+    if (m_pkChosen == m_kTechniques[uiIndex].get())
+        m_pkChosen = nullptr;
     m_kTechniques[uiIndex] = pkTechnique;
+    return true;
 }
 
 NiD3DXEffectShader* NiD3DXEffectTechniqueSet::GetShader(NiDX9Renderer* pkRenderer, uint32_t uiImplementation)
@@ -292,9 +298,10 @@ NiD3DXEffectFile::~NiD3DXEffectFile()
         pkFactory->RemoveEffectFile(m_kName.c_str());
     ReleaseEffect();
     // The techniques keep raw pointers to the parameters: they go first.
-    for (NiD3DXEffectTechnique* pkTechnique : m_kTechniques)
-        pkTechnique->SetFile(nullptr);
+    for (const auto& spTechnique : m_kTechniques)
+        spTechnique->SetFile(nullptr);
     m_kSets.clear();
+    m_kTechniques.clear();
     m_kParameters.clear();
 }
 
@@ -349,6 +356,14 @@ void NiD3DXEffectFile::AddTechnique(NiD3DXEffectTechnique* pkTechnique, ID3DXEff
 {
     if (pkTechnique == nullptr)
         return;
+    if (pkTechnique->GetImplementation() >= NiD3DXEffectTechniqueSet::kMaxImplementations)
+    {
+        ShaderFactory::ReportError(1, false, "D3D Effect %s: technique %s has implementation %u (at most %u)\n",
+                                   m_kName.c_str(), pkTechnique->GetTechniqueName().c_str(),
+                                   pkTechnique->GetImplementation(),
+                                   NiD3DXEffectTechniqueSet::kMaxImplementations - 1);
+        return;
+    }
     // The effect interface answers which parameters the technique reads; without one (compiled
     // without a device) every parameter counts as used.
     D3DXHANDLE hTechnique = m_kEffect ? m_kEffect->GetTechniqueByName(pkTechnique->GetTechniqueName().c_str()) : nullptr;
@@ -365,8 +380,13 @@ void NiD3DXEffectFile::AddTechnique(NiD3DXEffectTechnique* pkTechnique, ID3DXEff
     NiRefPtr<NiD3DXEffectTechniqueSet>& rspSet = m_kSets[kSetName];
     if (!rspSet)
         rspSet = new NiD3DXEffectTechniqueSet(kSetName.c_str());
-    rspSet->AddTechnique(pkTechnique);
-    m_kTechniques.push_back(pkTechnique);
+    NiRefPtr<NiD3DXEffectTechnique> spReplaced;
+    if (!rspSet->AddTechnique(pkTechnique, &spReplaced))
+        return;
+    // The technique whose slot was taken is the set's no more: the file stops listing it.
+    if (spReplaced)
+        std::erase(m_kTechniques, spReplaced);
+    m_kTechniques.push_back(NiRefPtr<NiD3DXEffectTechnique>(pkTechnique));
 }
 
 bool NiD3DXEffectFile::RefreshHandles()
@@ -376,8 +396,8 @@ bool NiD3DXEffectFile::RefreshHandles()
     ID3DXEffect* pkEffect = static_cast<ID3DXEffect*>(m_kEffect.Get());
     for (const auto& spParameter : m_kParameters)
         spParameter->SetHandle(pkEffect->GetParameterByName(nullptr, spParameter->GetName()));
-    for (NiD3DXEffectTechnique* pkTechnique : m_kTechniques)
-        pkTechnique->RefreshPasses(pkEffect);
+    for (const auto& spTechnique : m_kTechniques)
+        spTechnique->RefreshPasses(pkEffect);
     return true;
 }
 
@@ -390,8 +410,8 @@ void NiD3DXEffectFile::ReleaseEffect()
         m_kEffect.Reset();
     }
     m_bLive = false;
-    for (NiD3DXEffectTechnique* pkTechnique : m_kTechniques)
-        pkTechnique->DropEffect();
+    for (const auto& spTechnique : m_kTechniques)
+        spTechnique->DropEffect();
     for (const auto& spParameter : m_kParameters)
     {
         spParameter->ReleaseTexture();

@@ -94,8 +94,12 @@ public:
     explicit NiD3DXEffectTechniqueSet(const char* pcName);
     ~NiD3DXEffectTechniqueSet() override;
 
-    // Replaces what the slot of the technique's implementation number held.
-    void AddTechnique(NiD3DXEffectTechnique* pkTechnique);
+    // The implementation numbers a set holds: 0 .. kMaxImplementations - 1.
+    static constexpr uint32_t kMaxImplementations = 1024;
+    // Replaces what the slot of the technique's implementation number held; the technique it
+    // replaced (or none) is handed back so that the file lists only what its sets hold. False
+    // (nothing kept) for a number the set can not hold.
+    bool AddTechnique(NiD3DXEffectTechnique* pkTechnique, NiRefPtr<NiD3DXEffectTechnique>* pspReplaced = nullptr);
     // The technique of the implementation when that slot holds one (no fallback when it fails to
     // validate); otherwise the best shader.
     NiD3DXEffectShader* GetShader(NiDX9Renderer* pkRenderer, uint32_t uiImplementation);
@@ -137,6 +141,8 @@ public:
     bool Parse(d3d9::IDirect3DDevice9* pkDevice);
     bool RefreshHandles();
     void ReleaseEffect();
+    // Refuses (with a message) a technique whose implementation number a set can not hold; a
+    // technique that takes the slot of an earlier one of the same set replaces it in the list too.
     void AddTechnique(NiD3DXEffectTechnique* pkTechnique, d3d9::ID3DXEffect* pkEffect);
     // Compiles on the renderer's device when not live, refreshes the handles, then the set's
     // shader for the implementation.
@@ -154,13 +160,14 @@ public:
     const std::vector<std::unique_ptr<EffectParameter>>& GetParameters() const { return m_kParameters; }
     const std::map<std::string, NiRefPtr<NiD3DXEffectTechniqueSet>>& GetTechniqueSets() const { return m_kSets; }
     NiD3DXEffectTechniqueSet* FindTechniqueSet(const char* pcName) const;
-    // Every technique of the file in the order added.
-    const std::vector<NiD3DXEffectTechnique*>& GetTechniques() const { return m_kTechniques; }
+    // Every technique the file's sets hold, in the order added.
+    const std::vector<NiRefPtr<NiD3DXEffectTechnique>>& GetTechniques() const { return m_kTechniques; }
 
 private:
     std::string m_kName;
     std::map<std::string, NiRefPtr<NiD3DXEffectTechniqueSet>> m_kSets;
-    std::vector<NiD3DXEffectTechnique*> m_kTechniques;
+    // Held, not borrowed: the handle refresh, the release and the destruction walk this list.
+    std::vector<NiRefPtr<NiD3DXEffectTechnique>> m_kTechniques;
     std::vector<std::unique_ptr<EffectParameter>> m_kParameters;
     EffectAttributeTable m_kAttributes;
     d3d9::D3DRef<d3d9::ID3DXBaseEffect> m_kEffect;

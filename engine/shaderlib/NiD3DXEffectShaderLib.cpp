@@ -86,8 +86,8 @@ bool NiD3DXEffectShaderLib::AddEffectFile(NiD3DXEffectFile* pkFile)
         m_kTechniqueIndex[kSet.first] = pkFile;
     }
     // Technique names map to the file too (a later file replaces an earlier one).
-    for (NiD3DXEffectTechnique* pkTechnique : pkFile->GetTechniques())
-        m_kTechniqueIndex[pkTechnique->GetTechniqueName()] = pkFile;
+    for (const auto& spTechnique : pkFile->GetTechniques())
+        m_kTechniqueIndex[spTechnique->GetTechniqueName()] = pkFile;
     return true;
 }
 

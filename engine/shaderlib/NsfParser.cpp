@@ -108,7 +108,7 @@ uint32_t g_uiActionLine = 0;
 const char* FileName() { return g_pkInput ? g_pkInput->kName.c_str() : "*** Unknown File ***"; }
 // The line for the actions' messages.
 int Line() { return static_cast<int>(g_uiActionLine); }
-// The line of the token in hand, for syntax errors.
+// The line of the scanner's current token (the last one the parser read), for counted errors.
 int ScannerLine() { return g_pkInput ? static_cast<int>(g_pkInput->kScanner.GetLine()) : 0; }
 
 uint32_t FloatBits(float fValue)
@@ -126,7 +126,7 @@ void Warn(const char* pcFormat, const char* pcText)
 class NsfParser
 {
 public:
-    explicit NsfParser(NsfScanner& kScanner) : m_kScanner(kScanner) { Advance(); }
+    explicit NsfParser(NsfScanner& kScanner) : m_kScanner(kScanner) {}
     void Run() { ParseFile(); }
 
 private:
@@ -134,12 +134,33 @@ private:
 
     // ---- Tokens ---------------------------------------------------------------------------------
 
+    // Tokens are read only when the parser looks at them, so an action that runs once its last
+    // token is consumed sees that token as the scanner's current one (its text and line go into
+    // counted errors); only a decision that needs the next token reads it first.
     void Advance()
     {
+        Fetch();
         g_uiActionLine = m_kScanner.GetLine();
-        m_eToken = m_kScanner.Next(m_kValue);
+        m_bConsumed = true;
     }
-    bool At(NsfToken eToken) const { return m_eToken == eToken; }
+    void Fetch()
+    {
+        if (!m_bConsumed)
+            return;
+        m_bConsumed = false;
+        m_eTokenRead = m_kScanner.Next(m_kValueRead);
+    }
+    NsfToken Token()
+    {
+        Fetch();
+        return m_eTokenRead;
+    }
+    const NsfTokenValue& Value()
+    {
+        Fetch();
+        return m_kValueRead;
+    }
+    bool At(NsfToken eToken) { return Token() == eToken; }
     bool Failed() const { return m_bFailed; }
     // Reports "syntax error, unexpected X[, expecting A or B ...]" (the list only when it holds
     // fewer than five tokens) and ends the run.
@@ -148,7 +169,7 @@ private:
         if (m_bFailed)
             return;
         m_bFailed = true;
-        std::string kMessage = std::string("syntax error, unexpected ") + NsfTokenName(m_eToken);
+        std::string kMessage = std::string("syntax error, unexpected ") + NsfTokenName(Token());
         if (kExpected.size() > 0 && kExpected.size() < 5)
         {
             const char* pcJoin = ", expecting ";
@@ -177,7 +198,7 @@ private:
     {
         if (m_bFailed || !At(eToken))
             return Expect(eToken);
-        rkText = m_kValue.kText;
+        rkText = Value().kText;
         Advance();
         return true;
     }
@@ -185,7 +206,7 @@ private:
     {
         if (m_bFailed || !At(eToken))
             return Expect(eToken);
-        riValue = m_kValue.iInt;
+        riValue = Value().iInt;
         Advance();
         return true;
     }
@@ -193,7 +214,7 @@ private:
     {
         if (m_bFailed || !At(NsfToken::N_FLOAT))
             return Expect(NsfToken::N_FLOAT);
-        rfValue = m_kValue.fFloat;
+        rfValue = Value().fFloat;
         Advance();
         return true;
     }
@@ -207,7 +228,7 @@ private:
             SyntaxError({NsfToken::N_STRING, NsfToken::N_QUOTE});
             return false;
         }
-        rkText = m_kValue.kText;
+        rkText = Value().kText;
         Advance();
         return true;
     }
@@ -216,7 +237,7 @@ private:
         std::string kText;
         if (!m_bFailed && At(NsfToken::N_STRING))
         {
-            kText = m_kValue.kText;
+            kText = Value().kText;
             Advance();
         }
         return kText;
@@ -256,7 +277,7 @@ private:
         std::string kText;
         while (!m_bFailed && At(NsfToken::N_QUOTE))
         {
-            kText += m_kValue.kText;
+            kText += Value().kText;
             if (kText.size() > kDescriptionLimit)
                 kText.resize(kDescriptionLimit);
             Advance();
@@ -464,7 +485,7 @@ private:
     void ParseRequirement()
     {
         NSBHardwareRequirements* pkReq = S().pkRequirements;
-        const NsfToken eKey = m_eToken;
+        const NsfToken eKey = Token();
         int32_t iValue = 0;
         switch (eKey)
         {
@@ -531,7 +552,7 @@ private:
         }
         case NsfToken::N_STRING:
         {
-            const std::string kName = m_kValue.kText;
+            const std::string kName = Value().kText;
             Advance();
             if (!Expect(NsfToken::ASSIGN) || !ExpectInt(NsfToken::N_BOOL, iValue))
                 return;
@@ -732,7 +753,7 @@ private:
     {
         NsfParseState& kState = S();
         NsfValueCollector& kValues = kState.kValues;
-        const NsfToken eKind = m_eToken;
+        const NsfToken eKind = Token();
         const bool bCollects = eKind != NsfToken::ATTRIB_BOOL && eKind != NsfToken::ATTRIB_TEXTURE;
         switch (eKind)
         {
@@ -869,7 +890,7 @@ private:
             std::string kFile;
             if (At(NsfToken::N_QUOTE) || At(NsfToken::PATH))
             {
-                kFile = m_kValue.kText;
+                kFile = Value().kText;
                 Advance();
             }
             if (pkTable && !pkTable->AddAttribDesc_Texture(kName.c_str(), nullptr, bHidden,
@@ -892,7 +913,7 @@ private:
         while (!m_bFailed && !At(NsfToken::R_ACCOLADE))
         {
             uint32_t uiKind = 0;
-            switch (m_eToken)
+            switch (Token())
             {
             case NsfToken::EFFECT_GENERALLIGHT: uiKind = 1; break;
             case NsfToken::EFFECT_POINTLIGHT: uiKind = 2; break;
@@ -1034,7 +1055,7 @@ private:
         }
         else
         {
-            const int32_t iInput = PackingInput(m_eToken);
+            const int32_t iInput = PackingInput(Token());
             if (iInput < 0)
             {
                 SyntaxError({});
@@ -1046,7 +1067,7 @@ private:
         if (!ExpectInt(NsfToken::N_INT, iRegister))
             return;
         uint32_t uiType = kNoValue;
-        const int32_t iType = RangeIndex(m_eToken, NsfToken::PDT_FLOAT1, NsfToken::PDT_FLOAT16_4);
+        const int32_t iType = RangeIndex(Token(), NsfToken::PDT_FLOAT1, NsfToken::PDT_FLOAT16_4);
         if (iType >= 0)
         {
             static const uint32_t kauiTypes[] = {0,  1,  2,  3,  4,  6,  7,  8,  9,  5,  10, 11, 12, 13,
@@ -1056,11 +1077,11 @@ private:
         }
         uint32_t uiTessellator = 0, uiUsage = 14;
         int32_t iUsageIndex = 0;
-        const int32_t iTess = RangeIndex(m_eToken, NsfToken::PDTESS_DEFAULT, NsfToken::PDTESS_LOOKUPPRESAMPLED);
+        const int32_t iTess = RangeIndex(Token(), NsfToken::PDTESS_DEFAULT, NsfToken::PDTESS_LOOKUPPRESAMPLED);
         if (iTess >= 0)
         {
             Advance();
-            const int32_t iUsage = RangeIndex(m_eToken, NsfToken::PDU_POSITION, NsfToken::PDU_SAMPLE);
+            const int32_t iUsage = RangeIndex(Token(), NsfToken::PDU_POSITION, NsfToken::PDU_SAMPLE);
             if (iUsage < 0)
             {
                 SyntaxError({});
@@ -1142,14 +1163,14 @@ private:
         bool bAdded = true;
         if (At(NsfToken::N_INT))
         {
-            const int32_t iValue = m_kValue.iInt;
+            const int32_t iValue = Value().iInt;
             Advance();
             if (pkBlock)
                 bAdded = pkBlock->AddEntry(kName.c_str(), 0x30000003, 4, 4, &iValue, true);
         }
         else if (At(NsfToken::N_BOOL))
         {
-            const uint8_t ucValue = m_kValue.iInt ? 1 : 0;
+            const uint8_t ucValue = Value().iInt ? 1 : 0;
             Advance();
             if (pkBlock)
                 bAdded = pkBlock->AddEntry(kName.c_str(), 0x30000001, 1, 1, &ucValue, true);
@@ -1178,7 +1199,7 @@ private:
         }
         else if (At(NsfToken::N_STRING) || At(NsfToken::N_QUOTE))
         {
-            const std::string kText = m_kValue.kText;
+            const std::string kText = Value().kText;
             Advance();
             const uint32_t uiLength = static_cast<uint32_t>(kText.size());
             if (pkBlock)
@@ -1264,16 +1285,16 @@ private:
         }
         uint32_t uiValue = 0;
         if (At(NsfToken::N_BOOL) || At(NsfToken::N_HEX) || At(NsfToken::N_INT))
-            uiValue = static_cast<uint32_t>(m_kValue.iInt);
+            uiValue = static_cast<uint32_t>(Value().iInt);
         else if (At(NsfToken::N_FLOAT))
-            uiValue = FloatBits(m_kValue.fFloat);
+            uiValue = FloatBits(Value().fFloat);
         else if (!At(NsfToken::N_STRING))
         {
             SyntaxError({});
             return;
         }
         const bool bNamedValue = At(NsfToken::N_STRING);
-        const std::string kValueText = m_kValue.kText;
+        const std::string kValueText = Value().kText;
         Advance();
         if (!CheckName())
             return;
@@ -1299,18 +1320,18 @@ private:
             pkProgram = bVertex ? &kState.pkPass->kVertexProgram : &kState.pkPass->kPixelProgram;
         if (At(NsfToken::PATH) || At(NsfToken::N_STRING) || At(NsfToken::N_QUOTE))
         {
-            const std::string kFile = m_kValue.kText;
+            const std::string kFile = Value().kText;
             Advance();
             std::string kEntry, kTarget;
             bool bEntry = false, bTarget = false;
             if (At(NsfToken::N_STRING))
             {
-                kEntry = m_kValue.kText;
+                kEntry = Value().kText;
                 bEntry = true;
                 Advance();
                 if (At(NsfToken::N_STRING))
                 {
-                    kTarget = m_kValue.kText;
+                    kTarget = Value().kText;
                     bTarget = true;
                     Advance();
                 }
@@ -1350,7 +1371,7 @@ private:
                     SyntaxError({NsfToken::N_STRING, NsfToken::N_QUOTE, NsfToken::PATH});
                     return;
                 }
-                kText = m_kValue.kText;
+                kText = Value().kText;
                 Advance();
                 if (pkProgram && (kState.uiPlatforms & NSBHardwareRequirements::kPlatformDX9))
                     pkProgram->kFile = kText;
@@ -1444,12 +1465,12 @@ private:
         NsfParseState& kState = S();
         int32_t iRegister = 0, iCount = 0, iExtra = 0;
         std::string kKey, kVariable;
-        switch (m_eToken)
+        switch (Token())
         {
         case NsfToken::CMDEFINED:
         {
             Advance();
-            const NsfToken eBone = m_eToken;
+            const NsfToken eBone = Token();
             if (eBone == NsfToken::BONEMATRIX3 || eBone == NsfToken::BONEMATRIX4 ||
                 eBone == NsfToken::SKINBONEMATRIX3 || eBone == NsfToken::SKINBONEMATRIX4)
             {
@@ -1457,7 +1478,7 @@ private:
                 bool bVariable = false;
                 if (At(NsfToken::N_INT))
                 {
-                    iRegister = m_kValue.iInt;
+                    iRegister = Value().iInt;
                     Advance();
                 }
                 else if (ExpectStringOrQuote(kVariable))
@@ -1489,7 +1510,7 @@ private:
             bool bVariable = false;
             if (At(NsfToken::N_INT))
             {
-                iRegister = m_kValue.iInt;
+                iRegister = Value().iInt;
                 Advance();
             }
             else if (ExpectStringOrQuote(kVariable))
@@ -1511,10 +1532,10 @@ private:
                 return;
             bool bVariable = false;
             if (At(NsfToken::N_INT))
-                iRegister = m_kValue.iInt;
+                iRegister = Value().iInt;
             else if (At(NsfToken::N_STRING))
             {
-                kVariable = m_kValue.kText;
+                kVariable = Value().kText;
                 bVariable = true;
             }
             else
@@ -1601,7 +1622,7 @@ private:
                 !ExpectInt(NsfToken::N_INT, iCount) || !ExpectText(NsfToken::N_STRING, kFirst))
                 return;
             uint32_t uiOperator = 0;
-            switch (m_eToken)
+            switch (Token())
             {
             case NsfToken::ASTERIK: uiOperator = 0x10000000; break;
             case NsfToken::FORWARDSLASH: uiOperator = 0x20000000; break;
@@ -1908,7 +1929,7 @@ private:
 
     bool ParseArgument(uint32_t& ruiValue)
     {
-        const int32_t iArgument = RangeIndex(m_eToken, NsfToken::TA_CURRENT, NsfToken::TA_TFACTOR);
+        const int32_t iArgument = RangeIndex(Token(), NsfToken::TA_CURRENT, NsfToken::TA_TFACTOR);
         if (iArgument < 0)
         {
             SyntaxError({});
@@ -1933,7 +1954,7 @@ private:
     {
         NsfParseState& kState = S();
         kState.bPendingValid = false;
-        const NsfToken eEntry = m_eToken;
+        const NsfToken eEntry = Token();
         uint32_t uiValue = 0;
         switch (eEntry)
         {
@@ -1948,7 +1969,7 @@ private:
                 uiOperation = 13;
             else
             {
-                const int32_t iOp = RangeIndex(m_eToken, NsfToken::TOP_DISABLE, NsfToken::TOP_LERP);
+                const int32_t iOp = RangeIndex(Token(), NsfToken::TOP_DISABLE, NsfToken::TOP_LERP);
                 if (iOp < 0)
                 {
                     SyntaxError({});
@@ -2026,7 +2047,7 @@ private:
             if (!Expect(NsfToken::ASSIGN))
                 return;
             uint32_t uiFlags = 0;
-            switch (m_eToken)
+            switch (Token())
             {
             case NsfToken::TCI_PASSTHRU: uiFlags = 0; break;
             case NsfToken::TCI_CAMERASPACENORMAL: uiFlags = 0x10000000; break;
@@ -2053,7 +2074,7 @@ private:
                 SyntaxError({NsfToken::N_INT, NsfToken::USEMAPINDEX});
                 return;
             }
-            iIndex = m_kValue.iInt;
+            iIndex = Value().iInt;
             Advance();
             SetPending(15, uiFlags | static_cast<uint32_t>(iIndex));
             return;
@@ -2064,7 +2085,7 @@ private:
             if (!Expect(NsfToken::ASSIGN))
                 return;
             uint32_t uiFlags = 0;
-            const int32_t iCount = RangeIndex(m_eToken, NsfToken::TTFF_COUNT1, NsfToken::TTFF_COUNT4);
+            const int32_t iCount = RangeIndex(Token(), NsfToken::TTFF_COUNT1, NsfToken::TTFF_COUNT4);
             if (iCount >= 0)
             {
                 uiFlags = static_cast<uint32_t>(iCount) + 1;
@@ -2105,7 +2126,7 @@ private:
             return;
         NsfParseState& kState = S();
         NSBStageDesc* pkStage = kState.pkStage;
-        const int32_t iMap = RangeIndex(m_eToken, NsfToken::NTM_BASE, NsfToken::NTM_BUMP);
+        const int32_t iMap = RangeIndex(Token(), NsfToken::NTM_BASE, NsfToken::NTM_BUMP);
         if (iMap >= 0)
         {
             Advance();
@@ -2176,7 +2197,7 @@ private:
         if (!bGlobal)
             kState.kValues.Clear();
         uint32_t uiOption = 0;
-        const int32_t iOption = RangeIndex(m_eToken, NsfToken::TT_WORLD_PARALLEL, NsfToken::TT_DIFFUSE_CUBE_MAP);
+        const int32_t iOption = RangeIndex(Token(), NsfToken::TT_WORLD_PARALLEL, NsfToken::TT_DIFFUSE_CUBE_MAP);
         if (iOption >= 0)
         {
             uiOption = static_cast<uint32_t>(iOption) + 1;
@@ -2209,7 +2230,7 @@ private:
     {
         NsfParseState& kState = S();
         kState.bPendingValid = false;
-        const NsfToken eEntry = m_eToken;
+        const NsfToken eEntry = Token();
         const int32_t iIndex = RangeIndex(eEntry, NsfToken::TSAMP_ADDRESSU, NsfToken::TSAMP_DMAPOFFSET);
         const auto DeprecatedState = [&](const char* pcName) {
             ShaderFactory::ReportError(1, true, "* PARSE WARNING: %s\n    DeprecatedSamplerState (%s)\n    at line %d\n",
@@ -2234,7 +2255,7 @@ private:
                 kState.bUseMapValue = true;
             else if (bAddress)
             {
-                const int32_t iAddress = RangeIndex(m_eToken, NsfToken::TADDR_WRAP, NsfToken::TADDR_MIRRORONCE);
+                const int32_t iAddress = RangeIndex(Token(), NsfToken::TADDR_WRAP, NsfToken::TADDR_MIRRORONCE);
                 if (iAddress >= 0)
                     uiValue = static_cast<uint32_t>(iAddress);
                 else if (!At(NsfToken::TADDR_CLAMPTOEDGE_DEPRECATED))
@@ -2245,7 +2266,7 @@ private:
             }
             else
             {
-                const int32_t iFilter = RangeIndex(m_eToken, NsfToken::TEXF_NONE, NsfToken::TEXF_PYRAMIDALQUAD);
+                const int32_t iFilter = RangeIndex(Token(), NsfToken::TEXF_NONE, NsfToken::TEXF_PYRAMIDALQUAD);
                 if (iFilter >= 0)
                     uiValue = static_cast<uint32_t>(iFilter);
                 else if (At(NsfToken::TEXF_GAUSSIANQUAD))
@@ -2325,7 +2346,7 @@ private:
             Advance();
             if (!Expect(NsfToken::ASSIGN))
                 return;
-            if (RangeIndex(m_eToken, NsfToken::TCKOP_DISABLE_DEPRECATED, NsfToken::TCKOP_KILL_DEPRECATED) < 0)
+            if (RangeIndex(Token(), NsfToken::TCKOP_DISABLE_DEPRECATED, NsfToken::TCKOP_KILL_DEPRECATED) < 0)
             {
                 SyntaxError({});
                 return;
@@ -2368,8 +2389,9 @@ private:
     }
 
     NsfScanner& m_kScanner;
-    NsfToken m_eToken = NsfToken::End;
-    NsfTokenValue m_kValue;
+    NsfToken m_eTokenRead = NsfToken::End;
+    NsfTokenValue m_kValueRead;
+    bool m_bConsumed = true;
     bool m_bFailed = false;
     uint32_t m_uiDepth = 0;
 };
@@ -2429,6 +2451,8 @@ int ParseNsfText(const char* pcName, const char* pcBytes, size_t uiSize)
     g_pkInput = &kInput;
     NsfParseState& kState = State();
     kState.uiErrors = 0;
+    // A file that failed inside a platform block of a constant map leaves no block open for the next.
+    kState.bInPlatformBlock = false;
     {
         NsfParser kParser(kInput.kScanner);
         kParser.Run();

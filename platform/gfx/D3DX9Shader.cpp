@@ -42,6 +42,8 @@ private:
 constexpr uint32_t kHeaderBytes = 28;
 constexpr uint32_t kInfoBytes = 20;
 constexpr uint32_t kTypeBytes = 16;
+// Rows and columns of a constant as a table may give them.
+constexpr uint32_t kMaxRowsOrColumns = 4;
 
 class ConstantTable final : public ID3DXConstantTable
 {
@@ -317,6 +319,10 @@ bool D3DXReadConstantTable(const uint32_t* puiWords, size_t uiWordCount, std::ve
             !Half(uiType + 6, kConstant.uiColumns) || !Half(uiType + 8, kConstant.uiElements) ||
             uiClass > D3DXPC_STRUCT)
             return false;
+        // A register holds four components and a matrix at most four of them: a table claiming
+        // more rows or columns would have a matrix set read past the caller's 4 x 4 values.
+        kConstant.uiRows = std::min(kConstant.uiRows, kMaxRowsOrColumns);
+        kConstant.uiColumns = std::min(kConstant.uiColumns, kMaxRowsOrColumns);
         kConstant.eSet = static_cast<D3DXREGISTER_SET>(uiSet);
         kConstant.uiRegisterIndex = uiIndex;
         kConstant.uiRegisterCount = uiRegisters;

@@ -123,7 +123,8 @@ struct D3DXConstantRecord
 // the version word and target name.
 std::vector<uint32_t> D3DXWriteConstantTable(const std::vector<D3DXConstantRecord>& kConstants, uint32_t uiVersion,
                                              const std::string& strTarget);
-// Reads a CTAB block; false for one whose sizes, offsets or texts do not lie within it.
+// Reads a CTAB block; false for one whose sizes, offsets or texts do not lie within it. Rows and
+// columns above 4 are taken as 4.
 bool D3DXReadConstantTable(const uint32_t* puiWords, size_t uiWordCount, std::vector<D3DXConstantRecord>& rkConstants);
 
 // The table of the code's CTAB block (code of uiCodeBytes bytes); D3DERR_INVALIDCALL without one.

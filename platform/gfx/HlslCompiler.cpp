@@ -14,9 +14,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace d3d9
 {
@@ -194,13 +203,247 @@ std::vector<Declaration> FindInterface(const std::vector<std::string>& kLines)
     return kOut;
 }
 
-std::once_flag g_kStarted;
+// ---- The front end in a child process ----------------------------------------------------------
+//
+// The HLSL front end stops the process on some sources it cannot read (null reads inside its
+// parser): it runs in a forked copy of the process, which hands back the SPIR-V or the error log
+// through a pipe. A child that dies, hangs past the time limit or answers short makes the compile
+// fail with an error instead of ending the program.
+
+// The front end's answer: SPIR-V, or the log of a refused source.
+struct FrontEndResult
+{
+    bool bOk = false;
+    std::vector<unsigned int> kSpirv;
+    std::string strLog;
+};
+
+const EShMessages keMessages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+constexpr int kiFrontEndSeconds = 30;
+// Answers larger than this are not taken.
+constexpr size_t kuiAnswerLimit = 64u << 20;
+constexpr uint32_t kuiAnswerEnd = 0x444E4548u; // "HEND"
+
+FrontEndResult RunFrontEnd(const std::string& strText, const std::string& strSourceName, const std::string& strEntry,
+                           EShLanguage eStage)
+{
+    FrontEndResult kResult;
+    glslang::TShader kShader(eStage);
+    const char* pcText = strText.c_str();
+    const int iLength = static_cast<int>(strText.size());
+    const char* pcName = strSourceName.c_str();
+    kShader.setStringsWithLengthsAndNames(&pcText, &iLength, &pcName, 1);
+    kShader.setEntryPoint(strEntry.c_str());
+    kShader.setSourceEntryPoint(strEntry.c_str());
+    kShader.setEnvInput(glslang::EShSourceHlsl, eStage, glslang::EShClientOpenGL, 100);
+    kShader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    kShader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    kShader.setAutoMapBindings(true);
+    kShader.setAutoMapLocations(true);
+    kShader.setEnvTargetHlslFunctionality1();
+    if (!kShader.parse(GetDefaultResources(), 100, false, keMessages))
+    {
+        kResult.strLog = ReshapeLog(kShader.getInfoLog(), strSourceName);
+        return kResult;
+    }
+    glslang::TProgram kProgram;
+    kProgram.addShader(&kShader);
+    if (!kProgram.link(keMessages) || kProgram.getIntermediate(eStage) == nullptr)
+    {
+        kResult.strLog = ReshapeLog(kProgram.getInfoLog(), strSourceName);
+        if (kResult.strLog.empty())
+            kResult.strLog = strSourceName + "(1): error: link failed\n";
+        return kResult;
+    }
+    glslang::SpvOptions kOptions;
+    glslang::GlslangToSpv(*kProgram.getIntermediate(eStage), kResult.kSpirv, &kOptions);
+    kResult.bOk = true;
+    return kResult;
+}
+
+// Once per process: the front end started and its built-in tables made for both stages (from
+// two fixed sources), so that every child starts from them instead of building them again.
+void StartFrontEnd()
+{
+    static std::once_flag s_kStarted;
+    std::call_once(s_kStarted, [] {
+        glslang::InitializeProcess();
+        RunFrontEnd("float4 main(float4 p : POSITION) : POSITION { return p; }\n", "start", "main", EShLangVertex);
+        RunFrontEnd("float4 main() : COLOR { return 1; }\n", "start", "main", EShLangFragment);
+    });
+}
+
+void PutU32(std::string& rstr, uint32_t uiValue) { rstr.append(reinterpret_cast<const char*>(&uiValue), 4); }
+
+bool WriteAll(int iFd, const char* pcData, size_t uiSize)
+{
+    while (uiSize > 0)
+    {
+        const ssize_t iWritten = write(iFd, pcData, uiSize);
+        if (iWritten < 0 && errno == EINTR)
+            continue;
+        if (iWritten <= 0)
+            return false;
+        pcData += iWritten;
+        uiSize -= static_cast<size_t>(iWritten);
+    }
+    return true;
+}
+
+// The child's side: the front end's answer as ok, log size, log, word count, words, end mark.
+[[noreturn]] void AnswerFromChild(int iFd, const std::string& strText, const std::string& strSourceName,
+                                  const std::string& strEntry, EShLanguage eStage)
+{
+    // A fault ends the child alone: no handler of the program (its crash report among them)
+    // runs in it.
+    for (int iSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        signal(iSignal, SIG_DFL);
+    const FrontEndResult kResult = RunFrontEnd(strText, strSourceName, strEntry, eStage);
+    std::string strAnswer;
+    PutU32(strAnswer, kResult.bOk ? 1u : 0u);
+    PutU32(strAnswer, static_cast<uint32_t>(kResult.strLog.size()));
+    strAnswer += kResult.strLog;
+    PutU32(strAnswer, static_cast<uint32_t>(kResult.kSpirv.size()));
+    if (!kResult.kSpirv.empty())
+        strAnswer.append(reinterpret_cast<const char*>(kResult.kSpirv.data()), kResult.kSpirv.size() * 4);
+    PutU32(strAnswer, kuiAnswerEnd);
+    _exit(WriteAll(iFd, strAnswer.data(), strAnswer.size()) ? 0 : 1);
+}
+
+// Reads the child's answer until the end of the pipe or the time limit; false on the limit.
+bool ReadAnswer(int iFd, std::string& rstrAnswer)
+{
+    const auto kEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kiFrontEndSeconds);
+    char acBuffer[65536];
+    for (;;)
+    {
+        const auto kLeft = std::chrono::duration_cast<std::chrono::milliseconds>(kEnd - std::chrono::steady_clock::now());
+        if (kLeft.count() <= 0)
+            return false;
+        pollfd kPoll{iFd, POLLIN, 0};
+        const int iReady = poll(&kPoll, 1, static_cast<int>(kLeft.count()));
+        if (iReady < 0 && errno == EINTR)
+            continue;
+        if (iReady <= 0)
+            return false;
+        const ssize_t iRead = read(iFd, acBuffer, sizeof(acBuffer));
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead < 0)
+            return false;
+        if (iRead == 0)
+            return true;
+        rstrAnswer.append(acBuffer, static_cast<size_t>(iRead));
+        if (rstrAnswer.size() > kuiAnswerLimit)
+            return false;
+    }
+}
+
+// The answer read back; false when it is not whole.
+bool ParseAnswer(const std::string& strAnswer, FrontEndResult& rkResult)
+{
+    size_t uiAt = 0;
+    const auto U32 = [&](uint32_t& ruiValue) {
+        if (strAnswer.size() - uiAt < 4)
+            return false;
+        std::memcpy(&ruiValue, strAnswer.data() + uiAt, 4);
+        uiAt += 4;
+        return true;
+    };
+    uint32_t uiOk = 0, uiLog = 0, uiWords = 0, uiEnd = 0;
+    if (!U32(uiOk) || uiOk > 1 || !U32(uiLog) || strAnswer.size() - uiAt < uiLog)
+        return false;
+    rkResult.strLog.assign(strAnswer, uiAt, uiLog);
+    uiAt += uiLog;
+    if (!U32(uiWords) || (strAnswer.size() - uiAt) / 4 < uiWords)
+        return false;
+    rkResult.kSpirv.resize(uiWords);
+    if (uiWords > 0)
+        std::memcpy(rkResult.kSpirv.data(), strAnswer.data() + uiAt, static_cast<size_t>(uiWords) * 4);
+    uiAt += static_cast<size_t>(uiWords) * 4;
+    if (!U32(uiEnd) || uiEnd != kuiAnswerEnd || uiAt != strAnswer.size())
+        return false;
+    rkResult.bOk = uiOk == 1;
+    return true;
+}
+
+uint32_t g_uiFrontEndRuns = 0;
+
+// The front end run in a child; false (with the error text) when no whole answer came back.
+bool RunFrontEndInChild(const std::string& strText, const std::string& strSourceName, const std::string& strEntry,
+                        EShLanguage eStage, FrontEndResult& rkResult, std::string& rstrFailure)
+{
+    StartFrontEnd();
+    ++g_uiFrontEndRuns;
+    int aiPipe[2];
+    if (pipe2(aiPipe, O_CLOEXEC) != 0)
+    {
+        rstrFailure = "cannot start the HLSL front end";
+        return false;
+    }
+    const pid_t iChild = fork();
+    if (iChild < 0)
+    {
+        close(aiPipe[0]);
+        close(aiPipe[1]);
+        rstrFailure = "cannot start the HLSL front end";
+        return false;
+    }
+    if (iChild == 0)
+    {
+        close(aiPipe[0]);
+        AnswerFromChild(aiPipe[1], strText, strSourceName, strEntry, eStage);
+    }
+    close(aiPipe[1]);
+    std::string strAnswer;
+    const bool bRead = ReadAnswer(aiPipe[0], strAnswer);
+    close(aiPipe[0]);
+    if (!bRead)
+        kill(iChild, SIGKILL);
+    int iStatus = 0;
+    pid_t iWaited;
+    do
+        iWaited = waitpid(iChild, &iStatus, 0);
+    while (iWaited < 0 && errno == EINTR);
+    // A program that leaves its children to the system can not wait for them: the whole answer says.
+    const bool bExited = iWaited == iChild ? WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0 : errno == ECHILD;
+    if (bRead && bExited && ParseAnswer(strAnswer, rkResult))
+        return true;
+    if (!bRead)
+        rstrFailure = "the HLSL front end did not finish reading this source";
+    else if (iWaited == iChild && WIFSIGNALED(iStatus))
+        rstrFailure = "the HLSL front end stopped on this source (signal " + std::to_string(WTERMSIG(iStatus)) + ")";
+    else
+        rstrFailure = "the HLSL front end could not read this source";
+    return false;
+}
+
+// ---- Compiled results kept per process --------------------------------------------------------
+
+struct CachedCompile
+{
+    bool bOk = false;
+    std::vector<uint32_t> kCode;
+    std::vector<D3DXConstantRecord> kConstants;
+    std::string strErrors;
+};
+// Each source, entry point and target compiles once per process (effect files compile the same
+// functions for several techniques, and a device reset compiles them again).
+constexpr size_t kuiCacheLimit = 1024;
+std::mutex g_kCacheLock;
+std::map<std::string, CachedCompile>& Cache()
+{
+    static std::map<std::string, CachedCompile> s_kCache;
+    return s_kCache;
+}
 } // namespace hlsl_compile
 using namespace hlsl_compile;
 
-bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName, const char* pcEntryPoint,
-                 const char* pcTarget, std::vector<uint32_t>& rkCode, std::vector<D3DXConstantRecord>& rkConstants,
-                 std::string& rstrErrors)
+namespace
+{
+bool CompileHlslUncached(const char* pcSource, size_t uiLength, const char* pcSourceName, const char* pcEntryPoint,
+                         const char* pcTarget, std::vector<uint32_t>& rkCode,
+                         std::vector<D3DXConstantRecord>& rkConstants, std::string& rstrErrors)
 {
     rkCode.clear();
     rkConstants.clear();
@@ -249,39 +492,19 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
         if (!bFound)
             return Fail("entry point '" + strEntry + "' not found");
     }
-    std::call_once(g_kStarted, [] { glslang::InitializeProcess(); });
     const EShLanguage eStage = kTarget.bPixel ? EShLangFragment : EShLangVertex;
-    glslang::TShader kShader(eStage);
-    const char* pcText = strText.c_str();
-    const int iLength = static_cast<int>(strText.size());
-    const char* pcName = strSourceName.c_str();
-    kShader.setStringsWithLengthsAndNames(&pcText, &iLength, &pcName, 1);
-    kShader.setEntryPoint(strEntry.c_str());
-    kShader.setSourceEntryPoint(strEntry.c_str());
-    kShader.setEnvInput(glslang::EShSourceHlsl, eStage, glslang::EShClientOpenGL, 100);
-    kShader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
-    kShader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    kShader.setAutoMapBindings(true);
-    kShader.setAutoMapLocations(true);
-    kShader.setEnvTargetHlslFunctionality1();
-    const EShMessages eMessages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
-    if (!kShader.parse(GetDefaultResources(), 100, false, eMessages))
+    FrontEndResult kFrontEnd;
+    std::string strFailure;
+    if (!RunFrontEndInChild(strText, strSourceName, strEntry, eStage, kFrontEnd, strFailure))
+        return Fail(strFailure);
+    if (!kFrontEnd.bOk)
     {
-        rstrErrors = ReshapeLog(kShader.getInfoLog(), strSourceName);
-        return false;
-    }
-    glslang::TProgram kProgram;
-    kProgram.addShader(&kShader);
-    if (!kProgram.link(eMessages) || kProgram.getIntermediate(eStage) == nullptr)
-    {
-        rstrErrors = ReshapeLog(kProgram.getInfoLog(), strSourceName);
+        rstrErrors = kFrontEnd.strLog;
         if (rstrErrors.empty())
-            rstrErrors = strSourceName + "(1): error: link failed\n";
+            rstrErrors = strSourceName + "(1): error: compile failed\n";
         return false;
     }
-    std::vector<unsigned int> kSpirv;
-    glslang::SpvOptions kOptions;
-    glslang::GlslangToSpv(*kProgram.getIntermediate(eStage), kSpirv, &kOptions);
+    const std::vector<unsigned int>& kSpirv = kFrontEnd.kSpirv;
 
     // SPIR-V to GLSL with reflection.
     spvc_context pkContext = nullptr;
@@ -640,4 +863,45 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
     rkCode.push_back(0x0000FFFFu);
     return true;
 }
+} // namespace
+
+bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName, const char* pcEntryPoint,
+                 const char* pcTarget, std::vector<uint32_t>& rkCode, std::vector<D3DXConstantRecord>& rkConstants,
+                 std::string& rstrErrors)
+{
+    std::string strKey;
+    strKey += pcTarget ? pcTarget : "";
+    strKey += '\0';
+    strKey += pcEntryPoint ? pcEntryPoint : "";
+    strKey += '\0';
+    strKey += pcSourceName ? pcSourceName : "";
+    strKey += '\0';
+    if (pcSource)
+        strKey.append(pcSource, strnlen(pcSource, uiLength));
+    {
+        std::lock_guard<std::mutex> kLock(g_kCacheLock);
+        const auto kIt = Cache().find(strKey);
+        if (kIt != Cache().end())
+        {
+            rkCode = kIt->second.kCode;
+            rkConstants = kIt->second.kConstants;
+            rstrErrors = kIt->second.strErrors;
+            return kIt->second.bOk;
+        }
+    }
+    CachedCompile kResult;
+    kResult.bOk = CompileHlslUncached(pcSource, uiLength, pcSourceName, pcEntryPoint, pcTarget, kResult.kCode,
+                                      kResult.kConstants, kResult.strErrors);
+    rkCode = kResult.kCode;
+    rkConstants = kResult.kConstants;
+    rstrErrors = kResult.strErrors;
+    const bool bOk = kResult.bOk;
+    std::lock_guard<std::mutex> kLock(g_kCacheLock);
+    if (Cache().size() >= kuiCacheLimit)
+        Cache().clear();
+    Cache().emplace(std::move(strKey), std::move(kResult));
+    return bOk;
+}
+
+uint32_t GetHlslFrontEndRuns() { return g_uiFrontEndRuns; }
 } // namespace d3d9

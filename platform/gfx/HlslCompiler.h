@@ -5,7 +5,9 @@
 // result is shader code: a version word, the constant table ("CTAB"), the GLSL block ("GLSL")
 // and the end word, which the devices create shaders from and D3DXGetShaderConstantTable reads.
 // Registers are given in declaration order (an explicit register is kept when it is free).
-// glslang is started once per process on first use. Main thread only.
+// The front end runs in a child process that hands back the SPIR-V, so that a source it can not
+// read fails the compile instead of ending the program; each result is kept for the rest of the
+// process. Main thread only.
 #include "platform/gfx/D3DX9Shader.h"
 
 #include <cstdint>
@@ -19,4 +21,6 @@ namespace d3d9
 bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName, const char* pcEntryPoint,
                  const char* pcTarget, std::vector<uint32_t>& rkCode, std::vector<D3DXConstantRecord>& rkConstants,
                  std::string& rstrErrors);
+// How many times the front end has run in a child (compiles answered from kept results do not count).
+uint32_t GetHlslFrontEndRuns();
 } // namespace d3d9

@@ -315,6 +315,26 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
     ASSERT_NE(pkEffects, nullptr);
     EXPECT_EQ(pkEffects->GetFileCount(), EffectSampleFiles::Texts().size());
     EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Effect shader library"), kSeams.end());
+    DestroyApp();
+    PgFrameWorkManager::Instance().Reset();
+    NetworkManager::Instance().Reset();
+    ReleaseGameData();
+
+    // An effect file whose function the HLSL front end can not read (a parameter without a
+    // name) in place of the sample effects: start-up goes on with the effect library's box.
+    for (const auto& kSample : EffectSampleFiles::Texts())
+        ASSERT_TRUE(os::DeleteFileA((std::string(GetProgramDir()) + "shader\\" + kSample.first).c_str()));
+    const std::string kStop = "float4 PS(float4 : COLOR0) : COLOR { return 1; }\n"
+                              "technique Stop { pass P { PixelShader = compile ps_2_0 PS(); } }\n";
+    ASSERT_TRUE(os::WriteWholeFile(
+        os::ResolvePath((std::string(GetProgramDir()) + "shader\\Stop.fx").c_str()).c_str(), kStop.data(),
+        kStop.size()));
+    m_kBoxes.clear();
+    WriteWindowedOptions();
+    pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    ASSERT_EQ(m_kBoxes.size(), 1u);
+    EXPECT_EQ(m_kBoxes[0].kText, "Shader Loading Error");
     GetShaderLibraryLoaders() = kSaved;
 }
 

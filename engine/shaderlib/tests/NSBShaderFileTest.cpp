@@ -543,6 +543,24 @@ TEST_F(NSBShaderFileTest, EmptyTextsAndMissingRequirementsWriteZeros)
     EXPECT_EQ(spLoaded->GetImplementationAt(0)->FindRequirements()->uiPSVersion, 0u);
 }
 
+TEST_F(NSBShaderFileTest, APassNeedingSoftwareVertexProcessingMarksItsImplementationWhenRead)
+{
+    // Made as a text shader makes it: the pass's software flag, no requirements written.
+    NiRefPtr<NSBShader> spShader(new NSBShader);
+    NSBImplementation* pkImpl = spShader->GetImplementation("I", true, 0);
+    pkImpl->GetPass(0, true)->bSoftwareVP = true;
+    ASSERT_EQ(pkImpl->FindRequirements(), nullptr);
+    const std::vector<unsigned char> kBytes = nsb_file_test::Save(*spShader, false);
+    NiRefPtr<NSBShader> spLoaded(new NSBShader);
+    ASSERT_TRUE(nsb_file_test::Load(*spLoaded, kBytes));
+    const NSBHardwareRequirements* pkRequirements = spLoaded->GetImplementationAt(0)->FindRequirements();
+    ASSERT_NE(pkRequirements, nullptr);
+    EXPECT_TRUE(pkRequirements->bSoftwareVPRequired);
+    // Marked the same way before writing, the shader writes what it reads back as.
+    pkImpl->GetRequirements()->bSoftwareVPRequired = true;
+    EXPECT_EQ(nsb_file_test::Save(*spLoaded, false), nsb_file_test::Save(*spShader, false));
+}
+
 TEST_F(NSBShaderFileTest, ImplementationChoiceFollowsTheHardware)
 {
     NSBHardwareCaps kCaps;

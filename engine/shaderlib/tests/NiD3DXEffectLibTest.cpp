@@ -242,6 +242,41 @@ TEST_F(NiD3DXEffectLibTest, TheRequestedImplementationHasNoFallbackWhileAnyOther
     EXPECT_EQ(m_spLibrary->GetDescription()->GetShaderCount(), 3u) << "Choice, Soft, Fallback";
 }
 
+TEST_F(NiD3DXEffectLibTest, ATechniqueTakingAnotherOnesSlotOrBeyondTheSetIsNotListedByTheFile)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    // "One" and "Two" both take slot 0 of "Dup" (no implementation number is 0); "Far" names a
+    // number no set holds.
+    Write("dup.fx", R"(float4 Tint : ATTRIBUTE = {1, 0, 0, 1};
+float4 PS() : COLOR { return Tint; }
+technique One < string shadername = "Dup"; > { pass P0 { PixelShader = compile ps_2_0 PS(); } }
+technique Two < string shadername = "Dup"; int implementation = 0; > { pass P0 { PixelShader = compile ps_2_0 PS(); } }
+technique Far < string shadername = "Far"; int implementation = 1024; > { pass P0 { PixelShader = compile ps_2_0 PS(); } }
+technique Last < string shadername = "Far"; int implementation = 1023; > { pass P0 { PixelShader = compile ps_2_0 PS(); } }
+)");
+    ASSERT_NE(Load(), nullptr);
+    NiD3DXEffectFile* pkFile = m_spLibrary->GetFileAt(0);
+    ASSERT_NE(pkFile, nullptr);
+    std::vector<std::string> kListed;
+    for (const auto& spTechnique : pkFile->GetTechniques())
+        kListed.push_back(spTechnique->GetTechniqueName());
+    EXPECT_EQ(kListed, (std::vector<std::string>{"Two", "Last"}));
+    NiD3DXEffectTechniqueSet* pkSet = pkFile->FindTechniqueSet("Dup");
+    ASSERT_NE(pkSet, nullptr);
+    ASSERT_NE(pkSet->GetAt(0), nullptr);
+    EXPECT_EQ(pkSet->GetAt(0)->GetTechniqueName(), "Two");
+    bool bRefused = false;
+    for (const std::string& kReport : fx_lib_test::g_kReports)
+        bRefused = bRefused || kReport.find("technique Far has implementation 1024 (at most 1023)") != std::string::npos;
+    EXPECT_TRUE(bRefused);
+    // Each use refreshes the handles of every listed technique; the release and the destruction
+    // walk them again.
+    EXPECT_NE(Shader("Dup", 0), nullptr);
+    EXPECT_NE(Shader("Far", 1023), nullptr);
+    EXPECT_EQ(pkSet->GetSize(), 1u);
+    ShutdownD3DXEffectSystem();
+}
+
 TEST_F(NiD3DXEffectLibTest, SoftwareVertexProcessingIsSwitchedOnlyWhereTheDeviceCan)
 {
     struct Case
@@ -321,9 +356,15 @@ TEST_F(NiD3DXEffectLibTest, TheWalkFindsEffectFilesByExtensionAndRefusesWhatDoes
     Write("b.Fx", "float4 PS() : COLOR { return 1; }\ntechnique B { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     Write("c.fxo", fx_lib_test::kChoice);
     Write("broken.fx", "technique X { pass P { PixelShader = compile ps_2_0 Missing(); } }\n");
+    // Functions the HLSL front end can not read (a parameter without a name, an array bracket
+    // left open): refused like any file that does not compile.
+    Write("stop.fx", "float4 PS(float4 : COLOR0) : COLOR { return 1; }\n"
+                     "technique S { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
+    Write("open.fx", "float4 PS(float4 c[2 : COLOR0) : COLOR { return c; }\n"
+                     "technique O { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     Write("deeper/d.fx", "float4 PS() : COLOR { return 0; }\ntechnique D { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
     ASSERT_NE(Load(false), nullptr);
-    EXPECT_EQ(m_spLibrary->GetFileCount(), 2u) << "a.FX and b.Fx; not fxo, not the broken one, not the subfolder";
+    EXPECT_EQ(m_spLibrary->GetFileCount(), 2u) << "a.FX and b.Fx; not fxo, not the broken ones, not the subfolder";
     bool bCompileError = false;
     for (const std::string& kReport : fx_lib_test::g_kReports)
         bCompileError = bCompileError || kReport.find("Failed to compile D3D Effect using Temp Device:\n") == 0;

@@ -507,12 +507,38 @@ TEST_F(NsfParserTest, CountedErrorsAndSyntaxErrorTexts)
         EXPECT_NE(nsf_test::g_kReports.back().find("FAILED - " + std::to_string(kCase.iErrors) + " errors found"),
                   std::string::npos);
     }
+    // A file that failed inside a platform block leaves none open for the next file.
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap { { Platform = DX9 Pass }")), 1);
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap { { Platform = DX9 CM_Constant A 0 1 1.0 } }")), 0);
     // The line of the message and the token's text.
     EXPECT_EQ(Parse("NSFShader S\n{\n  Bogus\n}"), 1);
     EXPECT_EQ(nsf_test::g_kReports[0],
               "* ERROR: t.nsf\nInvalid identifier 'Bogus' at line 3 (syntax error, unexpected N_STRING)\n");
     EXPECT_EQ(ParseNsfFile(nullptr), -1);
     EXPECT_EQ(ParseNsfFile("NoSuchFolder\\NoSuchFile.nsf"), -1);
+}
+
+TEST_F(NsfParserTest, CountedActionErrorsNameTheTokenTheActionRanOn)
+{
+    // A nested platform block is refused right after its opening brace, before the next line is read.
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap {\n{ Platform = DX9\n{\nPlatform = XENON CM_Constant A 0 1 1.0 } } }")), 1);
+    ASSERT_FALSE(nsf_test::g_kReports.empty());
+    EXPECT_EQ(nsf_test::g_kReports[0], "* ERROR: t.nsf\nInvalid identifier '{' at line 3 "
+                                       "(Syntax Error: Embedded ConstantMap Platform-block)\n");
+    // An operator entry ending in TRANSPOSE runs on that word; one without the optional words is only
+    // known to end once the next token is read, so its errors name that token and its line.
+    EXPECT_EQ(Parse(InPass("PS_ConstantMap {\nCM_Operator X 0 1 A * B TRANSPOSE\nCM_Operator Y 1 1 A * B\n"
+                           "CM_Constant C 2 1 1.0 }")),
+              4);
+    const std::vector<std::string> kExpected = {
+        "* ERROR: t.nsf\nInvalid identifier 'TRANSPOSE' at line 2 (CM_Operator operand not found\n)\n",
+        "* ERROR: t.nsf\nInvalid identifier 'TRANSPOSE' at line 2 (Syntax Error: SetupOperatorEntry!)\n",
+        "* ERROR: t.nsf\nInvalid identifier 'CM_Constant' at line 4 (CM_Operator operand not found\n)\n",
+        "* ERROR: t.nsf\nInvalid identifier 'CM_Constant' at line 4 (Syntax Error: SetupOperatorEntry!)\n",
+    };
+    ASSERT_GE(nsf_test::g_kReports.size(), kExpected.size());
+    for (size_t i = 0; i < kExpected.size(); ++i)
+        EXPECT_EQ(nsf_test::g_kReports[i], kExpected[i]);
 }
 
 TEST_F(NsfParserTest, TheLibraryStoresOneBinaryPerParsedShader)

@@ -1,0 +1,82 @@
+// HLSL compiles: sources the front end can not read fail the compile and the program goes on;
+// a source compiled again is answered from the kept result.
+#include "platform/gfx/HlslCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace d3d9;
+
+namespace
+{
+struct Compiled
+{
+    bool bOk = false;
+    std::vector<uint32_t> kCode;
+    std::vector<D3DXConstantRecord> kConstants;
+    std::string strErrors;
+};
+
+Compiled Compile(const char* pcText, const char* pcEntry, const char* pcTarget, const char* pcName = "shader.fx")
+{
+    Compiled kOut;
+    kOut.bOk = CompileHlsl(pcText, std::strlen(pcText), pcName, pcEntry, pcTarget, kOut.kCode, kOut.kConstants,
+                           kOut.strErrors);
+    return kOut;
+}
+} // namespace
+
+TEST(HlslCompilerTest, SourcesThatStopTheFrontEndFailTheCompileAndTheProgramGoesOn)
+{
+    struct Case
+    {
+        const char* pcName;
+        const char* pcText;
+    };
+    const Case akCases[] = {
+        {"an entry point parameter without a name", "float4 PS(float4 : COLOR0) : COLOR { return 1; }\n"},
+        {"an array bracket left open in a parameter", "float4 PS(float4 c[2 : COLOR0) : COLOR { return c; }\n"},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const Compiled kCompiled = Compile(kCase.pcText, "PS", "ps_2_0", "stop.fx");
+        EXPECT_FALSE(kCompiled.bOk);
+        EXPECT_TRUE(kCompiled.kCode.empty());
+        EXPECT_EQ(kCompiled.strErrors.rfind("stop.fx(1): error: the HLSL front end ", 0), 0u) << kCompiled.strErrors;
+    }
+    // The front end still answers afterwards: a good source compiles, a wrong one is refused with
+    // its own error line.
+    const Compiled kGood = Compile("float4 Tint;\nfloat4 PS() : COLOR { return Tint; }\n", "PS", "ps_2_0");
+    EXPECT_TRUE(kGood.bOk) << kGood.strErrors;
+    EXPECT_FALSE(kGood.kCode.empty());
+    ASSERT_EQ(kGood.kConstants.size(), 1u);
+    EXPECT_EQ(kGood.kConstants[0].strName, "Tint");
+    const Compiled kWrong = Compile("float4 PS() : COLOR\n{ return Missing; }\n", "PS", "ps_2_0");
+    EXPECT_FALSE(kWrong.bOk);
+    EXPECT_EQ(kWrong.strErrors.rfind("shader.fx(2): error: ", 0), 0u) << kWrong.strErrors;
+}
+
+TEST(HlslCompilerTest, ASourceCompiledAgainIsAnsweredFromTheKeptResult)
+{
+    const char* pcText = "float4x4 World;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(p, World); }\n";
+    const uint32_t uiRuns = GetHlslFrontEndRuns();
+    const Compiled kFirst = Compile(pcText, "VS", "vs_2_0", "kept.fx");
+    ASSERT_TRUE(kFirst.bOk) << kFirst.strErrors;
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
+    const Compiled kAgain = Compile(pcText, "VS", "vs_2_0", "kept.fx");
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
+    EXPECT_TRUE(kAgain.bOk);
+    EXPECT_EQ(kAgain.kCode, kFirst.kCode);
+    ASSERT_EQ(kAgain.kConstants.size(), kFirst.kConstants.size());
+    EXPECT_EQ(kAgain.kConstants[0].strName, "World");
+    // Another target, entry point, name or text runs the front end again; so does a refusal kept.
+    EXPECT_TRUE(Compile(pcText, "VS", "vs_3_0", "kept.fx").bOk);
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 2);
+    EXPECT_FALSE(Compile("float4 PS() : COLOR { return Nope; }\n", "PS", "ps_2_0", "kept.fx").bOk);
+    EXPECT_FALSE(Compile("float4 PS() : COLOR { return Nope; }\n", "PS", "ps_2_0", "kept.fx").bOk);
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
+}
