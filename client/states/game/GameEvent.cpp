@@ -334,11 +334,11 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     case PopupCommand::kPartyKick:
         Close(pkPanel);
         if (bName)
-            SendRequest(BuildDept14Cmd20(pcName));
+            SendDept14Cmd20(pcName);
         return;
     case PopupCommand::kPartyLeader:
         if (bName)
-            SendRequest(BuildDept14Cmd40(pcName));
+            SendDept14Cmd40(pcName);
         Close(pkPanel);
         return;
     case PopupCommand::kPartyLeave:

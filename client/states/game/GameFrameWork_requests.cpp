@@ -13,6 +13,7 @@
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/PartyInfo.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -22,6 +23,9 @@
 namespace
 {
 constexpr uint32_t kTextPartyRefusing = 0x01E7AE39;
+constexpr uint32_t kTextNoPartyForLead = 0x7D9CEEE9;
+constexpr uint32_t kTextKickNotMember = 0x1622809D;
+constexpr uint32_t kTextLeadNotMember = 0x472CFCAB;
 constexpr uint16_t kSilentZoneResult = 6593;
 
 int PayloadLength(const ByteReader& rkPayload)
@@ -88,6 +92,32 @@ void GameFrameWork::SendPartyInvite(const char* pcName)
         return;
     }
     SendRequest(BuildPartyInvite(pcName));
+}
+
+void GameFrameWork::SendDept14Cmd20(const char* pcName)
+{
+    if (pcName == nullptr || PartyInfo::Get().FindMember(MakePartyName(pcName)) == nullptr)
+    {
+        PrintSystemMessage(GetTextByHash(kTextKickNotMember));
+        return;
+    }
+    SendRequest(BuildDept14Cmd20(pcName));
+}
+
+void GameFrameWork::SendDept14Cmd40(const char* pcName)
+{
+    PartyInfo& rkParty = PartyInfo::Get();
+    if (rkParty.GetMemberCount() <= 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextNoPartyForLead));
+        return;
+    }
+    if (pcName == nullptr || rkParty.FindMember(MakePartyName(pcName)) == nullptr)
+    {
+        PrintSystemMessage(GetTextByHash(kTextLeadNotMember));
+        return;
+    }
+    SendRequest(BuildDept14Cmd40(pcName));
 }
 
 void GameFrameWork::SendAddFriend(const char* pcName)
