@@ -324,7 +324,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         Close(pkPanel);
         // The character is looked up now: it may have left the view since the menu opened.
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
-            SendRequest(BuildTradeRequest(pkChar->GetHandle()));
+            SendTradeRequest(pkChar->GetHandle());
         return;
     case PopupCommand::kPartyInvite:
         Close(pkPanel);
