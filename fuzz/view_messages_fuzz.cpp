@@ -2,8 +2,10 @@
 // a main character and two monsters in view: the first input byte picks the department (7, 8 or
 // 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
 // handler of the table answers the payload's length; every record a handler hands on lies inside
-// the payload and has its record's size; chat texts handed on are terminated within 128 bytes and
-// door names within 32; abnormal-state bits named for a queued record lie inside its 49 bytes.
+// the payload and has its record's size (monster records for the mini map are whole records of the
+// payload without the main character's handle); chat texts handed on are terminated within 128
+// bytes and door names within 32; abnormal-state bits named for a queued record lie inside its 49
+// bytes.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -43,6 +45,17 @@ void CheckInside(std::span<const uint8_t> kPart, size_t uiSize)
     FUZZ_CHECK(kPart.data() >= g_kPayload.data() && kPart.data() + kPart.size() <= g_kPayload.data() + g_kPayload.size());
 }
 
+// A monster record handed to the mini map: a whole record of the payload (the single record, or
+// one of a list after its count byte), never one with the main character's handle.
+void CheckMonsterRecord(std::span<const uint8_t> kRecord)
+{
+    FUZZ_CHECK(uint16_t(kRecord[0] | kRecord[1] << 8) != kMainHandle);
+    bool bFound = false;
+    for (size_t uiAt = 0; !bFound && uiAt + 64 <= g_kPayload.size(); uiAt = uiAt == 0 ? 1 : uiAt + 64)
+        bFound = std::memcmp(g_kPayload.data() + uiAt, kRecord.data(), 64) == 0;
+    FUZZ_CHECK(bFound);
+}
+
 void CheckText(const char* pcText, size_t uiMax)
 {
     FUZZ_CHECK(pcText != nullptr && std::strlen(pcText) <= uiMax);
@@ -56,7 +69,8 @@ void InstallCheckingSeams()
     kSeams.kAddPortal = [](std::span<const uint8_t> k) { CheckInside(k, 60); };
     kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
         FUZZ_CHECK(k.size() % 64 == 0);
-        CheckInside(k, k.size());
+        for (size_t uiAt = 0; uiAt + 64 <= k.size(); uiAt += 64)
+            CheckMonsterRecord(k.subspan(uiAt, 64));
     };
     kSeams.kApplyDoorBlock = [](const char* pcName, uint8_t ucFlag) {
         CheckText(pcName, 32);

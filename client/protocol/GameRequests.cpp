@@ -144,6 +144,27 @@ size_t ChatCutLength(const char* pcText)
     return uiCopied;
 }
 
+RequestRoute RouteOfRequest(uint8_t ucDepartment, uint16_t usCommand)
+{
+    bool bWorld = false;
+    switch (ucDepartment)
+    {
+    case 2: bWorld = usCommand == 27; break;
+    case 8: bWorld = usCommand == 12 || usCommand == 16 || usCommand == 20; break;
+    case 14: bWorld = usCommand != 72; break;
+    case 21:
+    case 22:
+    case 28:
+    case 31:
+    case 32:
+    case 42: bWorld = true; break;
+    case 29: bWorld = usCommand == 115; break;
+    case 38: bWorld = usCommand == 104; break;
+    default: break;
+    }
+    return bWorld ? RequestRoute::World : RequestRoute::Zone;
+}
+
 GameRequest BuildEmptyRequest(uint8_t ucDepartment, uint16_t usCommand, RequestRoute eRoute)
 {
     return Make(ucDepartment, usCommand, eRoute);

@@ -61,6 +61,13 @@ constexpr uint8_t kStoreSlotLimit = 96;
 // character.
 size_t ChatCutLength(const char* pcText);
 
+// The session of a request by its department and command, for requests built elsewhere (the
+// windows' requests): the world-manager session for the requests the world manager hears (2/27;
+// 8/12, 8/16, 8/20; department 14 but 14/72; the friend, kingdom-quest, settings, prison, report
+// and block-list departments 21, 22, 28, 31, 32 and 42; 29/115; 38/104), the zone session for
+// every other.
+RequestRoute RouteOfRequest(uint8_t ucDepartment, uint16_t usCommand);
+
 // Requests without a body.
 GameRequest BuildEmptyRequest(uint8_t ucDepartment, uint16_t usCommand, RequestRoute eRoute);
 // Requests of one reserved byte (sent as zero).

@@ -102,10 +102,10 @@ std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint3
 std::vector<uint8_t> ShortcutAnswerPayload()
 {
     std::vector<uint8_t> kRecord(kShortcutStamp, kShortcutStamp + sizeof(kShortcutStamp));
-    // One entry: quick slot 0 of the main bar (entry 1) holds the item the view drops, by its id
-    // (slot, kind header length 4, kind 4, data length 2, the item id).
+    // One entry: quick slot 0 of the main bar (entry 0) holds the item the view drops, by its id
+    // (entry count, entry index, kind header length 4, kind 4, data length 2, the item id).
     PutU32LE(kRecord, 1);
-    PutU32LE(kRecord, 1);
+    PutU32LE(kRecord, 0);
     PutU32LE(kRecord, 4);
     PutU32LE(kRecord, 4);
     PutU32LE(kRecord, 2);

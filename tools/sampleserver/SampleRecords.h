@@ -44,7 +44,7 @@ std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter);
 std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint32_t uiX = kSampleStartX,
                                       uint32_t uiY = kSampleStartY);
 // 28/3: presence 1, then 1024 bytes: the compressed length and the zlib stream of a shortcut
-// record whose one entry puts the item the view drops on quick slot 0 (entry 1, by item id),
+// record whose one entry puts the item the view drops on quick slot 0 (entry 0, by item id),
 // zeros to the end. Empty when the compression fails.
 std::vector<uint8_t> ShortcutAnswerPayload();
 // 28/5: presence 1 and the 24-byte quick-slot layout with its stamp (five bars, one sub-bar shown).

@@ -20,6 +20,13 @@
 
 namespace
 {
+// The records the in-game state skips: its own character's (no other kind of character takes its
+// handle), and players without a class.
+bool IsOwnHandle(uint16_t usHandle)
+{
+    return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle;
+}
+
 // The ground point under the record's (x, y); without ground, height 0.
 NiPoint3 SpawnPoint(uint32_t uiX, uint32_t uiY)
 {
@@ -151,6 +158,9 @@ Char* CharMgr::SpawnPlayerQueued(const PlayerSpawnRecord& kRecord)
 Char* CharMgr::SpawnMob(uint16_t usMobId, uint16_t usHandle, const NiPoint3& kPoint, const NiPoint3& kDirection,
                         bool bDoor, bool bActMode3)
 {
+    // A monster, NPC or door never replaces the main character.
+    if (IsOwnHandle(usHandle))
+        return nullptr;
     if (Char* pkKnown = FindByHandle(usHandle))
         Remove(pkKnown);
     Char* pkChar = new Char;
@@ -226,15 +236,6 @@ Char* CharMgr::SpawnDoor(const DoorSpawnRecord& kRecord)
     return pkChar;
 }
 
-namespace
-{
-// The records the in-game state skips: its own character's, and players without a class.
-bool IsOwnHandle(uint16_t usHandle)
-{
-    return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle;
-}
-}  // namespace
-
 bool CharMgr::OnSpawnPlayer(std::span<const uint8_t> kBody)
 {
     ByteReader kReader(kBody);
@@ -263,15 +264,21 @@ bool CharMgr::OnSpawnMob(std::span<const uint8_t> kBody)
 {
     ByteReader kReader(kBody);
     MobSpawnRecord kRecord;
-    return MobSpawnRecord::Read(kReader, kRecord) && SpawnMobFromRecord(kRecord) != nullptr;
+    if (!MobSpawnRecord::Read(kReader, kRecord))
+        return false;
+    return IsOwnHandle(kRecord.usHandle) || SpawnMobFromRecord(kRecord) != nullptr;
 }
 
 bool CharMgr::OnSpawnMobs(std::span<const uint8_t> kBody)
 {
     const SpawnRecordList<MobSpawnRecord> kList = DecodeMobSpawnList(kBody);
     for (const MobSpawnRecord& kRecord : kList.kRecords)
+    {
+        if (IsOwnHandle(kRecord.usHandle))
+            continue;
         if (SpawnMobFromRecord(kRecord) == nullptr)
             return false;
+    }
     return kList.bComplete;
 }
 

@@ -400,6 +400,27 @@ TEST_F(CharMgrTest, SingleRecordMessagesDropShortRecordsTheOwnHandleAndClassless
     EXPECT_STREQ(g_PKMAINCHAR->GetName(), "");
 }
 
+TEST_F(CharMgrTest, MonsterAndDoorRecordsWithTheOwnHandleLeaveTheMainCharacterInPlace)
+{
+    ASSERT_TRUE(Mgr().CreateMainChar());
+    MainChar* pkSelf = g_PKMAINCHAR;
+    pkSelf->SetHandle(300);
+    EXPECT_EQ(Mgr().SpawnMobFromRecord(Mob(300, kMonster)), nullptr);
+    EXPECT_TRUE(Mgr().OnSpawnMob(Body(Mob(300, kMonster))));
+    DoorSpawnRecord kDoor;
+    kDoor.usHandle = 300;
+    kDoor.usMobId = kMonster;
+    kDoor.usScaleThousandths = 1000;
+    EXPECT_EQ(Mgr().SpawnDoor(kDoor), nullptr);
+    // In a list the record is skipped and the rest are taken.
+    EXPECT_TRUE(Mgr().OnSpawnMobs(ListBody<MobSpawnRecord>(3, {Mob(301, kMonster), Mob(300, kMonster), Mob(302, kMonster)})));
+    EXPECT_EQ(g_PKMAINCHAR, pkSelf);
+    EXPECT_EQ(Mgr().FindByHandle(300), pkSelf);
+    EXPECT_NE(Mgr().FindByHandle(301), nullptr);
+    EXPECT_NE(Mgr().FindByHandle(302), nullptr);
+    EXPECT_EQ(Mgr().GetChars().size(), 3u);
+}
+
 TEST_F(CharMgrTest, ARecordWhoseClassDisagreesWithItsShapeIsRefusedAndLeftAsReceived)
 {
     PlayerSpawnRecord kRecord = Player(310, "Odd");

@@ -319,3 +319,23 @@ TEST(GameRequestsTest, PositionsAreTruncatedTowardZeroAndHeldInRange)
         EXPECT_EQ(iValue, rkCase.iExpected) << rkCase.fValue;
     }
 }
+
+TEST(GameRequestsTest, RequestsBuiltElsewhereTakeTheSessionTheServersHearThemOn)
+{
+    using R = RequestRoute;
+    const struct
+    {
+        uint8_t ucDepartment;
+        uint16_t usCommand;
+        R eRoute;
+    } akCases[] = {
+        {2, 27, R::World},  {2, 26, R::Zone},   {2, 28, R::Zone},    {8, 12, R::World},  {8, 16, R::World},
+        {8, 20, R::World},  {8, 32, R::Zone},   {8, 103, R::Zone},   {12, 11, R::Zone},  {14, 20, R::World},
+        {14, 72, R::Zone},  {21, 1, R::World},  {22, 3, R::World},   {22, 27, R::World}, {28, 22, R::World},
+        {29, 115, R::World}, {29, 219, R::Zone}, {31, 4, R::World},  {32, 3, R::World},  {37, 64, R::Zone},
+        {38, 104, R::World}, {35, 1, R::Zone}, {42, 7, R::World},   {42, 11, R::World}, {0, 0, R::Zone},
+    };
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(RouteOfRequest(kCase.ucDepartment, kCase.usCommand), kCase.eRoute)
+            << int(kCase.ucDepartment) << "/" << kCase.usCommand;
+}

@@ -239,6 +239,8 @@ const std::pair<uint32_t, const char*> kTexts[] = {
     {0x48706B65, "Nobody to answer."},
     {0x3E738588, "%s is blocked."},
     {0x7D9CEEE9, "You have no party."},
+    {0x1622809D, "Not in your party."},
+    {0x472CFCAB, "Not a party member."},
     {0x43706657, "invite"},
     {0xE7271D0A, "leave"},
     {0x31301252, "kick"},
@@ -417,8 +419,9 @@ TEST_F(GameChatInputTest, TypedLinesSendTheirRequestsAndPrintTheirRefusals)
         {"/contractor Ann", nullptr, {W(14, 2, Name16("Ann"))}, ""},
         {"/invite", nullptr, {}, ""},
         {"/leave", nullptr, {}, "You have no party.\r\n"},
-        {"/kick Bo", nullptr, {W(14, 20, Name16("Bo"))}, ""},
-        {"/lead Cy", nullptr, {W(14, 40, Name16("Cy"))}, ""},
+        // Without a party nobody is a member: refused with their texts (the members below).
+        {"/kick Bo", nullptr, {}, "Not in your party.\r\n"},
+        {"/lead Cy", nullptr, {}, "You have no party.\r\n"},
         // Chat modes by slash.
         {"/p   team up", nullptr, {W(8, 20, Counted("team up"))}, ""},
         {"/P ", nullptr, {}, "Unknown command.\r\n"},  // trimmed to "/P": no blank, no command
@@ -461,6 +464,28 @@ TEST_F(GameChatInputTest, TypedLinesSendTheirRequestsAndPrintTheirRefusals)
     for (const LineCase& rkCase : akCases)
     {
         SCOPED_TRACE(std::string("line \"") + rkCase.pcLine + "\" prefix " + (rkCase.pcPrefix ? rkCase.pcPrefix : "none"));
+        std::string kPrinted;
+        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
+        EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);
+        EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+    }
+}
+
+TEST_F(GameChatInputTest, KickAndLeadAreSentOnlyForAMemberOfTheOwnParty)
+{
+    ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Bo")), nullptr);
+    const LineCase akCases[] = {
+        {"/kick Bo", nullptr, {W(14, 20, Name16("Bo"))}, ""},
+        {"/lead Bo", nullptr, {W(14, 40, Name16("Bo"))}, ""},
+        // Names are whole: neither a prefix nor another character is a member.
+        {"/kick B", nullptr, {}, "Not in your party.\r\n"},
+        {"/kick Cy", nullptr, {}, "Not in your party.\r\n"},
+        {"/lead Cy", nullptr, {}, "Not a party member.\r\n"},
+        {"/lead Bob", nullptr, {}, "Not a party member.\r\n"},
+    };
+    for (const LineCase& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcLine);
         std::string kPrinted;
         const std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
         EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);

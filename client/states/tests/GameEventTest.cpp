@@ -282,7 +282,10 @@ TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
         {PopupCommand::kPartyInvite, nullptr, {}, {}},
         {PopupCommand::kPartyKick, "Brenna", {}, {WithName(Req(14, 20), "Brenna")}},
         {PopupCommand::kPartyKick, "", {}, {}},
+        // Only a member of the own party is removed or made the leader.
+        {PopupCommand::kPartyKick, "Gone", {}, {}},
         {PopupCommand::kPartyLeader, "Brenna", {}, {WithName(Req(14, 40), "Brenna")}},
+        {PopupCommand::kPartyLeader, "Gone", {}, {}},
         {PopupCommand::kPartyLeader, nullptr, {}, {}},
         {PopupCommand::kPartyLeave, nullptr, {}, {Req(14, 10)}},
         {PopupCommand::kMetamorphosisEnd, nullptr, {Req(4, 176)}, {}},
@@ -292,6 +295,7 @@ TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
         {11, "Brenna", {}, {}},
         {1006, "Brenna", {}, {}},
     };
+    ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Brenna")), nullptr);
     for (const Case& kCase : akCases)
     {
         m_upGame->ShowCharacterMenu("Brenna");

@@ -438,28 +438,32 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     Inventory::Reset();
     gqs::UseLog kLog;
     ShortcutData& rkData = ShortcutData::Get();
-    // Slot n is entry n + 1: a skill behind slot 0, an action behind 1, an item id behind 2 (worn
-    // in equipment slot 5 and also in bag slot 3), an item id only in the bag behind 3, bag slot 9
-    // behind 4, an empty bag slot behind 5, a bag slot beyond the bag behind 6.
+    // Slot n is entry n (page x 18 + slot of a bar): a skill at 0, an action at 1, an item id at 2
+    // (worn in equipment slot 5 and also in bag slot 3), an item id only in the bag at 3, bag slot
+    // 9 at 4, an empty bag slot at 5, a bag slot beyond the bag at 6, nothing at 7, another action
+    // at the last entry, 99.
     NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
     spSkill->m_usSkillId = 77;
-    rkData.SetEntry(spSkill.get(), 1);
+    rkData.SetEntry(spSkill.get(), 0);
     NiRefPtr<ActionShortcut> spAction = new ActionShortcut();
     spAction->m_auiValues = {12, 0, 0};
-    rkData.SetEntry(spAction.get(), 2);
+    rkData.SetEntry(spAction.get(), 1);
     NiRefPtr<ItemShortcut> spWorn = new ItemShortcut();
     spWorn->m_usItemId = 500;
-    rkData.SetEntry(spWorn.get(), 3);
+    rkData.SetEntry(spWorn.get(), 2);
     NiRefPtr<ItemShortcut> spCarried = new ItemShortcut();
     spCarried->m_usItemId = 600;
-    rkData.SetEntry(spCarried.get(), 4);
+    rkData.SetEntry(spCarried.get(), 3);
     const uint32_t auiBagSlots[] = {9, 10, 200};
     for (uint32_t i = 0; i < 3; ++i)
     {
         NiRefPtr<BagSlotShortcut> spBag = new BagSlotShortcut();
         spBag->m_uiBagSlot = auiBagSlots[i];
-        rkData.SetEntry(spBag.get(), 5 + i);
+        rkData.SetEntry(spBag.get(), 4 + i);
     }
+    NiRefPtr<ActionShortcut> spLast = new ActionShortcut();
+    spLast->m_auiValues = {13, 0, 0};
+    rkData.SetEntry(spLast.get(), 99);
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gqs::MakeItem(500).get(), 5));
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(500).get(), 3));
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(600).get(), 40));
@@ -476,7 +480,7 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
 
     for (uintptr_t uiSlot : {1, 2, 3, 4, 5, 6, 7, 99, 100000})
         RunGameOperation(&m_kGame, GameOperation::kUseShortCut, uiSlot, 1);
-    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"action 12", "equip 5", "bag 40 flag 1", "bag 9 flag 1"}));
+    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"action 12", "equip 5", "bag 40 flag 1", "bag 9 flag 1", "action 13"}));
     Inventory::Reset();
     CharMgr::Get().Reset();
 }

@@ -101,7 +101,7 @@ const std::vector<uint32_t> kTextKeys = {
     0x949676D1, 0x88E8C7C1, 0x3E4E223B, 0x32353C81, 0xD2FCD5E1, 0xE5FCC1DF, 0x67D7C9C6, 0xDCE7181D,
     0x6D7D63B6, 0x789E827F, 0x3193516A, 0x62A2B6B6, 0x70F1D7EE, 0xD2302531, 0x7D93A5B4, 0x8A91E3C9,
     0x3C4C2240, 0x1E211B32, 0x7F957CB5, 0x31480F32, 0x799FD0D4, 0xE9DDD32E, 0xD905C7E9, 0xC8D2CB46,
-    0x7697DCC5, 0x3564277A, 0xE60FBF0F, 0x35592775, 0x40501919, 0x3E738588};
+    0x7697DCC5, 0x3564277A, 0xE60FBF0F, 0x35592775, 0x40501919, 0x3E738588, 0xF1D6BF29, 0x91E3D4F9};
 const std::vector<uint32_t> kText2Keys = {0xD9103335, 0x2164D4D9, 0x98CAEA27, 0x06415E9C};
 
 class GameTradeMsgTest : public FrontEndTest
@@ -308,6 +308,29 @@ TEST_F(GameTradeMsgTest, ATradeQuestionIsRefusedAtOnceWhileTradesAreRefusedOrInT
     EXPECT_EQ(rkUi.GetLiveCount(), uiLive);
     m_kGame.ProcessMessages();
     EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
+}
+
+TEST_F(GameTradeMsgTest, ATradeAskedOfAnotherIsRefusedWhileTradesAreRefusedAndHeldWhileAQuestionIsShown)
+{
+    Char* pkOther = AddPlayer(0x0506, "Brenna");
+    TakeLog();
+    // While the player refuses trades: the refusal text, nothing sent.
+    GameFrameWork::RefusalFlag() = 1;
+    m_kGame.RequestTrade(pkOther);
+    GameFrameWork::RefusalFlag() = 0;
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    EXPECT_EQ(TakeLog(), Line(0xF1D6BF29));
+    // While a trade question asked of the player is shown: nothing at all.
+    Send(19, 2, {});
+    ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetFrontWindow()), nullptr);
+    m_kGame.RequestTrade(pkOther);
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    EXPECT_EQ(TakeLog(), "");
+    // Once it is gone the request goes out, followed by its text.
+    m_kGame.ReleasePendingTradeQuestion();
+    m_kGame.RequestTrade(pkOther);
+    EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 1, {0x06, 0x05})}));
+    EXPECT_EQ(TakeLog(), Line(0x91E3D4F9));
 }
 
 TEST_F(GameTradeMsgTest, AnUnansweredQuestionIsRefusedAfterFifteenSecondsAndAnAnsweredOneIsNot)

@@ -280,6 +280,21 @@ TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWhole
     EXPECT_EQ(CharMgr::Get().FindByHandle(503), nullptr);
 }
 
+TEST_F(ViewHandlersTest, MonsterRecordsWithTheMainCharactersHandleAreRefused)
+{
+    std::vector<size_t> kMiniMap;
+    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
+    MainChar* pkSelf = g_PKMAINCHAR;
+    Send(7, 8, One(Mob(kMainHandle, 1500, 2500)));
+    // In a list, the record is skipped and the others are taken (only theirs reach the mini map).
+    Send(7, 9, ListOf<MobSpawnRecord>(3, {Mob(510, 10, 20), Mob(kMainHandle, 30, 40), Mob(511, 50, 60)}));
+    EXPECT_EQ(g_PKMAINCHAR, pkSelf);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(kMainHandle), pkSelf);
+    EXPECT_NE(CharMgr::Get().FindByHandle(510), nullptr);
+    EXPECT_NE(CharMgr::Get().FindByHandle(511), nullptr);
+    EXPECT_EQ(kMiniMap, std::vector<size_t>{2 * MobSpawnRecord::kSize});
+}
+
 TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTerminated)
 {
     std::vector<std::string> kBlocks;

@@ -28,6 +28,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "client/windows/pattern/TextLineTooltip.h"
 #include "client/data/records/PlayerCharData.h"
@@ -448,6 +449,51 @@ TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
     EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
 }
 
+TEST_F(GameWindowSetTest, WindowRequestsGoOnTheSessionOfTheServerThatHearsThem)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    // What the kingdom-quest, block-list, friend, key-remapping, action and mini-map windows hand
+    // their owner: each travels on its own session, in the order sent.
+    const std::vector<uint8_t> kName{'B', 'r', 'e', 'n', 'n', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct
+    {
+        WindowRequest kRequest;
+        bool bWorld;
+    } akCases[] = {
+        {{22, 3, {4, 3, 2, 1}}, true},  {{22, 27, {0}}, true},  {{22, 7, {9, 0, 0, 0}}, true},
+        {{42, 7, kName}, true},         {{42, 11, {}}, true},   {{21, 1, kName}, true},
+        {{28, 22, {1, 2, 3}}, true},    {{8, 32, {4}}, false},  {{12, 11, {1, 2, 3, 4}}, false},
+        {{29, 219, {5}}, false},
+    };
+    std::vector<std::vector<uint8_t>> kZoneWanted;
+    std::vector<std::vector<uint8_t>> kWorldWanted;
+    for (const auto& kCase : akCases)
+    {
+        m_upGame->SendRequest(kCase.kRequest);
+        const uint16_t usOpcode = uint16_t(kCase.kRequest.ucDepartment << 10 | kCase.kRequest.ucCommand);
+        std::vector<uint8_t> kFrame{uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)};
+        kFrame.insert(kFrame.end(), kCase.kRequest.kBody.begin(), kCase.kRequest.kBody.end());
+        (kCase.bWorld ? kWorldWanted : kZoneWanted).push_back(kFrame);
+    }
+    // The guest-book tab of the mini-house panel asks the world manager for the guest book.
+    m_upGame->ShowMiniHouseTab(1);
+    kWorldWanted.push_back({27, 2 << 2});
+    m_upGame->GetZoneSession()->Flush();
+    m_upGame->GetWorldSession()->Flush();
+    LoopbackPeer::WaitFor(
+        [&] {
+            return DecodeClientFrames(kZone.Received(), 0x0101).size() >= kZoneWanted.size() &&
+                   DecodeClientFrames(kWorld.Received(), 0x0202).size() >= kWorldWanted.size();
+        },
+        3000);
+    EXPECT_EQ(DecodeClientFrames(kWorld.Received(), 0x0202), kWorldWanted);
+    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101), kZoneWanted);
+    m_upGame->ReleaseSessions();
+}
+
 TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWithoutSend)
 {
     RegisterAll();
@@ -760,8 +806,15 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     pkKeys->OnEvent5(17, 0);
     EXPECT_GT(pkBindings->GetBindings().size(), uiBefore);
     EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
-    m_upGame->GetZoneSession()->Flush();
-    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    // The key map is a settings record: it goes to the world manager at once.
+    const uint16_t usKeyMap = (28 << 10) | 22;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
+            return !kFrames.empty() && kFrames.back().size() >= 2 && kFrames.back()[0] == uint8_t(usKeyMap & 0xFF) &&
+                   kFrames.back()[1] == uint8_t(usKeyMap >> 8);
+        },
+        3000));
     m_upGame->ClearGameWindows();
     m_upGame->ReleaseSessions();
 }

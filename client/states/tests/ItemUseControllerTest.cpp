@@ -429,7 +429,7 @@ TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
     InstallItemUse();
     Place(iu::kPlain, 9);
     Place(iu::kInstant, 11);
-    // The bar's slot n holds shortcut entry n + 1.
+    // The bar's slot n holds shortcut entry n.
     ShortcutData& rkData = ShortcutData::Get();
     NiRefPtr<BagSlotShortcut> spSlot = new BagSlotShortcut();
     spSlot->m_uiBagSlot = 9;
@@ -438,13 +438,13 @@ TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
     spById->m_usItemId = iu::kInstant;
     rkData.SetEntry(spById.get(), 5);
 
-    m_kGame.UseShortCut(3, 1);
+    m_kGame.UseShortCut(4, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}}));
     // The server's done lets the next use through; the item by id is found in its bag slot.
     EXPECT_TRUE(Answer(22));
     Step();
-    m_kGame.UseShortCut(4, 1);
+    m_kGame.UseShortCut(5, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
     GetQuickSlotUseHooks() = QuickSlotUseHooks();

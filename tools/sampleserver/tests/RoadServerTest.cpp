@@ -988,15 +988,15 @@ TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
     EXPECT_LE(uiLength, 1020u);
     for (size_t i = 5 + uiLength; i < kPayload.size(); ++i)
         ASSERT_EQ(kPayload[i], 0) << i;
-    // The client's reader finds the dropped item on quick slot 0 (entry 1), by its id.
+    // The client's reader finds the dropped item on quick slot 0 (entry 0), by its id.
     ShortcutData::Reset();
     ASSERT_TRUE(ShortcutData::Get().ReadFromStream(ByteReader(kPayload.data() + 1, kPayload.size() - 1)));
-    const ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(1);
+    const ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(0);
     ASSERT_NE(pkEntry, nullptr);
     EXPECT_EQ(pkEntry->GetKind(), 4u);
     EXPECT_EQ(static_cast<const ItemShortcut*>(pkEntry)->m_usItemId, kViewDropItem);
     for (uint32_t i = 0; i < ShortcutData::kEntryCount; ++i)
-        EXPECT_TRUE(i == 1 || ShortcutData::Get().GetEntry(i) == nullptr) << i;
+        EXPECT_TRUE(i == 0 || ShortcutData::Get().GetEntry(i) == nullptr) << i;
     ShortcutData::Reset();
     const std::vector<uint8_t> kQuick = QuickSlotLayoutAnswerPayload();
     EXPECT_EQ(kQuick.size(), 25u);

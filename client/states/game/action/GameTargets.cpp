@@ -314,7 +314,7 @@ void GameFrameWork::RequestTrade(Char* pkChar)
     if (m_kWindows.m_pkPopupMenuPanel != nullptr)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPopupMenuPanel);
     if (pkChar != nullptr)
-        SendRequest(BuildTradeRequest(pkChar->GetHandle()));
+        SendTradeRequest(pkChar->GetHandle());
 }
 
 void GameFrameWork::SendEventText(const char* pcText)

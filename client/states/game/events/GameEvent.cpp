@@ -324,7 +324,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         Close(pkPanel);
         // The character is looked up now: it may have left the view since the menu opened.
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
-            SendRequest(BuildTradeRequest(pkChar->GetHandle()));
+            SendTradeRequest(pkChar->GetHandle());
         return;
     case PopupCommand::kPartyInvite:
         Close(pkPanel);
@@ -334,11 +334,11 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     case PopupCommand::kPartyKick:
         Close(pkPanel);
         if (bName)
-            SendRequest(BuildDept14Cmd20(pcName));
+            SendDept14Cmd20(pcName);
         return;
     case PopupCommand::kPartyLeader:
         if (bName)
-            SendRequest(BuildDept14Cmd40(pcName));
+            SendDept14Cmd40(pcName);
         Close(pkPanel);
         return;
     case PopupCommand::kPartyLeave:

@@ -1199,6 +1199,13 @@ public:
     void DeclinePartyInvitation();
     // The popup panel closed and a trade asked of the character ((19, 1)).
     void RequestTrade(Char* pkChar);
+    // (19, 1) with the other character's handle: refused with its text while trades are refused,
+    // nothing while a trade question is shown; the text after sending printed.
+    void SendTradeRequest(uint16_t usHandle);
+    // (14, 20) (remove a member) and (14, 40) (hand the lead): only for a member of the own party,
+    // refused with its text otherwise.
+    void SendDept14Cmd20(const char* pcName);
+    void SendDept14Cmd40(const char* pcName);
     // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
     void SendEventText(const char* pcText);
     void SendEventText2(const char* pcText);

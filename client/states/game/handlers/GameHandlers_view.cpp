@@ -245,7 +245,9 @@ int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
 {
     ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
     MobSpawnRecord kRecord;
-    if (!MobSpawnRecord::Read(kRecordReader, kRecord))
+    // A record with the main character's handle is refused: it would take the main character's
+    // place.
+    if (!MobSpawnRecord::Read(kRecordReader, kRecord) || IsMainCharHandle(kRecord.usHandle))
         return HandledLength(rkPayload);
     CharMgr::Get().SpawnMobFromRecord(kRecord);
     if (OwnMapShowsMonsters())
@@ -267,11 +269,21 @@ int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
     const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
     CharMgr::Get().OnSpawnMobs(kBody);
     const SpawnRecordList<MobSpawnRecord> kList = DecodeMobSpawnList(kBody);
-    if (!kList.kRecords.empty())
+    // The mini map hears the records the character manager took: none with the main character's
+    // handle.
+    std::vector<uint8_t> kShown;
+    for (size_t i = 0; i < kList.kRecords.size(); ++i)
+        if (!IsMainCharHandle(kList.kRecords[i].usHandle))
+        {
+            const auto kRecordBytes = kBody.subspan(1 + i * MobSpawnRecord::kSize, MobSpawnRecord::kSize);
+            kShown.insert(kShown.end(), kRecordBytes.begin(), kRecordBytes.end());
+        }
+    if (!kShown.empty())
         CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
-                     kBody.subspan(1, kList.kRecords.size() * MobSpawnRecord::kSize));
+                     std::span<const uint8_t>(kShown.data(), kShown.size()));
     for (const MobSpawnRecord& kRecord : kList.kRecords)
-        RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
+        if (!IsMainCharHandle(kRecord.usHandle))
+            RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
     return HandledLength(rkPayload);
 }
 

@@ -91,7 +91,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     {
     case 0: pkNew = w.m_pkMHInfoWin; break;
     case 1:
-        SendRequest(BuildEmptyRequest(2, 27, RequestRoute::Zone));
+        SendRequest(BuildEmptyRequest(2, 27, RequestRoute::World));
         pkNew = w.m_pkMHGuestBookWin;
         break;
     case 2:

@@ -44,10 +44,10 @@ QuickSlotUseHooks& GetQuickSlotUseHooks()
 
 void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
 {
-    // The bar's slot n is entry n + 1 of the shortcut data; an entry beyond the last is none.
+    // The slot is the entry index the bars show (page x 18 + slot); one beyond the last is none.
     if (uiSlot >= ShortcutData::kEntryCount)
         return;
-    ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(uiSlot + 1);
+    ShortcutEntry* pkEntry = ShortcutData::Get().GetEntry(uiSlot);
     if (pkEntry == nullptr)
         return;
     switch (pkEntry->GetKind())

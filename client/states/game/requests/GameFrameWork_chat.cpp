@@ -203,14 +203,14 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendRequest(BuildDept14Cmd20(kName.c_str()));
+            SendDept14Cmd20(kName.c_str());
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand40)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendRequest(BuildDept14Cmd40(kName.c_str()));
+            SendDept14Cmd40(kName.c_str());
         return true;
     }
     // 6-8: party, guild and academy chat.

@@ -13,6 +13,8 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/PartyInfo.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -22,6 +24,11 @@
 namespace
 {
 constexpr uint32_t kTextPartyRefusing = 0x01E7AE39;
+constexpr uint32_t kTextTradeRefusing = 0xF1D6BF29;
+constexpr uint32_t kTextTradeAsked = 0x91E3D4F9;
+constexpr uint32_t kTextNoPartyForLead = 0x7D9CEEE9;
+constexpr uint32_t kTextKickNotMember = 0x1622809D;
+constexpr uint32_t kTextLeadNotMember = 0x472CFCAB;
 constexpr uint16_t kSilentZoneResult = 6593;
 
 int PayloadLength(const ByteReader& rkPayload)
@@ -88,6 +95,47 @@ void GameFrameWork::SendPartyInvite(const char* pcName)
         return;
     }
     SendRequest(BuildPartyInvite(pcName));
+}
+
+void GameFrameWork::SendDept14Cmd20(const char* pcName)
+{
+    if (pcName == nullptr || PartyInfo::Get().FindMember(MakePartyName(pcName)) == nullptr)
+    {
+        PrintSystemMessage(GetTextByHash(kTextKickNotMember));
+        return;
+    }
+    SendRequest(BuildDept14Cmd20(pcName));
+}
+
+void GameFrameWork::SendDept14Cmd40(const char* pcName)
+{
+    PartyInfo& rkParty = PartyInfo::Get();
+    if (rkParty.GetMemberCount() <= 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextNoPartyForLead));
+        return;
+    }
+    if (pcName == nullptr || rkParty.FindMember(MakePartyName(pcName)) == nullptr)
+    {
+        PrintSystemMessage(GetTextByHash(kTextLeadNotMember));
+        return;
+    }
+    SendRequest(BuildDept14Cmd40(pcName));
+}
+
+void GameFrameWork::SendTradeRequest(uint16_t usHandle)
+{
+    if (RefusalFlag() != 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextTradeRefusing));
+        return;
+    }
+    // One trade question at a time: while the one asked of the player is shown, none is sent.
+    if (m_spPendingObject != nullptr && UiWindowManager::Get().IsAlive(m_spPendingObject.get()) &&
+        m_spPendingObject->IsVisible())
+        return;
+    SendRequest(BuildTradeRequest(usHandle));
+    PrintSystemMessage(GetTextByHash(kTextTradeAsked));
 }
 
 void GameFrameWork::SendAddFriend(const char* pcName)

@@ -74,7 +74,10 @@ void GameFrameWork::SendRequest(const WindowRequest& kRequest)
     GameRequest kGame;
     kGame.ucDepartment = kRequest.ucDepartment;
     kGame.usCommand = kRequest.ucCommand;
-    kGame.eRoute = RequestRoute::Zone;
+    // Each request goes on the session of the server that hears it; the settings records are
+    // flushed at once.
+    kGame.eRoute = RouteOfRequest(kRequest.ucDepartment, kRequest.ucCommand);
+    kGame.bFlush = kRequest.ucDepartment == 28;
     kGame.kBody = kRequest.kBody;
     SendRequest(std::optional<GameRequest>(std::move(kGame)));
 }
