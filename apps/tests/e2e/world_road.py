@@ -612,10 +612,8 @@ def player_menu(bed, zone="zone#1"):
         return len(rows) >= 3
 
     bed.wait(entries, "the menu's entries (name, trade, invitation)", timeout=5.0)
-    # The third entry is the invitation: the pointer over its letters turns them green (and no
-    # other entry's), then a click there chooses it, which closes the menu.
-    # The entry's button begins a few lines above its letters (the label sits inside it at (5, 5)),
-    # so points from the letters' middle upwards are tried.
+    # The third entry is the invitation: the pointer on the middle of its own letters turns them
+    # green (and no other entry's), then a click there chooses it, which closes the menu.
     row = rows[2]
     shot = bed.x.grab()
     box = _menu_box(shot, x, y)
@@ -623,18 +621,13 @@ def player_menu(bed, zone="zone#1"):
         raise BedFailure("the player's menu vanished before its entry was chosen")
     columns = [xx for xx in range(box[0] + 1, box[2]) for yy in range(row[0], row[1] + 1)
                if _is_menu_text(shot.pixel(xx, yy))]
-    middle = (min(columns) + max(columns)) // 2
-    tried = []
-    for point in [(middle, (row[0] + row[1]) // 2), (middle, row[0]), (middle, row[0] - 2)]:
-        tried.append(point)
-        bed.x.move(*point)
-        try:
-            bed.wait(lambda: _menu_row_hovered(bed, x, y, row), "the invitation entry lit", timeout=2.0)
-            break
-        except BedFailure:
-            continue
-    else:
-        raise BedFailure("the invitation entry (rows %s) never lit under the pointer at %s" % (rows, tried))
+    point = ((min(columns) + max(columns)) // 2, (row[0] + row[1]) // 2)
+    bed.x.move(*point)
+    try:
+        bed.wait(lambda: _menu_row_hovered(bed, x, y, row), "the invitation entry lit", timeout=3.0)
+    except BedFailure:
+        raise BedFailure("the invitation entry (rows %s) did not light with the pointer on its letters at %s"
+                         % (rows, point))
     bed.click(*point)
     bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
     bed.step("player-menu-closed")
