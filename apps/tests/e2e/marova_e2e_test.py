@@ -41,7 +41,8 @@ def road_into_the_game(bed):
     start, zone login, loading, the game's entry, the zone's view around the character, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
-    a shout and a whisper typed in the chat input, a walk by a click on the ground, a system message,
+    a shout and a whisper typed in the chat input, a say line after the whisper, a walk by a click on
+    the ground, a system message logged and shown in the system-message window,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
     road_login_accepted(bed)
@@ -63,8 +64,10 @@ def road_into_the_game(bed):
     world.gather_herb(bed, "zone#1")
     world.use_quick_slot(bed, "zone#1")
     world.chat_in_game(bed)
+    world.say_after_whisper(bed, "zone#1")
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)
+    world.system_message_shown(bed)
     if world.link_to_second_zone(bed):
         world.walk_by_click(bed, "zoneb#1")
         world.zone_closes(bed, "zoneb#1")
