@@ -1,11 +1,14 @@
 #include "client/states/SampleFrontEndFiles.h"
 
+#include "client/ui/UiSceneHelpers.h"
+
 #include <cstdio>
 
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/TextKey.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
@@ -87,6 +90,18 @@ NiRefPtr<NiTriShape> Rect(const char* pcName, const int32_t* aiPlace, int32_t iT
     auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
     NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, nullptr, pkUV, 1, 0, 2, pusTris));
     spShape->SetName(pcName);
+    return spShape;
+}
+
+// A box button's look: the builders take a button's picture from its own node, so the node
+// carries its colour as a one-texel texture kept inside the file (without one it is drawn white,
+// and so is its white label).
+NiRefPtr<NiTriShape> ButtonRect(const char* pcName, const int32_t* aiPlace, const uint8_t (&aucColour)[3])
+{
+    NiRefPtr<NiTriShape> spShape = Rect(pcName, aiPlace, 0, 0, 1.0f);
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(CreateColorTexture(aucColour[0], aucColour[1], aucColour[2], 255).get());
+    spShape->AttachProperty(spTexturing.get());
     return spShape;
 }
 
@@ -216,8 +231,8 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
     const std::vector<Paint> kPaints = {
         {{0, 0, kBoxW, kBoxH}, Opaque(kBoxColour)},
         {{0, 160, 72, 24}, Opaque(kBoxButtonColour)},
-        {{80, 160, 72, 24}, Rgba{120, 110, 70, 255}},
-        {{160, 160, 72, 24}, Rgba{240, 230, 180, 255}},
+        {{80, 160, 72, 24}, Opaque(kBoxButtonClickColour)},
+        {{160, 160, 72, 24}, Opaque(kBoxButtonOverColour)},
     };
     if (!WriteTga(kTexturePath, kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
         return false;
@@ -235,18 +250,18 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
         const int32_t* aiPlace = apiPlaces[b];
         char acName[16];
         std::snprintf(acName, sizeof(acName), "BtnNor%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 0, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonColour).get());
         std::snprintf(acName, sizeof(acName), "BtnClick%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 80, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonClickColour).get());
         std::snprintf(acName, sizeof(acName), "BtnOver%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 160, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonOverColour).get());
     }
     // The name field and the fourth button look of the boxes with a text field.
     const int32_t aiField[4] = {40, 60, 220, 24};
     spRoot->AttachChild(Rect("LotInput", aiField, 0, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnNor04", aiRight, 0, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnClick04", aiRight, 80, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnOver04", aiRight, 160, 160, fSize).get());
+    spRoot->AttachChild(ButtonRect("BtnNor04", aiRight, kBoxButtonColour).get());
+    spRoot->AttachChild(ButtonRect("BtnClick04", aiRight, kBoxButtonClickColour).get());
+    spRoot->AttachChild(ButtonRect("BtnOver04", aiRight, kBoxButtonOverColour).get());
     return SaveScene(kScenePath, spRoot.get());
 }
 

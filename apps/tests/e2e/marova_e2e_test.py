@@ -6,6 +6,7 @@ Each road is one run of the program in its own X server with the sample server p
 scenario; the screenshots of its steps stay in <work folder>/<road>/.
 """
 import concurrent.futures
+import re
 import shutil
 import sys
 import time
@@ -84,6 +85,13 @@ ROADS = {
 }
 
 
+def missing_texts(bed):
+    """The text keys the program looked up and found in neither sample text table, as it logs them
+    (one line per key)."""
+    return sorted(set(re.findall(r"^Text 0x[0-9A-F]{8}: not in TextData2?$", bed.log_text(bed.client_log),
+                                 re.MULTILINE)))
+
+
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
     road, answers, cues = ROADS[name]
@@ -96,6 +104,10 @@ def run_road(name, program, sampledata, sampleserver, work):
         mismatches = bed.mismatches()
         if mismatches:
             raise BedFailure("the sample server saw layouts that differ:\n" + "\n".join(mismatches))
+        missing = missing_texts(bed)
+        if missing:
+            raise BedFailure("the road looked up texts the sample data set lacks (a screen shows them empty):\n"
+                             + "\n".join(missing))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)
