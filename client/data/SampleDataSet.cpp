@@ -159,7 +159,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
             kInfo.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
-                                .PutZeros(32)
+                                .PutText(apcMaps[uiMap - 1], 32) // the name shown to the player
                                 .PutU32(1000 * uiMap)
                                 .PutU32(2000 * uiMap)
                                 .PutU8(0) // map kind: an ordinary field map

@@ -18,6 +18,7 @@
 #include "platform/os/OsServices.h"
 
 #include <array>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -71,6 +72,51 @@ std::vector<Rgba> Picture(uint32_t uiW, uint32_t uiH, Rgba kBack, const std::vec
 Rgba Opaque(const uint8_t (&aucColour)[3])
 {
     return Rgba{aucColour[0], aucColour[1], aucColour[2], 255};
+}
+
+// The letters of the world names painted into the name atlas: 5 x 7 cells, a row a string of
+// '#' (set) and '.' (clear).
+struct PixelGlyph
+{
+    char cLetter;
+    const char* apcRows[7];
+};
+constexpr PixelGlyph kPixelGlyphs[] = {
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+};
+
+// Paints a text of the letters above at (x, y), each pixel a square of the scale (a blank or an
+// unknown letter leaves its cell clear).
+void PaintPixelText(std::vector<Paint>& rkPaints, int32_t iX, int32_t iY, const std::string& kText, int32_t iScale,
+                    Rgba kColour)
+{
+    for (const char cLetter : kText)
+    {
+        for (const PixelGlyph& kGlyph : kPixelGlyphs)
+        {
+            if (kGlyph.cLetter != cLetter)
+                continue;
+            for (int32_t r = 0; r < 7; ++r)
+                for (int32_t c = 0; c < 5; ++c)
+                    if (kGlyph.apcRows[r][c] == '#')
+                        rkPaints.push_back({{iX + c * iScale, iY + r * iScale, iScale, iScale}, kColour});
+        }
+        iX += 6 * iScale;
+    }
 }
 
 // A named rectangle geometry at screen place (x, y, w, h) showing the texture area (tx, ty) of
@@ -320,8 +366,16 @@ bool WriteWorldList(const std::string& kAccount)
     std::vector<Paint> kAtlas;
     for (int n = 0; n < 12; ++n)
         for (int st = 0; st < 3; ++st)
-            kAtlas.push_back({{100 * (n % 4), 150 * (n / 4) + 12 + 50 * st, 98, 37},
+        {
+            const int32_t iX = 100 * (n % 4);
+            const int32_t iY = 150 * (n / 4) + 12 + 50 * st;
+            kAtlas.push_back({{iX, iY, 98, 37},
                               Rgba{static_cast<uint8_t>(60 + 15 * n), static_cast<uint8_t>(80 + 60 * st), 160, 255}});
+            // The world's name on its button, as the list shows it: "WORLD" and its number.
+            const std::string kName = "WORLD " + std::to_string(n);
+            const int32_t iWidth = static_cast<int32_t>(kName.size()) * 12 - 2;
+            PaintPixelText(kAtlas, iX + (98 - iWidth) / 2, iY + 12, kName, 2, Rgba{250, 250, 240, 255});
+        }
     if (!WriteTga(kAccount + "ServerList.tga", kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kAtlas)))
         return false;
 
