@@ -8,7 +8,8 @@
 #    and no leaked engine objects;
 #  - the subsystems that run says are not built ("<name>: not built; skipped") are exactly those
 #    of the seam list: a subsystem that gets built is installed and leaves the list in the same
-#    change, and nothing is skipped that the list does not name.
+#    change, and nothing is skipped that the list does not name;
+#  - every text key the start-up looks up is in the sample text tables.
 # Usage: marova_headless_test.sh <Marova program> <sampledata tool> <work folder> <seam list>
 set -uo pipefail
 program=$1 sampledata=$2 work=$3 seam_list=$4
@@ -72,6 +73,13 @@ if ! LC_ALL=C comm -3 "$work/seams.expected" "$work/seams.found" >"$work/seams.d
   echo "Seams passed but not listed (install the receiver, or list the seam):"
   LC_ALL=C comm -13 "$work/seams.expected" "$work/seams.found" | sed 's/^/  /'
   fail "the start-up's seams differ from the list"
+fi
+
+# Every text the screens looked up is in the sample text tables (the program logs each key it
+# missed: a label, box or button shown empty).
+if grep -q '^Text 0x[0-9A-F]*: not in ' "$work/run.log"; then
+  grep '^Text 0x[0-9A-F]*: not in ' "$work/run.log" | sort -u | sed 's/^/  /'
+  fail "the start-up looked up texts the sample data set lacks"
 fi
 
 # 3. The lock of the ended run does not block the next start.

@@ -1,11 +1,14 @@
 #include "client/states/SampleFrontEndFiles.h"
 
+#include "client/ui/scene/UiSceneHelpers.h"
+
 #include <cstdio>
 
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/keys/TextKey.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
@@ -15,6 +18,7 @@
 #include "platform/os/OsServices.h"
 
 #include <array>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -70,6 +74,51 @@ Rgba Opaque(const uint8_t (&aucColour)[3])
     return Rgba{aucColour[0], aucColour[1], aucColour[2], 255};
 }
 
+// The letters of the world names painted into the name atlas: 5 x 7 cells, a row a string of
+// '#' (set) and '.' (clear).
+struct PixelGlyph
+{
+    char cLetter;
+    const char* apcRows[7];
+};
+constexpr PixelGlyph kPixelGlyphs[] = {
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+};
+
+// Paints a text of the letters above at (x, y), each pixel a square of the scale (a blank or an
+// unknown letter leaves its cell clear).
+void PaintPixelText(std::vector<Paint>& rkPaints, int32_t iX, int32_t iY, const std::string& kText, int32_t iScale,
+                    Rgba kColour)
+{
+    for (const char cLetter : kText)
+    {
+        for (const PixelGlyph& kGlyph : kPixelGlyphs)
+        {
+            if (kGlyph.cLetter != cLetter)
+                continue;
+            for (int32_t r = 0; r < 7; ++r)
+                for (int32_t c = 0; c < 5; ++c)
+                    if (kGlyph.apcRows[r][c] == '#')
+                        rkPaints.push_back({{iX + c * iScale, iY + r * iScale, iScale, iScale}, kColour});
+        }
+        iX += 6 * iScale;
+    }
+}
+
 // A named rectangle geometry at screen place (x, y, w, h) showing the texture area (tx, ty) of
 // the same size in a texture of uiTexture x uiTexture pixels.
 NiRefPtr<NiTriShape> Rect(const char* pcName, const int32_t* aiPlace, int32_t iTX, int32_t iTY, float fTexture)
@@ -87,6 +136,18 @@ NiRefPtr<NiTriShape> Rect(const char* pcName, const int32_t* aiPlace, int32_t iT
     auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
     NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, nullptr, pkUV, 1, 0, 2, pusTris));
     spShape->SetName(pcName);
+    return spShape;
+}
+
+// A box button's look: the builders take a button's picture from its own node, so the node
+// carries its colour as a one-texel texture kept inside the file (without one it is drawn white,
+// and so is its white label).
+NiRefPtr<NiTriShape> ButtonRect(const char* pcName, const int32_t* aiPlace, const uint8_t (&aucColour)[3])
+{
+    NiRefPtr<NiTriShape> spShape = Rect(pcName, aiPlace, 0, 0, 1.0f);
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(CreateColorTexture(aucColour[0], aucColour[1], aucColour[2], 255).get());
+    spShape->AttachProperty(spTexturing.get());
     return spShape;
 }
 
@@ -216,8 +277,8 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
     const std::vector<Paint> kPaints = {
         {{0, 0, kBoxW, kBoxH}, Opaque(kBoxColour)},
         {{0, 160, 72, 24}, Opaque(kBoxButtonColour)},
-        {{80, 160, 72, 24}, Rgba{120, 110, 70, 255}},
-        {{160, 160, 72, 24}, Rgba{240, 230, 180, 255}},
+        {{80, 160, 72, 24}, Opaque(kBoxButtonClickColour)},
+        {{160, 160, 72, 24}, Opaque(kBoxButtonOverColour)},
     };
     if (!WriteTga(kTexturePath, kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
         return false;
@@ -235,18 +296,18 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
         const int32_t* aiPlace = apiPlaces[b];
         char acName[16];
         std::snprintf(acName, sizeof(acName), "BtnNor%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 0, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonColour).get());
         std::snprintf(acName, sizeof(acName), "BtnClick%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 80, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonClickColour).get());
         std::snprintf(acName, sizeof(acName), "BtnOver%02d", b + 1);
-        spRoot->AttachChild(Rect(acName, aiPlace, 160, 160, fSize).get());
+        spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonOverColour).get());
     }
     // The name field and the fourth button look of the boxes with a text field.
     const int32_t aiField[4] = {40, 60, 220, 24};
     spRoot->AttachChild(Rect("LotInput", aiField, 0, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnNor04", aiRight, 0, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnClick04", aiRight, 80, 160, fSize).get());
-    spRoot->AttachChild(Rect("BtnOver04", aiRight, 160, 160, fSize).get());
+    spRoot->AttachChild(ButtonRect("BtnNor04", aiRight, kBoxButtonColour).get());
+    spRoot->AttachChild(ButtonRect("BtnClick04", aiRight, kBoxButtonClickColour).get());
+    spRoot->AttachChild(ButtonRect("BtnOver04", aiRight, kBoxButtonOverColour).get());
     return SaveScene(kScenePath, spRoot.get());
 }
 
@@ -305,8 +366,16 @@ bool WriteWorldList(const std::string& kAccount)
     std::vector<Paint> kAtlas;
     for (int n = 0; n < 12; ++n)
         for (int st = 0; st < 3; ++st)
-            kAtlas.push_back({{100 * (n % 4), 150 * (n / 4) + 12 + 50 * st, 98, 37},
+        {
+            const int32_t iX = 100 * (n % 4);
+            const int32_t iY = 150 * (n / 4) + 12 + 50 * st;
+            kAtlas.push_back({{iX, iY, 98, 37},
                               Rgba{static_cast<uint8_t>(60 + 15 * n), static_cast<uint8_t>(80 + 60 * st), 160, 255}});
+            // The world's name on its button, as the list shows it: "WORLD" and its number.
+            const std::string kName = "WORLD " + std::to_string(n);
+            const int32_t iWidth = static_cast<int32_t>(kName.size()) * 12 - 2;
+            PaintPixelText(kAtlas, iX + (98 - iWidth) / 2, iY + 12, kName, 2, Rgba{250, 250, 240, 255});
+        }
     if (!WriteTga(kAccount + "ServerList.tga", kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kAtlas)))
         return false;
 

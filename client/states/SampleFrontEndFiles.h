@@ -18,6 +18,8 @@ constexpr uint8_t kLoginColour[3] = {40, 160, 72};
 constexpr uint8_t kQuitColour[3] = {176, 48, 40};
 constexpr uint8_t kBoxColour[3] = {96, 80, 40};
 constexpr uint8_t kBoxButtonColour[3] = {200, 184, 120};
+constexpr uint8_t kBoxButtonClickColour[3] = {120, 110, 70};
+constexpr uint8_t kBoxButtonOverColour[3] = {240, 230, 180};
 // The panel's size and its parts, in panel coordinates (x, y, w, h).
 constexpr int32_t kPanelW = 240;
 constexpr int32_t kPanelH = 120;

@@ -6,6 +6,7 @@ Each road is one run of the program in its own X server with the sample server p
 scenario; the screenshots of its steps stay in <work folder>/<road>/.
 """
 import concurrent.futures
+import re
 import shutil
 import sys
 import time
@@ -41,7 +42,8 @@ def road_into_the_game(bed):
     start, zone login, loading, the game's entry, the zone's view around the character, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
-    a shout and a whisper typed in the chat input, a walk by a click on the ground, a system message,
+    a shout and a whisper typed in the chat input, a say line after the whisper, a walk by a click on
+    the ground, a system message logged and shown in the system-message window,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
     road_login_accepted(bed)
@@ -63,8 +65,10 @@ def road_into_the_game(bed):
     world.gather_herb(bed, "zone#1")
     world.use_quick_slot(bed, "zone#1")
     world.chat_in_game(bed)
+    world.say_after_whisper(bed, "zone#1")
     world.walk_by_click(bed, "zone#1")
     world.system_message_logged(bed)
+    world.system_message_shown(bed)
     if world.link_to_second_zone(bed):
         world.walk_by_click(bed, "zoneb#1")
         world.zone_closes(bed, "zoneb#1")
@@ -81,6 +85,13 @@ ROADS = {
 }
 
 
+def missing_texts(bed):
+    """The text keys the program looked up and found in neither sample text table, as it logs them
+    (one line per key)."""
+    return sorted(set(re.findall(r"^Text 0x[0-9A-F]{8}: not in TextData2?$", bed.log_text(bed.client_log),
+                                 re.MULTILINE)))
+
+
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
     road, answers, cues = ROADS[name]
@@ -93,6 +104,10 @@ def run_road(name, program, sampledata, sampleserver, work):
         mismatches = bed.mismatches()
         if mismatches:
             raise BedFailure("the sample server saw layouts that differ:\n" + "\n".join(mismatches))
+        missing = missing_texts(bed)
+        if missing:
+            raise BedFailure("the road looked up texts the sample data set lacks (a screen shows them empty):\n"
+                             + "\n".join(missing))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)

@@ -309,6 +309,43 @@ def chat_in_game(bed, zone="zone#1"):
     return True
 
 
+def say_after_whisper(bed, zone="zone#1"):
+    """After the whisper typed in the general tab, a plain line is a say line again: the zone hears
+    8/1 with it (no whisper of it reaches the world manager), and its echo shows in the chat
+    window's general tab (lines of every kind stay there)."""
+    echo = zone + r" -> 8/2 say line echo"
+    echoes = bed.server_count(echo)
+    before = bed.x.grab()
+    chat_line(bed, "still here", zone + r" <- 8/1 chat still here$", "the say line after the whisper")
+    if bed.server_count(r"world#1 <- 8/12 whisper .*still here") > 0:
+        raise BedFailure("the say line after the whisper also went out as a whisper")
+    bed.wait(lambda: bed.server_count(echo) > echoes, "the echo of the say line after the whisper")
+    bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the say line after the whisper in the chat window")
+    bed.step("chat-say-after-whisper")
+    return True
+
+
+# The text rows of the system-message window's box (the sample chat scene's box, the window at the
+# screen's lower right), and the least brightness of its letters (the box is at most 92).
+SYSTEM_TEXT_RECT = (590, 600, 410, 124)
+SYSTEM_TEXT_LEAST = 110
+
+
+def system_message_shown(bed):
+    """The zone's system message (2/66) shows as a row of letters in the system-message window's
+    box: the window's lists keep the lines they are given."""
+    x0, y0, w, h = SYSTEM_TEXT_RECT
+
+    def letters():
+        shot = bed.x.grab()
+        return sum(1 for yy in range(y0, y0 + h) for xx in range(x0, x0 + w, 2)
+                   if max(shot.pixel(xx, yy)[:3]) >= SYSTEM_TEXT_LEAST)
+
+    bed.wait(lambda: letters() >= 30, "the system message's letters in the system-message window")
+    bed.step("system-message-shown")
+    return True
+
+
 def view_in_game(bed, quiet, zone="zone#1"):
     """The zone's view cues around the own character (seconds after the entry): the spawn of two
     players, two monsters, an NPC and a gate (0.5), a monster's run (2), a player's say line (2.5),
@@ -612,10 +649,8 @@ def player_menu(bed, zone="zone#1"):
         return len(rows) >= 3
 
     bed.wait(entries, "the menu's entries (name, trade, invitation)", timeout=5.0)
-    # The third entry is the invitation: the pointer over its letters turns them green (and no
-    # other entry's), then a click there chooses it, which closes the menu.
-    # The entry's button begins a few lines above its letters (the label sits inside it at (5, 5)),
-    # so points from the letters' middle upwards are tried.
+    # The third entry is the invitation: the pointer on the middle of its own letters turns them
+    # green (and no other entry's), then a click there chooses it, which closes the menu.
     row = rows[2]
     shot = bed.x.grab()
     box = _menu_box(shot, x, y)
@@ -623,18 +658,13 @@ def player_menu(bed, zone="zone#1"):
         raise BedFailure("the player's menu vanished before its entry was chosen")
     columns = [xx for xx in range(box[0] + 1, box[2]) for yy in range(row[0], row[1] + 1)
                if _is_menu_text(shot.pixel(xx, yy))]
-    middle = (min(columns) + max(columns)) // 2
-    tried = []
-    for point in [(middle, (row[0] + row[1]) // 2), (middle, row[0]), (middle, row[0] - 2)]:
-        tried.append(point)
-        bed.x.move(*point)
-        try:
-            bed.wait(lambda: _menu_row_hovered(bed, x, y, row), "the invitation entry lit", timeout=2.0)
-            break
-        except BedFailure:
-            continue
-    else:
-        raise BedFailure("the invitation entry (rows %s) never lit under the pointer at %s" % (rows, tried))
+    point = ((min(columns) + max(columns)) // 2, (row[0] + row[1]) // 2)
+    bed.x.move(*point)
+    try:
+        bed.wait(lambda: _menu_row_hovered(bed, x, y, row), "the invitation entry lit", timeout=3.0)
+    except BedFailure:
+        raise BedFailure("the invitation entry (rows %s) did not light with the pointer on its letters at %s"
+                         % (rows, point))
     bed.click(*point)
     bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
     bed.step("player-menu-closed")

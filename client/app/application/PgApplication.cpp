@@ -27,6 +27,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
+#include "client/data/text/TextLookup.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/renderer/ShaderFactory.h"
@@ -39,6 +40,7 @@
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -279,6 +281,11 @@ void PgApplication::BuildStartupSteps()
                  ReportSeam("Action files");
              kLoaderHooks.kDrawLoadingProgress = [this](int iPercent) { DrawLoadingProgress(iPercent); };
              SetSystemDataFolder(GetResSystemPath());
+             // A text the data set lacks shows as nothing on the screen: the log names its key.
+             SetMissingTextReport([](const MissingTextKey& kKey) {
+                 std::fprintf(stderr, "Text 0x%08X: not in %s\n", static_cast<unsigned>(kKey.m_uiKey),
+                              kKey.m_ucTable == 2 ? "TextData2" : "TextData");
+             });
              if (!LoadGameData(kLoaderHooks))
                  return false;
              DrawLoadingProgress(70);

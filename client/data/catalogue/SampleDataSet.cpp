@@ -52,6 +52,77 @@ TableRowBuilder TextRow(uint32_t uiKey, const std::string& kText)
     return TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText);
 }
 
+struct SampleText
+{
+    uint32_t uiKey;
+    const char* pcText;
+};
+
+// The texts the sample screens look up: captions, buttons, tooltips, boxes and command words.
+const SampleText kScreenTexts[] = {
+    // Character selection and creation.
+    {0x5EFDC1BFu, "Choose a character."}, {0x4A8F8F6Eu, "%s Lv.%d %s in %s"}, {0xDFE33F2Cu, "Create"},
+    {0xE0E7461Fu, "Delete"}, {0x88ADEBE6u, "Start"}, {0xE803E037u, "Back"}, {0x24304892u, "Entering the world..."},
+    {0xE2E29DB9u, "Enter the character's name."}, {0x4EA49695u, "Name"},
+    {0x26319781u, "Choose a class."}, {0x6DA9D7EFu, "Choose a look and a name."}, {0x8C858D9Fu, "Fighter"},
+    {0x2D84799Fu, "Cleric"}, {0x2B997395u, "Archer"}, {0x2F363A92u, "Mage"}, {0x96B28AA0u, "Class"},
+    {0x8CA397EBu, "Gender"}, {0x46A48C95u, "Face"}, {0x48B19295u, "Hair"}, {0x95AE95A3u, "Hair colour"},
+    {0xA5A096A3u, "Female"}, {0x4D5F9795u, "Male"}, {0xF5FDE01Bu, "Default"}, {0x45B392ACu, "Cancel"},
+    {0xD3122C36u, "Reset"},
+    // The creation's refusals (codes 130, 131, 132, 133 and 385).
+    {0xCEFE072Fu, "The character could not be created."},
+    {0xCBCCB516u, "No more characters can be made on this account."}, {0xA9BFDEC5u, "That name is already taken."},
+    {0x0C896A91u, "That name cannot be used."}, {0xC6C2C0D7u, "Characters cannot be made right now."},
+    // The in-game state.
+    {0xCBCED23Au, "The connection to the zone server was closed."},
+    {0xC20BE2EDu, "You obtained %s (%d)."}, {0xD937143Fu, "Promise"}, {0xDDE7EBEFu, "Cancel"},
+    // Chat command words (typed after a slash) and the chat windows' captions and tooltips.
+    {0x43706657u, "invite"}, {0xE7271D0Au, "leave"}, {0x31301252u, "kick"}, {0x8373A89Cu, "leader"},
+    {0xEF05252Bu, "All"}, {0xF54E1743u, "Whisper"}, {0xF605CB45u, "Party"}, {0xEEFCDF27u, "Guild"},
+    {0x86A3E3E4u, "Academy"},
+    {0x3D421B33u, "Say"}, {0xA1DFB4C7u, "Whisper"}, {0xEE4B1720u, "Shout"}, {0x374D0E99u, "Party"},
+    {0x2F44227Bu, "Guild"}, {0xEE03CF47u, "Reply"}, {0xF650262Au, "Academy"},
+    {0x4965747Du, "name"}, {0x95876FE6u, "message"}, {0x9D8CC0C7u, "name"},
+    {0xA1ACEDF7u, "Chat"}, {0xA2F5CBF0u, "Channel"}, {0xF6FF2527u, "Filter"}, {0x9AE3BFC8u, "Chat commands"},
+    {0xA8A1608Fu, "Recent whisper partners"},
+    // Friends, promises and the block list.
+    {0x1B15336Du, "Add a friend by name."}, {0x1B50368Cu, "Add friend"}, {0x8AA0A8EFu, "OK"},
+    {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
+    {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Level"}, {0x8BF7ED01u, "Place"},
+    {0xE3504941u, "Promises"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
+    {0x32648786u, "Dismiss"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
+    {0x86B47191u, "Relation"}, {0xE2E8BBD8u, "Enter the name of the character."}, {0xA7FCD9E4u, "Promise"},
+    {0xDCF3EDF4u, "Friends"}, {0xF44C3A3Cu, "Master and pupil"}, {0x9BEAF4F4u, "Guild"}, {0xC8F53F44u, "Wedding"},
+    {0x1C4B503Eu, "Party matching"}, {0x253B184Cu, "Guild academy"},
+    {0xD1CB1226u, "Remove"}, {0x8CCBC5D1u, "Clear"},
+    // Kingdom quests.
+    {0x94ABFCF8u, "Kingdom Quests"}, {0x94F8F4F9u, "Quest"}, {0xCE1D3A35u, "Level"}, {0x75948EF3u, "Players"},
+    {0xF207FCE6u, "Time"}, {0x8B779780u, "Join"}, {0x213635A0u, "Cancel"}, {0xF7F5F458u, "Open"},
+    {0xE0EC5B44u, "Joined"},
+    // Key map, help, actions.
+    {0x244566A7u, "Key Settings"}, {0xF1F7FCF9u, "Movement"}, {0x97AF01E7u, "Interface"}, {0x534A3742u, "Quick slots"},
+    {0x9BF9F4F6u, "Apply"}, {0x9005EDF9u, "Default"}, {0x97E7FBF5u, "Cancel"}, {0xECE5F444u, "Slot %d"},
+    {0x3343908Bu, "None"}, {0x48AF9599u, "Help"}, {0x90A89DE5u, "Actions"},
+    // Maps.
+    {0xF9FE2744u, "Zoom in"}, {0xF9522E4Au, "Zoom out"}, {0xF9FB2623u, "World map"}, {0xF5FB2F3Fu, "Schedule"},
+    {0x5D9FE8F1u, "Party matching"}, {0x9A9C6BE6u, "Grid"}, {0xFA4B2544u, "World map"},
+};
+
+// The same for the second text table.
+const SampleText kScreenTexts2[] = {
+    {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},
+    {0x2D524575u, "On"}, {0x7AB19781u, "Turn the option off"}, {0x353E7A97u, "Blocked Characters"},
+    {0x8A03D3F2u, "Hide"}, {0x9515DEF1u, "Show"}, {0x96BEDFF2u, "Buffs"}, {0xDE13DBE2u, "Debuffs"},
+    {0x9CB0FCF1u, "Leave the guild"}, {0xDA03DB33u, "Cancel"},
+    {0x8E10C8C0u, "Maps"}, {0x8FA26CBFu, "Legend"}, {0xEDF9B63Eu, "Quests"},
+    // The full map's legend, one text per mark.
+    {0xE22C1F11u, "You"}, {0x3949342Cu, "Party member"}, {0xD6C8D823u, "Guild member"}, {0xC8D8F7C2u, "Townsfolk"},
+    {0x3D463C7Fu, "Merchant"}, {0xC8D8EDD6u, "Smith"}, {0x353E8671u, "Storage"}, {0xEAD62108u, "Inn"},
+    {0xD2E9D6D3u, "Guard"}, {0xE133110Au, "Teleporter"}, {0x37443837u, "Quest giver"}, {0x7E93A2C8u, "Quest goal"},
+    {0x9B9989D7u, "Gate"}, {0x2C224582u, "Dungeon"}, {0xC3F32825u, "Field boss"}, {0x2E51302Bu, "Herb"},
+    {0x8BA6D9C9u, "Ore"},
+};
+
 std::map<std::string, SampleFile> BuildSampleFiles()
 {
     std::map<std::string, SampleFile> kFiles;
@@ -88,7 +159,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
             kInfo.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
-                                .PutZeros(32)
+                                .PutText(apcMaps[uiMap - 1], 32) // the name shown to the player
                                 .PutU32(1000 * uiMap)
                                 .PutU32(2000 * uiMap)
                                 .PutU8(0) // map kind: an ordinary field map
@@ -190,9 +261,13 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                // The character menu's entries: trade, party invitation, whisper.
                                TextRow(0xF44C4B3Bu, "Trade"), TextRow(0x353D9AAAu, "Invite to party"),
                                TextRow(0xBEEF0012u, "Whisper")}};
+    for (const SampleText& kText : kScreenTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Row 0x0B4B3476: the server's notice (2/66 with code 4052), which the sample zone sends after entry.
     kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId,
                                {TextRow(1, "Loading"), TextRow(0x0B4B3476u, "A notice from the server of the sample world.")}};
+    for (const SampleText& kText : kScreenTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.
     kFiles[BadNameFilterTable::kFileName] = {BadNameFilterTable::kLayoutId,

@@ -101,6 +101,43 @@ TEST_F(TextTablesTest, TextsAreFoundByUnsignedKeyWithTheirSounds)
     EXPECT_TRUE(m_kPlayed.empty());
 }
 
+TEST_F(TextTablesTest, MissedKeysOfLoadedTablesAreRecordedAndReportedOnce)
+{
+    std::vector<std::pair<int, uint32_t>> kReported;
+    SetMissingTextReport([&](const MissingTextKey& kKey) { kReported.emplace_back(kKey.m_ucTable, kKey.m_uiKey); });
+    ClearMissingTextKeys();
+    // Not loaded: no miss of the data.
+    EXPECT_STREQ(GetTextByHash(9), "");
+    EXPECT_EQ(GetMissingTextKeyCount(), 0u);
+
+    ASSERT_TRUE(TextData::Load(WriteTexts("TextData.qzt", {{1, "None", "None", "one"}}).c_str()));
+    ASSERT_TRUE(TextData2::Load(WriteTexts("TextData2.qzt", {{2, "None", "None", "two"}}).c_str()));
+    EXPECT_STREQ(GetTextByHash(1), "one");
+    EXPECT_STREQ(GetTextByHash(2), "");
+    EXPECT_STREQ(GetTextByHash(2), "");  // the same miss again
+    EXPECT_STREQ(GetText2ByHash(2), "two");
+    EXPECT_STREQ(GetText2ByHash(1), "");  // key 1 of the second table is its own miss
+    EXPECT_STREQ(GetText2ByHash(0xFFFFFFFFu), "");
+    ASSERT_EQ(GetMissingTextKeyCount(), 3u);
+    EXPECT_EQ(GetMissingTextKey(0).m_ucTable, 1);
+    EXPECT_EQ(GetMissingTextKey(0).m_uiKey, 2u);
+    EXPECT_EQ(GetMissingTextKey(1).m_ucTable, 2);
+    EXPECT_EQ(GetMissingTextKey(1).m_uiKey, 1u);
+    EXPECT_EQ(GetMissingTextKey(2).m_uiKey, 0xFFFFFFFFu);
+    EXPECT_EQ(GetMissingTextKey(3).m_uiKey, 0u);  // past the end: an empty record
+    EXPECT_EQ(kReported, (std::vector<std::pair<int, uint32_t>>{{1, 2u}, {2, 1u}, {2, 0xFFFFFFFFu}}));
+
+    // A full list keeps its first misses; later misses are still reported.
+    for (uint32_t i = 0; i < kMaxMissingTextKeys + 10; ++i)
+        GetTextByHash(1000 + i);
+    EXPECT_EQ(GetMissingTextKeyCount(), kMaxMissingTextKeys);
+    EXPECT_EQ(kReported.size(), 3 + kMaxMissingTextKeys + 10);
+
+    ClearMissingTextKeys();
+    EXPECT_EQ(GetMissingTextKeyCount(), 0u);
+    SetMissingTextReport({});
+}
+
 TEST_F(TextTablesTest, TableWithoutRowsLoadsAndFindsNothing)
 {
     ASSERT_TRUE(TextData2::Load(WriteTexts("TextData2.qzt", {}).c_str()));

@@ -16,13 +16,43 @@ TextSoundHooks& InstalledTextSoundHooks()
     return s_kHooks;
 }
 
-const char* FetchText(const TextTableFile* pkTable, uint32_t uiKey)
+struct MissingTextRecord
+{
+    MissingTextKey m_akKeys[kMaxMissingTextKeys];
+    size_t m_uiCount = 0;
+    std::function<void(const MissingTextKey&)> m_kReport;
+};
+
+MissingTextRecord& Missing()
+{
+    static MissingTextRecord s_kRecord;
+    return s_kRecord;
+}
+
+// A miss is kept and reported once; no allocation (a fixed list, searched only on a miss).
+void RecordMissingText(uint8_t ucTable, uint32_t uiKey)
+{
+    MissingTextRecord& kRecord = Missing();
+    for (size_t i = 0; i < kRecord.m_uiCount; ++i)
+        if (kRecord.m_akKeys[i].m_ucTable == ucTable && kRecord.m_akKeys[i].m_uiKey == uiKey)
+            return;
+    const MissingTextKey kKey{ucTable, uiKey};
+    if (kRecord.m_uiCount < kMaxMissingTextKeys)
+        kRecord.m_akKeys[kRecord.m_uiCount++] = kKey;
+    if (kRecord.m_kReport)
+        kRecord.m_kReport(kKey);
+}
+
+const char* FetchText(const TextTableFile* pkTable, uint8_t ucTable, uint32_t uiKey)
 {
     if (pkTable == nullptr)
         return kEmptyText;
     const TextIndexEntry* pkEntry = pkTable->FindEntry(uiKey);
     if (pkEntry == nullptr)
+    {
+        RecordMissingText(ucTable, uiKey);
         return kEmptyText;
+    }
     // Both names are terminated within their fields (checked at load): five bytes compare "None".
     TextSoundHooks& kHooks = InstalledTextSoundHooks();
     if (std::strcmp(pkEntry->m_pcVoice, "None") != 0 && kHooks.m_kPlayVoice)
@@ -38,14 +68,34 @@ void SetTextSoundHooks(TextSoundHooks kHooks)
     InstalledTextSoundHooks() = std::move(kHooks);
 }
 
+size_t GetMissingTextKeyCount()
+{
+    return Missing().m_uiCount;
+}
+
+MissingTextKey GetMissingTextKey(size_t uiIndex)
+{
+    return uiIndex < Missing().m_uiCount ? Missing().m_akKeys[uiIndex] : MissingTextKey{};
+}
+
+void ClearMissingTextKeys()
+{
+    Missing().m_uiCount = 0;
+}
+
+void SetMissingTextReport(std::function<void(const MissingTextKey&)> kReport)
+{
+    Missing().m_kReport = std::move(kReport);
+}
+
 const char* GetTextByHash(uint32_t uiKey)
 {
-    return FetchText(TextData::GetInstance(), uiKey);
+    return FetchText(TextData::GetInstance(), 1, uiKey);
 }
 
 const char* GetText2ByHash(uint32_t uiKey)
 {
-    return FetchText(TextData2::GetInstance(), uiKey);
+    return FetchText(TextData2::GetInstance(), 2, uiKey);
 }
 
 std::string FormatTableText(const char* pcFormat, std::initializer_list<std::string_view> kArgs)

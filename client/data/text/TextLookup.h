@@ -23,6 +23,23 @@ struct TextSoundHooks
 // Replaces the hooks (empty functions play nothing).
 void SetTextSoundHooks(TextSoundHooks kHooks);
 
+// A key looked up in a loaded text table that has no row for it (table 1 = TextData,
+// 2 = TextData2). Lookups while a table is not loaded are not misses of its data.
+struct MissingTextKey
+{
+    uint8_t m_ucTable = 0;
+    uint32_t m_uiKey = 0;
+};
+// The distinct misses since the last clear, in the order first seen (at most kMaxMissingTextKeys
+// are kept; later ones are still reported).
+constexpr size_t kMaxMissingTextKeys = 256;
+size_t GetMissingTextKeyCount();
+MissingTextKey GetMissingTextKey(size_t uiIndex);
+void ClearMissingTextKeys();
+// Called once for each key when it is first missed (the program writes it to its log, so a data
+// set that lacks a text a screen shows is seen at once). Empty: nothing is called.
+void SetMissingTextReport(std::function<void(const MissingTextKey&)> kReport);
+
 // The text of the TextData row with the key, or the empty text.
 const char* GetTextByHash(uint32_t uiKey);
 // The same over TextData2.

@@ -296,7 +296,7 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
 
     // The sample scene: frame (0, 0, 240, 400), panel (10, 10, 220, 340), world buttons at
     // (40, 20 + 40 r, 98 x 37) showing the atlas cell of their world (normal look: red
-    // 60 + 15 n, green 80, blue 160), lamps at (20, 32 + 40 r, 12 x 12), select button at
+    // 60 + 15 n, green 80, blue 160, with the world's name in light letters), lamps at (20, 32 + 40 r, 12 x 12), select button at
     // (70, 360, 100 x 30). The image files may keep fewer bits: a small tolerance.
     const int iTol = 8;
     const uint32_t auiLamps[3] = {Rgb(40, 200, 60), Rgb(200, 200, 40), Rgb(230, 150, 30)};
@@ -305,7 +305,11 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
     {
         SCOPED_TRACE(r);
         const uint32_t n = aucWorlds[r][0];
-        ExpectColour(iX + 41, iY + 21 + 40 * r, 96, 35, Rgb(60 + 15 * n, 80, 160), "world button", iTol);
+        // The cell's colour above and below its painted name (rows 12 to 25 of the cell), and
+        // the name's light letters in between.
+        ExpectColour(iX + 41, iY + 21 + 40 * r, 96, 10, Rgb(60 + 15 * n, 80, 160), "world button", iTol);
+        ExpectColour(iX + 41, iY + 47 + 40 * r, 96, 9, Rgb(60 + 15 * n, 80, 160), "world button", iTol);
+        EXPECT_GE(CountNear(iX + 41, iY + 32 + 40 * r, 96, 14, Rgb(250, 250, 240), iTol), 40u) << "world name";
         ExpectColour(iX + 21, iY + 33 + 40 * r, 10, 10, auiLamps[r], "lamp", iTol);
     }
     // Rows without a world show the panel: no button, no lamp.
@@ -320,8 +324,8 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
 
     // The pointer over world 2's button: its hover cell (green 200).
     Draw(iX + 60, iY + 20 + 40 + 10);
-    ExpectColour(iX + 41, iY + 61, 96, 35, Rgb(60 + 30, 200, 160), "hovered world button", iTol);
-    ExpectColour(iX + 41, iY + 21, 96, 35, Rgb(60 + 15, 80, 160), "world button 1 unchanged", iTol);
+    ExpectColour(iX + 41, iY + 61, 96, 10, Rgb(60 + 30, 200, 160), "hovered world button", iTol);
+    ExpectColour(iX + 41, iY + 21, 96, 10, Rgb(60 + 15, 80, 160), "world button 1 unchanged", iTol);
     os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,65 @@ TEST_F(GameChatHandlersTest, SayLinesLandInTheChatWindowsWhenTheirFlagsAskAndSer
     EXPECT_NE(kAfter[1].find("[Ana] : tabs only"), std::string::npos) << kAfter[1];
     EXPECT_NE(kAfter[2].find("[Self] : mine"), std::string::npos) << kAfter[2];
     EXPECT_EQ(m_kBalloons, (std::vector<std::string>{"balloon only", "hello %s%n", "tabs only", "mine"}));
+}
+
+TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOtherTabsKeepTheirLines)
+{
+    // The character menu's whisper: the whisper tab with the partner in its name box, an empty
+    // input, and the partner among the recent ones.
+    m_kState.StartWhisper("Brenna");
+    EXPECT_EQ(m_pkChat->GetCurrentTab(), static_cast<uint32_t>(ChatDisplayWin2::TAB_WHISPER));
+    ASSERT_NE(m_pkChat->GetWhisperNameBox(), nullptr);
+    EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");
+    EXPECT_TRUE(m_pkChat->IsInputPanelShown());
+    ASSERT_EQ(m_kState.GetRecentWhisperNames().GetCount(), 1u);
+    EXPECT_EQ(m_kState.GetRecentWhisperNames().GetName(0), "Brenna");
+    EXPECT_STREQ(m_kState.GetWhisperTarget(), "Brenna");
+    // An empty name changes nothing.
+    m_kState.StartWhisper("");
+    EXPECT_EQ(m_kState.GetRecentWhisperNames().GetCount(), 1u);
+
+    // The general tab again: its lines of every kind stay (the tabs filter as the game sets them).
+    m_pkChat->ShowGeneralTab();
+    EXPECT_EQ(m_pkChat->GetCurrentTab(), 0u);
+    m_pkChat->SetTabFilterMask(0xFFFFFEFBu, 0);
+    m_pkChat->SetTabFilterMask(8, 1);
+    CharNameKey kAna;
+    kAna.Set("Ana");
+    Say(game_chat_tests::kSpeaker, 2, "say");
+    m_kState.AddShoutLine(kAna, "shout");
+    m_kState.AddWhisperFromLine(kAna, "whisper");
+    m_kState.AddPartyChatLine(kAna, "party");
+    const std::vector<std::string> kGeneral = Lines(m_pkChat->GetList(0));
+    ASSERT_EQ(kGeneral.size(), 4u);
+    EXPECT_NE(kGeneral[0].find("[Ana] : say"), std::string::npos) << kGeneral[0];
+    EXPECT_EQ(kGeneral[1], "[Ana] : shout");
+    EXPECT_EQ(kGeneral[2], "[From Ana] : whisper");
+    EXPECT_EQ(kGeneral[3], "Ana : party");
+    EXPECT_EQ(Lines(m_pkChat->GetList(1)), (std::vector<std::string>{"[From Ana] : whisper"}));
+    // The last partner is the program's own: no later test inherits it.
+    m_kState.SetWhisperTarget("");
+}
+
+TEST_F(GameChatHandlersTest, SystemMessagesAndNoticesShowInTheSystemMessageWindowWithTheirKinds)
+{
+    // The filter the game sets from its default options: system lines, notices and admin lines.
+    m_pkSystem->SetFilterMask(0x104u | 0x80u);
+    m_kState.PrintSystemMessage("system %d");
+    m_kState.PrintNoticeMessage("notice");
+    m_kState.PrintAdminMessage("admin");
+    const ChatLineListWin* pkList = m_pkSystem->GetList(0);
+    ASSERT_EQ(Lines(pkList), (std::vector<std::string>{"system %d", "notice", "admin"}));
+    EXPECT_EQ(pkList->GetLineCategory(0), 4u);
+    EXPECT_EQ(pkList->GetLineCategory(1), 256u);
+    EXPECT_EQ(pkList->GetLineCategory(2), 128u);
+    // Every list keeps the last hundred lines.
+    for (uint32_t i = 0; i < ChatDisplayWin::kListCount; ++i)
+        EXPECT_EQ(m_pkSystem->GetList(i)->GetCapacity(), ChatDisplayWin::kListCapacity);
+    for (int i = 0; i < 120; ++i)
+        m_kState.PrintSystemMessage(("line " + std::to_string(i)).c_str());
+    const std::vector<std::string> kKept = Lines(pkList);
+    ASSERT_EQ(kKept.size(), 100u);
+    EXPECT_NE(std::find(kKept.begin(), kKept.end(), "line 119"), kKept.end());
+    EXPECT_EQ(std::find(kKept.begin(), kKept.end(), "line 19"), kKept.end());
 }

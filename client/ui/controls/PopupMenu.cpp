@@ -3,7 +3,9 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/text/TextLookup.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/text/UiTextFormat.h"
 #include "client/ui/window/UiWindowManager.h"
 
@@ -21,6 +23,30 @@ void PopupMenuEntry::FitToPanel(uint32_t uiWidth, uint32_t uiHeight)
     SetVisibleHeight(uiHeight);
     ResetVisibleWidth();
     ResetVisibleHeight();
+}
+
+int32_t PopupMenuEntry::GetRowTop() const
+{
+    if (m_pkInner == nullptr)
+        return 0;
+    int32_t iTop = m_pkInner->GetY();
+    if (const auto* pkLabel = dynamic_cast<const UiLabel*>(m_pkInner))
+        if (const PgWinText* pkText = pkLabel->GetTextControl())
+            if (const UiTextElements* pkNode = pkText->GetTextNode())
+            {
+                int32_t iLine = 0;
+                if (pkNode->GetFirstLineTop(iLine))
+                    iTop += pkText->GetY() + iLine;
+            }
+    return iTop;
+}
+
+bool PopupMenuEntry::IsPointInside(int32_t iX, int32_t iY)
+{
+    ScreenToLocal(iX, iY);
+    const int32_t iTop = GetRowTop();
+    const int32_t iRight = GetWidth() + (m_pkInner != nullptr ? m_pkInner->GetX() : 0);
+    return iX >= 0 && iX < iRight && iY >= iTop && iY < iTop + GetHeight();
 }
 
 void PopupMenuEntry::SetCommand(uint32_t uiKind, std::unique_ptr<uint8_t[]> spData)

@@ -52,6 +52,15 @@ public:
     uintptr_t GetUserData() const { return m_uiUserData; }
     PgWin* GetInner() const { return m_pkInner; }
 
+    // The pointer is over the entry where its row is drawn: the inner control sits 5 pixels into
+    // the box and a centred label draws its line from the middle of its box down, so the row the
+    // player sees starts below the box's top. The band is the entry's height from the drawn
+    // line's top, as wide as the box plus the inner control's offset; rows of a panel stay apart
+    // by the panel's gap, so one pointer position is over one row at most.
+    bool IsPointInside(int32_t iX, int32_t iY) override;
+    // The band's top in the entry's own pixels (0 without an inner control).
+    int32_t GetRowTop() const;
+
 protected:
     uint32_t m_uiCommandKind = 0;
     std::unique_ptr<uint8_t[]> m_spCommandData;

@@ -3,7 +3,9 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/ui/text/UiTextFormat.h"
+#include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/input/NiInputKeyboard.h"
 
 namespace
@@ -280,4 +282,114 @@ TEST_F(PopupTest, TemplateTextsAreNeverFormats)
     char acSmall[4];
     EXPECT_EQ(FormatTemplateText(acSmall, sizeof(acSmall), "%s!", {"abcdef"}), 3u);
     EXPECT_STREQ(acSmall, "abc");
+}
+
+namespace
+{
+NiRefPtr<GlyphAtlasFont>& MenuTestFont()
+{
+    static NiRefPtr<GlyphAtlasFont> s_spFont;
+    return s_spFont;
+}
+GlyphAtlasFont* MenuFontSource(uint32_t)
+{
+    return MenuTestFont().get();
+}
+} // namespace
+
+// The entry lit under the pointer is the one whose letters are drawn there: a table of pointer
+// positions over the drawn rows of a real font's labels (each label centres its line from the
+// middle of its box down, so the letters lie below the entry's box).
+TEST_F(PopupTest, TheRowLitAndChosenIsTheOneDrawnUnderThePointer)
+{
+    MenuTestFont() = MakeTestFont(12);
+    ASSERT_TRUE(MenuTestFont());
+    SetUiFontSource(&MenuFontSource);
+    SetUiTextMeasurer(nullptr, nullptr, nullptr);
+    ChoiceListener kListener;
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    ASSERT_NE(pkPanel, nullptr);
+    const char* const apcTexts[] = {"Brenna", "Trade", "Invite to party", "Whisper"};
+    std::vector<PopupMenuItem*> kItems;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        PopupMenuItem* pkItem = Item(apcTexts[i]);
+        ASSERT_NE(pkItem, nullptr);
+        ASSERT_NE(pkItem->GetLabel()->GetTextControl(), nullptr);
+        pkItem->SetTag(i + 1);
+        pkItem->SetOwner(&kListener);
+        ASSERT_TRUE(pkPanel->AddItem(pkItem));
+        kItems.push_back(pkItem);
+    }
+    pkPanel->Layout(0);
+    pkPanel->SetPosition(100, 200);
+    Ui().OpenPopup(nullptr, pkPanel);
+    Frame(0, 0, false);
+
+    // The screen rows of each entry's letters, from the quads its label's layout emitted.
+    struct Rows
+    {
+        int32_t m_iFirst;
+        int32_t m_iLast;
+        int32_t m_iLeft;
+    };
+    std::vector<Rows> kDrawn;
+    for (PopupMenuItem* pkItem : kItems)
+    {
+        UiTextElements* pkNode = pkItem->GetLabel()->GetTextControl()->GetTextNode();
+        pkNode->Relayout();
+        const std::vector<EmittedQuad> kQuads = QuadsOf(*pkNode);
+        ASSERT_FALSE(kQuads.empty());
+        int32_t iX = 0;
+        int32_t iY = 0;
+        pkItem->GetLabel()->GetTextControl()->LocalToScreen(iX, iY);
+        Rows kRows{INT32_MAX, INT32_MIN, INT32_MAX};
+        for (const EmittedQuad& kQuad : kQuads)
+        {
+            kRows.m_iFirst = std::min(kRows.m_iFirst, iY + static_cast<int32_t>(kQuad.y));
+            kRows.m_iLast = std::max(kRows.m_iLast, iY + static_cast<int32_t>(kQuad.y + kQuad.h) - 1);
+            kRows.m_iLeft = std::min(kRows.m_iLeft, iX + static_cast<int32_t>(kQuad.x));
+        }
+        kDrawn.push_back(kRows);
+    }
+    // The drawn rows do not overlap, and the later ones lie below the earlier ones' boxes (the
+    // fault this table catches: the box under the letters was the next entry's).
+    for (size_t i = 1; i < kDrawn.size(); ++i)
+        ASSERT_GT(kDrawn[i].m_iFirst, kDrawn[i - 1].m_iLast);
+
+    struct Case
+    {
+        const char* m_pcWhere;
+        int32_t m_iX;
+        int32_t m_iY;
+        int m_iLit;  // index of the entry lit, -1 for none
+    };
+    std::vector<Case> kCases;
+    for (size_t i = 0; i < kDrawn.size(); ++i)
+    {
+        const int32_t iX = kDrawn[i].m_iLeft + 2;
+        const int iEntry = static_cast<int>(i);
+        kCases.push_back({"first line of letters", iX, kDrawn[i].m_iFirst, iEntry});
+        kCases.push_back({"middle of the letters", iX, (kDrawn[i].m_iFirst + kDrawn[i].m_iLast) / 2, iEntry});
+        kCases.push_back({"last line of the letter cells", iX, kDrawn[i].m_iLast, iEntry});
+    }
+    kCases.push_back({"panel corner, above every row", 101, 201, -1});
+    kCases.push_back({"left of the panel", 90, (kDrawn[1].m_iFirst + kDrawn[1].m_iLast) / 2, -1});
+    for (const Case& kCase : kCases)
+    {
+        Frame(kCase.m_iX, kCase.m_iY, false);
+        for (size_t i = 0; i < kItems.size(); ++i)
+            EXPECT_EQ(kItems[i]->GetLook() == PgWinBut::LOOK_HOVER, static_cast<int>(i) == kCase.m_iLit)
+                << kCase.m_pcWhere << " (" << kCase.m_iX << ", " << kCase.m_iY << "), entry " << i;
+    }
+
+    // A click on the middle of the third entry's letters chooses the third entry.
+    const int32_t iY = (kDrawn[2].m_iFirst + kDrawn[2].m_iLast) / 2;
+    Click(kDrawn[2].m_iLeft + 2, iY);
+    ASSERT_EQ(kListener.m_kChoices.size(), 1u);
+    EXPECT_EQ(kListener.m_kChoices[0].m_uiTag, 3u);
+    EXPECT_FALSE(Ui().IsOpen(pkPanel));
+
+    SetUiFontSource(nullptr);
+    MenuTestFont() = nullptr;
 }

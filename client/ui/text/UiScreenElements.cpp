@@ -162,6 +162,22 @@ TextStep ReadTextStep(const char* p, bool bTags, bool bColorSeen)
 }
 } // namespace
 
+bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iBreaks, int32_t& riTop)
+{
+    int32_t iVertical = iAlign & 0xF0;
+    if (iVertical == 0)
+        iVertical = 0x20;
+    if (iVertical == 0x10)
+        riTop = kRect.m_iTop;
+    else if (iVertical == 0x20)
+        riTop = kRect.m_iTop + (kRect.m_iBottom - iLineStep * iBreaks - kRect.m_iTop) / 2;
+    else if (iVertical == 0x30)
+        riTop = kRect.m_iBottom - iLineStep * iBreaks;
+    else
+        return false;
+    return true;
+}
+
 int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSetCount, const UiRect& kRect,
                          const char* pcText, const NiColorRGBA& kColor, bool bWrap, bool bTags, int32_t iOffsetX,
                          int32_t iOffsetY, int32_t iAlign, int32_t iSpacing)
@@ -238,13 +254,7 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
 
     const int32_t iLineStep = pkFont->GetLineHeight() + iSpacing;
     int32_t iY = 0;
-    if (iVertical == 0x10)
-        iY = kRect.m_iTop;
-    else if (iVertical == 0x20)
-        iY = kRect.m_iTop + (kRect.m_iBottom - iLineStep * iBreaks - kRect.m_iTop) / 2;
-    else if (iVertical == 0x30)
-        iY = kRect.m_iBottom - iLineStep * iBreaks;
-    else
+    if (!TextBlockTop(kRect, iVertical, iLineStep, iBreaks, iY))
         return UI_LAYOUT_BAD_RECT;
     size_t uiLine = 0;
     int32_t iX = kRect.m_iLeft + kOffsets[0];

@@ -58,6 +58,10 @@ enum UiLayoutResult : int32_t
 // Horizontal part of the alignment: the offset of a line of used width in a width.
 int32_t LineStartOffset(int32_t iHorizontal, int32_t iWidth, int32_t iUsed);
 
+// Vertical part of the alignment: the top of the first line of a text with the line breaks in the
+// rectangle (0x10 top, 0x20 centre, 0x30 bottom; 0 counts as centre); false for another value.
+bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iBreaks, int32_t& riTop);
+
 int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSetCount, const UiRect& kRect,
                          const char* pcText, const NiColorRGBA& kColor, bool bWrap, bool bTags, int32_t iOffsetX,
                          int32_t iOffsetY, int32_t iAlign, int32_t iSpacing);

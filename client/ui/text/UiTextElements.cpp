@@ -2,6 +2,8 @@
 
 #include "engine/core/screen/NiScreenElementsData.h"
 
+#include <algorithm>
+
 UiTextElements::UiTextElements(GlyphAtlasFont* pkFont)
 {
     m_ucNeedsLayout = 1;
@@ -193,6 +195,14 @@ void UiTextElements::Relayout()
         AttachChild(kSet.m_spElements.get());
     }
     UpdateProperties();
+}
+
+bool UiTextElements::GetFirstLineTop(int32_t& riTop) const
+{
+    if (!m_spFont)
+        return false;
+    const auto iBreaks = static_cast<int32_t>(std::count(m_kText.begin(), m_kText.end(), '\n'));
+    return TextBlockTop(m_kRect, m_iAlign, m_spFont->GetLineHeight() + m_iLineSpacing, iBreaks, riTop);
 }
 
 uint32_t UiTextElements::CountQuads() const

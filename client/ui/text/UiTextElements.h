@@ -74,6 +74,9 @@ public:
     int32_t GetCallerValue() const { return m_iCallerValue; }
     // Quads emitted by the last layout over all quad sets.
     uint32_t CountQuads() const;
+    // Where the layout puts the top of the first line of an unwrapped text (its line breaks
+    // counted), in the node's pixels; false without a font or for an unknown alignment.
+    bool GetFirstLineTop(int32_t& riTop) const;
 
 protected:
     void SetFontBase(GlyphAtlasFont* pkFont);

@@ -25,6 +25,8 @@ public:
     static constexpr uint32_t kListCount = 4;
     static constexpr uint32_t kCommandButtonCount = 8;
     static constexpr uint32_t kEmoteLimit = 17;
+    // Lines each list keeps (the oldest go first).
+    static constexpr int32_t kListCapacity = 100;
     // Sink event of a text the in-game state prints.
     static constexpr int kReportTextEvent = 24;
 

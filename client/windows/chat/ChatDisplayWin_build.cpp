@@ -107,6 +107,9 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
     int32_t iBoxH = 0;
     if (!BuildPanelAndLists(kScene, 100, false, iBoxX, iBoxY, iBoxW, iBoxH))
         return false;
+    // A list without a capacity keeps no line: each of the four holds the last 100.
+    for (ChatLineListWin* pkList : Lists())
+        pkList->SetCapacity(kListCapacity);
 
     // The command column.
     const int32_t iCommandX = GetWidth() - iBoxW;

@@ -15,6 +15,7 @@
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/world/map/WorldMap.h"
@@ -136,6 +137,17 @@ void InstallViewSeams()
             if (pkState == nullptr || pcName == nullptr)
                 return;
             pkState->GetRecentWhisperNames().Add(std::string_view(pcName, ::strnlen(pcName, 16)));
+        };
+    if (!rkSeams.kNotifyWhisper)
+        rkSeams.kNotifyWhisper = [](const char (&acName)[16]) {
+            // The sender becomes the partner in the whisper-name box, unless the player is typing.
+            GameFrameWork* pkState = CurrentGame();
+            ChatDisplayWin2* pkChat = pkState != nullptr ? pkState->GetChatDisplayWin() : nullptr;
+            if (pkChat == nullptr || pkChat->IsInputPanelShown())
+                return;
+            char acText[17] = {};
+            std::memcpy(acText, acName, sizeof(acName));
+            pkChat->SetWhisperNameText(acText);
         };
     if (!rkSeams.kStopAutoRunAndFollow)
         rkSeams.kStopAutoRunAndFollow = [] {

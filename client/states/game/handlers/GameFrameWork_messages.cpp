@@ -90,8 +90,9 @@ void GameFrameWork::PrintAdminMessage(const char* pcText)
 
 void GameFrameWork::PrintNoticeMessage(const char* pcText)
 {
+    // Notices are their own kind (256), not the operator notices (128) of the admin message.
     if (pcText != nullptr && m_pkSysMsgDisplayWin != nullptr)
-        m_pkSysMsgDisplayWin->AddNoticeLine("%s", pcText);
+        m_pkSysMsgDisplayWin->AddFormattedSystemLine("%s", pcText);
 }
 
 void GameFrameWork::ShowAnnouncement(const char* pcText)

@@ -141,13 +141,14 @@ void GameFrameWork::StartWhisper(const char* pcName)
 {
     CharNameKey kName;
     kName.Set(pcName);
-    LastWhisperPartner() = kName;
     char acName[17] = {};
     kName.CopyTo(acName);
+    if (acName[0] == '\0')
+        return;
+    // The partner becomes the whisper target and a recent partner; the chat window shows it in
+    // its whisper-name box on the whisper tab, with an empty input.
     SetWhisperTarget(acName);
-    if (auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin))
-    {
-        pkChat->ShowWhisperTab();
-        pkChat->OpenInputWithText("");
-    }
+    AddRecentWhisperName(acName);
+    if (m_pkChatDisplayWin != nullptr)
+        m_pkChatDisplayWin->SetWhisperTarget(true);
 }
