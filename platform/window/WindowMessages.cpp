@@ -1,4 +1,5 @@
 #include "platform/window/WindowMessages.h"
+#include "platform/window/X11MessageBox.h"
 
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
@@ -221,6 +222,12 @@ constexpr unsigned kMbIconMask = 0xF0;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
+bool IsX11Driver()
+{
+    const char* pcDriver = SDL_GetCurrentVideoDriver();
+    return pcDriver != nullptr && std::strcmp(pcDriver, "x11") == 0;
+}
+
 int ShowDesktopBox(const char* pcText, const char* pcCaption, unsigned uiType)
 {
     const bool bYesNo = (uiType & kMbTypeMask) == kMbYesNo;
@@ -251,13 +258,20 @@ int ShowDesktopBox(const char* pcText, const char* pcCaption, unsigned uiType)
     kData.message = pcText != nullptr ? pcText : "";
     kData.numbuttons = iButtons;
     kData.buttons = akButtons;
+    // The text stays in the log whichever box shows it.
+    std::fprintf(stderr, "%s: %s\n", kData.title, kData.message);
     int iPressed = 0;
-    if (SDL_ShowMessageBox(&kData, &iPressed) != 0)
+    if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
+        return iPressed > 0 ? iPressed : (bYesNo ? kIdNo : os::kIdOk);
+    // Without the desktop's box helper, the box is drawn on the X display itself.
+    if (IsX11Driver())
     {
-        std::fprintf(stderr, "%s: %s\n", kData.title, kData.message);
-        return bYesNo ? kIdNo : os::kIdOk;
+        const int iChoice = bYesNo ? ShowX11MessageBox(nullptr, kData.title, kData.message, {"Yes", "No"}, 0, 1)
+                                   : ShowX11MessageBox(nullptr, kData.title, kData.message, {"OK"}, 0, 0);
+        if (iChoice >= 0)
+            return bYesNo ? (iChoice == 0 ? kIdYes : kIdNo) : os::kIdOk;
     }
-    return iPressed > 0 ? iPressed : (bYesNo ? kIdNo : os::kIdOk);
+    return bYesNo ? kIdNo : os::kIdOk;
 }
 }  // namespace
 
@@ -294,8 +308,19 @@ int32_t ShowChoiceBox(const char* pcCaption, const char* pcText, const std::vect
     kData.numbuttons = static_cast<int>(kButtons.size());
     kData.buttons = kButtons.data();
     int iPressed = -1;
-    if (SDL_ShowMessageBox(&kData, &iPressed) != 0)
-        return iDefault;
-    return iPressed;
+    if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
+        return iPressed;
+    if (IsX11Driver())
+    {
+        std::vector<std::string> kLabels = kChoices;
+        if (bCancel)
+            kLabels.push_back("CANCEL");
+        const int iLast = static_cast<int>(kLabels.size()) - 1;
+        const int iChoice = ShowX11MessageBox(nullptr, kData.title, kData.message, kLabels,
+                                              iDefault >= 0 ? iDefault : iLast, iLast);
+        if (iChoice >= 0)
+            return bCancel && iChoice == iLast ? -1 : iChoice;
+    }
+    return iDefault;
 }
 }  // namespace wnd
