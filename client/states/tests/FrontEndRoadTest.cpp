@@ -621,9 +621,14 @@ TEST_F(FrontEndRoadTest, LoadingSwitchesOnItsSecondFrameWithTheFixedLayout)
     pkState->Update(m_fTime);
     EXPECT_EQ(pkState->GetSwitchRequests(), 1);
 
-    // A map without a view row cannot be shown.
+    // A map without a view row shows the fallback image and goes on to the game (which tells the
+    // player that the map cannot be entered) instead of leaving an empty screen.
     SetMap("Nowhere");
-    EXPECT_FALSE(pkState->OnEnter(nullptr));
+    pkState->OnLeave();
+    EXPECT_TRUE(pkState->OnEnter(nullptr));
+    EXPECT_TRUE(pkState->GetScreen().UsesFallbackTexture());
+    pkState->Update(m_fTime);
+    EXPECT_EQ(pkState->GetSwitchRequests(), 1);
 }
 
 TEST_F(FrontEndRoadTest, TipSizeUsesIntegerScreenQuotients)
