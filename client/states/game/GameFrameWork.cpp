@@ -310,6 +310,11 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
+    // An unanswered leave question goes with the state (it must not stand over the next one).
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_pkLeaveQuestion != nullptr && kUi.IsAlive(m_pkLeaveQuestion))
+        kUi.DestroyWindow(m_pkLeaveQuestion);
+    m_pkLeaveQuestion = nullptr;
     m_pkChatDisplayWin = nullptr;
     m_pkSysMsgDisplayWin = nullptr;
     m_pkAnnounceWin = nullptr;

@@ -1067,3 +1067,25 @@ TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSele
         [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
     ExpectLeaveToSelection(*this, kZone, kWorld);
 }
+
+TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->OnEscape();
+    ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
+    // The world manager sends the avatars (the state returns to the selection) before the
+    // question is answered: the question does not stay over the selection.
+    InstallGameStateReceivers();
+    struct Restore
+    {
+        ~Restore() { GetGameCommandSeams() = GameCommandSeams(); }
+    } kRestore;
+    ASSERT_TRUE(kWorld.Send(ServerFrame(3, 20, {0x07, 0x00, 0x00})));
+    ASSERT_TRUE(FramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
+    Frame();
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
+}
