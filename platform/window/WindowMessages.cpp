@@ -222,12 +222,6 @@ constexpr unsigned kMbIconMask = 0xF0;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
-bool IsX11Driver()
-{
-    const char* pcDriver = SDL_GetCurrentVideoDriver();
-    return pcDriver != nullptr && std::strcmp(pcDriver, "x11") == 0;
-}
-
 int ShowDesktopBox(const char* pcText, const char* pcCaption, unsigned uiType)
 {
     const bool bYesNo = (uiType & kMbTypeMask) == kMbYesNo;
@@ -263,14 +257,12 @@ int ShowDesktopBox(const char* pcText, const char* pcCaption, unsigned uiType)
     int iPressed = 0;
     if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
         return iPressed > 0 ? iPressed : (bYesNo ? kIdNo : os::kIdOk);
-    // Without the desktop's box helper, the box is drawn on the X display itself.
-    if (IsX11Driver())
-    {
-        const int iChoice = bYesNo ? ShowX11MessageBox(nullptr, kData.title, kData.message, {"Yes", "No"}, 0, 1)
-                                   : ShowX11MessageBox(nullptr, kData.title, kData.message, {"OK"}, 0, 0);
-        if (iChoice >= 0)
-            return bYesNo ? (iChoice == 0 ? kIdYes : kIdNo) : os::kIdOk;
-    }
+    // Without the desktop's box helper, the box is drawn on the X display itself (an X11 or an
+    // XWayland session; nothing when there is no X display).
+    const int iChoice = bYesNo ? ShowX11MessageBox(nullptr, kData.title, kData.message, {"Yes", "No"}, 0, 1)
+                               : ShowX11MessageBox(nullptr, kData.title, kData.message, {"OK"}, 0, 0);
+    if (iChoice >= 0)
+        return bYesNo ? (iChoice == 0 ? kIdYes : kIdNo) : os::kIdOk;
     return bYesNo ? kIdNo : os::kIdOk;
 }
 }  // namespace
@@ -310,17 +302,15 @@ int32_t ShowChoiceBox(const char* pcCaption, const char* pcText, const std::vect
     int iPressed = -1;
     if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
         return iPressed;
-    if (IsX11Driver())
-    {
-        std::vector<std::string> kLabels = kChoices;
-        if (bCancel)
-            kLabels.push_back("CANCEL");
-        const int iLast = static_cast<int>(kLabels.size()) - 1;
-        const int iChoice = ShowX11MessageBox(nullptr, kData.title, kData.message, kLabels,
-                                              iDefault >= 0 ? iDefault : iLast, iLast);
-        if (iChoice >= 0)
-            return bCancel && iChoice == iLast ? -1 : iChoice;
-    }
+    std::vector<std::string> kLabels = kChoices;
+    if (bCancel)
+        kLabels.push_back("CANCEL");
+    // Enter takes the default; Escape cancels, or takes the default where there is no cancel.
+    const int iLast = static_cast<int>(kLabels.size()) - 1;
+    const int iEnter = iDefault >= 0 ? iDefault : iLast;
+    const int iChoice = ShowX11MessageBox(nullptr, kData.title, kData.message, kLabels, iEnter, bCancel ? iLast : iEnter);
+    if (iChoice >= 0)
+        return bCancel && iChoice == iLast ? -1 : iChoice;
     return iDefault;
 }
 }  // namespace wnd
