@@ -7,6 +7,7 @@
 #include "client/states/FrontEndHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -24,8 +25,10 @@ bool LoadingFrameWork::OnEnter(const FrameWorkMessage*)
     m_iSwitchRequests = 0;
     const char* pcMap = PlayerCharData::Get().GetMapName();
     const bool bTip = pcMap == nullptr || std::strncmp(pcMap, kNoTipMap, 12) != 0;
+    // The picture is no reason to stop the way into the game: without one the screen stays
+    // empty for the frame or two before the game takes over.
     if (!m_kScreen.Build(FindMapViewRowByName(pcMap), false, bTip))
-        return false;
+        os::OutputDebugStringA("LoadingFrameWork: no loading image for the map\n");
     if (!m_spKeyBindings)
         m_spKeyBindings = new KeyBindingList();
     m_spKeyBindings->SetTarget(this);

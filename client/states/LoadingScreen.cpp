@@ -114,10 +114,11 @@ void LoadingScreen::TipSize(uint32_t uiTexW, uint32_t uiTexH, uint32_t uiScreenW
 bool LoadingScreen::Build(const MapViewRowRef& kRow, bool bTryPng, bool bShowTip)
 {
     Release();
-    if (kRow.pucRow == nullptr || kRow.uiLength < kLoadingNameOffset + kLoadingNameSize)
-        return false;
+    // A map the data has no (whole) view row for still gets its loading screen, on the fallback
+    // image: the game then tells the player that the map cannot be entered.
     char acName[kLoadingNameSize + 1] = {};
-    std::memcpy(acName, kRow.pucRow + kLoadingNameOffset, kLoadingNameSize);
+    if (kRow.pucRow != nullptr && kRow.uiLength >= kLoadingNameOffset + kLoadingNameSize)
+        std::memcpy(acName, kRow.pucRow + kLoadingNameOffset, kLoadingNameSize);
 
     NiRefPtr<NiSourceTexture> spTexture;
     // The image name comes from the map view table: a name that would leave the loading folder

@@ -45,8 +45,8 @@ public:
     LoadingScreen& operator=(const LoadingScreen&) = delete;
 
     // Builds and opens the screen for the view row. bTryPng looks for "<name>.png" before
-    // "<name>.tga"; without either, UI texture 2 is used. bShowTip draws a tip number 1..10.
-    // False when the row is missing or no image can be made.
+    // "<name>.tga"; without either (or without a row), UI texture 2 is used. bShowTip draws a
+    // tip number 1..10. False when no image can be made.
     bool Build(const MapViewRowRef& kRow, bool bTryPng, bool bShowTip);
     void Release();
 

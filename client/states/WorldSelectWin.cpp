@@ -346,6 +346,27 @@ void WorldSelectWin::Update(float fTime)
         m_iPendingButton = -1;
     }
     const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    // While a box is shown over the list (a refusal, a lost connection) its keys are the box's:
+    // Escape and Enter answer the box, and their release after it closed is not taken again
+    // here (no second world request, no leaving the list behind the box's back).
+    const PgWin* pkModal = UiWindowManager::Get().GetCurrentModal();
+    if (pkModal != nullptr && pkModal != this)
+    {
+        for (uint32_t i = 0; i < kHeldKeyCount; ++i)
+            if (pkKeyboard != nullptr && pkKeyboard->IsKeyDown(kHeldKeys[i]))
+                m_abKeyTakenByBox[i] = true;
+        return;
+    }
+    bool abReleased[kHeldKeyCount] = {};
+    for (uint32_t i = 0; i < kHeldKeyCount; ++i)
+    {
+        abReleased[i] = KeyWasReleased(pkKeyboard, kHeldKeys[i]);
+        if (abReleased[i] && m_abKeyTakenByBox[i])
+        {
+            abReleased[i] = false;
+            m_abKeyTakenByBox[i] = false;
+        }
+    }
     if (KeyWasReleased(pkKeyboard, kKeyUp) || KeyWasReleased(pkKeyboard, kKeyPad8))
     {
         m_iSavedRow = m_iSavedRow < 0 ? 0 : std::max(0, m_iSavedRow - 1);
@@ -359,13 +380,13 @@ void WorldSelectWin::Update(float fTime)
             ++m_iSavedRow;
         SelectRow(m_iSavedRow);
     }
-    if (KeyWasReleased(pkKeyboard, kKeyEscape))
+    if (abReleased[0])
     {
         ClearChoice();
         if (m_pkOwner != nullptr)
             m_pkOwner->LeaveWorldList();
     }
-    else if (KeyWasReleased(pkKeyboard, kKeyEnter) || KeyWasReleased(pkKeyboard, kKeyPadEnter))
+    else if (abReleased[1] || abReleased[2])
         Confirm();
 }
 

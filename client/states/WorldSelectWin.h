@@ -44,6 +44,9 @@ public:
     static constexpr uint32_t kKeyPadEnter = 156;
     static constexpr uint32_t kKeyUp = 200;
     static constexpr uint32_t kKeyDown = 208;
+    // The keys a box over the list takes: Escape, Enter, the keypad's Enter.
+    static constexpr uint32_t kHeldKeyCount = 3;
+    static constexpr uint32_t kHeldKeys[kHeldKeyCount] = {kKeyEscape, kKeyEnter, kKeyPadEnter};
     enum Lamp : int32_t
     {
         LAMP_GOOD = 0,
@@ -103,6 +106,8 @@ private:
     WorldSelectExitWin* m_pkExit = nullptr;
     int32_t m_iPage = 0;
     int32_t m_iSelectedWorld = -1;
+    // Per held key: it was down while a box was shown, so its release is the box's.
+    bool m_abKeyTakenByBox[kHeldKeyCount] = {};
 };
 
 WorldSelectWin* CreateWorldSelectWin(AccountFrameWork* pkOwner);

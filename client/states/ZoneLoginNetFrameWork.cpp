@@ -145,6 +145,16 @@ void ZoneLoginNetFrameWork::Update(float)
     ProcessMessages();
     if (m_pkZoneSession != nullptr)
         m_pkZoneSession->Flush();
+    // A zone that closes the connection before the login completed (after an entry it could not
+    // read, say) refuses the start: the selection shows its box and may start again.
+    if (m_pkZoneSession != nullptr && m_pkZoneSession->IsErrorDisconnect() && IsActive())
+    {
+        m_pkZoneSession->Disconnect();
+        FrameWorkMessage kFailed;
+        kFailed.auiArgs[0] = CharSelectFrameWork::MSG_ENTRY_FAILED;
+        PostToSelection(kFailed);
+        LeaveSelf();
+    }
 }
 
 void ZoneLoginNetFrameWork::OnLeave()

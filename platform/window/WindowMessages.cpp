@@ -1,4 +1,5 @@
 #include "platform/window/WindowMessages.h"
+#include "platform/window/X11MessageBox.h"
 
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
@@ -251,13 +252,18 @@ int ShowDesktopBox(const char* pcText, const char* pcCaption, unsigned uiType)
     kData.message = pcText != nullptr ? pcText : "";
     kData.numbuttons = iButtons;
     kData.buttons = akButtons;
+    // The text stays in the log whichever box shows it.
+    std::fprintf(stderr, "%s: %s\n", kData.title, kData.message);
     int iPressed = 0;
-    if (SDL_ShowMessageBox(&kData, &iPressed) != 0)
-    {
-        std::fprintf(stderr, "%s: %s\n", kData.title, kData.message);
-        return bYesNo ? kIdNo : os::kIdOk;
-    }
-    return iPressed > 0 ? iPressed : (bYesNo ? kIdNo : os::kIdOk);
+    if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
+        return iPressed > 0 ? iPressed : (bYesNo ? kIdNo : os::kIdOk);
+    // Without the desktop's box helper, the box is drawn on the X display itself (an X11 or an
+    // XWayland session; nothing when there is no X display).
+    const int iChoice = bYesNo ? ShowX11MessageBox(nullptr, kData.title, kData.message, {"Yes", "No"}, 0, 1)
+                               : ShowX11MessageBox(nullptr, kData.title, kData.message, {"OK"}, 0, 0);
+    if (iChoice >= 0)
+        return bYesNo ? (iChoice == 0 ? kIdYes : kIdNo) : os::kIdOk;
+    return bYesNo ? kIdNo : os::kIdOk;
 }
 }  // namespace
 
@@ -294,8 +300,17 @@ int32_t ShowChoiceBox(const char* pcCaption, const char* pcText, const std::vect
     kData.numbuttons = static_cast<int>(kButtons.size());
     kData.buttons = kButtons.data();
     int iPressed = -1;
-    if (SDL_ShowMessageBox(&kData, &iPressed) != 0)
-        return iDefault;
-    return iPressed;
+    if (SDL_ShowMessageBox(&kData, &iPressed) == 0)
+        return iPressed;
+    std::vector<std::string> kLabels = kChoices;
+    if (bCancel)
+        kLabels.push_back("CANCEL");
+    // Enter takes the default; Escape cancels, or takes the default where there is no cancel.
+    const int iLast = static_cast<int>(kLabels.size()) - 1;
+    const int iEnter = iDefault >= 0 ? iDefault : iLast;
+    const int iChoice = ShowX11MessageBox(nullptr, kData.title, kData.message, kLabels, iEnter, bCancel ? iLast : iEnter);
+    if (iChoice >= 0)
+        return bCancel && iChoice == iLast ? -1 : iChoice;
+    return iDefault;
 }
 }  // namespace wnd

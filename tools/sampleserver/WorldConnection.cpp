@@ -119,13 +119,31 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
                "avatar list after the hair shop");
         return;
     }
+    if (iDepartment == kDeptAccount && iCommand == 31 && m_bLeavingToSelection)
+    {
+        // Back from the game to the character selection (after 3/24 with 1): the avatars again,
+        // on this same connection.
+        const uint8_t ucByte = rkPayload.U8();
+        Log(kName + " back to the character selection " + std::to_string(ucByte));
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucByte != 0)
+            Mismatch("3/31 is not one byte of zero");
+        m_bLeavingToSelection = false;
+        m_bInGame = false;
+        Answer(kDeptAccount, NC_ACCOUNT_CHARLIST_ACK, AvatarListPayload(m_kScenario.usUserNumber, m_rkState.kCharacters),
+               "avatar list after the game");
+        return;
+    }
     if (iDepartment == kDeptAccount && (iCommand == 24 || iCommand == 31))
     {
         const uint8_t ucByte = rkPayload.U8();
         Log(kName + (iCommand == 24 ? " log-out " : " back to the world list ") + std::to_string(ucByte));
-        if (!rkPayload.Ok() || !rkPayload.AtEnd() || (iCommand == 31 && ucByte != 0))
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || (iCommand == 31 && ucByte != 0) || ucByte > 1)
             Mismatch(OpcodeText(iDepartment, iCommand) + " is not one byte" + (iCommand == 31 ? " of zero" : ""));
-        if (iCommand == 24)
+        // 3/24 with 1 leaves the game for the character selection and keeps this connection;
+        // with 0 the account logs out.
+        if (iCommand == 24 && ucByte == 1)
+            m_bLeavingToSelection = true;
+        else if (iCommand == 24 && ucByte == 0)
             Close("log-out");
         return;
     }

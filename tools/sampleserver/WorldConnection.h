@@ -41,6 +41,8 @@ private:
     bool m_bListSent = false;
     bool m_bInGame = false;
     bool m_bInHairShop = false;
+    // 3/24 with 1 came: the next 3/31 asks for the avatars of the character selection.
+    bool m_bLeavingToSelection = false;
     // The account's hair-shop coupons by coupon index: {item id, count} (0xFFFF: none).
     std::array<std::pair<uint16_t, uint16_t>, 6> m_kHairCoupons = {{{1003, 2}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}};
     int m_iSettingsAnswered = 0;

@@ -80,6 +80,16 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         ExpectEmpty(rkPayload, "6/28");
         return;
     }
+    // 3/24: the game logs out of the zone (1: on its way back to the character selection, 0: for
+    // good); like 6/28 it may come before the entry (a map the game could not load).
+    if (m_bLoggedIn && iDepartment == kDeptAccount && iCommand == 24)
+    {
+        const uint8_t ucByte = rkPayload.U8();
+        Log(kName + " log-out " + std::to_string(ucByte));
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucByte > 1)
+            Mismatch("3/24 is not one byte of 0 or 1");
+        return;
+    }
     if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)

@@ -160,7 +160,8 @@ def near(colour, expected, tolerance=24):
 class Bed:
     """One run of the game against the sample server, in its own work folder and X server."""
 
-    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0):
+    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0,
+                 prepare=None):
         self.name = name
         self.timeout = timeout
         self.work = os.path.join(work_root, name)
@@ -173,6 +174,10 @@ class Bed:
         shutil.copy(program, os.path.join(self.bin, "Marova"))
         subprocess.run([sampledata, os.path.join(self.bin, "ResSystem"), self.bin], check=True,
                        stdout=subprocess.DEVNULL)
+        # A road's own changes to the program's folder (its scenario, a damaged file), made before
+        # anything starts.
+        if prepare is not None:
+            prepare(self.bin)
         self.step_number = 0
         self.notes = []
         # The picture of the world before anything of the zone's view arrived (set by the road).

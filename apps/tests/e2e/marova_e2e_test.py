@@ -15,6 +15,7 @@ import traceback
 import login_road as login
 import world_road as world
 import select_road as select
+import leave_road as leave
 from marova_bed import Bed, BedFailure, init_x_threads
 
 
@@ -82,6 +83,10 @@ ROADS = {
     # them take on a loaded machine.
     "into_the_game": (road_into_the_game, "drop,accept", ("on_chat onward 0.5 link", "on_chat farewell 0.5 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
+    # The fourth entry, when there is one, prepares the program's folder (Bed's prepare).
+    "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
+    "leave_to_selection": (leave.road_leave_to_selection, "drop,accept", ()),
+    "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
 }
 
 
@@ -94,12 +99,13 @@ def missing_texts(bed):
 
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
-    road, answers, cues = ROADS[name]
+    road, answers, cues = ROADS[name][:3]
+    prepare = ROADS[name][3] if len(ROADS[name]) > 3 else None
     started = time.monotonic()
     bed = None
     lines = []
     try:
-        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues)
+        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues, prepare=prepare)
         road(bed)
         mismatches = bed.mismatches()
         if mismatches:

@@ -621,9 +621,14 @@ TEST_F(FrontEndRoadTest, LoadingSwitchesOnItsSecondFrameWithTheFixedLayout)
     pkState->Update(m_fTime);
     EXPECT_EQ(pkState->GetSwitchRequests(), 1);
 
-    // A map without a view row cannot be shown.
+    // A map without a view row shows the fallback image and goes on to the game (which tells the
+    // player that the map cannot be entered) instead of leaving an empty screen.
     SetMap("Nowhere");
-    EXPECT_FALSE(pkState->OnEnter(nullptr));
+    pkState->OnLeave();
+    EXPECT_TRUE(pkState->OnEnter(nullptr));
+    EXPECT_TRUE(pkState->GetScreen().UsesFallbackTexture());
+    pkState->Update(m_fTime);
+    EXPECT_EQ(pkState->GetSwitchRequests(), 1);
 }
 
 TEST_F(FrontEndRoadTest, TipSizeUsesIntegerScreenQuotients)
@@ -831,4 +836,36 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
     ASSERT_TRUE(pkLink->IsActive());
     EXPECT_EQ(pkLink->GetKeyBindings(), pkLinkBindings);
     KingdomQuestTimeLeft() = 0;
+}
+
+TEST_F(FrontEndRoadTest, AZoneThatClosesAfterAShortEntryRefusesTheStartWithTheSelectionsBox)
+{
+    LoopbackPeer kZonePeer;
+    Use<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    Use<ZoneLoginNetFrameWork>(kZoneLoginNetFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "Short")});
+    PlayerCharData::Get().SetSelectedSlot(0);
+    LoginServerInfo::Instance().SetZoneServerAddress("127.0.0.1");
+    LoginServerInfo::Instance().SetZoneServerPort(kZonePeer.GetPort());
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kZoneLoginNetFrameWork), nullptr);
+    auto* pkSelection = State<ProbeFrameWork<3>>(kCharSelectFrameWork);
+    ASSERT_TRUE(FramesUntil([&] { return kZonePeer.HasConnection(); }));
+    ASSERT_TRUE(kZonePeer.Send(ServerFrame(2, 7, {0x77, 0x07})));
+    ASSERT_TRUE(FramesUntil([&] { return !kZonePeer.Received().empty(); }));
+    // An entry too short to read is dropped; the login still waits.
+    ASSERT_TRUE(kZonePeer.Send(ServerFrame(6, 2, std::vector<uint8_t>(40, 0))));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(IsActive(kZoneLoginNetFrameWork));
+    EXPECT_TRUE(pkSelection->kSeen.empty());
+    // Then the zone closes: the selection hears of the failed entry (its box, its reset) once.
+    kZonePeer.CloseConnection();
+    ASSERT_TRUE(FramesUntil([&] { return !IsActive(kZoneLoginNetFrameWork); }));
+    Frame();
+    ASSERT_EQ(pkSelection->kSeen.size(), 1u);
+    EXPECT_EQ(pkSelection->kSeen.back()[0], CharSelectFrameWork::MSG_ENTRY_FAILED);
+    EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
 }

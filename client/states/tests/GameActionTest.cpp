@@ -233,6 +233,7 @@ TEST_F(GameActionTest, ExitsAreRefusedInTheDiceGameAndOtherwiseOpenTheExitWindow
     Answer(GOp::kDiceGameJoined, true);
     EXPECT_EQ(Post(23), std::vector<std::string>{Op(GOp::kDiceGameJoined)});
     m_kAnswers.clear();
+    Answer(GOp::kOpenExitWindow, true);
     // Character selection: the exit window of kind 1, no settings sent.
     EXPECT_EQ(Post(23), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 1)}));
     // The server list and the login also reload the friend lists and send the settings.
@@ -243,6 +244,15 @@ TEST_F(GameActionTest, ExitsAreRefusedInTheDiceGameAndOtherwiseOpenTheExitWindow
     // Quitting sends the settings and asks the program to quit.
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
     EXPECT_EQ(Post(25), std::vector<std::string>{Op(GOp::kSendPlayerSettings)});
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(GameActionTest, WithoutTheExitWindowTheQuitExitLeavesAtOnce)
+{
+    // No countdown to wait for: the exit of kind 2 quits as the countdown would when it ran out.
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2),
+                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
     EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
 }
 

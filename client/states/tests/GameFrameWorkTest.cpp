@@ -22,6 +22,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/states/CharSelectFrameWork.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingFrameWork.h"
@@ -35,6 +36,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -42,6 +44,8 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+
+#include <functional>
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +138,8 @@ protected:
         std::memcpy(aucName, "Sample", 6);
         PlayerCharData::Get().SetMapName(aucName);
         SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
+        // The state the game returns to (its screen and windows are not part of these tests).
+        Use<CharSelectFrameWork>(kCharSelectFrameWork);
         InstallGameFrameWork();
         RegisterFrameWorks();
         m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
@@ -673,8 +679,13 @@ TEST_F(GameFrameWorkTest, LeavingRequestsTravelOnTheirSessions)
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
     Frame();
-    // Message 23: the character-selection exit asks the zone with (4, 113), no body.
+    // With the exit countdown shown, message 23 (the character-selection exit) only asks the zone
+    // with (4, 113), no body; the countdown leaves later.
+    GetGameSeams().kOperation = [](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
+        return eOperation == GameOperation::kOpenExitWindow;
+    };
     pkGame->OnFrameWorkMessage(23, 0, 0);
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 24).size(), 0u);
     // Message 239: (6, 28) to the zone, flushed at once; (3, 31) with one zero byte to the world.
     pkGame->OnFrameWorkMessage(239, 0, 0);
     EXPECT_TRUE(pkGame->IsLeaving());
@@ -964,4 +975,117 @@ TEST_F(GameFrameWorkTest, APartyListFromTheWorldFillsThePartyAndTheZoneIsAskedFo
     EXPECT_EQ(PartyInfo::Get().GetMemberCount(), 2);
     EXPECT_EQ(PartyInfo::Get().GetLeaderName(), MakePartyName("Ana"));
     PartyInfo::Get().Reset();
+}
+
+namespace game_state_tests
+{
+// Answers the box the state shows (the current modal window) with its first button.
+inline bool AnswerShownBox()
+{
+    auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
+    if (pkBox == nullptr)
+        return false;
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    return true;
+}
+inline size_t CountOf(const std::vector<std::vector<uint8_t>>& kFrames, int iDepartment, int iCommand)
+{
+    return FramesOf(kFrames, static_cast<uint16_t>(iDepartment << 10 | iCommand)).size();
+}
+}  // namespace game_state_tests
+
+// The leave to the character selection, as the world manager sees it: (3, 24) with 1, then
+// (3, 31); its avatar list switches the state to the selection, on the same world connection.
+static void ExpectLeaveToSelection(FrameWorkDriver& rkDriver, LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+{
+    // The avatar list reaches the state's return through the receivers the program installs.
+    InstallGameStateReceivers();
+    struct Restore
+    {
+        ~Restore() { GetGameCommandSeams() = GameCommandSeams(); }
+    } kRestore;
+    auto kFramesUntil = [&](const std::function<bool()>& kDone) { return rkDriver.FramesUntil(kDone); };
+    using game_state_tests::CountOf;
+    ASSERT_TRUE(kFramesUntil([&] { return CountOf(DecodeClientFrames(rkWorld.Received(), 0x0202), 3, 31) == 1; }));
+    const auto kWorldFrames = DecodeClientFrames(rkWorld.Received(), 0x0202);
+    EXPECT_EQ(CountOf(kWorldFrames, 3, 24), 1u);
+    for (const auto& rkFrame : kWorldFrames)
+        if (rkFrame.size() >= 2 && rkFrame[0] == 24 && rkFrame[1] == (3 << 2))
+            EXPECT_EQ(rkFrame, (std::vector<uint8_t>{24, 3 << 2, 1}));
+    EXPECT_EQ(CountOf(DecodeClientFrames(rkZone.Received(), 0x0101), 3, 24), 1u);
+    EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
+    // The world manager's avatar list (no avatars): back to the selection.
+    ASSERT_TRUE(rkWorld.Send(ServerFrame(3, 20, {0x07, 0x00, 0x00})));
+    ASSERT_TRUE(kFramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
+    EXPECT_FALSE(FrameWorkDriver::IsActive(kGameFrameWork));
+    EXPECT_TRUE(NetworkManager::Instance().GetWorldSession()->IsConnected());
+}
+
+TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSelection)
+{
+    uint8_t aucName[12] = {};
+    std::memcpy(aucName, "Nowhere", 7);
+    PlayerCharData::Get().SetMapName(aucName);
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    // The state stays active behind the box: the player is not left before an empty screen.
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    EXPECT_EQ(IndexOf("main character"), m_kLog.size());
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    // Nothing leaves before the player answers the box.
+    EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3, 24), 0u);
+    ASSERT_TRUE(game_state_tests::AnswerShownBox());
+    ExpectLeaveToSelection(*this, kZone, kWorld);
+}
+
+TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_TRUE(pkGame->IsEscapeEnabled());
+    // The question, once however often Escape comes; "stay" sends nothing.
+    pkGame->OnEscape();
+    auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetKind(), 2u);
+    pkGame->OnEscape();
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkBox);
+    pkBox->TakeResult(MessageWin::RESULT_SECOND);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113), 0u);
+    EXPECT_TRUE(IsActive(kGameFrameWork));
+    // Asked again and answered yes: the exit notice (4, 113) reaches the zone, then the leave.
+    pkGame->OnEscape();
+    ASSERT_TRUE(game_state_tests::AnswerShownBox());
+    ASSERT_TRUE(FramesUntil(
+        [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
+    ExpectLeaveToSelection(*this, kZone, kWorld);
+}
+
+TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->OnEscape();
+    ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
+    // The world manager sends the avatars (the state returns to the selection) before the
+    // question is answered: the question does not stay over the selection.
+    InstallGameStateReceivers();
+    struct Restore
+    {
+        ~Restore() { GetGameCommandSeams() = GameCommandSeams(); }
+    } kRestore;
+    ASSERT_TRUE(kWorld.Send(ServerFrame(3, 20, {0x07, 0x00, 0x00})));
+    ASSERT_TRUE(FramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
+    Frame();
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
 }

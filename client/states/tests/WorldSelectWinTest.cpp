@@ -201,3 +201,37 @@ TEST_F(WorldSelectWinTest, AtlasCellsOfAWorldNumber)
         EXPECT_EQ(uiY, kCase.uiY) << kCase.uiWorld;
     }
 }
+
+TEST_F(WorldSelectWinTest, TheKeysOfABoxOverTheListAreTheBoxsOwn)
+{
+    SetWorlds({{1, 6}, {2, 6}});
+    WorldSelectWin* pkWin = Open();
+    ASSERT_NE(pkWin, nullptr);
+    Release(WorldSelectWin::kKeyDown);
+    pkWin->Update(1.0f);
+    ASSERT_EQ(pkWin->GetSavedRow(), 0);
+    // A refusal box over the list: Enter neither confirms the world again nor saves the row.
+    MessageWin* pkBox = ShowMessageWin(1, "%s", "refused");
+    ASSERT_NE(pkBox, nullptr);
+    ASSERT_EQ(UiWindowManager::Get().GetCurrentModal(), pkBox);
+    Release(WorldSelectWin::kKeyEnter);
+    pkWin->Update(1.2f);
+    EXPECT_FALSE(Saved());
+    // Escape goes down while the box is shown; the box answers and closes; its release does not
+    // leave the list (the choice stays).
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(WorldSelectWin::kKeyEscape);
+    pkWin->Update(1.3f);
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    UiWindowManager::Get().ProcessEvents();
+    ASSERT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(WorldSelectWin::kKeyEscape);
+    pkWin->Update(1.4f);
+    EXPECT_EQ(pkWin->GetSavedRow(), 0);
+    // A fresh Enter with no box confirms the choice.
+    Release(WorldSelectWin::kKeyEnter);
+    pkWin->Update(1.5f);
+    ASSERT_TRUE(Saved());
+    EXPECT_EQ(Saved()->first, 0);
+}

@@ -1077,3 +1077,61 @@ TEST(ZoneConnectionTest, LeavingForTheServerListIsTakenOnceLoggedInEvenBeforeThe
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 1);
 }
+
+TEST(WorldConnectionTest, LeavingTheGameForTheSelectionKeepsTheConnectionAndAnswersTheAvatars)
+{
+    const SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kClient.Take();
+    // 3/31 alone is the way back to the world list: nothing answered.
+    kClient.Send(kDeptAccount, 31, {0});
+    EXPECT_TRUE(kClient.Take().empty());
+    // 3/24 with 1, then 3/31: the avatars again, and the connection stays.
+    kClient.Send(kDeptAccount, 24, {1});
+    EXPECT_FALSE(kClient.spConnection->WantsClose());
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.Send(kDeptAccount, 31, {0});
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iCommand, NC_ACCOUNT_CHARLIST_ACK);
+    ByteReader kReader = Reader(kOut[0]);
+    CharListAck kAck;
+    ASSERT_TRUE(ReadCharListAck(kReader, kAck));
+    EXPECT_EQ(kAck.iCount, 3);
+    EXPECT_TRUE(kClient.Logged("world#1 <- 3/31 back to the character selection 0"));
+    EXPECT_TRUE(kClient.Logged("world#1 -> 3/20 avatar list after the game"));
+    EXPECT_FALSE(kClient.spConnection->WantsClose());
+    // Only once: a further 3/31 is the world list's again.
+    kClient.Send(kDeptAccount, 31, {0});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // 3/24 with 0 logs the account out: the connection closes; another byte is a fault.
+    kClient.Send(kDeptAccount, 24, {2});
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    kClient.Send(kDeptAccount, 24, {0});
+    EXPECT_TRUE(kClient.spConnection->WantsClose());
+}
+
+TEST(ZoneConnectionTest, TheLogOutIsTakenOnceLoggedInEvenBeforeTheEntry)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    {
+        RoadClient kClient(kScenario, kState, true);
+        kClient.Send(kDeptAccount, 24, {1});
+        EXPECT_EQ(kClient.Mismatches(), 1);
+    }
+    RoadClient kClient(kScenario, kState, true);
+    kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
+    kClient.Take();
+    kClient.Send(kDeptAccount, 24, {1});
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    EXPECT_TRUE(kClient.Logged("zone#1 <- 3/24 log-out 1"));
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.Send(kDeptAccount, 24, {1, 0});
+    kClient.Send(kDeptAccount, 24, {3});
+    EXPECT_EQ(kClient.Mismatches(), 2);
+}

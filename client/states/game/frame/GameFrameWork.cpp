@@ -164,7 +164,19 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_kUpdateTimerB.m_fPeriod = kChangedSettingsPeriod;
     DrawLoadingScreen(70);
     if (!LoadWorld())
-        return false;
+    {
+        // A map the data does not hold: the player is told and goes back to the character
+        // selection (the box's button), instead of standing before a screen that never fills.
+        MessageWin* pkBox = ShowMessageWin(1, "%s", GetText2ByHash(kText2CannotPlace));
+        FrameWorkMessage kLeave;
+        kLeave.auiArgs[0] = kMsgExitToCharacterSelect;
+        kLeave.auiArgs[1] = kLeaveAtOnce;
+        if (pkBox != nullptr)
+            pkBox->SetButtonCommands(this, &kLeave, &kLeave, &kLeave);
+        else
+            PostFrameWorkMessage(kMsgExitToCharacterSelect, kLeaveAtOnce, 0);
+        return PgFrameWork::OnEnter(nullptr);
+    }
     RunGameStep(this, GameStep::kPreloadCharacterResources, 0.0f);
     DrawLoadingScreen(95);
     RunGameStep(this, GameStep::kCollisionGroup, 0.0f);
@@ -298,6 +310,11 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
+    // An unanswered leave question goes with the state (it must not stand over the next one).
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_pkLeaveQuestion != nullptr && kUi.IsAlive(m_pkLeaveQuestion))
+        kUi.DestroyWindow(m_pkLeaveQuestion);
+    m_pkLeaveQuestion = nullptr;
     m_pkChatDisplayWin = nullptr;
     m_pkSysMsgDisplayWin = nullptr;
     m_pkAnnounceWin = nullptr;

@@ -94,6 +94,15 @@ public:
     static constexpr uintptr_t kMsgEnterSteps = 9;
     static constexpr uintptr_t kMsgLostConnection = 26;
     static constexpr uintptr_t kMsgLeaveAfterFailure = 239;
+    static constexpr uintptr_t kMsgExitToCharacterSelect = 23;
+    // Message 23's first argument for a leave without the exit steps; the exit kind of the
+    // character selection.
+    static constexpr uintptr_t kLeaveAtOnce = 1;
+    static constexpr uint32_t kExitToSelectionKind = 1;
+    // The answer "stay" of this state's own questions: nothing to do.
+    static constexpr uintptr_t kMsgStay = 0;
+    // The question Escape asks when nothing else is open and no system menu exists.
+    static constexpr const char* kLeaveQuestion = "Leave the game and return to the character selection?";
     static constexpr uintptr_t kMsgOpenStoreQuestion = 152;
     // The skill request is cancelled when no answer came this long after the last idle frame.
     static constexpr uint32_t kSkillRequestTimeoutMs = 6000;
@@ -1372,6 +1381,10 @@ private:
     // The settings records sent before every exit.
     void RunLeaveCleanup();
     void ExitWorld(uint32_t uiKind);
+    // The exit of a kind carried out at once (what the countdown does when it runs out).
+    void LeaveNow(uint32_t uiKind);
+    // The leave question of the last Escape layer (one at a time).
+    void AskToLeave();
     uint32_t NowMs() const;
     // The steps of the activities and the movement input.
     void RunActivity(float fFrameTime);
@@ -1426,6 +1439,7 @@ private:
     // window), evaluated by the frame's game logic; released on leaving.
     NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
+    PgWin* m_pkLeaveQuestion = nullptr;
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;

@@ -15,7 +15,10 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/map/WorldMap.h"
@@ -162,7 +165,7 @@ void GameFrameWork::ExitWorld(uint32_t uiKind)
         return;
     }
     HaltMainCharacter();
-    RunGameOperation(this, GameOperation::kOpenExitWindow, uiKind);
+    const bool bCountdown = RunGameOperation(this, GameOperation::kOpenExitWindow, uiKind);
     NetworkManager::Instance().Send(4, 113, nullptr, 0);
     if (uiKind == kExitServerList || uiKind == kExitLogin)
     {
@@ -170,6 +173,47 @@ void GameFrameWork::ExitWorld(uint32_t uiKind)
         RunLeaveCleanup();
         SaveCharacterOptionRecord();
     }
+    // Without the countdown window the exit's own step runs at once, so an exit never leaves the
+    // player waiting for a countdown nobody shows.
+    if (!bCountdown)
+        LeaveNow(uiKind);
+}
+
+void GameFrameWork::LeaveNow(uint32_t uiKind)
+{
+    if (uiKind == kExitCharacterSelect)
+    {
+        OnEvent(GameEventType::kReturnToCharSelect, 0, nullptr);
+        m_bAuraAttached = false;
+        return;
+    }
+    if (GetFrontEndSeams().kClearLearnedSkills)
+        GetFrontEndSeams().kClearLearnedSkills();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ClearAbStates(true);
+    NetworkManager::Instance().CloseAllSessions();
+    if (uiKind == kExitLogin)
+        PgFrameWorkManager::Instance().RequestQuit(0);
+    else
+    {
+        m_bAuraAttached = false;
+        SwitchTo(GetFrameWorkId(kAccountFrameWork), nullptr);
+    }
+}
+
+void GameFrameWork::AskToLeave()
+{
+    if (m_pkLeaveQuestion != nullptr && UiWindowManager::Get().IsAlive(m_pkLeaveQuestion))
+        return;
+    MessageWin* pkBox = ShowMessageWin(2, "%s", kLeaveQuestion);
+    m_pkLeaveQuestion = pkBox;
+    if (pkBox == nullptr)
+        return;
+    FrameWorkMessage kLeave;
+    kLeave.auiArgs[0] = kMsgExitToCharacterSelect;
+    FrameWorkMessage kStay;
+    kStay.auiArgs[0] = kMsgStay;
+    pkBox->SetButtonCommands(this, &kLeave, &kStay, &kStay);
 }
 
 void GameFrameWork::ExitToCharacterSelect()
@@ -221,6 +265,9 @@ void GameFrameWork::ReturnToCharacterSelect()
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
     SaveCharacterOptionRecord();
+    // The selection goes on over the world manager's connection: it is kept when this state
+    // is left.
+    m_bKeepWorldSession = true;
     SwitchTo(GetFrameWorkId(kCharSelectFrameWork), nullptr);
 }
 
@@ -273,7 +320,13 @@ void GameFrameWork::OnEscape()
     if (m_bEscapeEnabled && RunGameOperation(this, GameOperation::kCloseEscapeWindow))
         return;
     const bool bHadTarget = RunGameOperation(this, GameOperation::kClearTarget);
-    if (!bHadTarget && m_bEscapeEnabled)
+    if (bHadTarget || !m_bEscapeEnabled)
+        return;
+    // Until the system menu exists, the last Escape layer asks whether to leave for the
+    // character selection.
+    if (m_kWindows.m_pkSystemWin == nullptr)
+        AskToLeave();
+    else
         RunGameOperation(this, GameOperation::kToggleSystemWin);
 }
 

@@ -92,7 +92,12 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         ExitToServerSelect();
         return;
     case 23:
-        ExitToCharacterSelect();
+        // A = 1: the world was never entered (its map could not be loaded): nothing to halt or
+        // count down, the leave runs at once.
+        if (uiA == kLeaveAtOnce)
+            LeaveNow(kExitToSelectionKind);
+        else
+            ExitToCharacterSelect();
         return;
     case 24:
         ExitToLogin();

@@ -1,0 +1,170 @@
+"""Steps of failures shown on screen and of leaving the game: a damaged data table stops the
+start-up with boxes on the display (not only lines in the log), answered by Enter; a character
+whose map the data does not hold is refused with a box, whose button takes the player back to the character selection,
+from where another character enters the game; Escape with nothing open asks whether to leave, and
+its yes goes back to the character selection.
+
+Screen places follow the sample data set (SampleFrontEndFiles.cpp, SampleCharSelectFiles.h) on the
+bed's 1024 x 768 screen: message boxes are 300 x 140 and centred; a two-button box has its OK
+button at (60, 100, 72 x 24) inside it; the selection's avatar anchors stand at 128 + 256 x slot.
+"""
+import os
+import re
+
+import login_road as login
+import world_road as world
+from select_road import BOX_BUTTON
+
+# The map the scenario gives the first character: no table of the sample data names it.
+MISSING_MAP = "Nowhere"
+# The second avatar (slot 1): its body, the point a click picks it by, and its glow band.
+AVATAR1 = (384, 410)
+AVATAR1_RECT = (378, 368, 12, 20)
+GLOW1_RECT = (356, 544, 56, 8)
+# The selection scene's backdrop between the first two avatars (the game's world and windows
+# are gone).
+SELECT_BACKDROP_RECT = (220, 200, 80, 60)
+# A two-button box: its panel left of the OK button, and the OK button.
+BOX_X = (1024 - 300) // 2
+BOX_Y = (768 - 140) // 2
+QUESTION_PANEL_RECT = (BOX_X + 6, BOX_Y + 104, 48, 16)
+QUESTION_OK_RECT = (BOX_X + 64, BOX_Y + 104, 60, 16)
+QUESTION_OK = (BOX_X + 60 + 36, BOX_Y + 100 + 12)
+
+
+# The start-up failure's box: drawn on the display itself (white, centred); a strip of its face
+# between its line of text and its button.
+STARTUP_BOX_RECT = (432, 376, 160, 4)
+WHITE = (255, 255, 255)
+# The table the start-up's data step reads that the road damages.
+DAMAGED_TABLE = "ColorInfo.qzt"
+
+
+def damage_a_table(program_folder):
+    """One of the sample data set's tables cut to a few bytes that are no table."""
+    with open(os.path.join(program_folder, "ResSystem", DAMAGED_TABLE), "wb") as f:
+        f.write(b"damaged")
+
+
+def startup_failure_boxes(bed):
+    """The table's own box, then the start-up's, each on the screen until Enter answers it; the
+    program then ends with status 1."""
+    for what, line in (("the damaged table's box", re.escape(DAMAGED_TABLE) + " InitError!!"),
+                       ("the start-up failure's box", r"Application Initialize Error!: Game Data Initialize Fail!")):
+        bed.wait_client(line, what + " in the log")
+        bed.wait_region(STARTUP_BOX_RECT, WHITE, what + " on the screen", min_fraction=0.9)
+        bed.step(what.replace(" ", "-").replace("'", ""))
+        if bed.client.poll() is not None:
+            raise AssertionError("the program ended while %s was shown" % what)
+        bed.press("Return")
+    status = bed.wait_exit("the program to end after the start-up failure's box")
+    if status != 1:
+        raise AssertionError("exit status %d after the start-up failure, not 1" % status)
+
+
+def road_damaged_data(bed):
+    startup_failure_boxes(bed)
+
+
+def first_character_on_missing_map(program_folder):
+    """The scenario with the first character (slot 0) on a map the data does not hold."""
+    path = os.path.join(program_folder, "ResSystem", "SampleServer.txt")
+    with open(path) as f:
+        text = f.read()
+    edited, count = re.subn(r"^(character 0 \S+ \d+ \d+ )\S+", r"\g<1>" + MISSING_MAP, text, flags=re.M)
+    if count != 1:
+        raise AssertionError("the scenario names no first character")
+    with open(path, "w") as f:
+        f.write(edited)
+
+
+def _back_at_selection(bed, what):
+    """The world manager heard the game leave (3/24 with 1, then 3/31) and answered with the
+    avatars; the selection scene stands again, without a box."""
+    bed.wait_server(r"world#1 <- 3/24 log-out 1", "the world manager hearing the game leave (%s)" % what)
+    bed.wait_server(r"world#1 <- 3/31 back to the character selection 0", "the request for the avatars (%s)" % what)
+    bed.wait_server(r"world#1 -> 3/20 avatar list after the game", "the avatars after the game (%s)" % what)
+    bed.wait_region(SELECT_BACKDROP_RECT, world.SELECT_BACKDROP_COLOUR,
+                    "the selection scene's backdrop again (%s)" % what, min_fraction=0.9)
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place again (%s)" % what)
+    bed.wait(lambda: bed.region_share(world.BOX_RECT, world.BOX_COLOUR) < 0.2, "no box over the selection (%s)" % what)
+    if bed.server_count(r"world connection closed") != 0:
+        raise AssertionError("the world connection closed on the way back to the selection (%s)" % what)
+
+
+def missing_map_refused(bed):
+    """The zone accepts the first character; the game cannot load its map and shows the box of a
+    character that cannot be placed. Its button leaves for the selection: the zone hears the
+    log-out (and no exit notice: the world was never entered)."""
+    bed.wait_server(r"zone#1 -> 6/2 zone entry", "the zone's entry")
+    # The world's map loader says first that it has no such map (a box on the display, as at
+    # start-up); Enter answers it.
+    bed.wait_client(r"MapIDError: different Map ID", "the map loader's report in the log")
+    bed.wait_region(STARTUP_BOX_RECT, WHITE, "the map loader's box on the screen", min_fraction=0.9)
+    bed.step("map-loader-box")
+    bed.press("Return")
+    bed.wait_region(world.BOX_RECT, world.BOX_COLOUR, "the box of the map that cannot be loaded")
+    bed.step("missing-map-box")
+    if bed.server_count(r"zone#1 <- 6/3 entry request") != 0:
+        raise AssertionError("the game entered a world whose map it has not loaded")
+    bed.click(*BOX_BUTTON)
+    bed.wait_server(r"zone#1 <- 3/24 log-out 1", "the zone hearing the game leave")
+    _back_at_selection(bed, "after the missing map")
+    if bed.server_count(r"<- 4/113") != 0:
+        raise AssertionError("an exit notice (4/113) for a world that was never entered")
+    bed.step("missing-map-back-at-selection")
+
+
+def start_second_character(bed):
+    """Goes on from the selection with the second character (Maelis, slot 1): it enters the game
+    on its own zone connection."""
+    bed.click(*AVATAR1)
+    bed.wait_region(GLOW1_RECT, world.GLOW_COLOUR, "the glow under the second avatar", min_fraction=0.3)
+    bed.click(*AVATAR1)
+    bed.wait_server(r"world#1 <- 4/1 start slot 1", "the start request of the second character")
+    bed.wait_server(r"zone#\d+ <- 6/1 zone login Maelis", "the zone login of the second character")
+    bed.wait_server(r"zone#\d+ <- 6/3 entry request", "the second character's entry into the game")
+    bed.step("second-character-in-game")
+
+
+def leave_by_escape(bed):
+    """Escape with nothing open asks whether to leave (a two-button box); OK sends the exit notice
+    (4/113) to the zone and goes back to the selection on the same world connection."""
+    bed.press("Escape")
+    bed.wait_region(QUESTION_PANEL_RECT, world.BOX_COLOUR, "the question whether to leave", min_fraction=0.9)
+    # The OK button stands out of the panel (its look is the window set's own).
+    bed.wait(lambda: bed.region_share(QUESTION_OK_RECT, world.BOX_COLOUR) < 0.1, "the question's OK button")
+    bed.step("leave-question")
+    if bed.server_count(r"<- 4/113") != 0:
+        raise AssertionError("the exit notice (4/113) before the question was answered")
+    bed.click(*QUESTION_OK)
+    bed.wait_server(r"zone#1 <- 4/113 exit countdown", "the exit notice to the zone")
+    bed.wait_server(r"zone#1 <- 3/24 log-out 1", "the zone hearing the game leave")
+    _back_at_selection(bed, "after Escape")
+    count = bed.server_count(r"<- 4/113")
+    if count != 1:
+        raise AssertionError("%d exit notices (4/113), not 1" % count)
+    bed.step("left-to-selection")
+
+
+def road_missing_map(bed):
+    login.road_to_world_list(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    world.start_character(bed)
+    missing_map_refused(bed)
+    start_second_character(bed)
+
+
+def road_leave_to_selection(bed):
+    login.road_to_world_list(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    world.start_character(bed)
+    world.zone_login(bed)
+    if not world.enter_game(bed):
+        return
+    leave_by_escape(bed)
