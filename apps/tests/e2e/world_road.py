@@ -380,8 +380,13 @@ def view_in_game(bed, quiet, zone="zone#1"):
                     "the hit number over the own character is not checked by pixels: the world's overhead texts "
                     "are not built")
     bed.step("view-hit")
+    left = zone + r" -> 7/14 view: a monster leaves"
     struck = bed.x.grab()
-    bed.wait_server(zone + r" -> 7/14 view: a monster leaves", "the monster's leave")
+    # Read after the picture, as Brenna's line: on a loaded machine the leave may already be sent
+    # (and drawn) then; the picture of the spawn, which holds the Mossling, stands in.
+    if bed.server_count(left) > 0:
+        struck = spawned
+    bed.wait_server(left, "the monster's leave")
     _changed_unless(bed, CHARACTERS_UNDRAWN, struck, "the Mossling gone from the screen",
                     "the moved and the removed Mossling are not checked by pixels: the character drawing is not built")
     bed.step("view-removed")

@@ -110,6 +110,8 @@ const SampleText kScreenTexts[] = {
 
 // The same for the second text table.
 const SampleText kScreenTexts2[] = {
+    // The game's box when the character cannot be placed (its map is not in the data).
+    {0x7E8C8092u, "The character cannot be placed in this map."},
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},
     {0x2D524575u, "On"}, {0x7AB19781u, "Turn the option off"}, {0x353E7A97u, "Blocked Characters"},
     {0x8A03D3F2u, "Hide"}, {0x9515DEF1u, "Show"}, {0x96BEDFF2u, "Buffs"}, {0xDE13DBE2u, "Debuffs"},
