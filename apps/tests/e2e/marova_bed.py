@@ -1,6 +1,6 @@
 """The game's end-to-end test bed.
 
-A Bed starts an X server of its own (Xvfb, 1024 x 768), the sample server on a free loopback port
+A Bed starts an X server of its own (Xvfb, 1024 x 768 unless a road asks for another size), the sample server on a free loopback port
 with a chosen scenario, and the game program in a folder of its own next to a sample data set,
 with dummy audio. It drives the program through the real input path (X events made with the XTest
 extension, which reach the game through its window and input layers) and checks the road by what
@@ -50,7 +50,8 @@ def init_x_threads():
 class XDisplay:
     """One connection to the bed's X server: pointer, keys and screen pixels."""
 
-    def __init__(self, name):
+    def __init__(self, name, width=None, height=None):
+        self.width, self.height = width or SCREEN_W, height or SCREEN_H
         self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
         self.x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -112,7 +113,7 @@ class XDisplay:
 
     def grab(self):
         """The screen as rows of (r, g, b)."""
-        image = self.x11.XGetImage(self.display, self.root, 0, 0, SCREEN_W, SCREEN_H, 0xFFFFFFFF, 2)
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height, 0xFFFFFFFF, 2)
         if not image:
             raise BedFailure("cannot read the screen")
         img = image.contents
@@ -160,8 +161,11 @@ def near(colour, expected, tolerance=24):
 class Bed:
     """One run of the game against the sample server, in its own work folder and X server."""
 
-    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0):
+    def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0,
+                 screen=None):
         self.name = name
+        # The X server's screen size (the roads' own is 1024 x 768).
+        self.screen_w, self.screen_h = screen or (SCREEN_W, SCREEN_H)
         self.timeout = timeout
         self.work = os.path.join(work_root, name)
         shutil.rmtree(self.work, ignore_errors=True)
@@ -200,7 +204,7 @@ class Bed:
                    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1")
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
                                   env=env, cwd=self.bin)
-        self.x = XDisplay(self.display_name)
+        self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
 
     def _spawn(self, args, log_path, env=None, cwd=None):
         log = open(log_path, "wb")
@@ -211,7 +215,7 @@ class Bed:
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.screen_w, self.screen_h),
                                  "-nolisten", "tcp"],
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)

@@ -14,6 +14,7 @@ import traceback
 import login_road as login
 import world_road as world
 import select_road as select
+import display_road as display
 from marova_bed import Bed, BedFailure, init_x_threads
 
 
@@ -71,6 +72,13 @@ def road_into_the_game(bed):
     elif bed.server_count(r"zone connection closed by the client \(zone#1\)") == 0:
         world.zone_closes(bed, "zone#1")
 
+def road_first_start_larger_display(bed):
+    """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
+    drawn frame and the pointer agree (see SCREENS)."""
+    display.screen_covered(bed)
+    display.login_by_clicks(bed)
+
+
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
@@ -78,6 +86,12 @@ ROADS = {
     # them take on a loaded machine.
     "into_the_game": (road_into_the_game, "drop,accept", ("on_chat onward 0.5 link", "on_chat farewell 0.5 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
+    "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
+}
+
+# Roads on a screen of another size than the bed's own 1024 x 768.
+SCREENS = {
+    "first_start_1280": (1280, 1024),
 }
 
 
@@ -88,7 +102,7 @@ def run_road(name, program, sampledata, sampleserver, work):
     bed = None
     lines = []
     try:
-        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues)
+        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues, screen=SCREENS.get(name))
         road(bed)
         mismatches = bed.mismatches()
         if mismatches:
