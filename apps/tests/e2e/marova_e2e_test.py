@@ -89,10 +89,9 @@ ROADS = {
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
 }
 
-# Roads on a screen of another size than the bed's own 1024 x 768.
-SCREENS = {
-    "first_start_1280": (1280, 1024),
-}
+# Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
+# the road names from the indented lines of ROADS).
+SCREENS = {"first_start_1280": (1280, 1024)}
 
 
 def run_road(name, program, sampledata, sampleserver, work):
