@@ -32,6 +32,7 @@
 #include "client/states/game/GameActionSeams.h"
 #include "client/states/game/GameCommandSeams.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameCaches.h"
 #include "client/states/game/GameGather.h"
 #include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameGroundItems.h"
@@ -682,6 +683,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameCharFeatures();
     InstallGathering();
     InstallWeddingListener();
+    InstallGameCaches();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

@@ -4,12 +4,17 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/skills/ShortcutData.h"
 #include "client/data/CatalogueTables.h"
 #include "client/data/ErrorCodeText.h"
 #include "client/data/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/GameCaches.h"
 #include "client/states/game/GameFrameWork.h"
+#include "client/states/game/GameMiniHouseEdit.h"
 #include "client/states/game/GameSeams.h"
+#include "client/ui/FontManager.h"
 #include "client/ui/MessageWin.h"
 #include "platform/os/ByteReader.h"
 
@@ -237,6 +242,16 @@ WeddingListener* PeekWeddingListener()
     return Singleton().get();
 }
 
+void ReleaseWeddingListener()
+{
+    NiRefPtr<WeddingListener>& rspListener = Singleton();
+    if (!rspListener)
+        return;
+    rspListener->SetOwner(nullptr);
+    rspListener->MarkSubtreeFinished();
+    rspListener = nullptr;
+}
+
 const uint8_t* FindSetItemView(const char* pcName)
 {
     return FindNamedRow<SetItemViewTable>(pcName, 0, 32);
@@ -279,4 +294,20 @@ void InstallWeddingListener()
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
     };
+}
+
+// ---- The run's end ----------------------------------------------------------------------------------
+
+void ReleaseGameCaches()
+{
+    ShortcutData::Reset();
+    Inventory::Reset();
+    ClearIconCache();
+    ReleaseWeddingListener();
+    ReleaseGuildNameDialog();
+}
+
+void InstallGameCaches()
+{
+    GetGameSubsystemHooks().kClearGameCaches = &ReleaseGameCaches;
 }
