@@ -6,6 +6,7 @@ on the screen's size (the panel's centre at 83.6 % x 78.1 %, clamped inside it; 
 maker logo in the bottom-right corner).
 """
 import login_road as login
+from marova_bed import BedFailure
 
 
 def _places(bed):
@@ -60,3 +61,15 @@ def login_by_clicks(bed):
     bed.wait_server(r"login#2 connected", "the login sent by the button's click")
     bed.wait_server(r"login#2 -> 3/10 world list \(2 worlds\)", "the world list")
     bed.step("world-list")
+
+
+def close_window_cleanly(bed):
+    """The window closed as a window manager's close button does: the program ends with status 0
+    and every engine object it made released (its exit report names no leak)."""
+    bed.step("before-close")
+    if bed.x.close_windows() == 0:
+        raise BedFailure("no window to close")
+    status = bed.wait_exit("the program to end after its window was closed")
+    if status != 0:
+        raise BedFailure("exit status %d after the window was closed" % status)
+    bed.wait_client(r"Application has no object leaks\.", "the exit report without leaked objects")

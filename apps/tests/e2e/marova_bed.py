@@ -47,6 +47,16 @@ def init_x_threads():
     x11.XInitThreads()
 
 
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
 class XDisplay:
     """One connection to the bed's X server: pointer, keys and screen pixels."""
 
@@ -110,6 +120,38 @@ class XDisplay:
     def button(self, number, down):
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self._flush()
+
+    def close_windows(self):
+        """Asks every top-level window to close, as a window manager's close button does (the
+        WM_DELETE_WINDOW message); answers how many were asked."""
+        x11 = self.x11
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_XEvent)]
+        protocols = x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        delete = x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            raise BedFailure("cannot list the windows")
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        for window in windows:
+            event = _XEvent()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = protocols
+            event.xclient.format = 32
+            event.xclient.data[0] = delete
+            x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self._flush()
+        return len(windows)
 
     def grab(self):
         """The screen as rows of (r, g, b)."""

@@ -77,6 +77,23 @@ def road_first_start_larger_display(bed):
     drawn frame and the pointer agree (see SCREENS)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)
+    display.close_window_cleanly(bed)
+
+
+def road_close_in_game(bed):
+    """Into the game, then the window closed: the program ends cleanly, nothing left alive."""
+    road_login_accepted(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    if not world.start_character(bed):
+        return
+    world.zone_login(bed)
+    world.loading_drawn(bed)
+    if not world.enter_game(bed):
+        return
+    world.character_blocks_read(bed)
+    display.close_window_cleanly(bed)
 
 
 ROADS = {
@@ -87,6 +104,7 @@ ROADS = {
     "into_the_game": (road_into_the_game, "drop,accept", ("on_chat onward 0.5 link", "on_chat farewell 0.5 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
+    "close_in_game": (road_close_in_game, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
