@@ -17,7 +17,9 @@ TEST(GameCachesTest, TheEndOfTheRunReleasesQuickSlotsAndTheRunLongListeners)
     GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     InstallGameCaches();
     ASSERT_TRUE(GetGameSubsystemHooks().kClearGameCaches);
-    // As at the program's end: the caches, then the event tree (the listeners are its nodes).
+    // From none of them (earlier tests of the program may have made some), as at the program's
+    // end: the caches, then the event tree (the listeners are its nodes).
+    ReleaseGameCaches();
     ReleaseEventTree();
     const uint32_t uiBefore = NiRefObject::GetLiveObjectCount();
     NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
