@@ -36,20 +36,11 @@ if [ ! -e "$scenario" ]; then
   exec "$program_dir/Marova" "$@"
 fi
 
-# The sample data set: the sample server first, on the scenario's login port.
-ready="$(mktemp)"
-rm -f "$ready"
-"$build_dir/tools/sampleserver" "$scenario" --ready-file "$ready" >"$program_dir/sampleserver.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$ready" ] && break
-  kill -0 "$server" 2>/dev/null || { echo "The sample server did not start:"; cat "$program_dir/sampleserver.log"; exit 1; }
-  sleep 0.05
-done
-[ -s "$ready" ] || { echo "The sample server did not get ready"; exit 1; }
-port=$(sed -n 's/^login_port \([0-9]*\)$/\1/p' "$ready")
-echo "Sample server on 127.0.0.1:$port (log: $program_dir/sampleserver.log). Sample account: sample / sample123"
+# The sample data set: the sample server first, on the scenario's login port; the game's exit
+# status is the script's.
+source ./scripts/sample_server_run.sh
+marova_sample_server_args=()
 status=0
-"$program_dir/Marova" -vqk_server 127.0.0.1 -p "$port" "$@" || status=$?
+marova_run_with_sample_server "$build_dir/tools/sampleserver" "$scenario" "$program_dir/Marova" \
+  "$program_dir/sampleserver.log" "$@" || status=$?
 exit "$status"

@@ -32,9 +32,16 @@ status=$?
 grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodata.log" || fail "no failure message: $(tail -5 "$work/nodata.log")"
 [[ "$(ls -A "$work/bin")" == "Marova" ]] || fail "files written next to the program: $(ls -A "$work/bin")"
 
+# The program connects to its login server as soon as the login screen opens. Without an address
+# that would be the built-in one (127.0.0.1:9010), where ./run.sh's sample server listens: every
+# run of this test showed up there as login connections of its own (and took that server's login
+# answers). The runs are pointed at port 1 instead, where nothing listens: the connection is
+# refused at once.
+login=(-vqk_server 127.0.0.1 -p 1)
+
 # 2. With the sample data set.
 "$sampledata" "$work/bin/ResSystem" "$work/bin" || fail "sampledata failed"
-(cd "$work/bin" && exec ./Marova >"$work/run.log" 2>&1) &
+(cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/run.log" 2>&1) &
 pid=$!
 wait_for() {  # pattern, file, seconds
   local deadline=$((SECONDS + $3))
@@ -48,7 +55,7 @@ wait_for() {  # pattern, file, seconds
 wait_for "Frame 60 presented" "$work/run.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
 
 # A second copy is refused while the first runs.
-(cd "$work/bin" && timeout 60 ./Marova >"$work/second.log" 2>&1)
+(cd "$work/bin" && timeout 60 ./Marova "${login[@]}" >"$work/second.log" 2>&1)
 second=$?
 [[ $second -ne 0 && $second -ne 124 ]] || { kill -KILL "$pid"; fail "second copy answered $second"; }
 grep -q "Another copy of the program is running" "$work/second.log" || { kill -KILL "$pid"; fail "second copy: $(tail -5 "$work/second.log")"; }
@@ -83,11 +90,11 @@ if grep -q '^Text 0x[0-9A-F]*: not in ' "$work/run.log"; then
 fi
 
 # 3. The lock of the ended run does not block the next start.
-(cd "$work/bin" && exec ./Marova >"$work/again.log" 2>&1) &
+(cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/again.log" 2>&1) &
 pid=$!
 wait_for "Frame 1 presented" "$work/again.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
 kill -KILL "$pid"; wait "$pid" 2>/dev/null
-(cd "$work/bin" && exec ./Marova >"$work/after-crash.log" 2>&1) &
+(cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/after-crash.log" 2>&1) &
 pid=$!
 wait_for "Frame 1 presented" "$work/after-crash.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
 kill -TERM "$pid"; wait "$pid"

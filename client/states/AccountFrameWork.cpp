@@ -32,6 +32,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameCaches.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/items/GameGroundItems.h"
@@ -682,6 +683,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     InstallGameCharFeatures();
     InstallGathering();
     InstallWeddingListener();
+    InstallGameCaches();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

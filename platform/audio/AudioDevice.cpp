@@ -7,6 +7,9 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <strings.h>
 
 namespace miles
 {
@@ -35,6 +38,20 @@ ALCenum LoopbackChannelEnum(int32_t iChannels)
     case 8: return ALC_7POINT1_SOFT;
     default: return 0;
     }
+}
+
+// No sound output asked for (SDL_AUDIODRIVER=dummy, as the tests and machines without sound set
+// it): OpenAL is given its silent backend before its first call, so it probes no sound system
+// (no ALSA device is opened, nothing is printed about a missing card) and the default device
+// still plays, in time, into nothing. An OpenAL backend choice of the user's own is kept.
+void SelectSilentBackendWhenAsked()
+{
+    static std::once_flag s_kOnce;
+    std::call_once(s_kOnce, [] {
+        const char* pcDriver = std::getenv("SDL_AUDIODRIVER");
+        if (pcDriver != nullptr && strcasecmp(pcDriver, "dummy") == 0 && std::getenv("ALSOFT_DRIVERS") == nullptr)
+            setenv("ALSOFT_DRIVERS", "null", 1);
+    });
 }
 
 template <class F>
@@ -68,6 +85,7 @@ struct AudioDevice::Efx
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenDefault()
 {
+    SelectSilentBackendWhenAsked();
     ALCdevice* pkDevice = alcOpenDevice(nullptr);
     if (pkDevice == nullptr)
         return nullptr;
@@ -80,11 +98,13 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault()
 
 bool AudioDevice::IsLoopbackFormatKnown(int32_t iChannels)
 {
+    SelectSilentBackendWhenAsked();
     return LoopbackChannelEnum(iChannels) != 0 && alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int32_t iRate, int32_t iChannels)
 {
+    SelectSilentBackendWhenAsked();
     if (!IsLoopbackFormatKnown(iChannels))
         return nullptr;
     auto pfnOpen = LoadAlcFunction<LPALCLOOPBACKOPENDEVICESOFT>(nullptr, "alcLoopbackOpenDeviceSOFT");

@@ -42,8 +42,6 @@ std::unique_ptr<AppWindow> AppWindow::Create(const AppWindowDesc& kDesc)
     uint32_t uiFlags = 0;
     if (kDesc.bOpenGL)
         uiFlags |= SDL_WINDOW_OPENGL;
-    if (kDesc.bFullscreen)
-        uiFlags |= SDL_WINDOW_FULLSCREEN;
     if (kDesc.bResizable)
         uiFlags |= SDL_WINDOW_RESIZABLE;
     uiFlags |= kDesc.bHidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -53,6 +51,11 @@ std::unique_ptr<AppWindow> AppWindow::Create(const AppWindowDesc& kDesc)
         return nullptr;
     std::unique_ptr<AppWindow> spWindow(new AppWindow(std::move(kVideo), pkWindow, kDesc.bOpenGL));
     spWindow->m_kTitle = kDesc.kTitle;
+    SDL_GetWindowPosition(pkWindow, &spWindow->m_iWindowedX, &spWindow->m_iWindowedY);
+    spWindow->m_iWindowedWidth = static_cast<int>(kDesc.uiWidth);
+    spWindow->m_iWindowedHeight = static_cast<int>(kDesc.uiHeight);
+    if (kDesc.bFullscreen && !spWindow->SetFullscreen(true, kDesc.uiWidth, kDesc.uiHeight, 0))
+        return nullptr;
     WindowRegistry& kRegistry = Registry();
     std::lock_guard<std::mutex> kGuard(kRegistry.kLock);
     kRegistry.kWindows.push_back(spWindow.get());
@@ -139,14 +142,6 @@ void AppWindow::SetStatusText(const std::string& kText)
     UpdateTitle();
 }
 
-bool AppWindow::SetSize(uint32_t uiWidth, uint32_t uiHeight)
-{
-    if (uiWidth == 0 || uiHeight == 0 || uiWidth > kMaxWindowSide || uiHeight > kMaxWindowSide)
-        return false;
-    SDL_SetWindowSize(m_pkWindow, static_cast<int>(uiWidth), static_cast<int>(uiHeight));
-    return true;
-}
-
 void AppWindow::SetBordered(bool bBordered)
 {
     SDL_SetWindowBordered(m_pkWindow, bBordered ? SDL_TRUE : SDL_FALSE);
@@ -159,7 +154,9 @@ bool AppWindow::IsBordered() const
 
 void AppWindow::Maximize()
 {
-    SDL_MaximizeWindow(m_pkWindow);
+    // A full-screen window already covers the display; a maximize would shrink it to the work area.
+    if (!IsFullscreen())
+        SDL_MaximizeWindow(m_pkWindow);
 }
 
 void AppWindow::Restore()
@@ -211,19 +208,52 @@ void AppWindow::ShowSystemCursor(bool bShow)
     SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool AppWindow::SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate)
+bool AppWindow::SetFullscreen(bool bFullscreen, uint32_t, uint32_t, uint32_t)
 {
     if (!bFullscreen)
-        return SDL_SetWindowFullscreen(m_pkWindow, 0) == 0;
-    SDL_DisplayMode kMode{};
-    kMode.w = static_cast<int>(std::min(uiWidth, kMaxWindowSide));
-    kMode.h = static_cast<int>(std::min(uiHeight, kMaxWindowSide));
-    kMode.refresh_rate = static_cast<int>(std::min<uint32_t>(uiRefreshRate, 1000));
-    SDL_DisplayMode kClosest{};
-    if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(m_pkWindow), &kMode, &kClosest) == nullptr)
+    {
+        if (!IsFullscreen())
+            return true;
+        if (SDL_SetWindowFullscreen(m_pkWindow, 0) != 0)
+            return false;
+        // The windowed place back, set explicitly: without a window manager nothing else restores it.
+        SDL_SetWindowBordered(m_pkWindow, m_bWindowedBordered ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(m_pkWindow, m_iWindowedWidth, m_iWindowedHeight);
+        SDL_SetWindowPosition(m_pkWindow, m_iWindowedX, m_iWindowedY);
+        return true;
+    }
+    const int iDisplay = SDL_GetWindowDisplayIndex(m_pkWindow);
+    SDL_Rect kBounds{};
+    if (iDisplay < 0 || SDL_GetDisplayBounds(iDisplay, &kBounds) != 0 || kBounds.w <= 0 || kBounds.h <= 0)
         return false;
-    if (SDL_SetWindowDisplayMode(m_pkWindow, &kClosest) != 0)
+    if (!IsFullscreen())
+    {
+        SDL_GetWindowPosition(m_pkWindow, &m_iWindowedX, &m_iWindowedY);
+        SDL_GetWindowSize(m_pkWindow, &m_iWindowedWidth, &m_iWindowedHeight);
+        m_bWindowedBordered = IsBordered();
+    }
+    // The window is made to cover the display first, then marked full screen for the window
+    // manager: SDL's full-screen switch alone leaves the X window at its old size when no window
+    // manager acts on it, while SDL then reports the display's size (the frame would be drawn for
+    // a window larger than the one shown, and the cursor would not match it).
+    SDL_SetWindowBordered(m_pkWindow, SDL_FALSE);
+    SDL_SetWindowPosition(m_pkWindow, kBounds.x, kBounds.y);
+    SDL_SetWindowSize(m_pkWindow, kBounds.w, kBounds.h);
+    return SDL_SetWindowFullscreen(m_pkWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool AppWindow::SetSize(uint32_t uiWidth, uint32_t uiHeight)
+{
+    if (uiWidth == 0 || uiHeight == 0 || uiWidth > kMaxWindowSide || uiHeight > kMaxWindowSide)
         return false;
-    return SDL_SetWindowFullscreen(m_pkWindow, SDL_WINDOW_FULLSCREEN) == 0;
+    if (IsFullscreen())
+    {
+        // Kept for the return to windowed; the full-screen window keeps covering the display.
+        m_iWindowedWidth = static_cast<int>(uiWidth);
+        m_iWindowedHeight = static_cast<int>(uiHeight);
+        return true;
+    }
+    SDL_SetWindowSize(m_pkWindow, static_cast<int>(uiWidth), static_cast<int>(uiHeight));
+    return true;
 }
 }  // namespace wnd

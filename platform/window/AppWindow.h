@@ -20,7 +20,7 @@ struct AppWindowDesc
     std::string kTitle;  // UTF-8
     uint32_t uiWidth = 640;   // client area in screen units, 1..kMaxWindowSide
     uint32_t uiHeight = 480;
-    bool bFullscreen = false;  // full screen at the display mode closest to the size
+    bool bFullscreen = false;  // covering its display (see SetFullscreen); the size is the windowed one
     bool bResizable = false;
     bool bHidden = false;
     bool bOpenGL = true;  // carries an OpenGL drawable for the graphics device
@@ -52,8 +52,11 @@ public:
     bool IsFullscreen() const;
     bool HasOpenGL() const { return m_bOpenGL; }
 
-    // Switches to full screen at the display mode closest to the size and rate given, or back to
-    // windowed; false when the display cannot do it.
+    // Switches to full screen, or back to the windowed place, size and border it had. Full screen
+    // is a borderless window covering its display at the display's own mode (no mode switch: the
+    // size and rate asked for are not used); whoever draws for it scales the frame to its drawable
+    // size and maps the cursor back (the window's size is always the one shown). False when the
+    // display's bounds are unknown or SDL refuses.
     bool SetFullscreen(bool bFullscreen, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiRefreshRate);
 
     // Window text: the caption, and a status line shown after it (the window's status bar).
@@ -61,12 +64,13 @@ public:
     const std::string& GetTitle() const { return m_kTitle; }
     void SetStatusText(const std::string& kText);
     const std::string& GetStatusText() const { return m_kStatus; }
-    // Client size in windowed mode (1..kMaxWindowSide each); false when out of range.
+    // Client size in windowed mode (1..kMaxWindowSide each); false when out of range. While full
+    // screen it is kept for the return to windowed.
     bool SetSize(uint32_t uiWidth, uint32_t uiHeight);
     // Caption and border on or off (the windowed style).
     void SetBordered(bool bBordered);
     bool IsBordered() const;
-    void Maximize();
+    void Maximize();  // nothing while full screen
     void Restore();
     // The icon from 32-bit RGBA pixels (uiWidth x uiHeight, rows top down); false when refused.
     bool SetIcon(const uint32_t* puiPixels, uint32_t uiWidth, uint32_t uiHeight);
@@ -91,5 +95,11 @@ private:
     bool m_bOpenGL = false;
     std::string m_kTitle;
     std::string m_kStatus;
+    // The windowed place, size and border, kept while full screen.
+    int m_iWindowedX = 0;
+    int m_iWindowedY = 0;
+    int m_iWindowedWidth = 0;
+    int m_iWindowedHeight = 0;
+    bool m_bWindowedBordered = true;
 };
 }  // namespace wnd

@@ -19,8 +19,11 @@ constexpr const char* kServerNames[kServerCount] = {"login", "world", "zone", "z
 constexpr const char* kServerTitles[kServerCount] = {"login server", "world manager", "zone server",
                                                      "second zone server"};
 
-net::Socket ListenOn(int iPort, int& riBoundPort)
+constexpr const char* kPortOptions[kServerCount] = {"--login-port", "--world-port", "--zone-port", "--zoneb-port"};
+
+net::Socket ListenOn(int iPort, int& riBoundPort, bool& rbTaken)
 {
+    rbTaken = false;
     const net::Socket hListen = net::socket(net::kAfInet, net::kSockStream, 0);
     if (hListen == net::kInvalidSocket)
         return hListen;
@@ -32,6 +35,7 @@ net::Socket ListenOn(int iPort, int& riBoundPort)
     kAddress.sin_port = net::HostToNetworkShort(static_cast<uint16_t>(iPort));
     if (net::bind(hListen, &kAddress, sizeof(kAddress)) != 0 || net::listen(hListen, 8) != 0)
     {
+        rbTaken = net::WSAGetLastError() == net::kWsaEAddrInUse;
         net::closesocket(hListen);
         return net::kInvalidSocket;
     }
@@ -92,17 +96,26 @@ void SampleServerLoop::Log(const std::string& kLine) const
         m_kLog(kLine);
 }
 
-bool SampleServerLoop::Listen(std::string& rkError)
+bool SampleServerLoop::Listen(std::string& rkError, const std::string& kScenarioFile)
 {
     int* apiPorts[kServerCount] = {&m_rkScenario.iLoginPort, &m_rkScenario.iWorldManagerPort, &m_rkScenario.iZonePort,
                                    &m_rkScenario.iZoneBPort};
     for (int i = 0; i < kServerCount; ++i)
     {
         int iBound = 0;
-        m_ahListen[i] = ListenOn(*apiPorts[i], iBound);
+        bool bTaken = false;
+        m_ahListen[i] = ListenOn(*apiPorts[i], iBound, bTaken);
         if (m_ahListen[i] == net::kInvalidSocket)
         {
-            rkError = "cannot listen on 127.0.0.1:" + std::to_string(*apiPorts[i]);
+            rkError = "cannot listen on 127.0.0.1:" + std::to_string(*apiPorts[i]) + " for the " + kServerTitles[i];
+            if (bTaken)
+            {
+                rkError += ": the port is taken by another program; choose another ";
+                if (i == kLoginServer)
+                    rkError += "with the \"login_port\" setting of the scenario file" +
+                               (kScenarioFile.empty() ? std::string() : " " + kScenarioFile) + " or ";
+                rkError += std::string("with ") + kPortOptions[i] + " (0: any free port)";
+            }
             return false;
         }
         *apiPorts[i] = iBound;

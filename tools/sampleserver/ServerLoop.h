@@ -23,8 +23,10 @@ public:
     SampleServerLoop(const SampleServerLoop&) = delete;
     SampleServerLoop& operator=(const SampleServerLoop&) = delete;
 
-    // Listens on the scenario's four ports; false with the reason.
-    bool Listen(std::string& rkError);
+    // Listens on the scenario's four ports; false with the reason. A port that is taken is named
+    // with the setting that chooses it: the login port by the scenario file's "login_port" line
+    // (kScenarioFile names the file) or --login-port, the others by their command-line options.
+    bool Listen(std::string& rkError, const std::string& kScenarioFile = {});
     // "login_port N\nworld_port N\nzone_port N\nzoneb_port N\n" of the bound ports.
     std::string ReadyText() const;
     // One round: waits at most iWaitMs for a socket to become readable, then serves every

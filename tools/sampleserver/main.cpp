@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     }
 
     SampleServerLoop kLoop(kScenario, &Log);
-    if (!kLoop.Listen(kError))
+    if (!kLoop.Listen(kError, argv[1]))
     {
         std::cerr << "sampleserver: " << kError << "\n";
         return 1;

@@ -1,6 +1,6 @@
 """The game's end-to-end test bed.
 
-A Bed starts an X server of its own (Xvfb, 1024 x 768), the sample server on a free loopback port
+A Bed starts an X server of its own (Xvfb, 1024 x 768 unless a road asks for another size), the sample server on a free loopback port
 with a chosen scenario, and the game program in a folder of its own next to a sample data set,
 with dummy audio. It drives the program through the real input path (X events made with the XTest
 extension, which reach the game through its window and input layers) and checks the road by what
@@ -47,10 +47,21 @@ def init_x_threads():
     x11.XInitThreads()
 
 
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
 class XDisplay:
     """One connection to the bed's X server: pointer, keys and screen pixels."""
 
-    def __init__(self, name):
+    def __init__(self, name, width=None, height=None):
+        self.width, self.height = width or SCREEN_W, height or SCREEN_H
         self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
         self.x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -110,9 +121,41 @@ class XDisplay:
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self._flush()
 
+    def close_windows(self):
+        """Asks every top-level window to close, as a window manager's close button does (the
+        WM_DELETE_WINDOW message); answers how many were asked."""
+        x11 = self.x11
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_XEvent)]
+        protocols = x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        delete = x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            raise BedFailure("cannot list the windows")
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        for window in windows:
+            event = _XEvent()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = protocols
+            event.xclient.format = 32
+            event.xclient.data[0] = delete
+            x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self._flush()
+        return len(windows)
+
     def grab(self):
         """The screen as rows of (r, g, b)."""
-        image = self.x11.XGetImage(self.display, self.root, 0, 0, SCREEN_W, SCREEN_H, 0xFFFFFFFF, 2)
+        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height, 0xFFFFFFFF, 2)
         if not image:
             raise BedFailure("cannot read the screen")
         img = image.contents
@@ -161,8 +204,10 @@ class Bed:
     """One run of the game against the sample server, in its own work folder and X server."""
 
     def __init__(self, name, program, sampledata, sampleserver, work_root, answers=None, cues=(), timeout=60.0,
-                 prepare=None):
+                 prepare=None, screen=None):
         self.name = name
+        # The X server's screen size (the roads' own is 1024 x 768).
+        self.screen_w, self.screen_h = screen or (SCREEN_W, SCREEN_H)
         self.timeout = timeout
         self.work = os.path.join(work_root, name)
         shutil.rmtree(self.work, ignore_errors=True)
@@ -205,7 +250,7 @@ class Bed:
                    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1")
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
                                   env=env, cwd=self.bin)
-        self.x = XDisplay(self.display_name)
+        self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
 
     def _spawn(self, args, log_path, env=None, cwd=None):
         log = open(log_path, "wb")
@@ -216,7 +261,7 @@ class Bed:
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.screen_w, self.screen_h),
                                  "-nolisten", "tcp"],
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)

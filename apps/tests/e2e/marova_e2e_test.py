@@ -16,6 +16,7 @@ import login_road as login
 import world_road as world
 import select_road as select
 import leave_road as leave
+import display_road as display
 from marova_bed import Bed, BedFailure, init_x_threads
 
 
@@ -76,6 +77,30 @@ def road_into_the_game(bed):
     elif bed.server_count(r"zone connection closed by the client \(zone#1\)") == 0:
         world.zone_closes(bed, "zone#1")
 
+def road_first_start_larger_display(bed):
+    """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
+    drawn frame and the pointer agree (see SCREENS)."""
+    display.screen_covered(bed)
+    display.login_by_clicks(bed)
+    display.close_window_cleanly(bed)
+
+
+def road_close_in_game(bed):
+    """Into the game, then the window closed: the program ends cleanly, nothing left alive."""
+    road_login_accepted(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    if not world.start_character(bed):
+        return
+    world.zone_login(bed)
+    world.loading_drawn(bed)
+    if not world.enter_game(bed):
+        return
+    world.character_blocks_read(bed)
+    display.close_window_cleanly(bed)
+
+
 ROADS = {
     "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
@@ -87,7 +112,13 @@ ROADS = {
     "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
     "leave_to_selection": (leave.road_leave_to_selection, "drop,accept", ()),
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
+    "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
+    "close_in_game": (road_close_in_game, "drop,accept", ()),
 }
+
+# Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
+# the road names from the indented lines of ROADS).
+SCREENS = {"first_start_1280": (1280, 1024)}
 
 
 def missing_texts(bed):
@@ -105,7 +136,8 @@ def run_road(name, program, sampledata, sampleserver, work):
     bed = None
     lines = []
     try:
-        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues, prepare=prepare)
+        bed = Bed(name, program, sampledata, sampleserver, work, answers=answers, cues=cues, prepare=prepare,
+                  screen=SCREENS.get(name))
         road(bed)
         mismatches = bed.mismatches()
         if mismatches:

@@ -62,7 +62,8 @@ struct GameSubsystemHooks
     // The toon-shading object and its settings, made after the shader libraries are loaded
     // (kept in GetSharedClientResources); false stops start-up.
     std::function<bool()> kCreateToonShading;
-    // Quick slots, inventories, icon cache and action data emptied at shut-down.
+    // Quick slots, inventories, icon cache and the game's run-long listeners emptied at shut-down
+    // (the action tables go with the characters).
     std::function<void()> kClearGameCaches;
     // The quest database's per-frame step; a screenshot of the front buffer.
     std::function<void()> kQuestFrame;

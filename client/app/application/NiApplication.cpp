@@ -292,13 +292,12 @@ void NiApplication::UpdateFrameRateText()
 
 bool NiApplication::OnWindowResize(int32_t iWidth, int32_t iHeight, uint32_t uiSizeType, uint32_t uiUnused)
 {
+    // Only the client size follows the window: the frame keeps the render size its back buffer
+    // was made with (the device scales it to the window when it shows it, and the cursor is mapped
+    // back), so the render size, the back buffer and the interface's layout never part.
+    (void)uiSizeType;
     m_kWindow.iClientWidth = iWidth;
     m_kWindow.iClientHeight = iHeight;
-    if (m_kWindow.spWindow != nullptr && uiSizeType != wnd::SIZE_MINIMIZED)
-    {
-        m_kWindow.iRenderWidth = iWidth;
-        m_kWindow.iRenderHeight = iHeight;
-    }
     return true;
 }
 
@@ -418,7 +417,8 @@ bool NiApplication::CreateRenderer()
             }
         }
         if (m_bFullscreen)
-            spRenderer = NiDX9Renderer::Create(640, 480, NiDX9Renderer::FULLSCREEN, pvWindow, pvWindow, uiAdapter,
+            spRenderer = NiDX9Renderer::Create(static_cast<uint32_t>(m_kWindow.iRenderWidth),
+                                               static_cast<uint32_t>(m_kWindow.iRenderHeight), NiDX9Renderer::FULLSCREEN, pvWindow, pvWindow, uiAdapter,
                                                uiKind, 0, 0, NiDX9Renderer::PRESENT_INTERVAL_ONE,
                                                NiDX9Renderer::SWAPEFFECT_DEFAULT, ms_uiMultisample);
         else

@@ -1,4 +1,5 @@
 #include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgEventNode.h"
 
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/crash/CrashHandler.h"
@@ -592,6 +593,8 @@ void PgApplication::Terminate()
     RunHook("Game cursor", kHooks.kReleaseCursor);
     ShutdownNetworkAndUi();
     RunHook("Game caches", kHooks.kClearGameCaches);
+    // The event tree's root last: the states and the caches let their nodes go before.
+    ReleaseEventTree();
     SaveOptionFiles();
     RunHook("Portrait mask shaders", kHooks.kReleaseMaskShaders);
     NiApplication::Terminate();

@@ -40,6 +40,10 @@ public:
     void Terminate() override;
     void OnIdle() override;
     void ProcessInput() override;
+    // A cursor position in the window's client area turned into the drawn frame's pixels: the
+    // frame is scaled to the window when shown, so the cursor is scaled back (window and frame
+    // sizes differ after a resize, or full screen at a size other than the display's).
+    void MapCursorToFrame(int32_t& iX, int32_t& iY) const;
     bool OnWindowDestroy() override { return false; }
     bool OnDefaultMessage(const wnd::WindowMessage& kMessage) override;
     void OnCrash(const CrashRecord& kRecord) override;

@@ -10,7 +10,6 @@
 #include "engine/render/DisplayFormatInfo.h"
 #include "engine/render/DisplayModeDesc.h"
 #include "engine/render/NiDX9Renderer.h"
-#include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
 
@@ -87,26 +86,22 @@ void PgApplication::PrepareDisplayMode()
     if (kOptions.ucFullScreen != 0)
     {
         m_bFullscreen = false;
+        // A size the display has no mode of is full screen at the display's own size (as the
+        // switch at the end of start-up would choose), not a smaller window's.
         if (!FindDisplayMode(uiWidth, uiHeight, bAntialias))
         {
-            m_kWindow.iRenderWidth = kOptions.iScreenWidth = 800;
-            m_kWindow.iRenderHeight = kOptions.iScreenHeight = 600;
+            m_kWindow.iRenderWidth = kOptions.iScreenWidth = iScreenWidth;
+            m_kWindow.iRenderHeight = kOptions.iScreenHeight = iScreenHeight;
         }
     }
     else
     {
-        if (!FindDisplayMode(uiWidth, uiHeight, bAntialias))
-        {
-            os::MessageBoxA(nullptr, "에러", "에러", os::kMbOk);
-            if (!FindDisplayMode(800, 600, false))
-            {
-                os::MessageBoxA(nullptr, "에러2", "에러2", os::kMbOk);
-                kOptions.iScreenWidth = 800;
-                kOptions.iScreenHeight = 600;
-            }
-        }
+        // A window needs no display mode of its size, only room on the display: the lookup only
+        // settles the multisampling.
+        FindDisplayMode(uiWidth, uiHeight, bAntialias);
         kOptions.ucFullScreen = 0;
-        if (iScreenWidth < 1024 || iScreenHeight < 768)
+        if (iScreenWidth < 1024 || iScreenHeight < 768 || kOptions.iScreenWidth <= 0 || kOptions.iScreenHeight <= 0 ||
+            kOptions.iScreenWidth > iScreenWidth || kOptions.iScreenHeight > iScreenHeight)
         {
             m_kWindow.iRenderWidth = kOptions.iScreenWidth = 800;
             m_kWindow.iRenderHeight = kOptions.iScreenHeight = 600;
@@ -190,7 +185,6 @@ void PgApplication::ApplyFullScreen()
         pkWindow->SetSize(uiWidth, uiHeight);
     m_bFullscreen = true;
     m_kWindow.HideStatusBar();
-    pkWindow->Maximize();
     m_kWindow.iRenderWidth = static_cast<int32_t>(uiWidth);
     m_kWindow.iRenderHeight = static_cast<int32_t>(uiHeight);
 }

@@ -5,6 +5,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/sound/SoundManager.h"
+#include "engine/core/renderer/Ni2DBuffer.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/input/NiInputMouse.h"
 #include "engine/input/NiInputSystem.h"
@@ -101,9 +102,33 @@ void PgApplication::ProcessInput()
     int32_t iX = 0;
     int32_t iY = 0;
     GetAppWindow()->GetCursorPosition(iX, iY);
+    MapCursorToFrame(iX, iY);
     const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     if (kHooks.kSetCursorPosition)
         kHooks.kSetCursorPosition(iX, iY);
+}
+
+void PgApplication::MapCursorToFrame(int32_t& iX, int32_t& iY) const
+{
+    wnd::AppWindow* pkWindow = GetAppWindow();
+    if (pkWindow == nullptr)
+        return;
+    uint32_t uiWindowWidth = 0;
+    uint32_t uiWindowHeight = 0;
+    pkWindow->GetSize(uiWindowWidth, uiWindowHeight);
+    // The frame is the renderer's back buffer (the render size before there is one).
+    int64_t iFrameWidth = m_kWindow.iRenderWidth;
+    int64_t iFrameHeight = m_kWindow.iRenderHeight;
+    if (m_spRenderer != nullptr)
+        if (const Ni2DBuffer* pkBuffer = m_spRenderer->GetDefaultBackBuffer())
+        {
+            iFrameWidth = pkBuffer->GetWidth();
+            iFrameHeight = pkBuffer->GetHeight();
+        }
+    if (uiWindowWidth == 0 || uiWindowHeight == 0 || iFrameWidth <= 0 || iFrameHeight <= 0)
+        return;
+    iX = static_cast<int32_t>(static_cast<int64_t>(iX) * iFrameWidth / static_cast<int64_t>(uiWindowWidth));
+    iY = static_cast<int32_t>(static_cast<int64_t>(iY) * iFrameHeight / static_cast<int64_t>(uiWindowHeight));
 }
 
 bool PgApplication::CancelImeComposition(const wnd::WindowMessage& kMessage)
@@ -196,8 +221,12 @@ bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
         return CancelImeComposition(kMessage);
     case wnd::WM_MOUSEMOVE:
         if (m_bFullscreen && kHooks.kSetCursorPosition)
-            kHooks.kSetCursorPosition(static_cast<int32_t>(kMessage.iLParam & 0xFFFF),
-                                      static_cast<int32_t>((kMessage.iLParam >> 16) & 0xFFFF));
+        {
+            int32_t iX = static_cast<int16_t>(kMessage.iLParam & 0xFFFF);
+            int32_t iY = static_cast<int16_t>((kMessage.iLParam >> 16) & 0xFFFF);
+            MapCursorToFrame(iX, iY);
+            kHooks.kSetCursorPosition(iX, iY);
+        }
         return false;
     default:
         return false;

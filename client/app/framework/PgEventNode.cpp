@@ -123,15 +123,38 @@ void PgEventNode::MarkSubtreeFinished()
     m_iState = kFinished;
 }
 
+namespace
+{
+// A plain pointer, not a static reference holder: nodes held by other statics may still name the
+// root while the program's statics are destroyed, after the program let it go.
+PgEventNode*& RootSlot()
+{
+    static PgEventNode* s_pkRoot = nullptr;
+    return s_pkRoot;
+}
+}  // namespace
+
 PgEventNode& GetEventTreeRoot()
 {
-    static PgEventNode* s_pkRoot = [] {
-        auto* pkRoot = new PgEventNode(PgEventNode::RootTag{});
-        // One reference of its own: nothing ever releases the root.
-        pkRoot->IncRefCount();
-        return pkRoot;
-    }();
-    return *s_pkRoot;
+    PgEventNode*& rpkRoot = RootSlot();
+    if (rpkRoot == nullptr)
+    {
+        rpkRoot = new PgEventNode(PgEventNode::RootTag{});
+        // One reference of its own, given back by ReleaseEventTree.
+        rpkRoot->IncRefCount();
+    }
+    return *rpkRoot;
+}
+
+void ReleaseEventTree()
+{
+    PgEventNode*& rpkRoot = RootSlot();
+    if (rpkRoot == nullptr)
+        return;
+    FinishEventTree();
+    PgEventNode* pkRoot = rpkRoot;
+    rpkRoot = nullptr;
+    pkRoot->DecRefCount();
 }
 
 bool OfferPacketToTree(int iDepartment, int iCommand, const ByteReader& rkPayload)

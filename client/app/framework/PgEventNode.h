@@ -84,8 +84,11 @@ private:
     std::list<NiRefPtr<PgEventNode>> m_kChildren;
 };
 
-// The root of the run's tree (made on first use, never freed through a reference).
+// The root of the run's tree (made on first use; freed by ReleaseEventTree only).
 PgEventNode& GetEventTreeRoot();
+// The program's end: every node finished as by FinishEventTree, then the root freed (nodes still
+// held elsewhere are left without a parent). A later GetEventTreeRoot makes a new root.
+void ReleaseEventTree();
 // OfferPacket on the root.
 bool OfferPacketToTree(int iDepartment, int iCommand, const ByteReader& rkPayload);
 // UpdateChildren on the root.

@@ -25,6 +25,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextLookup.h"
+#include "engine/core/renderer/Ni2DBuffer.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/input/NiInputSystem.h"
@@ -590,6 +591,107 @@ TEST_F(PgApplicationTest, AFullScreenModeTheDisplayLacksKeepsTheWindow)
     pkApp->ApplyFullScreen();
     EXPECT_FALSE(pkApp->GetAppWindow()->IsFullscreen());
     EXPECT_TRUE(pkApp->GetWindowRecord().bStatusBar);
+}
+
+TEST_F(PgApplicationTest, FullScreenAtASizeTheDisplayLacksDrawsAtTheDisplaysSizeInAWindowThatSize)
+{
+    wnd::DisplayMode kDesktop;
+    ASSERT_TRUE(wnd::GetDesktopDisplayMode(kDesktop));
+    ResetOptionStateForTest();
+    GetGameOptions().ucFullScreen = 1;
+    GetGameOptions().iScreenWidth = 1234;
+    GetGameOptions().iScreenHeight = 567;
+    ASSERT_TRUE(SaveOptionFiles());
+    PgApplication* pkApp = MakeApp();
+    // The window before the switch already has the size the frame will have.
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);
+    EXPECT_EQ(uiWidth, kDesktop.uiWidth);
+    EXPECT_EQ(uiHeight, kDesktop.uiHeight);
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_TRUE(pkApp->GetAppWindow()->IsFullscreen());
+    pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);
+    EXPECT_EQ(uiWidth, kDesktop.uiWidth);
+    EXPECT_EQ(uiHeight, kDesktop.uiHeight);
+    const Ni2DBuffer* pkBuffer = pkApp->GetRenderer()->GetDefaultBackBuffer();
+    ASSERT_NE(pkBuffer, nullptr);
+    EXPECT_EQ(pkBuffer->GetWidth(), kDesktop.uiWidth);
+    EXPECT_EQ(pkBuffer->GetHeight(), kDesktop.uiHeight);
+    EXPECT_EQ(pkApp->GetWindowRecord().iRenderWidth, static_cast<int32_t>(kDesktop.uiWidth));
+    EXPECT_EQ(GetGameOptions().iScreenWidth, static_cast<int32_t>(kDesktop.uiWidth));
+    int32_t iX = 300;
+    int32_t iY = 200;
+    pkApp->MapCursorToFrame(iX, iY);
+    EXPECT_EQ(iX, 300);
+    EXPECT_EQ(iY, 200);
+}
+
+TEST_F(PgApplicationTest, AWindowedSizeWithoutADisplayModeOfItsOwnStartsWithoutABox)
+{
+    ResetOptionStateForTest();
+    GetGameOptions().ucFullScreen = 0;
+    GetGameOptions().iScreenWidth = 1000;
+    GetGameOptions().iScreenHeight = 700;
+    ASSERT_TRUE(SaveOptionFiles());
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_TRUE(m_kBoxes.empty());
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);
+    EXPECT_EQ(uiWidth, 1000u);
+    EXPECT_EQ(uiHeight, 700u);
+    EXPECT_EQ(pkApp->GetRenderer()->GetDefaultBackBuffer()->GetWidth(), 1000u);
+}
+
+TEST_F(PgApplicationTest, AfterAResizeTheFrameKeepsItsSizeAndTheCursorIsMappedOntoIt)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    std::vector<std::pair<int32_t, int32_t>> kCursor;
+    GetGameSubsystemHooks().kSetCursorPosition = [&kCursor](int32_t iX, int32_t iY) { kCursor.emplace_back(iX, iY); };
+    // The window made half as large (as a window manager would), its size message handled.
+    ASSERT_TRUE(pkApp->GetAppWindow()->SetSize(512, 384));
+    pkApp->DispatchMessage(wnd::WindowMessage{pkApp->GetWindowRecord().GetHandle(), wnd::WM_SIZE, wnd::SIZE_RESTORED,
+                                              512 | (384 << 16), {}});
+    EXPECT_EQ(pkApp->GetWindowRecord().iClientWidth, 512);
+    EXPECT_EQ(pkApp->GetWindowRecord().iRenderWidth, 1024);
+    EXPECT_EQ(pkApp->GetWindowRecord().iRenderHeight, 768);
+    EXPECT_EQ(pkApp->GetRenderer()->GetDefaultBackBuffer()->GetWidth(), 1024u);
+    int32_t iX = 100;
+    int32_t iY = 50;
+    pkApp->MapCursorToFrame(iX, iY);
+    EXPECT_EQ(std::make_pair(iX, iY), std::make_pair(200, 100));
+
+    // Full screen: the window covers the display, the frame is made at the render size, and the
+    // pointer's messages reach the interface in frame pixels.
+    wnd::DisplayMode kDesktop;
+    ASSERT_TRUE(wnd::GetDesktopDisplayMode(kDesktop));
+    GetGameOptions().ucFullScreen = 1;
+    GetGameOptions().iScreenWidth = static_cast<int32_t>(kDesktop.uiWidth);
+    GetGameOptions().iScreenHeight = static_cast<int32_t>(kDesktop.uiHeight);
+    GetAppGlobals().bDisplayModeRequest = true;
+    pkApp->OnIdle();
+    ASSERT_TRUE(pkApp->GetFullscreen());
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);
+    const uint32_t uiFrameWidth = pkApp->GetRenderer()->GetDefaultBackBuffer()->GetWidth();
+    const uint32_t uiFrameHeight = pkApp->GetRenderer()->GetDefaultBackBuffer()->GetHeight();
+    EXPECT_EQ(static_cast<int32_t>(uiFrameWidth), pkApp->GetWindowRecord().iRenderWidth);
+    kCursor.clear();
+    const int32_t iRight = static_cast<int32_t>(uiWidth) - 1;
+    const int32_t iBottom = static_cast<int32_t>(uiHeight) - 1;
+    EXPECT_FALSE(pkApp->OnDefaultMessage(
+        wnd::WindowMessage{pkApp->GetWindowRecord().GetHandle(), wnd::WM_MOUSEMOVE, 0, iRight | (iBottom << 16), {}}));
+    ASSERT_EQ(kCursor.size(), 1u);
+    EXPECT_EQ(kCursor[0].first, static_cast<int32_t>(static_cast<int64_t>(iRight) * uiFrameWidth / uiWidth));
+    EXPECT_EQ(kCursor[0].second, static_cast<int32_t>(static_cast<int64_t>(iBottom) * uiFrameHeight / uiHeight));
+    EXPECT_LT(kCursor[0].first, static_cast<int32_t>(uiFrameWidth));
+    EXPECT_LT(kCursor[0].second, static_cast<int32_t>(uiFrameHeight));
 }
 
 TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)

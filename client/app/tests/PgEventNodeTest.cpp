@@ -165,3 +165,24 @@ TEST_F(PgEventNodeTest, RootEventsReachNodesInPreOrderOwnerFirst)
     EXPECT_EQ(NodeLog(), (std::vector<std::string>{"owner 31", "event a 31", "event a1 31", "event b 31"}));
     pkA->SetOwner(nullptr);
 }
+
+TEST_F(PgEventNodeTest, ReleasingTheTreeFreesTheRootAndLeavesHeldNodesWithoutAParent)
+{
+    // A root that exists already is freed with the tree: no engine object of the tree is left.
+    GetEventTreeRoot();
+    const uint32_t uiBefore = NiRefObject::GetLiveObjectCount();
+    new RecordingNode("a");
+    NiRefPtr<RecordingNode> spHeld = new RecordingNode("held");
+    ReleaseEventTree();
+    // Every node finished first; "a" goes with the pass, "held" stays with its holder.
+    EXPECT_EQ(NodeLog(), (std::vector<std::string>{"update a 0", "finish a", "update held 0", "finish held", "~a"}));
+    EXPECT_EQ(spHeld->GetParent(), nullptr);
+    // The root and node "a" are gone, the node held here is alive.
+    EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiBefore);
+    spHeld = nullptr;
+    EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiBefore - 1);
+    // A second release does nothing; the next use makes a new root that takes nodes again.
+    ReleaseEventTree();
+    new RecordingNode("next");
+    EXPECT_EQ(GetEventTreeRoot().GetChildren().size(), 1u);
+}

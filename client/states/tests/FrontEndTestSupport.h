@@ -230,6 +230,10 @@ protected:
         ASSERT_TRUE(WriteSharedSampleFrontEndFiles(GetResMenuPath()));
         ASSERT_TRUE(NetworkManager::Instance().Init());
         LoginServerInfo::Instance().Reset();
+        // Not the built-in login server (127.0.0.1:9010, where ./run.sh's sample server listens):
+        // a state that connects on its own reaches a port where nothing listens, unless the test
+        // names its own peer.
+        LoginServerInfo::Instance().SetPort(1);
         PlayerCharData::Get().Reset();
         PgFrameWorkManager::Instance().Reset();
         PgFrameWorkManager::Instance().Init();

@@ -254,6 +254,8 @@ bool WorldMap::Initialize(float fScreenWidth, float fScreenHeight)
 
 void WorldMap::Shutdown()
 {
+    // The minimap's picture is made on each map's load, also without a scene graph.
+    ReleaseMiniMapTexture();
     if (!m_spNodes)
         return;
     miniHouseMode = 0;

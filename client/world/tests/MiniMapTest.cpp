@@ -193,3 +193,12 @@ TEST_F(MiniMapTest, TheLoadingScreenDrawsTheImageAndAtHalfABarOverThreeQuartersO
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }
+
+TEST_F(MiniMapTest, TheWorldsShutdownLetsTheMinimapGo)
+{
+    m_kWorld.SetMapName("Hollowmere");
+    EXPECT_TRUE(m_kWorld.ResetMiniMapTexture());
+    ASSERT_NE(m_kWorld.GetMiniMapTexture(), nullptr);
+    m_kWorld.Shutdown();
+    EXPECT_EQ(m_kWorld.GetMiniMapTexture(), nullptr);
+}

@@ -1,8 +1,12 @@
 // Library start-up, driver, provider enumeration, speaker layouts, distance factor, rooms,
 // attributes and the call trace.
 #include "platform/audio/tests/AudioTestSupport.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace miles;
@@ -200,5 +204,22 @@ TEST(SoundLibraryTest, SystemDeviceServesFromItsThreadOrFailsCleanly)
     EXPECT_EQ(AIL_sample_status(hSample), SMP_DONE);
     AIL_shutdown();
     AIL_mem_free_lock(pvImage);
+}
+}  // namespace
+
+namespace
+{
+// Asked for no sound output, the default device is OpenAL's silent one: no sound system is
+// probed (no ALSA device opened, no errors printed about a missing card; on a machine without a
+// sound card the device would not open at all), and it still opens.
+TEST(SoundLibraryTest, TheDummyAudioDriverOpensTheSilentDevice)
+{
+    const char* pcDriver = std::getenv("SDL_AUDIODRIVER");
+    if (pcDriver == nullptr || std::string(pcDriver) != "dummy")
+        GTEST_SKIP() << "run with SDL_AUDIODRIVER=dummy (as CTest does)";
+    std::unique_ptr<AudioDevice> spDevice = AudioDevice::OpenDefault();
+    ASSERT_NE(spDevice, nullptr);
+    EXPECT_FALSE(spDevice->IsLoopback());
+    EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace wnd;
@@ -112,6 +113,51 @@ TEST_F(AppWindowTest, SwitchesBetweenFullScreenAndWindowed)
     EXPECT_FALSE(spWindow->IsFullscreen());
     EXPECT_TRUE(spWindow->SetFullscreen(true, 1024, 768, 60));
     EXPECT_TRUE(spWindow->IsFullscreen());
+}
+
+TEST_F(AppWindowTest, FullScreenCoversTheDisplayWhateverSizeWasAskedAndWindowedComesBack)
+{
+    std::unique_ptr<AppWindow> spWindow = AppWindow::Create(Desc(320, 200));
+    ASSERT_NE(spWindow, nullptr) << SdlRuntime::GetLastError();
+    SDL_Rect kBounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &kBounds), 0);
+    auto Size = [&spWindow]() {
+        uint32_t uiWidth = 0;
+        uint32_t uiHeight = 0;
+        spWindow->GetSize(uiWidth, uiHeight);
+        return std::pair<int, int>(static_cast<int>(uiWidth), static_cast<int>(uiHeight));
+    };
+    // A size the display lacks: the window still covers the display, borderless, at its origin.
+    ASSERT_TRUE(spWindow->SetFullscreen(true, 1234, 567, 0));
+    EXPECT_TRUE(spWindow->IsFullscreen());
+    EXPECT_EQ(Size(), std::make_pair(kBounds.w, kBounds.h));
+    int iX = -1;
+    int iY = -1;
+    SDL_GetWindowPosition(spWindow->GetSdlWindow(), &iX, &iY);
+    EXPECT_EQ(std::make_pair(iX, iY), std::make_pair(kBounds.x, kBounds.y));
+    // A size or a maximize while full screen does not move it off the display's bounds; the size
+    // is the one windowed mode comes back with.
+    EXPECT_TRUE(spWindow->SetSize(400, 300));
+    spWindow->Maximize();
+    EXPECT_EQ(Size(), std::make_pair(kBounds.w, kBounds.h));
+    ASSERT_TRUE(spWindow->SetFullscreen(false, 0, 0, 0));
+    EXPECT_FALSE(spWindow->IsFullscreen());
+    EXPECT_EQ(Size(), std::make_pair(400, 300));
+
+    // Created full screen: covering the display from the start, windowed at the size asked.
+    AppWindowDesc kDesc = Desc(640, 480);
+    kDesc.bFullscreen = true;
+    std::unique_ptr<AppWindow> spFull = AppWindow::Create(kDesc);
+    ASSERT_NE(spFull, nullptr) << SdlRuntime::GetLastError();
+    uint32_t uiWidth = 0;
+    uint32_t uiHeight = 0;
+    spFull->GetSize(uiWidth, uiHeight);
+    EXPECT_EQ(uiWidth, static_cast<uint32_t>(kBounds.w));
+    EXPECT_EQ(uiHeight, static_cast<uint32_t>(kBounds.h));
+    ASSERT_TRUE(spFull->SetFullscreen(false, 0, 0, 0));
+    spFull->GetSize(uiWidth, uiHeight);
+    EXPECT_EQ(uiWidth, 640u);
+    EXPECT_EQ(uiHeight, 480u);
 }
 
 TEST_F(AppWindowTest, WindowEventsComeThroughThePump)

@@ -3,6 +3,7 @@
 #include "client/app/net/ScrambleTable.h"
 #include "tools/sampleserver/LoginConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
+#include "tools/sampleserver/ServerLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,35 @@ TEST(LoginConnectionTest, AnswersFollowTheHandshakeCountAcrossConnections)
         EXPECT_EQ(kConnection.GetMismatchCount(), 0);
     }
     EXPECT_EQ(uiHandshakes, 4u);
+}
+
+TEST(SampleServerLoopTest, ATakenPortIsNamedWithTheSettingThatChoosesIt)
+{
+    SampleScenario kFirst = MakeSampleScenario();
+    kFirst.iLoginPort = kFirst.iWorldManagerPort = kFirst.iZonePort = kFirst.iZoneBPort = 0;
+    SampleServerLoop kFirstLoop(kFirst, nullptr);
+    std::string kError;
+    ASSERT_TRUE(kFirstLoop.Listen(kError)) << kError;
+
+    // The login port taken: the scenario file's setting and the option are named.
+    SampleScenario kSecond = MakeSampleScenario();
+    kSecond.iLoginPort = kFirst.iLoginPort;
+    kSecond.iWorldManagerPort = kSecond.iZonePort = kSecond.iZoneBPort = 0;
+    SampleServerLoop kSecondLoop(kSecond, nullptr);
+    EXPECT_FALSE(kSecondLoop.Listen(kError, "ResSystem/SampleServer.txt"));
+    EXPECT_NE(kError.find("127.0.0.1:" + std::to_string(kFirst.iLoginPort) + " for the login server"), std::string::npos)
+        << kError;
+    EXPECT_NE(kError.find("\"login_port\" setting of the scenario file ResSystem/SampleServer.txt"), std::string::npos)
+        << kError;
+    EXPECT_NE(kError.find("--login-port"), std::string::npos) << kError;
+
+    // A zone port taken: only its option chooses it.
+    SampleScenario kThird = MakeSampleScenario();
+    kThird.iLoginPort = kThird.iWorldManagerPort = kThird.iZoneBPort = 0;
+    kThird.iZonePort = kFirst.iZonePort;
+    SampleServerLoop kThirdLoop(kThird, nullptr);
+    EXPECT_FALSE(kThirdLoop.Listen(kError, "ResSystem/SampleServer.txt"));
+    EXPECT_NE(kError.find("for the zone server: the port is taken"), std::string::npos) << kError;
+    EXPECT_NE(kError.find("with --zone-port"), std::string::npos) << kError;
+    EXPECT_EQ(kError.find("login_port"), std::string::npos) << kError;
 }

@@ -65,6 +65,8 @@ private:
 WeddingListener* GetWeddingListener(PgEventSink* pkOwner);
 // The listener when made, else null.
 WeddingListener* PeekWeddingListener();
+// Lets the run's listener go (the program's end): out of the event tree, without an owner.
+void ReleaseWeddingListener();
 
 // The SetItemView or SetItemEffect row whose name (at the row's start) equals the text, first in
 // row order; null for a null or empty text.

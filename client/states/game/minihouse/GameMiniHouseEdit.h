@@ -84,7 +84,7 @@ private:
 
 // The run's dialog, made on first use (under the tree's root); its owner becomes pkOwner when given.
 GuildNameDialog* GetGuildNameDialog(PgEventSink* pkOwner = nullptr);
-// Forgets the dialog (tests).
+// Forgets the dialog (the program's end, tests).
 void ReleaseGuildNameDialog();
 
 // Installs the mini-house interface's receivers: the house's framework messages this file carries
