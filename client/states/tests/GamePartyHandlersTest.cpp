@@ -5,6 +5,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/ByteReader.h"
 
@@ -20,11 +21,6 @@ void PutName(std::vector<uint8_t>& rkBody, const char* pcName)
 {
     const PartyName kName = MakePartyName(pcName);
     rkBody.insert(rkBody.end(), kName.begin(), kName.end());
-}
-void PutU32(std::vector<uint8_t>& rkBody, uint32_t uiValue)
-{
-    for (int i = 0; i < 4; ++i)
-        rkBody.push_back(uint8_t(uiValue >> (8 * i)));
 }
 
 class GamePartyHandlersTest : public ::testing::Test
@@ -68,7 +64,6 @@ protected:
 }  // namespace game_party_tests
 using game_party_tests::GamePartyHandlersTest;
 using game_party_tests::PutName;
-using game_party_tests::PutU32;
 
 TEST_F(GamePartyHandlersTest, TheListMakesTheFirstTheLeaderAndSkipsThePlayer)
 {
