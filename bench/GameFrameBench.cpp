@@ -15,7 +15,7 @@
 // (LP_NUM_THREADS=0, set here): run the program on one core (taskset -c N).
 //
 // The in-run baseline is the empty frame on the same device: clear and present only, timed in
-// the same iterations. The summary prints the median frame, each part's share, the baseline and
+// the same iterations. Times are the thread's processor time. The summary prints the median frame, each part's share, the baseline and
 // the resident memory.
 #include "bench/BenchSummary.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -49,11 +49,11 @@
 #include "engine/render/ImageConverter.h"
 #include "engine/render/NiDX9Renderer.h"
 #include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +61,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace
 {
@@ -71,9 +73,20 @@ constexpr int kMonsters = 50;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kMapName = "Hollowmere";
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time: on a shared machine, time the scheduler gives other
+// programs does not count. The rasteriser runs on this thread (LP_NUM_THREADS=0).
+struct Clock
+{
+    using time_point = double;
+    static double now()
+    {
+        timespec kNow{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &kNow);
+        return double(kNow.tv_sec) + 1e-9 * double(kNow.tv_nsec);
+    }
+};
 
-double Seconds(Clock::time_point t0, Clock::time_point t1) { return std::chrono::duration<double>(t1 - t0).count(); }
+double Seconds(double t0, double t1) { return t1 - t0; }
 
 // The parts of a frame, in seconds.
 enum Part
@@ -90,20 +103,15 @@ const char* const kPartNames[kPartCount] = {"update", "cull", "world draw", "UI 
 // A resident-memory figure of /proc/self/status ("VmRSS", "VmHWM") in megabytes; 0 when unknown.
 double StatusMegabytes(const char* pcField)
 {
-    std::FILE* pkFile = std::fopen("/proc/self/status", "r");
-    if (pkFile == nullptr)
+    os::File kFile = os::File::OpenHostPath("/proc/self/status", os::FileMode::Read);
+    if (!kFile)
         return 0.0;
-    char acLine[256];
-    double fKilobytes = 0.0;
-    const size_t uiLength = std::strlen(pcField);
-    while (std::fgets(acLine, sizeof(acLine), pkFile) != nullptr)
-        if (std::strncmp(acLine, pcField, uiLength) == 0 && acLine[uiLength] == ':')
-        {
-            fKilobytes = std::atof(acLine + uiLength + 1);
-            break;
-        }
-    std::fclose(pkFile);
-    return fKilobytes / 1024.0;
+    char acText[4096] = {};
+    const size_t uiRead = kFile.Read(acText, sizeof(acText) - 1);
+    acText[uiRead] = 0;
+    const std::string kKey = std::string("\n") + pcField + ":";
+    const char* pcAt = std::strstr(acText, kKey.c_str());
+    return pcAt != nullptr ? std::atof(pcAt + kKey.size()) / 1024.0 : 0.0;
 }
 
 void PutU16(std::vector<uint8_t>& rkOut, size_t uiAt, uint16_t us)
