@@ -9,14 +9,14 @@
 // One frame is the in-game state's update (GameFrameWork::Update: windows, steps, characters,
 // world, overhead texts), the world's culling, the world's drawing (sky, ground, objects and
 // characters; the screen effects' frame and the hit numbers), the interface's drawing (name
-// plates and the windows) and the present. The device's scene is ended and begun again after the
-// world's drawing and after the effects, so that the rasteriser's work for each lands in its part
-// (on llvmpipe the pixels are drawn when the commands are flushed). The rasteriser draws on the calling thread
-// (LP_NUM_THREADS=0, set here): run the program on one core (taskset -c N).
+// plates and the windows) and the present. The software rasteriser draws the pixels when the
+// commands are flushed, so the device's scene is ended and begun again after the world's drawing
+// and after the effects: the rasteriser's work for each lands in its part. It draws on the calling
+// thread (LP_NUM_THREADS=0, set here): run the program on one core (taskset -c N).
 //
 // The in-run baseline is the empty frame on the same device: clear and present only, timed in
-// the same iterations. Times are the thread's processor time. The summary prints the median frame, each part's share, the baseline and
-// the resident memory.
+// the same iterations. Times are the thread's processor time. The summary prints the median
+// frame, each part's share, the baseline and the resident memory.
 #include "bench/BenchSummary.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
