@@ -23,7 +23,6 @@
 #include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
-#include "client/app/options/SystemOptions.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
