@@ -1,13 +1,17 @@
 // Contact-time tests of 1,000 moving boxes against a static mesh of 100,000 triangles: through
 // triangle trees (each box a 12-triangle cube tree, the mesh two trees of 50,000 triangles, as a
-// triangle list holds at most 65,535), beside two baselines:
-// - the peer: Bullet's bounding-volume tree over the same triangles (a btBvhTriangleMeshShape per
-//   mesh half, sharing our vertex and index arrays) and a convex sweep of each box (btBoxShape,
-//   margin 0) from its centre along its step's motion. Both sides count the boxes in contact, and
-//   the summary prints both counts and whether they are equal. Bullet sweeps a solid box against
-//   triangles and stops at the first hit of each box; the tree step finds every contact of the
-//   box's surface triangles with the mesh's, and calls back for each, so it does the larger share
-//   of work: the ratio is the honest figure for what the game's walk costs.
+// triangle list holds at most 65,535), beside these baselines:
+// - the peer, set up as its users set it up: one bounding-volume tree shape over all 100,000
+//   triangles (both halves as indexed parts of one triangle array, sharing our vertex and index
+//   arrays), boxes with the default collision margin, and a convex sweep of each box from its
+//   centre along its step's motion. This is the main baseline line.
+// - the same peer with the mesh split in two tree shapes, one per half, and box margin 0 (the
+//   earlier set-up of this benchmark), as a second, labelled line: the split and the margin make
+//   the peer slower than its usual set-up.
+//   Both sides count the boxes in contact, and the summary prints the counts and whether they are
+//   equal. The peer sweeps a solid box against triangles and stops at the first hit of each box;
+//   the tree step finds every contact of the box's surface triangles with the mesh's, and calls
+//   back for each, so it does the larger share of work.
 // - a brute-force box-triangle test of the same boxes against every triangle. The brute force runs
 //   on the first 10 boxes; its per-box time scaled by 100 is the counter "brute_force_all_boxes_ms",
 //   and "ratio" compares it with the tree step. It flatters the tree (no culling at all), so it is
@@ -146,8 +150,23 @@ uint32_t TreeStep(Scene& kScene, std::vector<bool>* pbInContact = nullptr)
 }
 
 #if MAROVA_BENCH_PEER
-// The same scene in the peer: one collision world with the two mesh halves as bounding-volume
-// tree shapes over our own arrays, and one box shape per box.
+btIndexedMesh PeerPart(Patch& kPatch)
+{
+    btIndexedMesh kMesh;
+    kMesh.m_numTriangles = static_cast<int>(kPatch.kList.size() / 3);
+    kMesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(kPatch.kList.data());
+    kMesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
+    kMesh.m_numVertices = static_cast<int>(kPatch.kPoints.size());
+    kMesh.m_vertexBase = reinterpret_cast<const unsigned char*>(kPatch.kPoints.data());
+    kMesh.m_vertexStride = sizeof(NiPoint3);
+    kMesh.m_indexType = PHY_SHORT;
+    kMesh.m_vertexType = PHY_FLOAT;
+    return kMesh;
+}
+
+// The same scene in the peer: one collision world with the mesh as bounding-volume tree shapes
+// over our own arrays (one shape over both halves, or one per half when bSplit), and one box shape
+// per box (default margin, or margin 0 when bSplit).
 struct PeerScene
 {
     btDefaultCollisionConfiguration kConfiguration;
@@ -159,43 +178,56 @@ struct PeerScene
     std::vector<std::unique_ptr<btCollisionObject>> kObjects;
     std::vector<std::unique_ptr<btBoxShape>> kBoxes;
 
-    explicit PeerScene(Scene& kScene)
+    PeerScene(Scene& kScene, bool bSplit)
     {
-        for (Patch& kPatch : kScene.akPatch)
+        if (bSplit)
         {
-            btIndexedMesh kMesh;
-            kMesh.m_numTriangles = static_cast<int>(kPatch.kList.size() / 3);
-            kMesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(kPatch.kList.data());
-            kMesh.m_triangleIndexStride = 3 * sizeof(uint16_t);
-            kMesh.m_numVertices = static_cast<int>(kPatch.kPoints.size());
-            kMesh.m_vertexBase = reinterpret_cast<const unsigned char*>(kPatch.kPoints.data());
-            kMesh.m_vertexStride = sizeof(NiPoint3);
-            kMesh.m_indexType = PHY_SHORT;
-            kMesh.m_vertexType = PHY_FLOAT;
+            for (Patch& kPatch : kScene.akPatch)
+            {
+                auto spArray = std::make_unique<btTriangleIndexVertexArray>();
+                spArray->addIndexedMesh(PeerPart(kPatch), PHY_SHORT);
+                AddMesh(std::move(spArray));
+            }
+        }
+        else
+        {
             auto spArray = std::make_unique<btTriangleIndexVertexArray>();
-            spArray->addIndexedMesh(kMesh, PHY_SHORT);
-            auto spMesh = std::make_unique<btBvhTriangleMeshShape>(spArray.get(), true);
-            auto spObject = std::make_unique<btCollisionObject>();
-            spObject->setCollisionShape(spMesh.get());
-            kWorld.addCollisionObject(spObject.get());
-            kArrays.push_back(std::move(spArray));
-            kMeshes.push_back(std::move(spMesh));
-            kObjects.push_back(std::move(spObject));
+            for (Patch& kPatch : kScene.akPatch)
+                spArray->addIndexedMesh(PeerPart(kPatch), PHY_SHORT);
+            AddMesh(std::move(spArray));
         }
         kWorld.updateAabbs();
         for (auto& spBox : kScene.kBoxes)
         {
             const float* afExtent = spBox->kVolume.m_kBox.m_afExtent;
             auto spShape = std::make_unique<btBoxShape>(btVector3(afExtent[0], afExtent[1], afExtent[2]));
-            spShape->setMargin(0.0f);
+            if (bSplit)
+                spShape->setMargin(0.0f);
             kBoxes.push_back(std::move(spShape));
         }
+    }
+
+    void AddMesh(std::unique_ptr<btTriangleIndexVertexArray> spArray)
+    {
+        auto spMesh = std::make_unique<btBvhTriangleMeshShape>(spArray.get(), true);
+        auto spObject = std::make_unique<btCollisionObject>();
+        spObject->setCollisionShape(spMesh.get());
+        kWorld.addCollisionObject(spObject.get());
+        kArrays.push_back(std::move(spArray));
+        kMeshes.push_back(std::move(spMesh));
+        kObjects.push_back(std::move(spObject));
     }
 };
 
 PeerScene& GetPeerScene(Scene& kScene)
 {
-    static PeerScene s_kPeer(kScene);
+    static PeerScene s_kPeer(kScene, false);
+    return s_kPeer;
+}
+
+PeerScene& GetSplitPeerScene(Scene& kScene)
+{
+    static PeerScene s_kPeer(kScene, true);
     return s_kPeer;
 }
 
@@ -233,6 +265,44 @@ void BM_PeerBvhSweepStep(benchmark::State& kState)
     kState.counters["boxes_in_contact"] = static_cast<double>(uiHits);
 }
 BENCHMARK(BM_PeerBvhSweepStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_PeerSplitBvhSweepStep(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    PeerScene& kPeer = GetSplitPeerScene(kScene);
+    uint32_t uiHits = 0;
+    for (auto _ : kState)
+        benchmark::DoNotOptimize(uiHits = PeerStep(kScene, kPeer));
+    kState.counters["boxes_in_contact"] = static_cast<double>(uiHits);
+}
+BENCHMARK(BM_PeerSplitBvhSweepStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The tree step and the peer's usual set-up timed in the same iterations, so both see the same
+// load on a shared machine.
+void BM_TreeVersusPeerInterleaved(benchmark::State& kState)
+{
+    Scene& kScene = GetScene();
+    PeerScene& kPeer = GetPeerScene(kScene);
+    using Clock = std::chrono::steady_clock;
+    double fTreeMs = 0.0, fPeerMs = 0.0;
+    for (auto _ : kState)
+    {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(TreeStep(kScene));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(PeerStep(kScene, kPeer));
+        auto t2 = Clock::now();
+        const double fTree = std::chrono::duration<double>(t1 - t0).count();
+        fTreeMs += fTree * 1e3;
+        fPeerMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        // The reported time is the tree step's; the peer's goes to the counters.
+        kState.SetIterationTime(fTree);
+    }
+    const double fIterations = static_cast<double>(kState.iterations());
+    kState.counters["baseline_ms"] = fIterations > 0 ? fPeerMs / fIterations : 0.0;
+    kState.counters["ratio"] = fPeerMs > 0.0 ? fTreeMs / fPeerMs : 0.0;
+}
+BENCHMARK(BM_TreeVersusPeerInterleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 #endif
 
 // The brute force: the first boxes against every triangle with the box-triangle find.
@@ -312,15 +382,24 @@ int main(int argc, char** argv)
     std::printf("\n%u boxes against %u triangles, step %.2f\n", kBoxCount, 2 * kGridX * kGridY * 2, kStep);
 #if MAROVA_BENCH_PEER
     Scene& kScene = GetScene();
-    std::vector<bool> kTree(kBoxCount), kPeer(kBoxCount);
+    std::vector<bool> kTree(kBoxCount), kPeer(kBoxCount), kSplit(kBoxCount);
     const uint32_t uiTree = TreeStep(kScene, &kTree);
     const uint32_t uiPeer = PeerStep(kScene, GetPeerScene(kScene), &kPeer);
-    uint32_t uiDiffer = 0;
+    const uint32_t uiSplit = PeerStep(kScene, GetSplitPeerScene(kScene), &kSplit);
+    uint32_t uiDiffer = 0, uiSplitDiffer = 0;
     for (uint32_t n = 0; n < kBoxCount; ++n)
+    {
         uiDiffer += kTree[n] != kPeer[n] ? 1u : 0u;
-    std::printf("boxes in contact: triangle trees %u, peer %u (%s; %u boxes answered differently)\n", uiTree, uiPeer,
-                uiTree == uiPeer ? "equal" : "NOT equal", uiDiffer);
-    kReporter.PrintRatio("triangle-tree step", "BM_TreeStep", "peer BVH sweep", "BM_PeerBvhSweepStep");
+        uiSplitDiffer += kTree[n] != kSplit[n] ? 1u : 0u;
+    }
+    std::printf("boxes in contact: triangle trees %u, peer %u (%s; %u boxes answered differently; the peer's "
+                "default margin widens each box)\n",
+                uiTree, uiPeer, uiTree == uiPeer ? "equal" : "NOT equal", uiDiffer);
+    std::printf("boxes in contact: triangle trees %u, peer split/margin 0 %u (%s; %u boxes answered differently)\n",
+                uiTree, uiSplit, uiTree == uiSplit ? "equal" : "NOT equal", uiSplitDiffer);
+    kReporter.PrintRatio("triangle-tree step", "BM_TreeStep", "peer BVH sweep (one tree)", "BM_PeerBvhSweepStep");
+    kReporter.PrintPairedRatio("triangle-tree step", "BM_TreeVersusPeerInterleaved", "peer one tree, interleaved");
+    kReporter.PrintRatio("triangle-tree step", "BM_TreeStep", "peer split, margin 0", "BM_PeerSplitBvhSweepStep");
 #else
     std::printf("peer baseline not built (libbullet-dev missing)\n");
 #endif

@@ -4,13 +4,18 @@
 // controllers: every world transform composed from the parent's, every shape's model bound placed
 // in the world, every node's bound merged from its children's.
 //
-// The peer baseline is OpenSceneGraph (libopenscenegraph-dev) over the same tree: matrix
-// transforms for the nodes and the shapes, each shape's transform holding one shared geode of one
-// triangle. Its step is a node visitor that composes every world matrix on a stack and keeps it
-// (the peer keeps no world transforms of its own) and marks every bound dirty, then the root's
-// bound, which recomputes them all. The peer's bounds stay in each parent's own frame, so it
-// places no bound in the world and its geode bound is computed once for all shapes: it does less
-// bound work than we do, and the printed ratio does not hide that.
+// The peer baseline is the peer scene-graph library (libopenscenegraph-dev) over the same tree:
+// matrix transforms for the nodes and the shapes, each shape's transform holding one shared geode
+// of one triangle. Two peer lines:
+// - the main one is the peer's own update traversal as its users run it to move every object:
+//   each transform carries an update callback that sets its matrix (an animation step), the
+//   library's update visitor runs over the tree with a new frame number, then the root's bound is
+//   asked for, which recomputes every bound the new matrices made stale. The peer keeps no world
+//   transforms (its culling composes them later), so it does less than our step.
+// - the second, labelled line is the earlier baseline: a node visitor that composes every world
+//   matrix on a stack and keeps it, and marks every bound dirty, then the root's bound. The peer's
+//   bounds stay in each parent's own frame, so it places no bound in the world and its geode bound
+//   is computed once for all shapes.
 #include "bench/BenchSummary.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
@@ -27,6 +32,7 @@
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
+#include <osgUtil/UpdateVisitor>
 #endif
 
 namespace
@@ -132,12 +138,29 @@ struct PeerScene
         spRoot->getBound();
     }
 
+    // An animation step of one transform: its matrix set again, then its children.
+    class SetMatrixCallback : public osg::NodeCallback
+    {
+    public:
+        explicit SetMatrixCallback(const osg::Matrix& kMatrix) : m_kMatrix(kMatrix) {}
+        void operator()(osg::Node* pkNode, osg::NodeVisitor* pkVisitor) override
+        {
+            static_cast<osg::MatrixTransform*>(pkNode)->setMatrix(m_kMatrix);
+            traverse(pkNode, pkVisitor);
+        }
+
+    private:
+        osg::Matrix m_kMatrix;
+    };
+
     static osg::MatrixTransform* Placed(int i)
     {
         const Placement k = PlacementOf(i);
         osg::MatrixTransform* pkTransform = new osg::MatrixTransform;
-        pkTransform->setMatrix(osg::Matrix::rotate(k.fAngle, osg::Vec3(0, 0, 1)) *
-                               osg::Matrix::translate(k.x, k.y, k.z));
+        const osg::Matrix kMatrix =
+            osg::Matrix::rotate(k.fAngle, osg::Vec3(0, 0, 1)) * osg::Matrix::translate(k.x, k.y, k.z);
+        pkTransform->setMatrix(kMatrix);
+        pkTransform->setUpdateCallback(new SetMatrixCallback(kMatrix));
         return pkTransform;
     }
 
@@ -197,14 +220,40 @@ private:
     size_t m_uiNext = 0;
 };
 
-void BM_PeerSceneUpdate(benchmark::State& kState)
+PeerScene& GetPeerScene()
 {
     static PeerScene s_kScene;
+    return s_kScene;
+}
+
+// The peer's own update traversal, then the root's bound.
+void BM_PeerUpdateTraversal(benchmark::State& kState)
+{
+    PeerScene& rkScene = GetPeerScene();
+    osgUtil::UpdateVisitor kVisitor;
+    osg::ref_ptr<osg::FrameStamp> spStamp = new osg::FrameStamp;
+    kVisitor.setFrameStamp(spStamp.get());
+    unsigned int uiFrame = 0;
+    for (auto _ : kState)
+    {
+        spStamp->setFrameNumber(++uiFrame);
+        spStamp->setSimulationTime(0.01 * uiFrame);
+        kVisitor.setTraversalNumber(uiFrame);
+        rkScene.spRoot->accept(kVisitor);
+        benchmark::DoNotOptimize(rkScene.spRoot->getBound().radius());
+    }
+    kState.SetItemsProcessed(kState.iterations() * kObjectCount);
+}
+BENCHMARK(BM_PeerUpdateTraversal)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_PeerSceneUpdate(benchmark::State& kState)
+{
+    PeerScene& rkScene = GetPeerScene();
     static WorldVisitor s_kVisitor;
     for (auto _ : kState)
     {
-        s_kVisitor.Run(*s_kScene.spRoot);
-        benchmark::DoNotOptimize(s_kScene.spRoot->getBound().radius());
+        s_kVisitor.Run(*rkScene.spRoot);
+        benchmark::DoNotOptimize(rkScene.spRoot->getBound().radius());
     }
     kState.SetItemsProcessed(kState.iterations() * kObjectCount);
 }
@@ -222,7 +271,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\n%d objects (1,111 nodes, %d shapes)\n", kObjectCount, 1000 * kShapesPerNode);
 #if MAROVA_BENCH_PEER
-    kReporter.PrintRatio("scene update", "BM_SceneUpdate", "peer update", "BM_PeerSceneUpdate");
+    kReporter.PrintRatio("scene update", "BM_SceneUpdate", "peer update traversal", "BM_PeerUpdateTraversal");
+    kReporter.PrintRatio("scene update", "BM_SceneUpdate", "peer world-matrix visitor", "BM_PeerSceneUpdate");
 #else
     std::printf("peer baseline not built (libopenscenegraph-dev missing)\n");
 #endif

@@ -138,7 +138,10 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
         GLuint uiName = 0;
         glGenRenderbuffers(1, &uiName);
         glBindRenderbuffer(GL_RENDERBUFFER, uiName);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(kParameters.BackBufferWidth),
+        // The back buffer's own colour format, single-sampled: a window's present can then hand
+        // the back buffer's storage over as the front image instead of copying it (Present).
+        const GLenum uiFormat = pkBack->GetFormat().uiInternalFormat ? pkBack->GetFormat().uiInternalFormat : GL_RGBA8;
+        glRenderbufferStorage(GL_RENDERBUFFER, uiFormat, static_cast<GLsizei>(kParameters.BackBufferWidth),
                               static_cast<GLsizei>(kParameters.BackBufferHeight));
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         m_uiFrontImage = uiName;
@@ -196,33 +199,74 @@ HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
 {
     if (m_bInScene || m_pkBackBuffer == nullptr || !m_spContext->MakeCurrent())
         return D3DERR_INVALIDCALL;
+    GLSurface* pkBack = AsGLSurface(m_pkBackBuffer);
     const GLint iWidth = static_cast<GLint>(m_kParameters.BackBufferWidth);
     const GLint iHeight = static_cast<GLint>(m_kParameters.BackBufferHeight);
-    // Back buffer into the front image (resolving multisampling on the way).
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
-    AsGLSurface(m_pkBackBuffer)->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFramebuffer);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uiFrontImage);
-    const GLenum uiColor0 = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &uiColor0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, iWidth, iHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (m_spContext->HasWindow())
+    if (m_spContext->HasWindow() && CanHandOverBackBuffer())
     {
+        // One copy: the back buffer straight into the window. The front image then takes the
+        // back buffer's storage (and the back buffer the old front image's), so the presented
+        // frame stays readable (GetFrontBufferData) without a second copy.
         uint32_t uiWindowWidth = 0;
         uint32_t uiWindowHeight = 0;
         m_spContext->GetWindowSize(uiWindowWidth, uiWindowHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiCopyFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, static_cast<GLint>(uiWindowWidth),
-                          static_cast<GLint>(uiWindowHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+        pkBack->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        BlitToWindow(iWidth, iHeight, uiWindowWidth, uiWindowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        m_uiFrontImage = pkBack->ExchangeRenderbuffer(m_uiFrontImage);
+        // The drawing framebuffer still names the old storage.
+        m_bDrawTargetsReady = false;
         m_spContext->SwapBuffers();
+    }
+    else
+    {
+        // Back buffer into the front image (resolving multisampling on the way); a window gets
+        // the front image.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiReadFramebuffer);
+        pkBack->Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFramebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uiFrontImage);
+        const GLenum uiColor0 = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &uiColor0);
+        glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, iWidth, iHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (m_spContext->HasWindow())
+        {
+            uint32_t uiWindowWidth = 0;
+            uint32_t uiWindowHeight = 0;
+            m_spContext->GetWindowSize(uiWindowWidth, uiWindowHeight);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiCopyFramebuffer);
+            BlitToWindow(iWidth, iHeight, uiWindowWidth, uiWindowHeight);
+            m_spContext->SwapBuffers();
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++m_uiPresentCount;
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
+bool GLDevice::CanHandOverBackBuffer() const
+{
+    // A copy swap keeps the back buffer's image after the present; a multisampled back buffer
+    // needs the resolve into the front image before a window can be given it at another size.
+    const GLSurface* pkBack = AsGLSurface(m_pkBackBuffer);
+    return pkBack != nullptr && pkBack->GetStorage() == GLSurface::Storage::Renderbuffer &&
+           m_kParameters.SwapEffect != D3DSWAPEFFECT_COPY &&
+           pkBack->GetDescRef().MultiSampleType == D3DMULTISAMPLE_NONE;
+}
+
+void GLDevice::BlitToWindow(int32_t iWidth, int32_t iHeight, uint32_t uiWindowWidth, uint32_t uiWindowHeight)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    // Filtering only where the window's size differs; an equal size is a plain copy.
+    const bool bSameSize = uiWindowWidth == static_cast<uint32_t>(iWidth) && uiWindowHeight == static_cast<uint32_t>(iHeight);
+    glBlitFramebuffer(0, 0, iWidth, iHeight, 0, 0, static_cast<GLint>(uiWindowWidth), static_cast<GLint>(uiWindowHeight),
+                      GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
 }
 
 HRESULT GLDevice::CreateTexture(UINT uiWidth, UINT uiHeight, UINT uiLevels, DWORD dwUsage, D3DFORMAT eFormat,

@@ -1,8 +1,10 @@
 #pragma once
 // The OpenGL device: a Direct3D 9 device whose back buffer, depth-stencil surfaces and render
 // targets are GL renderbuffers and textures drawn through framebuffer objects. It clears, begins
-// and ends scenes, presents (the back buffer is copied into a front image that a window then
-// shows, and that GetFrontBufferData reads), reads targets back, resizes and resets. It records
+// and ends scenes, presents (offscreen, the back buffer is copied into a front image that
+// GetFrontBufferData reads; on a window, the back buffer is copied into the window and its storage
+// becomes the front image, the old front image's the back buffer's), reads targets back, resizes and
+// resets. It records
 // every state it is given and answers it back through the getters. An OpenGL device is never lost.
 #include "platform/gfx/D3DDeviceBase.h"
 #include "platform/gfx/Direct3D9.h"
@@ -145,6 +147,10 @@ private:
     // depth-stencil surface. False when GL storage could not be made.
     bool BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters);
     void ReleaseSwapChain();
+    // Whether a window's present may hand the back buffer's storage over as the front image.
+    bool CanHandOverBackBuffer() const;
+    // The bound read framebuffer's colour into the window's back buffer, scaled to its size.
+    void BlitToWindow(int32_t iWidth, int32_t iHeight, uint32_t uiWindowWidth, uint32_t uiWindowHeight);
     // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
     bool BindDrawTargets();
     // Reads a colour surface (or the front image when pkSource is null) into a memory surface,

@@ -95,6 +95,13 @@ GLSurface::~GLSurface()
     }
 }
 
+uint32_t GLSurface::ExchangeRenderbuffer(uint32_t uiRenderbuffer)
+{
+    const uint32_t uiHeld = m_uiRenderbuffer;
+    m_uiRenderbuffer = uiRenderbuffer;
+    return uiHeld;
+}
+
 HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags)
 {
     if (pLockedRect == nullptr || IsLocked() || m_eStorage == Storage::Renderbuffer ||

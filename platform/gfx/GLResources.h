@@ -57,6 +57,11 @@ public:
     uint32_t GetTextureLevel() const { return m_uiLevel; }
     // The texture is gone while the program still holds the level: later uploads go nowhere.
     void Orphan() { m_uiTexture = 0; }
+    // Renderbuffer surfaces: takes the given renderbuffer (of the same size, format and samples)
+    // as the surface's storage and answers the one it held. Framebuffers it was attached to still
+    // name the old one until it is attached again.
+    uint32_t ExchangeRenderbuffer(uint32_t uiRenderbuffer);
+    uint32_t GetRenderbuffer() const { return m_uiRenderbuffer; }
 
 private:
     std::shared_ptr<GLContext> m_spContext;

@@ -104,7 +104,13 @@ public:
     void Shutdown();
     bool IsInitialized() const { return m_spSceneRoot != nullptr; }
     void Update(float fTime);
+    // The frame's drawing: Cull, then DrawCulled.
     void Render();
+    // The sky (through its own frustum) and the scene culled against the camera; what is visible
+    // is kept for DrawCulled.
+    void Cull();
+    // Draws what the last Cull found visible, the sky first, and forgets it.
+    void DrawCulled();
     // Empties the layers, trees and terrain holder (the tooltip layer too when asked) and makes a
     // new empty terrain.
     void ResetScene(bool bClearTooltip);

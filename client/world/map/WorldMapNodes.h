@@ -15,6 +15,7 @@
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/scene/NiSortAdjustNode.h"
 #include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/scene/NiVisibleSet.h"
 
 #include <map>
 
@@ -29,6 +30,9 @@ struct WorldMap::Nodes
     NiRefPtr<NiCamera> spCamera;
     NiViewFrustum kMainFrustum;
     NiViewFrustum kSkyFrustum;
+    // What the frame's culling found visible of the sky and of the scene, until it is drawn.
+    NiVisibleSet kSkyVisible{1024, 1024};
+    NiVisibleSet kSceneVisible{1024, 1024};
     NiRefPtr<NiAmbientLight> spAmbient;
     NiRefPtr<NiDirectionalLight> spDirectional1;
     NiRefPtr<NiDirectionalLight> spDirectional2;

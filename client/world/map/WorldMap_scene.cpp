@@ -16,6 +16,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
+#include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/CullAndDrawScene.h"
 #include "engine/core/scene/NiAmbientLight.h"
 #include "engine/core/scene/NiCamera.h"
@@ -435,19 +436,42 @@ void WorldMap::GatePlacedObjectCells(const NiPoint3& kCentre)
 
 void WorldMap::Render()
 {
+    Cull();
+    DrawCulled();
+}
+
+void WorldMap::Cull()
+{
     if (!IsInitialized())
         return;
     Nodes& n = *m_spNodes;
+    n.kSkyVisible.RemoveAll();
+    n.kSceneVisible.RemoveAll();
+    n.spCamera->SetFrustum(n.kSkyFrustum);
+    NiSceneCuller kCuller(&n.kSkyVisible);
+    kCuller.Process(n.spCamera.get(), n.spSky.get(), &n.kSkyVisible);
+    n.spCamera->SetFrustum(n.kMainFrustum);
+    kCuller.Process(n.spCamera.get(), m_spSceneRoot.get(), &n.kSceneVisible);
+}
+
+void WorldMap::DrawCulled()
+{
+    if (!IsInitialized())
+        return;
+    Nodes& n = *m_spNodes;
+    NiRenderer* pkRenderer = NiRenderer::GetCurrent();
+    if (pkRenderer != nullptr)
     {
         n.spCamera->SetFrustum(n.kSkyFrustum);
-        NiVisibleSet kSkySet(1024, 1024);
-        NiSceneCuller kCuller(&kSkySet);
-        CullAndDrawScene(n.spCamera.get(), n.spSky.get(), kCuller, &kSkySet);
+        pkRenderer->SetCameraData(n.spCamera.get());
+        DrawVisibleSet(n.spCamera.get(), n.kSkyVisible);
+        n.spCamera->SetFrustum(n.kMainFrustum);
+        pkRenderer->SetCameraData(n.spCamera.get());
+        DrawVisibleSet(n.spCamera.get(), n.kSceneVisible);
     }
-    n.spCamera->SetFrustum(n.kMainFrustum);
-    NiVisibleSet kSet(1024, 1024);
-    NiSceneCuller kCuller(&kSet);
-    CullAndDrawScene(n.spCamera.get(), m_spSceneRoot.get(), kCuller, &kSet);
+    // The sets name geometry that may be gone by the next frame.
+    n.kSkyVisible.RemoveAll();
+    n.kSceneVisible.RemoveAll();
 }
 
 bool WorldMap::AttachToLayer(NiNode* pkLayer, NiAVObject* pkNode)

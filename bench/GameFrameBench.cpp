@@ -1,0 +1,463 @@
+// The game's frame at 1024x768 on the offscreen OpenGL device: the first sample map loaded into
+// the world, the main character on it, 50 players and 50 monsters walking in view with their name
+// plates, and the in-game window set (the heads-up windows) over them. The plates follow the
+// game's rule: their atlas holds 11, the characters nearest the main character carry them and
+// the others ask for one every frame. The program's own
+// installers wire the parts as the program does; the sample data set is the one run.sh writes,
+// written next to this program by its build (tools/sampledata).
+//
+// One frame is the in-game state's update (GameFrameWork::Update: windows, steps, characters,
+// world, overhead texts), the world's culling, the world's drawing (sky, ground, objects and
+// characters; the screen effects' frame and the hit numbers), the interface's drawing (name
+// plates and the windows) and the present. The software rasteriser draws the pixels when the
+// commands are flushed, so the device's scene is ended and begun again after the world's drawing
+// and after the effects: the rasteriser's work for each lands in its part. It draws on the calling
+// thread (LP_NUM_THREADS=0, set here): run the program on one core (taskset -c N).
+//
+// The in-run baseline is the empty frame on the same device: clear and present only, timed in
+// the same iterations. Times are the thread's processor time. The summary prints the median
+// frame, each part's share, the baseline and the resident memory.
+#include "bench/BenchSummary.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/helpers/ShaderLibraryInstall.h"
+#include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/characters/CharacterSubsystem.h"
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/catalogue/GameDataLoader.h"
+#include "client/data/catalogue/ItemNameMap.h"
+#include "client/states/AccountFrameWork.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/text/FontManager.h"
+#include "client/ui/window/UiToolkit.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/map/MapWindowHooks.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
+#include "engine/core/scene/NiCamera.h"
+#include "engine/core/system/NiCoreLibrary.h"
+#include "engine/core/system/NiSystem.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/ImageConverter.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+#include "platform/os/File.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+namespace
+{
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr int kPlayers = 50;
+constexpr int kMonsters = 50;
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr const char* kMapName = "Hollowmere";
+
+// The calling thread's processor time: on a shared machine, time the scheduler gives other
+// programs does not count. The rasteriser runs on this thread (LP_NUM_THREADS=0).
+struct Clock
+{
+    using time_point = double;
+    static double now()
+    {
+        timespec kNow{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &kNow);
+        return double(kNow.tv_sec) + 1e-9 * double(kNow.tv_nsec);
+    }
+};
+
+double Seconds(double t0, double t1) { return t1 - t0; }
+
+// The parts of a frame, in seconds.
+enum Part
+{
+    kUpdate,
+    kCull,
+    kWorldDraw,
+    kUiDraw,
+    kPresent,
+    kPartCount
+};
+const char* const kPartNames[kPartCount] = {"update", "cull", "world draw", "UI draw", "present"};
+
+// A resident-memory figure of /proc/self/status ("VmRSS", "VmHWM") in megabytes; 0 when unknown.
+double StatusMegabytes(const char* pcField)
+{
+    os::File kFile = os::File::OpenHostPath("/proc/self/status", os::FileMode::Read);
+    if (!kFile)
+        return 0.0;
+    char acText[4096] = {};
+    const size_t uiRead = kFile.Read(acText, sizeof(acText) - 1);
+    acText[uiRead] = 0;
+    const std::string kKey = std::string("\n") + pcField + ":";
+    const char* pcAt = std::strstr(acText, kKey.c_str());
+    return pcAt != nullptr ? std::atof(pcAt + kKey.size()) / 1024.0 : 0.0;
+}
+
+void PutU16(std::vector<uint8_t>& rkOut, size_t uiAt, uint16_t us)
+{
+    rkOut[uiAt] = uint8_t(us);
+    rkOut[uiAt + 1] = uint8_t(us >> 8);
+}
+
+void PutU32(std::vector<uint8_t>& rkOut, size_t uiAt, uint32_t ui)
+{
+    for (int i = 0; i < 4; ++i)
+        rkOut[uiAt + i] = uint8_t(ui >> (8 * i));
+}
+
+// A player's spawn record: a named sample figure of class 1 at (x, y).
+std::vector<uint8_t> PlayerRecord(uint16_t usHandle, const char* pcName, uint32_t uiX, uint32_t uiY)
+{
+    std::vector<uint8_t> kPlayer(144, 0);
+    PutU16(kPlayer, 0, usHandle);
+    std::memcpy(kPlayer.data() + 2, pcName, std::min<size_t>(std::strlen(pcName), 16));
+    PutU32(kPlayer, 18, uiX);
+    PutU32(kPlayer, 22, uiY);
+    kPlayer[27] = 1;
+    kPlayer[28] = 1;
+    kPlayer[29] = uint8_t(1 << 2 | 1 << 7);
+    std::memset(kPlayer.data() + 33, 0xFF, 40);
+    PutU16(kPlayer, 78, 0xFFFF);
+    kPlayer[80] = 0xFF;
+    return kPlayer;
+}
+
+// The zone's monster list with one sample monster at (x, y).
+std::vector<uint8_t> MonsterList(uint16_t usHandle, uint32_t uiX, uint32_t uiY)
+{
+    std::vector<uint8_t> kBody(1 + 64, 0);
+    kBody[0] = 1;
+    PutU16(kBody, 1, usHandle);
+    PutU16(kBody, 4, sample_char::kMonster);
+    PutU32(kBody, 6, uiX);
+    PutU32(kBody, 10, uiY);
+    kBody[15] = 2; // no extra block
+    return kBody;
+}
+
+class GameFrame
+{
+public:
+    GameFrame()
+    {
+        // The rasteriser on the calling thread: the frame runs on one core.
+        setenv("LP_NUM_THREADS", "0", 0);
+        m_bReady = Build();
+    }
+
+    bool IsReady() const { return m_bReady; }
+    const std::string& GetError() const { return m_kError; }
+    size_t GetCharacterCount() const { return m_uiCharacters; }
+    size_t GetShownPlates() const
+    {
+        size_t uiCount = 0;
+        for (const Char* pkChar : CharMgr::Get().GetChars())
+        {
+            const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(pkChar->GetHandle());
+            uiCount += pkPlate != nullptr && pkPlate->IsShown() ? 1 : 0;
+        }
+        return uiCount;
+    }
+    size_t GetOpenWindows() const { return m_uiWindows; }
+
+    // One game frame; each part's time is added to radParts.
+    void Frame(double (&radParts)[kPartCount])
+    {
+        m_fTime += kFrameTime;
+        const auto t0 = Clock::now();
+        KeepWalking();
+        m_upGame->Update(m_fTime);
+        const auto t1 = Clock::now();
+        WorldMap::Get().Cull();
+        const auto t2 = Clock::now();
+
+        // The in-game state's drawing (GameFrameWork::Draw) with the world's culling taken out.
+        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+        m_spRenderer->BeginFrame();
+        m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        if (kHooks.kBeginScreenEffectFrame)
+            kHooks.kBeginScreenEffectFrame();
+        WorldMap::Get().DrawCulled();
+        FlushDrawing();
+        const auto t3 = Clock::now();
+        RunGameStep(m_upGame.get(), GameStep::kDrawCharacters, 0.0f);
+        const auto t4 = Clock::now();
+        RunGameStep(m_upGame.get(), GameStep::kDrawEffects, 0.0f);
+        if (kHooks.kEndScreenEffectFrame)
+            kHooks.kEndScreenEffectFrame();
+        FlushDrawing();
+        const auto t5 = Clock::now();
+        UiWindowManager::Get().Render(m_spRenderer.get());
+        m_spRenderer->EndUsingRenderTargetGroup();
+        m_spRenderer->EndFrame();
+        const auto t6 = Clock::now();
+        m_spRenderer->DisplayFrame();
+        const auto t7 = Clock::now();
+
+        radParts[kUpdate] += Seconds(t0, t1);
+        radParts[kCull] += Seconds(t1, t2);
+        radParts[kWorldDraw] += Seconds(t2, t3) + Seconds(t4, t5);
+        radParts[kUiDraw] += Seconds(t3, t4) + Seconds(t5, t6);
+        radParts[kPresent] += Seconds(t6, t7);
+    }
+
+    // The device's scene ended and begun again: the commands so far go to the rasteriser, which
+    // (on the calling thread) draws them now, so their pixels count in the part that drew them
+    // rather than in the frame's end.
+    void FlushDrawing()
+    {
+        if (d3d9::IDirect3DDevice9* pkDevice = m_spRenderer->GetD3DDevice())
+        {
+            pkDevice->EndScene();
+            pkDevice->BeginScene();
+        }
+    }
+
+    // The baseline: the same device cleared and presented, nothing drawn.
+    void EmptyFrame()
+    {
+        m_spRenderer->BeginFrame();
+        m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        m_spRenderer->EndUsingRenderTargetGroup();
+        m_spRenderer->EndFrame();
+        m_spRenderer->DisplayFrame();
+    }
+
+private:
+    bool Fail(const std::string& kWhat)
+    {
+        m_kError = kWhat;
+        return false;
+    }
+
+    bool Build()
+    {
+        // The program's start-up: its installers, the engine, the data set, the fonts.
+        InstallUiToolkit();
+        InstallFrontEndStates();
+        InstallCharacterSubsystem();
+        InstallWorldHooks();
+        InstallMapWindowHooks();
+        InstallShaderLibraries();
+        SetEngineStartupHooks(&RegisterMainLoaders, &UnregisterMainLoaders);
+        EngineStartup();
+        RegisterAnimationLoaders();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+
+        const std::string kProgram = GetProgramDir();
+        SetSystemDataFolder(GetResSystemPath());
+        GameDataLoaderHooks kLoad;
+        kLoad.kBuildItemNameMap = [] { BuildItemNameMap(); };
+        if (!LoadGameData(kLoad))
+            return Fail("the sample data set in " + std::string(GetResSystemPath()) +
+                        " did not load (the build writes it with tools/sampledata)");
+        if (!InitFonts())
+            return Fail("no interface font (font.ini)");
+        GetGameOptions().iScreenWidth = kWidth;
+        GetGameOptions().iScreenHeight = kHeight;
+
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        if (!m_spRenderer)
+            return Fail(std::string("no renderer: ") + NiDX9Renderer::GetLastErrorString());
+
+        // The world: the first sample map, the camera at its start settings.
+        WorldMap& rkWorld = WorldMap::Get();
+        if (!rkWorld.Initialize(float(kWidth), float(kHeight)))
+            return Fail("the world did not initialise");
+        rkWorld.SetProgramFolder(kProgram.c_str());
+        rkWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
+        rkWorld.SetMapName(kMapName);
+        if (!rkWorld.Load(false))
+            return Fail(std::string("the sample map ") + kMapName + " did not load");
+        ApplyWorldCameraStartSettings(rkWorld);
+        if (!OverheadText::Get().IsInitialised() && !OverheadText::Get().Init())
+            return Fail("the overhead texts did not initialise");
+
+        // The interface and the in-game window set at their default places.
+        UiWindowManager& rkUi = UiWindowManager::Get();
+        if (!rkUi.Init())
+            return Fail("the window manager did not initialise");
+        rkUi.ApplyDisplaySize(int32_t(kWidth), int32_t(kHeight), int32_t(kHeight));
+        m_upGame = std::make_unique<GameFrameWork>();
+        if (!m_upGame->CreateGameWindows())
+            return Fail("the in-game windows were not made");
+        m_upGame->PlaceWindowsAtDefaults();
+
+        // The main character in the middle of the map, the others spread out in front of it.
+        if (!CharMgr::Get().CreateMainChar())
+            return Fail("no main character");
+        g_PKMAINCHAR->SetHandle(1);
+        NiPoint3 kGround;
+        if (!rkWorld.GetGroundPoint(400.0f, 400.0f, kGround))
+            return Fail("no ground under the main character");
+        g_PKMAINCHAR->PlaceAt(kGround, Char::kNoDirection);
+        for (int i = 0; i < 3; ++i)
+        {
+            double adParts[kPartCount] = {};
+            Frame(adParts);
+        }
+        NiPoint3 kForward = rkWorld.GetCamera()->GetWorldDirection();
+        kForward.z = 0.0f;
+        kForward.Unitize();
+        m_kForward = kForward;
+        m_kRight = NiPoint3(kForward.y, -kForward.x, 0.0f);
+        m_kCentre = g_PKMAINCHAR->GetPosition();
+        for (int i = 0; i < kPlayers + kMonsters; ++i)
+        {
+            const NiPoint3 kAt = Place(i, 0.0f);
+            const uint16_t usHandle = uint16_t(100 + i);
+            bool bSpawned;
+            if (i < kPlayers)
+            {
+                char acName[17];
+                std::snprintf(acName, sizeof(acName), "Walker%02d", i);
+                bSpawned = CharMgr::Get().OnSpawnPlayer(PlayerRecord(usHandle, acName, uint32_t(kAt.x), uint32_t(kAt.y)));
+            }
+            else
+            {
+                bSpawned = CharMgr::Get().OnSpawnMobs(MonsterList(usHandle, uint32_t(kAt.x), uint32_t(kAt.y)));
+            }
+            Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+            if (!bSpawned || pkChar == nullptr)
+                return Fail("character " + std::to_string(i) + " was not spawned");
+            CharMgr::Get().BuildPendingNow(pkChar);
+        }
+        for (int i = 0; i < 10; ++i)
+        {
+            double adParts[kPartCount] = {};
+            Frame(adParts);
+        }
+        m_uiCharacters = 0;
+        for (const Char* pkChar : CharMgr::Get().GetChars())
+            m_uiCharacters += pkChar != g_PKMAINCHAR && pkChar->GetBody() != nullptr ? 1 : 0;
+        m_uiWindows = rkUi.GetOpenList().size();
+        return true;
+    }
+
+    // The i-th character's place on a grid in front of the main character, shifted sideways by
+    // fSide (its walk goes between the two ends).
+    NiPoint3 Place(int i, float fSide) const
+    {
+        const float fAhead = -40.0f + 20.0f * float(i / 10);
+        const float fAcross = -135.0f + 30.0f * float(i % 10) + fSide;
+        return m_kCentre.Add(m_kForward.Scale(fAhead)).Add(m_kRight.Scale(fAcross));
+    }
+
+    // Every character that stopped walks to the other end of its lane: the walk cycle plays.
+    void KeepWalking()
+    {
+        int i = 0;
+        for (Char* pkChar : CharMgr::Get().GetChars())
+        {
+            if (pkChar == g_PKMAINCHAR)
+                continue;
+            if (!pkChar->IsMoving())
+            {
+                const bool bRight = pkChar->GetPosition().Dot(m_kRight) < Place(i, 0.0f).Dot(m_kRight);
+                pkChar->MoveTo(Place(i, bRight ? 12.0f : -12.0f));
+            }
+            ++i;
+        }
+    }
+
+    bool m_bReady = false;
+    std::string m_kError;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    NiPoint3 m_kCentre, m_kForward, m_kRight;
+    float m_fTime = 100.0f;
+    size_t m_uiCharacters = 0;
+    size_t m_uiWindows = 0;
+};
+
+GameFrame& GetGameFrame()
+{
+    static GameFrame s_kFrame;
+    return s_kFrame;
+}
+
+// Every part's time and the frames' time over all repetitions, for the summary's shares.
+double g_adParts[kPartCount] = {};
+double g_fFrames = 0.0;
+
+// The frame and the empty frame, interleaved; the reported time is the game frame's.
+void BM_GameFrame(benchmark::State& kState)
+{
+    GameFrame& rkFrame = GetGameFrame();
+    if (!rkFrame.IsReady())
+    {
+        kState.SkipWithError(rkFrame.GetError().c_str());
+        return;
+    }
+    double adParts[kPartCount] = {};
+    double fFrame = 0.0, fEmpty = 0.0;
+    for (auto _ : kState)
+    {
+        const auto t0 = Clock::now();
+        rkFrame.Frame(adParts);
+        const auto t1 = Clock::now();
+        rkFrame.EmptyFrame();
+        const auto t2 = Clock::now();
+        fFrame += Seconds(t0, t1);
+        fEmpty += Seconds(t1, t2);
+        kState.SetIterationTime(Seconds(t0, t1));
+    }
+    const double fIterations = double(kState.iterations());
+    for (int p = 0; p < kPartCount; ++p)
+    {
+        kState.counters[std::string(kPartNames[p]) + "_share"] = fFrame > 0.0 ? adParts[p] / fFrame : 0.0;
+        g_adParts[p] += adParts[p];
+    }
+    g_fFrames += fFrame;
+    kState.counters["baseline_ms"] = fIterations > 0 ? fEmpty * 1e3 / fIterations : 0.0;
+    kState.counters["ratio"] = fEmpty > 0.0 ? fFrame / fEmpty : 0.0;
+    kState.counters["resident_MB"] = StatusMegabytes("VmRSS");
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120)->Repetitions(5);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BenchSummaryReporter kReporter;
+    benchmark::RunSpecifiedBenchmarks(&kReporter);
+    benchmark::Shutdown();
+    GameFrame& rkFrame = GetGameFrame();
+    if (!rkFrame.IsReady())
+    {
+        std::printf("\ngame frame not built: %s\n", rkFrame.GetError().c_str());
+        return 1;
+    }
+    std::printf("\n%ux%u offscreen, sample map %s, %zu characters with %zu name plates shown, %zu windows open\n",
+                kWidth, kHeight, kMapName, rkFrame.GetCharacterCount(), rkFrame.GetShownPlates(),
+                rkFrame.GetOpenWindows());
+    kReporter.PrintPairedRatio("game frame", "BM_GameFrame", "empty frame (clear, present)");
+    std::printf("shares of the frame (all repetitions):");
+    for (int p = 0; p < kPartCount; ++p)
+        std::printf(" %s %.1f%%", kPartNames[p], g_fFrames > 0.0 ? 100.0 * g_adParts[p] / g_fFrames : 0.0);
+    std::printf("\nresident memory %.1f MB (peak %.1f MB)\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    return 0;
+}
