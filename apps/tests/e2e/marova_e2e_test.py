@@ -128,6 +128,13 @@ def missing_texts(bed):
                                  re.MULTILINE)))
 
 
+def sanitizer_reports(bed):
+    """The first lines of the fault reports the program's sanitizers wrote (a road whose program
+    ended by itself, such as a closed window, shows the faults of its shutdown too)."""
+    return re.findall(r"^.*(?:ERROR: \w+Sanitizer|SUMMARY: \w+Sanitizer|: runtime error:).*$",
+                      bed.log_text(bed.client_log), re.MULTILINE)
+
+
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
     road, answers, cues = ROADS[name][:3]
@@ -146,6 +153,9 @@ def run_road(name, program, sampledata, sampleserver, work):
         if missing:
             raise BedFailure("the road looked up texts the sample data set lacks (a screen shows them empty):\n"
                              + "\n".join(missing))
+        reports = sanitizer_reports(bed)
+        if reports:
+            raise BedFailure("the program's sanitizers reported faults:\n" + "\n".join(reports))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)

@@ -269,13 +269,15 @@ void CharSelectScreen::Release()
     // character's place), which is a preview when no main character exists.
     for (int32_t i = 0; i < kSlotCount; ++i)
     {
-        if (m_apkAvatars[i] == nullptr)
+        // At program exit the character manager lets its characters go before the states leave:
+        // a preview it no longer holds is gone, and the anchors go with the scene below.
+        Char* pkAvatar = m_apkAvatars[i];
+        m_apkAvatars[i] = nullptr;
+        if (pkAvatar == nullptr || CharMgr::Get().Contains(pkAvatar) == nullptr)
             continue;
         if (m_spScene->aspAnchors[i])
-            m_spScene->aspAnchors[i]->DetachChild(m_apkAvatars[i]->GetRoot());
-        if (CharMgr::Get().Contains(m_apkAvatars[i]) != nullptr)
-            CharMgr::Get().Remove(m_apkAvatars[i]);
-        m_apkAvatars[i] = nullptr;
+            m_spScene->aspAnchors[i]->DetachChild(pkAvatar->GetRoot());
+        CharMgr::Get().Remove(pkAvatar);
     }
     if (m_pkState != nullptr)
         CharMgr::Get().RemoveAll();

@@ -374,4 +374,17 @@ TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerA
     EXPECT_TRUE(CharMgr::Get().GetChars().empty()) << "leaving removes every preview";
     GetFrontEndSeams() = kSaved;
 }
+// At program exit the character manager lets every character go before the states leave: the
+// screen's release then touches none of its freed previews (the sanitizer reports a use after free
+// otherwise) and still leaves the manager empty.
+TEST_F(CharSelectScreenGLTest, AScreenReleasedAfterTheManagerLetItsCharactersGoTouchesNone)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    ASSERT_NE(m_spScreen->GetAvatar(0), nullptr);
+    CharMgr::Get().ReleaseAll();
+    m_spScreen->Release();
+    EXPECT_EQ(m_spScreen->GetAvatar(0), nullptr);
+    EXPECT_EQ(m_spScreen->GetAvatar(2), nullptr);
+    EXPECT_TRUE(CharMgr::Get().GetChars().empty());
+}
 } // namespace char_select_screen_test
