@@ -140,9 +140,10 @@ public:
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
 
     // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
-    // The main character takes the zone entry record (handle, position on the ground), stands in
-    // the world at act mode 1 and idle; the party record is cleared. False without a main
-    // character or for a record without a handle.
+    // The main character takes the zone entry record and the account data (handle, name, points,
+    // model, place on free ground), joins the world's scene, wears the equipped items, stands at
+    // act mode 1 and idle; the party record is cleared; a first-level character gets the help
+    // window. False without a main character, or when the record is refused.
     bool PlaceMainCharacter();
     static constexpr size_t kZoneEntryPositionOffset = 230;
     // Message 9: the game-entered flag set once; the world session told (22, 27), the mini map set
