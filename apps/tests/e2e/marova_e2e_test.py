@@ -38,10 +38,12 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, the zone's view around the character, a monster
+    start, zone login, loading, the game's entry, the own character drawn, the zone's view around
+    the character, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
-    a shout and a whisper typed in the chat input, a walk by a click on the ground, a system message,
+    a shout and a whisper typed in the chat input, a walk by a click on the ground and walks by the
+    movement keys, a system message,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
     road_login_accepted(bed)
@@ -56,6 +58,7 @@ def road_into_the_game(bed):
         return
     world.character_blocks_read(bed)
     world.map_load_pumped(bed)
+    world.own_figure_shown(bed)
     world.view_in_game(bed, bed.quiet)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
@@ -64,6 +67,7 @@ def road_into_the_game(bed):
     world.use_quick_slot(bed, "zone#1")
     world.chat_in_game(bed)
     world.walk_by_click(bed, "zone#1")
+    world.walk_by_keys(bed, "zone#1")
     world.system_message_logged(bed)
     if world.link_to_second_zone(bed):
         world.walk_by_click(bed, "zoneb#1")

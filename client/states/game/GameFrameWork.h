@@ -1441,6 +1441,9 @@ private:
     std::string m_kReportText;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
+    // The ground point of the walk a held left button asked for (set while the button stays down).
+    bool m_bGroundWalkHeld = false;
+    NiPoint3 m_kGroundWalkPoint = NiPoint3(0.0f, 0.0f, 0.0f);
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;

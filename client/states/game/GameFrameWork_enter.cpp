@@ -105,6 +105,7 @@ void GameFrameWork::OnGameEntered()
     if (PartyInfo::Get().GetMemberCount() > 0)
         SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
     m_kPointerState.Reset();
+    m_bGroundWalkHeld = false;
     RunGameOperation(this, GameOperation::kEntryCloseWindows);
     RunGameOperation(this, GameOperation::kQuestScriptEntry);
 
