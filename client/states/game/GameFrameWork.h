@@ -1443,6 +1443,8 @@ private:
     GamePointerState m_kPointerState;
     // The ground point of the walk a held left button asked for (set while the button stays down).
     bool m_bGroundWalkHeld = false;
+    // Whether the left button has been up since the state was entered.
+    bool m_bLeftUpSinceEntry = false;
     NiPoint3 m_kGroundWalkPoint = NiPoint3(0.0f, 0.0f, 0.0f);
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;

@@ -622,7 +622,11 @@ void GameFrameWork::MovementInput(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     UiWindowManager& kUi = UiWindowManager::Get();
-    const bool bLeftHeld = kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    // A button still down from before the world was entered (the click that started the game,
+    // delivered late) acts on nothing: the world takes presses made in it.
+    if (!kUi.Down(UI_BUTTON_LEFT).IsSet())
+        m_bLeftUpSinceEntry = true;
+    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
     // A new press of the button walks again, wherever it points.
     if (!bLeftHeld)
         m_bGroundWalkHeld = false;

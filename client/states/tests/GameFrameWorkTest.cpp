@@ -1079,3 +1079,39 @@ TEST_F(GameFrameWorkTest, AHeldMovementKeySendsOneLegAndItsReleaseStopsTheCharac
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
 }
+
+TEST_F(GameFrameWorkTest, AButtonStillDownFromBeforeTheEntryWalksNowhereUntilPressedAgain)
+{
+    // The click that started the game is still down when the world is entered.
+    m_spMouse->PressButton(0);
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    int iPicks = 0;
+    GetGameSeams().kPickUnderCursor = [&iPicks](GameFrameWork*, GameHit& rkHit) {
+        ++iPicks;
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(iPicks, 0);
+    EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+    // Up, then a press in the world: it walks.
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    Frame();
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    EXPECT_GE(iPicks, 1);
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
