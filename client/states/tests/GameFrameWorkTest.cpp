@@ -1068,6 +1068,8 @@ TEST_F(GameFrameWorkTest, AHeldMovementKeySendsOneLegAndItsReleaseStopsTheCharac
         pkGame->OnFrameWorkMessage(96, 0, 0);
         Frame();
     }
+    // The leg went out while the key was held (the peer's thread reads it when it comes).
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !game_state_walk_tests::Legs(kZone).empty(); }, 3000));
     ASSERT_EQ(game_state_walk_tests::Legs(kZone).size(), 1u);
     EXPECT_EQ(game_state_walk_tests::Legs(kZone)[0], (std::array<int32_t, 4>{1000, 2000, 1000, 2100}));
     // The first frame without it is the release: the character stops and the zone hears where.
