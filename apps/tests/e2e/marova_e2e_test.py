@@ -38,8 +38,8 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, the own character drawn, the zone's view around
-    the character, a monster
+    start, zone login, loading, the game's entry, the zone's view around the character, the own
+    character drawn, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
     a shout and a whisper typed in the chat input, a walk by a click on the ground and walks by the
@@ -58,8 +58,9 @@ def road_into_the_game(bed):
         return
     world.character_blocks_read(bed)
     world.map_load_pumped(bed)
-    world.own_figure_shown(bed)
+    # The view's cues are timed from the entry: the own figure is looked at after them.
     world.view_in_game(bed, bed.quiet)
+    world.own_figure_shown(bed)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")
