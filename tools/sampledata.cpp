@@ -4,7 +4,8 @@
 // Usage: sampledata <folder> [<program folder>]: with a program folder, the cursor files and the
 // menu resources (the front end's login screen and message box, the game windows' scene files,
 // the loading screen's images) are written there too, and the sample server's scenario goes into
-// the data folder ("SampleServer.txt"); sampledata --cursors <program folder> writes only the
+// the data folder ("SampleServer.txt") beside the key defaults ("DefaultInputRemapping.ini");
+// sampledata --cursors <program folder> writes only the
 // cursor files; sampledata --menu <program folder> writes only the menu resources. The sample
 // binary shaders go into the program folder's "shader" folder, the model drawn with the tint effect
 // into its "SampleModels" folder.
@@ -18,6 +19,7 @@
 #include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
     }
     // The interface font: the Korean-capable face the system provides.
     if (!WriteSampleDataSet(argv[1]) || !WriteSampleQuests(argv[1]) || !WriteFontIni(argv[1], "NanumGothic") ||
-        !WriteScenario(argv[1]) ||
+        !WriteScenario(argv[1]) || !WriteSampleKeyMapDefaults(argv[1]) ||
         !WriteSampleMaps(argc == 3 ? argv[2] : argv[1]) || !WriteSampleEffects(argc == 3 ? argv[2] : argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the data set into %s\n", argv[1]);

@@ -409,7 +409,9 @@ void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
     // 8/23 (walk) and 8/25 (run): the start and the end as whole signed 32-bit x, y; 8/18: where
-    // the character stopped. In a quiet world nobody else sees the move, so nothing is answered.
+    // the character stopped. A walk or a run goes out into the view as 8/24 or 8/26 (handle,
+    // start, end, speed), the mover included, whose game takes no walk of its own handle from it;
+    // a stop is told to nobody but the others in view (none here).
     const int32_t iFromX = static_cast<int32_t>(rkPayload.U32());
     const int32_t iFromY = static_cast<int32_t>(rkPayload.U32());
     if (iCommand == 18)
@@ -431,6 +433,15 @@ void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::stri
     }
     Log(kName + (iCommand == 25 ? " run from " : " walk from ") + std::to_string(iFromX) + "," +
         std::to_string(iFromY) + " to " + std::to_string(iToX) + "," + std::to_string(iToY));
+    std::vector<uint8_t> kMove;
+    PutU16LE(kMove, kSampleOwnHandle);
+    PutU32LE(kMove, static_cast<uint32_t>(iFromX));
+    PutU32LE(kMove, static_cast<uint32_t>(iFromY));
+    PutU32LE(kMove, static_cast<uint32_t>(iToX));
+    PutU32LE(kMove, static_cast<uint32_t>(iToY));
+    // The speed field: 0 leaves the watchers at their default pace.
+    PutU16LE(kMove, 0);
+    Answer(kDeptAct, iCommand + 1, kMove, iCommand == 25 ? "the run into the view" : "the walk into the view");
 }
 
 bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)

@@ -41,11 +41,13 @@ def road_login_refused(bed):
 
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
-    start, zone login, loading, the game's entry, the zone's view around the character, a monster
+    start, zone login, loading, the game's entry, the zone's view around the character, the own
+    character drawn, a monster
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
     a shout and a whisper typed in the chat input, a say line after the whisper, a walk by a click on
-    the ground, a system message logged and shown in the system-message window,
+    the ground and walks by the movement keys, a system message logged and shown in the
+    system-message window,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each)."""
     road_login_accepted(bed)
@@ -60,7 +62,9 @@ def road_into_the_game(bed):
         return
     world.character_blocks_read(bed)
     world.map_load_pumped(bed)
+    # The view's cues are timed from the entry: the own figure is looked at after them.
     world.view_in_game(bed, bed.quiet)
+    world.own_figure_shown(bed)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")
@@ -69,6 +73,7 @@ def road_into_the_game(bed):
     world.chat_in_game(bed)
     world.say_after_whisper(bed, "zone#1")
     world.walk_by_click(bed, "zone#1")
+    world.walk_by_keys(bed, "zone#1")
     world.system_message_logged(bed)
     world.system_message_shown(bed)
     if world.link_to_second_zone(bed):

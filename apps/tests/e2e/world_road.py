@@ -11,6 +11,7 @@ Steps that need a part of the game that is not built yet say so through bed.note
 False; the road then ends there (and passes): the in-game state.
 """
 import os
+import re
 import time
 
 from login_road import SKY_COLOUR, SKY_RECT
@@ -442,15 +443,134 @@ def _ground_point(bed):
     raise BedFailure("no ground under the camera")
 
 
+# The own character's figure, where the world camera looks at it: in the screen's middle, below
+# its name plate. The sample model's parts are drawn in full colours (which ones follow its pose
+# and stance), unlike the lit grass around it.
+OWN_FIGURE_RECT = (474, 364, 80, 32)
+GRASS_SHADES = ((93, 232, 90), (46, 116, 45))
+# The gathering bush's pink (SampleCharacters.h), which may stand next to the character.
+BUSH_PINK = (255, 128, 160)
+# The world's parts left and right of the own character's column (above the chat windows): the
+# ground and the figures there shift on the screen when the camera follows a walk, while the
+# speech bubbles over the character's head stay out of them.
+WORLD_SIDES = ((0, 140, 440, 400), (584, 140, 440, 400))
+
+
+def _is_figure(pixel):
+    """A pixel of a model's full colours: bright, and neither grass, its shade nor the bush."""
+    return max(pixel[:3]) >= 200 and not any(near(pixel, other, 30) for other in GRASS_SHADES + (BUSH_PINK,))
+
+
+def _own_figure_pixels(shot):
+    x0, y0, w, h = OWN_FIGURE_RECT
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_figure(shot.pixel(x, y)))
+
+
+def own_figure_shown(bed):
+    """The own character entered the world with its data: its model stands drawn in the screen's
+    middle, where the camera looks at it."""
+    bed.wait(lambda: _own_figure_pixels(bed.x.grab()) >= 20, "the own character's figure in the screen's middle")
+    bed.step("own-figure")
+    return True
+
+
+def _legs(bed, zone):
+    """The walks and runs the zone heard, in order, as (from x, from y, to x, to y)."""
+    regex = re.compile(_zone_pattern(zone) + r" <- 8/2[35] (?:run|walk) from (-?\d+),(-?\d+) to (-?\d+),(-?\d+)$")
+    legs = []
+    for line in bed.server_lines():
+        match = regex.search(line)
+        if match:
+            legs.append(tuple(int(v) for v in match.groups()))
+    return legs
+
+
+def _world_moved(bed, before):
+    """Whether the world on both sides of the own character moved on the screen since before."""
+    return all(_differs(bed, before, rect) for rect in WORLD_SIDES)
+
+
+def _check_legs_sent_once(bed, legs, what):
+    """Each leg goes to the zone once: no leg repeats the one before it."""
+    for previous, leg in zip(legs, legs[1:]):
+        if leg == previous:
+            raise BedFailure("%s: the leg %s was sent twice (legs %s)" % (what, leg, legs))
+
+
 def walk_by_click(bed, zone):
-    """A click on the ground walks the main character there: the zone hears the walk (8/23) or the
-    run (8/25) from where the character stands toward the point. The ground under the cursor is
-    found through the world camera, which the world's frame step places behind the character."""
-    moves = _zone_pattern(zone) + r" <- 8/2[35] .*(run|walk) from "
-    before = bed.server_count(moves)
+    """A click on the ground walks the main character there: the zone hears one run (8/25) or
+    walk (8/23) from where the character stands toward the point, however many frames the button
+    was held, and answers it into the view (8/26 or 8/24). The character walks on the screen: the
+    camera follows it, so the world on both sides of it moves. The ground under the cursor is found
+    through the world camera."""
+    legs_before = _legs(bed, zone)
+    before = bed.x.grab()
     bed.click(*_ground_point(bed))
-    bed.wait(lambda: bed.server_count(moves) > before, "the walk after a click on the ground")
+    bed.wait(lambda: len(_legs(bed, zone)) > len(legs_before), "the walk after a click on the ground")
+    bed.wait(lambda: _world_moved(bed, before), "the world moving on the screen as the character walks")
+    legs = _legs(bed, zone)[len(legs_before):]
+    if len(legs) != 1:
+        raise BedFailure("%d legs for one click on nearby ground, not one: %s" % (len(legs), legs))
+    answer = _zone_pattern(zone) + r" -> 8/2[46] the (run|walk) into the view"
+    bed.wait(lambda: bed.server_count(answer) >= len(_legs(bed, zone)), "the zone's answer to the walk")
     bed.step("walk-by-click")
+    return True
+
+
+# The movement keys of the sample key map (its defaults file: W, S, D and A on the forward,
+# backward, right and left entries).
+MOVE_KEYS = ("w", "d", "s", "a")
+
+
+def _on_leg(point, leg, least=3.0, slack=3.0):
+    """Whether the point lies on the leg (within slack units of its line, between its ends), at
+    least `least` units past its start: the character went along it."""
+    fx, fy, tx, ty = leg
+    dx, dy = tx - fx, ty - fy
+    length = (dx * dx + dy * dy) ** 0.5
+    if length == 0:
+        return False
+    px, py = point[0] - fx, point[1] - fy
+    along = (px * dx + py * dy) / length
+    across = abs(px * dy - py * dx) / length
+    return least <= along <= length + slack and across <= slack
+
+
+def walk_by_keys(bed, zone):
+    """The movement keys of the key map walk the character: each key, held, sends a leg from where
+    the character stands, up to 100 units along the camera's direction for that key (W forward, D
+    right, S backward, A left); a released key stops the character there (8/18). Each leg goes
+    once; the world moves on the screen with the character. The first key's leg starts on the
+    leg of the walk before it, past its start: the character had walked there."""
+    stops = _zone_pattern(zone) + r" <- 8/18 stop at "
+    earlier = _legs(bed, zone)
+    vectors = {}
+    for key in MOVE_KEYS:
+        legs_before = _legs(bed, zone)
+        stops_before = bed.server_count(stops)
+        before = bed.x.grab()
+        bed.hold_key_until(key, lambda: len(_legs(bed, zone)) > len(legs_before) and _world_moved(bed, before),
+                           "a leg and the world moving while %s is held" % key)
+        bed.wait(lambda: bed.server_count(stops) > stops_before, "the stop when %s is released" % key)
+        legs = _legs(bed, zone)[len(legs_before):]
+        _check_legs_sent_once(bed, legs, "key " + key)
+        first = legs[0]
+        if key == MOVE_KEYS[0] and earlier and not _on_leg(first[:2], earlier[-1]):
+            raise BedFailure("the first key's leg %s does not start on the walk before it %s: the character did "
+                             "not walk there" % (first, earlier[-1]))
+        # The keys choose a point up to 100 units ahead; the leg starts where the character stands
+        # when it is sent, a frame later, and a walk still under way may have carried it on.
+        length = ((first[2] - first[0]) ** 2 + (first[3] - first[1]) ** 2) ** 0.5
+        if not 1 <= length <= 130:
+            raise BedFailure("key %s sent a leg of %.1f units (%s), not about 100" % (key, length, first))
+        vectors[key] = ((first[2] - first[0]) / length, (first[3] - first[1]) / length)
+        bed.step("walk-by-key-" + key)
+
+    def dot(a, b):
+        return vectors[a][0] * vectors[b][0] + vectors[a][1] * vectors[b][1]
+    # Forward and right are square to each other; backward and left are their opposites.
+    if abs(dot("w", "d")) > 0.2 or dot("w", "s") > -0.8 or dot("d", "a") > -0.8:
+        raise BedFailure("the keys' legs do not follow the camera's directions: %s" % vectors)
     return True
 
 

@@ -48,6 +48,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -1041,6 +1042,52 @@ TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSele
 }
 
 TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)
+namespace game_state_walk_tests
+{
+// The main character of handle 5 standing at (1000, 2000) in a flat open world (the path is the
+// straight line); the zone entry record placed it.
+void PlaceOnOpenGround(GameFrameWork& rkGame)
+{
+    if (g_PKMAINCHAR == nullptr)
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    EntryRecord kEntry{};
+    kEntry[0] = 5;
+    const uint32_t auiAt[2] = {1000, 2000};
+    std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+    PlayerCharData::Get().SetEntryRecord(kEntry);
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.0f);
+        return true;
+    };
+    GetCharWorldHooks().kFindPath = [](float, float, float fX, float fY, uint32_t, NiPoint3* pkPoints,
+                                       uint32_t& ruiCount, bool& rbReached) {
+        pkPoints[0] = NiPoint3(fX, fY, 0.0f);
+        ruiCount = 1;
+        rbReached = true;
+        return true;
+    };
+    ASSERT_TRUE(rkGame.PlaceMainCharacter());
+}
+
+// The walks and runs (8/23, 8/25) a peer heard, each as {from x, from y, to x, to y}.
+std::vector<std::array<int32_t, 4>> Legs(const LoopbackPeer& rkZone)
+{
+    std::vector<std::array<int32_t, 4>> kLegs;
+    for (const auto& rkFrame : DecodeClientFrames(rkZone.Received(), 0x0101))
+    {
+        const uint16_t usOpcode = rkFrame.size() >= 2 ? static_cast<uint16_t>(rkFrame[0] | rkFrame[1] << 8) : 0;
+        if ((usOpcode == (8 << 10 | 23) || usOpcode == (8 << 10 | 25)) && rkFrame.size() == 18)
+        {
+            std::array<int32_t, 4> kLeg{};
+            std::memcpy(kLeg.data(), rkFrame.data() + 2, sizeof(kLeg));
+            kLegs.push_back(kLeg);
+        }
+    }
+    return kLegs;
+}
+}  // namespace game_state_walk_tests
+
+TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
 {
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -1088,4 +1135,101 @@ TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
     ASSERT_TRUE(FramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
     Frame();
     EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    // The ground under the cursor, 200 units east, for as long as the button is down.
+    GetGameSeams().kPickUnderCursor = [](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    Frame();
+    m_spMouse->PressButton(0);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    // One leg, from where the character stood to the point.
+    const auto kLegs = game_state_walk_tests::Legs(kZone);
+    ASSERT_EQ(kLegs.size(), 1u);
+    EXPECT_EQ(kLegs[0], (std::array<int32_t, 4>{1000, 2000, 1200, 2000}));
+    // A new press walks again, to the same point as well.
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return game_state_walk_tests::Legs(kZone).size() >= 2; }));
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, AHeldMovementKeySendsOneLegAndItsReleaseStopsTheCharacter)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    // The state's own operations carried out as in the program (the movement keys among them).
+    InstallGameStateReceivers();
+    Frame();
+    // The forward key's binding fires in every frame it is held (message 96): without a world
+    // camera forward is north, and the leg reaches 100 units.
+    for (int i = 0; i < 4; ++i)
+    {
+        pkGame->OnFrameWorkMessage(96, 0, 0);
+        Frame();
+    }
+    // The leg went out while the key was held (the peer's thread reads it when it comes).
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !game_state_walk_tests::Legs(kZone).empty(); }, 3000));
+    ASSERT_EQ(game_state_walk_tests::Legs(kZone).size(), 1u);
+    EXPECT_EQ(game_state_walk_tests::Legs(kZone)[0], (std::array<int32_t, 4>{1000, 2000, 1000, 2100}));
+    // The first frame without it is the release: the character stops and the zone hears where.
+    constexpr uint16_t kStop = 8 << 10 | 18;
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kStop).empty(); }));
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    EXPECT_EQ(game_state_walk_tests::Legs(kZone).size(), 1u);
+    GetGameCommandSeams() = GameCommandSeams();
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, AButtonStillDownFromBeforeTheEntryWalksNowhereUntilPressedAgain)
+{
+    // The click that started the game is still down when the world is entered.
+    m_spMouse->PressButton(0);
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    int iPicks = 0;
+    GetGameSeams().kPickUnderCursor = [&iPicks](GameFrameWork*, GameHit& rkHit) {
+        ++iPicks;
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(iPicks, 0);
+    EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+    // Up, then a press in the world: it walks.
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    Frame();
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    EXPECT_GE(iPicks, 1);
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
 }

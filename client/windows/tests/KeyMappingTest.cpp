@@ -2,6 +2,7 @@
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -293,6 +294,26 @@ TEST_F(KeyMappingTest, FunctionKeysOneToSixStayFixedAndMouseButtonsBindFromTheMi
     EXPECT_EQ(pkExtra->iButton, 4);
     EXPECT_EQ(pkExtra->uiModifierMask, 0x400u);
     EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 0}]), "System [LMB] 100%");
+}
+
+TEST_F(KeyMappingTest, TheSampleDefaultsHoldTheMovementKeysOnWSDAAndLeaveTheRestToTheDefaultBindings)
+{
+    // The default binding of the Escape key (command 27) before the file is loaded.
+    m_kOwner.m_spBindings->SetBinding(27, 1, 1, 0, 0);
+    m_kFolder.WriteSystemFile(kKeyMapDefaultsFileName, SampleKeyMapDefaultsText());
+    ASSERT_TRUE(LoadKeyMapping(m_kEntries, 1, m_kOwner));
+    // Forward, backward, right, left (commands 96 to 99) on W, S, D, A, fired in every frame held.
+    const int32_t aiKeyIndex[4] = {17, 31, 32, 30};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(m_kOwner.KeyCommands(aiKeyIndex[k], 0), std::vector<int32_t>{96 + k}) << k;
+        const KeyBinding* pkMove = m_kOwner.CommandBinding(96 + k);
+        ASSERT_NE(pkMove, nullptr) << k;
+        EXPECT_EQ(pkMove->iTrigger, 2) << k;
+    }
+    const KeyBinding* pkEscape = m_kOwner.CommandBinding(27);
+    ASSERT_NE(pkEscape, nullptr) << "an unassigned entry leaves its command's default binding";
+    EXPECT_EQ(pkEscape->iKey, 1);
 }
 
 TEST_F(KeyMappingTest, RequestBodyIsTheRecordAndZeros)

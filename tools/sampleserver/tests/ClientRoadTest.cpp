@@ -300,6 +300,12 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     RoadChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
     SetUiSceneHooks(nullptr, nullptr, nullptr, &RoadChatTextureOf);
     ChatDisplayWin2* pkChat = nullptr;
+    // No world is loaded here: the character stands on flat open ground where the zone puts it.
+    ResetCharWorldHooks();
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.0f);
+        return true;
+    };
     GetGameSeams() = GameSeams();
     GetGameSeams().kCreateGameWindows = [&](GameFrameWork* pkGame) {
         pkChat = CreateChatDisplayWin2(pkGame, pkGame);
@@ -348,6 +354,8 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     }
     FinishEventTree();
     kManager.Reset();
+    CharMgr::Get().Reset();
+    ResetCharWorldHooks();
     GetGameSeams() = GameSeams();
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     RoadChatTexture() = nullptr;

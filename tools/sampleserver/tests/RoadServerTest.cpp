@@ -751,8 +751,24 @@ TEST(ZoneConnectionTest, WalksRunsAndStopsAreCheckedAndLoggedWithTheirPoints)
     kClient.Send(8, 25, Points({1000, 2000, 1200, -5}));
     kClient.Send(8, 23, Points({1200, -5, 1300, 7}));
     kClient.Send(8, 18, Points({1300, 7}));
-    // A quiet world: nobody sees the moves, nothing comes back.
-    EXPECT_TRUE(kClient.Take().empty());
+    // The run and the walk go out into the view (8/26, 8/24: handle, start, end, speed 0); the
+    // stop is told to the others in view only, and there are none.
+    auto Echo = [&](std::initializer_list<int32_t> kValues) {
+        std::vector<uint8_t> kOut = {static_cast<uint8_t>(kSampleOwnHandle & 0xFF),
+                                     static_cast<uint8_t>(kSampleOwnHandle >> 8)};
+        const std::vector<uint8_t> kPoints = Points(kValues);
+        kOut.insert(kOut.end(), kPoints.begin(), kPoints.end());
+        kOut.push_back(0);
+        kOut.push_back(0);
+        return kOut;
+    };
+    const auto kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 2u);
+    EXPECT_EQ(kOut[0].iDepartment, 8);
+    EXPECT_EQ(kOut[0].iCommand, 26);
+    EXPECT_EQ(kOut[0].kPayload, Echo({1000, 2000, 1200, -5}));
+    EXPECT_EQ(kOut[1].iCommand, 24);
+    EXPECT_EQ(kOut[1].kPayload, Echo({1200, -5, 1300, 7}));
     EXPECT_TRUE(kClient.Logged("run from 1000,2000 to 1200,-5"));
     EXPECT_TRUE(kClient.Logged("walk from 1200,-5 to 1300,7"));
     EXPECT_TRUE(kClient.Logged("stop at 1300,7"));
@@ -762,6 +778,8 @@ TEST(ZoneConnectionTest, WalksRunsAndStopsAreCheckedAndLoggedWithTheirPoints)
     kClient.Send(8, 23, Points({1, 2, 3, 4, 5}));
     kClient.Send(8, 18, {1, 2, 3});
     EXPECT_EQ(kClient.Mismatches(), 3);
+    // A refused move goes out to nobody.
+    EXPECT_TRUE(kClient.Take().empty());
 }
 
 TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)

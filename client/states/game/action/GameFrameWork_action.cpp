@@ -589,6 +589,14 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
         if (!bClick)
             return;
         m_pkFollowTarget = nullptr;
+        // While the button stays down the walk follows the ground under the pointer; ground
+        // within the resend distance of the walk already asked for starts no new walk (its leg is
+        // on its way), so a click held over a few frames sends its leg once.
+        if (m_bGroundWalkHeld &&
+            ActionFlatDistance(kPoint, m_kGroundWalkPoint) <= GamePointerState::kResendDistance)
+            break;
+        m_bGroundWalkHeld = true;
+        m_kGroundWalkPoint = kPoint;
         WalkToPoint(kPoint, 0.0f, 0);
         break;
     case 3:
@@ -614,7 +622,14 @@ void GameFrameWork::MovementInput(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     UiWindowManager& kUi = UiWindowManager::Get();
-    const bool bLeftHeld = kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    // A button still down from before the world was entered (the click that started the game,
+    // delivered late) acts on nothing: the world takes presses made in it.
+    if (!kUi.Down(UI_BUTTON_LEFT).IsSet())
+        m_bLeftUpSinceEntry = true;
+    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    // A new press of the button walks again, wherever it points.
+    if (!bLeftHeld)
+        m_bGroundWalkHeld = false;
     const bool bAutoRunBefore = m_kPointerState.ucAutoRun != 0;
     bool bAutoRunPaused = false;
     if (bLeftHeld && bAutoRunBefore)
@@ -629,6 +644,9 @@ void GameFrameWork::MovementInput(float)
         if (NiCamera* pkCamera = WorldMap::Get().GetCamera())
             kForward = pkCamera->GetWorldDirection();
     const int32_t iResult = m_kPointerState.Evaluate(pkMain->GetPosition(), kForward, &ActionIsBlocked);
+    // The movement keys' bindings fire in every frame a key is held: the next frame's messages set
+    // the direction bytes afresh, and a frame without them is a release.
+    std::memset(m_kPointerState.aucDirections, 0, sizeof(m_kPointerState.aucDirections));
     if (bAutoRunPaused && iResult == GamePointerState::kNone)
     {
         // A fresh start: forward pressed again, the keys marked changed.

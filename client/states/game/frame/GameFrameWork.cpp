@@ -129,6 +129,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     GetQuestScriptState().pkOwner = this;
     m_bAuraAttached = false;
     m_bLeaving = false;
+    m_bLeftUpSinceEntry = false;
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
     // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).

@@ -149,9 +149,10 @@ public:
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
 
     // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
-    // The main character takes the zone entry record (handle, position on the ground), stands in
-    // the world at act mode 1 and idle; the party record is cleared. False without a main
-    // character or for a record without a handle.
+    // The main character takes the zone entry record and the account data (handle, name, points,
+    // model, place on free ground), joins the world's scene, wears the equipped items, stands at
+    // act mode 1 and idle; the party record is cleared; a first-level character gets the help
+    // window. False without a main character, or when the record is refused.
     bool PlaceMainCharacter();
     static constexpr size_t kZoneEntryPositionOffset = 230;
     // Message 9: the game-entered flag set once; the world session told (22, 27), the mini map set
@@ -1461,6 +1462,11 @@ private:
     std::string m_kReportText;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
+    // The ground point of the walk a held left button asked for (set while the button stays down).
+    bool m_bGroundWalkHeld = false;
+    // Whether the left button has been up since the state was entered.
+    bool m_bLeftUpSinceEntry = false;
+    NiPoint3 m_kGroundWalkPoint = NiPoint3(0.0f, 0.0f, 0.0f);
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
     IntervalTimer m_kActionTimer;

@@ -11,6 +11,8 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
@@ -23,10 +25,10 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
-#include "platform/os/ByteReader.h"
 #include "platform/window/DisplayModes.h"
 
 #include <algorithm>
+#include <span>
 
 namespace
 {
@@ -60,33 +62,34 @@ bool GameFrameWork::PlaceMainCharacter()
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return false;
-    // The zone entry record: the handle at byte 0, the position at bytes 230 and 234.
+    // The zone entry record gives the handle and the place; the account data the name, the
+    // points and their maxima, the shape of the model. A record without a handle, or a place
+    // without free ground, is refused.
     const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
-    ByteReader kReader(kEntry.data(), kEntry.size());
-    const uint16_t usHandle = kReader.U16();
-    kReader.Skip(kZoneEntryPositionOffset - 2);
-    const uint32_t uiX = kReader.U32();
-    const uint32_t uiY = kReader.U32();
-    if (!kReader.Ok() || usHandle == 0xFFFF)
+    if (!pkMain->InitFromCharData(std::span<const uint8_t>(kEntry.data(), kEntry.size())))
         return false;
-    const float fX = static_cast<float>(uiX);
-    const float fY = static_cast<float>(uiY);
-    NiPoint3 kAt(fX, fY, 0.0f);
-    const bool bWorld = WorldMap::Get().IsInitialized();
-    if (bWorld && !WorldMap::Get().GetGroundPoint(fX, fY, kAt))
-        kAt = NiPoint3(fX, fY, 0.0f);
-    pkMain->SetHandle(usHandle);
-    pkMain->SetName(PlayerCharData::Get().GetName());
-    pkMain->PlaceAt(kAt, Char::kNoDirection);
-    pkMain->SetDestinationHere(kAt);
-    if (bWorld)
+    // A walk of an earlier stay ends where the character now stands.
+    pkMain->SetDestinationHere(pkMain->GetPosition());
+    if (WorldMap::Get().IsInitialized())
         char_world::RegisterSceneNode(pkMain->GetRoot());
-    // The model's equipment, the status window and the help window of a first-level character
-    // belong to the inventory and window parts.
-    ReportSeam("Main character's equipment, status and help windows");
+    // The equipped items dress the model.
+    const Inventory& kInventory = Inventory::Get();
+    for (uint32_t uiSlot = 0; uiSlot < kEquipSlots; ++uiSlot)
+        if (const ItemObject* pkItem = kInventory.GetItem(kInvEquipment, uiSlot))
+        {
+            CharItemRef kItem;
+            kItem.usItemId = pkItem->GetItemId();
+            kItem.ucUpgradeLevel = static_cast<uint8_t>(pkItem->GetUpgradeLevel());
+            pkMain->GetModel().ApplyEquipment(&kItem);
+        }
     pkMain->SetActMode(1);
     pkMain->ReturnToIdle();
     PartyInfo::Get().Clear();
+    // The status window shows the character's figures; it belongs to the status window's part.
+    ReportSeam("Status window refreshed from the main character");
+    // A first-level character gets the help window.
+    if (PlayerCharData::Get().GetLevel() == 1)
+        OpenHelpWin();
     return true;
 }
 
@@ -105,6 +108,7 @@ void GameFrameWork::OnGameEntered()
     if (PartyInfo::Get().GetMemberCount() > 0)
         SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
     m_kPointerState.Reset();
+    m_bGroundWalkHeld = false;
     RunGameOperation(this, GameOperation::kEntryCloseWindows);
     RunGameOperation(this, GameOperation::kQuestScriptEntry);
 
