@@ -1042,6 +1042,55 @@ TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSele
 }
 
 TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_TRUE(pkGame->IsEscapeEnabled());
+    // The question, once however often Escape comes; "stay" sends nothing.
+    pkGame->OnEscape();
+    auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetKind(), 2u);
+    pkGame->OnEscape();
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkBox);
+    pkBox->TakeResult(MessageWin::RESULT_SECOND);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113), 0u);
+    EXPECT_TRUE(IsActive(kGameFrameWork));
+    // Asked again and answered yes: the exit notice (4, 113) reaches the zone, then the leave.
+    pkGame->OnEscape();
+    ASSERT_TRUE(game_state_tests::AnswerShownBox());
+    ASSERT_TRUE(FramesUntil(
+        [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
+    ExpectLeaveToSelection(*this, kZone, kWorld);
+}
+
+TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->OnEscape();
+    ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
+    // The world manager sends the avatars (the state returns to the selection) before the
+    // question is answered: the question does not stay over the selection.
+    InstallGameStateReceivers();
+    struct Restore
+    {
+        ~Restore() { GetGameCommandSeams() = GameCommandSeams(); }
+    } kRestore;
+    ASSERT_TRUE(kWorld.Send(ServerFrame(3, 20, {0x07, 0x00, 0x00})));
+    ASSERT_TRUE(FramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
+    Frame();
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
+}
+
 namespace game_state_walk_tests
 {
 // The main character of handle 5 standing at (1000, 2000) in a flat open world (the path is the
@@ -1094,47 +1143,6 @@ TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
     Enter(kZone, kWorld);
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
-    ASSERT_TRUE(pkGame->IsEscapeEnabled());
-    // The question, once however often Escape comes; "stay" sends nothing.
-    pkGame->OnEscape();
-    auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
-    ASSERT_NE(pkBox, nullptr);
-    EXPECT_EQ(pkBox->GetKind(), 2u);
-    pkGame->OnEscape();
-    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkBox);
-    pkBox->TakeResult(MessageWin::RESULT_SECOND);
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113), 0u);
-    EXPECT_TRUE(IsActive(kGameFrameWork));
-    // Asked again and answered yes: the exit notice (4, 113) reaches the zone, then the leave.
-    pkGame->OnEscape();
-    ASSERT_TRUE(game_state_tests::AnswerShownBox());
-    ASSERT_TRUE(FramesUntil(
-        [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
-    ExpectLeaveToSelection(*this, kZone, kWorld);
-}
-
-TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
-{
-    LoopbackPeer kZone;
-    LoopbackPeer kWorld;
-    Enter(kZone, kWorld);
-    GameFrameWork* pkGame = Game();
-    ASSERT_NE(pkGame, nullptr);
-    pkGame->OnEscape();
-    ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
-    // The world manager sends the avatars (the state returns to the selection) before the
-    // question is answered: the question does not stay over the selection.
-    InstallGameStateReceivers();
-    struct Restore
-    {
-        ~Restore() { GetGameCommandSeams() = GameCommandSeams(); }
-    } kRestore;
-    ASSERT_TRUE(kWorld.Send(ServerFrame(3, 20, {0x07, 0x00, 0x00})));
-    ASSERT_TRUE(FramesUntil([&] { return FrameWorkDriver::IsActive(kCharSelectFrameWork); }));
-    Frame();
-    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), nullptr);
     game_state_walk_tests::PlaceOnOpenGround(*pkGame);
     // The ground under the cursor, 200 units east, for as long as the button is down.
     GetGameSeams().kPickUnderCursor = [](GameFrameWork*, GameHit& rkHit) {
