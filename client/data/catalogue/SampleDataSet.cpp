@@ -109,6 +109,32 @@ const SampleText kScreenTexts[] = {
 };
 
 // The same for the second text table.
+// The key settings' entry names (the key map reads them when it loads the default bindings) and
+// the format of a button's tooltip that names its key.
+const SampleText kKeyMapTexts[] = {
+    {0xD8DC563Du, "System menu"}, {0x392C5A44u, "Character"}, {0x1E6A9D86u, "Community"},
+    {0x35849D96u, "Quests"}, {0xDE33523Au, "Guild"}, {0xE8395936u, "Skills"}, {0x3085A787u, "Inventory"},
+    {0x2B6EA294u, "Item mall"}, {0x24244F45u, "Party"}, {0x29205A79u, "Chat"},
+    {0x6F6B96F6u, "Emotion 1"}, {0x9B609A7Du, "Emotion 2"}, {0x877EA286u, "Emotion 3"},
+    {0x687E0CCDu, "Emotion 4"}, {0xC1E4E133u, "Emotion 5"}, {0xE2F5413Cu, "World map"},
+    {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Move backward"}, {0xD8E05A37u, "Move right"},
+    {0xDC3A4E38u, "Move left"}, {0x293D518Bu, "Auto run"}, {0xE8DE563Eu, "Walk or run"},
+    {0xD83A4B44u, "House menu"}, {0xE7E75640u, "Sit down"}, {0x312B5A44u, "Gauge button 1"},
+    {0x31365A44u, "Gauge button 2"}, {0x7D6E9C97u, "Screenshot"}, {0xE72C5840u, "House menu 2"},
+    {0xD43D5A43u, "Pick up"}, {0x2F2FA284u, "Mini map"}, {0x83D5E5D9u, "Full map"},
+    {0xAE1E232Bu, "Camera"}, {0x9FBEF2E2u, "%s (%s)"}};
+const SampleText kKeyMapTexts2[] = {
+    {0x839E68F4u, "Action 1"}, {0xE2DAD147u, "Action 2"}, {0xCDC81050u, "Action 3"},
+    {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
+    {0xFB453836u, "Hide the interface"}};
+
+// The key of the key settings' name of quick-slot bar b (0-3), slot s (0-11).
+uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
+{
+    const uint32_t uiLow = uiSlot < 9 ? 0x9ADDF4u + 0x100u * uiSlot : 0xCADDF4u + 0x10000u * (uiSlot - 9);
+    return ((0x4Fu + uiBar) << 24) | uiLow;
+}
+
 const SampleText kScreenTexts2[] = {
     // The game's box when the character cannot be placed (its map is not in the data).
     {0x7E8C8092u, "The character cannot be placed in this map."},
@@ -265,10 +291,19 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                TextRow(0xBEEF0012u, "Whisper")}};
     for (const SampleText& kText : kScreenTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kKeyMapTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (uint32_t uiBar = 0; uiBar < 4; ++uiBar)
+        for (uint32_t uiSlot = 0; uiSlot < 12; ++uiSlot)
+            kFiles["TextData.qzt"].kRows.push_back(TextRow(
+                QuickSlotKeyNameKey(uiBar, uiSlot),
+                "Quick slot " + std::to_string(uiBar + 1) + "-" + std::to_string(uiSlot + 1)));
     // Row 0x0B4B3476: the server's notice (2/66 with code 4052), which the sample zone sends after entry.
     kFiles["TextData2.qzt"] = {TextTableFile::kLayoutId,
                                {TextRow(1, "Loading"), TextRow(0x0B4B3476u, "A notice from the server of the sample world.")}};
     for (const SampleText& kText : kScreenTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kKeyMapTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.
