@@ -3,7 +3,13 @@
 // scenes' nodes point at the cells their names call for; the icon sheets read back through the
 // engine's image converter as they were painted, and every sample item, skill and action cell
 // holds a picture while the unused cells stay empty.
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SampleIconSheets.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/windows/action/ActionWin.h"
+#include "platform/os/ByteReader.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/sample/SampleIcons.h"
 #include "client/windows/sample/SampleUiSkin.h"
@@ -227,5 +233,53 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
               sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{32, 0, 32, 32}));
     EXPECT_TRUE(PaintSampleIconSheet("NoSuchSheet").empty());
     EXPECT_TRUE(BuildDds32(2, 2, std::vector<uint32_t>(3, 0u)).empty());
+    os::RemoveDirectoryTree(kDir.c_str());
+}
+
+TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
+{
+    const std::string kDir = os::CreateTempDirectory("iconrows");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleDataSet(kDir));
+    const std::string kBase = os::WithTrailingSeparator(kDir);
+    // Items 1001.. take cells 0.. of the item sheet.
+    ASSERT_TRUE(ItemViewInfoTable::Load((kBase + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_EQ(ItemViewInfoTable::GetInstance()->GetRowCount(), kSampleItemIconCount);
+    for (uint32_t i = 0; i < kSampleItemIconCount; ++i)
+    {
+        ByteReader kRow = ItemViewInfoTable::GetInstance()->GetRowReader(i);
+        ItemViewIcons kIcons;
+        ASSERT_TRUE(ItemViewIcons::Read(kRow, kIcons)) << i;
+        EXPECT_EQ(kIcons.m_kIconFile, kSampleItemIconSheet) << i;
+        EXPECT_EQ(kIcons.m_iIcon, static_cast<int32_t>(i));
+    }
+    ItemViewInfoTable::Release();
+    // Each sample skill's look: its cell (byte 39) in the skill sheet (byte 43).
+    ASSERT_TRUE(ActiveSkillViewTable::Load((kBase + ActiveSkillViewTable::kFileName).c_str()));
+    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(), std::size(kSampleIconSkills));
+    for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
+    {
+        ByteReader kRow = ActiveSkillViewTable::GetInstance()->GetRowReader(i);
+        EXPECT_EQ(kRow.U16(), kSampleIconSkills[i]);
+        ASSERT_TRUE(kRow.Seek(39));
+        EXPECT_EQ(kRow.I32(), static_cast<int32_t>(i));
+        EXPECT_EQ(kRow.FieldText(32), kSampleSkillIconSheet);
+        EXPECT_TRUE(kRow.Ok());
+    }
+    ActiveSkillViewTable::Release();
+    // The actions read whole as the action window reads them, each with its cell.
+    ASSERT_TRUE(ActionViewInfoTable::Load((kBase + ActionViewInfoTable::kFileName).c_str()));
+    ASSERT_EQ(ActionViewInfoTable::GetInstance()->GetRowCount(), kSampleActionIconCount);
+    for (uint32_t i = 0; i < kSampleActionIconCount; ++i)
+    {
+        ActionViewEntry kEntry;
+        ASSERT_TRUE(ActionViewEntry::Read(ActionViewInfoTable::GetInstance()->GetRowReader(i), kEntry)) << i;
+        EXPECT_EQ(kEntry.ucId, i + 1);
+        EXPECT_EQ(kEntry.kIconFile, kSampleActionIconSheet);
+        EXPECT_EQ(kEntry.usIconIndex, i);
+    }
+    EXPECT_NE(ActionViewInfoTable::FindByName("Wave"), nullptr);
+    EXPECT_NE(ActionViewInfoTable::FindByName("Bow"), nullptr);
+    ActionViewInfoTable::Release();
     os::RemoveDirectoryTree(kDir.c_str());
 }
