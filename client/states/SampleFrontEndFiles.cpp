@@ -17,6 +17,8 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include "client/windows/sample/SampleUiSkin.h"
+
 #include <array>
 #include <string>
 #include <cstdio>
@@ -280,7 +282,16 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
         {{80, 160, 72, 24}, Opaque(kBoxButtonClickColour)},
         {{160, 160, 72, 24}, Opaque(kBoxButtonOverColour)},
     };
-    if (!WriteTga(kTexturePath, kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
+    // The game windows draw their nodes from the same picture: the interface skin fills its lower part.
+    std::vector<Rgba> kPicture = Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints);
+    std::vector<uint32_t> kArgb(kPicture.size());
+    for (size_t i = 0; i < kPicture.size(); ++i)
+        kArgb[i] = (uint32_t(kPicture[i].a) << 24) | (uint32_t(kPicture[i].r) << 16) | (uint32_t(kPicture[i].g) << 8) |
+                   kPicture[i].b;
+    PaintUiSkin(kArgb);
+    for (size_t i = 0; i < kPicture.size(); ++i)
+        kPicture[i] = Rgba{uint8_t(kArgb[i] >> 16), uint8_t(kArgb[i] >> 8), uint8_t(kArgb[i]), uint8_t(kArgb[i] >> 24)};
+    if (!WriteTga(kTexturePath, kSize, kSize, kPicture))
         return false;
     const float fSize = static_cast<float>(kSize);
     NiRefPtr<NiNode> spRoot(new NiNode());

@@ -276,17 +276,17 @@ def chat_line(bed, text, pattern, what, timeout=None):
 
 # The chat window's input frame over the bottom of its box, shown while the input is open: its
 # rim colour across two rows.
-CHAT_INPUT_ROWS = (699, 712)
+CHAT_INPUT_ROWS = (669, 682)
 CHAT_INPUT_RIM = (52, 68, 92)
 
 
 def _chat_input_shown(shot):
-    points = [(x, y) for y in CHAT_INPUT_ROWS for x in range(150, 410, 10)]
+    points = [(x, y) for y in CHAT_INPUT_ROWS for x in range(150, 350, 10)]
     return sum(1 for x, y in points if near(shot.pixel(x, y), CHAT_INPUT_RIM, 6)) >= len(points) * 3 // 4
 
 # The text rows of the chat window's box (the sample chat scene's box at the screen's lower left,
 # inside its lighter rim), where the general tab draws its lines bottom up.
-CHAT_TEXT_RECT = (28, 600, 404, 124)
+CHAT_TEXT_RECT = (28, 600, 334, 94)
 
 
 def chat_in_game(bed, zone="zone#1"):
@@ -328,7 +328,7 @@ def say_after_whisper(bed, zone="zone#1"):
 
 # The text rows of the system-message window's box (the sample chat scene's box, the window at the
 # screen's lower right), and the least brightness of its letters (the box is at most 92).
-SYSTEM_TEXT_RECT = (590, 600, 410, 124)
+SYSTEM_TEXT_RECT = (661, 600, 336, 94)
 SYSTEM_TEXT_LEAST = 110
 
 
@@ -862,9 +862,15 @@ def pick_up_item(bed, zone="zone#1"):
 # takes no toon shading, so its shade may follow the world's light: it is told by its hue.
 GATHER_BUSH_HANDLE = 0x4020
 # The band around the gathering bar (a 200 x 24 window of the sample bar scene, placed in the
-# screen's middle at seven tenths of its height), drawn in the sample interface texture's panel
-# colour.
+# screen's middle at seven tenths of its height), drawn with the sample interface skin's frame and
+# panel cells: dark slate, blue well above red and green (SampleUiSkin.cpp).
 GATHER_BAR_BAND = (262, 420, 500, 240)
+
+
+def _is_skin_slate(pixel):
+    """A pixel of the skin's frame or panel body: dark, its blue above its red and green."""
+    r, g, b = pixel[:3]
+    return r <= 70 and b <= 100 and b >= r + 12 and b >= g + 8
 
 
 def _is_bush(pixel):
@@ -888,10 +894,10 @@ def _bush_point(bed):
 
 
 def _bar_pixels(bed):
-    """The panel-coloured pixels in the gathering bar's band (on a grid of 2)."""
+    """The skin-coloured pixels in the gathering bar's band (on a grid of 2)."""
     shot = bed.x.grab()
     x0, y0, w, h = GATHER_BAR_BAND
-    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if near(shot.pixel(x, y), BOX_COLOUR, 6))
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_skin_slate(shot.pixel(x, y)))
 
 
 def _click_bush(bed, pattern, what, attempts=3):

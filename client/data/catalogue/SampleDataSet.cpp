@@ -1,5 +1,7 @@
 #include "client/data/catalogue/SampleDataSet.h"
 
+#include "client/data/catalogue/SampleIconSheets.h"
+
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/CharacterTitleData.h"
@@ -103,6 +105,11 @@ const SampleText kScreenTexts[] = {
     {0x244566A7u, "Key Settings"}, {0xF1F7FCF9u, "Movement"}, {0x97AF01E7u, "Interface"}, {0x534A3742u, "Quick slots"},
     {0x9BF9F4F6u, "Apply"}, {0x9005EDF9u, "Default"}, {0x97E7FBF5u, "Cancel"}, {0xECE5F444u, "Slot %d"},
     {0x3343908Bu, "None"}, {0x48AF9599u, "Help"}, {0x90A89DE5u, "Actions"},
+    {0xD9392C3Du, "Emotes"}, {0x8EB3E6F0u, "Actions"}, {0x7B12D0DCu, "Premium actions"},
+    // The main menu bar's tooltips.
+    {0xF3F7FCFEu, "System"}, {0xE539444Eu, "Mini house"}, {0xDEEFF1FFu, "Actions"}, {0xEA504941u, "Community"},
+    {0xA204FBF0u, "Quests"}, {0x98FEF4F4u, "Skills"}, {0xEF4F3F50u, "Inventory"}, {0xE2F5413Cu, "Item mall"},
+    {0xD8DC563Du, "Questions"}, {0xD8353F40u, "Status"},
     // Maps.
     {0xF9FE2744u, "Zoom in"}, {0xF9522E4Au, "Zoom out"}, {0xF9FB2623u, "World map"}, {0xF5FB2F3Fu, "Schedule"},
     {0x5D9FE8F1u, "Party matching"}, {0x9A9C6BE6u, "Grid"}, {0xFA4B2544u, "World map"},
@@ -143,6 +150,8 @@ const SampleText kScreenTexts2[] = {
     {0x8A03D3F2u, "Hide"}, {0x9515DEF1u, "Show"}, {0x96BEDFF2u, "Buffs"}, {0xDE13DBE2u, "Debuffs"},
     {0x9CB0FCF1u, "Leave the guild"}, {0xDA03DB33u, "Cancel"},
     {0x8E10C8C0u, "Maps"}, {0x8FA26CBFu, "Legend"}, {0xEDF9B63Eu, "Quests"},
+    // The action window's page tabs.
+    {0x27538081u, "Emotes"}, {0x275F7897u, "Premium actions"},
     // The full map's legend, one text per mark.
     {0xE22C1F11u, "You"}, {0x3949342Cu, "Party member"}, {0xD6C8D823u, "Guild member"}, {0xC8D8F7C2u, "Townsfolk"},
     {0x3D463C7Fu, "Merchant"}, {0xC8D8EDD6u, "Smith"}, {0x353E8671u, "Storage"}, {0xEAD62108u, "Inn"},
@@ -215,9 +224,13 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         {
             const uint16_t uiItem = static_cast<uint16_t>(1001 + i);
             kInfo.push_back(TableRowBuilder().PutU16(uiItem).PutTerminatedText(apcItems[i]));
+            // The icon: cell i of the sample item sheet (index at byte 34, sheet name at 38).
             kView.push_back(TableRowBuilder()
                                 .PutU16(uiItem)
-                                .PutZeros(534)
+                                .PutZeros(32)
+                                .PutU32(i)
+                                .PutText(kSampleItemIconSheet, 32)
+                                .PutZeros(534 - 32 - 4 - 32)
                                 .PutText("item_pick.wav", 32)
                                 .PutText("item_drop.wav", 32)
                                 .PutText("None", 32));
@@ -226,8 +239,21 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ItemViewInfoTable::kFileName].kRows = std::move(kView);
     }
     // Actions named by the emotion list.
-    kFiles[ActionViewInfoTable::kFileName].kRows = {TableRowBuilder().PutU8(1).PutTerminatedText("Wave"),
-                                                     TableRowBuilder().PutU8(2).PutTerminatedText("Bow")};
+    // Each row: id, name, shown name, linked action, icon sheet and cell, group.
+    {
+        const char* apcActions[kSampleActionIconCount] = {"Wave", "Bow"};
+        RowList kRows;
+        for (uint16_t i = 0; i < kSampleActionIconCount; ++i)
+            kRows.push_back(TableRowBuilder()
+                                .PutU8(static_cast<uint8_t>(i + 1))
+                                .PutText(apcActions[i], 32)
+                                .PutText(apcActions[i], 32)
+                                .PutU16(0)
+                                .PutText(kSampleActionIconSheet, 32)
+                                .PutU16(i)
+                                .PutU32(0));
+        kFiles[ActionViewInfoTable::kFileName].kRows = std::move(kRows);
+    }
     // The 54 palette colours.
     {
         RowList kRows;
@@ -247,11 +273,15 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // Skills: one family of three levels and a single skill.
     kFiles[ActiveSkillTable::kFileName].kRows = {SkillRow(100, "Cleave01", 3000, 1), SkillRow(101, "Cleave02", 3000, 1),
                                                   SkillRow(102, "Cleave03", 2500, 1), SkillRow(110, "Mend01", 8000, 2)};
-    kFiles[ActiveSkillViewTable::kFileName].kRows = {KeyedRow(100, 2), KeyedRow(101, 2), KeyedRow(102, 2), KeyedRow(110, 2)};
+    kFiles[ActiveSkillViewTable::kFileName].kRows.clear();
     // The gathering skill and its gather row: skill (0), name (2), kind (34), tool (38), the item
     // held while gathering (134), time in milliseconds (166).
     kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleGatherSkill, "Herbalism", 0, 3));
-    kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(KeyedRow(kSampleGatherSkill, 2));
+    static_assert(kSampleIconSkills[std::size(kSampleIconSkills) - 1] == kSampleGatherSkill);
+    // The skills' looks: the icon cell at byte 39 and its sheet at 43, in the sample skill sheet.
+    for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
+        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(
+            TableRowBuilder().PutU16(kSampleIconSkills[i]).PutZeros(37).PutU32(i).PutText(kSampleSkillIconSheet, 32));
     kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
                                                 .PutU16(kSampleGatherSkill)
                                                 .PutText("Moonleaf", 32)

@@ -200,6 +200,10 @@ TEST_F(PgCursorTest, TheSampleCursorsStartTheModule)
     // The arrow's tip is the hot spot, opaque; its far corner is transparent.
     EXPECT_EQ(AtlasPixel(0, 0) >> 24, 0xFFu);
     EXPECT_EQ(AtlasPixel(31, 31) >> 24, 0u);
+    // The body is shaded, light near the tip and darker towards the foot, inside a dark rim.
+    const auto Brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    EXPECT_GT(Brightness(AtlasPixel(2, 4)), Brightness(AtlasPixel(2, 17)) + 60);
+    EXPECT_GT(Brightness(AtlasPixel(2, 17)), Brightness(AtlasPixel(0, 17)));
     EXPECT_FALSE(WriteSampleCursors(nullptr));
 }
 

@@ -274,29 +274,43 @@ bool InitCursors(NiRenderer* pkRenderer, const char* pcFolder)
 
 bool WriteSampleCursors(const char* pcFolder)
 {
-    // A 32 x 32 arrow: white inside a black rim, the hot spot at its tip.
-    wnd::CursorImage kArrow;
-    kArrow.uiWidth = kArrow.uiHeight = 32;
-    kArrow.kPixels.assign(32 * 32, 0u);
-    for (uint32_t y = 0; y < 20; ++y)
-    {
-        const uint32_t uiRowEnd = y < 14 ? y : 13 - (y - 14) * 2;
-        for (uint32_t x = 0; x <= uiRowEnd && x < 32; ++x)
-        {
-            const bool bRim = x == 0 || x == uiRowEnd || y == 19;
-            kArrow.kPixels[y * 32 + x] = bRim ? 0xFF000000u : 0xFFFFFFFFu;
-        }
-    }
-    const std::vector<uint8_t> kBytes = wnd::WriteCursorFile(kArrow);
-    if (pcFolder == nullptr || kBytes.empty())
+    if (pcFolder == nullptr)
         return false;
     const std::string kBase = os::WithTrailingSeparator(pcFolder);
     if (!os::CreateDirectories((kBase + "cursor").c_str()))
         return false;
-    for (const char* pcName : kCursorFiles)
+    // A 32 x 32 arrow, the hot spot at its tip: a black rim round a body shaded from light at the
+    // tip to dark at the foot with a bright left edge; each kind has its own hue (the normal arrow
+    // gold, attack red, the NPC and gathering arrows green, casting blue, ...).
+    static const uint32_t s_auiHues[kCursorKindCount] = {0xE8C870, 0xE05040, 0xC8C8D0, 0xC8C8D0, 0x808090,
+                                                         0x60A0F0, 0x70D070, 0xC09060, 0x70D070, 0xF0D040,
+                                                         0xC8C8D0, 0xA0A0B0, 0xA0A0B0};
+    for (int32_t iKind = 0; iKind < kCursorKindCount; ++iKind)
     {
-        const char* pcPath = MakePath(kBase.c_str(), pcName);
-        if (pcPath == nullptr || pcPath[0] == '\0' || !os::WriteWholeFile(pcPath, kBytes.data(), kBytes.size()))
+        wnd::CursorImage kArrow;
+        kArrow.uiWidth = kArrow.uiHeight = 32;
+        kArrow.kPixels.assign(32 * 32, 0u);
+        const uint32_t uiHue = s_auiHues[iKind];
+        for (uint32_t y = 0; y < 20; ++y)
+        {
+            const uint32_t uiRowEnd = y < 14 ? y : 13 - (y - 14) * 2;
+            for (uint32_t x = 0; x <= uiRowEnd && x < 32; ++x)
+            {
+                const bool bRim = x == 0 || x == uiRowEnd || y == 19;
+                // 100 % of the hue at the tip down to 55 % at the foot; the left edge brighter.
+                uint32_t uiShade = 100 - y * 45 / 19;
+                if (x == 1 && !bRim)
+                    uiShade = 130;
+                uint32_t uiColour = 0;
+                for (uint32_t uiShift : {16u, 8u, 0u})
+                    uiColour |= std::min<uint32_t>(((uiHue >> uiShift) & 0xFF) * uiShade / 100, 255u) << uiShift;
+                kArrow.kPixels[y * 32 + x] = bRim ? 0xFF000000u : (0xFF000000u | uiColour);
+            }
+        }
+        const std::vector<uint8_t> kBytes = wnd::WriteCursorFile(kArrow);
+        const char* pcPath = MakePath(kBase.c_str(), kCursorFiles[iKind]);
+        if (kBytes.empty() || pcPath == nullptr || pcPath[0] == '\0' ||
+            !os::WriteWholeFile(pcPath, kBytes.data(), kBytes.size()))
             return false;
     }
     return true;

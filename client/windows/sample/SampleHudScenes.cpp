@@ -1,5 +1,7 @@
 #include "client/windows/sample/SampleHudScenes.h"
 
+#include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/render/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
@@ -25,8 +27,8 @@ void AddGaugeSceneNodes(UiSceneWriter& kW)
 
 void AddBuffSceneNodes(UiSceneWriter& kW)
 {
-    kW.AddRect("BuffBox", 0, 0, 442, 22);
-    kW.AddRect("DeBuffBox", 0, 0, 442, 22);
+    kW.AddRect("BuffBox", 0, 0, 442, 20);
+    kW.AddRect("DeBuffBox", 0, 0, 442, 20);
     kW.AddRect("ReSizeBox", 20, 0, 420, 20);
     kW.AddRect("CharBuffBox00", 0, 0, 20, 20);
     kW.AddRect("CharDeBuffBox00", 0, 0, 20, 20);
@@ -164,6 +166,8 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddMiniMapSceneNodes(kMiniMap);
     UiSceneWriter kFullMap;
     AddFullMapSceneNodes(kFullMap);
-    return kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
+    for (UiSceneWriter* pkWriter : {&kBar, &kGauge, &kBuff, &kMiniMap, &kFullMap})
+        ApplyUiSkin(*pkWriter);
+    return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

@@ -14,7 +14,7 @@ void AddBarSceneNodes(UiSceneWriter& kWriter);
 // The overhead gauge's pictures: the 60 x 6 "Fill_HP" and "Fill_SP".
 void AddGaugeSceneNodes(UiSceneWriter& kWriter);
 
-// The buff and debuff window: the 442 x 22 frames "BuffBox" and "DeBuffBox", the 400 x 20 resize
+// The buff and debuff window: the 442 x 20 frames "BuffBox" and "DeBuffBox", the 400 x 20 resize
 // box at (20, 0) (20 columns of one row) and the 20 x 20 slot nodes at the origin.
 void AddBuffSceneNodes(UiSceneWriter& kWriter);
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/TgaImageWriter.h"
 
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/scene/NiNode.h"
@@ -19,21 +20,24 @@ bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
 {
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
+    ApplyUiSkin(kWriter);
     return kWriter.Save(kPath);
 }
 }  // namespace
 
 void AddChatSceneNodes(UiSceneWriter& kW)
 {
-    // Both frames share the rectangle; the chat box sits below the tab row.
-    kW.AddRect("Frame", 0, 0, 460, 220);
-    kW.AddRect("Panel", 0, 0, 460, 220);
-    kW.AddRect("ChaBox", 20, 40, 440, 180);
+    // Both frames share the rectangle; the chat box sits below the tab row. The window is 390 x 176
+    // so that the chat window at the lower left and the system-message window at the lower right
+    // fit side by side on an 800-pixel screen and end above the main menu bar.
+    kW.AddRect("Frame", 0, 0, 390, 176);
+    kW.AddRect("Panel", 0, 0, 390, 176);
+    kW.AddRect("ChaBox", 20, 40, 370, 150);
     char acName[64];
     for (int n = 1; n <= 5; ++n)
     {
         std::snprintf(acName, sizeof(acName), "Tab%02d", n);
-        kW.AddRect(acName, 20.0f + (n - 1) * 70.0f, 20, 86.0f + (n - 1) * 70.0f, 40);
+        kW.AddRect(acName, 20.0f + (n - 1) * 70.0f, 12, 86.0f + (n - 1) * 70.0f, 36);
     }
     // Left column: channel, command panel, lock, spam and block-list buttons.
     kW.AddRect("Panel01", 0, 40, 20, 60);
@@ -42,7 +46,7 @@ void AddChatSceneNodes(UiSceneWriter& kW)
     kW.AddRect("lockNor", 0, 80, 20, 100);
     kW.AddStates("SpamBlock", kButtonStates, 3, 0, 100, 20, 120);
     kW.AddStates("ChatBlock", kButtonStates, 3, 0, 120, 20, 140);
-    // The command panel over the chat box with nine command buttons.
+    // The command panel over the chat box with nine command buttons (shown while it is open).
     kW.AddRect("ChatCommandPanel", 20, 40, 140, 176);
     for (int n = 1; n <= 9; ++n)
     {
@@ -54,32 +58,32 @@ void AddChatSceneNodes(UiSceneWriter& kW)
         }
     }
     // Right column: filter, emote, scroll buttons.
-    kW.AddStates("Fillter", kButtonStates, 3, 440, 40, 460, 60);
-    kW.AddRect("Emoticon", 440, 60, 460, 80);
-    kW.AddStates("PreUp", kButtonStates, 3, 440, 120, 460, 140);
-    kW.AddStates("NextDown", kButtonStates, 3, 440, 140, 460, 160);
-    kW.AddStates("Down", kButtonStates, 3, 440, 160, 460, 180);
+    kW.AddStates("Fillter", kButtonStates, 3, 370, 40, 390, 60);
+    kW.AddRect("Emoticon", 370, 60, 390, 80);
+    kW.AddStates("PreUp", kButtonStates, 3, 370, 80, 390, 100);
+    kW.AddStates("NextDown", kButtonStates, 3, 370, 100, 390, 120);
+    kW.AddStates("Down", kButtonStates, 3, 370, 120, 390, 140);
     // The spam panel with its captions, toggles and level slider.
-    kW.AddRect("SpamBlockPanel", 240, 40, 440, 160);
-    kW.AddRect("SpamFiltering", 250, 45, 430, 60);
-    kW.AddStates("SpamOnOff", kToggleStates, 2, 250, 65, 262, 77);
-    kW.AddRect("SpamOnOff", 266, 65, 430, 77);
-    kW.AddStates("SpamView", kToggleStates, 2, 250, 85, 262, 97);
-    kW.AddRect("SpamView", 266, 85, 430, 97);
-    kW.AddRect("SpamBlockSlideBar", 260, 120, 420, 130);
-    kW.AddRect("SpamBlockLow", 250, 120, 260, 130);
-    kW.AddStates("SpamBlockLow", kButtonStates, 3, 250, 120, 260, 130);
-    kW.AddRect("SpamBlockHigh", 420, 120, 430, 130);
-    kW.AddStates("SpamBlockHigh", kButtonStates, 3, 420, 120, 430, 130);
-    kW.AddRect("SpamMovingPoint", 260, 118, 268, 132);
+    kW.AddRect("SpamBlockPanel", 170, 40, 370, 140);
+    kW.AddRect("SpamFiltering", 180, 45, 360, 60);
+    kW.AddStates("SpamOnOff", kToggleStates, 2, 180, 65, 192, 77);
+    kW.AddRect("SpamOnOff", 196, 65, 360, 77);
+    kW.AddStates("SpamView", kToggleStates, 2, 180, 85, 192, 97);
+    kW.AddRect("SpamView", 196, 85, 360, 97);
+    kW.AddRect("SpamBlockSlideBar", 190, 120, 350, 130);
+    kW.AddRect("SpamBlockLow", 180, 120, 190, 130);
+    kW.AddStates("SpamBlockLow", kButtonStates, 3, 180, 120, 190, 130);
+    kW.AddRect("SpamBlockHigh", 350, 120, 360, 130);
+    kW.AddStates("SpamBlockHigh", kButtonStates, 3, 350, 120, 360, 130);
+    kW.AddRect("SpamMovingPoint", 190, 118, 198, 132);
     // The input row: whisper name box, recent-names button, input line and input indicators.
-    kW.AddRect("ChaMsgView", 20, 185, 440, 205);
-    kW.AddRect("CharNameEdit", 20, 185, 120, 205);
-    kW.AddRect("DownNor01", 120, 185, 136, 205);
-    kW.AddRect("DownOver01", 120, 185, 136, 205);
-    kW.AddRect("DownClick01", 120, 185, 136, 205);
-    kW.AddRect("ChaK", 424, 188, 436, 202);
-    kW.AddRect("ChaE", 424, 188, 436, 202);
+    kW.AddRect("ChaMsgView", 20, 154, 370, 174);
+    kW.AddRect("CharNameEdit", 20, 154, 120, 174);
+    kW.AddRect("DownNor01", 120, 154, 136, 174);
+    kW.AddRect("DownOver01", 120, 154, 136, 174);
+    kW.AddRect("DownClick01", 120, 154, 136, 174);
+    kW.AddRect("ChaK", 354, 157, 366, 171);
+    kW.AddRect("ChaE", 354, 157, 366, 171);
 }
 
 void AddKingdomTimerSceneNodes(UiSceneWriter& kW)
@@ -440,17 +444,14 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
                 kChatPixels[y * kChatSide + x] = 0xFF34445Cu;
     if (!WriteTga32((kGame + "/Chatting.tga").c_str(), kChatSide, kChatSide, kChatPixels))
         return false;
-    UiSceneWriter kTimer;
-    AddKingdomTimerSceneNodes(kTimer);
-    UiSceneWriter kBlockList;
-    AddBlockListSceneNodes(kBlockList);
-    UiSceneWriter kHelp;
-    AddHelpSceneNodes(kHelp);
-    UiSceneWriter kKeys;
-    AddKeyRemappingSceneNodes(kKeys);
-    return kChat.Save(kGame + "/Chatting.nif") && kTimer.Save(kGame + "/QuestTime.nif") &&
-           kBlockList.Save(kGame + "/ChatBlockList.nif") && kHelp.Save(kGame + "/HelpWin.nif") &&
-           kKeys.Save(kGame + "/KeyRemappingWin.nif") && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
+    ApplyUiSkin(kChat);
+    // The icon material keeps its whole-texture coordinates: icons are drawn through it.
+    UiSceneWriter kIconMaterial;
+    AddIconMaterialSceneNodes(kIconMaterial);
+    return kChat.Save(kGame + "/Chatting.nif") && WriteScene(kGame + "/QuestTime.nif", AddKingdomTimerSceneNodes) &&
+           WriteScene(kGame + "/ChatBlockList.nif", AddBlockListSceneNodes) &&
+           WriteScene(kGame + "/HelpWin.nif", AddHelpSceneNodes) &&
+           WriteScene(kGame + "/KeyRemappingWin.nif", AddKeyRemappingSceneNodes) && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&
            WriteScene(kGame + "/CallFrnd.nif", AddFriendCallSceneNodes) &&
            WriteScene(kGame + "/NPCKDQuest.nif", AddKingdomQuestSceneNodes) &&
            WriteScene(kGame + "/FriendList.nif", AddFriendListSceneNodes) &&
@@ -459,5 +460,5 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
            WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
-           WriteScene(kGame + "/IconMaterial.nif", AddIconMaterialSceneNodes);
+           kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

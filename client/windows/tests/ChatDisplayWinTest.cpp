@@ -70,8 +70,8 @@ TEST_F(ChatWinTest, TabbedWindowBuildsItsControlsIdsAndTexts)
     EXPECT_STREQ(pkWin->GetName(), "ChatDisplayWin2");
     EXPECT_FALSE(pkWin->IsVisible());
     EXPECT_FALSE(pkWin->IsMovable());
-    EXPECT_EQ(pkWin->GetDefaultPanelWidth(), 420);
-    EXPECT_EQ(pkWin->GetDefaultPanelHeight(), 140);
+    EXPECT_EQ(pkWin->GetDefaultPanelWidth(), 350);
+    EXPECT_EQ(pkWin->GetDefaultPanelHeight(), 110);
     ASSERT_NE(pkWin->GetBackground(), nullptr);
     EXPECT_EQ(pkWin->GetBackground()->GetX(), 20);
     EXPECT_EQ(pkWin->GetBackground()->GetY(), 40);
@@ -83,7 +83,7 @@ TEST_F(ChatWinTest, TabbedWindowBuildsItsControlsIdsAndTexts)
         EXPECT_EQ(pkList->m_uiHiddenCategory, 0x6000u);
         EXPECT_TRUE(pkList->HasLeftClickWhisper());
         EXPECT_EQ(pkList->IsVisible(), uiTab == 0);
-        EXPECT_EQ(pkList->GetWidth(), 420 - 14);
+        EXPECT_EQ(pkList->GetWidth(), 350 - 14);
         ASSERT_NE(pkWin->GetFilterMenu(uiTab), nullptr);
         EXPECT_EQ(pkWin->GetFilterMenu(uiTab)->GetEntryCount(), 6u);
     }
@@ -621,18 +621,18 @@ TEST_F(ChatWinTest, ResizingThePanelLaysTheListsAndTheInputOut)
     // The panel keeps its right edge: it grows to the left, the window stays.
     EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 500);
     EXPECT_EQ(pkWin->GetX(), iX);
-    EXPECT_EQ(pkWin->GetBackground()->GetX(), 20 - 80);
+    EXPECT_EQ(pkWin->GetBackground()->GetX(), 20 - (500 - 350));
     for (uint32_t uiTab = 0; uiTab < ChatDisplayWin2::kTabCount; ++uiTab)
     {
         EXPECT_EQ(pkWin->GetList(uiTab)->GetWidth(), 500 - 14);
         EXPECT_EQ(pkWin->GetList(uiTab)->GetHeight(), 200 - 14);
-        EXPECT_EQ(pkWin->GetList(uiTab)->GetX(), 20 - 80 + 7);
+        EXPECT_EQ(pkWin->GetList(uiTab)->GetX(), 20 - (500 - 350) + 7);
     }
-    // The input panel keeps its width difference to the chat box (420 - 420 in the sample).
+    // The input panel keeps its width difference to the chat box (350 - 350 in the sample).
     EXPECT_EQ(pkWin->GetInputPanel()->GetWidth(), 500);
     EXPECT_EQ(pkWin->GetInput()->GetWidth(), 500 - 4);
     pkWin->ReloadLayout();
-    EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 420);
+    EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 350);
     EXPECT_EQ(pkWin->GetBackground()->GetX(), 20);
 }
 }  // namespace chatwintest

@@ -148,7 +148,7 @@ TEST_F(ChatRenderTest, TabbedWindowDrawsWrappedColouredLinesAndSwitchesTabs)
     ChatLineListWin* pkGeneral = pkWin->GetList(0);
     // A line long enough to wrap, whose red span is cut by the wrap.
     std::string kLong = "[Ann] : ";
-    while (kLong.size() < 60)
+    while (kLong.size() < 50)
         kLong += "word ";
     kLong += "{color,red,";
     while (kLong.size() < 140)
@@ -163,7 +163,7 @@ TEST_F(ChatRenderTest, TabbedWindowDrawsWrappedColouredLinesAndSwitchesTabs)
     // The frame and the chat box show their textures where nothing covers them.
     EXPECT_EQ(kPixels[(kTop + 10) * kWidth + kLeft + 300], TextureColour(4));
     const uint32_t uiBox = TextureColour(11);
-    EXPECT_EQ(kPixels[(kTop + 50) * kWidth + kLeft + 400], uiBox);
+    EXPECT_EQ(kPixels[(kTop + 50) * kWidth + kLeft + 340], uiBox);
 
     const uint32_t uiRows = pkGeneral->VisibleRowCount();
     ASSERT_GE(uiRows, 4u);
@@ -223,21 +223,22 @@ TEST_F(ChatRenderTest, CommandPanelOpensOverTheChatBox)
     ASSERT_NE(pkWin, nullptr);
     pkWin->SetPosition(kLeft, kTop);
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
-    // The panel node covers (20..140, 40..176); its left strip (20..23) has no button over it.
+    // The panel node covers (20..140, 40..176), the chat box (20..370, 40..150); the panel's left
+    // strip (20..23) has no button over it.
     auto PanelStrip = [&](const std::vector<uint32_t>& kPixels, uint32_t uiColour) {
-        return Count(kPixels, 20, 60, 23, 170, [&](uint32_t p) { return p == uiColour; });
+        return Count(kPixels, 20, 60, 23, 146, [&](uint32_t p) { return p == uiColour; });
     };
     std::vector<uint32_t> kPixels = Draw();
-    EXPECT_EQ(PanelStrip(kPixels, TextureColour(11)), 3u * 110u);
+    EXPECT_EQ(PanelStrip(kPixels, TextureColour(11)), 3u * 86u);
     pkWin->OnEvent5(10, 0);
     EXPECT_TRUE(pkWin->GetCommandPanel()->IsVisible());
     kPixels = Draw();
-    EXPECT_EQ(PanelStrip(kPixels, TextureColour(4)), 3u * 110u);
+    EXPECT_EQ(PanelStrip(kPixels, TextureColour(4)), 3u * 86u);
     // Each command button (24..136) is drawn over the panel.
     EXPECT_EQ(Count(kPixels, 24, 44, 136, 56, [](uint32_t p) { return p == TextureColour(4); }) > 0, true);
     pkWin->OnEvent5(10, 0);
     kPixels = Draw();
-    EXPECT_EQ(PanelStrip(kPixels, TextureColour(11)), 3u * 110u);
+    EXPECT_EQ(PanelStrip(kPixels, TextureColour(11)), 3u * 86u);
 }
 
 TEST_F(ChatRenderTest, OutputWindowDrawsItsCurrentList)

@@ -7,6 +7,8 @@
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudBarTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "engine/render/NiDX9Renderer.h"
@@ -53,6 +55,14 @@ protected:
         windowtest::Textures()[kGameWinTexture] = MakeTexture(16, 16, [](uint32_t, uint32_t y) {
             return y < 8 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
         });
+        // The bars' nodes over the whole two-colour texture (the sample data set points them at
+        // its interface skin's cells instead), so that each node shows red above blue.
+        for (const char* pcScene : {"Game/CastingBar.nif", "Game/ProductBar.nif"})
+        {
+            UiSceneWriter kBar;
+            AddBarSceneNodes(kBar);
+            ASSERT_TRUE(kBar.Save(windowtest::MenuFolder() + pcScene));
+        }
         m_spRealRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
     }
     void TearDown() override

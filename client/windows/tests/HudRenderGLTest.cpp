@@ -301,9 +301,9 @@ TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOve
     EXPECT_EQ(Count(kPixels, 102, 22, 118, 38, IsGreen), 256u);
     EXPECT_EQ(Count(kPixels, 0, 0, 480, 300, IsGreen), 10u * 256u);
     EXPECT_EQ(kPixels[static_cast<size_t>(kTop + 21) * kWidth + kLeft + 21], TextureColour(4)) << "a background";
-    // Right of the slots: the 442 x 22 frame in texture 4's colour, nothing below it.
-    EXPECT_EQ(Count(kPixels, 120, 0, 442, 22, [](uint32_t p) { return p != TextureColour(4); }), 0u);
-    EXPECT_EQ(Count(kPixels, 120, 22, 480, 100, [](uint32_t p) { return p != 0; }), 0u);
+    // Right of the slots: the 442 x 20 frame in texture 4's colour, nothing below it.
+    EXPECT_EQ(Count(kPixels, 120, 0, 442, 20, [](uint32_t p) { return p != TextureColour(4); }), 0u);
+    EXPECT_EQ(Count(kPixels, 120, 20, 480, 100, [](uint32_t p) { return p != 0; }), 0u);
 
     // An eleventh buff: the frame inside its one-pixel border is covered at half alpha by texture 4
     // through the red material, (40, 0, 0) over (40, 100, 180); the icons stay.
@@ -313,13 +313,13 @@ TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOve
         const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
         return r > 32 && r < 48 && g > 42 && g < 58 && b > 82 && b < 98;
     };
-    EXPECT_EQ(Count(kPixels, 120, 1, 441, 21, IsTinted), 321u * 20u);
+    EXPECT_EQ(Count(kPixels, 120, 1, 441, 19, IsTinted), 321u * 18u);
     EXPECT_EQ(kPixels[static_cast<size_t>(kTop) * kWidth + kLeft + 200], TextureColour(4));
     EXPECT_EQ(Count(kPixels, 0, 0, 480, 300, IsGreen), 10u * 256u);
 
     kGame.m_kStates.pop_back();
     kPixels = Draw(1, 0.1f);
-    EXPECT_EQ(Count(kPixels, 0, 0, 442, 22, IsTinted), 0u);
+    EXPECT_EQ(Count(kPixels, 0, 0, 442, 20, IsTinted), 0u);
     SetAbStateHooks(AbStateHooks{});
     SetUiIconSheetSource(nullptr);
 }

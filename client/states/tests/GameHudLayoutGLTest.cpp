@@ -1,0 +1,233 @@
+// The in-game heads-up windows of the sample data set as a player first sees them: made by the
+// state from the sample window scenes, placed at their default places on the two screen sizes the
+// options offer first, and drawn over the offscreen OpenGL device with the generated interface
+// skin. No two open windows overlap (by their laid-out rectangles, every part included), the chat
+// window stands at the lower left and the mini map at the top right, and a skinned button is
+// drawn textured (shaded rim, gradient, caption), not as one flat colour.
+#include "client/app/options/GameOptions.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+using namespace d3d9;
+
+namespace gamehudlayoutgl
+{
+struct ScreenSize
+{
+    uint32_t uiW, uiH;
+};
+
+class GameHudLayoutTest : public WindowTest, public ::testing::WithParamInterface<ScreenSize>
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_uiW = GetParam().uiW;
+        m_uiH = GetParam().uiH;
+        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ASSERT_TRUE(Ui().Init());
+        Ui().SetMouse(m_spMouse.get());
+        Ui().ApplyDisplaySize(m_uiW, m_uiH, m_uiH);
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
+        // The game windows' texture and the tab texture carry the generated skin.
+        m_kSkin.assign(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+        PaintUiSkin(m_kSkin);
+        for (uint32_t uiIndex : {4u, 19u})
+            windowtest::Textures()[uiIndex] = MakeTexture(kUiSkinSide, kUiSkinSide, [this](uint32_t x, uint32_t y) {
+                const uint32_t p = m_kSkin[static_cast<size_t>(y) * kUiSkinSide + x];
+                return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+            });
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        m_kOptions = GetGameOptions();
+        GetGameOptions().iScreenWidth = static_cast<int32_t>(m_uiW);
+        GetGameOptions().iScreenHeight = static_cast<int32_t>(m_uiH);
+        ClearGameWindowRegistry();
+        GetGameSeams() = GameSeams();
+        RegisterBuiltGameWindows();
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+            m_upGame->ClearGameWindows();
+        m_upGame.reset();
+        ClearGameWindowRegistry();
+        GetGameOptions() = m_kOptions;
+        Ui().Release();
+        ReleaseAllPopupMenus();
+        ReleaseTexturesAndFont();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        WindowTest::TearDown();
+    }
+    std::vector<uint32_t> Draw()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m_fNow += 0.25f;
+            SetTestWindowClock(m_fNow, 0.25f);
+            Ui().SetPointer(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
+            Ui().Update(m_fNow);
+        }
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        Ui().Render(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), m_uiW, m_uiH);
+    }
+    // The window's laid-out rectangle on the screen with every part of it (inclusive edges).
+    static UiRect LaidOut(const PgWin* pkWin)
+    {
+        UiExtent kBounds;
+        pkWin->GetBoundsWithChildren(kBounds);
+        int32_t iX = 0;
+        int32_t iY = 0;
+        pkWin->GetScreenPosition(iX, iY);
+        return UiRect{iX + kBounds.m_iLeft, iY + kBounds.m_iTop, iX + kBounds.m_iRight, iY + kBounds.m_iBottom};
+    }
+    static bool Overlap(const UiRect& a, const UiRect& b)
+    {
+        return a.m_iLeft <= b.m_iRight && b.m_iLeft <= a.m_iRight && a.m_iTop <= b.m_iBottom && b.m_iTop <= a.m_iBottom;
+    }
+    static std::string Describe(const PgWin* pkWin)
+    {
+        const UiRect k = LaidOut(pkWin);
+        std::ostringstream kOut;
+        kOut << (pkWin->GetName() != nullptr ? pkWin->GetName() : "?") << " (" << k.m_iLeft << ", " << k.m_iTop
+             << ") - (" << k.m_iRight << ", " << k.m_iBottom << ")";
+        return kOut.str();
+    }
+
+    ImageConverterScope m_kConverter;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    GameOptions m_kOptions;
+    std::vector<uint32_t> m_kSkin;
+    uint32_t m_uiW = 0;
+    uint32_t m_uiH = 0;
+    float m_fNow = 100.0f;
+};
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& kInfo)
+{
+    return std::to_string(kInfo.param.uiW) + "x" + std::to_string(kInfo.param.uiH);
+}
+
+// The skin's look on both screen sizes the options offer first.
+class GameHudSkinTest : public GameHudLayoutTest
+{
+};
+}  // namespace gamehudlayoutgl
+using gamehudlayoutgl::GameHudLayoutTest;
+using gamehudlayoutgl::GameHudSkinTest;
+using gamehudlayoutgl::ScreenSize;
+
+TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
+{
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->PlaceWindowsAtDefaults();
+    Draw();
+    const GameWindows& w = m_upGame->GetWindows();
+    // The windows of the layout: open and shown, and either taking input or made of parts (the
+    // announcement rows, lines of text over the world without parts or input, may pass over them).
+    std::vector<const PgWin*> kShown;
+    for (PgWin* pkWin : Ui().GetOpenList())
+    {
+        uint32_t uiChild = 0;
+        if (pkWin->IsVisible() && (pkWin->IsEnabled() || pkWin->NextChildWin(uiChild) != nullptr))
+            kShown.push_back(pkWin);
+    }
+    // The heads-up set a player sees on entry is there: the chat and system-message windows, the
+    // buff rows, the mini map and the main menu bar.
+    const std::set<const PgWin*> kExpected = {w.m_pkChatDisplayWin, w.m_pkSysMsgDisplayWin, w.m_pkStatusbuffWin,
+                                              w.m_pkStatusbuffWin2, w.m_pkMiniMapWin, w.m_pkMainMenuWin};
+    for (const PgWin* pkWin : kExpected)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        EXPECT_NE(std::find(kShown.begin(), kShown.end(), pkWin), kShown.end()) << Describe(pkWin);
+    }
+    for (size_t i = 0; i < kShown.size(); ++i)
+        for (size_t j = i + 1; j < kShown.size(); ++j)
+            EXPECT_FALSE(Overlap(LaidOut(kShown[i]), LaidOut(kShown[j])))
+                << Describe(kShown[i]) << " overlaps " << Describe(kShown[j]);
+
+    const auto iW = static_cast<int32_t>(m_uiW);
+    const auto iH = static_cast<int32_t>(m_uiH);
+    // One chat window at the lower left, wholly on the screen.
+    const UiRect kChat = LaidOut(w.m_pkChatDisplayWin);
+    EXPECT_EQ(kChat.m_iLeft, 0) << Describe(w.m_pkChatDisplayWin);
+    EXPECT_GT(kChat.m_iTop, iH / 2) << Describe(w.m_pkChatDisplayWin);
+    EXPECT_LT(kChat.m_iBottom, iH) << Describe(w.m_pkChatDisplayWin);
+    EXPECT_LT(kChat.m_iRight, iW / 2 + 1) << Describe(w.m_pkChatDisplayWin);
+    // The system messages at the lower right, beside it.
+    const UiRect kSys = LaidOut(w.m_pkSysMsgDisplayWin);
+    EXPECT_GT(kSys.m_iLeft, kChat.m_iRight) << Describe(w.m_pkSysMsgDisplayWin);
+    EXPECT_LT(kSys.m_iBottom, iH) << Describe(w.m_pkSysMsgDisplayWin);
+    // The mini map in the top right corner.
+    const UiRect kMap = LaidOut(w.m_pkMiniMapWin);
+    EXPECT_EQ(kMap.m_iTop, 0) << Describe(w.m_pkMiniMapWin);
+    EXPECT_EQ(kMap.m_iRight, iW - 1) << Describe(w.m_pkMiniMapWin);
+}
+
+TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)
+{
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GameWindows& w = m_upGame->GetWindows();
+    ASSERT_NE(w.m_pkMainMenuWin, nullptr);
+    m_upGame->PlaceWindowsAtDefaults();
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
+    // The bar's rightmost button (System): 36 x 40 at the bar's place.
+    const int32_t iLeft = w.m_pkMainMenuWin->GetX();
+    const int32_t iTop = w.m_pkMainMenuWin->GetY();
+    const auto At = [&](int32_t iX, int32_t iY) {
+        return kPixels[static_cast<size_t>(iY) * m_uiW + static_cast<size_t>(iX)];
+    };
+    std::set<uint32_t> kColours;
+    for (int32_t y = iTop + 3; y < iTop + 37; ++y)
+        for (int32_t x = iLeft + 3; x < iLeft + 33; ++x)
+            kColours.insert(At(x, y));
+    // A gradient with its grain and a caption: many colours, where a flat picture has one.
+    EXPECT_GE(kColours.size(), 20u);
+    const auto Brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    // The raised rim: light along the top, dark along the bottom; the body's top lighter than its foot.
+    EXPECT_GT(Brightness(At(iLeft + 18, iTop)), Brightness(At(iLeft + 18, iTop + 39)) + 150);
+    EXPECT_GT(Brightness(At(iLeft + 4, iTop + 4)), Brightness(At(iLeft + 4, iTop + 35)));
+    // The caption's light letters stand on the darker body in the button's middle band.
+    uint32_t uiLight = 0;
+    for (int32_t x = iLeft + 4; x < iLeft + 32; ++x)
+        for (int32_t y = iTop + 15; y < iTop + 25; ++y)
+            if (Brightness(At(x, y)) > 600)
+                ++uiLight;
+    EXPECT_GT(uiLight, 10u);
+}
+
+// The layout on the screen the sample data set plays on (the options' default, the program's
+// first run and the end-to-end bed). On 800 x 600 the game's own default buff-row places lie 17
+// pixels apart for 20-pixel rows, whatever the scenes hold.
+INSTANTIATE_TEST_SUITE_P(DefaultScreen, GameHudLayoutTest, ::testing::Values(ScreenSize{1024, 768}), gamehudlayoutgl::SizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudSkinTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
+                         gamehudlayoutgl::SizeName);

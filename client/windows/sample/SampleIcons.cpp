@@ -1,0 +1,240 @@
+#include "client/windows/sample/SampleIcons.h"
+
+#include "client/data/catalogue/SampleIconSheets.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sampleicons
+{
+constexpr uint32_t kSheetSide = kSampleIconCell * kSampleIconColumns;
+
+struct Rgb
+{
+    int32_t r, g, b;
+};
+
+uint32_t Argb(Rgb c)
+{
+    const auto Clamp = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xFF000000u | (Clamp(c.r) << 16) | (Clamp(c.g) << 8) | Clamp(c.b);
+}
+
+// One 32 x 32 cell of the sheet; shapes are clipped to it.
+class Cell
+{
+public:
+    Cell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex)
+        : m_rkSheet(rkSheet), m_uiX(uiIndex % kSampleIconColumns * kSampleIconCell),
+          m_uiY(uiIndex / kSampleIconColumns * kSampleIconCell)
+    {
+    }
+    void Set(int32_t x, int32_t y, Rgb c)
+    {
+        if (x < 0 || y < 0 || x >= int32_t(kSampleIconCell) || y >= int32_t(kSampleIconCell))
+            return;
+        m_rkSheet[static_cast<size_t>(m_uiY + uint32_t(y)) * kSheetSide + m_uiX + uint32_t(x)] = Argb(c);
+    }
+    // The tile: a diagonal gradient from a light to a dark shade of the colour, a dark outer rim
+    // and a light inner line on the top and left.
+    void Tile(Rgb c)
+    {
+        const int32_t n = int32_t(kSampleIconCell);
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+            {
+                const int32_t iShade = 30 - (x + y) * 60 / (2 * n - 2);
+                Rgb k{c.r + iShade, c.g + iShade, c.b + iShade};
+                if (x == 0 || y == 0 || x == n - 1 || y == n - 1)
+                    k = Rgb{12, 10, 8};
+                else if (x == 1 || y == 1)
+                    k = Rgb{c.r + 80, c.g + 80, c.b + 80};
+                Set(x, y, k);
+            }
+    }
+    void Disc(float fX, float fY, float fR, Rgb c)
+    {
+        for (int32_t y = 0; y < int32_t(kSampleIconCell); ++y)
+            for (int32_t x = 0; x < int32_t(kSampleIconCell); ++x)
+            {
+                const float dx = float(x) + 0.5f - fX;
+                const float dy = float(y) + 0.5f - fY;
+                if (dx * dx + dy * dy <= fR * fR)
+                    Set(x, y, c);
+            }
+    }
+    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb c)
+    {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                Set(x, y, c);
+    }
+    // A thick segment: every pixel within the half width of the segment.
+    void Line(float x0, float y0, float x1, float y1, float fHalf, Rgb c)
+    {
+        const float dx = x1 - x0;
+        const float dy = y1 - y0;
+        const float fLength2 = dx * dx + dy * dy;
+        for (int32_t y = 0; y < int32_t(kSampleIconCell); ++y)
+            for (int32_t x = 0; x < int32_t(kSampleIconCell); ++x)
+            {
+                const float px = float(x) + 0.5f - x0;
+                const float py = float(y) + 0.5f - y0;
+                const float t = fLength2 > 0.0f ? std::clamp((px * dx + py * dy) / fLength2, 0.0f, 1.0f) : 0.0f;
+                const float ex = px - t * dx;
+                const float ey = py - t * dy;
+                if (ex * ex + ey * ey <= fHalf * fHalf)
+                    Set(x, y, c);
+            }
+    }
+
+private:
+    std::vector<uint32_t>& m_rkSheet;
+    uint32_t m_uiX;
+    uint32_t m_uiY;
+};
+
+void PaintItems(std::vector<uint32_t>& rkSheet)
+{
+    // Oak Staff: a brown shaft with a green gem at its head.
+    Cell kStaff(rkSheet, 0);
+    kStaff.Tile(Rgb{40, 70, 60});
+    kStaff.Line(8, 26, 23, 8, 2.0f, Rgb{120, 78, 36});
+    kStaff.Line(8, 26, 23, 8, 0.8f, Rgb{170, 120, 64});
+    kStaff.Disc(23.5f, 7.5f, 4.0f, Rgb{40, 200, 90});
+    kStaff.Disc(22.5f, 6.5f, 1.5f, Rgb{200, 255, 210});
+    // Tin Helm: a grey dome over a brim with a dark eye slit.
+    Cell kHelm(rkSheet, 1);
+    kHelm.Tile(Rgb{60, 50, 70});
+    kHelm.Disc(16.0f, 19.0f, 10.0f, Rgb{170, 176, 186});
+    kHelm.Box(2, 19, 30, 30, Rgb{60, 50, 70});
+    kHelm.Box(5, 19, 27, 23, Rgb{120, 126, 136});
+    kHelm.Box(9, 14, 23, 16, Rgb{20, 20, 28});
+    kHelm.Disc(12.0f, 12.0f, 2.0f, Rgb{235, 240, 248});
+    // Red Tonic: a round red flask with a glass neck and a cork.
+    Cell kTonic(rkSheet, 2);
+    kTonic.Tile(Rgb{50, 40, 60});
+    kTonic.Box(13, 9, 19, 15, Rgb{190, 210, 220});
+    kTonic.Box(12, 5, 20, 9, Rgb{140, 96, 50});
+    kTonic.Disc(16.0f, 21.0f, 8.0f, Rgb{200, 30, 40});
+    kTonic.Disc(13.0f, 18.5f, 2.5f, Rgb{255, 150, 150});
+}
+
+void PaintSkills(std::vector<uint32_t>& rkSheet)
+{
+    // Cleave 1..3: a blade with its hilt on red, one pip a level.
+    for (uint32_t uiLevel = 0; uiLevel < 3; ++uiLevel)
+    {
+        Cell k(rkSheet, uiLevel);
+        k.Tile(Rgb{110, 30, 30});
+        k.Line(9, 23, 25, 7, 2.2f, Rgb{210, 214, 224});
+        k.Line(11, 21, 25, 7, 0.7f, Rgb{255, 255, 255});
+        k.Line(6, 20, 12, 26, 1.5f, Rgb{220, 180, 60});
+        k.Line(5, 27, 9, 23, 1.5f, Rgb{110, 70, 30});
+        for (uint32_t p = 0; p <= uiLevel; ++p)
+            k.Disc(26.0f - float(p) * 6.0f, 27.0f, 2.0f, Rgb{255, 220, 80});
+    }
+    // Mend: a light cross on green.
+    Cell kMend(rkSheet, 3);
+    kMend.Tile(Rgb{30, 100, 50});
+    kMend.Box(13, 6, 19, 26, Rgb{240, 255, 240});
+    kMend.Box(6, 13, 26, 19, Rgb{240, 255, 240});
+    kMend.Box(14, 7, 18, 25, Rgb{120, 230, 140});
+    kMend.Box(7, 14, 25, 18, Rgb{120, 230, 140});
+    // Herbalism: a leaf with its vein on earth brown.
+    Cell kHerb(rkSheet, 4);
+    kHerb.Tile(Rgb{90, 66, 40});
+    kHerb.Disc(13.0f, 19.0f, 8.0f, Rgb{60, 170, 60});
+    kHerb.Disc(19.0f, 13.0f, 8.0f, Rgb{60, 170, 60});
+    kHerb.Line(7, 25, 24, 8, 0.8f, Rgb{200, 240, 160});
+}
+
+void PaintActions(std::vector<uint32_t>& rkSheet)
+{
+    // Wave: a raised open hand on blue.
+    Cell kWave(rkSheet, 0);
+    kWave.Tile(Rgb{40, 60, 120});
+    const Rgb kSkin{240, 200, 160};
+    kWave.Disc(16.0f, 21.0f, 6.5f, kSkin);
+    for (int32_t f = 0; f < 4; ++f)
+        kWave.Line(11.0f + float(f) * 3.4f, 18, 10.0f + float(f) * 3.8f, 6.0f + float(f == 0 || f == 3) * 3.0f, 1.3f, kSkin);
+    kWave.Line(22, 21, 27, 15, 1.3f, kSkin);
+    kWave.Line(12, 27, 20, 27, 1.0f, Rgb{200, 150, 110});
+    // Bow: a figure bent at the waist on violet.
+    Cell kBow(rkSheet, 1);
+    kBow.Tile(Rgb{80, 40, 110});
+    const Rgb kBody{240, 230, 200};
+    kBow.Disc(9.0f, 13.0f, 3.5f, kBody);
+    kBow.Line(11, 15, 20, 17, 2.0f, kBody);
+    kBow.Line(20, 17, 19, 28, 2.0f, kBody);
+    kBow.Line(20, 17, 23, 28, 1.6f, kBody);
+    kBow.Line(14, 16, 15, 23, 1.3f, kBody);
+}
+} // namespace sampleicons
+
+std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
+{
+    using namespace sampleicons;
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kSheetSide) * kSheetSide, 0u);
+    if (kSheet == kSampleItemIconSheet)
+        PaintItems(kPixels);
+    else if (kSheet == kSampleSkillIconSheet)
+        PaintSkills(kPixels);
+    else if (kSheet == kSampleActionIconSheet)
+        PaintActions(kPixels);
+    else
+        return {};
+    return kPixels;
+}
+
+std::vector<uint8_t> BuildDds32(uint32_t uiWidth, uint32_t uiHeight, std::span<const uint32_t> kArgb)
+{
+    using namespace sampleicons;
+    if (uiWidth == 0 || uiHeight == 0 || kArgb.size() != static_cast<size_t>(uiWidth) * uiHeight)
+        return {};
+    std::vector<uint8_t> kBytes(128, 0);
+    const auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
+        for (size_t i = 0; i < 4; ++i)
+            kBytes[uiAt + i] = static_cast<uint8_t>(uiValue >> (8 * i));
+    };
+    kBytes[0] = 'D';
+    kBytes[1] = 'D';
+    kBytes[2] = 'S';
+    kBytes[3] = ' ';
+    Put32(4, 124);           // header size
+    Put32(8, 0x100F);        // caps, height, width, pitch and pixel format are valid
+    Put32(12, uiHeight);
+    Put32(16, uiWidth);
+    Put32(20, uiWidth * 4);  // pitch
+    Put32(76, 32);           // pixel format size
+    Put32(80, 0x41);         // RGB with alpha
+    Put32(88, 32);           // bits a pixel
+    Put32(92, 0x00FF0000);
+    Put32(96, 0x0000FF00);
+    Put32(100, 0x000000FF);
+    Put32(104, 0xFF000000);
+    Put32(108, 0x1000);      // a texture
+    kBytes.reserve(128 + kArgb.size() * 4);
+    for (uint32_t uiPixel : kArgb)
+        for (size_t i = 0; i < 4; ++i)
+            kBytes.push_back(static_cast<uint8_t>(uiPixel >> (8 * i)));
+    return kBytes;
+}
+
+bool WriteSampleIcons(const std::string& kProgramFolder)
+{
+    using namespace sampleicons;
+    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Icon";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet})
+    {
+        const std::vector<uint8_t> kBytes = BuildDds32(kSheetSide, kSheetSide, PaintSampleIconSheet(pcSheet));
+        const std::string kPath = kFolder + "/" + pcSheet + ".dds";
+        if (kBytes.empty() || !os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size()))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The icon sheets of the sample data set (SampleIconSheets.h): every sample item, skill and action
+// gets a 32 x 32 picture drawn from shapes (a staff, a helm, a tonic; blades, a cross, a leaf; a
+// waving hand, a bowing figure) on a shaded tile with a rim. Written as uncompressed 32-bit DDS
+// files, the format the icon loader reads. Deterministic; no outside art.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The sheet's pixels (ARGB, rows top first, 128 x 128: four rows of four cells); empty for an
+// unknown sheet name.
+std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet);
+
+// The bytes of an uncompressed A8R8G8B8 DDS image; empty when a side is 0 or the pixel count
+// does not match.
+std::vector<uint8_t> BuildDds32(uint32_t uiWidth, uint32_t uiHeight, std::span<const uint32_t> kArgb);
+
+// Writes "ResMenu/Icon/<sheet>.dds" for the three sample sheets under the program folder (the
+// folder is made); false on a write error.
+bool WriteSampleIcons(const std::string& kProgramFolder);

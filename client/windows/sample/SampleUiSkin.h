@@ -1,0 +1,69 @@
+#pragma once
+// The generated interface skin of the sample data set: one 512 x 512 picture ("Game\MainInterface",
+// interface texture 4, the texture the game windows draw their nodes with, and "Game\Maininterface_3",
+// the tab texture) whose cells below row kUiSkinTop hold a frame, an inner panel, a title bar,
+// buttons in their normal, hover and pressed looks, tabs, gauges, a slot, a scroll bar's track,
+// thumb and arrow, and the main menu bar's captioned buttons. Every cell is shaded (rims, bevels,
+// gradients and a fine grain), never one flat colour. The sample window scenes point each node's
+// texture coordinates at the cell its name calls for (ApplyUiSkin). Deterministic; no outside art.
+#include <cstdint>
+#include <span>
+#include <string>
+
+class UiSceneWriter;
+
+constexpr uint32_t kUiSkinSide = 512;
+// Rows above this one are left to the message box's pictures sharing the same texture.
+constexpr uint32_t kUiSkinTop = 192;
+
+enum class UiSkinPart : uint8_t
+{
+    Frame,
+    Panel,
+    TitleBar,
+    ButtonNormal,
+    ButtonOver,
+    ButtonPressed,
+    TabOn,
+    TabOff,
+    GaugeBack,
+    GaugeHp,
+    GaugeSp,
+    Slot,
+    ScrollTrack,
+    ScrollThumb,
+    ScrollArrow,
+    Rim,  // see-through with a faint rim: frames that only hold other pictures (the buff rows)
+    Count
+};
+
+// A cell of the skin picture in pixels.
+struct UiSkinCell
+{
+    uint32_t uiX, uiY, uiW, uiH;
+};
+UiSkinCell GetUiSkinCell(UiSkinPart ePart);
+
+// The main menu bar's buttons carry their captions: each has its own normal and hover cells.
+constexpr uint32_t kUiSkinMenuButtonCount = 12;
+// The menu button's stem ("System", "Inventory", ...) as the bar's scene names it; null past the end.
+const char* GetUiSkinMenuButtonStem(uint32_t uiIndex);
+// The caption drawn on the menu button's picture.
+const char* GetUiSkinMenuButtonCaption(uint32_t uiIndex);
+UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver);
+
+// The cell a scene node of the name shows; false for a name that keeps the whole texture (none
+// of the sample nodes does, but a node of another file might). bAtOrigin: the node's rectangle
+// starts at the scene's origin (a window's outer frame).
+bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell);
+
+// Paints every cell into a kUiSkinSide x kUiSkinSide ARGB picture (rows top first); the rows
+// above kUiSkinTop are not touched. Nothing when the span is smaller than the picture.
+void PaintUiSkin(std::span<uint32_t> kArgb);
+
+// Points every rectangle node of the writer at its cell (texture coordinates inset half a texel).
+void ApplyUiSkin(UiSceneWriter& kWriter);
+
+// Writes "ResMenu/Game/Maininterface_3.tga" (the skin alone) under the program folder; the
+// skin of "Game\MainInterface.tga" is painted by that picture's own writer. False on a write error.
+bool WriteSampleUiSkin(const std::string& kProgramFolder);

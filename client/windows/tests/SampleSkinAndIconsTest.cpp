@@ -1,0 +1,285 @@
+// The generated interface skin and icon sheets of the sample data set: the skin's cells lie in the
+// picture's free rows without overlapping and each is shaded (never one flat colour); the sample
+// scenes' nodes point at the cells their names call for; the icon sheets read back through the
+// engine's image converter as they were painted, and every sample item, skill and action cell
+// holds a picture while the unused cells stay empty.
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/catalogue/SampleIconSheets.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/windows/action/ActionWin.h"
+#include "platform/os/ByteReader.h"
+#include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/UiSceneWriter.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sampleskintests
+{
+std::set<uint32_t> ColoursOf(const std::vector<uint32_t>& kPixels, uint32_t uiSide, const UiSkinCell& k)
+{
+    std::set<uint32_t> kColours;
+    for (uint32_t y = k.uiY; y < k.uiY + k.uiH; ++y)
+        for (uint32_t x = k.uiX; x < k.uiX + k.uiW; ++x)
+            kColours.insert(kPixels[static_cast<size_t>(y) * uiSide + x]);
+    return kColours;
+}
+
+bool Overlap(const UiSkinCell& a, const UiSkinCell& b)
+{
+    return a.uiX < b.uiX + b.uiW && b.uiX < a.uiX + a.uiW && a.uiY < b.uiY + b.uiH && b.uiY < a.uiY + a.uiH;
+}
+
+std::vector<UiSkinCell> AllCells()
+{
+    std::vector<UiSkinCell> kCells;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(UiSkinPart::Count); ++i)
+        kCells.push_back(GetUiSkinCell(static_cast<UiSkinPart>(i)));
+    for (uint32_t i = 0; i < kUiSkinMenuButtonCount; ++i)
+    {
+        kCells.push_back(GetUiSkinMenuButtonCell(i, false));
+        kCells.push_back(GetUiSkinMenuButtonCell(i, true));
+    }
+    return kCells;
+}
+}  // namespace sampleskintests
+
+TEST(SampleUiSkinTest, CellsLieInTheFreeRowsApartAndAreShaded)
+{
+    using namespace sampleskintests;
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0x12345678u);
+    PaintUiSkin(kPixels);
+    // The rows above the skin belong to the message box's pictures: untouched.
+    for (uint32_t i = 0; i < kUiSkinTop * kUiSkinSide; ++i)
+        ASSERT_EQ(kPixels[i], 0x12345678u) << "pixel " << i;
+    const std::vector<UiSkinCell> kCells = AllCells();
+    for (size_t i = 0; i < kCells.size(); ++i)
+    {
+        const UiSkinCell& k = kCells[i];
+        EXPECT_GE(k.uiY, kUiSkinTop) << i;
+        EXPECT_LE(k.uiX + k.uiW, kUiSkinSide) << i;
+        EXPECT_LE(k.uiY + k.uiH, kUiSkinSide) << i;
+        EXPECT_GT(k.uiW * k.uiH, 0u) << i;
+        for (size_t j = i + 1; j < kCells.size(); ++j)
+            EXPECT_FALSE(Overlap(k, kCells[j])) << i << " and " << j;
+        const std::set<uint32_t> kColours = ColoursOf(kPixels, kUiSkinSide, k);
+        if (i == static_cast<size_t>(UiSkinPart::Rim))
+        {
+            // The rim cell is see-through inside its faint one-pixel rim.
+            const uint32_t uiInside = kPixels[static_cast<size_t>(k.uiY + k.uiH / 2) * kUiSkinSide + k.uiX + k.uiW / 2];
+            const uint32_t uiEdge = kPixels[static_cast<size_t>(k.uiY) * kUiSkinSide + k.uiX + k.uiW / 2];
+            EXPECT_EQ(uiInside >> 24, 0u);
+            EXPECT_GT(uiEdge >> 24, 0u);
+            EXPECT_LT(uiEdge >> 24, 0xFFu);
+            continue;
+        }
+        EXPECT_GE(kColours.size(), 4u) << "cell " << i << " is nearly flat";
+        for (uint32_t uiPixel : kColours)
+            EXPECT_EQ(uiPixel >> 24, 0xFFu) << "cell " << i << " has a see-through pixel";
+    }
+    // The pressed button is darker at its top than the raised one.
+    const UiSkinCell kNor = GetUiSkinCell(UiSkinPart::ButtonNormal);
+    const UiSkinCell kClick = GetUiSkinCell(UiSkinPart::ButtonPressed);
+    const auto Green = [&](const UiSkinCell& k, uint32_t y) {
+        return (kPixels[static_cast<size_t>(k.uiY + y) * kUiSkinSide + k.uiX + k.uiW / 2] >> 8) & 0xFF;
+    };
+    EXPECT_GT(Green(kNor, 4), Green(kClick, 4));
+}
+
+TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
+{
+    struct Case
+    {
+        const char* pcName;
+        bool bAtOrigin;
+        UiSkinPart ePart;
+    };
+    const Case kCases[] = {
+        {"Frame", true, UiSkinPart::Frame},
+        {"Plane01", true, UiSkinPart::Frame},
+        {"Panel01", false, UiSkinPart::Panel},
+        {"WinTitle", false, UiSkinPart::TitleBar},
+        {"Theme", true, UiSkinPart::TitleBar},
+        {"ClsNor", false, UiSkinPart::ButtonNormal},
+        {"BtnOver02", false, UiSkinPart::ButtonOver},
+        {"OkClick", false, UiSkinPart::ButtonPressed},
+        {"Tab01On", false, UiSkinPart::TabOn},
+        {"Tab01_Off", false, UiSkinPart::TabOff},
+        {"Fill_HP", false, UiSkinPart::GaugeHp},
+        {"Fill_SP", false, UiSkinPart::GaugeSp},
+        {"IconSlot007", false, UiSkinPart::Slot},
+        {"SlideBar", false, UiSkinPart::ScrollTrack},
+        {"SlideBar_SlideBtnMiddle", false, UiSkinPart::ScrollThumb},
+        {"SlideBar_UpBtnNor", false, UiSkinPart::ScrollArrow},
+        {"SlideBar_DnBtnClick01", false, UiSkinPart::ButtonPressed},
+        {"BuffBox", true, UiSkinPart::Rim},
+    };
+    for (const Case& k : kCases)
+    {
+        UiSkinCell kCell{};
+        ASSERT_TRUE(GetUiSkinCellForNode(k.pcName, k.bAtOrigin, kCell)) << k.pcName;
+        const UiSkinCell kWant = GetUiSkinCell(k.ePart);
+        EXPECT_EQ(kCell.uiX, kWant.uiX) << k.pcName;
+        EXPECT_EQ(kCell.uiY, kWant.uiY) << k.pcName;
+    }
+    // The menu bar's buttons have captioned cells of their own, the hover look apart.
+    UiSkinCell kSystem{};
+    UiSkinCell kSystemOver{};
+    UiSkinCell kStatus{};
+    ASSERT_TRUE(GetUiSkinCellForNode("SystemNor", false, kSystem));
+    ASSERT_TRUE(GetUiSkinCellForNode("SystemOver", false, kSystemOver));
+    ASSERT_TRUE(GetUiSkinCellForNode("StatusNor", false, kStatus));
+    EXPECT_NE(kSystem.uiY, kSystemOver.uiY);
+    EXPECT_NE(kSystem.uiX, kStatus.uiX);
+    UiSkinCell kNone{};
+    EXPECT_FALSE(GetUiSkinCellForNode("", false, kNone));
+    EXPECT_FALSE(GetUiSkinCellForNode(nullptr, false, kNone));
+}
+
+TEST(SampleUiSkinTest, ApplyingTheSkinPointsEachNodeInsideItsCell)
+{
+    UiSceneWriter kWriter;
+    AddChatSceneNodes(kWriter);
+    ApplyUiSkin(kWriter);
+    NiNode* pkRoot = kWriter.GetRoot();
+    uint32_t uiChecked = 0;
+    for (uint32_t i = 0; i < pkRoot->GetArrayCount(); ++i)
+    {
+        auto* pkShape = static_cast<NiGeometry*>(pkRoot->GetAt(i));
+        if (pkShape == nullptr)
+            continue;
+        NiGeometryData* pkData = pkShape->GetModelData();
+        const NiPoint3* pkV = pkData->GetVertices();
+        UiSkinCell kCell{};
+        ASSERT_TRUE(GetUiSkinCellForNode(pkShape->GetName(), pkV[0].x == 0.0f && pkV[0].y == 0.0f, kCell));
+        for (uint16_t c = 0; c < 4; ++c)
+        {
+            const NiFloatPair& kUV = pkData->GetTextures()[c];
+            EXPECT_GT(kUV.x * kUiSkinSide, static_cast<float>(kCell.uiX)) << pkShape->GetName();
+            EXPECT_LT(kUV.x * kUiSkinSide, static_cast<float>(kCell.uiX + kCell.uiW)) << pkShape->GetName();
+            EXPECT_GT(kUV.y * kUiSkinSide, static_cast<float>(kCell.uiY)) << pkShape->GetName();
+            EXPECT_LT(kUV.y * kUiSkinSide, static_cast<float>(kCell.uiY + kCell.uiH)) << pkShape->GetName();
+        }
+        // The top-left corner takes the cell's top-left texel.
+        EXPECT_LT(pkData->GetTextures()[0].x, pkData->GetTextures()[2].x) << pkShape->GetName();
+        EXPECT_LT(pkData->GetTextures()[0].y, pkData->GetTextures()[2].y) << pkShape->GetName();
+        ++uiChecked;
+    }
+    EXPECT_GT(uiChecked, 50u);
+}
+
+TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
+{
+    ImageConverterScope kConverter;
+    const std::string kDir = os::CreateTempDirectory("icons");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleIcons(kDir));
+    struct Sheet
+    {
+        const char* pcName;
+        uint32_t uiUsed;
+    };
+    const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleItemIconCount},
+                             {kSampleSkillIconSheet, static_cast<uint32_t>(std::size(kSampleIconSkills))},
+                             {kSampleActionIconSheet, kSampleActionIconCount}};
+    const uint32_t uiSide = kSampleIconCell * kSampleIconColumns;
+    for (const Sheet& kSheet : kSheets)
+    {
+        const std::vector<uint32_t> kPainted = PaintSampleIconSheet(kSheet.pcName);
+        ASSERT_EQ(kPainted.size(), size_t(uiSide) * uiSide);
+        const std::string kPath = os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + kSheet.pcName + ".dds";
+        NiRefPtr<NiPixelData> spPixels = ImageConverterBase::GetCurrent()->ReadImageFile(kPath.c_str(), nullptr);
+        ASSERT_NE(spPixels, nullptr) << kPath;
+        ASSERT_EQ(spPixels->GetWidth(), uiSide);
+        ASSERT_EQ(spPixels->GetPixelStride(), 4u);
+        const uint8_t* pucRead = spPixels->GetPixels();
+        // The reader gives bytes red, green, blue, alpha.
+        for (size_t i = 0; i < kPainted.size(); ++i)
+        {
+            const uint32_t p = kPainted[i];
+            ASSERT_EQ(pucRead[i * 4 + 0], uint8_t(p >> 16)) << kSheet.pcName << " pixel " << i;
+            ASSERT_EQ(pucRead[i * 4 + 1], uint8_t(p >> 8)) << kSheet.pcName << " pixel " << i;
+            ASSERT_EQ(pucRead[i * 4 + 2], uint8_t(p)) << kSheet.pcName << " pixel " << i;
+            ASSERT_EQ(pucRead[i * 4 + 3], uint8_t(p >> 24)) << kSheet.pcName << " pixel " << i;
+        }
+        for (uint32_t n = 0; n < kSampleIconColumns * kSampleIconColumns; ++n)
+        {
+            const UiSkinCell kCell{n % kSampleIconColumns * kSampleIconCell, n / kSampleIconColumns * kSampleIconCell,
+                                   kSampleIconCell, kSampleIconCell};
+            const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kPainted, uiSide, kCell);
+            if (n < kSheet.uiUsed)
+                EXPECT_GE(kColours.size(), 8u) << kSheet.pcName << " cell " << n;
+            else
+                EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << kSheet.pcName << " cell " << n;
+        }
+    }
+    // The cells differ from one another: each item, skill and action has its own picture.
+    const std::vector<uint32_t> kItems = PaintSampleIconSheet(kSampleItemIconSheet);
+    EXPECT_NE(sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{0, 0, 32, 32}),
+              sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{32, 0, 32, 32}));
+    EXPECT_TRUE(PaintSampleIconSheet("NoSuchSheet").empty());
+    EXPECT_TRUE(BuildDds32(2, 2, std::vector<uint32_t>(3, 0u)).empty());
+    os::RemoveDirectoryTree(kDir.c_str());
+}
+
+TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
+{
+    const std::string kDir = os::CreateTempDirectory("iconrows");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleDataSet(kDir));
+    const std::string kBase = os::WithTrailingSeparator(kDir);
+    // Items 1001.. take cells 0.. of the item sheet.
+    ASSERT_TRUE(ItemViewInfoTable::Load((kBase + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_EQ(ItemViewInfoTable::GetInstance()->GetRowCount(), kSampleItemIconCount);
+    for (uint32_t i = 0; i < kSampleItemIconCount; ++i)
+    {
+        ByteReader kRow = ItemViewInfoTable::GetInstance()->GetRowReader(i);
+        ItemViewIcons kIcons;
+        ASSERT_TRUE(ItemViewIcons::Read(kRow, kIcons)) << i;
+        EXPECT_EQ(kIcons.m_kIconFile, kSampleItemIconSheet) << i;
+        EXPECT_EQ(kIcons.m_iIcon, static_cast<int32_t>(i));
+    }
+    ItemViewInfoTable::Release();
+    // Each sample skill's look: its cell (byte 39) in the skill sheet (byte 43).
+    ASSERT_TRUE(ActiveSkillViewTable::Load((kBase + ActiveSkillViewTable::kFileName).c_str()));
+    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(), std::size(kSampleIconSkills));
+    for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
+    {
+        ByteReader kRow = ActiveSkillViewTable::GetInstance()->GetRowReader(i);
+        EXPECT_EQ(kRow.U16(), kSampleIconSkills[i]);
+        ASSERT_TRUE(kRow.Seek(39));
+        EXPECT_EQ(kRow.I32(), static_cast<int32_t>(i));
+        EXPECT_EQ(kRow.FieldText(32), kSampleSkillIconSheet);
+        EXPECT_TRUE(kRow.Ok());
+    }
+    ActiveSkillViewTable::Release();
+    // The actions read whole as the action window reads them, each with its cell.
+    ASSERT_TRUE(ActionViewInfoTable::Load((kBase + ActionViewInfoTable::kFileName).c_str()));
+    ASSERT_EQ(ActionViewInfoTable::GetInstance()->GetRowCount(), kSampleActionIconCount);
+    for (uint32_t i = 0; i < kSampleActionIconCount; ++i)
+    {
+        ActionViewEntry kEntry;
+        ASSERT_TRUE(ActionViewEntry::Read(ActionViewInfoTable::GetInstance()->GetRowReader(i), kEntry)) << i;
+        EXPECT_EQ(kEntry.ucId, i + 1);
+        EXPECT_EQ(kEntry.kIconFile, kSampleActionIconSheet);
+        EXPECT_EQ(kEntry.usIconIndex, i);
+    }
+    EXPECT_NE(ActionViewInfoTable::FindByName("Wave"), nullptr);
+    EXPECT_NE(ActionViewInfoTable::FindByName("Bow"), nullptr);
+    ActionViewInfoTable::Release();
+    os::RemoveDirectoryTree(kDir.c_str());
+}
