@@ -415,6 +415,15 @@ GROUND_POINT = (512, 560)
 # view's monsters, lying flat on the ground). The first map's grass is a light green whose shade
 # depends on the lights the map's settings switch on (the ground light), so it is told by its hue.
 MOSSLING_COLOUR = (32, 160, 32)
+# The map's day cycle lights the world: by night each channel of a figure's colour drops to no
+# less than this part of its daylight value (the sample maps' environment scene).
+NIGHT_LIGHT_LEAST = 0.8
+
+
+def _near_lit(pixel, rgb, tolerance=8):
+    """A figure's colour as the world's light draws it: every channel between its night value
+    and its daylight value, give or take the tolerance."""
+    return all(e * NIGHT_LIGHT_LEAST - tolerance <= c <= e + tolerance for c, e in zip(pixel[:3], rgb))
 
 
 def _is_grass(pixel):
@@ -455,14 +464,15 @@ def _zone_pattern(zone):
     return r"zoneb?#1" if zone == "zone#1" else zone
 
 
-def _figures(shot, rgb, rect=WORLD_RECT, step=2):
+def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(pixel, rgb, 8)):
     """The figures of one colour on the screen: groups of its pixels (on a grid of `step`), largest
-    first, each as (pixel count, the group's pixel nearest to its middle)."""
+    first, each as (pixel count, the group's pixel nearest to its middle). A figure of the world is
+    matched with _near_lit (the day cycle's light), the interface's with its colour as it stands."""
     x0, y0, w, h = rect
     points = set()
     for y in range(y0, y0 + h, step):
         for x in range(x0, x0 + w, step):
-            if near(shot.pixel(x, y), rgb, 8):
+            if match(shot.pixel(x, y), rgb):
                 points.add((x, y))
     groups = []
     while points:
@@ -497,7 +507,7 @@ def target_monster(bed, zone):
     targets = "|".join(str(h) for h in MONSTER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
-    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR)) or bool(figures),
+    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR, match=_near_lit)) or bool(figures),
              "a Mossling drawn in the world")
     for _, (x, y) in figures[:3]:
         _right_click(bed, x, y)
@@ -624,7 +634,7 @@ def player_menu(bed, zone="zone#1"):
     def players():
         # Away from the own character in the middle, with room for the menu right of and below it.
         shot = bed.x.grab()
-        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR)
+        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR, match=_near_lit)
                  if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
         figures.extend(found)
         return bool(found)

@@ -357,8 +357,8 @@ NiRefPtr<NiNode> GateScene()
 
 // ---- Sky and day cycle ----------------------------------------------------------------------------
 
-// A sphere around the viewer coloured by height: deep blue at the top, pale haze at the horizon,
-// a grey-green haze below it (where the ground ends). It gives off its own colour (no light).
+// A sphere around the viewer coloured by height: deep blue at the top, pale blue at the horizon and
+// for a way below it, a grey-blue haze further down (where the ground ends). It gives off its own colour (no light).
 NiRefPtr<NiNode> SkyScene()
 {
     constexpr int kRings = 12;
@@ -369,14 +369,14 @@ NiRefPtr<NiNode> SkyScene()
     NiColorRGBA* pkColours = new NiColorRGBA[usCount];
     auto Colour = [](float fUp) {
         // fUp: -1 straight down .. 1 straight up.
-        const NiColorRGBA kZenith(0.24f, 0.45f, 0.82f, 1.0f), kHorizon(0.74f, 0.84f, 0.93f, 1.0f),
-            kBelow(0.60f, 0.68f, 0.72f, 1.0f);
+        const NiColorRGBA kZenith(0.24f, 0.45f, 0.82f, 1.0f), kHorizon(0.66f, 0.80f, 0.94f, 1.0f),
+            kBelow(0.56f, 0.64f, 0.74f, 1.0f);
         auto Mix = [](const NiColorRGBA& a, const NiColorRGBA& b, float t) {
             return NiColorRGBA(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f);
         };
         if (fUp >= 0.0f)
             return Mix(kHorizon, kZenith, std::pow(fUp, 0.6f));
-        return Mix(kHorizon, kBelow, std::min(1.0f, -fUp * 4.0f));
+        return Mix(kHorizon, kBelow, std::clamp((-fUp - 0.3f) * 2.0f, 0.0f, 1.0f));
     };
     for (int r = 0; r <= kRings; ++r)
         for (int s = 0; s <= kSegments; ++s)
@@ -411,6 +411,9 @@ NiRefPtr<NiNode> SkyScene()
     spMaterial->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
     spMaterial->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
     spDome->AttachProperty(spMaterial.get());
+    // The dome's centre rides above the followed character, near the height the game's camera
+    // looks from, so that the horizon stays about level with the eye.
+    spDome->SetTranslate(0.0f, 0.0f, 300.0f);
     NiRefPtr<NiNode> spRoot = Root("Sky");
     spRoot->AttachChild(spDome.get());
     return spRoot;

@@ -117,13 +117,13 @@ float PathCentre(const SampleGroundLayout& kLayout, float fY)
 // How much of the point is path or plaza earth (0..1).
 float EarthAt(const SampleGroundLayout& kLayout, float fX, float fY)
 {
-    const float fPath = 1.0f - Smooth(kLayout.fPathHalfWidth, kLayout.fPathHalfWidth + 14.0f,
+    const float fPath = 1.0f - Smooth(kLayout.fPathHalfWidth, kLayout.fPathHalfWidth + 30.0f,
                                       std::fabs(fX - PathCentre(kLayout, fY)));
     float fPlaza = 0.0f;
     if (kLayout.fPlazaRadius > 0.0f)
     {
         const float fDistance = std::hypot(fX - kLayout.fPlazaX, fY - kLayout.fPlazaY);
-        fPlaza = 1.0f - Smooth(kLayout.fPlazaRadius, kLayout.fPlazaRadius + 16.0f, fDistance);
+        fPlaza = 1.0f - Smooth(kLayout.fPlazaRadius, kLayout.fPlazaRadius + 30.0f, fDistance);
     }
     return std::max(fPath, fPlaza);
 }
@@ -235,6 +235,8 @@ bool WriteSampleGround(const std::string& kFolder, const std::string& kRelative,
             kColours.insert(kColours.end(), {Byte(fLight + 5.0f), Byte(fLight), Byte(fLight - 8.0f)});
         }
 
+    // Blend images of two texels a cell: a quad gets a layer's geometry only where a texel
+    // starts inside it, so no blend texel may span more than one cell.
     const uint32_t uiBlendSide = uint32_t(2 * (n - 1));
     TerrainDescriptionText kDescription;
     kDescription.kHeightFileName = kRelative + kName + ".HTD";
@@ -278,7 +280,7 @@ bool WriteSampleGround(const std::string& kFolder, const std::string& kRelative,
            WriteGroundFile(kFolder + "grass.tga", WriteTgaImage(kTextureSide, kTextureSide, GroundTexture(Look::Grass))) &&
            WriteGroundFile(kFolder + "earth.tga", WriteTgaImage(kTextureSide, kTextureSide, GroundTexture(Look::Earth))) &&
            WriteGroundFile(kFolder + "rock.tga", WriteTgaImage(kTextureSide, kTextureSide, GroundTexture(Look::Rock))) &&
-           WriteGroundFile(kFolder + "blend0.tga", WriteTgaImage(16, 16, std::vector<uint8_t>(16 * 16 * 3, 255))) &&
+           WriteGroundFile(kFolder + "blend0.tga", WriteTgaImage(uiBlendSide, uiBlendSide, std::vector<uint8_t>(size_t(uiBlendSide) * uiBlendSide * 3, 255))) &&
            WriteGroundFile(kFolder + "blend1.tga", WriteTgaImage(uiBlendSide, uiBlendSide, CoverageImage(kLayout, uiBlendSide, EarthCoverage))) &&
            WriteGroundFile(kFolder + "blend2.tga", WriteTgaImage(uiBlendSide, uiBlendSide, CoverageImage(kLayout, uiBlendSide, RockCoverage)));
 }
