@@ -59,6 +59,7 @@ def road_into_the_game(bed):
     world.character_blocks_read(bed)
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
+    world.scene_drawn(bed)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")

@@ -389,6 +389,73 @@ def view_in_game(bed, quiet, zone="zone#1"):
         raise BedFailure("the program ended during the view cues (status %d)" % bed.client.returncode)
 
 
+# The world's scenery as the sample maps draw it: a sky dome above the ground's far edge, the ground
+# in textured layers (grass, an earth path), and a ridge whose heights bend the far edge.
+def _is_sky(pixel):
+    r, g, b = pixel[:3]
+    return b >= 170 and b >= r + 40 and b > g
+
+
+def _is_ground(pixel):
+    """Grass, earth or a blend of both: red and green well above blue."""
+    r, g, b = pixel[:3]
+    return min(r, g) >= b + 25
+
+
+def _is_earth(pixel):
+    r, g, b = pixel[:3]
+    return r >= 90 and r >= g + 15 and g >= b + 15
+
+
+def scene_drawn(bed):
+    """The in-game picture shows the sky (not the black clear colour) over the ground, grass in
+    many shades (a texture, not a plain colour), the earth path, and ground that is not flat: the
+    far edge of a flat map is a straight line on the screen (straight lines stay straight in a
+    perspective view), the sample map's ridge bends it."""
+    shot = bed.x.grab()
+    band = [(x, y) for y in range(4, 48, 8) for x in range(0, 840, 16)]
+    sky = sum(1 for x, y in band if _is_sky(shot.pixel(x, y)))
+    if sky < len(band) // 2:
+        raise BedFailure("no sky over the ground: %d of %d points of the top band" % (sky, len(band)))
+    shades = set()
+    earth = 0
+    for y in range(WORLD_RECT[1], 550, 4):
+        for x in range(0, shot.width, 4):
+            pixel = tuple(shot.pixel(x, y)[:3])
+            if _is_grass(pixel):
+                shades.add(pixel)
+            earth += 1 if _is_earth(pixel) else 0
+    if len(shades) < 200:
+        raise BedFailure("the grass is drawn in %d shades: no texture" % len(shades))
+    if earth < 200:
+        raise BedFailure("no earth path on the ground (%d points)" % earth)
+    # The far edge: the first row under the sky in each column, where ground lies there; runs of
+    # neighbouring columns without a jump (a tree or a label between them breaks a run).
+    edge = []
+    for x in range(0, 840, 16):
+        y = 0
+        while y < 400 and _is_sky(shot.pixel(x, y)):
+            y += 1
+        edge.append(y if 0 < y < 400 and _is_ground(shot.pixel(x, y)) else None)
+    runs, run = [], []
+    for y in edge + [None]:
+        if y is not None and (not run or abs(y - run[-1]) <= 12):
+            run.append(y)
+            continue
+        if len(run) >= 6:
+            runs.append(run)
+        run = [y] if y is not None else []
+    bend = 0.0
+    for run in runs:
+        last = len(run) - 1
+        bend = max(bend, max(abs(y - (run[0] + (run[-1] - run[0]) * i / last)) for i, y in enumerate(run)))
+    if bend < 5:
+        raise BedFailure("the ground's far edge is straight (bend %.1f px over %d runs): flat ground" % (bend, len(runs)))
+    bed.note("sky over %d of %d top points, %d grass shades, %d earth points, far edge bent %.1f px"
+             % (sky, len(band), len(shades), earth, bend))
+    bed.step("scene-drawn")
+
+
 def _changed_unless(bed, unbuilt, before, what, note):
     """Waits until the world's part of the screen differs from before, or notes why it cannot be
     checked while the client reports the drawing it needs as not built."""
