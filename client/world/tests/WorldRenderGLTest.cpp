@@ -135,12 +135,12 @@ TEST_F(WorldRenderGLTest, SampleTerrainShowsItsTexturedLayersAndHillsWhereTheDat
         if (HasFatalFailure())
             return;
 
-        // Straight down over the map's centre, an orthographic view of the whole 400 x 400 map.
+        // Straight down over the map's centre, an orthographic view of the whole 600 x 600 map.
         NiCamera& rkCamera = *kWorld.GetCamera();
-        rkCamera.SetTranslate(200.0f, 200.0f, 1000.0f);
+        rkCamera.SetTranslate(300.0f, 300.0f, 1000.0f);
         rkCamera.Update(0.0f);
-        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(200.0f, 200.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
-        const NiViewFrustum kView{-200.0f, 200.0f, 200.0f, -200.0f, 1.0f, 5000.0f, true};
+        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(300.0f, 300.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+        const NiViewFrustum kView{-300.0f, 300.0f, 300.0f, -300.0f, 1.0f, 5000.0f, true};
         kWorld.SetMainFrustum(kView);
         kWorld.SetSkyFrustum(kView);
         kWorld.Update(0.0f);
@@ -153,19 +153,19 @@ TEST_F(WorldRenderGLTest, SampleTerrainShowsItsTexturedLayersAndHillsWhereTheDat
         for (uint32_t uiPixel : kPixels)
             uiBackground += uiPixel == 0;
         EXPECT_LT(uiBackground, kPixels.size() / 10);
-        // The view maps world x 0..400 to columns 0..127 and world y 400..0 to rows 0..127.
+        // The view maps world x 0..600 to columns 0..127 and world y 600..0 to rows 0..127.
         auto PixelAt = [&](float fX, float fY) {
-            const uint32_t uiColumn = uint32_t(fX / 400.0f * kSize);
-            const uint32_t uiRow = uint32_t((400.0f - fY) / 400.0f * kSize);
+            const uint32_t uiColumn = uint32_t(fX / 600.0f * kSize);
+            const uint32_t uiRow = uint32_t((600.0f - fY) / 600.0f * kSize);
             return kPixels[uiRow * kSize + uiColumn];
         };
         // Grass (the first layer's texture) on the open ground: green, and textured: a patch of
         // it holds many shades, where a plain colour would give one.
-        const uint32_t uiGrass = PixelAt(300.0f, 200.0f);
+        const uint32_t uiGrass = PixelAt(380.0f, 200.0f);
         EXPECT_GT(Green(uiGrass), Red(uiGrass) + 40) << std::hex << uiGrass;
         std::vector<uint32_t> kShades;
-        for (float fY = 180.0f; fY < 240.0f; fY += 3.2f)
-            for (float fX = 280.0f; fX < 340.0f; fX += 3.2f)
+        for (float fY = 150.0f; fY < 240.0f; fY += 4.7f)
+            for (float fX = 340.0f; fX < 430.0f; fX += 4.7f)
                 kShades.push_back(PixelAt(fX, fY));
         std::sort(kShades.begin(), kShades.end());
         EXPECT_GE(std::unique(kShades.begin(), kShades.end()) - kShades.begin(), 20);
@@ -179,18 +179,20 @@ TEST_F(WorldRenderGLTest, SampleTerrainShowsItsTexturedLayersAndHillsWhereTheDat
         const uint32_t uiRock = PixelAt(142.0f, 110.0f);
         EXPECT_LT(std::abs(int(Green(uiRock)) - int(Red(uiRock))), 24) << std::hex << uiRock;
         EXPECT_LT(Green(uiRock), Green(uiGrass)) << std::hex << uiRock;
-        // The hill is lit from one side: its flanks differ in brightness.
-        const uint32_t auiFlanks[4] = {PixelAt(78.0f, 110.0f), PixelAt(142.0f, 110.0f), PixelAt(110.0f, 78.0f),
-                                       PixelAt(110.0f, 142.0f)};
-        uint32_t uiDarkest = 765, uiBrightest = 0;
-        for (uint32_t uiFlank : auiFlanks)
-        {
-            uiDarkest = std::min(uiDarkest, Brightness(uiFlank));
-            uiBrightest = std::max(uiBrightest, Brightness(uiFlank));
-        }
-        EXPECT_GT(uiBrightest, uiDarkest + 30);
-        // The stone placed at (100, 240) stands on the grass: grey, not green.
-        const uint32_t uiStone = PixelAt(100.0f, 240.0f);
+        // The hill is lit from one side: its flanks (the same rock all round) differ in
+        // brightness, taken as the mean over a patch so that the texture's grain evens out.
+        auto PatchBrightness = [&](float fX, float fY) {
+            uint32_t uiSum = 0;
+            for (int iDy = -8; iDy <= 8; iDy += 4)
+                for (int iDx = -8; iDx <= 8; iDx += 4)
+                    uiSum += Brightness(PixelAt(fX + float(iDx), fY + float(iDy)));
+            return uiSum / 25;
+        };
+        const uint32_t auiFlanks[4] = {PatchBrightness(78.0f, 110.0f), PatchBrightness(142.0f, 110.0f),
+                                       PatchBrightness(110.0f, 78.0f), PatchBrightness(110.0f, 142.0f)};
+        EXPECT_GT(*std::max_element(auiFlanks, auiFlanks + 4), *std::min_element(auiFlanks, auiFlanks + 4) + 30);
+        // The stone placed at (150, 360) stands on the grass: grey, not green.
+        const uint32_t uiStone = PixelAt(150.0f, 360.0f);
         EXPECT_LT(Green(uiStone), Red(uiStone) + 20) << std::hex << uiStone;
         EXPECT_GT(Blue(uiStone), Blue(uiGrass) + 40) << std::hex << uiStone;
         // A tree's crown over (370, 40): leaves, darker than the grass.
@@ -211,7 +213,7 @@ TEST_F(WorldRenderGLTest, SampleSkyDomeFillsTheViewAboveTheHorizon)
         if (HasFatalFailure())
             return;
         ASSERT_GT(kWorld.GetSkyNode()->GetArrayCount(), 0u);
-        // From the high-y edge, 40 units up, looking a little upward across the map toward its
+        // From the middle of the map, 40 units up, looking a little upward across it toward its
         // low-y edge: the view's upper part lies above the horizon, its bottom on the ground.
         NiCamera& rkCamera = *kWorld.GetCamera();
         rkCamera.SetTranslate(300.0f, 390.0f, 40.0f);

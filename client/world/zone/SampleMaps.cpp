@@ -81,12 +81,14 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
                      {K::Fence, 662.0f, 360.0f, 0.0f, 0.0f, 1.0f},  {K::Well, 660.0f, 430.0f, 0.0f, 0.0f, 1.0f},
                      {K::House, 540.0f, 520.0f, 0.0f, 0.0f, 1.0f},  {K::Gate, 325.0f, 600.0f, 0.0f, 0.0f, 1.0f}};
 
-    // Ashgate, 400 x 400: the link's place is (300, 300), seen from the high-y side.
+    // Ashgate, 600 x 600: the link's place is (300, 300), seen from the high-y side; the view's
+    // characters stand up to 150 units either side of it.
     SampleMapSpec kSecond;
     kSecond.kFileName = "Ashgate";
-    kSecond.kGround.iVertices = 17;
+    kSecond.kGround.iVertices = 25;
     kSecond.kGround.fCellSize = 25.0f;
-    kSecond.kGround.kHills = {{60.0f, 380.0f, 70.0f, 110.0f}, {110.0f, 110.0f, 45.0f, 70.0f}};
+    kSecond.kGround.kHills = {{60.0f, 420.0f, 70.0f, 110.0f}, {110.0f, 110.0f, 45.0f, 70.0f},
+                              {560.0f, 520.0f, 90.0f, 130.0f}};
     kSecond.kGround.fRidgeHeight = 30.0f;
     kSecond.kGround.fRidgeDepth = 140.0f;
     kSecond.kGround.fPathX = 230.0f;
@@ -94,7 +96,8 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
     kSecond.kGround.fPathWave = 100.0f;
     kSecond.kProps = {{K::Tree, 40.0f, 40.0f, 0.0f, 0.0f, 1.0f},  {K::Tree, 370.0f, 40.0f, 0.0f, 70.0f, 1.1f},
                       {K::Tree, 30.0f, 230.0f, 0.0f, 20.0f, 0.9f}, {K::Rock, 350.0f, 100.0f, 0.0f, 60.0f, 1.0f},
-                      {K::Fence, 330.0f, 20.0f, 0.0f, 0.0f, 1.0f}};
+                      {K::Fence, 330.0f, 20.0f, 0.0f, 0.0f, 1.0f}, {K::Tree, 560.0f, 60.0f, 0.0f, 150.0f, 1.2f},
+                      {K::Tree, 520.0f, 250.0f, 0.0f, 40.0f, 1.0f}, {K::Rock, 470.0f, 420.0f, 0.0f, 10.0f, 1.2f}};
     kSecond.fFogDepth = 0.5f;
     return {kFirst, kSecond};
 }
