@@ -65,6 +65,7 @@ def road_into_the_game(bed):
     # The view's cues are timed from the entry: the own figure is looked at after them.
     world.view_in_game(bed, bed.quiet)
     world.own_figure_shown(bed)
+    world.scene_drawn(bed)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
     world.pick_up_item(bed, "zone#1")

@@ -395,6 +395,73 @@ def view_in_game(bed, quiet, zone="zone#1"):
         raise BedFailure("the program ended during the view cues (status %d)" % bed.client.returncode)
 
 
+# The world's scenery as the sample maps draw it: a sky dome above the ground's far edge, the ground
+# in textured layers (grass, an earth path), and a ridge whose heights bend the far edge.
+def _is_sky(pixel):
+    r, g, b = pixel[:3]
+    return b >= 170 and b >= r + 40 and b > g
+
+
+def _is_ground(pixel):
+    """Grass, earth or a blend of both: red and green well above blue."""
+    r, g, b = pixel[:3]
+    return min(r, g) >= b + 25
+
+
+def _is_earth(pixel):
+    r, g, b = pixel[:3]
+    return r >= 90 and r >= g + 15 and g >= b + 15
+
+
+def scene_drawn(bed):
+    """The in-game picture shows the sky (not the black clear colour) over the ground, grass in
+    many shades (a texture, not a plain colour), the earth path, and ground that is not flat: the
+    far edge of a flat map is a straight line on the screen (straight lines stay straight in a
+    perspective view), the sample map's ridge bends it."""
+    shot = bed.x.grab()
+    band = [(x, y) for y in range(4, 48, 8) for x in range(0, 840, 16)]
+    sky = sum(1 for x, y in band if _is_sky(shot.pixel(x, y)))
+    if sky < len(band) // 2:
+        raise BedFailure("no sky over the ground: %d of %d points of the top band" % (sky, len(band)))
+    shades = set()
+    earth = 0
+    for y in range(WORLD_RECT[1], 550, 4):
+        for x in range(0, shot.width, 4):
+            pixel = tuple(shot.pixel(x, y)[:3])
+            if _is_grass(pixel):
+                shades.add(pixel)
+            earth += 1 if _is_earth(pixel) else 0
+    if len(shades) < 200:
+        raise BedFailure("the grass is drawn in %d shades: no texture" % len(shades))
+    if earth < 200:
+        raise BedFailure("no earth path on the ground (%d points)" % earth)
+    # The far edge: the first row under the sky in each column, where ground lies there; runs of
+    # neighbouring columns without a jump (a tree or a label between them breaks a run).
+    edge = []
+    for x in range(0, 840, 16):
+        y = 0
+        while y < 400 and _is_sky(shot.pixel(x, y)):
+            y += 1
+        edge.append(y if 0 < y < 400 and _is_ground(shot.pixel(x, y)) else None)
+    runs, run = [], []
+    for y in edge + [None]:
+        if y is not None and (not run or abs(y - run[-1]) <= 12):
+            run.append(y)
+            continue
+        if len(run) >= 6:
+            runs.append(run)
+        run = [y] if y is not None else []
+    bend = 0.0
+    for run in runs:
+        last = len(run) - 1
+        bend = max(bend, max(abs(y - (run[0] + (run[-1] - run[0]) * i / last)) for i, y in enumerate(run)))
+    if bend < 5:
+        raise BedFailure("the ground's far edge is straight (bend %.1f px over %d runs): flat ground" % (bend, len(runs)))
+    bed.note("sky over %d of %d top points, %d grass shades, %d earth points, far edge bent %.1f px"
+             % (sky, len(band), len(shades), earth, bend))
+    bed.step("scene-drawn")
+
+
 def _changed_unless(bed, unbuilt, before, what, note):
     """Waits until the world's part of the screen differs from before, or notes why it cannot be
     checked while the client reports the drawing it needs as not built."""
@@ -421,6 +488,15 @@ GROUND_POINT = (512, 560)
 # view's monsters, lying flat on the ground). The first map's grass is a light green whose shade
 # depends on the lights the map's settings switch on (the ground light), so it is told by its hue.
 MOSSLING_COLOUR = (32, 160, 32)
+# The map's day cycle lights the world: by night each channel of a figure's colour drops to no
+# less than this part of its daylight value (the sample maps' environment scene).
+NIGHT_LIGHT_LEAST = 0.8
+
+
+def _near_lit(pixel, rgb, tolerance=8):
+    """A figure's colour as the world's light draws it: every channel between its night value
+    and its daylight value, give or take the tolerance."""
+    return all(e * NIGHT_LIGHT_LEAST - tolerance <= c <= e + tolerance for c, e in zip(pixel[:3], rgb))
 
 
 def _is_grass(pixel):
@@ -580,14 +656,15 @@ def _zone_pattern(zone):
     return r"zoneb?#1" if zone == "zone#1" else zone
 
 
-def _figures(shot, rgb, rect=WORLD_RECT, step=2):
+def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(pixel, rgb, 8)):
     """The figures of one colour on the screen: groups of its pixels (on a grid of `step`), largest
-    first, each as (pixel count, the group's pixel nearest to its middle)."""
+    first, each as (pixel count, the group's pixel nearest to its middle). A figure of the world is
+    matched with _near_lit (the day cycle's light), the interface's with its colour as it stands."""
     x0, y0, w, h = rect
     points = set()
     for y in range(y0, y0 + h, step):
         for x in range(x0, x0 + w, step):
-            if near(shot.pixel(x, y), rgb, 8):
+            if match(shot.pixel(x, y), rgb):
                 points.add((x, y))
     groups = []
     while points:
@@ -622,7 +699,7 @@ def target_monster(bed, zone):
     targets = "|".join(str(h) for h in MONSTER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
-    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR)) or bool(figures),
+    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR, match=_near_lit)) or bool(figures),
              "a Mossling drawn in the world")
     for _, (x, y) in figures[:3]:
         _right_click(bed, x, y)
@@ -749,7 +826,7 @@ def player_menu(bed, zone="zone#1"):
     def players():
         # Away from the own character in the middle, with room for the menu right of and below it.
         shot = bed.x.grab()
-        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR)
+        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR, match=_near_lit)
                  if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
         figures.extend(found)
         return bool(found)

@@ -6,6 +6,8 @@
 #include "client/world/light/EnvCycle.h"
 #include "client/world/light/SkyAnimation.h"
 #include "client/world/tests/WorldTestSupport.h"
+#include "client/world/zone/SampleMaps.h"
+#include "platform/os/OsServices.h"
 #include "engine/animation/controllers/NiMaterialColorController.h"
 #include "engine/animation/interpolators/NiPoint3Interpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
@@ -279,4 +281,21 @@ TEST(SkyAnimationTest, OneGameDayPlaysTheSkyOnceOrRawSecondsWhenAsked)
     kEmpty.Release();
     EXPECT_EQ(kEmpty.GetRoot(), nullptr);
     LoginServerInfo::Instance().Reset();
+}
+
+TEST_F(DayCycleTest, TheSampleMapsEnvironmentSceneRunsTheirDay)
+{
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path("program"));
+    ASSERT_TRUE(os::CreateDirectories(kProgram.c_str()));
+    ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+    ASSERT_TRUE(m_kWorld.LoadEnvSet((kProgram + "ResMap\\field\\Hollowmere\\EnvSet.nif").c_str()));
+    // Midnight: a cool, still bright light; noon: white light under the map's own fog colour;
+    // evening: a warm light.
+    m_kWorld.UpdateDayCycle(0.0f);
+    ExpectColor(m_kWorld.GetAmbientLight()->GetAmbientColor(), 0.86f, 0.90f, 1.0f);
+    m_kWorld.UpdateDayCycle(7200.0f);
+    ExpectColor(m_kWorld.GetAmbientLight()->GetAmbientColor(), 1.0f, 1.0f, 1.0f);
+    ExpectColor(m_kWorld.GetFogColor(), 0.6f, 0.7f, 0.8f);
+    m_kWorld.UpdateDayCycle(10800.0f);
+    ExpectColor(m_kWorld.GetAmbientLight()->GetAmbientColor(), 1.0f, 0.92f, 0.84f);
 }

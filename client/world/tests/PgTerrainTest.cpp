@@ -3,6 +3,7 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/ImageConverter.h"
@@ -151,6 +152,55 @@ TEST_F(PgTerrainTest, LaterLayerCoverageFollowsByteZeroWithTheRowsFlipped)
     ASSERT_EQ(m_kTerrain.GetLayers().size(), 2u);
     const std::vector<float>& kCoverage = m_kTerrain.GetLayers()[1].kCoverage;
     EXPECT_EQ(kCoverage, (std::vector<float>{30.0f, 40.0f, 10.0f, 20.0f}));
+}
+
+TEST_F(PgTerrainTest, WithoutATerrainShaderPiecesShowTheirDiffuseTextureAndLaterLayersFadeByCoverage)
+{
+    // No renderer, so no terrain shader: the default draw's fallback. The second layer's blend
+    // image covers its left half (texel columns 0 and 1 of 4) and leaves the right half bare.
+    TerrainLayerText kSecond;
+    kSecond.kDiffuseFileName = "earth.tga";
+    kSecond.kBlendFileName = "half.tga";
+    kSecond.fWidth = 5.0f;
+    kSecond.fHeight = 5.0f;
+    m_kDescription.kLayers.push_back(kSecond);
+    m_kFolder.Write("earth.tga", WriteTgaImage(2, 2, std::vector<uint8_t>(12, 150)));
+    std::vector<uint8_t> kHalf;
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t ucCover = (i % 4) < 2 ? 255 : 0;
+        kHalf.insert(kHalf.end(), {ucCover, ucCover, ucCover});
+    }
+    m_kFolder.Write("half.tga", WriteTgaImage(4, 4, kHalf));
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(m_kTerrain.GetLayers().size(), 2u);
+    size_t uiSecondPieces = 0;
+    for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+        for (const auto& [iLayer, spPiece] : kBlock.kPieces)
+        {
+            if (!spPiece->spGeometry)
+                continue;
+            NiTriShape* pkShape = spPiece->spGeometry.get();
+            const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkShape->GetProperty(NiProperty::TEXTURING));
+            ASSERT_NE(pkTexturing, nullptr);
+            ASSERT_NE(m_kTerrain.GetLayers()[size_t(iLayer)].spDiffuseTexture, nullptr);
+            EXPECT_EQ(pkTexturing->GetBaseTexture(), m_kTerrain.GetLayers()[size_t(iLayer)].spDiffuseTexture.get());
+            const NiGeometryData* pkData = pkShape->GetModelData();
+            ASSERT_NE(pkData->GetColors(), nullptr);
+            for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)
+            {
+                const float fColumn = pkData->GetVertices()[i].x / 10.0f;
+                // The first layer opaque; the second by its coverage between texel centres:
+                // columns 0 and 1 full, column 2 half, the bare side gets no quads.
+                const float fExpected = iLayer == 0 ? 1.0f : (fColumn < 1.5f ? 1.0f : 0.5f);
+                EXPECT_NEAR(pkData->GetColors()[i].a, fExpected, 1e-3f) << iLayer << " column " << fColumn;
+            }
+            uiSecondPieces += iLayer == 1 ? 1 : 0;
+            if (iLayer == 1)
+                for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)
+                    EXPECT_LE(pkData->GetVertices()[i].x, 20.0f);
+        }
+    EXPECT_EQ(uiSecondPieces, 2u); // the two left blocks
 }
 
 TEST_F(PgTerrainTest, OpaqueLaterLayerRemovesTheEarlierLayersQuads)

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 namespace worldmaptest
@@ -133,13 +135,32 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
                 kStack.push_back(static_cast<NiNode*>(pkChild));
         }
     }
-    ASSERT_EQ(kFades.size(), 2u);
+    // Besides them, each prop of the map's layout, under its scene's root name.
+    std::map<std::string, size_t> kByName;
     for (NsFadeNode* pkFade : kFades)
     {
-        EXPECT_STREQ(pkFade->GetName(), "Stone");
+        ++kByName[pkFade->GetName() ? pkFade->GetName() : ""];
         EXPECT_TRUE(pkFade->GetDistanceFade());
     }
+    EXPECT_EQ(kByName["Stone"], 2u);
+    const std::vector<SamplePropPlacement> kProps = GetSampleMapSpecs()[0].kProps;
+    EXPECT_EQ(kFades.size(), 2u + kProps.size());
+    const std::pair<SamplePropKind, const char*> akKinds[] = {{SamplePropKind::Tree, "Tree"},   {SamplePropKind::Rock, "Rock"},
+                                                              {SamplePropKind::Well, "Well"},   {SamplePropKind::Fence, "Fence"},
+                                                              {SamplePropKind::House, "House"}, {SamplePropKind::Gate, "Gate"}};
+    for (const auto& kKind : akKinds)
+    {
+        const SamplePropKind eKind = kKind.first;
+        const char* pcName = kKind.second;
+        const size_t uiPlaced =
+            size_t(std::count_if(kProps.begin(), kProps.end(), [&](const SamplePropPlacement& kProp) { return kProp.eKind == eKind; }));
+        EXPECT_GE(uiPlaced, 1u) << pcName;
+        EXPECT_EQ(kByName[pcName], uiPlaced) << pcName;
+    }
     EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
+    // The sky scene hangs under the sky node.
+    ASSERT_NE(m_kWorld.GetSkyNode(), nullptr);
+    EXPECT_NE(m_kWorld.GetSkyNode()->FindObjectByName("SkyDome"), nullptr);
 }
 
 TEST_F(WorldMapTest, LoadFailureTable)
@@ -276,31 +297,39 @@ TEST_F(WorldMapTest, QuickLoadAppliesEveryFogInOrder)
 TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
 {
     ASSERT_TRUE(LoadMap("Hollowmere"));
-    // The plateau (vertices 10..13, height 120, offsets 0.5 a row) and the plain.
+    // The hill's top (vertex 30, 29) and the plain's vertex (4, 4): heights and offsets (half a
+    // unit a row) add up to the layout's ground there.
+    const SampleGroundLayout kGround = GetSampleMapSpecs()[0].kGround;
+    const float fHill = SampleGroundHeight(kGround, 750.0f, 725.0f);
+    const float fPlain = SampleGroundHeight(kGround, 100.0f, 100.0f);
+    ASSERT_GT(fHill, 150.0f);
     NiPoint3 kPoint;
-    ASSERT_TRUE(m_kWorld.GetGroundPoint(575.0f, 575.0f, kPoint));
-    EXPECT_NEAR(kPoint.z, 120.0f + 11.5f * 0.5f, 0.01f);
+    ASSERT_TRUE(m_kWorld.GetGroundPoint(750.0f, 725.0f, kPoint));
+    EXPECT_NEAR(kPoint.z, fHill, 0.01f);
     ASSERT_TRUE(m_kWorld.GetGroundPoint(100.0f, 100.0f, kPoint));
-    EXPECT_NEAR(kPoint.z, 1.0f, 0.01f);
+    EXPECT_NEAR(kPoint.z, fPlain, 0.01f);
     EXPECT_FALSE(m_kWorld.GetGroundPoint(-500.0f, 100.0f, kPoint));
     // A downward pick finds the drawn terrain too.
     float fDistance = 0.0f;
     ASSERT_TRUE(m_kWorld.PickDown(100.0f, 100.0f, kPoint, &fDistance));
-    EXPECT_NEAR(kPoint.z, 1.0f, 0.05f);
+    EXPECT_NEAR(kPoint.z, fPlain, 0.05f);
     EXPECT_FALSE(m_kWorld.PickDown(-500.0f, -500.0f, kPoint, nullptr));
     // A terrain ray from above the plain going down.
     NiPoint3 kNormal;
     ASSERT_TRUE(m_kWorld.TerrainRayHit(NiPoint3(100.0f, 100.0f, 50.0f), NiPoint3(100.0f, 100.0f, -50.0f), kPoint,
                                        kNormal, fDistance));
-    EXPECT_NEAR(fDistance, 49.0f, 0.05f);
+    EXPECT_NEAR(fDistance, 50.0f - fPlain, 0.05f);
     EXPECT_GT(kNormal.z, 0.0f);
     // A ray whose hits lie more than 8 cells from its start finds nothing there.
     EXPECT_FALSE(m_kWorld.TerrainRayHit(NiPoint3(0.0f, 0.0f, 5.0f), NiPoint3(100000.0f, 0.0f, -1000.0f), kPoint,
                                         kNormal, fDistance));
 
-    EXPECT_TRUE(m_kWorld.IsCellBlocked(575.0f, 575.0f));
+    // The house's footprint (120 x 80 about (540, 520)) is blocked and enclosed, so is the
+    // hill's steep flank; the plain is free.
+    EXPECT_TRUE(m_kWorld.IsCellBlocked(540.0f, 520.0f));
+    EXPECT_TRUE(m_kWorld.IsCellBlocked(662.0f, 720.0f));
     EXPECT_FALSE(m_kWorld.IsCellBlocked(100.0f, 100.0f));
-    EXPECT_TRUE(m_kWorld.IsPositionEnclosed(575.0f, 575.0f));
+    EXPECT_TRUE(m_kWorld.IsPositionEnclosed(540.0f, 520.0f));
     EXPECT_FALSE(m_kWorld.IsPositionEnclosed(100.0f, 100.0f));
     EXPECT_TRUE(m_kWorld.IsInArea("Well", 200.0f, 200.0f));
     EXPECT_FALSE(m_kWorld.IsInArea("Well", 260.0f, 200.0f));
@@ -313,22 +342,22 @@ TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
     EXPECT_EQ(m_kWorld.SetDoorBlock("Gate", false), 1);
     EXPECT_FALSE(m_kWorld.IsCellBlocked(9 * 6.25f, 17 * 6.25f));
 
-    // A path across the plateau goes round it; every waypoint is free.
+    // A path across the house goes round it; every waypoint is free.
     NiPoint3 akPoints[32];
     uint32_t uiCount = 0;
     bool bReached = false;
-    ASSERT_TRUE(m_kWorld.FindPath(450.0f, 575.0f, 720.0f, 575.0f, 32, akPoints, uiCount, bReached));
+    ASSERT_TRUE(m_kWorld.FindPath(460.0f, 520.0f, 650.0f, 520.0f, 32, akPoints, uiCount, bReached));
     EXPECT_TRUE(bReached);
     ASSERT_GE(uiCount, 2u);
     for (uint32_t i = 0; i < uiCount; ++i)
         EXPECT_FALSE(m_kWorld.IsCellBlocked(akPoints[i].x + 1.0f, akPoints[i].y + 1.0f));
-    EXPECT_NEAR(akPoints[uiCount - 1].x, 115 * 6.25f, 0.01f);
+    EXPECT_NEAR(akPoints[uiCount - 1].x, 104 * 6.25f, 0.01f);
     // From a cell to itself: false.
     EXPECT_FALSE(m_kWorld.FindPath(100.0f, 100.0f, 101.0f, 101.0f, 32, akPoints, uiCount, bReached));
-    // A target on the blocked plateau is moved to a free cell beside it: a path, but not reached.
-    ASSERT_TRUE(m_kWorld.IsCellBlocked(575.0f, 575.0f));
+    // A target inside the blocked house is moved to a free cell beside it: a path, but not reached.
+    ASSERT_TRUE(m_kWorld.IsCellBlocked(540.0f, 520.0f));
     bReached = true;
-    ASSERT_TRUE(m_kWorld.FindPath(450.0f, 575.0f, 575.0f, 575.0f, 32, akPoints, uiCount, bReached));
+    ASSERT_TRUE(m_kWorld.FindPath(460.0f, 520.0f, 540.0f, 520.0f, 32, akPoints, uiCount, bReached));
     ASSERT_GE(uiCount, 1u);
     EXPECT_FALSE(bReached);
     EXPECT_FALSE(m_kWorld.IsCellBlocked(akPoints[uiCount - 1].x + 1.0f, akPoints[uiCount - 1].y + 1.0f));
@@ -337,14 +366,16 @@ TEST_F(WorldMapTest, GroundBlockAreaDoorAndPathQueriesOnTheSampleMap)
 TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
 {
     ASSERT_TRUE(LoadMap("Hollowmere"));
-    // Down through (100, 100) from z 50: the plain lies at z 1, 49 units along.
+    // Down through (100, 100) from z 50: the plain lies below, 50 - its height along.
+    const float fPlain = SampleGroundHeight(GetSampleMapSpecs()[0].kGround, 100.0f, 100.0f);
+    ASSERT_LT(fPlain, 15.0f);
     const NiPoint3 kFrom(100.0f, 100.0f, 50.0f);
     const NiPoint3 kTo(100.0f, 100.0f, -50.0f);
     NiPoint3 kPoint;
     NiPoint3 kNormal;
     float fDistance = 0.0f;
     ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance));
-    EXPECT_NEAR(fDistance, 49.0f, 0.05f) << "the terrain alone";
+    EXPECT_NEAR(fDistance, 50.0f - fPlain, 0.05f) << "the terrain alone";
     struct Case
     {
         const char* pcWhat;
@@ -352,7 +383,7 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
         float fDistance; // of the hit the query gives
     } const akCases[] = {
         {"a bridge above the plain", 20.0f, 30.0f},
-        {"a part buried under the plain", -20.0f, 49.0f},
+        {"a part buried under the plain", -20.0f, 50.0f - fPlain},
     };
     for (const Case& kCase : akCases)
     {

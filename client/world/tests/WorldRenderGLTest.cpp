@@ -1,5 +1,6 @@
 // The world drawn by the renderer over the OpenGL device, headless: a sample map's terrain seen
-// from above, and a fading object at half alpha, read back from the presented image.
+// from above, its sky seen level, and a fading object at half alpha, read back from the
+// presented image.
 #include "client/data/format/DataTableWriter.h"
 #include "engine/render/FrontBufferPixels.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -106,30 +108,39 @@ protected:
     NiRefPtr<NiDX9Renderer> m_spRenderer;
 };
 
-TEST_F(WorldRenderGLTest, SampleTerrainShowsItsPlateauWhereTheDataPutIt)
+// Loads the sample map "Ashgate" (written into the folder) into the world.
+void LoadAshgate(WorldMap& rkWorld, worldtest::TempFolder& rkFolder, const std::string& kProgram)
 {
-    worldtest::TempFolder kFolder;
-    const std::string kProgram = os::WithTrailingSeparator(kFolder.Path(""));
     ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
     DataTableWriter kWriter(MapInfoTable::kLayoutId);
     kWriter.AddRow(TableRowBuilder().PutU16(2).PutText("Ashgate", 12).PutZeros(40).PutU8(0).PutText("Ashgate", 12));
-    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("MapInfo.qzt").c_str()));
-    ASSERT_TRUE(MapInfoTable::Load(kFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(kWriter.WriteFile(rkFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(rkFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(rkWorld.Initialize(float(kSize), float(kSize)));
+    rkWorld.SetProgramFolder(kProgram.c_str());
+    rkWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
+    rkWorld.SetMapName("Ashgate");
+    ASSERT_TRUE(rkWorld.Load(false));
+}
 
+uint32_t Brightness(uint32_t uiPixel) { return Red(uiPixel) + Green(uiPixel) + Blue(uiPixel); }
+
+TEST_F(WorldRenderGLTest, SampleTerrainShowsItsTexturedLayersAndHillsWhereTheDataPutThem)
+{
+    worldtest::TempFolder kFolder;
+    const std::string kProgram = os::WithTrailingSeparator(kFolder.Path(""));
     {
         WorldMap kWorld;
-        ASSERT_TRUE(kWorld.Initialize(float(kSize), float(kSize)));
-        kWorld.SetProgramFolder(kProgram.c_str());
-        kWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
-        kWorld.SetMapName("Ashgate");
-        ASSERT_TRUE(kWorld.Load(false));
+        LoadAshgate(kWorld, kFolder, kProgram);
+        if (HasFatalFailure())
+            return;
 
-        // Straight down over the map's centre, an orthographic view of the whole 400 x 400 map.
+        // Straight down over the map's centre, an orthographic view of the whole 600 x 600 map.
         NiCamera& rkCamera = *kWorld.GetCamera();
-        rkCamera.SetTranslate(200.0f, 200.0f, 1000.0f);
+        rkCamera.SetTranslate(300.0f, 300.0f, 1000.0f);
         rkCamera.Update(0.0f);
-        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(200.0f, 200.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
-        const NiViewFrustum kView{-200.0f, 200.0f, 200.0f, -200.0f, 1.0f, 5000.0f, true};
+        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(300.0f, 300.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+        const NiViewFrustum kView{-300.0f, 300.0f, 300.0f, -300.0f, 1.0f, 5000.0f, true};
         kWorld.SetMainFrustum(kView);
         kWorld.SetSkyFrustum(kView);
         kWorld.Update(0.0f);
@@ -142,21 +153,91 @@ TEST_F(WorldRenderGLTest, SampleTerrainShowsItsPlateauWhereTheDataPutIt)
         for (uint32_t uiPixel : kPixels)
             uiBackground += uiPixel == 0;
         EXPECT_LT(uiBackground, kPixels.size() / 10);
-        // The plateau (vertices 2..3, 100..150 units, brown) against the grass (green).
-        // The view maps world x 0..400 to columns 0..127 and world y 400..0 to rows 0..127.
+        // The view maps world x 0..600 to columns 0..127 and world y 600..0 to rows 0..127.
         auto PixelAt = [&](float fX, float fY) {
-            const uint32_t uiColumn = uint32_t(fX / 400.0f * kSize);
-            const uint32_t uiRow = uint32_t((400.0f - fY) / 400.0f * kSize);
+            const uint32_t uiColumn = uint32_t(fX / 600.0f * kSize);
+            const uint32_t uiRow = uint32_t((600.0f - fY) / 600.0f * kSize);
             return kPixels[uiRow * kSize + uiColumn];
         };
-        const uint32_t uiPlateau = PixelAt(125.0f, 125.0f);
-        const uint32_t uiGrass = PixelAt(300.0f, 80.0f);
-        // The stone placed at (100, 240) stands on the grass: grey, not green.
-        const uint32_t uiStone = PixelAt(100.0f, 240.0f);
-        EXPECT_GT(Red(uiPlateau), Green(uiPlateau) + 20) << std::hex << uiPlateau;
+        // Grass (the first layer's texture) on the open ground: green, and textured: a patch of
+        // it holds many shades, where a plain colour would give one.
+        const uint32_t uiGrass = PixelAt(380.0f, 200.0f);
         EXPECT_GT(Green(uiGrass), Red(uiGrass) + 40) << std::hex << uiGrass;
+        std::vector<uint32_t> kShades;
+        for (float fY = 150.0f; fY < 240.0f; fY += 4.7f)
+            for (float fX = 340.0f; fX < 430.0f; fX += 4.7f)
+                kShades.push_back(PixelAt(fX, fY));
+        std::sort(kShades.begin(), kShades.end());
+        EXPECT_GE(std::unique(kShades.begin(), kShades.end()) - kShades.begin(), 20);
+        // The earth path (the second layer, blended in along x = 230 + 30 sin(y / 100)): brown,
+        // not green.
+        const uint32_t uiPath = PixelAt(230.0f + 30.0f * std::sin(2.0f), 200.0f);
+        EXPECT_GT(Red(uiPath), Green(uiPath) + 15) << std::hex << uiPath;
+        EXPECT_GT(Green(uiPath), Blue(uiPath) + 15) << std::hex << uiPath;
+        // Rock (the third layer) on the steep flank of the hill at (110, 110): grey, red and
+        // green close.
+        const uint32_t uiRock = PixelAt(142.0f, 110.0f);
+        EXPECT_LT(std::abs(int(Green(uiRock)) - int(Red(uiRock))), 24) << std::hex << uiRock;
+        EXPECT_LT(Green(uiRock), Green(uiGrass)) << std::hex << uiRock;
+        // The hill is lit from one side: its flanks (the same rock all round) differ in
+        // brightness, taken as the mean over a patch so that the texture's grain evens out.
+        auto PatchBrightness = [&](float fX, float fY) {
+            uint32_t uiSum = 0;
+            for (int iDy = -8; iDy <= 8; iDy += 4)
+                for (int iDx = -8; iDx <= 8; iDx += 4)
+                    uiSum += Brightness(PixelAt(fX + float(iDx), fY + float(iDy)));
+            return uiSum / 25;
+        };
+        const uint32_t auiFlanks[4] = {PatchBrightness(78.0f, 110.0f), PatchBrightness(142.0f, 110.0f),
+                                       PatchBrightness(110.0f, 78.0f), PatchBrightness(110.0f, 142.0f)};
+        EXPECT_GT(*std::max_element(auiFlanks, auiFlanks + 4), *std::min_element(auiFlanks, auiFlanks + 4) + 30);
+        // The stone placed at (150, 360) stands on the grass: grey, not green.
+        const uint32_t uiStone = PixelAt(150.0f, 360.0f);
         EXPECT_LT(Green(uiStone), Red(uiStone) + 20) << std::hex << uiStone;
         EXPECT_GT(Blue(uiStone), Blue(uiGrass) + 40) << std::hex << uiStone;
+        // A tree's crown over (370, 40): leaves, darker than the grass.
+        const uint32_t uiCrown = PixelAt(370.0f, 40.0f);
+        EXPECT_LT(Green(uiCrown) + 30, Green(uiGrass)) << std::hex << uiCrown;
+        kWorld.Shutdown();
+    }
+    MapInfoTable::Release();
+}
+
+TEST_F(WorldRenderGLTest, SampleSkyDomeFillsTheViewAboveTheHorizon)
+{
+    worldtest::TempFolder kFolder;
+    const std::string kProgram = os::WithTrailingSeparator(kFolder.Path(""));
+    {
+        WorldMap kWorld;
+        LoadAshgate(kWorld, kFolder, kProgram);
+        if (HasFatalFailure())
+            return;
+        ASSERT_GT(kWorld.GetSkyNode()->GetArrayCount(), 0u);
+        // From the middle of the map, 40 units up, looking a little upward across it toward its
+        // low-y edge: the view's upper part lies above the horizon, its bottom on the ground.
+        NiCamera& rkCamera = *kWorld.GetCamera();
+        rkCamera.SetTranslate(300.0f, 390.0f, 40.0f);
+        rkCamera.Update(0.0f);
+        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(300.0f, 0.0f, 100.0f), NiPoint3(0.0f, 0.0f, 1.0f)));
+        const NiViewFrustum kView{-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 5000.0f, false};
+        kWorld.SetMainFrustum(kView);
+        kWorld.SetSkyFrustum(NiViewFrustum{-0.5f, 0.5f, 0.5f, -0.5f, 10.0f, 1000000.0f, false});
+        kWorld.Update(0.0f);
+        const std::vector<uint32_t> kPixels = DrawFrame([&] { kWorld.Render(); });
+        ASSERT_EQ(kPixels.size(), size_t(kSize) * kSize);
+        SaveImage(kPixels, "world_sample_sky.ppm");
+        // The top rows: sky blue everywhere (not the black clear colour), paler toward the
+        // horizon; the bottom rows: the ground.
+        for (uint32_t x = 0; x < kSize; x += 8)
+        {
+            const uint32_t uiTop = kPixels[2 * kSize + x];
+            EXPECT_GT(Blue(uiTop), 150u) << x << " " << std::hex << uiTop;
+            EXPECT_GT(Blue(uiTop), Red(uiTop) + 60) << x << " " << std::hex << uiTop;
+            const uint32_t uiLower = kPixels[30 * kSize + x];
+            EXPECT_GT(Brightness(uiLower), Brightness(uiTop) + 10) << x << " " << std::hex << uiLower;
+            const uint32_t uiGround = kPixels[(kSize - 3) * kSize + x];
+            EXPECT_GT(Green(uiGround), Blue(uiGround)) << x << " " << std::hex << uiGround;
+        }
         kWorld.Shutdown();
     }
     MapInfoTable::Release();

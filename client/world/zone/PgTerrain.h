@@ -52,6 +52,9 @@ struct TerrainLayer
 
     float LastX() const { return fStartX + fWidth - 1.0f; }
     float LastY() const { return fStartY + fHeight - 1.0f; }
+    // Coverage (0..255) at a height-map vertex, between the nearest blend texels; 0 without a
+    // usable blend image.
+    float CoverageAt(float fColumn, float fRow) const;
     // Texels c0 <= c < c1, r0 <= r < r1 of the blend rectangle whose coverage exceeds the threshold.
     uint32_t CountVisibleTexels(float fUMin, float fVMin, float fUMax, float fVMax, float fThreshold) const;
 };

@@ -60,6 +60,34 @@ uint32_t TerrainLayer::CountVisibleTexels(float fUMin, float fVMin, float fUMax,
     return uiCount;
 }
 
+float TerrainLayer::CoverageAt(float fColumn, float fRow) const
+{
+    if (uiBlendWidth == 0 || uiBlendHeight == 0 || kCoverage.size() < size_t(uiBlendWidth) * uiBlendHeight ||
+        !(fWidth > 1.0f))
+        return 0.0f;
+    // The vertex's place on the blend image (the same mapping as the blend texture's coordinates),
+    // sampled between the four nearest texel centres; outside the image the edge texels count.
+    const float fScale = fUVScaleBlend / (fWidth - 1.0f);
+    const float fU = (fColumn - fStartX) * fScale * float(uiBlendWidth) - 0.5f;
+    const float fV = (fRow - fStartY) * fScale * float(uiBlendHeight) - 0.5f;
+    if (!(std::fabs(fU) < 1.0e6f) || !(std::fabs(fV) < 1.0e6f))
+        return 0.0f;
+    const float fU0 = std::floor(fU);
+    const float fV0 = std::floor(fV);
+    const float fFracU = fU - fU0;
+    const float fFracV = fV - fV0;
+    auto Texel = [&](int64_t iC, int64_t iR) {
+        iC = std::clamp<int64_t>(iC, 0, int64_t(uiBlendWidth) - 1);
+        iR = std::clamp<int64_t>(iR, 0, int64_t(uiBlendHeight) - 1);
+        return kCoverage[size_t(iR) * uiBlendWidth + size_t(iC)];
+    };
+    const int64_t iC = int64_t(fU0);
+    const int64_t iR = int64_t(fV0);
+    const float fTop = Texel(iC, iR) * (1.0f - fFracU) + Texel(iC + 1, iR) * fFracU;
+    const float fBottom = Texel(iC, iR + 1) * (1.0f - fFracU) + Texel(iC + 1, iR + 1) * fFracU;
+    return fTop * (1.0f - fFracV) + fBottom * fFracV;
+}
+
 bool PgTerrain::IsAreaOpaque(uint32_t uiLayer, float fX0, float fY0, float fX1, float fY1, float fThreshold) const
 {
     if (uiLayer >= m_kLayers.size())
@@ -234,7 +262,16 @@ bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
                                                                         NiTexturingMap::FILTER_BILERP, 1));
     spTexturing->SetBaseMapParamB(NiTexturingMap::FILTER_BILERP_MIPNEAREST);
     spShape->AttachProperty(spTexturing.get());
-    ShaderFactory::ApplyShaderByName(spShape.get(), "PgTerrain", 0);
+    if (!ShaderFactory::ApplyShaderByName(spShape.get(), "PgTerrain", 0))
+    {
+        // No terrain shader: the default draw shows the layer's diffuse texture as the base map
+        // and fades the layer in by its coverage, taken per vertex into the colours' alpha (the
+        // terrain root blends). The first layer stays opaque.
+        spTexturing->SetBaseTexture(kLayer.spDiffuseTexture.get());
+        if (&kLayer != &m_kLayers.front())
+            for (const auto& [uiVertex, usLocal] : kVertexIndex)
+                pkColors[usLocal].a = kLayer.CoverageAt(float(uiVertex % m_uiWidth), float(uiVertex / m_uiWidth)) / 255.0f;
+    }
     spShape->CalculateNormals();
     m_spRoot->AttachChild(spShape.get());
     rkPiece.spGeometry = spShape;

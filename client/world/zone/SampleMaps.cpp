@@ -54,13 +54,50 @@ bool WriteStoneScene(const std::string& kPath)
 
 std::vector<SampleMapSpec> GetSampleMapSpecs()
 {
+    using K = SamplePropKind;
+    // Hollowmere, 800 x 800: the characters gather about (380, 200) and are seen from the high-y
+    // side, so the props stand off that stretch and off the camera's side of it; a low ridge
+    // closes the view at the map's low-y edge, steep hills rise in the corners.
     SampleMapSpec kFirst;
     kFirst.kFileName = "Hollowmere";
+    kFirst.kGround.iVertices = 33;
+    kFirst.kGround.fCellSize = 25.0f;
+    kFirst.kGround.kHills = {{740.0f, 720.0f, 110.0f, 170.0f}, {90.0f, 660.0f, 110.0f, 140.0f},
+                             {760.0f, 330.0f, 70.0f, 90.0f}, {40.0f, 360.0f, 70.0f, 80.0f},
+                             {430.0f, 820.0f, 110.0f, 110.0f}};
+    kFirst.kGround.fRidgeHeight = 45.0f;
+    kFirst.kGround.fRidgeDepth = 130.0f;
+    kFirst.kGround.fPathX = 380.0f;
+    kFirst.kGround.fPathSwing = 60.0f;
+    kFirst.kGround.fPathWave = 140.0f;
+    kFirst.kGround.fPlazaX = 650.0f, kFirst.kGround.fPlazaY = 440.0f, kFirst.kGround.fPlazaRadius = 60.0f;
+    kFirst.kProps = {{K::Tree, 120.0f, 90.0f, 0.0f, 0.0f, 1.0f},    {K::Tree, 660.0f, 150.0f, 0.0f, 40.0f, 1.2f},
+                     {K::Tree, 720.0f, 40.0f, 0.0f, 80.0f, 1.1f},   {K::Tree, 40.0f, 230.0f, 0.0f, 10.0f, 0.9f},
+                     {K::Tree, 170.0f, 15.0f, 0.0f, 120.0f, 1.0f},  {K::Tree, 620.0f, 10.0f, 0.0f, 200.0f, 0.95f},
+                     {K::Tree, 560.0f, 720.0f, 0.0f, 30.0f, 1.2f},  {K::Tree, 200.0f, 560.0f, 0.0f, 60.0f, 1.1f},
+                     {K::Rock, 90.0f, 185.0f, 0.0f, 30.0f, 1.0f},   {K::Rock, 455.0f, 12.0f, 0.0f, 100.0f, 0.8f},
+                     {K::Rock, 720.0f, 230.0f, 0.0f, 200.0f, 1.3f}, {K::Fence, 150.0f, 120.0f, 0.0f, 0.0f, 1.0f},
+                     {K::Fence, 212.0f, 120.0f, 0.0f, 0.0f, 1.0f},  {K::Fence, 600.0f, 360.0f, 0.0f, 0.0f, 1.0f},
+                     {K::Fence, 662.0f, 360.0f, 0.0f, 0.0f, 1.0f},  {K::Well, 660.0f, 430.0f, 0.0f, 0.0f, 1.0f},
+                     {K::House, 540.0f, 520.0f, 0.0f, 0.0f, 1.0f},  {K::Gate, 325.0f, 600.0f, 0.0f, 0.0f, 1.0f}};
+
+    // Ashgate, 600 x 600: the link's place is (300, 300), seen from the high-y side; the view's
+    // characters stand up to 150 units either side of it.
     SampleMapSpec kSecond;
     kSecond.kFileName = "Ashgate";
-    kSecond.iVertices = 9;
-    kSecond.iHillX0 = 2, kSecond.iHillY0 = 2, kSecond.iHillX1 = 3, kSecond.iHillY1 = 3;
-    kSecond.fHillHeight = 60.0f;
+    kSecond.kGround.iVertices = 25;
+    kSecond.kGround.fCellSize = 25.0f;
+    kSecond.kGround.kHills = {{60.0f, 420.0f, 70.0f, 110.0f}, {110.0f, 110.0f, 45.0f, 70.0f},
+                              {560.0f, 520.0f, 90.0f, 130.0f}};
+    kSecond.kGround.fRidgeHeight = 30.0f;
+    kSecond.kGround.fRidgeDepth = 140.0f;
+    kSecond.kGround.fPathX = 230.0f;
+    kSecond.kGround.fPathSwing = 30.0f;
+    kSecond.kGround.fPathWave = 100.0f;
+    kSecond.kProps = {{K::Tree, 40.0f, 40.0f, 0.0f, 0.0f, 1.0f},  {K::Tree, 370.0f, 40.0f, 0.0f, 70.0f, 1.1f},
+                      {K::Tree, 30.0f, 230.0f, 0.0f, 20.0f, 0.9f}, {K::Rock, 350.0f, 100.0f, 0.0f, 60.0f, 1.0f},
+                      {K::Fence, 330.0f, 20.0f, 0.0f, 0.0f, 1.0f}, {K::Tree, 560.0f, 60.0f, 0.0f, 150.0f, 1.2f},
+                      {K::Tree, 520.0f, 250.0f, 0.0f, 40.0f, 1.0f}, {K::Rock, 470.0f, 420.0f, 0.0f, 10.0f, 1.2f}};
     kSecond.fFogDepth = 0.5f;
     return {kFirst, kSecond};
 }
@@ -72,54 +109,18 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
     const std::string& kName = kSpec.kFileName;
-    const int n = kSpec.iVertices;
-    auto InHill = [&](int x, int y) {
-        return x >= kSpec.iHillX0 && x <= kSpec.iHillX1 && y >= kSpec.iHillY0 && y <= kSpec.iHillY1;
-    };
+    const SampleGroundLayout& kGround = kSpec.kGround;
 
-    // Heights (a flat plain with a plateau) and offsets (a gentle rise along y).
-    std::vector<float> kHeights;
-    std::vector<float> kOffsets;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-        {
-            kHeights.push_back(InHill(x, y) ? kSpec.fHillHeight : 0.0f);
-            kOffsets.push_back(float(y) * 0.5f);
-        }
-    // Vertex colours: grass, the plateau in brown (image rows run from the top, y upwards flipped).
-    std::vector<uint8_t> kColours;
-    for (int r = 0; r < n; ++r)
-        for (int x = 0; x < n; ++x)
-        {
-            const int y = n - 1 - r;
-            const bool bHill = InHill(x, y);
-            kColours.insert(kColours.end(), {uint8_t(bHill ? 150 : 60), uint8_t(bHill ? 110 : 150), uint8_t(bHill ? 60 : 60)});
-        }
-
-    TerrainDescriptionText kDescription;
-    kDescription.kHeightFileName = kRelative + kName + ".HTD";
-    kDescription.kVertexColorName = kRelative + "colour.tga";
-    kDescription.iWidth = n;
-    kDescription.iHeight = n;
-    kDescription.fCellWidth = kSpec.fCellSize;
-    kDescription.fCellHeight = kSpec.fCellSize;
-    kDescription.iQuadsWide = kSpec.iQuads;
-    kDescription.iQuadsHigh = kSpec.iQuads;
-    TerrainLayerText kLayer;
-    kLayer.kDiffuseFileName = kRelative + "grass.tga";
-    kLayer.kBlendFileName = kRelative + "blend0.tga";
-    kLayer.fWidth = float(n);
-    kLayer.fHeight = float(n);
-    kLayer.fUVScaleDiffuse = 4.0f;
-    kDescription.kLayers.push_back(kLayer);
-
-    // The block grid: 6.25-unit cells over the whole map, the plateau's cliff blocked.
-    const float fMapSize = kSpec.fCellSize * float(n - 1);
+    // The block grid: 6.25-unit cells over the whole map; steep ground and the props blocked.
+    const float fMapSize = kGround.MapSize();
     const uint32_t uiBlocks = uint32_t((fMapSize + 49.0f) / 50.0f);
     BlockGridImage kGrid(uiBlocks * 8);
-    const float fCell = 6.25f;
-    kGrid.BlockRect(uint32_t(kSpec.iHillX0 * kSpec.fCellSize / fCell), uint32_t(kSpec.iHillY0 * kSpec.fCellSize / fCell),
-                    uint32_t(kSpec.iHillX1 * kSpec.fCellSize / fCell), uint32_t(kSpec.iHillY1 * kSpec.fCellSize / fCell));
+    if (!WriteSampleGround(kFolder, kRelative, kName, kGround, kGrid))
+        return false;
+    std::vector<SamplePropPlacement> kProps = kSpec.kProps;
+    for (SamplePropPlacement& rkProp : kProps)
+        rkProp.fZ = SampleVertexGroundHeight(kGround, rkProp.fX, rkProp.fY);
+    BlockSamplePropCells(kGrid, kProps);
 
     DoorFileEntry kDoor;
     kDoor.kName = "Gate";
@@ -142,22 +143,18 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     const float fStoneX = fMapSize * 0.25f;
     const float fStoneY = fMapSize * 0.6f;
     char acStones[256];
-    std::snprintf(acStones, sizeof(acStones), "%g %g 0 0 0 0 1 1\n%g %g 0 0 0 0.7071068 0.7071068 1.5\n",
-                  double(fStoneX), double(fStoneY), double(fStoneX + 80.0f), double(fStoneY));
-    const std::string kMapDescription = std::string("qzmd0_5\n") + "Sky 0\n" + "Water 0\n" + "GroundObject 0\n" +
-                                        "GlobalLight 1 1 1\n" + acFog + "BackGroundColor 0.3 0.4 0.5\n" +
-                                        "Frustum 5000\n" + kRelative + "stone.nif 2\n" + acStones +
-                                        "DataObjectLoadingEnd\n" + "DirectionLightAmbient 0.2 0.2 0.2\n" +
-                                        "DirectionLightDiffuse 0.8 0.8 0.7\n";
+    std::snprintf(acStones, sizeof(acStones), "%g %g %g 0 0 0 1 1\n%g %g %g 0 0 0.7071068 0.7071068 1.5\n",
+                  double(fStoneX), double(fStoneY), double(SampleVertexGroundHeight(kGround, fStoneX, fStoneY) - 2.0f),
+                  double(fStoneX + 80.0f), double(fStoneY),
+                  double(SampleVertexGroundHeight(kGround, fStoneX + 80.0f, fStoneY) - 2.0f));
+    const std::string kMapDescription = std::string("qzmd0_5\n") + "Sky 1\n" + kRelative + "sky.nif\n" + "Water 0\n" +
+                                        "GroundObject 0\n" + "GlobalLight 1 1 1\n" + acFog +
+                                        "BackGroundColor 0.3 0.4 0.5\n" + "Frustum 5000\n" + kRelative + "stone.nif 2\n" +
+                                        acStones + SamplePlacementLines(kRelative, kProps) + "DataObjectLoadingEnd\n" +
+                                        "DirectionLightAmbient 0.2 0.2 0.2\n" + "DirectionLightDiffuse 0.8 0.8 0.7\n";
 
-    return WriteText(kFolder + kName + ".ini", WriteTerrainDescription(kDescription)) &&
-           WriteBytes(kFolder + kName + ".HTD", WriteHeightFile(kHeights)) &&
-           WriteBytes(kFolder + kName + ".HTDG", WriteHeightFile(kOffsets)) &&
-           WriteBytes(kFolder + "colour.tga", WriteTgaImage(uint32_t(n), uint32_t(n), kColours)) &&
-           WriteBytes(kFolder + "grass.tga", WriteTgaImage(2, 2, {70, 160, 70, 80, 170, 80, 80, 170, 80, 70, 160, 70})) &&
-           WriteBytes(kFolder + "blend0.tga", WriteTgaImage(16, 16, std::vector<uint8_t>(16 * 16 * 3, 255))) &&
-           WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
-           WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&
+    return WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
+           WriteSampleSceneryFiles(kFolder) && WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&
            WriteBytes(kFolder + kName + ".sbi", WriteDoorBlockFile({kDoor})) &&
            WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket}));
 }
