@@ -79,13 +79,13 @@ TEST_F(GamePartyHandlersTest, GaugesReachTheNamedMembersAndACountBeyondTheRecord
     // Three records announced, two and a half sent: Bo, a stranger, then a cut record of Cy.
     std::vector<uint8_t> kBody{3};
     PutName(kBody, "Bo");
-    game_party_tests::PutU32(kBody, 410);
-    game_party_tests::PutU32(kBody, 75);
+    PutU32(kBody, 410);
+    PutU32(kBody, 75);
     PutName(kBody, "Stranger");
-    game_party_tests::PutU32(kBody, 9);
-    game_party_tests::PutU32(kBody, 9);
+    PutU32(kBody, 9);
+    PutU32(kBody, 9);
     PutName(kBody, "Cy");
-    game_party_tests::PutU32(kBody, 600);
+    PutU32(kBody, 600);
     EXPECT_EQ(Packet(14, 50, kBody), int(kBody.size()));
     EXPECT_EQ(Member("Bo").uiHp, 410u);
     EXPECT_EQ(Member("Bo").uiSp, 75u);
@@ -101,8 +101,8 @@ TEST_F(GamePartyHandlersTest, ValuesAndPositionsFillTheirFieldsAndUnmarkClearsTh
     PutName(kValues, "Ana");
     kValues.push_back(37);  // level
     kValues.push_back(8);   // class
-    game_party_tests::PutU32(kValues, 1200);  // maximum HP
-    game_party_tests::PutU32(kValues, 340);   // maximum SP
+    PutU32(kValues, 1200);  // maximum HP
+    PutU32(kValues, 340);   // maximum SP
     kValues.push_back(2);
     Packet(14, 51, kValues);
     const PartyMember& rkAna = Member("Ana");
@@ -115,11 +115,11 @@ TEST_F(GamePartyHandlersTest, ValuesAndPositionsFillTheirFieldsAndUnmarkClearsTh
 
     std::vector<uint8_t> kPositions{2};
     PutName(kPositions, "Cy");
-    game_party_tests::PutU32(kPositions, 4100);
-    game_party_tests::PutU32(kPositions, 250);
+    PutU32(kPositions, 4100);
+    PutU32(kPositions, 250);
     PutName(kPositions, "Ana");
-    game_party_tests::PutU32(kPositions, 7);
-    game_party_tests::PutU32(kPositions, 8);
+    PutU32(kPositions, 7);
+    PutU32(kPositions, 8);
     Packet(14, 73, kPositions);
     EXPECT_FLOAT_EQ(Member("Cy").fX, 4100.0f);
     EXPECT_FLOAT_EQ(Member("Cy").fY, 250.0f);
