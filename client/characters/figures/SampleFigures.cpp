@@ -13,6 +13,7 @@
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
+#include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
@@ -26,6 +27,7 @@
 #include "engine/core/scene/NiCamera.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/PixelFormatDesc.h"
@@ -1142,36 +1144,91 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
            WriteSage(kResChar);
 }
 
-bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower)
+namespace sample_figures_impl
 {
-    using namespace sample_figures;
-    using namespace sample_figures_impl;
+// The scene's object kinds known for a load (a writing tool has not started the engine).
+struct SceneLoaders
+{
+    bool bOwner = !AreMainLoadersRegistered();
+    bool bCollision = !IsCollisionLibraryInitialized();
+    SceneLoaders()
+    {
+        if (bOwner)
+            RegisterMainLoaders();
+        if (bCollision)
+            InitCollisionLibrary();
+    }
+    ~SceneLoaders()
+    {
+        if (bCollision)
+            ShutdownCollisionLibrary();
+        if (bOwner)
+            UnregisterMainLoaders();
+    }
+    SceneLoaders(const SceneLoaders&) = delete;
+    SceneLoaders& operator=(const SceneLoaders&) = delete;
+};
+
+// Loads a scene file, hands each named node to the change, and saves it again; false when the
+// file, its root or a node is missing.
+template <typename Change>
+bool ChangeSceneNodes(const std::string& kPath, const char* const* ppcNodes, uint32_t uiCount, Change&& kChange)
+{
+    SceneLoaders kLoaders;
     NiObjectStream kStream;
-    if (!kStream.LoadFile(kScenePath.c_str()) || kStream.GetObjectCount() == 0)
+    if (!kStream.LoadFile(kPath.c_str()) || kStream.GetObjectCount() == 0)
         return false;
     NiObject* pkTop = kStream.GetObjectAt(0);
     if (pkTop == nullptr || !IsKindOf(&NiNode::ms_kTypeRecord, pkTop))
         return false;
-    NiNode* pkRoot = static_cast<NiNode*>(pkTop);
-    // The figure's up (z) along the scene's y, its front (+y) toward the camera (-x), its right
-    // (+x) to the screen's left... seen from the camera, the figure's right is the viewer's left.
-    NiMatrix3x3 kStanding;
-    kStanding.FromColumns(NiPoint3(0, 0, -1), NiPoint3(-1, 0, 0), NiPoint3(0, 1, 0));
     for (uint32_t i = 0; i < uiCount; ++i)
     {
-        NiAVObject* pkNode = pkRoot->FindObjectByName(ppcNodes[i]);
+        NiAVObject* pkNode = static_cast<NiNode*>(pkTop)->FindObjectByName(ppcNodes[i]);
         if (pkNode == nullptr)
             return false;
-        pkNode->SetRotate(kStanding);
-        NiPoint3 kAt = pkNode->GetTranslate();
-        kAt.y -= fLower;
-        pkNode->SetTranslate(kAt);
-        // The pick sphere at the standing figure's middle.
-        NiCollisionObject* pkObject = pkNode->GetCollisionObject();
-        if (pkObject != nullptr && IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject))
-            static_cast<NiCollisionData*>(pkObject)->SetModelABV(new NiSphereVolume(NiPoint3(0, 0, kHumanHeight * 0.5f), kHumanHeight * 0.55f));
+        kChange(*pkNode);
     }
-    return kStream.SaveFile(kScenePath.c_str());
+    return kStream.SaveFile(kPath.c_str());
+}
+
+// The standing figure's frame in the scene: its up (z) along the scene's y, its front (+y)
+// toward the camera (-x), its right (+x) along the scene's -z.
+NiMatrix3x3 StandingFrame()
+{
+    NiMatrix3x3 kStanding;
+    kStanding.FromColumns(NiPoint3(0, 0, -1), NiPoint3(-1, 0, 0), NiPoint3(0, 1, 0));
+    return kStanding;
+}
+}  // namespace sample_figures_impl
+
+bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower)
+{
+    using namespace sample_figures;
+    using namespace sample_figures_impl;
+    return ChangeSceneNodes(kScenePath, ppcNodes, uiCount, [fLower](NiAVObject& rkNode) {
+        rkNode.SetRotate(StandingFrame());
+        NiPoint3 kAt = rkNode.GetTranslate();
+        kAt.y -= fLower;
+        rkNode.SetTranslate(kAt);
+        // The pick sphere at the standing figure's middle.
+        NiCollisionObject* pkObject = rkNode.GetCollisionObject();
+        if (pkObject != nullptr && IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject))
+            static_cast<NiCollisionData*>(pkObject)->SetModelABV(
+                new NiSphereVolume(NiPoint3(0, 0, kHumanHeight * 0.5f), kHumanHeight * 0.55f));
+    });
+}
+
+bool KeepInPlaceOnStandingFigures(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount,
+                                  const NiMatrix3x3& kFlatFacing, float fLower)
+{
+    using namespace sample_figures_impl;
+    // Hung below a turned and lowered node, a part keeps its place by the opposite turn and by
+    // rising the same height (the node's y is the standing frame's z).
+    const NiMatrix3x3 kBack = StandingFrame().TransposeTimesMatrix(kFlatFacing);
+    return ChangeSceneNodes(kScenePath, ppcNodes, uiCount, [&kBack, fLower](NiAVObject& rkNode) {
+        rkNode.SetRotate(kBack.TimesMatrix(rkNode.GetRotate()));
+        rkNode.SetTranslate(kBack.TimesPoint(rkNode.GetTranslate()).Add(NiPoint3(0, 0, fLower)));
+    });
 }
 
 bool WriteSampleStandingFigures(const std::string& kProgramFolder)
@@ -1182,10 +1239,20 @@ bool WriteSampleStandingFigures(const std::string& kProgramFolder)
         return false;
     // The flat figures reach 20 below their node: the standing figures' feet go there.
     constexpr float kFlatFeet = 20.0f;
-    const std::string kMenu = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/";
+    // The scene stream takes the path as it stands: '/' separators, as the menu writers use.
+    std::string kMenu = kProgramFolder;
+    if (!kMenu.empty() && kMenu.back() != '/')
+        kMenu += '/';
+    kMenu += "ResMenu/";
     static const char* const s_apcSelect[] = {"Avatar0", "Avatar1", "Avatar2", "Avatar3"};
     static const char* const s_apcCreate[] = {"Avatar01"};
+    // The flat figures' facing (a quarter turn about y), which the glow bands below the selection
+    // scene's figure nodes were placed for.
+    NiMatrix3x3 kFlatFacing;
+    kFlatFacing.FromYAngle(1.5707963f);
     return StandFiguresInScene(kMenu + "CharSelect/selectBack.nif", s_apcSelect, 4, kFlatFeet) &&
+           KeepInPlaceOnStandingFigures(kMenu + "CharSelect/CharacterGlowall.nif", s_apcSelect, 4, kFlatFacing,
+                                        kFlatFeet) &&
            StandFiguresInScene(kMenu + "CharCreate/CreatBack.nif", s_apcCreate, 1, kFlatFeet) &&
            StandFiguresInScene(kMenu + "shop/HairShopBack.nif", s_apcCreate, 1, kFlatFeet);
 }

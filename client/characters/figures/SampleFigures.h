@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class NiMatrix3x3;
+
 namespace sample_figures
 {
 // Heights in model units.
@@ -49,6 +51,10 @@ bool WriteSampleFigures(const std::string& kProgramFolder);
 // the standing figures': z up, facing the camera that looks along the scene's +x with +y up; each
 // is lowered by fLower along the scene's y (the standing figure's root is at its feet).
 bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower);
+// The parts of a scene file that hang below such nodes (by name; placed for the flat figures'
+// facing) turned and raised back so that they stay where they were.
+bool KeepInPlaceOnStandingFigures(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount,
+                                  const NiMatrix3x3& kFlatFacing, float fLower);
 // Both for a whole program folder: the figures, then the selection, creation and hair-shop
 // scenes' figure nodes (written before by the menu writers) turned and lowered to match.
 bool WriteSampleStandingFigures(const std::string& kProgramFolder);
