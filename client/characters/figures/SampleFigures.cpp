@@ -1122,6 +1122,48 @@ bool WriteSage(const std::string& kResChar)
         {kHitSequence, "Stand.kf"}, {kDieSequence, "Stand.kf"}, {kSitSequence, "Talk.kf"}};
     return bOk && WriteControlFile(kFolder, "OldSage", kIds);
 }
+
+// The gathering bush: pink leaf clumps on brown stems; once gathered (sequence 300) the clumps
+// sink into the ground and the bare stems stay.
+bool WriteBush(const std::string& kResChar)
+{
+    constexpr int32_t kGatheredSequence = 300;
+    const std::string kFolder = kResChar + "Moonleaf\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    Skeleton k = NewSkeleton("CharRoot");
+    k.Add("Pelvis", nullptr, NiPoint3(0, 0, 0));
+    k.Add("Spine", "Pelvis", NiPoint3(0, 0, 0));
+    Mesh kMesh;
+    const float afStems[][2] = {{-3.0f, -1.0f}, {2.5f, 1.5f}, {0.0f, -2.5f}, {-1.0f, 3.0f}};
+    for (const auto& afStem : afStems)
+        AddBlock(kMesh, Box(afStem[0], afStem[1], 0.0f, 6.0f, 0.35f, 0.35f), 0x6A4A2A, "Pelvis");
+    const float afClumps[][5] = {// x, y, bottom, top, half size
+                                 {-4.0f, -1.0f, 3.0f, 9.0f, 3.6f},
+                                 {3.5f, 1.5f, 3.5f, 10.0f, 3.8f},
+                                 {0.0f, -3.0f, 4.0f, 11.5f, 4.0f},
+                                 {-0.5f, 3.5f, 5.0f, 13.0f, 3.4f},
+                                 {0.5f, 0.0f, 8.0f, 14.0f, 3.0f}};
+    for (const auto& afClump : afClumps)
+        AddBlock(kMesh, Taper(afClump[0], afClump[1], afClump[2], afClump[3], afClump[4], afClump[4], afClump[4] * 0.6f,
+                              afClump[4] * 0.6f),
+                 sample_char::kGatherBushColour, "Spine");
+    NiRefPtr<NiNode> spBodyNode = new NiNode;
+    spBodyNode->SetName("Body");
+    k.spRoot->AttachChild(spBodyNode.get());
+    NiRefPtr<NiTriShape> spShape = ToSkinnedShape(kMesh, "MoonleafGeom", k);
+    Dress(spShape.get(), Pattern::Speckle);
+    spBodyNode->AttachChild(spShape.get());
+    AddPickBox(k.spRoot.get(), NiPoint3(0, 0, 7), 8.0f, 8.0f, 7.0f);
+    bool bOk = SaveScene(kFolder + "Moonleaf.nif", {k.spRoot.get()});
+    const std::vector<Motion> kMotions = {
+        {"Stand", 3.0f, false, {Swing("Spine", 3.0f, {0, 3, 0, -3, 0}, NiPoint3(0, 1, 0))}, {}},
+        {"Gathered", 1.0f, false, {Shift(Swing("Spine", 1.0f, {0, 0}), 1.0f, {NiPoint3(0, 0, -11.0f)})}, {}},
+    };
+    bOk = bOk && WriteMotions(kFolder, k, kMotions);
+    return bOk && WriteControlFile(kFolder, "Moonleaf", {{sample_char::kStandSequence, "Stand.kf"},
+                                                         {kGatheredSequence, "Gathered.kf"}});
+}
 }  // namespace sample_figures_impl
 
 bool WriteSampleFigures(const std::string& kProgramFolder)
@@ -1141,7 +1183,7 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
     const Beast kHound = {"CinderHound", kHoundColour, 0xE0A070, 0x502010, 0xFFD020, 11.0f, 5.0f, 4.5f, 9.0f,
                           3.8f, true, false, true, Pattern::Speckle};
     return bOk && WriteItems(kRoot + "ResItem\\") && WriteBeast(kResChar, kMossling) && WriteBeast(kResChar, kHound) &&
-           WriteSage(kResChar);
+           WriteSage(kResChar) && WriteBush(kResChar);
 }
 
 namespace sample_figures_impl

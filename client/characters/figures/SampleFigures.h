@@ -5,7 +5,7 @@
 // (base, vest, robe, covered), its hair part, the item models the model code hangs on the attach
 // points, the keyframed sequences (idle, walk, run, attack, cast, hit, die, sit) with their text
 // keys and the control file naming them; the Mossling, the larger Cinder Hound and the Old Sage
-// likewise. Written over the flat test figures of WriteSampleCharacterModels in a program folder,
+// likewise, and the gathering bush with its gathered look. Written over the flat test figures of WriteSampleCharacterModels in a program folder,
 // by the engine's own scene, control-file and texture writers; deterministic.
 //
 // Colours are vertex colours shown as the emissive colour (with the shading of each face baked
@@ -40,8 +40,6 @@ constexpr int32_t kCastSequences[] = {601000, 701000};
 constexpr int32_t kHitSequence = 401000;
 constexpr int32_t kDieSequence = 501000;
 constexpr int32_t kSitSequence = 801100;
-// The monster folders written (their control file "<folder>\<folder>.kfm").
-constexpr const char* kMonsterFolders[] = {"Mossling", "CinderHound", "OldSage"};
 }  // namespace sample_figures
 
 // The figures, sets, hair, items, monsters, sequences and control files below the program folder

@@ -2,6 +2,7 @@
 // line and gender in its idle pose, seen from the front; the pixels must cover a figure's shape
 // (taller than wide, far from filling their box, a gap between the legs and between the arms and
 // the body), and the classes must differ in colour. The monsters and the NPC stand on their feet.
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/figures/SampleFigures.h"
 #include "client/characters/model/CharModel.h"
@@ -204,6 +205,32 @@ TEST_F(SampleFiguresGLTest, TheWalkMovesTheLegs)
     EXPECT_NE(kStride.kPixels, kPassing.kPixels);
 }
 
+// The sequences carry the keys the character code reads: the strike's "Hit", and the effect and
+// sound keys of the action records (their check character from the sequence id).
+TEST_F(SampleFiguresGLTest, TheAttackAndTheCastCarryTheirHitEffectAndSoundKeys)
+{
+    // The body's control file names the sequences (a knight woman's).
+    ASSERT_TRUE(CharResourceCache::Get().GetBodyAnimation(8, 0, 0));
+    for (int32_t iId : {sample_char::kAttackSequence, kCastSequences[0]})
+    {
+        SCOPED_TRACE(iId);
+        NiRefPtr<NiControllerSequence> spSequence = CharResourceCache::Get().GetExtraSequence(8, 0, iId);
+        ASSERT_TRUE(spSequence);
+        const float fHit = spSequence->FindTextKeyTime("Hit");
+        EXPECT_GT(fHit, 0.0f);
+        EXPECT_LT(fHit, spSequence->GetEndKeyTime());
+        ActionRecord kRecord;
+        kRecord.usTextKeyCheck = uint16_t(iId & 0xFFFF);
+        const std::string kCheck(1, kRecord.GetTextKeyCheckChar());
+        for (const char* pcKind : {"E0", "S0"})
+        {
+            const float fKey = spSequence->FindTextKeyTime(("!" + kCheck + pcKind).c_str());
+            EXPECT_GT(fKey, 0.0f) << pcKind;
+            EXPECT_LE(fKey, fHit) << pcKind;
+        }
+    }
+}
+
 TEST_F(SampleFiguresGLTest, TheMonstersAndTheSageStandOnTheirFeet)
 {
     const struct
@@ -212,7 +239,8 @@ TEST_F(SampleFiguresGLTest, TheMonstersAndTheSageStandOnTheirFeet)
         float fLeast;  // the least height (units)
     } akMobs[] = {{sample_char::kMonster, 0.8f * kMosslingHeight},
                   {sample_char::kHoundMob, 0.8f * kMosslingHeight},
-                  {sample_char::kNpcMob, 0.8f * kHumanHeight}};
+                  {sample_char::kNpcMob, 0.8f * kHumanHeight},
+                  {sample_char::kGatherBushMob, 10.0f}};
     for (const auto& kMob : akMobs)
     {
         SCOPED_TRACE(kMob.usMob);
