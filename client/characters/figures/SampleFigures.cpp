@@ -583,7 +583,7 @@ Skeleton HumanSkeleton(const char* pcRoot, const HumanFrame& kFrame)
 }
 
 // The places the model code hangs parts on (by name), below their bones.
-void AddAttachPoints(Skeleton& k, const HumanFrame& kFrame)
+void AddAttachPoints(Skeleton& k)
 {
     NiNode* pkHead = k.kBones.at("Head");
     NiNode* pkSpine = k.kBones.at("Spine");
@@ -612,7 +612,6 @@ void AddAttachPoints(Skeleton& k, const HumanFrame& kFrame)
     Point("RightCalf", k.kBones.at("RCalf"), NiPoint3(0, 0, -4));
     Point("LeftShoesAcc", k.kBones.at("LFoot"), NiPoint3(0, 1, 0));
     Point("RightShoesAcc", k.kBones.at("RFoot"), NiPoint3(0, 1, 0));
-    (void)kFrame;
 }
 
 // The three part meshes: Body (torso, head, arms), Leg (hips, legs, a robe's skirt), Shoes.
@@ -836,7 +835,7 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
     const HumanStyle kStyle = StyleOf(kLine.ucLine, bMale);
     const HumanFrame kFrame = FrameOf(kStyle);
     Skeleton kBody = HumanSkeleton("CharRoot", kFrame);
-    AddAttachPoints(kBody, kFrame);
+    AddAttachPoints(kBody);
     AttachParts(kBody, BuildHuman(kStyle, kFrame), kStyle.eCloth);
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 0, kHumanHeight * 0.5f), kFrame.fArmX + 2.0f, 5.0f, kHumanHeight * 0.5f);
     // The face view's camera in front of the head looking back at it (its look along its x, up
@@ -1093,7 +1092,7 @@ bool WriteSage(const std::string& kResChar)
     kStyle.bHood = true;
     const HumanFrame kFrame = FrameOf(kStyle);
     Skeleton kBody = HumanSkeleton("CharRoot", kFrame);
-    AddAttachPoints(kBody, kFrame);
+    AddAttachPoints(kBody);
     HumanParts kParts = BuildHuman(kStyle, kFrame);
     // A white beard and hair, and a staff in the right hand.
     const float fHeadZ0 = kFrame.fHip + 13.0f;
