@@ -152,7 +152,10 @@ Block Taper(float fX, float fY, float fZ0, float fZ1, float fHx0, float fHy0, fl
     return k;
 }
 
-void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone)
+// The texel every pattern keeps white: blocks of bare colour (skin, eyes) map wholly to it.
+constexpr float kPlainTexel = 0.5f / 16.0f;
+
+void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone, bool bPatterned = true)
 {
     // Corners: bottom 0-3, top 4-7, counter-clockwise seen from above from (-x, -y).
     const NiPoint3 akC[8] = {
@@ -179,7 +182,8 @@ void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone)
         {
             rkMesh.kPoints.push_back(akC[aiFace[i]]);
             rkMesh.kColours.push_back(kColour);
-            rkMesh.kUVs.push_back(NiFloatPair{s_aafUV[i][0], s_aafUV[i][1]});
+            rkMesh.kUVs.push_back(bPatterned ? NiFloatPair{s_aafUV[i][0], s_aafUV[i][1]}
+                                             : NiFloatPair{kPlainTexel, kPlainTexel});
             rkMesh.kVertexBones.push_back(pcBone ? pcBone : "");
         }
         for (uint16_t usIndex : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(0), uint16_t(2), uint16_t(3)})
@@ -286,6 +290,8 @@ NiRefPtr<NiSourceTexture> PatternTexture(Pattern ePattern)
             case Pattern::Plain:
                 break;
             }
+            if (x == 0 && y == 0)
+                ucValue = 255;
             uint8_t* pucPixel = pucPixels + 4 * (y * kSide + x);
             pucPixel[0] = pucPixel[1] = pucPixel[2] = ucValue;
             pucPixel[3] = 255;
@@ -630,13 +636,13 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
              "Spine");
     AddBlock(k.kBody, Box(0, 0, fWaistZ - 0.3f, fWaistZ + 1.4f, s.fWaist + 0.3f, s.fDepth * 0.9f + 0.3f), s.uiTrim, "Spine");
     AddBlock(k.kBody, Box(0, 0, fShoulderZ - 0.2f, fShoulderZ + 1.2f, s.bHood ? 2.6f : 1.4f, s.bHood ? 2.4f : 1.3f),
-             s.bHood ? s.uiTrim : s.uiSkin, "Head");
+             s.bHood ? s.uiTrim : s.uiSkin, "Head", s.bHood);
     // Head with eyes and a mouth on its front (+y).
     const float fHeadZ0 = fShoulderZ + 1.0f, fHeadZ1 = fHeadZ0 + 7.6f;
-    AddBlock(k.kBody, Box(0, 0.2f, fHeadZ0, fHeadZ1, 3.1f, 3.3f), s.uiSkin, "Head");
+    AddBlock(k.kBody, Box(0, 0.2f, fHeadZ0, fHeadZ1, 3.1f, 3.3f), s.uiSkin, "Head", false);
     for (float fEyeX : {-1.3f, 1.3f})
-        AddBlock(k.kBody, Box(fEyeX, 3.5f, fHeadZ0 + 3.9f, fHeadZ0 + 5.0f, 0.5f, 0.12f), 0x202028, "Head");
-    AddBlock(k.kBody, Box(0, 3.5f, fHeadZ0 + 1.6f, fHeadZ0 + 2.1f, 0.9f, 0.1f), 0xA04040, "Head");
+        AddBlock(k.kBody, Box(fEyeX, 3.5f, fHeadZ0 + 3.9f, fHeadZ0 + 5.0f, 0.5f, 0.12f), 0x202028, "Head", false);
+    AddBlock(k.kBody, Box(0, 3.5f, fHeadZ0 + 1.6f, fHeadZ0 + 2.1f, 0.9f, 0.1f), 0xA04040, "Head", false);
     // Arms: upper arm (sleeve), forearm (skin or glove), hand.
     for (int iSide : {-1, 1})
     {
@@ -655,8 +661,9 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
                                     s.fLimb * 0.85f),
                      s.uiTunic, pcForearm);
         else
-            AddBlock(k.kBody, Box(fX, 0, fTop - 13.6f, fTop - 7.0f, s.fLimb * 0.85f, s.fLimb * 0.85f), s.uiGlove, pcForearm);
-        AddBlock(k.kBody, Box(fX, 0.2f, fTop - 15.6f, fTop - 13.5f, s.fLimb * 0.75f, s.fLimb * 0.8f), s.uiSkin, pcHand);
+            AddBlock(k.kBody, Box(fX, 0, fTop - 13.6f, fTop - 7.0f, s.fLimb * 0.85f, s.fLimb * 0.85f), s.uiGlove, pcForearm,
+                     s.uiGlove != s.uiSkin);
+        AddBlock(k.kBody, Box(fX, 0.2f, fTop - 15.6f, fTop - 13.5f, s.fLimb * 0.75f, s.fLimb * 0.8f), s.uiSkin, pcHand, false);
     }
     if (s.bCape)
         AddBlock(k.kBody, Taper(0, -s.fDepth - 0.5f, f.fHip - 10.0f, fShoulderZ + 0.5f, s.fShoulder + 0.8f, 0.3f,
@@ -997,7 +1004,7 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
     {
         AddBlock(kMesh, Box(fSide * b.fHead * 0.45f, kHead.y + b.fHead * 1.32f, kHead.z + b.fHead * 0.15f,
                             kHead.z + b.fHead * 0.6f, b.fHead * 0.22f, 0.1f),
-                 b.uiEyes, "Head");
+                 b.uiEyes, "Head", false);
         if (b.bEars)
             AddBlock(kMesh, Taper(fSide * b.fHead * 0.6f, kHead.y, kHead.z + b.fHead, kHead.z + b.fHead * 2.0f, b.fHead * 0.3f,
                                   b.fHead * 0.2f, 0.1f, 0.1f),
