@@ -12,6 +12,7 @@
 #include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/characters/SampleCharacters.h"
+#include "client/characters/figures/SampleFigures.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/hair/SampleHairShopScenes.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteMenu(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the menu resources into %s/ResMenu\n", argv[2]);
+        return 1;
+    }
+    // The game's standing figures over the flat test figures, and the menu scenes turned to them.
+    if (argc == 3 && !WriteSampleStandingFigures(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the standing figures into %s\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleLoadingImages(argv[2]))

@@ -388,7 +388,9 @@ bool WriteActions(const std::string& kResChar)
                                                 MakeAction("Walk", 201000, -1), MakeAction("Run", 202000, -1)};
     const std::vector<ActionRecord> kPony = {MakeAction("Stand", 101000, -1), MakeAction("Walk", 201000, -1),
                                              MakeAction("Run", 202000, -1)};
-    return bOk && WriteActionFile(kFolder, "Mossling", kMonster) && WriteActionFile(kFolder, "Pony", kPony);
+    return bOk && WriteActionFile(kFolder, "Mossling", kMonster) && WriteActionFile(kFolder, "OldSage", kMonster) &&
+           WriteActionFile(kFolder, "CinderHound", kMonster) &&
+           WriteActionFile(kFolder, "Pony", kPony);
 }
 
 bool WriteItems(const std::string& kResItem)
@@ -449,20 +451,22 @@ bool WriteMount(const std::string& kResChar)
     return bOk && os::WriteWholeFile((kFolder + "Pony.kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
-bool WriteMonster(const std::string& kResChar)
+// The monster's flat figure in the folder named (the Mossling's, and the same figure for the NPC and
+// the hound).
+bool WriteMonster(const std::string& kResChar, const std::string& kName)
 {
-    const std::string kFolder = kResChar + "Mossling\\";
+    const std::string kFolder = kResChar + kName + "\\";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
     Skeleton kBody = MakeSkeleton("CharRoot", false);
     NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
     spBody->AttachChild(Quad(-8, 0, 8, 8, 0x20A020, "MosslingGeom").get());
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 4, 0), 8.0f, 4.0f);
-    bool bOk = SaveScene(kFolder + "Mossling.nif", {kBody.spRoot.get()});
+    bool bOk = SaveScene(kFolder + kName + ".nif", {kBody.spRoot.get()});
     NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
     bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
-    spKfm->SetModelPath("Mossling.nif");
+    spKfm->SetModelPath((kName + ".nif").c_str());
     spKfm->SetModelRoot("CharRoot");
     spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
     // Monsters take no weapon variant: the battle idle, the moves, the hit reaction and the death.
@@ -475,7 +479,7 @@ bool WriteMonster(const std::string& kResChar)
         spKfm->AddSequence(iId, kFile.c_str(), 0);
     }
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
-    return bOk && os::WriteWholeFile((kFolder + "Mossling.kfm").c_str(), kKfm.data(), kKfm.size());
+    return bOk && os::WriteWholeFile((kFolder + kName + ".kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
 // A gathering object: a pink bush standing on the ground with its pick box, its idle sequence, the
@@ -740,10 +744,16 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .Text(kSamplePortraitOffset, 32, "Mossling");
     FixedRow kMobView2(2);
     kMobView2.U16(0, 2);
-    // The NPC wears the monster's model.
+    // The NPC has its own model folder.
     FixedRow kNpcView(kSampleMobViewLength);
-    kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Mossling").Text(66, 32, "-")
+    kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "OldSage").Text(66, 32, "-")
         .Text(kSamplePortraitOffset, 32, "OldSage");
+    FixedRow kHound(108);
+    kHound.U16(0, kHoundMob).Text(2, 32, "CinderHound").Text(34, 32, "Cinder Hound").U32(66, 6).U32(70, 260)
+        .U32(74, 40).U32(78, 80).U32(83, 2000).U32(87, 1).U32(91, 1);
+    FixedRow kHoundView(kSampleMobViewLength);
+    kHoundView.U16(0, kHoundMob).Text(2, 32, "CinderHound").Text(34, 32, "CinderHound").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "CinderHound");
     // The metamorphosis monster wears the Mossling's model.
     FixedRow kMorphView(kSampleMobViewLength);
     kMorphView.U16(0, kMorphMob).Text(2, 32, "DuskMoth").Text(34, 32, "Mossling").Text(66, 32, "-")
@@ -789,9 +799,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kBush}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
-                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kBushView}) &&
+                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView}) &&
            WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
 }
@@ -826,7 +836,8 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     for (const LineInfo& kLine : kLines)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
             bOk = bOk && WriteBody(kResChar, kLine, ucGender);
-    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar) && WriteMount(kResChar) &&
+    bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar, "Mossling") &&
+           WriteMonster(kResChar, "OldSage") && WriteMonster(kResChar, "CinderHound") && WriteMount(kResChar) &&
            WriteActions(kResChar) && WriteGatherBush(kResChar);
     // The damage shake: a node driven by a transform controller.
     NiRefPtr<NiNode> spShake = Node("CharDamageShake", nullptr);

@@ -5,7 +5,8 @@
 // a monster; the damage-shake controller and the fallback mini-house; and the tables that point
 // at them (classes, items and their looks, hairs, hair colours, faces, monsters, mini-houses).
 // Everything is written by the engine's own writers (scene files, control files) and the table
-// writer. The figures are flat, vertex-coloured quads in the x-y plane (one unit a pixel in the
+// writer. (The game's data set replaces the figures by standing ones: figures/SampleFigures.h.)
+// The figures are flat, vertex-coloured quads in the x-y plane (one unit a pixel in the
 // tests' orthographic view), so that a drawing can be checked pixel by pixel.
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,10 @@ constexpr uint16_t kPartyHatItem = 2005; // kind 2 (head costume)
 constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
-constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in the monster's model, scale 1000
+constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in its own model folder, scale 1000
+// "Cinder Hound": the larger monster (scale 2000) in its own model folder. (Monster 2 keeps the
+// name without a model.)
+constexpr uint16_t kHoundMob = 7;
 // "Dusk Moth": a monster of kind 17 in the Mossling's model, the shape a player takes by
 // metamorphosis (only a monster of that kind counts as the own character's metamorphosis).
 constexpr uint16_t kMorphMob = 6;
@@ -62,6 +66,7 @@ struct SamplePortrait
 constexpr SamplePortrait kSamplePortraits[] = {
     {kMonster, "Mossling", 0x4CAF50}, {kNpcMob, "OldSage", 0x8D6E63}, {kGuardMob, "Guard", 0x3F51B5},
     {kShadeMob, "Shade", 0x607D8B},   {kMorphMob, "DuskMoth", 0x9C27B0},
+    {kHoundMob, "CinderHound", 0xB0401C},
 };
 constexpr size_t kSamplePortraitOffset = 134;
 // View rows reach through the portrait name.

@@ -52,7 +52,7 @@ struct ViewMob
 
 constexpr ViewPlayer kPlayers[] = {{kViewPlayerA, "Brenna", 1, 150, 0}, {kViewPlayerB, "Corwin", 8, -150, 0}};
 constexpr ViewMob kMobs[] = {{kViewMonsterA, kViewMonsterMob, 120, -150},
-                             {kViewMonsterB, kViewMonsterMob, -120, -150},
+                             {kViewMonsterB, kViewHoundMob, -120, -150},
                              {kViewNpc, kViewNpcMob, 0, 300}};
 constexpr ViewMob kDoor = {kViewDoor, kViewMonsterMob, 0, -300};
 

@@ -23,10 +23,11 @@ struct ZoneViewMessage
 constexpr uint16_t kViewPlayerA = 0x3001;   // "Brenna", class 1, east of the own character
 constexpr uint16_t kViewPlayerB = 0x3002;   // "Corwin", class 8, west
 constexpr uint16_t kViewMonsterA = 0x4001;  // a Mossling south-east (before the game's camera): runs, then strikes
-constexpr uint16_t kViewMonsterB = 0x4002;  // a Mossling south-west (before the camera): leaves the view
+constexpr uint16_t kViewMonsterB = 0x4002;  // a Cinder Hound south-west (before the camera): leaves the view
 constexpr uint16_t kViewNpc = 0x4003;       // the Old Sage, north
 constexpr uint16_t kViewDoor = 0x4010;      // an open gate, south
 constexpr uint16_t kViewMonsterMob = 1;
+constexpr uint16_t kViewHoundMob = 7;     // the larger monster (the sample tables' "Cinder Hound")
 constexpr uint16_t kViewNpcMob = 3;
 constexpr int32_t kViewHitDamage = 25;
 constexpr int32_t kViewHitHpLeft = 95;

@@ -34,6 +34,10 @@ AVATAR0 = (128, 410)
 AVATAR0_RECT = (122, 368, 12, 20)
 SELECT_BACKDROP_COLOUR = (24, 32, 48)
 GLOW0_RECT = (100, 544, 56, 8)
+# The first avatar's legs as the standing figure shows them (figures/SampleFigures.h): each leg
+# covers the backdrop, the gap between them shows it.
+AVATAR0_LEGS_RECTS = ((108, 470, 12, 60), (137, 470, 12, 60))
+AVATAR0_BETWEEN_LEGS_RECT = (125, 470, 6, 60)
 GLOW_COLOUR = (250, 240, 140)
 # The message box (centred, 300 x 140) and its colour.
 BOX_RECT = ((1024 - 300) // 2 + 8, (768 - 140) // 2 + 140 - 36, 90, 28)
@@ -83,6 +87,9 @@ def start_character(bed):
     (its pose, its glow), a second click on the selected figure starts it, and a third click while
     the start is outstanding must not send a second start request."""
     bed.wait(lambda: bed.region_share(AVATAR0_RECT, SELECT_BACKDROP_COLOUR) < 0.1, "the first avatar standing on its place")
+    bed.wait(lambda: all(bed.region_share(rect, SELECT_BACKDROP_COLOUR) < 0.1 for rect in AVATAR0_LEGS_RECTS) and
+             bed.region_share(AVATAR0_BETWEEN_LEGS_RECT, SELECT_BACKDROP_COLOUR) > 0.9,
+             "the first avatar's figure: two legs with the backdrop between them")
     bed.step("avatars-shown")
     bed.click(*AVATAR0)
     bed.wait_region(GLOW0_RECT, GLOW_COLOUR, "the glow under the selected avatar", min_fraction=0.3)
@@ -484,8 +491,9 @@ def quiet_world(bed, zone="zone#1"):
 
 # A point of the ground in the lower middle of the screen, in front of the character.
 GROUND_POINT = (512, 560)
-# The sample data set's colours as the game draws them: the Mossling figure (its vertex colour; the
-# view's monsters, lying flat on the ground). The first map's grass is a light green whose shade
+# The sample data set's colours as the game draws them: the Mossling figure (the vertex colour its
+# faces looking up keep, figures/SampleFigures.h; the view's first monster, the second being the
+# Cinder Hound). The first map's grass is a light green whose shade
 # depends on the lights the map's settings switch on (the ground light), so it is told by its hue.
 MOSSLING_COLOUR = (32, 160, 32)
 # The map's day cycle lights the world: by night each channel of a figure's colour drops to no
@@ -724,8 +732,8 @@ def zone_closes(bed, zone="zoneb#1"):
     bed.step("disconnect-box")
 
 
-# The sample players' hair as the game draws it (the hair part's vertex colour, SampleCharacters.h;
-# their bodies are drawn dark) and their handles (the sample zone's view set: Brenna east of the
+# The sample players' hair as the game draws it (the colour the hair part's faces looking up keep,
+# figures/SampleFigures.h) and their handles (the sample zone's view set: Brenna east of the
 # own character, Corwin west).
 PLAYER_HAIR_COLOUR = (255, 0, 255)
 PLAYER_HANDLES = (0x3001, 0x3002)

@@ -1,0 +1,259 @@
+// The standing sample figures drawn by the renderer over the OpenGL device, headless: every class
+// line and gender in its idle pose, seen from the front; the pixels must cover a figure's shape
+// (taller than wide, far from filling their box, a gap between the legs and between the arms and
+// the body), and the classes must differ in colour. The monsters and the NPC stand on their feet.
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/figures/SampleFigures.h"
+#include "client/characters/model/CharModel.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/scene/NiNode.h"
+#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/NiDX9Renderer.h"
+#include "platform/gfx/Direct3DModule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace d3d9;
+
+namespace samplefiguresgl
+{
+using namespace sample_figures;
+
+// 128 pixels over 64 units: two pixels a unit; the view's middle is 23 units above the feet.
+constexpr int kSize = 128;
+constexpr float kHalfView = 32.0f;
+constexpr float kViewMiddle = 23.0f;
+
+void DrawSubtree(NiDX9Renderer& kRenderer, NiAVObject* pkObject)
+{
+    if (pkObject == nullptr || pkObject->GetAppCulled())
+        return;
+    if (IsKindOf(&NiTriShape::ms_kTypeRecord, pkObject))
+    {
+        kRenderer.RenderShape(static_cast<NiTriShape*>(pkObject), nullptr, nullptr);
+        return;
+    }
+    if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+    {
+        NiNode* pkNode = static_cast<NiNode*>(pkObject);
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            DrawSubtree(kRenderer, pkNode->GetAt(i));
+    }
+}
+
+// What the pixels of one drawing cover.
+struct Coverage
+{
+    std::vector<uint32_t> kPixels;
+    int iLeft = kSize, iRight = -1, iTop = kSize, iBottom = -1;
+    int iCount = 0;
+
+    explicit Coverage(std::vector<uint32_t> kFrom) : kPixels(std::move(kFrom))
+    {
+        for (int y = 0; y < kSize && kPixels.size() == size_t(kSize * kSize); ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (Covered(x, y))
+                {
+                    ++iCount;
+                    iLeft = std::min(iLeft, x);
+                    iRight = std::max(iRight, x);
+                    iTop = std::min(iTop, y);
+                    iBottom = std::max(iBottom, y);
+                }
+    }
+    bool Covered(int x, int y) const { return kPixels[size_t(y) * kSize + size_t(x)] != 0; }
+    int Width() const { return iRight - iLeft + 1; }
+    int Height() const { return iBottom - iTop + 1; }
+    // The pixel row of a height above the feet.
+    static int Row(float fHeight) { return int((kViewMiddle + kHalfView - fHeight) * float(kSize) / (2.0f * kHalfView)); }
+    // Separate runs of covered pixels along a row.
+    int Runs(int y) const
+    {
+        int iRuns = 0;
+        for (int x = 0; x < kSize; ++x)
+            if (Covered(x, y) && (x == 0 || !Covered(x - 1, y)))
+                ++iRuns;
+        return iRuns;
+    }
+    uint32_t At(float fX, float fHeight) const
+    {
+        const int x = int((fX + kHalfView) * float(kSize) / (2.0f * kHalfView));
+        return kPixels[size_t(Row(fHeight)) * kSize + size_t(x)];
+    }
+};
+
+class SampleFiguresGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
+        // The standing figures over the flat ones.
+        ASSERT_TRUE(WriteSampleFigures(m_kScope.Root()));
+        CharResourceCache::Get().ReleaseAll();
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kSize, kSize, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override
+    {
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+
+    // A player figure of the class and gender with hair 0, in its idle pose after fTime.
+    std::unique_ptr<Char> Player(uint8_t ucClass, uint8_t ucGender, float fTime)
+    {
+        auto spChar = std::make_unique<Char>();
+        const uint8_t aucShape[4] = {uint8_t((ucClass << 2) | (ucGender << 7)), 0, 0, 0};
+        spChar->GetModel().SetBaseAppearance(aucShape);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(ucClass, ucGender, 0);
+        if (!spBody)
+            return nullptr;
+        spChar->SetBody(spBody.get());
+        spChar->GetModel().ApplyFace();
+        spChar->GetModel().SetHair(0);
+        spChar->GetRoot()->SetAppCulled(false);
+        spChar->AdvanceBody(0.0f);
+        spChar->AdvanceBody(fTime);
+        return spChar;
+    }
+
+    // The subtree seen from the front (the camera on +y looking back at the figure, z up).
+    std::vector<uint32_t> Draw(NiAVObject* pkRoot)
+    {
+        NiDX9Frustum kFrustum;
+        kFrustum.fLeft = -kHalfView;
+        kFrustum.fRight = kHalfView;
+        kFrustum.fTop = kHalfView;
+        kFrustum.fBottom = -kHalfView;
+        kFrustum.fNear = 1.0f;
+        kFrustum.fFar = 500.0f;
+        kFrustum.bOrtho = true;
+        if (!m_spRenderer->BeginFrame() || !m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL))
+            return {};
+        m_spRenderer->SetCameraData(NiPoint3(0, 100, kViewMiddle), NiPoint3(0, -1, 0), NiPoint3(0, 0, 1),
+                                    NiPoint3(1, 0, 0), kFrustum, NiDX9Viewport());
+        DrawSubtree(*m_spRenderer, pkRoot);
+        if (!m_spRenderer->EndUsingRenderTargetGroup() || !m_spRenderer->EndFrame() || !m_spRenderer->DisplayFrame())
+            return {};
+        return ReadFrontBufferPixels(m_spRenderer.get(), kSize, kSize);
+    }
+
+    SampleCharacterScope m_kScope;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+};
+
+TEST_F(SampleFiguresGLTest, EveryClassAndGenderStandsAsAFigureInItsIdlePose)
+{
+    std::set<uint32_t> kTunics;
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.5f);
+            ASSERT_TRUE(spChar);
+            const Coverage kSeen(Draw(spChar->GetRoot()));
+            ASSERT_EQ(kSeen.kPixels.size(), size_t(kSize * kSize));
+            // From the feet to the hair: about the figure's height, standing on the ground.
+            EXPECT_GE(kSeen.Height(), int(2.0f * (kHumanHeight - 3.0f)));
+            EXPECT_LE(kSeen.Height(), int(2.0f * (kHumanHeight + 3.0f)));
+            EXPECT_NEAR(kSeen.iBottom, Coverage::Row(0.0f), 2);
+            // Taller than wide, and far from filling its box (a quad would).
+            EXPECT_GT(kSeen.Height(), 2 * kSeen.Width() - 8) << kSeen.Width() << " wide";
+            EXPECT_LT(kSeen.iCount, kSeen.Width() * kSeen.Height() * 3 / 4);
+            // Two legs at the shins; two arms apart from the body at the forearms.
+            EXPECT_EQ(kSeen.Runs(Coverage::Row(4.0f)), 2);
+            EXPECT_EQ(kSeen.Runs(Coverage::Row(25.0f)), 3);
+            // One head at the top, narrower than the shoulders.
+            EXPECT_EQ(kSeen.Runs(Coverage::Row(40.0f)), 1);
+            kTunics.insert(kSeen.At(0.0f, 29.0f));
+        }
+    // Each line in its own colour (men and women of a line alike).
+    EXPECT_EQ(kTunics.size(), std::size(kFigureLines));
+    EXPECT_EQ(kTunics.count(0u), 0u);
+}
+
+TEST_F(SampleFiguresGLTest, TheWalkMovesTheLegs)
+{
+    std::unique_ptr<Char> spChar = Player(1, 1, 0.0f);
+    ASSERT_TRUE(spChar);
+    NiSequenceDirector* pkBody = spChar->GetBody();
+    NiRefPtr<NiControllerSequence> spWalk = CharResourceCache::Get().GetExtraSequence(1, 1, sample_char::kWalkSequence);
+    ASSERT_TRUE(spWalk);
+    ASSERT_TRUE(pkBody->ChangeSequence(sample_char::kWalkSequence, spWalk.get()));
+    ASSERT_TRUE(pkBody->SetTargetSequence(sample_char::kWalkSequence));
+    spChar->AdvanceBody(10.0f);
+    const Coverage kStride(Draw(spChar->GetRoot()));
+    spChar->AdvanceBody(10.25f);
+    const Coverage kPassing(Draw(spChar->GetRoot()));
+    ASSERT_EQ(kStride.kPixels.size(), size_t(kSize * kSize));
+    ASSERT_EQ(kPassing.kPixels.size(), size_t(kSize * kSize));
+    EXPECT_NE(kStride.kPixels, kPassing.kPixels);
+}
+
+// The sequences carry the keys the character code reads: the strike's "Hit", and the effect and
+// sound keys of the action records (their check character from the sequence id).
+TEST_F(SampleFiguresGLTest, TheAttackAndTheCastCarryTheirHitEffectAndSoundKeys)
+{
+    // The body's control file names the sequences (a knight woman's).
+    ASSERT_TRUE(CharResourceCache::Get().GetBodyAnimation(8, 0, 0));
+    for (int32_t iId : {sample_char::kAttackSequence, kCastSequences[0]})
+    {
+        SCOPED_TRACE(iId);
+        NiRefPtr<NiControllerSequence> spSequence = CharResourceCache::Get().GetExtraSequence(8, 0, iId);
+        ASSERT_TRUE(spSequence);
+        const float fHit = spSequence->FindTextKeyTime("Hit");
+        EXPECT_GT(fHit, 0.0f);
+        EXPECT_LT(fHit, spSequence->GetEndKeyTime());
+        ActionRecord kRecord;
+        kRecord.usTextKeyCheck = uint16_t(iId & 0xFFFF);
+        const std::string kCheck(1, kRecord.GetTextKeyCheckChar());
+        for (const char* pcKind : {"E0", "S0"})
+        {
+            const float fKey = spSequence->FindTextKeyTime(("!" + kCheck + pcKind).c_str());
+            EXPECT_GT(fKey, 0.0f) << pcKind;
+            EXPECT_LE(fKey, fHit) << pcKind;
+        }
+    }
+}
+
+TEST_F(SampleFiguresGLTest, TheMonstersAndTheSageStandOnTheirFeet)
+{
+    const struct
+    {
+        uint16_t usMob;
+        float fLeast;  // the least height (units)
+    } akMobs[] = {{sample_char::kMonster, 0.8f * kMosslingHeight},
+                  {sample_char::kHoundMob, 0.8f * kMosslingHeight},
+                  {sample_char::kNpcMob, 0.8f * kHumanHeight},
+                  {sample_char::kGatherBushMob, 10.0f}};
+    for (const auto& kMob : akMobs)
+    {
+        SCOPED_TRACE(kMob.usMob);
+        NiRefPtr<NiSequenceDirector> spMob = CharResourceCache::Get().GetMobAnimation(kMob.usMob);
+        ASSERT_TRUE(spMob);
+        NiAVObject* pkModel = spMob->GetSceneRoot();
+        ASSERT_NE(pkModel, nullptr);
+        pkModel->Update(0.0f);
+        const Coverage kSeen(Draw(pkModel));
+        ASSERT_GT(kSeen.iCount, 0);
+        EXPECT_NEAR(kSeen.iBottom, Coverage::Row(0.0f), 2);
+        EXPECT_GE(kSeen.Height(), int(2.0f * kMob.fLeast));
+        EXPECT_LT(kSeen.iCount, kSeen.Width() * kSeen.Height() * 3 / 4);
+    }
+}
+}  // namespace samplefiguresgl
