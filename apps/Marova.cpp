@@ -5,7 +5,6 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/window/UiToolkit.h"
-#include "client/windows/map/MapWindowHooks.h"
 #include "client/world/map/WorldMap.h"
 
 int main(int argc, char** argv)
@@ -15,7 +14,6 @@ int main(int argc, char** argv)
     InstallFrontEndStates();
     InstallCharacterSubsystem();
     InstallWorldHooks();
-    InstallMapWindowHooks();
     InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

@@ -7,7 +7,6 @@
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/window/UiToolkit.h"
-#include "client/windows/map/MapWindowHooks.h"
 #include "client/world/map/WorldMap.h"
 
 int main(int argc, char** argv)
@@ -17,7 +16,6 @@ int main(int argc, char** argv)
     InstallFrontEndStates(true);
     InstallCharacterSubsystem();
     InstallWorldHooks();
-    InstallMapWindowHooks();
     InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

@@ -661,29 +661,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
     SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharSelectFrameWork()); });
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
-    InstallGameFrameWork();
-    InstallGameEntryResourceSteps();
-    InstallGameWindowSeams();
-    InstallGameViewCharacterSeams();
-    InstallGameWorldSteps();
-    // After the world steps: its frame step runs the world's first, then the quest-script runner.
-    InstallOverheadTexts();
-    InstallItemUse();
-    InstallQuestTexts();
-    InstallGameKeyBindings();
-    InstallGameQuickSlotSettings();
-    InstallGameOptions();
-    InstallGameMiniHouse();
-    InstallGameMiniHouseEdit();
-    InstallGameCommandReceivers();
-    InstallGameMainCharSeams();
-    // After the overhead texts and world steps: ground items and the world's picks.
-    InstallGameGroundItems();
-    // Stat points, guild answers and list, ground skill marks, the area watch, tournament storage.
-    InstallGameCharFeatures();
-    InstallGathering();
-    InstallWeddingListener();
-    InstallGameCaches();
+    InstallGameState();
     // The login, selection and shop scenes' screen-effect settings.
     GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
         ScreenEffectManager::LoadSettings(pcPath);

@@ -391,6 +391,13 @@ class Bed:
         self.wait(lambda: self.client.poll() is not None, what)
         return self.client.returncode
 
+    def end_client(self, what="the program to end on the close request"):
+        """Asks the program to close (the terminate signal, which the window system turns into a
+        quit event) and waits for it; answers its exit status."""
+        if self.client.poll() is None:
+            os.killpg(self.client.pid, signal.SIGTERM)
+        return self.wait_exit(what)
+
     def mismatches(self):
         return [l for l in self.server_lines() if l.startswith("MISMATCH")]
 

@@ -6,6 +6,7 @@ Each road is one run of the program in its own X server with the sample server p
 scenario; the screenshots of its steps stay in <work folder>/<road>/.
 """
 import concurrent.futures
+import os
 import re
 import shutil
 import sys
@@ -18,6 +19,64 @@ import select_road as select
 import leave_road as leave
 import display_road as display
 from marova_bed import Bed, BedFailure, init_x_threads
+
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
+STARTUP_SEAMS = os.path.join(TESTS, "startup_seams.txt")
+INGAME_SEAMS = os.path.join(TESTS, "ingame_seams.txt")
+# The later issues that build the windows an in-game line waits for; any other reason must be a
+# gap of the data ("data gap: ...").
+WINDOW_ISSUES = {
+    "Item windows I", "Item windows II", "Quick slots and the skill book",
+    "Status, quests, target and party windows", "NPC windows", "Character and system windows",
+    "Menus and HUD extras", "Guild I", "Guild II", "Guild III", "Mini-house I", "Mini-house II",
+    "Dice game and wedding",
+}
+SEAM_LINE = re.compile(r"^(.*): not built; skipped$", re.MULTILINE)
+
+
+def read_seam_list(path, with_reasons):
+    """The names of a seam list (comments and blank lines ignored). With reasons, every line is
+    "<name> | <reason>" and the reason names a window issue or a data gap; answers {name: reason}."""
+    names = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, reason = line, None
+            if with_reasons:
+                name, sep, reason = line.rpartition(" | ")
+                if not sep or not name.strip():
+                    raise BedFailure("%s:%d: no reason (\"<name> | <reason>\"): %s" % (path, number, line))
+                reason = reason.strip()
+                if reason not in WINDOW_ISSUES and not (reason.startswith("data gap: ") and len(reason) > 10):
+                    raise BedFailure("%s:%d: the reason is neither a window issue nor a data gap: %s"
+                                     % (path, number, reason))
+            if name in names:
+                raise BedFailure("%s:%d: listed twice: %s" % (path, number, name))
+            names[name] = reason
+    return names
+
+
+def ingame_seams_listed(bed):
+    """Ends the program and compares the in-game "not built; skipped" lines the road met (those
+    of the start-up list aside) with the in-game list; writes them to ingame_seams.found."""
+    status = bed.end_client()
+    if status != 0:
+        raise BedFailure("exit status %d on the close request" % status)
+    startup = read_seam_list(STARTUP_SEAMS, False)
+    listed = read_seam_list(INGAME_SEAMS, True)
+    met = sorted(set(SEAM_LINE.findall(bed.log_text(bed.client_log))) - set(startup))
+    with open(os.path.join(bed.work, "ingame_seams.found"), "w", encoding="utf-8") as f:
+        f.write("".join(name + "\n" for name in met))
+    wired = sorted(set(listed) - set(met))
+    unlisted = sorted(set(met) - set(listed))
+    if wired or unlisted:
+        raise BedFailure("the in-game seams differ from %s\n"
+                         "listed but not met (wired now: remove them from the list):\n%s\n"
+                         "met but not listed (install the receiver, or list the seam with its reason):\n%s"
+                         % (INGAME_SEAMS, "\n".join("  " + n for n in wired),
+                            "\n".join("  " + n for n in unlisted)))
 
 
 def road_login_accepted(bed):
@@ -49,7 +108,8 @@ def road_into_the_game(bed):
     the ground and walks by the movement keys, a system message logged and shown in the
     system-message window,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
-    after the game's entry on each)."""
+    after the game's entry on each); then the close request, and the in-game "not built; skipped"
+    lines the road met against their list."""
     road_login_accepted(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
@@ -82,6 +142,7 @@ def road_into_the_game(bed):
         world.zone_closes(bed, "zoneb#1")
     elif bed.server_count(r"zone connection closed by the client \(zone#1\)") == 0:
         world.zone_closes(bed, "zone#1")
+    ingame_seams_listed(bed)
 
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the

@@ -553,6 +553,9 @@ public:
     int32_t GetCastId() const { return m_iCastId; }
     uint16_t GetCastValue() const { return m_usCastValue; }
     uint16_t GetAttackTarget() const { return m_usAttackTarget; }
+    // The event byte a zone event gave the character (0 until one does).
+    void SetEventByte(uint8_t ucValue) { m_ucEventByte = ucValue; }
+    uint8_t GetEventByte() const { return m_ucEventByte; }
     float GetSkillFireTime() const { return m_fSkillFireTime; }
     bool IsActionFired() const { return m_bActionFired; }
     // The skill-fired flag set or cleared; set from clear while the action state is neither 0 nor
@@ -1003,6 +1006,7 @@ private:
     NiRefPtr<NiNode> m_spModelHolder;
     CharModel m_kModel;
     bool m_bShowEffects = true;
+    uint8_t m_ucEventByte = 0;
     bool m_bSpawned = false;
     float m_fLastTime = kUnsetFloat;
     float m_fTimeScale = 1.0f;

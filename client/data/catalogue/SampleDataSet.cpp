@@ -208,9 +208,21 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText("field_night.mp3", 32)
                                 .PutText("None", 32)
                                 .PutU16(3000)
-                                .PutZeros(20)
+                                .PutF32(1.0f)                  // the mini map's scale
+                                .PutU8(1)                      // zooming allowed
+                                .PutU8(0)
+                                .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)  // its picture
+                                .PutU8(1)                      // a mini map picture; the full map opens
+                                .PutU8(0)                      // not marked on the world map
                                 .PutText("LoadingSample", 32)  // the loading screen's image
-                                .PutU32(80));
+                                .PutU32(80)
+                                .PutU8(0)                      // the loading tip on the right
+                                .PutU16(0)                     // the map's bounds in map units
+                                .PutU16(0)
+                                .PutU16(511)
+                                .PutU16(511)
+                                .PutText("-", 32)              // no map effect
+                                .PutU8(static_cast<uint8_t>(uiMap)));  // the full map's list order
         }
         kFiles[MapInfoTable::kFileName].kRows = std::move(kInfo);
         kFiles[MapViewInfoTable::kFileName].kRows = std::move(kView);

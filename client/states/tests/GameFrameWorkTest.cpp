@@ -379,7 +379,7 @@ TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast
     const GameStep aeOrder[] = {GameStep::kMiniHouseRepairTimer, GameStep::kDropDeferredCharEvents,
                                 GameStep::kPartyWindows,         GameStep::kGameLogic,
                                 GameStep::kGroundItems,          GameStep::kWorldAndEffects,
-                                GameStep::kSpeechBubbles,        GameStep::kInterfaceVisibility};
+                                GameStep::kCountdownWindows,     GameStep::kInterfaceVisibility};
     m_kLog.clear();
     Frame();
     size_t uiPrevious = 0;

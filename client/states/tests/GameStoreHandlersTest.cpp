@@ -338,11 +338,6 @@ TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)
     GetGameEventSeams().kOpenNpcText = [&](uint16_t usNpc, const char* pcText) {
         kNpcTexts.push_back(std::to_string(usNpc) + ":" + pcText);
     };
-    std::vector<uint8_t> kEventBytes;
-    GetGameEventSeams().kSetCharEventByte = [&](Char* pkChar, uint8_t ucValue) {
-        EXPECT_EQ(pkChar, m_pkOwner);
-        kEventBytes.push_back(ucValue);
-    };
     float afColour[3] = {-1.0f, -1.0f, -1.0f};
     GetGameEventSeams().kSetWorldColor = [&](float fR, float fG, float fB) {
         afColour[0] = fR;
@@ -358,9 +353,10 @@ TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)
     Send(27, 12, Body().U16(33).U8(4).Field("%s%n", 4));
     EXPECT_EQ(kNpcTexts, (std::vector<std::string>{"31:hello", "33:%s%n"}));
 
+    EXPECT_EQ(m_pkOwner->GetEventByte(), 0);
     Send(27, 11, Body().U16(kOwnerHandle).U8(9));
     Send(27, 11, Body().U16(kOwnerHandle));
-    EXPECT_EQ(kEventBytes, std::vector<uint8_t>{9});
+    EXPECT_EQ(m_pkOwner->GetEventByte(), 9);
 
     Send(27, 10, Body().U8(255).U8(0).U8(51));
     EXPECT_FLOAT_EQ(afColour[0], 1.0f);

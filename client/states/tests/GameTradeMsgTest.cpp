@@ -33,6 +33,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -153,9 +154,6 @@ protected:
             m_kCalls.push_back((bDim ? "dim " : "undim ") + std::to_string(uiSlot));
         };
         rkSeams.kRefreshStoneCount = [this](PgWin*, bool bHp) { m_kCalls.push_back(bHp ? "hp count" : "sp count"); };
-        GetGameViewSeams().kAttachCharEffect = [this](Char* pkChar, const char* pcEffect) {
-            m_kCalls.push_back(std::string("effect ") + std::to_string(pkChar->GetHandle()) + " " + pcEffect);
-        };
         GameWindows& rkWindows = m_kGame.GetWindows();
         rkWindows.m_pkUserTradeWin = MakeFrame("UserTradeWin");
         rkWindows.m_pkInventoryWin = MakeFrame("InventoryWin");
@@ -469,6 +467,8 @@ TEST_F(GameTradeMsgTest, OffersUseOnlyTheTwelveTradeSlotsAndBagSlotsBelowNinetyS
 
 TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
 {
+    EffectScenes kScenes({"HPSoulStone", "SPSoulStone"});
+    ASSERT_TRUE(kScenes.Ready());
     Send(20, 3, TradeBody().U16(2).kBytes);
     Send(20, 4, TradeBody().U16(300).kBytes);
     Send(20, 3, TradeBody().U8(9).kBytes);
@@ -479,15 +479,18 @@ TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
     Send(20, 10, {});
     EXPECT_EQ(PlayerCharData::Get().GetHPStoneCount(), 0);
     EXPECT_EQ(PlayerCharData::Get().GetSPStoneCount(), 299);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"hp count", "effect 1 HPSoulStone", "hp count", "effect 1 HPSoulStone",
-                                                  "hp count", "effect 1 HPSoulStone", "sp count", "effect 1 SPSoulStone"}));
+    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"hp count", "hp count", "hp count", "sp count"}));
+    // Each own use attached its stone's effect to the main character.
+    EXPECT_EQ(EffectManager::Get().GetCount(), 4u);
+    EXPECT_EQ(EffectScenes::EffectOf(1), "HPSoulStone");
     // Another character's use: a known one shows the effect, an unknown one is asked for.
     m_kCalls.clear();
     AddPlayer(60, "Other");
     Send(20, 11, TradeBody().U16(60).kBytes);
     Send(20, 12, TradeBody().U16(61).kBytes);
     Send(20, 12, TradeBody().U8(60).kBytes);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"effect 60 HPSoulStone"}));
+    EXPECT_EQ(EffectScenes::EffectOf(60), "HPSoulStone");
+    EXPECT_EQ(EffectScenes::EffectOf(61), "");
     EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(7, 1, TradeBody().U16(1).U16(20 << 10 | 12).U16(61).kBytes)}));
     // The failure texts.
     TakeLog();

@@ -28,6 +28,7 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include "client/states/tests/EffectSceneSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,9 +141,6 @@ protected:
         g_PKMAINCHAR->SetHandle(kMainHandle);
         g_PKMAINCHAR->SetName("Self");
         GameViewSeams& kSeams = GetGameViewSeams();
-        kSeams.kAttachCharEffect = [this](Char* pkChar, const char* pcName) {
-            m_kLog.push_back("effect " + std::to_string(pkChar->GetHandle()) + " " + pcName);
-        };
         kSeams.kPushSkillUse = [this](Char* pkCaster, const SkillUseRecord& kRecord) {
             m_kPushed.push_back({pkCaster->GetHandle(), kRecord});
         };
@@ -235,6 +233,8 @@ TEST_F(ViewHandlersTest, APlayerAppearsWhereTheServerPutItAndRefusedRecordsChang
 
 TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLevel)
 {
+    EffectScenes kScenes({"Aura100", "Aura120"});
+    ASSERT_TRUE(kScenes.Ready());
     // Class 4 carries an aura; class 1 does not. A count of 5 over three records spawns three.
     PlayerSpawnRecord kLow = Player(400, "Low", 100, 100, 4);
     kLow.ucAura = 119;
@@ -249,7 +249,11 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     EXPECT_NE(CharMgr::Get().FindByHandle(401), nullptr);
     EXPECT_NE(CharMgr::Get().FindByHandle(402), nullptr);
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 4u);
-    EXPECT_EQ(m_kLog, (std::vector<std::string>{"effect 400 Aura100", "effect 401 Aura120"}));
+    // The auras are attached to the characters in the effect manager.
+    EXPECT_EQ(EffectScenes::EffectOf(400), "Aura100");
+    EXPECT_EQ(EffectScenes::EffectOf(401), "Aura120");
+    EXPECT_EQ(EffectScenes::EffectOf(402), "");
+    EXPECT_EQ(EffectManager::Get().GetCount(), 2u);
     // A list with no count byte and a list while refusing others change nothing.
     Send(7, 7, {});
     GameFrameWork::RefusalFlag() = 1;

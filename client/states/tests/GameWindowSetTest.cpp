@@ -25,6 +25,15 @@
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/map/FullMapLink.h"
+#include "client/windows/map/MapIcon.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/ui/controls/SpeechBubbleWin.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
@@ -1133,4 +1142,206 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     m_upGame->ListWheelScroll(pkList, pkBar);
     EXPECT_EQ(pkBar->m_iPosition, 5);
     SetWheel(0);
+}
+
+namespace game_window_set_tests
+{
+// The map tables of the map view tests: "Sample" (id 5) with its view values, "Closed" (id 6)
+// whose view row refuses zooming and the full map, and "Short" (id 7) whose view row ends before
+// the view values (as an older table's rows do).
+void WriteMapViewTables(const std::string& kFolder)
+{
+    struct Map
+    {
+        uint16_t usId;
+        const char* pcName;
+        const char* pcTitle;
+        float fScale;
+        uint8_t ucZoom, ucFullMap, ucWorldMap;
+        uint16_t ausBounds[4];
+        uint8_t ucListOrder;
+    };
+    const Map akMaps[] = {{5, "Sample", "Sample Vale", 0.5f, 1, 1, 1, {10, 20, 300, 400}, 2},
+                          {6, "Closed", "Closed Keep", 2.0f, 0, 0, 0, {0, 0, 100, 100}, 1}};
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.SetScrambled(true);
+    DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+    kViews.SetScrambled(true);
+    for (const Map& rkMap : akMaps)
+    {
+        TableRowBuilder kInfo;
+        kInfo.PutU16(rkMap.usId).PutText(rkMap.pcName, 12).PutText(rkMap.pcTitle, 32).PutU32(0).PutU32(0).PutU8(0);
+        kInfo.PutText(rkMap.pcName, 12);
+        ASSERT_TRUE(kMaps.AddRow(kInfo));
+        TableRowBuilder kView;
+        kView.PutU16(rkMap.usId).PutText(rkMap.pcName, 12).PutZeros(112 - 14).PutF32(rkMap.fScale).PutU8(rkMap.ucZoom);
+        kView.PutU8(0).PutText(rkMap.pcName, 12).PutU8(rkMap.ucFullMap).PutU8(rkMap.ucWorldMap);
+        kView.PutText("LoadingSample", 32).PutU32(0).PutU8(0);
+        for (uint16_t usBound : rkMap.ausBounds)
+            kView.PutU16(usBound);
+        kView.PutText("-", 32).PutU8(rkMap.ucListOrder);
+        ASSERT_TRUE(kViews.AddRow(kView));
+    }
+    TableRowBuilder kShort;
+    kShort.PutU16(7).PutText("Short", 12).PutZeros(168 - 14);
+    ASSERT_TRUE(kViews.AddRow(kShort));
+    const std::string kMapPath = kFolder + "/MapInfo.qzt";
+    const std::string kViewPath = kFolder + "/MapViewInfo.qzt";
+    ASSERT_TRUE(kMaps.WriteFile(kMapPath.c_str()));
+    ASSERT_TRUE(kViews.WriteFile(kViewPath.c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load(kViewPath.c_str()));
+}
+
+void SetOwnMap(const char* pcName)
+{
+    uint8_t aucName[12] = {};
+    std::memcpy(aucName, pcName, std::strlen(pcName));
+    PlayerCharData::Get().SetMapName(aucName);
+}
+
+// The window set made with the program's own installation, on the sample window scenes.
+class GameStateInstallTest : public GameWindowSetTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWindowSetTest::SetUp();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+        WriteMapViewTables(kProgram);
+        InstallGameState();
+        ASSERT_TRUE(ConnectSessions(m_kZone, m_kWorld));
+        ASSERT_TRUE(m_upGame->TakeSessions());
+        ASSERT_TRUE(m_upGame->CreateGameWindows());
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+        {
+            m_upGame->ClearGameWindows();
+            m_upGame->ReleaseSessions();
+        }
+        MapInfoTable::Release();
+        MapViewInfoTable::Release();
+        SetOwnMap("");
+        SetFullMapFactory(nullptr);
+        SetNpcQuestMarkHooks(NpcQuestMarkHooks{});
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        OwnerTestTexture() = nullptr;
+        GameWindowSetTest::TearDown();
+    }
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+};
+}  // namespace game_window_set_tests
+using game_window_set_tests::GameStateInstallTest;
+
+TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpensWhereTheRowAllows)
+{
+    using namespace game_window_set_tests;
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
+    ASSERT_NE(pkMiniMap, nullptr);
+    auto* pkFullMap = dynamic_cast<PgWin*>(pkMiniMap->GetFullMap());
+    ASSERT_NE(pkFullMap, nullptr);
+    SetOwnMap("Sample");
+    m_upGame->OnGameEntered();
+    EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 0.5f);
+    EXPECT_EQ((std::vector<int32_t>{pkMiniMap->GetMinX(), pkMiniMap->GetMinY(), pkMiniMap->GetMaxX(), pkMiniMap->GetMaxY()}),
+              (std::vector<int32_t>{10, 20, 300, 400}));
+    ASSERT_NE(pkMiniMap->GetZoomOutButton(), nullptr);
+    EXPECT_TRUE(pkMiniMap->GetZoomOutButton()->IsEnabled() || pkMiniMap->GetZoomInButton()->IsEnabled());
+    bool bFullMap = false;
+    bool bWorldMap = false;
+    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_TRUE(bFullMap);
+    EXPECT_TRUE(bWorldMap);
+    pkMiniMap->OpenFullMap();
+    EXPECT_TRUE(IsShown(pkFullMap));
+    UiWindowManager::Get().CloseWindow(pkFullMap);
+
+    // The full map's rows: the two whole view rows in table order with their map's title and id;
+    // the short row is left out.
+    const std::vector<FullMapViewRow> kRows = m_upGame->GetMapViewRows();
+    ASSERT_EQ(kRows.size(), 2u);
+    EXPECT_EQ(std::string(kRows[0].acName, 6), "Sample");
+    EXPECT_EQ(kRows[0].kTitle, "Sample Vale");
+    EXPECT_TRUE(kRows[0].bHasMapInfo);
+    EXPECT_EQ(kRows[0].usMapId, 5);
+    EXPECT_FLOAT_EQ(kRows[0].fScale, 0.5f);
+    EXPECT_EQ(kRows[0].iMaxY, 400);
+    EXPECT_EQ(kRows[0].ucListOrder, 2);
+    EXPECT_TRUE(kRows[0].bWorldMap);
+    EXPECT_EQ(kRows[1].kTitle, "Closed Keep");
+    EXPECT_EQ(kRows[1].ucListOrder, 1);
+    EXPECT_FALSE(kRows[1].bWorldMap);
+
+    // A map whose row refuses zooming and the full map: zoomed in with both buttons off, and the
+    // full map stays closed.
+    SetOwnMap("Closed");
+    m_upGame->SetUpMiniMapForMap();
+    EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 2.0f);
+    EXPECT_EQ(pkMiniMap->GetMaxX(), 100);
+    EXPECT_TRUE(pkMiniMap->IsZoomedIn());
+    EXPECT_FALSE(pkMiniMap->GetZoomOutButton()->IsEnabled());
+    EXPECT_FALSE(pkMiniMap->GetZoomInButton()->IsEnabled());
+    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_FALSE(bFullMap);
+    pkMiniMap->OpenFullMap();
+    EXPECT_FALSE(IsShown(pkFullMap));
+
+    // A row that ends before the bounds keeps the mini map's last values; its flags (zero) allow
+    // neither map. A map without a view row answers no view at all.
+    SetOwnMap("Short");
+    m_upGame->SetUpMiniMapForMap();
+    EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 2.0f);
+    EXPECT_EQ(pkMiniMap->GetMaxX(), 100);
+    bFullMap = bWorldMap = true;
+    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_FALSE(bFullMap);
+    EXPECT_FALSE(bWorldMap);
+    SetOwnMap("Nowhere");
+    bFullMap = bWorldMap = true;
+    EXPECT_FALSE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_FALSE(bFullMap);
+    EXPECT_FALSE(bWorldMap);
+}
+
+TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersTheSizesThenCancel)
+{
+    using namespace game_window_set_tests;
+    // The bubble's class is registered by the installation: the window set has it.
+    EXPECT_NE(dynamic_cast<SpeechBubbleWin*>(W().m_pkSpeechBubbleWin), nullptr);
+    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    ASSERT_NE(pkPanel, nullptr);
+    m_upGame->ShowDisplaySizeMenu({0, 3});
+    EXPECT_TRUE(IsOpen(pkPanel));
+    ASSERT_EQ(pkPanel->GetEntryCount(), 3u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        const uint32_t uiIndex = i == 0 ? 0 : 3;
+        const auto& rkMode = m_upGame->GetDisplayMode(uiIndex);
+        auto* pkItem = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(i));
+        ASSERT_NE(pkItem, nullptr);
+        EXPECT_EQ(pkItem->GetCommandId(), 137u + uiIndex);
+        EXPECT_EQ(std::string(pkItem->GetLabel()->GetText()),
+                  std::to_string(rkMode.uiWidth) + " x " + std::to_string(rkMode.uiHeight));
+    }
+    // The last entry is the cancel entry, which closes the panel.
+    auto* pkCancel = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(2));
+    ASSERT_NE(pkCancel, nullptr);
+    EXPECT_EQ(pkCancel->GetEntryTag(), 9u);
+    // Message 136 offers what the adapter lists; without video only the cancel entry is left.
+    m_upGame->OnFrameWorkMessage(136, 0, 0);
+    EXPECT_TRUE(IsOpen(pkPanel));
+    EXPECT_GE(pkPanel->GetEntryCount(), 1u);
+    // Choosing size 3 (message 140) stores it.
+    m_upGame->OnFrameWorkMessage(137 + 3, 0, 0);
+    EXPECT_EQ(GetGameOptions().iScreenWidth, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiWidth));
+    EXPECT_EQ(GetGameOptions().iScreenHeight, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiHeight));
 }

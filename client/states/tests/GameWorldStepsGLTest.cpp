@@ -857,13 +857,13 @@ TEST(GameGroundItemsTest, ClicksOnGroundItemsAndPickUpsChooseByTheirLimits)
 
 TEST_F(GameWorldStepsGLTest, StepsTheWorldDoesNotTakeGoToTheReceiverBefore)
 {
-    RunGameStep(nullptr, GameStep::kSpeechBubbles, 1.0f);
+    RunGameStep(nullptr, GameStep::kCountdownWindows, 1.0f);
     RunGameStep(nullptr, GameStep::kGameLogic, 1.0f);
     RunGameStep(nullptr, GameStep::kDrawWorld, 0.0f);
     // The ground items are the ground-item receiver's step (InstallGameGroundItems), not the world's.
     RunGameStep(nullptr, GameStep::kGroundItems, 1.0f);
     EXPECT_EQ(m_kPassed,
-              (std::vector<GameStep>{GameStep::kSpeechBubbles, GameStep::kGameLogic, GameStep::kGroundItems}));
+              (std::vector<GameStep>{GameStep::kCountdownWindows, GameStep::kGameLogic, GameStep::kGroundItems}));
     // Without a main character the world has no player position: the camera stays.
     NiPoint3 kPoint;
     EXPECT_FALSE(GetWorldPlayerPosition(kPoint));

@@ -116,6 +116,11 @@ public:
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
 
     bool IsZoomedIn() const { return m_ucZoomedIn != 0; }
+    float GetMapScale() const { return m_fScale; }
+    int32_t GetMinX() const { return m_iMinX; }
+    int32_t GetMinY() const { return m_iMinY; }
+    int32_t GetMaxX() const { return m_iMaxX; }
+    int32_t GetMaxY() const { return m_iMaxY; }
     float GetViewX() const { return m_fViewX; }
     float GetViewY() const { return m_fViewY; }
     float GetViewWidth() const { return m_fViewWidth; }

@@ -25,6 +25,7 @@
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/ui/controls/SpeechBubbleWin.h"
 
 namespace
 {
@@ -83,6 +84,9 @@ void RegisterBuiltGameWindows()
     });
     RegisterGameWindow("MiniMapWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<MiniMapOwner>(pkOwner, [&](MiniMapOwner* pkGame) -> PgWin* { return CreateMiniMapWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("SpeechBubbleWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        return CreateSpeechBubbleWin(pkOwner);
     });
     RegisterGameWindow("HelpWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<HelpWinOwner>(pkOwner, [&](HelpWinOwner* pkGame) -> PgWin* { return CreateHelpWin(pkOwner, pkGame); });

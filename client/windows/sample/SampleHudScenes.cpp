@@ -34,6 +34,29 @@ void AddBuffSceneNodes(UiSceneWriter& kW)
     kW.AddRect("CharDeBuffBox00", 0, 0, 20, 20);
 }
 
+// The NPC speech bubble: a frame of corners, edges and a centre, and a tail at each corner.
+void AddSpeechBubbleSceneNodes(UiSceneWriter& kW)
+{
+    kW.AddRect("Frame", 20, 30, 120, 90);
+    kW.AddRect("Corner01Nor", 20, 30, 30, 40);
+    kW.AddRect("Corner02Nor", 110, 30, 120, 40);
+    kW.AddRect("Corner03Nor", 20, 80, 30, 90);
+    kW.AddRect("Corner04Nor", 110, 80, 120, 90);
+    kW.AddRect("Middle_Up", 30, 30, 110, 40);
+    kW.AddRect("Middle_Left", 20, 40, 30, 80);
+    kW.AddRect("Middle_Down", 30, 80, 110, 90);
+    kW.AddRect("Middle_Right", 110, 40, 120, 80);
+    kW.AddRect("Center", 30, 40, 110, 80);
+    kW.AddRect("Corner01ArrowUp", 20, 22, 30, 40);
+    kW.AddRect("Corner01ArrowLeft01", 12, 30, 30, 40);
+    kW.AddRect("Corner02ArrowUp", 110, 22, 120, 40);
+    kW.AddRect("Corner02ArrowRight01", 110, 30, 128, 40);
+    kW.AddRect("Corner03ArrowDown", 20, 80, 30, 98);
+    kW.AddRect("Corner03ArrowLeft01", 12, 80, 30, 90);
+    kW.AddRect("Corner04ArrowDown", 110, 80, 120, 98);
+    kW.AddRect("Corner04ArrowRight01", 110, 80, 128, 90);
+}
+
 void AddMiniMapSceneNodes(UiSceneWriter& kW)
 {
     static const char* const kStates[] = {"Nor", "Click", "Over"};
@@ -166,8 +189,10 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddMiniMapSceneNodes(kMiniMap);
     UiSceneWriter kFullMap;
     AddFullMapSceneNodes(kFullMap);
+    UiSceneWriter kBubble;
+    AddSpeechBubbleSceneNodes(kBubble);
     for (UiSceneWriter* pkWriter : {&kBar, &kGauge, &kBuff, &kMiniMap, &kFullMap})
         ApplyUiSkin(*pkWriter);
-    return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
+    return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBubble.Save(kGame + "/SpeechBubbleWin.nif") && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

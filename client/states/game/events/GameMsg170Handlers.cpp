@@ -155,7 +155,7 @@ int GameFrameWork::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
     if (!kBody.Ok())
         return EventLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 27, 11))
-        CallEventSeam(GetGameEventSeams().kSetCharEventByte, "Event bytes of characters", pkChar, ucValue);
+        pkChar->SetEventByte(ucValue);
     return EventLength(rkPayload);
 }
 

@@ -2,8 +2,8 @@
 // What the EVENT, PRISON and RENAME handlers of the in-game state keep and what they hand to
 // parts built elsewhere. The event state holds the process-wide values the zone events set (the
 // world light value and its changed flag, the OX answer shown, the prison countdown); the event
-// operations reach the world's colour and light, the NPC dialog, a character's event byte and the
-// guild, academy and wedding lists, each through a replaceable operation that its owner installs
+// operations reach the world's colour and light, the NPC dialog and the guild, academy and
+// wedding lists, each through a replaceable operation that its owner installs
 // at start-up (one nobody installed is passed over and reported once, "<name>: not built;
 // skipped"). Main thread only.
 #include "client/data/records/CommunityLists.h"
@@ -39,8 +39,6 @@ struct GameEventSeams
     std::function<void(float fScale)> kSetWorldLightScale;
     // The NPC dialog opened for the NPC with the server's text.
     std::function<void(uint16_t usNpcId, const char* pcText)> kOpenNpcText;
-    // The character's event byte.
-    std::function<void(Char* pkChar, uint8_t ucValue)> kSetCharEventByte;
     // The guild, the academy and the wedding windows: a name gone (bRemove) or renamed.
     std::function<void(const CharNameKey& kOld, const CharNameKey& kNew, bool bRemove)> kRenameInGuildLists;
 };

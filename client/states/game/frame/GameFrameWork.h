@@ -159,6 +159,9 @@ public:
     // up, the entry request (6, 3) with "&adminlevel", the pointer state reset, windows closed and
     // the class aura attached once per character.
     void OnGameEntered();
+    // The mini map set up for the current map: the scale, bounds and zoom flag of its view row,
+    // then the world's mini map picture.
+    void SetUpMiniMapForMap();
     // (6, 3), then (35, 10) on a map that is not an ordinary one.
     void SendDept6Cmd3();
     // Message 27: the first Escape layer that applies (repair-kit targeting, a skill request,
@@ -186,6 +189,9 @@ public:
     // Message 136: the sizes the adapter offers (each once, 800x600 never), in windowed mode only
     // those that fit the desktop, in a popup menu.
     void ShowDisplayModeMenu();
+    // The popup of the offered display-mode indexes: one "width x height" entry per size, posting
+    // the framework message 137 + its index, then the cancel entry, opened at the mouse.
+    void ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered);
     // The display-mode indexes the menu offers for the adapter's modes and the desktop size.
     std::vector<uint32_t> ListDisplayModes(const std::vector<std::pair<uint32_t, uint32_t>>& kAdapterModes,
                                            bool bWindowed, uint32_t uiDesktopWidth, uint32_t uiDesktopHeight);
@@ -1545,6 +1551,11 @@ void InstallGameOptions();
 // Installs the mini-house framework messages' receiver (the operations it does not take go on to
 // the receiver installed before it).
 void InstallGameMiniHouse();
+
+// Installs everything the program installs into the in-game state: the state's creator and every
+// receiver of its operations, steps and hooks, in their order. The program's start-up and the
+// state's tests call this one function, so a receiver the program does not reach fails a test.
+void InstallGameState();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take
 // from it (the link state's map preparation, the sessions after a link, the skill lists emptied).

@@ -23,11 +23,13 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/PopupMenu.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/window/DisplayModes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 namespace
@@ -39,6 +41,10 @@ constexpr uint32_t kTextNoZoneSession = 0xCBCED23A;
 // Classes whose characters wear the class aura.
 constexpr uint8_t kAuraClasses[] = {4, 5, 11, 12, 18, 19, 25, 26};
 constexpr uint8_t kAuraHighLevel = 120;
+// The display-size entries post the framework messages 137 to 150 (the size's index after 137).
+constexpr uintptr_t kMsgFirstDisplaySize = 137;
+constexpr uint32_t kTextMenuCancel = 0xDDE7EBEF;
+constexpr uint32_t kPopupClosePanel = 9;
 }  // namespace
 
 uint8_t& GameFrameWork::GameEnteredFlag()
@@ -101,7 +107,7 @@ void GameFrameWork::OnGameEntered()
     m_bItemBoxOpen = false;
     RunGameOperation(this, GameOperation::kEntryWindows);
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
-    RunGameOperation(this, GameOperation::kMiniMapForMap);
+    SetUpMiniMapForMap();
     SendDept6Cmd3();
     m_bAdmin = false;
     SendRequest(BuildChat("&adminlevel"));
@@ -380,7 +386,26 @@ void GameFrameWork::ShowDisplayModeMenu()
     wnd::GetScreenSize(uiDesktopWidth, uiDesktopHeight);
     const std::vector<uint32_t> kOffered =
         ListDisplayModes(kAdapter, GetGameOptions().ucFullScreen == 0, uiDesktopWidth, uiDesktopHeight);
-    RunGameOperation(this, GameOperation::kDisplayModeMenu, reinterpret_cast<uintptr_t>(&kOffered));
+    ShowDisplaySizeMenu(kOffered);
+}
+
+void GameFrameWork::ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered)
+{
+    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    if (pkPanel == nullptr)
+        return;
+    pkPanel->Clear();
+    for (uint32_t uiIndex : kOffered)
+    {
+        const DisplayMode& rkMode = GetDisplayMode(uiIndex);
+        char acLine[32] = {};
+        std::snprintf(acLine, sizeof(acLine), "%u x %u", rkMode.uiWidth, rkMode.uiHeight);
+        if (PopupMenuItem* pkItem =
+                CreatePopupMenuItem(acLine, kMsgFirstDisplaySize + uiIndex, 0, nullptr, "PopupEntry", 0, false))
+            pkPanel->AddItem(pkItem);
+    }
+    AddPopupEntry(GetTextByHash(kTextMenuCancel), kPopupClosePanel);
+    OpenPopupMenuAtMouse();
 }
 
 void GameFrameWork::StoreDisplaySize(uint32_t uiWidth, uint32_t uiHeight)

@@ -16,7 +16,9 @@
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/renderer/NiRenderer.h"
 
 #include <algorithm>
@@ -73,7 +75,8 @@ void GameFrameWork::Update(float fFrameTime)
     if (bZoneLost || bWorldLost)
         ShowLostConnectionBox(bZoneLost);
 
-    RunGameStep(this, GameStep::kSpeechBubbles, fFrameTime);
+    if (auto* pkBubble = dynamic_cast<SpeechBubbleWin*>(m_kWindows.m_pkSpeechBubbleWin))
+        pkBubble->Refresh(WorldMap::Get().IsInitialized() ? WorldMap::Get().GetCamera() : nullptr);
     RunGameStep(this, GameStep::kCountdownWindows, fFrameTime);
     if (m_kUpdateTimerB.m_fPeriod > 0.0f && m_kUpdateTimerB.Update(fFrameTime) > 0)
         RunGameStep(this, GameStep::kChangedSettings, fFrameTime);

@@ -49,7 +49,6 @@ enum class GameStep : int
     kFurnitureHighlight,
     kTipWindow,
     kWorldAndEffects,
-    kSpeechBubbles,
     kCountdownWindows,
     kChangedSettings,
     kInterfaceVisibility,
@@ -138,10 +137,8 @@ enum class GameOperation : int
     kClearTarget,            // answers whether there was a target
     kRelayoutWindows,
     kGraphicOptionSize,      // a: width, b: height
-    kDisplayModeMenu,        // a: the display sizes to offer (const std::vector<uint32_t>* of indexes)
     // Entering and leaving.
     kEntryWindows,           // buff windows placed, friend lists, beginner tips (on entry)
-    kMiniMapForMap,          // the mini map set up for the current map
     kEntryCloseWindows,      // ride-pet, item-upgrade, kingdom-quest and tooltip windows closed
     kQuestScriptEntry,
     kDiceGameJoined,         // answers whether the player has joined the dice game

@@ -257,8 +257,7 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     const GameViewSeams& kSeams = GetGameViewSeams();
     CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
-        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", static_cast<Char*>(g_PKMAINCHAR),
-                     "Aura120");
+        AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     CallViewSeam(kSeams.kOwnLevelUpWindows, "Level-up windows and notices", ucLevel);
     return HandledLength(rkPayload);
 }
@@ -280,7 +279,7 @@ int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     }
     if (kSeams.kGetAuraLevel(pkChar) == 120)
-        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", pkChar, "Aura120");
+        AttachCharEffectNow(pkChar, "Aura120");
     return HandledLength(rkPayload);
 }
 
@@ -649,7 +648,7 @@ int GameFrameWork::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
         CallViewSeam(kSeams.kShowHeal, "Heal effects", usHandle);
     char acEffect[33];
     if (usState != 0xFFFF && StateEffectName(usState, acEffect))
-        CallViewSeam(kSeams.kAttachCharEffect, "Effects attached to characters", pkChar, static_cast<const char*>(acEffect));
+        AttachCharEffectNow(pkChar, static_cast<const char*>(acEffect));
     return HandledLength(rkPayload);
 }
 

@@ -98,8 +98,7 @@ void ApplyAura(Char* pkChar, uint8_t ucAuraLevel)
     if (!IsAuraClass(pkChar->GetClassId()))
         return;
     CallViewSeam(GetGameViewSeams().kSetAuraLevel, "Aura levels of players", pkChar, ucAuraLevel);
-    CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar,
-                 AuraEffectName(ucAuraLevel));
+    AttachCharEffectNow(pkChar, AuraEffectName(ucAuraLevel));
 }
 
 // A door record: the object created unless it is the main character's handle, then its block

@@ -113,7 +113,7 @@ void InstallOverheadTexts()
         CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
     };
     kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
-        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar, pcEffect);
+        AttachCharEffectNow(pkChar, pcEffect);
     };
 
     // Script events: reports as 17/2, the windows they close, the developer command "run15".

@@ -1,11 +1,13 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/world/effect/EffectManager.h"
 
 #include <memory>
 
@@ -13,6 +15,13 @@ GameViewSeams& GetGameViewSeams()
 {
     static GameViewSeams s_kSeams;
     return s_kSeams;
+}
+
+void AttachCharEffectNow(Char* pkChar, const char* pcEffect)
+{
+    if (pkChar == nullptr || pcEffect == nullptr)
+        return;
+    EffectManager::Get().PlayCharEffect(pcEffect, pkChar->GetHandle(), Char::kNoDirection, GetFrameTime().fTime);
 }
 
 void ReportViewSeam(const char* pcName)

@@ -43,8 +43,6 @@ struct GameViewSeams
     // The appearance flag of a player (record byte 142) and its aura level (byte 143).
     std::function<void(Char* pkChar, bool bFlag)> kSetAppearFlag;
     std::function<void(Char* pkChar, uint8_t ucAuraLevel)> kSetAuraLevel;
-    // An effect attached to the character's body, started now.
-    std::function<void(Char* pkChar, const char* pcEffect)> kAttachCharEffect;
     // The shape and equipment record of an appearance message (4 and the rest of the body).
     std::function<void(Char* pkChar, std::span<const uint8_t> kShape, std::span<const uint8_t> kEquipment)>
         kSetAppearance;
@@ -153,6 +151,10 @@ GameViewSeams& GetGameViewSeams();
 // Installs the operations the characters carry out (equipment, rides, damage reactions, deaths,
 // hit queues and attacks); the others stay with the parts that own them.
 void InstallGameViewCharacterSeams();
+
+// An effect attached to the character (it follows the character), started at the frame time;
+// nothing for a null character or name, or when the effect's scene cannot be had.
+void AttachCharEffectNow(Char* pkChar, const char* pcEffect);
 
 // Calls the operation when installed (true), else reports it once under the name (false).
 template <class F, class... Args>

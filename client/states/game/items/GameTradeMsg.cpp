@@ -296,8 +296,7 @@ void GameFrameWork::ShowStoneUsed(bool bHpStone)
         trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshStoneCount, "Soul-stone counts of the status window",
                       m_kWindows.m_pkStatusWin, bHpStone);
     if (g_PKMAINCHAR != nullptr)
-        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", static_cast<Char*>(g_PKMAINCHAR),
-                     bHpStone ? "HPSoulStone" : "SPSoulStone");
+        AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), bHpStone ? "HPSoulStone" : "SPSoulStone");
     // The stone slots of the bars show the new count (the action window reads it every frame).
     RefreshShortCutBars();
 }
@@ -355,8 +354,7 @@ void GameFrameWork::ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone)
     if (!kBody.Ok())
         return;
     if (Char* pkChar = FindCharOrRequest(usHandle, 20, bHpStone ? 11 : 12))
-        CallViewSeam(GetGameViewSeams().kAttachCharEffect, "Effects attached to characters", pkChar,
-                     bHpStone ? "HPSoulStone" : "SPSoulStone");
+        AttachCharEffectNow(pkChar, bHpStone ? "HPSoulStone" : "SPSoulStone");
 }
 
 int GameFrameWork::On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload)

@@ -10,9 +10,12 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/map/WorldMap.h"
 #include "platform/os/ByteReader.h"
@@ -52,7 +55,63 @@ ByteReader CurrentMapRow()
     // The row read again through its id, so every field is read within the row.
     return pkMaps->GetReaderById(static_cast<uint16_t>(pucRow[0] | pucRow[1] << 8));
 }
+
+// Fields of a map view row.
+constexpr size_t kViewScale = 112;        // float
+constexpr size_t kViewZoomAllowed = 116;  // byte
+constexpr size_t kViewFullMap = 130;      // byte: has a mini map picture, the full map may open
+constexpr size_t kViewWorldMap = 131;     // byte
+constexpr size_t kViewBounds = 169;       // four 16-bit values: min x, min y, max x, max y
+constexpr size_t kViewListOrder = 209;    // byte
+constexpr size_t kMapTitle = 14;          // MapInfo row: the name shown, 32 bytes
+constexpr size_t kMapTitleSize = 32;
+
+// The current map's view row: the world's map, or the own character's before the world is up.
+ByteReader CurrentMapViewRow()
+{
+    char acName[13] = {};
+    const WorldMap& rkWorld = WorldMap::Get();
+    if (rkWorld.IsInitialized())
+        rkWorld.GetMapName(acName, sizeof(acName));
+    else if (const char* pcMap = PlayerCharData::Get().GetMapName())
+        std::memcpy(acName, pcMap, strnlen(pcMap, sizeof(acName) - 1));
+    const MapViewRowRef kRow = FindMapViewRowByName(acName);
+    return kRow.pucRow != nullptr ? ByteReader(kRow.pucRow, kRow.uiLength) : ByteReader();
+}
+
+// The scale, zoom flag and bounds of a view row; false when the row is too short to hold them.
+bool ReadMapView(ByteReader kRow, float& rfScale, bool& rbZoomAllowed, int32_t (&raiBounds)[4])
+{
+    if (!kRow.Seek(kViewScale))
+        return false;
+    rfScale = kRow.F32();
+    rbZoomAllowed = kRow.U8() != 0;
+    if (!kRow.Seek(kViewBounds))
+        return false;
+    for (int32_t& riBound : raiBounds)
+        riBound = kRow.U16();
+    return kRow.Ok();
+}
 }  // namespace
+
+void GameFrameWork::SetUpMiniMapForMap()
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin);
+    if (pkMiniMap == nullptr)
+        return;
+    float fScale = 0.0f;
+    bool bZoomAllowed = false;
+    int32_t aiBounds[4] = {};
+    // A map without a full view row keeps the mini map's last values (the window refuses a
+    // scale or bounds it cannot draw with); the picture is the world's either way.
+    if (ReadMapView(CurrentMapViewRow(), fScale, bZoomAllowed, aiBounds))
+    {
+        pkMiniMap->SetMapScale(fScale);
+        pkMiniMap->SetMapBounds(aiBounds[0], aiBounds[1], aiBounds[2], aiBounds[3]);
+        pkMiniMap->SetZoomAllowed(bZoomAllowed);
+    }
+    pkMiniMap->SetMapTexture(WorldMap::Get().IsInitialized() ? WorldMap::Get().GetMiniMapTexture() : nullptr);
+}
 
 // ---- The action window --------------------------------------------------------------------------------------
 
@@ -230,8 +289,16 @@ bool GameFrameWork::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAl
 {
     rbFullMapAllowed = false;
     rbWorldMapAllowed = false;
-    ReportSeam("Map view flags of the mini map");
-    return false;
+    ByteReader kRow = CurrentMapViewRow();
+    if (!kRow.Seek(kViewFullMap))
+        return false;
+    const bool bFullMap = kRow.U8() != 0;
+    const bool bWorldMap = kRow.U8() != 0;
+    if (!kRow.Ok())
+        return false;
+    rbFullMapAllowed = bFullMap;
+    rbWorldMapAllowed = bWorldMap;
+    return true;
 }
 
 void GameFrameWork::TogglePartyMatchingWin()
@@ -241,8 +308,49 @@ void GameFrameWork::TogglePartyMatchingWin()
 
 std::vector<FullMapViewRow> GameFrameWork::GetMapViewRows()
 {
-    ReportSeam("Map view rows of the full map");
-    return {};
+    std::vector<FullMapViewRow> kRows;
+    const MapViewInfoTable* pkViews = MapViewInfoTable::GetInstance();
+    if (pkViews == nullptr)
+        return kRows;
+    for (uint32_t i = 0; i < pkViews->GetRowCount(); ++i)
+    {
+        ByteReader kView = pkViews->GetRowReader(i);
+        FullMapViewRow kRow;
+        kRow.usId = kView.U16();
+        kView.Bytes(kRow.acName, sizeof(kRow.acName));
+        bool bZoomAllowed = false;
+        int32_t aiBounds[4] = {};
+        // A row too short for its view values is not a map the full map can show.
+        if (!kView.Ok() || !ReadMapView(kView, kRow.fScale, bZoomAllowed, aiBounds))
+            continue;
+        kRow.iMinX = aiBounds[0];
+        kRow.iMinY = aiBounds[1];
+        kRow.iMaxX = aiBounds[2];
+        kRow.iMaxY = aiBounds[3];
+        ByteReader kFlags = kView;
+        kRow.bWorldMap = kFlags.Seek(kViewWorldMap) && kFlags.U8() != 0 && kFlags.Ok();
+        ByteReader kOrder = kView;
+        kRow.ucListOrder = kOrder.Seek(kViewListOrder) ? kOrder.U8() : 0;
+        if (!kOrder.Ok())
+            kRow.ucListOrder = 0;
+        char acName[sizeof(kRow.acName) + 1] = {};
+        std::memcpy(acName, kRow.acName, sizeof(kRow.acName));
+        const MapViewRowRef kInfo = FindMapInfoRowByName(acName);
+        if (kInfo.pucRow != nullptr)
+        {
+            ByteReader kMap(kInfo.pucRow, kInfo.uiLength);
+            const uint16_t usMapId = kMap.U16();
+            std::string kTitle = kMap.Seek(kMapTitle) ? kMap.FieldText(kMapTitleSize) : std::string();
+            if (kMap.Ok())
+            {
+                kRow.bHasMapInfo = true;
+                kRow.usMapId = usMapId;
+                kRow.kTitle = std::move(kTitle);
+            }
+        }
+        kRows.push_back(std::move(kRow));
+    }
+    return kRows;
 }
 
 bool GameFrameWork::GetCurrentMapName(char (&racName)[12])

@@ -1,0 +1,49 @@
+#include "client/states/game/frame/GameFrameWork.h"
+
+#include "client/states/CharacterDataBlocks.h"
+#include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/events/GameGather.h"
+#include "client/states/game/events/GameWedding.h"
+#include "client/states/game/frame/GameCaches.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameWorldSteps.h"
+#include "client/states/game/handlers/GameChar59.h"
+#include "client/states/game/handlers/GameOverheadSeams.h"
+#include "client/states/game/handlers/GameQuestSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/GameGroundItems.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/windows/map/MapWindowHooks.h"
+
+// The order matters where a later receiver passes the steps it does not take to the one installed
+// before it.
+void InstallGameState()
+{
+    InstallGameFrameWork();
+    InstallGameEntryResourceSteps();
+    InstallGameWindowSeams();
+    // The mini maps' full maps and the NPC quest marks on them.
+    InstallMapWindowHooks();
+    InstallGameViewCharacterSeams();
+    InstallGameWorldSteps();
+    // After the world steps: its frame step runs the world's first, then the quest-script runner.
+    InstallOverheadTexts();
+    InstallItemUse();
+    InstallQuestTexts();
+    InstallGameKeyBindings();
+    InstallGameQuickSlotSettings();
+    InstallGameOptions();
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    InstallGameCommandReceivers();
+    InstallGameMainCharSeams();
+    // After the overhead texts and world steps: ground items and the world's picks.
+    InstallGameGroundItems();
+    // Stat points, guild answers and list, ground skill marks, the area watch, tournament storage.
+    InstallGameCharFeatures();
+    InstallGathering();
+    InstallWeddingListener();
+    // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).
+    InstallGameCaches();
+}
