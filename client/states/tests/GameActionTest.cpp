@@ -38,6 +38,8 @@ protected:
             return false;
         };
         m_kSavedOptions = GetGameOptions();
+        // Another test of the program may have left a display change behind.
+        GameFrameWork::DisplayChanged() = false;
     }
     void TearDown() override
     {
