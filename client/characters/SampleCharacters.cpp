@@ -98,17 +98,6 @@ NiRefPtr<NiNode> Node(const char* pcName, NiNode* pkParent, const NiPoint3& kTra
     return spNode;
 }
 
-bool SaveScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)
-{
-    NiObjectStream kStream;
-    for (NiObject* pkObject : kObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    const bool bSaved = kStream.Save(spBuffer, uiSize);
-    kStream.RemoveAllTopLevelObjects();
-    return bSaved && os::WriteWholeFile(kPath.c_str(), spBuffer.get(), uiSize);
-}
 
 // The figure's pick volume on its root: a box around its quads (the figure lies in the x-y
 // plane; the box is as deep as its half width) that the world's clicks test in place of the
@@ -272,7 +261,7 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     spFaceCamera->SetName("FaceCamera");
     spFaceCamera->SetFrustum(NiViewFrustum(-0.2f, 0.2f, 0.2f, -0.2f, 1.0f, 1000.0f, false));
     spFaceView->AttachChild(spFaceCamera.get());
-    bool bOk = SaveScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
     // The sets: base (0), vest (1), robe (2), covered (255).
     const struct
     {
@@ -287,12 +276,12 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         AddBodyParts(kSetModel, kSet.uiBody, kSet.uiLeg, kSet.uiShoes);
         char acName[32];
         std::snprintf(acName, sizeof(acName), "set%03u.nif", kSet.uiNumber);
-        bOk = bOk && SaveScene(kFolder + acName, {kSetModel.spRoot.get()});
+        bOk = bOk && SaveSampleScene(kFolder + acName, {kSetModel.spRoot.get()});
     }
     // A hair part, hung at HairLink.
     NiRefPtr<NiNode> spHair = Node("HairRoot", nullptr);
     spHair->AttachChild(Quad(-5, 0, 5, 6, kHairColour, "HairGeom").get());
-    bOk = bOk && SaveScene(kFolder + "Hair01.nif", {spHair.get()});
+    bOk = bOk && SaveSampleScene(kFolder + "Hair01.nif", {spHair.get()});
     // The sequences and the control file naming them.
     const std::vector<std::pair<std::string, NiRefPtr<NiControllerSequence>>> kSequences = {
         {"Stand.kf", MakeSequence("Stand", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
@@ -302,7 +291,7 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         {"Motion.kf", MakeSequence("Motion", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
     };
     for (const auto& [kFile, spSequence] : kSequences)
-        bOk = bOk && SaveScene(kFolder + kFile, {spSequence.get()});
+        bOk = bOk && SaveSampleScene(kFolder + kFile, {spSequence.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath((kBase + ".nif").c_str());
     spKfm->SetModelRoot("CharRoot");
@@ -402,21 +391,21 @@ bool WriteItems(const std::string& kResItem)
     // The two places where upgrade effects glow.
     Node("WUP", spSword.get(), NiPoint3(0, 4, 0));
     Node("WUP", spSword.get(), NiPoint3(0, 10, 0));
-    bOk = bOk && SaveScene(kResItem + "Sword01.nif", {spSword.get()});
+    bOk = bOk && SaveSampleScene(kResItem + "Sword01.nif", {spSword.get()});
     NiRefPtr<NiNode> spAxe = Node("AxeRoot", nullptr);
     spAxe->AttachChild(Quad(-2, 0, 2, 12, kSwordColour, "AxeGeom").get());
-    bOk = bOk && SaveScene(kResItem + "Axe01.nif", {spAxe.get()});
+    bOk = bOk && SaveSampleScene(kResItem + "Axe01.nif", {spAxe.get()});
     NiRefPtr<NiNode> spShield = Node("ShieldRoot", nullptr);
     spShield->AttachChild(Quad(-3, -3, 3, 3, 0x404040, "ShieldGeom").get());
-    bOk = bOk && SaveScene(kResItem + "Shield01.nif", {spShield.get()});
+    bOk = bOk && SaveSampleScene(kResItem + "Shield01.nif", {spShield.get()});
     for (const char* pcGender : {"Male\\", "Female\\"})
     {
         NiRefPtr<NiNode> spHelm = Node("HelmRoot", nullptr);
         spHelm->AttachChild(Quad(-7, 0, 7, 6, kHelmColour, "HelmGeom").get());
-        bOk = bOk && SaveScene(kResItem + pcGender + "Helm01.nif", {spHelm.get()});
+        bOk = bOk && SaveSampleScene(kResItem + pcGender + "Helm01.nif", {spHelm.get()});
         NiRefPtr<NiNode> spHat = Node("PartyHatRoot", nullptr);
         spHat->AttachChild(Quad(-4, 0, 4, 6, kPartyHatColour, "PartyHatGeom").get());
-        bOk = bOk && SaveScene(kResItem + pcGender + "PartyHat.nif", {spHat.get()});
+        bOk = bOk && SaveSampleScene(kResItem + pcGender + "PartyHat.nif", {spHat.get()});
     }
     return bOk;
 }
@@ -431,7 +420,7 @@ bool WriteMount(const std::string& kResChar)
     NiRefPtr<NiNode> spBack = Node("Back", kBody.spRoot.get());
     spBack->AttachChild(Quad(-16, -32, 16, -26, kPonyColour, "PonyGeom").get());
     Node("#Chair", kBody.spRoot.get(), NiPoint3(0, kPonyChairY, 0));
-    bool bOk = SaveScene(kFolder + "Pony.nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + "Pony.nif", {kBody.spRoot.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath("Pony.nif");
     spKfm->SetModelRoot("CharRoot");
@@ -439,7 +428,7 @@ bool WriteMount(const std::string& kResChar)
     {
         const std::string kFile = "Pony" + std::to_string(iId) + ".kf";
         NiRefPtr<NiControllerSequence> spPose = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
-        bOk = bOk && SaveScene(kFolder + kFile, {spPose.get()});
+        bOk = bOk && SaveSampleScene(kFolder + kFile, {spPose.get()});
         spKfm->AddSequence(iId, kFile.c_str(), 0);
     }
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
@@ -462,9 +451,9 @@ bool WriteMonster(const std::string& kResChar, const std::string& kName)
     NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
     spBody->AttachChild(Quad(-8, 0, 8, 8, 0x20A020, "MosslingGeom").get());
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 4, 0), 8.0f, 4.0f);
-    bool bOk = SaveScene(kFolder + kName + ".nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + kName + ".nif", {kBody.spRoot.get()});
     NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
-    bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
+    bOk = bOk && SaveSampleScene(kFolder + "Stand.kf", {spStand.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath((kName + ".nif").c_str());
     spKfm->SetModelRoot("CharRoot");
@@ -475,7 +464,7 @@ bool WriteMonster(const std::string& kResChar, const std::string& kName)
     {
         const std::string kFile = "Stand" + std::to_string(iId) + ".kf";
         NiRefPtr<NiControllerSequence> spCopy = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
-        bOk = bOk && SaveScene(kFolder + kFile, {spCopy.get()});
+        bOk = bOk && SaveSampleScene(kFolder + kFile, {spCopy.get()});
         spKfm->AddSequence(iId, kFile.c_str(), 0);
     }
     const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
@@ -495,12 +484,12 @@ bool WriteGatherBush(const std::string& kResChar)
     NiRefPtr<NiNode> spBody = Node("Body", kBody.spRoot.get());
     spBody->AttachChild(Quad(-10, 0, 10, 14, kGatherBushColour, "MoonleafGeom").get());
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 7, 0), 10.0f, 7.0f);
-    bool bOk = SaveScene(kFolder + "Moonleaf.nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + "Moonleaf.nif", {kBody.spRoot.get()});
     NiRefPtr<NiControllerSequence> spStand = MakeSequence("Stand", {{"Spine", {{0.0f, NiPoint3(0, 0, 0)}}}}, 1.0f);
-    bOk = bOk && SaveScene(kFolder + "Stand.kf", {spStand.get()});
+    bOk = bOk && SaveSampleScene(kFolder + "Stand.kf", {spStand.get()});
     NiRefPtr<NiControllerSequence> spGathered =
         MakeSequence("Gathered", {{"Spine", {{0.0f, NiPoint3(0, 0, -6)}}}}, 1.0f);
-    bOk = bOk && SaveScene(kFolder + "Gathered.kf", {spGathered.get()});
+    bOk = bOk && SaveSampleScene(kFolder + "Gathered.kf", {spGathered.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath("Moonleaf.nif");
     spKfm->SetModelRoot("CharRoot");
@@ -846,7 +835,7 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
         new NiTransformInterpolator(NiPoint3(0, 0, 0), NiQuaternion(1, 0, 0, 0), 1.0f);
     spController->SetInterpolator(spPose.get());
     spController->SetTarget(spShake.get());
-    bOk = bOk && SaveScene(kResCtrl + "CharDamageShake.nif", {spShake.get()});
+    bOk = bOk && SaveSampleScene(kResCtrl + "CharDamageShake.nif", {spShake.get()});
     // The quest marks shown over NPCs.
     bOk = bOk && os::CreateDirectories((kRoot + "ResSystem\\").c_str());
     const struct
@@ -858,12 +847,12 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     {
         NiRefPtr<NiNode> spMark = Node(kMark.pcFile, nullptr);
         spMark->AttachChild(Quad(-2, 0, 2, 4, kMark.uiColour, kMark.pcFile).get());
-        bOk = bOk && SaveScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
+        bOk = bOk && SaveSampleScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
     }
     // The fallback mini-house.
     NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);
     spMushroom->AttachChild(Quad(-8, 0, 8, 12, 0xC04040, "MushroomGeom").get());
-    bOk = bOk && SaveScene(kResChar + "MiniHouse\\mushroom.nif", {spMushroom.get()});
+    bOk = bOk && SaveSampleScene(kResChar + "MiniHouse\\mushroom.nif", {spMushroom.get()});
     return bOk && WriteSamplePortraitPictures(kProgramFolder);
 }
 
@@ -896,4 +885,16 @@ bool WriteSampleShortcutFiles(const std::string& kProgramFolder)
 bool WriteSampleActionFiles(const std::string& kResChar)
 {
     return WriteActions(kResChar);
+}
+
+bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)
+{
+    NiObjectStream kStream;
+    for (NiObject* pkObject : kObjects)
+        kStream.InsertTopLevelObject(pkObject);
+    std::unique_ptr<unsigned char[]> spBuffer;
+    uint32_t uiSize = 0;
+    const bool bSaved = kStream.Save(spBuffer, uiSize);
+    kStream.RemoveAllTopLevelObjects();
+    return bSaved && os::WriteWholeFile(kPath.c_str(), spBuffer.get(), uiSize);
 }

@@ -10,7 +10,10 @@
 // tests' orthographic view), so that a drawing can be checked pixel by pixel.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+class NiObject;
 
 // Colours (0xRRGGBB) and places of the sample figures, shared with the tests that draw them.
 namespace sample_char
@@ -104,6 +107,9 @@ constexpr uint32_t kGatherBushColour = 0xFF80A0;
 constexpr uint16_t kGatherToolItem = 2010;   // "Sickle", class 0
 constexpr uint16_t kGatheredItem = 2011;     // "Moonleaf", class 0
 }  // namespace sample_char
+
+// Writes the objects as the top-level objects of one scene file.
+bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects);
 
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);

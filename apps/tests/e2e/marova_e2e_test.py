@@ -98,6 +98,23 @@ def road_login_refused(bed):
         raise BedFailure("exit status %d after the refusal" % status)
 
 
+def entered_the_game(bed):
+    """Login, world choice, world manager, character selection, start, zone login, loading and the
+    game's entry with the character's blocks read; False where a step the rest needs is not built."""
+    road_login_accepted(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    if not world.start_character(bed):
+        return False
+    world.zone_login(bed)
+    world.loading_drawn(bed)
+    if not world.enter_game(bed):
+        return False
+    world.character_blocks_read(bed)
+    return True
+
+
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
     start, zone login, loading, the game's entry, the zone's view around the character, the own
@@ -110,17 +127,8 @@ def road_into_the_game(bed):
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each); then the close request, and the in-game "not built; skipped"
     lines the road met against their list."""
-    road_login_accepted(bed)
-    world.choose_world_with_clicks(bed)
-    world.world_manager_login(bed)
-    world.character_selection_entered(bed)
-    if not world.start_character(bed):
+    if not entered_the_game(bed):
         return
-    world.zone_login(bed)
-    world.loading_drawn(bed)
-    if not world.enter_game(bed):
-        return
-    world.character_blocks_read(bed)
     world.map_load_pumped(bed)
     # The view's cues are timed from the entry: the own figure is looked at after them.
     world.view_in_game(bed, bed.quiet)
@@ -144,6 +152,7 @@ def road_into_the_game(bed):
         world.zone_closes(bed, "zone#1")
     ingame_seams_listed(bed)
 
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -154,17 +163,8 @@ def road_first_start_larger_display(bed):
 
 def road_close_in_game(bed):
     """Into the game, then the window closed: the program ends cleanly, nothing left alive."""
-    road_login_accepted(bed)
-    world.choose_world_with_clicks(bed)
-    world.world_manager_login(bed)
-    world.character_selection_entered(bed)
-    if not world.start_character(bed):
+    if not entered_the_game(bed):
         return
-    world.zone_login(bed)
-    world.loading_drawn(bed)
-    if not world.enter_game(bed):
-        return
-    world.character_blocks_read(bed)
     display.close_window_cleanly(bed)
 
 

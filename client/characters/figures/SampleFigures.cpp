@@ -320,17 +320,6 @@ void Dress(NiAVObject* pkShape, Pattern ePattern)
 
 // ---- Files -------------------------------------------------------------------------------------
 
-bool SaveScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)
-{
-    NiObjectStream kStream;
-    for (NiObject* pkObject : kObjects)
-        kStream.InsertTopLevelObject(pkObject);
-    std::unique_ptr<unsigned char[]> spBuffer;
-    uint32_t uiSize = 0;
-    const bool bSaved = kStream.Save(spBuffer, uiSize);
-    kStream.RemoveAllTopLevelObjects();
-    return bSaved && os::WriteWholeFile(kPath.c_str(), spBuffer.get(), uiSize);
-}
 
 NiNode* Point(const char* pcName, NiNode* pkParent, const NiPoint3& kAt)
 {
@@ -810,7 +799,7 @@ bool WriteMotions(const std::string& kFolder, const Skeleton& kSkeleton, const s
 {
     bool bOk = true;
     for (const Motion& kMotion : kMotions)
-        bOk = bOk && SaveScene(kFolder + pcPrefix + kMotion.pcName + ".kf", {BuildSequence(kMotion, kSkeleton).get()});
+        bOk = bOk && SaveSampleScene(kFolder + pcPrefix + kMotion.pcName + ".kf", {BuildSequence(kMotion, kSkeleton).get()});
     return bOk;
 }
 
@@ -855,7 +844,7 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
     spFaceCamera->SetName("FaceCamera");
     spFaceCamera->SetFrustum(NiViewFrustum(-0.2f, 0.2f, 0.2f, -0.2f, 1.0f, 1000.0f, false));
     pkFaceView->AttachChild(spFaceCamera.get());
-    bool bOk = SaveScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
     // The sets: the base (0), a leather vest (1), a festival robe reaching the shins (2), and
     // the plain grey worn under a costume (255).
     struct SetLook
@@ -881,9 +870,9 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
         AttachParts(kSetModel, BuildHuman(kSet.kStyle, kFrame), kSet.kStyle.eCloth);
         char acName[32];
         std::snprintf(acName, sizeof(acName), "set%03u.nif", kSet.uiNumber);
-        bOk = bOk && SaveScene(kFolder + acName, {kSetModel.spRoot.get()});
+        bOk = bOk && SaveSampleScene(kFolder + acName, {kSetModel.spRoot.get()});
     }
-    bOk = bOk && SaveScene(kFolder + "Hair01.nif", {HairPart(bMale).get()});
+    bOk = bOk && SaveSampleScene(kFolder + "Hair01.nif", {HairPart(bMale).get()});
     // Sequences (the built-in motion is the seated pose) and the control file.
     std::vector<Motion> kMotions = HumanMotions(bMale);
     kMotions.back().pcName = "Motion";
@@ -923,7 +912,7 @@ bool SaveItem(const std::string& kPath, const char* pcRoot, const Mesh& kMesh, P
         Point("WUP", spRoot.get(), NiPoint3(0, 0, 6));
         Point("WUP", spRoot.get(), NiPoint3(0, 0, 12));
     }
-    return SaveScene(kPath, {spRoot.get()});
+    return SaveSampleScene(kPath, {spRoot.get()});
 }
 
 bool WriteItems(const std::string& kResItem)
@@ -1042,7 +1031,7 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
     spBodyNode->AttachChild(spShape.get());
     const float fTop = fBodyZ + b.fHeight + (b.bLeaves ? 4.0f : 0.0f);
     AddPickBox(k.spRoot.get(), NiPoint3(0, 0, fTop * 0.5f), b.fWidth, b.fLength + b.fHead * 1.5f, fTop * 0.5f);
-    bool bOk = SaveScene(kFolder + b.pcFolder + ".nif", {k.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + b.pcFolder + ".nif", {k.spRoot.get()});
     // Sequences: idle (breathing), battle idle, walk and run (the legs trot), attack (a lunge),
     // hit (a flinch), die (tipping over and staying down).
     const float fHop = b.fHeight * 0.15f;
@@ -1110,7 +1099,7 @@ bool WriteSage(const std::string& kResChar)
     AddBlock(kParts.kBody, Box(kHand.x, 1.0f, kHand.z + 24.0f, kHand.z + 26.0f, 1.0f, 1.0f), 0x40C0FF, "RHand");
     AttachParts(kBody, kParts, kStyle.eCloth);
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 0, kHumanHeight * 0.5f), kFrame.fArmX + 2.0f, 5.0f, kHumanHeight * 0.5f);
-    bool bOk = SaveScene(kFolder + "OldSage.nif", {kBody.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + "OldSage.nif", {kBody.spRoot.get()});
     // The sage idles stooped, nodding, and speaks with a raised hand.
     const std::vector<Motion> kMotions = {
         {"Stand", 3.0f, false,
@@ -1161,7 +1150,7 @@ bool WriteBush(const std::string& kResChar)
     Dress(spShape.get(), Pattern::Speckle);
     spBodyNode->AttachChild(spShape.get());
     AddPickBox(k.spRoot.get(), NiPoint3(0, 0, 7), 8.0f, 8.0f, 7.0f);
-    bool bOk = SaveScene(kFolder + "Moonleaf.nif", {k.spRoot.get()});
+    bool bOk = SaveSampleScene(kFolder + "Moonleaf.nif", {k.spRoot.get()});
     const std::vector<Motion> kMotions = {
         {"Stand", 3.0f, false, {Swing("Spine", 3.0f, {0, 3, 0, -3, 0}, NiPoint3(0, 1, 0))}, {}},
         {"Gathered", 1.0f, false, {Shift(Swing("Spine", 1.0f, {0, 0}), 1.0f, {NiPoint3(0, 0, -11.0f)})}, {}},
