@@ -4,6 +4,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/records/PlayerCharData.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 MainChar* g_PKMAINCHAR = nullptr;
@@ -50,6 +52,24 @@ NiPoint3 FlatPoint(const NiPoint3& k)
     return NiPoint3(k.x, k.y, 0.0f);
 }
 }  // namespace
+
+void MainChar::QueueRepeatingAttack(float fStartTime, float fIntervalSeconds)
+{
+    auto spEntry = std::make_unique<AttackEntry>();
+    spEntry->iAttackIndex = 0;
+    spEntry->fStartTime = fStartTime;
+    spEntry->fDelay = fIntervalSeconds;
+    spEntry->bMerge = true;
+    // The record is put in place without DamageEventQueue::Add: it holds no HP to apply.
+    HitRecord kAim;
+    kAim.ucShow = 0;
+    kAim.uiFlags = hit_flag::kText29;
+    kAim.usTarget = m_usTargetHandle;
+    kAim.iHp = 0;
+    kAim.uiHpSequence = kNoHpSequence2;
+    spEntry->kHits.Records().push_back(kAim);
+    AddAttack(std::move(spEntry));
+}
 
 bool MainChar::SelectTarget(const Char* pkTarget)
 {

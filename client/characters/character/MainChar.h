@@ -83,6 +83,12 @@ public:
     uint16_t GetTargetHandle() const { return m_usTargetHandle; }
     // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile.
     int32_t GetRelationTo(const Char* pkOther) const;
+    // The player's own attack on the target, queued when the attack request goes out: attack
+    // index 0 from fStartTime with its blow fIntervalSeconds later, waiting for the server's swing
+    // to take its place (merge). Its one record names the target (0xFFFF without one) so that the
+    // queue knows whom the attack is aimed at; it carries no HP and shows nothing. While it waits
+    // the character holds its next action (HasQueuedActionObject).
+    void QueueRepeatingAttack(float fStartTime, float fIntervalSeconds);
     // The character whose HP the target window follows (0xFFFF none).
     uint16_t GetTargetInfoHandle() const { return m_usTargetInfoHandle; }
     void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }

@@ -8,6 +8,13 @@
 #include "client/app/options/OptionServices.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/characters/action/ActionTable.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourceCache.h"
+#include "client/characters/tests/CharTestSupport.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameCommandSeams.h"
@@ -46,6 +53,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -1344,4 +1352,175 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     m_upGame->OnFrameWorkMessage(137 + 3, 0, 0);
     EXPECT_EQ(GetGameOptions().iScreenWidth, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiWidth));
     EXPECT_EQ(GetGameOptions().iScreenHeight, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiHeight));
+}
+
+namespace game_window_set_tests
+{
+// The installed state with the sample characters: the main character and a player 40 units ahead,
+// both with the sample body, standing at full HP.
+class GameStateAttackTest : public GameStateInstallTest
+{
+protected:
+    static constexpr uint16_t kMain = 7;
+    static constexpr uint16_t kFoe = 200;
+    void SetUp() override
+    {
+        GameStateInstallTest::SetUp();
+        ASSERT_TRUE(m_kCharacters.Ready()) << m_kCharacters.Describe();
+        ASSERT_TRUE(LoadPlayerActionTables());
+        // No world is loaded: flat ground, and the hits shown are recorded.
+        GetCharWorldHooks().kRandom = [] { return 0; };
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 5.0f);
+            return true;
+        };
+        GetCombatHooks().kShowHit = [this](uint16_t usTarget, uint32_t uiFlags) { m_kShown.emplace_back(usTarget, uiFlags); };
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        ASSERT_TRUE(Dress(g_PKMAINCHAR, kMain, NiPoint3(0, 0, 5)));
+        m_pkFoe = new Char();
+        CharMgr::Get().Register(m_pkFoe, false);
+        ASSERT_TRUE(Dress(m_pkFoe, kFoe, NiPoint3(0, 40, 5)));
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        ReleaseActionTables();
+        ResetCombatHooks();
+        ResetCharWorldHooks();
+        GameStateInstallTest::TearDown();
+    }
+    bool Dress(Char* pkChar, uint16_t usHandle, const NiPoint3& kAt)
+    {
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+        pkChar->GetModel().SetBaseAppearance(aucShape);
+        pkChar->SetHandle(usHandle);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        if (!spBody)
+            return false;
+        pkChar->SetBody(spBody.get());
+        pkChar->SetAlwaysInView(true);
+        pkChar->SetSpawned(true);
+        pkChar->PlaceAt(kAt, NiPoint3(0, 1, 0));
+        pkChar->SetMaxHp(100);
+        pkChar->SetHp(100);
+        pkChar->SetActMode(1);
+        StepFrame(*pkChar, m_fTime);
+        pkChar->ReturnToIdle();
+        return true;
+    }
+    void Step(float fSeconds = 0.02f)
+    {
+        m_fTime += fSeconds;
+        StepFrame(*g_PKMAINCHAR, m_fTime);
+        StepFrame(*m_pkFoe, m_fTime);
+    }
+    int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    }
+    // The frames the zone has received so far, each from its opcode on.
+    std::vector<std::vector<uint8_t>> ZoneFrames(size_t uiAtLeast)
+    {
+        m_upGame->GetZoneSession()->Flush();
+        LoopbackPeer::WaitFor([&] { return DecodeClientFrames(m_kZone.Received(), 0x0101).size() >= uiAtLeast; }, 3000);
+        return DecodeClientFrames(m_kZone.Received(), 0x0101);
+    }
+    static std::vector<uint8_t> Opcode(int iDepartment, int iCommand)
+    {
+        const uint16_t usOpcode = uint16_t(iDepartment << 10 | iCommand);
+        return {uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)};
+    }
+
+    SampleCharacterScope m_kCharacters;
+    Char* m_pkFoe = nullptr;
+    float m_fTime = 1.0f;
+    std::vector<std::pair<uint16_t, uint32_t>> m_kShown;
+};
+}  // namespace game_window_set_tests
+using game_window_set_tests::GameStateAttackTest;
+
+TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingPlaysOut)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetActMode(2);
+    ASSERT_TRUE(pkMain->SelectTarget(m_pkFoe));
+    pkMain->SetActivity(2);
+    Step();
+    const float fAttackTime = m_fTime;
+    m_upGame->UpdateAction(fAttackTime);
+
+    // The attack request goes out without a body, after the position.
+    const auto kFrames = ZoneFrames(2);
+    ASSERT_FALSE(kFrames.empty());
+    EXPECT_EQ(kFrames.back(), Opcode(9, 43));
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), Opcode(9, 43)), 1);
+    EXPECT_EQ(kFrames.front().size() >= 2 ? std::vector<uint8_t>(kFrames.front().begin(), kFrames.front().begin() + 2)
+                                          : kFrames.front(),
+              Opcode(8, 18));
+
+    // The repeating attack waits on the main character's queue: attack 0 from now, its blow one
+    // second later (no weapon), aimed at the target by a record that carries no HP and shows
+    // nothing; the character holds its next action meanwhile.
+    ASSERT_EQ(pkMain->GetAttackCount(), 1u);
+    const AttackEntry& kEntry = *pkMain->GetAttacks().front();
+    EXPECT_EQ(kEntry.iAttackIndex, 0);
+    EXPECT_FLOAT_EQ(kEntry.fStartTime, fAttackTime);
+    EXPECT_FLOAT_EQ(kEntry.fDelay, 1.0f);
+    EXPECT_TRUE(kEntry.bMerge);
+    EXPECT_FALSE(kEntry.bHasHits);
+    ASSERT_EQ(kEntry.kHits.GetCount(), 1u);
+    const HitRecord& kAim = *kEntry.kHits.First();
+    EXPECT_EQ(kAim.usTarget, kFoe);
+    EXPECT_EQ(kAim.uiFlags, hit_flag::kText29);
+    EXPECT_EQ(kAim.uiHpSequence, kNoHpSequence2);
+    EXPECT_EQ(kAim.ucShow, 0);
+    EXPECT_EQ(pkMain->GetHitTargetHandle(), kFoe);
+    EXPECT_TRUE(pkMain->HasQueuedActionObject());
+    EXPECT_EQ(m_pkFoe->GetHp(), 100);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    EXPECT_TRUE(pkMain->IsChasing());
+
+    // While it waits, keeping up the attack sends nothing more.
+    pkMain->SetActivity(3);
+    m_upGame->UpdateAction(fAttackTime);
+    EXPECT_EQ(ZoneFrames(0).size(), kFrames.size());
+
+    // The server's swing takes the waiting attack's place (no second entry) and the character
+    // swings at its target; the blow shows the hit and the aim record shows nothing.
+    const auto Body = [](std::initializer_list<std::pair<uint32_t, int>> kFields) {
+        std::vector<uint8_t> kBytes;
+        for (auto [uiValue, iSize] : kFields)
+            for (int i = 0; i < iSize; ++i)
+                kBytes.push_back(uint8_t(uiValue >> (8 * i)));
+        return kBytes;
+    };
+    Send(9, 71, Body({{kMain, 2}, {kFoe, 2}, {0, 1}, {500, 2}}));
+    ASSERT_EQ(pkMain->GetAttackCount(), 1u);
+    EXPECT_FALSE(pkMain->GetAttacks().front()->bMerge);
+    EXPECT_FLOAT_EQ(pkMain->GetAttacks().front()->fDelay, 0.5f);
+    int32_t iGroup = -1;
+    pkMain->GetSequenceId(false, &iGroup, nullptr);
+    EXPECT_EQ(iGroup, 300000) << "the main character plays its attack";
+    Send(9, 72, Body({{kMain, 2}, {kFoe, 2}, {0, 1}, {30, 2}, {70, 4}, {1, 2}}));
+    EXPECT_EQ(m_pkFoe->GetHp(), 70);
+    EXPECT_TRUE(m_kShown.empty()) << "nothing shows before the blow";
+    for (int i = 0; i < 200 && m_kShown.empty(); ++i)
+        Step();
+    ASSERT_EQ(m_kShown.size(), 1u);
+    EXPECT_EQ(m_kShown[0].first, kFoe);
+    EXPECT_EQ(m_kShown[0].second & hit_flag::kDamageMask, 30u);
+    // The attack repeats while its target lives: the series stays queued for the next swing.
+    Step(0.5f);
+    EXPECT_TRUE(pkMain->HasQueuedActionObject());
+    // The next swing kills: the series ends at that blow and the target dies.
+    Send(9, 71, Body({{kMain, 2}, {kFoe, 2}, {0, 1}, {500, 2}}));
+    Send(9, 72, Body({{kMain, 2}, {kFoe, 2}, {0, 1}, {70, 2}, {0, 4}, {2, 2}}));
+    for (int i = 0; i < 200 && pkMain->HasAttacks(); ++i)
+        Step();
+    EXPECT_FALSE(pkMain->HasQueuedActionObject());
+    ASSERT_EQ(m_kShown.size(), 2u);
+    EXPECT_EQ(m_kShown[1].second & hit_flag::kDamageMask, 70u);
+    EXPECT_EQ(m_pkFoe->GetActMode(), 3);
 }

@@ -414,11 +414,11 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
         return;
     pkMain->SetChase(true);
     SendDept9Cmd43();
-    // The attack action record (start now, repeating) belongs to the action part; without a weapon
-    // it repeats every second, with one at the weapon's attack speed (0 here).
-    (void)fFrameTime;
-    const uintptr_t uiIntervalMs = Inventory::Get().GetEquippedWeapon() != nullptr ? 0 : 1000;
-    RunGameOperation(this, GameOperation::kQueueAttackAction, reinterpret_cast<uintptr_t>(pkTarget), uiIntervalMs);
+    // The attack waits on the main character's action queue for the server's swing. Without a
+    // weapon it repeats every second; with one at the weapon's attack speed, which the item data
+    // does not carry (0 here).
+    const float fInterval = Inventory::Get().GetEquippedWeapon() != nullptr ? 0.0f : 1.0f;
+    pkMain->QueueRepeatingAttack(fFrameTime, fInterval);
 }
 
 bool GameFrameWork::CheckWeaponReady()

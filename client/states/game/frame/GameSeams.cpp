@@ -121,7 +121,6 @@ constexpr const char* kOperationNames[] = {
     "Player settings sent before leaving",
     "Character clicked in the world",
     "World object clicked",
-    "Attack action of the main character",
 };
 static_assert(std::size(kOperationNames) == static_cast<size_t>(GameOperation::kCount), "one name per operation");
 }  // namespace

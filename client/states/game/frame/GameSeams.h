@@ -148,8 +148,6 @@ enum class GameOperation : int
     // The world under the cursor.
     kCharacterClicked,       // a: the character (Char*)
     kWorldObjectClicked,     // a: the hit kind (3, 4, 5, 10, 11), b: the object or guild id
-    // The attack action queued on the main character (a: the target, b: the interval in ms).
-    kQueueAttackAction,
     kCount,
 };
 
