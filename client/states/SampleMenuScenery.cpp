@@ -203,8 +203,8 @@ NiRefPtr<NiTriShape> Hills(const char* pcName, float fX, float fZ0, float fZ1, f
         const float fCrest = fCrestLow + (fCrestHigh - fCrestLow) * fRise;
         const float fV = (fCrestHigh - fCrest) / std::max(1.0f, fCrestHigh - fFootY);
         const float fZ = fZ0 + (fZ1 - fZ0) * t;
-        const uint16_t usCrest = kMesh.Add(NiPoint3(fX, fCrest, fZ), Mix(Colour(aucCrest), kFoot, 0.3f * (1.0f - fRise)),
-                                           t * 8.0f - std::floor(t * 8.0f), fV);
+        const NiColorRGBA kCrest = Mix(Colour(aucCrest), kFoot, 0.3f * (1.0f - fRise));
+        const uint16_t usCrest = kMesh.Add(NiPoint3(fX, fCrest, fZ), kCrest, t * 8.0f - std::floor(t * 8.0f), fV);
         const uint16_t usFoot = kMesh.Add(NiPoint3(fX, fFootY, fZ), kFoot, t * 8.0f - std::floor(t * 8.0f), 1.0f);
         if (i > 0)
             kMesh.Quad(static_cast<uint16_t>(usCrest - 2), usCrest, usFoot, static_cast<uint16_t>(usFoot - 2));

@@ -120,8 +120,8 @@ bool WriteBackground(const std::string& kPath, bool bShadowReceiver = false)
     spAvatar->SetRotate(kFacing);
     spRoot->AttachChild(spAvatar.get());
     if (!bShadowReceiver)
-        spRoot->AttachChild(SampleMenuScenery::Pedestal("Pedestal", kAvatarDistance, kPedestalTop, 0.0f, kPedestalRadius,
-                                                        kPedestalHeight)
+        spRoot->AttachChild(SampleMenuScenery::Pedestal("Pedestal", kAvatarDistance, kPedestalTop, 0.0f,
+                                                        kPedestalRadius, kPedestalHeight)
                                 .get());
     NiRefPtr<NiNode> spFace(new NiNode());
     spFace->SetName("Avatar_Face");

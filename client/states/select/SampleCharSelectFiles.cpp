@@ -89,8 +89,8 @@ bool WriteBackground(const std::string& kPath)
     // the horizon, and a row of dark hills below it.
     spRoot->AttachChild(SampleMenuScenery::Wall("Backdrop", 600.0f, -400.0f, 400.0f, kBackdropRows, true).get());
     spRoot->AttachChild(SampleMenuScenery::Stars("Stars", 590.0f, -300.0f, 300.0f, 130.0f, 225.0f, 40).get());
-    spRoot->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, kHillCrests[0], kHillCrests[1], -300.0f,
-                                                 kHillCrestColour, kHillFootColour)
+    spRoot->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, kHillCrests[0], kHillCrests[1],
+                                                 -300.0f, kHillCrestColour, kHillFootColour)
                             .get());
     for (int i = 0; i < 4; ++i)
     {
@@ -107,8 +107,8 @@ bool WriteBackground(const std::string& kPath)
         spAnchor->SetCollisionObject(pkData);
         spRoot->AttachChild(spAnchor.get());
         std::snprintf(acName, sizeof(acName), "Pedestal%d", i);
-        spRoot->AttachChild(SampleMenuScenery::Pedestal(acName, kAnchorDistance, kPedestalTop, kAnchorZ[i], kPedestalRadius,
-                                                        kPedestalHeight)
+        spRoot->AttachChild(SampleMenuScenery::Pedestal(acName, kAnchorDistance, kPedestalTop, kAnchorZ[i],
+                                                        kPedestalRadius, kPedestalHeight)
                                 .get());
 
         NiRefPtr<NiNode> spFairyPoint(new NiNode());
@@ -139,8 +139,8 @@ bool WriteGlow(const std::string& kPath)
         NiRefPtr<NiNode> spGlow(new NiNode());
         spGlow->SetName(acName);
         ShowVertexColours(spGlow.get());
-        spGlow->AttachChild(Quad("Glow", NiPoint3(-14.0f, kPedestalTop - kAnchorHeight, -1.0f), NiPoint3(28.0f, 0.0f, 0.0f),
-                                 NiPoint3(0.0f, 6.0f, 0.0f), Colour(kGlowColour))
+        spGlow->AttachChild(Quad("Glow", NiPoint3(-14.0f, kPedestalTop - kAnchorHeight, -1.0f),
+                                 NiPoint3(28.0f, 0.0f, 0.0f), NiPoint3(0.0f, 6.0f, 0.0f), Colour(kGlowColour))
                                 .get());
         spRoot->AttachChild(spGlow.get());
     }

@@ -248,7 +248,8 @@ TEST_F(CharSelectScreenGLTest, FiguresStandOnStonePedestalsBeforeAPaintedBackdro
         int32_t iX = 0, iY = 0;
         PixelOfWorld(NiPoint3(kAnchorDistance, kPedestalTop, kAnchorZ[iSlot]), aiFeet[iSlot][0], aiFeet[iSlot][1]);
         EXPECT_TRUE(IsStone(At(kEmpty, aiFeet[iSlot][0], aiFeet[iSlot][1])))
-            << "the pedestal's top at the feet of slot " << iSlot << ": " << std::hex << At(kEmpty, aiFeet[iSlot][0], aiFeet[iSlot][1]);
+            << "the pedestal's top at the feet of slot " << iSlot << ": " << std::hex
+            << At(kEmpty, aiFeet[iSlot][0], aiFeet[iSlot][1]);
         PixelOfWorld(NiPoint3(kAnchorDistance - kPedestalRadius + 0.5f, kPedestalTop - 2.0f, kAnchorZ[iSlot]), iX, iY);
         EXPECT_TRUE(IsStone(At(kEmpty, iX, iY))) << "the pedestal's front of slot " << iSlot << ": " << std::hex
                                                  << At(kEmpty, iX, iY);
@@ -261,7 +262,8 @@ TEST_F(CharSelectScreenGLTest, FiguresStandOnStonePedestalsBeforeAPaintedBackdro
     std::vector<uint32_t> kColumn;
     for (int32_t y = 0; y < int32_t(kH); ++y)
         kColumn.push_back(At(kEmpty, 2, y) & 0xFFFFFFu);
-    const uint32_t uiBackdrop = (uint32_t(kBackdropColour[0]) << 16) | (uint32_t(kBackdropColour[1]) << 8) | kBackdropColour[2];
+    const uint32_t uiBackdrop =
+        (uint32_t(kBackdropColour[0]) << 16) | (uint32_t(kBackdropColour[1]) << 8) | kBackdropColour[2];
     EXPECT_EQ(CountColour(2, aiFeet[0][1] - 40, 0, uiBackdrop), 1u) << "the band behind the figures";
     EXPECT_EQ(CountColour(2, 2, 0, uiBackdrop), 0u) << "the sky at the top";
     EXPECT_EQ(CountColour(2, int32_t(kH) - 3, 0, uiBackdrop), 0u) << "the hills at the bottom";
