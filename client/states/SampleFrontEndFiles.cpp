@@ -1,4 +1,5 @@
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/SampleMenuScenery.h"
 
 #include "client/ui/scene/UiSceneHelpers.h"
 
@@ -203,8 +204,15 @@ bool WriteBackground(const std::string& kPath)
         spRoot->AttachChild(Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f, 260.0f, 20.0f,
                                      NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f))
                                 .get());
-    spRoot->AttachChild(
-        Backdrop("Sky", 520.0f, 80.0f, 0.0f, 280.0f, 140.0f, NiColorRGBA(0.18f, 0.24f, 0.42f, 1.0f)).get());
+    // The sky: deep blue at the top, lighter toward the middle, a warm glow at the horizon behind
+    // the ground bands, over faint clouds, and a few stars high up.
+    using SampleMenuScenery::WallRow;
+    spRoot->AttachChild(SampleMenuScenery::Wall("Sky", 520.0f, -280.0f, 280.0f,
+                                                {WallRow{220.0f, {16, 22, 58}}, WallRow{110.0f, {42, 56, 100}},
+                                                 WallRow{20.0f, {48, 64, 108}}, WallRow{-60.0f, {150, 104, 110}}},
+                                                true)
+                            .get());
+    spRoot->AttachChild(SampleMenuScenery::Stars("Stars", 515.0f, -260.0f, 260.0f, 130.0f, 200.0f, 24).get());
     const char* apcCasters[] = {"dragon", "cat", "Sphere01"};
     for (int i = 0; i < 3; ++i)
         spRoot->AttachChild(Backdrop(apcCasters[i], 480.0f, -70.0f, -120.0f + 120.0f * static_cast<float>(i), 18.0f,

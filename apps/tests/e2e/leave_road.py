@@ -20,7 +20,7 @@ MISSING_MAP = "Nowhere"
 # The second avatar (slot 1): its body, the point a click picks it by, and its glow band.
 AVATAR1 = (384, 410)
 AVATAR1_RECT = (378, 368, 12, 20)
-GLOW1_RECT = (356, 544, 56, 8)
+GLOW1_RECT = (316, 510, 140, 22)
 # The selection scene's backdrop between the first two avatars (the game's world and windows
 # are gone).
 SELECT_BACKDROP_RECT = (220, 200, 80, 60)

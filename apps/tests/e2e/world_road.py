@@ -29,11 +29,11 @@ LOADING_BACK_COLOUR = (24, 40, 64)
 LOADING_BAR_RECT = (63, 487, 465, 77)
 # The character selection scene (SampleCharSelectFiles.h): the first avatar's lit figure over the
 # backdrop at the anchor of slot 0 (its body), the point a click picks it by, and the glow band
-# under its feet once selected.
+# rising from its pedestal's top at its feet once selected.
 AVATAR0 = (128, 410)
 AVATAR0_RECT = (122, 368, 12, 20)
 SELECT_BACKDROP_COLOUR = (24, 32, 48)
-GLOW0_RECT = (100, 544, 56, 8)
+GLOW0_RECT = (60, 510, 140, 22)
 # The first avatar's legs as the standing figure shows them (figures/SampleFigures.h): each leg
 # covers the backdrop, the gap between them shows it.
 AVATAR0_LEGS_RECTS = ((108, 470, 12, 60), (137, 470, 12, 60))

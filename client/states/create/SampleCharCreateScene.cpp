@@ -1,5 +1,7 @@
 #include "client/states/create/SampleCharCreateScene.h"
 
+#include "client/states/SampleMenuScenery.h"
+
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -94,8 +96,20 @@ bool WriteBackground(const std::string& kPath, bool bShadowReceiver = false)
     spCamera->SetName("Camera01");
     spCamera->SetFrustum(NiViewFrustum(-0.5f, 0.5f, 0.375f, -0.375f, 1.0f, 5000.0f, false));
     spRoot->AttachChild(spCamera.get());
-    spRoot->AttachChild(Quad("Backdrop", NiPoint3(600.0f, -300.0f, -400.0f), NiPoint3(0.0f, 600.0f, 0.0f),
-                             NiPoint3(0.0f, 0.0f, 800.0f), Colour(kBackdropColour))
+    // The backdrop: the sky in the backdrop colour above, shading down to a dusk glow at the
+    // horizon over faint clouds, and a row of hills below.
+    using SampleMenuScenery::WallRow;
+    const WallRow kTop = {kBackdropSkyFoot, {kBackdropColour[0], kBackdropColour[1], kBackdropColour[2]}};
+    WallRow kHigh = kTop;
+    kHigh.fY = 300.0f;
+    spRoot->AttachChild(SampleMenuScenery::Wall("Backdrop", 600.0f, -400.0f, 400.0f, {kHigh, kTop}, false).get());
+    spRoot->AttachChild(SampleMenuScenery::Wall("Dusk", 600.0f, -400.0f, 400.0f,
+                                                {kTop, WallRow{40.0f, {70, 40, 80}}, WallRow{-90.0f, {132, 76, 88}},
+                                                 WallRow{-300.0f, {132, 76, 88}}},
+                                                true)
+                            .get());
+    spRoot->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, -112.0f, -92.0f, -300.0f,
+                                                 kHillCrestColour, kHillFootColour)
                             .get());
     // The figures stand in their x-y plane facing +z: a quarter turn about y faces the camera.
     NiMatrix3x3 kFacing;
@@ -105,6 +119,10 @@ bool WriteBackground(const std::string& kPath, bool bShadowReceiver = false)
     spAvatar->SetTranslate(kAvatarDistance, kAvatarHeight, 0.0f);
     spAvatar->SetRotate(kFacing);
     spRoot->AttachChild(spAvatar.get());
+    if (!bShadowReceiver)
+        spRoot->AttachChild(SampleMenuScenery::Pedestal("Pedestal", kAvatarDistance, kPedestalTop, 0.0f,
+                                                        kPedestalRadius, kPedestalHeight)
+                                .get());
     NiRefPtr<NiNode> spFace(new NiNode());
     spFace->SetName("Avatar_Face");
     spFace->SetTranslate(kFacePlace[0], kFacePlace[1], kFacePlace[2]);

@@ -2,11 +2,12 @@
 // The character creation scene's part of the sample data set, written through the engine's scene
 // and control-file writers under "<menu folder>/CharCreate/" and its "Effects/" folder:
 // the background "CreatBack.nif" (a camera at the origin looking along +x with +y up and +z to the
-// right, a backdrop, the avatar node "Avatar01" facing the camera and the face node "Avatar_Face"
-// behind the camera, out of its view), the cards "card.kfm" over "card.nif" (four cards named after
-// their classes, each with a pick sphere, every card sequence of the creation state; the
-// restart raises the cards from below the view, the choice sequences lift them a little, the
-// confirm sequences drop them out of view) and the eight class effects.
+// right, a backdrop of sky and hills, the avatar node "Avatar01" facing the camera on a stone
+// pedestal "Pedestal", and the face node "Avatar_Face" behind the camera, out of its view), the
+// cards "card.kfm" over "card.nif" (four cards named after their classes, each with a pick sphere,
+// every card sequence of the creation state; the restart raises the cards from below the view,
+// the choice sequences lift them a little, the confirm sequences drop them out of view) and the
+// eight class effects.
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,17 @@ constexpr float kCardEntryDrop = 120.0f;
 constexpr float kCardChoiceLift = 20.0f;
 // The length of every card sequence (seconds).
 constexpr float kCardSequenceSeconds = 0.5f;
+// The sky keeps the backdrop colour down to kBackdropSkyFoot (world y at the backdrop's distance),
+// then shades to a dusk glow at the horizon over a row of hills.
 constexpr uint8_t kBackdropColour[3] = {40, 24, 56};
+constexpr float kBackdropSkyFoot = 150.0f;
+constexpr uint8_t kHillCrestColour[3] = {52, 44, 60};
+constexpr uint8_t kHillFootColour[3] = {22, 18, 26};
+// The creation scene's avatar stands on a stone pedestal (not the hair shop's): its top at the
+// standing figure's feet, 20 below the avatar node.
+constexpr float kPedestalTop = kAvatarHeight - 20.0f;
+constexpr float kPedestalRadius = 16.0f;
+constexpr float kPedestalHeight = 10.0f;
 // The hair shop's background also holds the shadow receiver "Object33": a box-tested plane across
 // the shadow probe's drop axis at z kShadowReceiverZ, right of the avatar, spanning x and y from
 // kShadowReceiverFrom by kShadowReceiverSize, drawn in its own colour.

@@ -1,6 +1,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/SampleMenuScenery.h"
 #include "client/states/create/SampleCharCreateScene.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 
@@ -83,9 +84,13 @@ bool WriteBackground(const std::string& kPath)
     spCamera->SetFrustum(kFrustum);
     spRoot->AttachChild(spCamera.get());
 
-    // The backdrop far behind the anchors, across the whole view.
-    spRoot->AttachChild(Quad("Backdrop", NiPoint3(600.0f, -300.0f, -400.0f), NiPoint3(0.0f, 600.0f, 0.0f),
-                             NiPoint3(0.0f, 0.0f, 800.0f), Colour(kBackdropColour))
+    // The backdrop far behind the anchors, across the whole view: a night sky darkening upward
+    // with its stars, shading through the backdrop colour behind the figures to a lighter haze at
+    // the horizon, and a row of dark hills below it.
+    spRoot->AttachChild(SampleMenuScenery::Wall("Backdrop", 600.0f, -400.0f, 400.0f, kBackdropRows, true).get());
+    spRoot->AttachChild(SampleMenuScenery::Stars("Stars", 590.0f, -300.0f, 300.0f, 130.0f, 225.0f, 40).get());
+    spRoot->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, kHillCrests[0], kHillCrests[1],
+                                                 -300.0f, kHillCrestColour, kHillFootColour)
                             .get());
     for (int i = 0; i < 4; ++i)
     {
@@ -101,6 +106,10 @@ bool WriteBackground(const std::string& kPath)
         pkData->SetModelABV(new NiSphereVolume(NiPoint3(0.0f, 5.0f, 0.0f), kPickRadius));
         spAnchor->SetCollisionObject(pkData);
         spRoot->AttachChild(spAnchor.get());
+        std::snprintf(acName, sizeof(acName), "Pedestal%d", i);
+        spRoot->AttachChild(SampleMenuScenery::Pedestal(acName, kAnchorDistance, kPedestalTop, kAnchorZ[i],
+                                                        kPedestalRadius, kPedestalHeight)
+                                .get());
 
         NiRefPtr<NiNode> spFairyPoint(new NiNode());
         std::snprintf(acName, sizeof(acName), "RandomMove%d", i);
@@ -118,7 +127,7 @@ bool WriteBackground(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 
-// One glow node per slot: a bright band under the figure's feet, a little behind it.
+// One glow node per slot: a bright band rising from the pedestal's top behind the figure's feet.
 bool WriteGlow(const std::string& kPath)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
@@ -130,8 +139,8 @@ bool WriteGlow(const std::string& kPath)
         NiRefPtr<NiNode> spGlow(new NiNode());
         spGlow->SetName(acName);
         ShowVertexColours(spGlow.get());
-        spGlow->AttachChild(Quad("Glow", NiPoint3(-14.0f, -24.0f, -1.0f), NiPoint3(28.0f, 0.0f, 0.0f),
-                                 NiPoint3(0.0f, 4.0f, 0.0f), Colour(kGlowColour))
+        spGlow->AttachChild(Quad("Glow", NiPoint3(-14.0f, kPedestalTop - kAnchorHeight, -1.0f),
+                                 NiPoint3(28.0f, 0.0f, 0.0f), NiPoint3(0.0f, 6.0f, 0.0f), Colour(kGlowColour))
                                 .get());
         spRoot->AttachChild(spGlow.get());
     }

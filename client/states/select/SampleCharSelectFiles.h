@@ -1,14 +1,17 @@
 #pragma once
 // The character selection screen's part of the sample data set, written through the engine's
 // scene writer: the background ("CharSelect/selectBack.nif": a camera looking along +x, a
-// backdrop, the four avatar anchors "Avatar0".."Avatar3" each with a collision sphere for the
-// mouse pick, the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
+// backdrop of night sky, stars and hills, the four avatar anchors "Avatar0".."Avatar3" each with
+// a collision sphere for the mouse pick and a stone pedestal "Pedestal0".."Pedestal3" under it,
+// the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
 // scene ("CharSelect/CharacterGlowall.nif"), the fairy ("CharSelect/fairy.nif") and the menu bar
 // ("CharSelect/SelectPanel.nif").
+#include "client/states/SampleMenuScenery.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class NiTriShape;
 
@@ -21,7 +24,22 @@ constexpr float kAnchorHeight = -10.0f;
 constexpr float kAnchorZ[4] = {-75.0f, -25.0f, 25.0f, 75.0f};
 // The pick sphere of an anchor (anchor coordinates: centre (0, 5, 0)).
 constexpr float kPickRadius = 24.0f;
+// The standing figures' feet are 20 below their anchors: the pedestals' tops are there (a stone
+// plinth of kPedestalHeight, its upper tier kPedestalRadius wide, under each anchor).
+constexpr float kPedestalTop = kAnchorHeight - 20.0f;
+constexpr float kPedestalRadius = 16.0f;
+constexpr float kPedestalHeight = 10.0f;
+// The backdrop's colour behind the figures (the wall there keeps within a few steps of it under
+// its faint gradient and clouds, so that the figures stand out of it)...
 constexpr uint8_t kBackdropColour[3] = {24, 32, 48};
+// ... and the wall's rows (x 600, top to bottom): the night sky above, the band behind the
+// figures, the haze at the horizon; the hills' crests (x 580) rise between two heights.
+inline const std::vector<SampleMenuScenery::WallRow> kBackdropRows = {
+    {300.0f, {0, 0, 8}}, {200.0f, {4, 6, 20}}, {110.0f, {28, 37, 55}}, {10.0f, {24, 32, 48}},
+    {-95.0f, {36, 40, 58}}, {-300.0f, {36, 40, 58}}};
+constexpr float kHillCrests[2] = {-112.0f, -92.0f};
+constexpr uint8_t kHillCrestColour[3] = {38, 60, 40};
+constexpr uint8_t kHillFootColour[3] = {14, 24, 14};
 constexpr uint8_t kGlowColour[3] = {250, 240, 140};
 constexpr uint8_t kFairyColour[3] = {120, 250, 250};
 // The menu bar "CharSelect/SelectPanel.nif" (screen pixels, x, y, w, h): the frame "Plane01",

@@ -440,25 +440,35 @@ TEST_F(CharCreateSceneGLTest, TheFrameShowsBackdropAndPreviewAndTheFaceViewShows
 
     NiTexture* pkFace = m_spScene->RenderFaceView();
     ASSERT_NE(pkFace, nullptr);
+    // The scene without the figure (its node hidden for one frame): what the figure's pixels are
+    // told from.
+    m_spScene->GetAvatarNode()->SetAppCulled(true);
+    DrawFrame();
+    const std::vector<uint32_t> kEmpty = m_kPixels;
+    m_spScene->GetAvatarNode()->SetAppCulled(false);
     DrawFrame();
 
-    // The main frame: the backdrop at a corner, the lit figure at the avatar node.
+    // The main frame: the backdrop at a corner, the lit figure at the avatar node (its pixels
+    // differ from the frame without it).
     const uint32_t uiBackdrop = Rgb(SampleCharCreate::kBackdropColour);
     EXPECT_TRUE(Near(m_kPixels[size_t(5) * kW + 5], uiBackdrop)) << std::hex << m_kPixels[size_t(5) * kW + 5];
+    // The standing figure's middle (its node's z is up, its feet at the node).
     const NiPoint3 kBody =
-        m_spScene->GetAvatarNode()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 8.0f, 0.0f));
+        m_spScene->GetAvatarNode()->GetWorldTransform().TransformPoint(NiPoint3(0.0f, 0.0f, 20.0f));
     int32_t iX = 0, iY = 0;
     ASSERT_TRUE(PixelOfWorld(kBody, iX, iY));
     uint32_t uiFigure = 0;
     for (int32_t y = iY - 2; y <= iY + 2; ++y)
         for (int32_t x = iX - 2; x <= iX + 2; ++x)
-            uiFigure += !Near(m_kPixels[size_t(y) * kW + size_t(x)], uiBackdrop) &&
-                                !Near(m_kPixels[size_t(y) * kW + size_t(x)], 0) ? 1 : 0;
+        {
+            const size_t uiAt = size_t(y) * kW + size_t(x);
+            uiFigure += !Near(m_kPixels[uiAt], kEmpty[uiAt]) && !Near(m_kPixels[uiAt], 0) ? 1 : 0;
+        }
     EXPECT_EQ(uiFigure, 25u) << "body at " << iX << "," << iY;
     // The figure covers a small part of the frame.
     uint32_t uiFrameFigure = 0;
-    for (uint32_t uiPixel : m_kPixels)
-        uiFrameFigure += !Near(uiPixel, uiBackdrop) && !Near(uiPixel, 0) ? 1 : 0;
+    for (size_t i = 0; i < m_kPixels.size(); ++i)
+        uiFrameFigure += !Near(m_kPixels[i], kEmpty[i]) && !Near(m_kPixels[i], 0) ? 1 : 0;
     const double dFrameShare = double(uiFrameFigure) / double(m_kPixels.size());
     EXPECT_GT(dFrameShare, 0.002);
     EXPECT_LT(dFrameShare, 0.10);

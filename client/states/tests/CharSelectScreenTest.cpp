@@ -20,6 +20,7 @@
 #include "platform/gfx/Direct3DModule.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,6 +154,13 @@ protected:
         riX = static_cast<int32_t>(fFx * kW);
         riY = static_cast<int32_t>((1.0f - fFy) * kH);
     }
+    void PixelOfWorld(const NiPoint3& kWorld, int32_t& riX, int32_t& riY) const
+    {
+        float fFx = 0.0f, fFy = 0.0f;
+        ASSERT_TRUE(m_spScreen->GetCamera()->WorldToScreen(kWorld, fFx, fFy, 0.0f));
+        riX = static_cast<int32_t>(fFx * kW);
+        riY = static_cast<int32_t>((1.0f - fFy) * kH);
+    }
     uint32_t CountColour(int32_t iX, int32_t iY, int32_t iRadius, uint32_t uiColour) const
     {
         uint32_t uiCount = 0;
@@ -215,6 +223,90 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
     EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+// Each place has a stone pedestal whose top is at the feet of the figure standing there, before
+// a backdrop of sky, a band behind the figures and hills (many colours, not one).
+TEST_F(CharSelectScreenGLTest, FiguresStandOnStonePedestalsBeforeAPaintedBackdrop)
+{
+    using namespace SampleCharSelect;
+    // The scene with no avatars first: what the figures' pixels are told from.
+    Build({});
+    DrawFrame();
+    const std::vector<uint32_t> kEmpty = m_kPixels;
+    const auto At = [](const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY) {
+        return kPixels[size_t(iY) * kW + size_t(iX)];
+    };
+    // Cut stone: grey (the channels close together) and lighter than the night behind it.
+    const auto IsStone = [](uint32_t uiPixel) {
+        const int r = int((uiPixel >> 16) & 0xFF), g = int((uiPixel >> 8) & 0xFF), b = int(uiPixel & 0xFF);
+        return std::max({r, g, b}) - std::min({r, g, b}) <= 30 && std::min({r, g, b}) >= 50;
+    };
+    int32_t aiFeet[4][2] = {};
+    for (int32_t iSlot = 0; iSlot < 4; ++iSlot)
+    {
+        int32_t iX = 0, iY = 0;
+        PixelOfWorld(NiPoint3(kAnchorDistance, kPedestalTop, kAnchorZ[iSlot]), aiFeet[iSlot][0], aiFeet[iSlot][1]);
+        EXPECT_TRUE(IsStone(At(kEmpty, aiFeet[iSlot][0], aiFeet[iSlot][1])))
+            << "the pedestal's top at the feet of slot " << iSlot << ": " << std::hex
+            << At(kEmpty, aiFeet[iSlot][0], aiFeet[iSlot][1]);
+        PixelOfWorld(NiPoint3(kAnchorDistance - kPedestalRadius + 0.5f, kPedestalTop - 2.0f, kAnchorZ[iSlot]), iX, iY);
+        EXPECT_TRUE(IsStone(At(kEmpty, iX, iY))) << "the pedestal's front of slot " << iSlot << ": " << std::hex
+                                                 << At(kEmpty, iX, iY);
+        EXPECT_GT(iY, aiFeet[iSlot][1]);
+        PixelOfWorld(NiPoint3(kAnchorDistance, kPedestalTop + 8.0f, kAnchorZ[iSlot]), iX, iY);
+        EXPECT_FALSE(IsStone(At(kEmpty, iX, iY))) << "nothing stands above the pedestal of slot " << iSlot;
+    }
+    // The backdrop down the left edge: a sky darker than the band behind the figures, and more
+    // than a few colours from top to bottom.
+    std::vector<uint32_t> kColumn;
+    for (int32_t y = 0; y < int32_t(kH); ++y)
+        kColumn.push_back(At(kEmpty, 2, y) & 0xFFFFFFu);
+    const uint32_t uiBackdrop =
+        (uint32_t(kBackdropColour[0]) << 16) | (uint32_t(kBackdropColour[1]) << 8) | kBackdropColour[2];
+    EXPECT_EQ(CountColour(2, aiFeet[0][1] - 40, 0, uiBackdrop), 1u) << "the band behind the figures";
+    EXPECT_EQ(CountColour(2, 2, 0, uiBackdrop), 0u) << "the sky at the top";
+    EXPECT_EQ(CountColour(2, int32_t(kH) - 3, 0, uiBackdrop), 0u) << "the hills at the bottom";
+    std::sort(kColumn.begin(), kColumn.end());
+    const size_t uiColours = size_t(std::unique(kColumn.begin(), kColumn.end()) - kColumn.begin());
+    EXPECT_GE(uiColours, 24u);
+
+    // Two figures: their feet reach down to their pedestals' tops (the lowest pixels a figure
+    // changes near its feet are those rows), the pedestals' fronts stay in view, the empty place
+    // is unchanged.
+    m_spScreen.reset();
+    PlayerCharData::Get().Reset();
+    CharMgr::Get().Reset();
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    DrawFrame();
+    for (int32_t iSlot = 0; iSlot < 4; ++iSlot)
+    {
+        int32_t iLowest = -1;
+        uint32_t uiChanged = 0;
+        for (int32_t y = aiFeet[iSlot][1] - 30; y <= aiFeet[iSlot][1] + 30; ++y)
+            for (int32_t x = aiFeet[iSlot][0] - 10; x <= aiFeet[iSlot][0] + 10; ++x)
+            {
+                bool bNear = true;
+                for (int iShift : {0, 8, 16})
+                    bNear = bNear && std::abs(int((At(m_kPixels, x, y) >> iShift) & 0xFF) -
+                                              int((At(kEmpty, x, y) >> iShift) & 0xFF)) <= 8;
+                if (!bNear)
+                {
+                    iLowest = std::max(iLowest, y);
+                    ++uiChanged;
+                }
+            }
+        if (iSlot == 0 || iSlot == 2)
+        {
+            EXPECT_GT(uiChanged, 100u) << "the figure's legs of slot " << iSlot;
+            EXPECT_NEAR(iLowest, aiFeet[iSlot][1], 3) << "the figure's feet on the pedestal of slot " << iSlot;
+        }
+        else
+            EXPECT_EQ(uiChanged, 0u) << "the empty place " << iSlot;
+        int32_t iX = 0, iY = 0;
+        PixelOfWorld(NiPoint3(kAnchorDistance - kPedestalRadius + 0.5f, kPedestalTop - 2.0f, kAnchorZ[iSlot]), iX, iY);
+        EXPECT_EQ(At(m_kPixels, iX, iY), At(kEmpty, iX, iY)) << "the pedestal's front of slot " << iSlot;
+    }
 }
 
 TEST_F(CharSelectScreenGLTest, TheAvatarsOutlinesAreSizedByTheSceneCameraUntilTheScreenIsReleased)
