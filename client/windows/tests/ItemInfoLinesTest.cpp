@@ -1,0 +1,374 @@
+#include "client/windows/items/ItemInfoLines.h"
+#include "client/windows/tests/HudTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace iteminfokeys;
+
+uint32_t PackItemDate(uint32_t uiYear, uint32_t uiMonth, uint32_t uiDay, uint32_t uiHour, uint32_t uiMinute)
+{
+    return (uiYear - 2000) | (uiMonth << 8) | (uiDay << 13) | (uiHour << 19) | (uiMinute << 25);
+}
+
+// One "ItemInfo.qzt" row's bytes with fields set at their byte positions.
+class ItemRowBytes
+{
+public:
+    ItemRowBytes() : m_kBytes(ItemInfoDetails::kLength, 0)
+    {
+        Text(311, "-");
+        Text(343, "-");
+    }
+    ItemRowBytes& U32(size_t uiOffset, uint32_t uiValue)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            m_kBytes[uiOffset + i] = static_cast<uint8_t>(uiValue >> (8 * i));
+        return *this;
+    }
+    ItemRowBytes& U8(size_t uiOffset, uint8_t ucValue)
+    {
+        m_kBytes[uiOffset] = ucValue;
+        return *this;
+    }
+    ItemRowBytes& Text(size_t uiOffset, const char* pcText)
+    {
+        std::memcpy(&m_kBytes[uiOffset], pcText, std::strlen(pcText));
+        return *this;
+    }
+    ItemInfoDetails Details() const
+    {
+        ItemInfoDetails kRow;
+        EXPECT_TRUE(ItemInfoDetails::Read(ByteReader(m_kBytes.data(), m_kBytes.size()), kRow));
+        return kRow;
+    }
+
+private:
+    std::vector<uint8_t> m_kBytes;
+};
+
+struct ExpectedItemLine
+{
+    std::string kText;
+    LineColour kColour;
+};
+
+constexpr LineColour kItemGradeBlue{0, 191, 255, 255};
+
+std::vector<ExpectedItemLine> WrittenItemLines(const ItemInfoLines& kLines)
+{
+    std::vector<ExpectedItemLine> kOut;
+    for (uint32_t i = 0; i < kLines.GetCursor(); ++i)
+        kOut.push_back({kLines.GetLine(i).m_kText, kLines.GetLine(i).m_kColour});
+    return kOut;
+}
+}  // namespace
+
+class ItemInfoLinesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kFolder.emplace();
+        hudtest::LoadTexts(m_kFolder->Root(),
+                           {{kAllowedClasses, "Classes: %s"},
+                            {kRequiredLevel, "Level %d"},
+                            {kSecondRequirement, "Fame %d"},
+                            {kWeaponFlagSet, "Two hands"},
+                            {kWeaponFlagClear, "One hand"},
+                            {kValue1Bonus, "Attack %d-%d (+%d)"},
+                            {kValue1, "Attack %d-%d"},
+                            {kValue2, "Defence %d"},
+                            {kValue4Bonus, "Magic defence %d (+%d)"},
+                            {kRateKeys[0], "Hit %d%%"},
+                            {kRateKeys[1], "Dodge %d%%"},
+                            {kRateKeys[2], "Critical %d%%"},
+                            {kPlainValue1, "Range %d"},
+                            {kTitleValueBonus, "Speed %d (+%d)"},
+                            {kTitleValue, "Speed %d"},
+                            {kRemainingTime, "Left:"},
+                            {kDays, " %dd"},
+                            {kHours, " %dh"},
+                            {kMinutes, " %dm"},
+                            {kExpiryDate, "Until %s"},
+                            {kDurationHours, "%d h"},
+                            {kDurationMinutes, "%s%d min"},
+                            {kDurationSeconds, " s"},
+                            {kUnitPriceStore, "Each (%d)"},
+                            {kUnitPrice, "Price (%d)"},
+                            {kTotalPrice, "Total"}});
+        hudtest::LoadTexts(m_kFolder->Root(), {{kValue4OnlyBonus, "Magic defence +%d"}}, true);
+    }
+    void TearDown() override
+    {
+        hudtest::ReleaseTexts();
+        m_kFolder.reset();
+    }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+};
+
+TEST_F(ItemInfoLinesTest, PackedDatesAreWrittenOnlyForARealYearAndABufferThatHoldsThem)
+{
+    struct Case
+    {
+        uint32_t uiDate;
+        size_t uiBufferSize;
+        const char* pcExpected;
+    };
+    const Case akCases[] = {
+        {PackItemDate(2024, 5, 7, 13, 9), 18, "2024.05.07 13:09"},
+        {PackItemDate(2000, 12, 31, 23, 59), 17, "2000.12.31 23:59"},
+        {PackItemDate(2254, 1, 1, 0, 0), 18, "2254.01.01 00:00"},
+        {0xFFu | (5u << 8) | (7u << 13), 18, ""},  // year byte 255: no date
+        {PackItemDate(2024, 5, 7, 13, 9), 16, "untouched"},  // no room for the text and its terminator
+    };
+    for (const Case& kCase : akCases)
+    {
+        char acBuffer[32] = "untouched";
+        FormatPackedDate(kCase.uiDate, acBuffer, kCase.uiBufferSize);
+        EXPECT_STREQ(acBuffer, kCase.pcExpected) << std::hex << kCase.uiDate;
+    }
+    EXPECT_FALSE(IsValidPackedDate(0));
+    EXPECT_FALSE(IsValidPackedDate(0xFF | (5u << 8)));
+    EXPECT_TRUE(IsValidPackedDate(PackItemDate(2024, 5, 7, 13, 9)));
+}
+
+TEST_F(ItemInfoLinesTest, DurationsShowExactlyOneUnit)
+{
+    const std::pair<uint32_t, const char*> akCases[] = {
+        {3723000, "1 h"},    // 1 h 2 min 3 s: hours only
+        {59000, "59 s"},
+        {120000, " 2 min"},  // the minutes text gets a blank first
+        {61500, " 1 min"},
+        {1500, "1 s"},
+        {500, "0 s"},        // a rest below a second still names the seconds
+        {0, ""},
+        {7200000, "2 h"},
+    };
+    for (const auto& [uiMs, pcExpected] : akCases)
+        EXPECT_EQ(FormatDuration(uiMs), pcExpected) << uiMs;
+}
+
+TEST_F(ItemInfoLinesTest, CoinTextsUseSixtyFourBitParts)
+{
+    using Coins = std::array<std::string, 4>;
+    EXPECT_EQ(FormatCoinTexts(0), (Coins{"", "", "", "0"}));
+    EXPECT_EQ(FormatCoinTexts(123456789012), (Coins{"1234", "56", "789", "12"}));
+    EXPECT_EQ(FormatCoinTexts(150000000), (Coins{"1", "50", "", ""}));  // gold 150 is 1 gem 50 gold
+    EXPECT_EQ(FormatCoinTexts(500000000000000000), (Coins{"5000000000", "", "", ""}));
+    EXPECT_EQ(FormatCoinTexts(1000), (Coins{"", "", "1", ""}));
+}
+
+TEST_F(ItemInfoLinesTest, ItemRowsGiveTheirLinesAndColours)
+{
+    struct Case
+    {
+        const char* pcName;
+        ItemRowBytes kRow;
+        uint32_t uiUpgradeLevel;
+        ItemInfoBonuses kBonuses;
+        ItemInfoViewer kViewer;
+        std::vector<ExpectedItemLine> kExpected;
+    };
+    const ItemInfoViewer kLevel10Class1{1, 10, 0};
+    ItemInfoBonuses kAttackBonus;
+    kAttackBonus.m_bHasUpgradeRow = true;
+    kAttackBonus.m_aiUpgrade[1] = 7;
+    ItemInfoBonuses kUpgradeRowOnly;
+    kUpgradeRowOnly.m_bHasUpgradeRow = true;
+    ItemInfoBonuses kTitleAndMagic;
+    kTitleAndMagic.m_uiWeaponTitle = 55;
+    kTitleAndMagic.m_aiUpgrade[4] = 9;
+
+    const Case akCases[] = {
+        {"equipment the viewer may wear but not yet at his level",
+         ItemRowBytes().Text(34, "Helm").U32(98, 0).U32(102, 3).U32(307, 2).U32(199, 0b10).U32(119, 12).U32(135, 40),
+         0, {}, kLevel10Class1,
+         {{"Helm", kItemGradeBlue}, {" ", kLineWhite}, {"Classes: Knight", kLineWhite}, {"Level 12", kLineRed},
+          {" ", kLineWhite}, {"Defence 40", kLineWhite}, {" ", kLineWhite}}},
+        {"a set weapon upgraded with an attack bonus, of another class",
+         ItemRowBytes().Text(34, "Sword").Text(343, "Dawn").U32(98, 0).U32(102, 5).U32(307, 4).U32(199, 0b100)
+             .U8(114, 1).U32(127, 10).U32(131, 20).U32(123, 300),
+         3, kAttackBonus, kLevel10Class1,
+         {{"Sword[+3]", kLineSetName}, {" ", kLineWhite}, {"Classes: Knight", kLineRed}, {"Fame 300", kLineWhite},
+          {"Two hands", kLineWhite}, {" ", kLineWhite}, {"Attack 10-20 (+7)", kLineYellow}, {" ", kLineWhite}}},
+        {"rates: 1000 shows nothing, 1005 shows 0, shown in the order of bytes 151, 159, 155",
+         ItemRowBytes().Text(34, "Ring").U32(98, 1).U32(307, 9).U32(151, 1000).U32(155, 1005).U32(159, 1250).U32(237, 3),
+         0, {}, kLevel10Class1,
+         {{"Ring", kLineWhite}, {" ", kLineWhite}, {"Critical 25%", kLineWhite}, {"Dodge 0%", kLineWhite},
+          {"Range 3", kLineWhite}, {" ", kLineWhite}}},
+        {"weapon-title bonus and a magic-defence bonus without a base value",
+         ItemRowBytes().Text(34, "Bow").U32(98, 1).U32(102, 5).U32(167, 120).U32(307, 1),
+         0, kTitleAndMagic, kLevel10Class1,
+         {{"Bow", {0, 255, 0, 255}}, {" ", kLineWhite}, {"One hand", kLineWhite}, {" ", kLineWhite},
+          {"Magic defence +9", kLineYellow}, {"Speed 12 (+5)", kLineYellow}, {" ", kLineWhite}}},
+        {"an upgrade level above 12 hides an item with an upgrade row",
+         ItemRowBytes().Text(34, "Broken").U32(98, 1), 13, kUpgradeRowOnly, kLevel10Class1, {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        ItemInfoLines kLines;
+        kLines.Clear();
+        AddItemInfoLines(kLines, kCase.kRow.Details(), kCase.uiUpgradeLevel, kCase.kBonuses, kCase.kViewer, "Knight");
+        const std::vector<ExpectedItemLine> kWritten = WrittenItemLines(kLines);
+        ASSERT_EQ(kWritten.size(), kCase.kExpected.size());
+        for (size_t i = 0; i < kWritten.size(); ++i)
+        {
+            EXPECT_EQ(kWritten[i].kText, kCase.kExpected[i].kText) << "line " << i;
+            EXPECT_EQ(kWritten[i].kColour, kCase.kExpected[i].kColour) << "line " << i;
+        }
+    }
+}
+
+TEST_F(ItemInfoLinesTest, NoLineIsWrittenBeyondTheFiftieth)
+{
+    ItemInfoLines kLines;
+    kLines.Clear();
+    for (uint32_t i = 0; i < 47; ++i)
+        ASSERT_TRUE(kLines.Write("x" + std::to_string(i)));
+    const ItemInfoDetails kRow =
+        ItemRowBytes().Text(34, "Helm").U32(98, 0).U32(199, 1).U32(119, 1).U32(123, 2).U32(135, 3).Details();
+    AddItemInfoLines(kLines, kRow, 0, {}, {}, "All");
+    EXPECT_EQ(kLines.GetCursor(), kItemInfoLineCount);
+    EXPECT_EQ(kLines.GetLine(47).m_kText, "Helm");
+    EXPECT_EQ(kLines.GetLine(49).m_kText, "Classes: All");
+    EXPECT_FALSE(kLines.Write("more"));
+    kLines.Separator();
+    AddExpiryLines(kLines, PackItemDate(2030, 1, 1, 0, 0), 0);
+    AddPriceLines(kLines, 5, 100, ItemPriceMode::Sell, {});
+    EXPECT_EQ(kLines.GetCursor(), kItemInfoLineCount);
+    EXPECT_FALSE(kLines.GetCoinRow(0).m_bShown);
+    EXPECT_FALSE(kLines.GetCoinRow(1).m_bShown);
+}
+
+TEST_F(ItemInfoLinesTest, SeparatorsDoNotRepeatAndATrailingBlankIsDropped)
+{
+    ItemInfoLines kLines;
+    kLines.Clear();
+    kLines.Separator();  // nothing before it: no blank line at the top
+    EXPECT_EQ(kLines.GetCursor(), 0u);
+    kLines.Write("Name");
+    kLines.Separator();
+    kLines.Separator();
+    EXPECT_EQ(kLines.GetCursor(), 2u);
+    kLines.DropTrailingBlank();
+    EXPECT_EQ(kLines.GetCursor(), 1u);
+    EXPECT_EQ(kLines.GetLine(1).m_kText, "");
+    kLines.DropTrailingBlank();  // "Name" is no blank line
+    EXPECT_EQ(kLines.GetCursor(), 1u);
+    EXPECT_EQ(kLines.GetLine(0).m_kText, "Name");
+}
+
+TEST_F(ItemInfoLinesTest, ShopPricesAreRedOnlyWhenTheMoneyDoesNotReachTheUnitPrice)
+{
+    struct Case
+    {
+        int64_t iMoney;
+        bool bAffordable;
+    };
+    for (const Case& kCase : {Case{2500, true}, Case{2499, false}})
+    {
+        SCOPED_TRACE(kCase.iMoney);
+        ItemInfoLines kLines;
+        kLines.Clear();
+        kLines.Write("Potion");
+        AddPriceLines(kLines, 20, 2500, ItemPriceMode::ShopBuy, {0, 0, kCase.iMoney});
+        const LineColour kColour = kCase.bAffordable ? kLineWhite : kLineRed;
+        EXPECT_EQ(kLines.GetLine(1).m_kText, "Price (20)");
+        EXPECT_EQ(kLines.GetLine(1).m_kColour, kColour);
+        EXPECT_EQ(kLines.GetLine(2).m_kText, " ");
+        EXPECT_EQ(kLines.GetLine(3).m_kText, "Total");
+        EXPECT_EQ(kLines.GetLine(3).m_kColour, kColour);
+        EXPECT_EQ(kLines.GetCursor(), 3u);  // the total line stays at the cursor
+        const ItemCoinRow& kUnit = kLines.GetCoinRow(0);
+        const ItemCoinRow& kTotal = kLines.GetCoinRow(1);
+        EXPECT_TRUE(kUnit.m_bShown);
+        EXPECT_EQ(kUnit.m_uiLine, 1u);
+        EXPECT_EQ(kUnit.m_iAmount, 2500);
+        EXPECT_EQ(kUnit.m_bAffordable, kCase.bAffordable);
+        EXPECT_TRUE(kTotal.m_bShown);
+        EXPECT_EQ(kTotal.m_uiLine, 3u);
+        EXPECT_EQ(kTotal.m_iAmount, 50000);
+        EXPECT_EQ(kTotal.m_bAffordable, kCase.bAffordable);
+    }
+}
+
+TEST_F(ItemInfoLinesTest, StoreAndSellPricesIgnoreTheMoneyAndACountOfZeroShowsNoCoins)
+{
+    ItemInfoLines kLines;
+    kLines.Clear();
+    AddPriceLines(kLines, 3, 5000000000, ItemPriceMode::Store, {0, 0, 0});
+    EXPECT_EQ(kLines.GetLine(0).m_kText, "Each (3)");
+    EXPECT_EQ(kLines.GetLine(0).m_kColour, kLineWhite);
+    EXPECT_TRUE(kLines.GetCoinRow(0).m_bAffordable);
+    EXPECT_EQ(kLines.GetCoinRow(1).m_iAmount, 15000000000);  // a product beyond 32 bits
+
+    kLines.Clear();
+    AddPriceLines(kLines, 0, 100, ItemPriceMode::Sell, {});
+    EXPECT_EQ(kLines.GetCursor(), 1u);
+    EXPECT_EQ(kLines.GetLine(0).m_kText, " ");
+    EXPECT_FALSE(kLines.GetCoinRow(0).m_bShown);
+    EXPECT_FALSE(kLines.GetCoinRow(1).m_bShown);
+}
+
+TEST_F(ItemInfoLinesTest, ExpiryLinesShowTheTimeLeftAndTheDate)
+{
+    std::tm kNow{};
+    kNow.tm_year = 2024 - 1900;
+    kNow.tm_mon = 4;
+    kNow.tm_mday = 7;
+    kNow.tm_hour = 10;
+    kNow.tm_isdst = -1;
+    const std::time_t tNow = std::mktime(&kNow);
+
+    struct Case
+    {
+        uint32_t uiDate;
+        std::vector<std::string> kExpected;
+    };
+    const Case akCases[] = {
+        {PackItemDate(2024, 5, 9, 13, 30), {"Left: 2d 3h 30m", "Until 2024.05.09 13:30"}},
+        {PackItemDate(2024, 5, 7, 10, 45), {"Left: 45m", "Until 2024.05.07 10:45"}},
+        {PackItemDate(2024, 5, 8, 10, 0), {"Left: 1d", "Until 2024.05.08 10:00"}},
+        {PackItemDate(2024, 5, 6, 10, 0), {"Left:", "Until 2024.05.06 10:00"}},  // expired: no units
+        {0, {}},
+        {0xFFu | (5u << 8) | (9u << 13), {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        ItemInfoLines kLines;
+        kLines.Clear();
+        AddExpiryLines(kLines, kCase.uiDate, tNow);
+        std::vector<std::string> kWritten;
+        for (const ExpectedItemLine& kLine : WrittenItemLines(kLines))
+            kWritten.push_back(kLine.kText);
+        EXPECT_EQ(kWritten, kCase.kExpected) << std::hex << kCase.uiDate;
+    }
+}
+
+TEST_F(ItemInfoLinesTest, TableRowsWithForeignConversionsAreFilledNotFormatted)
+{
+    // A text row is data: "%n", "%x" and a conversion without a value stay as written.
+    hudtest::LoadTexts(m_kFolder->Root(), {{kRequiredLevel, "Lv %n %x %d %s %d"}, {kDurationHours, "%p%s%n"}});
+    ItemInfoLines kLines;
+    kLines.Clear();
+    AddItemInfoLines(kLines, ItemRowBytes().Text(34, "Cap").U32(98, 1).U32(119, 7).Details(), 0, {}, {0, 3, 0}, "");
+    EXPECT_EQ(kLines.GetLine(2).m_kText, "Lv %n %x 7 %s %d");
+    EXPECT_EQ(kLines.GetLine(2).m_kColour, kLineRed);
+    EXPECT_EQ(FormatDuration(3600000), "%p1%n");
+}
+
+TEST_F(ItemInfoLinesTest, ShortRowsAreNotRead)
+{
+    const std::vector<uint8_t> kShort(ItemInfoDetails::kLength - 1, 0);
+    ItemInfoDetails kRow;
+    EXPECT_FALSE(ItemInfoDetails::Read(ByteReader(kShort.data(), kShort.size()), kRow));
+}
