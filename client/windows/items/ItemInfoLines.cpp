@@ -5,6 +5,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/windows/pattern/GameTextFormat.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -67,6 +68,12 @@ void ItemInfoLines::ShowCoinRow(uint32_t uiRow, uint32_t uiLine, int64_t iAmount
         return;
     m_akCoinRows[uiRow] = {true, uiLine, iAmount, bAffordable};
 }
+
+namespace
+{
+// A record keeps at most eight options.
+constexpr uint32_t kMaxStoredItemOptions = 8;
+}  // namespace
 
 bool IsValidPackedDate(uint32_t uiPackedDate)
 {
@@ -196,9 +203,159 @@ bool ItemInfoDetails::Find(uint16_t usItemId, ItemInfoDetails& kRow)
     return Read(pkTable->GetReaderById(usItemId), kRow);
 }
 
+bool GradeItemStats::Read(ByteReader kReader, GradeItemStats& kRow)
+{
+    if (kReader.Size() < kLength)
+        return false;
+    kRow.m_kName = kReader.FieldText(32);
+    for (int16_t& sStat : kRow.m_asStats)
+        sStat = kReader.I16();
+    kRow.m_asTenths[0] = kReader.I16();
+    kRow.m_asTenths[1] = kReader.I16();
+    kRow.m_asTenths[2] = kReader.I16();
+    kReader.I16();  // byte 48 is not shown
+    kRow.m_asTenths[3] = kReader.I16();
+    kRow.m_asRates[0] = kReader.I16();
+    kRow.m_asValues[0] = kReader.I16();
+    kRow.m_asRates[1] = kReader.I16();
+    kRow.m_asValues[1] = kReader.I16();
+    kRow.m_sMaxHp = kReader.I16();
+    kRow.m_sMaxSp = kReader.I16();
+    return kReader.Ok();
+}
+
+bool GradeItemStats::FindByName(std::string_view kName, GradeItemStats& kRow)
+{
+    const GradeItemOptionTable* pkTable = GradeItemOptionTable::GetInstance();
+    if (kName.empty() || pkTable == nullptr)
+        return false;
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kReader = pkTable->GetRowReader(i);
+        if (kReader.Size() >= 32 && kReader.FieldText(32) == kName)
+            return Read(pkTable->GetRowReader(i), kRow);
+    }
+    return false;
+}
+
+std::array<int32_t, 5> ReadItemOptionValues(const uint8_t* pucRecord, size_t uiRecordSize, int32_t iOffset)
+{
+    std::array<int32_t, 5> aiValues = {};
+    if (pucRecord == nullptr || iOffset < 0 || static_cast<size_t>(iOffset) >= uiRecordSize)
+        return aiValues;
+    const uint8_t ucCount = pucRecord[iOffset];
+    if ((ucCount & 1) == 0 || ucCount < 3)
+        return aiValues;
+    ByteReader kReader(pucRecord + iOffset + 1, uiRecordSize - static_cast<size_t>(iOffset) - 1);
+    const uint32_t uiEntries = std::min<uint32_t>(ucCount / 2u, kMaxStoredItemOptions);
+    for (uint32_t i = 0; i < uiEntries; ++i)
+    {
+        const uint8_t ucStat = kReader.U8();
+        const uint16_t usValue = kReader.U16();
+        if (!kReader.Ok())
+            break;
+        if (ucStat < aiValues.size())
+            aiValues[ucStat] = usValue;
+    }
+    return aiValues;
+}
+
+ItemInfoBonuses ReadUpgradeBonuses(uint16_t usUpgradeRow, uint32_t uiUpgradeLevel)
+{
+    ItemInfoBonuses kBonuses;
+    const UpgradeInfoTable* pkTable = UpgradeInfoTable::GetInstance();
+    if (pkTable == nullptr || usUpgradeRow == 0xFFFF)
+        return kBonuses;
+    ByteReader kReader = pkTable->GetReaderById(usUpgradeRow);
+    if (kReader.Size() == 0)
+        return kBonuses;
+    kBonuses.m_bHasUpgradeRow = true;
+    if (uiUpgradeLevel == 0 || uiUpgradeLevel > 12)
+        return kBonuses;
+    kReader.Seek(34);
+    const uint32_t uiKind = kReader.U32();
+    kReader.Seek(36 + 2 * uiUpgradeLevel);
+    const uint16_t usBonus = kReader.U16();
+    if (kReader.Ok() && uiKind < 5)
+        kBonuses.m_aiUpgrade[uiKind] = usBonus;
+    return kBonuses;
+}
+
+namespace
+{
+// The base stat lines and the grade row's values.
+void AddItemStatLines(ItemInfoLines& kLines, uint32_t uiItemClass, const ItemStatInputs& kStats)
+{
+    using namespace iteminfokeys;
+    const GradeItemStats* pkGrade = kStats.m_pkGrade;
+    const auto& aiOpt = kStats.m_aiOptions;
+    const auto& aiEnh = kStats.m_aiEnhancements;
+    char acLine[256];
+    for (size_t k = 0; k < 5; ++k)
+    {
+        const std::string_view kLabel = GetTextByHash(kStatLabels[k]);
+        const LineColour kColour = aiEnh[k] > 0 ? kLineYellow : kLineWhite;
+        const int64_t iExtra = int64_t{aiEnh[k]} + aiOpt[k];
+        if (uiItemClass == 4 && pkGrade != nullptr)
+        {
+            const int32_t iGrade = pkGrade->m_asStats[k];
+            if (iGrade > 0 && aiOpt[k] <= 0 && aiEnh[k] == 0)
+                kLines.Write(FormatGameText("%s +%d", {kLabel, int64_t{iGrade}}), kColour);
+            else if (iGrade > 0)
+                kLines.Write(FormatGameText("%s +%d (+%d)", {kLabel, int64_t{iGrade}, iExtra}), kColour);
+            else if (iGrade == 0 && (aiOpt[k] > 0 || aiEnh[k] > 0))
+                kLines.Write(FormatGameText("%s (+%d)", {kLabel, iExtra}), kColour);
+        }
+        else if (uiItemClass == 4)
+        {
+            if (aiOpt[k] > 0)
+                kLines.Write(FormatGameText("%s (+%d)", {kLabel, int64_t{aiOpt[k]}}), kColour);
+        }
+        else
+        {
+            const int32_t iValue = std::max<int32_t>(aiOpt[k], pkGrade != nullptr ? pkGrade->m_asStats[k] : 0);
+            if (iValue == 0)
+                continue;
+            std::snprintf(acLine, sizeof(acLine), "%.*s %+d", static_cast<int>(kLabel.size()), kLabel.data(), iValue);
+            kLines.Write(acLine);
+        }
+    }
+    if (uiItemClass == 4 || pkGrade == nullptr)
+        return;
+    for (size_t i = 0; i < 4; ++i)
+        if (pkGrade->m_asTenths[i] != 0)
+            kLines.Write(ItemLineText(kGradeTenths[i], {int64_t{pkGrade->m_asTenths[i] / 10}}));
+    if (pkGrade->m_sMaxHp != 0)
+    {
+        std::snprintf(acLine, sizeof(acLine), "MaxHP : +%i", int{pkGrade->m_sMaxHp});
+        kLines.Write(acLine);
+    }
+    if (pkGrade->m_sMaxSp != 0)
+    {
+        std::snprintf(acLine, sizeof(acLine), "MaxSP : +%i", int{pkGrade->m_sMaxSp});
+        kLines.Write(acLine);
+    }
+}
+
+// A plain row value, then with a grade row its rate (when above 1000 by a tenth) and its value.
+void AddPlainValueLines(ItemInfoLines& kLines, int32_t iValue, uint32_t uiKey, const GradeItemStats* pkGrade,
+                        size_t uiGradeIndex, uint32_t uiRateKey, uint32_t uiValueKey)
+{
+    if (iValue != 0)
+        kLines.Write(ItemLineText(uiKey, {int64_t{iValue}}));
+    if (pkGrade == nullptr)
+        return;
+    const int32_t iRate = (int32_t{pkGrade->m_asRates[uiGradeIndex]} - 1000) / 10;
+    if (iRate > 0)
+        kLines.Write(ItemLineText(uiRateKey, {int64_t{iRate}}));
+    if (pkGrade->m_asValues[uiGradeIndex] != 0)
+        kLines.Write(FormatGameText(GetText2ByHash(uiValueKey), {int64_t{pkGrade->m_asValues[uiGradeIndex]}}));
+}
+}  // namespace
+
 void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32_t uiUpgradeLevel,
-                      const ItemInfoBonuses& kBonuses, const ItemInfoViewer& kViewer,
-                      std::string_view kAllowedClassText)
+                      const ItemInfoBonuses& kBonuses, const ItemStatInputs& kStats,
+                      const ItemInfoViewer& kViewer, std::string_view kAllowedClassText)
 {
     using namespace iteminfokeys;
     if (kLines.IsFull())
@@ -225,6 +382,8 @@ void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32
     if (kRow.m_uiItemClass == 5)
         kLines.Write(GetTextByHash(kRow.m_ucWeaponFlag != 0 ? kWeaponFlagSet : kWeaponFlagClear));
     kLines.Separator();
+
+    AddItemStatLines(kLines, kRow.m_uiItemClass, kStats);
 
     // A pair or value with a bonus picks the bonus text and turns yellow.
     auto WritePair = [&](const int32_t* aiPair, int32_t iBonus, uint32_t uiBonusKey, uint32_t uiKey)
@@ -261,10 +420,8 @@ void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32
             kLines.Write(ItemLineText(kRateKeys[uiIndex], {static_cast<int64_t>((uiRate - 1000) / 10)}));
     }
 
-    if (kRow.m_aiPlainValues[0] != 0)
-        kLines.Write(ItemLineText(kPlainValue1, {int64_t{kRow.m_aiPlainValues[0]}}));
-    if (kRow.m_aiPlainValues[1] != 0)
-        kLines.Write(ItemLineText(kPlainValue2, {int64_t{kRow.m_aiPlainValues[1]}}));
+    AddPlainValueLines(kLines, kRow.m_aiPlainValues[0], kPlainValue1, kStats.m_pkGrade, 0, kGradeRate1, kGradeValue1);
+    AddPlainValueLines(kLines, kRow.m_aiPlainValues[1], kPlainValue2, kStats.m_pkGrade, 1, kGradeRate2, kGradeValue2);
 
     if (kRow.m_iUpgradeValueTenths != 0)
     {

@@ -152,6 +152,45 @@ struct ItemInfoBonuses
     uint32_t m_uiWeaponTitle = 0;
 };
 
+// A "GradeItemOption.qzt" row: the grade bonuses of an item, found by the item's internal name.
+struct GradeItemStats
+{
+    static constexpr size_t kLength = 64;
+    std::string m_kName;          // bytes 0-31
+    int16_t m_asStats[5] = {};    // bytes 32, 34, 36, 38, 40: stat 0 to stat 4
+    int16_t m_asTenths[4] = {};   // bytes 42, 44, 46, 50: values shown in tenths
+    int16_t m_asRates[2] = {};    // bytes 52, 56: tenths of a percent above 1000
+    int16_t m_asValues[2] = {};   // bytes 54, 58
+    int16_t m_sMaxHp = 0;         // byte 60
+    int16_t m_sMaxSp = 0;         // byte 62
+
+    // False when the row is shorter than kLength.
+    static bool Read(ByteReader kReader, GradeItemStats& kRow);
+    // The first row of the loaded table, in row order, whose name equals the text; false for an
+    // empty text, no table or no match.
+    static bool FindByName(std::string_view kName, GradeItemStats& kRow);
+};
+
+// The per-stat values of an item's option list at the offset in its record: a count byte c, and
+// when c is odd and at least 3, c / 2 entries {stat byte 0-4, 16-bit value}; a later entry for a
+// stat replaces an earlier one, other stat bytes are ignored. Entries beyond the record (or beyond
+// the eight a record keeps) are not read; a negative offset gives all zeros.
+std::array<int32_t, 5> ReadItemOptionValues(const uint8_t* pucRecord, size_t uiRecordSize, int32_t iOffset);
+
+// The stat inputs of an item: option values, enhancement values (0 without an item object) and
+// its grade row when it has one.
+struct ItemStatInputs
+{
+    std::array<int32_t, 5> m_aiOptions = {};
+    std::array<int32_t, 5> m_aiEnhancements = {};
+    const GradeItemStats* m_pkGrade = nullptr;
+};
+
+// The upgrade bonuses of an upgrade level from the "UpgradeInfo.qzt" row of the id: the row's
+// bonus kind (0-4, bytes 34-37) gets the 16-bit bonus of the level (byte 36 + 2 x level); levels
+// 1-12 only. Marks the row as present when the loaded table has it.
+ItemInfoBonuses ReadUpgradeBonuses(uint16_t usUpgradeRow, uint32_t uiUpgradeLevel);
+
 // Text-table keys of the lines written here.
 namespace iteminfokeys
 {
@@ -176,6 +215,12 @@ inline constexpr uint32_t kUpgradeValueBonus = 0x1B433184;
 inline constexpr uint32_t kUpgradeValue = 0x1B433185;
 inline constexpr uint32_t kTitleValueBonus = 0x2E452A82;
 inline constexpr uint32_t kTitleValue = 0x2E452A83;
+inline constexpr uint32_t kStatLabels[5] = {0xF2FBFC44, 0xEDEBFC40, 0xE3ECFC4A, 0xECF1FC46, 0xE3F5FC40};
+inline constexpr uint32_t kGradeTenths[4] = {0x68A3E3E7, 0x72E4CCD1, 0x72A29BD0, 0x637D6AEE};
+inline constexpr uint32_t kGradeRate1 = 0x21378697;
+inline constexpr uint32_t kGradeValue1 = 0xDEF75A54;  // second text table
+inline constexpr uint32_t kGradeRate2 = 0x667A819A;
+inline constexpr uint32_t kGradeValue2 = 0x51393D4A;  // second text table
 inline constexpr uint32_t kRemainingTime = 0x27444090;
 inline constexpr uint32_t kDays = 0x97BEF4E9;
 inline constexpr uint32_t kHours = 0xA703F2F6;
@@ -191,13 +236,14 @@ inline constexpr uint32_t kTotalPrice = 0x9EB2A8F8;
 
 // The head of an item's description: name line in its grade colour (set items in the set colour;
 // "name[+level]" when upgraded), a blank line, the requirement lines (allowed classes for
-// equipment, level, second requirement, the weapon flag text of class 5), then the value, rate,
-// upgrade and title lines, each followed by a separator as the item tooltip shows them. The base
-// stat lines and the grade-row values are not written here. An upgrade level above 12 with an
+// equipment, level, second requirement, the weapon flag text of class 5), then the base stat lines
+// (class 4 with grade and enhancement bonuses, other classes the larger of option and grade stat,
+// with the grade row's values), the value, rate, grade, upgrade and title lines, each group
+// followed by a separator as the item tooltip shows them. An upgrade level above 12 with an
 // upgrade row writes nothing. The allowed-class list is the text the caller made from the class mask.
 void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32_t uiUpgradeLevel,
-                      const ItemInfoBonuses& kBonuses, const ItemInfoViewer& kViewer,
-                      std::string_view kAllowedClassText);
+                      const ItemInfoBonuses& kBonuses, const ItemStatInputs& kStats,
+                      const ItemInfoViewer& kViewer, std::string_view kAllowedClassText);
 
 // The remaining-time line and the expiry-date line of a valid packed date, the expiry taken as
 // local time, second 0, against the local calendar time tNow. Nothing for an invalid date.

@@ -1,4 +1,5 @@
 #include "client/windows/items/ItemInfoLines.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/windows/tests/HudTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,15 @@ protected:
                             {kPlainValue1, "Range %d"},
                             {kTitleValueBonus, "Speed %d (+%d)"},
                             {kTitleValue, "Speed %d"},
+                            {kStatLabels[0], "Str"},
+                            {kStatLabels[1], "Con"},
+                            {kStatLabels[2], "Dex"},
+                            {kStatLabels[3], "Int"},
+                            {kStatLabels[4], "Men"},
+                            {kGradeTenths[0], "Block %d"},
+                            {kGradeTenths[3], "Regen %d"},
+                            {kGradeRate1, "Pierce %d%%"},
+                            {kGradeRate2, "Parry %d%%"},
                             {kRemainingTime, "Left:"},
                             {kDays, " %dd"},
                             {kHours, " %dh"},
@@ -103,7 +113,7 @@ protected:
                             {kUnitPriceStore, "Each (%d)"},
                             {kUnitPrice, "Price (%d)"},
                             {kTotalPrice, "Total"}});
-        hudtest::LoadTexts(m_kFolder->Root(), {{kValue4OnlyBonus, "Magic defence +%d"}}, true);
+        hudtest::LoadTexts(m_kFolder->Root(), {{kValue4OnlyBonus, "Magic defence +%d"}, {kGradeValue2, "Reach %d"}}, true);
     }
     void TearDown() override
     {
@@ -174,6 +184,7 @@ TEST_F(ItemInfoLinesTest, ItemRowsGiveTheirLinesAndColours)
         ItemRowBytes kRow;
         uint32_t uiUpgradeLevel;
         ItemInfoBonuses kBonuses;
+        ItemStatInputs kStats;
         ItemInfoViewer kViewer;
         std::vector<ExpectedItemLine> kExpected;
     };
@@ -190,34 +201,34 @@ TEST_F(ItemInfoLinesTest, ItemRowsGiveTheirLinesAndColours)
     const Case akCases[] = {
         {"equipment the viewer may wear but not yet at his level",
          ItemRowBytes().Text(34, "Helm").U32(98, 0).U32(102, 3).U32(307, 2).U32(199, 0b10).U32(119, 12).U32(135, 40),
-         0, {}, kLevel10Class1,
+         0, {}, {}, kLevel10Class1,
          {{"Helm", kItemGradeBlue}, {" ", kLineWhite}, {"Classes: Knight", kLineWhite}, {"Level 12", kLineRed},
           {" ", kLineWhite}, {"Defence 40", kLineWhite}, {" ", kLineWhite}}},
         {"a set weapon upgraded with an attack bonus, of another class",
          ItemRowBytes().Text(34, "Sword").Text(343, "Dawn").U32(98, 0).U32(102, 5).U32(307, 4).U32(199, 0b100)
              .U8(114, 1).U32(127, 10).U32(131, 20).U32(123, 300),
-         3, kAttackBonus, kLevel10Class1,
+         3, kAttackBonus, {}, kLevel10Class1,
          {{"Sword[+3]", kLineSetName}, {" ", kLineWhite}, {"Classes: Knight", kLineRed}, {"Fame 300", kLineWhite},
           {"Two hands", kLineWhite}, {" ", kLineWhite}, {"Attack 10-20 (+7)", kLineYellow}, {" ", kLineWhite}}},
         {"rates: 1000 shows nothing, 1005 shows 0, shown in the order of bytes 151, 159, 155",
          ItemRowBytes().Text(34, "Ring").U32(98, 1).U32(307, 9).U32(151, 1000).U32(155, 1005).U32(159, 1250).U32(237, 3),
-         0, {}, kLevel10Class1,
+         0, {}, {}, kLevel10Class1,
          {{"Ring", kLineWhite}, {" ", kLineWhite}, {"Critical 25%", kLineWhite}, {"Dodge 0%", kLineWhite},
           {"Range 3", kLineWhite}, {" ", kLineWhite}}},
         {"weapon-title bonus and a magic-defence bonus without a base value",
          ItemRowBytes().Text(34, "Bow").U32(98, 1).U32(102, 5).U32(167, 120).U32(307, 1),
-         0, kTitleAndMagic, kLevel10Class1,
+         0, kTitleAndMagic, {}, kLevel10Class1,
          {{"Bow", {0, 255, 0, 255}}, {" ", kLineWhite}, {"One hand", kLineWhite}, {" ", kLineWhite},
           {"Magic defence +9", kLineYellow}, {"Speed 12 (+5)", kLineYellow}, {" ", kLineWhite}}},
         {"an upgrade level above 12 hides an item with an upgrade row",
-         ItemRowBytes().Text(34, "Broken").U32(98, 1), 13, kUpgradeRowOnly, kLevel10Class1, {}},
+         ItemRowBytes().Text(34, "Broken").U32(98, 1), 13, kUpgradeRowOnly, {}, kLevel10Class1, {}},
     };
     for (const Case& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcName);
         ItemInfoLines kLines;
         kLines.Clear();
-        AddItemInfoLines(kLines, kCase.kRow.Details(), kCase.uiUpgradeLevel, kCase.kBonuses, kCase.kViewer, "Knight");
+        AddItemInfoLines(kLines, kCase.kRow.Details(), kCase.uiUpgradeLevel, kCase.kBonuses, kCase.kStats, kCase.kViewer, "Knight");
         const std::vector<ExpectedItemLine> kWritten = WrittenItemLines(kLines);
         ASSERT_EQ(kWritten.size(), kCase.kExpected.size());
         for (size_t i = 0; i < kWritten.size(); ++i)
@@ -236,7 +247,7 @@ TEST_F(ItemInfoLinesTest, NoLineIsWrittenBeyondTheFiftieth)
         ASSERT_TRUE(kLines.Write("x" + std::to_string(i)));
     const ItemInfoDetails kRow =
         ItemRowBytes().Text(34, "Helm").U32(98, 0).U32(199, 1).U32(119, 1).U32(123, 2).U32(135, 3).Details();
-    AddItemInfoLines(kLines, kRow, 0, {}, {}, "All");
+    AddItemInfoLines(kLines, kRow, 0, {}, {}, {}, "All");
     EXPECT_EQ(kLines.GetCursor(), kItemInfoLineCount);
     EXPECT_EQ(kLines.GetLine(47).m_kText, "Helm");
     EXPECT_EQ(kLines.GetLine(49).m_kText, "Classes: All");
@@ -360,7 +371,7 @@ TEST_F(ItemInfoLinesTest, TableRowsWithForeignConversionsAreFilledNotFormatted)
     hudtest::LoadTexts(m_kFolder->Root(), {{kRequiredLevel, "Lv %n %x %d %s %d"}, {kDurationHours, "%p%s%n"}});
     ItemInfoLines kLines;
     kLines.Clear();
-    AddItemInfoLines(kLines, ItemRowBytes().Text(34, "Cap").U32(98, 1).U32(119, 7).Details(), 0, {}, {0, 3, 0}, "");
+    AddItemInfoLines(kLines, ItemRowBytes().Text(34, "Cap").U32(98, 1).U32(119, 7).Details(), 0, {}, {}, {0, 3, 0}, "");
     EXPECT_EQ(kLines.GetLine(2).m_kText, "Lv %n %x 7 %s %d");
     EXPECT_EQ(kLines.GetLine(2).m_kColour, kLineRed);
     EXPECT_EQ(FormatDuration(3600000), "%p1%n");
@@ -371,4 +382,149 @@ TEST_F(ItemInfoLinesTest, ShortRowsAreNotRead)
     const std::vector<uint8_t> kShort(ItemInfoDetails::kLength - 1, 0);
     ItemInfoDetails kRow;
     EXPECT_FALSE(ItemInfoDetails::Read(ByteReader(kShort.data(), kShort.size()), kRow));
+}
+
+namespace
+{
+GradeItemStats MakeGradeStats(std::initializer_list<int16_t> kStats)
+{
+    GradeItemStats kGrade;
+    size_t i = 0;
+    for (int16_t sStat : kStats)
+        kGrade.m_asStats[i++] = sStat;
+    kGrade.m_asRates[0] = 1000;
+    kGrade.m_asRates[1] = 1000;
+    return kGrade;
+}
+
+std::vector<ExpectedItemLine> StatLinesOf(uint32_t uiClass, const ItemStatInputs& kStats)
+{
+    ItemInfoLines kLines;
+    kLines.Clear();
+    AddItemInfoLines(kLines, ItemRowBytes().Text(34, "X").U32(98, 1).U32(102, uiClass).Details(), 0, {}, kStats, {}, "");
+    // Name, blank, then the stat lines up to the closing separator.
+    std::vector<ExpectedItemLine> kAll = WrittenItemLines(kLines);
+    EXPECT_GE(kAll.size(), 2u);
+    std::vector<ExpectedItemLine> kOut(kAll.begin() + 2, kAll.end());
+    if (!kOut.empty() && kOut.back().kText == " ")
+        kOut.pop_back();
+    return kOut;
+}
+}  // namespace
+
+TEST_F(ItemInfoLinesTest, StatLinesFollowTheClassGradeOptionsAndEnhancements)
+{
+    const GradeItemStats kGrade5 = MakeGradeStats({5, 0, 0, 0, 4});
+    GradeItemStats kGradeValues = MakeGradeStats({0, 2, 0, 0, 0});
+    kGradeValues.m_asTenths[0] = 35;
+    kGradeValues.m_asTenths[3] = 120;
+    kGradeValues.m_asRates[0] = 1045;
+    kGradeValues.m_asRates[1] = 1200;
+    kGradeValues.m_asValues[1] = 6;
+    kGradeValues.m_sMaxHp = 150;
+    kGradeValues.m_sMaxSp = -20;
+
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiClass;
+        ItemStatInputs kStats;
+        std::vector<ExpectedItemLine> kExpected;
+    };
+    const Case akCases[] = {
+        {"class 4: grade 5 with option 2 and enhancement 3", 4, {{2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, &kGrade5},
+         {{"Str +5 (+5)", kLineYellow}, {"Men +4", kLineWhite}}},
+        {"class 4: grade only", 4, {{}, {}, &kGrade5}, {{"Str +5", kLineWhite}, {"Men +4", kLineWhite}}},
+        {"class 4: option only on a grade-0 stat, no enhancement", 4, {{0, 3, 0, 0, 0}, {}, &kGrade5},
+         {{"Str +5", kLineWhite}, {"Con (+3)", kLineWhite}, {"Men +4", kLineWhite}}},
+        {"class 4: enhancement on a grade-0 stat turns it yellow", 4, {{}, {0, 0, 2, 0, 0}, &kGrade5},
+         {{"Str +5", kLineWhite}, {"Dex (+2)", kLineYellow}, {"Men +4", kLineWhite}}},
+        {"class 4 without grade row: options only", 4, {{0, 0, 0, 7, 0}, {0, 0, 0, 1, 0}, nullptr},
+         {{"Int (+7)", kLineYellow}}},
+        {"other classes: the larger of option and grade, signed", 3, {{9, 1, 0, 0, 0}, {}, &kGrade5},
+         {{"Str +9", kLineWhite}, {"Con +1", kLineWhite}, {"Men +4", kLineWhite}}},
+        {"other classes: the grade row's values", 3, {{}, {}, &kGradeValues},
+         {{"Con +2", kLineWhite}, {"Block 3", kLineWhite}, {"Regen 12", kLineWhite}, {"MaxHP : +150", kLineWhite},
+          {"MaxSP : +-20", kLineWhite}, {"Pierce 4%", kLineWhite}, {"Parry 20%", kLineWhite}, {"Reach 6", kLineWhite}}},
+        {"no grade row and no options: no stat line", 3, {}, {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        const std::vector<ExpectedItemLine> kWritten = StatLinesOf(kCase.uiClass, kCase.kStats);
+        ASSERT_EQ(kWritten.size(), kCase.kExpected.size());
+        for (size_t i = 0; i < kWritten.size(); ++i)
+        {
+            EXPECT_EQ(kWritten[i].kText, kCase.kExpected[i].kText) << "line " << i;
+            EXPECT_EQ(kWritten[i].kColour, kCase.kExpected[i].kColour) << "line " << i;
+        }
+    }
+}
+
+TEST_F(ItemInfoLinesTest, OptionListsAreReadWithinTheRecord)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::vector<uint8_t> kRecord;
+        int32_t iOffset;
+        std::array<int32_t, 5> aiExpected;
+    };
+    const Case akCases[] = {
+        {"three entries, a later one replacing, a foreign stat ignored",
+         {0, 7, 1, 10, 0, 9, 50, 0, 1, 0x2C, 0x01}, 1, {0, 300, 0, 0, 0}},
+        {"an even count holds no entries", {4, 0, 5, 0}, 0, {}},
+        {"a count of 1 holds no entries", {1, 0, 5, 0}, 0, {}},
+        {"a claimed count beyond the record stops at its end", {255, 2, 8, 0, 3, 9}, 0, {0, 0, 8, 0, 0}},
+        {"a record keeps eight options: bytes after them are no ninth",
+         {19, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 4, 7, 0}, 0, {1, 0, 0, 0, 0}},
+        {"no option list", {3, 0, 5, 0}, -1, {}},
+        {"an offset beyond the record", {3, 0, 5, 0}, 4, {}},
+    };
+    for (const Case& kCase : akCases)
+        EXPECT_EQ(ReadItemOptionValues(kCase.kRecord.data(), kCase.kRecord.size(), kCase.iOffset), kCase.aiExpected)
+            << kCase.pcName;
+}
+
+TEST_F(ItemInfoLinesTest, UpgradeAndGradeRowsComeFromTheLoadedTables)
+{
+    DataTableWriter kUpgrades(UpgradeInfoTable::kLayoutId);
+    TableRowBuilder kRow;
+    kRow.PutU16(40).PutText("up", 32).PutU32(1);  // bonus kind 1 at bytes 34-37
+    for (uint16_t usLevel = 1; usLevel <= 12; ++usLevel)
+        kRow.PutU16(static_cast<uint16_t>(usLevel * 10));   // level L at byte 36 + 2 L
+    kUpgrades.AddRow(kRow);
+    DataTableWriter kGrades(GradeItemOptionTable::kLayoutId);
+    kGrades.AddRow(TableRowBuilder().PutText("other", 32).PutU16(1).PutZeros(30));
+    kGrades.AddRow(TableRowBuilder().PutText("helm", 32).PutU16(6).PutU16(0).PutU16(2).PutZeros(26));
+    kGrades.AddRow(TableRowBuilder().PutText("short", 32).PutU16(1));
+    const std::string kUpPath = (m_kFolder->Root() / "UpgradeInfo.qzt").string();
+    const std::string kGradePath = (m_kFolder->Root() / "GradeItemOption.qzt").string();
+    ASSERT_TRUE(kUpgrades.WriteFile(kUpPath.c_str()));
+    ASSERT_TRUE(kGrades.WriteFile(kGradePath.c_str()));
+    ASSERT_TRUE(UpgradeInfoTable::Load(kUpPath.c_str()));
+    ASSERT_TRUE(GradeItemOptionTable::Load(kGradePath.c_str()));
+
+    const ItemInfoBonuses kLevel3 = ReadUpgradeBonuses(40, 3);
+    EXPECT_TRUE(kLevel3.m_bHasUpgradeRow);
+    EXPECT_EQ(kLevel3.m_aiUpgrade[1], 30);
+    EXPECT_EQ(kLevel3.m_aiUpgrade[0] + kLevel3.m_aiUpgrade[2] + kLevel3.m_aiUpgrade[3] + kLevel3.m_aiUpgrade[4], 0);
+    EXPECT_EQ(ReadUpgradeBonuses(40, 12).m_aiUpgrade[1], 120);
+    EXPECT_EQ(ReadUpgradeBonuses(40, 0).m_aiUpgrade[1], 0);
+    const ItemInfoBonuses kLevel13 = ReadUpgradeBonuses(40, 13);
+    EXPECT_TRUE(kLevel13.m_bHasUpgradeRow);
+    EXPECT_EQ(kLevel13.m_aiUpgrade[1], 0);
+    EXPECT_FALSE(ReadUpgradeBonuses(41, 3).m_bHasUpgradeRow);
+    EXPECT_FALSE(ReadUpgradeBonuses(0xFFFF, 3).m_bHasUpgradeRow);
+
+    GradeItemStats kGrade;
+    ASSERT_TRUE(GradeItemStats::FindByName("helm", kGrade));
+    EXPECT_EQ(kGrade.m_asStats[0], 6);
+    EXPECT_EQ(kGrade.m_asStats[2], 2);
+    EXPECT_FALSE(GradeItemStats::FindByName("hel", kGrade));
+    EXPECT_FALSE(GradeItemStats::FindByName("", kGrade));
+    EXPECT_FALSE(GradeItemStats::FindByName("short", kGrade));  // a row too short to hold the values
+
+    UpgradeInfoTable::Release();
+    GradeItemOptionTable::Release();
 }
