@@ -1,6 +1,7 @@
 #include "client/windows/items/ItemInfoLines.h"
 
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/windows/pattern/GameTextFormat.h"
@@ -279,6 +280,38 @@ ItemInfoBonuses ReadUpgradeBonuses(uint16_t usUpgradeRow, uint32_t uiUpgradeLeve
     if (kReader.Ok() && uiKind < 5)
         kBonuses.m_aiUpgrade[uiKind] = usBonus;
     return kBonuses;
+}
+
+uint32_t ReadWeaponTitleBonus(const uint8_t* pucRecord, size_t uiRecordSize)
+{
+    // Bonus entries of a title level: {16-bit kind, 32-bit value} at bytes 44, 51 and 58.
+    constexpr size_t kEntryOffsets[] = {44, 51, 58};
+    constexpr uint16_t kTitleBonusKind = 1;
+    uint32_t uiBonus = 0;
+    if (pucRecord == nullptr)
+        return 0;
+    for (const size_t uiSlot : {size_t{5}, size_t{11}, size_t{17}})
+    {
+        ByteReader kSlot(pucRecord, uiRecordSize);
+        kSlot.Seek(uiSlot);
+        const uint16_t usMobId = kSlot.U16();
+        const uint32_t uiCount = kSlot.U32() & 0x0FFFFFFF;
+        if (!kSlot.Ok() || usMobId == 0xFFFF)
+            continue;
+        const uint8_t* pucLevel = WeaponTitleData.FindByCount(usMobId, uiCount, nullptr);
+        if (pucLevel == nullptr)
+            continue;
+        for (const size_t uiEntry : kEntryOffsets)
+        {
+            ByteReader kLevel(pucLevel, DataTable::GetServedRowLength(pucLevel));
+            kLevel.Seek(uiEntry);
+            const uint16_t usKind = kLevel.U16();
+            const uint32_t uiValue = kLevel.U32();
+            if (kLevel.Ok() && usKind == kTitleBonusKind)
+                uiBonus = std::max(uiBonus, uiValue);
+        }
+    }
+    return uiBonus;
 }
 
 namespace

@@ -191,6 +191,11 @@ struct ItemStatInputs
 // 1-12 only. Marks the row as present when the loaded table has it.
 ItemInfoBonuses ReadUpgradeBonuses(uint16_t usUpgradeRow, uint32_t uiUpgradeLevel);
 
+// The weapon-title bonus of a weapon's record: for each of its three title slots with a monster
+// id (not 0xFFFF), the title level its kill count reaches ("WeaponTitleData.qzt") offers the values
+// of its bonus entries of kind 1; the answer is the largest value offered, 0 when none.
+uint32_t ReadWeaponTitleBonus(const uint8_t* pucRecord, size_t uiRecordSize);
+
 // Text-table keys of the lines written here.
 namespace iteminfokeys
 {

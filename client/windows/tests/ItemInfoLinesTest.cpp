@@ -1,5 +1,6 @@
 #include "client/windows/items/ItemInfoLines.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/windows/tests/HudTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -527,4 +528,73 @@ TEST_F(ItemInfoLinesTest, UpgradeAndGradeRowsComeFromTheLoadedTables)
 
     UpgradeInfoTable::Release();
     GradeItemOptionTable::Release();
+}
+
+TEST_F(ItemInfoLinesTest, TheWeaponTitleBonusIsTheLargestKindOneValueOfTheReachedLevels)
+{
+    struct TitleLevel
+    {
+        uint16_t usMob;
+        uint8_t ucLevel;
+        uint32_t uiThreshold;
+        std::array<std::pair<uint16_t, uint32_t>, 3> akEntries;
+    };
+    const TitleLevel akLevels[] = {
+        {300, 0, 100, {{{1, 40}, {2, 99}, {1, 25}}}},
+        {300, 1, 200, {{{0, 0}, {0, 0}, {1, 70}}}},
+        {301, 0, 10, {{{1, 55}, {0, 0}, {0, 0}}}},
+        {302, 0, 10, {{{3, 500}, {0, 0}, {0, 0}}}},
+    };
+    DataTableWriter kWriter(1728);
+    kWriter.SetHeaderRowLength(66);
+    for (const TitleLevel& kLevel : akLevels)
+    {
+        TableRowBuilder kRow;
+        kRow.PutU16(kLevel.usMob).PutU8(kLevel.ucLevel).PutZeros(32).PutU32(kLevel.uiThreshold).PutZeros(5);
+        // Entries of 7 bytes at 44 and 51; the one at 58 ends the 64-byte row with its value.
+        for (size_t i = 0; i < 3; ++i)
+        {
+            kRow.PutU16(kLevel.akEntries[i].first).PutU32(kLevel.akEntries[i].second);
+            if (i < 2)
+                kRow.PutZeros(1);
+        }
+        kWriter.AddRow(kRow);
+    }
+    const std::string kPath = (m_kFolder->Root() / "WeaponTitleData.qzt").string();
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(kPath.c_str(), 1728, 64));
+
+    auto Record = [](std::array<std::pair<uint16_t, uint32_t>, 3> akSlots)
+    {
+        std::vector<uint8_t> kRecord(103, 0);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const size_t uiAt = 5 + 6 * i;
+            kRecord[uiAt] = static_cast<uint8_t>(akSlots[i].first);
+            kRecord[uiAt + 1] = static_cast<uint8_t>(akSlots[i].first >> 8);
+            for (size_t b = 0; b < 4; ++b)
+                kRecord[uiAt + 2 + b] = static_cast<uint8_t>(akSlots[i].second >> (8 * b));
+        }
+        return kRecord;
+    };
+    struct Case
+    {
+        const char* pcName;
+        std::vector<uint8_t> kRecord;
+        uint32_t uiExpected;
+    };
+    const Case akCases[] = {
+        {"level 1 of one monster and level 0 of another", Record({{{300, 150}, {301, 5}, {0xFFFF, 0}}}), 70},
+        {"level 0: the larger kind-1 value, the bits above the count ignored",
+         Record({{{0xFFFF, 0}, {300, 50 | 0xF0000000u}, {0xFFFF, 0}}}), 40},
+        {"only other kinds", Record({{{302, 1}, {0xFFFF, 0}, {0xFFFF, 0}}}), 0},
+        {"a monster without title levels", Record({{{999, 1}, {0xFFFF, 0}, {0xFFFF, 0}}}), 0},
+        {"empty slots", Record({{{0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}}), 0},
+    };
+    for (const Case& kCase : akCases)
+        EXPECT_EQ(ReadWeaponTitleBonus(kCase.kRecord.data(), kCase.kRecord.size()), kCase.uiExpected) << kCase.pcName;
+    // A record too short for the slots offers nothing and reads nothing past its end.
+    const std::vector<uint8_t> kShort = Record({{{300, 150}, {0xFFFF, 0}, {0xFFFF, 0}}});
+    EXPECT_EQ(ReadWeaponTitleBonus(kShort.data(), 10), 0u);
+    WeaponTitleData.Release();
 }
