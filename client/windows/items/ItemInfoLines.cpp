@@ -1,7 +1,9 @@
 #include "client/windows/items/ItemInfoLines.h"
 
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/LeveledDataTable.h"
+#include "client/data/format/TableRows.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/windows/pattern/GameTextFormat.h"
@@ -312,6 +314,36 @@ uint32_t ReadWeaponTitleBonus(const uint8_t* pucRecord, size_t uiRecordSize)
         }
     }
     return uiBonus;
+}
+
+void AddSavedLocationLines(ItemInfoLines& kLines, const uint8_t* pucRecord, size_t uiRecordSize)
+{
+    using namespace iteminfokeys;
+    // A record keeps ten places of 10 bytes from byte 3.
+    constexpr uint32_t kMaxPlaces = 10;
+    if (pucRecord == nullptr || uiRecordSize < 3 || pucRecord[2] == 0)
+        return;
+    const uint32_t uiCount = pucRecord[2];
+    kLines.Write(ItemLineText(kSavedPlaces, {int64_t{uiCount}}));
+    const MapInfoTable* pkMaps = MapInfoTable::GetInstance();
+    for (uint32_t i = 0; i < std::min(uiCount, kMaxPlaces) && !kLines.IsFull(); ++i)
+    {
+        ByteReader kEntry(pucRecord, uiRecordSize);
+        kEntry.Seek(3 + 10 * i);
+        const uint16_t usMapId = kEntry.U16();
+        if (!kEntry.Ok())
+            break;
+        std::string_view kName;
+        if (usMapId == 0xFFFF)
+            kName = GetTextByHash(kEmptyPlace);
+        else if (pkMaps != nullptr)
+        {
+            ByteReader kMap = pkMaps->GetReaderById(usMapId);
+            if (kMap.Size() == 0 || !kMap.Seek(14) || !ReadRowText(kMap, kName))
+                kName = {};
+        }
+        kLines.Write(ItemLineText(kSavedPlace, {int64_t{i + 1}, kName}));
+    }
 }
 
 namespace

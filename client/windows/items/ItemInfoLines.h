@@ -196,6 +196,13 @@ ItemInfoBonuses ReadUpgradeBonuses(uint16_t usUpgradeRow, uint32_t uiUpgradeLeve
 // of its bonus entries of kind 1; the answer is the largest value offered, 0 when none.
 uint32_t ReadWeaponTitleBonus(const uint8_t* pucRecord, size_t uiRecordSize);
 
+// The saved places of a location item (class 13) in its record: a count at byte 2, then for each
+// place a 16-bit map id at byte 3 + 10 x i (0xFFFF: an empty entry). Writes a heading with the
+// count and one line per place with its number and map name (the text for an empty entry, the
+// map's display name from "MapInfo.qzt" otherwise; a map without row gives an empty name). The
+// count is clamped to the places the record holds (ten). Nothing for a count of 0.
+void AddSavedLocationLines(ItemInfoLines& kLines, const uint8_t* pucRecord, size_t uiRecordSize);
+
 // Text-table keys of the lines written here.
 namespace iteminfokeys
 {
@@ -226,6 +233,9 @@ inline constexpr uint32_t kGradeRate1 = 0x21378697;
 inline constexpr uint32_t kGradeValue1 = 0xDEF75A54;  // second text table
 inline constexpr uint32_t kGradeRate2 = 0x667A819A;
 inline constexpr uint32_t kGradeValue2 = 0x51393D4A;  // second text table
+inline constexpr uint32_t kSavedPlaces = 0xA0A48F88;
+inline constexpr uint32_t kSavedPlace = 0x333C156D;
+inline constexpr uint32_t kEmptyPlace = 0x9BEBE5D9;
 inline constexpr uint32_t kRemainingTime = 0x27444090;
 inline constexpr uint32_t kDays = 0x97BEF4E9;
 inline constexpr uint32_t kHours = 0xA703F2F6;

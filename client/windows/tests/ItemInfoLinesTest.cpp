@@ -1,5 +1,6 @@
 #include "client/windows/items/ItemInfoLines.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/LeveledDataTable.h"
 #include "client/windows/tests/HudTestSupport.h"
 
@@ -103,6 +104,9 @@ protected:
                             {kGradeTenths[3], "Regen %d"},
                             {kGradeRate1, "Pierce %d%%"},
                             {kGradeRate2, "Parry %d%%"},
+                            {kSavedPlaces, "%d places"},
+                            {kSavedPlace, "%d. %s"},
+                            {kEmptyPlace, "(empty)"},
                             {kRemainingTime, "Left:"},
                             {kDays, " %dd"},
                             {kHours, " %dh"},
@@ -597,4 +601,51 @@ TEST_F(ItemInfoLinesTest, TheWeaponTitleBonusIsTheLargestKindOneValueOfTheReache
     const std::vector<uint8_t> kShort = Record({{{300, 150}, {0xFFFF, 0}, {0xFFFF, 0}}});
     EXPECT_EQ(ReadWeaponTitleBonus(kShort.data(), 10), 0u);
     WeaponTitleData.Release();
+}
+
+TEST_F(ItemInfoLinesTest, SavedPlacesNameTheirMapsWithinTheRecord)
+{
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.AddRow(TableRowBuilder().PutU16(7).PutText("Rou", 12).PutTerminatedText("Roumen").PutZeros(40));
+    kMaps.AddRow(TableRowBuilder().PutU16(9).PutText("Eld", 12).PutTerminatedText("Elderine").PutZeros(40));
+    const std::string kPath = (m_kFolder->Root() / "MapInfo.qzt").string();
+    ASSERT_TRUE(kMaps.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(kPath.c_str()));
+
+    auto Record = [](uint8_t ucCount, std::initializer_list<uint16_t> kMapIds)
+    {
+        std::vector<uint8_t> kRecord(103, 0);
+        kRecord[2] = ucCount;
+        size_t i = 0;
+        for (uint16_t usId : kMapIds)
+        {
+            kRecord[3 + 10 * i] = static_cast<uint8_t>(usId);
+            kRecord[4 + 10 * i] = static_cast<uint8_t>(usId >> 8);
+            ++i;
+        }
+        return kRecord;
+    };
+    auto Lines = [](const std::vector<uint8_t>& kRecord)
+    {
+        ItemInfoLines kLines;
+        kLines.Clear();
+        AddSavedLocationLines(kLines, kRecord.data(), kRecord.size());
+        std::vector<std::string> kOut;
+        for (const ExpectedItemLine& kLine : WrittenItemLines(kLines))
+            kOut.push_back(kLine.kText);
+        return kOut;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(Lines(Record(3, {9, 0xFFFF, 7})), (Texts{"3 places", "1. Elderine", "2. (empty)", "3. Roumen"}));
+    EXPECT_EQ(Lines(Record(1, {55})), (Texts{"1 places", "1. "}));  // a map without row
+    EXPECT_EQ(Lines(Record(0, {9})), Texts{});
+    // A count beyond what the record keeps stops at its ten places, even with bytes after them.
+    std::vector<uint8_t> kLonger = Record(200, {7, 7, 7, 7, 7, 7, 7, 7, 7, 9});
+    kLonger.resize(140, 0);
+    kLonger[103] = 7;
+    const Texts kClamped = Lines(kLonger);
+    ASSERT_EQ(kClamped.size(), 11u);
+    EXPECT_EQ(kClamped.front(), "200 places");
+    EXPECT_EQ(kClamped.back(), "10. Elderine");
+    MapInfoTable::Release();
 }
