@@ -1,7 +1,7 @@
 #pragma once
 // The text lines of the item tooltip and their builders: up to 50 lines of text and colour, written
-// through one cursor, and two coin rows tied to lines. The builders here produce lines only; the
-// tooltip window copies them into its text controls and lays the coins out with its fonts.
+// through one cursor, and two coin rows tied to lines. The builders produce lines and coin amounts
+// only; text controls, coin icons and measuring with fonts are not part of this module.
 //
 // Contract: main thread only. Every write stops at the 50th line (a write at the cursor 50 or beyond
 // writes nothing and does not move the cursor). Texts of the text tables are filled with
@@ -256,6 +256,7 @@ inline constexpr uint32_t kTotalPrice = 0x9EB2A8F8;
 // with the grade row's values), the value, rate, grade, upgrade and title lines, each group
 // followed by a separator as the item tooltip shows them. An upgrade level above 12 with an
 // upgrade row writes nothing. The allowed-class list is the text the caller made from the class mask.
+// Not written here: the attack-interval line of weapons and the charge line of charged items.
 void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32_t uiUpgradeLevel,
                       const ItemInfoBonuses& kBonuses, const ItemStatInputs& kStats,
                       const ItemInfoViewer& kViewer, std::string_view kAllowedClassText);
