@@ -82,7 +82,8 @@ private:
 
 // Writes a packed date (year - 2000 in bits 0-7, month 8-12, day 13-18, hour 19-24, minute 25-31)
 // as "YYYY.MM.DD hh:mm". Year byte 255 (no date) writes the empty text; a buffer of 16 bytes or
-// less is left untouched (the text needs 17 with its terminator).
+// less is left untouched (the text needs 17 with its terminator). Fields show as stored: a minute
+// field above 99 takes three digits, and a text longer than the buffer is cut and terminated.
 void FormatPackedDate(uint32_t uiPackedDate, char* pcBuffer, size_t uiBufferSize);
 // A date is valid when it is not 0 and its year byte is not 255.
 bool IsValidPackedDate(uint32_t uiPackedDate);

@@ -143,6 +143,9 @@ TEST_F(ItemInfoLinesTest, PackedDatesAreWrittenOnlyForARealYearAndABufferThatHol
         {PackItemDate(2254, 1, 1, 0, 0), 18, "2254.01.01 00:00"},
         {0xFFu | (5u << 8) | (7u << 13), 18, ""},  // year byte 255: no date
         {PackItemDate(2024, 5, 7, 13, 9), 16, "untouched"},  // no room for the text and its terminator
+        // Seven minute bits allow minutes up to 127: the text is cut to the buffer, terminated.
+        {0xF6410001, 18, "2001.00.08 08:123"},
+        {0xF6410001, 17, "2001.00.08 08:12"},
     };
     for (const Case& kCase : akCases)
     {
