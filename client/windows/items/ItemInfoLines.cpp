@@ -508,6 +508,17 @@ void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32
     kLines.Separator();
 }
 
+void AddPeriodLine(ItemInfoLines& kLines, uint32_t uiHours)
+{
+    using namespace iteminfokeys;
+    std::string kText = GetTextByHash(kPeriod);
+    if (uiHours / 24 != 0)
+        kText += ItemLineText(kDays, {int64_t{uiHours / 24}});
+    if (uiHours % 24 > 0)
+        kText += ItemLineText(kHours, {int64_t{uiHours % 24}});
+    kLines.Write(kText);
+}
+
 void AddExpiryLines(ItemInfoLines& kLines, uint32_t uiPackedDate, std::time_t tNow)
 {
     using namespace iteminfokeys;

@@ -204,6 +204,10 @@ uint32_t ReadWeaponTitleBonus(const uint8_t* pucRecord, size_t uiRecordSize);
 // count is clamped to the places the record holds (ten). Nothing for a count of 0.
 void AddSavedLocationLines(ItemInfoLines& kLines, const uint8_t* pucRecord, size_t uiRecordSize);
 
+// The rental period line of mini-house items and mounts for a number of hours: the period text,
+// then the days when there is at least one, then the hours left over when there are any; one line.
+void AddPeriodLine(ItemInfoLines& kLines, uint32_t uiHours);
+
 // Text-table keys of the lines written here.
 namespace iteminfokeys
 {
@@ -237,6 +241,7 @@ inline constexpr uint32_t kGradeValue2 = 0x51393D4A;  // second text table
 inline constexpr uint32_t kSavedPlaces = 0xA0A48F88;
 inline constexpr uint32_t kSavedPlace = 0x333C156D;
 inline constexpr uint32_t kEmptyPlace = 0x9BEBE5D9;
+inline constexpr uint32_t kPeriod = 0xC1D8D332;
 inline constexpr uint32_t kRemainingTime = 0x27444090;
 inline constexpr uint32_t kDays = 0x97BEF4E9;
 inline constexpr uint32_t kHours = 0xA703F2F6;

@@ -107,6 +107,7 @@ protected:
                             {kSavedPlaces, "%d places"},
                             {kSavedPlace, "%d. %s"},
                             {kEmptyPlace, "(empty)"},
+                            {kPeriod, "Period:"},
                             {kRemainingTime, "Left:"},
                             {kDays, " %dd"},
                             {kHours, " %dh"},
@@ -651,4 +652,18 @@ TEST_F(ItemInfoLinesTest, SavedPlacesNameTheirMapsWithinTheRecord)
     EXPECT_EQ(kClamped.front(), "200 places");
     EXPECT_EQ(kClamped.back(), "10. Elderine");
     MapInfoTable::Release();
+}
+
+TEST_F(ItemInfoLinesTest, PeriodLinesSplitHoursIntoDaysAndHours)
+{
+    const std::pair<uint32_t, const char*> akCases[] = {
+        {720, "Period: 30d"}, {26, "Period: 1d 2h"}, {5, "Period: 5h"}, {0, "Period:"}};
+    for (const auto& [uiHours, pcExpected] : akCases)
+    {
+        ItemInfoLines kLines;
+        kLines.Clear();
+        AddPeriodLine(kLines, uiHours);
+        EXPECT_EQ(kLines.GetCursor(), 1u);
+        EXPECT_EQ(kLines.GetLine(0).m_kText, pcExpected) << uiHours;
+    }
 }
