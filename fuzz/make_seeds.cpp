@@ -745,6 +745,33 @@ void CharacterSeeds()
     os::RemoveDirectoryTree(kRoot.c_str());
 }
 
+// Item table rows, records and packed dates for the item information lines, each behind the byte
+// that picks the reader (and the option offset or date buffer size) in the item_lines target.
+void ItemLineSeeds()
+{
+    std::vector<uint8_t> kRow(376, 0);
+    kRow[0] = 0;  // pick 0: an item row
+    std::memcpy(&kRow[1 + 34], "Sword", 5);
+    kRow[1 + 102] = 5;
+    kRow[1 + 119] = 12;
+    kRow[1 + 131] = 20;
+    kRow[1 + 151] = 0xEE;
+    kRow[1 + 152] = 0x03;
+    kRow[1 + 311] = '-';
+    kRow[1 + 343] = '-';
+    Put("item_lines", "row", kRow);
+    // Reader 1 (7 % 3) with the option offset 2 (7 % 110 - 5): a saved-place record whose byte 2
+    // doubles as an option count.
+    std::vector<uint8_t> kRecord(104, 0);
+    kRecord[0] = 7;
+    kRecord[1 + 2] = 3;
+    kRecord[1 + 3] = 7;
+    kRecord[1 + 13] = 0xFF;
+    kRecord[1 + 14] = 0xFF;
+    Put("item_lines", "record", kRecord);
+    Put("item_lines", "date", {98, 24, 5, 0x0E, 0x1A});  // reader 2 (98 % 3), an 18-byte buffer (98 % 40)
+}
+
 // Item messages and quick-slot data, each behind the byte that picks the reader in the items target.
 void ItemSeeds()
 {
@@ -1371,6 +1398,7 @@ int main(int iArgCount, char** ppcArgs)
     DataMessageSeeds();
     SpawnSeeds();
     ItemSeeds();
+    ItemLineSeeds();
     ActionFileSeeds();
     QuestSeeds();
     ShaderTextSeeds();
