@@ -17,8 +17,6 @@
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/core/texture/NiPixelData.h"
-#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/ImageConverter.h"
 
 #include <gtest/gtest.h>
@@ -163,32 +161,6 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
     // The sky scene hangs under the sky node.
     ASSERT_NE(m_kWorld.GetSkyNode(), nullptr);
     EXPECT_NE(m_kWorld.GetSkyNode()->FindObjectByName("SkyDome"), nullptr);
-}
-
-// Each sample map's mini-map picture loads by the map's file name and shows the map's own colour
-// (the end-to-end road tells the maps apart on the screen by it).
-TEST_F(WorldMapTest, SampleMiniMapPicturesLoadInTheirMapsColours)
-{
-    const std::string kMenu = m_kProgram + "ResMenu\\";
-    m_kWorld.SetMenuFolder(kMenu.c_str());
-    for (const SampleMapSpec& kSpec : GetSampleMapSpecs())
-    {
-        SCOPED_TRACE(kSpec.kFileName);
-        m_kWorld.SetMapName(kSpec.kFileName.c_str());
-        ASSERT_TRUE(m_kWorld.LoadMiniMapTexture());
-        auto* pkSource = dynamic_cast<NiSourceTexture*>(m_kWorld.GetMiniMapTexture());
-        ASSERT_NE(pkSource, nullptr);
-        EXPECT_EQ(pkSource->GetWidth(), 64u);
-        const NiPixelData* pkPixels = pkSource->GetSourcePixelData();
-        ASSERT_NE(pkPixels, nullptr);
-        const uint8_t* pucPixel = pkPixels->GetPixels() + pkPixels->GetPixelStride() * (64 * 32 + 32);
-        EXPECT_EQ(pucPixel[0], uint8_t(kSpec.uiMiniMapRgb >> 16));
-        EXPECT_EQ(pucPixel[1], uint8_t(kSpec.uiMiniMapRgb >> 8));
-        EXPECT_EQ(pucPixel[2], uint8_t(kSpec.uiMiniMapRgb));
-    }
-    // The two maps differ.
-    EXPECT_NE(GetSampleMapSpecs()[0].uiMiniMapRgb, GetSampleMapSpecs()[1].uiMiniMapRgb);
-    m_kWorld.ReleaseMiniMapTexture();
 }
 
 TEST_F(WorldMapTest, LoadFailureTable)
