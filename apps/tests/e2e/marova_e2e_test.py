@@ -145,7 +145,10 @@ def road_into_the_game(bed):
     world.walk_by_keys(bed, "zone#1")
     world.system_message_logged(bed)
     world.system_message_shown(bed)
+    world.mini_map_shown(bed)
+    world.full_map_by_button(bed)
     if world.link_to_second_zone(bed):
+        world.mini_map_shown(bed, "Ashgate", "mini-map-second-zone")
         world.walk_by_click(bed, "zoneb#1")
         world.zone_closes(bed, "zoneb#1")
     elif bed.server_count(r"zone connection closed by the client \(zone#1\)") == 0:

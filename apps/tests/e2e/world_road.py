@@ -1063,3 +1063,100 @@ def use_quick_slot(bed, zone="zone#1"):
     if uses != 1:
         raise BedFailure("%d item-use requests of the quick slot, not one" % uses)
     bed.step("quick-slot-used")
+
+
+# The mini map at the screen's top right (the sample mini-map scene, 160 x 180, SampleHudScenes.cpp):
+# its view of 100 x 100 at (17, 34) inside the window (checked 10 pixels inside its rim), and its
+# full-map button at (124, 60)-(140, 76).
+MINI_MAP_LEFT = 1024 - 160
+MINI_MAP_VIEW_RECT = (MINI_MAP_LEFT + 27, 44, 80, 80)
+MINI_MAP_FULL_BUTTON = (MINI_MAP_LEFT + 132, 68)
+# The sample maps' mini-map pictures, one colour each (SampleMaps.cpp): Hollowmere amber, Ashgate
+# sea blue.
+MINI_MAP_COLOURS = {"Hollowmere": (230, 150, 40), "Ashgate": (60, 150, 200)}
+# The full map (the sample scene, 560 x 560), placed by the game about the screen's middle: inside
+# the window its title band with the map's name in yellow letters at (20, 4)-(540, 22), its map
+# picture at (24, 28)-(536, 540) and its close button at (540, 4)-(554, 18). The window is found by
+# its picture: the map's colour left of the mini map.
+FULL_MAP_SEARCH_RECT = (0, 0, MINI_MAP_LEFT, 768)
+
+
+def _share(shot, rect, match, step=4):
+    """The share of a grid of points in rect (x, y, w, h) whose pixel matches."""
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h, step) for x in range(x0, x0 + w, step)]
+    return sum(1 for x, y in points if match(shot.pixel(x, y))) / len(points)
+
+
+def _full_map_origin(shot, colour):
+    """The full map window's top left corner, found by its picture's top left pixel of the map's
+    colour (left of the mini map); None while less than a square of 200 x 200 pixels shows it."""
+    x0, y0, w, h = FULL_MAP_SEARCH_RECT
+    points = [(x, y) for y in range(y0, y0 + h, 4) for x in range(x0, x0 + w, 4) if near(shot.pixel(x, y), colour, 30)]
+    if len(points) < 50 * 50:
+        return None
+    # The first column and row that the picture fills for at least 50 grid points (a stray pixel
+    # of the colour elsewhere does not count).
+    columns, rows = {}, {}
+    for x, y in points:
+        columns[x] = columns.get(x, 0) + 1
+        rows[y] = rows.get(y, 0) + 1
+    left = min(x for x, n in columns.items() if n >= 50)
+    top = min(y for y, n in rows.items() if n >= 50)
+    # The grid found the picture within four pixels: step back to its first pixel.
+    while left > 0 and near(shot.pixel(left - 1, top + 40), colour, 30):
+        left -= 1
+    while top > 0 and near(shot.pixel(left + 40, top - 1), colour, 30):
+        top -= 1
+    return left - 24, top - 28
+
+
+def _title_letters(shot, origin):
+    """The yellow letter pixels in the full map's title band (red and green high, blue low)."""
+    x0, y0, w, h = origin[0] + 20, origin[1] + 4, 520, 18
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if min(shot.pixel(x, y)[:2]) >= 150 and shot.pixel(x, y)[2] <= 90)
+
+
+def mini_map_shown(bed, map_name="Hollowmere", what="mini-map"):
+    """The mini map at the screen's top right draws the current map's picture in its view: most of
+    the view shows the picture's colour (not the black of a map without a picture)."""
+    colour = MINI_MAP_COLOURS[map_name]
+    seen = [0.0]
+
+    def shown():
+        seen[0] = _share(bed.x.grab(), MINI_MAP_VIEW_RECT, lambda p: near(p, colour, 30))
+        return seen[0] >= 0.6
+
+    try:
+        bed.wait(shown, "%s's mini-map picture in the mini map's view" % map_name)
+    except BedFailure as failure:
+        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f" % (failure, seen[0]))
+    bed.step(what)
+    return True
+
+
+def full_map_by_button(bed, map_name="Hollowmere"):
+    """The mini map's full-map button opens the full map about the screen's middle: its 512 x 512
+    picture shows the current map's (the mini map's own picture), its title band the map's name in
+    yellow letters. Its close button closes it again, and the world shows where it was."""
+    colour = MINI_MAP_COLOURS[map_name]
+    if _full_map_origin(bed.x.grab(), colour) is not None:
+        raise BedFailure("the map's picture shows left of the mini map before the full map was opened")
+    bed.click(*MINI_MAP_FULL_BUTTON)
+    origin = []
+    bed.wait(lambda: origin.append(_full_map_origin(bed.x.grab(), colour)) or origin[-1] is not None,
+             "the full map opened by the mini map's button, showing %s's picture" % map_name)
+    left, top = origin[-1]
+    picture = (left + 24, top + 28, 512, 512)
+    share = _share(bed.x.grab(), picture, lambda p: near(p, colour, 30))
+    if share < 0.9:
+        raise BedFailure("the full map's picture at %s shows the map's colour on %.2f of its square only"
+                         % (picture, share))
+    bed.wait(lambda: _title_letters(bed.x.grab(), (left, top)) >= 20, "the map's name in the full map's title")
+    bed.step("full-map")
+    bed.click(left + 547, top + 11)
+    bed.wait(lambda: _share(bed.x.grab(), picture, lambda p: near(p, colour, 30)) < 0.05,
+             "the full map closed by its close button")
+    bed.step("full-map-closed")
+    return True

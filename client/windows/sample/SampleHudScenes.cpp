@@ -193,6 +193,9 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddSpeechBubbleSceneNodes(kBubble);
     for (UiSceneWriter* pkWriter : {&kBar, &kGauge, &kBuff, &kMiniMap, &kFullMap})
         ApplyUiSkin(*pkWriter);
+    // The mini map's view frame lies over the map's picture: see-through, its rim around the view.
+    if (!PointUiSkinNode(kMiniMap, "Plane01", UiSkinPart::Rim))
+        return false;
     return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBubble.Save(kGame + "/SpeechBubbleWin.nif") && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

@@ -311,6 +311,22 @@ bool NodeOrigin(NiGeometryData* pkData, float& rfX, float& rfY)
     }
     return true;
 }
+// Points a rectangle node's texture coordinates at the cell. The writer's corners: top-left,
+// top-right, bottom-right, bottom-left; half a texel in so that filtering never reaches the
+// neighbouring cell.
+void PointNodeAtCell(NiGeometryData* pkData, const UiSkinCell& kCell)
+{
+    const float fSide = static_cast<float>(kUiSkinSide);
+    const float u0 = (static_cast<float>(kCell.uiX) + 0.5f) / fSide;
+    const float v0 = (static_cast<float>(kCell.uiY) + 0.5f) / fSide;
+    const float u1 = (static_cast<float>(kCell.uiX + kCell.uiW) - 0.5f) / fSide;
+    const float v1 = (static_cast<float>(kCell.uiY + kCell.uiH) - 0.5f) / fSide;
+    NiFloatPair* pkUV = pkData->GetTextures();
+    pkUV[0] = NiFloatPair{u0, v0};
+    pkUV[1] = NiFloatPair{u1, v0};
+    pkUV[2] = NiFloatPair{u1, v1};
+    pkUV[3] = NiFloatPair{u0, v1};
+}
 } // namespace sampleuiskin
 
 UiSkinCell GetUiSkinCell(UiSkinPart ePart)
@@ -386,19 +402,21 @@ void ApplyUiSkin(UiSceneWriter& kWriter)
         UiSkinCell kCell{};
         if (!GetUiSkinCellForNode(pkChild->GetName(), fX == 0.0f && fY == 0.0f, kCell))
             continue;
-        // The writer's corners: top-left, top-right, bottom-right, bottom-left; half a texel in
-        // so that filtering never reaches the neighbouring cell.
-        const float fSide = static_cast<float>(kUiSkinSide);
-        const float u0 = (static_cast<float>(kCell.uiX) + 0.5f) / fSide;
-        const float v0 = (static_cast<float>(kCell.uiY) + 0.5f) / fSide;
-        const float u1 = (static_cast<float>(kCell.uiX + kCell.uiW) - 0.5f) / fSide;
-        const float v1 = (static_cast<float>(kCell.uiY + kCell.uiH) - 0.5f) / fSide;
-        NiFloatPair* pkUV = pkData->GetTextures();
-        pkUV[0] = NiFloatPair{u0, v0};
-        pkUV[1] = NiFloatPair{u1, v0};
-        pkUV[2] = NiFloatPair{u1, v1};
-        pkUV[3] = NiFloatPair{u0, v1};
+        PointNodeAtCell(pkData, kCell);
     }
+}
+
+bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart)
+{
+    using namespace sampleuiskin;
+    NiAVObject* pkNode = pcName != nullptr ? kWriter.GetRoot()->FindObjectByName(pcName) : nullptr;
+    if (pkNode == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkNode) || ePart >= UiSkinPart::Count)
+        return false;
+    NiGeometryData* pkData = static_cast<NiGeometry*>(pkNode)->GetModelData();
+    if (pkData == nullptr || pkData->GetTextures() == nullptr || pkData->GetVertexCount() != 4)
+        return false;
+    PointNodeAtCell(pkData, Cell(ePart));
+    return true;
 }
 
 bool WriteSampleUiSkin(const std::string& kProgramFolder)

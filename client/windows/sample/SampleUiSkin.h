@@ -63,6 +63,9 @@ void PaintUiSkin(std::span<uint32_t> kArgb);
 
 // Points every rectangle node of the writer at its cell (texture coordinates inset half a texel).
 void ApplyUiSkin(UiSceneWriter& kWriter);
+// Points the writer's rectangle node of the name at the part's cell instead (a node whose scene
+// needs another look than its name calls for); false when there is no such rectangle node.
+bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart);
 
 // Writes "ResMenu/Game/Maininterface_3.tga" (the skin alone) under the program folder; the
 // skin of "Game\MainInterface.tga" is painted by that picture's own writer. False on a write error.

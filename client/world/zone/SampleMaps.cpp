@@ -8,6 +8,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -19,6 +20,34 @@ bool WriteBytes(const std::string& kPath, const std::vector<uint8_t>& kBytes)
 bool WriteText(const std::string& kPath, const std::string& kText)
 {
     return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
+}
+
+// A mini-map picture: 64 x 64 uncompressed 32-bit pixels of one colour.
+bool WriteMiniMapPicture(const std::string& kPath, uint32_t uiRgb)
+{
+    constexpr uint32_t kSize = 64;
+    std::vector<uint8_t> kBytes(128 + kSize * kSize * 4, 0);
+    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
+        for (int i = 0; i < 4; ++i)
+            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
+    };
+    std::memcpy(kBytes.data(), "DDS ", 4);
+    Put32(4, 124);
+    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
+    Put32(12, kSize);
+    Put32(16, kSize);
+    Put32(20, kSize * 4);
+    Put32(76, 32);
+    Put32(80, 0x41);  // RGB with alpha
+    Put32(88, 32);
+    Put32(92, 0x00FF0000);
+    Put32(96, 0x0000FF00);
+    Put32(100, 0x000000FF);
+    Put32(104, 0xFF000000);
+    Put32(108, 0x1000);
+    for (uint32_t i = 0; i < kSize * kSize; ++i)
+        Put32(128 + i * 4, 0xFF000000u | (uiRgb & 0xFFFFFFu));
+    return WriteBytes(kPath, kBytes);
 }
 
 // A stone block: a box of 40 x 40 x 60 units standing on its base, grey vertex colours.
@@ -60,6 +89,7 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
     // closes the view at the map's low-y edge, steep hills rise in the corners.
     SampleMapSpec kFirst;
     kFirst.kFileName = "Hollowmere";
+    kFirst.uiMiniMapRgb = 0xE69628;  // amber
     kFirst.kGround.iVertices = 33;
     kFirst.kGround.fCellSize = 25.0f;
     kFirst.kGround.kHills = {{740.0f, 720.0f, 110.0f, 170.0f}, {90.0f, 660.0f, 110.0f, 140.0f},
@@ -85,6 +115,7 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
     // characters stand up to 150 units either side of it.
     SampleMapSpec kSecond;
     kSecond.kFileName = "Ashgate";
+    kSecond.uiMiniMapRgb = 0x3C96C8;  // sea blue
     kSecond.kGround.iVertices = 25;
     kSecond.kGround.fCellSize = 25.0f;
     kSecond.kGround.kHills = {{60.0f, 420.0f, 70.0f, 110.0f}, {110.0f, 110.0f, 45.0f, 70.0f},
@@ -106,7 +137,9 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
 {
     const std::string kRelative = "ResMap\\field\\" + kSpec.kFileName + "\\";
     const std::string kFolder = kProgramFolder + kRelative;
-    if (!os::CreateDirectories(kFolder.c_str()))
+    const std::string kMiniMaps = kProgramFolder + "ResMenu\\minimap\\";
+    if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kMiniMaps.c_str()) ||
+        !WriteMiniMapPicture(kMiniMaps + kSpec.kFileName + ".dds", kSpec.uiMiniMapRgb))
         return false;
     const std::string& kName = kSpec.kFileName;
     const SampleGroundLayout& kGround = kSpec.kGround;

@@ -4,10 +4,13 @@
 // vertex-colour and layer images (SampleTerrain.h), the map description with its sky, fog
 // settings, lights and placed objects (two stones and the props of SampleProps.h), the day
 // cycle's environment scene, the block grid (steep ground and props blocked), door blocks and
-// named areas. The file names are those of the sample MapInfo rows ("Hollowmere", "Ashgate").
+// named areas; and its mini-map picture "<program folder>ResMenu\minimap\<file name>.dds" (64 x
+// 64, the map's own colour). The file names are those of the sample MapInfo rows ("Hollowmere",
+// "Ashgate").
 #include "client/world/zone/SampleProps.h"
 #include "client/world/zone/SampleTerrain.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ struct SampleMapSpec
     // The props; their height is taken from the ground when the map is written.
     std::vector<SamplePropPlacement> kProps;
     float fFogDepth = 0.35f; // the part of the view depth that fog covers, from the far end
+    uint32_t uiMiniMapRgb = 0; // the mini-map picture's colour (0xRRGGBB)
 };
 
 // The two sample maps.

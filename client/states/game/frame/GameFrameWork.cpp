@@ -242,6 +242,16 @@ namespace
 constexpr uint32_t kViewMiniMapFlagOffset = 130;
 constexpr uint32_t kMapInfoModeOffset = 54;
 constexpr uint32_t kMapInfoSightOffset = 68;
+
+// The world's mini-map picture of the map it holds now: the view row's byte 130 says whether the
+// map has one; without it (or without the row) the picture is plain black.
+void LoadMapMiniMapPicture(const MapViewRowRef& kView)
+{
+    if (kView.pucRow != nullptr && kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
+        WorldMap::Get().LoadMiniMapTexture();
+    else
+        WorldMap::Get().ResetMiniMapTexture();
+}
 }
 
 bool GameFrameWork::LoadWorld()
@@ -286,10 +296,8 @@ bool GameFrameWork::LoadWorld()
         if (kView.pucRow == nullptr)
             return false;
         // The view row's byte 130 says whether the map has a minimap picture.
-        if (bWorld && kView.uiLength > kViewMiniMapFlagOffset && kView.pucRow[kViewMiniMapFlagOffset] != 0)
-            WorldMap::Get().LoadMiniMapTexture();
-        else if (bWorld)
-            WorldMap::Get().ResetMiniMapTexture();
+        if (bWorld)
+            LoadMapMiniMapPicture(kView);
     }
     // The ambience of the map's areas, by the map's name.
     if (EnvironmentBank* pkAmbience = SoundManager::GetInstance().GetEnvironmentBank())
@@ -468,6 +476,9 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     {
         kWorld.SetMapName(acName);
         kWorld.Load(false);
+        // The game's entry after the link finds the map loaded and keeps what the world holds:
+        // the mini map's picture is the new map's from here.
+        LoadMapMiniMapPicture(FindMapViewRowByName(acName));
     }
     NiPoint3 kGround;
     const float fX = static_cast<float>(uiX);
