@@ -7,6 +7,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/ground/SampleGroundItems.h"
+#include "engine/render/DdsImageWriter.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "client/characters/action/ActionTable.h"
@@ -208,28 +209,8 @@ NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vecto
 
 void WriteDds(const std::string& kPath, uint32_t uiRgb)
 {
-    std::vector<uint8_t> kBytes(128 + 4 * 4 * 4, 0);
-    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
-        for (int i = 0; i < 4; ++i)
-            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
-    };
-    std::memcpy(kBytes.data(), "DDS ", 4);
-    Put32(4, 124);
-    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
-    Put32(12, 4);
-    Put32(16, 4);
-    Put32(20, 16);
-    Put32(76, 32);
-    Put32(80, 0x41);  // RGB with alpha
-    Put32(88, 32);
-    Put32(92, 0x00FF0000);
-    Put32(96, 0x0000FF00);
-    Put32(100, 0x000000FF);
-    Put32(104, 0xFF000000);
-    Put32(108, 0x1000);
-    for (size_t i = 0; i < 16; ++i)
-        Put32(128 + i * 4, 0xFF000000u | uiRgb);
-    os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+    const std::vector<uint32_t> kPixels(4 * 4, 0xFF000000u | uiRgb);
+    WriteDds32(kPath.c_str(), 4, 4, kPixels);
 }
 
 struct LineInfo

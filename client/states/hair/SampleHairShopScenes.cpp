@@ -1,6 +1,7 @@
 #include "client/states/hair/SampleHairShopScenes.h"
 
 #include "client/states/select/SampleCharSelectFiles.h"
+#include "engine/render/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -163,33 +164,15 @@ bool WriteColourSheet(const std::string& kPath)
     constexpr uint32_t kCell = 32;
     const uint32_t uiW = kSheetColumns * kCell;
     const uint32_t uiH = kSheetRows * kCell;
-    std::vector<uint8_t> kBytes(128 + size_t(uiW) * uiH * 4, 0);
-    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
-        for (int i = 0; i < 4; ++i)
-            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
-    };
-    std::memcpy(kBytes.data(), "DDS ", 4);
-    Put32(4, 124);
-    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
-    Put32(12, uiH);
-    Put32(16, uiW);
-    Put32(20, uiW * 4);
-    Put32(76, 32);
-    Put32(80, 0x41);  // RGB with alpha
-    Put32(88, 32);
-    Put32(92, 0x00FF0000);
-    Put32(96, 0x0000FF00);
-    Put32(100, 0x000000FF);
-    Put32(104, 0xFF000000);
-    Put32(108, 0x1000);
+    std::vector<uint32_t> kPixels(size_t(uiW) * uiH);
     for (uint32_t y = 0; y < uiH; ++y)
         for (uint32_t x = 0; x < uiW; ++x)
         {
             const uint8_t(&aucColour)[3] = kSheetColours[(y / kCell) * kSheetColumns + x / kCell];
-            Put32(128 + (size_t(y) * uiW + x) * 4,
-                  0xFF000000u | (uint32_t(aucColour[0]) << 16) | (uint32_t(aucColour[1]) << 8) | aucColour[2]);
+            kPixels[size_t(y) * uiW + x] =
+                0xFF000000u | (uint32_t(aucColour[0]) << 16) | (uint32_t(aucColour[1]) << 8) | aucColour[2];
         }
-    return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+    return WriteDds32(kPath.c_str(), uiW, uiH, kPixels);
 }
 } // namespace sample_hair_shop_scenes
 

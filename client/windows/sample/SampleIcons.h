@@ -12,10 +12,6 @@
 // unknown sheet name.
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet);
 
-// The bytes of an uncompressed A8R8G8B8 DDS image; empty when a side is 0 or the pixel count
-// does not match.
-std::vector<uint8_t> BuildDds32(uint32_t uiWidth, uint32_t uiHeight, std::span<const uint32_t> kArgb);
-
 // Writes "ResMenu/Icon/<sheet>.dds" for the three sample sheets under the program folder (the
 // folder is made); false on a write error.
 bool WriteSampleIcons(const std::string& kProgramFolder);

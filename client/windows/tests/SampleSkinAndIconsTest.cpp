@@ -13,6 +13,7 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/sample/SampleIcons.h"
 #include "client/windows/sample/SampleUiSkin.h"
+#include "engine/render/DdsImageWriter.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"

@@ -1,6 +1,7 @@
 #include "client/world/ground/SampleGroundItems.h"
 
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "engine/render/DdsImageWriter.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -77,35 +78,14 @@ NiRefPtr<NiNode> GlowScene(const char* pcName)
 
 bool WriteAtlas(const std::string& kPath)
 {
-    std::vector<uint8_t> kBytes(128 + kAtlasSize * kAtlasSize * 4, 0);
-    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
-        for (int i = 0; i < 4; ++i)
-            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
-    };
-    kBytes[0] = 'D';
-    kBytes[1] = 'D';
-    kBytes[2] = 'S';
-    kBytes[3] = ' ';
-    Put32(4, 124);
-    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
-    Put32(12, kAtlasSize);
-    Put32(16, kAtlasSize);
-    Put32(20, kAtlasSize * 4);
-    Put32(76, 32);
-    Put32(80, 0x41);  // RGB with alpha
-    Put32(88, 32);
-    Put32(92, 0x00FF0000);
-    Put32(96, 0x0000FF00);
-    Put32(100, 0x000000FF);
-    Put32(104, 0xFF000000);
-    Put32(108, 0x1000);
+    std::vector<uint32_t> kPixels(kAtlasSize * kAtlasSize);
     for (uint32_t y = 0; y < kAtlasSize; ++y)
         for (uint32_t x = 0; x < kAtlasSize; ++x)
         {
             const int32_t iCell = int32_t((y / kCellPixels) * 8 + x / kCellPixels);
-            Put32(128 + (y * kAtlasSize + x) * 4, 0xFF000000u | SampleIconColor(iCell));
+            kPixels[y * kAtlasSize + x] = 0xFF000000u | SampleIconColor(iCell);
         }
-    return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
+    return WriteDds32(kPath.c_str(), kAtlasSize, kAtlasSize, kPixels);
 }
 }  // namespace samplegrounditems
 

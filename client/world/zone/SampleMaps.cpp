@@ -1,6 +1,7 @@
 #include "client/world/zone/SampleMaps.h"
 
 #include "client/world/zone/MapFileWriter.h"
+#include "engine/render/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -26,28 +27,8 @@ bool WriteText(const std::string& kPath, const std::string& kText)
 bool WriteMiniMapPicture(const std::string& kPath, uint32_t uiRgb)
 {
     constexpr uint32_t kSize = 64;
-    std::vector<uint8_t> kBytes(128 + kSize * kSize * 4, 0);
-    auto Put32 = [&kBytes](size_t uiAt, uint32_t uiValue) {
-        for (int i = 0; i < 4; ++i)
-            kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
-    };
-    std::memcpy(kBytes.data(), "DDS ", 4);
-    Put32(4, 124);
-    Put32(8, 0x100F);  // caps, height, width, pitch, pixel format
-    Put32(12, kSize);
-    Put32(16, kSize);
-    Put32(20, kSize * 4);
-    Put32(76, 32);
-    Put32(80, 0x41);  // RGB with alpha
-    Put32(88, 32);
-    Put32(92, 0x00FF0000);
-    Put32(96, 0x0000FF00);
-    Put32(100, 0x000000FF);
-    Put32(104, 0xFF000000);
-    Put32(108, 0x1000);
-    for (uint32_t i = 0; i < kSize * kSize; ++i)
-        Put32(128 + i * 4, 0xFF000000u | (uiRgb & 0xFFFFFFu));
-    return WriteBytes(kPath, kBytes);
+    const std::vector<uint32_t> kPixels(kSize * kSize, 0xFF000000u | (uiRgb & 0xFFFFFFu));
+    return WriteDds32(kPath.c_str(), kSize, kSize, kPixels);
 }
 
 // A stone block: a box of 40 x 40 x 60 units standing on its base, grey vertex colours.
