@@ -9,7 +9,7 @@
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <benchmark/benchmark.h>
 

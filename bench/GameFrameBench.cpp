@@ -41,13 +41,13 @@
 #include "client/windows/map/MapWindowHooks.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/File.h"
 
 #include <benchmark/benchmark.h>

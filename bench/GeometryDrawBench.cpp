@@ -20,10 +20,10 @@
 #include "bench/BenchSummary.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
-#include "engine/render/NiD3DDefaultShader.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/GLReferenceShapes.h"
+#include "engine/render/shaders/NiD3DDefaultShader.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLReferenceShapes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/texture/ImageReader.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/BmpImageReader.h"
-#include "engine/render/DdsImageReader.h"
-#include "engine/render/DxtBlockDecoder.h"
-#include "engine/render/PngImageReader.h"
-#include "engine/render/SgiImageReader.h"
-#include "engine/render/TgaImageReader.h"
+#include "engine/render/images/BmpImageReader.h"
+#include "engine/render/images/DdsImageReader.h"
+#include "engine/render/images/DxtBlockDecoder.h"
+#include "engine/render/images/PngImageReader.h"
+#include "engine/render/images/SgiImageReader.h"
+#include "engine/render/images/TgaImageReader.h"
 
 #include "bench/BenchSummary.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiColorData.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysForceModifiers.h"

@@ -10,7 +10,7 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/object/NiObject.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/stream/NiObjectStream.h"
 

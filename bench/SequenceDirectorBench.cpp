@@ -11,7 +11,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 
 #include <benchmark/benchmark.h>

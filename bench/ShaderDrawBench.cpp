@@ -4,11 +4,11 @@
 // beside the same boxes drawn with bare GL calls and the very GLSL the device made of that code
 // (one uniform upload, buffer binding and draw per shape) in the same run. Reports both frame
 // rates and their ratio (device frame time / bare GL frame time; the aim is at most 1.5).
-#include "platform/gfx/D3DShaderBase.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/GLReferenceShapes.h"
-#include "platform/gfx/ShaderAssembler.h"
+#include "platform/gfx/d3d/D3DShaderBase.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLReferenceShapes.h"
+#include "platform/gfx/shaders/ShaderAssembler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,7 +20,7 @@
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 

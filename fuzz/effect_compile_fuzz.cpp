@@ -6,7 +6,7 @@
 #include "engine/shaderlib/NiD3DXEffectFile.h"
 #include "engine/shaderlib/NiD3DXEffectParser.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/gfx/D3DXEffect.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // text leaves no partial result and names a line; a read one stays within its bounds and every
 // shape it gives is one a declaration can have.
 #include "fuzz/FuzzSupport.h"
-#include "platform/gfx/EffectFileSyntax.h"
+#include "platform/gfx/shaders/EffectFileSyntax.h"
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiTypeRecord.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"

@@ -5,12 +5,12 @@
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/BmpImageReader.h"
-#include "engine/render/DdsImageReader.h"
-#include "engine/render/PixelRowCopy.h"
-#include "engine/render/PngImageReader.h"
-#include "engine/render/SgiImageReader.h"
-#include "engine/render/TgaImageReader.h"
+#include "engine/render/images/BmpImageReader.h"
+#include "engine/render/images/DdsImageReader.h"
+#include "engine/render/images/PixelRowCopy.h"
+#include "engine/render/images/PngImageReader.h"
+#include "engine/render/images/SgiImageReader.h"
+#include "engine/render/images/TgaImageReader.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // inside the font image; a text never gives more rectangles than characters.
 #include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiFont.h"
-#include "engine/render/NiFontString.h"
-#include "engine/render/NiScreenFontString.h"
+#include "engine/render/renderer/NiFont.h"
+#include "engine/render/renderer/NiFontString.h"
+#include "engine/render/renderer/NiScreenFontString.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 

@@ -7,7 +7,7 @@
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiTypeRecord.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"

@@ -1,8 +1,8 @@
 // Shader assembly text: assembled code ends with the end token and reads back through the code
 // reader to the same length; an error names a line of the text.
 #include "fuzz/FuzzSupport.h"
-#include "platform/gfx/ShaderAssembler.h"
-#include "platform/gfx/ShaderTranslator.h"
+#include "platform/gfx/shaders/ShaderAssembler.h"
+#include "platform/gfx/shaders/ShaderTranslator.h"
 
 #include <algorithm>
 #include <cstdint>

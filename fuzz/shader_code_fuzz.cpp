@@ -4,11 +4,11 @@
 // claims at most 4 rows and columns, and setting four matrices or sixteen floats through any
 // constant or element reads only those values.
 #include "fuzz/FuzzSupport.h"
-#include "platform/gfx/D3DX9Shader.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingMachine.h"
-#include "platform/gfx/ShaderTranslator.h"
+#include "platform/gfx/shaders/D3DX9Shader.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingMachine.h"
+#include "platform/gfx/shaders/ShaderTranslator.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -32,7 +32,7 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>

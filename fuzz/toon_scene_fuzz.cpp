@@ -6,7 +6,7 @@
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/NsPgToonRegister_v2.h"
 #include "engine/core/object/NiRefObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"

@@ -11,7 +11,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/object/NiRefObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"

@@ -14,7 +14,7 @@
 #include "client/world/zone/PathGrid.h"
 #include "client/world/zone/PgTerrain.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 

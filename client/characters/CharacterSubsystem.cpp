@@ -14,8 +14,8 @@
 #include "client/world/motion/CameraOscillator.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/HitResultEffect.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
@@ -30,7 +30,7 @@
 #include "client/ui/controls/ItemSlotButton.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <utility>
 

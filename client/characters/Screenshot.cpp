@@ -1,6 +1,6 @@
 #include "client/characters/Screenshot.h"
 
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/jpeg/JpegWriter.h"
 #include "platform/os/OsServices.h"
 

@@ -3,7 +3,7 @@
 // JPEG file with the next free number ("screenshot000.jpg", ..., "screenshot1000.jpg") in the
 // "Marova" folder of the user's pictures folder. An existing file is never replaced; a failed
 // write reports false and leaves no file. Main thread (it reads the device).
-#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3D9.h"
 
 #include <cstdint>
 #include <functional>

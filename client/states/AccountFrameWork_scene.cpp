@@ -25,12 +25,12 @@
 #include "engine/audio/NiAudioSystem.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/CullAndDrawScene.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiSortAdjustNode.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/CullAndDrawScene.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiSortAdjustNode.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
 #include <algorithm>

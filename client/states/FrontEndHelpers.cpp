@@ -10,9 +10,9 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"

@@ -4,7 +4,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiFloatPair.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/PixelFormatDesc.h"

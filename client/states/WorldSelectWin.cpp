@@ -11,7 +11,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/window/WinStateImage.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputKeyboard.h"

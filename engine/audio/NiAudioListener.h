@@ -3,7 +3,7 @@
 // the one listener; scene files load values into it. Abstract: NiMilesListener implements it
 // over the sound library's listener. Update () here pushes the ear to the library; the scene
 // update NiAVObject::Update (time, controllers) stays reachable. Main thread only.
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include "platform/audio/MilesTypes.h"

@@ -11,7 +11,7 @@
 //
 // The per-frame Update (time) here hides NiAVObject::Update; the scene update of a source is
 // reached through its NiAVObject part (or its parent node). Main thread only.
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>

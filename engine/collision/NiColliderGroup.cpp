@@ -9,8 +9,8 @@
 #include "engine/core/geometry/NiTriBasedGeom.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/math/NiTransform3D.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiSwitchNode.h"
 
 namespace
 {

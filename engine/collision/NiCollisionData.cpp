@@ -13,7 +13,7 @@
 #include "engine/core/geometry/NiTriBasedGeomData.h"
 #include "engine/core/math/NiMath.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

@@ -7,7 +7,7 @@
 // the vertices of triangle geometry for triangle-level tests. The scene object holds the record
 // with a counted reference; the record keeps a plain back link. Main thread only.
 #include "engine/core/math/NiPoint3.h"
-#include "engine/core/scene/NiCollisionObject.h"
+#include "engine/core/scene/nodes/NiCollisionObject.h"
 
 #include <cstdint>
 #include <memory>

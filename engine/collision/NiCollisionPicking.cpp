@@ -1,7 +1,7 @@
 #include "engine/collision/NiCollisionPicking.h"
 
 #include "engine/core/math/NiSphereBound.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 bool RayHitsWorldBound(const NiAVObject& kObject, const NiPoint3& kOrigin, const NiPoint3& kDirection)
 {

@@ -4,7 +4,7 @@
 #include "engine/collision/NiCollisionPairs.h"
 #include "engine/collision/NiCollisionPicking.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // the live count (a reset among others) releases the meshes beyond it without pooling them.
 // Pool sizes read from a file are clamped to the particle capacity (a pool never needs more
 // spares than there are particles). Main thread only, except reference counting.
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysData.h"
 
 #include <vector>

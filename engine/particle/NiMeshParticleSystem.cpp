@@ -1,7 +1,7 @@
 #include "engine/particle/NiMeshParticleSystem.h"
 
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiMeshPSysData.h"

@@ -1,7 +1,7 @@
 #include "engine/particle/NiPSysBasicModifiers.h"
 
 #include "engine/animation/keys/AnimationKeys.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysSpawnModifier.h"

@@ -1,7 +1,7 @@
 #include "engine/particle/NiPSysEmitter.h"
 #include "engine/particle/NiPSysVersions.h"
 
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysRandom.h"

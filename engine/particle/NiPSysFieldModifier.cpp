@@ -1,6 +1,6 @@
 #include "engine/particle/NiPSysFieldModifier.h"
 
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 
 NiPSysFieldModifier::NiPSysFieldModifier() = default;

@@ -1,6 +1,6 @@
 #include "engine/particle/NiPSysForceModifiers.h"
 
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiPSysRandom.h"

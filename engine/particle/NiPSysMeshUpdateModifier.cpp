@@ -2,7 +2,7 @@
 #include "engine/particle/NiPSysVersions.h"
 
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiMeshPSysData.h"

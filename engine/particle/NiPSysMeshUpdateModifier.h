@@ -5,7 +5,7 @@
 // the particle goes live; every update places, turns, scales and colours each instance and
 // updates it at the particle's age. The modifier always runs at order 6500 once loaded. Systems
 // whose data is not mesh data, and modifiers without meshes, are left alone. Main thread only.
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/particle/NiPSysModifier.h"
 
 #include <vector>

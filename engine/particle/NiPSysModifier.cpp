@@ -1,6 +1,6 @@
 #include "engine/particle/NiPSysModifier.h"
 
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiParticleSystem.h"
 

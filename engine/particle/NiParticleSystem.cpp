@@ -1,6 +1,6 @@
 #include "engine/particle/NiParticleSystem.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/particle/NiPSysData.h"
 #include "engine/particle/NiMeshPSysData.h"

@@ -1,8 +1,8 @@
 #include "engine/particle/NiPortal.h"
 
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

@@ -4,7 +4,7 @@
 // the culler's frustum to the polygon's screen rectangle while the adjoining room is culled.
 // Culling thread only.
 #include "engine/core/math/NiSphereBound.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 #include <cstdint>
 #include <memory>

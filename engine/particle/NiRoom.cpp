@@ -1,6 +1,6 @@
 #include "engine/particle/NiRoom.h"
 
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

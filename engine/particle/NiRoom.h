@@ -4,7 +4,7 @@
 // (both are its children, rebuilt from the lists after every change). In-portals are the
 // neighbours' portals that lead into it. Culling thread only.
 #include "engine/core/math/NiPlaneEquation.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPortal.h"
 
 #include <cstdint>

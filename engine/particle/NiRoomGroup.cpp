@@ -1,8 +1,8 @@
 #include "engine/particle/NiRoomGroup.h"
 
 #include "engine/core/geometry/NiGeometry.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

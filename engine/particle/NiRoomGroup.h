@@ -4,8 +4,8 @@
 // that room's portals with its own portal culler, which appends each geometry once per pass.
 // Culling thread only.
 #include "engine/core/containers/NiHashMap.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/particle/NiRoom.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/shaderlib/EffectFileFinder.h"
 
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/ShaderSystemUtilities.h"
+#include "engine/render/shaders/ShaderSystemUtilities.h"
 #include "platform/os/OsServices.h"
 
 namespace

@@ -8,7 +8,7 @@
 // texture is made on first use and dropped with the file's effect. Render thread only.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/shaderlib/NiD3DXEffectParser.h"
-#include "platform/gfx/D3DXEffect.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/renderer/NiShader.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"

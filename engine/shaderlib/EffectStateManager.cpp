@@ -1,8 +1,8 @@
 #include "engine/shaderlib/EffectStateManager.h"
 
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/NiD3DShaderSystem.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/shaders/NiD3DShaderSystem.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 using namespace d3d9;
 

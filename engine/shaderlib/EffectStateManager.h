@@ -6,7 +6,7 @@
 // device; it lives while some effect holds a reference and clears the global when destroyed.
 // Render thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "platform/gfx/D3DX9Effect.h"
+#include "platform/gfx/shaders/D3DX9Effect.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "engine/shaderlib/NSBConstantMap.h"
 
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/render/NiAttributeDescription.h"
-#include "engine/render/NiD3DShaderConstantMap.h"
-#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/render/shaders/NiAttributeDescription.h"
+#include "engine/render/shaders/NiD3DShaderConstantMap.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBPixelConstantMap.h"
 

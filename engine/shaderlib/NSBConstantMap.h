@@ -7,7 +7,7 @@
 // main thread only.
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/ShaderConstantEntry.h"
+#include "engine/render/shaders/ShaderConstantEntry.h"
 
 #include <cstdint>
 #include <vector>

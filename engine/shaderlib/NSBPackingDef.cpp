@@ -2,7 +2,7 @@
 
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiD3DShaderDeclaration.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
 #include "engine/shaderlib/NSBBinaryIO.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/render/NiD3DShaderInterface.h"
-#include "engine/render/NiD3DShaderProgram.h"
-#include "engine/render/NiD3DTimeSyncController.h"
-#include "engine/render/NiSCMExtraData.h"
+#include "engine/render/shaders/NiD3DShaderInterface.h"
+#include "engine/render/shaders/NiD3DShaderProgram.h"
+#include "engine/render/shaders/NiD3DTimeSyncController.h"
+#include "engine/render/shaders/NiSCMExtraData.h"
 
 #include <bit>
 #include <cmath>

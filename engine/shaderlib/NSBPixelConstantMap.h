@@ -3,7 +3,7 @@
 // evaluates the entries as NiD3DShaderConstantMap does but writes through the programs' pixel
 // operations, knows its own twelve defined constants (the Taylor rows, time and material values)
 // and loads operator operands by their kind. Main thread only; the staging blocks are shared.
-#include "engine/render/NiD3DShaderConstantMap.h"
+#include "engine/render/shaders/NiD3DShaderConstantMap.h"
 
 class NSBPixelConstantMap : public NiD3DShaderConstantMap
 {

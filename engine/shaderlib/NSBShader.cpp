@@ -4,7 +4,7 @@
 #include "engine/core/system/EngineStreamBase.h"
 #include "engine/core/system/NiBinaryFile.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiShaderDescription.h"
+#include "engine/render/shaders/NiShaderDescription.h"
 #include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBConstantMap.h"
 #include "engine/shaderlib/NSBPackingDef.h"

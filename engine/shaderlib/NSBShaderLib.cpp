@@ -1,7 +1,7 @@
 #include "engine/shaderlib/NSBShaderLib.h"
 
-#include "engine/render/NiShaderDescription.h"
-#include "engine/render/ShaderSystemUtilities.h"
+#include "engine/render/shaders/NiShaderDescription.h"
+#include "engine/render/shaders/ShaderSystemUtilities.h"
 #include "engine/shaderlib/EffectFileFinder.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NiBinaryShader.h"

@@ -6,7 +6,7 @@
 // CreateNsbShaderLibrary, which loads the .NSB files into a new library. The library holds one reference on each
 // shader. Main thread only; the parse and load runs are process-wide and one at a time.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 
 #include <cstdint>
 #include <vector>

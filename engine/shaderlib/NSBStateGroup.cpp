@@ -2,8 +2,8 @@
 
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiD3DRenderStateGroup.h"
-#include "engine/render/NiD3DTextureStageGroup.h"
+#include "engine/render/shaders/NiD3DRenderStateGroup.h"
+#include "engine/render/shaders/NiD3DTextureStageGroup.h"
 #include "engine/shaderlib/NSBBinaryIO.h"
 #include "engine/shaderlib/NSBStateTables.h"
 

@@ -8,7 +8,7 @@
 // the time. It holds the shader's, the implementation's and each pass's user data sets
 // (counted). Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DShader.h"
 
 #include <cstdint>
 #include <string>

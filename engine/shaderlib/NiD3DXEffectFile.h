@@ -15,7 +15,7 @@
 #include "engine/core/object/NiRefObject.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/shaderlib/EffectParameter.h"
-#include "platform/gfx/D3DXEffect.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "engine/shaderlib/NiD3DXEffectParser.h"
 
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/render/NiD3DShaderConstantMap.h"
+#include "engine/render/shaders/NiD3DShaderConstantMap.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // annotation texts compare without regard to case. The per-file counters number objects and
 // shader maps that name no index; they are reset at the start of every file. Records are
 // returned by value. Render thread only.
-#include "platform/gfx/D3DXEffect.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,12 +2,12 @@
 
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/SkinPartitionRecord.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/GeometryBufferData.h"
-#include "engine/render/NiD3DTimeSyncController.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/geometry/GeometryBufferData.h"
+#include "engine/render/shaders/NiD3DTimeSyncController.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/shaderlib/EffectStateManager.h"
 #include "engine/shaderlib/NiD3DXEffectFile.h"
 

@@ -8,8 +8,8 @@
 // technique that reads the time gets the geometry a time-sync controller. The effect is loaded
 // on initialisation or the first draw and dropped when the file releases its effect (device
 // change). Render thread only.
-#include "engine/render/NiD3DShader.h"
-#include "platform/gfx/D3DXEffect.h"
+#include "engine/render/shaders/NiD3DShader.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/NiShaderDescription.h"
-#include "engine/render/ShaderSystemUtilities.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/shaders/NiShaderDescription.h"
+#include "engine/render/shaders/ShaderSystemUtilities.h"
 #include "engine/shaderlib/EffectFileFinder.h"
 #include "engine/shaderlib/NiD3DXEffectFile.h"
 #include "engine/shaderlib/NiD3DXEffectShader.h"

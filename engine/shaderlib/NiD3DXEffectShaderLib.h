@@ -5,7 +5,7 @@
 // LoadD3DXEffectLibrary as the shader factory's class-create callback and loads the library over
 // the shader folder; a library without any effect file is not made. The library owns its files.
 // Render thread only; loading holds the current renderer's lock.
-#include "engine/render/NiD3DShaderFactory.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 
 #include <map>
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/system/NiSystem.h"
-#include "engine/render/NiD3DShaderConstantMap.h"
-#include "engine/render/ShaderConstantEntry.h"
+#include "engine/render/shaders/NiD3DShaderConstantMap.h"
+#include "engine/render/shaders/ShaderConstantEntry.h"
 #include "engine/shaderlib/NSBAttributeList.h"
 #include "engine/shaderlib/NSBConstantMap.h"
 #include "engine/shaderlib/NSBPackingDef.h"

@@ -1,11 +1,11 @@
 #include "client/app/application/DeviceDialog.h"
 
-#include "engine/render/Direct3DAdapterDesc.h"
-#include "engine/render/Direct3DDeviceDesc.h"
-#include "engine/render/Direct3DSystemDesc.h"
-#include "engine/render/DisplayFormatInfo.h"
-#include "engine/render/DisplayModeDesc.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/Direct3DAdapterDesc.h"
+#include "engine/render/renderer/Direct3DDeviceDesc.h"
+#include "engine/render/renderer/Direct3DSystemDesc.h"
+#include "engine/render/renderer/DisplayFormatInfo.h"
+#include "engine/render/renderer/DisplayModeDesc.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/window/WindowMessages.h"
 
 #include <cstdio>

@@ -14,8 +14,8 @@
 // (GetCurrent); main thread only.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/renderer/NiRenderer.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/input/NiDI8InputSystem.h"
 #include "platform/window/WindowMessages.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/input/NiInputMouse.h"
 #include "engine/input/NiInputSystem.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/TextInput.h"

@@ -9,7 +9,7 @@
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/screen/NiScreenElements.h"
 #include "engine/core/screen/NiScreenElementsData.h"
-#include "engine/render/TgaImageWriter.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "client/app/application/RendererGammaRamp.h"
 
 #include "client/app/options/OptionServices.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "client/app/helpers/FindObjectByNameUpward.h"
 
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
 

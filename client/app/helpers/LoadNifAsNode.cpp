@@ -1,7 +1,7 @@
 #include "client/app/helpers/LoadNifAsNode.h"
 
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/stream/TextureLookup.h"

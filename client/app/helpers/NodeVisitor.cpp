@@ -1,6 +1,6 @@
 #include "client/app/helpers/NodeVisitor.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/object/NiTypeRecord.h"
 

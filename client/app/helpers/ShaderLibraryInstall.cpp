@@ -1,7 +1,7 @@
 #include "client/app/helpers/ShaderLibraryInstall.h"
 
 #include "client/app/helpers/ClientHelpers.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/shaderlib/NSBShaderLib.h"
 #include "engine/shaderlib/NiD3DXEffectShaderLib.h"
 

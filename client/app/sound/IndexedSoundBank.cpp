@@ -2,7 +2,7 @@
 
 #include "engine/audio/NiAudioSource.h"
 #include "engine/audio/NiAudioSystem.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 IndexedSoundBank::IndexedSoundBank() = default;
 

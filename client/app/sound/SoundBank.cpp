@@ -7,7 +7,7 @@
 #include "engine/audio/NiAudioSource.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesSource.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "engine/audio/Miles3DProviderEntry.h"
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesListener.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 

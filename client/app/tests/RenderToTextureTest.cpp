@@ -1,13 +1,13 @@
 #include "client/app/helpers/RenderToTexture.h"
 
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/NiRenderedTexture.h"
-#include "engine/render/NiDX9BaseTextureData.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/tests/RenderedTexels.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

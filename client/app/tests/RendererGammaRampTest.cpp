@@ -4,8 +4,8 @@
 #include "client/app/options/OptionServices.h"
 
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

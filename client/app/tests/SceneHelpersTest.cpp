@@ -4,7 +4,7 @@
 #include "client/app/helpers/NodeVisitor.h"
 #include "client/app/helpers/PathBase.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/extradata/NiStringExtraData.h"

@@ -10,7 +10,7 @@
 #include "client/app/sound/NamedSoundBank.h"
 #include "client/app/sound/NearestSoundBank.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 using audiotest::MakeRamp;
 using audiotest::MaxAbs;

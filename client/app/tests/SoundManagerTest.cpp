@@ -13,7 +13,7 @@
 #include "client/app/sound/SoundSettings.h"
 #include "client/app/options/OptionFiles.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 using audiotest::MakeRamp;
 using audiotest::MaxAbs;

@@ -9,8 +9,8 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "client/characters/character/CharVisitors.h"
 
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiLODNode.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiRangeLODData.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiLODNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiRangeLODData.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "engine/core/math/NiPoint3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdlib>

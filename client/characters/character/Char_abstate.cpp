@@ -10,7 +10,7 @@
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/OsServices.h"
 

@@ -13,7 +13,7 @@
 #include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/keys/TextKey.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/model/CharSceneHelpers.h"

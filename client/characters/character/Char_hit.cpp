@@ -11,7 +11,7 @@
 #include "client/data/format/TableRows.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

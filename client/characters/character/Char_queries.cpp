@@ -9,8 +9,8 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 namespace
 {

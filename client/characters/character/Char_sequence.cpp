@@ -8,7 +8,7 @@
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/collision/NiCollisionData.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/app/crash/CrashLog.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharTableRows.h"

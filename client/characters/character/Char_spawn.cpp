@@ -7,7 +7,7 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "client/characters/action/ActionTable.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/NpcQuestMark.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiSystem.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "client/characters/model/CharResourceCache.h"
 #include "client/data/records/QuestBook.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 NpcQuestMark::NpcQuestMark() : m_spHolder(new NiNode) {}
 

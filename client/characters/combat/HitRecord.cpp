@@ -9,7 +9,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/EffectManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>

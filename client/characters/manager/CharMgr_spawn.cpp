@@ -9,7 +9,7 @@
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "engine/core/math/NiPoint3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>

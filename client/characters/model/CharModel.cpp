@@ -16,7 +16,7 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiTexture.h"
 
 #include <cmath>

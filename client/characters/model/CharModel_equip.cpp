@@ -14,8 +14,8 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiDynamicEffect.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiDynamicEffect.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"

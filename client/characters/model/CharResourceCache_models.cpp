@@ -11,7 +11,7 @@
 #include "client/data/format/DataTableBytes.h"
 #include "client/data/catalogue/ItemNameMap.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiTexture.h"
 #include "platform/os/OsServices.h"
 

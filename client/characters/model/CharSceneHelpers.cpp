@@ -8,7 +8,7 @@
 #include "engine/core/geometry/NiTriBasedGeomData.h"
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "client/characters/model/CharSceneHelpers.h"
 #include "engine/core/geometry/NiGeometry.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 const char* CharSetParts::PartName(uint32_t uiPart)
 {

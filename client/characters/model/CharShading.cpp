@@ -7,7 +7,7 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/NiShader.h"
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
 

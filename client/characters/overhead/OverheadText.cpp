@@ -11,16 +11,16 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/NiRenderer.h"
-#include "engine/core/scene/CullAndDrawScene.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiSortAdjustNode.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/CullAndDrawScene.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiSortAdjustNode.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
 #include "platform/font/FontFace.h"
-#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3D9.h"
 
 #include <algorithm>
 #include <cmath>

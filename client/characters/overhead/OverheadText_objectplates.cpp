@@ -5,7 +5,7 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/world/ground/GroundItemMgr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 #include <algorithm>

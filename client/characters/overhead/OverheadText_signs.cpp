@@ -7,7 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 #include <algorithm>

@@ -28,7 +28,7 @@
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/extradata/NiStringExtraData.h"
 #include "engine/core/stream/NiObjectStream.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
-#include "engine/render/TgaImageWriter.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

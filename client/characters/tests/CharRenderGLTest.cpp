@@ -3,7 +3,7 @@
 // checked pixel by pixel against the sample figure's layout.
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -11,10 +11,10 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "client/world/scene/NsFadeNode.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiTexture.h"
 #include "platform/os/File.h"
 

@@ -6,7 +6,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

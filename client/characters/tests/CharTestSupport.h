@@ -16,7 +16,7 @@
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/characters/character/NpcQuestMark.h"
 #include "client/world/scene/NsFadeNode.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

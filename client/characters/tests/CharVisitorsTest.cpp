@@ -2,9 +2,9 @@
 // collector (names containing a text, found subtrees not entered, index range), and the pin of
 // range level-of-detail nodes to their level starting at distance 0.
 #include "client/characters/character/CharVisitors.h"
-#include "engine/core/scene/NiLODNode.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiRangeLODData.h"
+#include "engine/core/scene/nodes/NiLODNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiRangeLODData.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/OsServices.h"
 

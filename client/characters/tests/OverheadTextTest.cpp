@@ -14,8 +14,8 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 #include <gtest/gtest.h>

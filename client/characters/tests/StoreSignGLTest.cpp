@@ -16,11 +16,11 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/render/FrontBufferPixels.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

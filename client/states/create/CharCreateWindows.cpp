@@ -9,7 +9,7 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <vector>

@@ -15,9 +15,9 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiViewFrustum.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/OsServices.h"
 

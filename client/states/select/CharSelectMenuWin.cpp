@@ -10,7 +10,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/UiTextFormat.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cstring>

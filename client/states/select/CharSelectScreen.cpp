@@ -20,15 +20,15 @@
 #include "client/world/toon/ToonShading.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
-#include "engine/core/scene/CullAndDrawScene.h"
+#include "engine/core/scene/culling/CullAndDrawScene.h"
 #include "client/states/FrontEndHelpers.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiSortAdjustNode.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiSortAdjustNode.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,8 +12,8 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 

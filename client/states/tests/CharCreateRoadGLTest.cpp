@@ -19,11 +19,11 @@
 #include "client/states/create/SampleCharCreateScene.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/FrontBufferPixels.h"
-#include "platform/gfx/D3DDeviceBase.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "platform/gfx/d3d/D3DDeviceBase.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <cstring>
 

@@ -13,11 +13,11 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/render/FrontBufferPixels.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>

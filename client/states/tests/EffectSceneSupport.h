@@ -5,7 +5,7 @@
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/SampleEffects.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 

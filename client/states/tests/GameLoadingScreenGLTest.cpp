@@ -8,9 +8,9 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/TgaImageWriter.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/images/TgaImageWriter.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

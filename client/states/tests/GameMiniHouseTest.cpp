@@ -29,7 +29,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"

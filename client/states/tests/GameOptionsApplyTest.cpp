@@ -8,7 +8,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

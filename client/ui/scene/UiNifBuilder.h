@@ -8,7 +8,7 @@
 #include "client/ui/window/PgWin.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 #include <cstdint>
 #include <functional>

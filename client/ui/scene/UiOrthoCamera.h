@@ -3,8 +3,8 @@
 // default render target in pixels, so one unit of a UI node is one pixel, and its scene node (the
 // UI root: depth test and write off, emissive white material) is placed so that y grows
 // downwards from the top-left corner. Main thread only.
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 class NiAlphaController;
 class NiRenderer;

@@ -6,8 +6,8 @@
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiLight.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/lights/NiLight.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiPixelData.h"
 

@@ -8,7 +8,7 @@
 // controllers and lights in a subtree, project world points to the screen and make small
 // screen-element data and textures. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 

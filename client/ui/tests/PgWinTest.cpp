@@ -6,7 +6,7 @@
 #include "client/ui/scene/UiOrthoCamera.h"
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 TEST_F(UiTest, ScreenPositionAddsWindowAncestorsOnly)

@@ -5,7 +5,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/input/NiInputKeyboard.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
 // button, each look of the button read back from the presented image, pixel by pixel.
 #include "client/ui/window/PgWinBut.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/math/NiColor.h"
@@ -9,8 +9,8 @@
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputMouse.h"
 #include "client/ui/tests/UiTestSupport.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputMouse.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
 

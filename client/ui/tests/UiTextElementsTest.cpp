@@ -3,7 +3,7 @@
 #include "client/ui/text/TaggedText.h"
 #include "client/ui/text/UiScreenElements.h"
 #include "client/ui/tests/UiTextTestSupport.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>

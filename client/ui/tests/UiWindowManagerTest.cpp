@@ -4,7 +4,7 @@
 #include "client/app/application/NetworkAndUi.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 namespace

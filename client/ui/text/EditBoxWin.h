@@ -15,7 +15,7 @@
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/text/UiTextElements.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdint>
 #include <string>

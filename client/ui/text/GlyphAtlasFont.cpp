@@ -6,9 +6,9 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/NiDX9BaseTextureData.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
 #include "platform/font/FontFace.h"
-#include "platform/gfx/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3D9.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/NiRenderer.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 
 #include <cstdio>

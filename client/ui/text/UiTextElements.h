@@ -7,7 +7,7 @@
 #include "client/ui/text/GlyphAtlasFont.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/text/UiScreenElements.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 // UI event arguments and drag objects are pointer-sized: they often carry addresses.
 #include "client/app/framework/PgEventSink.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "client/app/helpers/OneShotTimer.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/scene/UiOrthoCamera.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 
 #include <cstdint>
 #include <list>

@@ -3,7 +3,7 @@
 // nodes (positions relative to the frame node and to the container a control lies in), and the
 // fading of the chat background while the pointer is away. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/window/WinStateImage.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/world/motion/DirectionHelpers.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/math/NiPoint3.h"

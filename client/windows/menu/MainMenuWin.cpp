@@ -10,7 +10,7 @@
 #include "client/windows/pattern/WindowClock.h"
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <string>
 

@@ -29,7 +29,7 @@
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstdint>
 #include <initializer_list>

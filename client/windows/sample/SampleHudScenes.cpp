@@ -3,7 +3,7 @@
 #include "client/windows/sample/SampleIcons.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
-#include "engine/render/TgaImageWriter.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "client/windows/sample/SampleIcons.h"
 
 #include "client/data/catalogue/SampleIconSheets.h"
-#include "engine/render/DdsImageWriter.h"
+#include "engine/render/images/DdsImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 

@@ -3,8 +3,8 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/render/TgaImageWriter.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 
-#include "engine/render/TgaImageWriter.h"
+#include "engine/render/images/TgaImageWriter.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>

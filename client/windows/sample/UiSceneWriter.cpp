@@ -1,7 +1,7 @@
 #include "client/windows/sample/UiSceneWriter.h"
 
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/File.h"
 
 #include <cstdlib>

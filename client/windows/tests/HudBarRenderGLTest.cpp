@@ -11,8 +11,8 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudBarTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <algorithm>
 #include <cstring>

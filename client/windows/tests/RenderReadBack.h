@@ -1,6 +1,6 @@
 #pragma once
 // The window tests' pixel read-back: the presented frame as 0x00RRGGBB values, row by row.
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 #include <cstdlib>

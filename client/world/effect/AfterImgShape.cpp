@@ -8,7 +8,7 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiStencilProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/world/effect/EffectManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>

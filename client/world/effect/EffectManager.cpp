@@ -9,7 +9,7 @@
 #include "client/world/effect/AttachEff.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,11 +18,11 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
-#include "engine/core/scene/CullAndDrawScene.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/CullAndDrawScene.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "client/world/effect/OneShotNifAnim.h"
 
 #include "client/app/application/PgApplication.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 OneShotNifAnim::OneShotNifAnim() = default;
 

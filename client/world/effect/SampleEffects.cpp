@@ -11,7 +11,7 @@
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"

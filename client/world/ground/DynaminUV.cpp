@@ -5,8 +5,8 @@
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/render/NiD3DRenderPass.h"
-#include "engine/render/NiD3DTextureStage.h"
+#include "engine/render/shaders/NiD3DRenderPass.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
 
 using namespace d3d9;
 

@@ -5,7 +5,7 @@
 // blended, alpha test at 16), the cell chosen through the stage's texture matrix. A geometry
 // without "*icon" shows the whole texture. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/NiD3DDefaultShader.h"
+#include "engine/render/shaders/NiD3DDefaultShader.h"
 
 class NiD3DRenderPass;
 class NiGeometry;

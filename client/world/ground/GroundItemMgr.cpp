@@ -11,7 +11,7 @@
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"

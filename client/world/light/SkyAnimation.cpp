@@ -2,7 +2,7 @@
 
 #include "client/app/net/LoginServerInfo.h"
 #include "client/world/scene/SceneControllerSet.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "client/world/map/CharacterGroups.h"
 
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>

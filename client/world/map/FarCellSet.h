@@ -2,7 +2,7 @@
 // FarCellSet: the context of the world quadtree's far-cell pass (see FarCellVisitor), owned by
 // the world map. Holds counted references to the cells whose selective-update bit the last pass
 // cleared, so that the next pass can set it again. Main thread only.
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/containers/NiRefPtrArray.h"
 

@@ -1,7 +1,7 @@
 #include "client/world/map/FarCellVisitor.h"
 
 #include "client/world/map/FarCellSet.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
 

@@ -24,7 +24,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/scene/culling/NiViewFrustum.h"
 
 #include <array>
 #include <cstdint>

@@ -9,13 +9,13 @@
 #include "client/world/screen/WorldConfig.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSortAdjustNode.h"
-#include "engine/core/scene/NiViewFrustum.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiSortAdjustNode.h"
+#include "engine/core/scene/culling/NiViewFrustum.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 
 #include <map>
 

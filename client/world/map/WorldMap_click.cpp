@@ -5,7 +5,7 @@
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/ground/GroundItemMgr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/map/WorldMarkerNode.h"
-#include "engine/core/scene/NiCullingPlanes.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCullingPlanes.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/map/WorldMarkerNode.h"
 #include "client/ui/scene/UiSceneHelpers.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 void CloneMarkProperties(NiAVObject* pkSource, NiNode* pkTarget)
 {

@@ -1,8 +1,8 @@
 #include "client/world/map/WorldQuadtree.h"
 
 #include "client/app/helpers/NodeVisitor.h"
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/math/NiSphereBound.h"
 
 #include <cmath>

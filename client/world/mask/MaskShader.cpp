@@ -7,8 +7,8 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/render/NiD3DTextureStage.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // (GetMaskShader, GetMaskShaderNoAlphaBlend), made on first use and released at shut-down.
 // Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/NiD3DDefaultShader.h"
+#include "engine/render/shaders/NiD3DDefaultShader.h"
 
 class MaskShader : public NiD3DDefaultShader
 {

@@ -4,7 +4,7 @@
 // the camera and its target, and the shake offset along the camera's up or right axis.
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/math/NiPoint3.h"
-#include "engine/core/scene/NiViewFrustum.h"
+#include "engine/core/scene/culling/NiViewFrustum.h"
 
 // Left, right, top and bottom of the frustum for the field of view (degrees) at the window size:
 // the vertical half angle is the field of view's when the window is wider than high, the

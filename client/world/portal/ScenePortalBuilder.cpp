@@ -1,8 +1,8 @@
 #include "client/world/portal/ScenePortalBuilder.h"
 
 #include "client/app/helpers/FindNameTag.h"
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPortal.h"
 #include "engine/particle/NiRoom.h"
 #include "engine/particle/NiRoomGroup.h"

@@ -8,7 +8,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/property/NiWireframeProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 #include <memory>

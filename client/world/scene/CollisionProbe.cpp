@@ -9,7 +9,7 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
 #include "engine/core/math/NiSphereBound.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "client/world/scene/GroundShadow.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 GroundShadow::GroundShadow(const NiPoint3& kOffset, const void* pvOwner, int32_t iKind, const char* pcDecalScene)
     : m_kOffset(kOffset), m_pvOwner(pvOwner), m_iKind(iKind),

@@ -12,8 +12,8 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // camera of the last culling pass crosses the node's fade distance. Set-up runs at the first
 // update: geometry attached later is not faded. Never read from scene files. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <deque>
 #include <vector>

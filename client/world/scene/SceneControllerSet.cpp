@@ -2,8 +2,8 @@
 
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/scene/NiDynamicEffect.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiDynamicEffect.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 void SceneControllerSet::Collect(NiObjectNET* pkRoot)
 {

@@ -6,8 +6,8 @@
 #include "engine/collision/NiCollisionPicking.h"
 #include "engine/core/geometry/NiTriBasedGeom.h"
 #include "engine/core/geometry/NiTriBasedGeomData.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiSwitchNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/texture/NiRenderedTexture.h"
-#include "engine/render/NiD3DShaderFactory.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <algorithm>
 #include <cmath>

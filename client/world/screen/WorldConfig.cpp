@@ -1,7 +1,7 @@
 #include "client/world/screen/WorldConfig.h"
 
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 CWorldConfig::CWorldConfig()
 {

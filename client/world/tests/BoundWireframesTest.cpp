@@ -10,7 +10,7 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/property/NiWireframeProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 

@@ -6,9 +6,9 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldMarkerNode.h"
 #include "client/world/tests/WorldTestSupport.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

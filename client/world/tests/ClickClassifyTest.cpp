@@ -11,11 +11,11 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>

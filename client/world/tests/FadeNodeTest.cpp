@@ -7,9 +7,9 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiPointLight.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/lights/NiPointLight.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

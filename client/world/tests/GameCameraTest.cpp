@@ -1,11 +1,11 @@
 #include "client/world/motion/GameCameraMath.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/extradata/NiIntegerExtraData.h"
 #include "engine/core/geometry/NiGeometry.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
 

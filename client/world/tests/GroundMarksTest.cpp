@@ -9,7 +9,7 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

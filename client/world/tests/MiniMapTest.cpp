@@ -10,11 +10,11 @@
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/FrontBufferPixels.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/TgaImageWriter.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/images/TgaImageWriter.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

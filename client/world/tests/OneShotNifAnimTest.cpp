@@ -1,6 +1,6 @@
 #include "client/world/effect/OneShotNifAnim.h"
 #include "engine/animation/controllers/NiAlphaController.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

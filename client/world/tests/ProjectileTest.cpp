@@ -8,7 +8,7 @@
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiSwitchNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

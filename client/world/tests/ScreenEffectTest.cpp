@@ -6,8 +6,8 @@
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/screen/ScreenEffectProperties.h"
 #include "client/world/screen/WorldConfig.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 

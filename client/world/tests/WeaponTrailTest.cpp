@@ -8,8 +8,8 @@
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
 #include "engine/core/math/NiFloatPair.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

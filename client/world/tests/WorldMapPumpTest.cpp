@@ -16,7 +16,7 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
 

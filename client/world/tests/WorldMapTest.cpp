@@ -11,13 +11,13 @@
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
+#include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "client/app/helpers/NodeVisitor.h"
 #include "client/world/map/WorldQuadtree.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // from above, its sky seen level, and a fading object at half alpha, read back from the
 // presented image.
 #include "client/data/format/DataTableWriter.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/scene/NsFadeNode.h"
@@ -16,18 +16,18 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/CullAndDrawScene.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/CullAndDrawScene.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/geometry/NiTriBasedGeomData.h"
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/render/NiD3DShaderDeclaration.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 
 namespace
 {

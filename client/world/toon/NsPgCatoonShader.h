@@ -8,7 +8,7 @@
 // four live 4-float blocks (c3 colour, c4 width, c5 directional and c6 ambient light colour) and
 // the 20 partition bone matrices, so a draw only writes members. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
-#include "engine/render/NiD3DDefaultShader.h"
+#include "engine/render/shaders/NiD3DDefaultShader.h"
 
 #include <array>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiParticles.h"
 #include "engine/core/stream/NiObjectStream.h"
-#include "engine/render/NiD3DShaderDeclaration.h"
-#include "engine/render/NiGenericShaderDeclaration.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/shaders/NiGenericShaderDeclaration.h"
 
 namespace
 {

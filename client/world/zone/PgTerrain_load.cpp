@@ -4,7 +4,7 @@
 #include "client/world/script/ScriptNode.h"
 #include "client/world/script/TextDescParser.h"
 #include "engine/core/property/NiAlphaProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"

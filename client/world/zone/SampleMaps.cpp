@@ -1,9 +1,9 @@
 #include "client/world/zone/SampleMaps.h"
 
 #include "client/world/zone/MapFileWriter.h"
-#include "engine/render/DdsImageWriter.h"
+#include "engine/render/images/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"

@@ -3,7 +3,7 @@
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

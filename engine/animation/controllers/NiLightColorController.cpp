@@ -1,6 +1,6 @@
 #include "engine/animation/controllers/NiLightColorController.h"
 
-#include "engine/core/scene/NiLight.h"
+#include "engine/core/scene/lights/NiLight.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

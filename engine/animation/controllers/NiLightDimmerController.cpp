@@ -1,6 +1,6 @@
 #include "engine/animation/controllers/NiLightDimmerController.h"
 
-#include "engine/core/scene/NiLight.h"
+#include "engine/core/scene/lights/NiLight.h"
 #include "engine/core/system/DebugLineArray.h"
 
 NiLightDimmerController::NiLightDimmerController() = default;

@@ -3,7 +3,7 @@
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

@@ -5,7 +5,7 @@
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/math/NiMath.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

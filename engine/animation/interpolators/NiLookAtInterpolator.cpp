@@ -1,8 +1,8 @@
 #include "engine/animation/interpolators/NiLookAtInterpolator.h"
 
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObjectPalette.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

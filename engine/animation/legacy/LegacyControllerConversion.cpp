@@ -10,7 +10,7 @@
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 namespace

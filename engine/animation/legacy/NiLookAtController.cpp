@@ -2,7 +2,7 @@
 
 #include "engine/animation/interpolators/NiLookAtInterpolator.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

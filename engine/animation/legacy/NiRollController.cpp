@@ -1,6 +1,6 @@
 #include "engine/animation/legacy/NiRollController.h"
 
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/DebugLineArray.h"
 
 NiRollController::NiRollController() = default;

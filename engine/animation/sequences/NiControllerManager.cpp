@@ -2,8 +2,8 @@
 
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiDefaultAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiDefaultAVObjectPalette.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
 

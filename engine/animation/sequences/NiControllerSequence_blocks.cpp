@@ -11,8 +11,8 @@
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/property/NiProperty.h"
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiDefaultAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiDefaultAVObjectPalette.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "engine/animation/sequences/NiControllerManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiAVObject.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/PathComponents.h"
 

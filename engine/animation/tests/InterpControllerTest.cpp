@@ -6,7 +6,7 @@
 #include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/extradata/NiColorExtraData.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/controllers/NiVisController.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/animation/interpolators/NiPoint3Interpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/math/NiMath.h"
-#include "engine/core/scene/NiDefaultAVObjectPalette.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiDefaultAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

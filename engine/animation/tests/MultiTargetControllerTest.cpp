@@ -1,7 +1,7 @@
 #include "engine/animation/controllers/NiMultiTargetTransformController.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

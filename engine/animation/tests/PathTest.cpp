@@ -2,7 +2,7 @@
 #include "engine/animation/interpolators/NiPathInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/math/NiMath.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

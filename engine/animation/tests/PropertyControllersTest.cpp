@@ -9,8 +9,8 @@
 #include "engine/animation/controllers/NiVisController.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiPointLight.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/lights/NiPointLight.h"
 
 #include <gtest/gtest.h>
 

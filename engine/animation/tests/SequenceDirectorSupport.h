@@ -6,7 +6,7 @@
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/core/math/NiQuaternion.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <initializer_list>
 #include <string>

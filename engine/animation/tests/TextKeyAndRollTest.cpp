@@ -1,7 +1,7 @@
 #include "engine/animation/legacy/NiRollController.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiTexturingShaderMap.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/audio/NiMilesAudioSystem.h"
 #include "engine/audio/NiMilesListener.h"
 #include "engine/audio/NiMilesSource.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include "engine/core/tests/EngineStartupScope.h"

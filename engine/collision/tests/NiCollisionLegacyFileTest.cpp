@@ -3,7 +3,7 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/collision/tests/CollisionTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/NiSceneTestSupport.h"
 
 TEST(NiCollisionLegacyFile, ANodeOfAnOldFileGetsACollisionRecordWithItsVolume)

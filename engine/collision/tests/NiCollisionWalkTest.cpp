@@ -8,8 +8,8 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/math/NiSphereBound.h"
-#include "engine/core/scene/NiNode.h"
-#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/scene/nodes/NiSwitchNode.h"
 
 #include <functional>
 #include <string>

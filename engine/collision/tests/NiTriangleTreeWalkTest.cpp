@@ -5,7 +5,7 @@
 #include "engine/collision/NiTriangleTree.h"
 #include "engine/collision/tests/CollisionTestSupport.h"
 #include "engine/core/math/NiMatrix3x3.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 #include <vector>

@@ -2,17 +2,17 @@
 
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiCollisionObject.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/nodes/NiCollisionObject.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/renderer/NiRenderer.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/renderer/NiShader.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/renderer/ShaderFactory.h"
 
 #include <algorithm>

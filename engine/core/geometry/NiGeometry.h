@@ -7,7 +7,7 @@
 // are replaced by every UpdateProperties / UpdateEffects that reaches the geometry; a geometry
 // that never received them draws with null states. Abstract: the concrete shapes add their
 // drawing call. Main thread only, except reference counting.
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/geometry/NiGeometryData.h"
 #include "engine/core/object/NiRefPtr.h"
 

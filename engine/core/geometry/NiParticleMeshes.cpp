@@ -1,9 +1,9 @@
 #include "engine/core/geometry/NiParticleMeshes.h"
 
 #include "engine/core/system/DebugLineArray.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/property/NiInheritedProperties.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/geometry/NiParticleMeshesData.h"
 
 #include <cmath>

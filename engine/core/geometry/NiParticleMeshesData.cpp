@@ -3,7 +3,7 @@
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/math/NiMath.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/core/geometry/NiParticles.h"
 
 #include "engine/core/system/DebugLineArray.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/renderer/NiRenderer.h"
 

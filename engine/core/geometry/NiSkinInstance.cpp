@@ -1,7 +1,7 @@
 #include "engine/core/geometry/NiSkinInstance.h"
 
 #include "engine/core/system/DebugLineArray.h"
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/math/NiMath.h"

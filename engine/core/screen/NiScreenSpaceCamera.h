@@ -4,7 +4,7 @@
 //
 // The camera holds a reference on every listed element; a clone gets clones of them in the same
 // positions. Main thread only.
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/containers/NiRefPtrArray.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "engine/core/scene/NiBillboardNode.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/nodes/NiBillboardNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/tests/support/TestRenderer.h"
 

@@ -1,10 +1,10 @@
 #include "EngineStartupScope.h"
 #include "NiSceneTestSupport.h"
 
-#include "engine/core/scene/NiAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiAVObjectPalette.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiDefaultAVObjectPalette.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiDefaultAVObjectPalette.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/extradata/NiStringExtraData.h"
 

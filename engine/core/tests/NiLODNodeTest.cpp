@@ -1,9 +1,9 @@
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiLODNode.h"
-#include "engine/core/scene/NiRangeLODData.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiScreenLODData.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiLODNode.h"
+#include "engine/core/scene/nodes/NiRangeLODData.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiScreenLODData.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

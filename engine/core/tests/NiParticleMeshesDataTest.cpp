@@ -1,5 +1,5 @@
 #include "engine/core/math/NiMath.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/geometry/NiParticleMeshes.h"
 #include "engine/core/geometry/NiParticleMeshesData.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"

@@ -1,7 +1,7 @@
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/geometry/NiParticleMeshes.h"
 #include "engine/core/geometry/NiParticleMeshesData.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/geometry/NiLines.h"
 #include "engine/core/geometry/NiLinesData.h"
 #include "engine/core/geometry/NiParticles.h"
 #include "engine/core/geometry/NiParticlesData.h"
-#include "engine/core/scene/NiPointLight.h"
-#include "engine/core/scene/NiTextureEffect.h"
+#include "engine/core/scene/lights/NiPointLight.h"
+#include "engine/core/scene/lights/NiTextureEffect.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

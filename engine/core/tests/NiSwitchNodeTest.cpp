@@ -1,8 +1,8 @@
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiSceneCuller.h"
-#include "engine/core/scene/NiSwitchNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/nodes/NiSwitchNode.h"
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiVisibleSet.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // screen geometry, the screen-space camera and the cursor): a scope running the engine's start-up,
 // and a small texture.
 #include "engine/core/property/NiAlphaProperty.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/property/NiDitherProperty.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"

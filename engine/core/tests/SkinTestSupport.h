@@ -1,7 +1,7 @@
 #pragma once
 // Test support for skinning: loader entries of the skinning classes, builders of skin data from
 // plain tables, and scene-file bodies of skin data, instances and partitions for any version.
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"

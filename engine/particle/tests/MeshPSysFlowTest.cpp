@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object/NiTimeController.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiMeshParticleSystem.h"

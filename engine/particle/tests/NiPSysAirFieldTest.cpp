@@ -1,7 +1,7 @@
 #include "ParticleTestSupport.h"
 
 #include "engine/animation/interpolators/NiFloatInterpolator.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysAirFieldModifier.h"
 #include "engine/particle/NiPSysForceModifiers.h"
 #include "engine/particle/NiPSysParameterCtlrs.h"

@@ -1,7 +1,7 @@
 #include "ParticleTestSupport.h"
 
 #include "engine/animation/tests/AnimationTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 

@@ -1,6 +1,6 @@
 #include "ParticleTestSupport.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysColliders.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 

@@ -5,7 +5,7 @@
 #include "engine/animation/keys/NiFloatData.h"
 #include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysControllers.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 

@@ -1,6 +1,6 @@
 #include "ParticleTestSupport.h"
 
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiPSysForceModifiers.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ParticleTestSupport.h"
 
 #include "engine/core/property/NiMaterialProperty.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/particle/NiMeshPSysData.h"
 #include "engine/particle/NiPSysMeshUpdateModifier.h"
 #include "engine/particle/NiPSysMotionModifiers.h"

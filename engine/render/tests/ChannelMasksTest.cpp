@@ -1,4 +1,4 @@
-#include "engine/render/ChannelMasks.h"
+#include "engine/render/images/ChannelMasks.h"
 
 #include "engine/core/texture/PixelFormatDesc.h"
 

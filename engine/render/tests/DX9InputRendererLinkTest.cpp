@@ -7,7 +7,7 @@
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/input/tests/FakeDirectInput.h"
 #include "engine/core/tests/support/TestRenderer.h"
-#include "engine/render/DX9InputRendererLink.h"
+#include "engine/render/renderer/DX9InputRendererLink.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "engine/core/property/NiStencilProperty.h"
 #include "engine/core/math/NiTransform3D.h"
 #include "engine/core/property/NiZBufferProperty.h"
-#include "engine/render/DX9MaterialRecord.h"
-#include "engine/render/DX9RenderState.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/gfx/RecordingMachine.h"
-#include "platform/gfx/RecordingResources.h"
+#include "engine/render/renderer/DX9MaterialRecord.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/gfx/recording/RecordingMachine.h"
+#include "platform/gfx/recording/RecordingResources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/DdsImageReader.h"
+#include "engine/render/images/DdsImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>

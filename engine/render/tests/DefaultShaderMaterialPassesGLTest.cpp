@@ -11,16 +11,16 @@
 #include "engine/core/property/NiTextureTransform.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiInheritedEffects.h"
-#include "engine/core/scene/NiTextureEffect.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiTextureEffect.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/FrontBufferPixels.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiD3DDefaultShader.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/shaders/NiD3DDefaultShader.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/tests/RenderedTexels.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "engine/core/texture/NiTextureFormatPrefs.h"
 #include "engine/core/texture/NifImageReader.h"
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/render/BmpImageReader.h"
-#include "engine/render/DdsImageReader.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/PngImageReader.h"
-#include "engine/render/SgiImageReader.h"
-#include "engine/render/TgaImageReader.h"
+#include "engine/render/images/BmpImageReader.h"
+#include "engine/render/images/DdsImageReader.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/images/PngImageReader.h"
+#include "engine/render/images/SgiImageReader.h"
+#include "engine/render/images/TgaImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>

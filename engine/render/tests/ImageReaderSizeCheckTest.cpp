@@ -1,10 +1,10 @@
 // Headers that promise more pixels than their file holds: refused before the image is allocated
 // (a 31-byte TGA once asked for 622 MB, a 130-byte DDS cube for 1.3 GB, a 72-byte PNG for 528 MB).
-#include "engine/render/BmpImageReader.h"
-#include "engine/render/DdsImageReader.h"
-#include "engine/render/PngImageReader.h"
-#include "engine/render/SgiImageReader.h"
-#include "engine/render/TgaImageReader.h"
+#include "engine/render/images/BmpImageReader.h"
+#include "engine/render/images/DdsImageReader.h"
+#include "engine/render/images/PngImageReader.h"
+#include "engine/render/images/SgiImageReader.h"
+#include "engine/render/images/TgaImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include "engine/core/texture/NiPixelData.h"

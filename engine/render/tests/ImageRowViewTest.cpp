@@ -4,8 +4,8 @@
 #include "engine/core/system/EngineMemoryStream.h"
 #include "engine/core/system/NiBinaryFile.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/BmpImageReader.h"
-#include "engine/render/TgaImageReader.h"
+#include "engine/render/images/BmpImageReader.h"
+#include "engine/render/images/TgaImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>

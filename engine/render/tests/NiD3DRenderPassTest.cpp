@@ -1,11 +1,11 @@
 // Passes, texture stages, their state sets, render-state groups and the pools they come from;
 // a pass applied on the recording device.
-#include "engine/render/NiD3DObjectPool.h"
-#include "engine/render/NiD3DRenderPass.h"
-#include "engine/render/NiD3DRenderStateGroup.h"
-#include "engine/render/NiD3DShaderSystem.h"
-#include "engine/render/NiD3DTextureStage.h"
-#include "engine/render/NiD3DTextureStageGroup.h"
+#include "engine/render/shaders/NiD3DObjectPool.h"
+#include "engine/render/shaders/NiD3DRenderPass.h"
+#include "engine/render/shaders/NiD3DRenderStateGroup.h"
+#include "engine/render/shaders/NiD3DShaderSystem.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/render/shaders/NiD3DTextureStageGroup.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;

@@ -2,11 +2,11 @@
 // declaration is rebuilt, entry mapping, the stream limit, and stream packing into vertex buffers
 // (bytes read back, kept buffers, software vertex processing).
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/render/GeometryBufferData.h"
-#include "engine/render/NiD3DShaderDeclaration.h"
-#include "engine/render/NiDX9BufferGroup.h"
-#include "engine/render/NiDX9BufferGroupManager.h"
-#include "engine/render/VertexPackTable.h"
+#include "engine/render/geometry/GeometryBufferData.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/geometry/NiDX9BufferGroup.h"
+#include "engine/render/geometry/NiDX9BufferGroupManager.h"
+#include "engine/render/geometry/VertexPackTable.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <cstring>

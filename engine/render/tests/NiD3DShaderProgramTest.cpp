@@ -2,13 +2,13 @@
 // device: directories, creator lookup, create once, recreate after the device objects are gone,
 // release; register writes of constant entries; the renderer library's creators.
 #include "engine/core/tests/support/TestShaderFactory.h"
-#include "engine/render/NiD3DProgramCreator.h"
-#include "engine/render/NiD3DShaderProgram.h"
-#include "engine/render/NiDX9RendererLibrary.h"
-#include "engine/render/ShaderConstantEntry.h"
-#include "engine/render/ShaderProgramFactory.h"
+#include "engine/render/shaders/NiD3DProgramCreator.h"
+#include "engine/render/shaders/NiD3DShaderProgram.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
+#include "engine/render/shaders/ShaderConstantEntry.h"
+#include "engine/render/shaders/ShaderProgramFactory.h"
 #include "engine/render/tests/RendererTestSupport.h"
-#include "platform/gfx/D3DX9Shader.h"
+#include "platform/gfx/shaders/D3DX9Shader.h"
 #include "platform/os/File.h"
 
 #include <cstring>

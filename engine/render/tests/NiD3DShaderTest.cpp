@@ -1,7 +1,7 @@
 // The shader contract: the renderer's call order for one draw, AdvancePass, the pass queries and
 // the refusal of an uninitialized shader.
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/render/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DShader.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;

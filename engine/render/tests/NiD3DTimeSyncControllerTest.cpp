@@ -3,10 +3,10 @@
 #include "engine/core/extradata/NiFloatExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/object/NiCloningContext.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/render/NiD3DTimeSyncController.h"
+#include "engine/render/shaders/NiD3DTimeSyncController.h"
 
 #include <gtest/gtest.h>
 

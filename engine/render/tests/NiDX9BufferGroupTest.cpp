@@ -2,7 +2,7 @@
 // the private and volatile groups, the volatile discard sequence and the manager's bookkeeping.
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
-#include "engine/render/NiDX9BufferGroupManager.h"
+#include "engine/render/geometry/NiDX9BufferGroupManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;

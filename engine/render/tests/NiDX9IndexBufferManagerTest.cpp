@@ -1,8 +1,8 @@
 // The index buffer manager over the recording device: geometry index buffers, the shared
 // point-quad and line-list buffers, reuse rules and failures.
-#include "engine/render/NiDX9IndexBufferManager.h"
+#include "engine/render/geometry/NiDX9IndexBufferManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
-#include "platform/gfx/D3DBufferBase.h"
+#include "platform/gfx/d3d/D3DBufferBase.h"
 
 #include <cstring>
 

@@ -2,13 +2,13 @@
 // reuse between draws, lighting off for replaced textures, and recycled light indices.
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/NiDX9LightManager.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/renderer/NiDX9LightManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;

@@ -1,7 +1,7 @@
 // Camera, projection, viewport, model and bone matrices.
 #include "RendererTestSupport.h"
 
-#include "engine/render/DX9RenderState.h"
+#include "engine/render/renderer/DX9RenderState.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "RendererTestSupport.h"
 
 #include "engine/core/renderer/NiRenderTargetGroup.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/Direct3DSystemDesc.h"
-#include "engine/render/NiD3DShaderSystem.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/renderer/Direct3DSystemDesc.h"
+#include "engine/render/shaders/NiD3DShaderSystem.h"
 
 using namespace d3d9;
 

@@ -4,9 +4,9 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/renderer/NiDepthStencilBuffer.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/NiDX9AdditionalDepthStencilBufferData.h"
-#include "engine/render/NiDX9TextureBufferData.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/targets/NiDX9AdditionalDepthStencilBufferData.h"
+#include "engine/render/targets/NiDX9TextureBufferData.h"
 
 using namespace d3d9;
 

@@ -1,7 +1,7 @@
 // The renderer over the OpenGL device, headless: a frame clears to the background colour and
 // presents it.
 #include "engine/core/renderer/Ni2DBuffer.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/core/geometry/NiLines.h"
 #include "engine/core/geometry/NiLinesData.h"
 #include "engine/core/geometry/NiParticles.h"
@@ -12,12 +12,12 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiTexturingProperty.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/core/geometry/NiTriStrips.h"
 #include "engine/core/geometry/NiTriStripsData.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
-#include "engine/render/GeometryBufferData.h"
+#include "engine/render/geometry/GeometryBufferData.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;

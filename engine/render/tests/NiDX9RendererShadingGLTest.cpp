@@ -2,7 +2,7 @@
 // (offscreen), read back and compared with colours computed here: textures, lights, vertex
 // colours, fog, blending, alpha test, depth test and a two-stage modulate.
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiFogProperty.h"
@@ -11,18 +11,18 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
-#include "engine/core/scene/NiAmbientLight.h"
-#include "engine/core/scene/NiDirectionalLight.h"
-#include "engine/core/scene/NiInheritedEffects.h"
-#include "engine/core/scene/NiPointLight.h"
-#include "engine/core/scene/NiSpotLight.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiDirectionalLight.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiPointLight.h"
+#include "engine/core/scene/lights/NiSpotLight.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiDX9Renderer.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/tests/RenderedTexels.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "engine/core/screen/NiScreenTexture.h"
 #include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
-#include "engine/render/GeometryBufferData.h"
-#include "engine/render/NiDX9BufferGroup.h"
-#include "engine/render/NiDX9BufferGroupManager.h"
-#include "engine/render/NiD3DRenderPass.h"
-#include "engine/render/NiD3DShader.h"
+#include "engine/render/geometry/GeometryBufferData.h"
+#include "engine/render/geometry/NiDX9BufferGroup.h"
+#include "engine/render/geometry/NiDX9BufferGroupManager.h"
+#include "engine/render/shaders/NiD3DRenderPass.h"
+#include "engine/render/shaders/NiD3DShader.h"
 #include "engine/render/tests/RendererTestSupport.h"
-#include "platform/gfx/D3DBufferBase.h"
+#include "platform/gfx/d3d/D3DBufferBase.h"
 
 #include <cstring>
 

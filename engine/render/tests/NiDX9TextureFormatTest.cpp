@@ -3,7 +3,7 @@
 // Direct3D formats.
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/D3DErrorName.h"
+#include "engine/render/renderer/D3DErrorName.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <set>

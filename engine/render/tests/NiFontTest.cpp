@@ -4,9 +4,9 @@
 #include "engine/core/system/DebugLineArray.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/NiFont.h"
-#include "engine/render/NiFontString.h"
-#include "engine/render/NiScreenFontString.h"
+#include "engine/render/renderer/NiFont.h"
+#include "engine/render/renderer/NiFontString.h"
+#include "engine/render/renderer/NiScreenFontString.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/os/ByteWriter.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/PixelRowCopy.h"
+#include "engine/render/images/PixelRowCopy.h"
 
 #include <gtest/gtest.h>
 

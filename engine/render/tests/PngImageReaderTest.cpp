@@ -1,6 +1,6 @@
 #include "engine/core/texture/NiPalette.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/PngImageReader.h"
+#include "engine/render/images/PngImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiRenderedTexture.h"
 #include "engine/core/texture/NiSourceTexture.h"
-#include "engine/render/NiDX9BaseTextureData.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <cstdint>
 #include <cstring>

@@ -9,14 +9,14 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriStrips.h"
 #include "engine/core/property/NiInheritedProperties.h"
-#include "engine/core/scene/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/tests/SkinTestSupport.h"
-#include "engine/render/ImageConverter.h"
-#include "engine/render/NiD3DRenderPass.h"
-#include "engine/render/NiD3DShader.h"
-#include "engine/render/NiD3DTextureStage.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/shaders/NiD3DRenderPass.h"
+#include "engine/render/shaders/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // Fixture pieces of the renderer tests: a recording machine installed behind Direct3D, a capture
 // of the engine's debug output, and a shader that writes its device notices into the call log.
-#include "engine/render/NiD3DShaderInterface.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/gfx/RecordingMachine.h"
+#include "engine/render/shaders/NiD3DShaderInterface.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/gfx/recording/RecordingMachine.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The destination an image reader fills: the caller's pixel data when its shape matches, else
 // new pixel data of the image's shape.
-#include "engine/render/ReuseOrMakePixelData.h"
+#include "engine/render/images/ReuseOrMakePixelData.h"
 
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/PixelFormatDesc.h"

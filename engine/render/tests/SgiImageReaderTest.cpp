@@ -1,7 +1,7 @@
 #include "engine/core/system/EngineStreamBase.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/PixelRowCopy.h"
-#include "engine/render/SgiImageReader.h"
+#include "engine/render/images/PixelRowCopy.h"
+#include "engine/render/images/SgiImageReader.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/os/ByteWriter.h"
 

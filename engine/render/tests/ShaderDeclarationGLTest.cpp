@@ -2,16 +2,16 @@
 // vertices out differently from the fixed-function order (colour before position): the pixels
 // show the vertex colours only when the geometry is packed by the declaration and drawn with it.
 #include "engine/core/geometry/NiTriShape.h"
-#include "engine/render/FrontBufferPixels.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/core/property/NiInheritedProperties.h"
-#include "engine/core/scene/NiInheritedEffects.h"
-#include "engine/render/GeometryBufferData.h"
-#include "engine/render/NiD3DRenderPass.h"
-#include "engine/render/NiD3DShader.h"
-#include "engine/render/NiD3DShaderDeclaration.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/VertexPackTable.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
+#include "engine/render/geometry/GeometryBufferData.h"
+#include "engine/render/shaders/NiD3DRenderPass.h"
+#include "engine/render/shaders/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/geometry/VertexPackTable.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Description records of the shader libraries: requirement ranges and platforms, shader and
 // library descriptions, attribute values, types, ranges and getters, and the attribute cache.
-#include "engine/render/NiAttributeDescription.h"
-#include "engine/render/NiSCMExtraData.h"
-#include "engine/render/NiShaderDescription.h"
+#include "engine/render/shaders/NiAttributeDescription.h"
+#include "engine/render/shaders/NiSCMExtraData.h"
+#include "engine/render/shaders/NiShaderDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // constants' references and capacity.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/render/NiD3DShader.h"
-#include "engine/render/NiD3DShaderFactory.h"
-#include "engine/render/NiDX9RendererLibrary.h"
-#include "engine/render/ShaderProgramFactory.h"
+#include "engine/render/shaders/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
+#include "engine/render/shaders/ShaderProgramFactory.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 #include <string>

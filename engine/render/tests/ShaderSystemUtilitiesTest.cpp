@@ -1,7 +1,7 @@
 // The shader system's small services: path parts, owned strings, length-prefixed values of the
 // shader files, the type tables and format names.
 #include "engine/core/system/NiBinaryFile.h"
-#include "engine/render/ShaderSystemUtilities.h"
+#include "engine/render/shaders/ShaderSystemUtilities.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "engine/core/system/NiBinaryFile.h"
 #include "engine/core/texture/NiPalette.h"
 #include "engine/core/texture/NiPixelData.h"
-#include "engine/render/PixelRowCopy.h"
-#include "engine/render/TgaImageReader.h"
-#include "engine/render/TgaImageWriter.h"
+#include "engine/render/images/PixelRowCopy.h"
+#include "engine/render/images/TgaImageReader.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>

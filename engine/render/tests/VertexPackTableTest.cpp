@@ -4,8 +4,8 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiFloatPair.h"
 #include "engine/core/tests/EngineStartupScope.h"
-#include "engine/render/NiDX9RendererLibrary.h"
-#include "engine/render/VertexPackTable.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
+#include "engine/render/geometry/VertexPackTable.h"
 
 #include <gtest/gtest.h>
 

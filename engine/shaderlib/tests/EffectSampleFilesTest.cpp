@@ -1,7 +1,7 @@
 // The sample effect files: each reads through the effect-file syntax with the techniques, passes
 // and parameters the sample data relies on, and the writer puts them into the shader folder.
 #include "engine/shaderlib/EffectSampleFiles.h"
-#include "platform/gfx/EffectFileSyntax.h"
+#include "platform/gfx/shaders/EffectFileSyntax.h"
 
 #include <gtest/gtest.h>
 

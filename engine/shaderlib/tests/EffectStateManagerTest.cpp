@@ -1,7 +1,7 @@
 // The effect state manager: one instance per process, its COM answers, and which changes reach the
 // device directly and which go through the renderer's caches.
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/NiD3DShaderSystem.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/shaders/NiD3DShaderSystem.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaderlib/EffectStateManager.h"
 

@@ -3,9 +3,9 @@
 // damaged file among good ones, no library without shaders, case-sensitive lookup, the library
 // description, and the renderer shader the factory gets from it by name.
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/render/NiD3DShaderFactory.h"
-#include "engine/render/NiDX9RendererLibrary.h"
-#include "engine/render/NiShaderDescription.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
+#include "engine/render/shaders/NiShaderDescription.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaderlib/EffectFileFinder.h"
 #include "engine/shaderlib/NSBShader.h"

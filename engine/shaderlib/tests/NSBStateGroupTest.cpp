@@ -3,8 +3,8 @@
 // use-map-value marker, as the renderer's state objects receive them.
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/tests/support/TestShaderFactory.h"
-#include "engine/render/NiD3DRenderStateGroup.h"
-#include "engine/render/NiD3DTextureStageGroup.h"
+#include "engine/render/shaders/NiD3DRenderStateGroup.h"
+#include "engine/render/shaders/NiD3DTextureStageGroup.h"
 #include "engine/shaderlib/NSBStateGroup.h"
 #include "engine/shaderlib/NSBStateTables.h"
 

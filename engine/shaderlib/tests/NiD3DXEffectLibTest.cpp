@@ -2,10 +2,10 @@
 // technique records, technique choice and the software-vertex-processing switch, device resets
 // forwarded once per reset count, and the library's walk with its refusals.
 #include "engine/core/renderer/ShaderFactory.h"
-#include "engine/render/DX9RenderState.h"
-#include "engine/render/NiD3DShaderFactory.h"
-#include "engine/render/NiDX9Renderer.h"
-#include "engine/render/NiDX9RendererLibrary.h"
+#include "engine/render/renderer/DX9RenderState.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaderlib/EffectParameter.h"
 #include "engine/shaderlib/NiD3DXEffectFile.h"

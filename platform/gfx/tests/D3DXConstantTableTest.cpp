@@ -1,11 +1,11 @@
 // Constant tables read from shader object code: the shape a table claims for a constant bounds
 // what setting a value through it reads from the caller.
-#include "platform/gfx/D3DShaderBase.h"
-#include "platform/gfx/D3DX9Shader.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/gfx/RecordingMachine.h"
+#include "platform/gfx/d3d/D3DShaderBase.h"
+#include "platform/gfx/shaders/D3DX9Shader.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/gfx/recording/RecordingMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The effect run-time on the recording device (caps of shader model 2.0): reflection of a small
 // effect, values through their setters and getters, validation by the device's versions, and a
 // pass's states, shaders and constants sent through a state manager.
-#include "platform/gfx/D3DXEffect.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/RecordingDirect3D.h"
-#include "platform/gfx/RecordingMachine.h"
+#include "platform/gfx/shaders/D3DXEffect.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/recording/RecordingDirect3D.h"
+#include "platform/gfx/recording/RecordingMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The rules both devices keep alike: surface locking, texture and cube-map levels, reference
 // counts, targets, the implicit swap chain and Reset's refusal while the program holds a
 // default-pool resource. Each case runs on the OpenGL device and on the recording device.
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingMachine.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The effect files' outer syntax: parameters with their shapes, semantics, annotations and values,
 // techniques and passes with states and compiled shaders, and the errors of broken texts.
-#include "platform/gfx/EffectFileSyntax.h"
+#include "platform/gfx/shaders/EffectFileSyntax.h"
 
 #include <gtest/gtest.h>
 

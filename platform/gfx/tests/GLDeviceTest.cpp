@@ -1,7 +1,7 @@
 // The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/GLReferenceShapes.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLReferenceShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The OpenGL device on the program's window (platform/window), made headless with SDL's offscreen
 // video driver, and its offscreen fallback for handles that are not a live window.
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/SdlRuntime.h"
 

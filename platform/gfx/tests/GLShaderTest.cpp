@@ -1,12 +1,12 @@
 // Shaders on the OpenGL device, drawn headless: assembled and object code, constants changed
 // between draws, refusals that draw nothing; the recording device refuses the same code.
-#include "platform/gfx/D3DShaderBase.h"
-#include "platform/gfx/D3DX9Shader.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/gfx/RecordingDirect3D.h"
-#include "platform/gfx/ShaderAssembler.h"
+#include "platform/gfx/d3d/D3DShaderBase.h"
+#include "platform/gfx/shaders/D3DX9Shader.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/gfx/recording/RecordingDirect3D.h"
+#include "platform/gfx/shaders/ShaderAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Textures on the OpenGL device (offscreen): bytes locked into a texture reach GL and come back
 // unchanged through a render target, for plain and block-compressed formats, with and without
 // the compressed-texture extension.
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/GLContext.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLContext.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 // HLSL compiles: sources the front end can not read fail the compile and the program goes on;
 // a source compiled again is answered from the kept result.
-#include "platform/gfx/HlslCompiler.h"
+#include "platform/gfx/shaders/HlslCompiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The recording device: answers as its machine is configured and logs every call in order.
-#include "platform/gfx/D3DDefaultStates.h"
-#include "platform/gfx/Direct3D9.h"
-#include "platform/gfx/Direct3DModule.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/gfx/RecordingMachine.h"
+#include "platform/gfx/d3d/D3DDefaultStates.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/gfx/recording/RecordingMachine.h"
 
 #include <gtest/gtest.h>
 

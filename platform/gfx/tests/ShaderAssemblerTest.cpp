@@ -1,7 +1,7 @@
 // The shader assembler and the code reader: tokens of the published layout, line-numbered errors,
 // and refusals of code that is cut, unbalanced or not carried out.
-#include "platform/gfx/ShaderAssembler.h"
-#include "platform/gfx/ShaderTranslator.h"
+#include "platform/gfx/shaders/ShaderAssembler.h"
+#include "platform/gfx/shaders/ShaderTranslator.h"
 
 #include <gtest/gtest.h>
 

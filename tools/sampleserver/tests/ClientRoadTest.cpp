@@ -10,7 +10,7 @@
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "tools/sampleserver/ZoneView.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"

@@ -23,7 +23,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
 
 #include <cmath>

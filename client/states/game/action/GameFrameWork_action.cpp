@@ -16,8 +16,8 @@
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"
 

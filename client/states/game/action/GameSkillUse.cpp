@@ -17,8 +17,8 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/world/map/WorldMap.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <cmath>

@@ -37,7 +37,7 @@
 #include "client/windows/hud/ShortCutBarMessage.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/world/map/CharacterGroups.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <unordered_map>

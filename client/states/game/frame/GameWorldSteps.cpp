@@ -13,8 +13,8 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/HitResultEffect.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <functional>
 #include <utility>

@@ -23,8 +23,8 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/ground/GroundItemMgr.h"
-#include "engine/core/scene/NiCamera.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <functional>

@@ -12,7 +12,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
-#include "engine/core/scene/NiNode.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <climits>

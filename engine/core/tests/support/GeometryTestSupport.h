@@ -3,9 +3,9 @@
 // (and registering extra test classes), a byte builder for scene files of any version (with stream
 // groups), a stream that reads bodies of versions older than the header accepts, save/load
 // helpers and small scene builders.
-#include "engine/core/scene/NiAVObject.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 #include "engine/core/stream/NiObjectStream.h"
-#include "engine/core/scene/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"

@@ -1,0 +1,109 @@
+#pragma once
+// The resources of the OpenGL device. A surface is a GL renderbuffer (back buffers, depth-stencil
+// surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
+// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level.
+#include "platform/gfx/d3d/D3DCubeTextureBase.h"
+#include "platform/gfx/d3d/D3DSurfaceBase.h"
+#include "platform/gfx/d3d/D3DTextureBase.h"
+#include "platform/gfx/d3d/DeviceResource.h"
+#include "platform/gfx/d3d/Direct3D9.h"
+#include "platform/gfx/gl/GLFormat.h"
+
+#include <memory>
+#include <vector>
+
+namespace d3d9
+{
+class GLContext;
+
+class GLSurface final : public D3DSurfaceBase
+{
+public:
+    enum class Storage
+    {
+        Renderbuffer,
+        TextureLevel,
+        Memory,
+    };
+
+    // A renderbuffer of the description's size, format and samples (made here), or a memory
+    // surface, or a texture level that refers to the owner's texture.
+    GLSurface(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+              const D3DSURFACE_DESC& kDesc, Storage eStorage, uint32_t uiProgramRefs, uint32_t uiTexture = 0,
+              uint32_t uiTarget = 0, uint32_t uiLevel = 0);
+    ~GLSurface() override;
+
+    HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD dwFlags) override;
+    HRESULT UnlockRect() override;
+
+    // False when the GL storage could not be made.
+    bool IsValid() const { return m_bValid; }
+    const GLFormat& GetFormat() const { return m_kFormat; }
+    Storage GetStorage() const { return m_eStorage; }
+    // Attaches the surface to the bound draw or read framebuffer at the attachment point.
+    void Attach(uint32_t uiFramebufferTarget, uint32_t uiAttachment) const;
+    // The memory of a memory surface (or the lock copy), rows top first in Direct3D's layout.
+    std::vector<uint8_t>& GetBits() { return m_kBits; }
+    uint32_t GetPitch() const { return GetGLFormatPitch(m_kFormat, m_kDesc.Width); }
+    // Texture levels: copies the bytes (Direct3D's layout, rows top first) into the lock memory
+    // and the GL level; DXT bytes are decoded first when the context cannot hold them. False for
+    // other surfaces, too few bytes or a GL error.
+    bool Upload(const std::vector<uint8_t>& kBits);
+    // Whether the surface can be attached to a framebuffer as a colour or depth buffer.
+    bool IsAttachable() const;
+    // Texture levels: the GL texture, its target (2-D or a cube face) and the level.
+    uint32_t GetTextureName() const { return m_uiTexture; }
+    uint32_t GetTextureTarget() const { return m_uiTarget; }
+    uint32_t GetTextureLevel() const { return m_uiLevel; }
+    // The texture is gone while the program still holds the level: later uploads go nowhere.
+    void Orphan() { m_uiTexture = 0; }
+    // Renderbuffer surfaces: takes the given renderbuffer (of the same size, format and samples)
+    // as the surface's storage and answers the one it held. Framebuffers it was attached to still
+    // name the old one until it is attached again.
+    uint32_t ExchangeRenderbuffer(uint32_t uiRenderbuffer);
+    uint32_t GetRenderbuffer() const { return m_uiRenderbuffer; }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    GLFormat m_kFormat;
+    Storage m_eStorage;
+    uint32_t m_uiRenderbuffer = 0;
+    uint32_t m_uiTexture = 0;
+    uint32_t m_uiTarget = 0;
+    uint32_t m_uiLevel = 0;
+    bool m_bValid = true;
+    bool m_bReadOnlyLock = false;
+    bool m_bDecodeDxt = false;   // a DXT level stored as 32-bit colour
+};
+
+class GLTexture final : public D3DTextureBase
+{
+public:
+    GLTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext, UINT uiWidth,
+              UINT uiHeight, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+    ~GLTexture() override;
+
+    bool IsValid() const { return m_uiTexture != 0; }
+    uint32_t GetName() const { return m_uiTexture; }
+    GLSurface* GetGLLevel(UINT uiLevel) const { return static_cast<GLSurface*>(GetLevel(uiLevel)); }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    uint32_t m_uiTexture = 0;
+};
+
+class GLCubeTexture final : public D3DCubeTextureBase
+{
+public:
+    GLCubeTexture(std::shared_ptr<DeviceResourceRegistry> spRegistry, std::shared_ptr<GLContext> spContext,
+                  UINT uiEdge, UINT uiLevels, DWORD uiUsage, D3DFORMAT eFormat, D3DPOOL ePool);
+    ~GLCubeTexture() override;
+
+    bool IsValid() const { return m_uiTexture != 0; }
+    uint32_t GetName() const { return m_uiTexture; }
+
+private:
+    std::shared_ptr<GLContext> m_spContext;
+    uint32_t m_uiTexture = 0;
+};
+} // namespace d3d9
