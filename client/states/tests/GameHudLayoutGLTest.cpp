@@ -4,17 +4,8 @@
 // skin. No two open windows overlap (by their laid-out rectangles, every part included), the chat
 // window stands at the lower left and the mini map at the top right, and a skinned button is
 // drawn textured (shaded rim, gradient, caption), not as one flat colour.
-#include "client/app/options/GameOptions.h"
-#include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameSeams.h"
-#include "client/ui/controls/PopupMenu.h"
-#include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleHudScenes.h"
+#include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/sample/SampleUiSkin.h"
-#include "client/windows/tests/RenderReadBack.h"
-#include "client/windows/tests/WindowTestSupport.h"
-#include "engine/render/renderer/NiDX9Renderer.h"
-#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <memory>
 #include <set>
@@ -30,27 +21,13 @@ struct ScreenSize
     uint32_t uiW, uiH;
 };
 
-class GameHudLayoutTest : public WindowTest, public ::testing::WithParamInterface<ScreenSize>
+class GameHudLayoutTest : public GameWindowsScreenTest, public ::testing::WithParamInterface<ScreenSize>
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        m_uiW = GetParam().uiW;
-        m_uiH = GetParam().uiH;
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        Ui().ApplyDisplaySize(m_uiW, m_uiH, m_uiH);
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
+        Start(GetParam().uiW, GetParam().uiH);
         // The game windows' texture and the tab texture carry the generated skin.
         m_kSkin.assign(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
         PaintUiSkin(m_kSkin);
@@ -59,45 +36,11 @@ protected:
                 const uint32_t p = m_kSkin[static_cast<size_t>(y) * kUiSkinSide + x];
                 return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
             });
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-        m_kOptions = GetGameOptions();
-        GetGameOptions().iScreenWidth = static_cast<int32_t>(m_uiW);
-        GetGameOptions().iScreenHeight = static_cast<int32_t>(m_uiH);
-        ClearGameWindowRegistry();
-        GetGameSeams() = GameSeams();
-        RegisterBuiltGameWindows();
-        m_upGame = std::make_unique<GameFrameWork>();
     }
     void TearDown() override
     {
-        if (m_upGame)
-            m_upGame->ClearGameWindows();
-        m_upGame.reset();
-        ClearGameWindowRegistry();
-        GetGameOptions() = m_kOptions;
-        Ui().Release();
-        ReleaseAllPopupMenus();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        Stop();
         WindowTest::TearDown();
-    }
-    std::vector<uint32_t> Draw()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), m_uiW, m_uiH);
     }
     // The window's laid-out rectangle on the screen with every part of it (inclusive edges).
     static UiRect LaidOut(const PgWin* pkWin)
@@ -122,14 +65,7 @@ protected:
         return kOut.str();
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
-    std::unique_ptr<GameFrameWork> m_upGame;
-    GameOptions m_kOptions;
     std::vector<uint32_t> m_kSkin;
-    uint32_t m_uiW = 0;
-    uint32_t m_uiH = 0;
-    float m_fNow = 100.0f;
 };
 std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& kInfo)
 {

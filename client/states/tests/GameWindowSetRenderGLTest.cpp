@@ -2,18 +2,9 @@
 // scenes, placed at its default places and drawn by the renderer over the offscreen OpenGL device:
 // the chat display window stands at the lower left, the system-message window's right edge at the
 // screen's right edge, both buff windows near the top left, and the screen's centre stays empty.
-#include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
-#include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameSeams.h"
-#include "client/ui/controls/PopupMenu.h"
+#include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
-#include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleHudScenes.h"
-#include "client/windows/tests/RenderReadBack.h"
-#include "client/windows/tests/WindowTestSupport.h"
-#include "engine/render/renderer/NiDX9Renderer.h"
-#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <functional>
 #include <memory>
@@ -31,64 +22,18 @@ bool IsBackground(uint32_t uiPixel)
     return uiPixel == 0;
 }
 
-class GameWindowSetRenderTest : public WindowTest
+class GameWindowSetRenderTest : public GameWindowsScreenTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        Ui().ApplyDisplaySize(kWidth, kHeight, kHeight);
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-        m_kOptions = GetGameOptions();
-        GetGameOptions().iScreenWidth = kWidth;
-        GetGameOptions().iScreenHeight = kHeight;
-        ClearGameWindowRegistry();
-        GetGameSeams() = GameSeams();
-        RegisterBuiltGameWindows();
-        m_upGame = std::make_unique<GameFrameWork>();
+        Start(kWidth, kHeight);
     }
     void TearDown() override
     {
-        if (m_upGame)
-            m_upGame->ClearGameWindows();
-        m_upGame.reset();
-        ClearGameWindowRegistry();
-        GetGameOptions() = m_kOptions;
-        Ui().Release();
-        ReleaseAllPopupMenus();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        Stop();
         WindowTest::TearDown();
-    }
-    std::vector<uint32_t> Draw()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(kWidth / 2, kHeight / 2);
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
     }
     // Pixels of the screen rectangle [x0, x1) x [y0, y1) that pass the test.
     static uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
@@ -108,12 +53,6 @@ protected:
         return Count(kPixels, kRect.m_iLeft, kRect.m_iTop, kRect.m_iRight + 1, kRect.m_iBottom + 1,
                      [](uint32_t p) { return !IsBackground(p); });
     }
-
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
-    std::unique_ptr<GameFrameWork> m_upGame;
-    GameOptions m_kOptions;
-    float m_fNow = 100.0f;
 };
 }  // namespace gamewindowsetgl
 using gamewindowsetgl::GameWindowSetRenderTest;

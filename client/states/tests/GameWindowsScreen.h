@@ -1,0 +1,89 @@
+#pragma once
+// The in-game window set on a screen of its own for pixel tests: the sample window scenes written
+// to the test's folder, the offscreen OpenGL renderer, the interface and its textures at the
+// screen's size, the game options sized to it and the built window classes registered, and a
+// game state that makes the windows. Start() in the fixture's SetUp, Stop() in its TearDown.
+#include "client/app/options/GameOptions.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/PopupMenu.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+
+#include <memory>
+#include <vector>
+
+class GameWindowsScreenTest : public WindowTest
+{
+protected:
+    void Start(uint32_t uiW, uint32_t uiH)
+    {
+        m_uiW = uiW;
+        m_uiH = uiH;
+        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ASSERT_TRUE(Ui().Init());
+        Ui().SetMouse(m_spMouse.get());
+        Ui().ApplyDisplaySize(m_uiW, m_uiH, m_uiH);
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        m_kOptions = GetGameOptions();
+        GetGameOptions().iScreenWidth = static_cast<int32_t>(m_uiW);
+        GetGameOptions().iScreenHeight = static_cast<int32_t>(m_uiH);
+        ClearGameWindowRegistry();
+        GetGameSeams() = GameSeams();
+        RegisterBuiltGameWindows();
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void Stop()
+    {
+        if (m_upGame)
+            m_upGame->ClearGameWindows();
+        m_upGame.reset();
+        ClearGameWindowRegistry();
+        GetGameOptions() = m_kOptions;
+        Ui().Release();
+        ReleaseAllPopupMenus();
+        ReleaseTexturesAndFont();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+    }
+    // Two interface updates of a quarter second with the pointer at the screen's centre, then one
+    // frame of the interface; the presented pixels.
+    std::vector<uint32_t> Draw()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m_fNow += 0.25f;
+            SetTestWindowClock(m_fNow, 0.25f);
+            Ui().SetPointer(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
+            Ui().Update(m_fNow);
+        }
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        Ui().Render(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), m_uiW, m_uiH);
+    }
+
+    ImageConverterScope m_kConverter;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    GameOptions m_kOptions;
+    uint32_t m_uiW = 0;
+    uint32_t m_uiH = 0;
+    float m_fNow = 100.0f;
+};
