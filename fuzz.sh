@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (installed when missing) and runs them.
 #   ./fuzz.sh                 build, write the seeds, run every target for 600 s, one at a time
+#                             (MAROVA_FUZZ_PARALLEL=N runs N targets at once)
 #   ./fuzz.sh TARGET [SECONDS] run one target (scene, particle_scene, tga, bmp, sgi, dds, png,
 #                             datatable, datatable_flagged, options, net_receive, handoff, seed,
 #                             wave, dump, cur, kfm, tagged_text, font_ini, chat_text,
@@ -22,6 +23,7 @@ targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged op
 target=${1:-all}
 seconds=${2:-600}
 jobs=${MAROVA_FUZZ_JOBS:-4}
+parallel=${MAROVA_FUZZ_PARALLEL:-1}
 
 marova_install_packages
 if ! command -v clang++ >/dev/null; then
@@ -62,7 +64,13 @@ run_one() {
 }
 
 if [ "$target" = all ]; then
-  for t in $targets; do run_one "$t" || echo "fuzz_$t stopped: see $build_dir/findings/$t.log"; done
+  running=0
+  for t in $targets; do
+    ( run_one "$t" || echo "fuzz_$t stopped: see $build_dir/findings/$t.log" ) &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
 else
   run_one "$target"
 fi
