@@ -306,6 +306,17 @@ TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
     }
 }
 
+TEST_F(GameEventTest, LeavingThePartyFromTheMenuWithoutAPartyPrintsItsTextAndSendsNothing)
+{
+    WriteTexts({{0x7D9CEEE9, "no party"}}, {});
+    m_upGame->ShowCharacterMenu("Brenna");
+    ASSERT_TRUE(MenuOpen());
+    Popup(PopupCommand::kPartyLeave, nullptr);
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(SentToWorld(), Frames{});
+    EXPECT_EQ(ReadLog(), "no party\r\n");
+}
+
 TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
 {
     m_upGame->ShowCharacterMenu("Brenna");

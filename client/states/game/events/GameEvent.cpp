@@ -343,7 +343,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         return;
     case PopupCommand::kPartyLeave:
         Close(pkPanel);
-        SendRequest(BuildDept14Cmd10());
+        SendDept14Cmd10();
         return;
     case PopupCommand::kFollow:
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)

@@ -1218,6 +1218,8 @@ public:
     // (19, 1) with the other character's handle: refused with its text while trades are refused,
     // nothing while a trade question is shown; the text after sending printed.
     void SendTradeRequest(uint16_t usHandle);
+    // (14, 10) (leave the party): only while the own party exists, refused with its text otherwise.
+    void SendDept14Cmd10();
     // (14, 20) (remove a member) and (14, 40) (hand the lead): only for a member of the own party,
     // refused with its text otherwise.
     void SendDept14Cmd20(const char* pcName);

@@ -45,7 +45,6 @@ constexpr CodeText kReportAnswers[] = {{3905, 0xED241873}, {3906, 0x0E1E96A5}, {
                                        {3909, 0xB2D1E7DA}, {3910, 0xB6BFE821}, {3928, 0xD4D93C40}};
 
 constexpr uint32_t kTextSentence = 0x3A5A878D;
-constexpr uint32_t kTextSentenceNoParty = 0x7D9CEEE9;
 constexpr uint32_t kTextReleased = 0x88939FC3;
 constexpr uint32_t kTextReportEmpty = 0xDE3C2B23;
 constexpr uint32_t kTextReportCancelled = 0x023C3216;
@@ -258,10 +257,7 @@ int GameFrameWork::On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload)
         RunGamePrisonWindowOp(this, GamePrisonWindowOp::kPrisonCountdown, static_cast<uintptr_t>(usMinutes) * 60);
     if (usMinutes != 0)
     {
-        if (PartyInfo::Get().GetMemberCount() > 0)
-            SendRequest(BuildEmptyRequest(14, 10, RequestRoute::World));
-        else
-            PrintSystemMessage(GetTextByHash(kTextSentenceNoParty));
+        SendDept14Cmd10();
     }
     return HandledLength(rkPayload);
 }

@@ -30,7 +30,6 @@ constexpr uint32_t kTextUnknownCommand = 0x28597396;
 constexpr uint32_t kTextBadWhisperName = 0xBAD72752;
 constexpr uint32_t kTextNoWhisperPartner = 0x48706B65;
 constexpr uint32_t kTextBlocked = 0x3E738588;
-constexpr uint32_t kTextNoParty = 0x7D9CEEE9;
 constexpr uint32_t kWordPartyInvite = 0x43706657;
 constexpr uint32_t kWordPartyLeave = 0xE7271D0A;
 constexpr uint32_t kWordPartyCommand20 = 0x31301252;
@@ -193,10 +192,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyLeave)))
     {
-        if (PartyInfo::Get().GetMemberCount() > 0)
-            SendRequest(BuildDept14Cmd10());
-        else
-            PrintSystemMessage(GetTextByHash(kTextNoParty));
+        SendDept14Cmd10();
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand20)))

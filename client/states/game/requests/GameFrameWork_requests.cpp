@@ -26,7 +26,7 @@ namespace
 constexpr uint32_t kTextPartyRefusing = 0x01E7AE39;
 constexpr uint32_t kTextTradeRefusing = 0xF1D6BF29;
 constexpr uint32_t kTextTradeAsked = 0x91E3D4F9;
-constexpr uint32_t kTextNoPartyForLead = 0x7D9CEEE9;
+constexpr uint32_t kTextNoPartyForLead = 0x7D9CEEE9; // also: no party to leave
 constexpr uint32_t kTextKickNotMember = 0x1622809D;
 constexpr uint32_t kTextLeadNotMember = 0x472CFCAB;
 constexpr uint16_t kSilentZoneResult = 6593;
@@ -95,6 +95,16 @@ void GameFrameWork::SendPartyInvite(const char* pcName)
         return;
     }
     SendRequest(BuildPartyInvite(pcName));
+}
+
+void GameFrameWork::SendDept14Cmd10()
+{
+    if (PartyInfo::Get().GetMemberCount() <= 0)
+    {
+        PrintSystemMessage(GetTextByHash(kTextNoPartyForLead));
+        return;
+    }
+    SendRequest(BuildDept14Cmd10());
 }
 
 void GameFrameWork::SendDept14Cmd20(const char* pcName)
