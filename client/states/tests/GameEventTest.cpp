@@ -28,6 +28,7 @@
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
@@ -315,6 +316,22 @@ TEST_F(GameEventTest, LeavingThePartyFromTheMenuWithoutAPartyPrintsItsTextAndSen
     EXPECT_FALSE(MenuOpen());
     EXPECT_EQ(SentToWorld(), Frames{});
     EXPECT_EQ(ReadLog(), "no party\r\n");
+}
+
+TEST_F(GameEventTest, ThePromiseWindowsRequestsGoOnTheWorldSession)
+{
+    // Dismissing a master (37, 6) and a disciple (37, 10), asking (37, 1) and answering (37, 5):
+    // the promise lists live on the world server, never on the zone.
+    const uint8_t aucName[16] = {'B', 'r', 'e', 'n', 'n', 'a'};
+    for (const uint8_t ucCommand : {uint8_t(1), uint8_t(5), uint8_t(6), uint8_t(10)})
+    {
+        const std::vector<uint8_t> kBody = ucCommand == 6 ? std::vector<uint8_t>{} : std::vector<uint8_t>(aucName, aucName + 16);
+        m_upGame->SendToWorld(WindowRequest{37, ucCommand, kBody});
+        Frames kExpected{Req(37, ucCommand)};
+        kExpected[0].insert(kExpected[0].end(), kBody.begin(), kBody.end());
+        EXPECT_EQ(SentToWorld(), kExpected) << int(ucCommand);
+        EXPECT_EQ(SentToZone(), Frames{}) << int(ucCommand);
+    }
 }
 
 TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
