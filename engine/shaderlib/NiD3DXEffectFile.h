@@ -163,8 +163,16 @@ public:
     // Every technique the file's sets hold, in the order added.
     const std::vector<NiRefPtr<NiD3DXEffectTechnique>>& GetTechniques() const { return m_kTechniques; }
 
+    // The effect system hands one file to every library that loads its path: each library holds
+    // it, and the last one to let go deletes it.
+    void AddHolder() { ++m_uiHolders; }
+    // True when no holder is left (the caller then deletes the file).
+    bool ReleaseHolder() { return m_uiHolders == 0 || --m_uiHolders == 0; }
+    uint32_t GetHolderCount() const { return m_uiHolders; }
+
 private:
     std::string m_kName;
+    uint32_t m_uiHolders = 0;
     std::map<std::string, NiRefPtr<NiD3DXEffectTechniqueSet>> m_kSets;
     // Held, not borrowed: the handle refresh, the release and the destruction walk this list.
     std::vector<NiRefPtr<NiD3DXEffectTechnique>> m_kTechniques;

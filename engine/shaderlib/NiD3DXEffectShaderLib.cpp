@@ -56,6 +56,12 @@ NiShader* NiD3DXEffectShaderLib::GetShader(NiDX9Renderer* pkRenderer, const char
     return kIt->second->GetShader(pkRenderer, pcName, uiImplementation);
 }
 
+void NiD3DXEffectShaderLib::FileRelease::operator()(NiD3DXEffectFile* pkFile) const
+{
+    if (pkFile != nullptr && pkFile->ReleaseHolder())
+        delete pkFile;
+}
+
 bool NiD3DXEffectShaderLib::AddEffectFile(NiD3DXEffectFile* pkFile)
 {
     if (pkFile == nullptr)
@@ -66,6 +72,7 @@ bool NiD3DXEffectShaderLib::AddEffectFile(NiD3DXEffectFile* pkFile)
             ShaderDebugMessage("File %s already in list??\n", pkFile->GetName().c_str());
             return false;
         }
+    pkFile->AddHolder();
     m_kFiles.emplace_back(pkFile);
     if (!m_spDescription)
         m_spDescription = new NiShaderLibraryDescription;

@@ -3,7 +3,8 @@
 // shaders by technique set, handed to the renderer as NiD3DXEffectShader by name and
 // implementation (a technique that validates on the device). At start-up the application installs
 // LoadD3DXEffectLibrary as the shader factory's class-create callback and loads the library over
-// the shader folder; a library without any effect file is not made. The library owns its files.
+// the shader folder; a library without any effect file is not made. The libraries hold their
+// files; the last holder deletes a file.
 // Render thread only; loading holds the current renderer's lock.
 #include "engine/render/shaders/NiD3DShaderFactory.h"
 
@@ -26,8 +27,9 @@ public:
     NiShader* GetShader(NiDX9Renderer* pkRenderer, const char* pcName, uint32_t uiImplementation) override;
     // Stores the renderer and makes it the effect system's when it changed.
     void SetRenderer(NiDX9Renderer* pkRenderer) override;
-    // Takes the file over: its sets' descriptions widen the library's, its technique and set names
-    // map to it. False for none or a file already held ("File %s already in list??\n").
+    // Holds the file (shared with any other library holding it): its sets' descriptions widen the
+    // library's, its technique and set names map to it. False for none or a file already held
+    // ("File %s already in list??\n").
     bool AddEffectFile(NiD3DXEffectFile* pkFile);
     uint32_t GetFileCount() const { return static_cast<uint32_t>(m_kFiles.size()); }
     NiD3DXEffectFile* GetFileAt(uint32_t uiIndex) const
@@ -36,7 +38,13 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<NiD3DXEffectFile>> m_kFiles;
+    // A file may be held by more than one library (the effect system gives every library that
+    // loads a path the same file): it is deleted when its last holder lets go.
+    struct FileRelease
+    {
+        void operator()(NiD3DXEffectFile* pkFile) const;
+    };
+    std::vector<std::unique_ptr<NiD3DXEffectFile, FileRelease>> m_kFiles;
     std::map<std::string, NiD3DXEffectFile*> m_kTechniqueIndex;
 };
 

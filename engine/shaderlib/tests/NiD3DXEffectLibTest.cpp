@@ -242,6 +242,33 @@ TEST_F(NiD3DXEffectLibTest, TheRequestedImplementationHasNoFallbackWhileAnyOther
     EXPECT_EQ(m_spLibrary->GetDescription()->GetShaderCount(), 3u) << "Choice, Soft, Fallback";
 }
 
+TEST_F(NiD3DXEffectLibTest, TwoLibrariesOverOneFolderShareTheFilesAndTheLastOneDeletesThem)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    Write("choice.fx", fx_lib_test::kChoice);
+    ASSERT_NE(Load(), nullptr);
+    NiRefPtr<NiD3DXEffectShaderLib> spFirst = m_spLibrary;
+    // The second library is given the file the first holds.
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_NE(m_spLibrary, spFirst);
+    NiD3DXEffectFile* pkFile = m_spLibrary->GetFileAt(0);
+    ASSERT_EQ(pkFile, spFirst->GetFileAt(0));
+    EXPECT_EQ(pkFile->GetHolderCount(), 2u);
+    // The first one goes: the second still serves the file's shaders (a freed file would be
+    // caught by the address checker here and at the second one's release).
+    spFirst = nullptr;
+    EXPECT_EQ(pkFile->GetHolderCount(), 1u);
+    NiD3DXEffectShader* pkLow = Shader("Choice", 1);
+    ASSERT_NE(pkLow, nullptr);
+    EXPECT_EQ(pkLow->GetImplementation(), 1u);
+    EXPECT_EQ(D3DXEffectSystem::GetFactory(false)->FindEffectFile(pkFile->GetName().c_str()), pkFile);
+    // The last holder deletes it: the effect system no longer finds it.
+    const std::string kName = pkFile->GetName();
+    m_spLibrary = nullptr;
+    if (D3DXEffectFactory* pkFactory = D3DXEffectSystem::GetFactory(false))
+        EXPECT_EQ(pkFactory->FindEffectFile(kName.c_str()), nullptr);
+}
+
 TEST_F(NiD3DXEffectLibTest, ATechniqueTakingAnotherOnesSlotOrBeyondTheSetIsNotListedByTheFile)
 {
     ASSERT_NE(CreateWindowed(), nullptr);
