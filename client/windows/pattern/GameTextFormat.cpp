@@ -56,7 +56,7 @@ std::string FormatGameText(const char* pcFormat, std::initializer_list<GameTextA
         {
             const double dValue = std::holds_alternative<double>(kArg) ? std::get<double>(kArg)
                                                                        : static_cast<double>(std::get<int64_t>(kArg));
-            char acNumber[64];
+            char acNumber[512];
             std::snprintf(acNumber, sizeof(acNumber), "%.*f", iPrecision, dValue);
             kValue = acNumber;
         }
