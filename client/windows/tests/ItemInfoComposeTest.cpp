@@ -5,6 +5,7 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/data/format/LeveledDataTable.h"
 #include "client/windows/items/ItemInfoLines.h"
+#include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,4 +207,39 @@ TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourS
     AddDescriptionLines(kLines, "-", spJar.get(), kWrap, 0);
     const std::vector<Line> kExpected = {{"Soul Jar", kLineWhite}, {" ", kLineWhite}, {"Charges 7", kLineWhite}, {" ", kLineWhite}};
     EXPECT_EQ(Written(kLines), kExpected);
+}
+
+TEST(GameTextFormatTest, FractionsAndIntegerConversionsTakeTheirValuesInOrder)
+{
+    struct Case
+    {
+        const char* pcFormat;
+        std::vector<GameTextArg> kArgs;
+        const char* pcExpected;
+    };
+    const Case akCases[] = {
+        {"Every %.1f s", {1.5}, "Every 1.5 s"},
+        {"%f", {0.25}, "0.250000"},
+        {"%.3f", {int64_t{2}}, "2.000"},           // an integer for a fraction
+        {"%d and %i and %u", {2.9, int64_t{-3}, int64_t{4}}, "2 and -3 and 4"},  // a fraction's whole part
+        {"%s %d", {1.0, std::string_view("x")}, "1 x"},  // each value in its conversion's way
+        {"%.f %.x %5.2f", {1.0, 2.0, 3.0}, "%.f %.x  1.00"},  // forms it does not fill stay as written
+        {"%f%%", {}, "%f%"},
+        {"%.9f", {1e300}, nullptr},                // long numbers are written whole
+    };
+    for (const Case& kCase : akCases)
+    {
+        std::string kText;
+        switch (kCase.kArgs.size())
+        {
+        case 0: kText = FormatGameText(kCase.pcFormat, {}); break;
+        case 1: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0]}); break;
+        case 2: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0], kCase.kArgs[1]}); break;
+        default: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0], kCase.kArgs[1], kCase.kArgs[2]}); break;
+        }
+        if (kCase.pcExpected != nullptr)
+            EXPECT_EQ(kText, kCase.pcExpected) << kCase.pcFormat;
+        else
+            EXPECT_EQ(kText.size(), 301u + 1u + 9u) << kCase.pcFormat;
+    }
 }
