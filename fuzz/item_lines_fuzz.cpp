@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
                 kPieces.emplace_back(kText.substr(i, 30));
             return kPieces;
         };
-        for (const ItemObject* pkItem : {spItem.get(), static_cast<const ItemObject*>(nullptr)})
+        for (const ItemObject* pkItem : {static_cast<const ItemObject*>(spItem.get()), static_cast<const ItemObject*>(nullptr)})
         {
             kLines.Clear();
             if (ComposeItemLines(kLines, usId, kRecord[2] % 14, pkItem, kContext))
