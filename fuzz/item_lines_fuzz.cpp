@@ -4,14 +4,22 @@
 // offset and the date buffer's size. Checks: read row texts fit their fields; no builder writes
 // beyond the 50th line; option values are 16-bit; saved places write at most a heading and ten
 // lines; a date text ends inside its buffer and is empty or 16 characters (17 with a
-// minute field above 99, which the 7 minute bits allow).
+// minute field above 99, which the 7 minute bits allow). Picks 3 and 4: an item record (its id
+// chosen among the item tests' small item table, one item per class) composed whole as the item
+// tooltip composes it, as an own item with a price and as a shop row; and a table text used as
+// the format of numbers, texts and fractions. Checks: no composition writes beyond the 50th line
+// and a shown coin row sits on a line; a filled text keeps every character it does not fill.
+#include "client/characters/items/ItemObject.h"
+#include "client/characters/tests/ItemTestTables.h"
 #include "client/windows/items/ItemInfoLines.h"
+#include "client/windows/pattern/GameTextFormat.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
@@ -23,8 +31,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     const size_t uiBodySize = uiSize - 1;
     ItemInfoLines kLines;
     kLines.Clear();
-    switch (ucPick % 3)
+    switch (ucPick % 5)
     {
+    case 3:
+    {
+        static ItemTableScope s_kTables;
+        ItemRecord kRecord{};
+        std::memcpy(kRecord.data(), pucBody, std::min(uiBodySize, kRecord.size()));
+        const uint16_t usId = static_cast<uint16_t>(1000 + kRecord[0] % 28);
+        kRecord[0] = static_cast<uint8_t>(usId);
+        kRecord[1] = static_cast<uint8_t>(usId >> 8);
+        const ItemObjectPtr spItem = CreateItemFromRecord(kRecord);
+        ItemComposeContext kContext;
+        kContext.m_tNow = 1700000000;
+        kContext.m_kViewer.m_iMoney = static_cast<int64_t>(RecordU32(kRecord, 40));
+        kContext.m_kWrap = [](std::string_view kText) {
+            std::vector<std::string> kPieces;
+            for (size_t i = 0; i < kText.size(); i += 30)
+                kPieces.emplace_back(kText.substr(i, 30));
+            return kPieces;
+        };
+        for (const ItemObject* pkItem : {static_cast<const ItemObject*>(spItem.get()), static_cast<const ItemObject*>(nullptr)})
+        {
+            kLines.Clear();
+            if (ComposeItemLines(kLines, usId, kRecord[2] % 14, pkItem, kContext))
+                AddPriceLines(kLines, pkItem != nullptr ? pkItem->GetCount() : 1, RecordU32(kRecord, 44),
+                              ItemPriceMode::Sell, kContext.m_kViewer);
+            FUZZ_CHECK(kLines.GetCursor() <= kItemInfoLineCount);
+            for (uint32_t uiRow = 0; uiRow < 2; ++uiRow)
+                FUZZ_CHECK(!kLines.GetCoinRow(uiRow).m_bShown || kLines.GetCoinRow(uiRow).m_uiLine < kItemInfoLineCount);
+        }
+        kLines.Clear();
+        ComposeShopItemLines(kLines, usId, 0, kRecord[3], RecordU32(kRecord, 48), kContext);
+        FUZZ_CHECK(kLines.GetCursor() <= kItemInfoLineCount);
+        break;
+    }
+    case 4:
+    {
+        const std::string kFormat(reinterpret_cast<const char*>(pucBody), uiBodySize);
+        double dValue = 0.0;
+        std::memcpy(&dValue, pucBody, std::min(uiBodySize, sizeof(dValue)));
+        const std::string kText = FormatGameText(kFormat.c_str(), {int64_t{-12345}, std::string_view("ab"), dValue});
+        // At most three conversions are filled, each with at most a double's whole digits.
+        FUZZ_CHECK(kText.size() <= strlen(kFormat.c_str()) + 3 * 400);
+        break;
+    }
     case 0:
     {
         ItemInfoDetails kRow;

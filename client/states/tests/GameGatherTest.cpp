@@ -12,6 +12,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/data/catalogue/SetItemLookups.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextTableFile.h"

@@ -2,6 +2,9 @@
 // arguments as each class takes them), windows not built left null, leaving destroys them all,
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
@@ -759,6 +762,43 @@ NiTexture* OwnerTestUiTexture(uint32_t)
     return OwnerTestTexture().get();
 }
 }  // namespace game_window_set_tests
+
+TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
+{
+    using namespace game_window_set_tests;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+            OwnerTestTexture() = nullptr;
+        }
+    } kHookReset;
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GameTooltips& kTips = GameTooltips::Get();
+    EXPECT_NE(dynamic_cast<ItemToolTipWin*>(kTips.pkItem), nullptr);
+    EXPECT_NE(dynamic_cast<InfoToolTipWin*>(kTips.pkInfo), nullptr);
+    EXPECT_NE(dynamic_cast<TextToolTipWin*>(kTips.pkText), nullptr);
+    EXPECT_EQ(GetItemToolTipWin(), kTips.pkItem);
+    for (PgWin* pkTip : {kTips.pkItem, kTips.pkInfo, kTips.pkText})
+    {
+        ASSERT_NE(pkTip, nullptr);
+        EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTip));
+        EXPECT_FALSE(pkTip->IsVisible());
+        EXPECT_FALSE(pkTip->IsEnabled());
+    }
+    m_upGame->ClearGameWindows();
+    m_upGame->ReleaseSessions();
+}
 
 TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTheirOwner)
 {

@@ -32,6 +32,9 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/items/tooltips/TextToolTipWin.h"
+#include "client/windows/items/tooltips/TooltipWindows.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/culling/NiAlphaAccumulator.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -890,6 +893,38 @@ TEST_F(HairShopGLTest, TheColourButtonsShowTheTabsColoursAndTryTheClickedOne)
         EXPECT_EQ(pkStyle->GetColorButton(i)->GetColor(), i) << i;
         EXPECT_TRUE(pkStyle->GetColorButton(i)->IsVisible()) << i;
     }
+}
+
+TEST_F(HairShopGLTest, TheColourButtonsShowTheirNamesInTheSharedTextTooltip)
+{
+    // The tooltip class is registered as the program registers it; its frame is interface
+    // texture 1 of the sample data.
+    ASSERT_TRUE(WriteSampleHudScenes(os::ResolvePath(GetProgramDir())));
+    RegisterTooltipWindows();
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    auto* pkTip = dynamic_cast<TextToolTipWin*>(GameTooltips::Get().pkText);
+    ASSERT_NE(pkTip, nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    EXPECT_TRUE(kUi.IsOpen(pkTip));
+    EXPECT_FALSE(pkTip->IsVisible());
+    EXPECT_FALSE(pkTip->IsEnabled());
+    HairShopWin* pkStyle = pkState->GetStyleWin();
+    ASSERT_NE(pkStyle, nullptr);
+    pkStyle->ChooseColorTab(0);
+    HairColorBut* pkButton = pkStyle->GetColorButton(1);
+    EXPECT_EQ(pkButton->GetTooltipWindow(), pkTip);
+    pkButton->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "Auburn");
+    EXPECT_EQ(kUi.GetTooltipShown(), pkTip);
+    // Fitted to the name and placed above the button.
+    EXPECT_GT(pkTip->GetWidth(), 14);
+    UiRect kButton;
+    pkButton->GetScreenRect(kButton);
+    EXPECT_EQ(pkTip->GetY(), std::max(0, kButton.m_iTop - pkTip->GetHeight()));
+    // The other tests run without the tooltip class.
+    RegisterGameWindow("TextToolTipWin", [](PgEventSink*, int32_t) -> PgWin* { return nullptr; });
 }
 
 TEST_F(HairShopGLTest, TheWindowsAreDrawnOverThePreview)

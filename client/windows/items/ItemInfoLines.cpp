@@ -167,7 +167,7 @@ bool ItemInfoDetails::Read(ByteReader kReader, ItemInfoDetails& kRow)
     kRow.m_uiMaxStack = kReader.U32();
     kReader.Seek(114);
     kRow.m_ucWeaponFlag = kReader.U8();
-    kReader.Seek(119);
+    kRow.m_uiAttackIntervalMs = kReader.U32();
     kRow.m_uiRequiredLevel = kReader.U32();
     kRow.m_uiSecondRequirement = kReader.U32();
     kRow.m_aiValue1[0] = kReader.I32();
@@ -191,7 +191,8 @@ bool ItemInfoDetails::Read(ByteReader kReader, ItemInfoDetails& kRow)
     kRow.m_aiPlainValues[0] = kReader.I32();
     kRow.m_aiPlainValues[1] = kReader.I32();
     kRow.m_iUpgradeValueTenths = kReader.I32();
-    kReader.Seek(307);
+    kReader.Seek(275);
+    kRow.m_kWeaponKindWord = kReader.FieldText(32);
     kRow.m_uiGrade = kReader.U32();
     kRow.m_kSkillName = kReader.FieldText(32);
     kRow.m_kSetName = kReader.FieldText(32);
@@ -505,6 +506,12 @@ void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32
         else
             kLines.Write(ItemLineText(kTitleValue, {int64_t{kRow.m_iTitleValueTenths / 10}}));
     }
+    if (kRow.m_uiItemClass == 5)
+        kLines.Write(ItemLineText(kAttackInterval, {static_cast<double>(kRow.m_uiAttackIntervalMs) * 0.001}));
+    if (kRow.m_uiItemClass == 26 && kStats.m_bHasCharge)
+        kLines.Write(FormatGameText(GetText2ByHash(kCharge), {static_cast<int64_t>(kStats.m_uiChargeValue),
+                                                              static_cast<int64_t>(kStats.m_uiChargeCapacity)}),
+                     kLineYellow);
     kLines.Separator();
 }
 

@@ -10,6 +10,8 @@
 #include "platform/os/ByteReader.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -107,6 +109,7 @@ struct ItemInfoDetails
     uint32_t m_uiItemClass = 0;    // byte 102
     uint32_t m_uiMaxStack = 0;     // byte 106
     uint8_t m_ucWeaponFlag = 0;    // byte 114
+    uint32_t m_uiAttackIntervalMs = 0;  // byte 115: a weapon's attack interval in thousandths of a second
     uint32_t m_uiRequiredLevel = 0;  // byte 119
     uint32_t m_uiSecondRequirement = 0;  // byte 123
     int32_t m_aiValue1[2] = {};    // byte 127: minimum, maximum
@@ -123,6 +126,7 @@ struct ItemInfoDetails
     uint16_t m_usUpgradeRow = 0xFFFF;  // byte 233
     int32_t m_aiPlainValues[2] = {};  // bytes 237, 241
     int32_t m_iUpgradeValueTenths = 0;  // byte 245
+    std::string m_kWeaponKindWord;  // byte 275, 32-byte field
     uint32_t m_uiGrade = 0;        // byte 307
     std::string m_kSkillName;      // byte 311, 32-byte field
     std::string m_kSetName;        // byte 343, 32-byte field
@@ -135,12 +139,19 @@ struct ItemInfoDetails
     bool IsSetItem() const { return !m_kSetName.empty() && m_kSetName != "-"; }
 };
 
-// What the lines compare with: the player's class, level and money.
+// What the lines compare with: the player's class, level, money and honour, and the guild
+// tournament points when a tournament record exists (the shop's token prices).
 struct ItemInfoViewer
 {
     uint32_t m_uiClass = 0;
     uint32_t m_uiLevel = 0;
     int64_t m_iMoney = 0;
+    int64_t m_iHonour = 0;
+    bool m_bHasTournamentPoints = false;
+    uint32_t m_uiTournamentPoints = 0;
+
+    // The own character's class, level, money and honour (no tournament points).
+    static ItemInfoViewer FromPlayer();
 };
 
 // Bonuses found outside the item row: the upgrade bonus of each kind (0-4) for the item's upgrade
@@ -185,6 +196,10 @@ struct ItemStatInputs
     std::array<int32_t, 5> m_aiOptions = {};
     std::array<int32_t, 5> m_aiEnhancements = {};
     const GradeItemStats* m_pkGrade = nullptr;
+    // A charged item object (class 26): its charge and capacity show on a line of their own.
+    bool m_bHasCharge = false;
+    uint32_t m_uiChargeValue = 0;
+    uint32_t m_uiChargeCapacity = 0;
 };
 
 // The upgrade bonuses of an upgrade level from the "UpgradeInfo.qzt" row of the id: the row's
@@ -253,6 +268,19 @@ inline constexpr uint32_t kDurationSeconds = 0x535F8C99;
 inline constexpr uint32_t kUnitPriceStore = 0x3089A194;
 inline constexpr uint32_t kUnitPrice = 0x98A2FCFE;
 inline constexpr uint32_t kTotalPrice = 0x9EB2A8F8;
+inline constexpr uint32_t kAttackInterval = 0x3F452739;
+inline constexpr uint32_t kCharge = 0xDA13E036;  // second text table
+inline constexpr uint32_t kWeaponMaker = 0x8AFEEDF6;
+inline constexpr uint32_t kWeaponTitleBonus = 0x2B424C4D;
+inline constexpr uint32_t kWeaponTitlePrefixBonus = 0x2C424C4D;
+inline constexpr uint32_t kWeaponTitleMastered = 0xA6A3EDF0;
+inline constexpr uint32_t kCoolDown = 0x3C4F342C;
+inline constexpr uint32_t kClass24Value = 0x3C2F4A36;
+inline constexpr uint32_t kSetMembers = 0xDB653F36;  // second text table
+inline constexpr uint32_t kSetBonus = 0xDB03E333;    // second text table
+inline constexpr uint32_t kSkillBookClasses = 0x9FF5FBEC;
+inline constexpr uint32_t kHonourPrice = 0xD4E9322A;
+inline constexpr uint32_t kTokenPrice = 0x4F472D2F;  // second text table
 }  // namespace iteminfokeys
 
 // The head of an item's description: name line in its grade colour (set items in the set colour;
@@ -262,7 +290,8 @@ inline constexpr uint32_t kTotalPrice = 0x9EB2A8F8;
 // with the grade row's values), the value, rate, grade, upgrade and title lines, each group
 // followed by a separator as the item tooltip shows them. An upgrade level above 12 with an
 // upgrade row writes nothing. The allowed-class list is the text the caller made from the class mask.
-// Not written here: the attack-interval line of weapons and the charge line of charged items.
+// Weapons (class 5) end with their attack interval in seconds, charged item objects (class 26)
+// with their charge and capacity in yellow.
 void AddItemInfoLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow, uint32_t uiUpgradeLevel,
                       const ItemInfoBonuses& kBonuses, const ItemStatInputs& kStats,
                       const ItemInfoViewer& kViewer, std::string_view kAllowedClassText);
@@ -285,3 +314,62 @@ enum class ItemPriceMode : uint32_t
 // the cursor without advancing it. Not affordable: both lines and coin rows are red.
 void AddPriceLines(ItemInfoLines& kLines, uint32_t uiCount, int64_t iUnitPrice, ItemPriceMode eMode,
                    const ItemInfoViewer& kViewer);
+
+class ItemObject;
+
+// Cuts a description into the pieces that fit one line of the tooltip (the window wraps at 200
+// pixels with its font); every piece one line.
+using ItemTextWrap = std::function<std::vector<std::string>(std::string_view kText)>;
+
+// The title line of a weapon's title slot: the monster's name, the title word of the level the
+// kill count reaches, the weapon's kind word and the progress towards the next level ("%d%%", or
+// the mastered text at the last level), with the level's bonus when it has one. The empty text
+// when the monster, the title level or the weapon's row is missing.
+std::string FormatWeaponTitleText(uint16_t usMobId, uint32_t uiKillCount, uint16_t usItemId);
+
+// A weapon object's title lines, one per filled title slot, then a separator and the maker's
+// line (the maker's name from record byte 25, read within the record). Nothing for other
+// classes, without an object or without a filled slot.
+void AddWeaponTitleLines(ItemInfoLines& kLines, const ItemObject* pkItem);
+
+// The description ("-" for none) cut by the wrap between separators; then, from the item
+// object, its saved places (class 13), rental periods (mini-house items, class 18; mounts, class
+// 23), a furniture's mini-game stake on coin row 0 or rental time (class 9), the remaining time
+// and date of an expiring item, the cool-down left of the skill the item uses and the value of
+// class 24; then a separator. tNow is the local calendar time the remaining times count from.
+void AddDescriptionLines(ItemInfoLines& kLines, std::string_view kDescription, const ItemObject* pkItem,
+                         const ItemTextWrap& kWrap, std::time_t tNow);
+
+// The set lines of a set item: the set's display name, the members of the set (every item row
+// of the set, yellow for each one worn in the 29 equipment slots, a member worn twice counting
+// twice), and the set's bonuses for 2 to 5 members (light blue heading and yellow effect once
+// enough members are worn). A bonus whose effect row is missing shows its heading only. Nothing
+// for an item without set.
+void AddSetItemLines(ItemInfoLines& kLines, const ItemInfoDetails& kRow);
+
+// The description of an item row from the ItemViewInfo table ("-" for none, and for an id
+// without a view row or a text not terminated within its row); false without view row.
+bool FindItemDescription(uint16_t usItemId, std::string& rkDescription);
+
+// What a composition needs besides the item: the viewer, the local time and the wrap.
+struct ItemComposeContext
+{
+    ItemInfoViewer m_kViewer;
+    std::time_t m_tNow = 0;
+    ItemTextWrap m_kWrap;
+};
+
+// The whole description of an item, in the order the item tooltip shows it: information lines,
+// weapon titles, description with the object's places, periods and times, and set lines. The
+// item object may be null (an item known only by its row). The trailing blank line is kept.
+// False (nothing written) without ItemInfo or ItemViewInfo row for the id.
+bool ComposeItemLines(ItemInfoLines& kLines, uint16_t usItemId, uint32_t uiUpgradeLevel, const ItemObject* pkItem,
+                      const ItemComposeContext& kContext);
+
+// An NPC shop item that exists only as its row: information lines and description, the skill
+// book's class line (red when the viewer's class may not learn it), the honour price (red unless
+// the count's honour stays below the viewer's), then either the buying price lines (affordable
+// when the viewer's money reaches the unit price) or, for a token item, the token price (red
+// unless below the tournament points; nothing without a tournament record). False without rows.
+bool ComposeShopItemLines(ItemInfoLines& kLines, uint16_t usItemId, uint32_t uiUpgradeLevel, uint32_t uiCount,
+                          int64_t iUnitPrice, const ItemComposeContext& kContext);

@@ -1,5 +1,6 @@
 #include "client/windows/pattern/GameTextFormat.h"
 
+#include <cstdio>
 #include <vector>
 
 std::string FormatGameText(const char* pcFormat, std::initializer_list<GameTextArg> kArgs)
@@ -23,7 +24,7 @@ std::string FormatGameText(const char* pcFormat, std::initializer_list<GameTextA
             ++i;
             continue;
         }
-        // Optional zero flag and a one-digit width.
+        // Optional zero flag, a one-digit width and, for "%f", a one-digit precision.
         size_t j = i + 1;
         bool bZero = false;
         if (j < kFormat.size() && kFormat[j] == '0')
@@ -34,17 +35,37 @@ std::string FormatGameText(const char* pcFormat, std::initializer_list<GameTextA
         size_t uiWidth = 0;
         if (j < kFormat.size() && kFormat[j] >= '1' && kFormat[j] <= '9')
             uiWidth = static_cast<size_t>(kFormat[j++] - '0');
-        if (j >= kFormat.size() || (kFormat[j] != 's' && kFormat[j] != 'd') || uiNext >= kValues.size())
+        int iPrecision = 6;
+        if (j + 1 < kFormat.size() && kFormat[j] == '.' && kFormat[j + 1] >= '0' && kFormat[j + 1] <= '9')
+        {
+            iPrecision = kFormat[j + 1] - '0';
+            j += 2;
+        }
+        const bool bKnown = j < kFormat.size() && (kFormat[j] == 's' || kFormat[j] == 'd' || kFormat[j] == 'i' ||
+                                                  kFormat[j] == 'u' || kFormat[j] == 'f');
+        if (!bKnown || uiNext >= kValues.size())
         {
             kOut.push_back('%');
             continue;
         }
         std::string kValue;
         const GameTextArg& kArg = kValues[uiNext++];
-        if (kFormat[j] == 'd' && std::holds_alternative<int64_t>(kArg))
-            kValue = std::to_string(std::get<int64_t>(kArg));
-        else if (std::holds_alternative<std::string_view>(kArg))
-            kValue = std::string(std::get<std::string_view>(kArg));
+        if (const auto* pkText = std::get_if<std::string_view>(&kArg))
+            kValue = std::string(*pkText);
+        else if (kFormat[j] == 'f')
+        {
+            const double dValue = std::holds_alternative<double>(kArg) ? std::get<double>(kArg)
+                                                                       : static_cast<double>(std::get<int64_t>(kArg));
+            char acNumber[512];
+            std::snprintf(acNumber, sizeof(acNumber), "%.*f", iPrecision, dValue);
+            kValue = acNumber;
+        }
+        else if (const auto* pdValue = std::get_if<double>(&kArg))
+        {
+            // A fraction for an integer conversion: its whole part (saturated).
+            const double dWhole = *pdValue >= 9.2e18 ? 9.2e18 : (*pdValue <= -9.2e18 ? -9.2e18 : *pdValue);
+            kValue = std::to_string(static_cast<int64_t>(dWhole != dWhole ? 0.0 : dWhole));
+        }
         else
             kValue = std::to_string(std::get<int64_t>(kArg));
         const bool bNegative = !kValue.empty() && kValue[0] == '-';

@@ -16,6 +16,7 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
+#include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -40,6 +41,7 @@ PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 
 void RegisterBuiltGameWindows()
 {
+    RegisterTooltipWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -118,7 +118,8 @@ protected:
                             {kDurationSeconds, " s"},
                             {kUnitPriceStore, "Each (%d)"},
                             {kUnitPrice, "Price (%d)"},
-                            {kTotalPrice, "Total"}});
+                            {kTotalPrice, "Total"},
+                            {kAttackInterval, "Every %.1f s"}});
         hudtest::LoadTexts(m_kFolder->Root(), {{kValue4OnlyBonus, "Magic defence +%d"}, {kGradeValue2, "Reach %d"}}, true);
     }
     void TearDown() override
@@ -215,10 +216,11 @@ TEST_F(ItemInfoLinesTest, ItemRowsGiveTheirLinesAndColours)
           {" ", kLineWhite}, {"Defence 40", kLineWhite}, {" ", kLineWhite}}},
         {"a set weapon upgraded with an attack bonus, of another class",
          ItemRowBytes().Text(34, "Sword").Text(343, "Dawn").U32(98, 0).U32(102, 5).U32(307, 4).U32(199, 0b100)
-             .U8(114, 1).U32(127, 10).U32(131, 20).U32(123, 300),
+             .U8(114, 1).U32(127, 10).U32(131, 20).U32(123, 300).U32(115, 1500),
          3, kAttackBonus, {}, kLevel10Class1,
          {{"Sword[+3]", kLineSetName}, {" ", kLineWhite}, {"Classes: Knight", kLineRed}, {"Fame 300", kLineWhite},
-          {"Two hands", kLineWhite}, {" ", kLineWhite}, {"Attack 10-20 (+7)", kLineYellow}, {" ", kLineWhite}}},
+          {"Two hands", kLineWhite}, {" ", kLineWhite}, {"Attack 10-20 (+7)", kLineYellow}, {"Every 1.5 s", kLineWhite},
+          {" ", kLineWhite}}},
         {"rates: 1000 shows nothing, 1005 shows 0, shown in the order of bytes 151, 159, 155",
          ItemRowBytes().Text(34, "Ring").U32(98, 1).U32(307, 9).U32(151, 1000).U32(155, 1005).U32(159, 1250).U32(237, 3),
          0, {}, {}, kLevel10Class1,
@@ -228,7 +230,7 @@ TEST_F(ItemInfoLinesTest, ItemRowsGiveTheirLinesAndColours)
          ItemRowBytes().Text(34, "Bow").U32(98, 1).U32(102, 5).U32(167, 120).U32(307, 1),
          0, kTitleAndMagic, {}, kLevel10Class1,
          {{"Bow", {0, 255, 0, 255}}, {" ", kLineWhite}, {"One hand", kLineWhite}, {" ", kLineWhite},
-          {"Magic defence +9", kLineYellow}, {"Speed 12 (+5)", kLineYellow}, {" ", kLineWhite}}},
+          {"Magic defence +9", kLineYellow}, {"Speed 12 (+5)", kLineYellow}, {"Every 0.0 s", kLineWhite}, {" ", kLineWhite}}},
         {"an upgrade level above 12 hides an item with an upgrade row",
          ItemRowBytes().Text(34, "Broken").U32(98, 1), 13, kUpgradeRowOnly, {}, kLevel10Class1, {}},
     };

@@ -56,25 +56,6 @@ void RunOp(WeddingOp eOp, uintptr_t uiA = 0, uintptr_t uiB = 0)
         ReportSeam(GetWeddingOpName(eOp));
 }
 
-template <class TTable>
-const uint8_t* FindNamedRow(const char* pcName, size_t uiOffset, size_t uiFieldSize)
-{
-    if (pcName == nullptr || pcName[0] == '\0')
-        return nullptr;
-    const TTable* pkTable = TTable::GetInstance();
-    if (pkTable == nullptr)
-        return nullptr;
-    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
-    {
-        ByteReader kRow = pkTable->GetRowReader(i);
-        if (!kRow.Seek(uiOffset))
-            continue;
-        const std::string kName = kRow.FieldText(std::min(uiFieldSize, kRow.Remaining()));
-        if (kRow.Ok() && kName == pcName)
-            return pkTable->GetRow(i);
-    }
-    return nullptr;
-}
 }  // namespace
 
 const char* GetWeddingOpName(WeddingOp eOp)
@@ -250,32 +231,6 @@ void ReleaseWeddingListener()
     rspListener->SetOwner(nullptr);
     rspListener->MarkSubtreeFinished();
     rspListener = nullptr;
-}
-
-const uint8_t* FindSetItemView(const char* pcName)
-{
-    return FindNamedRow<SetItemViewTable>(pcName, 0, 32);
-}
-
-const uint8_t* FindSetItemEffect(const char* pcName)
-{
-    return FindNamedRow<SetItemEffectTable>(pcName, 0, 32);
-}
-
-void CollectSetItems(const char* pcName, std::vector<const uint8_t*>& rkList)
-{
-    const SetItemTable* pkTable = SetItemTable::GetInstance();
-    if (pcName == nullptr || pkTable == nullptr)
-        return;
-    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
-    {
-        ByteReader kRow = pkTable->GetRowReader(i);
-        if (!kRow.Seek(33))
-            continue;
-        const std::string kName = kRow.FieldText(std::min<size_t>(32, kRow.Remaining()));
-        if (kRow.Ok() && kName == pcName)
-            rkList.push_back(pkTable->GetRow(i));
-    }
 }
 
 void InstallWeddingListener()

@@ -4,7 +4,7 @@
 // dispatcher: the proposal record (4/129), the wedding information (4/148), the date, answer and
 // result answers (8/84, 8/87, 8/93) and the wedding operations (8/78, 8/80, 8/82, 8/89, 8/90). The
 // wedding windows it feeds are reached through WeddingHooks (an operation nobody installed is
-// reported once and skipped). Also the set-item lookups of the item windows. Main thread only.
+// reported once and skipped). Main thread only.
 #include "client/app/framework/PgEventNode.h"
 
 #include <array>
@@ -67,13 +67,6 @@ WeddingListener* GetWeddingListener(PgEventSink* pkOwner);
 WeddingListener* PeekWeddingListener();
 // Lets the run's listener go (the program's end): out of the event tree, without an owner.
 void ReleaseWeddingListener();
-
-// The SetItemView or SetItemEffect row whose name (at the row's start) equals the text, first in
-// row order; null for a null or empty text.
-const uint8_t* FindSetItemView(const char* pcName);
-const uint8_t* FindSetItemEffect(const char* pcName);
-// Appends every SetItem row whose name at byte 33 equals the text, in row order.
-void CollectSetItems(const char* pcName, std::vector<const uint8_t*>& rkList);
 
 // Installs the entry step that makes the listener (once) and gives it the in-game state as owner;
 // other steps go on to the receiver installed before.

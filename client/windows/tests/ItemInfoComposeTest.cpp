@@ -1,0 +1,245 @@
+// The information lines that read beyond the item row: a set's members and bonuses counted from
+// the worn equipment, weapon title lines from the title table and the record, the description
+// cut by the wrap up to the fiftieth line, and the value line of class 24.
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/data/format/LeveledDataTable.h"
+#include "client/windows/items/ItemInfoLines.h"
+#include "client/windows/pattern/GameTextFormat.h"
+#include "client/windows/tests/TooltipTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace iteminfocompose
+{
+using namespace iteminfokeys;
+using tooltiptest::ItemRow;
+
+struct Line
+{
+    std::string kText;
+    LineColour kColour;
+    bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> Written(const ItemInfoLines& kLines)
+{
+    std::vector<Line> kOut;
+    for (uint32_t i = 0; i < kLines.GetCursor(); ++i)
+        kOut.push_back({kLines.GetLine(i).m_kText, kLines.GetLine(i).m_kColour});
+    return kOut;
+}
+
+void PrintTo(const Line& kLine, std::ostream* pkOut)
+{
+    *pkOut << '"' << kLine.kText << "\" (" << int(kLine.kColour.r) << "," << int(kLine.kColour.g) << ","
+           << int(kLine.kColour.b) << ")";
+}
+}  // namespace iteminfocompose
+using namespace iteminfocompose;
+
+class ItemInfoComposeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kFolder.emplace();
+        tooltiptest::LoadTooltipTexts(m_kFolder->Root());
+        hudtest::LoadTexts(m_kFolder->Root(), {{kWeaponTitlePrefixBonus, "%s %s %s %s: %s (+%d%%)"},
+                                               {kWeaponMaker, "Made by %s"},
+                                               {kWeaponTitleMastered, "mastered"},
+                                               {kClass24Value, "Charges"}});
+        ASSERT_TRUE(tooltiptest::LoadItemTables(
+            m_kFolder->Root(),
+            {ItemRow(700, "Dawn Helm").Text(343, "Dawn").U32(102, 3), ItemRow(701, "Dawn Boots").Text(343, "Dawn").U32(102, 3),
+             ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade")},
+            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}}));
+        Inventory::Reset();
+    }
+    void TearDown() override
+    {
+        Inventory::Reset();
+        tooltiptest::ReleaseItemTables();
+        hudtest::ReleaseTexts();
+        m_kFolder.reset();
+    }
+    std::string Path(const char* pcName) const { return (m_kFolder->Root() / pcName).string(); }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+};
+
+TEST_F(ItemInfoComposeTest, SetLinesCountWornMembersAndShowTheReachedBonuses)
+{
+    DataTableWriter kViews(SetItemViewTable::kLayoutId);
+    kViews.AddRow(TableRowBuilder().PutText("Dawn", 32).PutTerminatedText("Dawn Garb").PutZeros(40));
+    DataTableWriter kSets(SetItemTable::kLayoutId);
+    kSets.AddRow(TableRowBuilder().PutText("Dawn", 32).PutU8(3).PutText("DawnThree", 32).PutZeros(40));
+    kSets.AddRow(TableRowBuilder().PutText("Other", 32).PutU8(2).PutText("OtherTwo", 32).PutZeros(40));
+    kSets.AddRow(TableRowBuilder().PutText("Dawn", 32).PutU8(2).PutText("DawnTwo", 32).PutZeros(40));
+    DataTableWriter kEffects(SetItemEffectTable::kLayoutId);
+    kEffects.AddRow(TableRowBuilder().PutText("DawnTwo", 32).PutTerminatedText("Str +5").PutZeros(400));
+    ASSERT_TRUE(kViews.WriteFile(Path("SetItemView.qzt").c_str()) && kSets.WriteFile(Path("SetItem.qzt").c_str()) &&
+                kEffects.WriteFile(Path("SetItemEffect.qzt").c_str()));
+    ASSERT_TRUE(SetItemViewTable::Load(Path("SetItemView.qzt").c_str()));
+    ASSERT_TRUE(SetItemTable::Load(Path("SetItem.qzt").c_str()));
+    ASSERT_TRUE(SetItemEffectTable::Load(Path("SetItemEffect.qzt").c_str()));
+
+    ItemInfoDetails kHelm;
+    ASSERT_TRUE(ItemInfoDetails::Find(700, kHelm));
+    auto Lines = [&] {
+        ItemInfoLines kLines;
+        kLines.Clear();
+        AddSetItemLines(kLines, kHelm);
+        return Written(kLines);
+    };
+    // Nothing worn: every bonus heading white, the bonus without effect row shows its heading only.
+    const std::vector<Line> kNoneWorn = {{"[Dawn Garb]", kLineSetName}, {" ", kLineWhite}, {"Members:", kLineWhite},
+                                         {"Dawn Helm", kLineWhite},     {"Dawn Boots", kLineWhite},
+                                         {" ", kLineWhite},             {"2 worn:", kLineWhite},
+                                         {"Str +5", kLineWhite},        {" ", kLineWhite},
+                                         {"3 worn:", kLineWhite},       {" ", kLineWhite}};
+    EXPECT_EQ(Lines(), kNoneWorn);
+    // The helm worn in two equipment slots counts twice: the two-member bonus is reached.
+    Inventory::Get().PlaceItem(kInvEquipment, CreateItemById(700).get(), 0);
+    Inventory::Get().PlaceItem(kInvEquipment, CreateItemById(700).get(), 28);
+    Inventory::Get().PlaceItem(kInvBag, CreateItemById(701).get(), 0);  // carried, not worn
+    const std::vector<Line> kTwoWorn = {{"[Dawn Garb]", kLineSetName}, {" ", kLineWhite},   {"Members:", kLineWhite},
+                                        {"Dawn Helm", kLineYellow},    {"Dawn Boots", kLineWhite},
+                                        {" ", kLineWhite},             {"2 worn:", kLineLightBlue},
+                                        {"Str +5", kLineYellow},       {" ", kLineWhite},
+                                        {"3 worn:", kLineWhite},       {" ", kLineWhite}};
+    EXPECT_EQ(Lines(), kTwoWorn);
+    // An item without set writes nothing.
+    ItemInfoDetails kPebble;
+    ASSERT_TRUE(ItemInfoDetails::Find(702, kPebble));
+    ItemInfoLines kLines;
+    kLines.Clear();
+    AddSetItemLines(kLines, kPebble);
+    EXPECT_EQ(kLines.GetCursor(), 0u);
+    SetItemViewTable::Release();
+    SetItemTable::Release();
+    SetItemEffectTable::Release();
+}
+
+TEST_F(ItemInfoComposeTest, WeaponTitleLinesShowProgressTheLastLevelAndTheMaker)
+{
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    kMobs.AddRow(TableRowBuilder().PutU16(300).PutText("wolf", 32).PutTerminatedText("Wolf").PutZeros(120));
+    ASSERT_TRUE(kMobs.WriteFile(Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(MobInfoTable::Load(Path("MobInfo.qzt").c_str()));
+    DataTableWriter kTitles(1728);
+    kTitles.SetHeaderRowLength(66);
+    auto Level = [&](uint8_t ucLevel, const char* pcPrefix, const char* pcWord, uint32_t uiThreshold, uint16_t usHasBonus,
+                     uint16_t usBonus) {
+        TableRowBuilder kRow;
+        kRow.PutU16(300).PutU8(ucLevel).PutText(pcPrefix, 16).PutText(pcWord, 16).PutU32(uiThreshold).PutU16(usHasBonus)
+            .PutU16(usBonus).PutZeros(21);
+        kTitles.AddRow(kRow);
+    };
+    Level(0, "", "Hunter", 100, 0, 0);
+    Level(1, "Great", "Slayer", 200, 1, 1050);
+    ASSERT_TRUE(kTitles.WriteFile(Path("WeaponTitleData.qzt").c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(Path("WeaponTitleData.qzt").c_str(), 1728, 64));
+
+    EXPECT_EQ(FormatWeaponTitleText(300, 50, 704), "Wolf Hunter Blade: 50%");
+    // The last level of the monster: the mastered text, with its prefix and bonus.
+    EXPECT_EQ(FormatWeaponTitleText(300, 150, 704), "Great Wolf Slayer Blade: mastered (+5%)");
+    EXPECT_EQ(FormatWeaponTitleText(301, 50, 704), "");  // no such monster
+    EXPECT_EQ(FormatWeaponTitleText(300, 50, 999), "");  // no such weapon row
+
+    ItemObjectPtr spFang = CreateItemById(704);
+    ASSERT_TRUE(spFang);
+    ItemRecord& kRecord = spFang->GetRecordForChange();
+    SetRecordU16(kRecord, 5, 300);
+    SetRecordU32(kRecord, 7, 50 | 0x30000000u);  // the top four bits are no kills
+    SetRecordU16(kRecord, 17, 300);
+    SetRecordU32(kRecord, 19, 150);
+    std::memcpy(kRecord.data() + 25, "Smith", 6);
+    ItemInfoLines kLines;
+    kLines.Clear();
+    AddWeaponTitleLines(kLines, spFang.get());
+    const std::vector<Line> kExpected = {{"Wolf Hunter Blade: 50%", kLineWhite},
+                                         {"Great Wolf Slayer Blade: mastered (+5%)", kLineWhite},
+                                         {" ", kLineWhite},
+                                         {"Made by Smith", kLineWhite}};
+    EXPECT_EQ(Written(kLines), kExpected);
+    // A maker's name without terminator is read up to the record's end only.
+    std::memset(kRecord.data() + 25, 'x', kRecord.size() - 25);
+    kLines.Clear();
+    AddWeaponTitleLines(kLines, spFang.get());
+    EXPECT_EQ(kLines.GetLine(3).m_kText, "Made by " + std::string(kRecord.size() - 25, 'x'));
+    // No filled slot: no lines at all.
+    for (uint32_t uiSlot : kWeaponTitleSlotOffsets)
+        SetRecordU16(kRecord, uiSlot, kNoItemId);
+    kLines.Clear();
+    AddWeaponTitleLines(kLines, spFang.get());
+    EXPECT_EQ(kLines.GetCursor(), 0u);
+    WeaponTitleData.Release();
+    MobInfoTable::Release();
+}
+
+TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourShowsItsValue)
+{
+    const ItemTextWrap kWrap = [](std::string_view kText) {
+        std::vector<std::string> kPieces;
+        for (int i = 0; i < 60; ++i)
+            kPieces.emplace_back(std::string(kText) + std::to_string(i));
+        return kPieces;
+    };
+    ItemInfoLines kLines;
+    kLines.Clear();
+    for (int i = 0; i < 40; ++i)
+        kLines.Write("line");
+    AddDescriptionLines(kLines, "piece", nullptr, kWrap, 0);
+    EXPECT_EQ(kLines.GetCursor(), kItemInfoLineCount);
+    EXPECT_EQ(kLines.GetLine(40).m_kText, " ");
+    EXPECT_EQ(kLines.GetLine(49).m_kText, "piece8");
+
+    ItemObjectPtr spJar = CreateItemById(703);
+    ASSERT_TRUE(spJar);
+    SetRecordU32(spJar->GetRecordForChange(), 2, 7);
+    kLines.Clear();
+    kLines.Write("Soul Jar");
+    AddDescriptionLines(kLines, "-", spJar.get(), kWrap, 0);
+    const std::vector<Line> kExpected = {{"Soul Jar", kLineWhite}, {" ", kLineWhite}, {"Charges 7", kLineWhite}, {" ", kLineWhite}};
+    EXPECT_EQ(Written(kLines), kExpected);
+}
+
+TEST(GameTextFormatTest, FractionsAndIntegerConversionsTakeTheirValuesInOrder)
+{
+    struct Case
+    {
+        const char* pcFormat;
+        std::vector<GameTextArg> kArgs;
+        const char* pcExpected;
+    };
+    const Case akCases[] = {
+        {"Every %.1f s", {1.5}, "Every 1.5 s"},
+        {"%f", {0.25}, "0.250000"},
+        {"%.3f", {int64_t{2}}, "2.000"},           // an integer for a fraction
+        {"%d and %i and %u", {2.9, int64_t{-3}, int64_t{4}}, "2 and -3 and 4"},  // a fraction's whole part
+        {"%s %d", {1.0, std::string_view("x")}, "1 x"},  // each value in its conversion's way
+        {"%.f %.x %5.2f", {1.0, 2.0, 3.0}, "%.f %.x  1.00"},  // forms it does not fill stay as written
+        {"%f%%", {}, "%f%"},
+        {"%.9f", {1e300}, nullptr},                // long numbers are written whole
+    };
+    for (const Case& kCase : akCases)
+    {
+        std::string kText;
+        switch (kCase.kArgs.size())
+        {
+        case 0: kText = FormatGameText(kCase.pcFormat, {}); break;
+        case 1: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0]}); break;
+        case 2: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0], kCase.kArgs[1]}); break;
+        default: kText = FormatGameText(kCase.pcFormat, {kCase.kArgs[0], kCase.kArgs[1], kCase.kArgs[2]}); break;
+        }
+        if (kCase.pcExpected != nullptr)
+            EXPECT_EQ(kText, kCase.pcExpected) << kCase.pcFormat;
+        else
+            EXPECT_EQ(kText.size(), 301u + 1u + 9u) << kCase.pcFormat;
+    }
+}

@@ -1,0 +1,191 @@
+// The tooltip windows drawn on the offscreen OpenGL device and read back pixel by pixel: the
+// item tooltip's frame (interface texture 1), its white name and red unaffordable price lines
+// and its coin pictures from the sample money scene; the information tooltip's lines and price
+// coins; the text tooltip's white text with its red tagged part.
+#include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/items/tooltips/TextToolTipWin.h"
+#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/TooltipTestSupport.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tooltiprendergl
+{
+constexpr uint32_t kTipW = 480;
+constexpr uint32_t kTipH = 320;
+constexpr int32_t kTipLeft = 20;
+constexpr int32_t kTipTop = 20;
+
+uint32_t TipRgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r << 16) | (g << 8) | b;
+}
+uint32_t TipR(uint32_t p) { return p >> 16; }
+uint32_t TipG(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t TipB(uint32_t p) { return p & 0xFF; }
+bool TipWhite(uint32_t p) { return TipR(p) > 200 && TipG(p) > 200 && TipB(p) > 200; }
+bool TipRed(uint32_t p) { return TipR(p) > 200 && TipG(p) < 60 && TipB(p) < 60; }
+// The sample coins: silver (200, 200, 210) and copper (200, 110, 50), shaded.
+bool IsSilverCoin(uint32_t p)
+{
+    return TipR(p) > 100 && TipR(p) < 230 && TipG(p) > 100 && TipG(p) < 230 && TipB(p) > 105 && TipB(p) < 240 &&
+           (TipR(p) > TipG(p) ? TipR(p) - TipG(p) : TipG(p) - TipR(p)) < 12;
+}
+bool IsCopperCoin(uint32_t p)
+{
+    return TipR(p) > 100 && TipG(p) > 50 && TipG(p) < TipR(p) - 50 && TipB(p) < TipG(p);
+}
+}  // namespace tooltiprendergl
+using namespace tooltiprendergl;
+
+class TooltipRenderTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        d3d9::SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kTipW, kTipH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ASSERT_TRUE(Ui().Init());
+        Ui().SetMouse(m_spMouse.get());
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        m_kFolder.emplace();
+        tooltiptest::LoadTooltipTexts(m_kFolder->Root());
+        ASSERT_TRUE(tooltiptest::LoadItemTables(
+            m_kFolder->Root(), {tooltiptest::ItemRow(600, "Potion").U32(106, 20).U32(203, 2500)}, {{600, "-"}}));
+    }
+    void TearDown() override
+    {
+        tooltiptest::ReleaseItemTables();
+        hudtest::ReleaseTexts();
+        m_kFolder.reset();
+        Ui().Release();
+        ReleaseAllPopupMenus();
+        ReleaseTexturesAndFont();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        WindowTest::TearDown();
+    }
+    std::vector<uint32_t> Draw()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m_fNow += 0.25f;
+            SetTestWindowClock(m_fNow, 0.25f);
+            Ui().SetPointer(kTipW - 1, kTipH - 1);
+            Ui().Update(m_fNow);
+        }
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        Ui().Render(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kTipW, kTipH);
+    }
+    // Pixels of the window-relative rectangle [x0, x1) x [y0, y1) that pass the test.
+    static uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                          const std::function<bool(uint32_t)>& kTest)
+    {
+        uint32_t uiCount = 0;
+        for (int32_t y = std::max(0, kTipTop + iY0); y < std::min<int32_t>(kTipH, kTipTop + iY1); ++y)
+            for (int32_t x = std::max(0, kTipLeft + iX0); x < std::min<int32_t>(kTipW, kTipLeft + iX1); ++x)
+                if (kTest(kPixels[static_cast<size_t>(y) * kTipW + static_cast<size_t>(x)]))
+                    ++uiCount;
+        return uiCount;
+    }
+    // Shows a tooltip as the toolkit does (fitted), then puts it at the test's corner.
+    template <class T>
+    void Present(T* pkTip)
+    {
+        Ui().OpenWindow(pkTip);
+        pkTip->SetVisible(true);
+        pkTip->FitToContent();
+        pkTip->SetPosition(kTipLeft, kTipTop);
+    }
+
+    ImageConverterScope m_kConverter;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+    float m_fNow = 100.0f;
+};
+
+TEST_F(TooltipRenderTest, TheItemTooltipDrawsItsFrameLinesAndCoins)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    ItemInfoViewer kViewer;
+    kViewer.m_iMoney = 100;  // short of the unit price: the price lines are red
+    pkTip->SetViewer(kViewer);
+    pkTip->ShowShopItem(600);
+    Present(pkTip);
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(kTipW) * kTipH);
+    const int32_t iLine = pkTip->GetLineHeight() + 2;
+    // The frame shows interface texture 1 at its corner; nothing is drawn beyond the fitted size.
+    EXPECT_EQ(kPixels[(kTipTop + 2) * kTipW + kTipLeft + 2], TipRgb(10, 100, 195));
+    EXPECT_EQ(Count(kPixels, pkTip->GetWidth(), 0, pkTip->GetWidth() + 40, pkTip->GetHeight(), [](uint32_t p) { return p != 0; }), 0u);
+    // Line 0, the name, is white; line 2, the unit price, red; no red in the name's row.
+    EXPECT_GT(Count(kPixels, 7, 7 + 2, 100, 7 + 2 + iLine, TipWhite), 0u);
+    EXPECT_EQ(Count(kPixels, 7, 7 + 2, 100, 7 + 2 + iLine, TipRed), 0u);
+    const int32_t iPriceTop = 7 + 2 * iLine;
+    EXPECT_GT(Count(kPixels, 7, iPriceTop, pkTip->GetCoinRowOffset(0), iPriceTop + iLine, TipRed), 0u);
+    // The unit price's coins (2 silver 500 copper) lie after the label on the same row.
+    const TooltipCoinRow& kUnit = pkTip->GetCoinRow(0);
+    const int32_t iSilverX = kUnit.GetIcon(2)->GetX();
+    const int32_t iCopperX = kUnit.GetIcon(3)->GetX();
+    const int32_t iCoinY = kUnit.GetIcon(2)->GetY();
+    EXPECT_GT(Count(kPixels, iSilverX, iCoinY, iSilverX + 14, iCoinY + 14, IsSilverCoin), 60u);
+    EXPECT_GT(Count(kPixels, iCopperX, iCoinY, iCopperX + 14, iCoinY + 14, IsCopperCoin), 60u);
+    // The amounts before them are red too.
+    EXPECT_GT(Count(kPixels, kUnit.GetAmount(3)->GetX(), iCoinY, iCopperX, iCoinY + 14, TipRed), 0u);
+}
+
+TEST_F(TooltipRenderTest, TheInformationTooltipDrawsItsLinesAndThePriceCoins)
+{
+    hudtest::LoadTexts(m_kFolder->Root(), {{InfoToolTipWin::kHpTitleKey, "HP stones"},
+                                           {InfoToolTipWin::kOwnedKey, "Owned %d"},
+                                           {InfoToolTipWin::kMaximumKey, "At most %d"},
+                                           {InfoToolTipWin::kHpTextKey, "Restores life."}});
+    InfoToolTipWin* pkTip = CreateInfoToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetHpStoneWithPrice(2, 10, 1500);
+    Present(pkTip);
+    const std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(kPixels[(kTipTop + 2) * kTipW + kTipLeft + 2], TipRgb(10, 100, 195));
+    EXPECT_GT(Count(kPixels, 7, 9, 120, 23, TipWhite), 0u);
+    EXPECT_GT(Count(kPixels, 7, 9 + 4 * 14, 120, 23 + 4 * 14, TipWhite), 0u);  // the explanation
+    const TooltipCoinRow& kCoins = pkTip->GetCoinRow();
+    const int32_t iSilverX = kCoins.GetIcon(2)->GetX();
+    const int32_t iCoinY = kCoins.GetIcon(2)->GetY();
+    EXPECT_EQ(iCoinY, 7 + 14 * 5 + 2);
+    EXPECT_GT(Count(kPixels, iSilverX, iCoinY, iSilverX + 14, iCoinY + 14, IsSilverCoin), 60u);
+}
+
+TEST_F(TooltipRenderTest, TheTextTooltipDrawsTheTaggedPartInItsColour)
+{
+    TextToolTipWin* pkTip = CreateTextToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetTooltipContent("Hair {color,red,Auburn}");
+    Present(pkTip);
+    const std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(kPixels[(kTipTop + 2) * kTipW + kTipLeft + 2], TipRgb(10, 100, 195));
+    const int32_t iW = pkTip->GetWidth();
+    EXPECT_GT(Count(kPixels, 7, 7, iW / 2, 25, TipWhite), 0u);
+    EXPECT_GT(Count(kPixels, iW / 3, 7, iW, 25, TipRed), 0u);
+    EXPECT_EQ(Count(kPixels, 7, 7, 7 + 20, 25, TipRed), 0u);  // "Hair" stays white
+}
