@@ -796,7 +796,10 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
         EXPECT_FALSE(pkTip->IsVisible());
         EXPECT_FALSE(pkTip->IsEnabled());
     }
+    // The text tooltip is the game windows' shared tooltip, gone with the windows.
+    EXPECT_EQ(GetSharedUiTooltip(), kTips.pkText);
     m_upGame->ClearGameWindows();
+    EXPECT_EQ(GetSharedUiTooltip(), nullptr);
     m_upGame->ReleaseSessions();
 }
 

@@ -37,6 +37,17 @@ PgWin* TopWindowOf(PgWin* pkWin)
         pkWin = pkWin->GetParentWin();
     return pkWin;
 }
+
+// The front window that takes input: tooltips shown over a list (hidden, or open without input)
+// do not stand in the way of the wheel.
+PgWin* FrontInputWindow(const UiWindowManager& kUi)
+{
+    const std::list<PgWin*>& kOpen = kUi.GetOpenList();
+    for (auto it = kOpen.rbegin(); it != kOpen.rend(); ++it)
+        if (*it != nullptr && (*it)->IsVisible() && (*it)->IsEnabled())
+            return *it;
+    return nullptr;
+}
 }  // namespace
 
 void GameFrameWork::AskRemoveFriend(const CharNameKey& kName)
@@ -110,7 +121,7 @@ void GameFrameWork::ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar)
         return;
     const UiWindowManager& kUi = UiWindowManager::Get();
     const int32_t iWheel = kUi.GetAxis(2);
-    if (iWheel == 0 || TopWindowOf(pkList) != kUi.GetFrontWindow() ||
+    if (iWheel == 0 || TopWindowOf(pkList) != FrontInputWindow(kUi) ||
         !pkList->IsPointInside(kUi.GetPointerX(), kUi.GetPointerY()))
         return;
     // One step up for a forward turn, one down for a backward one; the bar tells its window.

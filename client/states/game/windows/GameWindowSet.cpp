@@ -9,6 +9,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/PgWinPosition.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -148,6 +149,9 @@ bool GameFrameWork::CreateGameWindows()
     MakeTooltip(kTips.pkItem, "ItemToolTipWin");
     MakeTooltip(kTips.pkSkill, "SkillToolTipWin");
     MakeTooltip(kTips.pkInfo, "InfoToolTipWin");
+    // The game windows' shared tooltip (list cells, tabs, buttons) is the text tooltip; the
+    // windows made below take it while they are built.
+    GetUiNifBuilderFactories().kSharedTooltip = [] { return GameTooltips::Get().pkText; };
     if (Make(w.m_pkPkRealTiemRankWin, "PkRealTiemRankWin"))
     {
         WinSetOpen(w.m_pkPkRealTiemRankWin);
