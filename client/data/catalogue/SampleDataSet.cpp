@@ -360,6 +360,11 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[BadNameFilterTable::kFileName] = {BadNameFilterTable::kLayoutId,
                                             {TableRowBuilder().PutText("GM", 32).PutU32(1),
                                              TableRowBuilder().PutText("Admin", 32).PutU32(0)}};
+    // The repair kit's amount and the durable bow's maximum: id, name, kind at 36, value at 40.
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(101).PutText(kSampleRepairKitName, 34).PutU32(27).PutU32(kSampleRepairAmount));
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(102).PutText(kSampleDurableName, 34).PutU32(28).PutU32(kSampleDurableMaximum));
     return kFiles;
 }
 }  // namespace
