@@ -98,3 +98,122 @@ TEST_F(ZoneRepairTest, TheBagListFollowsTheStateAndLeavesOtherListsAlone)
          {std::vector<uint8_t>{0, 8}, std::vector<uint8_t>{1}, std::vector<uint8_t>{255, 9}})
         EXPECT_EQ(WithSampleRepairItems(kOther, SampleRepairState{}), kOther);
 }
+
+namespace zone_repair_tests
+{
+struct Sent
+{
+    int iDepartment;
+    int iCommand;
+    std::vector<uint8_t> kPayload;
+    bool operator==(const Sent&) const = default;
+};
+
+ZoneRepairAnswer Request(SampleRepairState& rkState, std::vector<uint8_t> kBody, int iDepartment = 12, int iCommand = 53)
+{
+    ByteReader kReader(kBody.data(), kBody.size());
+    return AnswerRepairRequest(iDepartment, iCommand, kReader, rkState);
+}
+
+std::vector<Sent> Messages(const ZoneRepairAnswer& kAnswer)
+{
+    std::vector<Sent> kOut;
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        kOut.push_back({kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload});
+    return kOut;
+}
+
+// 12/54 as the zone writes it: durability, location, result code.
+Sent Result(uint32_t uiDurability, uint16_t usLocation, uint16_t usCode)
+{
+    return {12, 54, {uint8_t(uiDurability), uint8_t(uiDurability >> 8), uint8_t(uiDurability >> 16),
+                     uint8_t(uiDurability >> 24), uint8_t(usLocation), uint8_t(usLocation >> 8), uint8_t(usCode),
+                     uint8_t(usCode >> 8)}};
+}
+Sent KitCell(uint8_t ucCount)
+{
+    return {12, 1, {0x06, 0x24, 0x06, 0x24, uint8_t(kSampleRepairKitItem), uint8_t(kSampleRepairKitItem >> 8), ucCount}};
+}
+}  // namespace zone_repair_tests
+
+TEST(ZoneRepairAnswerTest, EachRepairUsesOneKitAndTheLastFillsTheBowToItsMaximum)
+{
+    using namespace zone_repair_tests;
+    SampleRepairState kState;
+    const std::vector<uint8_t> kOnBow = {kRepairKitBagCell, 0x07, 0x24};
+    // 450 + 500: the result, then the kit's cell with two kits left; nothing for a bow in the bag.
+    ZoneRepairAnswer kAnswer = Request(kState, kOnBow);
+    EXPECT_TRUE(kAnswer.bKnown);
+    EXPECT_EQ(kAnswer.kMismatch, "");
+    EXPECT_EQ(kAnswer.kLine, "repair with the kit in bag slot 6 on 9:7");
+    EXPECT_EQ(Messages(kAnswer), (std::vector<Sent>{Result(950, kDurableBagLocation, 6784), KitCell(2)}));
+    // The game's reader takes the result as written.
+    RepairResult kRead;
+    ASSERT_TRUE(ReadRepairResult(kAnswer.kAnswers[0].kPayload, kRead));
+    EXPECT_EQ(kRead.uiDurability, 950u);
+    EXPECT_EQ(kRead.usLocation, kDurableBagLocation);
+    EXPECT_EQ(kRead.usResult, kRepairResultSuccess);
+    // 950 + 500 stops at 1000 (the rest of the kit is lost).
+    EXPECT_EQ(Messages(Request(kState, kOnBow)), (std::vector<Sent>{Result(1000, kDurableBagLocation, 6784), KitCell(1)}));
+    // Nothing left to repair: refused with the bow's durability; the kit stays.
+    kAnswer = Request(kState, kOnBow);
+    EXPECT_EQ(kAnswer.kMismatch, "");
+    EXPECT_EQ(Messages(kAnswer), (std::vector<Sent>{Result(1000, kDurableBagLocation, 6791)}));
+    EXPECT_EQ(kState.ucKits, 1);
+    EXPECT_EQ(kState.uiDurability, 1000u);
+    // The last kit used empties its cell.
+    kState.uiDurability = 100;
+    EXPECT_EQ(Messages(Request(kState, kOnBow)),
+              (std::vector<Sent>{Result(600, kDurableBagLocation, 6784), Sent{12, 1, {0x06, 0x24, 0x06, 0x24, 0xFF, 0xFF}}}));
+    EXPECT_EQ(kState.ucKits, 0);
+}
+
+TEST(ZoneRepairAnswerTest, TheEquippedDurableItemAlsoGetsItsDurabilityUpdate)
+{
+    using namespace zone_repair_tests;
+    SampleRepairState kState;
+    kState.usDurableLocation = 8 << 10 | 13;
+    EXPECT_EQ(Messages(Request(kState, {kRepairKitBagCell, 13, 8 << 2})),
+              (std::vector<Sent>{Result(950, 8 << 10 | 13, 6784), KitCell(2), Sent{12, 55, {0xB6, 0x03, 0, 0}}}));
+    uint32_t uiDurability = 0;
+    ASSERT_TRUE(ReadDurabilityUpdate(Request(kState, {kRepairKitBagCell, 13, 8 << 2}).kAnswers[2].kPayload, uiDurability));
+    EXPECT_EQ(uiDurability, 1000u);
+    // A worn bow is not in the bag list.
+    const std::vector<uint8_t> kBag = WithSampleRepairItems({0, 9}, kState);
+    EXPECT_EQ(kBag[0], 1);
+}
+
+TEST(ZoneRepairAnswerTest, RequestsNamingNoKitOrNoDurableItemAreRefusedAndMalformedOnesUnanswered)
+{
+    using namespace zone_repair_tests;
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucKits;
+        std::vector<uint8_t> kBody;
+        std::vector<Sent> kAnswers;
+    };
+    const Case akCases[] = {
+        {"another bag slot", 3, {5, 0x07, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
+        {"no kit left", 0, {6, 0x07, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
+        {"the kit itself", 3, {6, 0x06, 0x24}, {Result(0, kRepairKitLocation, 6790)}},
+        {"an empty equipment slot", 3, {6, 13, 8 << 2}, {Result(0, 8 << 10 | 13, 6790)}},
+        {"a short body", 3, {6, 0x07}, {}},
+        {"a long body", 3, {6, 0x07, 0x24, 0}, {}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SampleRepairState kState;
+        kState.ucKits = kCase.ucKits;
+        const ZoneRepairAnswer kAnswer = Request(kState, kCase.kBody);
+        EXPECT_TRUE(kAnswer.bKnown) << kCase.pcName;
+        EXPECT_NE(kAnswer.kMismatch, "") << kCase.pcName;
+        EXPECT_EQ(Messages(kAnswer), kCase.kAnswers) << kCase.pcName;
+        EXPECT_EQ(kState.ucKits, kCase.ucKits) << kCase.pcName;
+        EXPECT_EQ(kState.uiDurability, kSampleDurableStart) << kCase.pcName;
+    }
+    // Other messages are not the repair's.
+    SampleRepairState kState;
+    EXPECT_FALSE(Request(kState, {6, 0x07, 0x24}, 12, 52).bKnown);
+    EXPECT_FALSE(Request(kState, {6, 0x07, 0x24}, 11, 53).bKnown);
+}
