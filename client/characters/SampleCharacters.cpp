@@ -4,6 +4,7 @@
 
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/ground/SampleGroundItems.h"
@@ -558,6 +559,8 @@ const SampleItem kItems[] = {
     {kShieldItem, "Round Shield", 7, 10, 2, 0, 1, "Shield01", 0, {}, 0},
     {kGatherToolItem, "Sickle", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kGatheredItem, "Moonleaf", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kSampleRepairKitItem, kSampleRepairKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kSampleDurableItem, kSampleDurableName, 26, 0, 0, 0, 0, "", 0, {}, 0},
 };
 }  // namespace
 
@@ -674,6 +677,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .U8(1587, kItem.ucHairFlags);
         kView.push_back(kRow);
     }
+    // The repair kit is used from the bag (use kind 1) on an item the player then chooses (map use
+    // kind 1), ten to a stack.
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (kItems[i].usId == kSampleRepairKitItem)
+            kInfo[i].U32(98, 1).U32(106, 10).U32(375, 1);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);

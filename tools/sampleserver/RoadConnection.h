@@ -7,6 +7,7 @@
 // Not thread-safe.
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerWire.h"
+#include "tools/sampleserver/ZoneRepair.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,8 @@ struct SampleRoadState
     int iStartedSlot = -1;
     // Settings answers sent, over all world connections, in order ("28/3 28/5 ...").
     std::vector<std::string> kSettingsAnswers;
+    // The started character's repair kits and durable bow, over all zone connections (ZoneRepair).
+    SampleRepairState kRepair;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

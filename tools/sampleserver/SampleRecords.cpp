@@ -174,3 +174,29 @@ std::vector<uint8_t> ItemCellPayload(uint16_t usLocation, uint16_t usItemId)
         PutU8(kPayload, 1);
     return kPayload;
 }
+
+void PutStackEntry(std::vector<uint8_t>& rkOut, uint16_t usLocation, uint16_t usItemId, uint8_t ucCount)
+{
+    PutU8(rkOut, 1);
+    PutU16LE(rkOut, usLocation);
+    PutU16LE(rkOut, usItemId);
+    PutU8(rkOut, ucCount);
+}
+
+void PutDurableEntry(std::vector<uint8_t>& rkOut, uint16_t usLocation, uint16_t usItemId, uint32_t uiDurability)
+{
+    PutU8(rkOut, 4);
+    PutU16LE(rkOut, usLocation);
+    PutU16LE(rkOut, usItemId);
+    PutU32LE(rkOut, uiDurability);
+}
+
+std::vector<uint8_t> ItemStackCellPayload(uint16_t usLocation, uint16_t usItemId, uint8_t ucCount)
+{
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usLocation);
+    PutU16LE(kPayload, usLocation);
+    PutU16LE(kPayload, usItemId);
+    PutU8(kPayload, ucCount);
+    return kPayload;
+}

@@ -56,3 +56,9 @@ std::vector<uint8_t> PrisonStatePayload();
 // 4/73: the own title list: none worn, no weapon title, the first two grades of title row 1
 // owned.
 std::vector<uint8_t> TitleListPayload();
+// An entry of an item list (4/71): its data length, the location, the item id and the class data:
+// the count byte of a stacking item, or the 32-bit durability of a durable item (class 26).
+void PutStackEntry(std::vector<uint8_t>& rkOut, uint16_t usLocation, uint16_t usItemId, uint8_t ucCount);
+void PutDurableEntry(std::vector<uint8_t>& rkOut, uint16_t usLocation, uint16_t usItemId, uint32_t uiDurability);
+// 12/1 like ItemCellPayload, with the stack's count byte.
+std::vector<uint8_t> ItemStackCellPayload(uint16_t usLocation, uint16_t usItemId, uint8_t ucCount);

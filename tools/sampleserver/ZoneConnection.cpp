@@ -104,6 +104,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
+    if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -181,7 +183,8 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     const std::vector<ZoneViewMessage> kGatherBlocks = GatherLoginBlocks();
     Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand, kGatherBlocks[0].kPayload, kGatherBlocks[0].kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
-    Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand, kGatherBlocks[1].kPayload, kGatherBlocks[1].kWhat);
+    Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand,
+           WithSampleRepairItems(kGatherBlocks[1].kPayload, m_rkState.kRepair), kGatherBlocks[1].kWhat + ", the repair kits and the worn bow");
     Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));

@@ -39,6 +39,8 @@ private:
     // The gathering requests (ZoneGathering); false for other messages.
     bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
+    // The item repair request (ZoneRepair.cpp); false for other messages.
+    bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 

@@ -158,6 +158,14 @@ const SampleText kScreenTexts2[] = {
     {0xD2E9D6D3u, "Guard"}, {0xE133110Au, "Teleporter"}, {0x37443837u, "Quest giver"}, {0x7E93A2C8u, "Quest goal"},
     {0x9B9989D7u, "Gate"}, {0x2C224582u, "Dungeon"}, {0xC3F32825u, "Field boss"}, {0x2E51302Bu, "Herb"},
     {0x8BA6D9C9u, "Ore"},
+    // The item repair window, its refusals and the durability warnings.
+    {0x308D77B0u, "Item repair"}, {0x57819E74u, "Repair amount"}, {0xD8B71D1Au, "Durability"},
+    {0x1D603E91u, "This item needs no repair."}, {0x075F1A1Cu, "A repair is already under way."},
+    {0xD8461A2Bu, "Part of the kit would be wasted. Repair anyway?"}, {0x6EE2F3B5u, "The repair was cancelled."},
+    {0x2F2F8D8Cu, "The item was repaired."}, {0x0F3D5672u, "Durability %d: %s is broken."},
+    {0x273D858Cu, "Durability %d: %s is wearing out."}, {0x06F72F30u, "%s has %d%% of its durability left."},
+    {0xB2F6D62Fu, "This item cannot be repaired now."}, {0xF0406790u, "The repair kit cannot be used."},
+    {0x6DD186D7u, "The repair kit does not fit this item."}, {0xC11AD1D7u, "The repair failed."},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()
@@ -352,6 +360,11 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[BadNameFilterTable::kFileName] = {BadNameFilterTable::kLayoutId,
                                             {TableRowBuilder().PutText("GM", 32).PutU32(1),
                                              TableRowBuilder().PutText("Admin", 32).PutU32(0)}};
+    // The repair kit's amount and the durable bow's maximum: id, name, kind at 36, value at 40.
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(101).PutText(kSampleRepairKitName, 34).PutU32(27).PutU32(kSampleRepairAmount));
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(102).PutText(kSampleDurableName, 34).PutU32(28).PutU32(kSampleDurableMaximum));
     return kFiles;
 }
 }  // namespace

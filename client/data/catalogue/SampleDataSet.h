@@ -11,6 +11,17 @@
 constexpr uint16_t kSampleGatherSkill = 20100;
 constexpr uint32_t kSampleGatherTimeMs = 1500;
 
+// The item repair of the sample world: a repair kit whose ChargedEffect row (kind 27) repairs
+// kSampleRepairAmount, and a bow of item class 26 whose row (kind 28) gives it a durability of at
+// most kSampleDurableMaximum. The rows carry the items' internal names; the items' own rows are
+// the sample character tables'.
+constexpr uint16_t kSampleRepairKitItem = 2012;
+constexpr uint16_t kSampleDurableItem = 2013;
+inline constexpr char kSampleRepairKitName[] = "Repair Kit";
+inline constexpr char kSampleDurableName[] = "Hunter's Bow";
+constexpr uint32_t kSampleRepairAmount = 500;
+constexpr uint16_t kSampleDurableMaximum = 1000;
+
 // Writes the files into the folder (created when missing; existing files of the same names are
 // replaced). False when a file cannot be written.
 bool WriteSampleDataSet(const std::string& kFolder);

@@ -28,6 +28,7 @@
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
+#include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -317,6 +318,31 @@ TEST_F(GameWindowSetTest, LeavingDestroysEveryWindowAndTheNextEntryMakesThemAnew
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     EXPECT_EQ(std::count(m_kMade.begin(), m_kMade.end(), "TextToolTipWin/0-"), 1);
     EXPECT_NE(GameTooltips::Get().pkText, nullptr);
+}
+
+TEST_F(GameWindowSetTest, AStateDestroyedWithoutLeavingLeavesNoDurabilityWatcherPointingAtIt)
+{
+    // No window registered: the entry makes none (no window set left behind by the destroyed
+    // state) and installs the watcher all the same.
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_NE(GetDurabilityWatcher(), nullptr);
+    EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(m_upGame.get()));
+    // A watcher a later state installed stays with that state when an earlier one goes.
+    {
+        auto upLater = std::make_unique<GameFrameWork>();
+        InstallDurabilityWatcher(upLater.get());
+        auto upEarlier = std::make_unique<GameFrameWork>();
+        upEarlier.reset();
+        EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(upLater.get()));
+        InstallDurabilityWatcher(m_upGame.get());
+    }
+    m_upGame.reset();
+    EXPECT_EQ(GetDurabilityWatcher(), nullptr);
+    // A repair refusal and a durability update arriving now reach no freed state: nothing takes them.
+    const uint8_t aucRefused[8] = {0, 0, 0, 0, 13, 8 << 2, 6785 & 0xFF, 6785 >> 8};
+    EXPECT_FALSE(OfferPacketToTree(12, 54, ByteReader(aucRefused, sizeof(aucRefused))));
+    EXPECT_FALSE(OfferPacketToTree(12, 55, ByteReader(aucRefused, 4)));
+    UpdateEventTree(1.0f);
 }
 
 TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteringAgain)

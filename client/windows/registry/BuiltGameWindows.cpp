@@ -17,6 +17,7 @@
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -108,5 +109,9 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
     RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<ActionWinOwner>(pkOwner, [&](ActionWinOwner* pkGame) -> PgWin* { return CreateActionWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("ItemRepairWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<ItemRepairOwner>(
+            pkOwner, [&](ItemRepairOwner* pkGame) -> PgWin* { return CreateItemRepairWin(pkOwner, pkGame); });
     });
 }

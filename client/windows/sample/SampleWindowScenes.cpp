@@ -3,6 +3,7 @@
 #include "engine/render/images/TgaImageWriter.h"
 
 #include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/SampleRepairScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -462,5 +463,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
+           WriteSampleRepairScenes(kProgramFolder) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

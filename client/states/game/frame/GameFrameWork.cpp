@@ -35,6 +35,7 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/ShortCutBarMessage.h"
+#include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -94,6 +95,11 @@ GameFrameWork::GameFrameWork()
 GameFrameWork::~GameFrameWork()
 {
     ClearWindowPositions();
+    // A state destroyed without leaving (ClearGameWindows) must not stay the durability watcher's
+    // owner; a watcher another state installed since is left to that state.
+    if (ItemDurabilityWatcher* pkWatcher = GetDurabilityWatcher();
+        pkWatcher != nullptr && pkWatcher->GetRepairOwner() == static_cast<ItemRepairOwner*>(this))
+        ReleaseDurabilityWatcher();
 }
 
 NiNode* GameFrameWork::GetQuestEffectNode(uint32_t uiIndex) const

@@ -22,6 +22,7 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
@@ -79,7 +80,8 @@ class GameFrameWork final : public PgFrameWork,
                             public ActionWinOwner,
                             public MiniMapOwner,
                             public FullMapOwner,
-                            public KeyRemappingOwner
+                            public KeyRemappingOwner,
+                            public ItemRepairOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1309,6 +1311,14 @@ public:
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
 
+    // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
+    ItemRepairWin* GetItemRepairWin() override;
+    bool HasRepairInventoryWin() const override;
+    bool IsRepairInventoryShown() const override;
+    void ReopenRepairInventory() override;
+    void DimRepairCell(uint16_t usLocation, bool bDim) override;
+    void EndRepairTargeting() override;
+
     // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
     void PostCommunityTabEvent(uint32_t uiTab) override;
     void OpenFriendAddWin() override;
@@ -1557,6 +1567,9 @@ void InstallGameMiniHouse();
 // Installs everything the program installs into the in-game state: the state's creator and every
 // receiver of its operations, steps and hooks, in their order. The program's start-up and the
 // state's tests call this one function, so a receiver the program does not reach fails a test.
+// The item repair: the kit's item-target step of the item use, the Escape of the targeting and
+// event 70's hand-over to the repair window (GameItemRepair.cpp).
+void InstallGameItemRepair();
 void InstallGameState();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take

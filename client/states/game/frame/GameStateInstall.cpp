@@ -30,6 +30,7 @@ void InstallGameState()
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();
     InstallItemUse();
+    InstallGameItemRepair();
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();

@@ -17,6 +17,7 @@
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/map/FullMapLink.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -314,6 +315,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkMakeKarisWin, "MakeKarisWin");
     Make(w.m_pkNewbieToolTipWin, "NewbieToolTipWin");
     Make(w.m_pkItemRepairWin, "ItemRepairWin");
+    InstallDurabilityWatcher(this);
     if (Make(w.m_pkMoveModeWin, "MoveModeWin"))
     {
         // Offered to new characters in peace stance only.
@@ -452,6 +454,7 @@ void GameFrameWork::ClearGameWindows()
     WinSetDestroyNoted(w.m_pkMHMinimizeWin, "Clear m_pkMHMinimizeWin\n");
     WinSetDestroyNoted(w.m_pkMHItemInventoryWin, "Clear m_pkMHItemInventoryWin\n");
 
+    ReleaseDurabilityWatcher();
     for (PgWin** ppkWin : {&w.m_pkMakeKarisWin, &w.m_pkNewbieToolTipWin, &w.m_pkItemRepairWin, &w.m_pkMoveModeWin,
                            &w.m_pkMysteryVaultWin, &w.m_pkTargetOfTheTargetWin, &w.m_pkGTInformWin})
         WinSetDestroy(*ppkWin);

@@ -1,0 +1,132 @@
+// The in-game state's side of the item repair: the owner operations of the repair window and the
+// durability watcher, the repair kit's item-target step (the kit's cell dimmed, the inventory
+// opened modal, the kit handed to the repair window, the item-target mode on), the Escape of the
+// targeting, and event 70's hand-over of the chosen item to the repair window.
+#include "client/states/game/action/GameMouseState.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/characters/items/Inventory.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/repair/ItemDurabilityWatcher.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
+
+namespace
+{
+// The inventory window's service mode and its cells of a location. // wired at merge
+// (the inventory window's own mode and cell dimming take their place)
+struct RepairInventoryAccess
+{
+    static int32_t& Mode() { return InventoryTargetMode(); }
+    static void DimCell(uint16_t, bool) { ReportSeam("Inventory window cells"); }
+};
+
+// The in-game state the repair serves: the owner of the live watcher (null outside the game).
+GameFrameWork* RepairState()
+{
+    ItemDurabilityWatcher* pkWatcher = GetDurabilityWatcher();
+    return pkWatcher != nullptr ? dynamic_cast<GameFrameWork*>(pkWatcher->GetRepairOwner()) : nullptr;
+}
+
+// The kit's item-target step: false (nothing done) without a repair window.
+bool BeginRepairTarget(GameFrameWork* pkState, uint32_t uiSlot)
+{
+    ItemRepairWin* pkRepair = pkState != nullptr ? pkState->GetItemRepairWin() : nullptr;
+    if (pkRepair == nullptr || uiSlot >= kBagSlots)
+        return false;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    PgWin* pkInventory = pkState->GetWindows().m_pkInventoryWin;
+    if (pkState->IsRepairInventoryShown())
+        kUi.CloseWindow(pkInventory);
+    pkState->DimRepairCell(MakeLocation(kInvBag, uiSlot), true);
+    if (pkInventory != nullptr)
+        kUi.OpenModal(pkInventory);
+    pkRepair->SetKit(uiSlot);
+    GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
+    return true;
+}
+}  // namespace
+
+ItemRepairWin* GameFrameWork::GetItemRepairWin()
+{
+    return dynamic_cast<ItemRepairWin*>(m_kWindows.m_pkItemRepairWin);
+}
+
+bool GameFrameWork::HasRepairInventoryWin() const
+{
+    return m_kWindows.m_pkInventoryWin != nullptr;
+}
+
+bool GameFrameWork::IsRepairInventoryShown() const
+{
+    PgWin* pkInventory = m_kWindows.m_pkInventoryWin;
+    return pkInventory != nullptr && UiWindowManager::Get().IsOpen(pkInventory) && pkInventory->IsVisible();
+}
+
+void GameFrameWork::ReopenRepairInventory()
+{
+    PgWin* pkInventory = m_kWindows.m_pkInventoryWin;
+    if (pkInventory == nullptr)
+        return;
+    UiWindowManager::Get().CloseWindow(pkInventory);
+    UiWindowManager::Get().OpenWindow(pkInventory);
+}
+
+void GameFrameWork::DimRepairCell(uint16_t usLocation, bool bDim)
+{
+    RepairInventoryAccess::DimCell(usLocation, bDim);
+}
+
+void GameFrameWork::EndRepairTargeting()
+{
+    GameMouseState::Get().iRepairMode = GameMouseState::kRepairOff;
+    RepairInventoryAccess::Mode() = 0;
+    // The step is over: the next kit may start its own.
+    ItemTargetSelectionPending() = false;
+}
+
+void InstallGameItemRepair()
+{
+    ItemUseHooks& rkUse = GetItemUseHooks();
+    rkUse.kHasInventoryWin = [] {
+        GameFrameWork* pkState = RepairState();
+        return pkState != nullptr && pkState->HasRepairInventoryWin();
+    };
+    rkUse.kBeginItemTarget = [](uint32_t uiSlot) { return BeginRepairTarget(RepairState(), uiSlot); };
+
+    // Escape while the targeting is on (choosing, or cancelled by the frame's logic) ends the repair.
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextOperation = rkSeams.kOperation;
+    rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation == GameOperation::kEscapeRepairTargeting && pkState != nullptr)
+        {
+            ItemRepairWin* pkRepair = pkState->GetItemRepairWin();
+            if (GameMouseState::Get().iRepairMode == GameMouseState::kRepairOff || pkRepair == nullptr ||
+                pkRepair->GetKit() == nullptr)
+                return kNextOperation ? kNextOperation(pkState, eOperation, uiA, uiB) : false;
+            pkRepair->Cancel();
+            return true;
+        }
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+
+    // Event 70: the chosen item becomes the target (the state then opens the window modal).
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kItemRepairTake)
+        {
+            if (ItemRepairWin* pkRepair = pkState != nullptr ? pkState->GetItemRepairWin() : nullptr)
+                pkRepair->SetTarget(static_cast<uint16_t>(uiA));
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+}
