@@ -16,6 +16,9 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
+#include "client/windows/items/money/MoneyWin.h"
+#include "client/windows/items/storage/GuildAcademyStorageWin.h"
+#include "client/windows/items/storage/StorageWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -106,5 +109,20 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
     RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<ActionWinOwner>(pkOwner, [&](ActionWinOwner* pkGame) -> PgWin* { return CreateActionWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("MoneyWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<MoneyWinOwner>(pkOwner, [&](MoneyWinOwner* pkGame) -> PgWin* { return CreateMoneyWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("HolyRewardMoneyWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<MoneyWinOwner>(
+            pkOwner, [&](MoneyWinOwner* pkGame) -> PgWin* { return CreateHolyRewardMoneyWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("StorageWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StorageWinOwner>(
+            pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateStorageWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("GuildAcademyStorageWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StorageWinOwner>(
+            pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
     });
 }

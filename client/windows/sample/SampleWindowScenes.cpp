@@ -2,6 +2,7 @@
 
 #include "engine/render/images/TgaImageWriter.h"
 
+#include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -460,5 +461,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
            WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
+           WriteSampleMoneyStorageScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }
