@@ -70,16 +70,6 @@ PgWinText* MoneyTextInImage(GameWindowBuild& kBuild, const char* pcNode, int32_t
     return pkText;
 }
 
-// The rectangle of a node relative to the window's frame; false without the node.
-bool MoneyNodeRect(GameWindowBuild& kBuild, const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH)
-{
-    if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, riX, riY, riW, riH))
-        return false;
-    riX -= kBuild.GetOriginX();
-    riY -= kBuild.GetOriginY();
-    return true;
-}
-
 // A box's amount: its text as a decimal count (empty: 0; digits only, at most three).
 int64_t MoneyBoxAmount(EditBoxWin* pkBox)
 {
@@ -143,10 +133,13 @@ bool MoneyWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame)
         kBuild.ButtonFromNodes(kCommandOk, {pcCoin, pcCoin, pcCoin});
     for (uint32_t i = 0; i < 4; ++i)
     {
-        if (kBuild.Image(kMoneyInputNodes[i], kGameWinTexture) == nullptr)
+        const PgWinImage* pkPlace = kBuild.Image(kMoneyInputNodes[i], kGameWinTexture);
+        if (pkPlace == nullptr)
             continue;
-        int32_t iX = 0, iY = 0, iW = 0, iH = 0;
-        MoneyNodeRect(kBuild, kMoneyInputNodes[i], iX, iY, iW, iH);
+        const int32_t iX = pkPlace->GetX();
+        const int32_t iY = pkPlace->GetY();
+        const int32_t iW = pkPlace->GetWidth();
+        const int32_t iH = pkPlace->GetHeight();
         m_apkBoxes[i] = CreateEditBox(iX + 2, iY + 4, static_cast<uint32_t>(iW > 0 ? iW : 0),
                                       static_cast<uint32_t>(iH > 0 ? iH : 0), this, kEditStyleDigits, kMaxDigits, 1,
                                       false, 0, false);
@@ -281,10 +274,13 @@ bool HolyRewardMoneyWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGa
             pkCoin->SetEnabled(false);
     for (uint32_t i = 0; i < 4; ++i)
     {
-        if (kBuild.Image(kMoneyInputNodes[i], kGameWinTexture) == nullptr)
+        const PgWinImage* pkPlace = kBuild.Image(kMoneyInputNodes[i], kGameWinTexture);
+        if (pkPlace == nullptr)
             continue;
-        int32_t iX = 0, iY = 0, iW = 0, iH = 0;
-        MoneyNodeRect(kBuild, kMoneyInputNodes[i], iX, iY, iW, iH);
+        const int32_t iX = pkPlace->GetX();
+        const int32_t iY = pkPlace->GetY();
+        const int32_t iW = pkPlace->GetWidth();
+        const int32_t iH = pkPlace->GetHeight();
         m_apkCoins[i] = CreateTextControl(iX + 2, iY + 4, static_cast<uint32_t>(iW > 0 ? iW : 0),
                                           static_cast<uint32_t>(iH > 0 ? iH : 0), FindUiFont(0), this, nullptr, 0);
         if (m_apkCoins[i] != nullptr)
