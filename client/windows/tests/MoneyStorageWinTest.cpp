@@ -15,6 +15,7 @@
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "client/windows/items/storage/StorageWin.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <string>
@@ -498,6 +499,58 @@ TEST_F(MoneyStorageWinTest, CellsShowTheStorageSlotsOfTheirPage)
     pkWin->OnEvent5(StorageWin::kFirstTab + 3, 0);
     EXPECT_TRUE(pkWin->GetCell(35)->IsVisible()) << "slot 143 on the last page";
     EXPECT_FALSE(pkWin->GetCell(1)->IsVisible());
+}
+
+TEST_F(MoneyStorageWinTest, TabTooltipsNameTheShownOtherAndLockedPages)
+{
+    hudtest::LoadTexts(m_kDir, {{1094882428, "SHOWN"},
+                                {844332920, "XSHOWN"},
+                                {3841517875, "OTHER"},
+                                {3773430302, "XOTHER"},
+                                {3824500794, "LOCKED"}});
+    StorageWin* pkStorage = MakeStorage();
+    ASSERT_NE(pkStorage, nullptr);
+    GuildAcademyStorageWin* pkAcademy = CreateGuildAcademyStorageWin(nullptr, &m_kGame);
+    ASSERT_NE(pkAcademy, nullptr);
+    auto Tips = [](StoragePagesWin* pkWin, uint32_t uiPages) {
+        pkWin->Update(0.1f);
+        std::vector<std::string> kOut;
+        for (uint32_t p = 0; p < uiPages; ++p)
+            kOut.emplace_back(pkWin->GetTab(p) != nullptr && pkWin->GetTab(p)->GetTooltipText() != nullptr
+                                  ? pkWin->GetTab(p)->GetTooltipText()
+                                  : "-");
+        return kOut;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(Tips(pkStorage, 4), (Texts{"SHOWN", "OTHER", "LOCKED", "LOCKED"}));
+    // Without extra pages both academy tabs stay unlocked.
+    EXPECT_EQ(Tips(pkAcademy, 2), (Texts{"SHOWN", "OTHER"}));
+    ChargedEffectRecord kPage;
+    kPage.uiKey = 1;
+    kPage.usEffectId = 3;  // "StoragePage": kind 3, one page
+    AddChargedEffect(kPage);
+    kPage.uiKey = 2;
+    AddChargedEffect(kPage);
+    pkStorage->OnEvent5(StorageWin::kFirstTab + 2, 0);
+    EXPECT_EQ(Tips(pkStorage, 4), (Texts{"OTHER", "OTHER", "XSHOWN", "XOTHER"}));
+    ClearChargedEffects();
+    hudtest::ReleaseTexts();
+}
+
+TEST_F(MoneyStorageWinTest, ATabTakesTheItemOnTheCursorToItsPage)
+{
+    StorageSlots::Get().SetSlot(MakeItem(kSingleItem, 1).get(), 0);
+    StorageWin* pkWin = MakeStorage();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->OnEvent5(StorageWin::kCellClick, 0);
+    ASSERT_NE(Ui().GetDrag(), nullptr);
+    ASSERT_NE(pkWin->GetTab(1), nullptr);
+    EXPECT_FALSE(pkWin->GetTab(1)->CanDrop(Ui().GetDrag(), 0, 0)) << "the drop is not taken";
+    Ui().ProcessEvents();
+    EXPECT_EQ(pkWin->GetPage(), 1u);
+    // Dropped on the second page's first cell, the item moves to slot 36.
+    EXPECT_TRUE(pkWin->DropOnCell(pkWin->GetDragIcon(), 0));
+    EXPECT_EQ(m_kGame.m_kRequests, (std::vector<WindowRequest>{Pair(0x1800, 0x1824)}));
 }
 
 // ---- Academy storage -------------------------------------------------------------------------------------
