@@ -3,6 +3,7 @@
 // and academy locations), the academy storage (38/110) and the windows' refreshes.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/StorageSlots.h"
+#include "client/data/text/TextLookup.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -44,7 +45,7 @@ void RefreshShownStorage()
 
 // ---- Owner of the money dialogs and the storage windows -------------------------------------------------
 
-void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t,
+void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
                                       uint32_t uiFlag)
 {
     auto* pkCalc = dynamic_cast<CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
@@ -58,6 +59,8 @@ void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, ui
     pkCalc->m_uiOpenerWord = uiFlag;
     pkCalc->m_uiMaximum = uiMaximum;
     pkCalc->WriteAmount(uiMaximum);
+    if (UiLabel* pkCaption = pkCalc->GetUpperLine())
+        pkCaption->SetText(GetTextByHash(uiCaptionKey));
     const UiWindowManager& kUi = UiWindowManager::Get();
     pkCalc->SetPosition(kUi.GetPointerX() - pkCalc->GetWidth() / 2, kUi.GetPointerY() - pkCalc->GetHeight() / 2);
     UiWindowManager::Get().OpenModal(pkCalc);

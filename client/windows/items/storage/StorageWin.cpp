@@ -33,7 +33,7 @@ constexpr uint32_t kStgNoTradeOffset = 269;
 constexpr uint32_t kStgNoStorageOffset = 272;
 // Coin order of the texts: copper, silver, gold, gem.
 const char* const kStgCoinTextNodes[4] = {"CopperInput", "SilverInput", "GoldInput", "GemInput"};
-const char* const kStgCoinButtonStems[4] = {"CopperBtn", "SilverBtn", "GoldBtn", "GemBtn"};
+const char* const kStgCoinButtonNodes[4] = {"CopperBtn", "SilverBtn", "GoldBtn", "GemBtn"};
 
 void StgPutU16(std::vector<uint8_t>& rkBody, uint16_t usValue)
 {
@@ -230,7 +230,7 @@ bool StoragePagesWin::BuildPages(GameWindowBuild& kBuild, PgEventSink* pkOwner, 
                 m_apkCoins[i]->SetEnabled(false);
             }
         }
-        kBuild.Button(0, kStgCoinButtonStems[i]);
+        kBuild.ButtonFromNodes(0, {kStgCoinButtonNodes[i], kStgCoinButtonNodes[i], kStgCoinButtonNodes[i]});
     }
     if (m_apkOn[0] != nullptr)
         m_apkOn[0]->SetVisible(true);
@@ -412,7 +412,7 @@ void StorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
     {
         const uint32_t uiSlot = m_usPending & 0x3FF;
         const ItemObject* pkItem = GetSlotItem(uiSlot);
-        if (uiB == 0 || pkItem == nullptr || uiSlot % kCellsPerPage >= kCellsPerPage)
+        if (uiB == 0 || pkItem == nullptr)
             break;
         LiftItem(kDragFromStorage, uiSlot, static_cast<uint32_t>(uiB));
         m_bSplitDrag = true;
