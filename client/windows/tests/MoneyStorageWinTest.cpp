@@ -399,8 +399,11 @@ TEST_F(MoneyStorageWinTest, SplitsSendTheChosenCountAndOnlyForTheSplitDrag)
     // A bag stack with the count dialog's value: 12/13 from the bag, without the item checks.
     m_kGame.m_uiCalculatorValue = 3;
     EXPECT_TRUE(pkWin->DropOnCell(BagDrag(6), 11));
+    // The count dialog keeps its last value: a storage stack lifted whole still moves whole.
+    pkWin->OnEvent5(StorageWin::kCellClick, 4);
+    EXPECT_TRUE(pkWin->DropOnCell(pkWin->GetDragIcon(), 12));
     EXPECT_EQ(m_kGame.m_kRequests, (std::vector<WindowRequest>{PairCount(0x1828, 0x182D, 2), Pair(0x1828, 0x182E),
-                                                               PairCount(0x2406, 0x182F, 3)}));
+                                                               PairCount(0x2406, 0x182F, 3), Pair(0x1828, 0x1830)}));
 }
 
 TEST_F(MoneyStorageWinTest, RightClickTakesToTheBagUnlessSomethingIsOnTheCursor)

@@ -152,7 +152,12 @@ void InstallGameStorageWindows()
     auto kNextFill = rkSeams.kFillNpcList;
     rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
         if (eKind == GameNpcListKind::kStorage)
-            return StorageSlots::Get().ReadStorageMessage(ByteReader(kBody.data(), kBody.size()));
+        {
+            // A window already open shows the new contents at once.
+            const bool bRead = StorageSlots::Get().ReadStorageMessage(ByteReader(kBody.data(), kBody.size()));
+            RefreshShownStorage<StorageWin>();
+            return bRead;
+        }
         if (kNextFill)
             return kNextFill(eKind, kBody);
         ReportSeam("NPC shop, skill, title and storage lists");
