@@ -108,6 +108,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame)
@@ -216,7 +218,10 @@ void ZoneConnection::Tick(double dNow)
         return;
     PlayViewCues(dNow);
     for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
+    {
+        m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    }
     // Cues run in their time order (equal times keep the file's order).
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;
     std::stable_sort(kCues.begin(), kCues.end(),
@@ -382,6 +387,7 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
     PutU16LE(kRemove, usHandle);
     Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
     // The item goes into the bag.
+    m_kStorage.NoteBagItem(kPickedUpBagCell, kViewDropItem, 1);
     Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kViewDropItem),
            "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));
 }
@@ -404,6 +410,7 @@ void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     m_bDropUsed = true;
+    m_kStorage.NoteBagItem(kPickedUpBagCell, kSampleNoItem, 0);
     Answer(kDeptItem, kItemUseAccepted, {}, "item use accepted");
     Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kSampleNoItem),
            "used item gone from bag cell " + std::to_string(kPickedUpBagCell));
@@ -456,6 +463,9 @@ bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& 
     if (!kAnswer.kMismatch.empty())
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+    {
+        m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    }
     return true;
 }

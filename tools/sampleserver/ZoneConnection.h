@@ -16,6 +16,7 @@
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/ZoneStorage.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ private:
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
     // The item repair request (ZoneRepair.cpp); false for other messages.
     bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The NPC storage's requests (ZoneStorage); false for other messages.
+    bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -60,4 +63,6 @@ private:
     size_t m_uiNextViewCue = 0;
     // The first zone's gathering object and the gathering running on it.
     ZoneGathering m_kGathering;
+    // The NPC storage at the view's storage keeper.
+    ZoneStorage m_kStorage;
 };

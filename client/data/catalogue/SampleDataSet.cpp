@@ -113,6 +113,16 @@ const SampleText kScreenTexts[] = {
     // Maps.
     {0xF9FE2744u, "Zoom in"}, {0xF9522E4Au, "Zoom out"}, {0xF9FB2623u, "World map"}, {0xF5FB2F3Fu, "Schedule"},
     {0x5D9FE8F1u, "Party matching"}, {0x9A9C6BE6u, "Grid"}, {0xFA4B2544u, "World map"},
+    // The money dialog and the storage windows.
+    {0x3B609389u, "Money"}, {0x3BAFA08Du, "Enter an amount of money."}, {0x378CA581u, "Storage"},
+    {0x2CB89180u, "Pay in"}, {0x89B68F88u, "Draw out"}, {0x382C423Du, "How much do you pay in?"},
+    {0xD5F0EF45u, "How much do you draw out?"}, {0x4142947Cu, "The page on show"},
+    {0x32537F78u, "The extra page on show"}, {0xE4F8E933u, "Another page"}, {0xE0E9FA1Eu, "Another extra page"},
+    {0xE3F5403Au, "An extra storage page opens this page."}, {0xFBF1412Eu, "How many?"},
+    {0x91A8CDCEu, "The bag is full."}, {0xCCDE2219u, "This item cannot be stored."},
+    {0x9E948B81u, "Items with a time limit cannot be stored."}, {0x1F46265Au, "Academy storage"},
+    {0x82B079E9u, "This item cannot go into the academy storage."},
+    {0x6BCCC8E3u, "Only the guild master draws money out."},
 };
 
 // The same for the second text table.
@@ -131,6 +141,10 @@ const SampleText kKeyMapTexts[] = {
     {0xD43D5A43u, "Pick up"}, {0x2F2FA284u, "Mini map"}, {0x83D5E5D9u, "Full map"},
     {0xAE1E232Bu, "Camera"}, {0x9FBEF2E2u, "%s (%s)"}};
 const SampleText kKeyMapTexts2[] = {
+    // The reward dialog and the storage's refusal of an action.
+    {0x9BA4D1EFu, "Claim"}, {0xF23B3C34u, "Refuse"}, {0x40A8555Au, "The reward was refused."},
+    {0x598881B7u, "A reward is waiting for you."}, {0xD60A0715u, "Claim it now?"},
+    {0x91F6E0D8u, "Actions cannot be stored."},
     {0x839E68F4u, "Action 1"}, {0xE2DAD147u, "Action 2"}, {0xCDC81050u, "Action 3"},
     {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
     {0xFB453836u, "Hide the interface"}};

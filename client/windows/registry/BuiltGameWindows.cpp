@@ -18,6 +18,9 @@
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/windows/items/money/MoneyWin.h"
+#include "client/windows/items/storage/GuildAcademyStorageWin.h"
+#include "client/windows/items/storage/StorageWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -113,5 +116,20 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("ItemRepairWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<ItemRepairOwner>(
             pkOwner, [&](ItemRepairOwner* pkGame) -> PgWin* { return CreateItemRepairWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("MoneyWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<MoneyWinOwner>(pkOwner, [&](MoneyWinOwner* pkGame) -> PgWin* { return CreateMoneyWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("HolyRewardMoneyWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<MoneyWinOwner>(
+            pkOwner, [&](MoneyWinOwner* pkGame) -> PgWin* { return CreateHolyRewardMoneyWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("StorageWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StorageWinOwner>(
+            pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateStorageWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("GuildAcademyStorageWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StorageWinOwner>(
+            pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
     });
 }

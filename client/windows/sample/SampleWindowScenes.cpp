@@ -4,6 +4,7 @@
 
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -464,5 +465,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
            WriteSampleRepairScenes(kProgramFolder) &&
+           WriteSampleMoneyStorageScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

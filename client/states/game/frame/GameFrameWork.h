@@ -21,6 +21,7 @@
 #include "client/windows/friends/FriendWindowOwner.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
+#include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/action/ActionWin.h"
@@ -81,7 +82,8 @@ class GameFrameWork final : public PgFrameWork,
                             public MiniMapOwner,
                             public FullMapOwner,
                             public KeyRemappingOwner,
-                            public ItemRepairOwner
+                            public ItemRepairOwner,
+                            public StorageWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1133,7 +1135,7 @@ public:
     void ToggleCharInfoWin();
     void ToggleInventory();
     void ToggleMiniHouseInventory();
-    void ToggleInventoryWin();
+    void ToggleInventoryWin() override;
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
     void OpenKingdomQuestWin() override;
@@ -1169,7 +1171,7 @@ public:
     void CloseItemShopWin(bool bSend);
     void CloseNpcSkillWin();
     void CloseNpcSoulWin();
-    void CloseStorageWin();
+    void CloseStorageWin() override;
     void CloseNpcItemWin();
     // (8, 11) without body: the end of the NPC dialog.
     void SendDept8Cmd11();
@@ -1352,6 +1354,24 @@ public:
     void LeaveFurniture() override;
     PremiumActionItem GetPremiumSlotItem(uint32_t uiSlot) const override;
     void PlayItemSound(uint16_t usItemId) override;
+
+    // ---- Owner of the money dialogs and the storage windows (GameStorageWindows.cpp) -------------------
+    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                           uint32_t uiFlag) override;
+    uint32_t GetCalculatorValue() const override;
+    bool IsShiftHeld() const override;
+    void CloseAcademyStorageWin() override;
+    bool IsInventoryWinShown() const override;
+    void SetInventoryMode(int32_t iMode) override;
+    bool IsGuildMaster() const override;
+    bool IsOwnAcademyMember() const override;
+    bool IsGuildTournamentRunning() const override;
+    // The in-game money dialog for the owner: the message, empty amounts, then the caption when
+    // one is given; its OK posts the OK command to the owner (the amount in MoneyWinAmount).
+    void OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, const char* pcMessage,
+                      const char* pcCaption);
+    // The academy storage opened with the inventory mode 5 (the window made on first use).
+    void OpenAcademyStorageWin();
 
     // ---- Owner of the mini map and the full map ---------------------------------------------------------
     bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
@@ -1542,6 +1562,9 @@ private:
 // the clearing, and the frame's NPC service and party window steps (each passes the steps it does
 // not take to the receiver installed before it).
 void InstallGameWindowSeams();
+// The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
+// of storage locations, 38/110) and their windows' refreshes.
+void InstallGameStorageWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -23,6 +23,7 @@ void InstallGameState()
     InstallGameFrameWork();
     InstallGameEntryResourceSteps();
     InstallGameWindowSeams();
+    InstallGameStorageWindows();
     // The mini maps' full maps and the NPC quest marks on them.
     InstallMapWindowHooks();
     InstallGameViewCharacterSeams();

@@ -12,6 +12,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
+#include "client/characters/items/StorageSlots.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -98,7 +99,8 @@ bool ItemMsgSlotInRange(uint32_t uiType, uint32_t uiSlot)
     case kInvBag:
     case kInvList2: return uiSlot < kBagSlots;
     case kInvEquipment: return uiSlot < kEquipSlots;
-    case kInvStorage:
+    // The bank storage holds 144 slots (four pages of 36).
+    case kInvStorage: return uiSlot < StorageSlots::kSlotCount;
     case kInvFurnitureA:
     case kInvFurnitureB:
     case kInvFurnitureC:
@@ -680,7 +682,11 @@ int ItemMsgTimer(GameFrameWork& rkState, ByteReader& rkPayload, uint32_t uiText)
     if (!kBody.Ok())
         return HandledLength(rkPayload);
     if (usCode == 3968)
+    {
         GetItemTimerPair() = ItemTimerPair{uiA, uiB};
+        // The answer of a storage deposit (12/29) or withdrawal (12/31): the storage's money now.
+        StorageSlots::Get().SetMoney(uiA, uiB);
+    }
     else if (usCode == 3971)
         rkState.PrintSystemMessage(GetTextByHash(uiText));
     return HandledLength(rkPayload);

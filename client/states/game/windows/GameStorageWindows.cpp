@@ -1,0 +1,212 @@
+// The in-game state as the owner of the money dialogs and the storage windows, and the receivers
+// that feed them: the storage list of a bank NPC (15/8), single storage items (12/1 to storage
+// and academy locations), the academy storage (38/110) and the windows' refreshes.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/items/StorageSlots.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/controls/CalculatorWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/money/MoneyWin.h"
+#include "client/windows/items/storage/GuildAcademyStorageWin.h"
+#include "client/windows/items/storage/StorageWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "engine/input/NiInputKeyboard.h"
+#include "platform/os/ByteReader.h"
+
+namespace
+{
+constexpr uint32_t kStorageKeyLeftShift = 0x2A;
+constexpr uint32_t kStorageKeyRightShift = 0x36;
+constexpr uint32_t kStorageAcademyType = 0;
+constexpr uint32_t kStorageBankType = 6;
+constexpr int32_t kStorageAcademyMode = 5;
+
+// The academy storage window: made on its first opening, with the in-game state as its owner,
+// destroyed with the state's windows.
+GuildAcademyStorageWin*& AcademyStorageWin()
+{
+    static GuildAcademyStorageWin* s_pkWin = nullptr;
+    return s_pkWin;
+}
+
+// Every shown window of the class refreshes its cells.
+template <class T>
+void RefreshShownStorage()
+{
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (auto* pkWin = dynamic_cast<T*>(pkOpen))
+            pkWin->Refresh();
+}
+}  // namespace
+
+// ---- Owner of the money dialogs and the storage windows -------------------------------------------------
+
+void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                      uint32_t uiFlag)
+{
+    auto* pkCalc = dynamic_cast<CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    if (pkCalc == nullptr)
+    {
+        ReportSeam("Count dialog");
+        return;
+    }
+    pkCalc->m_pkTarget = pkAnswerTo;
+    pkCalc->m_uiArgument = uiCommand;
+    pkCalc->m_uiOpenerWord = uiFlag;
+    pkCalc->m_uiMaximum = uiMaximum;
+    pkCalc->WriteAmount(uiMaximum);
+    if (UiLabel* pkCaption = pkCalc->GetUpperLine())
+        pkCaption->SetText(GetTextByHash(uiCaptionKey));
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    pkCalc->SetPosition(kUi.GetPointerX() - pkCalc->GetWidth() / 2, kUi.GetPointerY() - pkCalc->GetHeight() / 2);
+    UiWindowManager::Get().OpenModal(pkCalc);
+}
+
+uint32_t GameFrameWork::GetCalculatorValue() const
+{
+    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    return pkCalc != nullptr ? pkCalc->GetValue() : 0;
+}
+
+bool GameFrameWork::IsShiftHeld() const
+{
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    return pkKeyboard != nullptr &&
+           (pkKeyboard->IsKeyDown(kStorageKeyLeftShift) || pkKeyboard->IsKeyDown(kStorageKeyRightShift));
+}
+
+void GameFrameWork::CloseAcademyStorageWin()
+{
+    if (GuildAcademyStorageWin* pkWin = AcademyStorageWin())
+        UiWindowManager::Get().CloseWindow(pkWin);
+    ServicePairing() = 0;
+}
+
+bool GameFrameWork::IsInventoryWinShown() const
+{
+    const PgWin* pkWin = m_kWindows.m_pkInventoryWin;
+    return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+void GameFrameWork::SetInventoryMode(int32_t iMode)
+{
+    ServicePairing() = iMode;
+}
+
+// The guild's standing (the tournament information's master, the academy's members, the
+// tournament's running flag) is kept by the guild features, which this program does not have
+// yet: without it the academy storage answers as for a player outside the guild.
+bool GameFrameWork::IsGuildMaster() const
+{
+    ReportSeam("Guild standing of the academy storage");
+    return false;
+}
+
+bool GameFrameWork::IsOwnAcademyMember() const
+{
+    ReportSeam("Guild standing of the academy storage");
+    return false;
+}
+
+bool GameFrameWork::IsGuildTournamentRunning() const
+{
+    ReportSeam("Guild standing of the academy storage");
+    return false;
+}
+
+void GameFrameWork::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
+                                 const char* pcMessage, const char* pcCaption)
+{
+    auto* pkMoney = dynamic_cast<MoneyWin*>(m_kWindows.m_pkMoneyWin);
+    if (pkMoney == nullptr)
+        return;
+    pkMoney->Open(pkAnswerTo, uiOkCommand, uiCancelCommand, pcMessage);
+    if (pcCaption != nullptr)
+        pkMoney->SetCaption(pcCaption);
+}
+
+void GameFrameWork::OpenAcademyStorageWin()
+{
+    GuildAcademyStorageWin*& rpkWin = AcademyStorageWin();
+    if (rpkWin == nullptr)
+        rpkWin = dynamic_cast<GuildAcademyStorageWin*>(CreateRegisteredGameWindow("GuildAcademyStorageWin", this, 0));
+    if (rpkWin == nullptr)
+        return;
+    ServicePairing() = kStorageAcademyMode;
+    if (m_kWindows.m_pkInventoryWin != nullptr && !IsInventoryWinShown())
+        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkInventoryWin);
+    rpkWin->ResetPage();
+    UiWindowManager::Get().OpenWindow(rpkWin);
+}
+
+// ---- Installation -------------------------------------------------------------------------------------
+
+void InstallGameStorageWindows()
+{
+    GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
+    // The bank NPC's storage list fills the storage table; the window opens with it.
+    auto kNextFill = rkSeams.kFillNpcList;
+    rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
+        if (eKind == GameNpcListKind::kStorage)
+        {
+            // A window already open shows the new contents at once.
+            const bool bRead = StorageSlots::Get().ReadStorageMessage(ByteReader(kBody.data(), kBody.size()));
+            RefreshShownStorage<StorageWin>();
+            return bRead;
+        }
+        if (kNextFill)
+            return kNextFill(eKind, kBody);
+        ReportSeam("NPC shop, skill, title and storage lists");
+        return false;
+    };
+    auto kNextSet = rkSeams.kSetStorageItem;
+    rkSeams.kSetStorageItem = [kNextSet](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) {
+        if (uiType == kStorageBankType)
+            StorageSlots::Get().SetSlot(pkItem, uiSlot);
+        else if (uiType == kStorageAcademyType)
+            AcademyStorageSlots::Get().SetSlot(pkItem, uiSlot);
+        else if (kNextSet)
+            kNextSet(uiType, uiSlot, pkItem);
+        else
+            ReportSeam("Bank, tournament, academy and mini-house storages");
+    };
+    auto kNextEvent = rkSeams.kEvent;
+    rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRefreshStorage && uiA == kStorageBankType)
+            RefreshShownStorage<StorageWin>();
+        else if (eEvent == GameWindowEvent::kRefreshStorage && uiA == kStorageAcademyType)
+            RefreshShownStorage<GuildAcademyStorageWin>();
+        else if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+    KqMsgSeams& rkKq = GetKqMsgSeams();
+    rkKq.kTakeAcademyStorage = [](std::span<const uint8_t> kRecord) {
+        return AcademyStorageSlots::Get().ReadMessage(kRecord);
+    };
+    rkKq.kShowAcademyStorage = [](GameFrameWork* pkState) {
+        if (pkState != nullptr)
+            pkState->OpenAcademyStorageWin();
+    };
+    // The academy storage window goes with the state's windows.
+    GameSeams& rkGame = GetGameSeams();
+    auto kNextStep = rkGame.kStep;
+    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kClearGameWindows)
+        {
+            GuildAcademyStorageWin*& rpkWin = AcademyStorageWin();
+            if (rpkWin != nullptr && UiWindowManager::Get().IsAlive(rpkWin))
+                UiWindowManager::Get().DestroyWindow(rpkWin);
+            rpkWin = nullptr;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+}
