@@ -14,6 +14,7 @@
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "client/windows/items/storage/StorageWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -502,6 +503,27 @@ TEST_F(MoneyStorageWinTest, CellsShowTheStorageSlotsOfTheirPage)
     pkWin->OnEvent5(StorageWin::kFirstTab + 3, 0);
     EXPECT_TRUE(pkWin->GetCell(35)->IsVisible()) << "slot 143 on the last page";
     EXPECT_FALSE(pkWin->GetCell(1)->IsVisible());
+}
+
+TEST_F(MoneyStorageWinTest, ACellShowsItsItemInTheItemTooltipAndAnEmptyCellNothing)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    ASSERT_EQ(GetItemToolTipWin(), pkTip);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    StorageSlots::Get().SetSlot(MakeItem(kSingleItem, 1).get(), 1);
+    StorageWin* pkWin = MakeStorage();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ResetPage();
+    pkWin->GetCell(0)->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible()) << "an empty cell shows no tooltip";
+    pkWin->GetCell(1)->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkWin->GetCell(1)->GetTooltipWindow(), pkTip);
+    ASSERT_NE(pkTip->GetLine(0), nullptr);
+    EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "item");
+    Ui().DestroyWindow(pkTip);
 }
 
 TEST_F(MoneyStorageWinTest, TabTooltipsNameTheShownOtherAndLockedPages)

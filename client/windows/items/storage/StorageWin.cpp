@@ -1,4 +1,5 @@
 #include "client/windows/items/storage/StorageWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
@@ -39,13 +40,6 @@ void StgPutU16(std::vector<uint8_t>& rkBody, uint16_t usValue)
 {
     rkBody.push_back(static_cast<uint8_t>(usValue));
     rkBody.push_back(static_cast<uint8_t>(usValue >> 8));
-}
-
-// wired at merge: the item tooltip fills the cell's tooltip window with the item's lines; until
-// the item tooltip is part of the program a cell shows none.
-bool StgFillCellItemTooltip(PgWin* /*pkCell*/, const ItemObject* /*pkItem*/)
-{
-    return false;
 }
 
 // A label over a button's rectangle one pixel lower (font 0, centred, input off).
@@ -115,8 +109,9 @@ void StorageCell::ShowTooltip()
         return;
     const ItemObject* pkItem =
         m_pkStorage->GetSlotItem(m_pkStorage->GetPage() * StoragePagesWin::kCellsPerPage + static_cast<uint32_t>(m_iSlot));
-    if (pkItem != nullptr && StgFillCellItemTooltip(this, pkItem))
-        PgWin::ShowTooltip();
+    // An empty cell shows nothing; the item tooltip is shown next to the cell.
+    if (pkItem != nullptr)
+        ShowItemTooltip(this, pkItem);
 }
 
 bool StorageTabButton::CanDrop(UiDrag*, int32_t, int32_t)
