@@ -591,15 +591,22 @@ OWN_FIGURE_BOX = (456, 290, 112, 110)
 # How far (pixels) the figure may drift on the screen between two pictures of a walk (the camera
 # eases after it, a slope lifts it): two outlines are compared at their best shift within it.
 FIGURE_DRIFT = 3
-# Pictures taken during a walk, each at least this many seconds after the one before (the walk
-# cycle of the sample figures lasts a second) and only once the world has moved since it.
+# Pictures taken during a walk: the first once the character has turned toward where it goes
+# (a turn changes the figure's outline as much as its steps do; it takes a quarter of a second
+# at most), each next at least a tenth of a second after the one before (the sample figures'
+# walk cycle lasts a second, their run cycle six tenths) and only while the ground scrolls under
+# the character: at least this many of the 64 x 32 points on each side of it differ from the
+# picture before (scrolling changes 400 to 800 of them; a standing character's world a handful,
+# where its figures move).
+WALK_TURN_SECONDS = 0.3
 WALK_PICTURES = 4
-WALK_PICTURE_GAP = 0.15
+WALK_PICTURE_GAP = 0.1
+WALK_SCROLL_POINTS = 100
 # The least share of the figure's outline (its pixels in the smaller of the two) by which it
 # differs between two pictures of the walk at their best alignment: swinging legs and arms. A
 # figure that glides over the ground without its walk animation keeps its outline (the ground
-# scrolling under it is no part of it): standing in its idle, the sample figure's outline changes
-# by about a thirtieth, walking by almost a half.
+# scrolling under it is no part of it): gliding without the walk animation, once turned, the
+# sample figure's outline changes by a twentieth at most, walking by two fifths and more.
 WALK_OUTLINE_SHARE = 0.2
 
 
@@ -631,26 +638,28 @@ def _outline_change(a, b, box=OWN_FIGURE_BOX, drift=FIGURE_DRIFT):
                for dx in range(-drift, drift + 1) for dy in range(-drift, drift + 1))
 
 
-def _moved_between(before, after):
-    """Whether the world on both sides of the own character differs between the two pictures."""
-    return all(_differs_shots(before, after, rect) for rect in WORLD_SIDES)
+def _scrolled_between(before, after):
+    """Whether the ground on both sides of the own character scrolled between the two pictures."""
+    return all(_differs_shots(before, after, rect, WALK_SCROLL_POINTS) for rect in WORLD_SIDES)
 
 
-def walk_animated(bed, zone):
-    """While the character walks, its walk animation plays: pictures taken a few frames apart
-    while the world moves under it show the figure's outline changed, beyond what a drift of the
-    whole figure on the screen explains. The two pictures that differ most are saved."""
+def walk_animated(bed, zone, heard):
+    """While the character walks (its leg heard by the zone at the monotonic time `heard`), its
+    walk animation plays: pictures taken a few frames apart while the ground scrolls under it show
+    the figure's outline changed, beyond what a drift of the whole figure on the screen explains.
+    The two pictures that differ most are saved."""
+    bed.wait(lambda: time.monotonic() >= heard + WALK_TURN_SECONDS, "the character's turn toward the point")
     shots = [bed.x.grab()]
     while len(shots) < WALK_PICTURES:
         previous, taken, seen = shots[-1], time.monotonic(), []
 
-        def moved():
+        def scrolled():
             if time.monotonic() < taken + WALK_PICTURE_GAP:
                 return False
             seen.append(bed.x.grab())
-            return _moved_between(previous, seen[-1])
+            return _scrolled_between(previous, seen[-1])
         try:
-            bed.wait(moved, "the world moving on under the walking character", timeout=5.0)
+            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0)
         except BedFailure:
             break
         shots.append(seen[-1])
@@ -681,7 +690,7 @@ def walk_by_click(bed, zone):
     before = bed.x.grab()
     bed.click(*_ground_point(bed))
     bed.wait(lambda: len(_legs(bed, zone)) > len(legs_before), "the walk after a click on the ground")
-    walk_animated(bed, zone)
+    walk_animated(bed, zone, time.monotonic())
     bed.wait(lambda: _world_moved(bed, before), "the world moving on the screen as the character walks")
     legs = _legs(bed, zone)[len(legs_before):]
     if len(legs) != 1:
@@ -1251,3 +1260,4 @@ def full_map_by_button(bed, map_name="Hollowmere"):
              "the full map closed by its close button")
     bed.step("full-map-closed")
     return True
+
