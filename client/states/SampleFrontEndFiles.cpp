@@ -198,12 +198,18 @@ bool WriteBackground(const std::string& kPath)
     spRoot->AttachChild(spCamera.get());
 
     // The ground pieces that receive shadows (three bands across the lower screen, the sky band
-    // above), and the three casters standing on them.
+    // above), and the three casters standing on them. The login state moves the receivers from
+    // this root to a node of its own for the shadows, so each carries the vertex colour property
+    // itself (under a root without it they would draw black).
     const char* apcReceivers[] = {"Object05", "Object049", "Object04"};
     for (int i = 0; i < 3; ++i)
-        spRoot->AttachChild(Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f, 260.0f, 20.0f,
-                                     NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f))
-                                .get());
+    {
+        NiRefPtr<NiTriShape> spBand = Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f,
+                                               260.0f, 20.0f,
+                                               NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f));
+        spBand->AttachProperty(spColours.get());
+        spRoot->AttachChild(spBand.get());
+    }
     // The sky: deep blue at the top, lighter toward the middle, a warm glow at the horizon behind
     // the ground bands, over faint clouds, and a few stars high up.
     using SampleMenuScenery::WallRow;

@@ -24,6 +24,9 @@ SKY_RECT = (462, 260, 100, 60)
 SKY_COLOUR = (45, 60, 104)
 CASTER_RECT = (484, 500, 56, 60)
 CASTER_COLOUR = (147, 119, 72)
+# The three ground bands the casters stand on (rows 425 to 670), between the left and the middle
+# caster: each a dark green, never the black of a piece drawn without its colours.
+GROUND_RECT = (320, 435, 130, 225)
 
 
 def place_centred_clamped(area_w, area_h, w, h, fx, fy):
@@ -55,14 +58,24 @@ def box_rect():
 
 
 def login_screen_drawn(bed):
-    """The program started, connected and drew the login screen: its background scene (sky and a
-    caster) and the maker logo in its corner."""
+    """The program started, connected and drew the login screen: its background scene (sky, a
+    caster and the ground bands) and the maker logo in its corner."""
     bed.wait_client(r"Frame 1 presented", "the first frame")
     bed.wait_server(r"login#1 connected", "the client's first connection")
     bed.wait_region(MAKER_LOGO_RECT, MAKER_LOGO_COLOUR, "the maker logo in the bottom-right corner")
     bed.wait_region(SKY_RECT, SKY_COLOUR, "the background scene's sky", min_fraction=0.8)
     bed.wait_region(CASTER_RECT, CASTER_COLOUR, "the background scene's middle caster", min_fraction=0.8)
+    bed.wait(lambda: ground_share(bed.x.grab()) >= 0.9, "the background scene's green ground bands")
     bed.step("login-screen")
+
+
+def ground_share(shot):
+    """The share of a grid over the ground bands' place that shows their green (green above red
+    above blue, not near black)."""
+    x0, y0, w, h = GROUND_RECT
+    points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+    green = [p for p in (shot.pixel(x, y) for x, y in points) if p[1] > p[0] > p[2] and p[1] >= 30]
+    return len(green) / len(points)
 
 
 def first_handshake_dropped(bed):

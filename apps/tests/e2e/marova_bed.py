@@ -451,11 +451,12 @@ class Bed:
 
     # ---- Steps ----------------------------------------------------------------------------------------
 
-    def step(self, name):
-        """Saves the screen as the next step's picture; answers its path."""
+    def step(self, name, shot=None):
+        """Saves the screen (or a picture taken before, shot) as the next step's picture; answers
+        its path."""
         self.step_number += 1
         path = os.path.join(self.work, "%02d-%s.png" % (self.step_number, name))
-        self.x.grab().save_png(path)
+        (shot or self.x.grab()).save_png(path)
         return path
 
     def close(self):

@@ -122,7 +122,7 @@ def road_into_the_game(bed):
     targeted by a right click, a player's menu by a right click, an item on the ground picked up
     by a click, a bush gathered by clicks, a say line,
     a shout and a whisper typed in the chat input, a say line after the whisper, a walk by a click on
-    the ground and walks by the movement keys, a system message logged and shown in the
+    the ground (the figure playing its walk animation) and walks by the movement keys, a system message logged and shown in the
     system-message window,
     the link to the second zone, a walk there and the last zone's close (cues of the zones, in seconds
     after the game's entry on each); then the close request, and the in-game "not built; skipped"

@@ -257,13 +257,17 @@ WORLD_RECT = (0, 140, 1024, 628)
 
 def _differs(bed, before, rect, least=4):
     """Whether at least `least` points of a 64 x 32 grid over rect differ from the picture before."""
+    return _differs_shots(before, bed.x.grab(), rect, least)
+
+
+def _differs_shots(before, after, rect, least=4):
+    """Whether at least `least` points of a 64 x 32 grid over rect differ between two pictures."""
     x0, y0, w, h = rect
-    shot = bed.x.grab()
     changed = 0
     for i in range(64):
         for j in range(32):
             x, y = x0 + (w * i) // 64, y0 + (h * j) // 32
-            if not near(shot.pixel(x, y), before.pixel(x, y), 12):
+            if not near(after.pixel(x, y), before.pixel(x, y), 12):
                 changed += 1
     return changed >= least
 
@@ -581,16 +585,112 @@ def _check_legs_sent_once(bed, legs, what):
             raise BedFailure("%s: the leg %s was sent twice (legs %s)" % (what, leg, legs))
 
 
+# The own figure where the camera that follows it keeps it: the screen's middle, from below its
+# name plate and gauge down to its feet.
+OWN_FIGURE_BOX = (456, 290, 112, 110)
+# How far (pixels) the figure may drift on the screen between two pictures of a walk (the camera
+# eases after it, a slope lifts it): two outlines are compared at their best shift within it.
+FIGURE_DRIFT = 3
+# Pictures taken during a walk: the first once the character has turned toward where it goes
+# (a turn changes the figure's outline as much as its steps do; it takes a quarter of a second
+# at most), each next at least a tenth of a second after the one before (the sample figures'
+# walk cycle lasts a second, their run cycle six tenths) and only while the ground scrolls under
+# the character: at least this many of the 64 x 32 points on each side of it differ from the
+# picture before (scrolling changes 400 to 800 of them; a standing character's world a handful,
+# where its figures move).
+WALK_TURN_SECONDS = 0.3
+WALK_PICTURES = 4
+WALK_PICTURE_GAP = 0.1
+WALK_SCROLL_POINTS = 100
+# The least share of the figure's outline (its pixels in the smaller of the two) by which it
+# differs between two pictures of the walk at their best alignment: swinging legs and arms. A
+# figure that glides over the ground without its walk animation keeps its outline (the ground
+# scrolling under it is no part of it): gliding without the walk animation, once turned, the
+# sample figure's outline changes by a twentieth at most, walking by two fifths and more.
+WALK_OUTLINE_SHARE = 0.2
+
+
+def _is_scenery(pixel):
+    """A pixel of what lies around the own figure rather than its clothes: grass, lit or shaded
+    (green above red and blue), the earth path, the bush's stems and other browns well graded from
+    red to blue (the figure's skin among them), and the pinks and violets (the bush, the item on
+    the ground, the click mark) whose green lies below both red and blue. The figure's red tunic,
+    dark trousers and boots are none of these."""
+    r, g, b = pixel[:3]
+    return (g >= r and g >= b) or (r >= g + 10 and g >= b + 10 and r - b >= 30) or (r > g and b > g)
+
+
+def _outline(shot, box=OWN_FIGURE_BOX):
+    """The figure's pixels in the box: those that are not scenery."""
+    x0, y0, w, h = box
+    return {(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if not _is_scenery(shot.pixel(x, y))}
+
+
+def _outline_change(a, b, box=OWN_FIGURE_BOX, drift=FIGURE_DRIFT):
+    """The pixels by which two outlines differ at their best alignment (b shifted by up to the
+    drift either way), counted inside the box less the drift at its edges."""
+    x0, y0, w, h = box
+
+    def inner(points):
+        return {(x, y) for x, y in points if x0 + drift <= x < x0 + w - drift and y0 + drift <= y < y0 + h - drift}
+    fixed = inner(a)
+    return min(len(fixed ^ inner({(x + dx, y + dy) for x, y in b}))
+               for dx in range(-drift, drift + 1) for dy in range(-drift, drift + 1))
+
+
+def _scrolled_between(before, after):
+    """Whether the ground on both sides of the own character scrolled between the two pictures."""
+    return all(_differs_shots(before, after, rect, WALK_SCROLL_POINTS) for rect in WORLD_SIDES)
+
+
+def walk_animated(bed, zone, heard):
+    """While the character walks (its leg heard by the zone at the monotonic time `heard`), its
+    walk animation plays: pictures taken a few frames apart while the ground scrolls under it show
+    the figure's outline changed, beyond what a drift of the whole figure on the screen explains.
+    The two pictures that differ most are saved."""
+    bed.wait(lambda: time.monotonic() >= heard + WALK_TURN_SECONDS, "the character's turn toward the point")
+    shots = [bed.x.grab()]
+    while len(shots) < WALK_PICTURES:
+        previous, taken, seen = shots[-1], time.monotonic(), []
+
+        def scrolled():
+            if time.monotonic() < taken + WALK_PICTURE_GAP:
+                return False
+            seen.append(bed.x.grab())
+            return _scrolled_between(previous, seen[-1])
+        try:
+            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0)
+        except BedFailure:
+            break
+        shots.append(seen[-1])
+    if len(shots) < 2:
+        raise BedFailure("the walk ended before a second picture of it was taken")
+    outlines = [_outline(shot) for shot in shots]
+    least = min(len(o) for o in outlines)
+    if least < 300:
+        raise BedFailure("the own figure covers %d pixels of its box in a picture of the walk: not there" % least)
+    share, first, second = max((_outline_change(outlines[i], outlines[j]) / min(len(outlines[i]), len(outlines[j])),
+                                i, j) for i in range(len(shots)) for j in range(i + 1, len(shots)))
+    bed.step("walk-frame-a", shots[first])
+    bed.step("walk-frame-b", shots[second])
+    bed.note("%s walk: the figure's outline (at least %d pixels) changed by %.2f of it over %d pictures"
+             % (zone, least, share, len(shots)))
+    if share < WALK_OUTLINE_SHARE:
+        raise BedFailure("the figure's outline changed by %.2f of it between pictures of the walk (at least %.2f "
+                         "expected): no walk animation" % (share, WALK_OUTLINE_SHARE))
+
+
 def walk_by_click(bed, zone):
     """A click on the ground walks the main character there: the zone hears one run (8/25) or
     walk (8/23) from where the character stands toward the point, however many frames the button
     was held, and answers it into the view (8/26 or 8/24). The character walks on the screen: the
-    camera follows it, so the world on both sides of it moves. The ground under the cursor is found
-    through the world camera."""
+    camera follows it, so the world on both sides of it moves, and the figure plays its walk
+    animation. The ground under the cursor is found through the world camera."""
     legs_before = _legs(bed, zone)
     before = bed.x.grab()
     bed.click(*_ground_point(bed))
     bed.wait(lambda: len(_legs(bed, zone)) > len(legs_before), "the walk after a click on the ground")
+    walk_animated(bed, zone, time.monotonic())
     bed.wait(lambda: _world_moved(bed, before), "the world moving on the screen as the character walks")
     legs = _legs(bed, zone)[len(legs_before):]
     if len(legs) != 1:
@@ -1160,3 +1260,4 @@ def full_map_by_button(bed, map_name="Hollowmere"):
              "the full map closed by its close button")
     bed.step("full-map-closed")
     return True
+

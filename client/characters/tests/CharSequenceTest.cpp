@@ -1,6 +1,7 @@
 // A character's sequences over the sample bodies: id parts, weapon and class variants, the plays
 // and their refusals, the killed and locked flags, motion mode 4; movement requests and facing:
-// the 1.0 tolerance, facing points, warps, stops, the dash and the immobilising states.
+// the 1.0 tolerance, facing points, warps, stops, the dash and the immobilising states; the
+// upright stance on sloped ground.
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -331,6 +332,51 @@ TEST_F(CharSequenceTest, FacingAnotherCharacterOrAPoint)
     spChar->FaceCharacter(spChar.get());
     EXPECT_NEAR(spChar->GetRotate().m_kTo.y, -1.0f, 1e-4f) << "itself: nothing";
 }
+TEST_F(CharSequenceTest, OnASlopeACharacterStaysUprightWhileItWalksUpAndFacesSomeoneAbove)
+{
+    // Ground rising half a unit per unit eastwards. Walking up it and turning to a character
+    // standing higher (a direction with its height difference) only turn the character about the
+    // vertical: its root and its body stand upright in every frame, the feet on the ground.
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.5f * fX);
+        return true;
+    };
+    std::unique_ptr<Char> spChar = Player(1);
+    std::unique_ptr<Char> spOther = Player(1);
+    ASSERT_TRUE(spChar && spOther);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    spOther->PlaceAt(NiPoint3(260, 80, 130), NiPoint3(0, 1, 0));
+    float fTime = 1.0f;
+    const auto ExpectUpright = [&](const NiPoint3& kForward) {
+        const NiMatrix3x3& kRoot = spChar->GetRoot()->GetRotate();
+        EXPECT_NEAR(kRoot.GetColumn(2).z, 1.0f, 1e-4f) << "the root's up";
+        EXPECT_NEAR(kRoot.GetColumn(1).Dot(kForward), 1.0f, 1e-3f) << "the heading";
+        const NiPoint3 kBodyUp = spChar->GetBody()->GetSceneRoot()->GetWorldRotate().GetColumn(2);
+        EXPECT_NEAR(kBodyUp.z, 1.0f, 1e-4f) << "the body's up";
+        EXPECT_NEAR(spChar->GetPosition().z, 0.5f * spChar->GetPosition().x, 1e-3f) << "on the ground";
+    };
+    // A first frame sets the mover's clock: the walk then runs from this frame's time on.
+    StepFrame(*spChar, fTime);
+    spChar->MoveToPoint(NiPoint3(200, 0, 0), false, Char::kNoDirection, 1);
+    int iFrames = 0;
+    for (; iFrames < 400 && spChar->IsMoving(); ++iFrames)
+    {
+        StepFrame(*spChar, fTime += 0.05f);
+        if (iFrames >= 5)  // the turn to the east is done
+            ExpectUpright(NiPoint3(1, 0, 0));
+    }
+    ASSERT_FALSE(spChar->IsMoving());
+    EXPECT_GT(iFrames, 5) << "a walk over several frames";
+    ASSERT_NEAR(spChar->GetPosition().z, 100.0f, 1e-3f);
+    spChar->FaceCharacter(spOther.get());
+    for (int i = 0; i < 20; ++i)
+        StepFrame(*spChar, fTime += 0.1f);
+    NiPoint3 kToOther = spOther->GetPosition().Subtract(spChar->GetPosition());
+    kToOther.z = 0.0f;
+    kToOther.Unitize();
+    ExpectUpright(kToOther);
+}
+
 TEST_F(CharSequenceTest, TheTimedMotionSwitchHoldsReleasesAndShowsAMotionAtATime)
 {
     std::unique_ptr<Char> spChar = Player(1);

@@ -312,10 +312,21 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // held while gathering (134), time in milliseconds (166).
     kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleGatherSkill, "Herbalism", 0, 3));
     static_assert(kSampleIconSkills[std::size(kSampleIconSkills) - 1] == kSampleGatherSkill);
-    // The skills' looks: the icon cell at byte 39 and its sheet at 43, in the sample skill sheet.
+    // The skills' looks: the icon cell at byte 39 and its sheet at 43, in the sample skill sheet,
+    // and the slot colour (red, green, blue at 75, 79 and 83; the skill slots read the row only
+    // when it holds them): a steel blue for the cleaves, a leaf green for the mending, an earth
+    // brown for the gathering.
+    constexpr uint32_t kSkillColours[][3] = {{70, 110, 160}, {70, 110, 160}, {70, 110, 160}, {60, 150, 70}, {140, 100, 50}};
+    static_assert(std::size(kSkillColours) == std::size(kSampleIconSkills));
     for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
-        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(
-            TableRowBuilder().PutU16(kSampleIconSkills[i]).PutZeros(37).PutU32(i).PutText(kSampleSkillIconSheet, 32));
+        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                                    .PutU16(kSampleIconSkills[i])
+                                                                    .PutZeros(37)
+                                                                    .PutU32(i)
+                                                                    .PutText(kSampleSkillIconSheet, 32)
+                                                                    .PutU32(kSkillColours[i][0])
+                                                                    .PutU32(kSkillColours[i][1])
+                                                                    .PutU32(kSkillColours[i][2]));
     kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
                                                 .PutU16(kSampleGatherSkill)
                                                 .PutText("Moonleaf", 32)

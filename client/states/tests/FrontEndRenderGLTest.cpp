@@ -3,7 +3,8 @@
 // and their hover look, the password shown masked), the world selection window from its sample
 // scene (frame, the world buttons' atlas cells in their normal and hover looks, the status lamps,
 // hidden rows, the select button) with its exit window, and the loading screen (background
-// stretched over the screen, the tip on the side its view row names, the bars not opened).
+// stretched over the screen, the tip on the side its view row names, the bars not opened), and the
+// login state's background scene (its ground bands in their colours once the state has entered).
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/DeveloperLoginWin.h"
@@ -414,4 +415,37 @@ TEST_F(FrontEndRenderGLTest, NameBoxInDeleteModeDrawsItsFieldAndOneConfirmButton
     Draw();
     ExpectColour(iX + 60 + 4, iY + 100 + 4, 64, 16, uiBox, "no confirm button in mode 0", 8);
     UiWindowManager::Get().DestroyWindow(pkBox);
+}
+
+TEST_F(FrontEndRenderGLTest, LoginSceneDrawsItsGroundBandsInTheirColoursUnderTheSky)
+{
+    StartDevice(1024, 768);
+    AccountFrameWork kState;
+    ASSERT_TRUE(kState.OnEnter(nullptr));
+    // The ground bands move under the shadows' receiver node when the state enters: they must keep
+    // the look their scene gave them there.
+    ASSERT_EQ(kState.GetShadowReceivers().size(), 3u);
+    // The scene alone: the interface's windows (the vignette, the lost-connection box) closed.
+    UiWindowManager::Get().CloseAllWindows();
+    ASSERT_TRUE(m_spGL->BeginFrame());
+    ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    kState.Draw();
+    ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(m_spGL->EndFrame());
+    ASSERT_TRUE(m_spGL->DisplayFrame());
+    ReadImage();
+    ASSERT_FALSE(m_kPixels.empty());
+    // The camera sees 0.375 of the distance above and below its axis: the bands 40 high at 500
+    // ahead, centred 120, 80 and 40 below it, cover rows 589-670, 507-589 and 425-507 of the
+    // screen. Checked between the casters and their shadows (x 320-450), clear of the band
+    // edges: each band in its own green, brighter up the screen.
+    struct Band
+    {
+        int32_t iTop;
+        uint32_t uiColour;
+    };
+    const Band akBands[] = {{595, Rgb(41, 56, 31)}, {513, Rgb(41, 69, 31)}, {431, Rgb(41, 82, 31)}};
+    for (const Band& kBand : akBands)
+        ExpectColour(320, kBand.iTop, 130, 70, kBand.uiColour, "a ground band", 4);
+    kState.OnLeave();
 }

@@ -104,6 +104,16 @@ NiRefPtr<NiScreenElements> MakeSlotQuad(float fX, float fY, float fW, float fH, 
     NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
     spAlpha->SetAlphaBlending(true);
     spQuad->AttachProperty(spAlpha.get());
+    if (bColored)
+    {
+        // The quad shows its vertex colours (and their alpha) as its own light; without this it
+        // would be drawn in the default white material, and a tint the button sets on itself
+        // must not replace its colour either.
+        NiRefPtr<NiVertexColorProperty> spColors(new NiVertexColorProperty());
+        spColors->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+        spColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+        spQuad->AttachProperty(spColors.get());
+    }
     spQuad->UpdateProperties();
     spQuad->SetAppCulled(true);
     return spQuad;
@@ -622,6 +632,10 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
 {
     if (!PgWinItemBut::Create(iX, iY, 32, 32, pkParent, uintptr_t{0}, uintptr_t{0}))
         return false;
+    // The skill's colour square lies under the icon, which blends over it through the icon
+    // material; drawn after the icon, an opaque square would hide it. The second quad lies over it.
+    m_spColorQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
+    AttachChild(m_spColorQuad.get());
     InitIcon(32, 32);
     NiTexture* pkTexture = FindUiTexture(7);
     if (pkTexture == nullptr)
@@ -648,9 +662,7 @@ bool IconMaterialBut::Create(int32_t iX, int32_t iY, PgWin* pkParent)
         m_apkBars[i]->SetValues(1.0f, 0.0f);
     }
     ReloadMaterial();
-    m_spColorQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
     m_spOverlayQuad = MakeSlotQuad(0.0f, 0.0f, 32.0f, 32.0f, true, nullptr);
-    AttachChild(m_spColorQuad.get());
     AttachChild(m_spOverlayQuad.get());
     SetColor(255.0f, 255.0f, 0.0f, 128.0f);
     SetOverlayColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -238,9 +238,8 @@ uint32_t ChatLineListWin::CountRows(const char* pcText, bool bTagWidth) const
     const char* pcRest = pcText;
     while (*pcRest != '\0')
     {
-        uint32_t uiBytes = FitChatRow(m_uiFont, pcRest, iWidth);
-        if (bTagWidth && HasColorTag(pcRest, uiBytes))
-            uiBytes = FitChatRow(m_uiFont, pcRest, iWidth + MeasureColorTagPrefix(m_uiFont, pcRest));
+        const uint32_t uiBytes =
+            bTagWidth ? FitTaggedChatRow(m_uiFont, pcRest, iWidth) : FitChatRow(m_uiFont, pcRest, iWidth);
         if (uiBytes == 0)
             break;
         pcRest += uiBytes;
@@ -264,9 +263,7 @@ void ChatLineListWin::FillRows(int32_t iFirst, int32_t iLast, const char* pcText
         // A row after an open colour tag starts with the tag's opening again.
         std::string kPiece = bCarry ? std::string(acPrefix) + pcRest : std::string(pcRest);
         const size_t uiCarried = bCarry ? std::strlen(acPrefix) : 0;
-        uint32_t uiBytes = FitChatRow(m_uiFont, kPiece.c_str(), iWidth);
-        if (HasColorTag(kPiece.c_str(), uiBytes))
-            uiBytes = FitChatRow(m_uiFont, kPiece.c_str(), iWidth + MeasureColorTagPrefix(m_uiFont, kPiece.c_str()));
+        const uint32_t uiBytes = FitTaggedChatRow(m_uiFont, kPiece.c_str(), iWidth);
         kPiece.resize(uiBytes);
         UiTextElements* pkRow = m_aspRows[static_cast<size_t>(iRow)].get();
         pkRow->SetText(kPiece.c_str());

@@ -58,6 +58,28 @@ uint32_t FitChatRow(uint32_t uiFont, const char* pcText, int32_t iWidth)
     return static_cast<uint32_t>(uiPos);
 }
 
+uint32_t FitTaggedChatRow(uint32_t uiFont, const char* pcText, int32_t iWidth)
+{
+    uint32_t uiBytes = FitChatRow(uiFont, pcText, iWidth);
+    if (HasColorTag(pcText, uiBytes))
+        uiBytes = FitChatRow(uiFont, pcText, iWidth + MeasureColorTagPrefix(uiFont, pcText));
+    // An opening cut by the row's end would show its first part as text and leave the rest of
+    // the line without its colour.
+    for (uint32_t i = 0; i < uiBytes; ++i)
+    {
+        if (std::strncmp(pcText + i, kTagOpen, kTagOpenLength) != 0)
+            continue;
+        const int32_t iName = TagNameLength(pcText + i);
+        if (iName < 0)
+            continue;
+        const uint32_t uiEnd = i + static_cast<uint32_t>(kTagOpenLength) + static_cast<uint32_t>(iName) + 1;
+        if (uiEnd > uiBytes)
+            return i > 0 ? i : uiEnd;
+        i = uiEnd - 1;
+    }
+    return uiBytes;
+}
+
 int32_t MeasureColorTagPrefix(uint32_t uiFont, const char* pcText)
 {
     if (pcText == nullptr)

@@ -18,6 +18,13 @@ constexpr size_t kColorTagPrefixSize = 8 + kMaxColorTagName + 1;
 // least one character. 0 for a null or empty text.
 uint32_t FitChatRow(uint32_t uiFont, const char* pcText, int32_t iWidth);
 
+// How many bytes of the text start a row of the width when colour tags are hidden: FitChatRow,
+// fitted again with the width of the first opening tag (MeasureColorTagPrefix) added when the
+// bytes taken hold one (HasColorTag). A row never ends inside a tag's opening "{color," NAME ",":
+// it ends before the opening instead (the next row starts with it), or, for an opening at the
+// row's start, takes it whole. 0 for a null or empty text.
+uint32_t FitTaggedChatRow(uint32_t uiFont, const char* pcText, int32_t iWidth);
+
 // The width of the text's first opening tag ("{color," and the name, without the comma after
 // it), which is drawn as nothing; 0 when the text holds no "{color," followed later by a ",".
 int32_t MeasureColorTagPrefix(uint32_t uiFont, const char* pcText);

@@ -4,12 +4,14 @@
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/ui/text/TaggedText.h"
 #include "client/ui/text/UiTextElements.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatRowFit.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,64 @@ TEST_F(ChatListTest, ColourTagsCarryAcrossAWrapOnly)
     EXPECT_FALSE(FindOpenColorTag(kLongName.c_str(), acPrefix));
     EXPECT_EQ(MeasureColorTagPrefix(0, kLongName.c_str()), 0);
     EXPECT_EQ(MeasureColorTagPrefix(0, "ab{color,blue,x}"), 11 * 8);
+}
+
+namespace chatlisttest
+{
+// What a row draws as the toolkit's text reads it, each row on its own: its visible characters,
+// those inside a recognised colour tag in capitals.
+std::string Drawn(const char* pcRow)
+{
+    std::string kOut;
+    bool bColorSeen = false;
+    bool bColored = false;
+    for (const char* p = pcRow; *p != '\0';)
+    {
+        if (*p == '{')
+        {
+            const ColorTagRead kTag = ReadColorTag(p, bColorSeen);
+            if (kTag.m_eKind == ColorTagRead::COLOR)
+                bColored = bColorSeen = true;
+            else
+                kOut += '{';
+            p = kTag.m_pcNext;
+            continue;
+        }
+        if (*p == '}' && bColorSeen)
+            bColored = false;
+        else
+            kOut += bColored ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+        ++p;
+    }
+    return kOut;
+}
+} // namespace chatlisttest
+
+TEST_F(ChatListTest, EveryWrapOfAColouredSpanKeepsItsColourOnTheNextRows)
+{
+    // A coloured span after lead-ins of every length up to a row, so that the wraps (ten bytes a
+    // row, the hidden opening widening a row that holds it) fall on every byte of the opening
+    // "{color,red," and inside the span: every row shows the span's characters coloured and no
+    // part of the tag.
+    for (size_t uiLead = 0; uiLead <= 12; ++uiLead)
+    {
+        SCOPED_TRACE(uiLead);
+        ChatLineListWin* pkList = CreateChatLineListWin(0, 0, 80, 200, 0, false, nullptr);
+        ASSERT_NE(pkList, nullptr);
+        pkList->SetCapacity(2);
+        pkList->SetChatOwner(&m_kOwner);
+        const std::string kLead(uiLead, 'x');
+        pkList->AddText(CHAT_LINE_OWN, (kLead + "{color,red,abcd efgh ijklmnopq}tail").c_str());
+        pkList->Update(0.0f);
+        std::string kDrawn;
+        std::string kRows;
+        for (const std::string& kRow : Rows(pkList))
+        {
+            kDrawn += chatlisttest::Drawn(kRow.c_str());
+            kRows += "[" + kRow + "]";
+        }
+        EXPECT_EQ(kDrawn, kLead + "ABCD EFGH IJKLMNOPQtail") << kRows;
+    }
 }
 
 TEST_F(ChatListTest, FittingNeverSplitsADoubleByteCharacter)

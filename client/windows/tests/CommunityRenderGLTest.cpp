@@ -1,12 +1,17 @@
 // Community and menu windows drawn from their sample scenes by the renderer over the offscreen
 // OpenGL device and read back pixel by pixel: the friend list's yellow and grey rows, the promise
 // lists, the friend add question, the summon list, the kingdom quest tab and rows, the key
-// remapping rows and the main menu bar's buttons and layouts.
+// remapping rows and the main menu bar's buttons and layouts; the action window's icons and a
+// sample skill's slot (its icon over its colour).
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/catalogue/SampleIconSheets.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/ui/controls/SlideListWin.h"
@@ -21,10 +26,12 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleIcons.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/os/ByteReader.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <functional>
@@ -155,6 +162,17 @@ NiRefPtr<NiSourceTexture>& ActionSheet()
 NiTexture* ActionSheetOf(const char* pcName)
 {
     return std::string(pcName) == "Action000" ? ActionSheet().get() : nullptr;
+}
+
+// The sample skill icon sheet as the icon loader gives it.
+NiRefPtr<NiSourceTexture>& SkillSheet()
+{
+    static NiRefPtr<NiSourceTexture> s_spSheet;
+    return s_spSheet;
+}
+NiTexture* SkillSheetOf(const char* pcName)
+{
+    return std::string(pcName) == kSampleSkillIconSheet ? SkillSheet().get() : nullptr;
 }
 
 FriendRecord FriendOf(const std::string& kName, bool bIn)
@@ -451,5 +469,68 @@ TEST_F(CommunityRenderTest, TheHPStoneEmoteIsDrawnHalfDarkThroughItsOverlayWitho
     SetUiIconSheetSource(nullptr);
     ActionSheet() = nullptr;
     ActionViewInfoTable::Release();
+}
+TEST_F(CommunityRenderTest, ASampleSkillsSlotShowsItsIconOverItsColour)
+{
+    // The sample data set's skill looks and the sample skill sheet (ARGB, 32 x 32 cells).
+    Texts({});
+    ASSERT_TRUE(WriteSampleDataSet(m_kFolder->SystemFile("").string()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(m_kFolder->SystemFile(ActiveSkillViewTable::kFileName).string().c_str()));
+    const std::vector<uint32_t> kSheet = PaintSampleIconSheet(kSampleSkillIconSheet);
+    ASSERT_EQ(kSheet.size(), 128u * 128u);
+    SkillSheet() = MakeTexture(128, 128, [&](uint32_t x, uint32_t y) {
+        const uint32_t p = kSheet[y * 128 + x];
+        return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+    });
+    SetUiIconSheetSource(&SkillSheetOf);
+    // Each sample skill in a slot of its own, as the quick slots hold them; its picture is cell i
+    // of the sheet, its colour the row's (the gathering skill, without levels, shows none).
+    for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
+    {
+        SCOPED_TRACE(kSampleIconSkills[i]);
+        IconMaterialBut* pkSlot = CreateIconMaterialBut(0, 0, nullptr);
+        ASSERT_NE(pkSlot, nullptr);
+        pkSlot->SetItemIndex(kSampleIconSkills[i]);
+        ASSERT_TRUE(pkSlot->IsVisible());
+        Open(pkSlot);
+        const std::vector<uint32_t> kPixels = Draw();
+        // Inside the four level bars along the edges, every pixel is the icon's (the sample icons
+        // are opaque tiles, drawn over the skill's colour square): never the square over it.
+        const uint32_t uiCellX = (i % 4) * 32;
+        const uint32_t uiCellY = (i / 4) * 32;
+        uint32_t uiWrong = 0;
+        for (uint32_t y = 4; y < 28; ++y)
+            for (uint32_t x = 4; x < 28; ++x)
+            {
+                const uint32_t p = kSheet[(uiCellY + y) * 128 + uiCellX + x];
+                ASSERT_EQ(p >> 24, 0xFFu);
+                const uint32_t uiWant = p & 0xFFFFFF;
+                const uint32_t uiHave = At(kPixels, kLeft + static_cast<int32_t>(x), kTop + static_cast<int32_t>(y));
+                const auto Near = [](uint32_t a, uint32_t b) {
+                    for (int iShift : {0, 8, 16})
+                        if (std::abs(int((a >> iShift) & 0xFF) - int((b >> iShift) & 0xFF)) > 6)
+                            return false;
+                    return true;
+                };
+                if (!Near(uiHave, uiWant) && uiWrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << "): 0x" << std::hex << uiHave
+                                  << " instead of the icon's 0x" << uiWant;
+            }
+        EXPECT_EQ(uiWrong, 0u);
+        // Under the icon the square shows the row's colour (bytes 75, 79, 83), not white.
+        ByteReader kRow = ActiveSkillViewTable::GetInstance()->GetReaderById(kSampleIconSkills[i]);
+        ASSERT_TRUE(kRow.Seek(75));
+        const uint32_t r = kRow.U32(), g = kRow.U32(), b = kRow.U32();
+        ASSERT_TRUE(kRow.Ok());
+        const uint32_t uiSquare = kSampleIconSkills[i] < 20000 ? (r << 16) | (g << 8) | b : 0u;
+        pkSlot->GetIcon()->SetAppCulled(true);
+        const std::vector<uint32_t> kUnder = Draw();
+        EXPECT_EQ(Count(kUnder, 4, 4, 28, 28, [&](uint32_t p) { return p == uiSquare; }), 24u * 24u)
+            << std::hex << "the square's colour 0x" << uiSquare << ", seen 0x" << At(kUnder, kLeft + 16, kTop + 16);
+        Ui().DestroyWindow(pkSlot);
+    }
+    SetUiIconSheetSource(nullptr);
+    SkillSheet() = nullptr;
+    ActiveSkillViewTable::Release();
 }
 }  // namespace communityrendergl
