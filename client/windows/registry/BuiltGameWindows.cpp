@@ -16,6 +16,7 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -106,5 +107,12 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
     RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<ActionWinOwner>(pkOwner, [&](ActionWinOwner* pkGame) -> PgWin* { return CreateActionWin(pkOwner, pkGame); });
+    });
+    // Made once per game entry; every cell then on its page.
+    RegisterGameWindow("InventoryWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        InventoryWin* pkWin = CreateInventoryWin(pkOwner);
+        if (pkWin != nullptr)
+            pkWin->ShowAllCells();
+        return pkWin;
     });
 }
