@@ -104,6 +104,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
+    if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -182,6 +184,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand, kGatherBlocks[0].kPayload, kGatherBlocks[0].kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
     Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand, kGatherBlocks[1].kPayload, kGatherBlocks[1].kWhat);
+    for (const ZoneViewMessage& kBlock : m_kInventory.LoginBlocks()) Answer(kBlock.iDepartment, kBlock.iCommand, kBlock.kPayload, kBlock.kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
@@ -447,6 +450,19 @@ void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::stri
 bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
     ZoneGatherAnswer kAnswer = m_kGathering.OnRequest(iDepartment, iCommand, rkPayload, m_dNow);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    return true;
+}
+
+bool ZoneConnection::OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    ZoneGatherAnswer kAnswer = m_kInventory.OnRequest(iDepartment, iCommand, rkPayload);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -16,6 +16,7 @@
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ private:
     // The gathering requests (ZoneGathering); false for other messages.
     bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
+    // The inventory window's requests (ZoneInventory); false for other messages.
+    bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -58,4 +61,5 @@ private:
     size_t m_uiNextViewCue = 0;
     // The first zone's gathering object and the gathering running on it.
     ZoneGathering m_kGathering;
+    ZoneInventory m_kInventory;
 };
