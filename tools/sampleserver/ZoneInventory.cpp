@@ -49,12 +49,13 @@ ZoneInventory::ZoneInventory()
 {
     m_kItems[kGatherToolLocation] = {kGatherToolId, 0, 1};
     m_kItems[At(kInvBagType, 3)] = {1003, 0, 5};   // Red Tonic
-    m_kItems[At(kInvBagType, 4)] = {1001, 0, 1};   // Oak Staff
-    m_kItems[At(kInvBagType, 5)] = {1002, 0, 1};   // Tin Helm
-    m_kItems[At(kInvBagType, 6)] = {2007, 7, 1};   // Round Shield
+    m_kItems[At(kInvBagType, 4)] = {2007, 7, 1};   // Round Shield
+    m_kItems[At(kInvBagType, 5)] = {2002, 6, 1};   // Leather Vest
+    m_kItems[At(kInvBagType, 6)] = {2004, 6, 1};   // Iron Helm
     m_kItems[At(kInvBagType, 25)] = {2005, 0, 1};  // Party Hat
-    m_kItems[At(kInvEquipment, 1)] = {2004, 6, 1};  // Iron Helm
-    m_kItems[At(kInvEquipment, 7)] = {2002, 6, 1};  // Leather Vest
+    // Worn: items without a look of their own, so the figure keeps its sample look.
+    m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
+    m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff
     m_kItems[At(kInvCompensation, 0)] = {1003, 0, 3};
 }
 
@@ -84,7 +85,7 @@ std::vector<uint8_t> ZoneInventory::InventoryBlock(uint8_t ucType) const
 std::vector<ZoneViewMessage> ZoneInventory::LoginBlocks() const
 {
     return {{4, 71, InventoryBlock(kInvBagType), "bag (the gathering tool and five items)"},
-            {4, 71, InventoryBlock(kInvEquipment), "equipment (a helm and a vest)"}};
+            {4, 71, InventoryBlock(kInvEquipment), "equipment (a helm and a staff)"}};
 }
 
 ZoneViewMessage ZoneInventory::CellChange(uint16_t usLocation) const

@@ -9,9 +9,10 @@
 //        two cells' new contents (12/1 each);
 //   12/34 {entry key, 4 bytes}: checked, not answered (there is no charged item to take).
 // The bag: cell 0 the gathering tool, cells 1 and 2 left for the gathered herb and the picked-up
-// item of the road, then a stack of five Red Tonics (3), an Oak Staff (4), a Tin Helm (5), a Round
-// Shield (6) and, on the second page, a Party Hat (25). Worn: an Iron Helm (equipment slot 1) and a
-// Leather Vest (slot 7). Not thread-safe.
+// item of the road, then a stack of five Red Tonics (3), a Round Shield (4), a Leather Vest (5), an
+// Iron Helm (6) and, on the second page, a Party Hat (25). Worn: a Tin Helm (equipment slot 1) and
+// an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
+// checks. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>

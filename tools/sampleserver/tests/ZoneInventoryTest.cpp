@@ -45,9 +45,10 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     {
         uint32_t uiType, uiSlot;
         uint16_t usId;
-    } kHeld[] = {{kInvBag, 0, kGatherToolId}, {kInvBag, 3, 1003}, {kInvBag, 4, 1001}, {kInvBag, 5, 1002},
-                 {kInvBag, 6, sample_char::kShieldItem}, {kInvBag, 25, sample_char::kPartyHatItem},
-                 {kInvEquipment, 1, sample_char::kHelmItem}, {kInvEquipment, 7, sample_char::kVestItem}};
+    } kHeld[] = {{kInvBag, 0, kGatherToolId},         {kInvBag, 3, 1003},
+                 {kInvBag, 4, sample_char::kShieldItem}, {kInvBag, 5, sample_char::kVestItem},
+                 {kInvBag, 6, sample_char::kHelmItem},   {kInvBag, 25, sample_char::kPartyHatItem},
+                 {kInvEquipment, 1, 1002},               {kInvEquipment, 15, 1001}};
     for (const auto& k : kHeld)
         EXPECT_EQ(zi::IdAt(k.uiType, k.uiSlot), k.usId) << k.uiType << "/" << k.uiSlot;
     EXPECT_EQ(zi::IdAt(kInvBag, 1), kNoItemId) << "left for the gathered herb";
@@ -95,7 +96,7 @@ TEST(ZoneInventoryTest, TheWindowsRequestsAreCheckedAndAnswered)
     // Two bag cells swap their items; a move from an empty cell or onto itself is not answered.
     const ZoneGatherAnswer kSwap = zi::Ask(kZone, 11, {0x07, 0x24, 0x04, 0x24});
     ASSERT_EQ(kSwap.kAnswers.size(), 2u);
-    EXPECT_EQ(kZone.Find(0x2407)->usItemId, 1001);
+    EXPECT_EQ(kZone.Find(0x2407)->usItemId, sample_char::kShieldItem);
     EXPECT_EQ(kZone.Find(0x2404)->usItemId, 1003);
     EXPECT_TRUE(zi::Ask(kZone, 11, {0x08, 0x24, 0x09, 0x24}).kAnswers.empty());
     EXPECT_TRUE(zi::Ask(kZone, 11, {0x04, 0x24, 0x04, 0x24}).kAnswers.empty());
