@@ -332,3 +332,26 @@ TEST_F(InventoryWinTest, TheAcademyStorageMessageKeepsOnlyTheAcademysEntriesItHo
     EXPECT_EQ(rkSlots.GetSlot(3), nullptr);
     rkSlots.Clear();
 }
+
+TEST_F(InventoryWinTest, ItemsOfAGroupAreCountedOverTheBagCellsByTheirStacks)
+{
+    // The test rows carry group value 0; a stack counts its items.
+    const auto Stack = [](uint8_t ucCount) {
+        ItemMessageBuilder kEntry;
+        kEntry.Entry(0x2400, kPlainItem, {ucCount});
+        ByteReader kReader(kEntry.Data().data(), kEntry.Data().size());
+        uint16_t usLocation = 0;
+        uint32_t uiLength = 0;
+        return ReadItemEntry(kReader, usLocation, uiLength);
+    };
+    const ItemObjectPtr spFirst = Stack(7);
+    const ItemObjectPtr spSecond = Stack(2);
+    const ItemObjectPtr spWorn = Stack(5);
+    ASSERT_TRUE(spFirst && spSecond && spWorn);
+    Inventory::Get().PlaceItem(kInvBag, spFirst.get(), 2);
+    Inventory::Get().PlaceItem(kInvBag, spSecond.get(), 50);
+    Inventory::Get().PlaceItem(kInvEquipment, spWorn.get(), 7);
+    Step();
+    EXPECT_EQ(m_pkWin->CountItemsOfGroup(0), 7u + 2u) << "bag cells of every page, not the equipment";
+    EXPECT_EQ(m_pkWin->CountItemsOfGroup(3), 0u);
+}
