@@ -33,7 +33,8 @@ class PgWinText;
 // kit. Set by the windows that open those services; 0 again when they close.
 extern int32_t InventoryMode;
 
-// Drag kinds of the inventory's items on the cursor.
+// Drag kinds of the inventory's items on the cursor. Their icon's values: 0 the source slot, 1 the
+// source flag (0), 2 the item object, 3 the count; the icon's id the action id.
 enum InventoryDragKind : int32_t
 {
     kInvDragBag = 0,
