@@ -772,6 +772,17 @@ void ItemLineSeeds()
     Put("item_lines", "date", {98, 24, 5, 0x0E, 0x1A});  // reader 2 (98 % 3), an 18-byte buffer (98 % 40)
 }
 
+// The inventory's messages behind their reader byte: an academy storage body (two unread bytes,
+// money, three entries: slot 3, a bag location and slot 71) and a take answer (key 17, 4161).
+void InventoryMessageSeeds()
+{
+    ItemMessageBuilder kStorage;
+    kStorage.U8(0).U16(0).U32(1234).U32(0).U8(3);
+    kStorage.Entry(3, 1000, {5}).Entry(0x2404, 1000, {1}).Entry(71, 1001, {1, 0});
+    Put("inventory_messages", "storage", kStorage.Data());
+    Put("inventory_messages", "take", {1, 17, 0, 0, 0, 0x41, 0x10});
+}
+
 // Item messages and quick-slot data, each behind the byte that picks the reader in the items target.
 void ItemSeeds()
 {
@@ -1399,6 +1410,7 @@ int main(int iArgCount, char** ppcArgs)
     SpawnSeeds();
     ItemSeeds();
     ItemLineSeeds();
+    InventoryMessageSeeds();
     ActionFileSeeds();
     QuestSeeds();
     ShaderTextSeeds();

@@ -104,11 +104,14 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
+    // The open storage's moves first: the inventory answers the moves within the bag.
+    if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
-    if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
+    if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
-    if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
+    if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(true, iDepartment, iCommand, rkPayload, kName))
         return;
@@ -185,8 +188,14 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     const std::vector<ZoneViewMessage> kGatherBlocks = GatherLoginBlocks();
     Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand, kGatherBlocks[0].kPayload, kGatherBlocks[0].kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
-    Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand,
-           WithSampleRepairItems(kGatherBlocks[1].kPayload, m_rkState.kRepair), kGatherBlocks[1].kWhat + ", the repair kits and the worn bow");
+    Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand, kGatherBlocks[1].kPayload, kGatherBlocks[1].kWhat);
+    // The inventory's bag (it replaces the list above) with the repair kits and the worn bow, then
+    // the equipment.
+    std::vector<ZoneViewMessage> kInventoryBlocks = m_kInventory.LoginBlocks();
+    kInventoryBlocks[0].kPayload = WithSampleRepairItems(kInventoryBlocks[0].kPayload, m_rkState.kRepair);
+    kInventoryBlocks[0].kWhat += ", the repair kits and the worn bow";
+    for (const ZoneViewMessage& kBlock : kInventoryBlocks)
+        Answer(kBlock.iDepartment, kBlock.iCommand, kBlock.kPayload, kBlock.kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
@@ -467,5 +476,18 @@ bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& 
         m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
+    return true;
+}
+
+bool ZoneConnection::OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    ZoneGatherAnswer kAnswer = m_kInventory.OnRequest(iDepartment, iCommand, rkPayload);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ private:
     bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The inventory window's requests (ZoneInventory); false for other messages.
+    bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -65,4 +68,5 @@ private:
     ZoneGathering m_kGathering;
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
+    ZoneInventory m_kInventory;
 };

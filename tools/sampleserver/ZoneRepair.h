@@ -1,6 +1,6 @@
 #pragma once
-// The sample zone's item repair. The sample character carries a stack of repair kits (bag cell 6)
-// and a worn bow of item class 26 (bag cell 7, durability 450 of 1000), sent in the zone login's
+// The sample zone's item repair. The sample character carries a stack of repair kits (bag cell 7)
+// and a worn bow of item class 26 (bag cell 8, durability 450 of 1000), sent in the zone login's
 // bag list. The repair request (12/53: the kit's bag slot, the target's 16-bit location) is
 // checked against them and answered as a zone server answers it: the result (12/54: the new
 // durability, the location, the result code), the kit's cell with one kit fewer (12/1, emptied
@@ -17,9 +17,9 @@
 
 class ByteReader;
 
-constexpr uint16_t kRepairKitBagCell = 6;
+constexpr uint16_t kRepairKitBagCell = 7;
 constexpr uint16_t kRepairKitLocation = 9 << 10 | kRepairKitBagCell;
-constexpr uint16_t kDurableBagLocation = 9 << 10 | 7;
+constexpr uint16_t kDurableBagLocation = 9 << 10 | 8;
 constexpr uint8_t kSampleRepairKits = 3;
 constexpr uint32_t kSampleDurableStart = 450;
 // The repair's result codes: taken, the kit unusable, the item not one the kit repairs, the item

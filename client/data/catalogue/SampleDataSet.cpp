@@ -110,6 +110,12 @@ const SampleText kScreenTexts[] = {
     {0xF3F7FCFEu, "System"}, {0xE539444Eu, "Mini house"}, {0xDEEFF1FFu, "Actions"}, {0xEA504941u, "Community"},
     {0xA204FBF0u, "Quests"}, {0x98FEF4F4u, "Skills"}, {0xEF4F3F50u, "Inventory"}, {0xE2F5413Cu, "Item mall"},
     {0xD8DC563Du, "Questions"}, {0xD8353F40u, "Status"},
+    // The inventory window: title, coins, item tabs, page tabs, refusals.
+    {0xF0F6EEF6u, "Inventory"}, {0x88AF99F5u, "Copper"}, {0x98B595EFu, "Silver"}, {0x47A395A3u, "Gold"},
+    {0x475F9699u, "Gem"}, {0x8A91AAD2u, "Compensation items"}, {0xB9F8D72Au, "Item mall purchases"},
+    {0x3742948Eu, "Bag page (shown)"}, {0x28537F8Au, "Extra bag page (shown)"}, {0xDAF8E945u, "Bag page"},
+    {0xD6E9FA30u, "Extra bag page"}, {0xD9F5404Cu, "Locked: an extra bag page opens it"},
+    {0x91A8CDCEu, "The bag is full."}, {0xE90C344Bu, "The item could not be taken"},
     // Maps.
     {0xF9FE2744u, "Zoom in"}, {0xF9522E4Au, "Zoom out"}, {0xF9FB2623u, "World map"}, {0xF5FB2F3Fu, "Schedule"},
     {0x5D9FE8F1u, "Party matching"}, {0x9A9C6BE6u, "Grid"}, {0xFA4B2544u, "World map"},

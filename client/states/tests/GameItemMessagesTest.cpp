@@ -381,22 +381,26 @@ TEST_F(GameItemMessagesTest, CellChangesOutOfRangeCutOrIntoTheSameSlot)
     EXPECT_EQ(Inventory::Get().GetItem(kInvEquipment, 3), nullptr);
 }
 
-TEST_F(GameItemMessagesTest, TheBagListReplacesTheBagAndStepsOverRefusedRecords)
+TEST_F(GameItemMessagesTest, TheCompensationListReplacesInventoryTypeTwoAndStepsOverRefusedRecords)
 {
     PutBag(40, gi::kPlain);
+    Inventory::Get().PlaceItem(kInvList2, CreateItemById(gi::kPlain).get(), 5);
     ItemMessageBuilder kList;
     // Four records announced, three sent: an id without a row (refused, stepped over), a plain
-    // item in slot 2, a bare item at slot 96 (beyond the bag), then the count runs out.
-    kList.U8(4).Entry(0x2401, 4444, {}).Entry(0x2402, gi::kPlain, {9}).Entry(0x2400 | 96, gi::kBare, {});
+    // item in slot 2, a bare item at slot 96 (beyond the list), then the count runs out.
+    kList.U8(4).Entry(0x0801, 4444, {}).Entry(0x0802, gi::kPlain, {9}).Entry(0x0800 | 96, gi::kBare, {});
     EXPECT_EQ(Packet(12, 45, kList.Data()), int(kList.Data().size()));
-    EXPECT_EQ(BagId(40), kNoItemId) << "the bag is emptied first";
-    EXPECT_EQ(BagId(1), kNoItemId);
-    EXPECT_EQ(BagId(2), gi::kPlain);
+    EXPECT_EQ(Inventory::Get().GetItem(kInvList2, 5), nullptr) << "the list is emptied first";
+    EXPECT_EQ(Inventory::Get().GetItem(kInvList2, 1), nullptr);
+    ASSERT_NE(Inventory::Get().GetItem(kInvList2, 2), nullptr);
+    EXPECT_EQ(Inventory::Get().GetItem(kInvList2, 2)->GetItemId(), gi::kPlain);
+    EXPECT_EQ(Inventory::Get().GetList2Count(), 1u);
+    EXPECT_EQ(BagId(40), gi::kPlain) << "the own bag keeps its items";
     EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 1u);
     EXPECT_TRUE(HasEvent(GameWindowEvent::kRefreshInventory));
-    // An empty message leaves the bag alone.
+    // An empty message leaves the list alone.
     Packet(12, 45, {});
-    EXPECT_EQ(BagId(2), gi::kPlain);
+    EXPECT_NE(Inventory::Get().GetItem(kInvList2, 2), nullptr);
 }
 
 TEST_F(GameItemMessagesTest, TheEntryListKeepsTwentyFourEntriesAndTakesOnlyWholeOnes)

@@ -712,6 +712,8 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
         return false;
     };
     InstallGameWindowSeams();
+    // The built inventory needs its scene; a plain frame of the class serves the toggles here.
+    RegisterRecording("InventoryWin");
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
     m_upGame->SetEscapeEnabled(true);

@@ -146,6 +146,12 @@ ItemSlotButton::~ItemSlotButton()
     std::erase(g_kCoolTimeSlots, this);
 }
 
+void ItemSlotButton::OnDestroy()
+{
+    std::erase(g_kCoolTimeSlots, this);
+    PgWinItemBut::OnDestroy();
+}
+
 void ItemSlotButton::SetFinishHook(FinishHook pfnHook)
 {
     g_pfnFinishHook = pfnHook;
@@ -348,10 +354,13 @@ void ClearCoolTimeSlots()
 
 void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed)
 {
-    const std::vector<ItemSlotButton*> kSlots = g_kCoolTimeSlots;
-    for (ItemSlotButton* pkSlot : kSlots)
+    // The live registry, by index: a slot that leaves it while the walk runs is never reached.
+    for (size_t i = 0; i < g_kCoolTimeSlots.size(); ++i)
+    {
+        ItemSlotButton* pkSlot = g_kCoolTimeSlots[i];
         if (pkSlot->GetKey() == usKey && pkSlot->IsVisible())
             pkSlot->StartCoolTime(fNow, fDuration, fElapsed);
+    }
 }
 
 // ---- Item slots -----------------------------------------------------------------------------------

@@ -26,7 +26,10 @@ public:
     static constexpr uint16_t kNoKey = 0xFFFF;
 
     ItemSlotButton() = default;
+    // Leaves the cool-time registry (as OnDestroy does).
     ~ItemSlotButton() override;
+    // A destroyed slot leaves the cool-time registry, so no cool-down start reaches it.
+    void OnDestroy() override;
 
     // Shows or hides the icon and the sweep, not the window.
     void SetVisible(bool bVisible) override;
@@ -95,7 +98,8 @@ protected:
 
 ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent);
 
-// The cool-time slot registry.
+// The cool-time slot registry: slots in order of registration (each once); a slot leaves it when
+// it is destroyed.
 void RegisterCoolTimeSlot(ItemSlotButton* pkSlot);
 std::vector<ItemSlotButton*>& GetCoolTimeSlots();
 void ClearCoolTimeSlots();

@@ -126,6 +126,33 @@ TEST_F(SlotTest, KeyedCoolTimeSkipsSlotsWithAHiddenIconAndSetKeyStopsTheSweep)
     EXPECT_TRUE(GetCoolTimeSlots().empty());
 }
 
+// A destroyed slot leaves the registry at once, even while something still holds it, and a slot
+// that is gone is never reached by a later cool-down start (the sanitizer sees any walk over it).
+TEST_F(SlotTest, DestroyedSlotsLeaveTheCoolTimeRegistry)
+{
+    ItemSlotButton* pkKept = CreateItemSlotButton(0, 0, 32, 32, nullptr);
+    ItemSlotButton* pkFreed = CreateItemSlotButton(40, 0, 32, 32, nullptr);
+    ItemSlotButton* pkLive = CreateItemSlotButton(80, 0, 32, 32, nullptr);
+    ASSERT_TRUE(pkKept && pkFreed && pkLive);
+    for (ItemSlotButton* pkSlot : {pkKept, pkFreed, pkLive})
+    {
+        pkSlot->SetKey(7);
+        RegisterCoolTimeSlot(pkSlot);
+    }
+    RegisterCoolTimeSlot(pkLive);
+    ASSERT_EQ(GetCoolTimeSlots().size(), 3u);
+
+    NiRefPtr<ItemSlotButton> spHeld(pkKept);
+    Ui().DestroyWindow(pkKept);
+    Ui().DestroyWindow(pkFreed);
+    EXPECT_EQ(GetCoolTimeSlots(), std::vector<ItemSlotButton*>{pkLive});
+
+    StartCoolTimeForKey(7, 1.0f, 5.0f, 0.0f);
+    ASSERT_NE(pkLive->GetSweep(), nullptr);
+    EXPECT_TRUE(pkLive->GetSweep()->IsRunning());
+    EXPECT_EQ(spHeld->GetSweep(), nullptr);
+}
+
 TEST_F(SlotTest, IconCellsFollowTheSheetGrid)
 {
     uint32_t x = 0, y = 0;

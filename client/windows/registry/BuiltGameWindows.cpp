@@ -16,6 +16,7 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/money/MoneyWin.h"
@@ -131,5 +132,12 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("GuildAcademyStorageWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<StorageWinOwner>(
             pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
+    });
+    // Made once per game entry; every cell then on its page.
+    RegisterGameWindow("InventoryWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        InventoryWin* pkWin = CreateInventoryWin(pkOwner);
+        if (pkWin != nullptr)
+            pkWin->ShowAllCells();
+        return pkWin;
     });
 }

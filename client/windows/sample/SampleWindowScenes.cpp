@@ -5,6 +5,7 @@
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
+#include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -435,6 +436,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
     if (!os::CreateDirectories(kGame.c_str()))
         return false;
+    if (!WriteSampleInventoryScenes(kProgramFolder)) return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);
     // The chat box's sizable background (interface texture 11): a dark slate square whose 7-pixel

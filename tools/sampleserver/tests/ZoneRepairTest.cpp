@@ -61,7 +61,7 @@ TEST_F(ZoneRepairTest, TheLoginBagCarriesTheKitsAndTheWornBowBesideTheTool)
     EXPECT_EQ(kBag.GetItem(kInvBag, 0)->GetItemId(), kGatherToolId);
     EXPECT_EQ(kBag.GetItem(kInvBag, 1), nullptr);
     EXPECT_EQ(kBag.GetItem(kInvBag, 2), nullptr);
-    // Three kits in cell 6, repairing 500 each.
+    // Three kits in cell 7, repairing 500 each.
     const ItemObject* pkKit = kBag.GetItem(kInvBag, kRepairKitBagCell);
     ASSERT_NE(pkKit, nullptr);
     EXPECT_EQ(pkKit->GetItemId(), kSampleRepairKitItem);
@@ -71,10 +71,10 @@ TEST_F(ZoneRepairTest, TheLoginBagCarriesTheKitsAndTheWornBowBesideTheTool)
     ASSERT_TRUE(FindChargedEffectRow(pkKit->GetInfo()->acInternalName, kRow));
     EXPECT_EQ(kRow.uiKind, kChargedKindRepair);
     EXPECT_EQ(kRow.uiAmount, 500u);
-    // The bow in cell 7, a durable item at 450 of 1000, where the repair can reach it.
+    // The bow in cell 8, a durable item at 450 of 1000, where the repair can reach it.
     ItemObject* pkBow = DurableItemAt(kDurableBagLocation);
     ASSERT_NE(pkBow, nullptr);
-    EXPECT_EQ(pkBow, kBag.GetItem(kInvBag, 7));
+    EXPECT_EQ(pkBow, kBag.GetItem(kInvBag, 8));
     EXPECT_EQ(static_cast<ChargedValueItem*>(pkBow)->GetValue(), 450u);
     EXPECT_EQ(static_cast<ChargedValueItem*>(pkBow)->GetChargedValue(), 1000);
     EXPECT_EQ(ItemDisplayName(pkBow), "Hunter's Bow");
@@ -140,12 +140,12 @@ TEST(ZoneRepairAnswerTest, EachRepairUsesOneKitAndTheLastFillsTheBowToItsMaximum
 {
     using namespace zone_repair_tests;
     SampleRepairState kState;
-    const std::vector<uint8_t> kOnBow = {kRepairKitBagCell, 0x07, 0x24};
+    const std::vector<uint8_t> kOnBow = {kRepairKitBagCell, 0x08, 0x24};
     // 450 + 500: the result, then the kit's cell with two kits left; nothing for a bow in the bag.
     ZoneRepairAnswer kAnswer = Request(kState, kOnBow);
     EXPECT_TRUE(kAnswer.bKnown);
     EXPECT_EQ(kAnswer.kMismatch, "");
-    EXPECT_EQ(kAnswer.kLine, "repair with the kit in bag slot 6 on 9:7");
+    EXPECT_EQ(kAnswer.kLine, "repair with the kit in bag slot 7 on 9:8");
     EXPECT_EQ(Messages(kAnswer), (std::vector<Sent>{Result(950, kDurableBagLocation, 6784), KitCell(2)}));
     // The game's reader takes the result as written.
     RepairResult kRead;

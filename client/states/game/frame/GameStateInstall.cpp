@@ -12,6 +12,7 @@
 #include "client/states/game/handlers/GameQuestSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
+#include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/windows/map/MapWindowHooks.h"
@@ -46,6 +47,8 @@ void InstallGameState()
     InstallGameCharFeatures();
     InstallGathering();
     InstallWeddingListener();
+    // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.
+    InstallGameInventoryWindow();
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).
     InstallGameCaches();
 }

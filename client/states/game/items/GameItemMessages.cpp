@@ -798,8 +798,9 @@ int GameFrameWork::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
     const uint8_t ucCount = kBody.U8();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
+    // The compensation items (inventory type 2) the page asked for; the own bag is not touched.
     Inventory& rkInventory = Inventory::Get();
-    rkInventory.ClearBag();
+    rkInventory.ClearType2Slots();
     for (uint32_t i = 0; i < ucCount && !kBody.AtEnd(); ++i)
     {
         // Each record starts with its own length: a record the reader refuses is stepped over.
@@ -808,8 +809,8 @@ int GameFrameWork::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
         uint32_t uiLength = 0;
         ByteReader kRecord = kBody;
         ItemObjectPtr spItem = ReadItemEntry(kRecord, usLocation, uiLength);
-        if (spItem != nullptr && LocationSlot(usLocation) < kBagSlots)
-            rkInventory.PlaceItem(kInvBag, spItem.get(), LocationSlot(usLocation));
+        if (spItem != nullptr && LocationSlot(usLocation) < kList2Slots)
+            rkInventory.PlaceItem(kInvList2, spItem.get(), LocationSlot(usLocation));
         if (uiLength == 0 || !kBody.Seek(uiStart + uiLength))
             break;
     }

@@ -1,0 +1,211 @@
+// The inventory window drawn from its sample scene by the renderer over the offscreen OpenGL device
+// and read back: it stands at (0.82, 0.58) of the screen, its bag cells show the icons of the page
+// on show only, a dimmed cell is drawn darker, and the money's coin amounts are written in their
+// boxes.
+#include "client/characters/items/Inventory.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace d3d9;
+
+namespace inventoryrendergl
+{
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 600;
+constexpr uint16_t kIconItem = 1000;
+
+// The item's view row: icon cell 0 of the sheet "InvTestSheet", no second icon, no overlay.
+std::vector<uint8_t>& ViewRow()
+{
+    static std::vector<uint8_t> s_kRow = [] {
+        std::vector<uint8_t> kRow(180, 0);
+        const char acSheet[] = "InvTestSheet";
+        std::copy(acSheet, acSheet + sizeof(acSheet), kRow.begin() + 38);
+        kRow[74] = '-';
+        kRow[110] = '-';
+        kRow[70] = kRow[71] = kRow[72] = kRow[73] = 0xFF;
+        kRow[106] = kRow[107] = kRow[108] = kRow[109] = 0xFF;
+        return kRow;
+    }();
+    return s_kRow;
+}
+ByteReader ViewById(uint16_t usItemId)
+{
+    return usItemId == kIconItem ? ByteReader(ViewRow().data(), ViewRow().size()) : ByteReader(nullptr, 0);
+}
+ByteReader NoInfo(uint16_t)
+{
+    return ByteReader(nullptr, 0);
+}
+NiRefPtr<NiSourceTexture>& Sheet()
+{
+    static NiRefPtr<NiSourceTexture> s_spSheet;
+    return s_spSheet;
+}
+NiTexture* SheetOf(const char*)
+{
+    return Sheet().get();
+}
+
+bool IsIconRed(uint32_t uiPixel)
+{
+    return ((uiPixel >> 16) & 0xFF) > 200 && ((uiPixel >> 8) & 0xFF) < 40 && (uiPixel & 0xFF) < 40;
+}
+bool IsBright(uint32_t uiPixel)
+{
+    return ((uiPixel >> 16) & 0xFF) > 150 && ((uiPixel >> 8) & 0xFF) > 150 && (uiPixel & 0xFF) > 150;
+}
+bool IsDimRed(uint32_t uiPixel)
+{
+    const uint32_t uiRed = (uiPixel >> 16) & 0xFF;
+    return uiRed > 60 && uiRed < 140 && ((uiPixel >> 8) & 0xFF) < 40 && (uiPixel & 0xFF) < 40;
+}
+
+class InventoryRenderTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        SetUiTextMeasurer(nullptr, nullptr, nullptr);
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager::Get().Release();
+        UiWindowManager::DestroyInstance();
+        ASSERT_TRUE(Ui().Init());
+        Ui().SetMouse(m_spMouse.get());
+        Ui().ApplyDisplaySize(kWidth, kHeight, kHeight);
+        ReleaseTexturesAndFont();
+        MakeTexturesAndFont();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        m_upTables = std::make_unique<ItemTableScope>();
+        ASSERT_TRUE(m_upTables->Ready());
+        Sheet() = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{255, 0, 0, 255}; });
+        SetUiIconSheetSource(&SheetOf);
+        SetItemRowByIdSources(&ViewById, &NoInfo);
+        m_iMoney = PlayerCharData::Get().GetMoney();
+    }
+    void TearDown() override
+    {
+        PlayerCharData::Get().SetMoney(m_iMoney);
+        SetItemRowByIdSources(nullptr, nullptr);
+        SetUiIconSheetSource(nullptr);
+        Ui().Release();
+        ReleaseAllPopupMenus();
+        Sheet() = nullptr;
+        m_upTables.reset();
+        ReleaseTexturesAndFont();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        WindowTest::TearDown();
+    }
+    std::vector<uint32_t> Draw()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m_fNow += 0.25f;
+            SetTestWindowClock(m_fNow, 0.25f);
+            Ui().SetPointer(0, 0);
+            Ui().Update(m_fNow);
+        }
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        Ui().Render(m_spRenderer.get());
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
+    }
+    // Pixels of a window's screen rectangle that pass the test.
+    static uint32_t Count(const std::vector<uint32_t>& kPixels, const PgWin* pkWin,
+                          const std::function<bool(uint32_t)>& kTest)
+    {
+        UiRect kRect;
+        pkWin->GetScreenRect(kRect);
+        uint32_t uiCount = 0;
+        for (int32_t y = std::max(0, kRect.m_iTop); y <= std::min<int32_t>(kHeight - 1, kRect.m_iBottom); ++y)
+            for (int32_t x = std::max(0, kRect.m_iLeft); x <= std::min<int32_t>(kWidth - 1, kRect.m_iRight); ++x)
+                if (kTest(kPixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]))
+                    ++uiCount;
+        return uiCount;
+    }
+
+    ImageConverterScope m_kConverter;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    std::unique_ptr<ItemTableScope> m_upTables;
+    float m_fNow = 100.0f;
+    int64_t m_iMoney = 0;
+};
+}  // namespace inventoryrendergl
+using inventoryrendergl::InventoryRenderTest;
+
+TEST_F(InventoryRenderTest, TheWindowShowsThePageOnShowItsDimmedCellsAndTheMoney)
+{
+    using inventoryrendergl::IsBright;
+    using inventoryrendergl::IsDimRed;
+    using inventoryrendergl::IsIconRed;
+    using inventoryrendergl::kIconItem;
+    constexpr int32_t iWidth = static_cast<int32_t>(inventoryrendergl::kWidth);
+    constexpr double dHeight = inventoryrendergl::kHeight;
+    const ItemObjectPtr spFirst = CreateItemById(kIconItem);
+    const ItemObjectPtr spSecondPage = CreateItemById(kIconItem);
+    Inventory::Get().PlaceItem(kInvBag, spFirst.get(), 0);
+    Inventory::Get().PlaceItem(kInvBag, spSecondPage.get(), 25);
+    PlayerCharData::Get().SetMoney(0);
+    InventoryWin* pkWin = CreateInventoryWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ShowAllCells();
+    std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(Count(kPixels, pkWin, [](uint32_t p) { return p != 0; }), 0u) << "hidden until opened";
+
+    Ui().OpenWindow(pkWin);
+    kPixels = Draw();
+    // Placed with its centre at (0.82, 0.58) of the screen, kept inside it.
+    UiRect kRect;
+    pkWin->GetScreenRect(kRect);
+    // 0.82 of the width would put the 232-pixel window past the right edge: it stands against it.
+    EXPECT_LE(kRect.m_iRight, iWidth - 1);
+    EXPECT_GE(kRect.m_iRight, iWidth - 2);
+    EXPECT_NEAR((kRect.m_iTop + kRect.m_iBottom) / 2.0, 0.58 * (dHeight - 1), 1.0);
+    EXPECT_GT(Count(kPixels, pkWin, [](uint32_t p) { return p != 0; }), 200u * 400u);
+    // Page 0: the first cell's icon is drawn; the second page's item is not.
+    InvWin* pkFirst = pkWin->GetBagCell(0);
+    InvWin* pkSecond = pkWin->GetBagCell(25);
+    EXPECT_GT(Count(kPixels, pkFirst, IsIconRed), 30u * 30u);
+    EXPECT_EQ(Count(kPixels, pkWin, IsIconRed), Count(kPixels, pkFirst, IsIconRed));
+    const uint32_t uiZeroCopper = Count(kPixels, pkWin->GetCoinText(0), IsBright);
+    EXPECT_GT(uiZeroCopper, 0u) << "a zero amount is written";
+
+    // Dimmed, the icon is drawn at 0.4 of its colour.
+    pkWin->DimAllCells();
+    kPixels = Draw();
+    EXPECT_EQ(Count(kPixels, pkFirst, IsIconRed), 0u);
+    EXPECT_GT(Count(kPixels, pkFirst, IsDimRed), 30u * 30u);
+    pkWin->UndimAllCells();
+
+    // Page 1: only the second page's item; the money written in its four boxes.
+    PlayerCharData::Get().SetMoney(123456789012);
+    pkWin->SelectPage(1);
+    kPixels = Draw();
+    EXPECT_GT(Count(kPixels, pkSecond, IsIconRed), 30u * 30u);
+    EXPECT_EQ(Count(kPixels, pkWin, IsIconRed), Count(kPixels, pkSecond, IsIconRed));
+    EXPECT_STREQ(pkWin->GetCoinText(3)->GetText(), "1234");
+    EXPECT_STREQ(pkWin->GetCoinText(2)->GetText(), "56");
+    EXPECT_STREQ(pkWin->GetCoinText(1)->GetText(), "789");
+    EXPECT_STREQ(pkWin->GetCoinText(0)->GetText(), "12");
+    EXPECT_GT(Count(kPixels, pkWin->GetCoinText(0), IsBright), uiZeroCopper)
+        << "two digits draw more than one";
+    Ui().DestroyWindow(pkWin);
+}

@@ -1,0 +1,169 @@
+#include "tools/sampleserver/ZoneInventory.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
+
+#include <string>
+
+namespace
+{
+constexpr uint8_t kInvCompensation = 2;
+constexpr uint8_t kInvEquipment = 8;
+constexpr uint8_t kInvBagType = 9;
+constexpr uint16_t kCompensationSlots = 96;
+constexpr uint16_t kBagSlots = 96;
+constexpr uint16_t kChargedListTaken = 4161;
+
+uint16_t At(uint8_t ucType, uint16_t usSlot)
+{
+    return static_cast<uint16_t>(ucType << 10 | usSlot);
+}
+
+// An entry's class data: a count byte, or the eight bytes of a worn item without options.
+std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
+{
+    if (kItem.ucClass == 6 || kItem.ucClass == 7)
+        return std::vector<uint8_t>(8, 0);
+    return {kItem.ucCount};
+}
+
+bool MovableFrom(uint16_t usLocation)
+{
+    const uint16_t usSlot = usLocation & 0x3FF;
+    return ((usLocation >> 10) == kInvBagType && usSlot < kBagSlots) ||
+           ((usLocation >> 10) == kInvCompensation && usSlot < kCompensationSlots);
+}
+
+std::string Hex(uint16_t usValue)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string kText = "0x";
+    for (int iShift = 12; iShift >= 0; iShift -= 4)
+        kText.push_back(kDigits[(usValue >> iShift) & 0xF]);
+    return kText;
+}
+}  // namespace
+
+ZoneInventory::ZoneInventory()
+{
+    m_kItems[kGatherToolLocation] = {kGatherToolId, 0, 1};
+    m_kItems[At(kInvBagType, 3)] = {1003, 0, 5};   // Red Tonic
+    m_kItems[At(kInvBagType, 4)] = {2007, 7, 1};   // Round Shield
+    m_kItems[At(kInvBagType, 5)] = {2002, 6, 1};   // Leather Vest
+    m_kItems[At(kInvBagType, 6)] = {2004, 6, 1};   // Iron Helm
+    m_kItems[At(kInvBagType, 25)] = {2005, 0, 1};  // Party Hat
+    // Worn: items without a look of their own, so the figure keeps its sample look.
+    m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
+    m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff
+    m_kItems[At(kInvCompensation, 0)] = {1003, 0, 3};
+}
+
+const SampleHeldItem* ZoneInventory::Find(uint16_t usLocation) const
+{
+    const auto it = m_kItems.find(usLocation);
+    return it != m_kItems.end() ? &it->second : nullptr;
+}
+
+std::vector<uint8_t> ZoneInventory::InventoryBlock(uint8_t ucType) const
+{
+    std::vector<uint8_t> kBlock = {0, ucType};
+    for (const auto& [usLocation, kItem] : m_kItems)
+    {
+        if ((usLocation >> 10) != ucType)
+            continue;
+        const std::vector<uint8_t> kData = ClassData(kItem);
+        PutU8(kBlock, static_cast<uint8_t>(kData.size()));
+        PutU16LE(kBlock, usLocation);
+        PutU16LE(kBlock, kItem.usItemId);
+        kBlock.insert(kBlock.end(), kData.begin(), kData.end());
+        ++kBlock[0];
+    }
+    return kBlock;
+}
+
+std::vector<ZoneViewMessage> ZoneInventory::LoginBlocks() const
+{
+    return {{4, 71, InventoryBlock(kInvBagType), "bag (the gathering tool and five items)"},
+            {4, 71, InventoryBlock(kInvEquipment), "equipment (a helm and a staff)"}};
+}
+
+ZoneViewMessage ZoneInventory::CellChange(uint16_t usLocation) const
+{
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usLocation);
+    PutU16LE(kPayload, usLocation);
+    const SampleHeldItem* pkItem = Find(usLocation);
+    PutU16LE(kPayload, pkItem != nullptr ? pkItem->usItemId : kSampleNoItem);
+    if (pkItem != nullptr)
+        for (uint8_t ucByte : ClassData(*pkItem))
+            PutU8(kPayload, ucByte);
+    return {12, 1, kPayload, "cell " + Hex(usLocation) + (pkItem != nullptr ? " holds item " + std::to_string(pkItem->usItemId) : " emptied")};
+}
+
+ZoneGatherAnswer ZoneInventory::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    ZoneGatherAnswer kOut;
+    if (iDepartment != 12 || (iCommand != 11 && iCommand != 32 && iCommand != 34 && iCommand != 44))
+        return kOut;
+    kOut.bKnown = true;
+    const size_t uiSize = rkPayload.Size();
+    if (iCommand == 32 || iCommand == 44)
+    {
+        const uint16_t usPage = rkPayload.U16();
+        const char* pcList = iCommand == 32 ? "charged-item list" : "compensation list";
+        kOut.kLine = std::string(pcList) + " page " + std::to_string(usPage);
+        if (uiSize != 2)
+        {
+            kOut.kMismatch = "12/" + std::to_string(iCommand) + " of " + std::to_string(uiSize) + " bytes (2 expected)";
+            return kOut;
+        }
+        if (iCommand == 32)
+        {
+            std::vector<uint8_t> kList;
+            PutU16LE(kList, kChargedListTaken);
+            PutU8(kList, 1);
+            PutU16LE(kList, 0);
+            kOut.kAnswers.push_back({12, 33, kList, "charged-item list (empty)"});
+            return kOut;
+        }
+        std::vector<uint8_t> kList = usPage == 0 ? InventoryBlock(kInvCompensation) : std::vector<uint8_t>{0, kInvCompensation};
+        // The list message holds the count and the entries, without the type byte.
+        kList.erase(kList.begin() + 1);
+        kOut.kAnswers.push_back({12, 45, kList, "compensation list page " + std::to_string(usPage) + " (" +
+                                                    std::to_string(kList[0]) + " items)"});
+        return kOut;
+    }
+    if (iCommand == 34)
+    {
+        const uint32_t uiKey = rkPayload.U32();
+        kOut.kLine = "take charged item " + std::to_string(uiKey) + " (not answered: no charged items)";
+        if (uiSize != 4)
+            kOut.kMismatch = "12/34 of " + std::to_string(uiSize) + " bytes (4 expected)";
+        return kOut;
+    }
+    const uint16_t usFrom = rkPayload.U16();
+    const uint16_t usTo = rkPayload.U16();
+    kOut.kLine = "move " + Hex(usFrom) + " to " + Hex(usTo);
+    if (uiSize != 4)
+    {
+        kOut.kMismatch = "12/11 of " + std::to_string(uiSize) + " bytes (4 expected)";
+        return kOut;
+    }
+    if (!MovableFrom(usFrom) || (usTo >> 10) != kInvBagType || (usTo & 0x3FF) >= kBagSlots || usFrom == usTo ||
+        Find(usFrom) == nullptr)
+    {
+        kOut.kLine += " (not answered: not a move this sample zone makes)";
+        return kOut;
+    }
+    const SampleHeldItem kMoved = m_kItems[usFrom];
+    const auto itTo = m_kItems.find(usTo);
+    if (itTo != m_kItems.end())
+        m_kItems[usFrom] = itTo->second;
+    else
+        m_kItems.erase(usFrom);
+    m_kItems[usTo] = kMoved;
+    kOut.kAnswers.push_back(CellChange(usFrom));
+    kOut.kAnswers.push_back(CellChange(usTo));
+    return kOut;
+}

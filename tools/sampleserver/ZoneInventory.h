@@ -1,0 +1,49 @@
+#pragma once
+// The sample zone's inventory, as a zone server keeps it for the sample character: the bag and
+// the equipment sent with the zone login's data blocks (4/71 each), a compensation item waiting
+// in inventory type 2, and the inventory window's requests answered:
+//   12/32 {page, 2 bytes}: the charged-item list (12/33): code 4161, no entries (the sample world
+//        sells nothing in its item mall);
+//   12/44 {page, 2 bytes}: the compensation items of the page (12/45; page 0 holds them all);
+//   12/11 {from, to}: a move between bag cells or from the compensation list into the bag: the
+//        two cells' new contents (12/1 each);
+//   12/34 {entry key, 4 bytes}: checked, not answered (there is no charged item to take).
+// The bag: cell 0 the gathering tool, cells 1 and 2 left for the gathered herb and the picked-up
+// item of the road, then a stack of five Red Tonics (3), a Round Shield (4), a Leather Vest (5), an
+// Iron Helm (6) (the repair kits and the worn bow follow in 7 and 8, ZoneRepair) and, on the
+// second page, a Party Hat (25). Worn: a Tin Helm (equipment slot 1) and
+// an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
+// checks. Not thread-safe.
+#include "tools/sampleserver/ZoneGathering.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ByteReader;
+
+struct SampleHeldItem
+{
+    uint16_t usItemId = 0;
+    uint8_t ucClass = 0;  // 0: one count byte; 6 and 7: eight bytes of which the last counts options
+    uint8_t ucCount = 1;
+};
+
+class ZoneInventory
+{
+public:
+    ZoneInventory();
+
+    // 4/71 for the bag (type 9) and for the equipment (type 8).
+    std::vector<ZoneViewMessage> LoginBlocks() const;
+    // The requests above; bKnown false for other messages.
+    ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
+    const SampleHeldItem* Find(uint16_t usLocation) const;
+
+private:
+    std::vector<uint8_t> InventoryBlock(uint8_t ucType) const;
+    // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
+    ZoneViewMessage CellChange(uint16_t usLocation) const;
+
+    std::map<uint16_t, SampleHeldItem> m_kItems;  // by location
+};
