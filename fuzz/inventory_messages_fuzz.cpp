@@ -5,7 +5,7 @@
 // body can hold past its header, each of class 0-27 in a slot below 72; the take answer is read
 // exactly when the body holds its 6 bytes, as the little-endian key and result.
 #include "client/characters/tests/ItemTestTables.h"
-#include "client/windows/items/inventory/AcademyStorageSlots.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/items/inventory/InventoryPages.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"

@@ -10,7 +10,7 @@
 #include "client/data/records/SmallLists.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
-#include "client/windows/items/inventory/AcademyStorageSlots.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/items/inventory/InventoryPages.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -1163,19 +1163,19 @@ TEST(ZoneConnectionTest, TheRepairRequestIsAnsweredAndTheNextZoneSendsTheBagAsIt
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
     EnterTheGame(kClient);
-    // The kit in bag slot 6 on the bow in bag cell 7: the result, then the kit's cell.
-    kClient.Send(12, 53, {6, 0x07, 0x24});
+    // The kit in bag slot 7 on the bow in bag cell 8: the result, then the kit's cell.
+    kClient.Send(12, 53, {7, 0x08, 0x24});
     const std::vector<Frame> kOut = kClient.Take();
     ASSERT_EQ(kOut.size(), 2u);
     EXPECT_EQ(kOut[0].iDepartment, 12);
     EXPECT_EQ(kOut[0].iCommand, 54);
-    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0xB6, 0x03, 0, 0, 0x07, 0x24, 0x80, 0x1A}));
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0xB6, 0x03, 0, 0, 0x08, 0x24, 0x80, 0x1A}));
     EXPECT_EQ(kOut[1].iDepartment, 12);
     EXPECT_EQ(kOut[1].iCommand, 1);
-    EXPECT_TRUE(kClient.Logged("12/53 repair with the kit in bag slot 6 on 9:7"));
+    EXPECT_TRUE(kClient.Logged("12/53 repair with the kit in bag slot 7 on 9:8"));
     EXPECT_EQ(kClient.Mismatches(), 0);
     // A request naming the tool's cell is a fault, refused.
-    kClient.Send(12, 53, {0, 0x07, 0x24});
+    kClient.Send(12, 53, {0, 0x08, 0x24});
     ASSERT_EQ(kClient.Take().size(), 1u);
     EXPECT_EQ(kClient.Mismatches(), 1);
 
@@ -1184,11 +1184,13 @@ TEST(ZoneConnectionTest, TheRepairRequestIsAnsweredAndTheNextZoneSendsTheBagAsIt
     kSecond.spConnection->Tick(10.0);
     kSecond.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, "Aldric"));
     const std::vector<Frame> kLogin = kSecond.Take();
-    const auto itBag = std::find_if(kLogin.begin(), kLogin.end(),
-                                    [](const Frame& kFrame) { return kFrame.iDepartment == 4 && kFrame.iCommand == 71; });
-    ASSERT_NE(itBag, kLogin.end());
+    // The last bag list (it replaces the ones before it) carries the kits and the bow as left.
+    const auto itBag = std::find_if(kLogin.rbegin(), kLogin.rend(), [](const Frame& kFrame) {
+        return kFrame.iDepartment == 4 && kFrame.iCommand == 71 && kFrame.kPayload.size() > 1 && kFrame.kPayload[1] == 9;
+    });
+    ASSERT_NE(itBag, kLogin.rend());
     SampleRepairState kLeft;
     kLeft.ucKits = 2;
     kLeft.uiDurability = 950;
-    EXPECT_EQ(itBag->kPayload, WithSampleRepairItems(GatherLoginBlocks()[1].kPayload, kLeft));
+    EXPECT_EQ(itBag->kPayload, WithSampleRepairItems(ZoneInventory().LoginBlocks()[0].kPayload, kLeft));
 }

@@ -132,7 +132,7 @@ Sent Result(uint32_t uiDurability, uint16_t usLocation, uint16_t usCode)
 }
 Sent KitCell(uint8_t ucCount)
 {
-    return {12, 1, {0x06, 0x24, 0x06, 0x24, uint8_t(kSampleRepairKitItem), uint8_t(kSampleRepairKitItem >> 8), ucCount}};
+    return {12, 1, {0x07, 0x24, 0x07, 0x24, uint8_t(kSampleRepairKitItem), uint8_t(kSampleRepairKitItem >> 8), ucCount}};
 }
 }  // namespace zone_repair_tests
 
@@ -164,7 +164,7 @@ TEST(ZoneRepairAnswerTest, EachRepairUsesOneKitAndTheLastFillsTheBowToItsMaximum
     // The last kit used empties its cell.
     kState.uiDurability = 100;
     EXPECT_EQ(Messages(Request(kState, kOnBow)),
-              (std::vector<Sent>{Result(600, kDurableBagLocation, 6784), Sent{12, 1, {0x06, 0x24, 0x06, 0x24, 0xFF, 0xFF}}}));
+              (std::vector<Sent>{Result(600, kDurableBagLocation, 6784), Sent{12, 1, {0x07, 0x24, 0x07, 0x24, 0xFF, 0xFF}}}));
     EXPECT_EQ(kState.ucKits, 0);
 }
 
@@ -194,12 +194,12 @@ TEST(ZoneRepairAnswerTest, RequestsNamingNoKitOrNoDurableItemAreRefusedAndMalfor
         std::vector<Sent> kAnswers;
     };
     const Case akCases[] = {
-        {"another bag slot", 3, {5, 0x07, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
-        {"no kit left", 0, {6, 0x07, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
-        {"the kit itself", 3, {6, 0x06, 0x24}, {Result(0, kRepairKitLocation, 6790)}},
-        {"an empty equipment slot", 3, {6, 13, 8 << 2}, {Result(0, 8 << 10 | 13, 6790)}},
-        {"a short body", 3, {6, 0x07}, {}},
-        {"a long body", 3, {6, 0x07, 0x24, 0}, {}},
+        {"another bag slot", 3, {5, 0x08, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
+        {"no kit left", 0, {7, 0x08, 0x24}, {Result(0, kDurableBagLocation, 6786)}},
+        {"the kit itself", 3, {7, 0x07, 0x24}, {Result(0, kRepairKitLocation, 6790)}},
+        {"an empty equipment slot", 3, {7, 13, 8 << 2}, {Result(0, 8 << 10 | 13, 6790)}},
+        {"a short body", 3, {7, 0x08}, {}},
+        {"a long body", 3, {7, 0x08, 0x24, 0}, {}},
     };
     for (const Case& kCase : akCases)
     {

@@ -13,8 +13,6 @@ constexpr uint32_t kAcadShownKey = 1094882428;
 constexpr uint32_t kAcadOtherKey = 3841517875;
 // ItemInfo row bytes of the academy refusals: no trade, no storage and the further refusal.
 constexpr uint32_t kAcadRefusalOffsets[3] = {269, 272, 273};
-constexpr size_t kAcadMoneyOffset = 2;
-constexpr uint16_t kAcadLocationTypeMask = 0xFC00;
 
 // wired at merge: the inventory's service mode (the inventory window keeps it).
 void AcadSetAcademyServiceMode(StorageWinOwner* pkGame, int32_t iMode)
@@ -23,67 +21,6 @@ void AcadSetAcademyServiceMode(StorageWinOwner* pkGame, int32_t iMode)
         pkGame->SetInventoryMode(iMode);
 }
 }  // namespace
-
-// ---- AcademyStorageSlots ---------------------------------------------------------------------------------
-
-AcademyStorageSlots& AcademyStorageSlots::Get()
-{
-    static AcademyStorageSlots s_kSlots;
-    return s_kSlots;
-}
-
-void AcademyStorageSlots::SetSlot(ItemObject* pkItem, uint32_t uiSlot)
-{
-    if (uiSlot < kSlotCount)
-        m_aspSlots[uiSlot] = pkItem;
-}
-
-void AcademyStorageSlots::Clear()
-{
-    for (ItemObjectPtr& rspSlot : m_aspSlots)
-        rspSlot = nullptr;
-    m_uiMoneyLow = 0;
-    m_uiMoneyHigh = 0;
-}
-
-bool AcademyStorageSlots::ReadMessage(std::span<const uint8_t> kBody)
-{
-    Clear();
-    ByteReader kReader(kBody.data(), kBody.size());
-    if (!kReader.Seek(kAcadMoneyOffset))
-        return true;
-    const uint32_t uiLow = kReader.U32();
-    const uint32_t uiHigh = kReader.U32();
-    const uint8_t ucCount = kReader.U8();
-    if (kReader.Failed())
-        return true;
-    SetMoney(uiLow, uiHigh);
-    for (uint32_t i = 0; i < ucCount; ++i)
-    {
-        uint16_t usLocation = 0;
-        uint32_t uiLength = 0;
-        ItemObjectPtr spItem = ReadStorageItemEntry(kReader, usLocation, uiLength);
-        if (kReader.Failed())
-            break;
-        if (spItem && (usLocation & kAcadLocationTypeMask) == 0 && usLocation < kSlotCount)
-            m_aspSlots[usLocation] = spItem;
-    }
-    return true;
-}
-
-int32_t AcademyStorageSlots::FindSlotForItem(const ItemObject& kItem) const
-{
-    for (uint32_t i = 0; i < kSlotCount; ++i)
-    {
-        const ItemObject* pkHeld = m_aspSlots[i].get();
-        if (pkHeld != nullptr && pkHeld->GetItemId() == kItem.GetItemId() && pkHeld->GetCount() < pkHeld->GetMaxStack())
-            return static_cast<int32_t>(i);
-    }
-    for (uint32_t i = 0; i < kSlotCount; ++i)
-        if (!m_aspSlots[i])
-            return static_cast<int32_t>(i);
-    return -1;
-}
 
 // ---- GuildAcademyStorageWin ------------------------------------------------------------------------------
 

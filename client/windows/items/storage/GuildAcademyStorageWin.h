@@ -4,45 +4,12 @@
 // pay in while the guild tournament runs, draw out for the guild master). Academy locations on
 // the wire are the slot alone (type 0). Main thread only.
 #include "client/characters/items/ItemObject.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/items/storage/StorageWin.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
-
-class AcademyStorageSlots
-{
-public:
-    static constexpr uint32_t kSlotCount = 72;
-
-    static AcademyStorageSlots& Get();
-
-    uint64_t GetMoney() const { return (uint64_t(m_uiMoneyHigh) << 32) | m_uiMoneyLow; }
-    void SetMoney(uint32_t uiLow, uint32_t uiHigh)
-    {
-        m_uiMoneyLow = uiLow;
-        m_uiMoneyHigh = uiHigh;
-    }
-    // The item of slot n for n < 72, else null.
-    ItemObject* GetSlot(uint32_t uiSlot) const { return uiSlot < kSlotCount ? m_aspSlots[uiSlot].get() : nullptr; }
-    // Replaces the slot's item for a slot up to 71 (null empties it).
-    void SetSlot(ItemObject* pkItem, uint32_t uiSlot);
-    // Releases every slot; the money 0.
-    void Clear();
-    // The 38/110 answer's body: money at offset 2 (low half first), count at 10, entries from 11.
-    // Entries whose location carries type bits or names a slot above 71 are dropped; reading stops
-    // at an entry the message does not hold. Answers true.
-    bool ReadMessage(std::span<const uint8_t> kBody);
-    // The first slot holding the item's id below its largest stack, else the first empty; -1 full.
-    int32_t FindSlotForItem(const ItemObject& kItem) const;
-
-private:
-    AcademyStorageSlots() = default;
-
-    uint32_t m_uiMoneyLow = 0;
-    uint32_t m_uiMoneyHigh = 0;
-    std::array<ItemObjectPtr, kSlotCount> m_aspSlots;
-};
 
 class GuildAcademyStorageWin : public StoragePagesWin
 {

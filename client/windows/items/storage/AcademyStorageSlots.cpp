@@ -1,4 +1,4 @@
-#include "client/windows/items/inventory/AcademyStorageSlots.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
 
 #include "client/characters/items/Inventory.h"
 #include "platform/os/ByteReader.h"
