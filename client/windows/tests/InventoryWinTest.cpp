@@ -13,6 +13,7 @@
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/items/inventory/InventoryPages.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/screen/NiCursor.h"
@@ -149,6 +150,51 @@ TEST_F(InventoryWinTest, CellsFollowTheInventoryOnThePageOnShow)
     EXPECT_EQ(m_pkWin->GetPage(), 1);
     EXPECT_TRUE(m_pkWin->GetBagCell(24)->IsOnPage());
     EXPECT_FALSE(pkFirst->IsOnPage());
+}
+
+TEST_F(InventoryWinTest, ACellShowsItsItemInTheItemTooltipThePriceFormInAShopAndNothingDimmed)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    const ItemObjectPtr spItem = Item(kPlainItem);
+    Inventory::Get().PlaceItem(kInvBag, spItem.get(), 2);
+    Step();
+    InvWin* pkCell = m_pkWin->GetBagCell(2);
+    ASSERT_NE(pkCell, nullptr);
+    pkCell->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkCell->GetTooltipWindow(), pkTip);
+    ASSERT_NE(pkTip->GetLine(0), nullptr);
+    EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "item");
+    const auto Lines = [pkTip] {
+        uint32_t uiLines = 0;
+        for (uint32_t i = 0; i < ItemToolTipWin::kLineCount; ++i)
+        {
+            const char* pcText = pkTip->GetLine(i) != nullptr ? pkTip->GetLine(i)->GetText() : nullptr;
+            uiLines += pcText != nullptr && pcText[0] != '\0' ? 1 : 0;
+        }
+        return uiLines;
+    };
+    const uint32_t uiPlainLines = Lines();
+    // An NPC shop open: the selling price's lines after the description; the storage's mode shows
+    // the plain form.
+    pkTip->SetVisible(false);
+    InventoryMode = 1;
+    pkCell->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_GT(Lines(), uiPlainLines);
+    InventoryMode = 2;
+    pkCell->ShowTooltip();
+    EXPECT_EQ(Lines(), uiPlainLines);
+    InventoryMode = 0;
+    // A dimmed cell shows nothing.
+    pkTip->SetVisible(false);
+    pkCell->SetDimmed(true);
+    pkCell->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible());
+    Ui().DestroyWindow(pkTip);
 }
 
 TEST_F(InventoryWinTest, PagesTwoAndThreeStayLockedUntilExtraPagesAreActive)

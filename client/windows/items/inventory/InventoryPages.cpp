@@ -1,4 +1,5 @@
 #include "client/windows/items/inventory/InventoryPages.h"
+#include "client/windows/pattern/TextLineTooltip.h"
 
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/items/Inventory.h"
@@ -209,15 +210,18 @@ void ChargedItemCell::SetEntry(int32_t iKey)
 void ChargedItemCell::ShowTooltip()
 {
     PgWin* pkTooltip = GetSharedUiTooltip();
+    auto* pkLines = dynamic_cast<TextLineTooltip*>(pkTooltip);
     const ByteReader kRow = FindShopViewRow(m_iKey);
-    if (pkTooltip == nullptr || m_iKey == -1 || kRow.Size() == 0)
-    {
-        SetTooltipText(nullptr);
+    if (pkLines != nullptr)
+        pkLines->ClearLines();
+    if (pkLines == nullptr || m_iKey == -1 || kRow.Size() == 0)
         return;
-    }
     SetTooltipWindow(pkTooltip);
-    // The name, a blank line, then the description in lines of at most 200 pixels.
-    std::string kText = RowText(kRow, kShopNameOffset) + "\n \n";
+    SetTooltipText(nullptr);
+    // Line 0 the name in white, line 1 blank, then the description in lines of at most 200 pixels
+    // (lines 2 .. 19).
+    pkLines->SetLine(0, RowText(kRow, kShopNameOffset).c_str(), 255, 255, 255, 0);
+    pkLines->SetLine(1, " ", 255, 255, 255, 0);
     const std::string kDescription = RowText(kRow, kShopDescriptionOffset);
     if (!kDescription.empty() && kDescription[0] != '-')
     {
@@ -228,13 +232,11 @@ void ChargedItemCell::ShowTooltip()
             const int32_t iUsed = FitTextToWidth(acLine, sizeof(acLine), pcRest, FindUiFont(0), kTooltipWidth);
             if (iUsed <= 0)
                 break;
-            kText += acLine;
-            kText += '\n';
+            pkLines->SetLine(2 + i, acLine, 255, 255, 255, 0);
             pcRest += iUsed;
             SkipBlanks(pcRest);
         }
     }
-    SetTooltipText(kText.c_str());
     PgWin::ShowTooltip();
 }
 
@@ -253,7 +255,6 @@ void CompensationCell::ShowTooltip()
     if (pkItem == nullptr)
         return;
     ShowInventoryItemTooltip(*this, *pkItem);
-    PgWin::ShowTooltip();
 }
 
 // ---- Charged-item page ------------------------------------------------------------------------------------

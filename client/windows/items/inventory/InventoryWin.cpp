@@ -1,4 +1,5 @@
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/character/MainChar.h"
@@ -121,25 +122,14 @@ void SendInventoryRequest(const WindowRequest& kRequest)
         SendOnZone(kRequest);
 }
 
-// The item tooltip of a cell: the item's own tooltip form (the sell-price form while a service
-// other than the storage is open) on the item tooltip window.
-// wired at merge: the item tooltip window and ShowItemTooltip come with the item tooltips; until
-// then the shared text tooltip shows the item's name.
+// The item tooltip of a cell, shown next to it: the sell-price form while a service other than
+// the storage is open, else the item's own form.
 void ShowInventoryItemTooltip(PgWin& rkCell, const ItemObject& kItem)
 {
-    rkCell.SetTooltipWindow(GetSharedUiTooltip());
-    rkCell.SetTooltipText("");
-    std::string kName;
-    if (const ItemInfoTable* pkTable = ItemInfoTable::GetInstance())
-    {
-        ByteReader kRow = pkTable->GetReaderById(kItem.GetItemId());
-        if (kRow.Size() != 0 && kRow.Seek(34))
-        {
-            kName = kRow.FieldText(64);
-            if (kRow.Ok() && !kName.empty())
-                rkCell.SetTooltipText(kName.c_str());
-        }
-    }
+    if (InventoryMode != 0 && InventoryMode != 2)
+        ShowItemSellPriceTooltip(&rkCell, &kItem);
+    else
+        ShowItemTooltip(&rkCell, &kItem);
 }
 
 // ---- InvWin ---------------------------------------------------------------------------------------
@@ -214,7 +204,6 @@ void InvWin::ShowTooltip()
     if (m_spObject == nullptr || m_bDimmed)
         return;
     ShowInventoryItemTooltip(*this, *m_spObject);
-    PgWin::ShowTooltip();
 }
 
 void InvWin::OnClick()
