@@ -9,18 +9,27 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/characters/items/Inventory.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 
 namespace
 {
-// The inventory window's service mode and its cells of a location. // wired at merge
-// (the inventory window's own mode and cell dimming take their place)
-struct RepairInventoryAccess
+// The inventory window's cell of a bag or equipment location (null for another location or
+// without the window).
+InvWin* RepairCellOf(GameFrameWork* pkState, uint16_t usLocation)
 {
-    static int32_t& Mode() { return InventoryTargetMode(); }
-    static void DimCell(uint16_t, bool) { ReportSeam("Inventory window cells"); }
-};
+    auto* pkInventory = dynamic_cast<InventoryWin*>(pkState->GetWindows().m_pkInventoryWin);
+    if (pkInventory == nullptr)
+        return nullptr;
+    const uint32_t uiType = LocationType(usLocation);
+    const uint32_t uiSlot = LocationSlot(usLocation);
+    if (uiType == kInvBag)
+        return pkInventory->GetBagCell(uiSlot);
+    if (uiType == kInvEquipment)
+        return pkInventory->GetEquipCell(uiSlot);
+    return nullptr;
+}
 
 // The in-game state the repair serves: the owner of the live watcher (null outside the game).
 GameFrameWork* RepairState()
@@ -75,13 +84,14 @@ void GameFrameWork::ReopenRepairInventory()
 
 void GameFrameWork::DimRepairCell(uint16_t usLocation, bool bDim)
 {
-    RepairInventoryAccess::DimCell(usLocation, bDim);
+    if (InvWin* pkCell = RepairCellOf(this, usLocation))
+        pkCell->SetDimmed(bDim);
 }
 
 void GameFrameWork::EndRepairTargeting()
 {
     GameMouseState::Get().iRepairMode = GameMouseState::kRepairOff;
-    RepairInventoryAccess::Mode() = 0;
+    InventoryMode = 0;
     // The step is over: the next kit may start its own.
     ItemTargetSelectionPending() = false;
 }

@@ -17,6 +17,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
@@ -206,8 +207,8 @@ bool& ItemTargetSelectionPending()
 
 int32_t& InventoryTargetMode()
 {
-    static int32_t s_iMode = 0;
-    return s_iMode;
+    // The inventory window's service mode: 6 while a repair kit chooses its item.
+    return InventoryMode;
 }
 
 // ---- The node --------------------------------------------------------------------------------------------

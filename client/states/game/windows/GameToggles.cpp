@@ -6,6 +6,7 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/friends/FriendAddWin.h"
 
@@ -49,8 +50,8 @@ void ToggleOpenInventoryFirst(PgWin* pkInventory)
 
 int32_t& GameFrameWork::ServicePairing()
 {
-    static int32_t s_iPairing = 0;
-    return s_iPairing;
+    // The inventory window's service mode: which service its clicks serve.
+    return InventoryMode;
 }
 
 bool GameFrameWork::IsEditFocused()

@@ -14,7 +14,7 @@ constexpr uint32_t kAcadOtherKey = 3841517875;
 // ItemInfo row bytes of the academy refusals: no trade, no storage and the further refusal.
 constexpr uint32_t kAcadRefusalOffsets[3] = {269, 272, 273};
 
-// wired at merge: the inventory's service mode (the inventory window keeps it).
+// The inventory's service mode (the owner sets the inventory window's mode).
 void AcadSetAcademyServiceMode(StorageWinOwner* pkGame, int32_t iMode)
 {
     if (pkGame != nullptr)
