@@ -11,70 +11,13 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/status/StatusControls.h"
 #include "client/windows/status/StatusLooks.h"
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/status/SweepGauge.h"
 
 #include <cstdio>
 
-namespace
-{
-// A gauge of the fill kind at the node, relative to the frame; null when the node is missing.
-GaugeBar* GaugeAtNode(GameWindowBuild& kBuild, const char* pcNode, PgWin* pkParent)
-{
-    int32_t iX = 0;
-    int32_t iY = 0;
-    NiRefPtr<WinStateImage> spImage =
-        CreateWinStateImage(kBuild.GetScene(), pcNode, iX, iY, FindUiTexture(kGameWinTexture));
-    if (!spImage)
-        return nullptr;
-    GaugeBar* pkBar = CreateGaugeBar(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(), spImage.get(), pkParent,
-                                     GaugeBar::FILL_KEEP_LEFT);
-    if (pkBar != nullptr)
-        pkBar->SetEnabled(false);
-    return pkBar;
-}
-
-// A wipe over the node's picture, relative to the parent's corner at (iParentX, iParentY).
-SweepGauge* WipeAtNode(GameWindowBuild& kBuild, const char* pcNode, PgWin* pkParent, int32_t iParentX,
-                       int32_t iParentY)
-{
-    int32_t iX = 0;
-    int32_t iY = 0;
-    NiRefPtr<WinStateImage> spImage =
-        CreateWinStateImage(kBuild.GetScene(), pcNode, iX, iY, FindUiTexture(kGameWinTexture));
-    if (!spImage)
-        return nullptr;
-    return CreateSweepGauge(iX - iParentX, iY - iParentY, spImage.get(), 0.0f, 360.0f, pkParent);
-}
-
-// A text at the node's rectangle moved up by the lift, relative to the frame; null when missing.
-PgWinText* TextOverNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, int32_t iAlign, int32_t iLift,
-                        PgWin* pkParent)
-{
-    int32_t iX = 0;
-    int32_t iY = 0;
-    int32_t iW = 0;
-    int32_t iH = 0;
-    if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
-        return nullptr;
-    PgWinText* pkText = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() - iLift,
-                                          static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
-                                          FindUiFont(uiFont), pkParent, nullptr, 0);
-    if (pkText == nullptr)
-        return nullptr;
-    pkText->SetAlign(iAlign);
-    pkText->SetText("");
-    pkText->SetEnabled(false);
-    return pkText;
-}
-
-void ShowIf(PgWin* pkWin, bool bShown)
-{
-    if (pkWin != nullptr)
-        pkWin->SetVisible(bShown);
-}
-}  // namespace
 
 StatusWin* CreateStatusWin(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
 {
@@ -105,7 +48,7 @@ bool StatusWin::BuildStone(GameWindowBuild& kBuild, bool bHp)
             pkLight->SetVisible(false);
         }
     }
-    SweepGauge* pkCool = WipeAtNode(kBuild, bHp ? "HPCoolTime" : "SPCoolTime", pkButton, iButtonX, iButtonY);
+    SweepGauge* pkCool = StatusWipeAtNode(kBuild, bHp ? "HPCoolTime" : "SPCoolTime", pkButton, iButtonX, iButtonY);
     if (pkCool != nullptr)
         pkCool->SetVisible(false);
     PgWinText* pkCount = CreateTextControl(0, 0, static_cast<uint32_t>(std::max(pkButton->GetWidth(), 0)),
@@ -136,9 +79,9 @@ bool StatusWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
     if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
         pkPanel->SetEnabled(true);
     m_pkLeader = kBuild.Image("Chief_Party", kGameWinTexture);
-    ShowIf(m_pkLeader, false);
-    m_pkLevel = TextOverNode(kBuild, "Num_Level", 2, 5, 2, this);
-    m_pkName = TextOverNode(kBuild, "CharName", 2, 5, 2, this);
+    ShowIfPresent(m_pkLeader, false);
+    m_pkLevel = StatusTextAtNode(kBuild, "Num_Level", 2, 5, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
+    m_pkName = StatusTextAtNode(kBuild, "CharName", 2, 5, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
     if (m_pkLevel == nullptr || m_pkName == nullptr)
         return false;
     for (uint32_t i = 0; i < kPipCount; ++i)
@@ -149,24 +92,24 @@ bool StatusWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
         if (m_apkPips[i] != nullptr)
             m_apkPips[i]->SetEnabled(false);
     }
-    m_pkExpWipe = WipeAtNode(kBuild, "Fill_Exp", this, kBuild.GetOriginX(), kBuild.GetOriginY());
+    m_pkExpWipe = StatusWipeAtNode(kBuild, "Fill_Exp", this, kBuild.GetOriginX(), kBuild.GetOriginY());
     kBuild.Image("Panel05", kGameWinTexture);
     kBuild.Image("Panel03", kGameWinTexture);
     BuildStone(kBuild, false);
     kBuild.Image("Panel04", kGameWinTexture);
     BuildStone(kBuild, true);
     kBuild.Image("Panel02", kGameWinTexture);
-    m_pkSpRightCap = GaugeAtNode(kBuild, "Fill_SP_03", this);
-    m_pkSpLeftCap = GaugeAtNode(kBuild, "Fill_SP_01", this);
-    m_pkHpLeftCap = GaugeAtNode(kBuild, "Fill_HP_01", this);
-    m_pkHpRightCap = GaugeAtNode(kBuild, "Fill_HP_03", this);
+    m_pkSpRightCap = StatusGaugeAtNode(kBuild, "Fill_SP_03", this, GaugeBar::FILL_KEEP_LEFT);
+    m_pkSpLeftCap = StatusGaugeAtNode(kBuild, "Fill_SP_01", this, GaugeBar::FILL_KEEP_LEFT);
+    m_pkHpLeftCap = StatusGaugeAtNode(kBuild, "Fill_HP_01", this, GaugeBar::FILL_KEEP_LEFT);
+    m_pkHpRightCap = StatusGaugeAtNode(kBuild, "Fill_HP_03", this, GaugeBar::FILL_KEEP_LEFT);
     for (PgWin* pkCap : {static_cast<PgWin*>(m_pkSpRightCap), static_cast<PgWin*>(m_pkSpLeftCap),
                          static_cast<PgWin*>(m_pkHpLeftCap), static_cast<PgWin*>(m_pkHpRightCap)})
-        ShowIf(pkCap, false);
-    m_pkSpBar = GaugeAtNode(kBuild, "Fill_SP_02", this);
-    m_pkHpBar = GaugeAtNode(kBuild, "Fill_HP_02", this);
-    m_pkSpText = TextOverNode(kBuild, "Num_SP", 2, 6, 2, this);
-    m_pkHpText = TextOverNode(kBuild, "Num_HP", 2, 4, 2, this);
+        ShowIfPresent(pkCap, false);
+    m_pkSpBar = StatusGaugeAtNode(kBuild, "Fill_SP_02", this, GaugeBar::FILL_KEEP_LEFT);
+    m_pkHpBar = StatusGaugeAtNode(kBuild, "Fill_HP_02", this, GaugeBar::FILL_KEEP_LEFT);
+    m_pkSpText = StatusTextAtNode(kBuild, "Num_SP", 2, 6, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
+    m_pkHpText = StatusTextAtNode(kBuild, "Num_HP", 2, 4, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
     if (m_pkSpText == nullptr || m_pkHpText == nullptr)
         return false;
     m_pkSpText->SetColorBytes(255, 255, 0, 255);
@@ -231,10 +174,10 @@ void StatusWin::UpdateFigures(float fTime)
     m_pkGame->GetOwnFigures(kOwn);
     SetHpGauge(static_cast<uint32_t>(kOwn.iMaxHp), static_cast<uint32_t>(kOwn.iHp));
     SetSpGauge(static_cast<uint32_t>(kOwn.iMaxSp), static_cast<uint32_t>(kOwn.iSp));
-    ShowIf(m_pkHpLeftCap, kOwn.iHp > 0);
-    ShowIf(m_pkSpLeftCap, kOwn.iSp > 0);
-    ShowIf(m_pkHpRightCap, kOwn.iHp == kOwn.iMaxHp);
-    ShowIf(m_pkSpRightCap, kOwn.iSp == kOwn.iMaxSp);
+    ShowIfPresent(m_pkHpLeftCap, kOwn.iHp > 0);
+    ShowIfPresent(m_pkSpLeftCap, kOwn.iSp > 0);
+    ShowIfPresent(m_pkHpRightCap, kOwn.iHp == kOwn.iMaxHp);
+    ShowIfPresent(m_pkSpRightCap, kOwn.iSp == kOwn.iMaxSp);
     char acLine[48];
     std::snprintf(acLine, sizeof(acLine), "%d/%d", kOwn.iHp, kOwn.iMaxHp);
     if (m_pkHpText != nullptr)
@@ -249,11 +192,11 @@ void StatusWin::UpdateFigures(float fTime)
     if (m_pkExpWipe != nullptr)
         m_pkExpWipe->SetRatio(10.0f, kExp.fWipe);
     for (uint32_t i = 0; i < kPipCount; ++i)
-        ShowIf(m_apkPips[i], i < kExp.uiTenths);
+        ShowIfPresent(m_apkPips[i], i < kExp.uiTenths);
     RefreshCharacter();
     UpdateStoneCount(true, kOwn.uiHpStones, fTime);
     UpdateStoneCount(false, kOwn.uiSpStones, fTime);
-    ShowIf(m_pkLeader, kOwn.bPartyLeader);
+    ShowIfPresent(m_pkLeader, kOwn.bPartyLeader);
     UpdateCoolWipe(true, fTime);
     UpdateCoolWipe(false, fTime);
 }
@@ -276,7 +219,7 @@ void StatusWin::UpdateStoneCount(bool bHp, uint32_t uiCount, float fTime)
             pkCount->SetColorBytes(255, 255, 255, 255);
             pkCount->SetPosition(bHp ? m_iHpCountX : m_iSpCountX, bHp ? m_iHpCountY : m_iSpCountY);
         }
-        ShowIf(pkLight, false);
+        ShowIfPresent(pkLight, false);
         rucBlinking = 0;
         return;
     }
@@ -294,7 +237,7 @@ void StatusWin::UpdateStoneCount(bool bHp, uint32_t uiCount, float fTime)
         return;
     rfNext = fTime + kBlinkSeconds;
     rucOn = rucOn != 0 ? 0 : 1;
-    ShowIf(pkLight, rucOn != 0);
+    ShowIfPresent(pkLight, rucOn != 0);
     if (pkCount != nullptr)
     {
         if (rucOn != 0)
