@@ -30,6 +30,8 @@
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/status/StatusWin.h"
+#include "client/windows/status/TargetWin.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 
 namespace
@@ -131,5 +133,17 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("GuildAcademyStorageWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<StorageWinOwner>(
             pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("StatusWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateStatusWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("TargetWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateTargetWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("TargetOfTheTargetWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateTargetOfTheTargetWin(pkOwner, pkGame); });
     });
 }

@@ -135,6 +135,12 @@ PgWinImage* StatusWin::GetCap(bool bHp, bool bLeft) const
     return bLeft ? m_pkSpLeftCap : m_pkSpRightCap;
 }
 
+void StatusWin::SetStoneTooltip(bool bHp, const char* pcText)
+{
+    if (PgWinBut* pkButton = bHp ? m_pkHpButton : m_pkSpButton)
+        pkButton->SetTooltipText(pcText != nullptr ? pcText : "");
+}
+
 void StatusWin::SetHpGauge(uint32_t uiMaximum, uint32_t uiValue)
 {
     if (m_pkHpBar != nullptr)

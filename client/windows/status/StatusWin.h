@@ -51,6 +51,8 @@ public:
     void UseSpStone();
     bool CanUseHpStone();
     bool CanUseSpStone();
+    // The stone button's tooltip (the key map names the stone's key in it); nothing without the button.
+    void SetStoneTooltip(bool bHp, const char* pcText);
     void SetHpGauge(uint32_t uiMaximum, uint32_t uiValue);
     void SetSpGauge(uint32_t uiMaximum, uint32_t uiValue);
 

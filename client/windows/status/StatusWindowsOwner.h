@@ -99,7 +99,7 @@ public:
     // The character of the target-of-target handle (its HP from the target-of-target values);
     // false when the handle names none.
     virtual bool GetTargetOfTargetFacts(TargetFacts& rkOut) = 0;
-    virtual void ClearTarget() = 0;
+    virtual void DropTarget() = 0;
     // The main character's target-info handle back to none.
     virtual void ResetTargetInfoHandle() = 0;
     // The character of the handle becomes the main character's target; false when it is gone.

@@ -352,7 +352,7 @@ void TargetWin::Update(float fTime)
         return;
     TargetFacts kTarget;
     if (m_pkGame->GetTargetFacts(kTarget) && (!kTarget.bVisible || (kTarget.bMob && kTarget.bBusy)))
-        m_pkGame->ClearTarget();
+        m_pkGame->DropTarget();
 }
 
 void TargetWin::OnEvent5(uintptr_t uiCommand, uintptr_t)

@@ -42,7 +42,7 @@ public:
         rkOut = m_kOther;
         return m_bOther;
     }
-    void ClearTarget() override
+    void DropTarget() override
     {
         m_bTarget = false;
         ++m_iClears;
