@@ -233,9 +233,10 @@ void TargetWin::FillAbStateRows(const TargetFacts& kTarget)
         }
         ShowIfPresent(pkBox, true);
     };
-    for (size_t i = 0; i < kBuffs.size(); ++i)
+    // Each row holds kRowSize places whatever the list gives.
+    for (size_t i = 0; i < kBuffs.size() && i < kRowSize; ++i)
         Place(m_apkBuffIcons[i], m_apkBuffBoxes[i], kTarget.kStates[kBuffs[i]]);
-    for (size_t i = 0; i < kDebuffs.size(); ++i)
+    for (size_t i = 0; i < kDebuffs.size() && i < kRowSize; ++i)
         Place(m_apkDebuffIcons[i], m_apkDebuffBoxes[i], kTarget.kStates[kDebuffs[i]]);
 }
 
