@@ -2,16 +2,21 @@
 // and the target windows made from theirs, drawn over the offscreen OpenGL device: the gauge at the
 // top left with its face panel, its HP bar filled to the share of the HP, its SP bar, its stone
 // buttons and its yellow numbers; the target window with its name, its level band under the face,
-// its HP bar and its abnormal-state boxes; the target-of-target window with its bar and name.
+// its HP bar and its abnormal-state boxes; the target-of-target window with its bar and name. The
+// receivers the in-game state installs for them.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/status/StatusWin.h"
+#include "client/windows/status/SweepGauge.h"
 #include "client/windows/status/TargetWin.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -202,4 +207,37 @@ TEST_F(StatusWindowsRenderTest, TheTargetWindowsShowAMonsterAndItsTarget)
     pkOther->GetScreenRect(kOther);
     EXPECT_EQ(PartAt(kPixels, kOther, 60, 23), UiSkinPart::GaugeHp);
     EXPECT_NE(PartAt(kPixels, kOther, 130, 23), UiSkinPart::GaugeHp) << "past half the HP";
+}
+
+TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStartTheStoneCoolTime)
+{
+    const GameSeams kSavedGame = GetGameSeams();
+    const TradeMsgSeams kSavedTrade = GetTradeMsgSeams();
+    InstallGameStatusWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    GameWindows& w = m_upGame->GetWindows();
+    auto* pkStatus = dynamic_cast<StatusWin*>(w.m_pkStatusWin);
+    auto* pkTarget = dynamic_cast<TargetWin*>(w.m_pkTargetWin);
+    ASSERT_NE(pkStatus, nullptr);
+    ASSERT_NE(pkTarget, nullptr);
+    ASSERT_NE(dynamic_cast<TargetOfTheTargetWin*>(w.m_pkTargetOfTheTargetWin), nullptr);
+    // Entering the world: the target window open but hidden (no target), the rest of the entry
+    // set-up passed on.
+    ResetReportedSeams();
+    RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
+    EXPECT_TRUE(Ui().IsOpen(pkTarget));
+    EXPECT_FALSE(pkTarget->IsVisible());
+    const std::vector<std::string> kReported = GetReportedSeams();
+    EXPECT_NE(std::find(kReported.begin(), kReported.end(), "Windows set up on entering the world"), kReported.end());
+    // The minimise button closes the target-of-target window the entry linked.
+    Ui().OpenWindow(w.m_pkTargetOfTheTargetWin);
+    pkTarget->OnEvent5(TargetWin::kMinimiseCommand, 0);
+    EXPECT_FALSE(Ui().IsOpen(w.m_pkTargetOfTheTargetWin));
+    // A confirmed HP stone starts the HP stone's cool-time wipe, not the SP stone's.
+    ASSERT_TRUE(GetTradeMsgSeams().kRefreshStoneCount);
+    GetTradeMsgSeams().kRefreshStoneCount(pkStatus, true);
+    EXPECT_TRUE(pkStatus->GetCoolWipe(true)->IsVisible());
+    EXPECT_FALSE(pkStatus->GetCoolWipe(false)->IsVisible());
+    GetGameSeams() = kSavedGame;
+    GetTradeMsgSeams() = kSavedTrade;
 }
