@@ -554,10 +554,21 @@ def _own_figure_pixels(shot):
     return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_figure(shot.pixel(x, y)))
 
 
+# The status gauge at the screen's top left (the sample gauge scene, SampleStatusScenes.cpp): the
+# middle rows of its HP and SP bars in the interface skin's bar colours.
+STATUS_HP_BAR_RECT = (84, 28, 116, 4)
+STATUS_SP_BAR_RECT = (84, 42, 116, 4)
+STATUS_HP_COLOUR = (194, 62, 58)
+STATUS_SP_COLOUR = (62, 110, 200)
+
+
 def own_figure_shown(bed):
     """The own character entered the world with its data: its model stands drawn in the screen's
-    middle, where the camera looks at it."""
+    middle, where the camera looks at it, and the status gauge at the top left shows its full HP
+    and SP bars."""
     bed.wait(lambda: _own_figure_pixels(bed.x.grab()) >= 20, "the own character's figure in the screen's middle")
+    bed.wait_region(STATUS_HP_BAR_RECT, STATUS_HP_COLOUR, "the status gauge's HP bar")
+    bed.wait_region(STATUS_SP_BAR_RECT, STATUS_SP_COLOUR, "the status gauge's SP bar")
     bed.step("own-figure")
     return True
 
@@ -800,10 +811,18 @@ def _right_click(bed, x, y):
     time.sleep(bed.HOLD_SECONDS)
 
 
+# The target window at the top of the screen (its centre at 0.53 of the width; the sample target
+# scene, SampleStatusScenes.cpp): its monster face, whose inside shows the Mossling's portrait
+# picture (a flat square of the monster's colour, SampleCharacters.cpp).
+TARGET_FACE_RECT = (434, 12, 44, 44)
+MOSSLING_PORTRAIT_COLOUR = (76, 175, 80)
+
+
 def target_monster(bed, zone):
     """A right click on a Mossling drawn in the world targets it: the game picks the character
     under the pointer through the world camera and the zone hears 9/1 with the monster's handle.
-    Monsters get no character menu (players do)."""
+    The target window shows at the top of the screen with the Mossling's portrait. Monsters get no
+    character menu (players do)."""
     targets = "|".join(str(h) for h in MONSTER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
@@ -819,6 +838,7 @@ def target_monster(bed, zone):
     else:
         raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
                          % [f[1] for f in figures[:3]])
+    bed.wait_region(TARGET_FACE_RECT, MOSSLING_PORTRAIT_COLOUR, "the target window with the Mossling's portrait")
     bed.step("monster-targeted")
     return True
 

@@ -129,6 +129,13 @@ const SampleText kScreenTexts[] = {
     {0x9E948B81u, "Items with a time limit cannot be stored."}, {0x1F46265Au, "Academy storage"},
     {0x82B079E9u, "This item cannot go into the academy storage."},
     {0x6BCCC8E3u, "Only the guild master draws money out."},
+    // The status gauge's stone buttons and refusals, the target window's monster marks.
+    {0xF2FB404Fu, "HP stone"}, {0xF206404Fu, "SP stone"},
+    {0xD9132D26u, "The HP stone cannot be used again yet."}, {0xE4132D26u, "The SP stone cannot be used again yet."},
+    {0x3A4B3F55u, "You have no HP stones."}, {0x4F4C4F99u, "You have no SP stones."},
+    {0x023B3846u, "Common"}, {0xFB2A3C41u, "Elite"}, {0xF0003D4Du, "Champion"}, {0xE606394Cu, "Chief"},
+    {0xFF2B4B41u, "Boss"}, {0xA9F5E9F8u, "Beast"}, {0xE134373Bu, "Undead"}, {0xF8FBFAF4u, "Spirit"},
+    {0x99F5FBECu, "Humanoid"}, {0xEE353644u, "Demon"}, {0xE6F5EDEFu, "Plant"},
 };
 
 // The same for the second text table.
@@ -186,6 +193,8 @@ const SampleText kScreenTexts2[] = {
     {0x273D858Cu, "Durability %d: %s is wearing out."}, {0x06F72F30u, "%s has %d%% of its durability left."},
     {0xB2F6D62Fu, "This item cannot be repaired now."}, {0xF0406790u, "The repair kit cannot be used."},
     {0x6DD186D7u, "The repair kit does not fit this item."}, {0xC11AD1D7u, "The repair failed."},
+    // The target window's marks of NPCs, objects and special monsters.
+    {0xF3FA0730u, "Townsperson"}, {0xE6062C4Cu, "Object"}, {0x99EFF101u, "Special"},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()

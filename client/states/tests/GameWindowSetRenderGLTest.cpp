@@ -68,7 +68,8 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     ASSERT_NE(w.m_pkStatusbuffWin, nullptr);
     ASSERT_NE(w.m_pkStatusbuffWin2, nullptr);
     // The windows not built yet are simply absent.
-    EXPECT_EQ(w.m_pkStatusWin, nullptr);
+    EXPECT_EQ(w.m_pkDiceGameWin, nullptr);
+    ASSERT_NE(w.m_pkStatusWin, nullptr);
     EXPECT_EQ(static_cast<PgWin*>(m_upGame->GetChatDisplayWin()), w.m_pkChatDisplayWin);
     m_upGame->PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
@@ -84,6 +85,13 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     w.m_pkSysMsgDisplayWin->GetBoundsWithChildren(kSys);
     EXPECT_EQ(w.m_pkSysMsgDisplayWin->GetX() + kSys.m_iRight, static_cast<int32_t>(kWidth));
     EXPECT_GT(Drawn(kPixels, w.m_pkSysMsgDisplayWin), 0u);
+    // The status gauge at the top left, drawn, clear of the chat window below it.
+    UiRect kStatus;
+    w.m_pkStatusWin->GetScreenRect(kStatus);
+    EXPECT_EQ(kStatus.m_iLeft, 0);
+    EXPECT_EQ(kStatus.m_iTop, 0);
+    EXPECT_LT(kStatus.m_iBottom, kChat.m_iTop);
+    EXPECT_GT(Drawn(kPixels, w.m_pkStatusWin), 0u);
     // Both buff windows stand where their default settings put them (x 0.126, y 0.125 and
     // 0.1536 of the screen) and nothing is drawn in the middle of the screen.
     EXPECT_EQ(w.m_pkStatusbuffWin->GetY(), static_cast<int32_t>(0.125f * kHeight));

@@ -684,6 +684,8 @@ TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
     std::vector<GameStep> kPassed;
     GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kPassed.push_back(eStep); };
     InstallGameWindowSeams();
+    // The gauge's own scene is not in this fixture's folder: a stand-in takes its place.
+    RegisterRecording("StatusWin");
     ASSERT_TRUE(GetGameSeams().kCreateGameWindows);
     ASSERT_TRUE(GetGameSeams().kCreateGameWindows(m_upGame.get()));
     EXPECT_NE(W().m_pkStatusWin, nullptr);

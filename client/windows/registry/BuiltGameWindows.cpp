@@ -31,6 +31,8 @@
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/status/StatusWin.h"
+#include "client/windows/status/TargetWin.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 
 namespace
@@ -139,5 +141,17 @@ void RegisterBuiltGameWindows()
         if (pkWin != nullptr)
             pkWin->ShowAllCells();
         return pkWin;
+    });
+    RegisterGameWindow("StatusWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateStatusWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("TargetWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateTargetWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("TargetOfTheTargetWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<StatusWindowsOwner>(
+            pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateTargetOfTheTargetWin(pkOwner, pkGame); });
     });
 }

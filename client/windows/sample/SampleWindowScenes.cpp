@@ -4,6 +4,7 @@
 
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
@@ -467,6 +468,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
            WriteSampleRepairScenes(kProgramFolder) &&
+           WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -309,10 +309,9 @@ void GameFrameWork::UseHpStone()
 {
     if (IsEditFocused())
         return;
-    // A quest script watching the stones hears of the press before the use is tested; the status
-    // window's stone button belongs to a later part.
+    // A quest script watching the stones hears of the press before the use is tested.
     GetQuestScriptRunner().GetState().FireHpStone();
-    ReportSeam("HP soul stone of the status window");
+    UseStatusStone(true);
 }
 
 void GameFrameWork::UseSpStone()
@@ -320,7 +319,7 @@ void GameFrameWork::UseSpStone()
     if (IsEditFocused())
         return;
     GetQuestScriptRunner().GetState().FireSpStone();
-    ReportSeam("SP soul stone of the status window");
+    UseStatusStone(false);
 }
 
 void GameFrameWork::ReportWeaponTitleEvent()

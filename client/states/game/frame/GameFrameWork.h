@@ -29,6 +29,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/status/StatusWindowsOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -83,7 +84,8 @@ class GameFrameWork final : public PgFrameWork,
                             public FullMapOwner,
                             public KeyRemappingOwner,
                             public ItemRepairOwner,
-                            public StorageWinOwner
+                            public StorageWinOwner,
+                            public StatusWindowsOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1373,6 +1375,24 @@ public:
     // The academy storage opened with the inventory mode 5 (the window made on first use).
     void OpenAcademyStorageWin();
 
+    // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
+    void GetOwnFigures(OwnFigures& rkOut) override;
+    NiTexture* GetOwnPortraitTexture() override;
+    void PrintStatusMessage(const char* pcText) override;
+    void SendStatusRequest(const WindowRequest& kRequest) override;
+    void TargetSelf() override;
+    void OpenCharacterMenu(const std::string& kName) override;
+    bool GetTargetFacts(TargetFacts& rkOut) override;
+    bool GetTargetOfTargetFacts(TargetFacts& rkOut) override;
+    void DropTarget() override;
+    void ResetTargetInfoHandle() override;
+    bool SelectTargetByHandle(uint16_t usHandle) override;
+    // The status gauge's portrait and name from the main character; a stone key on the gauge.
+    void RefreshStatusCharacter();
+    void UseStatusStone(bool bHpStone);
+    // The tooltip naming the key of the gauge's button 0 (HP stone) or 1 (SP stone).
+    void SetStatusKeyTooltip(int32_t iButton, const char* pcText);
+
     // ---- Owner of the mini map and the full map ---------------------------------------------------------
     bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
     bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override;
@@ -1565,6 +1585,9 @@ void InstallGameWindowSeams();
 // The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
 // of storage locations, 38/110) and their windows' refreshes.
 void InstallGameStorageWindows();
+// The receivers of the status gauge and the target windows: the target information, the stone
+// uses, the entry set-up of the target windows.
+void InstallGameStatusWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

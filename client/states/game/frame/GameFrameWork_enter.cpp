@@ -91,8 +91,8 @@ bool GameFrameWork::PlaceMainCharacter()
     pkMain->SetActMode(1);
     pkMain->ReturnToIdle();
     PartyInfo::Get().Clear();
-    // The status window shows the character's figures; it belongs to the status window's part.
-    ReportSeam("Status window refreshed from the main character");
+    // The status window shows the character's portrait and name.
+    RefreshStatusCharacter();
     // A first-level character gets the help window.
     if (PlayerCharData::Get().GetLevel() == 1)
         OpenHelpWin();

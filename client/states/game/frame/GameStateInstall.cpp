@@ -33,6 +33,8 @@ void InstallGameState()
     InstallOverheadTexts();
     InstallItemUse();
     InstallGameItemRepair();
+    // The status gauge and the target windows: target information, stone uses, entry set-up.
+    InstallGameStatusWindows();
     InstallQuestTexts();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();

@@ -453,8 +453,15 @@ KeyBindingList* GameFrameWork::GetKeyBindings()
     return m_spKeyMap.get();
 }
 
-void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget&, const char*)
+void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText)
 {
+    // The status gauge's stone buttons name their keys; the menu and the map windows take theirs
+    // in their own parts.
+    if (kTarget.eWindow == KeyMapTooltipWindow::StatusWin)
+    {
+        SetStatusKeyTooltip(kTarget.iButton, pcText);
+        return;
+    }
     ReportSeam("Key tooltips of the menu, status and map windows");
 }
 
