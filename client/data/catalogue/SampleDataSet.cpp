@@ -129,6 +129,9 @@ const SampleText kScreenTexts[] = {
     {0x9E948B81u, "Items with a time limit cannot be stored."}, {0x1F46265Au, "Academy storage"},
     {0x82B079E9u, "This item cannot go into the academy storage."},
     {0x6BCCC8E3u, "Only the guild master draws money out."},
+    // The item tooltip: the classes that may use an item, the base stats' labels.
+    {0xDC00D34Eu, "Classes: %s"}, {0xF2FBFC44u, "Str"}, {0xEDEBFC40u, "Con"}, {0xE3ECFC4Au, "Dex"},
+    {0xECF1FC46u, "Int"}, {0xE3F5FC40u, "Men"},
 };
 
 // The same for the second text table.
