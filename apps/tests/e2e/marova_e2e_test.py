@@ -18,6 +18,7 @@ import world_road as world
 import select_road as select
 import leave_road as leave
 import display_road as display
+import inventory_road as inventory
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -156,6 +157,25 @@ def road_into_the_game(bed):
     ingame_seams_listed(bed)
 
 
+def road_inventory(bed):
+    """Into the game and the zone's view, then the item windows by real input: the inventory opened
+    by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
+    click that lifts it and a click that drops it (12/11 and the zone's two cell changes), the
+    inventory closed, the camera turned round to the Old Sage, the storage opened by a click on him
+    (8/10, the storage list 15/8) and closed by Escape (8/11)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    inventory.open_inventory_by_key(bed)
+    inventory.item_tooltip_on_hover(bed)
+    inventory.move_item_between_cells(bed)
+    inventory.close_inventory_by_key(bed)
+    inventory.turn_camera_round(bed)
+    inventory.open_storage_at_sage(bed)
+    inventory.close_storage_by_escape(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -184,6 +204,7 @@ ROADS = {
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "close_in_game": (road_close_in_game, "drop,accept", ()),
+    "inventory": (road_inventory, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

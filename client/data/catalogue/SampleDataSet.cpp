@@ -136,6 +136,9 @@ const SampleText kScreenTexts[] = {
     {0x023B3846u, "Common"}, {0xFB2A3C41u, "Elite"}, {0xF0003D4Du, "Champion"}, {0xE606394Cu, "Chief"},
     {0xFF2B4B41u, "Boss"}, {0xA9F5E9F8u, "Beast"}, {0xE134373Bu, "Undead"}, {0xF8FBFAF4u, "Spirit"},
     {0x99F5FBECu, "Humanoid"}, {0xEE353644u, "Demon"}, {0xE6F5EDEFu, "Plant"},
+    // The item tooltip: the classes that may use an item, the base stats' labels.
+    {0xDC00D34Eu, "Classes: %s"}, {0xF2FBFC44u, "Str"}, {0xEDEBFC40u, "Con"}, {0xE3ECFC4Au, "Dex"},
+    {0xECF1FC46u, "Int"}, {0xE3F5FC40u, "Men"},
 };
 
 // The same for the second text table.

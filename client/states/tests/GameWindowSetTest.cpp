@@ -20,6 +20,7 @@
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -739,6 +740,23 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kToggleSystemWin), 0);
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kEscapeFurniture), 3);
     GetGameCommandSeams() = GameCommandSeams();
+}
+
+TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActions)
+{
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
+    ASSERT_NE(pkInventory, nullptr);
+    EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(m_upGame.get()));
+    EXPECT_EQ(pkInventory->GetActionOwner()->GetItemRepairWin(), W().m_pkItemRepairWin);
+    // No count dialog in this set: a Shift-click splits nothing.
+    EXPECT_EQ(m_upGame->HasCalculatorWin(), W().m_pkCalculatorWin != nullptr);
 }
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)

@@ -139,7 +139,10 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("InventoryWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         InventoryWin* pkWin = CreateInventoryWin(pkOwner);
         if (pkWin != nullptr)
+        {
+            pkWin->SetActionOwner(dynamic_cast<InventoryActionOwner*>(pkOwner));
             pkWin->ShowAllCells();
+        }
         return pkWin;
     });
     RegisterGameWindow("StatusWin", [](PgEventSink* pkOwner, int32_t) {

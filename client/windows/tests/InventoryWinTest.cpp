@@ -14,11 +14,14 @@
 #include "client/windows/items/inventory/InventoryPages.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/data/text/TextLookup.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/screen/NiCursor.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace inventorywintest
@@ -400,4 +403,392 @@ TEST_F(InventoryWinTest, ItemsOfAGroupAreCountedOverTheBagCellsByTheirStacks)
     Step();
     EXPECT_EQ(m_pkWin->CountItemsOfGroup(0), 7u + 2u) << "bag cells of every page, not the equipment";
     EXPECT_EQ(m_pkWin->CountItemsOfGroup(3), 0u);
+}
+
+// ---- The item actions of the cells: lifting, drops on bag cells and the repair target choice ----------
+
+namespace inventorywintest
+{
+constexpr uint16_t kStackItem = 1000;  // class 0, stacks up to 50
+constexpr uint16_t kChargedBow = 1102;  // class 26 with a durability row
+
+class FakeActionOwner : public InventoryActionOwner
+{
+public:
+    bool HasCalculatorWin() const override { return m_bCalculator; }
+    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                           uint32_t uiFlag) override
+    {
+        m_kOpened.push_back({pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag});
+    }
+    uint32_t GetCalculatorValue() const override { return m_bCalculator ? m_uiValue : 0; }
+    uint32_t GetCalculatorFlag() const override { return m_bCalculator ? m_uiFlag : 0; }
+    bool IsShiftHeld() const override { return m_bShift; }
+    ItemRepairWin* GetItemRepairWin() override { return m_pkRepair; }
+    bool IsGuildMaster() const override { return m_bMaster; }
+
+    struct Opened
+    {
+        PgWin* pkAnswerTo;
+        uintptr_t uiCommand;
+        uint32_t uiMaximum;
+        uint32_t uiCaptionKey;
+        uint32_t uiFlag;
+    };
+    bool m_bCalculator = false;
+    uint32_t m_uiValue = 0;
+    uint32_t m_uiFlag = 1;
+    bool m_bShift = false;
+    bool m_bMaster = false;
+    ItemRepairWin* m_pkRepair = nullptr;
+    std::vector<Opened> m_kOpened;
+};
+
+// The repair window's side of the state: it dims the cells it is told to.
+class DimmingRepairOwner : public ItemRepairOwner
+{
+public:
+    void SendRequest(const WindowRequest&) override {}
+    void PrintSystemMessage(const char*) override {}
+    ItemRepairWin* GetItemRepairWin() override { return nullptr; }
+    bool HasRepairInventoryWin() const override { return true; }
+    bool IsRepairInventoryShown() const override { return true; }
+    void ReopenRepairInventory() override {}
+    void DimRepairCell(uint16_t usLocation, bool bDim) override { m_kDims.push_back({usLocation, bDim}); }
+    void EndRepairTargeting() override {}
+    std::vector<std::pair<uint16_t, bool>> m_kDims;
+};
+
+// Events 24 and 70 as the state reads them at the moment they are raised.
+class EventReader : public PgEventSink
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == 24 && uiData != 0)
+            m_kTexts.emplace_back(reinterpret_cast<const char*>(uiData));
+        if (iKind == 70 && uiData != 0)
+            m_kRepairPlaces.push_back(*reinterpret_cast<const uint16_t*>(uiData));
+    }
+    std::vector<std::string> m_kTexts;
+    std::vector<uint16_t> m_kRepairPlaces;
+};
+
+ItemObjectPtr Stack(uint16_t usId, uint32_t uiCount)
+{
+    ItemMessageBuilder kBytes;
+    kBytes.U16(usId).U32(uiCount);
+    ByteReader kReader(kBytes.Data().data(), kBytes.Data().size());
+    uint32_t uiLength = 0;
+    return CreateItem(kReader, uiLength);
+}
+
+class InventoryActionTest : public InventoryWinTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryWinTest::SetUp();
+        m_pkWin->SetActionOwner(&m_kOwner);
+        m_pkWin->SetListener(&m_kEvents);
+        m_spCursor = new NiCursor(m_spRenderer.get());
+        Ui().SetCursor(m_spCursor.get());
+    }
+    void TearDown() override
+    {
+        InventoryMode = 0;
+        m_spCursor = nullptr;
+        InventoryWinTest::TearDown();
+    }
+    // The centre of a cell on the screen.
+    static void CentreOf(PgWin* pkCell, int32_t& riX, int32_t& riY)
+    {
+        UiRect kRect;
+        pkCell->GetScreenRect(kRect);
+        riX = (kRect.m_iLeft + kRect.m_iRight) / 2;
+        riY = (kRect.m_iTop + kRect.m_iBottom) / 2;
+    }
+    void ClickOn(PgWin* pkCell)
+    {
+        int32_t iX = 0;
+        int32_t iY = 0;
+        CentreOf(pkCell, iX, iY);
+        m_spCursor->SetPosition(0.0f, iX, iY);
+        Step();
+        Click(iX, iY);
+    }
+    // A drag of the icon released over the cell.
+    bool DropIcon(InvWin* pkCell, const DragSlotIcon& kIcon)
+    {
+        m_kIcon = kIcon;
+        m_kDrag.Start(&m_kIcon, nullptr);
+        int32_t iX = 0;
+        int32_t iY = 0;
+        CentreOf(pkCell, iX, iY);
+        const size_t uiBefore = Sent().size();
+        pkCell->OnDrop(&m_kDrag, iX, iY);
+        Ui().SetDrag(nullptr);
+        return Sent().size() > uiBefore;
+    }
+    static DragSlotIcon Icon(int32_t iKind, uint32_t uiSource, uintptr_t uiFlag = 0)
+    {
+        DragSlotIcon kIcon;
+        kIcon.m_iKind = iKind;
+        kIcon.m_auiValues[0] = uiSource;
+        kIcon.m_auiValues[1] = uiFlag;
+        return kIcon;
+    }
+
+    FakeActionOwner m_kOwner;
+    EventReader m_kEvents;
+    NiRefPtr<NiCursor> m_spCursor;
+    DragSlotRecord m_kDrag;
+    DragSlotIcon m_kIcon;
+};
+}  // namespace inventorywintest
+using inventorywintest::InventoryActionTest;
+
+TEST_F(InventoryActionTest, AClickLiftsABagItemAndTheNextClickOnAnotherCellMovesItWith12_11)
+{
+    const ItemObjectPtr spItem = inventorywintest::Stack(inventorywintest::kStackItem, 7);
+    ASSERT_TRUE(spItem);
+    Inventory::Get().PlaceItem(kInvBag, spItem.get(), 3);
+    Step();
+    ClickOn(m_pkWin->GetBagCell(3));
+    ASSERT_EQ(Ui().GetDrag(), &m_pkWin->GetDragRecord());
+    const DragSlotIcon& kIcon = m_pkWin->GetDragIcon();
+    // The values the storage window reads of a bag drag: kind 0, the bag slot, flag 0, the item, its count.
+    EXPECT_EQ(kIcon.m_iKind, kInvDragBag);
+    EXPECT_EQ(kIcon.m_auiValues[0], 3u);
+    EXPECT_EQ(kIcon.m_auiValues[1], 0u);
+    EXPECT_EQ(kIcon.m_auiValues[2], reinterpret_cast<uintptr_t>(spItem.get()));
+    EXPECT_EQ(kIcon.m_auiValues[3], 7u);
+    EXPECT_TRUE(Sent().empty());
+
+    // The second click, on the empty cell 20 of the page, is the drop.
+    ClickOn(m_pkWin->GetBagCell(20));
+    EXPECT_EQ(Ui().GetDrag(), nullptr);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].ucDepartment, 12);
+    EXPECT_EQ(Sent()[0].ucCommand, 11);
+    EXPECT_EQ(Sent()[0].kBody, (std::vector<uint8_t>{0x03, 0x24, 0x14, 0x24}));
+
+    // Lifted again and dropped on its own cell: nothing is sent.
+    ClickOn(m_pkWin->GetBagCell(3));
+    ASSERT_EQ(Ui().GetDrag(), &m_pkWin->GetDragRecord());
+    ClickOn(m_pkWin->GetBagCell(3));
+    EXPECT_EQ(Ui().GetDrag(), nullptr);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
+TEST_F(InventoryActionTest, TheClickOnACellLiftsOrSplitsByModeAndShift)
+{
+    const ItemObjectPtr spStack = inventorywintest::Stack(inventorywintest::kStackItem, 9);
+    const ItemObjectPtr spWorn = Item(1005);  // a single item of class 5
+    Inventory::Get().PlaceItem(kInvBag, spStack.get(), 2);
+    Inventory::Get().PlaceItem(kInvEquipment, spWorn.get(), 7);
+    Step();
+    struct Case
+    {
+        int32_t iMode;
+        bool bShift;
+        bool bCalculator;
+        bool bEquipment;
+        bool bDimmed;
+        int32_t iLiftedKind;   // -1: nothing on the cursor
+        int32_t iDialogFlag;   // -1: no count dialog
+    };
+    const Case akCases[] = {
+        {0, false, false, false, false, kInvDragBag, -1},
+        {1, false, false, false, false, kInvDragBag, -1},
+        {2, false, false, false, false, kInvDragBag, -1},
+        {3, false, false, false, false, kInvDragBag, -1},
+        {4, false, false, false, false, kInvDragBag, -1},
+        {5, false, false, false, false, kInvDragBag, -1},
+        {6, false, false, false, false, -1, -1},
+        {0, false, false, false, true, -1, -1},
+        {0, true, false, false, false, -1, -1},
+        {0, true, true, false, false, -1, 1},
+        {2, true, true, false, false, -1, 1},
+        {3, true, true, false, false, -1, 0},
+        {0, false, false, true, false, kInvDragEquipment, -1},
+        {3, false, false, true, false, kInvDragEquipment, -1},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << k.iMode << " shift " << k.bShift << " dialog " << k.bCalculator
+                                        << " equipment " << k.bEquipment << " dimmed " << k.bDimmed);
+        InventoryMode = k.iMode;
+        m_kOwner.m_bShift = k.bShift;
+        m_kOwner.m_bCalculator = k.bCalculator;
+        m_kOwner.m_kOpened.clear();
+        m_pkWin->SetSplitPending(false);
+        Ui().SetDrag(nullptr);
+        m_pkWin->GetBagCell(2)->SetDimmed(k.bDimmed);
+        if (k.bEquipment)
+            m_pkWin->OnEquipClick(7);
+        else
+            m_pkWin->OnBagClick(2);
+        if (k.iLiftedKind < 0)
+            EXPECT_EQ(Ui().GetDrag(), nullptr);
+        else
+        {
+            ASSERT_EQ(Ui().GetDrag(), &m_pkWin->GetDragRecord());
+            EXPECT_EQ(m_pkWin->GetDragIcon().m_iKind, k.iLiftedKind);
+            EXPECT_EQ(m_pkWin->GetDragIcon().m_auiValues[0], k.bEquipment ? 7u : 2u);
+            EXPECT_EQ(m_pkWin->GetDragIcon().m_auiValues[3], k.bEquipment ? 1u : 9u);
+        }
+        if (k.iDialogFlag < 0)
+            EXPECT_TRUE(m_kOwner.m_kOpened.empty());
+        else
+        {
+            ASSERT_EQ(m_kOwner.m_kOpened.size(), 1u);
+            const auto& kOpened = m_kOwner.m_kOpened[0];
+            EXPECT_EQ(kOpened.pkAnswerTo, m_pkWin);
+            EXPECT_EQ(kOpened.uiCommand, 14u);
+            EXPECT_EQ(kOpened.uiMaximum, 8u);
+            EXPECT_EQ(kOpened.uiCaptionKey, 4226892078u);
+            EXPECT_EQ(kOpened.uiFlag, static_cast<uint32_t>(k.iDialogFlag));
+            EXPECT_TRUE(m_pkWin->IsSplitPending());
+            EXPECT_EQ(m_pkWin->GetPendingLocation(), 0x2402);
+        }
+        m_pkWin->GetBagCell(2)->SetDimmed(false);
+    }
+    // A single item is never split.
+    InventoryMode = 0;
+    m_kOwner.m_bShift = true;
+    m_kOwner.m_bCalculator = true;
+    m_kOwner.m_kOpened.clear();
+    Inventory::Get().PlaceItem(kInvBag, Item(kOtherItem).get(), 2);
+    Step();
+    m_pkWin->OnBagClick(2);
+    EXPECT_TRUE(m_kOwner.m_kOpened.empty());
+    EXPECT_FALSE(m_pkWin->IsSplitPending());
+}
+
+TEST_F(InventoryActionTest, ADropOnABagCellSendsTheRequestOfItsKind)
+{
+    const ItemObjectPtr spStack = inventorywintest::Stack(inventorywintest::kStackItem, 10);
+    Inventory::Get().PlaceItem(kInvBag, spStack.get(), 3);
+    Step();
+    using Bytes = std::vector<uint8_t>;
+    struct Case
+    {
+        const char* pcName;
+        DragSlotIcon kIcon;
+        bool bSplitPending;
+        bool bCalculator;
+        uint32_t uiValue;
+        bool bMaster;
+        int iDepartment;  // -1: nothing sent
+        int iCommand;
+        Bytes kBody;
+    };
+    using T = InventoryActionTest;
+    const Case akCases[] = {
+        {"bag move", T::Icon(0, 3), false, false, 0, false, 12, 11, {0x03, 0x24, 0x05, 0x24}},
+        {"bag on its own cell", T::Icon(0, 5), false, false, 0, false, -1, 0, {}},
+        {"bag source past the bag", T::Icon(0, 96), false, false, 0, false, -1, 0, {}},
+        {"split", T::Icon(0, 3), true, true, 4, false, 12, 13, {0x03, 0x24, 0x05, 0x24, 0x04, 0, 0, 0}},
+        {"split without a count dialog", T::Icon(0, 3), true, false, 4, false, -1, 0, {}},
+        {"split of a single item", T::Icon(0, 9), true, true, 4, false, 12, 11, {0x09, 0x24, 0x05, 0x24}},
+        {"equipment", T::Icon(1, 7), false, false, 0, false, 12, 18, {0x07, 0x05}},
+        {"equipment past the cells", T::Icon(1, 29), false, false, 0, false, -1, 0, {}},
+        {"compensation page", T::Icon(3, 2), false, false, 0, false, 12, 11, {0x02, 0x08, 0x05, 0x24}},
+        {"storage", T::Icon(6, 10), false, false, 0, false, 12, 11, {0x0A, 0x18, 0x05, 0x24}},
+        {"storage with a count", T::Icon(6, 10), false, true, 3, false, 12, 13, {0x0A, 0x18, 0x05, 0x24, 3, 0, 0, 0}},
+        {"storage, dialog at 0", T::Icon(6, 10), false, true, 0, false, 12, 11, {0x0A, 0x18, 0x05, 0x24}},
+        {"trade slot", T::Icon(7, 4), false, false, 0, false, 19, 17, {0x04}},
+        {"tournament storage", T::Icon(13, 1), false, false, 0, false, 12, 11, {0x01, 0x10, 0x05, 0x24}},
+        {"academy storage, not master", T::Icon(19, 2), false, false, 0, false, -1, 0, {}},
+        {"academy storage", T::Icon(19, 2), false, false, 0, true, 12, 11, {0x02, 0x00, 0x05, 0x24}},
+        {"shop entry (not here)", T::Icon(5, 1), false, false, 0, false, -1, 0, {}},
+        {"kind 2", T::Icon(2, 1), false, false, 0, false, -1, 0, {}},
+        {"action entry", T::Icon(9, 1), false, false, 0, false, -1, 0, {}},
+        {"source flag set", T::Icon(0, 3, 1), false, false, 0, false, -1, 0, {}},
+    };
+    InvWin* pkTarget = m_pkWin->GetBagCell(5);
+    ASSERT_NE(pkTarget, nullptr);
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Sent().clear();
+        m_pkWin->SetSplitPending(k.bSplitPending);
+        m_kOwner.m_bCalculator = k.bCalculator;
+        m_kOwner.m_uiValue = k.uiValue;
+        m_kOwner.m_bMaster = k.bMaster;
+        const bool bSent = DropIcon(pkTarget, k.kIcon);
+        if (k.iDepartment < 0)
+        {
+            EXPECT_FALSE(bSent);
+            continue;
+        }
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(Sent()[0].ucDepartment, k.iDepartment);
+        EXPECT_EQ(Sent()[0].ucCommand, k.iCommand);
+        EXPECT_EQ(Sent()[0].kBody, k.kBody);
+        if (k.bSplitPending)
+            EXPECT_FALSE(m_pkWin->IsSplitPending()) << "a drop ends the pending split";
+    }
+    EXPECT_EQ(m_pkWin->GetPendingLocation(), 0x2403);
+    EXPECT_EQ(m_pkWin->GetPendingTarget(), 0x2405);
+}
+
+TEST_F(InventoryActionTest, DimmedAndOffPageCellsRefuseDrops)
+{
+    InvWin* pkTarget = m_pkWin->GetBagCell(5);
+    pkTarget->SetDimmed(true);
+    EXPECT_FALSE(DropIcon(pkTarget, Icon(0, 3)));
+    pkTarget->SetDimmed(false);
+    EXPECT_FALSE(DropIcon(m_pkWin->GetBagCell(29), Icon(0, 3))) << "cell of page 1 while page 0 is on show";
+    EXPECT_TRUE(DropIcon(pkTarget, Icon(0, 3)));
+    // A tournament storage's split answered with another flag of the count dialog is refused.
+    m_pkWin->SetSplitPending(true);
+    m_kOwner.m_bCalculator = true;
+    m_kOwner.m_uiFlag = 2;
+    EXPECT_FALSE(DropIcon(pkTarget, Icon(13, 1)));
+    EXPECT_FALSE(m_pkWin->IsSplitPending());
+}
+
+TEST_F(InventoryActionTest, InTheRepairModeAClass26ItemBecomesTheTargetAndOtherItemsAreRefused)
+{
+    inventorywintest::DimmingRepairOwner kRepairOwner;
+    ItemRepairWin* pkRepair = CreateItemRepairWin(nullptr, &kRepairOwner);
+    ASSERT_NE(pkRepair, nullptr);
+    m_kOwner.m_pkRepair = pkRepair;
+    const ItemObjectPtr spBagBow = inventorywintest::Stack(inventorywintest::kChargedBow, 12);
+    const ItemObjectPtr spWornBow = inventorywintest::Stack(inventorywintest::kChargedBow, 30);
+    const ItemObjectPtr spPlain = Item(kPlainItem);
+    Inventory::Get().PlaceItem(kInvBag, spBagBow.get(), 4);
+    Inventory::Get().PlaceItem(kInvEquipment, spWornBow.get(), 13);
+    Inventory::Get().PlaceItem(kInvBag, spPlain.get(), 6);
+    Step();
+    InventoryMode = 6;
+
+    m_pkWin->OnBagClick(4);
+    EXPECT_EQ(Ui().GetDrag(), nullptr) << "nothing is lifted in the repair mode";
+    ASSERT_EQ(m_kEvents.m_kRepairPlaces.size(), 1u);
+    EXPECT_EQ(m_kEvents.m_kRepairPlaces[0], 0x2404);
+    EXPECT_EQ(pkRepair->GetTargetLocation(), 0x2404);
+    EXPECT_EQ(pkRepair->GetCurrent(), 12u);
+
+    m_pkWin->OnEquipClick(13);
+    ASSERT_EQ(m_kEvents.m_kRepairPlaces.size(), 2u);
+    EXPECT_EQ(m_kEvents.m_kRepairPlaces[1], 0x200D);
+    EXPECT_EQ(pkRepair->GetTargetLocation(), 0x200D);
+
+    // Another class: the refusal's text, the mode stays.
+    m_pkWin->OnBagClick(6);
+    ASSERT_EQ(m_kEvents.m_kTexts.size(), 1u);
+    EXPECT_EQ(m_kEvents.m_kTexts[0], GetText2ByHash(2990153791u));
+    EXPECT_EQ(InventoryMode, 6);
+    EXPECT_EQ(m_kEvents.m_kRepairPlaces.size(), 2u);
+
+    // While the repair window is shown a choice changes nothing.
+    Ui().OpenWindow(pkRepair);
+    pkRepair->SetVisible(true);
+    m_pkWin->OnBagClick(4);
+    EXPECT_EQ(m_kEvents.m_kRepairPlaces.size(), 2u);
+    EXPECT_EQ(pkRepair->GetTargetLocation(), 0x200D);
+    Ui().DestroyWindow(pkRepair);
 }

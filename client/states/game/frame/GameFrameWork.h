@@ -24,6 +24,7 @@
 #include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
@@ -85,7 +86,8 @@ class GameFrameWork final : public PgFrameWork,
                             public KeyRemappingOwner,
                             public ItemRepairOwner,
                             public StorageWinOwner,
-                            public StatusWindowsOwner
+                            public StatusWindowsOwner,
+                            public InventoryActionOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1362,6 +1364,9 @@ public:
                            uint32_t uiFlag) override;
     uint32_t GetCalculatorValue() const override;
     bool IsShiftHeld() const override;
+    // ---- Owner of the inventory's item actions (GameStorageWindows.cpp) ---------------------------------
+    bool HasCalculatorWin() const override;
+    uint32_t GetCalculatorFlag() const override;
     void CloseAcademyStorageWin() override;
     bool IsInventoryWinShown() const override;
     void SetInventoryMode(int32_t iMode) override;

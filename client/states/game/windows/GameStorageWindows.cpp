@@ -72,6 +72,17 @@ uint32_t GameFrameWork::GetCalculatorValue() const
     return pkCalc != nullptr ? pkCalc->GetValue() : 0;
 }
 
+bool GameFrameWork::HasCalculatorWin() const
+{
+    return dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin) != nullptr;
+}
+
+uint32_t GameFrameWork::GetCalculatorFlag() const
+{
+    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    return pkCalc != nullptr ? static_cast<uint32_t>(pkCalc->m_uiOpenerWord) : 0;
+}
+
 bool GameFrameWork::IsShiftHeld() const
 {
     const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();

@@ -188,6 +188,13 @@ bool InvWin::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
     const DragSlotIcon* pkIcon = DragSlotRecord::IconOf(pkDrag);
     if (pkIcon == nullptr)
         return false;
+    // Only an NPC service takes entries whose source flag is set; the cells take the kinds of the
+    // inventory, the shop list, the storages and the trade window.
+    if (InventoryMode != 1 && pkIcon->m_auiValues[1] != 0)
+        return false;
+    const int32_t iKind = pkIcon->m_iKind;
+    if (!((iKind >= 0 && iKind <= 3) || (iKind >= 5 && iKind <= 7) || iKind == 13 || iKind == 19))
+        return false;
     auto* pkWin = dynamic_cast<InventoryWin*>(GetParentWin());
     if (pkWin == nullptr || m_iSlot < 0)
         return false;

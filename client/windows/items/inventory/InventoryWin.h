@@ -25,6 +25,7 @@
 class ChargedItemInvenWin;
 class CompensationInvWin;
 class InventoryWin;
+class ItemRepairWin;
 class PgWinImage;
 class PgWinText;
 
@@ -40,6 +41,26 @@ enum InventoryDragKind : int32_t
     kInvDragBag = 0,
     kInvDragEquipment = 1,
     kInvDragCompensation = 3,
+};
+
+// What the item actions need of the in-game state: the count dialog (which may not exist), the
+// Shift key, the repair window and the guild standing.
+class InventoryActionOwner
+{
+public:
+    virtual ~InventoryActionOwner() = default;
+    // Whether the count dialog window exists.
+    virtual bool HasCalculatorWin() const = 0;
+    // Opens the count dialog for the window: the answer comes back to it as {command, count}.
+    virtual void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                   uint32_t uiFlag) = 0;
+    // The count dialog's last confirmed value and the flag it was opened with; 0 without it.
+    virtual uint32_t GetCalculatorValue() const = 0;
+    virtual uint32_t GetCalculatorFlag() const = 0;
+    virtual bool IsShiftHeld() const = 0;
+    // The in-game state's repair window (null when it was not made).
+    virtual ItemRepairWin* GetItemRepairWin() = 0;
+    virtual bool IsGuildMaster() const = 0;
 };
 
 // The inventory's requests go out on the zone session; tests take them instead (null restores the
@@ -182,6 +203,28 @@ public:
     void SetSplitPending(bool bPending) { m_bSplitPending = bPending; }
     uint16_t GetPendingPurchase() const { return m_usPendingPurchase; }
     void SetPendingPurchase(uint16_t usItemId) { m_usPendingPurchase = usItemId; }
+    // The item location an open count dialog refers to, and the destination of a pending split.
+    uint16_t GetPendingLocation() const { return m_usPendingLocation; }
+    uint16_t GetPendingTarget() const { return m_usPendingTarget; }
+    InventoryActionOwner* GetActionOwner() const { return m_pkActionOwner; }
+    void SetActionOwner(InventoryActionOwner* pkOwner) { m_pkActionOwner = pkOwner; }
+
+    // ---- Item actions on the cells (the gestures HandOverInventoryAction carries out) -------------
+    // A left click on bag slot uiSlot: in the service modes 0-5 lift the item onto the cursor (the
+    // count dialog of a split with Shift held); in the repair kit mode a class-26 item becomes the
+    // repair target, any other item prints the refusal.
+    void OnBagClick(uint32_t uiSlot);
+    // A left click on equipment slot uiSlot: lift it (drag kind 1), or the repair target choice.
+    void OnEquipClick(uint32_t uiSlot);
+    // The item at the location becomes the repair target (event 70), unless the repair window is
+    // shown.
+    void ChooseRepairTarget(uint16_t usLocation);
+    // The dragged icon dropped on bag slot uiTarget: the move, split, take or unequip request;
+    // true when a request went out.
+    bool DropOnBagCell(const DragSlotIcon& kIcon, uint32_t uiTarget);
+    // Puts the item of the cell on the cursor (drag kind 0 bag or 1 equipment) with its count;
+    // nothing from an empty or dimmed cell.
+    void LiftItem(int32_t iKind, uint32_t uiSlot, uint32_t uiCount, bool bActionId, bool bSound);
 
     // The window the game made last (null once it is destroyed).
     static InventoryWin* GetCurrent();
@@ -208,6 +251,12 @@ private:
     int32_t m_iFirstCell = 0;
     bool m_bSplitPending = false;
     uint16_t m_usPendingPurchase = 0;
+    uint16_t m_usPendingLocation = 0;
+    uint16_t m_usPendingTarget = 0;
+    InventoryActionOwner* m_pkActionOwner = nullptr;
+
+    void OpenSplitDialog(uint32_t uiSlot, uint32_t uiFlag);
+    void RaiseText2(uint32_t uiKey);
 };
 
 InventoryWin* CreateInventoryWin(PgEventSink* pkOwner);

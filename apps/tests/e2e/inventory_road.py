@@ -1,0 +1,257 @@
+"""Steps of the road "inventory" after the game's entry: the inventory opened by its key, an item's
+tooltip by hovering its cell, an item moved between two bag cells by a click that lifts it and a
+click that drops it, and the storage opened at the sample zone's storage keeper and closed again.
+
+Screen places follow the sample data set on the bed's 1024 x 768 screen: the inventory window
+(client/windows/sample/SampleInventoryScenes.cpp, 232 x 440) where the game places it, its bag
+cells of 32 pixels in rows of six 34 pixels apart from (14, 224) inside it, drawn with the sample
+interface skin (SampleUiSkin.cpp: a light gold rim on the left, a dark gold one on the right,
+empty slots dark slate) and the sample item icons (each item its own two-colour gradient). The bag
+of the zone login (tools/sampleserver/ZoneInventory.cpp): the gathering tool in cell 0, Red Tonic
+(5) in cell 3, the Round Shield in cell 4, the Leather Vest and the Iron Helm in cells 5 and 6, the
+repair kits and the worn bow in cells 7 and 8 (ZoneRepair.cpp); cell 10 is empty.
+"""
+import time
+
+from marova_bed import BedFailure, near
+
+# The inventory window's top left corner where the game opens it.
+INV_LEFT, INV_TOP = 651, 163
+# Its rims (left light gold, right dark gold) and its yellow title band.
+INV_LEFT_RIM = ((INV_LEFT + 2, INV_TOP + 237), (214, 186, 112))
+INV_RIGHT_RIM = ((INV_LEFT + 228, INV_TOP + 237), (120, 96, 48))
+INV_TITLE_RECT = (INV_LEFT + 69, INV_TOP, 70, 20)
+EMPTY_SLOT = (14, 16, 24)
+# The sample icons' colour at a cell's top left (2, 2) inside: Red Tonic and the gathering tool
+# share theirs, the Round Shield its own.
+TONIC_ICON = (40, 160, 194)
+SHIELD_ICON = (160, 40, 194)
+TONIC_CELL, SHIELD_CELL, TARGET_CELL = 3, 4, 10
+# The item tooltip: the sample skin's pale gold rim around a dark violet panel, shown above the
+# hovered cell on the side towards the screen's middle (its right rim one pixel left of the cell,
+# its lower rim two pixels above it), the item's name in white on its first line and the line of
+# the classes that may use it in red (the sample character's class is not among them).
+TIP_RIM = (200, 180, 120)
+TIP_PANEL = (40, 36, 60)
+# The storage window (the sample storage scene, 240 x 328) in the screen's middle: its rims, its
+# yellow title, and its first two cells holding the zone's Red Tonic and Oak Staff.
+STORAGE_LEFT, STORAGE_TOP = 391, 218
+STORAGE_CHECKS = [((STORAGE_LEFT + 2, 400), (214, 186, 112)), ((STORAGE_LEFT + 237, 400), (120, 96, 48)),
+                  ((500, STORAGE_TOP + 324), (120, 96, 48)), ((412, 269), TONIC_ICON), ((446, 269), (40, 40, 250))]
+STORAGE_TITLE_RECT = (470, STORAGE_TOP + 8, 60, 16)
+# NPC names are drawn in pure orange above their figures; the Old Sage's figure stands about 45
+# pixels below his name.
+NPC_NAME = (255, 165, 0)
+NPC_FIGURE_BELOW_NAME = 45
+# The world right of the chat window and left of the mini map, where the Sage shows once the
+# camera is turned round.
+SAGE_SEARCH_RECT = (0, 0, 860, 540)
+
+
+def cell_corner(index):
+    """The screen place of bag cell index's top left corner (page 0)."""
+    return INV_LEFT + 14 + 34 * (index % 6), INV_TOP + 224 + 34 * (index // 6)
+
+
+def cell_centre(index):
+    x, y = cell_corner(index)
+    return x + 16, y + 16
+
+
+def cell_icon(index, rgb):
+    """A pixel check: the cell shows the colour at its icon's top left."""
+    x, y = cell_corner(index)
+    return (x + 2, y + 2), rgb
+
+
+def _yellow_letters(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
+
+
+def _inventory_shown(shot):
+    return (all(near(shot.pixel(*xy), rgb) for xy, rgb in (INV_LEFT_RIM, INV_RIGHT_RIM))
+            and _yellow_letters(shot, INV_TITLE_RECT) >= 20)
+
+
+def open_inventory_by_key(bed):
+    """The key I (its default binding) opens the inventory where the game places it: its rims and
+    yellow title, the login bag's items in their cells (Red Tonic in 3, the Round Shield in 4) and
+    the empty cell 10. Before, the place shows the world."""
+    if _inventory_shown(bed.x.grab()):
+        raise BedFailure("the inventory shows before its key was pressed")
+    bed.press("i")
+    try:
+        bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    except BedFailure:
+        # A press the game's frames missed on a loaded machine: a second one (a second toggle
+        # after a first that was taken would close it, so only when nothing opened).
+        bed.note("the inventory did not open within the bound after the first press of I; pressed again")
+        bed.press("i")
+        bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory opened by its key after a second press")
+    bed.wait_pixels([cell_icon(TONIC_CELL, TONIC_ICON), cell_icon(SHIELD_CELL, SHIELD_ICON),
+                     cell_icon(TARGET_CELL, EMPTY_SLOT)], "the login bag's items in their cells")
+    bed.step("inventory-open")
+
+
+def _tooltip_of(shot, index):
+    """The item tooltip next to bag cell index: (its top, the white letter pixels of its first
+    line, the red letter pixels of the lines below); None while its rims do not show."""
+    x, y = cell_corner(index)
+    right, bottom = x - 2, y - 2
+    if not (near(shot.pixel(right, bottom - 20), TIP_RIM, 12) and near(shot.pixel(right - 30, bottom), TIP_RIM, 12)
+            and near(shot.pixel(right - 30, bottom - 20), TIP_PANEL, 12)):
+        return None
+    top = bottom - 20
+    while top > 0 and not near(shot.pixel(right - 30, top), TIP_RIM, 12):
+        top -= 1
+    if bottom - top < 30:
+        return None
+    left = right - 40
+    while left > 0 and near(shot.pixel(left, top), TIP_RIM, 12):
+        left -= 1
+    white = sum(1 for yy in range(top + 4, top + 22) for xx in range(left + 4, right - 2) if min(shot.pixel(xx, yy)) > 180)
+    red = sum(1 for yy in range(top + 22, bottom - 1) for xx in range(left + 4, right - 2)
+              if shot.pixel(xx, yy)[0] > 180 and shot.pixel(xx, yy)[1] < 90 and shot.pixel(xx, yy)[2] < 90)
+    return top, white, red
+
+
+def item_tooltip_on_hover(bed):
+    """The pointer held over Red Tonic's cell shows the item tooltip next to it: the rim and panel
+    above the cell towards the screen's middle, the item's name in white on the first line and the
+    classes line in red below."""
+    if _tooltip_of(bed.x.grab(), TONIC_CELL) is not None:
+        raise BedFailure("an item tooltip shows next to Red Tonic's cell before the pointer is over it")
+    bed.x.move(*cell_centre(TONIC_CELL))
+    seen = [None]
+    bed.wait(lambda: seen.__setitem__(0, _tooltip_of(bed.x.grab(), TONIC_CELL)) or
+             (seen[0] is not None and seen[0][1] >= 20 and seen[0][2] >= 20),
+             "the item tooltip with Red Tonic's name and its classes line next to its cell")
+    bed.step("item-tooltip")
+
+
+def move_item_between_cells(bed, zone="zone#1"):
+    """A click on the Round Shield's cell lifts it onto the cursor, a click on the empty cell 10
+    drops it there: the zone hears one 12/11 from bag cell 4 (0x2404) to bag cell 10 (0x240a),
+    answers both cells' new contents (12/1) and the shield's icon now shows in cell 10, cell 4
+    empty."""
+    pattern = zone + r" <- 12/11 move 0x2404 to 0x240a$"
+    for attempt in range(3):
+        bed.click(*cell_centre(SHIELD_CELL))
+        # The lift is the game's answer to the click's release over the cell; the pointer stays
+        # there for a few frames before it moves on.
+        time.sleep(0.3)
+        bed.x.move(*cell_centre(TARGET_CELL))
+        time.sleep(0.1)
+        bed.click(*cell_centre(TARGET_CELL))
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > 0, "the move request of the shield", timeout=10.0)
+            break
+        except BedFailure:
+            # A click the game's frames missed on a loaded machine (a shield left on the cursor is
+            # dropped on its own cell by the next try's first click, which sends nothing).
+            bed.note("no move request after lift and drop try %d; tried again" % (attempt + 1))
+    bed.wait_server(pattern, "the move request of the shield from bag cell 4 to bag cell 10")
+    bed.wait_server(zone + r" -> 12/1 cell 0x2404 emptied", "the zone's answer: cell 4 emptied")
+    bed.wait_server(zone + r" -> 12/1 cell 0x240a holds item 2007", "the zone's answer: the shield in cell 10")
+    moves = bed.server_count(zone + r" <- 12/11 ")
+    if moves != 1:
+        raise BedFailure("%d move requests (12/11), not one" % moves)
+    # The pointer off the cells, so that no tooltip covers them.
+    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
+    bed.wait_pixels([cell_icon(TARGET_CELL, SHIELD_ICON), cell_icon(SHIELD_CELL, EMPTY_SLOT),
+                     cell_icon(TONIC_CELL, TONIC_ICON)], "the shield's icon in cell 10 and cell 4 empty")
+    bed.step("item-moved")
+
+
+def close_inventory_by_key(bed):
+    bed.press("i")
+    bed.wait(lambda: not _inventory_shown(bed.x.grab()), "the inventory closed by its key")
+    bed.step("inventory-closed")
+
+
+def _npc_name_at(shot, rect=SAGE_SEARCH_RECT):
+    """The middle of the orange NPC name pixels in rect (a grid of two pixels); None when fewer than
+    ten show."""
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if shot.pixel(x, y) == NPC_NAME]
+    if len(points) < 10:
+        return None
+    xs = sorted(p[0] for p in points)
+    ys = sorted(p[1] for p in points)
+    return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
+def turn_camera_round(bed):
+    """The right mouse button held while the pointer moves 540 pixels right turns the camera about
+    half round: the Old Sage, north of the own character behind the start camera, comes into view
+    with his orange name. The turn goes on in smaller steps while he does not show."""
+    if _npc_name_at(bed.x.grab()) is not None:
+        raise BedFailure("an NPC's name shows before the camera turned")
+    for distance in (540, 120, 120, 120):
+        bed.x.move(240, 400)
+        time.sleep(bed.HOLD_SECONDS)
+        bed.x.button(3, True)
+        steps = distance // 20
+        for k in range(1, steps + 1):
+            bed.x.move(240 + 20 * k, 400)
+            time.sleep(0.03)
+        time.sleep(bed.HOLD_SECONDS)
+        bed.x.button(3, False)
+        try:
+            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name after the turn", timeout=5.0)
+            break
+        except BedFailure:
+            bed.note("the Old Sage did not show after a turn of %d pixels; turned on" % distance)
+    bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+    bed.step("camera-turned")
+
+
+def _storage_shown(shot):
+    return all(near(shot.pixel(*xy), rgb) for xy, rgb in STORAGE_CHECKS) and _yellow_letters(shot, STORAGE_TITLE_RECT) >= 20
+
+
+def open_storage_at_sage(bed, zone="zone#1"):
+    """A click on the Old Sage runs the own character to him (8/25), a click on him there talks to
+    him: the zone hears 8/10 with his handle (the storage keeper), answers the storage list (15/8),
+    and the storage
+    window opens in the screen's middle with the zone's Red Tonic and Oak Staff in its first
+    cells (the inventory opens beside it)."""
+    if _storage_shown(bed.x.grab()):
+        raise BedFailure("the storage shows before the Sage was spoken to")
+    talk = zone + r" <- 8/10 talk to the storage keeper 16387$"
+    # The first click runs to him (8/25); a click once he is within talking reach talks to him.
+    for attempt in range(6):
+        place = _npc_name_at(bed.x.grab())
+        if place is None:
+            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = _npc_name_at(bed.x.grab())
+        bed.click(place[0], place[1] + NPC_FIGURE_BELOW_NAME)
+        try:
+            bed.wait(lambda: bed.server_count(talk) > 0, "the talk to the storage keeper", timeout=6.0)
+            break
+        except BedFailure:
+            if attempt == 0 and bed.server_count(zone + r" <- 8/2[35] ") == 0:
+                raise BedFailure("the first click on the Old Sage neither talked to him nor walked to him")
+    if bed.server_count(zone + r" <- 8/2[35] ") == 0:
+        bed.note("the own character stood within talking reach of the Sage without a walk")
+    bed.wait_server(talk, "the talk to the storage keeper (8/10)")
+    bed.wait_server(zone + r" -> 15/8 storage opened", "the storage list (15/8)")
+    bed.wait(lambda: _storage_shown(bed.x.grab()), "the storage window in the screen's middle")
+    bed.step("storage-open")
+
+
+def close_storage_by_escape(bed, zone="zone#1"):
+    """Escape closes the storage window: the zone hears the end of the NPC service (8/11) and the
+    window's place shows the world again."""
+    pattern = zone + r" <- 8/11 end of the NPC service: storage closed$"
+    # The pointer off the windows (a tooltip over the storage would hide its pixels).
+    bed.x.move(200, 300)
+    bed.press("Escape")
+    bed.wait_server(pattern, "the end of the NPC service (8/11)")
+    bed.wait(lambda: not _storage_shown(bed.x.grab()), "the storage window closed")
+    closes = bed.server_count(pattern)
+    if closes != 1:
+        raise BedFailure("%d ends of the NPC service (8/11), not one" % closes)
+    bed.step("storage-closed")
