@@ -180,6 +180,9 @@ const SampleText kScreenTexts2[] = {
     {0x273D858Cu, "Durability %d: %s is wearing out."}, {0x06F72F30u, "%s has %d%% of its durability left."},
     {0xB2F6D62Fu, "This item cannot be repaired now."}, {0xF0406790u, "The repair kit cannot be used."},
     {0x6DD186D7u, "The repair kit does not fit this item."}, {0xC11AD1D7u, "The repair failed."},
+    // The party member window's buff filter menu (kinds 1, 2, 3, 0 and the debuffs).
+    {896084029u, "Blessings"}, {896283009u, "Auras"}, {895890319u, "Enchantments"}, {3676119622u, "Other buffs"},
+    {3725843426u, "Debuffs"},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()

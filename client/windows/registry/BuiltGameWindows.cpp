@@ -28,6 +28,8 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/party/PartyMemberWin.h"
+#include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
@@ -131,5 +133,16 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("GuildAcademyStorageWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<StorageWinOwner>(
             pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
+    });
+    // The party member windows of slot 0-3 in their two looks.
+    RegisterGameWindow("PartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) {
+        return WithOwner<PartyWindowOwner>(pkOwner, [&](PartyWindowOwner* pkGame) -> PgWin* {
+            return CreatePartyMemberWin(pkOwner, pkGame, static_cast<uint32_t>(iSlot));
+        });
+    });
+    RegisterGameWindow("MiniPartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) {
+        return WithOwner<PartyWindowOwner>(pkOwner, [&](PartyWindowOwner* pkGame) -> PgWin* {
+            return CreateMiniPartyMemberWin(pkOwner, pkGame, static_cast<uint32_t>(iSlot));
+        });
     });
 }

@@ -29,6 +29,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/party/PartyWindowOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -83,6 +84,7 @@ class GameFrameWork final : public PgFrameWork,
                             public FullMapOwner,
                             public KeyRemappingOwner,
                             public ItemRepairOwner,
+                            public PartyWindowOwner,
                             public StorageWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
@@ -1187,6 +1189,13 @@ public:
     void ShowPartyMatchingTab();
     void TogglePartyWinSize();
     void StartWhisper(const char* pcName) override;
+    // The party member windows' owner (GamePartyWindows.cpp).
+    bool GetPartyMemberView(const char* pcName, PartyMemberView& rkOut) override;
+    void SelectPartyMemberTarget(const char* pcName) override;
+    void ShowPartyMemberMenu(const char* pcName) override;
+    // The frame's party window step: both looks refilled, the look in use hidden while the
+    // interface is switched off.
+    void UpdatePartyWindows();
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for
@@ -1565,6 +1574,9 @@ void InstallGameWindowSeams();
 // The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
 // of storage locations, 38/110) and their windows' refreshes.
 void InstallGameStorageWindows();
+// The party member windows' receivers: the frame's party window step and the character menu's
+// buff filter entry (1013), each passing on what it does not take.
+void InstallGamePartyWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).
