@@ -25,12 +25,12 @@
 
 namespace
 {
-constexpr uint32_t kClassIconTexture = 19;  // "Game\Maininterface_3"
-constexpr uint32_t kMenuTexture = 1;        // "Common\FrameBox"
-constexpr uint32_t kKinds[] = {1, 2, 3, 0};  // the buff kinds in filter-bit order
+constexpr uint32_t kPartyClassIconTexture = 19;  // "Game\Maininterface_3"
+constexpr uint32_t kPartyMenuTexture = 1;        // "Common\FrameBox"
+constexpr uint32_t kPartyBuffKinds[] = {1, 2, 3, 0};  // the buff kinds in filter-bit order
 
 // Shown and taking input together (with the children), or hidden and disabled.
-void ShowControl(PgWin* pkWin, bool bShown)
+void PartyShowControl(PgWin* pkWin, bool bShown)
 {
     if (pkWin == nullptr)
         return;
@@ -39,7 +39,7 @@ void ShowControl(PgWin* pkWin, bool bShown)
     pkWin->SetChildrenEnabled(bShown);
 }
 
-void SetShown(PgWin* pkWin, bool bShown)
+void PartySetShown(PgWin* pkWin, bool bShown)
 {
     if (pkWin != nullptr)
         pkWin->SetVisible(bShown);
@@ -47,7 +47,7 @@ void SetShown(PgWin* pkWin, bool bShown)
 
 // A control that takes no mouse input, shown or hidden.
 template <class T>
-T* Passive(T* pkWin, bool bShown)
+T* PartyPassive(T* pkWin, bool bShown)
 {
     if (pkWin != nullptr)
     {
@@ -58,14 +58,14 @@ T* Passive(T* pkWin, bool bShown)
 }
 
 // The member's 16-byte name as a terminated text.
-std::string NameOf(const PartyMember& kMember)
+std::string PartyNameOf(const PartyMember& kMember)
 {
     const auto* pcName = reinterpret_cast<const char*>(kMember.aucName.data());
     return std::string(pcName, strnlen(pcName, kMember.aucName.size()));
 }
 
 // The class table's name of the class id, "" without a row.
-std::string ClassNameOf(uint8_t ucClass)
+std::string PartyClassNameOf(uint8_t ucClass)
 {
     const ClassNameTable* pkTable = ClassNameTable::GetInstance();
     if (pkTable == nullptr)
@@ -94,7 +94,7 @@ PartyAbStatePlacing PlacePartyAbStates(const std::vector<PartyAbState>& kStates,
     };
     for (uint32_t uiBit = 0; uiBit < 4; ++uiBit)
         if ((uiFilter & (1u << uiBit)) != 0)
-            Place(kKinds[uiBit], kOut.auiBuffs, kOut.uiBuffs);
+            Place(kPartyBuffKinds[uiBit], kOut.auiBuffs, kOut.uiBuffs);
     if ((uiFilter & PartyMemberWinBase::kDebuffBit) != 0)
         Place(4, kOut.auiDebuffs, kOut.uiDebuffs);
     return kOut;
@@ -129,19 +129,19 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
         UiNodeImage kImage;
         if (!BuildUiNodeImage(pkScene, pcNode, FindUiTexture(kGameWinTexture), kImage))
             return nullptr;
-        return Passive(CreateGaugeBar(kImage.m_iX - iOX, kImage.m_iY - iOY, kImage.m_spImage.get(), this,
+        return PartyPassive(CreateGaugeBar(kImage.m_iX - iOX, kImage.m_iY - iOY, kImage.m_spImage.get(), this,
                                       GaugeBar::FILL_KEEP_LEFT),
                        bShown);
     };
 
-    Passive(kBuild.Image("Panel02", kGameWinTexture), true);
+    PartyPassive(kBuild.Image("Panel02", kGameWinTexture), true);
     if (m_bFull)
     {
-        m_pkPortrait = Passive(kBuild.Image("FaceCut_Mask", kGameWinTexture), true);
-        m_pkFaceOtherMap = Passive(kBuild.Image("FaceCut_OtherMap", kGameWinTexture), false);
-        m_pkFaceLogOff = Passive(kBuild.Image("FaceCut_LogOff", kGameWinTexture), false);
-        m_pkFaceMiniHouse = Passive(kBuild.Image("FaceCut_MiniHouse", kGameWinTexture), false);
-        Passive(kBuild.Image("Panel04", kGameWinTexture), true);
+        m_pkPortrait = PartyPassive(kBuild.Image("FaceCut_Mask", kGameWinTexture), true);
+        m_pkFaceOtherMap = PartyPassive(kBuild.Image("FaceCut_OtherMap", kGameWinTexture), false);
+        m_pkFaceLogOff = PartyPassive(kBuild.Image("FaceCut_LogOff", kGameWinTexture), false);
+        m_pkFaceMiniHouse = PartyPassive(kBuild.Image("FaceCut_MiniHouse", kGameWinTexture), false);
+        PartyPassive(kBuild.Image("Panel04", kGameWinTexture), true);
     }
     m_pkHpStart = Gauge("Fill_HP_Start", false);
     m_pkSpStart = Gauge("Fill_SP_Start", false);
@@ -152,7 +152,7 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
     if (m_pkHp == nullptr || m_pkSp == nullptr)
         return false;
     m_pkName = kBuild.TextAtNode("CharName", "", 4);
-    m_pkChief = Passive(kBuild.Image("Chief_Party", kGameWinTexture), !m_bFull);
+    m_pkChief = PartyPassive(kBuild.Image("Chief_Party", kGameWinTexture), !m_bFull);
     if (m_bFull)
     {
         int32_t iX = 0;
@@ -190,10 +190,10 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
                     return false;
                 continue;
             }
-            PgWinImage* pkBox = Passive(kBuild.Image(acNode, kGameWinTexture), false);
+            PgWinImage* pkBox = PartyPassive(kBuild.Image(acNode, kGameWinTexture), false);
             AbStateIconBut* pkIcon = CreateAbStateIconBut(iX - iOX + 2, iY - iOY + 2, static_cast<uint32_t>(std::max(iW - 4, 0)),
                                                           static_cast<uint32_t>(std::max(iH - 4, 0)), this, false);
-            ShowControl(pkIcon, false);
+            PartyShowControl(pkIcon, false);
             (bDebuff ? m_apkDebuffBoxes : m_apkBuffBoxes)[i] = pkBox;
             (bDebuff ? m_apkDebuffIcons : m_apkBuffIcons)[i] = pkIcon;
         }
@@ -210,7 +210,7 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
         }
     kBuild.Image("Panel_job", kGameWinTexture);
     UiNodeImage kJob;
-    if (BuildUiNodeImage(pkScene, "Char_Job", FindUiTexture(kClassIconTexture), kJob))
+    if (BuildUiNodeImage(pkScene, "Char_Job", FindUiTexture(kPartyClassIconTexture), kJob))
     {
         m_spClassImage = kJob.m_spImage;
         m_pkClassIcon = CreateImageControl(kJob.m_iX - iOX, kJob.m_iY - iOY, kJob.m_spImage.get(), this, nullptr, 0);
@@ -218,7 +218,7 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
             m_pkClassIcon->SetTooltipWindow(GetSharedUiTooltip());
     }
 
-    m_spMenu = CreateStackPanelWin(FindUiTexture(kMenuTexture), 4, 4, this);
+    m_spMenu = CreateStackPanelWin(FindUiTexture(kPartyMenuTexture), 4, 4, this);
     if (m_spMenu)
     {
         m_spMenu->Clear();
@@ -294,7 +294,7 @@ void PartyMemberWinBase::SetClassIcon(uint8_t ucClass)
                                      NiFloatPair(fR, fT));
             }
         }
-    m_pkClassIcon->SetTooltipText(ClassNameOf(ucClass).c_str());
+    m_pkClassIcon->SetTooltipText(PartyClassNameOf(ucClass).c_str());
 }
 
 void PartyMemberWinBase::SetMember(const PartyMember* pkMember)
@@ -310,7 +310,7 @@ void PartyMemberWinBase::SetMember(const PartyMember* pkMember)
         return;
     }
     m_pkShown = pkMember;
-    const std::string kName = NameOf(*pkMember);
+    const std::string kName = PartyNameOf(*pkMember);
     if (m_pkName != nullptr)
     {
         m_pkName->SetText(kName.c_str());
@@ -323,21 +323,21 @@ void PartyMemberWinBase::SetMember(const PartyMember* pkMember)
     m_pkHp->UpdateFill();
     m_pkSp->SetValues(static_cast<float>(pkMember->uiMaxSp), static_cast<float>(pkMember->uiSp));
     m_pkSp->UpdateFill();
-    SetShown(m_pkHpStart, pkMember->uiHp > 0);
-    SetShown(m_pkSpStart, pkMember->uiSp > 0);
-    SetShown(m_pkHpEnd, pkMember->uiHp == pkMember->uiMaxHp);
-    SetShown(m_pkSpEnd, pkMember->uiSp == pkMember->uiMaxSp);
+    PartySetShown(m_pkHpStart, pkMember->uiHp > 0);
+    PartySetShown(m_pkSpStart, pkMember->uiSp > 0);
+    PartySetShown(m_pkHpEnd, pkMember->uiHp == pkMember->uiMaxHp);
+    PartySetShown(m_pkSpEnd, pkMember->uiSp == pkMember->uiMaxSp);
     if (m_pkLevel != nullptr)
         m_pkLevel->SetText(pkMember->ucValid != 0 ? std::to_string(pkMember->uiLevel).c_str() : "?");
-    SetShown(m_pkChief, pkMember->aucName == PartyInfo::Get().GetLeaderName());
+    PartySetShown(m_pkChief, pkMember->aucName == PartyInfo::Get().GetLeaderName());
     SetClassIcon(pkMember->ucClass);
     SetVisible(true);
 }
 
 void PartyMemberWinBase::UpdateExpandButtons()
 {
-    ShowControl(m_pkDebuffExpand, (m_uiBuffFilter & kDebuffBit) == 0);
-    ShowControl(m_pkBuffExpand, (m_uiBuffFilter & kBuffBits) == 0);
+    PartyShowControl(m_pkDebuffExpand, (m_uiBuffFilter & kDebuffBit) == 0);
+    PartyShowControl(m_pkBuffExpand, (m_uiBuffFilter & kBuffBits) == 0);
 }
 
 void PartyMemberWinBase::SetBuffFilter(uint32_t uiBits)
@@ -405,10 +405,10 @@ void PartyMemberWinBase::ClearSlots()
 {
     for (uint32_t i = 0; i < kPartyAbStateSlots; ++i)
     {
-        ShowControl(m_apkBuffIcons[i], false);
-        ShowControl(m_apkDebuffIcons[i], false);
-        SetShown(m_apkBuffBoxes[i], false);
-        SetShown(m_apkDebuffBoxes[i], false);
+        PartyShowControl(m_apkBuffIcons[i], false);
+        PartyShowControl(m_apkDebuffIcons[i], false);
+        PartySetShown(m_apkBuffBoxes[i], false);
+        PartySetShown(m_apkDebuffBoxes[i], false);
         m_aiShownBuffs[i] = -1;
         m_aiShownDebuffs[i] = -1;
     }
@@ -429,9 +429,9 @@ void PartyMemberWinBase::ShowStates(const std::vector<PartyAbState>& kStates)
                 pkIcon->SetAbState(kState.iStateIndex);
                 pkIcon->SetTooltipText(kState.kName.c_str());
                 pkIcon->SetTooltipWindow(GetSharedUiTooltip());
-                ShowControl(pkIcon, true);
+                PartyShowControl(pkIcon, true);
             }
-            SetShown(kBoxes[i], true);
+            PartySetShown(kBoxes[i], true);
         }
     };
     Fill(kPlacing.auiBuffs, kPlacing.uiBuffs, m_apkBuffIcons, m_apkBuffBoxes, m_aiShownBuffs);
@@ -455,10 +455,10 @@ void PartyMemberWinBase::UpdateFace(bool bInView, const PartyMemberView& kView)
         eFace = kView.bRemoved ? Face::kMiniHouse : Face::kPortrait;
     if (eFace == Face::kPortrait && m_pkPortrait != nullptr && kView.pkPortrait != nullptr)
         m_pkPortrait->SetTexture(kView.pkPortrait);
-    SetShown(m_pkPortrait, eFace == Face::kPortrait);
-    SetShown(m_pkFaceLogOff, eFace == Face::kLogOff);
-    SetShown(m_pkFaceOtherMap, eFace == Face::kOtherMap);
-    SetShown(m_pkFaceMiniHouse, eFace == Face::kMiniHouse);
+    PartySetShown(m_pkPortrait, eFace == Face::kPortrait);
+    PartySetShown(m_pkFaceLogOff, eFace == Face::kLogOff);
+    PartySetShown(m_pkFaceOtherMap, eFace == Face::kOtherMap);
+    PartySetShown(m_pkFaceMiniHouse, eFace == Face::kMiniHouse);
 }
 
 void PartyMemberWinBase::Update(float fTime)
@@ -480,7 +480,7 @@ void PartyMemberWinBase::Update(float fTime)
     bool bInView = false;
     if (m_pkShown != nullptr && m_pkGame != nullptr)
     {
-        const std::string kName = NameOf(*m_pkShown);
+        const std::string kName = PartyNameOf(*m_pkShown);
         bInView = m_pkGame->GetPartyMemberView(kName.c_str(), kView);
         if (bInView)
             ShowStates(kView.kStates);

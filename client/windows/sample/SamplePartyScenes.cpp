@@ -10,7 +10,7 @@
 namespace
 {
 // A row of 15 slots of the side from (x, y), named "<stem>00" to "<stem>14".
-void AddSlotRow(UiSceneWriter& kW, const char* pcStem, float fX, float fY, float fSide)
+void AddPartySlotRow(UiSceneWriter& kW, const char* pcStem, float fX, float fY, float fSide)
 {
     for (int i = 0; i < 15; ++i)
     {
@@ -21,7 +21,7 @@ void AddSlotRow(UiSceneWriter& kW, const char* pcStem, float fX, float fY, float
 }
 
 // The HP and SP bars (60 x 6, as the overhead gauge takes them) with their 2-pixel caps.
-void AddBars(UiSceneWriter& kW, float fX, float fY)
+void AddPartyBars(UiSceneWriter& kW, float fX, float fY)
 {
     kW.AddRect("Fill_HP_Start", fX - 2, fY, fX, fY + 6);
     kW.AddRect("Fill_HP", fX, fY, fX + 60, fY + 6);
@@ -31,7 +31,7 @@ void AddBars(UiSceneWriter& kW, float fX, float fY)
     kW.AddRect("Fill_SP_End", fX + 60, fY + 8, fX + 62, fY + 14);
 }
 
-void AddExpandButtons(UiSceneWriter& kW, float fX, float fY)
+void AddPartyExpandButtons(UiSceneWriter& kW, float fX, float fY)
 {
     for (const char* pcState : {"Nor", "Click", "Over"})
     {
@@ -41,7 +41,7 @@ void AddExpandButtons(UiSceneWriter& kW, float fX, float fY)
 }
 
 // The debuff slots show as slots (their name calls for a plain panel).
-bool PointDebuffSlots(UiSceneWriter& kW)
+bool PointPartyDebuffSlots(UiSceneWriter& kW)
 {
     for (int i = 0; i < 15; ++i)
     {
@@ -53,12 +53,12 @@ bool PointDebuffSlots(UiSceneWriter& kW)
     return true;
 }
 
-bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+bool WritePartyScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
 {
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
-    return PointDebuffSlots(kWriter) && kWriter.Save(kPath);
+    return PointPartyDebuffSlots(kWriter) && kWriter.Save(kPath);
 }
 }  // namespace
 
@@ -71,13 +71,13 @@ void AddPartyMemberSceneNodes(UiSceneWriter& kW)
     kW.AddRect("FaceCut_LogOff", 4, 4, 40, 40);
     kW.AddRect("FaceCut_MiniHouse", 4, 4, 40, 40);
     kW.AddRect("Panel04", 42, 22, 112, 40);
-    AddBars(kW, 46, 24);
+    AddPartyBars(kW, 46, 24);
     kW.AddRect("CharName", 58, 4, 146, 18);
     kW.AddRect("Chief_Party", 42, 4, 56, 18);
     kW.AddRect("Num_Level", 148, 4, 162, 18);
-    AddSlotRow(kW, "CharBuffBox", 2, 42, 11);
-    AddSlotRow(kW, "CharDBuffBox", 2, 54, 11);
-    AddExpandButtons(kW, 132, 24);
+    AddPartySlotRow(kW, "CharBuffBox", 2, 42, 11);
+    AddPartySlotRow(kW, "CharDBuffBox", 2, 54, 11);
+    AddPartyExpandButtons(kW, 132, 24);
     kW.AddRect("Panel_job", 113, 22, 131, 40);
     kW.AddRect("Char_Job", 114, 23, 130, 39);
 }
@@ -86,12 +86,12 @@ void AddMiniPartyMemberSceneNodes(UiSceneWriter& kW)
 {
     kW.AddRect("Panel01", 0, 0, 140, 56);
     kW.AddRect("Panel02", 2, 2, 138, 54);
-    AddBars(kW, 6, 20);
+    AddPartyBars(kW, 6, 20);
     kW.AddRect("CharName", 18, 4, 110, 16);
     kW.AddRect("Chief_Party", 4, 4, 16, 16);
-    AddSlotRow(kW, "CharBuffBox", 2, 36, 9);
-    AddSlotRow(kW, "CharDBuffBox", 2, 45, 9);
-    AddExpandButtons(kW, 72, 20);
+    AddPartySlotRow(kW, "CharBuffBox", 2, 36, 9);
+    AddPartySlotRow(kW, "CharDBuffBox", 2, 45, 9);
+    AddPartyExpandButtons(kW, 72, 20);
     kW.AddRect("Panel_job", 112, 2, 130, 20);
     kW.AddRect("Char_Job", 113, 3, 129, 19);
 }
@@ -99,6 +99,6 @@ void AddMiniPartyMemberSceneNodes(UiSceneWriter& kW)
 bool WriteSamplePartyScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
-    return os::CreateDirectories(kGame.c_str()) && WriteScene(kGame + "/PtyWin.nif", AddPartyMemberSceneNodes) &&
-           WriteScene(kGame + "/PtyWin_Mini.nif", AddMiniPartyMemberSceneNodes);
+    return os::CreateDirectories(kGame.c_str()) && WritePartyScene(kGame + "/PtyWin.nif", AddPartyMemberSceneNodes) &&
+           WritePartyScene(kGame + "/PtyWin_Mini.nif", AddMiniPartyMemberSceneNodes);
 }

@@ -17,13 +17,12 @@
 namespace
 {
 // Fields of an abnormal state's view row: the name (256 bytes at 70), the kind (32-bit at 522) and
-// the display flag (byte at 526).
-constexpr size_t kViewNameOffset = 70;
-constexpr size_t kViewNameBytes = 256;
-constexpr size_t kViewKindOffset = 522;
-constexpr size_t kViewShownOffset = 526;
+// the display flag (the byte after it, at 526).
+constexpr size_t kPartyViewNameOffset = 70;
+constexpr size_t kPartyViewNameBytes = 256;
+constexpr size_t kPartyViewKindOffset = 522;
 
-PartyAbState ViewOf(uint16_t usIndex)
+PartyAbState PartyAbStateViewOf(uint16_t usIndex)
 {
     PartyAbState kState;
     kState.iStateIndex = usIndex;
@@ -35,7 +34,7 @@ PartyAbState ViewOf(uint16_t usIndex)
         return kState;
     ByteReader kName = kRow;
     ByteReader kFlags = kRow;
-    if (!kFlags.Seek(kViewKindOffset))
+    if (!kFlags.Seek(kPartyViewKindOffset))
         return kState;
     const uint32_t uiKind = kFlags.U32();
     const uint8_t ucShown = kFlags.U8();
@@ -44,13 +43,13 @@ PartyAbState ViewOf(uint16_t usIndex)
     kState.bHasView = true;
     kState.uiKind = uiKind;
     kState.bShown = ucShown != 0;
-    if (kName.Seek(kViewNameOffset))
-        kState.kName = kName.FieldText(kViewNameBytes);
+    if (kName.Seek(kPartyViewNameOffset))
+        kState.kName = kName.FieldText(kPartyViewNameBytes);
     return kState;
 }
 
 // A name of at most 16 bytes in the 16-byte field the character manager compares.
-Char* FindMemberChar(const char* pcName)
+Char* FindPartyMemberChar(const char* pcName)
 {
     if (pcName == nullptr || pcName[0] == '\0')
         return nullptr;
@@ -63,19 +62,19 @@ Char* FindMemberChar(const char* pcName)
 bool GameFrameWork::GetPartyMemberView(const char* pcName, PartyMemberView& rkOut)
 {
     rkOut = PartyMemberView();
-    Char* pkChar = FindMemberChar(pcName);
+    Char* pkChar = FindPartyMemberChar(pcName);
     if (pkChar == nullptr)
         return false;
     rkOut.bRemoved = pkChar->IsRemovedState();
     rkOut.pkPortrait = GetCharPortrait(*pkChar);
     for (const AbStateRecord& kRecord : pkChar->GetAbStates())
-        rkOut.kStates.push_back(ViewOf(kRecord.usRowId));
+        rkOut.kStates.push_back(PartyAbStateViewOf(kRecord.usRowId));
     return true;
 }
 
 void GameFrameWork::SelectPartyMemberTarget(const char* pcName)
 {
-    if (Char* pkChar = FindMemberChar(pcName))
+    if (Char* pkChar = FindPartyMemberChar(pcName))
         SelectTarget(pkChar);
 }
 
