@@ -57,6 +57,15 @@ T* PartyPassive(T* pkWin, bool bShown)
     return pkWin;
 }
 
+// The four corners of a quad's first texture set, vertex by vertex (each marks the change).
+void SetQuadCoords(NiScreenElementsData* pkQuad, float fL, float fT, float fR, float fB)
+{
+    pkQuad->SetTexCoord(0, 0, 0, NiFloatPair(fL, fT));
+    pkQuad->SetTexCoord(0, 1, 0, NiFloatPair(fL, fB));
+    pkQuad->SetTexCoord(0, 2, 0, NiFloatPair(fR, fB));
+    pkQuad->SetTexCoord(0, 3, 0, NiFloatPair(fR, fT));
+}
+
 // The member's 16-byte name as a terminated text.
 std::string PartyNameOf(const PartyMember& kMember)
 {
@@ -137,7 +146,13 @@ bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* p
     PartyPassive(kBuild.Image("Panel02", kGameWinTexture), true);
     if (m_bFull)
     {
-        m_pkPortrait = PartyPassive(kBuild.Image("FaceCut_Mask", kGameWinTexture), true);
+        UiNodeImage kMask;
+        if (BuildUiNodeImage(pkScene, "FaceCut_Mask", FindUiTexture(kGameWinTexture), kMask))
+        {
+            m_spPortraitImage = kMask.m_spImage;
+            m_pkPortrait = PartyPassive(
+                CreateImageControl(kMask.m_iX - iOX, kMask.m_iY - iOY, kMask.m_spImage.get(), this, nullptr, 0), true);
+        }
         m_pkFaceOtherMap = PartyPassive(kBuild.Image("FaceCut_OtherMap", kGameWinTexture), false);
         m_pkFaceLogOff = PartyPassive(kBuild.Image("FaceCut_LogOff", kGameWinTexture), false);
         m_pkFaceMiniHouse = PartyPassive(kBuild.Image("FaceCut_MiniHouse", kGameWinTexture), false);
@@ -290,8 +305,7 @@ void PartyMemberWinBase::SetClassIcon(uint8_t ucClass)
                 const float fR = static_cast<float>((m_uiClassColumn + 1) * 16) / static_cast<float>(uiW);
                 const float fT = 32.0f / static_cast<float>(uiH);
                 const float fB = 48.0f / static_cast<float>(uiH);
-                pkQuad->SetTexCoords(0, 0, NiFloatPair(fL, fT), NiFloatPair(fL, fB), NiFloatPair(fR, fB),
-                                     NiFloatPair(fR, fT));
+                SetQuadCoords(pkQuad, fL, fT, fR, fB);
             }
         }
     m_pkClassIcon->SetTooltipText(PartyClassNameOf(ucClass).c_str());
@@ -453,8 +467,14 @@ void PartyMemberWinBase::UpdateFace(bool bInView, const PartyMemberView& kView)
         eFace = Face::kLogOff;
     else if (m_pkShown->ucValid != 0 && bInView)
         eFace = kView.bRemoved ? Face::kMiniHouse : Face::kPortrait;
-    if (eFace == Face::kPortrait && m_pkPortrait != nullptr && kView.pkPortrait != nullptr)
+    // The character's portrait replaces the mask's picture whole.
+    if (eFace == Face::kPortrait && m_pkPortrait != nullptr && kView.pkPortrait != nullptr &&
+        m_pkPortrait->GetTexture() != kView.pkPortrait)
+    {
         m_pkPortrait->SetTexture(kView.pkPortrait);
+        if (NiScreenElementsData* pkQuad = m_spPortraitImage ? m_spPortraitImage->GetQuad(0) : nullptr)
+            SetQuadCoords(pkQuad, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
     PartySetShown(m_pkPortrait, eFace == Face::kPortrait);
     PartySetShown(m_pkFaceLogOff, eFace == Face::kLogOff);
     PartySetShown(m_pkFaceOtherMap, eFace == Face::kOtherMap);

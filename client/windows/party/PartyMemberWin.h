@@ -157,6 +157,7 @@ private:
     PgWinBut* m_pkDebuffExpand = nullptr;
     PgWinImage* m_pkClassIcon = nullptr;
     NiRefPtr<WinStateImage> m_spClassImage;
+    NiRefPtr<WinStateImage> m_spPortraitImage;
     uint32_t m_uiClassColumn = 0;
     bool m_bLeftArmed = false;
     bool m_bRightArmed = false;
