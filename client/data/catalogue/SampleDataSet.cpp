@@ -123,6 +123,15 @@ const SampleText kScreenTexts[] = {
     {0x9E948B81u, "Items with a time limit cannot be stored."}, {0x1F46265Au, "Academy storage"},
     {0x82B079E9u, "This item cannot go into the academy storage."},
     {0x6BCCC8E3u, "Only the guild master draws money out."},
+    // The party's messages and the party-blocking mode.
+    {0x9FA36BE3u, "%s joined the party."}, {0x859AC5E9u, "%s left the party."}, {0xE35A3D30u, "You left the party."},
+    {0xDFF6E9E5u, "You were removed from the party."}, {0x404224AEu, "The party was dissolved."},
+    {0x7D9CEEE9u, "You are not in a party."}, {0x1622809Du, "That character is not in your party."},
+    {kErrorTextKeyBase + 1218, "%s cannot be invited."}, {kErrorTextKeyBase + 1219, "%s is already in the party."},
+    {kErrorTextKeyBase + 1220, "The party is full."},
+    {0x01E7AE39u, "Party invitations are blocked while you refuse requests."},
+    {0xFFF32441u, "You now refuse party and trade requests."}, {0x4241667Au, "You accept party and trade requests again."},
+    {0x304D8A79u, "Requests cannot be refused now."}, {0x533C1A49u, "Wait a moment before switching again."},
 };
 
 // The same for the second text table.

@@ -119,7 +119,13 @@ MiniPartyMemberWin* CreateMiniPartyMemberWin(PgEventSink* pkOwner, PartyWindowOw
     return CreateGameWindow<MiniPartyMemberWin>(pkOwner, pkGame, uiSlot);
 }
 
+PartyMemberWinBase::PartyMemberWinBase(bool bFull) : m_bFull(bFull) {}
+
 PartyMemberWinBase::~PartyMemberWinBase() = default;
+
+PartyMemberWin::PartyMemberWin() : PartyMemberWinBase(true) {}
+
+MiniPartyMemberWin::MiniPartyMemberWin() : PartyMemberWinBase(false) {}
 
 bool PartyMemberWinBase::LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* pkGame, uint32_t uiSlot)
 {

@@ -64,7 +64,7 @@ public:
     // missing.
     bool LoadFromScene(PgEventSink* pkOwner, PartyWindowOwner* pkGame, uint32_t uiSlot);
 
-    // The name shown ("" when none), or null when the window has no name control.
+    // The name shown; null or "" when none (or when the window has no name control).
     const char* GetMemberName() const;
     // Shows the entry (name, colour, bars, caps, level, leader mark, class icon; the window shown),
     // or with null clears the name (and level) and hides the window.
@@ -119,7 +119,7 @@ public:
     uint32_t GetClassColumn() const { return m_uiClassColumn; }
 
 protected:
-    explicit PartyMemberWinBase(bool bFull) : m_bFull(bFull) {}
+    explicit PartyMemberWinBase(bool bFull);
 
 private:
     void ClearSlots();
@@ -167,14 +167,14 @@ private:
 class PartyMemberWin final : public PartyMemberWinBase
 {
 public:
-    PartyMemberWin() : PartyMemberWinBase(true) {}
+    PartyMemberWin();
 };
 
 // The compact look.
 class MiniPartyMemberWin final : public PartyMemberWinBase
 {
 public:
-    MiniPartyMemberWin() : PartyMemberWinBase(false) {}
+    MiniPartyMemberWin();
 };
 
 // Registered and built, or null.
