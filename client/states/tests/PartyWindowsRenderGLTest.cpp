@@ -124,6 +124,7 @@ TEST_F(PartyWindowsRenderTest, TwoMembersShowInTheFirstTwoWindowsDownTheLeftEdge
         ASSERT_NE(AsPartyMemberWin(Party().apkFull[i]), nullptr) << i;
         ASSERT_NE(AsPartyMemberWin(Party().apkSmall[i]), nullptr) << i;
         EXPECT_TRUE(Ui().IsOpen(Party().apkFull[i])) << i;
+        EXPECT_FALSE(Party().apkFull[i]->IsVisible()) << "hidden until it shows a member: " << i;
         EXPECT_FALSE(Ui().IsOpen(Party().apkSmall[i])) << i;
     }
     // No party: nothing of the windows is drawn.

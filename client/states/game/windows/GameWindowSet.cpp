@@ -234,7 +234,11 @@ bool GameFrameWork::CreateGameWindows()
     }
     // The party member windows of the look in use are open (each hidden until it shows a member).
     for (PgWin* pkWin : w.m_kPartyWindows.Current())
+    {
         WinSetOpen(pkWin);
+        if (pkWin != nullptr)
+            pkWin->SetVisible(false);
+    }
     Make(w.m_pkActionWin, "ActionWin");
     Make(w.m_pkKingdomQuestWin, "KingdomQuestWin");
     Make(w.m_pkQuestWin, "QuestWin");
