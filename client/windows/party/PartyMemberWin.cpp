@@ -389,7 +389,15 @@ void PartyMemberWinBase::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSen
     if (pkChoice->m_uiTag < kFirstMenuEntry || pkChoice->m_uiTag >= kFirstMenuEntry + 5)
         return;
     const uint32_t uiBit = 1u << (pkChoice->m_uiTag - kFirstMenuEntry);
-    if (pkChoice->m_uiTicked != 0)
+    // An entry with a tick box tells its new tick; a plain one (made when the tick box's scene is
+    // missing) has none to tell, so its click switches the kind.
+    bool bTicked = (m_uiBuffFilter & uiBit) == 0;
+    if (m_spMenu)
+        for (uint32_t i = 0; i < m_spMenu->GetEntryCount(); ++i)
+            if (auto* pkCheck = dynamic_cast<PopupMenuCheckItem*>(m_spMenu->GetEntry(i));
+                pkCheck != nullptr && pkCheck->GetEntryTag() == pkChoice->m_uiTag)
+                bTicked = pkChoice->m_uiTicked != 0;
+    if (bTicked)
         m_uiBuffFilter |= uiBit;
     else
         m_uiBuffFilter &= ~uiBit;

@@ -82,7 +82,8 @@ public:
     void Update(float fTime) override;
     // The expand buttons: 0 adds the four buff kinds, 1 the debuffs.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    // The menu's ticks (kind 14 with entries 1014-1018) set or clear their filter bits.
+    // The menu's ticks (kind 14 with entries 1014-1018) set or clear their filter bits; a plain
+    // entry (no tick box) switches its bit.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     // A left release over the window targets the member; a right release opens its menu.
     void ProcessMouse(bool& rbHovered) override;

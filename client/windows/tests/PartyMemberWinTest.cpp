@@ -367,6 +367,13 @@ TEST_F(PartyMemberWinTest, UntickingAllFourBuffKindsShowsTheExpandButtonWhichTic
     EXPECT_TRUE(pkWin->GetBuffExpand()->IsVisible());
     EXPECT_TRUE(pkWin->GetBuffExpand()->IsEnabled());
     EXPECT_FALSE(pkWin->GetDebuffExpand()->IsVisible());
+    // The sample scenes have no tick box: the entries are plain and a click switches the kind.
+    ASSERT_EQ(dynamic_cast<PopupMenuCheckItem*>(pkWin->GetMenu()->GetEntry(0)), nullptr);
+    Choose(pkWin, PartyMemberWinBase::kFirstMenuEntry + 2, false);
+    EXPECT_EQ(pkWin->GetBuffFilter(), PartyMemberWinBase::kDebuffBit | 4u);
+    EXPECT_FALSE(pkWin->GetBuffExpand()->IsVisible());
+    Choose(pkWin, PartyMemberWinBase::kFirstMenuEntry + 2, false);
+    EXPECT_EQ(pkWin->GetBuffFilter(), PartyMemberWinBase::kDebuffBit);
     // Another entry (or none of the menu's) changes nothing.
     Choose(pkWin, 1013, true);
     Choose(pkWin, 1019, true);
@@ -506,4 +513,37 @@ TEST_F(PartyMemberWinTest, TheMenuRequestGoesToTheWindowOfTheNameAndOpensTheMenu
     EXPECT_FALSE(P(m_kFull[1])->IsMenuRequested());
     EXPECT_TRUE(P(m_kFull[1])->GetMenu()->IsVisible());
     EXPECT_TRUE(Ui().IsOpen(P(m_kFull[1])->GetMenu()));
+}
+
+TEST_F(PartyMemberWinTest, WithTickBoxesTheMenuTellsEachKindsTickAndFollowsTheFilter)
+{
+    // The tick box's scene (as the option page's scene carries it).
+    UiSceneWriter kTick;
+    kTick.AddRect("ChrOlineChNor", 0, 0, 12, 12);
+    kTick.AddRect("ChrOlineChClick", 0, 0, 12, 12);
+    ASSERT_TRUE(kTick.Save(windowtest::MenuFolder() + "Game/Option_Graphic.nif"));
+    PartyMemberWinBase* pkWin = Make(false);
+    ASSERT_NE(pkWin, nullptr);
+    StackPanelWin* pkMenu = pkWin->GetMenu();
+    ASSERT_EQ(pkMenu->GetEntryCount(), 5u);
+    std::vector<PopupMenuCheckItem*> kEntries;
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        kEntries.push_back(dynamic_cast<PopupMenuCheckItem*>(pkMenu->GetEntry(i)));
+        ASSERT_NE(kEntries.back(), nullptr) << i;
+        EXPECT_EQ(kEntries.back()->GetEntryTag(), PartyMemberWinBase::kFirstMenuEntry + i);
+        EXPECT_TRUE(kEntries.back()->IsTicked()) << i;
+    }
+    // A tick told as it is: set stays set, cleared clears.
+    Choose(pkWin, PartyMemberWinBase::kFirstMenuEntry + 1, true);
+    EXPECT_EQ(pkWin->GetBuffFilter(), PartyMemberWinBase::kAllKinds);
+    Choose(pkWin, PartyMemberWinBase::kFirstMenuEntry + 1, false);
+    EXPECT_EQ(pkWin->GetBuffFilter(), PartyMemberWinBase::kAllKinds & ~2u);
+    pkWin->SetBuffFilter(PartyMemberWinBase::kDebuffBit | 8u);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(kEntries[i]->IsTicked(), i == 3 || i == 4) << i;
+    // The entry's own click ticks it and sets the kind.
+    kEntries[0]->OnClick();
+    EXPECT_TRUE(kEntries[0]->IsTicked());
+    EXPECT_EQ(pkWin->GetBuffFilter(), PartyMemberWinBase::kDebuffBit | 8u | 1u);
 }
