@@ -3,6 +3,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 PartyName MakePartyName(const char* pcName)
@@ -66,8 +67,13 @@ int PartyInfo::ReadList(ByteReader& rkMessage)
             break;
         if (i == 0)
             m_aucLeaderName = aucName;
-        // The player's own record is in the list; the others fill the entries, at most four.
+        // The player's own record is in the list; the others fill the entries, at most four. A
+        // name listed twice takes one entry (a second entry of it could never be updated or left).
         if (aucName == kOwn || iStored >= kMaxOthers)
+            continue;
+        const auto itStored = m_akMembers.begin() + iStored;
+        if (std::find_if(m_akMembers.begin(), itStored,
+                         [&](const PartyMember& rkEntry) { return rkEntry.aucName == aucName; }) != itStored)
             continue;
         PartyMember& rkMember = m_akMembers[static_cast<size_t>(iStored++)];
         rkMember = PartyMember();
@@ -81,6 +87,9 @@ int PartyInfo::ReadList(ByteReader& rkMessage)
 PartyMember* PartyInfo::AddMember(const PartyName& kName)
 {
     const PartyName kOwn = OwnName();
+    // A member who is listed already keeps its one entry.
+    if (PartyMember* pkListed = FindMember(kName))
+        return pkListed;
     if (m_iMemberCount >= kMaxOthers || kName == kOwn)
         return nullptr;
     if (m_iMemberCount == 0)

@@ -51,10 +51,11 @@ public:
     // The party list message: a byte n, then n records of a 16-byte name and a dovera byte (n
     // clamped to the records the message holds). The first record's name becomes the leader's
     // and the player-leads flag is cleared; every record but the player's own fills the next
-    // entry (name and dovera byte, the rest zero), at most four. Answers the new count, the
-    // number of entries filled.
+    // entry (name and dovera byte, the rest zero), at most four; a name listed again is skipped.
+    // Answers the new count, the number of entries filled.
     int ReadList(ByteReader& rkMessage);
-    // A member joins: null when four are listed or the name is the player's own. Into an empty
+    // A member joins: a listed member's own entry (unchanged); null when four are listed or the
+    // name is the player's own. Into an empty
     // party the player comes in as leader. The entry gets the name, dovera 1 and position (0, 0).
     PartyMember* AddMember(const PartyName& kName);
     // The matching entry leaves, the later ones move down whole; nothing for the player's own

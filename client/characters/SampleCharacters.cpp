@@ -37,6 +37,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace sample_char;
@@ -605,8 +607,12 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         kStates.push_back(kRow);
         if (!k.bView)
             continue;
-        FixedRow kView(520);
+        // Up to the display flag at 526: the kind at 522 is 4 for a debuff, 1 for a buff and 0
+        // for a state without a class text; every state with a view row is shown.
+        FixedRow kView(527);
         kView.U16(0, k.usId).Text(2, 32, k.pcName);
+        const std::string_view kClassText(k.pcClass);
+        kView.U32(522, kClassText == "DEBUFF" ? 4u : kClassText == "BUFF" ? 1u : 0u).U8(526, 1);
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
         kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
         kView.Text(506, 8, k.pcClass);

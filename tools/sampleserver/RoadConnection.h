@@ -7,6 +7,7 @@
 // Not thread-safe.
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerWire.h"
+#include "tools/sampleserver/WorldParty.h"
 #include "tools/sampleserver/ZoneRepair.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ struct SampleRoadState
     std::vector<std::string> kSettingsAnswers;
     // The started character's repair kits and durable bow, over all zone connections (ZoneRepair).
     SampleRepairState kRepair;
+    // The own character's party, over the world and zone connections (WorldParty).
+    SamplePartyState kParty;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

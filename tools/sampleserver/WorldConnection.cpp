@@ -147,6 +147,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
             Close("log-out");
         return;
     }
+    if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(false, iDepartment, iCommand, rkPayload, kName))

@@ -36,6 +36,8 @@ private:
     void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
     // A one-byte slot request; false (with a mismatch) when it is not one byte.
     bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
+    // The party requests (WorldParty.cpp); false for other messages.
+    bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;

@@ -67,6 +67,9 @@ TEST_F(PartyInfoTest, PartyListSkipsTheOwnRecordWhereverItStandsAndStoresAtMostF
         {200, {"Ann", "Tester"}, {"Ann"}, "Ann"},
         // Without the own record every other one is counted.
         {2, {"Ann", "Bo"}, {"Ann", "Bo"}, "Ann"},
+        // A name listed twice (a malformed list the fuzz run found) takes one entry.
+        {4, {"Ann", "Bo", "Ann", "Cy"}, {"Ann", "Bo", "Cy"}, "Ann"},
+        {5, {"Ann", "Ann", "Ann", "Ann", "Ann"}, {"Ann"}, "Ann"},
         {0, {}, {}, ""},
     };
     for (const Case& kCase : kCases)
@@ -103,6 +106,11 @@ TEST_F(PartyInfoTest, JoiningAnEmptyPartyMakesThePlayerLeaderAndAFifthIsRefused)
         EXPECT_NE(rkParty.AddMember(MakePartyName(pcName)), nullptr);
     EXPECT_EQ(rkParty.AddMember(MakePartyName("Ed")), nullptr);
     EXPECT_EQ(rkParty.GetMemberCount(), 4);
+    // A member joining again keeps its one entry.
+    EXPECT_EQ(rkParty.AddMember(MakePartyName("Bo")), rkParty.GetMember(1));
+    rkParty.RemoveMember(MakePartyName("Di"));
+    EXPECT_EQ(rkParty.AddMember(MakePartyName("Ann")), pkFirst);
+    EXPECT_EQ(rkParty.GetMemberCount(), 3);
 }
 
 TEST_F(PartyInfoTest, NamesCompareAllSixteenBytes)

@@ -139,6 +139,15 @@ const SampleText kScreenTexts[] = {
     // The item tooltip: the classes that may use an item, the base stats' labels.
     {0xDC00D34Eu, "Classes: %s"}, {0xF2FBFC44u, "Str"}, {0xEDEBFC40u, "Con"}, {0xE3ECFC4Au, "Dex"},
     {0xECF1FC46u, "Int"}, {0xE3F5FC40u, "Men"},
+    // The party's messages and the party-blocking mode.
+    {0x9FA36BE3u, "%s joined the party."}, {0x859AC5E9u, "%s left the party."}, {0xE35A3D30u, "You left the party."},
+    {0xDFF6E9E5u, "You were removed from the party."}, {0x404224AEu, "The party was dissolved."},
+    {0x7D9CEEE9u, "You are not in a party."}, {0x1622809Du, "That character is not in your party."},
+    {kErrorTextKeyBase + 1218, "%s cannot be invited."}, {kErrorTextKeyBase + 1219, "%s is already in the party."},
+    {kErrorTextKeyBase + 1220, "The party is full."},
+    {0x01E7AE39u, "Party invitations are blocked while you refuse requests."},
+    {0xFFF32441u, "You now refuse party and trade requests."}, {0x4241667Au, "You accept party and trade requests again."},
+    {0x304D8A79u, "Requests cannot be refused now."}, {0x533C1A49u, "Wait a moment before switching again."},
 };
 
 // The same for the second text table.
@@ -198,6 +207,9 @@ const SampleText kScreenTexts2[] = {
     {0x6DD186D7u, "The repair kit does not fit this item."}, {0xC11AD1D7u, "The repair failed."},
     // The target window's marks of NPCs, objects and special monsters.
     {0xF3FA0730u, "Townsperson"}, {0xE6062C4Cu, "Object"}, {0x99EFF101u, "Special"},
+    // The party member window's buff filter menu (kinds 1, 2, 3, 0 and the debuffs).
+    {896084029u, "Blessings"}, {896283009u, "Auras"}, {895890319u, "Enchantments"}, {3676119622u, "Other buffs"},
+    {3725843426u, "Debuffs"},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()

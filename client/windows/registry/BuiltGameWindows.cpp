@@ -29,6 +29,8 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/party/PartyMemberWin.h"
+#include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
@@ -156,5 +158,16 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("TargetOfTheTargetWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<StatusWindowsOwner>(
             pkOwner, [&](StatusWindowsOwner* pkGame) -> PgWin* { return CreateTargetOfTheTargetWin(pkOwner, pkGame); });
+    });
+    // The party member windows of slot 0-3 in their two looks.
+    RegisterGameWindow("PartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) {
+        return WithOwner<PartyWindowOwner>(pkOwner, [&](PartyWindowOwner* pkGame) -> PgWin* {
+            return CreatePartyMemberWin(pkOwner, pkGame, static_cast<uint32_t>(iSlot));
+        });
+    });
+    RegisterGameWindow("MiniPartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) {
+        return WithOwner<PartyWindowOwner>(pkOwner, [&](PartyWindowOwner* pkGame) -> PgWin* {
+            return CreateMiniPartyMemberWin(pkOwner, pkGame, static_cast<uint32_t>(iSlot));
+        });
     });
 }

@@ -1,6 +1,7 @@
 #include "client/windows/sample/SampleHudScenes.h"
 
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/render/images/TgaImageWriter.h"
@@ -19,10 +20,10 @@ void AddBarSceneNodes(UiSceneWriter& kW)
     kW.AddRect("PickPoint", 10, 0, 22, 24);
 }
 
+// The overhead gauge's bars are those of the party member window's scene (the same file).
 void AddGaugeSceneNodes(UiSceneWriter& kW)
 {
-    kW.AddRect("Fill_HP", 0, 0, 60, 6);
-    kW.AddRect("Fill_SP", 0, 8, 60, 14);
+    AddPartyMemberSceneNodes(kW);
 }
 
 void AddBuffSceneNodes(UiSceneWriter& kW)

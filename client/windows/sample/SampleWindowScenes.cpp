@@ -7,6 +7,7 @@
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleInventoryScenes.h"
+#include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -470,5 +471,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleRepairScenes(kProgramFolder) &&
            WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
+           WriteSamplePartyScenes(kProgramFolder) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -32,6 +32,12 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/party/PartyMemberWin.h"
+#include "client/characters/PartyInfo.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/controls/GaugeBar.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "platform/os/OsServices.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -458,5 +464,108 @@ TEST_F(ClientRoadTest, TheGameEntersTheSampleWorldWhereTheZoneTargetsAndWalksRea
     WorldMap::GetHooks() = WorldMapHooks();
     rkWorld.Shutdown();
     os::RemoveDirectoryTree(kProgram.c_str());
+}
+} // namespace client_road_tests
+
+namespace client_road_tests
+{
+// The party with the view player Corwin against the sample servers: the game's invitation (a chat
+// command) reaches the world manager, the member joins, the zone answers the game's request
+// for the members' values, and the frame's party window step (as the program installs it) shows
+// Corwin in the first party window with level, gauges, his buff and his debuff; the leave ends it.
+TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValuesAndStates)
+{
+    m_bRealGame = true;
+    SampleCharacterScope kCharacters;
+    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+    DataFileChecksums::GetInstance().Reset();
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RoadChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &RoadChatTextureOf);
+    ResetCharWorldHooks();
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 0.0f);
+        return true;
+    };
+    PartyInfo::Get().Reset();
+    GetGameSeams() = GameSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    // The game's window set here is the party member windows of both looks, the full ones open.
+    GetGameSeams().kCreateGameWindows = [](GameFrameWork* pkGame) {
+        GamePartyWindows& rkParty = pkGame->GetWindows().m_kPartyWindows;
+        for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
+        {
+            rkParty.apkFull[i] = CreatePartyMemberWin(pkGame, pkGame, i);
+            rkParty.apkSmall[i] = CreateMiniPartyMemberWin(pkGame, pkGame, i);
+            if (rkParty.apkFull[i] == nullptr || rkParty.apkSmall[i] == nullptr)
+                return false;
+            UiWindowManager::Get().OpenWindow(rkParty.apkFull[i]);
+        }
+        return true;
+    };
+    InstallGamePartyWindows();
+
+    LogInToTheWorldManager();
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkSelection = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    pkSelection->SelectSlot(0);
+    pkSelection->StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); })) << LogText();
+    auto* pkGame = State<GameFrameWork>(kGameFrameWork);
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
+    ASSERT_TRUE(FramesUntil([&] { return CharMgr::Get().FindByHandle(kViewPlayerB) != nullptr; })) << LogText();
+    auto* pkWindow = dynamic_cast<PartyMemberWinBase*>(pkGame->GetWindows().m_kPartyWindows.apkFull[0]);
+    ASSERT_NE(pkWindow, nullptr);
+    EXPECT_FALSE(pkWindow->IsVisible());
+
+    // The chat command "/contract Corwin" (the invitation's word that needs no text table).
+    ASSERT_TRUE(pkGame->RunChatCommand("contract Corwin"));
+    ASSERT_TRUE(FramesUntil([&] {
+        const PartyMember* pkMember = PartyInfo::Get().GetMember(0);
+        return pkMember != nullptr && pkMember->ucValid != 0 && pkWindow->GetShownDebuff(0) != -1;
+    })) << LogText();
+    EXPECT_EQ(CountLogged("world#1 <- 14/2 party invite Corwin"), 1u) << LogText();
+    // The join and the party list each ask the zone for the members' values.
+    EXPECT_EQ(CountLogged("zone#1 <- 14/72 party member values"), 2u) << LogText();
+    const PartyMember* pkCorwin = PartyInfo::Get().GetMember(0);
+    EXPECT_EQ(PartyInfo::Get().GetMemberCount(), 1);
+    EXPECT_EQ(pkCorwin->uiLevel, 11u);
+    EXPECT_EQ(pkCorwin->uiHp, 260u);
+    EXPECT_EQ(pkCorwin->uiMaxSp, 180u);
+    EXPECT_TRUE(pkWindow->IsVisible());
+    EXPECT_STREQ(pkWindow->GetMemberName(), "Corwin");
+    EXPECT_STREQ(pkWindow->GetLevelText()->GetText(), "11");
+    EXPECT_TRUE(pkWindow->GetHpEndCap()->IsVisible());
+    EXPECT_FALSE(pkWindow->GetSpEndCap()->IsVisible());
+    EXPECT_EQ(pkWindow->GetClassColumn(), 1u);
+    // The haste buff and the stun debuff, by their view rows.
+    EXPECT_EQ(pkWindow->GetShownBuff(0), 1);
+    EXPECT_EQ(pkWindow->GetShownBuff(1), -1);
+    EXPECT_EQ(pkWindow->GetShownDebuff(0), 2);
+    EXPECT_TRUE(pkWindow->GetPortrait()->IsVisible());
+    EXPECT_FALSE(pkGame->GetWindows().m_kPartyWindows.apkFull[1]->IsVisible());
+
+    // The leave (the chat command's and the character menu's request): the party ends and the
+    // window is hidden at the next frame.
+    pkGame->SendDept14Cmd10();
+    ASSERT_TRUE(FramesUntil([&] { return PartyInfo::Get().GetMemberCount() == 0 && !pkWindow->IsVisible(); }))
+        << LogText();
+    EXPECT_EQ(CountLogged("world#1 <- 14/10 party leave"), 1u) << LogText();
+    {
+        const std::string kLog = LogText();
+        const auto kGuard = LockServer();
+        EXPECT_EQ(m_spLoop->GetMismatchCount(), 0) << kLog;
+    }
+    FinishEventTree();
+    kManager.Reset();
+    CharMgr::Get().Reset();
+    PartyInfo::Get().Reset();
+    ResetCharWorldHooks();
+    GetGameSeams() = GameSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    RoadChatTexture() = nullptr;
 }
 } // namespace client_road_tests

@@ -31,6 +31,7 @@
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/status/StatusWindowsOwner.h"
+#include "client/windows/party/PartyWindowOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -87,7 +88,8 @@ class GameFrameWork final : public PgFrameWork,
                             public ItemRepairOwner,
                             public StorageWinOwner,
                             public StatusWindowsOwner,
-                            public InventoryActionOwner
+                            public InventoryActionOwner,
+                            public PartyWindowOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1191,6 +1193,13 @@ public:
     void ShowPartyMatchingTab();
     void TogglePartyWinSize();
     void StartWhisper(const char* pcName) override;
+    // The party member windows' owner (GamePartyWindows.cpp).
+    bool GetPartyMemberView(const char* pcName, PartyMemberView& rkOut) override;
+    void SelectPartyMemberTarget(const char* pcName) override;
+    void ShowPartyMemberMenu(const char* pcName) override;
+    // The frame's party window step: both looks refilled, the look in use hidden while the
+    // interface is switched off.
+    void UpdatePartyWindows();
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for
@@ -1593,6 +1602,9 @@ void InstallGameStorageWindows();
 // The receivers of the status gauge and the target windows: the target information, the stone
 // uses, the entry set-up of the target windows.
 void InstallGameStatusWindows();
+// The party member windows' receivers: the frame's party window step and the character menu's
+// buff filter entry (1013), each passing on what it does not take.
+void InstallGamePartyWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -5,6 +5,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/party/PartyWindowSet.h"
 
 #include <cstring>
 
@@ -120,21 +121,11 @@ void GameFrameWork::ShowPartyMatchingTab()
 void GameFrameWork::TogglePartyWinSize()
 {
     GamePartyWindows& rkParty = m_kWindows.m_kPartyWindows;
-    if (IsEditFocused() || !rkParty.HasWindows())
+    if (IsEditFocused())
         return;
-    UiWindowManager& kUi = UiWindowManager::Get();
-    const auto& kShown = rkParty.Current();
-    const auto& kOther = rkParty.ucForm == 0 ? rkParty.apkSmall : rkParty.apkFull;
-    for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
-    {
-        if (kShown[i] != nullptr)
-            kUi.CloseWindow(kShown[i]);
-        if (kOther[i] != nullptr)
-            kUi.OpenWindow(kOther[i]);
-    }
-    rkParty.ucForm = rkParty.ucForm == 0 ? 1 : 0;
-    // The member records of the new form are the party windows' own (their class's Part).
-    RunGameStep(this, GameStep::kPartyWindows, 0.0f);
+    // Each window of the other look takes the buff filter of its counterpart; both looks are
+    // refilled from the party record.
+    TogglePartyWindowLook(rkParty.apkFull, rkParty.apkSmall, rkParty.ucForm);
 }
 
 void GameFrameWork::StartWhisper(const char* pcName)

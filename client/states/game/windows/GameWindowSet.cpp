@@ -232,6 +232,13 @@ bool GameFrameWork::CreateGameWindows()
         Make(w.m_kPartyWindows.apkFull[i], "PartyMemberWin", static_cast<int32_t>(i));
         Make(w.m_kPartyWindows.apkSmall[i], "MiniPartyMemberWin", static_cast<int32_t>(i));
     }
+    // The party member windows of the look in use are open (each hidden until it shows a member).
+    for (PgWin* pkWin : w.m_kPartyWindows.Current())
+    {
+        WinSetOpen(pkWin);
+        if (pkWin != nullptr)
+            pkWin->SetVisible(false);
+    }
     Make(w.m_pkActionWin, "ActionWin");
     Make(w.m_pkKingdomQuestWin, "KingdomQuestWin");
     Make(w.m_pkQuestWin, "QuestWin");
