@@ -996,7 +996,9 @@ def player_menu(bed, zone="zone#1"):
         raise BedFailure("the invitation entry (rows %s) did not light with the pointer on its letters at %s"
                          % (rows, point))
     bed.click(*point)
-    bed.wait(lambda: _menu_panel(bed, x, y) < 10, "the player's menu closed by its entry", timeout=5.0)
+    # The menu's own panel is gone (the party window of the invited player may open where the
+    # menu stood: its panel has other edges).
+    bed.wait(lambda: _menu_box(bed.x.grab(), x, y) != box, "the player's menu closed by its entry", timeout=5.0)
     bed.step("player-menu-closed")
     names = "|".join(PLAYER_NAMES)
     bed.wait_server(r"world#1 <- 14/2 party invite (%s)" % names, "the party invitation of the menu's player")
