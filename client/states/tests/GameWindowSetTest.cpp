@@ -1341,6 +1341,28 @@ protected:
 }  // namespace game_window_set_tests
 using game_window_set_tests::GameStateInstallTest;
 
+TEST_F(GameStateInstallTest, MessageOneTwentyFiveOpensTheCharacterMenuOfTheNameItCarries)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetName("Hero");
+    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    ASSERT_NE(pkPanel, nullptr);
+    const auto MenuOpen = [pkPanel] {
+        const auto& kPopups = UiWindowManager::Get().GetPopupList();
+        return std::find(kPopups.begin(), kPopups.end(), pkPanel) != kPopups.end();
+    };
+    // The name is the message's first value (a party window or a gauge posts its own name field).
+    static const char s_acName[] = "Brenna";
+    m_upGame->OnFrameWorkMessage(125, reinterpret_cast<uintptr_t>(s_acName), 0);
+    EXPECT_TRUE(MenuOpen());
+    EXPECT_STREQ(m_upGame->GetMenuSubjectName(), "Brenna");
+    UiWindowManager::Get().ClosePopups(nullptr);
+    // No name: nothing.
+    m_upGame->OnFrameWorkMessage(125, 0, 0);
+    EXPECT_FALSE(MenuOpen());
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpensWhereTheRowAllows)
 {
     using namespace game_window_set_tests;

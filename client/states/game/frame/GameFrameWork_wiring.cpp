@@ -121,8 +121,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
             pkState->SendRemoveFriend();
         return true;
     case GameOperation::kShowCharacterMenu:
-        if (Char* pkChar = CharMgr::Get().FindByHandle(static_cast<uint16_t>(uiA)))
-            pkState->ShowCharacterMenu(pkChar->GetName());
+        // Message 125 carries the character's name (the poster keeps it alive); the menu copies
+        // at most 16 characters of it.
+        if (uiA != 0)
+            pkState->ShowCharacterMenu(reinterpret_cast<const char*>(uiA));
         return true;
     case GameOperation::kWingStoneMenu:
         // The pages 0-4 belong to the wing-stone window.
