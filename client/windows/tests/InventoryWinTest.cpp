@@ -455,8 +455,13 @@ public:
     bool IsRepairInventoryShown() const override { return true; }
     void ReopenRepairInventory() override {}
     void DimRepairCell(uint16_t usLocation, bool bDim) override { m_kDims.push_back({usLocation, bDim}); }
-    void EndRepairTargeting() override {}
+    void EndRepairTargeting() override
+    {
+        ++m_iEnded;
+        InventoryMode = 0;
+    }
     std::vector<std::pair<uint16_t, bool>> m_kDims;
+    int m_iEnded = 0;
 };
 
 // Events 24 and 70 as the state reads them at the moment they are raised.
@@ -790,5 +795,28 @@ TEST_F(InventoryActionTest, InTheRepairModeAClass26ItemBecomesTheTargetAndOtherI
     m_pkWin->OnBagClick(4);
     EXPECT_EQ(m_kEvents.m_kRepairPlaces.size(), 2u);
     EXPECT_EQ(pkRepair->GetTargetLocation(), 0x200D);
+    Ui().DestroyWindow(pkRepair);
+}
+
+TEST_F(InventoryActionTest, ClosingTheInventoryWhileAKitChoosesItsItemCancelsTheRepair)
+{
+    inventorywintest::DimmingRepairOwner kRepairOwner;
+    ItemRepairWin* pkRepair = CreateItemRepairWin(nullptr, &kRepairOwner);
+    ASSERT_NE(pkRepair, nullptr);
+    m_kOwner.m_pkRepair = pkRepair;
+    const ItemObjectPtr spKit = Item(kPlainItem);
+    Inventory::Get().PlaceItem(kInvBag, spKit.get(), 6);
+    Step();
+    // Without a repair under way the window closes as ever.
+    Ui().CloseWindow(m_pkWin);
+    EXPECT_EQ(kRepairOwner.m_iEnded, 0);
+    Ui().OpenWindow(m_pkWin);
+    pkRepair->SetKit(6);
+    ASSERT_NE(pkRepair->GetKit(), nullptr);
+    InventoryMode = 6;
+    Ui().CloseWindow(m_pkWin);
+    EXPECT_EQ(kRepairOwner.m_iEnded, 1);
+    EXPECT_EQ(pkRepair->GetKit(), nullptr);
+    EXPECT_EQ(InventoryMode, 0);
     Ui().DestroyWindow(pkRepair);
 }

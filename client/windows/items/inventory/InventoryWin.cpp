@@ -1,4 +1,5 @@
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 
 #include "client/app/net/NetworkManager.h"
@@ -431,6 +432,11 @@ void InventoryWin::PlayCloseSound()
 {
     PgWinFrame::PlayCloseSound();
     SelectPage(GetPage());
+    // Closing the window while a repair kit is choosing its item cancels the repair (the repair's
+    // end sets the mode back to 0 before it reopens the window).
+    if (InventoryMode == 6 && m_pkActionOwner != nullptr)
+        if (ItemRepairWin* pkRepair = m_pkActionOwner->GetItemRepairWin(); pkRepair != nullptr && pkRepair->GetKit() != nullptr)
+            pkRepair->Cancel();
 }
 
 void InventoryWin::SelectPage(int32_t iPage)
