@@ -239,6 +239,10 @@ def open_storage_at_sage(bed, zone="zone#1"):
     bed.wait_server(talk, "the talk to the storage keeper (8/10)")
     bed.wait_server(zone + r" -> 15/8 storage opened", "the storage list (15/8)")
     bed.wait(lambda: _storage_shown(bed.x.grab()), "the storage window in the screen's middle")
+    # One click talks once: the button held over a few frames sends no further talk.
+    talks = bed.server_count(talk)
+    if talks != 1:
+        raise BedFailure("%d talks to the storage keeper (8/10) for one click, not one" % talks)
     bed.step("storage-open")
 
 

@@ -462,3 +462,78 @@ TEST_F(GameMouseTargetTest, TheGamesKeyBindingsPostTheirCommandsToTheStateOncePe
     FrameWithKeys();
     EXPECT_EQ(m_upGame->GetPendingMessageCount(), 2);
 }
+
+// One left click on an NPC that is already the target and within talking reach, held down over
+// several frames as a hand holds it, talks to it once: the zone hears one (8, 10) with its handle.
+TEST_F(GameMouseTargetTest, OneClickOnTheTargetedNpcWithinReachTalksToItOnce)
+{
+    InstallGameStateReceivers();
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+
+    Char* pkNpc = new Char();
+    pkNpc->SetKind(4);
+    pkNpc->SetHandle(0x4003);
+    CharMgr::Get().Register(pkNpc, false);
+    ASSERT_TRUE(pkNpc->IsNpc());
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+    g_PKMAINCHAR->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+    pkNpc->PlaceAt(NiPoint3(60.0f, 0.0f, 0.0f), Char::kNoDirection);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkNpc));
+    m_pkUnderCursor = pkNpc;
+    m_iObjectUnderCursor = 1;
+    GetGameSeams().kPickUnderCursor = [pkNpc](GameFrameWork*, GameHit& rkHit) {
+        rkHit = GameHit();
+        rkHit.iKind = 1;
+        rkHit.pkChar = pkNpc;
+        return true;
+    };
+
+    // The frames as the game runs them: the input read, the game logic, then the action.
+    auto RunFrame = [this](bool bLeftDown) {
+        m_spMovingMouse->SaveState();
+        const bool bWasDown = m_spMovingMouse->GetButton(0).m_ucDown != 0;
+        if (bLeftDown && !bWasDown)
+            m_spMovingMouse->PressButton(0);
+        else if (!bLeftDown && bWasDown)
+            m_spMovingMouse->ClearButton(0);
+        m_spMovingMouse->Move(0, 0, 0);
+        m_fTime += 0.016f;
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->UpdateGameLogic(m_fTime);
+        m_upGame->UpdateAction(m_fTime);
+    };
+    // The button up first (the world takes presses made in it), then one click held four frames.
+    // Each group of frames ends with a walk/run switch (8, 8): once the zone has it, everything
+    // sent before it has arrived.
+    auto Received = [&](const std::vector<uint8_t>& rkMarker) {
+        m_upGame->ToggleWalkRun();
+        m_upGame->GetZoneSession()->Flush();
+        EXPECT_TRUE(LoopbackPeer::WaitFor(
+            [&] {
+                const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+                return std::find(kFrames.begin(), kFrames.end(), rkMarker) != kFrames.end();
+            },
+            3000));
+        return DecodeClientFrames(kZone.Received(), 0x0101);
+    };
+    const std::vector<uint8_t> kTalk = {10, 8 << 2, 0x03, 0x40};
+    g_PKMAINCHAR->SetActMode(1);
+    // The button up first (the world takes presses made in it), then one click held four frames.
+    RunFrame(false);
+    for (bool bDown : {true, true, true, true, false, false, false})
+        RunFrame(bDown);
+    auto kFrames = Received(std::vector<uint8_t>{8, 8 << 2, 2});
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTalk), 1);
+    // The click stays a click: the next one talks again.
+    for (bool bDown : {true, true, false, false})
+        RunFrame(bDown);
+    kFrames = Received(std::vector<uint8_t>{8, 8 << 2, 1});
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTalk), 2);
+}

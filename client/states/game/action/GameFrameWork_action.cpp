@@ -583,8 +583,18 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
     switch (kHit.iKind)
     {
     case 1:
+    {
+        // A character is clicked once per press of the button: the frames it stays down after the
+        // press act on nothing more (each click would set the activity again and send its request,
+        // a talk to an NPC, once more). The press the mouse logic already took for a character
+        // (one in private-store mode) is not taken twice.
+        UiButtonEvent& rkPressed = UiWindowManager::Get().Pressed(UI_BUTTON_LEFT);
+        if (!rkPressed.IsSet())
+            return;
+        rkPressed.Consume();
         RunGameOperation(this, GameOperation::kCharacterClicked, reinterpret_cast<uintptr_t>(kHit.pkChar));
         break;
+    }
     case 2:
         if (!bClick)
             return;
