@@ -16,6 +16,7 @@
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include <map>
 #include <string>
@@ -44,6 +45,9 @@ private:
     bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
+    // those the other handlers also answer.
+    bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -65,4 +69,6 @@ private:
     ZoneGathering m_kGathering;
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
+    // The Old Sage's quest and the Mossling hunt.
+    ZoneQuest m_kQuest;
 };

@@ -123,6 +123,19 @@ const SampleText kScreenTexts[] = {
     {0x9E948B81u, "Items with a time limit cannot be stored."}, {0x1F46265Au, "Academy storage"},
     {0x82B079E9u, "This item cannot go into the academy storage."},
     {0x6BCCC8E3u, "Only the guild master draws money out."},
+    // The quest journal, the reward window and the quest notices.
+    {0xA604FBF0u, "Quest Journal"}, {0xECEEF5FDu, "All"}, {0x9A829302u, "Epic"}, {0x768FDDE5u, "Dungeon"},
+    {0xEB00D757u, "Quests %d/%d"}, {0xEF05ED51u, "Give up"}, {0xF807FCECu, "State"}, {0xA6A69872u, "Kind"},
+    {0x9FB2A8D8u, "Under way"}, {0xD6EAF4F4u, "Failed"}, {0xDA03E902u, "Complete"},
+    {0x8B87929Cu, "Give up this quest?"}, {0x9AF8F4FFu, "Description"}, {0x7A95849Cu, "Objectives"},
+    {0xEE023049u, "Monsters:"}, {0xEEE74F4Du, "Details"}, {0x3C497E96u, "%sDefeat %s"},
+    {0x8DECE4E2u, "%sFind %s"}, {0x39323D31u, "%sReach the place"}, {0x3D403A6Eu, "Rewards"},
+    {0x1F483544u, "Choose one"}, {0xE8352F40u, "New quests await you."}, {0xEBF7ED48u, "Level %s reached."},
+    {0xE8362F40u, "%s\n%s in %s has a quest for you."}, {0xE8372F40u, "%s\nA quest waits in %s."},
+    {0xF5F73E43u, " Level %d: new skills to learn."}, {0x26563E43u, " Level %d: a new class awaits."},
+    {0x27563E43u, " Level %d: guild wars are open to you."}, {0x28563E43u, " Level %d: new lands open."},
+    {0x29563E43u, " Level %d: the far lands open."}, {0xCAF22853u, "You gave up %s."},
+    {0x96F4E9C7u, "%s cannot be given up."},
 };
 
 // The same for the second text table.
@@ -180,6 +193,8 @@ const SampleText kScreenTexts2[] = {
     {0x273D858Cu, "Durability %d: %s is wearing out."}, {0x06F72F30u, "%s has %d%% of its durability left."},
     {0xB2F6D62Fu, "This item cannot be repaired now."}, {0xF0406790u, "The repair kit cannot be used."},
     {0x6DD186D7u, "The repair kit does not fit this item."}, {0xC11AD1D7u, "The repair failed."},
+    // The quest journal's locate button.
+    {0xBAD4C4E8u, "Locate"},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()

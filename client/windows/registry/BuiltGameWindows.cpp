@@ -29,6 +29,10 @@
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/quest/QuestNotices.h"
+#include "client/windows/quest/QuestWin.h"
+#include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/quest/RewardWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 
@@ -132,4 +136,13 @@ void RegisterBuiltGameWindows()
         return WithOwner<StorageWinOwner>(
             pkOwner, [&](StorageWinOwner* pkGame) -> PgWin* { return CreateGuildAcademyStorageWin(pkOwner, pkGame); });
     });
+    RegisterGameWindow("QuestWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<QuestWindowOwner>(pkOwner, [&](QuestWindowOwner* pkGame) -> PgWin* { return CreateQuestWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("RewardWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateRewardWin(pkOwner); });
+    RegisterGameWindow("QuestFinishWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<QuestWindowOwner>(
+            pkOwner, [&](QuestWindowOwner* pkGame) -> PgWin* { return CreateQuestFinishWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("QuestNewsWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateQuestNewsWin(pkOwner); });
 }

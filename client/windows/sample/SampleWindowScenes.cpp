@@ -5,6 +5,7 @@
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
+#include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -466,5 +467,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleTooltipScenes(kProgramFolder) &&
            WriteSampleRepairScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
+           WriteSampleQuestScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -29,6 +29,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/quest/QuestWindowOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -83,7 +84,8 @@ class GameFrameWork final : public PgFrameWork,
                             public FullMapOwner,
                             public KeyRemappingOwner,
                             public ItemRepairOwner,
-                            public StorageWinOwner
+                            public StorageWinOwner,
+                            public QuestWindowOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1142,6 +1144,11 @@ public:
     void CloseKingdomQuestWin() override;
     void OpenQuestWinPage(int32_t iPage);
     void CloseQuestWin();
+    // The quest windows' owner (GameQuestWindows.cpp).
+    void CloseQuestJournal() override;
+    void OpenQuestWinAt(uint16_t usQuestId) override;
+    void ShowQuestRewards(uint16_t usQuestId) override;
+    void ShowQuestTargetOnMap(uint16_t usQuestId) override;
     void OpenHelpWin();
     void CloseHelpWin() override;
     void CloseWingStoneWin();
@@ -1565,6 +1572,9 @@ void InstallGameWindowSeams();
 // The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
 // of storage locations, 38/110) and their windows' refreshes.
 void InstallGameStorageWindows();
+// The receivers of the quest windows: the journal, its reward window and the two notices follow
+// the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
+void InstallGameQuestWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -33,6 +33,8 @@ void InstallGameState()
     InstallItemUse();
     InstallGameItemRepair();
     InstallQuestTexts();
+    // After the quest texts: the quest windows follow the quest book.
+    InstallGameQuestWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();
