@@ -100,6 +100,10 @@ bool QuestFinishWin::BuildWindow(PgEventSink* pkOwner, QuestWindowOwner* pkGame)
     if (!kBuild.Begin(*this, "Game\\QuestFinishWin.nif", "QuestFinishWin", pkOwner, "Plane01"))
         return false;
     NiNode* pkScene = kBuild.GetScene();
+    // The effect's parent first, so that the controls lie over it.
+    m_pkEffectParent = kBuild.Image("Plane01", kGameWinTexture);
+    if (m_pkEffectParent != nullptr)
+        m_pkEffectParent->SetEnabled(false);
     char acNode[16];
     for (uint32_t i = 0; i < kIndicatorCount; ++i)
     {
@@ -124,9 +128,6 @@ bool QuestFinishWin::BuildWindow(PgEventSink* pkOwner, QuestWindowOwner* pkGame)
     m_pkPictureButton = kBuild.ButtonFromNodes(kOpenCommand, {"NPCFaceNor", "NPCFaceClick", "NPCFaceOver"});
     if (m_pkPictureButton != nullptr)
         m_pkPictureButton->SetVisible(false);
-    m_pkEffectParent = kBuild.Image("Plane01", kGameWinTexture);
-    if (m_pkEffectParent != nullptr)
-        m_pkEffectParent->SetEnabled(false);
     NiRefPtr<NiNode> spEffect = LoadUiScene("Game\\QuestFinishEffect.nif");
     if (!spEffect)
         return false;

@@ -91,6 +91,7 @@ public:
     bool IsSortReversed() const { return m_bSortReversed; }
     SlideListWin* GetQuestList() const { return m_pkList; }
     SlideListWin* GetSummary() const { return m_pkSummary; }
+    SlideBarWin* GetSummaryBar() const { return m_pkSummaryBar; }
     PgWinText* GetCountText() const { return m_pkCount; }
     RewardWin* GetRewardWin() const { return m_pkReward; }
     PgWinBut* GetLocateButton() const { return m_pkLocate; }

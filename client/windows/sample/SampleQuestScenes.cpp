@@ -17,6 +17,22 @@ bool WriteQuestScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
     return kWriter.Save(kPath);
 }
 
+// The finish notice: its indicators look like lit lamps (the skin's HP gauge) over the frame.
+bool WriteQuestFinishScene(const std::string& kPath)
+{
+    UiSceneWriter kWriter;
+    AddQuestFinishSceneNodes(kWriter);
+    ApplyUiSkin(kWriter);
+    char acName[16];
+    for (int i = 0; i < 10; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Quest%02d", i + 1);
+        if (!PointUiSkinNode(kWriter, acName, UiSkinPart::GaugeHp))
+            return false;
+    }
+    return PointUiSkinNode(kWriter, "Plane01", UiSkinPart::Frame) && kWriter.Save(kPath);
+}
+
 // A small effect scene: one spark quad over the notice's icon.
 void AddQuestEffectSceneNodes(UiSceneWriter& kW)
 {
@@ -57,17 +73,18 @@ void AddQuestJournalSceneNodes(UiSceneWriter& kW)
     kW.AddRect("QuestSummary", 8, 266, 250, 282);
     kW.AddStates("Giveup", kQuestSceneStates, 3, 8, 288, 100, 306);
     kW.AddStates("Btn01", kQuestSceneStates, 3, 108, 288, 200, 306);
-    kW.AddRect("SubText02", 272, 44, 516, 320);
+    // The summary: twelve rows; the reward window comes over its end when it is scrolled there.
+    kW.AddRect("SubText02", 272, 44, 516, 212);
     kW.AddRect("ColumnBar01Nor", 272, 44, 516, 58);
     kW.AddRect("Column04", 274, 45, 514, 57);
     // The summary's slide bar: its buttons' nodes carry the number after the state.
-    kW.AddRect("SlideBar01", 518, 56, 530, 308);
+    kW.AddRect("SlideBar01", 518, 56, 530, 200);
     for (const char* pcState : kQuestSceneStates)
     {
         std::snprintf(acName, sizeof(acName), "SlideBar_UpBtn%s01", pcState);
         kW.AddRect(acName, 518, 44, 530, 56);
         std::snprintf(acName, sizeof(acName), "SlideBar_DnBtn%s01", pcState);
-        kW.AddRect(acName, 518, 308, 530, 320);
+        kW.AddRect(acName, 518, 200, 530, 212);
     }
     for (const char* pcIcon : {"IconQstNor", "IconQstEpic", "IconQstJob", "IconQstEvent", "IconQstInDun"})
         kW.AddRect(pcIcon, 226, 59, 238, 71);
@@ -117,7 +134,7 @@ bool WriteSampleQuestScenes(const std::string& kGameFolder)
 {
     return WriteQuestScene(kGameFolder + "/QuestWin.nif", AddQuestJournalSceneNodes) &&
            WriteQuestScene(kGameFolder + "/RewardWin.nif", AddRewardSceneNodes) &&
-           WriteQuestScene(kGameFolder + "/QuestFinishWin.nif", AddQuestFinishSceneNodes) &&
+           WriteQuestFinishScene(kGameFolder + "/QuestFinishWin.nif") &&
            WriteQuestScene(kGameFolder + "/NewQuestHouse.nif", AddQuestNewsSceneNodes) &&
            WriteQuestScene(kGameFolder + "/QuestFinishEffect.nif", AddQuestEffectSceneNodes) &&
            WriteQuestScene(kGameFolder + "/NewQuestEffect.nif", AddQuestEffectSceneNodes);
