@@ -17,8 +17,6 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/HudTestSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -36,19 +34,6 @@ bool IsWhite(uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 23
 bool IsYellow(uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) < 60; }
 // Drawn by the window texture of this test (blue 128), not text and not the black background.
 bool IsSkin(uint32_t p) { return Blue(p) >= 120 && Blue(p) <= 136 && (Red(p) != 0 || Green(p) != 0); }
-void DumpForLook(const std::vector<uint32_t>& kPixels, const char* pcName)
-{
-    if (std::getenv("QUEST_DUMP") == nullptr)
-        return;
-    FILE* pkFile = std::fopen(pcName, "wb");
-    std::fprintf(pkFile, "P6 %u %u 255\n", kWidth, kHeight);
-    for (uint32_t p : kPixels)
-    {
-        const uint8_t ac[3] = {uint8_t(Red(p)), uint8_t(Green(p)), uint8_t(Blue(p))};
-        std::fwrite(ac, 1, 3, pkFile);
-    }
-    std::fclose(pkFile);
-}
 bool IsDrawn(uint32_t p) { return (p & 0xFFFFFF) != 0; }
 // Whether a pixel of that texture comes from the skin cell of the part (two texels of slack).
 bool IsPart(uint32_t p, UiSkinPart ePart)
@@ -141,7 +126,6 @@ TEST_F(QuestRenderTest, TheJournalShowsTheTakenQuestItsSummaryAndAtTheEndItsRewa
     namespace qg = questgl;
     ASSERT_TRUE(Ui().OpenWindow(m_pkJournal));
     std::vector<uint32_t> kPixels = Draw();
-    qg::DumpForLook(kPixels, "/tmp/quest_journal.ppm");
     ASSERT_EQ(kPixels.size(), size_t(qg::kWidth) * qg::kHeight);
     UiRect kRect;
     m_pkJournal->GetScreenRect(kRect);
@@ -185,7 +169,6 @@ TEST_F(QuestRenderTest, TheFinishNoticeShowsAtTheRightEdgeOnlyWhileAQuestIsReady
     m_pkFinish->Refresh();
     ASSERT_EQ(m_pkFinish->GetPending().size(), 1u);
     kPixels = Draw();
-    qg::DumpForLook(kPixels, "/tmp/quest_finish.ppm");
     UiRect kRect;
     m_pkFinish->GetScreenRect(kRect);
     EXPECT_EQ(kRect.m_iRight, int32_t(qg::kWidth) - 1) << "at the right edge";

@@ -49,7 +49,9 @@ void QuestBookChanged()
 
 bool ApplyQuestEntryRecord(QuestBook& rkBook, std::span<const uint8_t> kRecord)
 {
-    if (kRecord.size() < QuestProgressEntry::kSize)
+    // A state byte beyond the display states (0-8) is no state the book knows: the record is dropped.
+    constexpr uint8_t kLastState = 8;
+    if (kRecord.size() < QuestProgressEntry::kSize || kRecord[2] > kLastState)
         return false;
     // The entry list's layout around one entry: four unread bytes, no reset, one entry.
     std::vector<uint8_t> kList(6, 0);
