@@ -84,6 +84,22 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
         rbPassOn = true;
         return ZoneGatherAnswer{};
     }
+    case 8 * 1024 + 8:
+    {
+        // The act mode (1 peace, 2 battle) goes out to the view, the own character included, whose
+        // game takes its mode from it; the request's check stays with the action checks.
+        ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+        const uint8_t ucMode = kPeek.U8();
+        rbPassOn = true;
+        if (!kPeek.Ok() || !kPeek.AtEnd() || (ucMode != 1 && ucMode != 2))
+            return ZoneGatherAnswer{};
+        ZoneGatherAnswer kOut = Known("act mode " + std::to_string(ucMode) + " into the view");
+        std::vector<uint8_t> kMode;
+        PutU16LE(kMode, kSampleOwnHandle);
+        PutU8(kMode, ucMode);
+        kOut.kAnswers.push_back({8, 9, kMode, ucMode == 2 ? "the battle mode" : "the peace mode"});
+        return kOut;
+    }
     case 9 * 1024 + 43: return Attack(rkPayload, dNow);
     case 17 * 1024 + 17: return Choice(rkPayload);
     case 17 * 1024 + 2: return Answer(rkPayload, kBag);

@@ -132,6 +132,22 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     EXPECT_TRUE(kZone.Ask(8, 10, Words({kViewNpc})).kAnswers.empty());
 }
 
+TEST(ZoneQuestTest, TheActModeGoesOutToTheViewAndOnToTheChecks)
+{
+    QuestZone kZone;
+    bool bPassOn = false;
+    const ZoneGatherAnswer kBattle = kZone.Ask(8, 8, {2}, &bPassOn);
+    EXPECT_TRUE(bPassOn);
+    ASSERT_EQ(Opcodes(kBattle), std::vector<int>({8 * 1024 + 9}));
+    EXPECT_EQ(kBattle.kAnswers[0].kPayload, Words({kSampleOwnHandle}, {2}));
+    for (const std::vector<uint8_t>& kBody : {std::vector<uint8_t>{3}, std::vector<uint8_t>{}, std::vector<uint8_t>{1, 0}})
+    {
+        const ZoneGatherAnswer kOther = kZone.Ask(8, 8, kBody, &bPassOn);
+        EXPECT_TRUE(bPassOn);
+        EXPECT_TRUE(kOther.kAnswers.empty()) << kBody.size();
+    }
+}
+
 TEST(ZoneQuestTest, WithoutAChoiceTheTalkHandsInWithTheFirstItem)
 {
     QuestZone kZone;
