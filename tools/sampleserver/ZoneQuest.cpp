@@ -86,8 +86,8 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
     }
     case 8 * 1024 + 8:
     {
-        // The act mode (1 peace, 2 battle) goes out to the view, the own character included, whose
-        // game takes its mode from it; the request's check stays with the action checks.
+        // The act mode (1 walking, 2 running to the attack) goes out to the view, the own character
+        // included; the request's check stays with the action checks.
         ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
         const uint8_t ucMode = kPeek.U8();
         rbPassOn = true;

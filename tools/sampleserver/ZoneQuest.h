@@ -7,8 +7,9 @@
 //         17/1 kind 10, the experience (9/11), and the chosen item (the choice 17/17 carried, else
 //         the first of the two) into the first free bag cell (12/1). The storage keeper's own
 //         answer to the talk stays with ZoneStorage.
-//   8/8 {mode}: the act mode goes out to the view (8/9 {own handle, mode}); the game takes its
-//         battle mode from it, which its attack needs; the request's check is the action checks'.
+//   8/8 {mode}: the act mode goes out to the view (8/9 {own handle, mode}), as a zone tells the
+//         characters around of a mode change (the own game has set the mode already and keeps
+//         it); the request's check stays with the action checks.
 //   9/1 {handle}: the target is remembered; 9/43 (no body) attacks it: a Mossling in view falls
 //         to one blow (9/71 swing, 9/72 damage, 9/91 the hit shown with no HP left); while the
 //         quest is under way its progress goes out as the quest's 32-byte entry (17/13). The
