@@ -96,6 +96,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnPingTest(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptAct && (iCommand == 18 || iCommand == 23 || iCommand == 25))
         return OnMove(iCommand, rkPayload, kName);
+    if (m_bInGame && OnQuestRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && iDepartment == kDeptBattle && iCommand == 1)
         return OnTarget(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemPickUp)
@@ -228,6 +230,9 @@ void ZoneConnection::Tick(double dNow)
     if (!m_bInGame || WantsClose())
         return;
     PlayViewCues(dNow);
+    for (const ZoneViewMessage& kMessage : m_kQuest.Tick(dNow, m_bSecondZone ? kSampleLinkX : kSampleStartX,
+                                                         m_bSecondZone ? kSampleLinkY : kSampleStartY))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
     {
         m_kStorage.NoteAnswer(kMessage);

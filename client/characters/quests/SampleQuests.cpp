@@ -110,7 +110,9 @@ bool WriteSampleQuests(const std::string& kFolder)
     kHunt.ucMaxLevel = 99;
     kHunt.usEndNpc = sample_char::kNpcMob;
     kHunt.kObjectives = {{sample_char::kMonster, 1, 3}};
-    kHunt.kRewards = {{1, 0, 300}, {1, 1, 1002003}};
+    // Experience and money for everyone, and one of two items of the player's choice (a tonic or a
+    // staff of the sample item tables).
+    kHunt.kRewards = {{1, 0, 300}, {1, 1, 1002003}, {2, 2, 1003}, {2, 2, 1001}};
     QuestRecordSpec kTalk;
     kTalk.usQuestId = 2;
     kTalk.usNameText = 3;

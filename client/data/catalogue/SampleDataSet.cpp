@@ -148,6 +148,19 @@ const SampleText kScreenTexts[] = {
     {0x01E7AE39u, "Party invitations are blocked while you refuse requests."},
     {0xFFF32441u, "You now refuse party and trade requests."}, {0x4241667Au, "You accept party and trade requests again."},
     {0x304D8A79u, "Requests cannot be refused now."}, {0x533C1A49u, "Wait a moment before switching again."},
+    // The quest journal, the reward window and the quest notices.
+    {0xA604FBF0u, "Quest Journal"}, {0xECEEF5FDu, "All"}, {0x9A829302u, "Epic"}, {0x768FDDE5u, "Dungeon"},
+    {0xEB00D757u, "Quests %d/%d"}, {0xEF05ED51u, "Give up"}, {0xF807FCECu, "State"}, {0xA6A69872u, "Kind"},
+    {0x9FB2A8D8u, "Under way"}, {0xD6EAF4F4u, "Failed"}, {0xDA03E902u, "Complete"},
+    {0x8B87929Cu, "Give up this quest?"}, {0x9AF8F4FFu, "Description"}, {0x7A95849Cu, "Objectives"},
+    {0xEE023049u, "Monsters:"}, {0xEEE74F4Du, "Details"}, {0x3C497E96u, "%sDefeat %s"},
+    {0x8DECE4E2u, "%sFind %s"}, {0x39323D31u, "%sReach the place"}, {0x3D403A6Eu, "Rewards"},
+    {0x1F483544u, "Choose one"}, {0xE8352F40u, "New quests await you."}, {0xEBF7ED48u, "Level %s reached."},
+    {0xE8362F40u, "%s\n%s in %s has a quest for you."}, {0xE8372F40u, "%s\nA quest waits in %s."},
+    {0xF5F73E43u, " Level %d: new skills to learn."}, {0x26563E43u, " Level %d: a new class awaits."},
+    {0x27563E43u, " Level %d: guild wars are open to you."}, {0x28563E43u, " Level %d: new lands open."},
+    {0x29563E43u, " Level %d: the far lands open."}, {0xCAF22853u, "You gave up %s."},
+    {0x96F4E9C7u, "%s cannot be given up."},
 };
 
 // The same for the second text table.
@@ -210,6 +223,8 @@ const SampleText kScreenTexts2[] = {
     // The party member window's buff filter menu (kinds 1, 2, 3, 0 and the debuffs).
     {896084029u, "Blessings"}, {896283009u, "Auras"}, {895890319u, "Enchantments"}, {3676119622u, "Other buffs"},
     {3725843426u, "Debuffs"},
+    // The quest journal's locate button.
+    {0xBAD4C4E8u, "Locate"},
 };
 
 std::map<std::string, SampleFile> BuildSampleFiles()

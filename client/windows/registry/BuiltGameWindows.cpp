@@ -32,6 +32,10 @@
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/quest/QuestNotices.h"
+#include "client/windows/quest/QuestWin.h"
+#include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/quest/RewardWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
@@ -170,4 +174,13 @@ void RegisterBuiltGameWindows()
             return CreateMiniPartyMemberWin(pkOwner, pkGame, static_cast<uint32_t>(iSlot));
         });
     });
+    RegisterGameWindow("QuestWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<QuestWindowOwner>(pkOwner, [&](QuestWindowOwner* pkGame) -> PgWin* { return CreateQuestWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("RewardWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateRewardWin(pkOwner); });
+    RegisterGameWindow("QuestFinishWin", [](PgEventSink* pkOwner, int32_t) {
+        return WithOwner<QuestWindowOwner>(
+            pkOwner, [&](QuestWindowOwner* pkGame) -> PgWin* { return CreateQuestFinishWin(pkOwner, pkGame); });
+    });
+    RegisterGameWindow("QuestNewsWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateQuestNewsWin(pkOwner); });
 }

@@ -8,6 +8,7 @@
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SamplePartyScenes.h"
+#include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -472,5 +473,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
            WriteSamplePartyScenes(kProgramFolder) &&
+           WriteSampleQuestScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -32,6 +32,7 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
+#include "client/windows/quest/QuestWindowOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -89,7 +90,8 @@ class GameFrameWork final : public PgFrameWork,
                             public StorageWinOwner,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
-                            public PartyWindowOwner
+                            public PartyWindowOwner,
+                            public QuestWindowOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1148,6 +1150,11 @@ public:
     void CloseKingdomQuestWin() override;
     void OpenQuestWinPage(int32_t iPage);
     void CloseQuestWin();
+    // The quest windows' owner (GameQuestWindows.cpp).
+    void CloseQuestJournal() override;
+    void OpenQuestWinAt(uint16_t usQuestId) override;
+    void ShowQuestRewards(uint16_t usQuestId) override;
+    void ShowQuestTargetOnMap(uint16_t usQuestId) override;
     void OpenHelpWin();
     void CloseHelpWin() override;
     void CloseWingStoneWin();
@@ -1605,6 +1612,9 @@ void InstallGameStatusWindows();
 // The party member windows' receivers: the frame's party window step and the character menu's
 // buff filter entry (1013), each passing on what it does not take.
 void InstallGamePartyWindows();
+// The receivers of the quest windows: the journal, its reward window and the two notices follow
+// the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
+void InstallGameQuestWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

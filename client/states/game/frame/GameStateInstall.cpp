@@ -37,6 +37,8 @@ void InstallGameState()
     // The status gauge and the target windows: target information, stone uses, entry set-up.
     InstallGameStatusWindows();
     InstallQuestTexts();
+    // After the quest texts: the quest windows follow the quest book.
+    InstallGameQuestWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();

@@ -13,6 +13,7 @@
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/windows/quest/QuestWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ GameQuestBookHooks MakeQuestBookHooks()
         if (s_pkQuestState != nullptr)
             s_pkQuestState->PrintSystemMessage(kText.c_str());
     };
-    kHooks.kRefreshQuestWindow = [] { ReportSeam("Quest window refresh"); };
+    kHooks.kRefreshQuestWindow = [] { QuestJournalRefreshRequest() = true; };
     return kHooks;
 }
 }  // namespace
@@ -251,6 +252,9 @@ int ApplyQuestScriptMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
     case 12: pkBook->MarkState1(usQuestId); break;
     default: break;
     }
+    // Kinds 5 to 12 change the quest list the journal shows.
+    if (iKind >= 5 && iKind <= 12)
+        QuestJournalRefreshRequest() = true;
     return iLength;
 }
 
@@ -267,6 +271,7 @@ int ApplyQuestGiveUpMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
     {
         pkBook->AbandonQuest(usQuestId);
         UnregisterQuestTargets(usQuestId);
+        QuestJournalRefreshRequest() = true;
         if (pkState != nullptr)
             pkState->PrintSystemMessage(FormatTableText(GetTextByHash(kTextGaveUp), {kName}).c_str());
     }

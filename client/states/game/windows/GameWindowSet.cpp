@@ -20,6 +20,8 @@
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/map/FullMapLink.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/quest/QuestWin.h"
+#include "client/windows/quest/RewardWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
@@ -273,6 +275,9 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkNPCDialogWin, "NPCDialogWin", 1);
     Make(w.m_pkStorageWin, "StorageWin");
     Make(w.m_pkRewardWin, "RewardWin");
+    // The journal embeds the reward window when both exist.
+    if (auto* pkJournal = dynamic_cast<QuestWin*>(w.m_pkQuestWin); pkJournal != nullptr)
+        pkJournal->AttachRewardWin(dynamic_cast<RewardWin*>(w.m_pkRewardWin));
     Make(w.m_pkRidePetWin, "RidePetWin");
     Make(w.m_pkGuildWarStateWin, "GuildWarStateWin");
     Make(w.m_pkItemMallMenuWin, "ItemMallMenuWin");

@@ -1,0 +1,153 @@
+// The in-game state as the owner of the quest windows, and the receivers that feed them: the
+// journal and the finish notice follow the quest book after the quest messages (17/1, 17/8,
+// 17/12, 17/13) and the item answers, the new-quest notice composes itself after a level-up, and
+// the finish notice collects the ready quests on entering the world.
+#include "client/states/game/windows/GameQuestWindows.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/GameQuestBook.h"
+#include "client/data/records/QuestBook.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/quest/QuestNotices.h"
+#include "client/windows/quest/QuestWin.h"
+#include "client/windows/quest/RewardWin.h"
+
+#include <vector>
+
+namespace
+{
+// The in-game state whose windows the receivers feed (from its windows' creation to their
+// clearing).
+GameFrameWork* s_pkQuestWinState = nullptr;
+
+template <class T>
+T* StateWindow(PgWin* GameWindows::*pMember)
+{
+    if (s_pkQuestWinState == nullptr)
+        return nullptr;
+    return dynamic_cast<T*>(s_pkQuestWinState->GetWindows().*pMember);
+}
+
+void RefreshQuestFinish()
+{
+    if (auto* pkFinish = StateWindow<QuestFinishWin>(&GameWindows::m_pkQuestFinishWin))
+        pkFinish->Refresh();
+}
+
+// The quest book changed: the journal rebuilds at its next update, the finish notice now.
+void QuestBookChanged()
+{
+    QuestJournalRefreshRequest() = true;
+    RefreshQuestFinish();
+}
+}  // namespace
+
+bool ApplyQuestEntryRecord(QuestBook& rkBook, std::span<const uint8_t> kRecord)
+{
+    // A state byte beyond the display states (0-8) is no state the book knows: the record is dropped.
+    constexpr uint8_t kLastState = 8;
+    if (kRecord.size() < QuestProgressEntry::kSize || kRecord[2] > kLastState)
+        return false;
+    // The entry list's layout around one entry: four unread bytes, no reset, one entry.
+    std::vector<uint8_t> kList(6, 0);
+    kList[5] = 1;
+    kList.insert(kList.end(), kRecord.begin(), kRecord.begin() + QuestProgressEntry::kSize);
+    return rkBook.ApplyEntryList(kList);
+}
+
+void GameFrameWork::CloseQuestJournal()
+{
+    CloseQuestWin();
+}
+
+void GameFrameWork::OpenQuestWinAt(uint16_t usQuestId)
+{
+    auto* pkJournal = dynamic_cast<QuestWin*>(m_kWindows.m_pkQuestWin);
+    if (pkJournal == nullptr)
+        return;
+    pkJournal->SelectQuest(usQuestId);
+    OpenQuestWinPage(0);
+}
+
+void GameFrameWork::ShowQuestRewards(uint16_t usQuestId)
+{
+    if (auto* pkReward = dynamic_cast<RewardWin*>(m_kWindows.m_pkRewardWin))
+        pkReward->SetQuest(usQuestId);
+}
+
+void GameFrameWork::ShowQuestTargetOnMap(uint16_t)
+{
+    // The full map has no view of a quest's target yet.
+    ReportSeam("Quest target on the full map");
+}
+
+void InstallGameQuestWindows()
+{
+    GameSeams& rkGame = GetGameSeams();
+    auto kNextStep = rkGame.kStep;
+    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kClearGameWindows && pkState == s_pkQuestWinState)
+            s_pkQuestWinState = nullptr;
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+    auto kNextOperation = rkGame.kOperation;
+    rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation != GameOperation::kQuestScriptEntry)
+        {
+            if (kNextOperation)
+                return kNextOperation(pkState, eOperation, uiA, uiB);
+            ReportSeam(GetGameOperationName(eOperation));
+            return false;
+        }
+        // Entering the world: the finish notice collects the quests ready to be handed in, and
+        // the journal shows the book as it came with the login.
+        s_pkQuestWinState = pkState;
+        QuestJournalRefreshRequest() = true;
+        RefreshQuestFinish();
+        return true;
+    };
+
+    GameMessageWindowSeams& rkWindows = GetGameMessageWindowSeams();
+    auto kNextEvent = rkWindows.kEvent;
+    rkWindows.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRefreshQuestFinish || eEvent == GameWindowEvent::kRefreshQuestNews)
+            QuestBookChanged();
+        else if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+
+    KqMsgSeams& rkKq = GetKqMsgSeams();
+    auto kApplyRecord = [](std::span<const uint8_t> kRecord) {
+        GameQuestBook* pkBook = GetQuestDatabase();
+        if (pkBook != nullptr && ApplyQuestEntryRecord(*pkBook, kRecord))
+            QuestJournalRefreshRequest() = true;
+    };
+    rkKq.kApplyQuestUpdate = kApplyRecord;
+    rkKq.kApplyQuestState = kApplyRecord;
+    rkKq.kRefreshQuestFinishList = [](PgWin* pkWin) {
+        if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(pkWin))
+            pkFinish->Refresh();
+    };
+
+    GameViewSeams& rkView = GetGameViewSeams();
+    auto kNextLevelUp = rkView.kOwnLevelUpWindows;
+    rkView.kOwnLevelUpWindows = [kNextLevelUp](uint8_t ucLevel) {
+        if (auto* pkNews = StateWindow<QuestNewsWin>(&GameWindows::m_pkQuestNewsWin))
+            pkNews->OnLevelUp(ucLevel);
+        QuestJournalRefreshRequest() = true;
+        if (kNextLevelUp)
+            kNextLevelUp(ucLevel);
+        else
+            ReportSeam("Level-up windows and notices");
+    };
+}

@@ -1,0 +1,486 @@
+// The quest journal, its reward window and the quest notices over a quest data set of their own:
+// the journal's tabs, grouping and sorting, row colours, the count and the give-up guard with its
+// request; the reward slots of fixed and selectable rewards, the pick and its list index; the
+// finish notice's pending list, indicators and journal opening; the new-quest notice's text, kept
+// within its 1024 bytes, and its opening.
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/QuestTestRecords.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/pattern/WindowClock.h"
+#include "client/windows/quest/QuestNotices.h"
+#include "client/windows/quest/QuestWin.h"
+#include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/quest/RewardWin.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/File.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace questwindowstest
+{
+constexpr uint16_t kMoss = 1;    // kind 0
+constexpr uint16_t kAsh = 2;     // kind 1, made complete in the tests
+constexpr uint16_t kReed = 3;    // kind 4
+constexpr uint16_t kCinder = 4;  // kind 1
+constexpr uint16_t kRewards = 6;
+constexpr uint16_t kMissingItem = 7;
+constexpr uint16_t kThreePicks = 8;
+constexpr uint16_t kSixFixed = 9;
+constexpr uint16_t kFirstLevelQuest = 20;
+constexpr uint16_t kLevelQuestCount = 11;
+constexpr uint8_t kNoticeLevel = 3;
+constexpr uint16_t kKillMob = 50;
+constexpr uint16_t kItem = 1003;
+
+QuestRecordBytes Hunt(uint16_t usId, uint16_t usName, uint8_t ucKind, uint16_t usNpc)
+{
+    QuestRecordBytes kQuest(usId);
+    kQuest.Name(usName).Put8(11, ucKind).StartNpc(usNpc).Target(0, kKillMob, 1, 1);
+    return kQuest;
+}
+
+QuestRecordBytes& Reward(QuestRecordBytes& rkQuest, int i, uint8_t ucPlace, uint8_t ucType, int32_t iValue)
+{
+    return rkQuest.Put8(448 + 12 * i, ucPlace).Put8(449 + 12 * i, ucType).Put32(452 + 12 * i, iValue);
+}
+
+// The quest files of the whole test program, written and loaded once: the game's quest database
+// keeps what it loaded first.
+GameQuestBook* LoadQuestData()
+{
+    static const bool s_bLoaded = [] {
+        const std::filesystem::path kFolder =
+            std::filesystem::temp_directory_path() / ("marova_questwin_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(kFolder);
+        DataTableWriter kDialog(0);
+        const std::pair<uint16_t, const char*> akTexts[] = {
+            {101, "Moss"}, {102, "Ash"}, {103, "Reed"}, {104, "Cinder"}, {105, "Echo"}, {106, "Gifts"}};
+        for (const auto& kText : akTexts)
+            kDialog.AddRow(TableRowBuilder().PutU16(kText.first).PutTerminatedText(kText.second));
+        if (!kDialog.WriteFile((kFolder / "QuestDialog.qzt").string().c_str()))
+            return false;
+        std::vector<QuestRecordBytes> kQuests = {Hunt(kMoss, 101, 0, 60), Hunt(kAsh, 102, 1, 61), Hunt(kReed, 103, 4, 62),
+                                                 Hunt(kCinder, 104, 1, 63), Hunt(5, 105, 0, 64)};
+        QuestRecordBytes kGifts = Hunt(kRewards, 106, 0, 65);
+        Reward(kGifts, 0, 1, 0, 500);
+        Reward(kGifts, 1, 1, 3, 9);  // another type: skipped without a slot
+        Reward(kGifts, 2, 2, 2, kItem);
+        Reward(kGifts, 3, 1, 1, 2000);
+        Reward(kGifts, 4, 2, 1, 1234);
+        Reward(kGifts, 5, 2, 4, 7);
+        kQuests.push_back(kGifts);
+        QuestRecordBytes kMissing = Hunt(kMissingItem, 106, 0, 65);
+        Reward(kMissing, 0, 1, 0, 100);
+        Reward(kMissing, 1, 1, 2, 9999);  // no item row: the filling ends here
+        Reward(kMissing, 2, 1, 1, 100);
+        kQuests.push_back(kMissing);
+        QuestRecordBytes kThree = Hunt(kThreePicks, 106, 0, 65);
+        Reward(kThree, 0, 1, 0, 1);
+        Reward(kThree, 1, 2, 0, 2);
+        Reward(kThree, 2, 1, 1, 3);
+        Reward(kThree, 3, 2, 1, 4);
+        Reward(kThree, 4, 2, 4, 5);
+        kQuests.push_back(kThree);
+        QuestRecordBytes kSix = Hunt(kSixFixed, 106, 0, 65);
+        for (int i = 0; i < 6; ++i)
+            Reward(kSix, i, 1, 0, 10 + i);
+        kQuests.push_back(kSix);
+        for (uint16_t i = 0; i < kLevelQuestCount; ++i)
+        {
+            QuestRecordBytes kLevel = Hunt(kFirstLevelQuest + i, 105, 0, 70 + i);
+            kLevel.Levels(kNoticeLevel, 99);
+            kQuests.push_back(kLevel);
+        }
+        const std::vector<uint8_t> kImage = BuildQuestFile(kQuests);
+        if (!os::WriteWholeFile((kFolder / "QuestData.qzt").string().c_str(), kImage.data(), kImage.size()))
+            return false;
+        SetSystemDataFolder((kFolder.string() + "/").c_str());
+        const bool bLoaded = GetQuestDatabase() != nullptr;
+        SetSystemDataFolder("");
+        return bLoaded;
+    }();
+    return s_bLoaded ? GetQuestDatabase() : nullptr;
+}
+
+class RecordingQuestOwner : public QuestWindowOwner
+{
+public:
+    void SendRequest(const WindowRequest& kRequest) override { m_kSent.push_back(kRequest); }
+    void CloseQuestJournal() override { ++m_iClosed; }
+    void OpenQuestWinAt(uint16_t usQuestId) override { m_kOpenedAt.push_back(usQuestId); }
+    void ShowQuestRewards(uint16_t usQuestId) override { m_kRewardsShown.push_back(usQuestId); }
+    void ShowQuestTargetOnMap(uint16_t) override {}
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
+
+    std::vector<WindowRequest> m_kSent;
+    std::vector<uint16_t> m_kOpenedAt;
+    std::vector<uint16_t> m_kRewardsShown;
+    int m_iClosed = 0;
+};
+
+class QuestWindowsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(m_kItems.Ready());
+        m_pkBook = LoadQuestData();
+        ASSERT_NE(m_pkBook, nullptr);
+        ASSERT_TRUE(m_pkBook->Reserve(m_pkBook->GetQuestData()->GetQuestCount()));
+        m_pkBook->ResetEntries();
+        hudtest::LoadTexts(m_kDir, {{QuestWin::kCountKey, "%d/%d"}, {QuestWin::kStateTextKeys[0], "Under way"},
+                                    {QuestWin::kStateTextKeys[2], "Complete"}, {QuestWin::kGiveUpQuestionKey, "Give up?"},
+                                    {QuestNewsWin::kLevelKey, "Level %s."},
+                                    {QuestNewsWin::kQuestMapKey, "%s A quest waits for you in the land of %s; go there soon and speak with the people."}});
+        QuestJournalRefreshRequest() = false;
+        SetTestWindowClock(100.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        ClearTestWindowClock();
+        MapInfoTable::Release();
+        hudtest::ReleaseTexts();
+        if (m_pkBook != nullptr)
+            m_pkBook->ResetEntries();
+        WindowTest::TearDown();
+    }
+    void Take(uint16_t usQuest, bool bComplete = false)
+    {
+        ASSERT_TRUE(m_pkBook->AcceptQuest(usQuest));
+        m_pkBook->FindEntry(usQuest)->SetCounter(0, bComplete ? 1 : 0);
+    }
+    void TakeJournalQuests()
+    {
+        Take(kMoss);
+        Take(kAsh, true);
+        Take(kReed);
+        Take(kCinder);
+    }
+    std::vector<std::string> Names(const QuestWin& kWin) const
+    {
+        std::vector<std::string> kOut;
+        for (uint32_t i = 0; i < kWin.GetQuestList()->GetRowCount(); ++i)
+            kOut.push_back(kWin.GetQuestList()->GetCellText(i, 0));
+        return kOut;
+    }
+    std::vector<uint32_t> Colour(const QuestWin& kWin, uint32_t uiRow) const
+    {
+        const SlideListWin::Cell& kCell = kWin.GetQuestList()->GetRow(uiRow)->m_kCells[0];
+        return {kCell.m_uiRed, kCell.m_uiGreen, kCell.m_uiBlue};
+    }
+    QuestWin* MakeJournal()
+    {
+        QuestWin* pkWin = CreateQuestWin(nullptr, &m_kOwner);
+        EXPECT_NE(pkWin, nullptr);
+        return pkWin;
+    }
+
+    ItemTableScope m_kItems{{{kItem, 0, 10, "Tonic"}}};
+    GameQuestBook* m_pkBook = nullptr;
+    RecordingQuestOwner m_kOwner;
+};
+
+TEST_F(QuestWindowsTest, WithNoTakenQuestTheJournalIsEmptyAndHidesTheRewardAndLocate)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    RewardWin* pkReward = CreateRewardWin(nullptr);
+    ASSERT_NE(pkReward, nullptr);
+    pkWin->AttachRewardWin(pkReward);
+    EXPECT_EQ(pkReward->GetParentWin(), pkWin);
+    EXPECT_FALSE(pkReward->IsMovable());
+    pkWin->Refresh();
+    EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 0u);
+    EXPECT_STREQ(pkWin->GetCountText()->GetText(), "0/20");
+    EXPECT_EQ(pkWin->GetSummary()->GetRowCount(), 0u);
+    EXPECT_EQ(pkWin->GetSelectedQuest(), -1);
+    EXPECT_FALSE(pkReward->IsVisible());
+    EXPECT_FALSE(pkWin->GetLocateButton()->IsVisible());
+}
+
+TEST_F(QuestWindowsTest, TabsFilterByKindAndMoveOrKeepTheSelection)
+{
+    TakeJournalQuests();
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    // All taken quests in quest-data order; the first is selected (yellow), the complete one green.
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Moss", "Ash", "Reed", "Cinder"}));
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kMoss);
+    EXPECT_EQ(Colour(*pkWin, 0), (std::vector<uint32_t>{255, 255, 0}));
+    EXPECT_EQ(Colour(*pkWin, 1), (std::vector<uint32_t>{64, 251, 107}));
+    EXPECT_EQ(Colour(*pkWin, 2), (std::vector<uint32_t>{255, 255, 255}));
+    EXPECT_STREQ(pkWin->GetQuestList()->GetCellText(1, 1), "Complete");
+    EXPECT_STREQ(pkWin->GetCountText()->GetText(), "4/20");
+    EXPECT_EQ(m_kOwner.m_kRewardsShown.back(), kMoss);
+    EXPECT_TRUE(pkWin->IsTabMarked(0));
+
+    // The second tab: kind 1 only; the kind-0 selection gives way to the first listed quest.
+    pkWin->OnEvent5(3, 0);
+    EXPECT_TRUE(pkWin->IsTabMarked(1));
+    EXPECT_FALSE(pkWin->IsTabMarked(0));
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Ash", "Cinder"}));
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kAsh);
+    EXPECT_EQ(Colour(*pkWin, 0), (std::vector<uint32_t>{255, 255, 0})) << "the selected row is yellow even when complete";
+
+    // The third tab keeps a kind-4 selection.
+    pkWin->OnEvent5(2, 0);
+    pkWin->OnEvent5(7, 2);  // the row of Reed
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kReed);
+    pkWin->OnEvent5(4, 0);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Reed"}));
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kReed);
+    // From a kind-0 selection the third tab finds the selection gone and takes its first row.
+    pkWin->OnEvent5(2, 0);
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kMoss);
+    pkWin->OnEvent5(4, 0);
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kReed);
+    EXPECT_EQ(pkWin->GetKindFilter(), 3u);
+}
+
+TEST_F(QuestWindowsTest, GroupModesPutInProgressOrCompleteQuestsFirstAndSortingFollowsTheHeader)
+{
+    TakeJournalQuests();
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(pkWin->GetGroupMode(), 1u);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Moss", "Reed", "Cinder", "Ash"}));
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Ash", "Moss", "Reed", "Cinder"}));
+    EXPECT_EQ(Colour(*pkWin, 0), (std::vector<uint32_t>{64, 251, 107}));
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(pkWin->GetGroupMode(), 0u);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Moss", "Ash", "Reed", "Cinder"}));
+
+    // The name header: ascending, then descending; a later refresh sorts ascending again while the
+    // direction flag stays set.
+    pkWin->OnEvent5(10, 0);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Ash", "Cinder", "Moss", "Reed"}));
+    pkWin->OnEvent5(10, 0);
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Reed", "Moss", "Cinder", "Ash"}));
+    EXPECT_TRUE(pkWin->IsSortReversed());
+    pkWin->Refresh();
+    EXPECT_EQ(Names(*pkWin), (std::vector<std::string>{"Ash", "Cinder", "Moss", "Reed"}));
+    EXPECT_TRUE(pkWin->IsSortReversed());
+    // The group header drops the sort.
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(pkWin->GetSortColumn(), -1);
+}
+
+TEST_F(QuestWindowsTest, TheGiveUpAnswerIsSentOnlyOnceASecond)
+{
+    TakeJournalQuests();
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    pkWin->OnEvent5(7, 3);  // Cinder
+    ASSERT_EQ(pkWin->GetSelectedQuest(), kCinder);
+    const uint32_t uiFirst = 0;
+    const uint32_t uiSecond = 1;
+    auto Answer = [&](float fNow, const uint32_t& ruiButton) {
+        SetTestWindowClock(fNow, 0.0f);
+        pkWin->OnEvent(MessageWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&ruiButton), nullptr);
+    };
+    Answer(100.5f, uiFirst);
+    EXPECT_TRUE(m_kOwner.m_kSent.empty()) << "within a second of the build";
+    Answer(101.2f, uiSecond);
+    EXPECT_TRUE(m_kOwner.m_kSent.empty()) << "the second button keeps the quest";
+    Answer(101.3f, uiFirst);
+    ASSERT_EQ(m_kOwner.m_kSent.size(), 1u);
+    EXPECT_EQ(m_kOwner.m_kSent[0], (WindowRequest{17, 7, {kCinder, 0}}));
+    Answer(101.9f, uiFirst);
+    EXPECT_EQ(m_kOwner.m_kSent.size(), 1u) << "within a second of the last give-up";
+    Answer(102.5f, uiFirst);
+    EXPECT_EQ(m_kOwner.m_kSent.size(), 2u);
+    // Another event than the box's answer is not an answer.
+    SetTestWindowClock(110.0f, 0.0f);
+    pkWin->OnEvent(MessageWin::kAnswerEvent + 1, reinterpret_cast<uintptr_t>(&uiFirst), nullptr);
+    EXPECT_EQ(m_kOwner.m_kSent.size(), 2u);
+}
+
+TEST_F(QuestWindowsTest, TheRewardSlotsTakeFixedAndSelectableRewardsAndThePickGivesItsListIndex)
+{
+    RewardWin* pkWin = CreateRewardWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetQuest(kRewards);
+    // Fixed: experience and money (the entry of another type takes no slot); selectable: the
+    // item, money, the labelled value.
+    ASSERT_NE(pkWin->GetFixedSlot(0)->GetReward(), nullptr);
+    EXPECT_EQ(pkWin->GetFixedSlot(0)->GetReward()->uiKind, RewardItem::kExperience);
+    EXPECT_EQ(pkWin->GetFixedSlot(0)->GetReward()->iExperience, 500);
+    ASSERT_NE(pkWin->GetFixedSlot(1)->GetReward(), nullptr);
+    EXPECT_EQ(pkWin->GetFixedSlot(1)->GetReward()->iMoney, 2000);
+    EXPECT_EQ(pkWin->GetFixedSlot(2)->GetReward(), nullptr);
+    EXPECT_FALSE(pkWin->GetFixedSlot(2)->IsEnabled());
+    ASSERT_NE(pkWin->GetSelectSlot(0)->GetReward(), nullptr);
+    EXPECT_EQ(pkWin->GetSelectSlot(0)->GetReward()->uiKind, RewardItem::kItem);
+    EXPECT_EQ(pkWin->GetSelectSlot(0)->GetReward()->spItem->GetItemId(), kItem);
+    EXPECT_EQ(pkWin->GetSelectSlot(1)->GetReward()->iMoney, 1234);
+    EXPECT_EQ(pkWin->GetSelectSlot(2)->GetReward()->iValue, 7);
+    EXPECT_EQ(pkWin->GetSelectSlot(3)->GetReward(), nullptr);
+    EXPECT_TRUE(pkWin->HasSelectable());
+    EXPECT_TRUE(QuestHasSelectableReward(kRewards));
+    EXPECT_FALSE(QuestHasSelectableReward(kMoss));
+
+    // Picking is off: a click changes nothing.
+    pkWin->OnEvent5(RewardWin::kPickCommand, 1);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), -1);
+    EXPECT_EQ(pkWin->GetSelectedRewardIndex(), -1);
+    pkWin->SetSelectable(true);
+    pkWin->OnEvent5(RewardWin::kSecondCommand, 1);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), -1) << "the right click picks nothing";
+    pkWin->OnEvent5(RewardWin::kPickCommand, 1);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), 1);
+    pkWin->OnEvent5(RewardWin::kPickCommand, 1);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), 1) << "a second click keeps the pick";
+    pkWin->OnEvent5(RewardWin::kPickCommand, 9);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), 1) << "no such slot";
+    // The pick's rank counts every selectable entry of the list: the second is list entry 4.
+    EXPECT_EQ(pkWin->GetSelectedRewardIndex(), 4);
+    // The picked slot alone shows its click frame.
+    pkWin->Update(100.0f);
+    for (uint32_t i = 0; i < 3; ++i)
+        if (NiAVObject* pkFrame = pkWin->GetSelectSlot(i)->GetClickFrame())
+            EXPECT_EQ(!pkFrame->GetAppCulled(), i == 1) << i;
+
+    // Three selectables fill slots 1-3; picking slot 2 gives the second selectable entry's index.
+    pkWin->SetQuest(kThreePicks);
+    EXPECT_EQ(pkWin->GetSelectedIndex(), -1) << "a new quest drops the pick";
+    EXPECT_NE(pkWin->GetSelectSlot(2)->GetReward(), nullptr);
+    EXPECT_EQ(pkWin->GetSelectSlot(3)->GetReward(), nullptr);
+    pkWin->OnEvent5(RewardWin::kPickCommand, 1);
+    EXPECT_EQ(pkWin->GetSelectedRewardIndex(), 3);
+
+    // Without rewards every slot is empty; an item without its row ends the filling; a sixth
+    // fixed reward finds no slot.
+    pkWin->SetQuest(kMoss);
+    for (uint32_t i = 0; i < RewardWin::kSlotCount; ++i)
+    {
+        EXPECT_EQ(pkWin->GetFixedSlot(i)->GetReward(), nullptr);
+        EXPECT_EQ(pkWin->GetSelectSlot(i)->GetReward(), nullptr);
+        EXPECT_TRUE(pkWin->GetSelectSlot(i)->GetAppCulled());
+    }
+    EXPECT_FALSE(pkWin->HasSelectable());
+    EXPECT_EQ(pkWin->GetSelectedRewardIndex(), -1);
+    pkWin->SetQuest(kMissingItem);
+    EXPECT_NE(pkWin->GetFixedSlot(0)->GetReward(), nullptr);
+    EXPECT_EQ(pkWin->GetFixedSlot(1)->GetReward(), nullptr);
+    pkWin->SetQuest(kSixFixed);
+    for (uint32_t i = 0; i < RewardWin::kSlotCount; ++i)
+        EXPECT_EQ(pkWin->GetFixedSlot(i)->GetReward()->iExperience, 10 + static_cast<int>(i));
+}
+
+TEST_F(QuestWindowsTest, TheFinishNoticeAnnouncesAReadyQuestOnceAndOpensTheJournalAtTheNewest)
+{
+    QuestFinishWin* pkWin = CreateQuestFinishWin(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Update(100.0f);
+    EXPECT_TRUE(pkWin->GetAppCulled()) << "nothing pending";
+    Take(kMoss);
+    Take(kAsh, true);
+    Take(kCinder, true);
+    pkWin->Refresh();
+    // Both ready quests are pending; the face is the later one's NPC.
+    EXPECT_EQ(pkWin->GetPending(), (std::vector<uint16_t>{kAsh, kCinder}));
+    EXPECT_EQ(pkWin->GetFaceMob(), 63);
+    EXPECT_EQ(pkWin->GetFaceMode(), 0) << "no view row: the monster's picture";
+    pkWin->Update(100.1f);
+    EXPECT_FALSE(pkWin->GetAppCulled());
+    EXPECT_TRUE(pkWin->GetIndicator(0)->IsVisible());
+    EXPECT_TRUE(pkWin->GetIndicator(1)->IsVisible());
+    EXPECT_FALSE(pkWin->GetIndicator(2)->IsVisible());
+
+    // Ash falls back and becomes ready again: it is not announced a second time.
+    m_pkBook->FindEntry(kAsh)->SetCounter(0, 0);
+    pkWin->Refresh();
+    EXPECT_EQ(pkWin->GetPending(), (std::vector<uint16_t>{kCinder}));
+    m_pkBook->FindEntry(kAsh)->SetCounter(0, 1);
+    pkWin->Refresh();
+    EXPECT_EQ(pkWin->GetPending(), (std::vector<uint16_t>{kCinder}));
+
+    // The face opens the journal at the newest pending quest, which leaves the list.
+    pkWin->OnEvent5(QuestFinishWin::kOpenCommand, 0);
+    EXPECT_EQ(m_kOwner.m_kOpenedAt, (std::vector<uint16_t>{kCinder}));
+    EXPECT_TRUE(pkWin->GetPending().empty());
+    pkWin->Update(100.2f);
+    EXPECT_TRUE(pkWin->GetAppCulled());
+    pkWin->OnEvent5(QuestFinishWin::kOpenCommand, 0);
+    EXPECT_EQ(m_kOwner.m_kOpenedAt.size(), 1u);
+}
+
+TEST_F(QuestWindowsTest, ElevenReadyQuestsShowTheNoticeWithoutIndicators)
+{
+    QuestFinishWin* pkWin = CreateQuestFinishWin(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    for (uint16_t i = 0; i < kLevelQuestCount; ++i)
+        Take(kFirstLevelQuest + i, true);
+    pkWin->Refresh();
+    EXPECT_EQ(pkWin->GetPending().size(), 11u);
+    pkWin->Update(100.0f);
+    EXPECT_FALSE(pkWin->GetAppCulled());
+    for (uint32_t i = 0; i < QuestFinishWin::kIndicatorCount; ++i)
+        EXPECT_FALSE(pkWin->GetIndicator(i)->IsVisible()) << i;
+    m_pkBook->FindEntry(kFirstLevelQuest)->SetCounter(0, 0);
+    pkWin->Refresh();
+    pkWin->Update(100.1f);
+    for (uint32_t i = 0; i < QuestFinishWin::kIndicatorCount; ++i)
+        EXPECT_TRUE(pkWin->GetIndicator(i)->IsVisible()) << i;
+}
+
+TEST_F(QuestWindowsTest, TheNewQuestNoticeKeepsItsTextWithinItsBufferAndOpens)
+{
+    QuestNewsWin* pkWin = CreateQuestNewsWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    // Without the map table the quests opening at the level cannot be placed: nothing opens.
+    EXPECT_FALSE(pkWin->OnLevelUp(kNoticeLevel));
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    // A level without quests or a hint announces nothing.
+    EXPECT_FALSE(pkWin->OnLevelUp(4));
+
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.SetScrambled(true);
+    std::vector<uint8_t> kRow(MapInfoTable::kMinRowLength + 48, 0);
+    kRow[0] = 1;
+    std::memcpy(kRow.data() + 2, "Hollowmere", 10);
+    const char* pcLand = "The long vale of the grey and endless moors";
+    std::memcpy(kRow.data() + 14, pcLand, std::min<size_t>(std::strlen(pcLand), 39));
+    ASSERT_TRUE(kMaps.AddRow(kRow.data(), kRow.size()));
+    const std::string kMapPath = (std::filesystem::path(m_kDir) / "MapInfo.qzt").string();
+    ASSERT_TRUE(kMaps.WriteFile(kMapPath.c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
+
+    // Eleven quests open at the level: the composed text would pass the notice's 1024 bytes; it is
+    // cut there, terminated, and starts with the level line.
+    EXPECT_TRUE(pkWin->OnLevelUp(256 + kNoticeLevel)) << "only the low 8 bits of the level count";
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    const std::string kText = pkWin->GetText();
+    EXPECT_EQ(kText.size(), QuestNewsWin::kTextBytes - 1);
+    EXPECT_EQ(kText.rfind("Level 3.", 0), 0u);
+    EXPECT_NE(kText.find(std::string(pcLand, 39)), std::string::npos);
+
+    // The icon shows on the frame after the opening; the heads take turns every 1.5 s.
+    pkWin->Update(100.0f);
+    ASSERT_TRUE(pkWin->GetIcon()->IsVisible());
+    const bool bFirst = pkWin->GetHead(0)->IsVisible();
+    pkWin->Update(101.0f);
+    EXPECT_EQ(pkWin->GetHead(0)->IsVisible(), bFirst);
+    pkWin->Update(101.6f);
+    EXPECT_NE(pkWin->GetHead(0)->IsVisible(), bFirst);
+    EXPECT_NE(pkWin->GetHead(1)->IsVisible(), pkWin->GetHead(0)->IsVisible());
+}
+}  // namespace questwindowstest

@@ -1,0 +1,268 @@
+#include "tools/sampleserver/ZoneQuest.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/ZoneView.h"
+
+#include <string>
+
+namespace
+{
+constexpr uint16_t kQuestBagType = 9;
+constexpr uint32_t kQuestMosslingHp = 120;
+constexpr int32_t kQuestKindTake = 6;
+constexpr int32_t kQuestKindComplete = 10;
+constexpr uint8_t kQuestStateRunning = 6;
+
+ZoneGatherAnswer Known(const std::string& kLine)
+{
+    ZoneGatherAnswer kOut;
+    kOut.bKnown = true;
+    kOut.kLine = kLine;
+    return kOut;
+}
+
+bool Whole(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const char* pcWhat)
+{
+    if (rkPayload.Ok() && rkPayload.AtEnd() && rkPayload.Size() == uiSize)
+        return true;
+    rkOut.kMismatch = std::string(pcWhat) + " of " + std::to_string(rkPayload.Size()) + " bytes (" +
+                      std::to_string(uiSize) + " expected)";
+    return false;
+}
+}  // namespace
+
+std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue)
+{
+    std::vector<uint8_t> kOut;
+    PutU16LE(kOut, usQuestId);
+    PutU32LE(kOut, static_cast<uint32_t>(iKind));
+    PutU16LE(kOut, usValue);
+    kOut.insert(kOut.end(), 4, 0);  // the flag and three reserved bytes
+    PutU16LE(kOut, 0);              // dialog id
+    PutU16LE(kOut, 0);              // code
+    return kOut;
+}
+
+std::vector<uint8_t> QuestEntryPayload(uint16_t usQuestId, uint8_t ucKills)
+{
+    std::vector<uint8_t> kOut(32, 0);
+    kOut[0] = static_cast<uint8_t>(usQuestId);
+    kOut[1] = static_cast<uint8_t>(usQuestId >> 8);
+    kOut[2] = kQuestStateRunning;
+    kOut[24] = ucKills;
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, double dNow,
+                                      const ZoneStorage& kBag, bool& rbPassOn)
+{
+    rbPassOn = false;
+    const int iOpcode = iDepartment * 1024 + iCommand;
+    switch (iOpcode)
+    {
+    case 8 * 1024 + 10:
+    {
+        // Only the Old Sage's talk is the quest's; the storage keeper answers it too.
+        ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+        const uint16_t usHandle = kPeek.U16();
+        if (!kPeek.Ok() || usHandle != kViewNpc)
+            return ZoneGatherAnswer{};
+        rbPassOn = true;
+        return Talk(kPeek, kBag);
+    }
+    case 9 * 1024 + 1:
+    {
+        // The target is the battle code's (it answers the request); the attack needs it.
+        ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+        const uint16_t usHandle = kPeek.U16();
+        if (kPeek.Ok() && kPeek.AtEnd())
+            m_usTarget = usHandle;
+        rbPassOn = true;
+        return ZoneGatherAnswer{};
+    }
+    case 8 * 1024 + 8:
+    {
+        // The act mode (1 walking, 2 running to the attack) goes out to the view, the own character
+        // included; the request's check stays with the action checks.
+        ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+        const uint8_t ucMode = kPeek.U8();
+        rbPassOn = true;
+        if (!kPeek.Ok() || !kPeek.AtEnd() || (ucMode != 1 && ucMode != 2))
+            return ZoneGatherAnswer{};
+        ZoneGatherAnswer kOut = Known("act mode " + std::to_string(ucMode) + " into the view");
+        std::vector<uint8_t> kMode;
+        PutU16LE(kMode, kSampleOwnHandle);
+        PutU8(kMode, ucMode);
+        kOut.kAnswers.push_back({8, 9, kMode, ucMode == 2 ? "the battle mode" : "the peace mode"});
+        return kOut;
+    }
+    case 9 * 1024 + 43: return Attack(rkPayload, dNow);
+    case 17 * 1024 + 17: return Choice(rkPayload);
+    case 17 * 1024 + 2: return Answer(rkPayload, kBag);
+    default: return ZoneGatherAnswer{};
+    }
+}
+
+void ZoneQuest::Take(ZoneGatherAnswer& rkOut)
+{
+    m_eState = State::kTaken;
+    m_ucKills = 0;
+    rkOut.kAnswers.push_back(
+        {17, 1, QuestScriptPayload(kQuestSampleId, kQuestKindTake, kQuestSampleId), "quest 1 taken"});
+}
+
+void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag)
+{
+    m_eState = State::kDone;
+    rkOut.kAnswers.push_back(
+        {17, 1, QuestScriptPayload(kQuestSampleId, kQuestKindComplete, kQuestSampleId), "quest 1 complete"});
+    std::vector<uint8_t> kExp;
+    PutU32LE(kExp, kQuestSampleExp);
+    PutU16LE(kExp, 0xFFFF);
+    rkOut.kAnswers.push_back({9, 11, kExp, "quest experience " + std::to_string(kQuestSampleExp)});
+    const uint16_t usItem = kQuestSampleChoiceItem[m_iChoice == kQuestSampleChoiceIndex[1] ? 1 : 0];
+    for (uint16_t usCell = 0; usCell < kStorageBagSlots; ++usCell)
+    {
+        const uint16_t usLocation = static_cast<uint16_t>(kQuestBagType << 10 | usCell);
+        const ZoneStorage::Cell* pkCell = kBag.Find(usLocation);
+        if (pkCell == nullptr || !pkCell->Empty())
+            continue;
+        rkOut.kAnswers.push_back({12, 1, ItemCellPayload(usLocation, usItem),
+                                  "quest reward " + std::to_string(usItem) + " in bag cell " + std::to_string(usCell)});
+        return;
+    }
+}
+
+ZoneGatherAnswer ZoneQuest::Talk(ByteReader&, const ZoneStorage& kBag)
+{
+    ZoneGatherAnswer kOut = Known("talk to the Old Sage about quest 1");
+    if (m_eState == State::kOffered)
+        Take(kOut);
+    else if (m_eState == State::kComplete)
+        HandIn(kOut, kBag);
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneQuest::Attack(ByteReader& rkPayload, double dNow)
+{
+    ZoneGatherAnswer kOut = Known("attack on " + std::to_string(m_usTarget));
+    if (!Whole(rkPayload, 0, kOut, "9/43"))
+        return kOut;
+    // Only the Mossling falls here; an attack on anything else gets no answer from this code.
+    if (m_usTarget != kViewMonsterA || !m_bMosslingUp)
+        return kOut;
+    std::vector<uint8_t> kSwing;
+    PutU16LE(kSwing, kSampleOwnHandle);
+    PutU16LE(kSwing, kViewMonsterA);
+    PutU8(kSwing, 0);
+    PutU16LE(kSwing, 800);
+    std::vector<uint8_t> kDamage;
+    PutU16LE(kDamage, kSampleOwnHandle);
+    PutU16LE(kDamage, kViewMonsterA);
+    PutU8(kDamage, 0);
+    PutU16LE(kDamage, static_cast<uint16_t>(kQuestMosslingHp));
+    PutU32LE(kDamage, 0);
+    PutU16LE(kDamage, 0);
+    std::vector<uint8_t> kShown;
+    PutU16LE(kShown, 1);
+    PutU16LE(kShown, kSampleOwnHandle);
+    PutU16LE(kShown, kViewMonsterA);
+    PutU32LE(kShown, 0);
+    PutU16LE(kShown, static_cast<uint16_t>(kQuestMosslingHp));
+    PutU32LE(kShown, 1);
+    kOut.kAnswers.push_back({9, 71, kSwing, "the swing at the Mossling"});
+    kOut.kAnswers.push_back({9, 72, kDamage, "its damage"});
+    kOut.kAnswers.push_back({9, 91, kShown, "the Mossling falls"});
+    m_bMosslingUp = false;
+    m_dRemoveAt = dNow + kQuestBodySeconds;
+    if (m_eState == State::kTaken)
+    {
+        ++m_ucKills;
+        kOut.kAnswers.push_back({17, 13, QuestEntryPayload(kQuestSampleId, m_ucKills),
+                                 "quest 1 progress " + std::to_string(m_ucKills) + "/" + std::to_string(kQuestSampleKills)});
+        if (m_ucKills >= kQuestSampleKills)
+            m_eState = State::kComplete;
+    }
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneQuest::Choice(ByteReader& rkPayload)
+{
+    const uint16_t usQuest = rkPayload.U16();
+    const int32_t iValue = static_cast<int32_t>(rkPayload.U32());
+    ZoneGatherAnswer kOut = Known("reward choice " + std::to_string(iValue) + " for quest " + std::to_string(usQuest));
+    if (!Whole(rkPayload, 6, kOut, "17/17"))
+        return kOut;
+    if (usQuest != kQuestSampleId || (iValue != kQuestSampleChoiceIndex[0] && iValue != kQuestSampleChoiceIndex[1]))
+    {
+        kOut.kMismatch = "17/17 names quest " + std::to_string(usQuest) + " reward " + std::to_string(iValue) +
+                         ", not a selectable reward of quest 1";
+        return kOut;
+    }
+    m_iChoice = iValue;
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, const ZoneStorage& kBag)
+{
+    const uint16_t usQuest = rkPayload.U16();
+    const uint8_t ucStep = rkPayload.U8();
+    const uint32_t uiAnswer = rkPayload.U32();
+    ZoneGatherAnswer kOut = Known("quest " + std::to_string(usQuest) + " step " + std::to_string(ucStep) + " answer " +
+                                  std::to_string(uiAnswer));
+    if (!Whole(rkPayload, 7, kOut, "17/2"))
+        return kOut;
+    if (usQuest != kQuestSampleId)
+        return kOut;  // another quest's dialog: nothing of this quest changes
+    if (m_eState == State::kOffered && uiAnswer == 1)
+        Take(kOut);
+    else if (m_eState == State::kComplete)
+        HandIn(kOut, kBag);
+    return kOut;
+}
+
+std::vector<ZoneViewMessage> ZoneQuest::Tick(double dNow, uint32_t uiX, uint32_t uiY)
+{
+    std::vector<ZoneViewMessage> kOut;
+    if (m_dRemoveAt >= 0.0 && dNow >= m_dRemoveAt)
+    {
+        m_dRemoveAt = -1.0;
+        std::vector<uint8_t> kRemove;
+        PutU16LE(kRemove, kViewMonsterA);
+        kOut.push_back({7, 14, kRemove, "the fallen Mossling leaves the view"});
+        m_dRespawnAt = dNow + kQuestRespawnSeconds;
+    }
+    if (m_dRespawnAt >= 0.0 && dNow >= m_dRespawnAt)
+    {
+        m_dRespawnAt = -1.0;
+        m_bMosslingUp = true;
+        uint32_t uiMobX = uiX;
+        uint32_t uiMobY = uiY;
+        ViewSpawnPlace(kViewMonsterA, uiX, uiY, uiMobX, uiMobY);
+        kOut.push_back(ViewMobSpawn(kViewMonsterA, kViewMonsterMob, static_cast<int32_t>(uiMobX) - static_cast<int32_t>(uiX),
+                                    static_cast<int32_t>(uiMobY) - static_cast<int32_t>(uiY), uiX, uiY,
+                                    "a new Mossling"));
+    }
+    return kOut;
+}
+
+bool ZoneConnection::OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    bool bPassOn = false;
+    ZoneGatherAnswer kAnswer = m_kQuest.OnRequest(iDepartment, iCommand, rkPayload, m_dNow, m_kStorage, bPassOn);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+    {
+        m_kStorage.NoteAnswer(kMessage);
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    }
+    return !bPassOn;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The sample zone's quest, as a zone server keeps it for the one character: the hunt of the Old
+// Sage (quest 1 of the sample quest data: three Mosslings, experience and money for everyone and
+// one item of two of the player's choice).
+//   8/10 {handle} naming the Old Sage (kViewNpc): before the quest is taken the zone gives it
+//         (17/1 kind 6 with the quest id); once the three Mosslings are down it is handed in:
+//         17/1 kind 10, the experience (9/11), and the chosen item (the choice 17/17 carried, else
+//         the first of the two) into the first free bag cell (12/1). The storage keeper's own
+//         answer to the talk stays with ZoneStorage.
+//   8/8 {mode}: the act mode goes out to the view (8/9 {own handle, mode}), as a zone tells the
+//         characters around of a mode change (the own game has set the mode already and keeps
+//         it); the request's check stays with the action checks.
+//   9/1 {handle}: the target is remembered; 9/43 (no body) attacks it: a Mossling in view falls
+//         to one blow (9/71 swing, 9/72 damage, 9/91 the hit shown with no HP left); while the
+//         quest is under way its progress goes out as the quest's 32-byte entry (17/13). The
+//         body leaves the view three seconds later (7/14) and a new Mossling stands at the same
+//         place two seconds after that (7/9).
+//   17/17 {quest id, 32-bit value}: the reward the player chose (index 0-9 of the quest's list,
+//         a selectable entry); 17/2 {quest id, step, 32-bit answer}: the NPC dialog's answer,
+//         which takes the quest (answer 1, before it is taken) or hands it in (when complete).
+// Every request's size and fields are checked; a request that does not fit is a mismatch and
+// left unanswered. Not thread-safe.
+#include "tools/sampleserver/ZoneGathering.h"
+
+#include <cstdint>
+#include <vector>
+
+class ByteReader;
+class ZoneStorage;
+
+constexpr uint16_t kQuestSampleId = 1;
+constexpr uint8_t kQuestSampleKills = 3;
+constexpr uint32_t kQuestSampleExp = 300;
+// The reward list's selectable entries (list index, item id): a Red Tonic and an Oak Staff.
+constexpr int32_t kQuestSampleChoiceIndex[2] = {2, 3};
+constexpr uint16_t kQuestSampleChoiceItem[2] = {1003, 1001};
+constexpr double kQuestBodySeconds = 3.0;
+constexpr double kQuestRespawnSeconds = 2.0;
+
+class ZoneQuest
+{
+public:
+    enum class State
+    {
+        kOffered,
+        kTaken,
+        kComplete,
+        kDone,
+    };
+
+    // The quest's and the attack's requests; bKnown false for other messages. bPassOn: the
+    // message also goes on to the other handlers (the talk to the storage keeper).
+    ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, double dNow,
+                               const ZoneStorage& kBag, bool& rbPassOn);
+    // The removal and the new Mossling when their time has come.
+    std::vector<ZoneViewMessage> Tick(double dNow, uint32_t uiX, uint32_t uiY);
+
+    State GetState() const { return m_eState; }
+    uint8_t GetKills() const { return m_ucKills; }
+    int32_t GetChoice() const { return m_iChoice; }
+    bool IsMosslingUp() const { return m_bMosslingUp; }
+
+private:
+    ZoneGatherAnswer Talk(ByteReader& rkPayload, const ZoneStorage& kBag);
+    ZoneGatherAnswer Attack(ByteReader& rkPayload, double dNow);
+    ZoneGatherAnswer Choice(ByteReader& rkPayload);
+    ZoneGatherAnswer Answer(ByteReader& rkPayload, const ZoneStorage& kBag);
+    void Take(ZoneGatherAnswer& rkOut);
+    void HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag);
+
+    State m_eState = State::kOffered;
+    uint8_t m_ucKills = 0;
+    int32_t m_iChoice = -1;
+    uint16_t m_usTarget = 0xFFFF;
+    bool m_bMosslingUp = true;
+    double m_dRemoveAt = -1.0;
+    double m_dRespawnAt = -1.0;
+};
+
+// The 16-byte quest-script message (17/1): quest id, kind, value, flag, three zeros, dialog id,
+// code.
+std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue);
+// The quest's 32-byte progress entry (17/13): id, state 6 (8 when all kills are done is left to
+// the game's rules), the kill counter of the first objective at byte 24.
+std::vector<uint8_t> QuestEntryPayload(uint16_t usQuestId, uint8_t ucKills);

@@ -1,0 +1,202 @@
+// The sample zone's quest: the Old Sage gives the hunt on a talk, the attack on the targeted
+// Mossling fells it with the swing, damage and hit messages and sends the quest's progress entry,
+// the body leaves and a new Mossling comes, the third kill completes the hunt by the game's own
+// quest rules, and the hand-in completes it with the experience and the chosen item in the first
+// free bag cell; the checks of the request bytes.
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/quests/SampleQuests.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/windows/GameQuestWindows.h"
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/ZoneQuest.h"
+#include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/ZoneView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zone_quest_tests
+{
+std::vector<uint8_t> Words(std::initializer_list<uint16_t> kWords, std::vector<uint8_t> kTail = {})
+{
+    std::vector<uint8_t> kOut;
+    for (const uint16_t usWord : kWords)
+    {
+        kOut.push_back(static_cast<uint8_t>(usWord));
+        kOut.push_back(static_cast<uint8_t>(usWord >> 8));
+    }
+    kOut.insert(kOut.end(), kTail.begin(), kTail.end());
+    return kOut;
+}
+
+struct QuestZone
+{
+    ZoneQuest kQuest;
+    ZoneStorage kBag;
+    double dNow = 10.0;
+
+    ZoneGatherAnswer Ask(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody, bool* pbPassOn = nullptr)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        bool bPassOn = false;
+        ZoneGatherAnswer kOut = kQuest.OnRequest(iDepartment, iCommand, kReader, dNow, kBag, bPassOn);
+        if (pbPassOn != nullptr)
+            *pbPassOn = bPassOn;
+        return kOut;
+    }
+    // Time passes until the fallen Mossling is back.
+    std::vector<ZoneViewMessage> WaitForMossling()
+    {
+        std::vector<ZoneViewMessage> kAll;
+        for (int i = 0; i < 12 && !kQuest.IsMosslingUp(); ++i)
+        {
+            dNow += 0.5;
+            for (ZoneViewMessage& kMessage : kQuest.Tick(dNow, 380, 200))
+                kAll.push_back(std::move(kMessage));
+        }
+        return kAll;
+    }
+    ZoneGatherAnswer Kill()
+    {
+        Ask(9, 1, Words({kViewMonsterA}));
+        return Ask(9, 43, {});
+    }
+};
+
+std::vector<int> Opcodes(const ZoneGatherAnswer& kAnswer)
+{
+    std::vector<int> kOut;
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        kOut.push_back(kMessage.iDepartment * 1024 + kMessage.iCommand);
+    return kOut;
+}
+
+TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
+{
+    TableTestFolder kFolder;
+    ASSERT_TRUE(WriteSampleQuests(kFolder.Path("").substr(0, kFolder.Path("").size() - 1)));
+    QuestDatabase kDatabase([&](const char* pcName) { return kFolder.Path(pcName); });
+    GameQuestBook* pkBook = kDatabase.Get();
+    ASSERT_NE(pkBook, nullptr);
+
+    QuestZone kZone;
+    // The talk to the Old Sage gives the quest and goes on to the storage keeper.
+    bool bPassOn = false;
+    const ZoneGatherAnswer kTalk = kZone.Ask(8, 10, Words({kViewNpc}), &bPassOn);
+    EXPECT_TRUE(bPassOn);
+    ASSERT_EQ(Opcodes(kTalk), std::vector<int>({17 * 1024 + 1}));
+    EXPECT_EQ(kTalk.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 6, kQuestSampleId));
+    ASSERT_EQ(kTalk.kAnswers[0].kPayload.size(), 16u);
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kTaken);
+    ASSERT_TRUE(pkBook->AcceptQuest(kQuestSampleId));
+    EXPECT_EQ(pkBook->GetQuestState(kQuestSampleId), 6);
+
+    for (uint8_t ucKill = 1; ucKill <= kQuestSampleKills; ++ucKill)
+    {
+        const ZoneGatherAnswer kKill = kZone.Kill();
+        EXPECT_TRUE(kKill.kMismatch.empty()) << kKill.kMismatch;
+        ASSERT_EQ(Opcodes(kKill), std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91, 17 * 1024 + 13}));
+        // The hit shown leaves the Mossling no HP.
+        ByteReader kShown(kKill.kAnswers[2].kPayload.data(), kKill.kAnswers[2].kPayload.size());
+        kShown.Skip(2);
+        EXPECT_EQ(kShown.U16(), kSampleOwnHandle);
+        EXPECT_EQ(kShown.U16(), kViewMonsterA);
+        EXPECT_EQ(kShown.U32(), 0u);
+        // The game applies the entry as the quest's record.
+        ASSERT_TRUE(ApplyQuestEntryRecord(*pkBook, kKill.kAnswers[3].kPayload));
+        EXPECT_EQ(pkBook->FindEntry(kQuestSampleId)->GetCounter(0), ucKill);
+        EXPECT_EQ(pkBook->GetQuestState(kQuestSampleId), ucKill < kQuestSampleKills ? 6 : 8) << int(ucKill);
+        // A second blow at the body is not answered.
+        EXPECT_TRUE(kZone.Ask(9, 43, {}).kAnswers.empty());
+        const std::vector<ZoneViewMessage> kBack = kZone.WaitForMossling();
+        ASSERT_EQ(kBack.size(), 2u);
+        EXPECT_EQ(kBack[0].iDepartment * 1024 + kBack[0].iCommand, 7 * 1024 + 14);
+        EXPECT_EQ(kBack[1].iDepartment * 1024 + kBack[1].iCommand, 7 * 1024 + 9);
+    }
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kComplete);
+
+    // The dialog's choice of the staff (the list's fourth entry), then the hand-in.
+    EXPECT_TRUE(kZone.Ask(17, 17, Words({kQuestSampleId, 3, 0})).kMismatch.empty());
+    const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {0, 1, 0, 0, 0}));
+    ASSERT_EQ(Opcodes(kHandIn), std::vector<int>({17 * 1024 + 1, 9 * 1024 + 11, 12 * 1024 + 1}));
+    EXPECT_EQ(kHandIn.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 10, kQuestSampleId));
+    // Bag cell 0 holds the gathering tool: the staff goes to cell 1.
+    ByteReader kCell(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
+    kCell.U16();
+    EXPECT_EQ(kCell.U16(), 9 << 10 | 1);
+    EXPECT_EQ(kCell.U16(), 1001);
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kDone);
+    // Done: a further talk gives nothing.
+    EXPECT_TRUE(kZone.Ask(8, 10, Words({kViewNpc})).kAnswers.empty());
+}
+
+TEST(ZoneQuestTest, TheActModeGoesOutToTheViewAndOnToTheChecks)
+{
+    QuestZone kZone;
+    bool bPassOn = false;
+    const ZoneGatherAnswer kBattle = kZone.Ask(8, 8, {2}, &bPassOn);
+    EXPECT_TRUE(bPassOn);
+    ASSERT_EQ(Opcodes(kBattle), std::vector<int>({8 * 1024 + 9}));
+    EXPECT_EQ(kBattle.kAnswers[0].kPayload, Words({kSampleOwnHandle}, {2}));
+    for (const std::vector<uint8_t>& kBody : {std::vector<uint8_t>{3}, std::vector<uint8_t>{}, std::vector<uint8_t>{1, 0}})
+    {
+        const ZoneGatherAnswer kOther = kZone.Ask(8, 8, kBody, &bPassOn);
+        EXPECT_TRUE(bPassOn);
+        EXPECT_TRUE(kOther.kAnswers.empty()) << kBody.size();
+    }
+}
+
+TEST(ZoneQuestTest, WithoutAChoiceTheTalkHandsInWithTheFirstItem)
+{
+    QuestZone kZone;
+    kZone.Ask(8, 10, Words({kViewNpc}));
+    for (int i = 0; i < kQuestSampleKills; ++i)
+    {
+        kZone.Kill();
+        kZone.WaitForMossling();
+    }
+    const ZoneGatherAnswer kHandIn = kZone.Ask(8, 10, Words({kViewNpc}));
+    ASSERT_EQ(kHandIn.kAnswers.size(), 3u);
+    ByteReader kCell(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
+    kCell.U16();
+    kCell.U16();
+    EXPECT_EQ(kCell.U16(), 1003);
+}
+
+TEST(ZoneQuestTest, RequestsThatDoNotFitAreMismatchesAndChangeNothing)
+{
+    QuestZone kZone;
+    // Kills before the quest is taken fell the Mossling but send no progress.
+    EXPECT_EQ(Opcodes(kZone.Kill()), std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91}));
+    EXPECT_EQ(kZone.kQuest.GetKills(), 0);
+    kZone.WaitForMossling();
+    const struct
+    {
+        int iDepartment;
+        int iCommand;
+        std::vector<uint8_t> kBody;
+    } akCases[] = {
+        {9, 43, {1}},                                   // the attack has no body
+        {17, 17, Words({kQuestSampleId, 3})},           // short choice
+        {17, 17, Words({kQuestSampleId, 0, 0})},        // a fixed reward is no choice
+        {17, 17, Words({7, 2, 0})},                     // another quest
+        {17, 2, Words({kQuestSampleId}, {0, 1, 0, 0})}, // short answer
+    };
+    for (const auto& kCase : akCases)
+    {
+        const ZoneGatherAnswer kAnswer = kZone.Ask(kCase.iDepartment, kCase.iCommand, kCase.kBody);
+        EXPECT_TRUE(kAnswer.bKnown);
+        EXPECT_FALSE(kAnswer.kMismatch.empty()) << kCase.iDepartment << "/" << kCase.iCommand;
+        EXPECT_TRUE(kAnswer.kAnswers.empty());
+    }
+    EXPECT_EQ(kZone.kQuest.GetChoice(), -1);
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kOffered);
+    // An attack on another target (the hound) is not this code's to answer.
+    kZone.Ask(9, 1, Words({kViewMonsterB}));
+    EXPECT_TRUE(kZone.Ask(9, 43, {}).kAnswers.empty());
+    // Talks to others are not the quest's.
+    EXPECT_FALSE(kZone.Ask(8, 10, Words({kViewPlayerA})).bKnown);
+}
+}  // namespace zone_quest_tests
