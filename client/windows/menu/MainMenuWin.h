@@ -9,6 +9,7 @@
 #include "client/ui/window/PgWinFrame.h"
 #include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/object/NiRefPtr.h"
+#include "engine/core/object/NiTimeController.h"
 
 #include <array>
 #include <cstdint>
