@@ -4,6 +4,7 @@
 
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/SampleIconSheets.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -39,6 +40,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace sample_char;
@@ -568,7 +570,8 @@ const SampleItem kItems[] = {
 
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
 // an end effect, invisibility, a hiding state without a class text, a state without a view row,
-// a green shield of index 335, and the five states of their own behaviour.
+// a green shield of index 335, and the five states of their own behaviour. Haste, stun and the
+// shield show their cells of the sample state sheet; the others have no icon.
 bool WriteAbStateTables(const std::string& kDataFolder)
 {
     const struct
@@ -598,6 +601,8 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         {10, "StaMapMark", 374, "-", true, "DEBUFF", 0, "-", "-"},
         {11, "StaSpecial", 376, "-", true, "BUFF", 0, "-", "-", "Eff_Burst"},
     };
+    // The states drawn with a picture of their own: haste, stun and the shield.
+    const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};
     std::vector<FixedRow> kStates;
     std::vector<FixedRow> kViews;
     for (const auto& k : akStates)
@@ -616,6 +621,12 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
         kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
         kView.Text(506, 8, k.pcClass);
+        // The icon: a cell (u32 at 34) of the sample state sheet (32 bytes at 38), or "-" for none.
+        int32_t iIcon = -1;
+        for (const auto& [usState, iCell] : kStateIcons)
+            if (usState == k.usId)
+                iIcon = iCell;
+        kView.U32(34, uint32_t(iIcon)).Text(38, 32, iIcon >= 0 ? kSampleStateIconSheet : "-");
         kViews.push_back(kView);
     }
     // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).

@@ -137,6 +137,7 @@ def road_into_the_game(bed):
     world.scene_drawn(bed)
     world.target_monster(bed, "zone#1")
     world.player_menu(bed, "zone#1")
+    world.party_state_icon(bed)
     world.pick_up_item(bed, "zone#1")
     world.gather_herb(bed, "zone#1")
     world.use_quick_slot(bed, "zone#1")

@@ -1005,6 +1005,51 @@ def player_menu(bed, zone="zone#1"):
     return True
 
 
+# The party member windows down the left edge (below the own status window) and the sample haste
+# state's icon drawn in them: cell 0 of the sample state sheet (SampleIconSheets.h), two yellow
+# chevrons (255, 220, 40) on a sky blue tile (40, 110, 190) shaded by at most 30 either way.
+PARTY_WINDOWS_RECT = (0, 180, 200, 240)
+
+
+def _is_haste_yellow(pixel):
+    r, g, b = pixel[:3]
+    return r >= 225 and 190 <= g <= 245 and b <= 90
+
+
+def _is_haste_blue(pixel):
+    r, g, b = pixel[:3]
+    return r <= 80 and 70 <= g <= 150 and 150 <= b <= 230 and b >= g + 50
+
+
+def _haste_pixels(shot, rect=PARTY_WINDOWS_RECT):
+    x0, y0, w, h = rect
+    yellow = blue = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            pixel = shot.pixel(x, y)
+            yellow += _is_haste_yellow(pixel)
+            blue += _is_haste_blue(pixel)
+    return yellow, blue
+
+
+def party_state_icon(bed):
+    """The invited player joins (both sample players carry the haste state): the member's window
+    on the left edge shows the state's own picture, not an empty box: the chevrons' yellow and the
+    tile's blue of the sample state sheet."""
+    seen = []
+
+    def drawn():
+        seen[:] = _haste_pixels(bed.x.grab())
+        return seen[0] >= 12 and seen[1] >= 40
+
+    try:
+        bed.wait(drawn, "the haste icon in the party member's window", timeout=8.0)
+    except BedFailure:
+        raise BedFailure("no haste icon in the party windows %s: %s yellow, %s blue pixels"
+                         % (PARTY_WINDOWS_RECT, seen[0] if seen else 0, seen[1] if seen else 0))
+    bed.step("party-state-icon")
+    return True
+
 # The item the sample zone's spawn lays on the ground (ZoneView.h: 90 units before the own
 # character, within the pick-up reach of 125) and its icon on the ground: cell 2 of the sample
 # icon atlas (SampleGroundItems.h), a blue violet (100, 40, 222) darkened by the world's light.

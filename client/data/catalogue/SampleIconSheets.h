@@ -1,7 +1,8 @@
 #pragma once
-// The icon sheets of the sample data set ("ResMenu\Icon\<sheet>.dds", 32 x 32 cells in rows of
-// four, cell n at column n mod 4 and row n div 4): the view rows of the sample items, skills and
-// actions name their sheet and cell here, and the interface writer paints the same cells.
+// The icon sheets of the sample data set ("ResMenu\Icon\<sheet>.dds", 128 x 128; 32 x 32 cells in
+// rows of four, cell n at column n mod 4 and row n div 4; the abnormal-state sheet has 16 x 16
+// cells in rows of eight): the view rows of the sample items, skills, actions and abnormal states
+// name their sheet and cell here, and the interface writer paints the same cells.
 #include <cstdint>
 
 inline constexpr const char* kSampleItemIconSheet = "SampleItemIcons";
@@ -17,3 +18,12 @@ inline constexpr uint32_t kSampleItemIconCount = 3;
 inline constexpr uint16_t kSampleIconSkills[] = {100, 101, 102, 110, 20100};
 // Actions 1 (Wave) and 2 (Bow): cells 0 and 1.
 inline constexpr uint32_t kSampleActionIconCount = 2;
+
+// Abnormal states by cell of their 16 x 16 sheet: haste, stun, shield (AbStateView rows 1, 2, 6).
+inline constexpr const char* kSampleStateIconSheet = "SampleStateIcons";
+inline constexpr uint32_t kSampleStateIconCell = 16;
+inline constexpr uint32_t kSampleStateIconColumns = 8;
+inline constexpr int32_t kSampleHasteIcon = 0;
+inline constexpr int32_t kSampleStunIcon = 1;
+inline constexpr int32_t kSampleShieldIcon = 2;
+inline constexpr uint32_t kSampleStateIconCount = 3;

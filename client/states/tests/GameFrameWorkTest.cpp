@@ -8,12 +8,15 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -27,13 +30,17 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
 #include "client/world/effect/AfterImgShape.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
@@ -591,6 +598,42 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     EXPECT_EQ(PlayerCharData::Get().GetStatBase(2), 40);
     EXPECT_EQ(ReadLog(), std::string(GetErrorCodeText(0x41)) + "\r\n");
     PlayerCharData::Get().Reset();
+}
+
+TEST_F(GameFrameWorkTest, AStateIconsCancelMenuAsksTheZoneToRemoveTheSampleHasteByItsStateIndex)
+{
+    // The sample abnormal states: row 1 is haste (a buff, state index 10), row 2 stun (a debuff).
+    const std::string kData = os::CreateTempDirectory("abstatecancel");
+    ASSERT_FALSE(kData.empty());
+    ASSERT_TRUE(WriteSampleCharacterTables(kData));
+    ASSERT_TRUE(AbStateTable::Load((os::WithTrailingSeparator(kData) + AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(AbStateViewTable::Load((os::WithTrailingSeparator(kData) + AbStateViewTable::kFileName).c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    // The program's own installation of the main character's seams gives the icons their sender.
+    InstallGameMainCharSeams();
+    AbStateIconBut* pkIcon = CreateAbStateIconBut(0, 0, 16, 16, nullptr, true);
+    ASSERT_NE(pkIcon, nullptr);
+    constexpr uint16_t kCancel = 9 << 10 | 84;
+    pkIcon->SetAbState(2);
+    pkIcon->Cancel();  // the stun cannot be cancelled
+    pkIcon->SetAbState(1);
+    pkIcon->Cancel();
+    ASSERT_TRUE(FramesUntil([&] { return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kCancel).empty(); }));
+    EXPECT_EQ(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), kCancel),
+              (std::vector<std::vector<uint8_t>>{{10, 0}}));
+    EXPECT_TRUE(FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), kCancel).empty());
+    UiWindowManager::Get().DestroyWindow(pkIcon);
+    SetAbStateRequestSender(nullptr);
+    GetMainCharHooks() = MainCharHooks();
+    GetAbStateHooks() = AbStateHooks();
+    GetKqMsgSeams() = KqMsgSeams();
+    GetGameViewSeams() = GameViewSeams();
+    AbStateTable::Release();
+    AbStateViewTable::Release();
+    os::RemoveDirectoryTree(kData.c_str());
 }
 
 TEST_F(GameFrameWorkTest, AClickOnTheGroundWalksTheMainCharacterAndTheServerHearsIt)

@@ -1,6 +1,8 @@
 #include "client/ui/controls/AbStateIconBut.h"
 
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -9,15 +11,30 @@
 
 namespace
 {
-AbStateHooks g_kAbStateHooks;
+AbStateRequestSender g_kAbStateSender;
 constexpr uint32_t kCancelTextKey = 0xDA03DB33u;
 constexpr uint32_t kNotCancellableKey = 0x9FEDBEC2u;
 constexpr int32_t kStackCell = 49;
+constexpr size_t kViewIconOffset = 34;
+constexpr size_t kViewSheetBytes = 32;
+constexpr size_t kViewKindOffset = 522;
+constexpr size_t kStateIndexOffset = 34;
+
+// A row of a table keyed by the 16-bit row id; empty for an index outside 0..0xFFFF or without
+// the table or the row.
+template <class TTable>
+ByteReader RowOfState(int32_t iStateIndex)
+{
+    const TTable* pkTable = TTable::GetInstance();
+    if (pkTable == nullptr || iStateIndex < 0 || iStateIndex > 0xFFFF)
+        return ByteReader(nullptr, 0);
+    return pkTable->GetReaderById(static_cast<uint16_t>(iStateIndex));
+}
 } // namespace
 
-void SetAbStateHooks(const AbStateHooks& kHooks)
+void SetAbStateRequestSender(AbStateRequestSender kSender)
 {
-    g_kAbStateHooks = kHooks;
+    g_kAbStateSender = std::move(kSender);
 }
 
 AbStateIconBut::~AbStateIconBut() = default;
@@ -61,15 +78,14 @@ bool AbStateIconBut::Create(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t u
 
 void AbStateIconBut::SetAbState(int32_t iStateIndex)
 {
-    ByteReader kRow = g_kAbStateHooks.m_pfnViewRow != nullptr ? g_kAbStateHooks.m_pfnViewRow(iStateIndex)
-                                                              : ByteReader(nullptr, 0);
+    ByteReader kRow = RowOfState<AbStateViewTable>(iStateIndex);
     // Icon cell u32 at 34, sheet name 32 bytes at 38.
     int32_t iIcon = -1;
     std::string kFile;
-    if (kRow.Seek(34))
+    if (kRow.Seek(kViewIconOffset))
     {
         iIcon = kRow.I32();
-        kFile = kRow.FieldText(32);
+        kFile = kRow.FieldText(kViewSheetBytes);
     }
     if (kRow.Size() == 0 || !kRow.Ok() || kFile.empty() || kFile[0] == '-')
     {
@@ -99,15 +115,14 @@ void AbStateIconBut::ClearStackCount()
 
 void AbStateIconBut::Cancel()
 {
-    ByteReader kRow = g_kAbStateHooks.m_pfnViewRow != nullptr ? g_kAbStateHooks.m_pfnViewRow(m_iStateIndex)
-                                                              : ByteReader(nullptr, 0);
-    const uint32_t uiKind = kRow.Seek(522) ? kRow.U32() : 0;
-    uint16_t usStateId = 0;
-    if (kRow.Ok() && uiKind != 0 && uiKind != 4 && g_kAbStateHooks.m_pfnStateId != nullptr &&
-        g_kAbStateHooks.m_pfnStateId(m_iStateIndex, usStateId))
+    ByteReader kView = RowOfState<AbStateViewTable>(m_iStateIndex);
+    const uint32_t uiKind = kView.Seek(kViewKindOffset) ? kView.U32() : 0;
+    ByteReader kState = RowOfState<AbStateTable>(m_iStateIndex);
+    const uint16_t usStateIndex = kState.Seek(kStateIndexOffset) ? kState.U16() : 0;
+    if (kView.Ok() && uiKind != 0 && uiKind != 4 && kState.Ok())
     {
-        if (g_kAbStateHooks.m_pfnRequestRemove != nullptr)
-            g_kAbStateHooks.m_pfnRequestRemove(usStateId);
+        if (const OptRequest kRequest = BuildDept9Cmd84(usStateIndex); kRequest && g_kAbStateSender)
+            g_kAbStateSender(*kRequest);
         return;
     }
     PrintUiSystemMessage(nullptr, GetText2ByHash(kNotCancellableKey));

@@ -1,20 +1,20 @@
 #pragma once
 // AbStateIconBut: the slot button of an abnormal state on the character: a 16 x 16 icon from the
-// state's view row, a stack count ("x3"), and, when cancelling is allowed, a one-entry menu
-// opened by a right click that asks the server to remove the state. Main thread only.
+// state's view row (AbStateViewTable, keyed by the state's row id), a stack count ("x3"), and,
+// when cancelling is allowed, a one-entry menu opened by a right click that asks the server to
+// remove the state (request 9/84 with the state index of the state's AbStateTable row). Main
+// thread only.
 #include "client/ui/controls/ItemSlotButton.h"
 
-class StackPanelWin;
+#include <functional>
 
-// What the button needs of the game: the state view row by index, the 16-bit state id of a
-// state's own row, and the request that removes a state.
-struct AbStateHooks
-{
-    ByteReader (*m_pfnViewRow)(int32_t iStateIndex) = nullptr;
-    bool (*m_pfnStateId)(int32_t iStateIndex, uint16_t& rusStateId) = nullptr;
-    void (*m_pfnRequestRemove)(uint16_t usStateId) = nullptr;
-};
-void SetAbStateHooks(const AbStateHooks& kHooks);
+class StackPanelWin;
+struct GameRequest;
+
+// The in-game state's sender of a request: the sessions live above the interface, so the state
+// installs it when the program starts (InstallGameState). Null drops the request.
+using AbStateRequestSender = std::function<void(const GameRequest& kRequest)>;
+void SetAbStateRequestSender(AbStateRequestSender kSender);
 
 class AbStateIconBut : public ItemSlotButton
 {
@@ -37,8 +37,9 @@ public:
     // Cell 49 of the sheet "AbState01" and the text "x%d", shown.
     void SetStackCount(int32_t iCount);
     void ClearStackCount();
-    // A state whose view kind (u32 at 522) is neither 0 nor 4 is removed through the request
-    // hook; otherwise text 0x9FEDBEC2 of the second table is printed for the player.
+    // A state whose view kind (u32 at 522) is neither 0 nor 4 and that has its AbStateTable row
+    // is asked off the server: 9/84 with the row's state index (u16 at 34), through the request
+    // sender; otherwise text 0x9FEDBEC2 of the second table is printed for the player.
     void Cancel();
 
     int32_t GetStateIndex() const { return m_iStateIndex; }

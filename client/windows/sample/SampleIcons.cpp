@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sampleicons
 {
@@ -23,18 +24,19 @@ uint32_t Argb(Rgb c)
     return 0xFF000000u | (Clamp(c.r) << 16) | (Clamp(c.g) << 8) | Clamp(c.b);
 }
 
-// One 32 x 32 cell of the sheet; shapes are clipped to it.
+// One cell of the sheet (32 x 32 unless given, cells in rows across the sheet); shapes are
+// clipped to it.
 class Cell
 {
 public:
-    Cell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex)
-        : m_rkSheet(rkSheet), m_uiX(uiIndex % kSampleIconColumns * kSampleIconCell),
-          m_uiY(uiIndex / kSampleIconColumns * kSampleIconCell)
+    Cell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex, uint32_t uiSize = kSampleIconCell)
+        : m_rkSheet(rkSheet), m_uiSize(uiSize), m_uiX(uiIndex % (kSheetSide / uiSize) * uiSize),
+          m_uiY(uiIndex / (kSheetSide / uiSize) * uiSize)
     {
     }
     void Set(int32_t x, int32_t y, Rgb c)
     {
-        if (x < 0 || y < 0 || x >= int32_t(kSampleIconCell) || y >= int32_t(kSampleIconCell))
+        if (x < 0 || y < 0 || x >= int32_t(m_uiSize) || y >= int32_t(m_uiSize))
             return;
         m_rkSheet[static_cast<size_t>(m_uiY + uint32_t(y)) * kSheetSide + m_uiX + uint32_t(x)] = Argb(c);
     }
@@ -42,7 +44,7 @@ public:
     // and a light inner line on the top and left.
     void Tile(Rgb c)
     {
-        const int32_t n = int32_t(kSampleIconCell);
+        const int32_t n = int32_t(m_uiSize);
         for (int32_t y = 0; y < n; ++y)
             for (int32_t x = 0; x < n; ++x)
             {
@@ -57,8 +59,8 @@ public:
     }
     void Disc(float fX, float fY, float fR, Rgb c)
     {
-        for (int32_t y = 0; y < int32_t(kSampleIconCell); ++y)
-            for (int32_t x = 0; x < int32_t(kSampleIconCell); ++x)
+        for (int32_t y = 0; y < int32_t(m_uiSize); ++y)
+            for (int32_t x = 0; x < int32_t(m_uiSize); ++x)
             {
                 const float dx = float(x) + 0.5f - fX;
                 const float dy = float(y) + 0.5f - fY;
@@ -78,8 +80,8 @@ public:
         const float dx = x1 - x0;
         const float dy = y1 - y0;
         const float fLength2 = dx * dx + dy * dy;
-        for (int32_t y = 0; y < int32_t(kSampleIconCell); ++y)
-            for (int32_t x = 0; x < int32_t(kSampleIconCell); ++x)
+        for (int32_t y = 0; y < int32_t(m_uiSize); ++y)
+            for (int32_t x = 0; x < int32_t(m_uiSize); ++x)
             {
                 const float px = float(x) + 0.5f - x0;
                 const float py = float(y) + 0.5f - y0;
@@ -93,6 +95,7 @@ public:
 
 private:
     std::vector<uint32_t>& m_rkSheet;
+    uint32_t m_uiSize;
     uint32_t m_uiX;
     uint32_t m_uiY;
 };
@@ -173,6 +176,33 @@ void PaintActions(std::vector<uint32_t>& rkSheet)
     kBow.Line(20, 17, 23, 28, 1.6f, kBody);
     kBow.Line(14, 16, 15, 23, 1.3f, kBody);
 }
+void PaintStates(std::vector<uint32_t>& rkSheet)
+{
+    static_assert(kSampleStateIconCell * kSampleStateIconColumns == kSheetSide);
+    // Haste: two yellow chevrons pointing right on sky blue.
+    Cell kHaste(rkSheet, uint32_t(kSampleHasteIcon), kSampleStateIconCell);
+    kHaste.Tile(Rgb{40, 110, 190});
+    for (float fX : {4.0f, 9.0f})
+    {
+        kHaste.Line(fX, 3.5f, fX + 4.0f, 8.0f, 1.2f, Rgb{255, 220, 40});
+        kHaste.Line(fX + 4.0f, 8.0f, fX, 12.5f, 1.2f, Rgb{255, 220, 40});
+    }
+    // Stun: three white stars circling over a dark violet head.
+    Cell kStun(rkSheet, uint32_t(kSampleStunIcon), kSampleStateIconCell);
+    kStun.Tile(Rgb{90, 40, 120});
+    kStun.Disc(8.0f, 11.0f, 4.0f, Rgb{50, 20, 70});
+    for (const auto& [fX, fY] : {std::pair{4.0f, 5.0f}, std::pair{8.5f, 3.5f}, std::pair{12.0f, 5.5f}})
+    {
+        kStun.Line(fX - 1.5f, fY, fX + 1.5f, fY, 0.6f, Rgb{255, 255, 200});
+        kStun.Line(fX, fY - 1.5f, fX, fY + 1.5f, 0.6f, Rgb{255, 255, 200});
+    }
+    // Shield: a silver shield with a green boss on deep green.
+    Cell kShield(rkSheet, uint32_t(kSampleShieldIcon), kSampleStateIconCell);
+    kShield.Tile(Rgb{30, 100, 50});
+    kShield.Box(4, 3, 12, 9, Rgb{200, 206, 214});
+    kShield.Disc(8.0f, 9.0f, 4.0f, Rgb{200, 206, 214});
+    kShield.Disc(8.0f, 8.0f, 1.8f, Rgb{60, 220, 90});
+}
 } // namespace sampleicons
 
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
@@ -185,6 +215,8 @@ std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
         PaintSkills(kPixels);
     else if (kSheet == kSampleActionIconSheet)
         PaintActions(kPixels);
+    else if (kSheet == kSampleStateIconSheet)
+        PaintStates(kPixels);
     else
         return {};
     return kPixels;
@@ -196,7 +228,7 @@ bool WriteSampleIcons(const std::string& kProgramFolder)
     const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Icon";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
-    for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet})
+    for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet, kSampleStateIconSheet})
     {
         const std::vector<uint8_t> kBytes = BuildDds32(kSheetSide, kSheetSide, PaintSampleIconSheet(pcSheet));
         const std::string kPath = kFolder + "/" + pcSheet + ".dds";

@@ -3,6 +3,11 @@
 // timer's red last minutes, the help window's panel and title, and the announcement lines fading
 // out.
 #include "client/ui/controls/SlideListWin.h"
+#include "client/characters/SampleCharacters.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SampleIconSheets.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/announce/AnnounceWin.h"
@@ -20,6 +25,7 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleIcons.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -29,6 +35,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -250,15 +257,16 @@ TEST_F(HudRenderTest, AnnouncementLinesShowThenFadeOut)
 
 namespace
 {
-// Every state's view row names the sheet "Buffs" with cell 0: icon cell u32 at 34, sheet at 38.
-ByteReader BuffViewRow(int32_t)
+// The view rows of states 0 to 9 name the sheet "Buffs" with cell 0 (icon cell u32 at 34, sheet
+// 32 bytes at 38); the table is loaded from the folder.
+bool LoadBuffViews(const std::string& kFolder)
 {
-    static const std::vector<uint8_t> s_kRow = [] {
-        std::vector<uint8_t> kRow(70, 0);
-        std::memcpy(kRow.data() + 38, "Buffs", 5);
-        return kRow;
-    }();
-    return ByteReader(s_kRow.data(), s_kRow.size());
+    DataTableWriter kViews(AbStateViewTable::kLayoutId);
+    for (uint16_t i = 0; i < 10; ++i)
+        if (!kViews.AddRow(TableRowBuilder().PutU16(i).PutZeros(32).PutU32(0).PutText("Buffs", 32).PutZeros(457)))
+            return false;
+    const std::string kPath = os::WithTrailingSeparator(kFolder) + AbStateViewTable::kFileName;
+    return kViews.WriteFile(kPath.c_str()) && AbStateViewTable::Load(kPath.c_str());
 }
 NiTexture* BuffSheet(const char* pcName)
 {
@@ -276,9 +284,7 @@ TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOve
     windowtest::Textures()[90] = MakeTexture(16, 16, [](uint32_t, uint32_t) {
         return std::array<uint8_t, 4>{0, 255, 0, 255};
     });
-    AbStateHooks kHooks;
-    kHooks.m_pfnViewRow = &BuffViewRow;
-    SetAbStateHooks(kHooks);
+    ASSERT_TRUE(LoadBuffViews(m_kDir));
     SetUiIconSheetSource(&BuffSheet);
     FixedBuffOwner kGame;
     StatusbuffWin* pkWin = CreateStatusbuffWin(nullptr, &kGame, 0);
@@ -320,8 +326,89 @@ TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOve
     kGame.m_kStates.pop_back();
     kPixels = Draw(1, 0.1f);
     EXPECT_EQ(Count(kPixels, 0, 0, 442, 20, IsTinted), 0u);
-    SetAbStateHooks(AbStateHooks{});
+    AbStateViewTable::Release();
     SetUiIconSheetSource(nullptr);
+}
+
+namespace
+{
+NiRefPtr<NiSourceTexture>& SampleStateSheet()
+{
+    static NiRefPtr<NiSourceTexture> s_spSheet;
+    return s_spSheet;
+}
+NiTexture* SampleStateSheetOf(const char* pcName)
+{
+    return std::string(pcName) == kSampleStateIconSheet ? SampleStateSheet().get() : nullptr;
+}
+}  // namespace
+
+TEST_F(HudRenderTest, TheSampleHasteStunAndShieldStatesDrawTheirOwnPicturesInTheBuffWindow)
+{
+    // The sample data set's abnormal states and the sample state sheet (ARGB, 16 x 16 cells).
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(WriteSampleCharacterTables(m_kDir));
+    const std::string kData = os::WithTrailingSeparator(m_kDir);
+    ASSERT_TRUE(AbStateViewTable::Load((kData + AbStateViewTable::kFileName).c_str()));
+    const std::vector<uint32_t> kSheet = PaintSampleIconSheet(kSampleStateIconSheet);
+    ASSERT_EQ(kSheet.size(), 128u * 128u);
+    SampleStateSheet() = MakeTexture(128, 128, [&](uint32_t x, uint32_t y) {
+        const uint32_t p = kSheet[y * 128 + x];
+        return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+    });
+    SetUiIconSheetSource(&SampleStateSheetOf);
+    FixedBuffOwner kGame;
+    StatusbuffWin* pkWin = CreateStatusbuffWin(nullptr, &kGame, 0);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    pkWin->SetBoxSize(100, 40);
+    pkWin->LayoutIcons(5, 2);
+    // The own character under haste, stun and the shield (rows 1, 2 and 6).
+    for (const uint16_t usRow : {1, 2, 6})
+    {
+        StatusbuffState kState;
+        kState.iStateIndex = usRow;
+        kState.bHasView = kState.bShown = true;
+        kState.uiGroup = 1;
+        kGame.m_kStates.push_back(kState);
+    }
+    const std::vector<uint32_t> kPixels = Draw(1, 0.1f);
+    // Slot i of the first row at (22 + 20 i, 2) shows cell c of the sheet pixel for pixel.
+    const auto Near = [](uint32_t a, uint32_t b) {
+        for (int iShift : {0, 8, 16})
+            if (std::abs(int((a >> iShift) & 0xFF) - int((b >> iShift) & 0xFF)) > 6)
+                return false;
+        return true;
+    };
+    const int32_t aiCells[] = {kSampleHasteIcon, kSampleStunIcon, kSampleShieldIcon};
+    for (uint32_t i = 0; i < std::size(aiCells); ++i)
+    {
+        SCOPED_TRACE(i);
+        const uint32_t uiCellX = uint32_t(aiCells[i]) % kSampleStateIconColumns * kSampleStateIconCell;
+        const uint32_t uiCellY = uint32_t(aiCells[i]) / kSampleStateIconColumns * kSampleStateIconCell;
+        const int32_t iSlotX = kLeft + 22 + 20 * static_cast<int32_t>(i);
+        const int32_t iSlotY = kTop + 2;
+        uint32_t uiWrong = 0;
+        std::set<uint32_t> kColours;
+        for (uint32_t y = 0; y < kSampleStateIconCell; ++y)
+            for (uint32_t x = 0; x < kSampleStateIconCell; ++x)
+            {
+                const uint32_t p = kSheet[(uiCellY + y) * 128 + uiCellX + x];
+                ASSERT_EQ(p >> 24, 0xFFu);
+                const uint32_t uiHave =
+                    kPixels[static_cast<size_t>(iSlotY + static_cast<int32_t>(y)) * kWidth + iSlotX + x];
+                kColours.insert(uiHave);
+                if (!Near(uiHave, p & 0xFFFFFF) && uiWrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << "): 0x" << std::hex << uiHave
+                                  << " instead of the icon's 0x" << (p & 0xFFFFFF);
+            }
+        EXPECT_EQ(uiWrong, 0u);
+        EXPECT_GE(kColours.size(), 6u) << "a picture, not a flat box";
+    }
+    AbStateViewTable::Release();
+    SetUiIconSheetSource(nullptr);
+    SampleStateSheet() = nullptr;
 }
 namespace
 {

@@ -3,6 +3,7 @@
 // scenes' nodes point at the cells their names call for; the icon sheets read back through the
 // engine's image converter as they were painted, and every sample item, skill and action cell
 // holds a picture while the unused cells stay empty.
+#include "client/characters/SampleCharacters.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -232,6 +233,27 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
     const std::vector<uint32_t> kItems = PaintSampleIconSheet(kSampleItemIconSheet);
     EXPECT_NE(sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{0, 0, 32, 32}),
               sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{32, 0, 32, 32}));
+    // The abnormal-state sheet: 16 x 16 cells in rows of eight, the used ones drawn, each its own.
+    const std::vector<uint32_t> kStates = PaintSampleIconSheet(kSampleStateIconSheet);
+    ASSERT_EQ(kStates.size(), size_t(uiSide) * uiSide);
+    std::vector<std::set<uint32_t>> kStateCells;
+    for (uint32_t n = 0; n < kSampleStateIconColumns * kSampleStateIconColumns; ++n)
+    {
+        const UiSkinCell kCell{n % kSampleStateIconColumns * kSampleStateIconCell,
+                               n / kSampleStateIconColumns * kSampleStateIconCell, kSampleStateIconCell,
+                               kSampleStateIconCell};
+        const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kStates, uiSide, kCell);
+        if (n < kSampleStateIconCount)
+        {
+            EXPECT_GE(kColours.size(), 6u) << "state cell " << n;
+            EXPECT_EQ(kColours.count(0u), 0u) << "state cell " << n << " is opaque";
+            for (const std::set<uint32_t>& kBefore : kStateCells)
+                EXPECT_NE(kColours, kBefore) << "state cell " << n;
+            kStateCells.push_back(kColours);
+        }
+        else
+            EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << "state cell " << n;
+    }
     EXPECT_TRUE(PaintSampleIconSheet("NoSuchSheet").empty());
     EXPECT_TRUE(BuildDds32(2, 2, std::vector<uint32_t>(3, 0u)).empty());
     os::RemoveDirectoryTree(kDir.c_str());
@@ -282,5 +304,24 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     EXPECT_NE(ActionViewInfoTable::FindByName("Wave"), nullptr);
     EXPECT_NE(ActionViewInfoTable::FindByName("Bow"), nullptr);
     ActionViewInfoTable::Release();
+    // Haste, stun and the shield (abnormal-state view rows 1, 2, 6) name their cells of the state
+    // sheet (cell u32 at 34, sheet 32 bytes at 38); the other states name no icon ("-").
+    ASSERT_TRUE(WriteSampleCharacterTables(kDir));
+    ASSERT_TRUE(AbStateViewTable::Load((kBase + AbStateViewTable::kFileName).c_str()));
+    const AbStateViewTable* pkStates = AbStateViewTable::GetInstance();
+    ASSERT_GT(pkStates->GetRowCount(), 6u);
+    for (uint32_t i = 0; i < pkStates->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkStates->GetRowReader(i);
+        const uint16_t usId = kRow.U16();
+        ASSERT_TRUE(kRow.Seek(34));
+        const int32_t iCell = kRow.I32();
+        const std::string kSheet = kRow.FieldText(32);
+        ASSERT_TRUE(kRow.Ok()) << usId;
+        const int32_t iWant = usId == 1 ? kSampleHasteIcon : usId == 2 ? kSampleStunIcon : usId == 6 ? kSampleShieldIcon : -1;
+        EXPECT_EQ(iCell, iWant) << usId;
+        EXPECT_EQ(kSheet, iWant >= 0 ? kSampleStateIconSheet : "-") << usId;
+    }
+    AbStateViewTable::Release();
     os::RemoveDirectoryTree(kDir.c_str());
 }

@@ -1,7 +1,7 @@
 // What the main character and its abnormal states ask of the in-game state, installed at
 // start-up: what closes before the own character dies, the steps of a map change's reset above
-// the characters, the mini map's state overlay of the own character, the own weapon title, and
-// the timed motions of other characters.
+// the characters, the mini map's state overlay of the own character, the removal requests of the
+// abnormal-state icons, the own weapon title, and the timed motions of other characters.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -14,6 +14,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
+#include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -81,6 +82,11 @@ void InstallGameMainCharSeams()
         // The overlay picture itself is not part of the mini map yet.
         ReportSeam("Mini map state overlay");
     };
+    // A state icon's cancel menu asks the server to remove the state on the state's session.
+    SetAbStateRequestSender([](const GameRequest& kRequest) {
+        if (GameFrameWork* pkState = MainCharSeamState())
+            pkState->SendRequest(kRequest);
+    });
     // The own character's weapon title: its weapon's titles taken again, and with kind 10 the one
     // of the id shown.
     GetKqMsgSeams().kSetWeaponTitle = [](Char* pkChar, uint8_t ucKind, uint16_t usTitleId) {
