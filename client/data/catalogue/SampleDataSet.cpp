@@ -148,6 +148,8 @@ const SampleText kScreenTexts[] = {
     {0x01E7AE39u, "Party invitations are blocked while you refuse requests."},
     {0xFFF32441u, "You now refuse party and trade requests."}, {0x4241667Au, "You accept party and trade requests again."},
     {0x304D8A79u, "Requests cannot be refused now."}, {0x533C1A49u, "Wait a moment before switching again."},
+    // The count dialog's caption of a split.
+    {0xFBF1412Eu, "How many will you split off?"},
 };
 
 // The same for the second text table.
